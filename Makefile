@@ -1,0 +1,32 @@
+# Set-up commands: `make test` installs what is missing, builds with sanitizers and runs every test;
+# `make bench` builds in Release and runs the benchmarks; `make demo` renders the default patch to demo.wav.
+JOBS ?= $(shell nproc)
+CMAKE_GEN = -G Ninja
+
+.PHONY: test deps test-asan test-tsan bench demo clean
+
+test: deps test-asan test-tsan
+
+deps:
+	@bash scripts/install-deps
+
+test-asan:
+	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_SANITIZE=ON >/dev/null
+	cmake --build build/test -j $(JOBS)
+	cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+test-tsan:
+	cmake -S . -B build/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_TSAN=ON >/dev/null
+	cmake --build build/tsan -j $(JOBS)
+	cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L concurrency --no-tests=ignore
+
+bench: deps
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null
+	cmake --build build/release -j $(JOBS)
+	cmake --build build/release --target run_benchmarks
+
+demo: deps
+	@echo "demo: the product engine is not built yet" && exit 1
+
+clean:
+	rm -rf build

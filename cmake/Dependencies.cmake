@@ -1,0 +1,9 @@
+# Debian packages the build uses (scripts/install-deps installs them).
+find_package(Threads REQUIRED)
+find_package(PkgConfig REQUIRED)
+find_package(Boost 1.74 REQUIRED COMPONENTS filesystem iostreams system thread)
+find_package(fmt REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(utf8cpp REQUIRED)
+pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
+pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)

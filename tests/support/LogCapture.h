@@ -1,0 +1,18 @@
+#pragma once
+// Collects everything the log writes while the object lives.
+#include <string>
+
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    const std::string& text() const { return text_; }
+    bool contains(const std::string& piece) const { return text_.find(piece) != std::string::npos; }
+    void clear() { text_.clear(); }
+
+private:
+    static void append(void* context, const char* piece);
+    std::string text_;
+};
