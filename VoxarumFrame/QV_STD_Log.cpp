@@ -1,6 +1,5 @@
 // Temporary log writer: replaced by the full writer of the foundation runtime.
 #include "VoxarumFrame/QV_STD.h"
-#include "VoxarumFrame/QV_MemoryRecord.h"
 
 #include <atomic>
 #include <cstdarg>
@@ -42,9 +41,3 @@ void failAssertion(const char* line) {
     throw line;
 }
 }  // namespace QV_STD
-
-void* QV_MemoryRecord::allocate(size_t length, size_t alignment, const char*, int) {
-    if (length == 0) return nullptr;
-    return aligned_alloc(alignment, (length + alignment - 1) / alignment * alignment);
-}
-void QV_MemoryRecord::free(void* block, const char*, int) { std::free(block); }
