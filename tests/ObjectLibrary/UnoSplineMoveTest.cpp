@@ -40,6 +40,13 @@ TEST(CurveMove, ClosedCurveEndsNeverMoveInX) {
             EXPECT_FLOAT_EQ(a.Points[0].XY.x, 0.1f) << mode << " " << dx;
             EXPECT_FLOAT_EQ(a.Points[2].XY.x, 0.9f) << mode << " " << dx;
             EXPECT_FLOAT_EQ(a.Points[0].XY.y, 0.3f) << mode << " " << dx;
+
+            // Unselected ends stay too, also when a ripple runs into them.
+            Array b = curvetest::curve({{0.1f, 0.2f}, {0.5f, 0.5f}, {0.9f, 0.8f}});
+            curvetest::select(b, {1});
+            moveSelectedPoints(b, mode, dx, 0.0f);
+            EXPECT_FLOAT_EQ(b.Points[0].XY.x, 0.1f) << mode << " " << dx;
+            EXPECT_FLOAT_EQ(b.Points[2].XY.x, 0.9f) << mode << " " << dx;
         }
     }
 }
