@@ -11,30 +11,50 @@ bool isValidIndexRange(const Array& curve, int first, int last) {
     return first >= 0 && first <= last && last < curve.validCount();
 }
 
+struct Stretch {
+    float width;
+    float start;
+};
+
+// Maps points first..last linearly from x[first]..x[last] onto the stretch that target() derives from the old
+// start and width. A zero width or an invalid index range leaves the curve alone.
+template <typename Target>
+void stretchRange(Array& curve, int first, int last, Target target) {
+    if (!isValidIndexRange(curve, first, last)) return;
+    const float x0 = curve.Points[first].XY.x;
+    const float w = curve.Points[last].XY.x - x0;
+    if (w == 0.0f) return;
+    const Stretch to = target(x0, w);
+    for (int i = first; i <= last; ++i) {
+        float& x = curve.Points[i].XY.x;
+        x = (x - x0) * to.width / w + to.start;
+    }
+}
+
 vecT<float> mirrored(vecT<float> handle) { return {1.0f - handle.x, 1.0f - handle.y}; }
+
+struct XExtent {
+    float start;
+    float width;
+};
+
+XExtent xExtentOf(const Array& curve) {
+    const float start = curve.Points[0].XY.x;
+    float right = start;
+    for (int i = 0; i < curve.validCount(); ++i) right = std::max(right, curve.Points[i].XY.x);
+    return {start, right - start};
+}
 
 }  // namespace
 
 void moveRangeEnds(Array& curve, int first, int last, float startDelta, float endDelta) {
-    if (!isValidIndexRange(curve, first, last)) return;
-    const float x0 = curve.Points[first].XY.x;
-    const float w = curve.Points[last].XY.x - x0;
-    if (w == 0.0f) return;
-    for (int i = first; i <= last; ++i) {
-        float& x = curve.Points[i].XY.x;
-        x = (x - x0) * (w - startDelta + endDelta) / w + x0 + startDelta;
-    }
+    stretchRange(curve, first, last, [&](float x0, float w) {
+        return Stretch{w - startDelta + endDelta, x0 + startDelta};
+    });
 }
 
 void mapRangeX(Array& curve, int first, int last, float newStart, float newEnd) {
-    if (!isValidIndexRange(curve, first, last)) return;
-    const float x0 = curve.Points[first].XY.x;
-    const float w = curve.Points[last].XY.x - x0;
-    if (w == 0.0f) return;
-    for (int i = first; i <= last; ++i) {
-        float& x = curve.Points[i].XY.x;
-        x = (x - x0) * (newEnd - newStart) / w + newStart;
-    }
+    stretchRange(curve, first, last, [&](float, float) { return Stretch{newEnd - newStart, newStart}; });
 }
 
 QV_Rect getBounds(const Array& curve) {
@@ -54,19 +74,6 @@ void fitIntoRect(Array& curve, const QV_Rect& rect) {
     }
 }
 
-namespace {
-struct XExtent {
-    float start;
-    float width;
-};
-
-XExtent xExtentOf(const Array& curve) {
-    const float start = curve.Points[0].XY.x;
-    float right = start;
-    for (int i = 0; i < curve.validCount(); ++i) right = std::max(right, curve.Points[i].XY.x);
-    return {start, right - start};
-}
-}  // namespace
 
 void matchXRange(Array& curve, const Array& reference) {
     const XExtent own = xExtentOf(curve);

@@ -20,6 +20,13 @@ Array curvedCurve() {
     return a;
 }
 
+Array fullCurve() {
+    Array a;
+    a.count = 256;
+    for (int i = 0; i < 256; ++i) a.Points[i].XY = {float(i) / 255.0f, 0.5f};
+    return a;
+}
+
 }  // namespace
 
 TEST(CurveSplit, RefusesWherePointsAreOrNoSegmentIs) {
@@ -71,12 +78,10 @@ TEST(CurveSplit, StraightSegmentKeepsDefaultHandles) {
 }
 
 TEST(CurveSplit, FullCurveIsLeftAlone) {
-    Array a;
-    a.count = 256;
-    for (int i = 0; i < 256; ++i) a.Points[i].XY = {float(i), 0.5f};
+    Array a = fullCurve();
     a.Points[3].OV = {0.1f, 0.9f};
     const Array before = a;
-    EXPECT_FALSE(splitSegmentAt(a, 3.5f));
+    EXPECT_FALSE(splitSegmentAt(a, 3.5f / 255.0f));
     EXPECT_EQ(0, std::memcmp(&a, &before, sizeof a));
 }
 
@@ -162,20 +167,11 @@ TEST(CurveInsert, PieceOutsideChangesOnlyThePiece) {
 TEST(CurveInsert, PieceStartingLeftIsCroppedToTheCurve) {
     Array dest = curvetest::curve({{0.2f, 0.0f}, {0.6f, 0.6f}, {1.0f, 1.0f}});
     Array piece = curvetest::curve({{0.0f, 0.3f}, {0.4f, 0.3f}});
-    LogCapture log;
     insertPoint(dest, piece, false);
-    EXPECT_EQ(dest.Points[0].XY.x, 0.2f);
-    EXPECT_EQ(dest.Points[dest.count - 1].XY.x, 1.0f);
     EXPECT_TRUE(curvetest::hasPositions(dest, {{0.2f, 0.3f}, {0.4f, 0.3f}, {0.6f, 0.6f}, {1.0f, 1.0f}}));
 }
 
 namespace {
-Array fullCurve() {
-    Array a;
-    a.count = 256;
-    for (int i = 0; i < 256; ++i) a.Points[i].XY = {float(i) / 255.0f, 0.5f};
-    return a;
-}
 size_t occurrences(const std::string& text, const std::string& piece) {
     size_t n = 0;
     for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;

@@ -10,7 +10,7 @@ using namespace UnoSpline;
 TEST(CurveTransforms, MoveRangeEndsStretchesBetweenTheEnds) {
     Array a = curvetest::curve({{0.0f, 0.0f}, {0.2f, 0.0f}, {0.4f, 0.0f}, {0.6f, 0.0f}, {1.0f, 0.0f}});
     moveRangeEnds(a, 1, 3, 0.1f, 0.0f);
-    EXPECT_FLOAT_EQ(a.Points[1].XY.x, 0.2f + 0.1f);
+    EXPECT_EQ(a.Points[1].XY.x, 0.2f + 0.1f);  // exactly the start delta
     EXPECT_FLOAT_EQ(a.Points[2].XY.x, 0.45f);
     EXPECT_FLOAT_EQ(a.Points[3].XY.x, 0.6f);
     EXPECT_EQ(a.Points[0].XY.x, 0.0f);
