@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <set>
 #include <utility>
 
@@ -48,6 +49,10 @@ CopyPlan gatherCopy(const fs::path& source, const fs::path& target) {
     return plan;
 }
 
+// The standard library's copy, because boost's gives up with EXDEV between volumes (tmpfs and disk),
+// which is exactly where a move needs it.
+void copyItem(const fs::path& from, const fs::path& to) { std::filesystem::copy(from.string(), to.string()); }
+
 }  // namespace
 
 bool copy(const fs::path& source, const fs::path& target) {
@@ -55,12 +60,12 @@ bool copy(const fs::path& source, const fs::path& target) {
         if (!fs::exists(source)) return false;
         if (fs::exists(target)) return false;
         if (!fs::is_directory(source)) {
-            fs::copy(source, target);
+            copyItem(source, target);
             return true;
         }
         CopyPlan plan = gatherCopy(source, target);
         for (const fs::path& folder : plan.folders) fs::create_directory(folder);
-        for (const PathPair& file : plan.files) fs::copy(file.first, file.second);
+        for (const PathPair& file : plan.files) copyItem(file.first, file.second);
         for (const PathPair& link : plan.links) fs::copy_symlink(link.first, link.second);
         return true;
     } catch (const std::exception& e) {
@@ -96,8 +101,9 @@ bool createDirectory(const fs::path& path) {
 
 bool fixPermissions(const fs::path& path) {
     try {
-        fs::perms permissions = fs::status(path).permissions();
-        if (permissions == fs::perms_not_known) return true;
+        fs::file_status status = fs::status(path);
+        if (!fs::exists(status)) return true;  // permissions not known: nothing to repair
+        fs::perms permissions = status.permissions();
         if ((permissions & fs::owner_all) != fs::owner_all) fs::permissions(path, fs::add_perms | fs::owner_all);
         return true;
     } catch (const std::exception& e) {
