@@ -35,8 +35,8 @@ std::optional<fs::path> resolveSystemLink(const fs::path& path, bool* changed, b
     if (fs::is_symlink(fs::symlink_status(path, error))) {
         fs::path target = fs::canonical(path, error);
         if (error) {
-            QV_FormattedLog::print("Error: Could not resolve bookmark data for '{}', error: {}.", path.string(),
-                                   "'" + error.message() + "'");
+            QV_FormattedLog::print("Error: Could not resolve bookmark data for '{}', error: '{}'.", path.string(),
+                                   error.message());
             return std::nullopt;
         }
         setFlag(changed, target != path);
