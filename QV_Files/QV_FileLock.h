@@ -16,8 +16,6 @@ public:
     // Releases the lock, closes the file and deletes it; nothing when the lock is not held.
     void unlock();
 
-    const std::string& lockPath() const { return path; }
-
 private:
     std::string path;
     int fd = -1;
