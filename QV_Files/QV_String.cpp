@@ -56,6 +56,8 @@ QV_String::QV_String(const QV_String& other) {
     if (text_) std::memcpy(text_, other.text_, bytes);
 }
 
+QV_String::QV_String(QV_String&& other) noexcept : text_(other.text_) { other.text_ = nullptr; }
+
 QV_String::~QV_String() { std::free(text_); }
 
 void QV_String::requireText() const { QV_ASSERT(text_ != nullptr, "string not valid"); }

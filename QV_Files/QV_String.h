@@ -16,6 +16,8 @@ public:
     explicit QV_String(std::string text);
     // A copy of a string without text has no text.
     QV_String(const QV_String& other);
+    // Takes over the other string's buffer; the other string is left without text.
+    QV_String(QV_String&& other) noexcept;
     QV_String& operator=(const QV_String&) = delete;
     virtual ~QV_String();
 
