@@ -38,8 +38,9 @@ char16_t* copyUTF16(char16_t* target, const char16_t* source, long count) {
 
 }  // namespace QV_STD
 
-QV_String::QV_String(const char* text) : text_(allocateEmpty()) {
+QV_String::QV_String(const char* text) {
     QV_ASSERT(text != nullptr, "parameter error");
+    text_ = allocateEmpty();
     appendSystemText(text, static_cast<long>(std::strlen(text)));
 }
 

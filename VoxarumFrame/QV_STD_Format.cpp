@@ -67,32 +67,21 @@ int formatArgumentBlock(char* target, const char* format, FormatArguments argume
     return formatChecked(target, SIZE_MAX, format, arguments);
 }
 
-// The arguments are collected before formatting so that an exception from a missing argument never
-// leaves a va_list open.
 int snprintf(char* target, size_t capacity, const char* format, ...) {
     FormatArguments arguments;
-    va_list list;
-    va_start(list, format);
-    collectFormatArguments(arguments, format, list, false);
-    va_end(list);
+    QV_STD_COLLECT_ARGUMENTS(arguments, format, false);
     return formatChecked(target, capacity, format, arguments);
 }
 
 int sprintv(char* target, const char* format, ...) {
     FormatArguments arguments;
-    va_list list;
-    va_start(list, format);
-    collectFormatArguments(arguments, format, list, false);
-    va_end(list);
+    QV_STD_COLLECT_ARGUMENTS(arguments, format, false);
     return formatChecked(target, SIZE_MAX, format, arguments);
 }
 
 int sprintf(char* target, const char* format, ...) {
     FormatArguments arguments;
-    va_list list;
-    va_start(list, format);
-    collectFormatArguments(arguments, format, list, false);
-    va_end(list);
+    QV_STD_COLLECT_ARGUMENTS(arguments, format, false);
     return formatChecked(target, SIZE_MAX, format, arguments);
 }
 

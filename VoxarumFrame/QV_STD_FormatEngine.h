@@ -10,6 +10,14 @@
 #include "QV_Files/QV_String.h"
 #include "VoxarumFrame/QV_STD.h"
 
+// Fills the FormatArguments `block` from the variadic arguments after `format`, the last named parameter of
+// the enclosing function. The list is closed before anything can throw.
+#define QV_STD_COLLECT_ARGUMENTS(block, format, scanning)                 \
+    va_list block##List;                                                  \
+    va_start(block##List, format);                                        \
+    QV_STD::collectFormatArguments(block, format, block##List, scanning); \
+    va_end(block##List)
+
 namespace QV_STD::engine {
 
 // Longest text of one number conversion: sign, ten integer digits, point and the decimals.

@@ -148,10 +148,7 @@ void writeLog(const char* format, FormatArguments arguments) {
 void printMessage(const char* format, ...) {
     if (!format) return;
     FormatArguments arguments;
-    va_list list;
-    va_start(list, format);
-    collectFormatArguments(arguments, format, list, false);
-    va_end(list);
+    QV_STD_COLLECT_ARGUMENTS(arguments, format, false);
     writeLog(format, arguments);
 }
 

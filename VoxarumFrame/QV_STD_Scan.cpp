@@ -175,29 +175,20 @@ int scanArgumentBlock(const char* text, const char* format, FormatArguments argu
 }
 
 int SScanf(const char* text, const char* format, ...) {
-    va_list list;
-    va_start(list, format);
     FormatArguments arguments;
-    collectFormatArguments(arguments, format, list, true);
-    va_end(list);
+    QV_STD_COLLECT_ARGUMENTS(arguments, format, true);
     return scanWithCapacity(text, format, arguments, SIZE_MAX);
 }
 
 int SScanfText(const char* text, const char* format, ...) {
-    va_list list;
-    va_start(list, format);
     FormatArguments arguments;
-    collectFormatArguments(arguments, format, list, true);
-    va_end(list);
+    QV_STD_COLLECT_ARGUMENTS(arguments, format, true);
     return scanWithCapacity(text, format, arguments, SIZE_MAX);
 }
 
 int SScanfBounded(const char* text, size_t stringCapacity, const char* format, ...) {
-    va_list list;
-    va_start(list, format);
     FormatArguments arguments;
-    collectFormatArguments(arguments, format, list, true);
-    va_end(list);
+    QV_STD_COLLECT_ARGUMENTS(arguments, format, true);
     return scanWithCapacity(text, format, arguments, stringCapacity);
 }
 
