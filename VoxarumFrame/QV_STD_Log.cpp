@@ -69,17 +69,18 @@ public:
     void append(const char* text, int length) {
         for (int i = 0; i < length; ++i) put(text[i]);
     }
-    void writeDouble(double value, int decimals) { writeTested(value, decimals, "printfdouble"); }
+    void writeDouble(double value, int decimals) { writeChecked(value, decimals, testFloat(value, "printfdouble")); }
     void writeFloats(const float* values) {
         if (!values) return append("NULL", 4);
         for (int i = 0; i < 4; ++i) {
             if (i) put(' ');
+            const FloatKind kind = testFloat(values[i], "logging");
             if (std::fabs(values[i]) > kLargeVectorValue) {
                 char report[96];
                 std::snprintf(report, sizeof report, "%f - %s", static_cast<double>(values[i]), "logging");
                 printMessage("test_Float BIGZAHL at %s", report);
             }
-            writeTested(values[i], 2, "logging");
+            writeChecked(values[i], 2, kind);
         }
     }
     // Writes what is left and ends the message with a line break unless it ends with one.
@@ -89,12 +90,9 @@ public:
     }
 
 private:
-    void writeTested(double value, int decimals, const char* check) {
-        switch (testFloat(value, check)) {
-            case FloatKind::NaN: return append("NaN", 3);
-            case FloatKind::Infinite: return append("inf", 3);
-            case FloatKind::Normal: break;
-        }
+    void writeChecked(double value, int decimals, FloatKind kind) {
+        if (kind == FloatKind::NaN) return append("NaN", 3);
+        if (kind == FloatKind::Infinite) return append("inf", 3);
         char number[engine::kNumberTextSize];
         append(number, engine::writeFixed(number, value, decimals));
     }

@@ -88,12 +88,15 @@ TEST(LogWriter, FloatTestReportsBeforeTheMessage) {
         EXPECT_EQ(log.text(), c.expected) << c.value;
     }
     LogPieces log;
-    float vector[4] = {200000.0f, std::numeric_limits<float>::quiet_NaN(), 1.0f, 2.0f};
+    float vector[4] = {200000.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                       2.0f};
     QV_STD::printMessage("v=%v", vector);
     EXPECT_EQ(log.text(),
               "test_Float BIGZAHL at 200000.000000 - logging\n"
               "test_Float NaN at check logging\n"
-              "v=200000.00 NaN 1.00 2.00\n");
+              "test_Float infinity at check logging\n"
+              "test_Float BIGZAHL at inf - logging\n"
+              "v=200000.00 NaN inf 2.00\n");
 }
 
 TEST(LogWriter, MissingArgumentsThrow) {
