@@ -20,7 +20,8 @@
 
 namespace QV_STD::engine {
 
-// Longest text of one number conversion: sign, ten integer digits, point and the decimals.
+// Precisions above this are cut to it, so that a number's text (sign, ten integer digits, a carry digit, the
+// point and the decimals) always fits kNumberTextSize bytes. A double has no meaningful digit that far out.
 constexpr int kMaxDecimals = 200;
 constexpr int kNumberTextSize = kMaxDecimals + 16;
 // %S writes strings of 1 to this many code units; longer ones write nothing.

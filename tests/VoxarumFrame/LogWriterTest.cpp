@@ -140,8 +140,8 @@ TEST(LogWriter, AssertionLogsItsLineAndThrowsIt) {
         QV_ASSERT(1 + 1 == 3, "sums % differ");
         ADD_FAILURE() << "no exception";
     } catch (const char* thrown) {
-        const std::string expected =
-            "Assert failed at tests/VoxarumFrame/LogWriterTest.cpp line " + std::to_string(line) + ": \"sums % differ\"";
+        const std::string expected = "Assert failed at tests/VoxarumFrame/LogWriterTest.cpp line " +
+                                     std::to_string(line) + ": \"sums % differ\"";
         EXPECT_EQ(thrown, expected);
         EXPECT_EQ(log.text(), expected + "\n");
     }

@@ -74,7 +74,8 @@ TEST(Scanner, FloatConversionAndNumberReader) {
 TEST(Scanner, TextFieldsRunToTheNextFormatCharacter) {
     int page = 0, a = 0, b = 0, c = 0, d = 0;
     char name[64] = "";
-    EXPECT_EQ(QV_STD::SScanf("Page3:Main Page, 1, 2, 3, 4", "Page%d:%s, %d, %d, %d, %d", &page, name, &a, &b, &c, &d), 6);
+    EXPECT_EQ(QV_STD::SScanf("Page3:Main Page, 1, 2, 3, 4", "Page%d:%s, %d, %d, %d, %d", &page, name, &a, &b, &c, &d),
+              6);
     EXPECT_EQ(page, 3);
     EXPECT_STREQ(name, "Main Page");
     EXPECT_EQ(d, 4);
