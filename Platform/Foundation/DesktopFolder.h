@@ -1,17 +1,17 @@
 #pragma once
-// The user's desktop folder, as the standard-folder search of the user domain would name it.
+// The user's desktop folder as the log looks for it: the first answer of the standard-folder search for the
+// desktop in the user's domain (the folder of folder kind 11), unless a test has put a folder of its own there.
 
 #include <optional>
 #include <string>
 
 namespace Platform::Foundation {
 
-// $VOXARUM_ROOT/Desktop when VOXARUM_ROOT is set; else $XDG_DESKTOP_DIR (tilde and $HOME expanded);
-// else $HOME/Desktop; nothing when none of these is known. The folder need not exist.
+// The folder need not exist; nothing when the search has no answer.
 std::optional<std::string> desktopFolder();
 
-// Tests point the look-up at a folder of their own: a path replaces the look-up, "" means "no desktop",
-// nullptr returns to the environment.
+// Tests point the look-up at a folder of their own: a path replaces the search, "" means "no desktop",
+// nullptr returns to the search.
 void setDesktopFolderForTesting(const char* folder);
 
 }  // namespace Platform::Foundation

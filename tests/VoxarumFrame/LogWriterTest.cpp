@@ -4,9 +4,9 @@
 #include <limits>
 #include <string>
 
+#include "QV_Files/QV_FormattedLog.h"
 #include "QV_Files/QV_String.h"
 #include "VoxarumFrame/QV_STD.h"
-#include "VoxarumFrame/QV_STD_Fmt.h"
 #include "support/LogPieces.h"
 
 TEST(LogWriter, LongMessageIsWrittenInPiecesAsOneLine) {
@@ -150,8 +150,9 @@ TEST(LogWriter, AssertionLogsItsLineAndThrowsIt) {
 
 TEST(LogWriter, FmtMessagesAreWrittenAsTheyStand) {
     LogPieces log;
-    QV_STD::printFormatted("{}% of {} done %d", 50, "work");
-    EXPECT_EQ(log.text(), "50% of work done %d\n");
+    QV_FormattedLog::print("{}% of {} done %d", 50, "work");
+    QV_STD::printText("100% %s");
+    EXPECT_EQ(log.text(), "50% of work done %d\n100% %s\n");
 }
 
 TEST(LogWriter, BacktraceLogsOneMessagePerFrame) {

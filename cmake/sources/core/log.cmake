@@ -7,4 +7,3 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_STD_NumberText.cpp
   VoxarumFrame/QV_STD_Scan.cpp
 )
-target_link_libraries(${VOXARUM_TARGET} PUBLIC fmt::fmt)
