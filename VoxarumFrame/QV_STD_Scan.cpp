@@ -12,6 +12,7 @@ const double kFractionPowers[24] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e
                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22, 1e23};
 // Exponents beyond this overflow or underflow a float anyway.
 constexpr int kExponentLimit = 100000;
+constexpr double kSignificantLimit = 1e300;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -143,7 +144,12 @@ int stringToDouble(const char* text, float* out, bool allowComma) {
     for (; isDigit(*p); ++p, any = true) digits = digits * 10.0 + (*p - '0');
     if (*p == '.' || (allowComma && *p == ',')) {
         ++p;
-        for (; isDigit(*p); ++p, any = true, ++fractionDigits) digits = digits * 10.0 + (*p - '0');
+        for (; isDigit(*p); ++p, any = true) {
+            // Digits this far out cannot change the value; taking them would end in infinity / infinity.
+            if (digits >= kSignificantLimit) continue;
+            digits = digits * 10.0 + (*p - '0');
+            ++fractionDigits;
+        }
     }
     double value = digits;
     if (fractionDigits > 0) {
@@ -158,7 +164,7 @@ int stringToDouble(const char* text, float* out, bool allowComma) {
         for (; isDigit(*p); ++p) {
             if (exponent < kExponentLimit) exponent = exponent * 10 + (*p - '0');
         }
-        if (exponent) value *= std::pow(10.0, negativeExponent ? -exponent : exponent);
+        if (exponent && value != 0.0) value *= std::pow(10.0, negativeExponent ? -exponent : exponent);
     }
     if (!any) value = 0.0;
     else if (negative) value = -value;

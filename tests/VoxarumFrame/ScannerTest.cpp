@@ -62,6 +62,18 @@ TEST(Scanner, FloatConversionAndNumberReader) {
         EXPECT_EQ(QV_STD::stringToDouble(c.text, &value, c.allowComma), c.consumed) << c.text;
         EXPECT_FLOAT_EQ(value, c.value) << c.text;
     }
+    // Absurdly long numbers still read as the nearest float, never as NaN.
+    const std::string longFraction = "0." + std::string(400, '3');
+    const std::string zeroExponent = "00e400";
+    for (const std::string& text : {longFraction, zeroExponent, std::string(400, '9') + ".5"}) {
+        float value = 0.0f;
+        QV_STD::stringToDouble(text.c_str(), &value, true);
+        EXPECT_FALSE(std::isnan(value)) << text;
+    }
+    float third = 0.0f;
+    QV_STD::stringToDouble(longFraction.c_str(), &third, true);
+    EXPECT_FLOAT_EQ(third, 1.0f / 3.0f);
+
     float huge = 0.0f;
     QV_STD::stringToDouble("10e38", &huge, true);
     EXPECT_TRUE(std::isinf(huge));
