@@ -95,13 +95,10 @@ double readNumber(const char*& p) {
     }
     int exponent = 0;
     if (*p == 'e' || *p == 'E') {
-        // "e" without digits (and "e+", whose "+" starts the next token) is read with exponent 0.
+        // "e" or "e-" without digits is read with exponent 0; after "e+" the "+" starts the next token.
         ++p;
-        bool negative = false;
-        if (*p == '-' && isDigit(p[1])) {
-            negative = true;
-            ++p;
-        }
+        const bool negative = *p == '-';
+        if (negative) ++p;
         for (; isDigit(*p); ++p)
             if (exponent < kExponentLimit) exponent = exponent * 10 + (*p - '0');
         if (negative) exponent = -exponent;
