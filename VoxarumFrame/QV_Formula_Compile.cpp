@@ -331,42 +331,29 @@ Node* parseSignedOperand(Parser& parser) {
     return node && negative ? makeNegation(node) : node;
 }
 
-// The operands after a chain's first "^", right-associative: b ^ (c ^ ...). Each "^" counts as one level of
-// nesting, which bounds this recursion.
-Node* parsePowerRest(Parser& parser) {
+// base ^ (the rest of the chain) when a "^" follows, else base; right-associative: b ^ (c ^ ...). Each "^"
+// counts as one level of nesting, which bounds this recursion. Takes ownership of base.
+Node* raiseByRestOfChain(Parser& parser, Node* base) {
+    if (!base || !isOperator(parser, "^")) return base;
     if (++parser.nesting > kMaxNesting) {
         --parser.nesting;
+        free(base);
         return nullptr;
     }
-    Node* base = parseSignedOperand(parser);
-    if (base && isOperator(parser, "^")) {
-        nextToken(parser);
-        Node* exponent = parsePowerRest(parser);
-        if (exponent) {
-            base = makeOperation(toFunction(Builtins::power), base, exponent);
-        } else {
-            free(base);
-            base = nullptr;
-        }
-    }
+    nextToken(parser);
+    Node* exponent = raiseByRestOfChain(parser, parseSignedOperand(parser));
     --parser.nesting;
-    return base;
+    if (!exponent) {
+        free(base);
+        return nullptr;
+    }
+    return makeOperation(toFunction(Builtins::power), base, exponent);
 }
 
-// Right-associative; a minus before the first operand negates the whole chain (-2^2 is -4, 2^-2 is 0.25).
+// A minus before the first operand negates the whole chain (-2^2 is -4, 2^-2 is 0.25).
 Node* parsePowerChain(Parser& parser) {
     bool negative;
-    Node* chain = parseSignedPrimary(parser, negative);
-    if (chain && isOperator(parser, "^")) {
-        nextToken(parser);
-        Node* exponent = parsePowerRest(parser);
-        if (exponent) {
-            chain = makeOperation(toFunction(Builtins::power), chain, exponent);
-        } else {
-            free(chain);
-            chain = nullptr;
-        }
-    }
+    Node* chain = raiseByRestOfChain(parser, parseSignedPrimary(parser, negative));
     return chain && negative ? makeNegation(chain) : chain;
 }
 

@@ -16,32 +16,24 @@ void fillSignal(Block& block, int size) {
     for (int i = 0; i < size; ++i) block.values[i] = std::sin(0.37f * i) + 0.25f * std::cos(1.9f * i);
 }
 
-void BM_ForwardFFT(benchmark::State& state) {
+// Arguments: log2 size, then 0 forward or 1 inverse.
+void BM_FFT(benchmark::State& state) {
     const int log2Size = static_cast<int>(state.range(0));
-    QV_FFT fft;
-    static Block in, out;
-    fillSignal(in, 1 << log2Size);
-    for (auto _ : state) {
-        fft.FFT(log2Size, in.values, out.values);
-        benchmark::DoNotOptimize(out.values[0]);
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_ForwardFFT)->Arg(10)->Arg(11)->Arg(14)->Unit(benchmark::kMicrosecond);
-
-void BM_InverseFFT(benchmark::State& state) {
-    const int log2Size = static_cast<int>(state.range(0));
+    const bool inverse = state.range(1) != 0;
     QV_FFT fft;
     static Block in, spectrum, out;
     fillSignal(in, 1 << log2Size);
     fft.FFT(log2Size, in.values, spectrum.values);
     for (auto _ : state) {
-        fft.inverseFFT(log2Size, spectrum.values, out.values);
+        if (inverse)
+            fft.inverseFFT(log2Size, spectrum.values, out.values);
+        else
+            fft.FFT(log2Size, in.values, out.values);
         benchmark::DoNotOptimize(out.values[0]);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_InverseFFT)->Arg(10)->Arg(11)->Arg(14)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FFT)->ArgsProduct({{10, 11, 14}, {0, 1}})->ArgNames({"log2", "inverse"})->Unit(benchmark::kMicrosecond);
 
 void BM_MagnitudesAndPhases2048(benchmark::State& state) {
     QV_FFT fft;
