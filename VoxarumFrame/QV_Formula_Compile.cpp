@@ -114,10 +114,11 @@ bool lookUpName(Parser& parser, const char* name, size_t length) {
     for (int i = 0; i < parser.variableCount; ++i) {
         const Variable& entry = parser.variables[i];
         if (!entry.name || std::strncmp(entry.name, name, length) != 0 || entry.name[length] != '\0') continue;
+        if (!entry.address) return false;  // an entry bound to nothing cannot be evaluated
         if ((entry.type & 0x1f) == kVariable) {
             parser.token = Token::Variable;
             parser.variable = static_cast<const double*>(entry.address);
-        } else if (isCall(entry.type) && entry.address) {
+        } else if (isCall(entry.type) && (entry.type & (kFunction | kClosure)) != (kFunction | kClosure)) {
             parser.token = Token::Function;
             parser.function = reinterpret_cast<Function>(entry.address);
             parser.functionType = entry.type;
@@ -236,8 +237,6 @@ Node* makeNegation(Node* a) {
     return makeCall(toFunction(Builtins::negate), kFunction + 1 + kPure, nullptr, &a, 1);
 }
 
-Node* makeLeaf(int32_t type) { return allocateNode(type); }
-
 Node* parseList(Parser& parser);
 Node* parseSum(Parser& parser);
 Node* parseSignedOperand(Parser& parser);
@@ -292,11 +291,11 @@ Node* parsePrimary(Parser& parser) {
     }
     switch (parser.token) {
         case Token::Number:
-            if ((node = makeLeaf(kConstant))) node->value.constant = parser.number;
+            if ((node = allocateNode(kConstant))) node->value.constant = parser.number;
             if (node) nextToken(parser);
             break;
         case Token::Variable:
-            if ((node = makeLeaf(kVariable))) node->value.variable = parser.variable;
+            if ((node = allocateNode(kVariable))) node->value.variable = parser.variable;
             if (node) nextToken(parser);
             break;
         case Token::Function: node = parseCall(parser); break;

@@ -142,6 +142,10 @@ TEST(Formula, CallerVariablesBindAndTakePrecedenceOverBuiltIns) {
     EXPECT_DOUBLE_EQ(std::pow(std::sin(2.0), 2), run("sin x ^ 2", table, 1)) << "sin x^2 reads (sin x)^2";
     EXPECT_NE(0, errorOf("xx", table, 1)) << "names must match whole";
     EXPECT_NE(0, errorOf("pix", table, 4));
+    const Variable unbound[] = {{"nothing", nullptr, QV_Formula::kVariable, nullptr},
+                                {"what", &e, QV_Formula::kFunction + QV_Formula::kClosure, nullptr}};
+    EXPECT_NE(0, errorOf("nothing", unbound, 2));
+    EXPECT_NE(0, errorOf("what", unbound, 2));
 }
 
 struct Counter {
