@@ -9,6 +9,7 @@ struct QV_ProcessBlock;
 
 class QV_GateEventChain {
 public:
+    // Overrides release their own resources; links are not owned and stay untouched.
     virtual ~QV_GateEventChain() = default;
 
     // Overrides treat the gate record and return true when the values form is not wanted.

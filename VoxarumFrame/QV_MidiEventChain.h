@@ -9,6 +9,7 @@ class QV_MidiEvent;
 
 class QV_MidiEventChain {
 public:
+    // Overrides release their own resources; links are not owned and stay untouched.
     virtual ~QV_MidiEventChain() = default;
 
     // Overrides treat the record and return true to claim it, which cancels the values phase.

@@ -6,6 +6,7 @@
 
 class QV_Serializable {
 public:
+    // Overrides release what the record owns; records are values and usually own nothing.
     virtual ~QV_Serializable() = default;
 
     // Overrides return the number of bytes `write` produces for the record as it is now.

@@ -14,6 +14,8 @@ public:
     // A new node with the object's flags and host, registered there, with no links.
     explicit QV_Tree(const QV_Object& object);
     QV_Tree(const QV_Tree& other);
+    // Overrides release their own resources; the base then destroys the first child's list and the
+    // following siblings, and unregisters.
     ~QV_Tree() override;
 
     // Also gives the new host to the whole subtree and to every following sibling.
