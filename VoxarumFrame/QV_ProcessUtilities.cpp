@@ -1,4 +1,4 @@
-#include "VoxarumFrame/QV_Process.h"
+#include "VoxarumFrame/QV_ProcessUtilities.h"
 
 #include "Platform/Darwin/Clock.h"
 #include "Platform/Darwin/Process.h"

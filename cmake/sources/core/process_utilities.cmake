@@ -1,3 +1,3 @@
 target_sources(${VOXARUM_TARGET} PRIVATE
-  VoxarumFrame/QV_Process.cpp
+  VoxarumFrame/QV_ProcessUtilities.cpp
 )
