@@ -1,7 +1,6 @@
 #include "VoxarumFrame/QV_MemoryRecord.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <type_traits>
@@ -48,10 +47,8 @@ void* QV_MemoryRecord::allocateBlock(size_t length, size_t alignment, const char
     }
     const char* name = fileNameOf(file);
     char lineText[16];
-    snprintf(lineText, sizeof lineText, "%d", line);
-    const size_t nameLength = strlen(name);
-    const size_t lineLength = strlen(lineText);
-    const size_t labelSize = nameLength + 1 + lineLength + 1;
+    const size_t lineLength = size_t(QV_STD::snprintf(lineText, sizeof lineText, "%d", line));
+    const size_t labelSize = strlen(name) + 1 + lineLength + 1;
 
     // Below the header's own alignment the header could not be read safely; a larger alignment serves too.
     if (alignment < alignof(BlockHeader)) alignment = alignof(BlockHeader);
@@ -60,9 +57,7 @@ void* QV_MemoryRecord::allocateBlock(size_t length, size_t alignment, const char
     char* region = sizeFits ? static_cast<char*>(std::malloc(overhead + length)) : nullptr;
     QV_ASSERT(region != nullptr, "Out of Memory?");
 
-    memcpy(region, name, nameLength);
-    region[nameLength] = '-';
-    memcpy(region + nameLength + 1, lineText, lineLength + 1);
+    QV_STD::snprintf(region, labelSize, "%s-%s", name, lineText);
 
     const uintptr_t start = reinterpret_cast<uintptr_t>(region);
     const uintptr_t earliest = start + labelSize + sizeof(BlockHeader);
