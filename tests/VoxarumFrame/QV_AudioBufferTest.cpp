@@ -60,6 +60,8 @@ TEST(AudioBuffer, ImpossibleSizeLeavesAnEmptyBufferWithALogLine) {
 }
 
 TEST(AudioBuffer, MoveAssignmentFreesTheOldBlockOnceAndEmptiesTheSource) {
+    // A second free of a block would be reported by the tracked allocator (and by the sanitizer).
+    LogCapture log;
     QV_AudioBuffer target(64, 2, 44100);
     QV_AudioBuffer source(8, 1, 96000);
     void* moved = source.data;
@@ -81,4 +83,6 @@ TEST(AudioBuffer, MoveAssignmentFreesTheOldBlockOnceAndEmptiesTheSource) {
     QV_AudioBuffer constructed(std::move(target));
     EXPECT_EQ(constructed.data, moved);
     EXPECT_EQ(target.data, nullptr);
+    { QV_AudioBuffer last(std::move(constructed)); }
+    EXPECT_EQ(log.text(), "");
 }
