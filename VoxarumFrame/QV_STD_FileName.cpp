@@ -41,6 +41,10 @@ void dropTail(std::string& text, size_t count) {
     text.erase(keep);
 }
 
+void logSplitFailure(const boost::filesystem::path& folder, const std::string& name, const std::string& reason) {
+    printText(fmt::format("ERROR[QV_STD::splitCountSuffix({},{})]: {}", folder.string(), name, reason).c_str());
+}
+
 }  // namespace
 
 bool isValidFileName(const std::string& name) {
@@ -106,7 +110,7 @@ std::optional<boost::filesystem::path> uniquePath(const boost::filesystem::path&
     } catch (...) {
         error = "unknown exception";
     }
-    printMessage("%s", fmt::format("ERROR[QV_STD::uniquePath({},{})]: {}", folder.string(), name, error).c_str());
+    printText(fmt::format("ERROR[QV_STD::uniquePath({},{})]: {}", folder.string(), name, error).c_str());
     return std::nullopt;
 }
 
@@ -138,10 +142,8 @@ boost::filesystem::path splitCountSuffix(const boost::filesystem::path& folder, 
             const size_t excess = maxLength == 0 ? SIZE_MAX : candidate.size() - (maxLength - 1);
             if (excess > stem.size()) {
                 // The count and extension alone do not fit: no shortening of the stem can ever succeed.
-                printMessage("%s", fmt::format("ERROR[QV_STD::splitCountSuffix({},{})]: '{}{}' does not fit in {} "
-                                               "characters",
-                                               folder.string(), name, countText, extension, maxLength)
-                                       .c_str());
+                logSplitFailure(folder, name,
+                                fmt::format("'{}{}' does not fit in {} characters", countText, extension, maxLength));
                 return {};
             }
             dropTail(stem, excess);
@@ -150,9 +152,7 @@ boost::filesystem::path splitCountSuffix(const boost::filesystem::path& folder, 
         boost::filesystem::path path = folder / candidate;
         if (!entryExists(path)) return path;
         if (count == INT_MAX) {
-            printMessage("%s", fmt::format("ERROR[QV_STD::splitCountSuffix({},{})]: count exhausted",
-                                           folder.string(), name)
-                                   .c_str());
+            logSplitFailure(folder, name, "count exhausted");
             return {};
         }
         ++count;
