@@ -1,0 +1,5 @@
+voxarum_test(test_circuits SOURCES
+  VoxarumFrame/AudioObjectNamesTest.cpp
+  VoxarumFrame/AudioObjectEngageTest.cpp
+  VoxarumFrame/CircuitObjectTest.cpp
+)
