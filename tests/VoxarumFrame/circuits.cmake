@@ -2,4 +2,7 @@ voxarum_test(test_circuits SOURCES
   VoxarumFrame/AudioObjectNamesTest.cpp
   VoxarumFrame/AudioObjectEngageTest.cpp
   VoxarumFrame/CircuitObjectTest.cpp
+  VoxarumFrame/BypassFadeTest.cpp
+  VoxarumFrame/MainLoopCircuitTest.cpp
+  VoxarumFrame/ProcessBlockTest.cpp
 )
