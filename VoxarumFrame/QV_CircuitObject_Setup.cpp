@@ -93,7 +93,7 @@ void QV_CircuitObject::setUpRecords() {
                 info.ParamID = index;
                 info.moduleParamIndex = index;
                 char childShort[7] = {};
-                strncpy(childShort, child->getShortName(), sizeof childShort - 1);
+                memcpy(childShort, child->getShortName(), strnlen(child->getShortName(), sizeof childShort - 1));
                 memset(info.shortName, 0, sizeof info.shortName);
                 QV_STD::snprintf(info.shortName, sizeof info.shortName, "#%s", childShort);
                 memset(info.longName, 0, sizeof info.longName);

@@ -2,6 +2,7 @@
 // Small stand-ins for engine tests: an audio manager that keeps parameter values in a table, a module with
 // float parameters and sources that records its runs, and an engine that numbers, sizes and carves the
 // process memory the way engage does.
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>

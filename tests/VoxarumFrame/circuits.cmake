@@ -6,3 +6,4 @@ voxarum_test(test_circuits SOURCES
   VoxarumFrame/MainLoopCircuitTest.cpp
   VoxarumFrame/ProcessBlockTest.cpp
 )
+voxarum_test(test_circuits_allocation SOURCES VoxarumFrame/CircuitRenderAllocationTest.cpp)
