@@ -24,35 +24,28 @@ void stopFade(CircuitModule* entry, float position) {
     entry->fadeRunning.store(0, kRelaxed);
 }
 
+// Towards bypassed (position 1) or back towards active (position 0). A running fade still at the far end
+// (the request before it has not moved yet) simply stops; a running fade otherwise turns round where it is.
+void startFade(QV_AudioObject* module, CircuitModule* entry, bool towardsBypass) {
+    const float origin = towardsBypass ? 0.0f : 1.0f;
+    if (entry->isFading() && entry->fadePosition.load(kRelaxed) == 1.0f - origin) {
+        entry->fadeRunning.store(0, kRelaxed);
+        entry->fadeDirection.store(towardsBypass ? 1 : 0, kRelaxed);
+        return;
+    }
+    entry->fadeStart.store(currentUnit(module), kRelaxed);
+    if (!entry->isFading()) {
+        entry->fadePosition.store(origin, kRelaxed);
+        entry->fadeRunning.store(1, kRelaxed);
+    }
+    entry->fadeDirection.store(towardsBypass ? 1 : 0, kRelaxed);
+}
+
 }  // namespace
 
-void QV_AudioObject::startFadeIn(QV_AudioObject* module, CircuitModule* entry) {
-    if (entry->isFading() && entry->fadePosition.load(kRelaxed) == 1.0f) {
-        entry->fadeRunning.store(0, kRelaxed);
-        entry->fadeDirection.store(1, kRelaxed);
-        return;
-    }
-    entry->fadeStart.store(currentUnit(module), kRelaxed);
-    if (!entry->isFading()) {
-        entry->fadePosition.store(0.0f, kRelaxed);
-        entry->fadeRunning.store(1, kRelaxed);
-    }
-    entry->fadeDirection.store(1, kRelaxed);
-}
+void QV_AudioObject::startFadeIn(QV_AudioObject* module, CircuitModule* entry) { startFade(module, entry, true); }
 
-void QV_AudioObject::startFadeOut(QV_AudioObject* module, CircuitModule* entry) {
-    if (entry->isFading() && entry->fadePosition.load(kRelaxed) == 0.0f) {
-        entry->fadeRunning.store(0, kRelaxed);
-        entry->fadeDirection.store(0, kRelaxed);
-        return;
-    }
-    entry->fadeStart.store(currentUnit(module), kRelaxed);
-    if (!entry->isFading()) {
-        entry->fadePosition.store(1.0f, kRelaxed);
-        entry->fadeRunning.store(1, kRelaxed);
-    }
-    entry->fadeDirection.store(0, kRelaxed);
-}
+void QV_AudioObject::startFadeOut(QV_AudioObject* module, CircuitModule* entry) { startFade(module, entry, false); }
 
 void QV_CircuitObject::switchChanged(int32_t switchIndex) {
     CircuitRunTable* table = runTable();
