@@ -1,6 +1,7 @@
 // "Fast" and "Rough": each Bezier segment becomes a few straight chords, read with one addition per sample.
 #include <cmath>
 
+#include "ObjectLibrary/UnoSpline_Extent.h"
 #include "Projects/Talvin3/Y3O_CurveRender.h"
 #include "Projects/Talvin3/Y3O_CurveRender_Geometry.h"
 
@@ -48,7 +49,7 @@ float slopeOf(vecT<float> a, vecT<float> b) { return b.x != a.x ? (b.y - a.y) / 
 void Y3O_CurveRender::renderWaveByChords(const Array& curve, float* out, int maxChords) {
     const int count = curve.validCount();
     if (count < 2) return;
-    const float e = extent(curve);
+    const float e = xExtent(curve);
     float p = 0.0f;
     int i = 0;
     for (int k = 0; k + 1 < count && i < kWaveSize; ++k) {
@@ -75,7 +76,7 @@ void Y3O_CurveRender::renderValuesByChords(const Array& curve, const float* posi
                                            int maxChords) {
     const int n = curve.validCount();
     if (n < 2) return;
-    const float e = extent(curve);
+    const float e = xExtent(curve);
     int i = 0;
     for (int k = 0; k + 1 < n && i < count; ++k) {
         const BezierSegment s = segmentBetween(curve.Points[k], curve.Points[k + 1]);

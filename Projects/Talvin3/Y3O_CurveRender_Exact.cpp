@@ -1,8 +1,10 @@
 // "Precise": solves x(t) = position for every sample, four positions at once, each carrying its last solution
 // forward as the next starting guess, so that a smooth curve converges in one or two Newton steps.
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "ObjectLibrary/UnoSpline_Extent.h"
 #include "Projects/Talvin3/Y3O_CurveRender.h"
 #include "Projects/Talvin3/Y3O_CurveRender_Geometry.h"
 #include "VoxarumFrame/QV_STD.h"
@@ -126,7 +128,7 @@ void Y3O_CurveRender::renderWaveExact(const Array& curve, float* out) {
     const int n = curve.validCount();
     if (n == 0) return;
     const float firstX = curve.Points[0].XY.x;
-    const float e = extent(curve);
+    const float e = xExtent(curve);
     if (n < 2 || !(e > 0.0f)) {
         // Nothing to solve along x: the whole cycle holds the last point's level.
         for (int i = 0; i < kWaveSize; ++i) out[i] = 2.0f * curve.Points[n - 1].XY.y - 1.0f;
@@ -161,7 +163,7 @@ void Y3O_CurveRender::renderWaveExact(const Array& curve, float* out) {
 void Y3O_CurveRender::renderValuesExact(const Array& curve, const float* positions, int count, float* out) {
     const int n = curve.validCount();
     if (n == 0 || count <= 0) return;
-    if (n < 2 || !(extent(curve) > 0.0f)) {
+    if (n < 2 || !(xExtent(curve) > 0.0f)) {
         for (int i = 0; i < count; ++i) out[i] = curve.Points[n - 1].XY.y;
         return;
     }

@@ -1,0 +1,5 @@
+voxarum_test(test_curve_morph
+  SOURCES
+    ObjectLibrary/QV_UnorderedSplineMorphingTest.cpp
+    ObjectLibrary/QV_UnorderedSplineMorphKindsTest.cpp
+  LIBS talvin_engine)
