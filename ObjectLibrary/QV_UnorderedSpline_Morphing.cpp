@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "ObjectLibrary/UnoSpline_Extent.h"
 #include "ObjectLibrary/UnoSpline_Points.h"
+#include "ObjectLibrary/UnoSpline_Sort.h"
 #include "VoxarumFrame/QV_STD.h"
 
 namespace UnoSpline {
@@ -16,6 +18,28 @@ constexpr float kEaseTolerance = 0.001f;
 float cubic(float p1, float p2, float t) {
     const float u = 1.0f - t;
     return 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t;
+}
+
+// What addPoint with index -1 does to a curve already in x order (the point goes behind any of equal x, the end
+// flags follow), without re-sorting the whole curve for each point; the caller renumbers the unsorted indexes once.
+void addInOrder(Array& curve, const Point& point) {
+    const int n = curve.validCount();
+    if (n >= kMaxPoints) return;
+    Point* p = curve.Points;
+    if (n == 0) {
+        p[0] = point;
+        p[0].flags |= PointFlag::noInHandle;
+    } else if (point.XY.x >= p[n - 1].XY.x) {
+        p[n - 1].setFlag(PointFlag::noOutHandle, false);
+        p[n] = point;
+        p[n].flags |= PointFlag::noOutHandle;
+    } else {
+        int j = n - 1;
+        while (j > 0 && point.XY.x < p[j - 1].XY.x) --j;
+        std::memmove(&p[j + 1], &p[j], sizeof(Point) * size_t(n - j));
+        p[j] = point;
+    }
+    curve.count = n + 1;
 }
 
 }  // namespace
@@ -71,10 +95,10 @@ void UNO_MorphLogic::morph(Array& out, float position) {
         // Pairs index the copies' fixed point arrays; an index outside them cannot come from a logic here.
         if (c.sourceIndex < 0 || c.sourceIndex >= kMaxPoints || c.targetIndex < 0 || c.targetIndex >= kMaxPoints)
             continue;
-        addPoint(out, interpolatePoint(s.Points[c.sourceIndex], t.Points[c.targetIndex], c.sourceKind, c.targetKind,
-                                       position, absoluteHandles_),
-                 -1);
+        addInOrder(out, interpolatePoint(s.Points[c.sourceIndex], t.Points[c.targetIndex], c.sourceKind,
+                                         c.targetKind, position, absoluteHandles_));
     }
+    renumberUnsorted(out);
     if (absoluteHandles_) {
         limitHandlesToSegments(out);
         toRelativeHandles(out);

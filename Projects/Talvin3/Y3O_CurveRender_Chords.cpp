@@ -1,12 +1,11 @@
 // "Fast" and "Rough": each Bezier segment becomes a few straight chords, read with one addition per sample.
 #include <cmath>
 
+#include "ObjectLibrary/UnoSpline_Evaluation.h"
 #include "ObjectLibrary/UnoSpline_Extent.h"
 #include "Projects/Talvin3/Y3O_CurveRender.h"
-#include "Projects/Talvin3/Y3O_CurveRender_Geometry.h"
 
 using namespace UnoSpline;
-using namespace Y3O_CurveRenderGeometry;
 
 namespace {
 
@@ -29,13 +28,17 @@ int chordCount(const BezierSegment& s, float extent, int maxChords) {
 // Walks the n chords of a segment, handing each one's ends to visit; returns false when visit asks to stop.
 template <typename Visit>
 bool walkChords(const BezierSegment& s, int n, Visit&& visit) {
+    // Power form of the Bezier: three multiply-adds per coordinate and end.
+    const vecT<float> c = (s.c1 - s.start) * 3.0f;
+    const vecT<float> q = (s.c2 - s.c1) * 3.0f - c;
+    const vecT<float> k = s.end - s.start - c - q;
     const float step = 1.0f / float(n);
     float t = 0.0f;
     vecT<float> a = s.start;
     // One end more than chords: repeated addition of 1/n may stop just short of 1, and the extra end is P3 itself.
     for (int j = 0; j <= n; ++j) {
         t += step;
-        const vecT<float> b = t < 1.0f ? bezierPoint(s, t) : s.end;
+        const vecT<float> b = t < 1.0f ? ((k * t + q) * t + c) * t + s.start : s.end;
         if (!visit(a, b)) return false;
         a = b;
     }

@@ -4,13 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "ObjectLibrary/UnoSpline_Evaluation.h"
 #include "ObjectLibrary/UnoSpline_Extent.h"
 #include "Projects/Talvin3/Y3O_CurveRender.h"
-#include "Projects/Talvin3/Y3O_CurveRender_Geometry.h"
 #include "VoxarumFrame/QV_STD.h"
 
 using namespace UnoSpline;
-using namespace Y3O_CurveRenderGeometry;
 
 namespace {
 
@@ -21,36 +20,40 @@ constexpr float kTolerance = 1e-5f;
 constexpr float kNone = -std::numeric_limits<float>::infinity();
 constexpr float kBeyond = std::numeric_limits<float>::infinity();
 
-// Four independent walks over the curve. Plain arrays of four so that the compiler can keep each in one vector.
+// Four floats in one SIMD register (SSE on x86-64); comparisons give all-ones lanes.
+using Float4 = float __attribute__((vector_size(16)));
+using Mask4 = int32_t __attribute__((vector_size(16)));
+
+bool any(Mask4 m) { return (m[0] | m[1] | m[2] | m[3]) != 0; }
+Float4 select(Mask4 m, Float4 a, Float4 b) { return m ? a : b; }
+Float4 splat(float v) { return Float4{v, v, v, v}; }
+
+Float4 bezier4(Float4 p0, Float4 p1, Float4 p2, Float4 p3, Float4 t) {
+    const Float4 u = 1.0f - t;
+    return u * u * u * p0 + 3.0f * u * u * t * p1 + 3.0f * u * t * t * p2 + t * t * t * p3;
+}
+
+// Four independent walks over the curve, solved together.
 struct Lanes {
-    float x[kLanes];                          // sample position
-    float t[kLanes];                          // guess, then solution
-    float t1[kLanes];                         // previous solution
-    float d1[kLanes];                         // previous difference of solutions
-    float x0[kLanes], x1[kLanes], x2[kLanes], x3[kLanes];
-    float y0[kLanes], y1[kLanes], y2[kLanes], y3[kLanes];
-    float endX[kLanes];                       // the current segment's P3.x
-    int segment[kLanes];                      // the current segment's start index
-    bool solve[kLanes];                       // false: the lane holds a fixed level
-    float held[kLanes];
+    Float4 x{};                  // sample position
+    Float4 t{};                  // guess, then solution
+    Float4 t1{};                 // previous solution
+    Float4 d1{};                 // previous difference of solutions
+    Float4 x0{}, x1{}, x2{}, x3{};
+    Float4 y0{}, y1{}, y2{}, y3{};
+    Float4 endX = splat(kNone);  // the current segment's P3.x
+    Float4 held{};
+    Mask4 solve{};               // all ones: the lane solves; zero: it holds a fixed level
+    int segment[kLanes] = {-1, -1, -1, -1};  // the current segment's start index
 
-    Lanes() {
-        for (int l = 0; l < kLanes; ++l) {
-            x[l] = t[l] = t1[l] = d1[l] = 0.0f;
-            endX[l] = kNone;
-            segment[l] = -1;
-            solve[l] = false;
-            held[l] = 0.0f;
-        }
+    Float4 bx(Float4 at) const { return bezier4(x0, x1, x2, x3, at); }
+    Float4 by(Float4 at) const { return bezier4(y0, y1, y2, y3, at); }
+    Float4 slopeX(Float4 at) const {
+        const Float4 u = 1.0f - at;
+        return 3.0f * u * u * (x1 - x0) + 6.0f * u * at * (x2 - x1) + 3.0f * at * at * (x3 - x2);
     }
-
-    float bx(int l, float at) const { return bezier(x0[l], x1[l], x2[l], x3[l], at); }
-    float by(int l, float at) const { return bezier(y0[l], y1[l], y2[l], y3[l], at); }
-    float slopeX(int l, float at) const {
-        const float u = 1.0f - at;
-        return 3.0f * u * u * (x1[l] - x0[l]) + 6.0f * u * at * (x2[l] - x1[l]) + 3.0f * at * at * (x3[l] - x2[l]);
-    }
-    bool misses(int l, float at) const { return solve[l] && std::fabs(bx(l, at) - x[l]) > kTolerance; }
+    // Lanes still further than the tolerance from their position (a NaN error counts as met).
+    Mask4 misses(Float4 error) const { return ((error > kTolerance) | (error < -kTolerance)) & solve; }
 
     // Takes segment k (points k and k + 1) and starts from the linear estimate of t.
     void enter(int l, const Array& curve, int k) {
@@ -59,7 +62,7 @@ struct Lanes {
         y0[l] = s.start.y, y1[l] = s.c1.y, y2[l] = s.c2.y, y3[l] = s.end.y;
         segment[l] = k;
         endX[l] = s.end.x;
-        solve[l] = true;
+        solve[l] = -1;
         const float estimate = (x[l] - s.start.x) / (s.end.x - s.start.x);
         t[l] = estimate;
         t1[l] = 0.0f;
@@ -69,56 +72,45 @@ struct Lanes {
     // Positions the curve does not define (right of its last point, or on a vertical run that ends it) hold the
     // last point's level.
     void hold(int l, float level) {
-        solve[l] = false;
+        solve[l] = 0;
         held[l] = level;
         endX[l] = kBeyond;
     }
 
     void bisect() {
-        float lo[kLanes], hi[kLanes];
-        for (int l = 0; l < kLanes; ++l) lo[l] = 0.0f, hi[l] = 1.0f;
+        Float4 lo = splat(0.0f), hi = splat(1.0f);
         for (int h = 0; h < kHalvings; ++h) {
-            bool anyMiss = false;
-            for (int l = 0; l < kLanes; ++l) {
-                t[l] = (lo[l] + hi[l]) * 0.5f;
-                anyMiss |= misses(l, t[l]);
-            }
-            if (!anyMiss) return;
-            for (int l = 0; l < kLanes; ++l) (bx(l, t[l]) < x[l] ? lo[l] : hi[l]) = t[l];
+            t = (lo + hi) * 0.5f;
+            const Float4 x_t = bx(t);
+            if (!any(misses(x_t - x))) return;
+            const Mask4 below = x_t < x;
+            lo = select(below, t, lo);
+            hi = select(below, hi, t);
         }
-        for (int l = 0; l < kLanes; ++l) t[l] = (lo[l] + hi[l]) * 0.5f;
+        t = (lo + hi) * 0.5f;
     }
 
     // Newton on all four lanes together; a zero slope or a step out of the segment sends all of them to bisection.
     void solveT() {
         for (int step = 0; step < kNewtonSteps; ++step) {
-            bool stepping[kLanes];
-            bool anyMiss = false;
-            for (int l = 0; l < kLanes; ++l) anyMiss |= (stepping[l] = misses(l, t[l]));
-            if (!anyMiss) return;
-            float next[kLanes];
-            bool fails = false;
-            for (int l = 0; l < kLanes; ++l) {
-                next[l] = t[l];
-                if (!stepping[l]) continue;
-                const float slope = slopeX(l, t[l]);
-                next[l] = t[l] - (bx(l, t[l]) - x[l]) / slope;
-                fails |= slope == 0.0f || next[l] < 0.0f || next[l] > 1.0f;
-            }
-            if (fails) return bisect();
-            for (int l = 0; l < kLanes; ++l) t[l] = next[l];
+            const Float4 error = bx(t) - x;
+            const Mask4 stepping = misses(error);
+            if (!any(stepping)) return;
+            const Float4 slope = slopeX(t);
+            const Float4 next = t - error / slope;
+            if (any(stepping & ((slope == 0.0f) | (next < 0.0f) | (next > 1.0f)))) return bisect();
+            t = select(stepping, next, t);
         }
     }
 
-    // The level at the solution, and a second-order extrapolation of the next sample's t.
-    float finish(int l) {
-        if (!solve[l]) return held[l];
-        const float d = t[l] - t1[l];
-        const float y = by(l, t[l]);
-        t1[l] = t[l];
-        t[l] = t[l] + 2.0f * d - d1[l];
-        d1[l] = d;
-        return y;
+    // The levels at the solutions, and a second-order extrapolation of the next sample's t.
+    Float4 finish() {
+        const Float4 y = by(t);
+        const Float4 d = t - t1;
+        t1 = t;
+        t = t + 2.0f * d - d1;
+        d1 = d;
+        return select(solve, y, held);
     }
 };
 
@@ -140,9 +132,7 @@ void Y3O_CurveRender::renderWaveExact(const Array& curve, float* out) {
     Lanes lanes;
     for (int l = 0; l < kLanes; ++l) lanes.x[l] = float(firstX + l * kPerLane * h);
     for (int j = 0; j < kPerLane; ++j) {
-        bool anyPast = false;
-        for (int l = 0; l < kLanes; ++l) anyPast |= lanes.x[l] > lanes.endX[l];
-        if (anyPast) {
+        if (any(lanes.x > lanes.endX)) {
             for (int l = 0; l < kLanes; ++l) {
                 if (!(lanes.x[l] >= lanes.endX[l])) continue;
                 int k = lanes.segment[l] + 2;
@@ -152,11 +142,9 @@ void Y3O_CurveRender::renderWaveExact(const Array& curve, float* out) {
             }
         }
         lanes.solveT();
-        for (int l = 0; l < kLanes; ++l) {
-            const float y = lanes.finish(l);
-            out[l * kPerLane + j] = 2.0f * y - 1.0f;
-            lanes.x[l] += step;
-        }
+        const Float4 sample = 2.0f * lanes.finish() - 1.0f;
+        for (int l = 0; l < kLanes; ++l) out[l * kPerLane + j] = sample[l];
+        lanes.x += step;
     }
 }
 
@@ -171,12 +159,8 @@ void Y3O_CurveRender::renderValuesExact(const Array& curve, const float* positio
     const int perLane = (count + 3) / 4;
     Lanes lanes;
     for (int j = 0; j < perLane; ++j) {
-        bool examine = false;
-        for (int l = 0; l < kLanes; ++l) {
-            lanes.x[l] = positions[std::min(l * perLane + j, count - 1)];
-            examine |= lanes.endX[l] <= lanes.x[l];
-        }
-        if (examine) {
+        for (int l = 0; l < kLanes; ++l) lanes.x[l] = positions[std::min(l * perLane + j, count - 1)];
+        if (any(lanes.endX <= lanes.x)) {
             for (int l = 0; l < kLanes; ++l) {
                 if (lanes.x[l] > lanes.endX[l]) {
                     int k = lanes.segment[l] + 2;
@@ -186,7 +170,7 @@ void Y3O_CurveRender::renderValuesExact(const Array& curve, const float* positio
                 }
                 const int s = lanes.segment[l];
                 // Read exactly at an upward vertical step, the value is the top of the run, not its foot.
-                if (lanes.solve[l] && lanes.x[l] == lanes.endX[l] && s < n - 2 && p[s + 2].XY.x == p[s + 1].XY.x &&
+                if (lanes.solve[l] != 0 && lanes.x[l] == lanes.endX[l] && s < n - 2 && p[s + 2].XY.x == p[s + 1].XY.x &&
                     p[s + 2].XY.y > p[s + 1].XY.y) {
                     int k = s + 2;
                     while (k < n - 2 && p[k].XY.x == p[k + 1].XY.x) ++k;
@@ -202,10 +186,10 @@ void Y3O_CurveRender::renderValuesExact(const Array& curve, const float* positio
             }
         }
         lanes.solveT();
+        const Float4 y = lanes.finish();
         for (int l = 0; l < kLanes; ++l) {
-            const float y = lanes.finish(l);
             const int index = l * perLane + j;
-            if (index < count) out[index] = y;
+            if (index < count) out[index] = y[l];
         }
     }
 }
