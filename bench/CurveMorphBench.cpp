@@ -2,27 +2,13 @@
 // once per curve change, never per block; it is measured for scale.
 #include <benchmark/benchmark.h>
 
-#include <cmath>
 #include <memory>
 
 #include "ObjectLibrary/QV_UnorderedSpline_Morphing.h"
 #include "VoxarumFrame/QV_STD.h"
+#include "bench/CurveBenchSupport.h"
 
 namespace {
-
-UnoSpline::Array wave(int n, float phase) {
-    UnoSpline::Array a;
-    a.count = n;
-    for (int i = 0; i < n; ++i) {
-        a.Points[i].XY = {float(i) / float(n - 1), 0.5f + 0.4f * std::sin(float(i) * 0.5f + phase)};
-        a.Points[i].OV = {0.2f, 0.7f};
-        a.Points[i].IV = {0.6f, 0.1f};
-        a.Points[i].indexUnsorted = int16_t(i);
-    }
-    a.Points[0].flags = UnoSpline::PointFlag::noInHandle;
-    a.Points[n - 1].flags = UnoSpline::PointFlag::noOutHandle;
-    return a;
-}
 
 // The pairing logs on purpose; the benchmark measures the work, not the log's output.
 void quietLog(void*, const char*) {}
@@ -31,7 +17,7 @@ template <typename Logic>
 void BM_Morph(benchmark::State& state) {
     QV_STD::setLogSink(quietLog, nullptr);
     auto data = std::make_unique<UnoSpline::UNO_MorphLogic::morphData>();
-    data->setCurves(wave(64, 0.0f), wave(64, 1.3f));
+    data->setCurves(benchCurve(64, 0.0f), benchCurve(64, 1.3f));
     Logic logic;
     logic.set(data.get());
     logic.createInterconnections();
@@ -49,8 +35,8 @@ template <typename Logic>
 void BM_Pairing(benchmark::State& state) {
     QV_STD::setLogSink(quietLog, nullptr);
     auto data = std::make_unique<UnoSpline::UNO_MorphLogic::morphData>();
-    const UnoSpline::Array s = wave(64, 0.0f);
-    const UnoSpline::Array t = wave(64, 1.3f);
+    const UnoSpline::Array s = benchCurve(64, 0.0f);
+    const UnoSpline::Array t = benchCurve(64, 1.3f);
     Logic logic;
     logic.set(data.get());
     for (auto _ : state) {

@@ -16,23 +16,17 @@ namespace {
 constexpr float kUnwritten = 12345.0f;
 constexpr int kMethods[] = {Y3O_CurveRender::Precise, Y3O_CurveRender::Fast, Y3O_CurveRender::Rough};
 
-std::vector<float> wave(const Array& a, int method) {
-    std::vector<float> out(Y3O_CurveRender::kWaveSize, kUnwritten);
+std::vector<float> render(const Array& a, int method, bool asSpectrum) {
+    std::vector<float> out(asSpectrum ? Y3O_CurveRender::kHarmonicCount : Y3O_CurveRender::kWaveSize, kUnwritten);
     Y3O_CurveRender r;
     r.setRenderMethod(method);
     r.setSource(a, nullptr);
-    r.renderWave(0, out.data(), 0.0f);
+    if (asSpectrum) r.renderSpectrum(0, out.data(), 0.0f);
+    else r.renderWave(0, out.data(), 0.0f);
     return out;
 }
-
-std::vector<float> spectrum(const Array& a, int method) {
-    std::vector<float> out(Y3O_CurveRender::kHarmonicCount, kUnwritten);
-    Y3O_CurveRender r;
-    r.setRenderMethod(method);
-    r.setSource(a, nullptr);
-    r.renderSpectrum(0, out.data(), 0.0f);
-    return out;
-}
+std::vector<float> wave(const Array& a, int method) { return render(a, method, false); }
+std::vector<float> spectrum(const Array& a, int method) { return render(a, method, true); }
 
 // A smooth, strongly curved shape: handles pull each segment far off its chord.
 Array wavy() {
