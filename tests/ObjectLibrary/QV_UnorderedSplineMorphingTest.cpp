@@ -50,6 +50,26 @@ TEST(MorphLogic, PointByPointRepeatsTheShorterCurvesLastPoint) {
     EXPECT_EQ(morphtest::pairs(*back.data), (Pairs{{0, 0}, {1, 1}, {2, 2}, {3, 2}, {4, 2}}));
 }
 
+TEST(MorphLogic, AbsoluteHandlesMorphThroughControlPoints) {
+    Array s = curve({{0.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 0.0f}});
+    s.Points[0].OV = {0.25f, 0.5f};
+    s.Points[1].IV = {0.75f, 0.9f};
+    Array t = s;
+    t.Points[1].XY = {0.5f, 0.0f};
+    auto data = std::make_unique<UNO_MorphLogic::morphData>();
+    data->setCurves(s, t);
+    PointByPoint_Morph logic(true);
+    logic.set(data.get());
+    logic.createInterconnections();
+    Array out;
+    logic.morph(out, 0.5f);
+    ASSERT_TRUE(hasPositions(out, {{0.0f, 0.0f}, {0.5f, 0.5f}, {1.0f, 0.0f}}));
+    // Control points blend in absolute coordinates and come back as fractions of the new segment's box:
+    // out-handle (0.125, 0.5) and (0.125, 0) average to (0.125, 0.25), a quarter of the box (0.5, 0.5) in x.
+    EXPECT_FLOAT_EQ(out.Points[0].OV.x, 0.25f);
+    EXPECT_FLOAT_EQ(out.Points[0].OV.y, 0.5f);
+}
+
 TEST(MorphLogic, EndsCopyTheCurvesAndTheMiddleKeepsTheOutputTrailer) {
     Array s = curve({{0.0f, 0.0f}, {1.0f, 1.0f}});
     Array t = curve({{0.0f, 1.0f}, {1.0f, 0.0f}});
