@@ -18,6 +18,7 @@ int QV_MachineCompiler::compileAndRun(const char* text, int lineNumber, int endP
     text_ = text;
     textEnd_ = endPosition > 0 ? int(strnlen(text, size_t(endPosition))) : int(strlen(text));
     codeError_ = 0;
+    nesting_ = 0;
     const int start = codeLength_;
     const int depth = scopeDepth_;
 

@@ -29,6 +29,7 @@ public:
     static constexpr int kMaxArrayElements = 1 << 20;
     static constexpr int kSavedRegisters = 32;       // per kind, saved around a call of a script function
     static constexpr int kMaxCallDepth = 64;
+    static constexpr int kMaxNesting = 128;          // nested compile calls: each one takes native stack
     static constexpr int kChainLimit = 100000;
     static constexpr int64_t kInstructionBudget = int64_t(1) << 26;
 
@@ -148,6 +149,7 @@ private:
     const char* text_ = nullptr;
     int textEnd_ = 0;
     int codeError_ = 0;
+    int nesting_ = 0;
     bool registerOverflow_ = false;
     bool registerOverflowInt_ = false;
 

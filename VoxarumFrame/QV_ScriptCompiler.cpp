@@ -105,7 +105,11 @@ int QV_MachineCompiler::compile(int mode, ResultDescriptor* result) {
     frame.start = readPosition_;
     frame.entryDepth = scopeDepth_;
     if (readPosition_ >= textEnd_) return 0;
+    // Parentheses, calls and control statements compile recursively; their depth must not follow the text.
+    if (nesting_ >= kMaxNesting) return Err::kNestingTooDeep;
+    ++nesting_;
     const int status = compileLoop(frame);
+    --nesting_;
     if (status < 0) return status;
     if (codeError_ != 0) return codeError_;
     return readPosition_ - frame.start;

@@ -76,5 +76,6 @@ enum : int {
     kMissingOperand = -82,          // an operator or a list element without an operand
     kArrayTooLarge = -83,           // an array of more than QV_MachineCompiler::kMaxArrayElements elements
     kObjectPathTooDeep = -84,       // a bracketed index on a path component beyond the eighth
+    kNestingTooDeep = -85,          // brackets, calls and control statements nested more than kMaxNesting deep
 };
 }  // namespace QV_ScriptError

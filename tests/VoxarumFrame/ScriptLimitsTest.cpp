@@ -38,6 +38,9 @@ TEST(ScriptLimits, LimitsOfTheCompilerGiveErrorCodes) {
         {"float x; x = ();", Err::kMissingOperand},
         {"float x; for (;; " + std::string(70, ' ') + ") { }", Err::kForStepTooLong},
         {"float x; x = A.b.c.d.e.f.g.h.i[1].j;", Err::kObjectPathTooDeep},
+        {"float x = " + repeat("(", 20000) + "1" + repeat(")", 20000) + ";", Err::kNestingTooDeep},
+        {"float x = " + repeat("sin(", 5000) + "1" + repeat(")", 5000) + ";", Err::kNestingTooDeep},
+        {repeat("if (1) ", 5000) + "float x = 1;", Err::kNestingTooDeep},
     };
     for (const Case& c : cases) {
         ScriptRun run;

@@ -45,13 +45,16 @@ TEST(ScriptWriter, PrefixesOnConstantsFoldIntoOneLoad) {
 
 TEST(ScriptWriter, PrefixesOnVariablesAreWrittenAndStepsStored) {
     ScriptRun run;
-    run.section("float y = 2; float x = ++y; float z = -y; int i; int n = !i; float w = --y * 2;");
+    run.section("float y = 2; float x = ++y; float z = -y; int i; int n = !i; float w = --y * 2;"
+                "float r = -(1 + 2); float s = -sin(0.5) * 2;");
     ASSERT_TRUE(run.compiled()) << run.log.text();
     EXPECT_FLOAT_EQ(run.floatValue("x"), 3.0f);
     EXPECT_FLOAT_EQ(run.floatValue("z"), -3.0f);
     EXPECT_EQ(run.intValue("n"), 1);
     EXPECT_FLOAT_EQ(run.floatValue("w"), 4.0f);
     EXPECT_FLOAT_EQ(run.floatValue("y"), 2.0f);
+    EXPECT_FLOAT_EQ(run.floatValue("r"), -3.0f);
+    EXPECT_NEAR(run.floatValue("s"), -0.958851f, 1e-5);
 }
 
 TEST(ScriptWriter, ChainedAssignmentReducesOnTheLeftmost) {
