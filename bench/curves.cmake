@@ -1,0 +1,1 @@
+voxarum_bench(bench_curves SOURCES CurvesBench.cpp LIBS talvin_engine)

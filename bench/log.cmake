@@ -1,0 +1,1 @@
+voxarum_bench(bench_format SOURCES format_bench.cpp)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_spectral SOURCES SpectralBench.cpp)

@@ -1,0 +1,1 @@
+voxarum_test(test_foundation_files SOURCES Platform/Foundation/StandardFoldersTableTest.cpp)

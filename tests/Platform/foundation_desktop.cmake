@@ -1,0 +1,1 @@
+voxarum_test(test_desktop_folder SOURCES Platform/DesktopFolderTest.cpp)
