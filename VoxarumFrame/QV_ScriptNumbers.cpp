@@ -1,29 +1,20 @@
 #include "VoxarumFrame/QV_ScriptNumbers.h"
 
+#include "VoxarumFrame/QV_STD.h"
+
+// Both go through the framework's locale-independent scanner, which wraps integers modulo 2^32.
 namespace QV_ScriptNumbers {
 
 int32_t scanInt(const char* digits) {
-    uint32_t value = 0;
-    for (const char* p = digits; *p >= '0' && *p <= '9'; ++p) value = value * 10u + uint32_t(*p - '0');
-    return int32_t(value);
+    int value = 0;
+    QV_STD::SScanf(digits, "%d", &value);
+    return value;
 }
 
-// All digits form one integer that is then scaled by the number of fraction digits, as the framework's
-// stringToDouble reads numbers.
 float scanFloat(const char* text) {
-    double value = 0.0;
-    double scale = 1.0;
-    bool fraction = false;
-    for (const char* p = text; *p != 0; ++p) {
-        if (*p == '.') {
-            fraction = true;
-            continue;
-        }
-        if (*p < '0' || *p > '9') break;
-        value = value * 10.0 + (*p - '0');
-        if (fraction) scale *= 10.0;
-    }
-    return float(value / scale);
+    float value = 0.0f;
+    QV_STD::SScanf(text, "%f", &value);
+    return value;
 }
 
 }  // namespace QV_ScriptNumbers

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 namespace QV_ScriptNumbers {
-// Decimal digits; more digits than an int holds wrap, as a 32-bit accumulator would.
+// Decimal digits; more digits than an int holds wrap modulo 2^32.
 int32_t scanInt(const char* digits);
 // Decimal digits with one "." (a leading "." reads as "0.").
 float scanFloat(const char* text);

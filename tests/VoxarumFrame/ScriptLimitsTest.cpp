@@ -4,6 +4,7 @@
 #include <string>
 
 #include "VoxarumFrame/QV_FastRandom.h"
+#include "VoxarumFrame/QV_STD.h"
 #include "VoxarumFrame/QV_ScriptErrors.h"
 #include "VoxarumFrame/ScriptTestSupport.h"
 
@@ -60,6 +61,7 @@ TEST(ScriptLimits, ScriptFunctionCallWithTooManyRegistersInUseIsRefused) {
 }
 
 TEST(ScriptLimits, FullCodeArrayFailsTheSectionAndLaterOnes) {
+    QV_STD::resetLogForTesting();  // tens of thousands of lines: start from a fresh message count
     ScriptRun run;
     run.section("float x; ?>");
     run.section(repeat("x = 1;", 10000), 2);
@@ -101,6 +103,7 @@ TEST(ScriptLimits, TextAfterAnErrorCanStillBeCompiled) {
 TEST(ScriptLimits, RandomTextNeverCrashes) {
     static const char alphabet[] = "abcxyz fi(){}[];,.=+-*/<>!?%\"'\n\t0123456789intfloatforifelsebreakreturn"
                                    "sin(rand(Osc.Gain Mod[1].Level int a[3] ?> \r";
+    QV_STD::resetLogForTesting();
     QV_FastRandom::Words words{1, 2};
     for (int round = 0; round < 300; ++round) {
         ScriptRun run;
