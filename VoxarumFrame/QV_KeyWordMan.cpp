@@ -32,7 +32,8 @@ const QV_ScriptFunctionRecord* KeyWordMan::findFunction(const char* name) {
         if (strcmp(symbol->name, name) != 0) continue;
         QV_STD::printMessage("found Symbol '%s'", symbol->name);
         lookupResult = {};
-        strncpy(lookupResult.name, symbol->name, sizeof lookupResult.name - 1);
+        const size_t length = strnlen(symbol->name, sizeof lookupResult.name - 1);
+        memcpy(lookupResult.name, symbol->name, length);
         memcpy(lookupResult.letters, symbol->letters, sizeof lookupResult.letters);
         lookupResult.letterCount = symbol->letterCount;
         lookupResult.handler = &inst_JSR;

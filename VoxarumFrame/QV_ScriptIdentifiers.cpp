@@ -187,7 +187,7 @@ int QV_MachineCompiler::compileObjectPath(Frame& frame, const char* name) {
         if (c != '(' && !isBlank(c)) return Err::kTextBeforeParenthesis;
         readPosition_ += c == '(' ? 1 : 2;
         QV_ScriptFunctionRecord record = {};
-        strncpy(record.name, path, sizeof record.name - 1);
+        memcpy(record.name, path, strnlen(path, sizeof record.name - 1));
         memcpy(record.letters, method->letters, sizeof record.letters);
         record.letters[sizeof record.letters - 1] = 0;
         record.letterCount = method->letterCount;
