@@ -128,6 +128,8 @@ private:
     int allocateRegister(bool isInt);
     int checkOperands(int start, int end) const;
 
+    void releaseArrays();
+
     // Machine parts.
     int runChain(int index, bool* rtsReached);
     void listSection(int start);

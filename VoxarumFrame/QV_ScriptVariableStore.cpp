@@ -41,9 +41,17 @@ QV_MachineCompiler::~QV_MachineCompiler() {
         delete scope_;
         scope_ = parent;
     }
+    releaseArrays();
+}
+
+void QV_MachineCompiler::releaseArrays() {
     for (int slot = 0; slot < kArrayCount; ++slot) {
         if (floatArrays_[slot] != nullptr) QV_MemoryRecord::free(floatArrays_[slot], kArrayLabel, kFloatArrayLine);
         if (intArrays_[slot] != nullptr) QV_MemoryRecord::free(intArrays_[slot], kArrayLabel, kIntArrayLine);
+        floatArrays_[slot] = nullptr;
+        intArrays_[slot] = nullptr;
+        floatArrayCounts_[slot] = 0;
+        intArrayCounts_[slot] = 0;
     }
 }
 
@@ -58,14 +66,7 @@ void QV_MachineCompiler::initialise(KeyWordMan* keywordManager) {
     retired_ = nullptr;
     memset(floatVariables_, 0, sizeof floatVariables_);
     memset(intVariables_, 0, sizeof intVariables_);
-    for (int slot = 0; slot < kArrayCount; ++slot) {
-        if (floatArrays_[slot] != nullptr) QV_MemoryRecord::free(floatArrays_[slot], kArrayLabel, kFloatArrayLine);
-        if (intArrays_[slot] != nullptr) QV_MemoryRecord::free(intArrays_[slot], kArrayLabel, kIntArrayLine);
-        floatArrays_[slot] = nullptr;
-        intArrays_[slot] = nullptr;
-        floatArrayCounts_[slot] = 0;
-        intArrayCounts_[slot] = 0;
-    }
+    releaseArrays();
     memset(nextSlot_, 0, sizeof nextSlot_);
     codeLength_ = 0;
     InstructionPointer = 0;
@@ -83,14 +84,7 @@ void QV_MachineCompiler::initialise(KeyWordMan* keywordManager) {
 void QV_MachineCompiler::teardown() {
     dumpVariables();
     // The dump frees the records; the element storage of the arrays goes here so that nothing outlives the patch.
-    for (int slot = 0; slot < kArrayCount; ++slot) {
-        if (floatArrays_[slot] != nullptr) QV_MemoryRecord::free(floatArrays_[slot], kArrayLabel, kFloatArrayLine);
-        if (intArrays_[slot] != nullptr) QV_MemoryRecord::free(intArrays_[slot], kArrayLabel, kIntArrayLine);
-        floatArrays_[slot] = nullptr;
-        intArrays_[slot] = nullptr;
-        floatArrayCounts_[slot] = 0;
-        intArrayCounts_[slot] = 0;
-    }
+    releaseArrays();
 }
 
 void QV_MachineCompiler::enterScope() {
@@ -157,32 +151,28 @@ ScriptVariable* QV_MachineCompiler::createVariable(const char* name, int baseKin
         }
         intVariables_[slot] = 0;
         break;
-    case 2: {
-        if (slot >= kArrayCount) {
-            QV_STD::printMessage("OUT OF MEMORY ERROR: can't create float array %s", name);
-            return nullptr;
-        }
-        void* block = allocateArray(count, kFloatArrayLine);
-        if (block == nullptr) {
-            QV_STD::printMessage("OUT OF MEMORY ERROR: can't create float array %s[ %d ]", name, count);
-            return nullptr;
-        }
-        floatArrays_[slot] = static_cast<float*>(block);
-        floatArrayCounts_[slot] = count;
-        break;
-    }
     default: {
+        const bool isFloat = kind == 2;
         if (slot >= kArrayCount) {
-            QV_STD::printMessage("OUT OF MEMORY ERROR: can't create int array %s", name);
+            QV_STD::printMessage(isFloat ? "OUT OF MEMORY ERROR: can't create float array %s"
+                                         : "OUT OF MEMORY ERROR: can't create int array %s",
+                                 name);
             return nullptr;
         }
-        void* block = allocateArray(count, kIntArrayLine);
+        void* block = allocateArray(count, isFloat ? kFloatArrayLine : kIntArrayLine);
         if (block == nullptr) {
-            QV_STD::printMessage("OUT OF MEMORY ERROR: can't create int array %s[ %d ]", name, count);
+            QV_STD::printMessage(isFloat ? "OUT OF MEMORY ERROR: can't create float array %s[ %d ]"
+                                         : "OUT OF MEMORY ERROR: can't create int array %s[ %d ]",
+                                 name, count);
             return nullptr;
         }
-        intArrays_[slot] = static_cast<int32_t*>(block);
-        intArrayCounts_[slot] = count;
+        if (isFloat) {
+            floatArrays_[slot] = static_cast<float*>(block);
+            floatArrayCounts_[slot] = count;
+        } else {
+            intArrays_[slot] = static_cast<int32_t*>(block);
+            intArrayCounts_[slot] = count;
+        }
         break;
     }
     }
