@@ -9,6 +9,35 @@
 
 using namespace QV_Script;
 
+TEST(ScriptMachine, InstructionTableNamesAndClasses) {
+    struct Row {
+        int opcode;
+        const char* name;
+        int kind, typed, precedence;
+    };
+    const Row rows[] = {
+        {0, "end of line", 1, 0, 2},   {6, "branch not equal/false", 0, 0, 2}, {16, "Load Obj I", 1, 0, 3},
+        {24, "ix->ix(result(ix))", 1, 0, 13}, {40, "i<-f", 0, 0, 2},       {44, "i*f", 1, 1, 5},
+        {52, "i mod f", 1, 1, 5},      {60, "i-f", 1, 1, 6},                    {68, "i >> f", 1, 1, 7},
+        {92, "i != f", 1, 1, 8},       {104, "i | f", 1, 1, 9},                 {112, "i || f", 1, 1, 10},
+        {120, "i : f", 1, 1, 11},      {124, "i --", 4, 0, 1},                  {128, "i = f", 2, 1, 12},
+        {148, "i mod= f", 3, 1, 12},   {156, "i |= f", 3, 1, 12},               {168, "i >>= f", 3, 1, 12},
+        {172, "i callObj()", 1, 0, 3}, {173, "done", 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        const QV_InstructionInfo& info = kScriptInstructions[row.opcode];
+        EXPECT_EQ(info.opcode, row.opcode);
+        EXPECT_STREQ(info.name, row.name);
+        EXPECT_EQ(info.kind, row.kind) << row.name;
+        EXPECT_EQ(info.typed, row.typed) << row.name;
+        EXPECT_EQ(info.precedence, row.precedence) << row.name;
+    }
+    const QV_InstructionInfo& end = kScriptInstructions[kInstructionCount];
+    EXPECT_EQ(end.opcode, -1);
+    EXPECT_EQ(end.kind, -1);
+    EXPECT_EQ(end.typed, -1);
+}
+
 TEST(ScriptMachine, EndlessLoopStopsAfterTheChainLimit) {
     ScriptRun run;
     run.section("int i; for (i = 0; 1; i++) { }");
@@ -135,7 +164,7 @@ TEST(ScriptMachine, ObjectPropertiesGoThroughTheirAccessors) {
     run.keywords.engine.values["Osc.Voices"] = 6;
     run.keywords.engine.values["Mod@.Level#2"] = 0.25f;
     run.section("Osc.Gain = 0.5; int v = Osc.Voices; int i = 2; float level = Mod[i].Level; Mod[i + 1].Level = 4;"
-                "Osc.Voices++; float mixed = Osc.mix(1.5, 2, 3);");
+                "Osc.Voices++; float mixed = Osc.mix(1.5, 2, 3); Mod[65538].Level = 9;");
     ASSERT_TRUE(run.compiled()) << run.log.text();
     EXPECT_FLOAT_EQ(run.keywords.engine.values["Osc.Gain"], 0.5f);
     EXPECT_EQ(run.intValue("v"), 6);
@@ -143,6 +172,7 @@ TEST(ScriptMachine, ObjectPropertiesGoThroughTheirAccessors) {
     EXPECT_FLOAT_EQ(run.keywords.engine.values["Mod@.Level#3"], 4.0f);
     EXPECT_FLOAT_EQ(run.keywords.engine.values["Osc.Voices"], 7.0f);
     EXPECT_FLOAT_EQ(run.floatValue("mixed"), 7.5f);
+    EXPECT_FLOAT_EQ(run.keywords.engine.values["Mod@.Level#2"], 9.0f);  // index slots keep the low 16 bits
     EXPECT_TRUE(run.log.contains("exectuting inst_objectFunc f: "));
 }
 
