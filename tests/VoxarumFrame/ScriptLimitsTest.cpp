@@ -118,3 +118,35 @@ TEST(ScriptLimits, RandomTextNeverCrashes) {
         run.log.clear();
     }
 }
+
+// Random sequences of valid statements over functions, arrays and object paths: compiled and run under the
+// sanitizers, they reach the machine's every path with hostile values (division by zero, bad indexes, recursion).
+TEST(ScriptLimits, RandomStatementsRunSafely) {
+    const char* prefix = "float x; int y; float a[4]; int b[3];"
+                         "float g(float v) { if (v > 3) return v; return g(v + 1) * 0.5; } ?>";
+    const char* prefix2 = "int h(int p, int q) { int r = p; for (r = 0; r < q; r++) { if (r == 5) break; } r; } ?>";
+    const char* statements[] = {
+        "x = g(x);", "y = h(y, 7);", "if (x < 2) { x = x * 2; } else { y = 1; }", "Osc.Gain = x;",
+        "Mod[y].Level = 2;", "a[y] = x;", "{ float x = 1; x++; }", "x = -x + y * 3 - a[1] / 2;",
+        "y = y << 3 >> 1;", "b[y] = !y;", "x = sin(x) + clamp(x, 2) + rand(0, 1);", "y = 7 / y;",
+        "x = Osc.mix(x, y, y);", "for (y = 0; y < 5; y++) { x += 1; }", "y = -2147483648 / -1;", "x /= 0;",
+        "y = x;", "x = y;", "b[-1] = 3;", "x = a[100];", "x = h(g(1), y) + g(y);", "y++; ++y; --y; y--;",
+        "if (x) if (y) x = 1; else y = 2;", "float z = x = y = 3;",
+    };
+    const int n = sizeof statements / sizeof statements[0];
+    QV_FastRandom::Words words{3, 4};
+    for (int round = 0; round < 200; ++round) {
+        QV_STD::resetLogForTesting();
+        ScriptRun run;
+        run.section(prefix);
+        run.section(prefix2);
+        ASSERT_TRUE(run.compiled()) << run.log.text();
+        for (int section = 0; section < 4; ++section) {
+            std::string text;
+            const int length = int(QV_FastRandom::step(words) % 10);
+            for (int k = 0; k < length; ++k) text += statements[QV_FastRandom::step(words) % n];
+            run.section(text, section + 3);
+        }
+        run.log.clear();
+    }
+}
