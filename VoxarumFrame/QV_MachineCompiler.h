@@ -148,6 +148,7 @@ private:
     bool inLoop_ = false;
     int argumentCount_ = 0;
     QV_Symbol* functionDefined_ = nullptr;
+    ResultDescriptor* functionResult_ = nullptr;  // the result descriptor of the function body being compiled
     const char* text_ = nullptr;
     int textEnd_ = 0;
     int codeError_ = 0;

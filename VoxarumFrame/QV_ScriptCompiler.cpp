@@ -100,6 +100,7 @@ int QV_MachineCompiler::compile(int mode, ResultDescriptor* result) {
         inFunction_ = false;
         inLoop_ = false;
         functionDefined_ = nullptr;
+        functionResult_ = nullptr;
     }
     frame.startPointer = mode == 0 ? 0 : PrePointer;
     frame.start = readPosition_;
@@ -449,6 +450,13 @@ int QV_MachineCompiler::endStatement(Frame& frame) {
         if (PreCode[PrePointer].op == 0) PreCode[PrePointer].op = kResult;
         const int status = writeLine(frame.startPointer, frame.result);
         if (status < 0) return status;
+        // A call returns register 0 of its result kind. When a call result of the statement still held register 0,
+        // the value landed above it: move it down, or the function would return the call's result instead.
+        ResultDescriptor* result = frame.result;
+        if (result != nullptr && result == functionResult_ && result[0].Register != 0) {
+            if (result[0].RegisterType == 0) emit(kMoveFF, kFloatResult, 0, result[0].Register, ScriptOperand{.i = 0});
+            else if (result[0].RegisterType == 1) emit(kMoveII, kIntResult, 0, result[0].Register, ScriptOperand{.i = 0});
+        }
         emit(kEndOfLine, kControlInstruction, 0, 0, ScriptOperand{.i = lineNumber_});
     } else {
         QV_STD::printMessage("nothing to write in Line %d", lineNumber_);

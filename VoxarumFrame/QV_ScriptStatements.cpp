@@ -63,6 +63,9 @@ int QV_MachineCompiler::compileIf(Frame& frame) {
     clearEntry(PrePointer);
     const int branch = codeLength_;
     emit(kBranchFalse, kControlInstruction, reg, 0, ScriptOperand{.i = 0});
+    // The branch has used the condition; the body starts with no register in use, like any statement.
+    f_ix = 0;
+    i_ix = 0;
     if (int status = compile(1, frame.result); status < 0) return status;
     emit(kLoadIImmediate, kControlInstruction, reg, 0, ScriptOperand{.i = 1});
     const int distance = codeLength_ - branch;
@@ -203,7 +206,10 @@ int QV_MachineCompiler::compileFunctionDefinition(Frame& frame, const char* name
     const bool outerLoop = inLoop_;
     inLoop_ = false;  // a "break" in the body must not leave the function for an enclosing loop
     ResultDescriptor result[2] = {{declaredType, 0}, {-2, 0}};
+    ResultDescriptor* outerResult = functionResult_;
+    functionResult_ = result;
     status = compile(1, result);
+    functionResult_ = outerResult;
     inFunction_ = false;
     inLoop_ = outerLoop;
     leaveScope();

@@ -148,3 +148,17 @@ TEST(ScriptCompiler, CommentsAndLineEndsCountLines) {
     EXPECT_TRUE(run.log.contains("Commented out 6 chars in line 10!"));
     EXPECT_TRUE(run.log.contains("Commented out 20 chars in line 11!"));
 }
+
+// A statement that holds a call result in register 0 still returns its own value, and an if body starts with no
+// register in use.
+TEST(ScriptCompiler, FunctionsReturnTheValueOfTheirStatement) {
+    ScriptRun run;
+    run.section("int fact(int n) { if (n <= 1) return 1; return n * fact(n - 1); } ?>");
+    run.section("int f5 = fact(5); float twice(float v) { return v * 2; } ?>", 2);
+    run.section("float q = 1 + twice(twice(1.5)) * 2; int fib[10] = {1, 1}; int i;"
+                "for (i = 2; i < 10; i++) { fib[i] = fib[i - 1] + fib[i - 2]; } int last = fib[9];", 3);
+    ASSERT_TRUE(run.compiled()) << run.log.text();
+    EXPECT_EQ(run.intValue("f5"), 120);
+    EXPECT_FLOAT_EQ(run.floatValue("q"), 13.0f);
+    EXPECT_EQ(run.intValue("last"), 55);
+}
