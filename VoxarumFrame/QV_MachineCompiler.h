@@ -120,6 +120,7 @@ private:
     void skipBlanksAndLines();
     int peek(int offset) const;
     bool finishControlStatement(Frame& frame);
+    void keepFunctionResult();
 
     // Code writer parts.
     void emitLoad(PreCodeEntry& entry);

@@ -53,10 +53,18 @@ int openingParenthesis(int c, int n) {
 }
 }  // namespace
 
+// In the body of a function with an int result, int register 0 carries the function's value: the condition of an
+// if or a for takes the next register, or its branch scaffolding ("Load #i c = 1", the last false condition) would
+// overwrite the value of the body's last statement.
+void QV_MachineCompiler::keepFunctionResult() {
+    if (functionResult_ != nullptr && functionResult_[0].RegisterType == 1 && i_ix == 0) i_ix = 1;
+}
+
 int QV_MachineCompiler::compileIf(Frame& frame) {
     const int skip = openingParenthesis(peek(0), peek(1));
     if (skip == 0) return Err::kMissingParenthesis;
     readPosition_ += skip;
+    keepFunctionResult();
     ResultDescriptor condition[2] = {{1, 0}, {-2, 0}};
     if (int status = compile(4, condition); status < 0) return status;
     const int reg = condition[0].Register;
@@ -98,6 +106,7 @@ int QV_MachineCompiler::compileFor(Frame& frame) {
     // Errors leave the loop flag and the scope to the end of the section, which resets both.
     if (int status = compile(1, nullptr); status < 0) return status;
     const int loopStart = codeLength_;
+    keepFunctionResult();
     ResultDescriptor condition[2] = {{1, 0}, {-2, 0}};
     if (int status = compile(1, condition); status < 0) return status;
     const int reg = condition[0].Register;

@@ -155,10 +155,14 @@ TEST(ScriptCompiler, FunctionsReturnTheValueOfTheirStatement) {
     ScriptRun run;
     run.section("int fact(int n) { if (n <= 1) return 1; return n * fact(n - 1); } ?>");
     run.section("int f5 = fact(5); float twice(float v) { return v * 2; } ?>", 2);
+    run.section("int lastIf(int v) { if (v > 0) { v * 2; } } int a = lastIf(4); ?>", 4);
+    run.section("int lastFor(int v) { int k; for (k = 0; k < 3; k++) { v + k; } } int b = lastFor(4); ?>", 5);
     run.section("float q = 1 + twice(twice(1.5)) * 2; int fib[10] = {1, 1}; int i;"
                 "for (i = 2; i < 10; i++) { fib[i] = fib[i - 1] + fib[i - 2]; } int last = fib[9];", 3);
     ASSERT_TRUE(run.compiled()) << run.log.text();
     EXPECT_EQ(run.intValue("f5"), 120);
     EXPECT_FLOAT_EQ(run.floatValue("q"), 13.0f);
     EXPECT_EQ(run.intValue("last"), 55);
+    EXPECT_EQ(run.intValue("a"), 8);
+    EXPECT_EQ(run.intValue("b"), 6);
 }
