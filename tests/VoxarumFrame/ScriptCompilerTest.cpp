@@ -26,6 +26,9 @@ TEST(ScriptCompiler, ReturnsCharactersReadIncludingTheEndMarkerAndLogsTheListing
     // A section without "?>" compiles to its end.
     EXPECT_EQ(run.section("a = 2;"), 6);
     EXPECT_EQ(run.intValue("a"), 2);
+    // An end position cuts the text for the compile.
+    EXPECT_EQ(run.machine.compileAndRun("a = 3; a = 4;", 1, 6), 6);
+    EXPECT_EQ(run.intValue("a"), 3);
 }
 
 TEST(ScriptCompiler, ErrorCodesRunNothing) {
