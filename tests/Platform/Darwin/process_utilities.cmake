@@ -1,0 +1,1 @@
+voxarum_test(test_process_utilities SOURCES Platform/Darwin/ProcessUtilitiesTest.cpp CONCURRENCY)
