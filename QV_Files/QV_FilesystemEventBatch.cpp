@@ -221,6 +221,9 @@ void FSEventObserver::handleEvents(const std::vector<Platform::FSEvents::Event>&
     if (!pairRenamed(records)) {
         QV_FormattedLog::print("ERROR: Can not process fs events. Non conclusive or unknown operation. Need rescan!");
         inconclusive = true;
+        // An unpaired name has no partner to report it with; the rescan the listeners are asked for covers it.
+        for (Record& r : records)
+            if (r.kind == Renamed && !r.hasSecondPath) r.kind = Dropped;
     }
     if (!createdPaths.empty() && anyModified)
         for (Record& r : records)
