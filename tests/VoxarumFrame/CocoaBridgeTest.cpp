@@ -65,7 +65,7 @@ struct PaintedGraphic : QV_Graphic {
     void paintInRect(QV_CG_Context* context, const QV_Rect& rect, float alpha) override {
         painted = rect;
         opacity = alpha;
-        context->bitmap().pixels()[0] = 0xFF;  // the first red byte
+        if (context->bitmap().width() > 0) context->bitmap().pixels()[0] = 0xFF;  // the first red byte
     }
     const char* getName() const override { return "painted"; }
 };
