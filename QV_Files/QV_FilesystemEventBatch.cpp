@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <array>
-#include <set>
+#include <unordered_set>
 
 #include "QV_Files/QV_FilesystemObserver.h"
 #include "QV_Files/QV_FormattedLog.h"
@@ -43,6 +43,11 @@ bool existsNow(const path& p) {
 bool isFolderNow(const path& p) {
     boost::system::error_code error;
     return fs::is_directory(p, error) && !error;
+}
+
+std::string_view fileNameOf(const std::string& text) {
+    size_t slash = text.find_last_of('/');
+    return slash == std::string::npos ? std::string_view(text) : std::string_view(text).substr(slash + 1);
 }
 
 path withoutTrailingSlash(const path& p) {
@@ -85,12 +90,15 @@ bool pairRenamed(std::vector<Record>& records) {
         return true;
     }
     if (newNames.size() != oldNames.size()) return false;
+    std::vector<std::string> newFileNames;
+    for (const Record* r : newNames) newFileNames.push_back(r->path.filename().string());
     for (Record* old : oldNames) {
+        const std::string oldFileName = old->path.filename().string();
         Record* match = nullptr;
-        for (Record* candidate : newNames) {
-            if (candidate->kind == Dropped || candidate->path.filename() != old->path.filename()) continue;
+        for (size_t i = 0; i < newNames.size(); ++i) {
+            if (newNames[i]->kind == Dropped || newFileNames[i] != oldFileName) continue;
             if (match != nullptr) return false;  // the same name turns up twice: no way to tell which moved where
-            match = candidate;
+            match = newNames[i];
         }
         if (match == nullptr) return false;
         old->kind = Moved;
@@ -162,7 +170,7 @@ void FSEventObserver::handleEvents(const std::vector<Platform::FSEvents::Event>&
 
     for (size_t i = 0; i < events.size(); ++i) {
         const Platform::FSEvents::Event& event = events[i];
-        if (path(event.path).filename() == ".DS_Store") continue;
+        if (fileNameOf(event.path) == ".DS_Store") continue;
         path mapped = detail::mapBack(event.path, mapping);
         uint32_t flags = event.flags;
         if (flags & ~kNamedFlags)
@@ -212,10 +220,10 @@ void FSEventObserver::handleEvents(const std::vector<Platform::FSEvents::Event>&
     }
     if (!inconclusive && records.empty()) return;
 
-    std::set<path> createdPaths;
+    std::unordered_set<std::string> createdPaths;
     bool anyModified = false;
     for (const Record& r : records) {
-        if (r.kind == Created) createdPaths.insert(r.path);
+        if (r.kind == Created) createdPaths.insert(r.path.string());
         anyModified = anyModified || r.kind == Modified;
     }
     if (!pairRenamed(records)) {
@@ -227,7 +235,7 @@ void FSEventObserver::handleEvents(const std::vector<Platform::FSEvents::Event>&
     }
     if (!createdPaths.empty() && anyModified)
         for (Record& r : records)
-            if (r.kind == Modified && createdPaths.count(r.path)) r.kind = Dropped;
+            if (r.kind == Modified && createdPaths.count(r.path.string())) r.kind = Dropped;
 
     // A listener may add or remove listeners while it is called: the batch goes to the listeners registered
     // now, skipping any that has been removed in the meantime (it may be gone already).
