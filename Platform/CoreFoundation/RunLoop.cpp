@@ -13,6 +13,14 @@ RunLoop::Clock::duration toDuration(double seconds) {
     return std::chrono::duration_cast<RunLoop::Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
+template <typename Entry>
+bool eraseById(std::vector<Entry>& entries, uint64_t id) {
+    auto it = std::find_if(entries.begin(), entries.end(), [id](const Entry& e) { return e.id == id; });
+    if (it == entries.end()) return false;
+    entries.erase(it);
+    return true;
+}
+
 }  // namespace
 
 RunLoop& RunLoop::main() {
@@ -31,12 +39,7 @@ RunLoop::TimerId RunLoop::addTimer(double firstDelay, double interval, Callback 
     return id;
 }
 
-bool RunLoop::removeTimer(TimerId id) {
-    auto it = std::find_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; });
-    if (it == timers_.end()) return false;
-    timers_.erase(it);
-    return true;
-}
+bool RunLoop::removeTimer(TimerId id) { return eraseById(timers_, id); }
 
 RunLoop::SourceId RunLoop::addDescriptor(int descriptor, Callback onReadable) {
     SourceId id = nextId_++;
@@ -44,12 +47,7 @@ RunLoop::SourceId RunLoop::addDescriptor(int descriptor, Callback onReadable) {
     return id;
 }
 
-bool RunLoop::removeDescriptor(SourceId id) {
-    auto it = std::find_if(descriptors_.begin(), descriptors_.end(), [id](const Descriptor& d) { return d.id == id; });
-    if (it == descriptors_.end()) return false;
-    descriptors_.erase(it);
-    return true;
-}
+bool RunLoop::removeDescriptor(SourceId id) { return eraseById(descriptors_, id); }
 
 RunLoop::Timer* RunLoop::findTimer(TimerId id) {
     for (Timer& t : timers_)
