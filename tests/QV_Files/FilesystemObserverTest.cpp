@@ -118,6 +118,10 @@ TEST_F(ObserverTest, ProblemEventsAreLogged) {
         {{at("x.kfp"), Flag::ItemInodeMetaMod | kFile, 0x2a},
          "unprocessed fs event #0:'" + at("x.kfp") + "' - ItemInodeMetaMod, ItemIsFile (0x2a)",
          {"begin", "end rescan"}},
+        // What the inotify back end sends when its queue overflowed or it ran out of watches.
+        {{root.string(), Flag::MustScanSubDirs, 5},
+         "unprocessed fs event #0:'" + root.string() + "' - MustScanSubDirs (0x5)",
+         {"begin", "end rescan"}},
         {{at("gone.kfp"), Flag::ItemRemoved | 0x1000000 | kFile, 4},
          "ERROR: flags 0b1000000010000001000000000 contain unmapped flags 0x1000000",
          {"begin", "removed file " + at("gone.kfp"), "end"}},
