@@ -152,7 +152,8 @@ path mapBack(const std::string& eventPath, const std::vector<std::pair<path, pat
         const std::string& prefix = real.string();
         if (prefix.empty() || eventPath.compare(0, prefix.size(), prefix) != 0) continue;
         // Whole path elements only: the real folder "/a/pre" must not capture "/a/presets/x".
-        bool wholeElement = eventPath.size() == prefix.size() || prefix.back() == '/' || eventPath[prefix.size()] == '/';
+        bool wholeElement =
+            eventPath.size() == prefix.size() || prefix.back() == '/' || eventPath[prefix.size()] == '/';
         if (!wholeElement) continue;
         path reported = link;
         for (const path& element : path(eventPath.substr(prefix.size())))
@@ -240,7 +241,9 @@ void FSEventObserver::handleEvents(const std::vector<Platform::FSEvents::Event>&
     // A listener may add or remove listeners while it is called: the batch goes to the listeners registered
     // now, skipping any that has been removed in the meantime (it may be gone already).
     const std::vector<Listener*> current = listeners;
-    auto registered = [this](Listener* l) { return std::find(listeners.begin(), listeners.end(), l) != listeners.end(); };
+    auto registered = [this](Listener* l) {
+        return std::find(listeners.begin(), listeners.end(), l) != listeners.end();
+    };
     for (Listener* listener : current)
         if (registered(listener)) listener->beginFileEvents();
     for (const Record& r : records) {

@@ -21,7 +21,7 @@ public:
     std::optional<bool> isDirectory() const { return isDirectory_; }
 
 private:
-    explicit URL(std::string text, std::optional<bool> isDirectory) : text_(std::move(text)), isDirectory_(isDirectory) {}
+    URL(std::string text, std::optional<bool> isDirectory) : text_(std::move(text)), isDirectory_(isDirectory) {}
     std::string text_;
     std::optional<bool> isDirectory_;
 };

@@ -81,7 +81,8 @@ TEST_F(ObserverTest, SingleEventsFollowTheRules) {
          {"begin", "created file " + at("present.kfp"), "end"}},
         {"created file", {at("present.kfp"), Flag::ItemCreated | Flag::ItemModified | kFile, 3},
          {"begin", "created file " + at("present.kfp"), "end"}},
-        {"created folder", {at("folder"), Flag::ItemCreated | kDir, 4}, {"begin", "created dir " + at("folder"), "end"}},
+        {"created folder", {at("folder"), Flag::ItemCreated | kDir, 4},
+         {"begin", "created dir " + at("folder"), "end"}},
         {"folder told by the disk", {at("folder/"), Flag::ItemModified, 5},
          {"begin", "modified dir " + at("folder/"), "end"}},
         {"cloned", {at("present.kfp"), Flag::ItemCloned | kFile, 6},
@@ -204,7 +205,8 @@ TEST_F(ObserverTest, EventsInsideALinkedFolderAreReportedUnderTheLink) {
     ASSERT_EQ(observer->linkMapping().size(), 1u);
 
     writeFile(at("elsewhere/real/x.kfp"), "data");
-    deliver({{at("elsewhere/real/x.kfp"), Flag::ItemCreated | kFile, 1}, {at("elsewhere/real"), Flag::ItemModified, 2}});
+    deliver({{at("elsewhere/real/x.kfp"), Flag::ItemCreated | kFile, 1},
+             {at("elsewhere/real"), Flag::ItemModified, 2}});
     EXPECT_EQ(listener.calls, (Calls{"begin", "created file " + at("watched/presets/x.kfp"),
                                      "modified dir " + at("watched/presets"), "end"}));
 }

@@ -23,8 +23,8 @@ protected:
     }
 
     std::unique_ptr<Platform::FSEvents::Stream> open(double latency, uint32_t flags = 0x12) {
-        auto stream = Platform::FSEvents::createStream({root}, latency, flags,
-                                                       [this](const std::vector<Event>& batch) { batches.push_back(batch); });
+        auto record = [this](const std::vector<Event>& batch) { batches.push_back(batch); };
+        auto stream = Platform::FSEvents::createStream({root}, latency, flags, record);
         stream->schedule(loop);
         EXPECT_TRUE(stream->start());
         return stream;
