@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -60,7 +61,9 @@ bool InotifyStream::start() {
     descriptor_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (descriptor_ < 0) return false;
     // Roots may be links the caller resolved itself; they are followed, folders inside them are not.
-    for (const std::string& root : roots_) watchTree(root, false);
+    for (const std::string& root : roots_)
+        if (!watchTree(root, false)) missingRoots_.push_back(root);
+    waitForMissingRoots();
     source_ = loop_->addDescriptor(descriptor_, [this] { onReadable(); });
     lastDelivery_ = loop_->now() - std::chrono::duration_cast<CoreFoundation::RunLoop::Clock::duration>(latency_);
     if (!pending_.empty()) deliveryTimer_ = loop_->addTimer(0, 0, [this] { deliver(); });
@@ -77,6 +80,8 @@ void InotifyStream::stop() {
     if (descriptor_ >= 0) close(descriptor_);  // releases every watch at once
     descriptor_ = -1;
     folders_.clear();
+    missingRoots_.clear();
+    ancestors_.clear();
     pending_.clear();
     pendingIndex_.clear();
 }
@@ -87,7 +92,7 @@ void InotifyStream::invalidate() {
     invalidated_ = true;
 }
 
-void InotifyStream::watchTree(const std::string& folder, bool reportContents) {
+bool InotifyStream::watchTree(const std::string& folder, bool reportContents) {
     bool isRoot = false;
     for (const std::string& root : roots_) isRoot = isRoot || root == folder;
     uint32_t mask = isRoot ? (kWatchMask & ~IN_DONT_FOLLOW) : kWatchMask;
@@ -95,7 +100,7 @@ void InotifyStream::watchTree(const std::string& folder, bool reportContents) {
     if (watch < 0) {
         // Out of watches (or memory): what happens below this folder would go unseen, so ask for a rescan.
         if (errno == ENOSPC || errno == ENOMEM) addRescanEvent(folder);
-        return;
+        return false;
     }
     folders_[watch] = folder;
 
@@ -115,6 +120,42 @@ void InotifyStream::watchTree(const std::string& folder, bool reportContents) {
         }
         if (isFolder) watchTree(path, reportContents);
     }
+    return true;
+}
+
+void InotifyStream::waitForMissingRoots() {
+    for (const std::string& root : missingRoots_) {
+        std::string ancestor = root;
+        struct stat info;
+        do {
+            size_t slash = ancestor.find_last_of('/');
+            if (slash == std::string::npos) ancestor = ".";
+            else ancestor = slash == 0 ? "/" : ancestor.substr(0, slash);
+        } while (ancestor != "/" && ancestor != "." && !(stat(ancestor.c_str(), &info) == 0 && S_ISDIR(info.st_mode)));
+        // Added to whatever the ancestor's watch already listens for: it may be a folder of a watched tree.
+        int watch =
+            inotify_add_watch(descriptor_, ancestor.c_str(), IN_CREATE | IN_MOVED_TO | IN_ONLYDIR | IN_MASK_ADD);
+        if (watch >= 0) ancestors_[watch] = ancestor;
+    }
+}
+
+void InotifyStream::stopWaiting() {
+    for (const auto& [watch, ancestor] : ancestors_)
+        if (folders_.count(watch) == 0) inotify_rm_watch(descriptor_, watch);
+    ancestors_.clear();
+}
+
+void InotifyStream::adoptRootsThatAppeared() {
+    stopWaiting();
+    std::vector<std::string> stillMissing;
+    for (const std::string& root : missingRoots_) {
+        struct stat info;
+        bool appeared = stat(root.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+        if (appeared && watchTree(root, true)) addEvent(root, EventFlag::ItemCreated | EventFlag::ItemIsDir);
+        else stillMissing.push_back(root);
+    }
+    missingRoots_.swap(stillMissing);
+    waitForMissingRoots();
 }
 
 void InotifyStream::unwatchTree(const std::string& folder) {
@@ -156,10 +197,22 @@ void InotifyStream::readEvents() {
                 addRescanEvent(roots_.empty() ? std::string("/") : roots_.front());
                 continue;
             }
+            if (ancestors_.count(raw->wd) != 0) {
+                if (raw->mask & IN_IGNORED) ancestors_.erase(raw->wd);
+                else if (raw->mask & IN_ISDIR) adoptRootsThatAppeared();
+            }
             auto folder = folders_.find(raw->wd);
             if (folder == folders_.end()) continue;
             if (raw->mask & IN_IGNORED) {
-                folders_.erase(folder);
+                // A root that went away is waited for again, as if it had never existed.
+                if (std::find(roots_.begin(), roots_.end(), folder->second) != roots_.end()) {
+                    missingRoots_.push_back(folder->second);
+                    folders_.erase(folder);
+                    stopWaiting();
+                    waitForMissingRoots();
+                } else {
+                    folders_.erase(folder);
+                }
                 continue;
             }
             std::string path = folder->second;

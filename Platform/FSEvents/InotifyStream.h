@@ -24,7 +24,12 @@ public:
     void invalidate() override;
 
 private:
-    void watchTree(const std::string& folder, bool reportContents);
+    // False when the folder itself could not be watched.
+    bool watchTree(const std::string& folder, bool reportContents);
+    // Roots that do not exist (yet) are waited for through their nearest existing ancestor.
+    void waitForMissingRoots();
+    void adoptRootsThatAppeared();
+    void stopWaiting();
     void unwatchTree(const std::string& folder);
     void readEvents();
     void onReadable();
@@ -44,6 +49,8 @@ private:
     CoreFoundation::RunLoop::TimerId deliveryTimer_ = 0;
     CoreFoundation::RunLoop::TimePoint lastDelivery_{};
     std::unordered_map<int, std::string> folders_;  // watch descriptor -> folder path
+    std::vector<std::string> missingRoots_;
+    std::unordered_map<int, std::string> ancestors_;  // watch descriptor -> ancestor of a missing root
 
     std::vector<Event> pending_;
     std::unordered_map<std::string, size_t> pendingIndex_;

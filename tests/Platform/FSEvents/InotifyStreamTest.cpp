@@ -107,4 +107,29 @@ TEST_F(InotifyStreamTest, LatencyHoldsLaterEventsBackAndStopEndsDeliveries) {
     EXPECT_TRUE(nextBatch(0.2).empty());
 }
 
+TEST_F(InotifyStreamTest, ARootThatIsMissingIsWatchedOnceItAppearsAndAfterItCameBack) {
+    std::string later = at("later/deeper");
+    auto stream = Platform::FSEvents::createStream(
+        {later}, 0.05, 0x12, [this](const std::vector<Event>& batch) { batches.push_back(batch); });
+    stream->schedule(loop);
+    ASSERT_TRUE(stream->start());
+    EXPECT_TRUE(nextBatch(0.1).empty());
+
+    fs::create_directories(later);
+    write(later + "/a.kfp", "data");
+    std::vector<Event> batch = nextBatch();
+    EXPECT_EQ(flagsOf(batch, later), Flag::ItemCreated | Flag::ItemIsDir);
+    EXPECT_TRUE(flagsOf(batch, later + "/a.kfp") & Flag::ItemCreated);
+    write(later + "/b.kfp", "data");
+    EXPECT_TRUE(flagsOf(nextBatch(), later + "/b.kfp") & Flag::ItemCreated);
+
+    fs::remove_all(at("later"));
+    nextBatch(0.2);
+    fs::create_directories(later);
+    write(later + "/c.kfp", "data");
+    batch = nextBatch();
+    if (flagsOf(batch, later + "/c.kfp") == 0) batch = nextBatch();
+    EXPECT_TRUE(flagsOf(batch, later + "/c.kfp") & Flag::ItemCreated);
+}
+
 }  // namespace
