@@ -46,7 +46,8 @@ void QV_AudioObject::parseName(const char* text) {
     size_t shortLength = colon ? static_cast<size_t>(colon - name) : length;
     if (shortLength > kShortNameMax) {
         // Only a name that says where its short part ends can be wrong about its length.
-        if (colon) QV_STD::printMessage("QV_AudioObject: short name of \"%s\" is longer than 7 characters and is cut", name);
+        if (colon)
+            QV_STD::printMessage("QV_AudioObject: short name of \"%s\" is longer than 7 characters and is cut", name);
         shortLength = kShortNameMax;
     }
     while (shortLength > 0 && name[shortLength - 1] == ' ') --shortLength;
