@@ -1,0 +1,289 @@
+#include "VoxarumFrame/QV_AudioManRender.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "VoxarumFrame/QV_AudioObject.h"
+#include "VoxarumFrame/QV_CircuitModule.h"
+#include "VoxarumFrame/QV_FloatModeScope.h"
+#include "VoxarumFrame/QV_MainLoopCircuit.h"
+#include "VoxarumFrame/QV_ProcessBlock.h"
+#include "VoxarumFrame/QV_STD.h"
+
+namespace {
+
+constexpr int32_t kHoldSamples = 16;
+constexpr int32_t kOutputHold = 0;
+constexpr int32_t kSideHold = 16;
+constexpr int32_t kMainHold = 32;
+
+// Copies `length` samples of the stream that continues `held` held samples with the host's samples, from
+// stream position `position` on.
+void readHeldStream(float* to, const float* hold, int32_t held, const float* host, int32_t hostLength,
+                    int32_t position, int32_t length) {
+    int32_t i = 0;
+    for (; i < length && position + i < held; ++i) to[i] = hold[position + i];
+    const int32_t hostStart = position + i - held;
+    const int32_t fromHost = std::clamp(hostLength - hostStart, 0, length - i);
+    if (fromHost > 0) std::memcpy(to + i, host + hostStart, sizeof(float) * fromHost);
+    i += fromHost;
+    if (i < length) std::memset(to + i, 0, sizeof(float) * (length - i));
+}
+
+}  // namespace
+
+struct QV_AudioManRender::BlockPlan {
+    QV_ProcessBlock* block;
+    bool aligned;
+    int32_t outputs;        // the plug-in's main output channels
+    int32_t chunkChannels;  // channels the chunk buffers hold
+    int32_t mainChannels;   // channels of the main circuit
+    int32_t length;         // host samples of the block
+    int32_t heldOutput;     // output samples held over from the last block
+    int32_t heldInput;
+    int32_t heldSide;
+    float previousGain;
+    float targetGain;
+    float gainStep;
+
+    float* chunk(int32_t channel) const { return block->chunkBuffers + channel * kChunkSamples; }
+    // The output gain of the k-th sample this block's chunks produce (k from 1); in aligned mode the last
+    // sample lands exactly on the target.
+    float gainAt(int32_t k) const { return aligned && k == length ? targetGain : previousGain + k * gainStep; }
+};
+
+void QV_AudioManRender::handleMultichannelSettings(float* const* inputs, float* const* outputs) {
+    routing.update(inputs, outputs, getProcessBlock());
+}
+
+void QV_AudioManRender::prepareRecord(CircuitModule& record, QV_MainLoopCircuit* circuit) {
+    record.layoutCode = kMainCircuitLayout;
+    if (!circuit) return;
+    record.instanceState = circuit->getStateForCopy(0);
+    record.parameters = circuit->getParameterBlock();
+    record.module = circuit;
+    record.processFunction = circuit->getProcessFunction(getProcessBlock());
+}
+
+void QV_AudioManRender::renderChunks(bool aligned) {
+    QV_ProcessBlock* block = getProcessBlock();
+    // Engage provides the process block and the holds; before it there is nothing to render into.
+    if (!block || (!aligned && !holdBuffers)) return;
+    QV_FloatModeScope floatMode;
+
+    const int32_t n = static_cast<int32_t>(block->blockLength);
+    const bool watching = runStopWatch(kStopWatchStart, n, block->sampleRateDouble);
+    const int32_t outputs = std::clamp(getMainOutputCount(), 0, int32_t(QV_ChannelRouting::kChannels));
+    measureLevels(0, outputs, n);
+    handleMultichannelSettings(block->mainInputs, block->outputs);
+
+    QV_MainLoopCircuit* circuit = getMainCircuit();
+    CircuitModule record;
+    prepareRecord(record, circuit);
+
+    BlockPlan plan{};
+    plan.block = block;
+    plan.aligned = aligned;
+    plan.outputs = outputs;
+    plan.mainChannels = std::max(block->channelCount, 0);
+    plan.chunkChannels = outputs + plan.mainChannels;
+    plan.length = n;
+    plan.previousGain = previousOutputGain;
+    plan.targetGain = circuit ? circuit->getOutputLevel() * 0.01f : 0.0f;
+
+    int32_t length = n;
+    if (!aligned) {
+        // Held input and output always add up to the 16 samples of latency.
+        plan.heldOutput = std::clamp(getOutputPending(), 0, kHoldSamples);
+        if (inputPending + plan.heldOutput != kHoldSamples) inputPending = kHoldSamples - plan.heldOutput;
+        if (sideInputPending + plan.heldOutput != kHoldSamples) sideInputPending = kHoldSamples - plan.heldOutput;
+        plan.heldInput = inputPending;
+        plan.heldSide = sideInputPending;
+        length = n - plan.heldOutput;
+    }
+    const int32_t toRender = std::max(length, 0);
+    block->beginBlock(toRender);
+    const int32_t stage = presetFadeStage.load(std::memory_order_relaxed);
+    runListCountdown -= toRender;
+    if (runListCountdown <= 0 && stage != presetFade_Off && circuit) {
+        circuit->buildRunList(&record, block);
+        runListCountdown = static_cast<int32_t>(block->sampleRate) >> 4;
+    }
+    if (!aligned) sendHeldOutput(plan);
+
+    int32_t start = 0;
+    if (toRender > 0) {
+        plan.gainStep = (plan.targetGain - plan.previousGain) / n;
+        for (int32_t remaining = toRender; remaining > 0;) {
+            int32_t m = std::min(remaining, kChunkSamples);
+            // Buffered blocks render whole units; the surplus is held for the next block.
+            if (!aligned && m % kUnitSamples) m += kUnitSamples - m % kUnitSamples;
+            block->advanceChunk(m);
+            const int32_t inputsPresent = stageInputs(plan, start, m);
+            record.layoutCode = static_cast<uint8_t>(inputsPresent ? inputsPresent : outputs);
+            if (routing.speakerMap[0] != QV_ChannelRouting::kNoSpeaker) record.speakerMap = routing.speakerMap;
+            if (aligned && m % kUnitSamples) QV_STD::printMessage("ALERT! - Rendering incomplete chunk");
+
+            deliverEvents(static_cast<uint32_t>(start), static_cast<uint32_t>(start + m));
+            int32_t units = stage >= presetFade_FadeIn ? m / kUnitSamples : 1;
+            if (stage != presetFade_Off && record.processFunction) {
+                int32_t unitStart = 0;
+                record.processFunction(&unitStart, &units, &record, block);
+            }
+            writeOutputs(plan, start, m);
+            block->endChunk();
+            start += m;
+            remaining -= std::min(remaining, m);
+        }
+    }
+    passThroughInputs(plan);
+    if (!aligned) {
+        finishInputs(plan, start);
+        inputPending = std::clamp(plan.heldInput + n - start, 0, kHoldSamples);
+        sideInputPending = std::clamp(plan.heldSide + n - start, 0, kHoldSamples);
+        outputPending.store(kHoldSamples - inputPending, std::memory_order_relaxed);
+        previousOutputGain = plan.previousGain + start * plan.gainStep;
+    } else {
+        previousOutputGain = plan.targetGain;
+    }
+
+    requeueEvents(static_cast<uint32_t>(start));
+    measureLevels(1, outputs, n);
+    parameterCoreBlockEnd(static_cast<uint32_t>(n));
+    if (watching) {
+        runStopWatch(kStopWatchStop, n, block->sampleRateDouble);
+        parameterCoreLoadReport(getStopWatchLoad());
+    }
+    renderedSamples += n;
+}
+
+int32_t QV_AudioManRender::stageInputs(BlockPlan& plan, int32_t start, int32_t length) {
+    QV_ProcessBlock* block = plan.block;
+    int32_t inputsPresent = 0;
+    int32_t sidePresent = 0;
+    for (int32_t c = 0; c < plan.outputs && c < plan.chunkChannels; ++c) {
+        const int32_t source = routing.inputMap[c];
+        const float* main = source >= 0 ? block->mainInputs[source] : nullptr;
+        const float* side = source >= 0 ? block->sideInputs[source] : nullptr;
+        float* hold = holdBuffers ? holdBuffers + c * QV_ProcessBlock::kHoldBufferFloats : nullptr;
+        float* to = plan.chunk(c);
+        if (!main) {
+            std::memset(to, 0, sizeof(float) * ((length + 3) & ~3));
+        } else if (plan.aligned) {
+            std::memcpy(to, main + start, sizeof(float) * length);
+        } else {
+            readHeldStream(to, hold + kMainHold, plan.heldInput, main, plan.length, start, length);
+        }
+        inputsPresent += main != nullptr;
+
+        const int32_t sideChannel = plan.outputs + c;
+        if (side && sideChannel < plan.chunkChannels) {
+            if (!plan.aligned)
+                readHeldStream(plan.chunk(sideChannel), hold + kSideHold, plan.heldSide, side, plan.length, start,
+                               length);
+            else if (main)
+                std::memcpy(plan.chunk(sideChannel), side + start, sizeof(float) * length);
+        }
+        sidePresent += side != nullptr;
+    }
+    clearUnusedChannels(plan, inputsPresent, sidePresent);
+    return inputsPresent;
+}
+
+void QV_AudioManRender::clearUnusedChannels(const BlockPlan& plan, int32_t inputsPresent, int32_t sidePresent) {
+    auto clear = [&](int32_t from, int32_t to) {
+        to = std::min(to, plan.chunkChannels);
+        for (int32_t channel = from; channel < to; ++channel)
+            std::memset(plan.chunk(channel), 0, sizeof(float) * kChunkSamples);
+    };
+    if (sidePresent > 0) {
+        if (plan.aligned) return;
+        clear(inputsPresent, plan.outputs);
+        clear(plan.outputs + sidePresent, plan.mainChannels);
+    } else {
+        clear(inputsPresent, plan.mainChannels);
+    }
+}
+
+void QV_AudioManRender::writeOutputs(BlockPlan& plan, int32_t start, int32_t length) {
+    QV_ProcessBlock* block = plan.block;
+    for (int32_t c = 0; c < plan.outputs; ++c) {
+        const int32_t engine = routing.outputMap[c];
+        if (engine < 0 || engine >= plan.chunkChannels) continue;
+        float* chunk = plan.chunk(engine);
+        QV_AudioObject::flushInvalidSamples4(chunk, length / 4);
+        float* out = block->outputs[c];
+        if (!out) continue;
+        if (plan.aligned) {
+            const int32_t whole = length & ~3;
+            for (int32_t i = 0; i < whole; ++i) out[start + i] = chunk[i] * plan.gainAt(start + i + 1);
+            continue;
+        }
+        float* hold = holdBuffers + c * QV_ProcessBlock::kHoldBufferFloats + kOutputHold;
+        for (int32_t i = 0; i < length; ++i) {
+            const int32_t produced = start + i;
+            const float value = chunk[i] * plan.gainAt(produced + 1);
+            const int32_t position = plan.heldOutput + produced;
+            if (position < plan.length) out[position] = value;
+            else hold[position - plan.length] = value;
+        }
+    }
+}
+
+void QV_AudioManRender::sendHeldOutput(BlockPlan& plan) {
+    const int32_t held = plan.heldOutput;
+    const int32_t sent = std::min(held, plan.length);
+    for (int32_t c = 0; c < plan.outputs; ++c) {
+        if (routing.outputMap[c] < 0) continue;
+        float* hold = holdBuffers + c * QV_ProcessBlock::kHoldBufferFloats + kOutputHold;
+        if (float* out = plan.block->outputs[c]) std::memcpy(out, hold, sizeof(float) * sent);
+        if (held > sent) std::memmove(hold, hold + sent, sizeof(float) * (held - sent));
+    }
+}
+
+void QV_AudioManRender::finishInputs(const BlockPlan& plan, int32_t consumed) {
+    // Every input is a stream of its held samples followed by the block's host samples; what the chunks did not
+    // consume waits at the front of the hold for the next block.
+    auto keep = [&](float* hold, int32_t held, const float* host) {
+        if (!host) return;
+        if (consumed == 0) {
+            std::memcpy(hold + held, host, sizeof(float) * std::clamp(plan.length, 0, kHoldSamples - held));
+            return;
+        }
+        const int32_t from = consumed - held;
+        std::memcpy(hold, host + from, sizeof(float) * std::clamp(plan.length - from, 0, kHoldSamples));
+    };
+    for (int32_t c = 0; c < plan.outputs; ++c) {
+        const int32_t source = routing.inputMap[c];
+        if (source < 0) continue;
+        float* hold = holdBuffers + c * QV_ProcessBlock::kHoldBufferFloats;
+        keep(hold + kMainHold, plan.heldInput, plan.block->mainInputs[source]);
+        keep(hold + kSideHold, plan.heldSide, plan.block->sideInputs[source]);
+    }
+}
+
+void QV_AudioManRender::passThroughInputs(BlockPlan& plan) {
+    QV_ProcessBlock* block = plan.block;
+    const int32_t n = plan.length;
+    for (int32_t c = 0; c < plan.outputs; ++c) {
+        float* out = block->outputs[c];
+        if (!routing.passThrough[c] || !out) continue;
+        const float* in = block->mainInputs[c];
+        if (!in) {
+            std::memset(out, 0, sizeof(float) * n);
+        } else if (plan.aligned) {
+            if (in != out) std::memcpy(out, in, sizeof(float) * n);
+        } else {
+            // The ring delays the input by the engine's latency, so dry and processed channels stay aligned.
+            float* ring = holdBuffers + c * QV_ProcessBlock::kHoldBufferFloats + kOutputHold;
+            int32_t index = passThroughIndex;
+            for (int32_t i = 0; i < n; ++i) {
+                const float value = in[i];
+                out[i] = ring[index];
+                ring[index] = value;
+                index = (index + 1) & (kHoldSamples - 1);
+            }
+        }
+    }
+    if (!plan.aligned) passThroughIndex = (passThroughIndex + n) & (kHoldSamples - 1);
+}
