@@ -1,0 +1,50 @@
+// Steady chunked rendering with events must not touch the heap: every operator new is counted while armed.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "RenderChunksFake.h"
+#include "support/LogCapture.h"
+
+namespace {
+std::atomic<bool> armed{false};
+std::atomic<int> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (armed.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+TEST(RenderChunksAllocation, BlocksWithEventsAllocateNothing) {
+    for (bool aligned : {true, false}) {
+        RenderingAudioMan audioMan(6, 12);
+        audioMan.processBlock->channelLayout = QV_ChannelRouting::kStereo12;
+        audioMan.setHostBlock(aligned ? 256 : 100, 6);
+        audioMan.reserveRecords(50);
+        LogCapture log;
+        allocations = 0;
+        armed = true;
+        for (int block = 0; block < 50; ++block) {
+            // Below 17 note-ons per block nothing is logged.
+            for (int i = 0; i < 200; ++i)
+                audioMan.queueEvent(i < 12 ? QVET_Note : QVET_Controller, i % 16, (i * 37) % 90, float(i % 128),
+                                    i % 24 < 12 ? 100.0f : 0.0f);
+            audioMan.handOverEvents();
+            audioMan.renderChunks(aligned);
+        }
+        armed = false;
+        EXPECT_EQ(allocations.load(), 0) << aligned;
+        EXPECT_EQ(log.text(), "");
+        EXPECT_GT(audioMan.link.events.size(), 0u);
+    }
+}
+
+}  // namespace
