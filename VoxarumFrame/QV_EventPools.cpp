@@ -1,6 +1,7 @@
 #include "VoxarumFrame/QV_EventPools.h"
 
 #include <algorithm>
+#include <immintrin.h>
 
 #include "VoxarumFrame/QV_STD.h"
 
@@ -36,9 +37,11 @@ QV_EventPools::QV_EventPools()
       readStop(poolA.get()) {}
 
 void QV_EventPools::takeFlag() {
-    int64_t expected = 0;
-    while (!queueFlag.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) {
-        expected = 0;
+    for (;;) {
+        int64_t expected = 0;
+        if (queueFlag.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) return;
+        // Wait with plain reads until the holder lets go, so that waiting writers do not keep stealing the line.
+        while (queueFlag.load(std::memory_order_relaxed) != 0) _mm_pause();
     }
 }
 

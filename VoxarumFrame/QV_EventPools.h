@@ -48,13 +48,13 @@ private:
     std::unique_ptr<QV_MidiEvent[]> poolB;
     std::unique_ptr<QV_MidiEvent[]> sortScratch;  // the merge sort's second buffer, never requested per block
 
-    // Guarded by the flag.
+    // Guarded by the flag, on a cache line of their own.
+    alignas(64) std::atomic<int64_t> queueFlag{0};
+    std::atomic<uint32_t> writeIndex{0};
     QV_MidiEvent* readPool;
     QV_MidiEvent* writePool;
-    std::atomic<uint32_t> writeIndex{0};
-    std::atomic<int64_t> queueFlag{0};
 
     // Render thread only.
-    QV_MidiEvent* readStart;
+    alignas(64) QV_MidiEvent* readStart;
     QV_MidiEvent* readStop;
 };
