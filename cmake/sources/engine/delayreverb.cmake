@@ -1,0 +1,4 @@
+target_sources(${VOXARUM_TARGET} PRIVATE
+  Projects/Talvin3/DSP_SVF.cpp
+  Projects/Talvin3/Crelk_DelayDSP.cpp
+)
