@@ -41,14 +41,6 @@ float readInterpolated(const QV_SampleDelay& line, float d) {
     return a + (b - a) * (d - float(whole));
 }
 
-// Allpass stage around a line: the line is read before it is written.
-float diffuse(QV_SampleDelay& line, float x, float g) {
-    const float z = line.read();
-    const float v = x - g * z;
-    line.write(v);
-    return g * v + z;
-}
-
 }  // namespace
 
 float Crelk_DelayDSP::rawDelayFrames(int32_t noteIndex, float timeScalePercent, float sampleRate, double tempo) {
@@ -177,14 +169,14 @@ void Crelk_DelayDSP::processCall(const float* p, float sr, double tempo, const f
 
         float echoL = readInterpolated(mainLeft, dL);
         float echoR = readInterpolated(mainRight, dR);
-        echoL = diffuse(diffusers[0], echoL, g1);
-        echoR = diffuse(diffusers[1], echoR, g1);
-        echoL = diffuse(diffusers[2], echoL, g1);
-        echoR = diffuse(diffusers[3], echoR, g1);
-        echoL = diffuse(diffusers[4], echoL, g2);
-        echoR = diffuse(diffusers[5], echoR, g2);
-        echoL = diffuse(diffusers[6], echoL, g2);
-        echoR = diffuse(diffusers[7], echoR, g2);
+        echoL = Crelk::allpass(diffusers[0], echoL, g1);
+        echoR = Crelk::allpass(diffusers[1], echoR, g1);
+        echoL = Crelk::allpass(diffusers[2], echoL, g1);
+        echoR = Crelk::allpass(diffusers[3], echoR, g1);
+        echoL = Crelk::allpass(diffusers[4], echoL, g2);
+        echoR = Crelk::allpass(diffusers[5], echoR, g2);
+        echoL = Crelk::allpass(diffusers[6], echoL, g2);
+        echoR = Crelk::allpass(diffusers[7], echoR, g2);
 
         const float wetL = ramps[k_wetLeftToLeft].value * echoL + ramps[k_wetRightToLeft].value * echoR;
         const float wetR = ramps[k_wetLeftToRight].value * echoL + ramps[k_wetRightToRight].value * echoR;

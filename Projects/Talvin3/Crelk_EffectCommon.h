@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "ObjectLibrary/QV_SampleDelay.h"
 #include "VoxarumFrame/QV_Polyphase.h"
 
 namespace Crelk {
@@ -60,6 +61,14 @@ inline Placement placement(float panPercent, float widthPercent, float scale) {
     const float gL = unit(0.5f + pan * 0.5f - w);
     const float gR = unit(0.5f + pan * 0.5f + w);
     return {scale * std::sqrt(1.0f - gL), scale * std::sqrt(gL), scale * std::sqrt(1.0f - gR), scale * std::sqrt(gR)};
+}
+
+// Allpass diffuser stage around a line (read before the write): v = x - g z goes in, g v + z comes out.
+inline float allpass(QV_SampleDelay& line, float x, float g) {
+    const float z = line.read();
+    const float v = x - g * z;
+    line.write(v);
+    return g * v + z;
 }
 
 // The entry a list parameter selects, kept inside the list for any value (NaN included), since it indexes tables.

@@ -4,4 +4,6 @@ voxarum_test(test_delayreverb
     Projects/Talvin3/FastMathTest.cpp
     Projects/Talvin3/SvfZeroDelayTest.cpp
     Projects/Talvin3/DelayDspTest.cpp
+    Projects/Talvin3/ModulatedDelayTest.cpp
+    Projects/Talvin3/ReverbDspTest.cpp
   LIBS talvin_engine)

@@ -113,10 +113,14 @@ TEST(DelayDsp, LoopFiltersOpenAtTheirEnds) {
     const float omega = 2.0f * float(M_PI) * 207.7f / 48000.0f;
     const float b = 2.0f - std::cos(omega);
     EXPECT_NEAR(b - std::sqrt(b * b - 1.0f), D::lowPassCoefficient(0.0f, 48000.0f), 1e-4f);
+    // Above 75 the coefficient fades linearly to 0.
     const float at75 = D::lowPassCoefficient(75.0f, 48000.0f);
     EXPECT_GT(at75, 0.0f);
-    EXPECT_NEAR(at75 * 0.5f / std::max(1e-9f, at75) * at75, 0.5f * at75, 1e-6f);
-    EXPECT_LT(D::lowPassCoefficient(87.5f, 48000.0f), D::lowPassCoefficient(75.0f, 48000.0f));
+    const float lp = 0.875f;
+    const float hertz = 110.0f * std::exp2((70.0f * lp + 11.0f) / 12.0f);
+    const float w = 2.0f * float(M_PI) * hertz / 48000.0f;
+    const float b2 = 2.0f - std::cos(w);
+    EXPECT_NEAR(0.5f * (b2 - std::sqrt(b2 * b2 - 1.0f)), D::lowPassCoefficient(87.5f, 48000.0f), 2e-4f);
 }
 
 TEST(DelayDsp, MixZeroGivesTheResampledInput) {
