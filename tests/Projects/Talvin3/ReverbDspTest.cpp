@@ -185,9 +185,10 @@ TEST(ReverbDsp, OverlongLinesAtVeryHighRatesAreClampedAndReportedOnce) {
     rig.run(Parameters().with(R::k_size, 200), in, in, outL, outR);
     EXPECT_EQ(65535, rig.dsp->tank[R::k_b0].length);
     const std::string text = log.text();
-    const size_t first = text.find("ALERT! sampleDelay::set(): inLen (114912) >= mask (65535)");
+    const std::string line = "ALERT! sampleDelay::set(): inLen (114912) >= mask (65535)";
+    const size_t first = text.find(line);
     EXPECT_NE(std::string::npos, first) << text;
-    EXPECT_EQ(std::string::npos, text.find("inLen (114912)", first + 1));
+    EXPECT_EQ(std::string::npos, text.find(line, first + line.size())) << text;
 }
 
 TEST(ReverbDsp, WithoutLinesItWritesSilence) {
