@@ -6,4 +6,7 @@ voxarum_test(test_delayreverb
     Projects/Talvin3/DelayDspTest.cpp
     Projects/Talvin3/ModulatedDelayTest.cpp
     Projects/Talvin3/ReverbDspTest.cpp
+    Projects/Talvin3/DelayModuleTest.cpp
+    Projects/Talvin3/ReverbModuleTest.cpp
   LIBS talvin_engine)
+voxarum_test(test_delayreverb_allocation SOURCES Projects/Talvin3/EffectRenderAllocationTest.cpp LIBS talvin_engine)
