@@ -44,24 +44,9 @@ void BM_DelayTenSecondsStereo(benchmark::State& state) {
 }
 BENCHMARK(BM_DelayTenSecondsStereo)->Unit(benchmark::kMillisecond);
 
-void BM_ReverbTenSecondsStereo(benchmark::State& state) {
-    QV_AlignedBy shared(Crelk_ReverbDSP::kSharedMemoryBytes);
-    QV_AlignedBy highPass(sizeof(DSP_SVF::Coefficients)), lowPass(sizeof(DSP_SVF::Coefficients));
-    auto dsp = std::make_unique<Crelk_ReverbDSP>();
-    dsp->createLines(shared.data(), highPass.as<DSP_SVF::Coefficients>(), lowPass.as<DSP_SVF::Coefficients>());
-    float parameters[Crelk_ReverbDSP::k_parameterCount] = {20, 80, 50, 100, 0, 75, 20, 0};
-    Input io;
-    for (auto _ : state) {
-        for (int b = 0; b < kBlocksPerTenSeconds; ++b)
-            dsp->process(parameters, kSampleRate, io.left.data(), io.right.data(), io.outLeft.data(),
-                         io.outRight.data(), 4);
-        benchmark::DoNotOptimize(io.outLeft.data());
-    }
-}
-BENCHMARK(BM_ReverbTenSecondsStereo)->Unit(benchmark::kMillisecond);
-
-// A "Tone" sweep keeps both filters recomputing their coefficients every frame: the reverb's worst case.
-void BM_ReverbTenSecondsToneSweep(benchmark::State& state) {
+// With sweepTone, "Tone" moves every block so both filters recompute their coefficients every frame: the
+// reverb's worst case.
+void runReverb(benchmark::State& state, bool sweepTone) {
     QV_AlignedBy shared(Crelk_ReverbDSP::kSharedMemoryBytes);
     QV_AlignedBy highPass(sizeof(DSP_SVF::Coefficients)), lowPass(sizeof(DSP_SVF::Coefficients));
     auto dsp = std::make_unique<Crelk_ReverbDSP>();
@@ -70,13 +55,18 @@ void BM_ReverbTenSecondsToneSweep(benchmark::State& state) {
     Input io;
     for (auto _ : state) {
         for (int b = 0; b < kBlocksPerTenSeconds; ++b) {
-            parameters[Crelk_ReverbDSP::k_tone] = float(b % 200) - 100.0f;
+            if (sweepTone) parameters[Crelk_ReverbDSP::k_tone] = float(b % 200) - 100.0f;
             dsp->process(parameters, kSampleRate, io.left.data(), io.right.data(), io.outLeft.data(),
                          io.outRight.data(), 4);
         }
         benchmark::DoNotOptimize(io.outLeft.data());
     }
 }
+
+void BM_ReverbTenSecondsStereo(benchmark::State& state) { runReverb(state, false); }
+BENCHMARK(BM_ReverbTenSecondsStereo)->Unit(benchmark::kMillisecond);
+
+void BM_ReverbTenSecondsToneSweep(benchmark::State& state) { runReverb(state, true); }
 BENCHMARK(BM_ReverbTenSecondsToneSweep)->Unit(benchmark::kMillisecond);
 
 }  // namespace

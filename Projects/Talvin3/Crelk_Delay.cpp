@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "Projects/Talvin3/Crelk_EffectModule.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 
 const QV_ValueName Crelk_Delay::kModeNames[3] = {"Stereo", "Ping-Pong", "Pong-Ping"};
@@ -43,13 +42,8 @@ QV_ParameterInfo* parameterTable() {
 
 }  // namespace
 
-Crelk_Delay::Crelk_Delay(QV_AudioManServices* audioMan, const char* name) : QV_AudioObject(audioMan, name) {
-    setLayout(0x10, kParameterCount, 2, 0, 0);
-}
-
-QV_ParameterInfo* Crelk_Delay::getParameterInfo(int32_t index) {
-    return index >= 0 && index < kParameterCount ? &parameterTable()[index] : nullptr;
-}
+Crelk_Delay::Crelk_Delay(QV_AudioManServices* audioMan, const char* name)
+    : Crelk_EffectModule(audioMan, name, parameterTable(), kParameterCount) {}
 
 int32_t Crelk_Delay::getValueStringList(int32_t index, const QV_ValueName** list) {
     switch (index) {
@@ -58,10 +52,6 @@ int32_t Crelk_Delay::getValueStringList(int32_t index, const QV_ValueName** list
         case D::k_rightDelay: *list = kNoteLengthNames; return D::kNoteLengthCount;
         default: return 0;
     }
-}
-
-void* Crelk_Delay::getParameterPointer(int32_t index) {
-    return parameterRegion && index >= 0 && index < kParameterCount ? parameterRegion + 4 * index : nullptr;
 }
 
 void Crelk_Delay::memoryAssigned(QV_ProcessBlock* processBlock) {

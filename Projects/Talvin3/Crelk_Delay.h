@@ -5,20 +5,17 @@
 #include <cstdint>
 
 #include "Projects/Talvin3/Crelk_DelayDSP.h"
+#include "Projects/Talvin3/Crelk_EffectModule.h"
 #include "VoxarumFrame/QV_AlignedBy.h"
-#include "VoxarumFrame/QV_AudioObject.h"
 
-class Crelk_Delay : public QV_AudioObject {
+class Crelk_Delay : public Crelk_EffectModule {
 public:
     static constexpr int32_t kParameterCount = Crelk_DelayDSP::k_parameterCount;
 
     Crelk_Delay(QV_AudioManServices* audioMan, const char* name);
 
     int32_t getStateSize() override { return sizeof(Crelk_DelayDSP); }
-    int32_t getParameterSize() override { return 4 * kParameterCount; }
-    QV_ParameterInfo* getParameterInfo(int32_t index) override;
     int32_t getValueStringList(int32_t index, const QV_ValueName** list) override;
-    void* getParameterPointer(int32_t index) override;
     void parameterChanged(int32_t index) override {}
     QV_ProcessFunction getProcessFunction(QV_ProcessBlock* processBlock) override { return &Crelk_Delay::process; }
     // Marks the signal path for a reset on its next run; the first time, sets up its lines.

@@ -93,16 +93,10 @@ void Crelk_DelayDSP::reset() {
 
 void Crelk_DelayDSP::process(const float* parameters, float sampleRate, double tempo, const float* inLeft,
                              const float* inRight, float* outLeft, float* outRight, int32_t chunks) {
-    if (!linesReady()) {
-        for (int32_t i = 0; i < chunks * Crelk::kSamplesPerChunk; ++i) outLeft[i] = outRight[i] = 0.0f;
-        return;
-    }
-    for (int32_t done = 0; done < chunks; done += Crelk::kMaxChunks) {
-        const int32_t n = chunks - done < Crelk::kMaxChunks ? chunks - done : Crelk::kMaxChunks;
-        const int32_t offset = done * Crelk::kSamplesPerChunk;
+    Crelk::runInCalls(linesReady(), outLeft, outRight, chunks, [&](int32_t offset, int32_t n) {
         processCall(parameters, sampleRate, tempo, inLeft + offset, inRight + offset, outLeft + offset,
                     outRight + offset, n);
-    }
+    });
 }
 
 void Crelk_DelayDSP::processCall(const float* p, float sr, double tempo, const float* inLeft, const float* inRight,

@@ -35,6 +35,18 @@ struct alignas(16) Oversampler {
     }
 };
 
+// Splits a run of chunks into calls of at most kMaxChunks, call(sampleOffset, chunkCount) each. Without a
+// ready signal path the output pair gets silence instead.
+template <typename Call>
+void runInCalls(bool ready, float* outLeft, float* outRight, int32_t chunks, Call call) {
+    if (!ready) {
+        for (int32_t i = 0; i < chunks * kSamplesPerChunk; ++i) outLeft[i] = outRight[i] = 0.0f;
+        return;
+    }
+    for (int32_t done = 0; done < chunks; done += kMaxChunks)
+        call(done * kSamplesPerChunk, chunks - done < kMaxChunks ? chunks - done : kMaxChunks);
+}
+
 // Moves from its value to a target over a call's frames; step is added before each frame.
 struct Ramp {
     float value;

@@ -1,14 +1,38 @@
 #pragma once
-// What the delay and reverb modules share around their signal paths: where a run's stereo pair lies in the
-// chunk buffers, and the placement of the signal path record in the module's state memory.
+// What the delay and reverb modules share around their signal paths: the module shape and parameter access,
+// where a run's stereo pair lies in the chunk buffers, and the placement of the signal path record in the
+// module's state memory.
 
 #include <cstdint>
 #include <new>
 
 #include "VoxarumFrame/QV_AudioObject.h"
 #include "VoxarumFrame/QV_CircuitModule.h"
+#include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
 #include "VoxarumFrame/QV_STD.h"
+
+// A stereo module of the main circuit whose parameters are a static table and one 4-byte value each.
+class Crelk_EffectModule : public QV_AudioObject {
+public:
+    int32_t getParameterSize() override { return 4 * parameterCount_; }
+    QV_ParameterInfo* getParameterInfo(int32_t index) override {
+        return index >= 0 && index < parameterCount_ ? &parameterTable_[index] : nullptr;
+    }
+    void* getParameterPointer(int32_t index) override {
+        return parameterRegion && index >= 0 && index < parameterCount_ ? parameterRegion + 4 * index : nullptr;
+    }
+
+protected:
+    Crelk_EffectModule(QV_AudioManServices* audioMan, const char* name, QV_ParameterInfo* table, int32_t count)
+        : QV_AudioObject(audioMan, name), parameterTable_(table), parameterCount_(count) {
+        setLayout(QV_ModuleFlag::k_perChannel, count, 2, 0, 0);
+    }
+
+private:
+    QV_ParameterInfo* parameterTable_;
+    int32_t parameterCount_;
+};
 
 namespace Crelk {
 

@@ -1,6 +1,5 @@
 #include "Projects/Talvin3/Crelk_Reverb.h"
 
-#include "Projects/Talvin3/Crelk_EffectModule.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 
 namespace {
@@ -34,17 +33,8 @@ QV_ParameterInfo* parameterTable() {
 
 }  // namespace
 
-Crelk_Reverb::Crelk_Reverb(QV_AudioManServices* audioMan, const char* name) : QV_AudioObject(audioMan, name) {
-    setLayout(0x10, kParameterCount, 2, 0, 0);
-}
-
-QV_ParameterInfo* Crelk_Reverb::getParameterInfo(int32_t index) {
-    return index >= 0 && index < kParameterCount ? &parameterTable()[index] : nullptr;
-}
-
-void* Crelk_Reverb::getParameterPointer(int32_t index) {
-    return parameterRegion && index >= 0 && index < kParameterCount ? parameterRegion + 4 * index : nullptr;
-}
+Crelk_Reverb::Crelk_Reverb(QV_AudioManServices* audioMan, const char* name)
+    : Crelk_EffectModule(audioMan, name, parameterTable(), kParameterCount) {}
 
 void Crelk_Reverb::memoryAssigned(QV_ProcessBlock* processBlock) {
     sharedMemory_ = getSharedMemory(R::kSharedMemoryBytes);

@@ -5,19 +5,16 @@
 #include <cstdint>
 
 #include "Projects/Talvin3/Crelk_ReverbDSP.h"
+#include "Projects/Talvin3/Crelk_EffectModule.h"
 #include "VoxarumFrame/QV_AlignedBy.h"
-#include "VoxarumFrame/QV_AudioObject.h"
 
-class Crelk_Reverb : public QV_AudioObject {
+class Crelk_Reverb : public Crelk_EffectModule {
 public:
     static constexpr int32_t kParameterCount = Crelk_ReverbDSP::k_parameterCount;
 
     Crelk_Reverb(QV_AudioManServices* audioMan, const char* name);
 
     int32_t getStateSize() override { return sizeof(Crelk_ReverbDSP); }
-    int32_t getParameterSize() override { return 4 * kParameterCount; }
-    QV_ParameterInfo* getParameterInfo(int32_t index) override;
-    void* getParameterPointer(int32_t index) override;
     QV_ProcessFunction getProcessFunction(QV_ProcessBlock* processBlock) override { return &Crelk_Reverb::process; }
     // Marks the signal path for a reset on its next run; the first time, sets up its lines and tone filters.
     void setSampleRate(QV_ProcessBlock* processBlock) override;

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <limits>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "Projects/Talvin3/Crelk_DelayDSP.h"
+#include "Projects/Talvin3/EffectTestSignals.h"
 #include "VoxarumFrame/QV_AlignedBy.h"
 #include "support/LogCapture.h"
 
@@ -124,24 +124,13 @@ TEST(DelayDsp, LoopFiltersOpenAtTheirEnds) {
 }
 
 TEST(DelayDsp, MixZeroGivesTheResampledInput) {
-    std::mt19937 random(7);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-    std::vector<float> inL(4096), inR(4096), outL, outR;
-    for (size_t i = 0; i < inL.size(); ++i) {
-        inL[i] = noise(random);
-        inR[i] = noise(random);
-    }
+    const StereoSignal in = noise(4096, 7);
     DelayRig rig;
-    rig.run(Parameters().with(D::k_mix, 0), inL, inR, outL, outR);
-
-    Crelk::Oversampler reference{};
-    std::vector<float> refL(inL.size()), refR(inR.size());
-    for (size_t i = 0; i < inL.size(); i += 64) {
-        reference.upsample(&inL[i], &inR[i], 64);
-        reference.downsample(&refL[i], &refR[i], 64);
-    }
-    EXPECT_EQ(refL, outL);
-    EXPECT_EQ(refR, outR);
+    std::vector<float> outL, outR;
+    rig.run(Parameters().with(D::k_mix, 0), in.left, in.right, outL, outR);
+    const StereoSignal reference = resampled(in);
+    EXPECT_EQ(reference.left, outL);
+    EXPECT_EQ(reference.right, outR);
 }
 
 TEST(DelayDsp, EchoArrivesAfterTheLineAndDiffuserDelays) {

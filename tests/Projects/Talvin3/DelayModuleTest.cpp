@@ -3,12 +3,12 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "Projects/Talvin3/Crelk_Delay.h"
 #include "Projects/Talvin3/EffectModuleSupport.h"
+#include "Projects/Talvin3/EffectTestSignals.h"
 #include "VoxarumFrame/QV_SharedMemoryRecord.h"
 
 namespace {
@@ -18,42 +18,21 @@ using D = Crelk_DelayDSP;
 TEST(DelayModule, DeclaresItsShapeAndParameters) {
     FakeAudioMan audioMan;
     Crelk_Delay delay(&audioMan, "Delay: Delay");
-    EXPECT_STREQ("Delay", delay.getShortName());
-    EXPECT_EQ(12, delay.numParameters);
-    EXPECT_EQ(2, delay.numChannels);
-    EXPECT_EQ(0, delay.numModSources);
-    EXPECT_NE(0u, delay.flags & 0x10);
-    EXPECT_EQ(48, delay.getParameterSize());
-
-    struct Expected {
-        const char* shortName;
-        const char* longName;
-        int32_t style;
-        float minimum, maximum, defaultValue;
-        uint32_t flags;
-    };
-    const Expected table[] = {
-        {"Mode", "Mode", 0, 0, 2, 1, 0x4},          {"LDelay", "Left Delay", 0, 0, 13, 7, 0x4},
-        {"RDelay", "Right Delay", 0, 0, 13, 9, 0x4}, {"TimeScl", "Time Scale", 1, 50, 150, 100, 0x108},
-        {"Width", "Width", 1, 0, 100, 75, 0xF},     {"Mix", "DryWetMix", 1, 0, 100, 20, 0xF},
-        {"FeedBck", "Feedback", 1, 0, 100, 50, 0xF}, {"HP", "HighPass", 1, 0, 100, 0, 0xF},
-        {"LP", "LowPass", 1, 0, 100, 100, 0xF},     {"Wow", "Wow", 1, 0, 100, 50, 0x108},
-        {"Diffuse", "Diffuse", 1, 0, 100, 0, 0xF},  {"Pan", "Pan", 1, -100, 100, 0, 0x10F},
-    };
-    for (int32_t i = 0; i < 12; ++i) {
-        const QV_ParameterInfo* record = delay.getParameterInfo(i);
-        ASSERT_NE(nullptr, record) << i;
-        EXPECT_STREQ(table[i].shortName, record->shortName) << i;
-        EXPECT_STREQ(table[i].longName, record->longName) << i;
-        EXPECT_EQ(table[i].style, record->style) << i;
-        EXPECT_EQ(table[i].minimum, record->minValue) << i;
-        EXPECT_EQ(table[i].maximum, record->maxValue) << i;
-        EXPECT_EQ(table[i].defaultValue, record->defaultValue) << i;
-        EXPECT_EQ(table[i].flags, record->flags) << i;
-    }
-    EXPECT_EQ(9100, delay.getParameterInfo(D::k_pan)->order);
-    EXPECT_EQ(nullptr, delay.getParameterInfo(12));
-    EXPECT_EQ(nullptr, delay.getParameterInfo(-1));
+    expectEffectDeclaration(delay, "Delay",
+                            {
+                                {"Mode", "Mode", 0, 0, 2, 1, 0x4},
+                                {"LDelay", "Left Delay", 0, 0, 13, 7, 0x4},
+                                {"RDelay", "Right Delay", 0, 0, 13, 9, 0x4},
+                                {"TimeScl", "Time Scale", 1, 50, 150, 100, 0x108},
+                                {"Width", "Width", 1, 0, 100, 75, 0xF},
+                                {"Mix", "DryWetMix", 1, 0, 100, 20, 0xF},
+                                {"FeedBck", "Feedback", 1, 0, 100, 50, 0xF},
+                                {"HP", "HighPass", 1, 0, 100, 0, 0xF},
+                                {"LP", "LowPass", 1, 0, 100, 100, 0xF},
+                                {"Wow", "Wow", 1, 0, 100, 50, 0x108},
+                                {"Diffuse", "Diffuse", 1, 0, 100, 0, 0xF},
+                                {"Pan", "Pan", 1, -100, 100, 0, 0x10F},
+                            });
 }
 
 TEST(DelayModule, ListsModesAndNoteLengths) {
@@ -109,13 +88,10 @@ TEST(DelayModule, ReadsListParametersAsWholeNumbers) {
 }
 
 TEST(DelayModule, RunsTheSignalPathOnItsChannels) {
-    std::mt19937 random(11);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-    std::vector<float> inL(48000), inR(48000), outL, outR;
-    for (size_t i = 0; i < inL.size(); ++i) {
-        inL[i] = noise(random);
-        inR[i] = i < 4800 ? noise(random) : 0.0f;
-    }
+    const StereoSignal in = noise(48000, 11, 4800);
+    const std::vector<float>& inL = in.left;
+    const std::vector<float>& inR = in.right;
+    std::vector<float> outL, outR;
     EngagedDelay rig;
     runThrough(rig.engine, inL, inR, outL, outR);
 
@@ -132,11 +108,7 @@ TEST(DelayModule, RunsTheSignalPathOnItsChannels) {
 
 TEST(DelayModule, NewSampleRateResetsOnTheNextRun) {
     EngagedDelay rig;
-    std::vector<float> loud(9600, 0.5f), silence(9600), outL, outR;
-    runThrough(rig.engine, loud, loud, outL, outR);
-    rig.delay->setSampleRate(rig.engine.pb);
-    runThrough(rig.engine, silence, silence, outL, outR);
-    for (size_t i = 0; i < outL.size(); ++i) ASSERT_TRUE(outL[i] == 0.0f && outR[i] == 0.0f) << i;
+    expectResetOnNewSampleRate(rig.engine, rig.delay);
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <random>
 #include <vector>
 
 #include "Projects/Talvin3/Crelk_Reverb.h"
 #include "Projects/Talvin3/EffectModuleSupport.h"
+#include "Projects/Talvin3/EffectTestSignals.h"
 #include "VoxarumFrame/QV_AlignedBy.h"
 #include "VoxarumFrame/QV_SharedMemoryRecord.h"
 
@@ -18,35 +18,17 @@ using R = Crelk_ReverbDSP;
 TEST(ReverbModule, DeclaresItsShapeAndParameters) {
     FakeAudioMan audioMan;
     Crelk_Reverb reverb(&audioMan, "Reverb: Reverb");
-    EXPECT_STREQ("Reverb", reverb.getShortName());
-    EXPECT_EQ(8, reverb.numParameters);
-    EXPECT_EQ(2, reverb.numChannels);
-    EXPECT_NE(0u, reverb.flags & 0x10);
-    EXPECT_EQ(32, reverb.getParameterSize());
-
-    struct Expected {
-        const char* shortName;
-        const char* longName;
-        float minimum, maximum, defaultValue;
-    };
-    const Expected table[] = {
-        {"Pre", "Pre-Delay", 0, 250, 0}, {"Damp", "Damp", 0, 100, 80},   {"Decay", "Decay", 0, 100, 50},
-        {"Size", "Size", 1, 200, 100},   {"Tone", "Tone", -100, 100, 0}, {"Width", "Width", 0, 100, 75},
-        {"Mix", "Dry/Wet Mix", 0, 100, 20}, {"Pan", "Pan", -100, 100, 0},
-    };
-    for (int32_t i = 0; i < 8; ++i) {
-        const QV_ParameterInfo* record = reverb.getParameterInfo(i);
-        ASSERT_NE(nullptr, record);
-        EXPECT_STREQ(table[i].shortName, record->shortName) << i;
-        EXPECT_STREQ(table[i].longName, record->longName) << i;
-        EXPECT_EQ(QV_ParamStyle::k_float, record->style) << i;
-        EXPECT_EQ(table[i].minimum, record->minValue) << i;
-        EXPECT_EQ(table[i].maximum, record->maxValue) << i;
-        EXPECT_EQ(table[i].defaultValue, record->defaultValue) << i;
-        EXPECT_EQ(i == R::k_pan ? 0x10Fu : 0xFu, record->flags) << i;
-    }
-    EXPECT_EQ(9100, reverb.getParameterInfo(R::k_pan)->order);
-    EXPECT_EQ(nullptr, reverb.getParameterInfo(8));
+    expectEffectDeclaration(reverb, "Reverb",
+                            {
+                                {"Pre", "Pre-Delay", 1, 0, 250, 0, 0xF},
+                                {"Damp", "Damp", 1, 0, 100, 80, 0xF},
+                                {"Decay", "Decay", 1, 0, 100, 50, 0xF},
+                                {"Size", "Size", 1, 1, 200, 100, 0xF},
+                                {"Tone", "Tone", 1, -100, 100, 0, 0xF},
+                                {"Width", "Width", 1, 0, 100, 75, 0xF},
+                                {"Mix", "Dry/Wet Mix", 1, 0, 100, 20, 0xF},
+                                {"Pan", "Pan", 1, -100, 100, 0, 0x10F},
+                            });
     const QV_ValueName* names = nullptr;
     EXPECT_EQ(0, reverb.getValueStringList(0, &names));
 }
@@ -89,13 +71,10 @@ TEST(ReverbModule, LaysItsLinesOutInTheSharedMemory) {
 }
 
 TEST(ReverbModule, RunsTheSignalPathOnItsChannels) {
-    std::mt19937 random(5);
-    std::uniform_real_distribution<float> noise(-1.0f, 1.0f);
-    std::vector<float> inL(24000), inR(24000), outL, outR;
-    for (size_t i = 0; i < inL.size(); ++i) {
-        inL[i] = noise(random);
-        inR[i] = noise(random);
-    }
+    const StereoSignal in = noise(24000, 5);
+    const std::vector<float>& inL = in.left;
+    const std::vector<float>& inR = in.right;
+    std::vector<float> outL, outR;
     EngagedReverb rig;
     runThrough(rig.engine, inL, inR, outL, outR);
 
@@ -113,11 +92,7 @@ TEST(ReverbModule, RunsTheSignalPathOnItsChannels) {
 
 TEST(ReverbModule, NewSampleRateResetsOnTheNextRun) {
     EngagedReverb rig;
-    std::vector<float> loud(9600, 0.5f), silence(9600), outL, outR;
-    runThrough(rig.engine, loud, loud, outL, outR);
-    rig.reverb->setSampleRate(rig.engine.pb);
-    runThrough(rig.engine, silence, silence, outL, outR);
-    for (size_t i = 0; i < outL.size(); ++i) ASSERT_TRUE(outL[i] == 0.0f && outR[i] == 0.0f) << i;
+    expectResetOnNewSampleRate(rig.engine, rig.reverb);
 }
 
 }  // namespace
