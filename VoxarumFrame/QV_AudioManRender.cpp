@@ -6,6 +6,7 @@
 #include "VoxarumFrame/QV_AudioObject.h"
 #include "VoxarumFrame/QV_CircuitModule.h"
 #include "VoxarumFrame/QV_FloatModeScope.h"
+#include "VoxarumFrame/QV_HeldInputStream.h"
 #include "VoxarumFrame/QV_MainLoopCircuit.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
 #include "VoxarumFrame/QV_STD.h"
@@ -16,19 +17,8 @@ constexpr int32_t kHoldSamples = 16;
 constexpr int32_t kOutputHold = 0;
 constexpr int32_t kSideHold = 16;
 constexpr int32_t kMainHold = 32;
-
-// Copies `length` samples of the stream that continues `held` held samples with the host's samples, from
-// stream position `position` on.
-void readHeldStream(float* to, const float* hold, int32_t held, const float* host, int32_t hostLength,
-                    int32_t position, int32_t length) {
-    int32_t i = 0;
-    for (; i < length && position + i < held; ++i) to[i] = hold[position + i];
-    const int32_t hostStart = position + i - held;
-    const int32_t fromHost = std::clamp(hostLength - hostStart, 0, length - i);
-    if (fromHost > 0) std::memcpy(to + i, host + hostStart, sizeof(float) * fromHost);
-    i += fromHost;
-    if (i < length) std::memset(to + i, 0, sizeof(float) * (length - i));
-}
+constexpr int32_t kMainLookahead = 48;
+constexpr int32_t kSideLookahead = 64;
 
 }  // namespace
 
@@ -45,6 +35,8 @@ struct QV_AudioManRender::BlockPlan {
     float previousGain;
     float targetGain;
     float gainStep;
+    QV_HeldInputStream mainStreams[QV_ChannelRouting::kChannels];  // buffered mode, per engine channel
+    QV_HeldInputStream sideStreams[QV_ChannelRouting::kChannels];
 
     float* chunk(int32_t channel) const { return block->chunkBuffers + channel * kChunkSamples; }
     // The output gain of the k-th sample this block's chunks produce (k from 1); in aligned mode the last
@@ -109,7 +101,13 @@ void QV_AudioManRender::renderChunks(bool aligned) {
         circuit->buildRunList(&record, block);
         runListCountdown = static_cast<int32_t>(block->sampleRate) >> 4;
     }
-    if (!aligned) sendHeldOutput(plan);
+    if (!aligned) {
+        beginHeldInputs(plan);
+        // Held output may go into a buffer the host also reads input from: take that input first.
+        if (toRender > 0) lookAheadInputs(plan, 0);
+        else keepInputRest(plan, 0);
+        sendHeldOutput(plan);
+    }
 
     int32_t start = 0;
     if (toRender > 0) {
@@ -118,27 +116,14 @@ void QV_AudioManRender::renderChunks(bool aligned) {
             int32_t m = std::min(remaining, kChunkSamples);
             // Buffered blocks render whole units; the surplus is held for the next block.
             if (!aligned && m % kUnitSamples) m += kUnitSamples - m % kUnitSamples;
-            block->advanceChunk(m);
-            const int32_t inputsPresent = stageInputs(plan, start, m);
-            record.layoutCode = static_cast<uint8_t>(inputsPresent ? inputsPresent : outputs);
-            if (routing.speakerMap[0] != QV_ChannelRouting::kNoSpeaker) record.speakerMap = routing.speakerMap;
-            if (aligned && m % kUnitSamples) QV_STD::printMessage("ALERT! - Rendering incomplete chunk");
-
-            deliverEvents(static_cast<uint32_t>(start), static_cast<uint32_t>(start + m));
-            int32_t units = stage >= presetFade_FadeIn ? m / kUnitSamples : 1;
-            if (stage != presetFade_Off && record.processFunction) {
-                int32_t unitStart = 0;
-                record.processFunction(&unitStart, &units, &record, block);
-            }
-            writeOutputs(plan, start, m);
-            block->endChunk();
+            renderChunk(plan, record, stage, start, m);
             start += m;
             remaining -= std::min(remaining, m);
         }
     }
     passThroughInputs(plan);
     if (!aligned) {
-        finishInputs(plan, start);
+        if (toRender > 0) keepInputRest(plan, start);
         inputPending = std::clamp(plan.heldInput + n - start, 0, kHoldSamples);
         sideInputPending = std::clamp(plan.heldSide + n - start, 0, kHoldSamples);
         outputPending.store(kHoldSamples - inputPending, std::memory_order_relaxed);
@@ -157,6 +142,27 @@ void QV_AudioManRender::renderChunks(bool aligned) {
     renderedSamples += n;
 }
 
+void QV_AudioManRender::renderChunk(BlockPlan& plan, CircuitModule& record, int32_t stage, int32_t start,
+                                    int32_t length) {
+    QV_ProcessBlock* block = plan.block;
+    block->advanceChunk(length);
+    const int32_t inputsPresent = stageInputs(plan, start, length);
+    if (!plan.aligned) lookAheadInputs(plan, start + length);
+    record.layoutCode = static_cast<uint8_t>(inputsPresent ? inputsPresent : plan.outputs);
+    if (routing.speakerMap[0] != QV_ChannelRouting::kNoSpeaker) record.speakerMap = routing.speakerMap;
+    if (plan.aligned && length % kUnitSamples) QV_STD::printMessage("ALERT! - Rendering incomplete chunk");
+
+    deliverEvents(static_cast<uint32_t>(start), static_cast<uint32_t>(start + length));
+    // Until a loaded state has faded in, one unit per chunk keeps the engine ticking at little cost.
+    int32_t units = stage >= presetFade_FadeIn ? length / kUnitSamples : 1;
+    if (stage != presetFade_Off && record.processFunction) {
+        int32_t unitStart = 0;
+        record.processFunction(&unitStart, &units, &record, block);
+    }
+    writeOutputs(plan, start, length);
+    block->endChunk();
+}
+
 int32_t QV_AudioManRender::stageInputs(BlockPlan& plan, int32_t start, int32_t length) {
     QV_ProcessBlock* block = plan.block;
     int32_t inputsPresent = 0;
@@ -165,22 +171,20 @@ int32_t QV_AudioManRender::stageInputs(BlockPlan& plan, int32_t start, int32_t l
         const int32_t source = routing.inputMap[c];
         const float* main = source >= 0 ? block->mainInputs[source] : nullptr;
         const float* side = source >= 0 ? block->sideInputs[source] : nullptr;
-        float* hold = holdBuffers ? holdBuffers + c * QV_ProcessBlock::kHoldBufferFloats : nullptr;
         float* to = plan.chunk(c);
         if (!main) {
             std::memset(to, 0, sizeof(float) * ((length + 3) & ~3));
         } else if (plan.aligned) {
             std::memcpy(to, main + start, sizeof(float) * length);
         } else {
-            readHeldStream(to, hold + kMainHold, plan.heldInput, main, plan.length, start, length);
+            plan.mainStreams[c].read(to, start, length);
         }
         inputsPresent += main != nullptr;
 
         const int32_t sideChannel = plan.outputs + c;
         if (side && sideChannel < plan.chunkChannels) {
             if (!plan.aligned)
-                readHeldStream(plan.chunk(sideChannel), hold + kSideHold, plan.heldSide, side, plan.length, start,
-                               length);
+                plan.sideStreams[c].read(plan.chunk(sideChannel), start, length);
             else if (main)
                 std::memcpy(plan.chunk(sideChannel), side + start, sizeof(float) * length);
         }
@@ -241,24 +245,28 @@ void QV_AudioManRender::sendHeldOutput(BlockPlan& plan) {
     }
 }
 
-void QV_AudioManRender::finishInputs(const BlockPlan& plan, int32_t consumed) {
-    // Every input is a stream of its held samples followed by the block's host samples; what the chunks did not
-    // consume waits at the front of the hold for the next block.
-    auto keep = [&](float* hold, int32_t held, const float* host) {
-        if (!host) return;
-        if (consumed == 0) {
-            std::memcpy(hold + held, host, sizeof(float) * std::clamp(plan.length, 0, kHoldSamples - held));
-            return;
-        }
-        const int32_t from = consumed - held;
-        std::memcpy(hold, host + from, sizeof(float) * std::clamp(plan.length - from, 0, kHoldSamples));
-    };
+void QV_AudioManRender::beginHeldInputs(BlockPlan& plan) {
     for (int32_t c = 0; c < plan.outputs; ++c) {
         const int32_t source = routing.inputMap[c];
-        if (source < 0) continue;
+        const float* main = source >= 0 ? plan.block->mainInputs[source] : nullptr;
+        const float* side = source >= 0 ? plan.block->sideInputs[source] : nullptr;
         float* hold = holdBuffers + c * QV_ProcessBlock::kHoldBufferFloats;
-        keep(hold + kMainHold, plan.heldInput, plan.block->mainInputs[source]);
-        keep(hold + kSideHold, plan.heldSide, plan.block->sideInputs[source]);
+        plan.mainStreams[c].begin(hold + kMainHold, hold + kMainLookahead, plan.heldInput, main, plan.length);
+        plan.sideStreams[c].begin(hold + kSideHold, hold + kSideLookahead, plan.heldSide, side, plan.length);
+    }
+}
+
+void QV_AudioManRender::lookAheadInputs(BlockPlan& plan, int32_t position) {
+    for (int32_t c = 0; c < plan.outputs; ++c) {
+        if (plan.mainStreams[c].present()) plan.mainStreams[c].lookAhead(position);
+        if (plan.sideStreams[c].present()) plan.sideStreams[c].lookAhead(position);
+    }
+}
+
+void QV_AudioManRender::keepInputRest(BlockPlan& plan, int32_t consumed) {
+    for (int32_t c = 0; c < plan.outputs; ++c) {
+        if (plan.mainStreams[c].present()) plan.mainStreams[c].keepRest(consumed);
+        if (plan.sideStreams[c].present()) plan.sideStreams[c].keepRest(consumed);
     }
 }
 

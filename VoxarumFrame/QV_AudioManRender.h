@@ -68,11 +68,15 @@ protected:
 private:
     struct BlockPlan;
     void prepareRecord(CircuitModule& record, QV_MainLoopCircuit* circuit);
+    void renderChunk(BlockPlan& plan, CircuitModule& record, int32_t stage, int32_t start, int32_t length);
     // Fills the chunk's input channels; returns how many engine channels have a main input.
     int32_t stageInputs(BlockPlan& plan, int32_t start, int32_t length);
     void clearUnusedChannels(const BlockPlan& plan, int32_t inputsPresent, int32_t sidePresent);
     void writeOutputs(BlockPlan& plan, int32_t start, int32_t length);
     void sendHeldOutput(BlockPlan& plan);
-    void finishInputs(const BlockPlan& plan, int32_t consumed);
+    // Buffered mode: every input is its held samples followed by the block's host samples.
+    void beginHeldInputs(BlockPlan& plan);
+    void lookAheadInputs(BlockPlan& plan, int32_t position);
+    void keepInputRest(BlockPlan& plan, int32_t consumed);
     void passThroughInputs(BlockPlan& plan);
 };

@@ -63,13 +63,15 @@ public:
         chunks.ranges.reserve(count * 16);
     }
 
-    // Host buffers for `inputs` and `outputs` channels of `length` samples, inputs counting up per channel.
-    void setHostBlock(int32_t length, int32_t inputs) {
+    // Host buffers for `inputs` and `outputs` channels of `length` samples, inputs counting up per channel; in
+    // place, each input channel is also the output buffer of the same index.
+    void setHostBlock(int32_t length, int32_t inputs, bool inPlace = false) {
         hostInputs.assign(16, std::vector<float>(size_t(length)));
         hostOutputs.assign(16, std::vector<float>(size_t(length), -7.0f));
         for (int32_t c = 0; c < 16; ++c) {
             for (int32_t i = 0; i < length; ++i) hostInputs[c][i] = float(c * 1000 + nextInput + i);
-            processBlock->mainInputs[c] = c < inputs ? hostInputs[c].data() : nullptr;
+            if (inPlace && c < inputs) hostOutputs[c] = hostInputs[c];
+            processBlock->mainInputs[c] = c < inputs ? (inPlace ? hostOutputs[c] : hostInputs[c]).data() : nullptr;
             processBlock->outputs[c] = c < outputs ? hostOutputs[c].data() : nullptr;
         }
         nextInput += length;

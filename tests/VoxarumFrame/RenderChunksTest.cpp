@@ -47,40 +47,43 @@ TEST(RenderChunks, AlignedBlockRampsToTheLevel) {
 }
 
 TEST(RenderChunks, BufferedBlocksHoldSixteenSamples) {
-    RenderingAudioMan audioMan(6, 12);
-    audioMan.processBlock->channelLayout = QV_ChannelRouting::kMultichannel;
-    audioMan.setHostBlock(100, 6);
-    audioMan.renderChunks(false);
-    EXPECT_EQ(audioMan.chunks.ranges, (Ranges{{0, 64}, {64, 112}, {112, 0}}));
-    EXPECT_EQ(audioMan.getOutputPending(), 12);
-    EXPECT_EQ(audioMan.getInputPending(), 4);
-    EXPECT_EQ(audioMan.probe->layoutCodes, (std::vector<int32_t>{6, 6}));
-    std::vector<std::vector<float>> first = audioMan.hostOutputs;
+    // In place, the host reads its input from the buffer the output goes to.
+    for (bool inPlace : {false, true}) {
+        RenderingAudioMan audioMan(6, 12);
+        audioMan.processBlock->channelLayout = QV_ChannelRouting::kMultichannel;
+        audioMan.setHostBlock(100, 6, inPlace);
+        audioMan.renderChunks(false);
+        EXPECT_EQ(audioMan.chunks.ranges, (Ranges{{0, 64}, {64, 112}, {112, 0}}));
+        EXPECT_EQ(audioMan.getOutputPending(), 12);
+        EXPECT_EQ(audioMan.getInputPending(), 4);
+        EXPECT_EQ(audioMan.probe->layoutCodes, (std::vector<int32_t>{6, 6}));
+        std::vector<std::vector<float>> first = audioMan.hostOutputs;
 
-    audioMan.chunks.ranges.clear();
-    audioMan.setHostBlock(100, 6);
-    audioMan.renderChunks(false);
-    EXPECT_EQ(audioMan.chunks.ranges, (Ranges{{0, 64}, {64, 96}, {96, 0}}));
-    EXPECT_EQ(audioMan.getOutputPending(), 8);
+        audioMan.chunks.ranges.clear();
+        audioMan.setHostBlock(100, 6, inPlace);
+        audioMan.renderChunks(false);
+        EXPECT_EQ(audioMan.chunks.ranges, (Ranges{{0, 64}, {64, 96}, {96, 0}}));
+        EXPECT_EQ(audioMan.getOutputPending(), 8);
 
-    // Every output sample is its input 16 samples earlier (silence before the first input).
-    for (int32_t c = 0; c < 6; ++c)
-        for (int32_t h = 0; h < 200; ++h) {
-            const float out = h < 100 ? first[c][h] : audioMan.hostOutputs[c][h - 100];
-            ASSERT_EQ(out, h < 16 ? 0.0f : inputAt(c, h - 16)) << c << " " << h;
-        }
+        // Every output sample is its input 16 samples earlier (silence before the first input).
+        for (int32_t c = 0; c < 6; ++c)
+            for (int32_t h = 0; h < 200; ++h) {
+                const float out = h < 100 ? first[c][h] : audioMan.hostOutputs[c][h - 100];
+                ASSERT_EQ(out, h < 16 ? 0.0f : inputAt(c, h - 16)) << inPlace << " " << c << " " << h;
+            }
+    }
 }
 
-TEST(RenderChunks, ShortBufferedBlockSendsHeldSamplesOnly) {
+TEST(RenderChunks, ShortBufferedBlocksSendHeldSamplesOnly) {
     RenderingAudioMan audioMan(6, 12);
     audioMan.processBlock->channelLayout = QV_ChannelRouting::kMultichannel;
     audioMan.setHostBlock(100, 6);
     audioMan.renderChunks(false);
-    for (int32_t length : {8, 4, 20}) {
+    for (int32_t length : {8, 4, 20, 3, 13, 50}) {
         audioMan.chunks.ranges.clear();
         const int32_t pending = audioMan.getOutputPending();
         const int32_t start = audioMan.nextInput;
-        audioMan.setHostBlock(length, 6);
+        audioMan.setHostBlock(length, 6, length % 2 != 0);
         audioMan.renderChunks(false);
         if (length <= pending) {
             EXPECT_EQ(audioMan.chunks.ranges, (Ranges{{0, 0}}));

@@ -6,5 +6,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_AudioManEvents.cpp
   VoxarumFrame/QV_MusicalClock.cpp
   VoxarumFrame/QV_ChannelRouting.cpp
+  VoxarumFrame/QV_HeldInputStream.cpp
   VoxarumFrame/QV_AudioManRender.cpp
 )
