@@ -37,10 +37,12 @@ void BM_QueueEvent(benchmark::State& state) {
 BENCHMARK(BM_QueueEvent);
 
 // Four writers against a render thread that swaps the pools every 20 us; the mean and the 99th percentile of
-// one queueEvent call, timed call by call.
+// one queueEvent call, timed call by call. Argument: microseconds each writer waits between its calls (0: the
+// writers hammer the queue back to back, the worst case; hosts send far less often).
 void BM_QueueEventFourWriters(benchmark::State& state) {
     constexpr int kWriters = 4;
-    constexpr int kCalls = 200000;
+    constexpr int kCalls = 100000;
+    const auto pause = std::chrono::microseconds(state.range(0));
     QV_STD::setLogSink(ignoreLog, nullptr);  // a writer that outruns the swaps would log the overflow
     std::vector<double> latencies;
     for (auto _ : state) {
@@ -63,8 +65,10 @@ void BM_QueueEventFourWriters(benchmark::State& state) {
                 for (int i = 0; i < kCalls; ++i) {
                     const auto before = std::chrono::steady_clock::now();
                     audioMan.queueEvent(QVET_Controller, w, i & 511, 1.0f, 0.5f);
-                    perWriter[w][i] = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() -
-                                                                               before).count();
+                    const auto after = std::chrono::steady_clock::now();
+                    perWriter[w][i] = std::chrono::duration<double, std::nano>(after - before).count();
+                    while (std::chrono::steady_clock::now() - after < pause) {
+                    }
                 }
             });
         }
@@ -80,7 +84,7 @@ void BM_QueueEventFourWriters(benchmark::State& state) {
     state.counters["mean_ns"] = sum / double(latencies.size());
     state.counters["p99_ns"] = latencies[latencies.size() * 99 / 100];
 }
-BENCHMARK(BM_QueueEventFourWriters)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_QueueEventFourWriters)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Sorting a full pool of shuffled stamps on the render side.
 void BM_SortFullPool(benchmark::State& state) {
