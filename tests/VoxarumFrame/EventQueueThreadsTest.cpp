@@ -34,10 +34,12 @@ TEST(EventQueueThreads, EveryEventIsDeliveredOnceInOrder) {
     audioMan.processBlock = processBlock.block;
     audioMan.nextEventLink = &log;
 
+    std::atomic<bool> go{false};
     std::atomic<int32_t> writersDone{0};
     std::vector<std::thread> writers;
     for (int32_t w = 0; w < kWriters; ++w) {
         writers.emplace_back([&, w] {
+            while (!go.load()) std::this_thread::yield();
             // Stamps stay inside one block (with the offset of 7), so no event is carried over.
             for (int32_t i = 0; i < kEventsPerWriter; ++i) {
                 audioMan.queueEvent(QVET_Controller, w, (i * 97) % 400, float(i), 0.5f);
@@ -47,6 +49,7 @@ TEST(EventQueueThreads, EveryEventIsDeliveredOnceInOrder) {
         });
     }
     std::thread render([&] {
+        go = true;
         bool last = false;
         while (!last) {
             last = writersDone.load() == kWriters;  // one more block after the writers finished
