@@ -24,7 +24,4 @@ inline constexpr const char* kPreferences = "Preferences";
 inline constexpr const char* kMidiLearnPane = "MidiLearnPane";
 inline constexpr const char* kMidiAssignMenu = "MidiAssignMenu";
 
-// Group of the engine's preferences in the preference file.
-inline constexpr const char* kAudioPrefsGroup = "AudioPrefs";
-
 }  // namespace QV_PreferenceMessages

@@ -30,17 +30,6 @@ void logMissingProvider() {
         "ERROR: QV_PreferencesAudio::receiveCom -> no parameter provider set, can't update midi assign");
 }
 
-void copyAssignment(MidiAssignRecord& target, const MidiAssignRecord& source) {
-    target.channel = source.channel;
-    target.controller = source.controller;
-    target.parameterId = source.parameterId;
-    target.mode = source.mode;
-    target.page = source.page;
-    target.type = source.type;
-    target.fromText = source.fromText;
-    target.pageBound = source.pageBound;
-}
-
 }  // namespace
 
 MidiAssignMap* QV_PreferencesAudio::getMidiAssignMap() {
@@ -91,7 +80,7 @@ void QV_PreferencesAudio::changeAssignment(const char* payload, QV_IInterComPort
     }
     if (parsed) {
         MidiAssignMap::Edit edit(*map);
-        copyAssignment(map->getAssigns()[index], record);
+        map->getAssigns()[index] = record;
     }
     rewriteAndAnnounce("ERROR: Can't write MIDI Assign file. (1)", interCom, provider);
 }
