@@ -38,7 +38,7 @@ bool sameName(const char* storeName, const char (&descriptionName)[32]) {
 
 bool decode(const char* payload, char* name, size_t nameCapacity, char* value, size_t valueCapacity,
             const char* operation) {
-    int colon = QV_STD::findString(":", payload);
+    int colon = payload ? QV_STD::findString(":", payload) : -1;
     if (colon < 0) {
         QV_STD::printMessage("error: QV_PreferencesAudio::%s no delimiter ':' found", operation);
         return false;
@@ -129,9 +129,11 @@ QV_PreferencesAudio::~QV_PreferencesAudio() {
 
 void QV_PreferencesAudio::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     if (type == kMapChangedMessage) QV_STD::printMessage("got the message! Host= %s", host ? host->getName() : "");
+    QV_Object::receiveMessage(sender, type, argument, data);
 }
 
 AudioPrefEnum* QV_PreferencesAudio::currentValueOf(const char* key, size_t* index) const {
+    if (!key) return nullptr;
     for (size_t i = 0; i < items_.size(); ++i) {
         AudioPrefEnum* value = items_[i].load(std::memory_order_acquire);
         if (value && value->getKey() == key) {
@@ -148,6 +150,7 @@ AudioPrefEnum* QV_PreferencesAudio::setPreferenceValue(const char* key, const ch
     size_t index = 0;
     AudioPrefEnum* current = currentValueOf(key, &index);
     if (!current) return nullptr;
+    if (!value) value = "";
     AudioPrefEnum* chosen = current->findValue(value);
     if (!chosen) {
         QV_STD::printMessage("QV_AudioMan::setPreference called but didn't find matching preference value for \"%s\"",

@@ -49,6 +49,9 @@ void CustomParamTable::setup(QV_IAudioManQueries* audioMan) {
         ParamTableItem& item = items_[static_cast<size_t>(i)];
         item.index = i;
         item.publishedNumber = -1;
+        item.moduleParam[0] = 0;
+        item.slot = -1;
+        item.internalId = -1;
         const QV_ParameterInfo* parameter = audioMan->getParameterInfo(i, true);
         copyItemName(item.name, parameter ? parameter->longName : "", sizeof parameter->longName);
         slotOfPublished_[i] = -1;
