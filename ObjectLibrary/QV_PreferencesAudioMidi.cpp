@@ -129,7 +129,8 @@ void QV_PreferencesAudio::sendUpdateMessage(QV_IInterComPort* interCom) {
     char counter[16];
     QV_STD::snprintf(counter, sizeof counter, "%d", getFileWriteCount());
     if (!interCom) {
-        QV_STD::printMessage("QV_PreferencesAudio::sendUpdateMessage: can't send message because intercom pointer is NULL!");
+        QV_STD::printMessage(
+            "QV_PreferencesAudio::sendUpdateMessage: can't send message because intercom pointer is NULL!");
         return;
     }
     interCom->post(QV_PreferenceMessages::kPreferences, QV_PreferenceMessages::kMidiAssignMapChanged, counter);

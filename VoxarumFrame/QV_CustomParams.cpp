@@ -12,12 +12,6 @@
 
 namespace {
 
-// Allocation labels of the table's arrays as the memory report shows them.
-constexpr const char* kSource = "VoxarumFrame/QV_CustomParams";
-
-int32_t* allocateNumbers(int32_t count) {
-    return static_cast<int32_t*>(QV_MemoryRecord::allocate(static_cast<size_t>(count) * 4, 16, kSource, -1));
-}
 
 // Names longer than the 24-byte field keep their first 23 characters.
 void copyItemName(char (&target)[ParamTableItem::kNameSize], const char* text, size_t sourceCapacity) {
@@ -43,8 +37,9 @@ void CustomParamTable::setup(QV_IAudioManQueries* audioMan) {
     items_.resize(static_cast<size_t>(count_));
     releaseArrays();
     if (count_ == 0) return;
-    slotOfPublished_ = allocateNumbers(count_);
-    internalOfPublished_ = allocateNumbers(count_);
+    size_t bytes = static_cast<size_t>(count_) * sizeof(int32_t);
+    slotOfPublished_ = static_cast<int32_t*>(QV_MemoryRecord::allocate(bytes, 16, kSource, -1));
+    internalOfPublished_ = static_cast<int32_t*>(QV_MemoryRecord::allocate(bytes, 16, kSource, -1));
     for (int32_t i = 0; i < count_; ++i) {
         ParamTableItem& item = items_[static_cast<size_t>(i)];
         item.index = i;

@@ -58,6 +58,9 @@ public:
     int32_t getSlotOfPublished(int32_t publishedNumber) const { return slotOfPublished_[publishedNumber]; }
 
 private:
+    // Allocation label of the table's memory as the memory report shows it.
+    static constexpr const char* kSource = "VoxarumFrame/QV_CustomParams";
+
     void readFile(QV_IAudioManQueries* audioMan, const char* text);
     bool applyLine(QV_IAudioManQueries* audioMan, char* line, int32_t& previous);
     void assign(QV_IAudioManQueries* audioMan, int32_t publishedNumber, const QV_ParameterInfo& parameter,

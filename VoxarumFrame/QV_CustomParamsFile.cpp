@@ -68,11 +68,11 @@ void CustomParamTable::createCrossReference(QV_IAudioManQueries* audioMan) {
             QV_STD::printMessage("Error(CustomParamTable::createCrossReference): Can't load Published");
         } else {
             QV_STD::printMessage("LOADING CUSTOM PARAMS");
-            char* text = static_cast<char*>(QV_MemoryRecord::allocate(view.size() + 1, 16, "VoxarumFrame/QV_CustomParams", 97));
+            char* text = static_cast<char*>(QV_MemoryRecord::allocate(view.size() + 1, 16, kSource, 97));
             memcpy(text, view.data(), view.size());
             text[view.size()] = 0;
             readFile(audioMan, text);
-            QV_MemoryRecord::free(text, "VoxarumFrame/QV_CustomParams", 97);
+            QV_MemoryRecord::free(text, kSource, 97);
         }
     }
     fillGaps(audioMan);

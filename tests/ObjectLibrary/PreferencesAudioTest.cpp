@@ -137,7 +137,8 @@ TEST(AudioPreferenceExtractor, TakesKnownEngineLinesOnly) {
 
     readLine(preferenceLine("AudioPrefs", "NKS Auto Map", "YES"), extractor);
     EXPECT_EQ(log.text(),
-              "Warning! AudioPreferenceExtractor::setPreference didn't find matching preference for \"NKS Auto Map\"\n");
+              "Warning! AudioPreferenceExtractor::setPreference didn't find matching preference for "
+              "\"NKS Auto Map\"\n");
 
     log.clear();
     readLine(preferenceLine("AudioPrefs", "SmoothMidiCtrls", "MEDIUM"), extractor);
@@ -159,14 +160,16 @@ TEST(AudioPreferenceExtractor, TakesKnownEngineLinesOnly) {
     log.clear();
     emptyExtractor.setPreference("AudioPrefs", "ShortModuleName", "NO", 0, 3, false);
     EXPECT_EQ(log.text(),
-              "Warning! AudioPreferenceExtractor::setPreference didn't find matching preference for \"ShortModuleName\"\n");
+              "Warning! AudioPreferenceExtractor::setPreference didn't find matching preference for "
+              "\"ShortModuleName\"\n");
 }
 
 TEST(PreferencesAudio, LimitLifecycleAndHostMessage) {
     LogCapture log;
     std::vector<QV_PreferencesAudio*> stores;
     for (int i = 0; i < QV_PreferencesAudio::kMaxStores; ++i) {
-        QV_PreferencesAudio* store = QV_PreferencesAudio::create(makeDescription(("Limit" + std::to_string(i)).c_str()));
+        std::string sub = "Limit" + std::to_string(i);
+        QV_PreferencesAudio* store = QV_PreferencesAudio::create(makeDescription(sub.c_str()));
         if (store) stores.push_back(store);
     }
     // Whatever other stores exist, the table is now full.

@@ -133,7 +133,8 @@ TEST_F(CustomParamTableTest, OrderWarningsAndRepeatedLines) {
     EXPECT_TRUE(log.contains("WARNING(CustomParamTable::createCrossReference): Out Of order: Param 3 after -1"));
     EXPECT_TRUE(log.contains("WARNING(CustomParamTable::createCrossReference): Out Of order: Param 5 after 3"));
     EXPECT_TRUE(log.contains("WARNING(CustomParamTable::createCrossReference): Out Of order: Param 5 after 5"));
-    EXPECT_TRUE(log.contains("WARNING(CustomParamTable::createCrossReference): double assignemnt to Param 5 - ignored"));
+    EXPECT_TRUE(
+        log.contains("WARNING(CustomParamTable::createCrossReference): double assignemnt to Param 5 - ignored"));
     EXPECT_FALSE(log.contains("Param 6 after"));
     EXPECT_EQ(table.getInternalIDFromPublished(3), 104);
     EXPECT_EQ(table.getInternalIDFromPublished(5), 109);
