@@ -1,0 +1,114 @@
+#pragma once
+// The description of one engine parameter: names, kind of value, range, default, display unit and the flag
+// words that host wrappers, editor, state text, scripts and the modulation matrix consult.
+//
+// A plain value type, copied whole; it owns no memory. Modules declare their parameters as chained builder
+// expressions on a temporary: make(...).withFlags(...).withOrder(...). Each builder changes the record it is
+// applied to and returns a copy of the result.
+
+#include <cstdint>
+
+// Kinds of value (`style`). Only the composite styles use bits above the low byte; code that asks whether a
+// parameter carries binary data compares the low byte with k_binary.
+namespace QV_ParamStyle {
+inline constexpr int32_t k_integer = 0;       // whole number or list entry, kept as int32
+inline constexpr int32_t k_float = 1;         // continuous value
+inline constexpr int32_t k_xy = 2;            // one coordinate of an XY control (float)
+inline constexpr int32_t k_meter = 3;         // display value produced by the engine
+inline constexpr int32_t k_binary = 4;        // binary data; maxValue is the capacity in bytes
+inline constexpr int32_t k_target = 5;        // modulation target selector: a parameter id, -1 for none
+inline constexpr int32_t k_meterBlock = 0x104;  // read-only block of meter data
+inline constexpr int32_t k_text = 0x604;        // NUL-terminated text of at most maxValue - 1 characters
+
+constexpr bool isBinary(int32_t style) { return (style & 0xFF) == k_binary; }
+}  // namespace QV_ParamStyle
+
+// Bits of `flags`.
+namespace QV_ParamFlag {
+inline constexpr uint32_t k_fine = 0x1;
+inline constexpr uint32_t k_smoothed = 0x2;
+inline constexpr uint32_t k_automatable = 0x4;
+inline constexpr uint32_t k_assignable = 0x8;
+inline constexpr uint32_t k_modSource = 0x10;
+inline constexpr uint32_t k_broadcastChange = 0x20;
+inline constexpr uint32_t k_notifyModule = 0x80;
+inline constexpr uint32_t k_hidden = 0x100;
+inline constexpr uint32_t k_cyclic = 0x200;
+inline constexpr uint32_t k_displayOnly = 0x400;
+inline constexpr uint32_t k_locked = 0x800;
+inline constexpr uint32_t k_hostRescan = 0x2000;
+inline constexpr uint32_t k_namedValue = 0x4000;
+inline constexpr uint32_t k_instanceSetting = 0x8000;
+inline constexpr uint32_t k_sourceKindMask = 0xF0000;
+inline constexpr uint32_t k_defaultFirstFlagged = 0x100000;
+inline constexpr uint32_t k_compactSourceList = 0x400000;
+inline constexpr uint32_t k_defaultFirstMarked = 0x800000;
+inline constexpr uint32_t k_noMidiLearn = 0x1000000;
+inline constexpr uint32_t k_statePending = 0x4000000;
+inline constexpr uint32_t k_rawBytes = 0x8000000;
+inline constexpr uint32_t k_internal = 0x10000000;
+// Either bit suppresses undo; 0x20000000 also suppresses the value hint and wheel gestures.
+inline constexpr uint32_t k_noUndo = 0x60000000;
+inline constexpr uint32_t k_alwaysSend = 0x80000000;
+}  // namespace QV_ParamFlag
+
+// Bits of `flags2`.
+namespace QV_ParamFlag2 {
+inline constexpr uint32_t k_skipInModulePreset = 0x2;
+inline constexpr uint32_t k_hasMenuName = 0x4;
+inline constexpr uint32_t k_ownSources = 0x8;
+inline constexpr uint32_t k_noPropertyWrite = 0x10;
+inline constexpr uint32_t k_hostModulatable = 0x20;
+inline constexpr uint32_t k_hostModulatablePerVoice = 0xC0;  // both bits are set together
+inline constexpr uint32_t k_noValueHint = 0x800;
+inline constexpr uint32_t k_modRouting = 0x1000;
+}  // namespace QV_ParamFlag2
+
+struct QV_ParameterInfo {
+    int32_t ParamID = 0;
+    char shortName[32] = {};  // short name, then aliases, each NUL-terminated; two NULs end the list
+    char longName[60] = {};
+    char shortName2[8] = {};  // up to 8 characters, NUL-terminated only when shorter
+    int32_t unitKind = 0;
+    int32_t altUnitKind = 0;  // valid only while hasAltUnit is non-zero
+    int32_t hasAltUnit = 0;
+    char unitText[12] = {};
+    char menuName[16] = {};   // valid while flags2 has k_hasMenuName
+    int32_t style = 0;
+    float minValue = 0;
+    float maxValue = 0;
+    float defaultValue = 0;
+    float curvation = 0;
+    uint32_t flags = 0;
+    int32_t moduleID = 0;
+    int32_t moduleParamIndex = 0;
+    int32_t publishedIndex = 0;
+    int32_t order = 0;
+    uint32_t flags2 = 0;
+    uint32_t allowedValues[4] = {};  // bit v allows value v of a modulation-source selector
+    uint8_t hasAllowedValues = 0;
+    uint8_t hasAliases = 0;
+
+    static QV_ParameterInfo make(const char* shortName, const char* longName, int32_t style, int32_t unitKind,
+                                 float minimum, float maximum, float defaultValue);
+
+    QV_ParameterInfo withFlags(uint32_t bits);
+    QV_ParameterInfo withFlags2(uint32_t bits);
+    QV_ParameterInfo withOrder(int32_t number);
+    // Declares the alternative unit kind used while the "Convert Units" preference is on.
+    QV_ParameterInfo withIndex(int32_t kind);
+    QV_ParameterInfo withSecondShortName(const char* name);
+    // Appends an alias after the names already in shortName; without room the record stays as it was.
+    QV_ParameterInfo withAlias(const char* alias);
+
+    // At most 14 characters; a longer name is refused with a log line and the record is left alone.
+    void setMenuName(const char* name);
+
+    // Every module stores its declarations through this: a modulation-source selector must be an integer.
+    static void copyChecked(QV_ParameterInfo& destination, const QV_ParameterInfo& record);
+
+    // The unit text copied into unitText by make; "" for kinds without one.
+    static const char* unitTextForKind(int32_t kind);
+
+    bool isBinary() const { return QV_ParamStyle::isBinary(style); }
+};
