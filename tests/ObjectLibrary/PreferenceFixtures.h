@@ -3,35 +3,22 @@
 #include <boost/filesystem.hpp>
 
 #include <cstring>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
 #include "ObjectLibrary/FakeParameterProvider.h"
 #include "Platform/Foundation/StandardFolders.h"
+#include "QV_Files/FileFixtures.h"
 #include "QV_Files/QV_ProductDirectory.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
 #include "support/TempFolder.h"
 
 namespace PreferenceFixtures {
 
+using namespace FileFixtures;
 using namespace ParameterFixtures;
 
 namespace fs = boost::filesystem;
-
-inline std::string readFile(const fs::path& path) {
-    std::ifstream in(path.string(), std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-inline void writeFile(const fs::path& path, const std::string& content) {
-    std::ofstream out(path.string(), std::ios::binary);
-    out << content;
-}
 
 // Points the user domain into a temporary folder for the fixture's lifetime.
 class MakersFolder {

@@ -3,21 +3,14 @@
 #include <boost/filesystem.hpp>
 
 #include <fstream>
-#include <sstream>
 
+#include "QV_Files/FileFixtures.h"
 #include "QV_Files/QV_ReplacingFile.h"
 #include "support/TempFolder.h"
 
 namespace fs = boost::filesystem;
 
 namespace {
-
-std::string contentOf(const fs::path& path) {
-    std::ifstream in(path.string(), std::ios::binary);
-    std::stringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
 
 size_t entriesIn(const fs::path& folder) {
     return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
@@ -33,16 +26,16 @@ TEST(ReplacingFile, TheOldFileStaysUntilTheNewOneIsComplete) {
         QV_ReplacingFile file(target);
         ASSERT_TRUE(file.isOpen());
         EXPECT_EQ(file.write("new", 3), 3u);
-        EXPECT_EQ(contentOf(target), "old");
+        EXPECT_EQ(FileFixtures::readFile(target), "old");
         EXPECT_EQ(entriesIn(temp.path()), 2u);
     }
-    EXPECT_EQ(contentOf(target), "old") << "abandoned without commit";
+    EXPECT_EQ(FileFixtures::readFile(target), "old") << "abandoned without commit";
     EXPECT_EQ(entriesIn(temp.path()), 1u);
 
     QV_ReplacingFile file(target);
     file.write("new", 3);
     EXPECT_TRUE(file.commit());
-    EXPECT_EQ(contentOf(target), "new");
+    EXPECT_EQ(FileFixtures::readFile(target), "new");
     EXPECT_EQ(entriesIn(temp.path()), 1u);
 }
 
