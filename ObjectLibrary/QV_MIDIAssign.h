@@ -73,7 +73,8 @@ public:
     };
 
     // The last published tables, stable while the snapshot lives. Lock-free and allocation-free; keep it for no
-    // longer than one processing block.
+    // longer than one processing block, and make none while the same thread holds an Edit of the map (it may
+    // finish a publication that an audio-thread Edit had to leave, with a try-lock of the map's lock).
     class Snapshot {
     public:
         explicit Snapshot(MidiAssignMap& map);

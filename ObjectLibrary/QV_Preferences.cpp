@@ -182,8 +182,14 @@ void writePreferenceFile(const char* fileName, const QV_PreferenceEntry* first,
         QV_STD::printMessage("Can't store UI Preferences");
         return;
     }
+    if (!author) author = "";
+    if (!isAttributeText(author)) {
+        // A quote in the author would end the attribute early and could add attributes of its own.
+        QV_STD::printMessage("Can't store author '%s' in UI Preferences", author);
+        author = "";
+    }
     char line[kLineBufferSize];
-    int length = QV_STD::snprintf(line, sizeof line, "V_PROPERTY name='Author' id='0' value='%s'\n", author ? author : "");
+    int length = QV_STD::snprintf(line, sizeof line, "V_PROPERTY name='Author' id='0' value='%s'\n", author);
     file.write(line, size_t(length));
     if (!first) QV_STD::printMessage("myPrefRec == NULL");
     for (const QV_PreferenceEntry* entry = first; entry; entry = entry->next) {

@@ -156,6 +156,12 @@ TEST_F(PreferenceFile, WritingListsTheAuthorThenEveryEntry) {
     EXPECT_EQ(fs::directory_iterator(maker_.folder())->path(), current()) << "no temporary file is left";
 }
 
+TEST_F(PreferenceFile, AnAuthorTheFileCannotHoldIsLeftOut) {
+    QV_Preferences::writePreferenceFile("com.Maker.Sub.Preferences.txt", nullptr, maker_.description, "x' id='5");
+    EXPECT_EQ(readFile(current()), "V_PROPERTY name='Author' id='0' value=''\n");
+    EXPECT_TRUE(log_.contains("Can't store author 'x' id='5' in UI Preferences"));
+}
+
 TEST_F(PreferenceFile, AnEmptyListWritesTheAuthorLineAlone) {
     QV_Preferences::writePreferenceFile("com.Maker.Sub.Preferences.txt", nullptr, maker_.description, "");
     EXPECT_EQ(readFile(current()), "V_PROPERTY name='Author' id='0' value=''\n");
