@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "Platform/CoreFoundation/RunLoop.h"
+
+using Platform::CoreFoundation::RunLoop;
+
+namespace {
+
+struct ManualClock {
+    RunLoop::TimePoint now{};
+    void advance(double seconds) {
+        now += std::chrono::duration_cast<RunLoop::Clock::duration>(std::chrono::duration<double>(seconds));
+    }
+};
+
+TEST(RunLoop, TimersFireWhenDueAndRepeatWithoutBursts) {
+    ManualClock clock;
+    RunLoop loop([&] { return clock.now; });
+    std::vector<std::string> fired;
+    loop.addTimer(0.3, 0.05, [&] { fired.push_back("view"); });
+    RunLoop::TimerId once = loop.addTimer(0.1, 0, [&] { fired.push_back("once"); });
+
+    EXPECT_EQ(loop.pump(), 0);
+    clock.advance(0.1);
+    EXPECT_EQ(loop.pump(), 1);
+    EXPECT_FALSE(loop.removeTimer(once));  // a one-shot timer is gone after firing
+    clock.advance(0.2);
+    loop.pump();
+    clock.advance(0.05);
+    loop.pump();
+    // Far behind: one call, then the rhythm restarts from now.
+    clock.advance(1.0);
+    EXPECT_EQ(loop.pump(), 1);
+    EXPECT_EQ(loop.pump(), 0);
+    clock.advance(0.05);
+    EXPECT_EQ(loop.pump(), 1);
+    EXPECT_EQ(fired, (std::vector<std::string>{"once", "view", "view", "view", "view"}));
+}
+
+TEST(RunLoop, CallbacksMayRemoveTimersIncludingTheirOwn) {
+    ManualClock clock;
+    RunLoop loop([&] { return clock.now; });
+    int first = 0, second = 0;
+    RunLoop::TimerId secondId = 0;
+    RunLoop::TimerId firstId = loop.addTimer(0, 0.1, [&] {
+        ++first;
+        loop.removeTimer(secondId);
+        loop.removeTimer(firstId);
+    });
+    secondId = loop.addTimer(0, 0.1, [&] { ++second; });
+    clock.advance(0.01);
+    EXPECT_EQ(loop.pump(), 1);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(loop.timerCount(), 0u);
+}
+
+TEST(RunLoop, ReadableDescriptorsWakeTheirCallback) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    RunLoop loop;
+    int calls = 0;
+    RunLoop::SourceId source = loop.addDescriptor(pipeEnds[0], [&] {
+        char byte;
+        EXPECT_EQ(read(pipeEnds[0], &byte, 1), 1);
+        ++calls;
+    });
+    EXPECT_EQ(loop.pump(), 0);
+    ASSERT_EQ(write(pipeEnds[1], "x", 1), 1);
+    loop.runFor(0.05);
+    EXPECT_EQ(calls, 1);
+
+    EXPECT_TRUE(loop.removeDescriptor(source));
+    ASSERT_EQ(write(pipeEnds[1], "y", 1), 1);
+    EXPECT_EQ(loop.pump(), 0);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+}
+
+}  // namespace

@@ -1,0 +1,4 @@
+voxarum_test(test_platform_events SOURCES
+  Platform/CoreFoundation/RunLoopTest.cpp
+  Platform/FSEvents/InotifyStreamTest.cpp
+)

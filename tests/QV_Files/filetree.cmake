@@ -1,0 +1,3 @@
+voxarum_test(test_filetree SOURCES
+  QV_Files/FileTreeTest.cpp
+)

@@ -1,0 +1,5 @@
+voxarum_test(test_macutils SOURCES
+  VoxarumFrame/MacUtilsTest.cpp
+  VoxarumFrame/CocoaBridgeTest.cpp
+)
+voxarum_test(test_macutils_lock SOURCES VoxarumFrame/UnfairLockThreadsTest.cpp CONCURRENCY)
