@@ -136,8 +136,8 @@ bool MidiAssignMap::writeFile(const boost::filesystem::path& path, QV_IParameter
         for (const MidiAssignPage& page : pages) {
             char name[MidiAssignPage::kNameSize] = {};
             std::memcpy(name, page.name, sizeof name - 1);
-            writeLine(QV_STD::snprintf(line, sizeof line, "Page%d:%s, %d, %d, %d, %d\n", page.pageId, name, page.leftPage,
-                                       page.rightPage, page.upPage, page.downPage));
+            writeLine(QV_STD::snprintf(line, sizeof line, "Page%d:%s, %d, %d, %d, %d\n", page.pageId, name,
+                                       page.leftPage, page.rightPage, page.upPage, page.downPage));
         }
     }
     if (!records.empty()) {

@@ -62,7 +62,8 @@ QV_ParameterInfo* findParameter(QV_IParameterProvider* provider, const char* mod
 
 bool parseAssign(char* line, MidiAssignRecord& record, QV_IParameterProvider* provider) {
     int channel = 0, controller = 0, page = 0;
-    char parameterText[kFieldSize] = {}, modeText[kFieldSize] = {}, typeText[kFieldSize] = {}, flagText[kFieldSize] = {};
+    char parameterText[kFieldSize] = {}, modeText[kFieldSize] = {};
+    char typeText[kFieldSize] = {}, flagText[kFieldSize] = {};
     const int conversions = QV_STD::SScanfBounded(line, kFieldSize, "%d:%d=%s, %s, %d, %s, %s ", &channel, &controller,
                                                   parameterText, modeText, &page, typeText, flagText);
     if (conversions != 7) {

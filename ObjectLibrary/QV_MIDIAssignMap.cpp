@@ -113,7 +113,8 @@ void MidiAssignMap::publishIfPending() {
 
 MidiAssignMap::Edit::Edit(MidiAssignMap& map) : map_(map), lock_(map.lock_), mayWait_(true) {}
 
-MidiAssignMap::Edit::Edit(MidiAssignMap& map, std::try_to_lock_t) : map_(map), lock_(map.lock_, std::try_to_lock), mayWait_(false) {}
+MidiAssignMap::Edit::Edit(MidiAssignMap& map, std::try_to_lock_t)
+    : map_(map), lock_(map.lock_, std::try_to_lock), mayWait_(false) {}
 
 MidiAssignMap::Edit::~Edit() {
     if (lock_.owns_lock()) map_.publish(mayWait_);

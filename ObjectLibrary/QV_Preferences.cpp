@@ -128,7 +128,8 @@ bool readPreferenceFile(const char* fileName, const QV_ProcessDescription& descr
 
     QV_TextScanner scanner(text, false);
     char line[kMaxLineLength + 1];
-    for (int length; (length = scanner.nextLine(line, kMaxLineLength)) > 0;) setPreferencesFromText(line, length, storage);
+    for (int length; (length = scanner.nextLine(line, kMaxLineLength)) > 0;)
+        setPreferencesFromText(line, length, storage);
     QV_FREE(text);
     return true;
 }

@@ -118,7 +118,8 @@ QV_PreferencesView::QV_PreferencesView(const char* name) : QV_Object(nullptr) {
 
 QV_PreferencesView::~QV_PreferencesView() {
     --instanceCount;
-    QV_STD::printMessage("QV_PreferencesView::~QV_PreferencesView(), instanceCount after destruction: %d", instanceCount);
+    QV_STD::printMessage("QV_PreferencesView::~QV_PreferencesView(), instanceCount after destruction: %d",
+                         instanceCount);
     midiAssignMap_.reset();
     deleteList(mainList_);
     deleteList(secondList_);
@@ -158,7 +159,8 @@ void QV_PreferencesView::setPreference(const char* group, const char* key, const
         if (notify) {
             // A listener may register or unregister listeners while it is told.
             const std::vector<QV_View_IPreferenceListener*> listeners = entry->listeners;
-            for (QV_View_IPreferenceListener* listener : listeners) listener->notifyPreferenceChanged(entry->key, entry->value);
+            for (QV_View_IPreferenceListener* listener : listeners)
+                listener->notifyPreferenceChanged(entry->key, entry->value);
         }
         return;
     }
@@ -207,7 +209,8 @@ void QV_PreferencesView::setPreferenceUIInf(QV_PreferenceEntry* entry, const QV_
                 "QV_PreferencesView::setPreferenceUIInf: can't set description because preference is null: %s",
                 description->name ? description->name : "");
         else
-            QV_STD::printMessage("QV_PreferencesView::setPreferenceUIInf: can't set description because preference is null");
+            QV_STD::printMessage(
+                "QV_PreferencesView::setPreferenceUIInf: can't set description because preference is null");
         return;
     }
     if (!description) return;
@@ -218,13 +221,15 @@ void QV_PreferencesView::setPreferenceUIInf(QV_PreferenceEntry* entry, const QV_
     if (count > 0) {
         entry->uiTexts = static_cast<char(*)[QV_PreferenceEntry::kTextSize]>(
             QV_ALLOCATE(size_t(count) * QV_PreferenceEntry::kTextSize));
-        for (int32_t i = 0; i < count && entry->uiTexts; ++i) QV_STD::strcpy32(entry->uiTexts[i], description->texts[i]);
+        for (int32_t i = 0; i < count && entry->uiTexts; ++i)
+            QV_STD::strcpy32(entry->uiTexts[i], description->texts[i]);
         if (!entry->uiTexts) entry->uiCount = 0;
     }
     entry->uiKind = 2;
 }
 
-void QV_PreferencesView::registerListenerToPreference(QV_PreferenceEntry* entry, QV_View_IPreferenceListener* listener) {
+void QV_PreferencesView::registerListenerToPreference(QV_PreferenceEntry* entry,
+                                                      QV_View_IPreferenceListener* listener) {
     if (!entry || !listener) {
         QV_STD::printMessage("QV_PreferencesView::registerListenerToPreference: why are you passing NULLs?");
         return;
