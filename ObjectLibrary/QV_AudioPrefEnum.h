@@ -27,10 +27,9 @@ public:
     int32_t number;
 };
 
-// A preference whose values are fixed: one process-wide object per value, made on first use and destroyed at exit.
-// Item supplies kKey, kSettingId and values().
+// What every item class shares: its key and its value list come from the item (Item::kKey, Item::values()).
 template <class Item>
-class AudioPrefFixedItem : public AudioPrefEnum {
+class AudioPrefItem : public AudioPrefEnum {
 public:
     using AudioPrefEnum::AudioPrefEnum;
 
@@ -38,6 +37,15 @@ public:
         for (Item& value : Item::values()) addValue(&value);
     }
     std::string getKey() const override { return Item::kKey; }
+};
+
+// A preference whose values are fixed: one process-wide object per value, made on first use and destroyed at exit.
+// Item supplies kKey, kSettingId and values().
+template <class Item>
+class AudioPrefFixedItem : public AudioPrefItem<Item> {
+public:
+    using AudioPrefItem<Item>::AudioPrefItem;
+
     int getSettingId() const override { return Item::kSettingId; }
 
     // The value object of that name, or null.
@@ -51,14 +59,10 @@ public:
 // The default MIDI controller of one of the four controller sources: "none" (0), then controllers 1 to 119 under
 // their display names, each value numbered with its controller. Item supplies kKey.
 template <class Item>
-class ControllerDefaultItem : public AudioPrefEnum {
+class ControllerDefaultItem : public AudioPrefItem<Item> {
 public:
-    using AudioPrefEnum::AudioPrefEnum;
+    using AudioPrefItem<Item>::AudioPrefItem;
 
-    void fillValues() override {
-        for (Item& value : Item::values()) addValue(&value);
-    }
-    std::string getKey() const override { return Item::kKey; }
     int getSettingId() const override { return -1; }
 
     // The process-wide list, built on the first call: element n stands for controller n, element 0 for none.
