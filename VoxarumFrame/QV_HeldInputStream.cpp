@@ -22,7 +22,32 @@ float QV_HeldInputStream::at(int32_t position) const {
 }
 
 void QV_HeldInputStream::read(float* to, int32_t position, int32_t length) const {
-    for (int32_t i = 0; i < length; ++i) to[i] = at(position + i);
+    // Whole runs from the look-ahead, the hold or the host buffer, whichever holds each part.
+    for (int32_t i = 0; i < length;) {
+        const int32_t k = position + i;
+        const float* from;
+        int32_t count;
+        if (k >= lookStart && k < lookStart + lookCount) {
+            from = lookahead + (k - lookStart);
+            count = lookStart + lookCount - k;
+        } else {
+            const int32_t untilLookahead = lookCount > 0 && k < lookStart ? lookStart - k : length;
+            if (k < held) {
+                from = hold + k;
+                count = std::min(held - k, untilLookahead);
+            } else {
+                from = host + (k - held);
+                count = std::min(hostLength - (k - held), untilLookahead);
+            }
+        }
+        count = std::min(count, length - i);
+        if (count <= 0) {
+            std::memset(to + i, 0, sizeof(float) * (length - i));
+            return;
+        }
+        std::memcpy(to + i, from, sizeof(float) * count);
+        i += count;
+    }
 }
 
 void QV_HeldInputStream::lookAhead(int32_t position) {
