@@ -1,0 +1,3 @@
+voxarum_test(test_audioman SOURCES
+  VoxarumFrame/StopWatchMeterTest.cpp
+)
