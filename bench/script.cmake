@@ -1,0 +1,1 @@
+voxarum_bench(bench_script SOURCES script_bench.cpp)
