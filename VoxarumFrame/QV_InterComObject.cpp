@@ -75,8 +75,8 @@ int QV_InterComObject::sendToHost(uint32_t mask, uint32_t type, int32_t argument
 
 void QV_InterComObject::deliver(const char* text, int32_t maxLength) {
     AddresseeSlots addressees;
-    char subject[kNameSize];
-    std::vector<char> payload(size_t(slotSize));
+    char subject[QV_InterComRing::kNameSize];
+    std::vector<char> payload(static_cast<size_t>(slotSize));
     int count = parseMessage(addressees, subject, payload.data(), text, maxLength);
     currentSubject = subject;
     currentPayload = payload.data();

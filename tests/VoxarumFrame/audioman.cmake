@@ -1,3 +1,7 @@
 voxarum_test(test_audioman SOURCES
   VoxarumFrame/StopWatchMeterTest.cpp
+  VoxarumFrame/AudioManEngageTest.cpp
+  VoxarumFrame/AudioManIdleTest.cpp
+  VoxarumFrame/AudioManMessagesTest.cpp
+  VoxarumFrame/AudioManRecordsTest.cpp
 )
