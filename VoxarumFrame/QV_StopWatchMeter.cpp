@@ -37,6 +37,9 @@ bool QV_StopWatchMeter::stop(uint64_t now, int64_t samples, double sampleRate) {
 }
 
 uint64_t QV_StopWatchMeter::elapsed(uint64_t now) const {
+    // Read from another thread, a start can be newer than the caller's "now" or the last stop: that is no
+    // time at all, not a wrapped-around eternity.
     uint64_t begin = startTime.load(std::memory_order_relaxed);
-    return isRunning() ? now - begin : stopTime.load(std::memory_order_relaxed) - begin;
+    uint64_t end = isRunning() ? now : stopTime.load(std::memory_order_relaxed);
+    return end > begin ? end - begin : 0;
 }

@@ -5,6 +5,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -159,16 +160,19 @@ private:
     static Item itemOf(const Entry& e) { return Item{e.key, e.values[e.current], e.current, e.flagIndex}; }
 };
 
-// Records every host callback.
+// Records every host callback; like a wrapper's callback it accepts calls from the audio thread too.
 struct HostCalls {
     static void record(uint32_t code, uint32_t value, void* user) {
-        static_cast<HostCalls*>(user)->calls.push_back({code, value});
+        auto* self = static_cast<HostCalls*>(user);
+        std::lock_guard<std::mutex> guard(self->lock);
+        self->calls.push_back({code, value});
     }
     int count(uint32_t code) const {
         int n = 0;
         for (const HostCall& c : calls) n += c.code == code;
         return n;
     }
+    std::mutex lock;
     std::vector<HostCall> calls;
 };
 

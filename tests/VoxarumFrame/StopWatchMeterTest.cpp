@@ -62,4 +62,6 @@ TEST(StopWatchMeter, UnbalancedCallsChangeNothingAndElapsedFollowsTheState) {
     EXPECT_EQ(meter.elapsed(350), 250u);  // never stopped: time since the start
     ASSERT_TRUE(meter.stop(400, 64, 48000.0));
     EXPECT_EQ(meter.elapsed(9999), 300u);
+    ASSERT_TRUE(meter.start(20000));
+    EXPECT_EQ(meter.elapsed(19000), 0u);  // a start newer than the reader's clock reading
 }

@@ -5,3 +5,4 @@ voxarum_test(test_audioman SOURCES
   VoxarumFrame/AudioManMessagesTest.cpp
   VoxarumFrame/AudioManRecordsTest.cpp
 )
+voxarum_test(test_audioman_threads SOURCES VoxarumFrame/AudioManThreadsTest.cpp CONCURRENCY)
