@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "VoxarumFrame/AudioManFixture.h"
+#include "VoxarumFrame/LockedLogCapture.h"
 #include "VoxarumFrame/QV_InterComObject.h"
 #include "VoxarumFrame/QV_StopWatch.h"
 
@@ -11,7 +12,7 @@ using AudioManThreads = AudioManFixture;
 // A render thread measures itself, posts to the editor and flags controller resets while the main thread
 // ticks, changes the latency and polls the message ring, as host and editor do.
 TEST_F(AudioManThreads, RenderThreadAgainstIdleTicksAndTheEditorPoll) {
-    LogCapture log;
+    LockedLogCapture log;
     HostCalls calls;
     TestAudioMan man(kTestId);
     man.setHostName("Cubase");

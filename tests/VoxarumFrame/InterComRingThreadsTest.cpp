@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "VoxarumFrame/QV_InterComRing.h"
-#include "support/LogCapture.h"
+#include "VoxarumFrame/LockedLogCapture.h"
 
 // Posters on several threads against an editor that polls under the ring mutex: every message taken is whole,
 // each poster's messages arrive in its own order, and nothing is taken twice.
 TEST(InterComRingThreads, PostersAndPollerShareOneMutex) {
-    LogCapture log;  // a full ring logs; keep it out of the test output
+    LockedLogCapture log;  // a full ring logs from the posting threads
     QV_InterComRing ringA(64, 512), ringB(64, 512);
     constexpr int kPosters = 3, kMessages = 2000;
     std::atomic<int> running{kPosters};
