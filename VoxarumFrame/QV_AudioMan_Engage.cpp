@@ -47,6 +47,11 @@ void QV_AudioMan::addModule(QV_AudioObject* module) {
 }
 
 void QV_AudioMan::engage() {
+    // A second engage would build a second tree over the first.
+    if (engageState.load(std::memory_order_relaxed) != 0 || shuttingDown) {
+        QV_STD::printMessage("QV_AudioMan::engage called again; ignored");
+        return;
+    }
     engageState.store(1, std::memory_order_relaxed);
 
     QV_PluginDefinition* definition = findPluginDefinitionByName(info.sub);

@@ -128,6 +128,10 @@ TEST_F(AudioManEngage, TheIdleTimerRunsFromEngageToDisengage) {
     EXPECT_EQ(man.ticks.size(), 2u);
     EXPECT_EQ(calls.count(QV_AudioMan::kHostIdle), 2);
 
+    man.engage();  // a second engage changes nothing
+    EXPECT_TRUE(log.contains("QV_AudioMan::engage called again; ignored"));
+    EXPECT_EQ(loop.timerCount(), 1u);
+
     man.disengage();
     EXPECT_FALSE(man.hasIdleTimer());
     EXPECT_EQ(loop.timerCount(), 0u);

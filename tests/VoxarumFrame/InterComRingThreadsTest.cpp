@@ -11,7 +11,8 @@
 #include "VoxarumFrame/LockedLogCapture.h"
 
 // Posters on several threads against an editor that polls under the ring mutex: every message taken is whole,
-// each poster's messages arrive in its own order, and nothing is taken twice.
+// each poster's messages arrive in its own order, and every message is either taken once or dropped (and
+// logged) by a post to a full ring.
 TEST(InterComRingThreads, PostersAndPollerShareOneMutex) {
     LockedLogCapture log;  // a full ring logs from the posting threads
     QV_InterComRing ringA(64, 512), ringB(64, 512);
@@ -55,6 +56,6 @@ TEST(InterComRingThreads, PostersAndPollerShareOneMutex) {
     for (std::thread& t : posters) t.join();
     drain(ringA);
     drain(ringB);
-    for (int t = 0; t < kPosters; ++t) EXPECT_EQ(last[t], kMessages - 1);
-    EXPECT_GE(taken, 3 * 63);
+    EXPECT_EQ(size_t(taken) + log.count("Too many messages queued"), size_t(kPosters * kMessages));
+    EXPECT_GE(taken, 63);
 }

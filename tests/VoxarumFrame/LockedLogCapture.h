@@ -17,6 +17,13 @@ public:
         return text_.find(piece) != std::string::npos;
     }
 
+    size_t count(const std::string& piece) {
+        std::lock_guard<std::mutex> guard(lock_);
+        size_t n = 0;
+        for (size_t at = text_.find(piece); at != std::string::npos; at = text_.find(piece, at + 1)) ++n;
+        return n;
+    }
+
 private:
     static void append(void* context, const char* piece) {
         auto* self = static_cast<LockedLogCapture*>(context);
