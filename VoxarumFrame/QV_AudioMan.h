@@ -104,6 +104,8 @@ public:
     // Host identity.
     virtual void setHostName(const char* text);
     virtual const char* getHostName() { return hostName; }
+    // Read by the parameter core when it marks sources in use; a host named "Bitwig Studio" clears it.
+    uint8_t getAlwaysActiveSourcesUsed() const { return alwaysActiveSourcesUsed; }
     virtual void setPluginAPI(const char* text);
     virtual const char* getPluginAPI() { return pluginApi; }
     virtual uint32_t getPluginId() { return pluginId; }

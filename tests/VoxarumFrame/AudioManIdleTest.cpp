@@ -75,6 +75,10 @@ TEST_F(AudioManIdle, HostNamesSwitchOnlyOnExactMatches) {
         EXPECT_STREQ(man.getHostName(), c.name);
     }
     EXPECT_TRUE(log.contains("Hostname: 'Nuendo X'"));
+    TestAudioMan bitwig(kTestId);
+    EXPECT_EQ(bitwig.getAlwaysActiveSourcesUsed(), 1);
+    bitwig.setHostName("Bitwig Studio");
+    EXPECT_EQ(bitwig.getAlwaysActiveSourcesUsed(), 0);
     TestAudioMan man(kTestId);
     man.setHostName(std::string(300, 'h').c_str());
     EXPECT_EQ(std::strlen(man.getHostName()), 127u);
@@ -124,4 +128,28 @@ TEST_F(AudioManIdle, TheIdleTickPassesElapsedTimeAndCallsTheIdleCallback) {
     ASSERT_EQ(man.ticks.size(), 2u);
     EXPECT_GE(man.ticks[1], 0.0f);
     EXPECT_LT(man.ticks[1], 10000.0f);  // host-clock milliseconds since the previous tick
+}
+
+TEST_F(AudioManIdle, OnceASecondReportsWaitForTheCountdown) {
+    LogCapture log;
+    Engaged e;
+    e.man.reportMode.store(QV_AudioMan::kReportEverySecond);
+    e.man.setLatency(100);
+    for (int i = 0; i < 19; ++i) tick();
+    EXPECT_EQ(e.calls.count(QV_AudioMan::kHostLatencyChanged), 0);
+    tick();
+    EXPECT_EQ(e.calls.count(QV_AudioMan::kHostLatencyChanged), 1);
+}
+
+TEST_F(AudioManIdle, AModuleLatencyChangeIsPickedUpByTheTick) {
+    LogCapture log;
+    Engaged e;
+    e.man.findModuleByName("Alpha")->latency = 32;
+    tick();
+    EXPECT_EQ(e.man.getPluginInfo()->reportedLatency, 48);  // with the 16-sample base latency
+    // The tick reports before it looks at the modules: the change reaches the host one tick later, once.
+    EXPECT_EQ(e.calls.count(QV_AudioMan::kHostLatencyChanged), 0);
+    tick();
+    tick();
+    EXPECT_EQ(e.calls.count(QV_AudioMan::kHostLatencyChanged), 1);
 }
