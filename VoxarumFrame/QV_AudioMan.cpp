@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "ObjectLibrary/QV_AudioPreferenceStoreAdapter.h"
 #include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "VoxarumFrame/QV_AOMessage.h"
+#include "VoxarumFrame/QV_CustomParams.h"
 #include "VoxarumFrame/QV_InstanceRecs.h"
 #include "VoxarumFrame/QV_MainLoopCircuit.h"
 #include "VoxarumFrame/QV_MemoryRecord.h"
@@ -229,6 +231,34 @@ float* QV_AudioMan::getParameterValueAddress(int32_t index) {
     return parameterCore ? parameterCore->getValueAddress(index) : nullptr;
 }
 
-QV_ModuleInfo* QV_AudioMan::getModuleInfo(int32_t index) const {
+QV_ModuleInfo* QV_AudioMan::getModuleInfo(int32_t index) {
     return moduleInfos && index >= 0 && index < moduleCount ? &moduleInfos[index] : nullptr;
+}
+
+int32_t QV_AudioMan::getParameterCount(bool automatable) {
+    return parameterCore ? parameterCore->getParameterCount(automatable) : 0;
+}
+
+QV_ParameterInfo* QV_AudioMan::findParameter(const char* moduleShortName, const char* parameterShortName) {
+    if (!parameterCore || !moduleShortName || !parameterShortName) return nullptr;
+    int32_t count = parameterCore->getParameterCount(false);
+    for (int32_t i = 0; i < count; ++i) {
+        QV_ParameterInfo* record = parameterCore->getParameterInfo(i, false);
+        QV_ModuleInfo* module = record ? getModuleInfo(record->moduleID) : nullptr;
+        if (module && strncmp(module->shortName, moduleShortName, sizeof module->shortName) == 0 &&
+            strncmp(record->shortName, parameterShortName, sizeof record->shortName) == 0)
+            return record;
+    }
+    return nullptr;
+}
+
+QV_IAudioPreferenceStore* QV_AudioMan::obtainPreferenceStore(bool* created) {
+    return QV_AudioPreferenceStoreAdapter::obtain(info, created);
+}
+
+std::unique_ptr<CustomParamTable, void (*)(CustomParamTable*)> QV_AudioMan::createPublishedParameterTable() {
+    auto* table = new CustomParamTable();
+    table->setup(this);
+    table->createCrossReference(this);
+    return {table, [](CustomParamTable* doomed) { delete doomed; }};
 }

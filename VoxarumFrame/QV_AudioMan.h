@@ -17,6 +17,7 @@
 #include "VoxarumFrame/QV_AudioManServices.h"
 #include "VoxarumFrame/QV_FFT.h"
 #include "VoxarumFrame/QV_GateEventChain.h"
+#include "VoxarumFrame/QV_IAudioManQueries.h"
 #include "VoxarumFrame/QV_IAudioPreferenceStore.h"
 #include "VoxarumFrame/QV_MidiEventChain.h"
 #include "VoxarumFrame/QV_Object.h"
@@ -43,6 +44,7 @@ class QV_AudioMan : public QV_Object,
                     public QV_MidiEventChain,
                     public QV_GateEventChain,
                     public QV_AudioManServices,
+                    public QV_IAudioManQueries,
                     public QV_FFT {
 public:
     using HostCallback = void (*)(uint32_t code, uint32_t value, void* userData);
@@ -109,7 +111,7 @@ public:
     virtual void setPluginAPI(const char* text);
     virtual const char* getPluginAPI() { return pluginApi; }
     virtual uint32_t getPluginId() { return pluginId; }
-    virtual QV_ProcessDescription* getPluginInfo() { return &info; }
+    QV_ProcessDescription* getPluginInfo() override { return &info; }
     virtual QV_InstanceRec* getInstanceRecord();
     virtual int32_t getInstanceCount();
 
@@ -160,11 +162,14 @@ public:
     virtual std::map<std::pair<std::string, std::string>, std::string> getParamStr8Overrides();
     virtual std::string getParamStr8(const char* moduleLongName, const char* parameterName);
 
-    // QV_AudioManServices
+    // QV_AudioManServices and QV_IAudioManQueries
     QV_ProcessBlock* getProcessBlock() override { return processBlock; }
     void setParameterValue(int32_t index, bool automatable, float value) override;
     float getParameterValue(int32_t index, bool automatable) override;
     QV_ParameterInfo* getParameterInfo(int32_t index, bool automatable) override;
+    int32_t getParameterCount(bool automatable) override;
+    QV_ParameterInfo* findParameter(const char* moduleShortName, const char* parameterShortName) override;
+    QV_ModuleInfo* getModuleInfo(int32_t index) override;
     int32_t findParameterIndex(int32_t moduleIndex, int32_t indexInModule) override;
     float* getParameterValueAddress(int32_t index) override;
     float getRandomInRange(float minimum, float maximum) override;
@@ -174,7 +179,6 @@ public:
     virtual QV_IParameterProvider* parameterProvider() { return nullptr; }
 
     int32_t getModuleCount() const { return moduleCount; }
-    QV_ModuleInfo* getModuleInfo(int32_t index) const;
     QV_ParameterCoreAccess* getParameterCore() const { return parameterCore; }
     QV_MainLoopCircuit* getMainCircuit() const { return mainCircuit; }
     QV_InterComObject* getInterCom() const { return interCom; }
@@ -197,12 +201,10 @@ protected:
     virtual QV_ParameterCoreAccess* createParameterCore(int32_t first, int32_t second, int32_t aux);
     // Overrides find or create the product's engine preference store; `created` tells whether it is new (its
     // preference files are then read into it). Null: the instance runs without preferences.
-    virtual QV_IAudioPreferenceStore* obtainPreferenceStore(bool* created) { return nullptr; }
+    virtual QV_IAudioPreferenceStore* obtainPreferenceStore(bool* created);
     // Overrides make the product's published-parameter table (the first instance's engage keeps it in the
-    // instance record); none by default.
-    virtual std::unique_ptr<CustomParamTable, void (*)(CustomParamTable*)> createPublishedParameterTable() {
-        return {nullptr, nullptr};
-    }
+    // instance record).
+    virtual std::unique_ptr<CustomParamTable, void (*)(CustomParamTable*)> createPublishedParameterTable();
 
     void logSystemReportOnce();
     void layOutProcessMemory(int32_t sections, int32_t circuits);

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "ObjectLibrary/QV_PreferencesAudio.h"
 #include "VoxarumFrame/QV_AOMessage.h"
 #include "VoxarumFrame/QV_AudioMan.h"
 #include "VoxarumFrame/QV_IAudioPreferenceStore.h"
@@ -65,14 +66,8 @@ void QV_AudioMan::receiveMessage(QV_Object* sender, uint32_t type, int32_t argum
                 if (!subject || !payload) break;
                 if (std::strcmp(subject, "COM_SET_AUDIO_PREF") == 0) {
                     char key[QV_InterComRing::kDefaultSlotSize], value[QV_InterComRing::kDefaultSlotSize];
-                    const char* colon = std::strchr(payload, ':');
-                    size_t keyLength = colon ? size_t(colon - payload) : 0;
-                    if (colon && keyLength < sizeof key && std::strlen(colon + 1) < sizeof value) {
-                        std::memcpy(key, payload, keyLength);
-                        key[keyLength] = 0;
-                        std::strcpy(value, colon + 1);
+                    if (QV_PreferencesAudio::decodeIntercomMessage(payload, key, sizeof key, value, sizeof value))
                         setPreference(key, value);
-                    }
                 } else if (std::strcmp(subject, "COM_REQUEST_AUDIO_PREF") == 0) {
                     char reply[QV_InterComRing::kDefaultSlotSize];
                     QV_InstanceRec* record = getInstanceRecord();

@@ -5,7 +5,9 @@
 #include <mutex>
 #include <sstream>
 
+#include "ObjectLibrary/QV_AudioPreferenceStoreAdapter.h"
 #include "QV_Files/QV_ProductDirectory.h"
+#include "VoxarumFrame/QV_CustomParams.h"
 #include "VoxarumFrame/AudioManFixture.h"
 #include "VoxarumFrame/QV_AOMessage.h"
 #include "VoxarumFrame/QV_InterComObject.h"
@@ -104,7 +106,8 @@ TEST_F(AudioManMessages, PreferenceRequestsAreAnsweredOrLogged) {
                              "preference for message: NoSuchKey"));
     EXPECT_EQ(iCom->pendingCount, 0.0f);
 
-    send(iCom, "\\@AudioMan\\#COM_SET_AUDIO_PREF\\+no colon");  // refused quietly: nothing to split
+    send(iCom, "\\@AudioMan\\#COM_SET_AUDIO_PREF\\+no colon");  // refused: nothing to split
+    EXPECT_TRUE(log.contains("no delimiter ':' found"));
     EXPECT_EQ(man.getPreferenceFlag(1), 0);
 }
 
@@ -240,4 +243,32 @@ TEST_F(AudioManMessages, TheMidiBankCacheListsExistingBankFolders) {
     EXPECT_EQ(content.str(),
               "// Cache file that speeds up loading of MIDI Banks\n\n\n#Banks: up to date\n"
               "Bank 0: Bank A (3)\nBank 1: Bank B (0)\n");
+}
+
+TEST_F(AudioManMessages, TheProductStoreIsSharedAndItsValuesApplied) {
+    LogCapture log;
+    // The engine preferences of the framework, not the test store.
+    struct RealStoreAudioMan : TestAudioMan {
+        using TestAudioMan::TestAudioMan;
+        QV_IAudioPreferenceStore* obtainPreferenceStore(bool* created) override {
+            return QV_AudioMan::obtainPreferenceStore(created);
+        }
+    };
+    RealStoreAudioMan man(kTestId, "RealStoreSynth");
+    man.engage();
+    QV_InstanceRec* record = man.getInstanceRecord();
+    ASSERT_NE(record->preferences, nullptr);
+    EXPECT_TRUE(log.contains("new instance of  QV_PreferencesAudio created for RealStoreSynth"));
+    EXPECT_EQ(man.getPreferenceFlag(1), 1);  // "BaseLatencyBuffer16" YES
+    EXPECT_EQ(man.getPluginInfo()->reportedLatency, 16);
+    EXPECT_EQ(man.getProcessBlock()->smoothingMode, 1);  // "SmoothMidiCtrls" LIGHT
+
+    send(man.getInterCom(), "\\@AudioMan\\#COM_SET_AUDIO_PREF\\+BaseLatencyBuffer16:NO");
+    EXPECT_EQ(man.getPreferenceFlag(1), 0);
+    EXPECT_EQ(man.getPluginInfo()->reportedLatency, 0);
+
+    // The published table is built from the parameter core's automatable parameters.
+    ASSERT_TRUE(record->publishedParameters);
+    EXPECT_EQ(man.core->publishedTable, record->publishedParameters.get());
+    EXPECT_EQ(record->publishedParameters->getCount(), 3);
 }

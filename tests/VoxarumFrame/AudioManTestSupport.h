@@ -200,10 +200,6 @@ public:
         *created = true;
         return new FakeStore();
     }
-    std::unique_ptr<CustomParamTable, void (*)(CustomParamTable*)> createPublishedParameterTable() override {
-        static char table;
-        return {reinterpret_cast<CustomParamTable*>(&table), [](CustomParamTable*) {}};
-    }
     bool loadPreset(const char* path) override {
         presets.push_back(path);
         return true;

@@ -12,3 +12,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_StopWatch.cpp
   VoxarumFrame/QV_StopWatchMeter.cpp
 )
+# The engine preference store as the audio manager sees it.
+target_sources(${VOXARUM_TARGET} PRIVATE
+  ObjectLibrary/QV_AudioPreferenceStoreAdapter.cpp
+)
