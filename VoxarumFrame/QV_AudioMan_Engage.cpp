@@ -92,8 +92,9 @@ void QV_AudioMan::engage() {
     int32_t numbered = 0;
     sendToHost(QV_MessageMask_All, QV_Message_NumberModules, 0, &numbered);
     processBlock->moduleCount = numbered;
-    moduleTable = static_cast<QV_AudioObject**>(QV_ALLOCATE(sizeof(QV_AudioObject*) * size_t(numbered > 0 ? numbered : 1)));
-    std::memset(moduleTable, 0, sizeof(QV_AudioObject*) * size_t(numbered > 0 ? numbered : 1));
+    const size_t tableBytes = sizeof(QV_AudioObject*) * size_t(numbered > 0 ? numbered : 1);
+    moduleTable = static_cast<QV_AudioObject**>(QV_ALLOCATE(tableBytes));
+    std::memset(moduleTable, 0, tableBytes);
     sendToHost(QV_MessageMask_All, QV_Message_FillModuleTable, 0, moduleTable);
     processBlock->moduleTable = moduleTable;
 
@@ -118,7 +119,8 @@ void QV_AudioMan::engage() {
         bool created = false;
         instanceRecord->preferences = obtainPreferenceStore(&created);
     }
-    if (!instanceRecord || !instanceRecord->preferences) QV_STD::printMessage("AudioMan::engage: No preferences yet?!?");
+    if (!instanceRecord || !instanceRecord->preferences)
+        QV_STD::printMessage("AudioMan::engage: No preferences yet?!?");
 
     parameterCore->setProcessBlock(processBlock);
     mainCircuit->resetAll();
@@ -248,7 +250,8 @@ void QV_AudioMan::startIdleTimer() {
         try {
             idle();
         } catch (...) {
-            if (!idleFailureLogged) QV_STD::printMessage("ERROR: QV_AudioMan::idle failed; later failures are not logged");
+            if (!idleFailureLogged)
+                QV_STD::printMessage("ERROR: QV_AudioMan::idle failed; later failures are not logged");
             idleFailureLogged = true;
         }
     });

@@ -13,14 +13,14 @@ namespace {
 
 // Shared templates; every object keeps its own copies with the maxima of its ring.
 const QV_ParameterInfo& messageTemplate() {
-    static const QV_ParameterInfo record = QV_ParameterInfo::make("iMSG", "intercom MSG", QV_ParamStyle::k_text, 0, 0, 1, 1)
-                                               .withFlags(0x8001180);
+    static const QV_ParameterInfo record =
+        QV_ParameterInfo::make("iMSG", "intercom MSG", QV_ParamStyle::k_text, 0, 0, 1, 1).withFlags(0x8001180);
     return record;
 }
 
 const QV_ParameterInfo& transmitTemplate() {
-    static const QV_ParameterInfo record = QV_ParameterInfo::make("iMSGt", "MSG transmit", QV_ParamStyle::k_text, 0, 0, 1, 1)
-                                               .withFlags(0x8000180);
+    static const QV_ParameterInfo record =
+        QV_ParameterInfo::make("iMSGt", "MSG transmit", QV_ParamStyle::k_text, 0, 0, 1, 1).withFlags(0x8000180);
     return record;
 }
 

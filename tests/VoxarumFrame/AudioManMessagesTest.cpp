@@ -166,7 +166,8 @@ TEST_F(AudioManMessages, UnknownPreferencesAreLoggedAndChangeNothing) {
     TestAudioMan man(kTestId);
     man.engage();
     man.setPreference("SmoothMidiCtrls", "WILD");
-    EXPECT_TRUE(log.contains("QV_AudioMan::setPreference called but didn't find matching preference value for \"WILD\""));
+    EXPECT_TRUE(
+        log.contains("QV_AudioMan::setPreference called but didn't find matching preference value for \"WILD\""));
     EXPECT_TRUE(log.contains("QV_AudioMan setPreference called but didn't find matching preference for "
                              "\"SmoothMidiCtrls\""));
     EXPECT_EQ(man.getProcessBlock()->smoothingMode, 1);  // LIGHT, applied at engage
