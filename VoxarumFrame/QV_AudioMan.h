@@ -206,7 +206,6 @@ protected:
     // instance record).
     virtual std::unique_ptr<CustomParamTable, void (*)(CustomParamTable*)> createPublishedParameterTable();
 
-    void logSystemReportOnce();
     void layOutProcessMemory(int32_t sections, int32_t circuits);
     void buildModuleInfo();
     void setListDisplayKinds();
