@@ -173,6 +173,7 @@ public:
     int32_t findParameterIndex(int32_t moduleIndex, int32_t indexInModule) override;
     float* getParameterValueAddress(int32_t index) override;
     float getRandomInRange(float minimum, float maximum) override;
+    // Circuits with routing parameters come with the product's modules, which override this.
     void routingChanged(QV_CircuitObject* circuit, int32_t routingIndex, int32_t value) override {}
 
     // Overrides return the parameter interface the MIDI assignments resolve through, or null.
@@ -191,7 +192,7 @@ public:
     struct MemoryLayout {
         size_t modulation, hold, chunks, fade, directModulations, circuitIds, applyCounts, applyLists,
             restoreCounts, restoreLists, sectionActive, moduleArea, end;  // offsets from the block's start
-        size_t formulaTotal;  // the size rule of the original layout, for comparison
+        size_t formulaTotal;  // the fixed size rule the engine always used, kept as a lower bound
         size_t total;         // bytes allocated
     };
     const MemoryLayout& getMemoryLayout() const { return memoryLayout; }
