@@ -14,12 +14,12 @@
 #include <string>
 #include <vector>
 
+#include "VoxarumFrame/QV_AudioManRender.h"
 #include "VoxarumFrame/QV_AudioManServices.h"
 #include "VoxarumFrame/QV_FFT.h"
 #include "VoxarumFrame/QV_GateEventChain.h"
 #include "VoxarumFrame/QV_IAudioManQueries.h"
 #include "VoxarumFrame/QV_IAudioPreferenceStore.h"
-#include "VoxarumFrame/QV_MidiEventChain.h"
 #include "VoxarumFrame/QV_Object.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
 
@@ -40,8 +40,9 @@ struct QV_ModuleInfo;
 struct QV_PluginDefinition;
 struct QV_ProcessBlock;
 
+// The event queue and the chunked render come from QV_AudioManRender (which is the MIDI chain's head).
 class QV_AudioMan : public QV_Object,
-                    public QV_MidiEventChain,
+                    public QV_AudioManRender,
                     public QV_GateEventChain,
                     public QV_AudioManServices,
                     public QV_IAudioManQueries,
@@ -162,6 +163,14 @@ public:
     virtual std::map<std::pair<std::string, std::string>, std::string> getParamStr8Overrides();
     virtual std::string getParamStr8(const char* moduleLongName, const char* parameterName);
 
+    // QV_AudioManRender: what the event queue and the chunked render need of the instance.
+    void applyParameterEvent(int32_t id, float value) override;
+    int32_t getMainOutputCount() override { return info.mainOutputChannels; }
+    bool runStopWatch(int32_t mode, uint32_t samples, double sampleRate) override;
+    float getStopWatchLoad() override;
+    void parameterCoreBlockEnd(uint32_t samples) override;
+    void parameterCoreLoadReport(float load) override;
+
     // QV_AudioManServices and QV_IAudioManQueries
     QV_ProcessBlock* getProcessBlock() override { return processBlock; }
     void setParameterValue(int32_t index, bool automatable, float value) override;
@@ -248,8 +257,6 @@ protected:
     // Process memory.
     uint8_t* processMemory = nullptr;
     QV_ProcessBlock* processBlock = nullptr;
-    float* holdBuffers = nullptr;
-    float channelPositions[16] = {};
     MemoryLayout memoryLayout{};
     int32_t bufferSectionCount = 0;
     int32_t modSourceCount = 0;

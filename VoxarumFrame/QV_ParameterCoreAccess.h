@@ -40,4 +40,11 @@ public:
     virtual void setLoadSwitch(int32_t value) = 0;
     // Overrides clear the flag that marks an instance still starting up.
     virtual void clearStartupFlag() = 0;
+
+    // Render side (audio thread). Overrides set a parameter by id at once (a queued parameter event).
+    virtual void setParam(int32_t id, int32_t flags, float value, float extra) {}
+    // Overrides count the block's samples towards their publishing interval.
+    virtual void blockEnd(uint32_t samples) {}
+    // Overrides keep the stop watch's load for their "CPU" parameter.
+    virtual void loadReport(float load) {}
 };

@@ -4,6 +4,7 @@ voxarum_test(test_events SOURCES
   VoxarumFrame/MusicalClockTest.cpp
   VoxarumFrame/ChannelRoutingTest.cpp
   VoxarumFrame/RenderChunksTest.cpp
+  VoxarumFrame/AudioManRenderTest.cpp
 )
 voxarum_test(test_events_allocation SOURCES VoxarumFrame/RenderChunksAllocationTest.cpp)
 voxarum_test(test_events_threads SOURCES VoxarumFrame/EventQueueThreadsTest.cpp CONCURRENCY)

@@ -8,4 +8,5 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_ChannelRouting.cpp
   VoxarumFrame/QV_HeldInputStream.cpp
   VoxarumFrame/QV_AudioManRender.cpp
+  VoxarumFrame/QV_AudioMan_Render.cpp
 )
