@@ -1,0 +1,4 @@
+voxarum_test(test_paraman SOURCES
+  VoxarumFrame/ParaManRecordsTest.cpp
+  VoxarumFrame/ParaManTableTest.cpp
+)
