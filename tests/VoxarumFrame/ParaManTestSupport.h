@@ -112,6 +112,7 @@ public:
     }
     void* getParameterPointer(int32_t index) override {
         if (index < 0 || index >= int32_t(records.size()) || withoutPointer.count(index)) return nullptr;
+        if (blocks.count(index)) return blocks[index].data();
         return sharedCell.count(index) ? &cells[records.size()] : &cells[size_t(index)];
     }
     int32_t getValueStringList(int32_t index, const QV_ValueName** list) override {
@@ -142,6 +143,7 @@ public:
 
     std::vector<QV_ParameterInfo> records;
     std::vector<int32_t> cells;
+    std::map<int32_t, std::vector<char>> blocks;  // parameters whose value is a block of bytes
     std::map<int32_t, int32_t> withoutPointer;
     std::map<int32_t, int32_t> sharedCell;
     std::map<int32_t, int32_t> rewriteTarget;
@@ -166,12 +168,14 @@ inline QV_ParameterInfo intRecord(const char* shortName, const char* longName, f
         .withFlags(flags);
 }
 
-// A tree "main: Main Output" with the parameter core as first child and the given modules after it. engage()
+// A tree "main: Main Output" (one parameter of its own) with the parameter core as first child and the given modules after it. engage()
 // numbers, sizes and carves the memory and builds the table; the core's processing runs with step().
 class CoreEngine {
 public:
     explicit CoreEngine(int32_t xyCount = 0, int32_t metaSlots = 0, int32_t matrixSlots = 0) : host(256) {
-        root = new RecordModule(&coreHost, "main: Main Output");
+        // The main circuit's own parameter comes first, as in the engine, so no module parameter has id 0.
+        root = new RecordModule(&coreHost, "main: Main Output",
+                                std::vector<QV_ParameterInfo>{floatRecord("CcOp", "Output", 0, 200, 100)});
         core = new QV_ParaMan(&coreHost, xyCount, metaSlots, matrixSlots);
         coreHost.core = core;
         root->add(core);
