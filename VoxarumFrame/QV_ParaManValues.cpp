@@ -92,6 +92,9 @@ void QV_ParaMan::setParam(int32_t id, int32_t flagBits, float v, float extra) {
     }
 
     if (underWay) {
+        // The processing function may be ending this glide right now; asking again makes it list the slot on
+        // its next call, so the new target is reached even if that ending overwrote the slot's count.
+        requestGlide(slotIndex);
         if (immediate) {
             block->storeValue(id, v);
             finishSet(id, v, extra);

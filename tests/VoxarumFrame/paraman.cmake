@@ -2,4 +2,6 @@ voxarum_test(test_paraman SOURCES
   VoxarumFrame/ParaManRecordsTest.cpp
   VoxarumFrame/ParaManTableTest.cpp
   VoxarumFrame/ParaManValuesTest.cpp
+  VoxarumFrame/ParaManHelpersTest.cpp
 )
+voxarum_test(test_paraman_threads SOURCES VoxarumFrame/ParaManThreadsTest.cpp CONCURRENCY)

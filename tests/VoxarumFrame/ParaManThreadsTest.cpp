@@ -1,0 +1,48 @@
+// Values set from the main thread and from host automation on the audio thread while the core's processing
+// function runs: every glide still ends on its last target, nothing is lost or listed twice.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "ParaManTestSupport.h"
+
+namespace {
+
+TEST(ParaManThreads, ConcurrentSetsAndProcessingSettleOnTheLastTargets) {
+    CoreEngine engine(2, 2, 0);
+    std::vector<QV_ParameterInfo> records;
+    for (int i = 0; i < 64; ++i) {
+        std::string name = "G" + std::to_string(i);
+        records.push_back(floatRecord(name.c_str(), name.c_str(), 0, 100, 0,
+                                      QV_ParamFlag::k_smoothed | QV_ParamFlag::k_assignable));
+    }
+    RecordModule* module = engine.addModule("Mod: Module", records);
+    engine.engage();
+    int32_t first = engine.idOf("Mod", "G0");
+    QV_ParaMan& core = *engine.core;
+
+    std::atomic<bool> running{true};
+    std::thread audio([&] {
+        while (running.load()) {
+            engine.step();
+            core.setParam(first + 1, 0, 25.0f);  // automation on the audio thread
+        }
+    });
+    std::thread editor([&] {
+        for (int round = 0; round < 2000; ++round)
+            for (int i = 2; i < 64; i += 3) core.setParam(first + i, 0, float(round % 100));
+    });
+    editor.join();
+    for (int i = 2; i < 64; i += 3) core.setParam(first + i, 0, 77.0f);
+    for (int i = 0; i < 100; ++i) std::this_thread::yield();
+    running.store(false);
+    audio.join();
+    for (int call = 0; call < 60; ++call) engine.step();
+
+    EXPECT_FLOAT_EQ(module->floatAt(1), 25.0f);
+    for (int i = 2; i < 64; i += 3) EXPECT_FLOAT_EQ(module->floatAt(i), 77.0f) << i;
+    EXPECT_EQ(core.getBlock()->activeSmoothingCount.load(), 0);
+}
+
+}  // namespace
