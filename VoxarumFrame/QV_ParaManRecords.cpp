@@ -125,11 +125,12 @@ const QV_ParameterInfo& matrixTemplate(int32_t kind) {
     return templates[kind];
 }
 
+// Short names keep at most 7 characters, long names 59; the fields are cleared first so the alias list ends.
 void setNames(QV_ParameterInfo& record, const char* shortName, const char* longName) {
     memset(record.shortName, 0, sizeof record.shortName);
-    snprintf(record.shortName, 8, "%s", shortName);
+    memcpy(record.shortName, shortName, strnlen(shortName, 7));
     memset(record.longName, 0, sizeof record.longName);
-    snprintf(record.longName, sizeof record.longName, "%s", longName);
+    memcpy(record.longName, longName, strnlen(longName, sizeof record.longName - 1));
 }
 
 }  // namespace

@@ -5,3 +5,5 @@ voxarum_test(test_paraman SOURCES
   VoxarumFrame/ParaManHelpersTest.cpp
 )
 voxarum_test(test_paraman_threads SOURCES VoxarumFrame/ParaManThreadsTest.cpp CONCURRENCY)
+# Its own program: it replaces the global operator new to count allocations.
+voxarum_test(test_paraman_allocation SOURCES VoxarumFrame/ParaManAllocationTest.cpp)
