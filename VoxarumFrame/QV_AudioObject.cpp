@@ -1,5 +1,6 @@
 #include "VoxarumFrame/QV_AudioObject.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -45,7 +46,8 @@ void QV_AudioObject::parseName(const char* text) {
     size_t shortLength = colon ? static_cast<size_t>(colon - name) : length;
     if (shortLength > kShortNameMax) {
         // Only a name that says where its short part ends can be wrong about its length.
-        if (colon) QV_STD::printMessage("QV_AudioObject: short name of \"%s\" is longer than 7 characters and is cut", name);
+        if (colon)
+            QV_STD::printMessage("QV_AudioObject: short name of \"%s\" is longer than 7 characters and is cut", name);
         shortLength = kShortNameMax;
     }
     while (shortLength > 0 && name[shortLength - 1] == ' ') --shortLength;
@@ -233,7 +235,10 @@ bool QV_AudioObject::isSourceInUse(const QV_ProcessBlock* processBlock) {
     if (!(flags & QV_ModuleFlag::k_activeWhileSourceUsed) || (flags & QV_ModuleFlag::k_alwaysActive)) return true;
     if (!processBlock) return false;
     uint64_t own = (uint64_t(modUsageBits[1]) << 32) | modUsageBits[0];
-    uint64_t used = (uint64_t(processBlock->usageWords[1]) << 32) | processBlock->usageWords[0];
+    // The parameter core keeps the usage words up to date from whatever thread changes an assignment.
+    auto* words = const_cast<uint32_t*>(processBlock->usageWords);
+    uint64_t used = (uint64_t(std::atomic_ref<uint32_t>(words[1]).load(std::memory_order_relaxed)) << 32) |
+                    std::atomic_ref<uint32_t>(words[0]).load(std::memory_order_relaxed);
     return (own & used) != 0;
 }
 

@@ -86,28 +86,33 @@ void QV_AudioObject::setSampleRateAll(QV_ProcessBlock* processBlock) {
     setSampleRate(processBlock);
 }
 
-QV_MidiEventChain* QV_AudioObject::linkMidiChain(QV_MidiEventChain* last) {
-    if (flags & QV_ModuleFlag::k_midiChain) {
-        QV_MidiEventChain* link = this;
-        if (last) last->nextEventLink = link;
-        link->nextEventLink = nullptr;
+namespace {
+
+// Links the module behind `last` when it carries the chain's flag, then its subtree and its following siblings.
+template <typename Chain>
+Chain* linkChain(QV_AudioObject* module, Chain* last, uint32_t flag, Chain* Chain::*nextLink,
+                 Chain* (QV_AudioObject::*linkRest)(Chain*)) {
+    if (module->flags & flag) {
+        Chain* link = module;
+        if (last) last->*nextLink = link;
+        link->*nextLink = nullptr;
         last = link;
     }
-    if (QV_AudioObject* child = firstChildModule()) last = child->linkMidiChain(last);
-    if (QV_AudioObject* sibling = nextModule()) last = sibling->linkMidiChain(last);
+    if (QV_AudioObject* child = module->firstChildModule()) last = (child->*linkRest)(last);
+    if (QV_AudioObject* sibling = module->nextModule()) last = (sibling->*linkRest)(last);
     return last;
 }
 
+}  // namespace
+
+QV_MidiEventChain* QV_AudioObject::linkMidiChain(QV_MidiEventChain* last) {
+    return linkChain<QV_MidiEventChain>(this, last, QV_ModuleFlag::k_midiChain, &QV_MidiEventChain::nextEventLink,
+                                        &QV_AudioObject::linkMidiChain);
+}
+
 QV_GateEventChain* QV_AudioObject::linkGateChain(QV_GateEventChain* last) {
-    if (flags & QV_ModuleFlag::k_gateChain) {
-        QV_GateEventChain* link = this;
-        if (last) last->nextGateLink = link;
-        link->nextGateLink = nullptr;
-        last = link;
-    }
-    if (QV_AudioObject* child = firstChildModule()) last = child->linkGateChain(last);
-    if (QV_AudioObject* sibling = nextModule()) last = sibling->linkGateChain(last);
-    return last;
+    return linkChain<QV_GateEventChain>(this, last, QV_ModuleFlag::k_gateChain, &QV_GateEventChain::nextGateLink,
+                                        &QV_AudioObject::linkGateChain);
 }
 
 int32_t QV_AudioObject::getLatency() {

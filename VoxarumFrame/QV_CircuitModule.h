@@ -37,6 +37,9 @@ struct CircuitModule {
     std::atomic<float> fadePosition{0.0f};  // 0 = fully active, 1 = fully bypassed
     std::atomic<uint8_t> fadeDirection{0};  // 1 towards bypassed
     std::atomic<int64_t> fadeStart{0};      // unit count when the fade was requested
+    // Set by a switch-on on the parameter thread; the render resets the module before its next run, so that
+    // the reset never overlaps the module's processing.
+    std::atomic<uint8_t> resetPending{0};
 
     bool isSwitchedOn() const { return flags.load(std::memory_order_relaxed) & kSwitchedOn; }
     void setSwitchedOn(bool on) {

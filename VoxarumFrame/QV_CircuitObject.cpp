@@ -56,6 +56,9 @@ void QV_CircuitObject::receiveMessage(QV_Object* sender, uint32_t type, int32_t 
         if (processor && !processor->previousProcessor) processorHead = processor;
     }
     QV_AudioObject::receiveMessage(sender, type, argument, data);
+    // Circuits may be numbered after their memory was set up; the run table follows.
+    if (type == QV_Message_NumberCircuits)
+        if (CircuitRunTable* table = runTable()) table->circuitGroup = circuitIndex;
 }
 
 void QV_CircuitObject::add(QV_Tree* child) {

@@ -75,6 +75,8 @@ public:
     static void process(int32_t* start, int32_t* length, CircuitModule* ownRecord, QV_ProcessBlock* processBlock);
     // Runs a record whose bypass fade is in progress.
     static void runBypassFade(int32_t* start, int32_t* length, CircuitModule* record, QV_ProcessBlock* processBlock);
+    // Resets a module that was switched on since its last run (on the render thread, before it runs).
+    static void applyPendingReset(CircuitModule* record, QV_ProcessBlock* processBlock);
     // Copies the chunk's last value of every source of the module into the current values.
     static void collectSourceValues(QV_AudioObject* module, int32_t start, int32_t length,
                                     QV_ProcessBlock* processBlock);

@@ -1,5 +1,6 @@
 // Bypass crossfades: switching a circuit's child off and on moves its output between the module's own output
 // (position 0) and its saved input (position 1) at one step per sample.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -14,7 +15,8 @@ constexpr auto kRelaxed = std::memory_order_relaxed;
 int64_t currentUnit(QV_AudioObject* module) {
     QV_AudioManServices* audioMan = module ? module->getAudioMan() : nullptr;
     QV_ProcessBlock* processBlock = audioMan ? audioMan->getProcessBlock() : nullptr;
-    return processBlock ? processBlock->unitCounter : 0;
+    // Switches change on the thread that sets parameters while the render advances the counter.
+    return processBlock ? std::atomic_ref<int64_t>(processBlock->unitCounter).load(kRelaxed) : 0;
 }
 
 void stopFade(CircuitModule* entry, float position) {
@@ -22,35 +24,28 @@ void stopFade(CircuitModule* entry, float position) {
     entry->fadeRunning.store(0, kRelaxed);
 }
 
+// Towards bypassed (position 1) or back towards active (position 0). A running fade still at the far end
+// (the request before it has not moved yet) simply stops; a running fade otherwise turns round where it is.
+void startFade(QV_AudioObject* module, CircuitModule* entry, bool towardsBypass) {
+    const float origin = towardsBypass ? 0.0f : 1.0f;
+    if (entry->isFading() && entry->fadePosition.load(kRelaxed) == 1.0f - origin) {
+        entry->fadeRunning.store(0, kRelaxed);
+        entry->fadeDirection.store(towardsBypass ? 1 : 0, kRelaxed);
+        return;
+    }
+    entry->fadeStart.store(currentUnit(module), kRelaxed);
+    if (!entry->isFading()) {
+        entry->fadePosition.store(origin, kRelaxed);
+        entry->fadeRunning.store(1, kRelaxed);
+    }
+    entry->fadeDirection.store(towardsBypass ? 1 : 0, kRelaxed);
+}
+
 }  // namespace
 
-void QV_AudioObject::startFadeIn(QV_AudioObject* module, CircuitModule* entry) {
-    if (entry->isFading() && entry->fadePosition.load(kRelaxed) == 1.0f) {
-        entry->fadeRunning.store(0, kRelaxed);
-        entry->fadeDirection.store(1, kRelaxed);
-        return;
-    }
-    entry->fadeStart.store(currentUnit(module), kRelaxed);
-    if (!entry->isFading()) {
-        entry->fadePosition.store(0.0f, kRelaxed);
-        entry->fadeRunning.store(1, kRelaxed);
-    }
-    entry->fadeDirection.store(1, kRelaxed);
-}
+void QV_AudioObject::startFadeIn(QV_AudioObject* module, CircuitModule* entry) { startFade(module, entry, true); }
 
-void QV_AudioObject::startFadeOut(QV_AudioObject* module, CircuitModule* entry) {
-    if (entry->isFading() && entry->fadePosition.load(kRelaxed) == 0.0f) {
-        entry->fadeRunning.store(0, kRelaxed);
-        entry->fadeDirection.store(0, kRelaxed);
-        return;
-    }
-    entry->fadeStart.store(currentUnit(module), kRelaxed);
-    if (!entry->isFading()) {
-        entry->fadePosition.store(1.0f, kRelaxed);
-        entry->fadeRunning.store(1, kRelaxed);
-    }
-    entry->fadeDirection.store(0, kRelaxed);
-}
+void QV_AudioObject::startFadeOut(QV_AudioObject* module, CircuitModule* entry) { startFade(module, entry, false); }
 
 void QV_CircuitObject::switchChanged(int32_t switchIndex) {
     CircuitRunTable* table = runTable();
@@ -63,7 +58,7 @@ void QV_CircuitObject::switchChanged(int32_t switchIndex) {
         startFadeOut(this, record);
         record->setSwitchedOn(true);
         // The module comes back from a fresh state rather than from where it stopped.
-        record->module->setSampleRate(processBlock);
+        record->resetPending.store(1, kRelaxed);
     } else {
         startFadeIn(this, record);
         record->setSwitchedOn(false);
@@ -82,6 +77,11 @@ void QV_CircuitObject::switchChanged(int32_t switchIndex) {
             break;
         }
     }
+}
+
+void QV_CircuitObject::applyPendingReset(CircuitModule* record, QV_ProcessBlock* processBlock) {
+    if (record->resetPending.load(kRelaxed) && record->resetPending.exchange(0, kRelaxed))
+        record->module->setSampleRate(processBlock);
 }
 
 void QV_CircuitObject::runBypassFade(int32_t* start, int32_t* length, CircuitModule* record,

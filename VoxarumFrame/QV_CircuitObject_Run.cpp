@@ -43,6 +43,7 @@ void QV_CircuitObject::runModule(QV_CircuitObject* circuit, int32_t start, int32
                                  QV_ProcessBlock* processBlock) {
     QV_AudioObject* module = record->module;
     if (!module) return;
+    applyPendingReset(record, processBlock);
     void* ownBlock = record->parameters;
     QV_ParameterProcessor* restoreHandle = nullptr;
     bool modulatedInPlace = false;

@@ -27,7 +27,8 @@ void QV_CircuitObject::memoryAssigned(QV_ProcessBlock* block) {
         parameterRecords =
             static_cast<QV_ParameterInfo*>(QV_ALLOCATE(sizeof(QV_ParameterInfo) * size_t(parameterRecordCount)));
         int32_t n = 0;
-        for (const RoutingParameter& parameter : routing) new (&parameterRecords[n++]) QV_ParameterInfo(parameter.record);
+        for (const RoutingParameter& parameter : routing)
+            new (&parameterRecords[n++]) QV_ParameterInfo(parameter.record);
         for (int32_t k = 0; k < activeSwitchCount; ++k, ++n) {
             new (&parameterRecords[n]) QV_ParameterInfo(activeSwitchTemplate());
             parameterRecords[n].ParamID = n;

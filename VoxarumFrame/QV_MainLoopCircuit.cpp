@@ -187,6 +187,7 @@ void QV_MainLoopCircuit::processRunList(int32_t* start, int32_t* length, Circuit
             runModule(circuit, *start, *length, record, pb);
             continue;
         }
+        applyPendingReset(record, pb);
         if (record->isFading()) runBypassFade(start, length, record, pb);
         else if (record->isSwitchedOn() && record->processFunction)
             record->processFunction(start, length, record, pb);

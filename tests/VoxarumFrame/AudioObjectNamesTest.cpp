@@ -129,7 +129,8 @@ TEST(AudioObjectNames, LookupsAndConflictingShortNames) {
     root->add(lfo);
     EXPECT_FALSE(log.contains("conflicting"));
     root->add(twin);
-    EXPECT_TRUE(log.contains("QV_AudioObject::add: new item \"LFO1: Another\" is conflicting with module \"LFO1: LFO 1"));
+    EXPECT_TRUE(
+        log.contains("QV_AudioObject::add: new item \"LFO1: Another\" is conflicting with module \"LFO1: LFO 1"));
     lfo->moduleId = 4;
     twin->moduleId = 5;
     EXPECT_EQ(root->findModuleByShortName("LFO1"), lfo);

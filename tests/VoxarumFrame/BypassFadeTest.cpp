@@ -83,10 +83,11 @@ TEST_F(BypassFade, SwitchingBackMidFadeReversesFromTheCurrentPosition) {
     run();
     int rateCalls = delay->sampleRateCalls;
     setSwitch(1);
-    EXPECT_EQ(delay->sampleRateCalls, rateCalls + 1);  // back from a fresh state
+    EXPECT_EQ(delay->sampleRateCalls, rateCalls);  // the reset waits for the render thread
     EXPECT_TRUE(record->isFading());
     EXPECT_NEAR(record->fadePosition.load(), 64 * kStep, 1e-6);
     const float* out = run();
+    EXPECT_EQ(delay->sampleRateCalls, rateCalls + 1);  // back from a fresh state
     EXPECT_NEAR(out[0], 1.0 - 64 * kStep, 1e-6);
     EXPECT_NEAR(out[1], 1.0 - 63 * kStep, 1e-6);
     EXPECT_NEAR(out[63], 1.0 - kStep, 1e-5);

@@ -2,6 +2,7 @@
 // Small stand-ins for engine tests: an audio manager that keeps parameter values in a table, a module with
 // float parameters and sources that records its runs, and an engine that numbers, sizes and carves the
 // process memory the way engage does.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -231,7 +232,8 @@ public:
     void runChunk(int32_t start = 0, int32_t length = 4) {
         CircuitModule& record = rootRecord();
         record.processFunction(&start, &length, &record, pb);
-        pb->unitCounter += length;
+        // Switch changes read the counter from other threads.
+        std::atomic_ref<int64_t>(pb->unitCounter).fetch_add(length, std::memory_order_relaxed);
     }
 
     float* channel(int32_t index) { return pb->chunkBuffers + index * QV_ProcessBlock::kChunkSamples; }

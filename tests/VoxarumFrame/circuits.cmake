@@ -7,3 +7,4 @@ voxarum_test(test_circuits SOURCES
   VoxarumFrame/ProcessBlockTest.cpp
 )
 voxarum_test(test_circuits_allocation SOURCES VoxarumFrame/CircuitRenderAllocationTest.cpp)
+voxarum_test(test_circuits_threads SOURCES VoxarumFrame/CircuitSwitchThreadsTest.cpp CONCURRENCY)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_curve_morph SOURCES CurveMorphBench.cpp LIBS talvin_engine)
