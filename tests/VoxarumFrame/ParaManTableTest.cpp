@@ -64,8 +64,21 @@ TEST(ParaManTable, SelectorsTakeTheirRangeAndDefaultsFromTheSources) {
                           intRecord("L2", "L2", 0, 0, 0, kSelector | 0xE0000),
                           intRecord("Cmp", "Cmp", 0, 0, 0, kSelector | QV_ParamFlag::k_compactSourceList),
                           intRecord("Kind5", "Kind5", 0, 0, 0, kSelector | 0x50000),
+                          intRecord("Wide", "Wide", 0, 0, 0, kSelector),
+                          intRecord("List", "List", 0, 1, 0),
                       });
+    user->valueNames.resize(2);
+    strcpy(user->valueNames[0].data(), "Off");
+    strcpy(user->valueNames[1].data(), "On");
+    // A selector ranged beyond the source table is answered by its module, like any list parameter.
+    engine.coreHost.configure = [&] { engine.recordOf(engine.idOf("User", "Wide")).maxValue = 40; };
     engine.engage();
+    const QV_ValueName* names = nullptr;
+    EXPECT_EQ(engine.core->getValueStringListOfParameter(engine.idOf("User", "List"), &names), 2);
+    EXPECT_STREQ(names[1], "On");
+    EXPECT_EQ(engine.core->getValueStringListOfParameter(engine.idOf("User", "Wide"), &names), 2);
+    EXPECT_EQ(engine.core->getValueStringListOfParameter(engine.idOf("User", "Any"), &names), 5);
+    EXPECT_STREQ(names[4], "Sources 3");
     const QV_ParameterInfo& any = engine.recordOf(engine.idOf("User", "Any"));
     EXPECT_EQ(any.maxValue, 4.0f);  // g - 1: sources 1 to 4
     const QV_ParameterInfo& fromL2 = engine.recordOf(engine.idOf("User", "L2"));

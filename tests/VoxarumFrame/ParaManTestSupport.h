@@ -15,6 +15,7 @@
 #include "VoxarumFrame/QV_CircuitModule.h"
 #include "VoxarumFrame/QV_ModSourceName.h"
 #include "VoxarumFrame/QV_ModuleParameterTraits.h"
+#include "VoxarumFrame/QV_NameList.h"
 #include "VoxarumFrame/QV_ObjectHost.h"
 #include "VoxarumFrame/QV_ParaMan.h"
 #include "VoxarumFrame/QV_ParameterCoreHost.h"
@@ -116,7 +117,7 @@ public:
         return sharedCell.count(index) ? &cells[records.size()] : &cells[size_t(index)];
     }
     int32_t getValueStringList(int32_t index, const QV_ValueName** list) override {
-        *list = valueNames.empty() ? nullptr : valueNames.data();
+        *list = valueNames.empty() ? nullptr : reinterpret_cast<const QV_ValueName*>(valueNames.data());
         return static_cast<int32_t>(valueNames.size());
     }
     void parameterChanged(int32_t index) override {
@@ -147,7 +148,7 @@ public:
     std::map<int32_t, int32_t> withoutPointer;
     std::map<int32_t, int32_t> sharedCell;
     std::map<int32_t, int32_t> rewriteTarget;
-    std::vector<QV_ValueName> valueNames;
+    std::vector<QV_Name32> valueNames;
     std::vector<uint32_t> sourceCodes;
     std::vector<int32_t> changes;
     int32_t orderingBase = 0;

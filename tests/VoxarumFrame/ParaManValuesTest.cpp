@@ -173,6 +173,26 @@ TEST_F(ParaManValues, ModulesHearOfChangesWithoutPointerOrWithTheNotifyFlag) {
     EXPECT_EQ(module->floatAt(8), 0.5f);
 }
 
+TEST(ParaManCoreParameters, BroadcastFlagAnnouncesTheModule) {
+    struct Listener : QV_Object {
+        void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
+            if (type == QV_Message_ProcessFunctionChanged) heard.push_back({argument, data});
+            QV_Object::receiveMessage(sender, type, argument, data);
+        }
+        std::vector<std::pair<int32_t, void*>> heard;
+    } listener;
+    CoreEngine engine;
+    RecordModule* module = engine.addModule(
+        "Osc: Osc", std::vector<QV_ParameterInfo>{intRecord("Mode", "Mode", 0, 3, 0, QV_ParamFlag::k_broadcastChange)});
+    engine.engage();
+    listener.setHost(&engine.host);
+    engine.core->setParam(engine.idOf("Osc", "Mode"), 0, 2.0f);
+    ASSERT_EQ(listener.heard.size(), 1u);
+    EXPECT_EQ(listener.heard[0].first, module->getModuleId());
+    EXPECT_EQ(listener.heard[0].second, module);
+    listener.setHost(nullptr);
+}
+
 TEST(ParaManCoreParameters, MidiCommandsFileNameAndControllersReachTheHost) {
     CoreEngine engine;
     engine.engage();
