@@ -125,6 +125,10 @@ int32_t QV_ParaMan::getParameterSize() {
         }
         sourceCount = countSources();
     }
+    return static_cast<int32_t>(QV_ParameterBlock::sizeFor(blockCounts()));
+}
+
+QV_ParameterBlockCounts QV_ParaMan::blockCounts() const {
     QV_ParameterBlockCounts counts;
     counts.parameters = parameterCount;
     counts.smoothed = smoothedCount;
@@ -133,7 +137,7 @@ int32_t QV_ParaMan::getParameterSize() {
     counts.metaTargets = metaTargetCount;
     counts.sources = sourceCount;
     counts.matrixSlots = matrixSlotCount;
-    return static_cast<int32_t>(QV_ParameterBlock::sizeFor(counts));
+    return counts;
 }
 
 QV_AudioObject* QV_ParaMan::moduleOf(int32_t id) const {

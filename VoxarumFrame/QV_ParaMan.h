@@ -56,6 +56,7 @@ public:
     int32_t getStateSize() override { return 0; }
     // The parameter block: header and arrays for the parameter count of the whole tree.
     int32_t getParameterSize() override;
+    // Answers from one member buffer that the next call overwrites: main thread only, callers copy.
     QV_ParameterInfo* getParameterInfo(int32_t index) override;
     int32_t getValueStringList(int32_t index, const QV_ValueName** list) override;
     void* getParameterPointer(int32_t index) override;
@@ -152,6 +153,7 @@ private:
     QV_ParameterInfo fixedRecord(int32_t which) const;
     QV_AudioObject* moduleOf(int32_t id) const;
     QV_AudioObject* mainCircuit();
+    QV_ParameterBlockCounts blockCounts() const;
     int32_t countSources();
     void notifyModule(int32_t id, float* value, float extra);
     void writeThroughPointer(int32_t id, float value);

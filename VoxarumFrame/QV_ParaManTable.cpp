@@ -58,16 +58,8 @@ void QV_ParaMan::buildParameterTable(QV_ProcessBlock* pb) {
     moduleCount = pb ? pb->moduleCount : 0;
     getParameterSize();
 
-    QV_ParameterBlockCounts counts;
-    counts.parameters = parameterCount;
-    counts.smoothed = smoothedCount;
-    counts.xyCount = xyCount;
-    counts.metaPerXY = metaSlotsPerXY;
-    counts.metaTargets = metaTargetCount;
-    counts.sources = sourceCount;
-    counts.matrixSlots = matrixSlotCount;
     QV_ASSERT(parameterRegion, "Parameter core built before its memory was assigned");
-    block = QV_ParameterBlock::carve(parameterRegion, counts);
+    block = QV_ParameterBlock::carve(parameterRegion, blockCounts());
     if (pb) pb->usageWords[0] = pb->usageWords[1] = kEmptyUsageWord;
 
     table = allocateArray<QV_ParameterInfo>(parameterCount);
