@@ -40,8 +40,8 @@ public:
     virtual bool getPreferenceNumber(const char* key, int32_t* number) = 0;
     virtual QV_CoreDisplayValues* getCoreDisplayValues() = 0;
     // Meter levels of channel i, 0 to 1; negative while unused.
-    virtual float getLevelMeterA(int32_t channel) = 0;
-    virtual float getLevelMeterB(int32_t channel) = 0;
+    virtual float getLevelMeterA(int32_t channel) const = 0;
+    virtual float getLevelMeterB(int32_t channel) const = 0;
 
     // The MIDI-learn commands of the core's "MidiC" parameter.
     virtual void setSelection(int32_t parameter) = 0;

@@ -66,8 +66,8 @@ public:
         return true;
     }
     QV_CoreDisplayValues* getCoreDisplayValues() override { return &display; }
-    float getLevelMeterA(int32_t channel) override { return metersA[channel]; }
-    float getLevelMeterB(int32_t channel) override { return metersB[channel]; }
+    float getLevelMeterA(int32_t channel) const override { return metersA[channel]; }
+    float getLevelMeterB(int32_t channel) const override { return metersB[channel]; }
     void setSelection(int32_t parameter) override { midiCalls.push_back("select " + std::to_string(parameter)); }
     void addToSelection(int32_t parameter) override { midiCalls.push_back("add " + std::to_string(parameter)); }
     void removeMidiAssignments(int32_t parameter) override {

@@ -149,12 +149,13 @@ TEST_F(ParaManValues, BinaryDataAndTexts) {
 TEST_F(ParaManValues, LockCommandsMarkParameters) {
     QV_ParaMan& core = *engine.core;
     LogCapture log;
-    core.textCommand("lock Parameter", std::to_string(id + 1).c_str());
-    EXPECT_TRUE(engine.recordOf(id + 1).flags & QV_ParamFlag::k_locked);
-    EXPECT_TRUE(log.contains("locked Level"));
-    core.receiveInterComMessage("unlock Parameter", std::to_string(id + 1).c_str());
-    EXPECT_FALSE(engine.recordOf(id + 1).flags & QV_ParamFlag::k_locked);
-    EXPECT_TRUE(log.contains("unlocked Level"));
+    std::string name12 = engine.recordOf(12).longName;
+    core.textCommand("lock Parameter", "12");
+    EXPECT_TRUE(engine.recordOf(12).flags & QV_ParamFlag::k_locked);
+    EXPECT_TRUE(log.contains("locked " + name12));
+    core.receiveInterComMessage("unlock Parameter", "12");
+    EXPECT_FALSE(engine.recordOf(12).flags & QV_ParamFlag::k_locked);
+    EXPECT_TRUE(log.contains("unlocked " + name12));
 
     log.clear();
     core.textCommand("lock Parameter", "-1");
