@@ -195,7 +195,8 @@ void QV_ParaMan::ownParameterChanged(int32_t index, float* value, float extra) {
     switch (index - firstFixedIndex()) {
         case kCtrlA:
         case kCtrlB:
-            if (coreHost) coreHost->callHost(QV_ParameterCoreHost::kHostControllerChanged, static_cast<uint32_t>(*value));
+            if (coreHost)
+                coreHost->callHost(QV_ParameterCoreHost::kHostControllerChanged, static_cast<uint32_t>(*value));
             break;
         case kPFile:
             if (!suppressFileNotify && coreHost) coreHost->callHost(QV_ParameterCoreHost::kHostPatchNameChanged, 0);

@@ -76,7 +76,8 @@ void QV_ParaMan::advanceGlides() {
             value = QV_loadShared(slot.target);
         }
         block->storeValue(slot.id, value);
-        if (void* pointer = QV_loadShared(block->valuePointers[slot.id])) QV_storeShared(*static_cast<float*>(pointer), value);
+        if (void* pointer = QV_loadShared(block->valuePointers[slot.id]))
+            QV_storeShared(*static_cast<float*>(pointer), value);
         if (finished) {
             slot.listed = 0;
             QV_storeShared(slot.running, 0);

@@ -106,7 +106,8 @@ int32_t QV_ParaMan::selectorValueTexts(const QV_ParameterInfo& record, const QV_
             if (isAllowed(record, down)) shown = down;
         if (shown < 0) shown = v;
         memset(names[count], 0, sizeof names[count]);
-        if (shown >= 0 && shown < sourceCount) strncpy(names[count], sourceNames[shown].name, QV_ModSourceName::kNameSize);
+        if (shown >= 0 && shown < sourceCount)
+            strncpy(names[count], sourceNames[shown].name, QV_ModSourceName::kNameSize);
         ++count;
     }
     *list = names;

@@ -74,7 +74,8 @@ void QV_ParaMan::buildParameterTable(QV_ProcessBlock* pb) {
     applyDefaults();
 
     int32_t layout = ownId(fixedIndex(kChLay));
-    if (coreHost && !coreHost->getHostLayoutFlag() && getParameterValue(layout, false) == 0.0f) setParam(layout, 1, 2.0f);
+    if (coreHost && !coreHost->getHostLayoutFlag() && getParameterValue(layout, false) == 0.0f)
+        setParam(layout, 1, 2.0f);
 
     for (int32_t m = 0; m < moduleCount; ++m) {
         QV_AudioObject* module = moduleTable[m];
@@ -256,7 +257,8 @@ void QV_ParaMan::buildPublishedOrder() {
         QV_ParameterInfo& record = table[i];
         int32_t base = QV_ModuleParameterTraits::orderingBaseOf(moduleOf(i));
         if (base != 0 && static_cast<uint32_t>(record.order) <= 999u) record.order = base;
-        if (record.ParamID != i) QV_STD::printMessage("ALERT! params_Info[ i ].ParamID %d != Param %d", record.ParamID, i);
+        if (record.ParamID != i)
+            QV_STD::printMessage("ALERT! params_Info[ i ].ParamID %d != Param %d", record.ParamID, i);
     }
     std::vector<int32_t> sorted(static_cast<size_t>(parameterCount));
     std::iota(sorted.begin(), sorted.end(), 0);

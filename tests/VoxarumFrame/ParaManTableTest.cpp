@@ -47,7 +47,8 @@ TEST(ParaManTable, OrderingBasesLiftSmallOrders) {
     for (const Case& c : cases) {
         CoreEngine engine;
         RecordModule* m = engine.addModule(
-            "Ord: Ordered", std::vector<QV_ParameterInfo>{floatRecord("P", "P", 0, 1, 0, kAutomatable).withOrder(c.order)});
+            "Ord: Ordered",
+            std::vector<QV_ParameterInfo>{floatRecord("P", "P", 0, 1, 0, kAutomatable).withOrder(c.order)});
         m->orderingBase = c.base;
         engine.engage();
         EXPECT_EQ(engine.recordOf(engine.idOf("Ord", "P")).order, c.expected) << c.base << " " << c.order;

@@ -169,8 +169,9 @@ inline QV_ParameterInfo intRecord(const char* shortName, const char* longName, f
         .withFlags(flags);
 }
 
-// A tree "main: Main Output" (one parameter of its own) with the parameter core as first child and the given modules after it. engage()
-// numbers, sizes and carves the memory and builds the table; the core's processing runs with step().
+// A tree "main: Main Output" (one parameter of its own) with the parameter core as first child and the given
+// modules after it. engage() numbers, sizes and carves the memory and builds the table; step() runs the core's
+// processing once.
 class CoreEngine {
 public:
     explicit CoreEngine(int32_t xyCount = 0, int32_t metaSlots = 0, int32_t matrixSlots = 0) : host(256) {

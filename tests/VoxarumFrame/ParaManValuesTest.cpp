@@ -250,9 +250,10 @@ class ParaManMeta : public ::testing::Test {
 protected:
     void SetUp() override {
         target = engine.addModule(
-            "Flt: Filter", std::vector<QV_ParameterInfo>{floatRecord("Cut", "Cutoff", 0, 50, 10, QV_ParamFlag::k_assignable),
-                                                       intRecord("Mode", "Mode", 0, 3, 0),
-                                                       floatRecord("Res", "Resonance", 0, 1, 0.5f, QV_ParamFlag::k_assignable)});
+            "Flt: Filter",
+            std::vector<QV_ParameterInfo>{floatRecord("Cut", "Cutoff", 0, 50, 10, QV_ParamFlag::k_assignable),
+                                          intRecord("Mode", "Mode", 0, 3, 0),
+                                          floatRecord("Res", "Resonance", 0, 1, 0.5f, QV_ParamFlag::k_assignable)});
         target->moduleIndex = 1;
         engine.engage();
         cutoff = engine.idOf("Flt", "Cut");
