@@ -92,6 +92,10 @@ public:
     void pollWatchedMeters(int32_t samples) override;
     void setWatchInterval(int32_t samples) override { watchInterval = samples; }
     void setCpuLoad(float load) override { QV_storeShared(cpuLoad, load); }
+    int32_t getReadPosition() override { return readPosition; }
+    void setReadPosition(int32_t position) override { readPosition = position; }
+    void setReaderOption(bool on) override { readerOption = on ? 1 : 0; }
+    bool getReaderOption() const { return readerOption != 0; }
 
     // "lock Parameter" / "unlock Parameter" with a parameter id as argument; everything else is ignored.
     void textCommand(const char* command, const char* argument);
@@ -234,6 +238,7 @@ private:
     char branchName[256] = {};
     char commitHash[256] = {};
     uint8_t readerOption = 0;
+    int32_t readPosition = 0;
     std::array<float, kMaxXY> xyValues{};
     int32_t nameSearchCursor = 0;
     int32_t lastModuleFound = 0;

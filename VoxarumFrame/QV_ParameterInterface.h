@@ -54,4 +54,9 @@ public:
     virtual void pollWatchedMeters(int32_t samples) = 0;
     virtual void setWatchInterval(int32_t samples) = 0;
     virtual void setCpuLoad(float load) = 0;
+    // Overrides keep the state reader's position in the text it reads.
+    virtual int32_t getReadPosition() = 0;
+    virtual void setReadPosition(int32_t position) = 0;
+    // Overrides keep a switch the state reader consults.
+    virtual void setReaderOption(bool on) = 0;
 };
