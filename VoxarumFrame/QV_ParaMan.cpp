@@ -189,10 +189,10 @@ void QV_ParaMan::textCommand(const char* command, const char* argument) {
     int32_t id = -1;
     if (QV_STD::SScanf(argument, "%d", &id) < 1 || id < 0 || id >= parameterCount) return;
     if (lock) {
-        table[id].flags |= QV_ParamFlag::k_locked;
+        std::atomic_ref<uint32_t>(table[id].flags).fetch_or(QV_ParamFlag::k_locked, std::memory_order_relaxed);
         QV_STD::printMessage("locked %s", table[id].longName);
     } else {
-        table[id].flags &= ~QV_ParamFlag::k_locked;
+        std::atomic_ref<uint32_t>(table[id].flags).fetch_and(~QV_ParamFlag::k_locked, std::memory_order_relaxed);
         QV_STD::printMessage("unlocked %s", table[id].longName);
     }
 }

@@ -153,6 +153,7 @@ private:
     bool isOwnId(int32_t id) const { return id >= parameterOffset && id < parameterOffset + numParameters; }
 
     void ownParameterChanged(int32_t index, float* value, float extra);
+    uint32_t flagsOf(int32_t id) const;
     void* fixedPointer(int32_t which);
     QV_ParameterInfo fixedRecord(int32_t which) const;
     QV_AudioObject* moduleOf(int32_t id) const;

@@ -66,7 +66,7 @@ void QV_ParaMan::advanceGlides() {
         bool finished = remaining <= 1;
         if (!finished) {
             value = block->loadValue(slot.id) + QV_loadShared(slot.step);
-            if (record.flags & QV_ParamFlag::k_cyclic) {
+            if (flagsOf(slot.id) & QV_ParamFlag::k_cyclic) {
                 float span = record.maxValue - record.minValue;
                 if (value < record.minValue) value += span;
                 else if (value > record.maxValue) value -= span;

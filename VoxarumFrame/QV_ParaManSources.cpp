@@ -64,7 +64,8 @@ void QV_ParaMan::updateSourceUsage(bool recount) {
     if (!table || !block) return;
     for (int32_t j = 0; j < parameterCount; ++j) {
         const QV_ParameterInfo& record = table[j];
-        if (!(record.flags & QV_ParamFlag::k_modSource)) continue;
+        const uint32_t flags = flagsOf(j);
+        if (!(flags & QV_ParamFlag::k_modSource)) continue;
         auto* pointer = static_cast<int32_t*>(QV_loadShared(block->valuePointers[j]));
         if (!pointer) continue;
         int32_t source = QV_loadShared(*pointer);
@@ -72,7 +73,7 @@ void QV_ParaMan::updateSourceUsage(bool recount) {
         QV_AudioObject* module = moduleOf(j);
         bool counts = module && (module->isActive() || (module->flags & QV_ModuleFlag::k_activeWhileSourceUsed));
         if (counts) {
-            if (record.flags & QV_ParamFlag::k_compactSourceList)
+            if (flags & QV_ParamFlag::k_compactSourceList)
                 source = source > 0 && source < compactSourceCount ? block->compactToSource[source] : 0;
             countSourceUse(source, true);
         } else if (recount) {

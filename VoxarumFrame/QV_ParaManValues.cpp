@@ -18,6 +18,9 @@ bool isWholeNumberStyle(int32_t style) {
 
 }  // namespace
 
+// The lock bit of a record may change on the main thread while the audio thread sets the value.
+uint32_t QV_ParaMan::flagsOf(int32_t id) const { return QV_loadShared(table[id].flags); }
+
 void QV_ParaMan::setParameter(int32_t id, int32_t flagBits, float value, float extra) {
     setParam(id, flagBits, value, extra);
 }
@@ -32,6 +35,7 @@ void QV_ParaMan::setParam(int32_t id, int32_t flagBits, float v, float extra) {
                      block->activeSmoothingCount.load(std::memory_order_relaxed) == -1 ||
                      (static_cast<uint32_t>(flagBits) & kImmediateMask) != 0;
     const QV_ParameterInfo& record = table[id];
+    const uint32_t flags = flagsOf(id);
     if (QV_ParamStyle::isBinary(record.style)) return;
     if (record.style == QV_ParamStyle::k_meter) {
         QV_STD::printMessage("QV_ParaMan::setParam k_meter %d %s\n", id, record.longName);
@@ -52,9 +56,9 @@ void QV_ParaMan::setParam(int32_t id, int32_t flagBits, float v, float extra) {
     }
 
     void* pointer = QV_loadShared(block->valuePointers[id]);
-    bool notifies = !pointer || (record.flags & QV_ParamFlag::k_notifyModule);
+    bool notifies = !pointer || (flags & QV_ParamFlag::k_notifyModule);
     int32_t slotIndex = block->smoothingSlotOf[id];
-    if (!(record.flags & QV_ParamFlag::k_smoothed) || slotIndex < 0) {
+    if (!(flags & QV_ParamFlag::k_smoothed) || slotIndex < 0) {
         block->storeValue(id, v);
         finishSet(id, v, extra);
         return;
@@ -81,7 +85,7 @@ void QV_ParaMan::setParam(int32_t id, int32_t flagBits, float v, float extra) {
         block->metaDirty.store(1, std::memory_order_relaxed);
         immediate = true;
     }
-    if (record.flags & QV_ParamFlag::k_cyclic) {
+    if (flags & QV_ParamFlag::k_cyclic) {
         float other = difference > 0.0f ? difference - record.maxValue : difference + record.maxValue;
         if (std::fabs(other) < std::fabs(difference)) difference = other;
     }
@@ -122,6 +126,7 @@ void QV_ParaMan::setParam(int32_t id, int32_t flagBits, float v, float extra) {
 // Rounding, the write through the value pointer, source usage, module notification and the broadcast.
 void QV_ParaMan::finishSet(int32_t id, float v, float extra) {
     const QV_ParameterInfo& record = table[id];
+    const uint32_t flags = flagsOf(id);
     void* pointer = QV_loadShared(block->valuePointers[id]);
     if (isWholeNumberStyle(record.style)) {
         v = std::floor(v + 0.5f);
@@ -129,18 +134,18 @@ void QV_ParaMan::finishSet(int32_t id, float v, float extra) {
         if (pointer) {
             QV_storeShared(*static_cast<int32_t*>(pointer), static_cast<int32_t>(v));
             QV_AudioObject* module = moduleOf(id);
-            if ((record.flags & QV_ParamFlag::k_modSource) && module &&
+            if ((flags & QV_ParamFlag::k_modSource) && module &&
                 (module->isActive() || (module->flags & QV_ModuleFlag::k_activeWhileSourceUsed)))
                 updateSourceUsage(false);
         }
     } else if (record.style == QV_ParamStyle::k_float && pointer) {
         QV_storeShared(*static_cast<float*>(pointer), v);
     }
-    if (!pointer || (record.flags & QV_ParamFlag::k_notifyModule)) {
+    if (!pointer || (flags & QV_ParamFlag::k_notifyModule)) {
         float value = block->loadValue(id);
         notifyModule(id, &value, extra);
     }
-    if (record.flags & QV_ParamFlag::k_broadcastChange)
+    if (flags & QV_ParamFlag::k_broadcastChange)
         if (QV_AudioObject* module = moduleOf(id))
             module->sendToHost(QV_MessageMask_All, QV_Message_ProcessFunctionChanged, module->getModuleId(), module);
 }
@@ -170,9 +175,10 @@ float QV_ParaMan::getParameterValue(int32_t index, bool published) {
     }
     if (index < 0 || index >= parameterCount) return 0.0f;
     const QV_ParameterInfo& record = table[index];
+    const uint32_t flags = flagsOf(index);
     void* pointer = QV_loadShared(block->valuePointers[index]);
     int32_t slot = block->smoothingSlotOf[index];
-    if ((record.flags & QV_ParamFlag::k_smoothed) && slot >= 0)
+    if ((flags & QV_ParamFlag::k_smoothed) && slot >= 0)
         return QV_loadShared(block->smoothingSlots[slot].target);
     if (record.style == QV_ParamStyle::k_integer && pointer)
         return float(QV_loadShared(*static_cast<int32_t*>(pointer)));

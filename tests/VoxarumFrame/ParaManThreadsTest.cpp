@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <string>
 #include <thread>
 
 #include "ParaManTestSupport.h"
@@ -30,8 +31,13 @@ TEST(ParaManThreads, ConcurrentSetsAndProcessingSettleOnTheLastTargets) {
         }
     });
     std::thread editor([&] {
-        for (int round = 0; round < 2000; ++round)
+        std::string automated = std::to_string(first + 1);
+        for (int round = 0; round < 2000; ++round) {
             for (int i = 2; i < 64; i += 3) core.setParam(first + i, 0, float(round % 100));
+            // The editor locks and unlocks the parameter that automation is setting.
+            if (round % 40 == 0)
+                core.textCommand(round % 80 == 0 ? "lock Parameter" : "unlock Parameter", automated.c_str());
+        }
     });
     editor.join();
     for (int i = 2; i < 64; i += 3) core.setParam(first + i, 0, 77.0f);
