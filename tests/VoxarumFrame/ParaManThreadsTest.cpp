@@ -22,12 +22,15 @@ TEST(ParaManThreads, ConcurrentSetsAndProcessingSettleOnTheLastTargets) {
     engine.engage();
     int32_t first = engine.idOf("Mod", "G0");
     QV_ParaMan& core = *engine.core;
+    int32_t xy = engine.idOf("PCore", "X_1");
+    int32_t metaTarget = engine.idOf("PCore", "MT11");
 
     std::atomic<bool> running{true};
     std::thread audio([&] {
         while (running.load()) {
             engine.step();
             core.setParam(first + 1, 0, 25.0f);  // automation on the audio thread
+            core.setParam(xy, 0, 30.0f);
         }
     });
     std::thread editor([&] {
@@ -37,6 +40,8 @@ TEST(ParaManThreads, ConcurrentSetsAndProcessingSettleOnTheLastTargets) {
             // The editor locks and unlocks the parameter that automation is setting.
             if (round % 40 == 0)
                 core.textCommand(round % 80 == 0 ? "lock Parameter" : "unlock Parameter", automated.c_str());
+            // ... and assigns the first XY axis to a parameter and back.
+            if (round % 10 == 0) core.setParam(metaTarget, 1, round % 20 == 0 ? float(first) : -1.0f);
         }
     });
     editor.join();
@@ -47,6 +52,8 @@ TEST(ParaManThreads, ConcurrentSetsAndProcessingSettleOnTheLastTargets) {
     for (int call = 0; call < 60; ++call) engine.step();
 
     EXPECT_FLOAT_EQ(module->floatAt(1), 25.0f);
+    EXPECT_EQ(core.getMetaSlot(0, 0)->target, -1);
+    EXPECT_FLOAT_EQ(module->floatAt(0), core.getParameterValue(first, false));
     for (int i = 2; i < 64; i += 3) EXPECT_FLOAT_EQ(module->floatAt(i), 77.0f) << i;
     EXPECT_EQ(core.getBlock()->activeSmoothingCount.load(), 0);
 }
