@@ -3,6 +3,7 @@ voxarum_test(test_paraman SOURCES
   VoxarumFrame/ParaManTableTest.cpp
   VoxarumFrame/ParaManValuesTest.cpp
   VoxarumFrame/ParaManHelpersTest.cpp
+  VoxarumFrame/ParaManEngineTest.cpp
 )
 voxarum_test(test_paraman_threads SOURCES VoxarumFrame/ParaManThreadsTest.cpp CONCURRENCY)
 # Its own program: it replaces the global operator new to count allocations.
