@@ -168,6 +168,7 @@ private:
     void advanceGlides();
     void applyMetaOffsets();
     void releaseMetaTarget(int32_t target);
+    void writeMetaTargets(bool report);
     void rewriteUsageWord(int32_t word);
     void setUsageBit(int32_t source, bool on);
     void applyCustomPublished(int32_t publishedIndex, int32_t id, const char* name);

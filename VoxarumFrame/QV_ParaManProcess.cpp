@@ -18,7 +18,7 @@ void QV_ParaMan::process(int32_t*, int32_t*, CircuitModule* record, QV_ProcessBl
 void QV_ParaMan::processBlockStep() {
     trace("in");
     if (block) {
-        if (block->metaRefreshRequested.exchange(0, std::memory_order_relaxed)) refreshMetaTargets();
+        if (block->metaRefreshRequested.exchange(0, std::memory_order_relaxed)) writeMetaTargets(false);
         collectGlideRequests();
         advanceGlides();
         applyMetaOffsets();
@@ -171,19 +171,22 @@ void QV_ParaMan::clearMetaAssignments() {
         for (int32_t slot = 0; slot < metaSlotsPerXY; ++slot) assignMetaSlot(axis, slot, -1);
 }
 
-void QV_ParaMan::refreshMetaTargets() {
+void QV_ParaMan::refreshMetaTargets() { writeMetaTargets(true); }
+
+// The processing function refreshes without the report lines: the audio thread does not log.
+void QV_ParaMan::writeMetaTargets(bool report) {
     if (!block) return;
     for (int32_t k = 0; k < block->metaTargetCount; ++k) {
         int32_t id = block->metaTargets[k];
         auto* pointer = static_cast<float*>(QV_loadShared(block->valuePointers[id]));
         if (!pointer) {
-            QV_STD::printMessage("ALERT! Metaparam has nullptr %d: %s", id, table[id].longName);
+            if (report) QV_STD::printMessage("ALERT! Metaparam has nullptr %d: %s", id, table[id].longName);
             continue;
         }
         float old = QV_loadShared(*pointer);
         float value = block->loadValue(id);
         if (old != value) {
-            QV_STD::printMessage("Updating %s %f -> %f", table[id].longName, double(old), double(value));
+            if (report) QV_STD::printMessage("Updating %s %f -> %f", table[id].longName, double(old), double(value));
             QV_storeShared(*pointer, value);
         }
     }
