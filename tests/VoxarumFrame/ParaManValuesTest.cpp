@@ -287,11 +287,16 @@ TEST_F(ParaManMeta, XYAxesOffsetTheirTargets) {
 
     core.clearMetaAssignments();
     EXPECT_EQ(slot->target, -1);
-    engine.step();
-    EXPECT_FLOAT_EQ(target->floatAt(0), 10.0f);  // released with its own value
+    float stray = 3.0f;
+    memcpy(&target->cells[0], &stray, sizeof stray);
+    {
+        LogCapture quiet;
+        engine.step();  // the release asked for a refresh; the audio thread does it without logging
+        EXPECT_TRUE(quiet.text().empty()) << quiet.text();
+    }
+    EXPECT_FLOAT_EQ(target->floatAt(0), 10.0f);
 
     LogCapture log;
-    float stray = 3.0f;
     memcpy(&target->cells[0], &stray, sizeof stray);
     core.refreshMetaTargets();
     EXPECT_TRUE(log.contains("Updating Cutoff 3.00 -> 10.00")) << log.text();
