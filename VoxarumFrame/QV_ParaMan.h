@@ -118,6 +118,15 @@ public:
     static void process(int32_t* start, int32_t* length, CircuitModule* record, QV_ProcessBlock* processBlock);
     void processBlockStep();
 
+    // What the audio manager reads and sets through the core, in parameter or published numbering.
+    QV_AudioObject* coreModule() { return this; }
+    void setProcessBlock(QV_ProcessBlock* block) { processBlock = block; }
+    int32_t getParameterCount(bool published) const { return published ? publishedCount : parameterCount; }
+    QV_ParameterInfo* getParameterInfo(int32_t index, bool published);
+    void setParameterValue(int32_t index, bool published, float value);
+    // The number of value texts of parameter id (0: none).
+    int32_t getValueTextCount(int32_t id);
+
     // Counts and tables, for the audio manager and the state code.
     int32_t getParameterCount() const { return parameterCount; }
     int32_t getPublishedCount() const { return publishedCount; }

@@ -119,6 +119,11 @@ int32_t QV_ParaMan::getValueStringList(int32_t index, const QV_ValueName** list)
     return getValueStringListOfParameter(ownId(index), list);
 }
 
+int32_t QV_ParaMan::getValueTextCount(int32_t id) {
+    const QV_ValueName* list = nullptr;
+    return getValueStringListOfParameter(id, &list);
+}
+
 int32_t QV_ParaMan::getValueStringListOfParameter(int32_t id, const QV_ValueName** list) {
     *list = nullptr;
     if (table && id >= 0 && id < parameterCount && !isOwnId(id)) {

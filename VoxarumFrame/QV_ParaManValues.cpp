@@ -167,6 +167,17 @@ void QV_ParaMan::notifyModule(int32_t id, float* value, float extra) {
     if (record.style == QV_ParamStyle::k_target && *value != before) block->storeValue(id, *value);
 }
 
+QV_ParameterInfo* QV_ParaMan::getParameterInfo(int32_t index, bool published) {
+    if (!table || !block) return nullptr;
+    if (published) index = index >= 0 && index < publishedCount ? block->publishedMap[index] : -1;
+    return index >= 0 && index < parameterCount ? &table[index] : nullptr;
+}
+
+void QV_ParaMan::setParameterValue(int32_t index, bool published, float value) {
+    if (published && block) index = index >= 0 && index < publishedCount ? block->publishedMap[index] : -1;
+    setParam(index, 0, value);
+}
+
 float QV_ParaMan::getParameterValue(int32_t index, bool published) {
     if (!table || !block) return 0.0f;
     if (published) {

@@ -236,6 +236,14 @@ TEST(ParaManTable, PreferencesHostLayoutAndCustomPublishedNames) {
     EXPECT_EQ(engine.recordOf(engine.idOf("Pub", "A")).publishedIndex, 1);
     EXPECT_STREQ(engine.recordOf(engine.idOf("Pub", "A")).longName, "Alpha");
     EXPECT_EQ(core.getParameterValue(1, true), 0.5f);
+
+    // Published numbering, as the audio manager uses it.
+    EXPECT_EQ(core.getParameterCount(true), 2);
+    EXPECT_EQ(core.getParameterInfo(0, true), &engine.recordOf(engine.idOf("Pub", "B")));
+    EXPECT_EQ(core.getParameterInfo(2, true), nullptr);
+    core.setParameterValue(1, true, 0.25f);
+    EXPECT_EQ(core.getParameterValue(engine.idOf("Pub", "A"), false), 0.25f);
+    EXPECT_EQ(core.getValueTextCount(engine.idOf("PCore", "SBase")), 24);
 }
 
 }  // namespace
