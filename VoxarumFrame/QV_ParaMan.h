@@ -106,12 +106,17 @@ public:
     // Where the core keeps the current value of parameter id, null outside the table.
     float* getValueAddress(int32_t id);
 
-    // Replaces the published order by a custom table that answers getInternalIDFromPublished(i) and
-    // getPublishedName(i) (empty or null: keep the long name) for every published index.
+    void setCustomPublishedMap(const CustomParamTable* table) override;
+    // The same with any table that answers getInternalIDFromPublished(i) and getPublishedName(i) (empty or
+    // null: keep the long name) for every published index.
     template <typename Table>
     void setCustomPublishedMap(const Table& table) {
         for (int32_t i = 0; i < publishedCount; ++i)
             applyCustomPublished(i, table.getInternalIDFromPublished(i), table.getPublishedName(i));
+    }
+    // The name the audio manager's engage uses for it.
+    void usePublishedTable(CustomParamTable* table) {
+        setCustomPublishedMap(static_cast<const CustomParamTable*>(table));
     }
 
     // The processing function: meta refresh, glides, meta offsets. Audio thread.

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "VoxarumFrame/QV_AOMessage.h"
+#include "VoxarumFrame/QV_CustomParams.h"
 #include "VoxarumFrame/QV_MemoryRecord.h"
 #include "VoxarumFrame/QV_ModuleParameterTraits.h"
 #include "VoxarumFrame/QV_ParaMan.h"
@@ -283,6 +284,10 @@ void QV_ParaMan::applyDefaults() {
             style == QV_ParamStyle::k_target)
             setParameter(j, 1, table[j].defaultValue, kDefaultsExtra);
     }
+}
+
+void QV_ParaMan::setCustomPublishedMap(const CustomParamTable* custom) {
+    if (custom) setCustomPublishedMap(*custom);
 }
 
 void QV_ParaMan::applyCustomPublished(int32_t publishedIndex, int32_t id, const char* name) {

@@ -7,6 +7,7 @@
 
 #include "VoxarumFrame/QV_AudioObject.h"
 
+class CustomParamTable;
 struct QV_MetaSlot;
 struct QV_ProcessBlock;
 
@@ -40,6 +41,8 @@ public:
     virtual QV_MetaSlot* getMetaSlot(int32_t axis, int32_t slot) = 0;
     // Overrides return the published map: published index to id.
     virtual const int32_t* getPublishedMap() = 0;
+    // Overrides replace the published order (and names) by the product's published-parameter table.
+    virtual void setCustomPublishedMap(const CustomParamTable* table) = 0;
     virtual void markSourceAlwaysUsed(int32_t source) = 0;
     virtual void countSourceUse(int32_t source, bool up) = 0;
     virtual void updateSourceUsage(bool recount) = 0;

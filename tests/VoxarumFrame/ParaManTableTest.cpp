@@ -6,6 +6,8 @@
 
 #include "../support/LogCapture.h"
 #include "ParaManTestSupport.h"
+#include "VoxarumFrame/QV_CustomParams.h"
+#include "VoxarumFrame/QV_IAudioManQueries.h"
 
 namespace {
 
@@ -244,6 +246,43 @@ TEST(ParaManTable, PreferencesHostLayoutAndCustomPublishedNames) {
     core.setParameterValue(1, true, 0.25f);
     EXPECT_EQ(core.getParameterValue(engine.idOf("Pub", "A"), false), 0.25f);
     EXPECT_EQ(core.getValueTextCount(engine.idOf("PCore", "SBase")), 24);
+}
+
+}  // namespace
+
+namespace {
+
+// The published-parameter table asks the audio manager for records; here they come straight from the core.
+class CoreQueries : public QV_IAudioManQueries {
+public:
+    explicit CoreQueries(CoreEngine& engine) : engine(engine) {}
+    int32_t getParameterCount(bool automatable) override { return engine.core->getParameterCount(automatable); }
+    QV_ParameterInfo* getParameterInfo(int32_t index, bool automatable) override {
+        return engine.core->getParameterInfo(index, automatable);
+    }
+    QV_ParameterInfo* findParameter(const char*, const char*) override { return nullptr; }
+    QV_ModuleInfo* getModuleInfo(int32_t) override { return nullptr; }
+    const QV_ProcessDescription* getPluginInfo() override { return &engine.coreHost.info; }
+
+private:
+    CoreEngine& engine;
+};
+
+TEST(ParaManTable, ThePublishedParameterTableSetsOrderAndNames) {
+    CoreEngine engine;
+    engine.addModule("Pub: Published",
+                     std::vector<QV_ParameterInfo>{floatRecord("A", "Amplitude of the firsts", 0, 1, 0, kAutomatable),
+                                                   floatRecord("B", "Beta", 0, 1, 0, kAutomatable)});
+    engine.engage();
+    CoreQueries queries(engine);
+    CustomParamTable table;
+    table.setup(&queries);
+    table.createCrossReference(&queries);
+    engine.core->usePublishedTable(&table);
+    EXPECT_EQ(engine.core->getPublishedMap()[0], engine.idOf("Pub", "A"));
+    EXPECT_EQ(engine.core->getPublishedMap()[1], engine.idOf("Pub", "B"));
+    EXPECT_STREQ(engine.recordOf(engine.idOf("Pub", "A")).longName, "Amplitude of the first");  // cut to 22
+    EXPECT_STREQ(engine.recordOf(engine.idOf("Pub", "B")).longName, "Beta");
 }
 
 }  // namespace
