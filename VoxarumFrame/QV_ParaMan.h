@@ -155,7 +155,6 @@ public:
     int32_t getController(int32_t which) const { return QV_loadShared(const_cast<int32_t&>(controllers[which])); }
 
 private:
-    friend class QV_ParaManTest;
 
     // Own parameter numbering.
     int32_t firstMetaIndex() const { return xyCount; }
