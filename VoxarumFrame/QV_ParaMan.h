@@ -143,7 +143,7 @@ public:
     int32_t getCompactSourceCount() const { return compactSourceCount; }
     int32_t getSourceUseCount(int32_t source) const;
     void setChangeListener(QV_ParameterChangeListener* listener) { changeListener = listener; }
-    // While a suppressed patch-name change does not reach the host.
+    // While set, a change of the patch file name does not reach the host (the state reader sets it).
     void setSuppressFileNotify(bool on) { suppressFileNotify = on ? 1 : 0; }
     void setApplyingState(bool on) { applyingState.store(on ? 1 : 0, std::memory_order_relaxed); }
     void setStateInfoLevel(int32_t level) { stateInfoLevel.store(level, std::memory_order_relaxed); }
@@ -155,7 +155,6 @@ public:
     int32_t getController(int32_t which) const { return QV_loadShared(const_cast<int32_t&>(controllers[which])); }
 
 private:
-
     // Own parameter numbering.
     int32_t firstMetaIndex() const { return xyCount; }
     int32_t usageIndex() const { return xyCount + 3 * xyCount * metaSlotsPerXY; }
