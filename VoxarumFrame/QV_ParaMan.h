@@ -17,13 +17,14 @@
 #include "VoxarumFrame/QV_ModSourceName.h"
 #include "VoxarumFrame/QV_NameList.h"
 #include "VoxarumFrame/QV_ParameterBlock.h"
+#include "VoxarumFrame/QV_ParameterCoreAccess.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_ParameterInterface.h"
 
 class QV_ParameterCoreHost;
 class QV_ParameterChangeListener;
 
-class QV_ParaMan : public QV_ParameterInterface {
+class QV_ParaMan : public QV_ParameterInterface, public QV_ParameterCoreAccess {
 public:
     static constexpr int32_t kRevision = 20354;
     static constexpr int32_t kInitialLoadedRevision = 6001;
@@ -72,6 +73,7 @@ public:
     void queueComplexUpdate(int32_t id) override;
     using QV_ParameterInterface::getParameterValue;
     float getParameterValue(int32_t index, bool published) override;
+    using QV_ParameterInterface::getParameterInfo;
     void* getValuePointer(int32_t id) override;
     void buildParameterTable(QV_ProcessBlock* processBlock) override;
     void resetPatchName() override;
@@ -103,8 +105,6 @@ public:
     int32_t getValueStringListOfParameter(int32_t id, const QV_ValueName** list);
     // The entry of the modulation-source table at index (0 to g - 1), null outside.
     const QV_ModSourceName* getModulationSourceName(int32_t index) const;
-    // Where the core keeps the current value of parameter id, null outside the table.
-    float* getValueAddress(int32_t id);
 
     void setCustomPublishedMap(const CustomParamTable* table) override;
     // The same with any table that answers getInternalIDFromPublished(i) and getPublishedName(i) (empty or
@@ -115,7 +115,7 @@ public:
             applyCustomPublished(i, table.getInternalIDFromPublished(i), table.getPublishedName(i));
     }
     // The name the audio manager's engage uses for it.
-    void usePublishedTable(CustomParamTable* table) {
+    void usePublishedTable(CustomParamTable* table) override {
         setCustomPublishedMap(static_cast<const CustomParamTable*>(table));
     }
 
@@ -124,13 +124,21 @@ public:
     void processBlockStep();
 
     // What the audio manager reads and sets through the core, in parameter or published numbering.
-    QV_AudioObject* coreModule() { return this; }
-    void setProcessBlock(QV_ProcessBlock* block) { processBlock = block; }
-    int32_t getParameterCount(bool published) const { return published ? publishedCount : parameterCount; }
-    QV_ParameterInfo* getParameterInfo(int32_t index, bool published);
-    void setParameterValue(int32_t index, bool published, float value);
+    QV_AudioObject* coreModule() override { return this; }
+    void setProcessBlock(QV_ProcessBlock* block) override { processBlock = block; }
+    // The end of engage: the patch file name starts at its default.
+    void completeSetUp() override { resetPatchName(); }
+    int32_t getParameterCount(bool published) override { return published ? publishedCount : parameterCount; }
+    QV_ParameterInfo* getParameterInfo(int32_t index, bool published) override;
+    void setParameterValue(int32_t index, bool published, float value) override;
     // The number of value texts of parameter id (0: none).
-    int32_t getValueTextCount(int32_t id);
+    int32_t getValueTextCount(int32_t id) override;
+    float* getValueAddress(int32_t id) override;
+    // Set to 1 while the audio manager loads its default patch at start-up, 0 after.
+    void setLoadSwitch(int32_t value) override { loadSwitch = value; }
+    int32_t getLoadSwitch() const { return loadSwitch; }
+    void clearStartupFlag() override { startingUp = 0; }
+    bool isStartingUp() const { return startingUp != 0; }
 
     // Counts and tables, for the audio manager and the state code.
     int32_t getParameterCount() const { return parameterCount; }
@@ -252,6 +260,8 @@ private:
     char branchName[256] = {};
     char commitHash[256] = {};
     uint8_t readerOption = 0;
+    int32_t loadSwitch = 0;
+    uint8_t startingUp = 1;
     int32_t readPosition = 0;
     std::array<float, kMaxXY> xyValues{};
     int32_t nameSearchCursor = 0;

@@ -8,3 +8,4 @@ voxarum_test(test_paraman SOURCES
 voxarum_test(test_paraman_threads SOURCES VoxarumFrame/ParaManThreadsTest.cpp CONCURRENCY)
 # Its own program: it replaces the global operator new to count allocations.
 voxarum_test(test_paraman_allocation SOURCES VoxarumFrame/ParaManAllocationTest.cpp)
+voxarum_test(test_paraman_audioman SOURCES VoxarumFrame/ParaManAudioManTest.cpp)

@@ -13,4 +13,5 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_ParaManLookup.cpp
   VoxarumFrame/QV_ModulePresetLink.cpp
   VoxarumFrame/ParameterContainerModule.cpp
+  VoxarumFrame/QV_AudioManCoreHost.cpp
 )
