@@ -18,9 +18,9 @@ bool QV_AudioMan::runStopWatch(int32_t mode, uint32_t samples, double sampleRate
 float QV_AudioMan::getStopWatchLoad() { return stopWatch ? static_cast<float>(stopWatch->getCurrentLoad()) : 0.0f; }
 
 void QV_AudioMan::parameterCoreBlockEnd(uint32_t samples) {
-    if (parameterCore) parameterCore->blockEnd(samples);
+    if (parameterCore) parameterCore->pollWatchedMeters(static_cast<int32_t>(samples));
 }
 
 void QV_AudioMan::parameterCoreLoadReport(float load) {
-    if (parameterCore) parameterCore->loadReport(load);
+    if (parameterCore) parameterCore->setCpuLoad(load);
 }

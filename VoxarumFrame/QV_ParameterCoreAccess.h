@@ -43,8 +43,8 @@ public:
 
     // Render side (audio thread). Overrides set a parameter by id at once (a queued parameter event).
     virtual void setParam(int32_t id, int32_t flags, float value, float extra) {}
-    // Overrides count the block's samples towards their publishing interval.
-    virtual void blockEnd(uint32_t samples) {}
-    // Overrides keep the stop watch's load for their "CPU" parameter.
-    virtual void loadReport(float load) {}
+    // Block end: overrides count the block's samples towards their watch interval and report changed meters.
+    virtual void pollWatchedMeters(int32_t samples) {}
+    // Load report: overrides keep the stop watch's load for their "CPU" parameter.
+    virtual void setCpuLoad(float load) {}
 };

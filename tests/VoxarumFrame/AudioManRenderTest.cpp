@@ -14,10 +14,10 @@ public:
     void setParam(int32_t id, int32_t flags, float value, float extra) override {
         params.push_back({float(id), float(flags), value, extra});
     }
-    void blockEnd(uint32_t samples) override { blockEnds.push_back(samples); }
-    void loadReport(float load) override { loads.push_back(load); }
+    void pollWatchedMeters(int32_t samples) override { blockEnds.push_back(samples); }
+    void setCpuLoad(float load) override { loads.push_back(load); }
     std::vector<std::vector<float>> params;
-    std::vector<uint32_t> blockEnds;
+    std::vector<int32_t> blockEnds;
     std::vector<float> loads;
 };
 
@@ -62,7 +62,7 @@ TEST_F(AudioManRender, QueuedEventsReachTheChainAndTheBlockReachesTheCore) {
     man.renderChunks(true);
     ASSERT_EQ(link.events.size(), 1u);
     EXPECT_EQ(link.events[0].timestamp, 107 - 64);
-    EXPECT_EQ(man.renderCore->blockEnds, (std::vector<uint32_t>{512}));
+    EXPECT_EQ(man.renderCore->blockEnds, (std::vector<int32_t>{512}));
     EXPECT_EQ(man.renderCore->loads.size(), 1u);
     EXPECT_EQ(pb->unitCounter, 32);
     EXPECT_EQ(pb->channelPositions, man.getChannelRouting().positions);
