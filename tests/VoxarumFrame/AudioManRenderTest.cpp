@@ -3,8 +3,10 @@
 
 #include "AudioManEventsFake.h"
 #include "VoxarumFrame/AudioManFixture.h"
+#include "VoxarumFrame/QV_AudioManCoreHost.h"
 #include "VoxarumFrame/QV_MainLoopCircuit.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
+#include "VoxarumFrame/QV_StopWatch.h"
 
 namespace {
 
@@ -30,6 +32,14 @@ public:
         return core;
     }
     RenderCore* renderCore = nullptr;
+};
+
+class RealCoreAudioMan : public TestAudioMan {
+public:
+    using TestAudioMan::TestAudioMan;
+    QV_ParameterCoreAccess* createParameterCore(int32_t, int32_t, int32_t) override {
+        return new QV_EngineParameterCore(*this, 0, 0, 0);
+    }
 };
 
 using AudioManRender = AudioManFixture;
@@ -69,6 +79,28 @@ TEST_F(AudioManRender, QueuedEventsReachTheChainAndTheBlockReachesTheCore) {
     // The test product's main circuit has no output level yet: the ramp goes to silence.
     EXPECT_EQ(left[511], 0.0f);
     man.nextEventLink = link.nextEventLink;
+}
+
+TEST_F(AudioManRender, TheRealParameterCoreTakesParameterEventsAndTheLoad) {
+    LogCapture log;
+    RealCoreAudioMan man(kTestId);
+    man.engage();
+    QV_ParameterInfo* alpha = man.findParameter("Alpha", "P1");
+    QV_ParameterInfo* cpu = man.findParameter("PCore", "CPU");
+    ASSERT_NE(alpha, nullptr);
+    ASSERT_NE(cpu, nullptr);
+    EXPECT_TRUE(man.queueEvent(QVET_Parameter, alpha->ParamID, 0, 3.5f, 0));
+    EXPECT_EQ(man.getParameterValue(alpha->ParamID, false), 3.5f);
+
+    QV_ProcessBlock* pb = man.getProcessBlock();
+    std::vector<float> left(256), right(256);
+    pb->outputs[0] = left.data();
+    pb->outputs[1] = right.data();
+    pb->blockLength = 256;
+    man.handOverEvents();
+    man.renderChunks(true);
+    EXPECT_GT(man.getStopWatch()->getCurrentLoad(), 0.0);
+    EXPECT_EQ(man.getParameterValue(cpu->ParamID, false), float(man.getStopWatch()->getCurrentLoad()));
 }
 
 }  // namespace
