@@ -82,7 +82,10 @@ void BM_QueueEventFourWriters(benchmark::State& state) {
     double sum = 0;
     for (double latency : latencies) sum += latency;
     state.counters["mean_ns"] = sum / double(latencies.size());
+    state.counters["p50_ns"] = latencies[latencies.size() / 2];
     state.counters["p99_ns"] = latencies[latencies.size() * 99 / 100];
+    // A writer preempted while it holds the flag stalls the others for a time slice: the tail shows it.
+    state.counters["p9999_ns"] = latencies[latencies.size() * 9999 / 10000];
 }
 BENCHMARK(BM_QueueEventFourWriters)->Arg(0)->Arg(1)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
