@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <immintrin.h>
+#include <thread>
 
 #include "VoxarumFrame/QV_STD.h"
 
@@ -25,6 +26,8 @@ void insertionSortRuns(QV_MidiEvent* records, int32_t count) {
     }
 }
 
+constexpr int kSpinsBeforeYield = 64;
+
 }  // namespace
 
 QV_EventPools::QV_EventPools()
@@ -41,7 +44,11 @@ void QV_EventPools::takeFlag() {
         int64_t expected = 0;
         if (queueFlag.compare_exchange_weak(expected, 1, std::memory_order_acquire, std::memory_order_relaxed)) return;
         // Wait with plain reads until the holder lets go, so that waiting writers do not keep stealing the line.
-        while (queueFlag.load(std::memory_order_relaxed) != 0) _mm_pause();
+        // A holder that stays longer than a few hundred cycles was preempted: give it the processor.
+        for (int spins = 0; queueFlag.load(std::memory_order_relaxed) != 0; ++spins) {
+            if (spins < kSpinsBeforeYield) _mm_pause();
+            else std::this_thread::yield();
+        }
     }
 }
 
