@@ -1,0 +1,6 @@
+voxarum_test(test_voicecircuit SOURCES
+  VoxarumFrame/VoiceCircuitTest.cpp
+  VoxarumFrame/VoiceAllocationTest.cpp
+  VoxarumFrame/VoiceEventsTest.cpp
+  VoxarumFrame/NoteSchedulerTest.cpp
+)
