@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "VoxarumFrame/EngineTestSupport.h"
+#include "EngineTestSupport.h"
 #include "Platform/MTS/QV_MTSClient.h"
 #include "VoxarumFrame/QV_EventType.h"
 #include "VoxarumFrame/QV_NoteScheduler.h"

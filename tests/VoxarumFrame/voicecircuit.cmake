@@ -4,3 +4,4 @@ voxarum_test(test_voicecircuit SOURCES
   VoxarumFrame/VoiceEventsTest.cpp
   VoxarumFrame/NoteSchedulerTest.cpp
 )
+voxarum_test(test_voicecircuit_allocation SOURCES VoxarumFrame/VoiceEventsAllocationTest.cpp)
