@@ -36,6 +36,8 @@ public:
     // Sounding voices of the key on the channel; with a counting mode set, 0 while the records hold any key.
     int32_t count(const QV_MultiChannelMIDI_NoteCount& counter, int32_t channel, int32_t key);
     void noteEnded(int32_t channel, int32_t key);
+    // End of a rendered block: flushes the circuit's counts when the audio manager counts into them.
+    void flushAll(QV_VoiceCircuitServices* services);
     void setMode(int32_t which, bool on) { (which == 0 ? channelWide : global) = on ? 1 : 0; }
 
     QV_VoiceCircuit* circuit = nullptr;
@@ -111,7 +113,7 @@ public:
     void setGlideSpread(const float* table, int32_t count);
     void setOptionFlag(bool on) { optionFlag = on ? 1 : 0; }
 
-    // Events (Part of the render).
+    // Events, on the render thread.
     void processEvent(int32_t type, int32_t channel, int32_t time, int32_t line, float value1, float value2);
     void setVoicesActive(bool active);
     uint32_t* getGateSourceMask() { return &gateSourceMask; }

@@ -16,6 +16,10 @@ void VoiceCircuit_NoteCountOps::noteEnded(int32_t channel, int32_t key) {
     if (audioMan) audioMan->callHost(9, (static_cast<uint32_t>(channel) << 16) | static_cast<uint32_t>(key));
 }
 
+void VoiceCircuit_NoteCountOps::flushAll(QV_VoiceCircuitServices* services) {
+    if (circuit && services && services->getNoteStateTable() == &circuit->getNoteCounter()) circuit->flushNoteCounts();
+}
+
 void QV_VoiceCircuit::flushNoteCounts() {
     for (int32_t channel = 0; channel < QV_MultiChannelMIDI_NoteCount::kChannels; ++channel) {
         QV_NoteCountChannel& record = noteCounter.channels[channel];

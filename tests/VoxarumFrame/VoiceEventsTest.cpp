@@ -266,7 +266,7 @@ TEST(VoiceEvents, NoteCountsReportEndedNotesOnlyWhenNoVoiceSounds) {
     EXPECT_EQ(record.offArrived, 1);
 
     f.circuit->setSampleRate(f.engine.pb);  // every voice silent
-    f.circuit->flushNoteCounts();
+    f.circuit->getNoteCountOps().flushAll(&f.services);
     ASSERT_EQ(f.services.hostCalls.size(), 1u);
     EXPECT_EQ(f.services.hostCalls[0].code, 9u);
     EXPECT_EQ(f.services.hostCalls[0].value, (2u << 16) | 60u);
