@@ -56,7 +56,9 @@ void note_scheduler::reset() {
     lastTime = 0;
 }
 
-void note_scheduler::setMaxVoices(int32_t voices) { maxVoices = voices >= 1 && voices <= kMaxVoices ? voices : kMaxVoices; }
+void note_scheduler::setMaxVoices(int32_t voices) {
+    maxVoices = voices >= 1 && voices <= kMaxVoices ? voices : kMaxVoices;
+}
 
 void note_scheduler::setPedal(bool down, int32_t) { pedalState = down ? 1 : 2; }
 

@@ -80,9 +80,9 @@ QV_VoiceCircuit::QV_VoiceCircuit(QV_AudioManServices* audioMan, const char* name
 }
 
 QV_VoiceCircuit::~QV_VoiceCircuit() {
-    if (voiceServices && voiceServices->getNoteStateTable() == &noteCounter) voiceServices->setNoteStateTable(nullptr);
     delete scheduler;
-    QV_STD::printMessage("alignedBuffers256 dealloced from %X", static_cast<uint32_t>(reinterpret_cast<uintptr_t>(voiceBufferRaw)));
+    QV_STD::printMessage("alignedBuffers256 dealloced from %X",
+                         static_cast<uint32_t>(reinterpret_cast<uintptr_t>(voiceBufferRaw)));
     QV_FREE(voiceBufferRaw);
     Platform::MTS::deregisterClient(std::move(mtsClient));
 }
@@ -118,7 +118,9 @@ int32_t QV_VoiceCircuit::getStateSize() {
            static_cast<int32_t>(voiceStateBytes(numClusterRecords, numVoices));
 }
 
-int32_t QV_VoiceCircuit::getParameterSize() { return QV_CircuitObject::getParameterSize() + kVoiceCircuitSettingsBytes; }
+int32_t QV_VoiceCircuit::getParameterSize() {
+    return QV_CircuitObject::getParameterSize() + kVoiceCircuitSettingsBytes;
+}
 
 QV_VoiceCircuitSettings* QV_VoiceCircuit::settings() const {
     CircuitRunTable* table = runTable();
@@ -349,7 +351,8 @@ int32_t QV_VoiceCircuit::countSoundingVoices(int32_t channel, int32_t key) {
         int32_t count = 0;
         for (int32_t i = 0; i < numVoices; ++i) {
             const QV_VoiceRecord& v = voices[i];
-            if (v.playing != 0 && v.state < QV_VoiceState::k_fastReleaseScheduled && (channel < 0 || v.channel == channel))
+            if (v.playing != 0 && v.state < QV_VoiceState::k_fastReleaseScheduled &&
+                (channel < 0 || v.channel == channel))
                 ++count;
         }
         return count;

@@ -168,7 +168,9 @@ public:
     float* getVoiceBuffers() const { return voiceBuffers; }
     int16_t heldCount(int32_t channel, int32_t key) const { return heldCounts[channel][key]; }
     int16_t sustainedCount(int32_t channel, int32_t key) const { return sustainedCounts[channel][key]; }
-    const HistoryEntry& historyEntry(int32_t steps) const { return history[(historyHead - steps + kHistory) % kHistory]; }
+    const HistoryEntry& historyEntry(int32_t steps) const {
+        return history[(historyHead - steps + kHistory) % kHistory];
+    }
     float getModWheel(int32_t channel) const { return modWheel[channel]; }
     float getPitchWheel(int32_t channel) const { return pitchWheel[channel]; }
     float getControlA(int32_t channel) const { return controlA[channel]; }

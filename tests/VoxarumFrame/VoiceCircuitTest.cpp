@@ -65,7 +65,8 @@ TEST(VoiceCircuit, ProductConfigurationPublishesItsParametersListsAndSources) {
     EXPECT_EQ(recordOf(c, P::kRVel)->flags2, 0x100u);
     EXPECT_EQ(recordOf(c, 34), nullptr);
 
-    const char* names[] = {"Gate", "Velocity", "Pressure", "KeyFollow", "KeyFollow2", "Alternate", "Random", "Constant"};
+    const char* names[] = {"Gate",       "Velocity",  "Pressure", "KeyFollow",
+                           "KeyFollow2", "Alternate", "Random",   "Constant"};
     const uint32_t codes[] = {0x410002, 0x30000, 0x4000A, 0x20009, 0x9, 0x1, 0xA0002, 0xA0000};
     for (int32_t k = 0; k < 8; ++k) {
         QV_ModSourceName slot;

@@ -92,8 +92,10 @@ public:
             QV_ParameterInfo* record = circuit->getParameterInfo(index);
             void* where = circuit->getParameterPointer(index);
             if (!record || !where || QV_ParamStyle::isBinary(record->style) || record->style >= 256) continue;
-            if (record->style == QV_ParamStyle::k_integer) *static_cast<int32_t*>(where) = int32_t(record->defaultValue);
-            else *static_cast<float*>(where) = record->defaultValue;
+            if (record->style == QV_ParamStyle::k_integer)
+                *static_cast<int32_t*>(where) = int32_t(record->defaultValue);
+            else
+                *static_cast<float*>(where) = record->defaultValue;
         }
         circuit->parameterChanged(circuit->ownParameterBase());
     }
