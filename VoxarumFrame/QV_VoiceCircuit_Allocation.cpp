@@ -113,12 +113,10 @@ QV_VoiceRecord* QV_VoiceCircuit::findVoiceToSteal(int32_t key) {
         QV_STD::printMessage("holding candidate: Voice %d, Note %d", held->index, held->key1);
         return held;
     }
-    if (t.count[k_playing] > 0) {
-        const int32_t nearest = findNearestVoice(key);
-        if (nearest >= 0) return voice(nearest);
-        QV_STD::printMessage("ALERT! Voice To steal can't find nearest!");
-        if (t.oldest[k_playing]) return t.oldest[k_playing];
-    }
+    const int32_t nearest = findNearestVoice(key);
+    if (nearest >= 0) return voice(nearest);
+    QV_STD::printMessage("ALERT! Voice To steal can't find nearest!");
+    if (t.oldest[k_playing]) return t.oldest[k_playing];
     if (t.oldest[k_triggered]) {
         QV_STD::printMessage("found triggered");
         return t.oldest[k_triggered];

@@ -128,3 +128,18 @@ TEST(VoiceAllocation, DuoNotesAndHeldRange) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(VoiceAllocation, WithOnlyTriggeredClustersTheOldestTriggeredIsTaken) {
+    FourClusters f;
+    for (int32_t key : {60, 62, 64, 65}) f.noteOn(key);
+    LogCapture log;
+    QV_VoiceRecord* v = f.circuit->findVoiceToSteal(70);
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(v->note().key1, 60);
+    EXPECT_TRUE(log.contains("ALERT! Voice To steal can't find nearest!"));
+    EXPECT_TRUE(log.contains("found triggered"));
+}
+
+}  // namespace
