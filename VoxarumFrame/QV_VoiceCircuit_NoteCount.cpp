@@ -1,5 +1,5 @@
 // Tells the host when a counted note has ended: a release only counts once no voice sounds the key.
-#include "VoxarumFrame/QV_AudioManServices.h"
+#include "VoxarumFrame/QV_AudioMan.h"
 #include "VoxarumFrame/QV_VoiceCircuit.h"
 #include "VoxarumFrame/QV_VoiceCircuitServices.h"
 
@@ -13,7 +13,9 @@ int32_t VoiceCircuit_NoteCountOps::count(const QV_MultiChannelMIDI_NoteCount& co
 }
 
 void VoiceCircuit_NoteCountOps::noteEnded(int32_t channel, int32_t key) {
-    if (audioMan) audioMan->callHost(9, (static_cast<uint32_t>(channel) << 16) | static_cast<uint32_t>(key));
+    if (!audioMan) return;
+    const uint32_t note = (static_cast<uint32_t>(channel) << 16) | static_cast<uint32_t>(key);
+    audioMan->callHost(QV_AudioMan::kHostNoteCounts, note);
 }
 
 void VoiceCircuit_NoteCountOps::flushAll(QV_VoiceCircuitServices* services) {

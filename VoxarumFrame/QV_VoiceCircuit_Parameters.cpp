@@ -1,7 +1,7 @@
 // The voice circuit's own parameters: records, value lists, storage, and what a change sets off.
 #include <cstring>
 
-#include "VoxarumFrame/QV_AudioManServices.h"
+#include "VoxarumFrame/QV_AudioMan.h"
 #include "VoxarumFrame/QV_EventType.h"
 #include "VoxarumFrame/QV_GateEvent.h"
 #include "VoxarumFrame/QV_NoteScheduler.h"
@@ -262,7 +262,8 @@ void QV_VoiceCircuit::configureVoices() {
     }
     if (s->voiceStack < 1) s->voiceStack = 1;
     if (audioMan)
-        audioMan->callHost(10, static_cast<uint32_t>(getPlayableClusters()) | (static_cast<uint32_t>(numVoices) << 16));
+        audioMan->callHost(QV_AudioMan::kHostVoiceConfiguration,
+                           static_cast<uint32_t>(getPlayableClusters()) | (static_cast<uint32_t>(numVoices) << 16));
 
     if (s->effectiveMode == kArpeggiator) {
         if (fourModes) {
