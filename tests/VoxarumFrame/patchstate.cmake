@@ -1,0 +1,3 @@
+voxarum_test(test_patchstate SOURCES
+  VoxarumFrame/BinaryTextTest.cpp
+)
