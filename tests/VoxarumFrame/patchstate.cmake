@@ -1,3 +1,5 @@
 voxarum_test(test_patchstate SOURCES
   VoxarumFrame/BinaryTextTest.cpp
+  VoxarumFrame/CompactStateTest.cpp
+  VoxarumFrame/BinaryChunksTest.cpp
 )
