@@ -2,4 +2,5 @@ voxarum_test(test_patchstate SOURCES
   VoxarumFrame/BinaryTextTest.cpp
   VoxarumFrame/CompactStateTest.cpp
   VoxarumFrame/BinaryChunksTest.cpp
+  VoxarumFrame/PatchTextWriterTest.cpp
 )
