@@ -3,4 +3,5 @@ voxarum_test(test_patchstate SOURCES
   VoxarumFrame/CompactStateTest.cpp
   VoxarumFrame/BinaryChunksTest.cpp
   VoxarumFrame/PatchTextWriterTest.cpp
+  VoxarumFrame/StateTextTest.cpp
 )
