@@ -36,7 +36,7 @@ public:
     bool readPath(int32_t index, const char (*components)[32], int32_t count, float* value) override {
         if (!takesPaths) return false;
         *value = float(100 + index);
-        lastPath = std::string(components[2]) + "#" + std::to_string(count);
+        lastPath = std::string(components[count - 1]) + "#" + std::to_string(count);
         return true;
     }
     bool writePath(int32_t index, const char (*components)[32], int32_t count, float value) override {

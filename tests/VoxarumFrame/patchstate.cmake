@@ -4,4 +4,5 @@ voxarum_test(test_patchstate SOURCES
   VoxarumFrame/BinaryChunksTest.cpp
   VoxarumFrame/PatchTextWriterTest.cpp
   VoxarumFrame/StateTextTest.cpp
+  VoxarumFrame/ParamKeyWordsTest.cpp
 )
