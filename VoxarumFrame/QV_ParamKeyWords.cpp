@@ -58,6 +58,10 @@ int32_t ParamKeyWords::findParameter(int32_t moduleId, const char* text) {
     return id > 0 ? id : kNotFound;
 }
 
+QV_AudioObject* ParamKeyWords::binaryOwner(const QV_ParameterInfo& record, int32_t moduleId) {
+    return QV_ParamStyle::isBinary(record.style) ? host->getModuleById(moduleId) : nullptr;
+}
+
 int32_t ParamKeyWords::localIndex(int32_t id, QV_AudioObject* module) {
     return module ? id - module->getParameterOffset() : id;
 }
@@ -106,7 +110,6 @@ bool ParamKeyWords::readObjectValue(const char* path, float* value) {
     }
     const QV_ParameterInfo& record = core->stateTable()[id];
     bool binary = QV_ParamStyle::isBinary(record.style);
-    const auto components = const_cast<const char(*)[kComponentLength]>(pathBuffer);
     if (count >= 3) {
         const char* property = pathBuffer[2];
         if (strcmp(property, "id") == 0) {
@@ -118,7 +121,7 @@ bool ParamKeyWords::readObjectValue(const char* path, float* value) {
             return true;
         }
         if (binary) {
-            if (module && module->readPath(localIndex(id, module), components, count, value)) return true;
+            if (module && module->readPath(localIndex(id, module), components(), count, value)) return true;
             return readModulator(count, value);
         }
         if (strcmp(property, "min") == 0) {
@@ -137,7 +140,7 @@ bool ParamKeyWords::readObjectValue(const char* path, float* value) {
         return readModulator(count, value);
     }
     if (hasNumericStyle(record.style)) *value = core->stateValue(id);
-    else if (binary && module) module->readPath(localIndex(id, module), components, count, value);
+    else if (binary && module) module->readPath(localIndex(id, module), components(), count, value);
     else *value = 0;
     return true;
 }
@@ -154,11 +157,9 @@ bool ParamKeyWords::writeObjectValue(const char* path, float value) {
         return true;
     }
     QV_ParameterInfo& record = core->stateTable()[id];
-    QV_AudioObject* module = host->getModuleById(moduleId);
-    const auto components = const_cast<const char(*)[kComponentLength]>(pathBuffer);
     if (count >= 3) {
-        if (QV_ParamStyle::isBinary(record.style) && module &&
-            module->writePath(localIndex(id, module), components, count, value)) {
+        QV_AudioObject* module = binaryOwner(record, moduleId);
+        if (module && module->writePath(localIndex(id, module), components(), count, value)) {
             record.flags &= ~QV_ParamFlag::k_statePending;
         } else {
             QV_STD::printToStandardOutput("ERROR: Can't write to %s.%s.%s\n", pathBuffer[0], pathBuffer[1],
@@ -190,10 +191,8 @@ bool ParamKeyWords::callObjectMethod(const char* path, void* arguments) {
             return false;
         }
         QV_ParameterInfo& record = core->stateTable()[id];
-        QV_AudioObject* module = host->getModuleById(moduleId);
-        const auto components = const_cast<const char(*)[kComponentLength]>(pathBuffer);
-        if (QV_ParamStyle::isBinary(record.style) && module &&
-            module->callPathMethod(localIndex(id, module), components, count, arguments)) {
+        QV_AudioObject* module = binaryOwner(record, moduleId);
+        if (module && module->callPathMethod(localIndex(id, module), components(), count, arguments)) {
             record.flags &= ~QV_ParamFlag::k_statePending;
             return true;
         }

@@ -30,6 +30,9 @@ private:
     int32_t findParameter(int32_t moduleId, const char* text);
     bool readModulator(int32_t count, float* value);
     int32_t localIndex(int32_t id, QV_AudioObject* module);
+    // The module of a binary parameter, which may take paths of its own; null for other parameters.
+    QV_AudioObject* binaryOwner(const QV_ParameterInfo& record, int32_t moduleId);
+    const char (*components() const)[kComponentLength] { return pathBuffer; }
 
     QV_PatchStateCore* core;
     QV_PatchStateHost* host;

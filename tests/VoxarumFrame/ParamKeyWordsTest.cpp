@@ -34,19 +34,20 @@ protected:
     };
     Read read(const char* path) {
         float value = -99;
+        auto [handled, output] = captured([&] { return keywords.readObjectValue(path, &value); });
+        return {handled, value, output};
+    }
+    template <typename Operation>
+    static std::pair<bool, std::string> captured(Operation operation) {
         testing::internal::CaptureStdout();
-        bool handled = keywords.readObjectValue(path, &value);
-        return {handled, value, testing::internal::GetCapturedStdout()};
+        bool result = operation();
+        return {result, testing::internal::GetCapturedStdout()};
     }
     std::pair<bool, std::string> write(const char* path, float value) {
-        testing::internal::CaptureStdout();
-        bool result = keywords.writeObjectValue(path, value);
-        return {result, testing::internal::GetCapturedStdout()};
+        return captured([&] { return keywords.writeObjectValue(path, value); });
     }
     std::pair<bool, std::string> call(const char* path) {
-        testing::internal::CaptureStdout();
-        bool result = keywords.callObjectMethod(path, nullptr);
-        return {result, testing::internal::GetCapturedStdout()};
+        return captured([&] { return keywords.callObjectMethod(path, nullptr); });
     }
 
     FakeStateCore core;
