@@ -6,6 +6,7 @@
 #include "VoxarumFrame/QV_PatchStateCore.h"
 #include "VoxarumFrame/QV_PatchStateHost.h"
 #include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/QV_StatePendingMark.h"
 #include "VoxarumFrame/QV_StandardOutput.h"
 
 namespace {
@@ -160,7 +161,7 @@ bool ParamKeyWords::writeObjectValue(const char* path, float value) {
     if (count >= 3) {
         QV_AudioObject* module = binaryOwner(record, moduleId);
         if (module && module->writePath(localIndex(id, module), components(), count, value)) {
-            record.flags &= ~QV_ParamFlag::k_statePending;
+            QV_setStatePending(record, false);
         } else {
             QV_STD::printToStandardOutput("ERROR: Can't write to %s.%s.%s\n", pathBuffer[0], pathBuffer[1],
                                           pathBuffer[2]);
@@ -171,7 +172,7 @@ bool ParamKeyWords::writeObjectValue(const char* path, float value) {
     if (record.style == k_float || record.style == k_xy || record.style == k_target || record.style == k_integer) {
         // Scripts cut integers towards zero, unlike the rounding of an ordinary set.
         float written = record.style == k_integer ? static_cast<float>(static_cast<int32_t>(value)) : value;
-        record.flags &= ~QV_ParamFlag::k_statePending;
+        QV_setStatePending(record, false);
         core->applyStateValue(id, written);
         return true;
     }
@@ -193,7 +194,7 @@ bool ParamKeyWords::callObjectMethod(const char* path, void* arguments) {
         QV_ParameterInfo& record = core->stateTable()[id];
         QV_AudioObject* module = binaryOwner(record, moduleId);
         if (module && module->callPathMethod(localIndex(id, module), components(), count, arguments)) {
-            record.flags &= ~QV_ParamFlag::k_statePending;
+            QV_setStatePending(record, false);
             return true;
         }
     }

@@ -6,6 +6,7 @@
 #include "VoxarumFrame/QV_PatchStateCore.h"
 #include "VoxarumFrame/QV_PatchStateHost.h"
 #include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/QV_StatePendingMark.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ void QV_PatchState::writeBinaryChunks(uint8_t* destination) {
         // Exactly what the text writer named: the chunk numbers of its lines depend on it.
         if (!QV_ParamStyle::isBinary(record.style) || !(record.flags & k_statePending)) continue;
         if (record.flags & (k_hidden | k_displayOnly)) continue;
-        record.flags &= ~k_statePending;
+        QV_setStatePending(record, false);
         int32_t capacity = static_cast<int32_t>(record.maxValue);
         if (capacity < 0) capacity = 0;
         QV_BinaryChunkHeader header{QV_BinaryChunkHeader::kTag, capacity, record.minValue, record.defaultValue};

@@ -11,6 +11,7 @@
 #include "VoxarumFrame/QV_PatchStateHost.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
 #include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/QV_StatePendingMark.h"
 #include "VoxarumFrame/QV_STD_Text.h"
 #include "VoxarumFrame/QV_StandardOutput.h"
 
@@ -200,7 +201,7 @@ void TextWriter::writeParameter(int32_t id, QV_ParameterInfo& record) {
             if (comments) line("%s=%d\t\t\t\t// binary data for %s\n", record.shortName, chunkCounter, record.longName);
             else line("%s=%d\n", record.shortName, chunkCounter);
             ++chunkCounter;
-            record.flags |= QV_ParamFlag::k_statePending;
+            QV_setStatePending(record, true);
             break;
         case QV_ParamStyle::k_target: {
             int32_t target = static_cast<int32_t>(value);
@@ -241,7 +242,7 @@ void TextWriter::run() {
     QV_ParameterInfo* table = core->stateTable();
     // Marks left by a run that wrote no binary block must not reach the next block.
     for (int32_t id = 0; table && id < count; ++id)
-        if (QV_ParamStyle::isBinary(table[id].style)) table[id].flags &= ~QV_ParamFlag::k_statePending;
+        if (QV_ParamStyle::isBinary(table[id].style)) QV_setStatePending(table[id], false);
 
     for (int32_t id = 0; table && id < count; ++id) {
         QV_ParameterInfo& record = table[id];
