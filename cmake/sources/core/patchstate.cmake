@@ -9,4 +9,5 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_PatchTextWriter.cpp
   VoxarumFrame/QV_PatchStateText.cpp
   VoxarumFrame/QV_ParamKeyWords.cpp
+  VoxarumFrame/QV_AudioManStateHost.cpp
 )
