@@ -6,4 +6,4 @@ voxarum_test(test_patchstate SOURCES
   VoxarumFrame/StateTextTest.cpp
   VoxarumFrame/ParamKeyWordsTest.cpp
 )
-voxarum_test(test_patchstate_audioman SOURCES VoxarumFrame/AudioManStateHostTest.cpp)
+voxarum_test(test_patchstate_engine SOURCES VoxarumFrame/AudioManStateHostTest.cpp VoxarumFrame/PatchStateEngineTest.cpp)

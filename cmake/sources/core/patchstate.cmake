@@ -10,4 +10,5 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_PatchStateText.cpp
   VoxarumFrame/QV_ParamKeyWords.cpp
   VoxarumFrame/QV_AudioManStateHost.cpp
+  VoxarumFrame/QV_ParaManState.cpp
 )
