@@ -4,28 +4,18 @@
 #include <vector>
 
 #include "VoxarumFrame/AudioManFixture.h"
-#include "VoxarumFrame/QV_AudioManCoreHost.h"
+#include "VoxarumFrame/CoreAudioMan.h"
 #include "VoxarumFrame/QV_AudioManStateHost.h"
 #include "VoxarumFrame/QV_BinaryText.h"
 #include "VoxarumFrame/QV_ParaManState.h"
 
 namespace {
 
-class StateAudioMan : public TestAudioMan {
-public:
-    using TestAudioMan::TestAudioMan;
-    QV_ParameterCoreAccess* createParameterCore(int32_t, int32_t, int32_t) override {
-        realCore = new QV_EngineParameterCore(*this, 0, 0, 0);
-        return realCore;
-    }
-    QV_EngineParameterCore* realCore = nullptr;
-};
-
 class PatchStateEngine : public AudioManFixture {
 protected:
     void SetUp() override {
         AudioManFixture::SetUp();
-        man = std::make_unique<StateAudioMan>(kTestId);
+        man = std::make_unique<CoreAudioMan>(kTestId);
         man->engage();
         host = std::make_unique<QV_AudioManStateHost>(man.get());
         bridge = std::make_unique<QV_ParaManState>(man->realCore, host.get());
@@ -39,7 +29,7 @@ protected:
     int32_t idOf(const char* module, const char* parameter) { return man->findParameter(module, parameter)->ParamID; }
 
     LogCapture log;
-    std::unique_ptr<StateAudioMan> man;
+    std::unique_ptr<CoreAudioMan> man;
     std::unique_ptr<QV_AudioManStateHost> host;
     std::unique_ptr<QV_ParaManState> bridge;
 };
