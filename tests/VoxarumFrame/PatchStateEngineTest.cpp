@@ -5,7 +5,6 @@
 
 #include "VoxarumFrame/AudioManFixture.h"
 #include "VoxarumFrame/CoreAudioMan.h"
-#include "VoxarumFrame/QV_AudioManStateHost.h"
 #include "VoxarumFrame/QV_BinaryText.h"
 #include "VoxarumFrame/QV_ParaManState.h"
 
@@ -17,12 +16,9 @@ protected:
         AudioManFixture::SetUp();
         man = std::make_unique<CoreAudioMan>(kTestId);
         man->engage();
-        host = std::make_unique<QV_AudioManStateHost>(man.get());
-        bridge = std::make_unique<QV_ParaManState>(man->realCore, host.get());
+        bridge = &man->realCore->getStateCode();
     }
     void TearDown() override {
-        bridge.reset();
-        host.reset();
         man.reset();
         AudioManFixture::TearDown();
     }
@@ -30,8 +26,7 @@ protected:
 
     LogCapture log;
     std::unique_ptr<CoreAudioMan> man;
-    std::unique_ptr<QV_AudioManStateHost> host;
-    std::unique_ptr<QV_ParaManState> bridge;
+    QV_ParaManState* bridge = nullptr;
 };
 
 TEST_F(PatchStateEngine, StateTextNamesEveryModuleAndCarriesTheCoresTexts) {
