@@ -142,7 +142,8 @@ TEST_F(ParamKeyWordsTest, WritesCutIntegersTowardsZeroAndReportTheirErrors) {
 
 TEST_F(ParamKeyWordsTest, MethodCallsWithoutATakerFail) {
     EXPECT_EQ(call("reset"), std::make_pair(false, std::string()));
-    EXPECT_EQ(call("Osc.Nope.x"), std::make_pair(false, std::string("ERROR: Can't find method for Nope in Module Osc\n")));
+    EXPECT_EQ(call("Osc.Nope.x"),
+              std::make_pair(false, std::string("ERROR: Can't find method for Nope in Module Osc\n")));
     EXPECT_EQ(call("Osc.Pitch.x"),
               std::make_pair(false, std::string("ERROR: No method for Osc.Pitch.x\nERROR: No method for Osc.Pitch\n")));
     EXPECT_EQ(call("Osc.Curve.reset").first, false);

@@ -22,7 +22,9 @@ protected:
         man.reset();
         AudioManFixture::TearDown();
     }
-    int32_t idOf(const char* module, const char* parameter) { return man->findParameter(module, parameter)->ParamID; }
+    int32_t idOf(const char* module, const char* parameter) {
+        return man->findParameter(module, parameter)->ParamID;
+    }
 
     LogCapture log;
     std::unique_ptr<CoreAudioMan> man;
@@ -38,7 +40,8 @@ TEST_F(PatchStateEngine, StateTextNamesEveryModuleAndCarriesTheCoresTexts) {
     std::string product(man->getPluginInfo()->name);
     EXPECT_EQ(state.rfind("#pgm=Init\n#QV=" + product + "\n#Vers=0\n#Endian=little\n#nm=", 0), 0u) << state;
     EXPECT_NE(state.find("#cm=PCore\n"), std::string::npos);
-    EXPECT_NE(state.find("#cm=Alpha\nP0=1.00\nP1=7.50\n#cm=Beta\nP0=1.00\nP1=1.00\nP2=1.00\n"), std::string::npos) << state;
+    const std::string modules = "#cm=Alpha\nP0=1.00\nP1=7.50\n#cm=Beta\nP0=1.00\nP1=1.00\nP2=1.00\n";
+    EXPECT_NE(state.find(modules), std::string::npos) << state;
 
     // The patch file name travels as binary data: the number on its line names its chunk.
     size_t line = state.find("\nPFile=");

@@ -6,4 +6,7 @@ voxarum_test(test_patchstate SOURCES
   VoxarumFrame/StateTextTest.cpp
   VoxarumFrame/ParamKeyWordsTest.cpp
 )
-voxarum_test(test_patchstate_engine SOURCES VoxarumFrame/AudioManStateHostTest.cpp VoxarumFrame/PatchStateEngineTest.cpp)
+voxarum_test(test_patchstate_engine SOURCES
+  VoxarumFrame/AudioManStateHostTest.cpp
+  VoxarumFrame/PatchStateEngineTest.cpp
+)
