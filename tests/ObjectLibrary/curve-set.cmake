@@ -1,0 +1,9 @@
+voxarum_test(test_curve_set
+  SOURCES
+    ObjectLibrary/QV_UnorderedSplineCurveSetTest.cpp
+    ObjectLibrary/QV_UnorderedSplineCurveMorphTest.cpp
+  LIBS talvin_engine)
+voxarum_test(test_lock_free
+  SOURCES
+    VoxarumFrame/QV_LockFreeTest.cpp
+  CONCURRENCY)
