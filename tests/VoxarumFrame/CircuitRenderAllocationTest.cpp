@@ -1,0 +1,62 @@
+// Steady rendering through circuits must not touch the heap: every operator new is counted while armed.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "VoxarumFrame/EngineTestSupport.h"
+#include "VoxarumFrame/QV_EventType.h"
+#include "VoxarumFrame/QV_MainLoopCircuit.h"
+#include "support/LogCapture.h"
+
+namespace {
+std::atomic<bool> armed{false};
+std::atomic<int> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (armed.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+TEST(CircuitRenderAllocation, SteadyRenderingAllocatesNothing) {
+    LogCapture log;
+    TestEngine engine;
+    auto* main = new QV_MainLoopCircuit(&engine.audioMan, 2, 0);
+    auto* voices = new QV_CircuitObject(&engine.audioMan, "VCC: Voices", 2, 0);
+    auto* processor = new AddingProcessor(&engine.audioMan, "MM1: Matrix 1");
+    auto* osc = new TestModule(&engine.audioMan, "Osc: Osc", 4, 1);
+    auto* delay = new TestModule(&engine.audioMan, "Delay: Delay", 1);
+    delay->flags |= QV_ModuleFlag::k_hasActiveSwitch;
+    voices->add(osc);
+    main->add(processor);
+    main->add(voices);
+    main->add(delay);
+    engine.engage(main);
+    processor->amount = 0.25f;
+    processor->bindTo(osc, 0);
+
+    armed = true;
+    for (int block = 0; block < 20; ++block) {
+        main->buildRunList(&engine.rootRecord(), engine.pb);
+        main->setControllerValue(QVET_ModWheel, 0, 0.0f, block % 2 ? 1.0f : 0.0f);
+        if (block == 5 || block == 9) {
+            *static_cast<int32_t*>(main->getParameterPointer(3)) = block == 5 ? 0 : 1;
+            main->parameterChanged(3);
+        }
+        for (int chunk = 0; chunk < 4; ++chunk) engine.runChunk();
+    }
+    armed = false;
+    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(log.text(), "");
+    EXPECT_GT(osc->runs, 0);
+    EXPECT_EQ(processor->applications, osc->runs);
+}
+
+}  // namespace
