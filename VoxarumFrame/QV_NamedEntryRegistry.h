@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide table of named value lists (menus such as "OscFXMenu" or "ModulationMenu"). Engine source
 // files register their lists while the program loads; afterwards the table does not change and is read from any
-// thread without a lock. Adding may move the entries, so pointers handed out stay valid only until the next add.
+// thread without a lock. Entries never move, so the pointers handed out stay valid for the program's run.
 
 #include <optional>
 #include <string>

@@ -1,13 +1,16 @@
-#include "QV_View/QV_NamedEntryRegistry.h"
+#include "VoxarumFrame/QV_NamedEntryRegistry.h"
+
+#include <deque>
 
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_STD_Text.h"
 
 namespace {
 
-// Made on first use, so that registrations from other files' load-time initialisers always find it.
-std::vector<QV_NamedEntryRegistry::Entry>& registry() {
-    static std::vector<QV_NamedEntryRegistry::Entry> entries;
+// Made on first use, so that registrations from other files' load-time initialisers always find it. A deque
+// keeps every entry where it is when later lists are added, so a pointer kept since loading stays good.
+std::deque<QV_NamedEntryRegistry::Entry>& registry() {
+    static std::deque<QV_NamedEntryRegistry::Entry> entries;
     return entries;
 }
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "QV_View/QV_NamedEntryRegistry.h"
+#include "VoxarumFrame/QV_NamedEntryRegistry.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 
 using Registry = QV_NamedEntryRegistry;
@@ -15,11 +15,11 @@ Registry::Entry* steps() {
 }  // namespace
 
 TEST(NamedEntryRegistry, FindFallsBackToTheUnqualifiedList) {
-    // Pointers last only until the next registration, so the lists are looked up after both.
-    Registry::add("test.find", {{1, "a"}});
+    Registry::Entry* first = Registry::add("test.find", {{1, "a"}});
     Registry::add("test.find", {{2, "b"}});
-    Registry::Entry* first = Registry::find("test.find", "");
-    ASSERT_NE(first, nullptr);
+    for (int i = 0; i < 100; ++i) Registry::add("test.filler", {{i, "x"}});
+    // Entries stay where they are while later lists come in.
+    EXPECT_EQ(Registry::find("test.find", ""), first);
     EXPECT_EQ(first->items[0].key, 1);
     EXPECT_EQ(Registry::find("test.find", "some provider"), first);
     EXPECT_EQ(Registry::find("test.unknown", ""), nullptr);
