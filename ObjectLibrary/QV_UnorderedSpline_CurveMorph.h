@@ -58,6 +58,11 @@ public:
     QV_UnorderedSpline_CurveMorph(const QV_UnorderedSpline_CurveMorph&) = delete;
     QV_UnorderedSpline_CurveMorph& operator=(const QV_UnorderedSpline_CurveMorph&) = delete;
 
+    // The active curves of a position list, stably sorted by position; returns their count (at most count).
+    static int getSortedActiveCurves(const QV_CurvePosition* positions, int count, int* out) {
+        return QV_CurveMorphChain::getSortedActiveCurves(positions, count, out);
+    }
+
     // Takes the set's active curves and positions; copies only the curves that changed.
     virtual void updateMorphs(const QV_UnorderedSpline_CurveSet& curveSet) {
         QV_CurveMorphChain::updateMorphs(curveSet, N, working_.get(), records_.get(), chainIndexes_,
