@@ -6,6 +6,10 @@
 
 namespace QV_CurveMorphChain {
 
+namespace {
+constexpr int kMaxChain = 256;
+}  // namespace
+
 int getSortedActiveCurves(const QV_CurvePosition* positions, int count, int* out) {
     int n = 0;
     for (int i = 0; i < count; ++i) {
@@ -36,16 +40,23 @@ UnoSpline::UNO_MorphLogic* MorphRecord::logicFor(int32_t morphType) {
 void updateMorphs(const QV_UnorderedSpline_CurveSet& curveSet, int maxCurves, UnoSpline::Array* working,
                   MorphRecord* records, int* chainIndexes, float* chainPositions, int& currentNumCurves) {
     const QV_CurvePosition* positions = curveSet.positions();
-    const int count = getSortedActiveCurves(positions, std::min(curveSet.numCurves(), maxCurves), chainIndexes);
+    const int count =
+        getSortedActiveCurves(positions, std::min({curveSet.numCurves(), maxCurves, kMaxChain}), chainIndexes);
     currentNumCurves = count;
     if (count < 2) QV_STD::printMessage("currentNumCurves < 2");
     if (count == 0) return;
 
+    // Only pairs that gained a partner or lost a curve's shape are paired anew; dragging one curve in the editor
+    // then re-pairs at most the two pairs it belongs to.
+    bool copied[kMaxChain] = {};
     for (int i = 0; i < count; ++i) {
         const int index = chainIndexes[i];
         chainPositions[i] = positions[index].position;
         const UnoSpline::Array& current = curveSet.curve(index);
-        if (UnoSpline::differs(current, working[index])) working[index] = current;
+        if (UnoSpline::differs(current, working[index])) {
+            working[index] = current;
+            copied[index] = true;
+        }
     }
 
     for (int i = 0; i + 1 < count; ++i) {
@@ -57,6 +68,9 @@ void updateMorphs(const QV_UnorderedSpline_CurveSet& curveSet, int maxCurves, Un
         QV_ASSERT(targetIndex < maxCurves, "targetIndex < MAX_NUM_CURVES_MORPHED");
 
         MorphRecord& record = records[sourceIndex];
+        if (record.pairedTarget == targetIndex && record.selected && !copied[sourceIndex] && !copied[targetIndex])
+            continue;
+        record.pairedTarget = targetIndex;
         record.data.setCurves(working[sourceIndex], working[targetIndex]);
         const int32_t morphType = working[sourceIndex].MorphType;
         if (UnoSpline::UNO_MorphLogic* logic = record.logicFor(morphType)) record.selected = logic;

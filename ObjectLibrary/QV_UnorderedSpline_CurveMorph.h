@@ -29,6 +29,7 @@ struct MorphRecord {
     UnoSpline::ClosestXY_Morph closestXY;
     UnoSpline::PeaksAndValleys_Morph peaksAndValleys;
     UnoSpline::UNO_MorphLogic* selected = nullptr;
+    int pairedTarget = -1;  // the curve this record was last paired with; -1 never
 
     // The logic of a morph type, null for an unknown type.
     UnoSpline::UNO_MorphLogic* logicFor(int32_t morphType);

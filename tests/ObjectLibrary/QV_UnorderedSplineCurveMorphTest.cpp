@@ -169,3 +169,28 @@ TEST(CurveMorphChain, UpdateTakesChangedCurvesOnly) {
     EXPECT_EQ(f.chain->workingCurve(4).count, 0);
     EXPECT_TRUE(hasPositions(*f.chain->getMorphedCurve(100), {{0, 0.4f}, {1, 0.6f}}));
 }
+
+TEST(CurveMorphChain, PairsFollowChangedCurvesAndNewOrder) {
+    Fixture f;
+    const UnoSpline::Array a = curve({{0, 0}, {0.5f, 1}, {1, 0}});
+    UnoSpline::Array b = curve({{0, 1}, {0.5f, 0}, {1, 1}});
+    b.MorphType = 1;
+    curvesettest::store(*f.set, 1, a);
+    curvesettest::store(*f.set, 2, b);
+    curvesettest::store(*f.set, 3, curve({{0, 0.5f}, {1, 0.5f}}));
+    curvesettest::activate(*f.set, {{0, 0}, {1, 50}, {2, 100}});
+    f.chain->updateMorphs(*f.set);
+
+    // The first pair's target changes: its morph must use the new target.
+    const UnoSpline::Array b2 = curve({{0, 0.8f}, {0.3f, 0.1f}, {0.6f, 0.7f}, {1, 0.8f}});
+    curvesettest::store(*f.set, 2, b2);
+    f.chain->updateMorphs(*f.set);
+    EXPECT_TRUE(samePoints(*f.chain->getMorphedCurve(25), *direct<UnoSpline::PeaksAndValleys_Morph>(a, b2, 0.5f)));
+
+    // New order without new curves: the pairs follow the positions.
+    curvesettest::activate(*f.set, {{0, 100}, {1, 0}, {2, 50}});
+    f.chain->updateMorphs(*f.set);
+    const UnoSpline::Array c = f.set->curve(2);
+    EXPECT_TRUE(samePoints(*f.chain->getMorphedCurve(75), *direct<UnoSpline::PeaksAndValleys_Morph>(c, a, 0.5f)));
+    EXPECT_TRUE(samePoints(*f.chain->getMorphedCurve(20), *direct<UnoSpline::PointByPoint_Morph>(b2, c, 0.4f)));
+}
