@@ -1,6 +1,7 @@
 #include "Projects/Talvin3/Talvin3_Oscillator.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -17,6 +18,13 @@ constexpr int32_t kRetriggerEvent = 32;
 constexpr std::align_val_t kPlotVoiceAlignment{64};
 
 void copyName(char* field, size_t size, const char* text) { QV_STD::snprintf(field, size, "%s", text); }
+
+// Parameter changes may arrive on another thread than the voices that consume the flags; a flag is one word
+// either way, and what it announces travels by its own hand-over.
+template <typename T>
+void raise(T& flag) {
+    std::atomic_ref<T>(flag).store(T(1), std::memory_order_relaxed);
+}
 
 }  // namespace
 
@@ -88,7 +96,7 @@ OscillatorVoiceState* Talvin3_Oscillator::voiceState(int32_t voice) {
 }
 
 void Talvin3_Oscillator::markAllVoicesDirty() {
-    for (int32_t v = 0; v < voiceCount(); ++v) voiceState(v)->waveDirty = 1;
+    for (int32_t v = 0; v < voiceCount(); ++v) raise(voiceState(v)->waveDirty);
 }
 
 void Talvin3_Oscillator::reset() {
@@ -120,9 +128,9 @@ QV_ProcessFunction Talvin3_Oscillator::getProcessFunction(QV_ProcessBlock*) {
 void Talvin3_Oscillator::setSampleRate(QV_ProcessBlock*) {
     for (int32_t v = 0; v < voiceCount(); ++v) {
         OscillatorVoiceState* state = voiceState(v);
-        state->resetPending = 1;
+        raise(state->resetPending);
         for (int k = 0; k < 4; ++k) state->randomStates[k] = uint32_t(4 * v + k);
-        state->triggerPending = 1;
+        raise(state->triggerPending);
     }
 }
 
@@ -142,14 +150,14 @@ void Talvin3_Oscillator::handleGateValues(int32_t* voice, int32_t* state, float*
     if (!voice || !state || *state != 1) return;
     // The voice circuit sends only its own voices; anything else is ignored rather than written past the states.
     if (OscillatorVoiceState* s = voiceState(*voice)) {
-        s->resetPending = 1;
-        s->triggerPending = 1;
+        raise(s->resetPending);
+        raise(s->triggerPending);
     }
 }
 
 bool Talvin3_Oscillator::handleEvent(QV_MidiEvent& event, int32_t&) {
     if (event.type != kRetriggerEvent || event.id < 0) return false;
-    if (OscillatorVoiceState* s = voiceState(event.id)) s->triggerPending = 1;
+    if (OscillatorVoiceState* s = voiceState(event.id)) raise(s->triggerPending);
     return true;
 }
 

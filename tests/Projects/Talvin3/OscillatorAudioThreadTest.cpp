@@ -1,27 +1,16 @@
 // Pre-processing and morph rendering run on the audio thread: they must not touch the heap.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "ObjectLibrary/CurveTestSupport.h"
 #include "Projects/Talvin3/OscillatorTestSupport.h"
 #include "VoxarumFrame/QV_STD.h"
+#include "support/HeapCounter.h"
 
 namespace {
-std::atomic<long> gAllocations{0};
 void dropLog(void*, const char*) {}
 }  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 TEST(OscillatorAudioThread, PreProcessAndMorphsAllocateNothing) {
     osctest::Voices v;
@@ -38,14 +27,14 @@ TEST(OscillatorAudioThread, PreProcessAndMorphsAllocateNothing) {
     std::vector<float> out(2048);
 
     QV_STD::setLogSink(dropLog, nullptr);
-    const long before = gAllocations.load();
+    const long before = gHeapAllocations.load();
     v.osc->preProcess(v.engine.pb);
     v.osc->preProcess(v.engine.pb);
     for (float position : {0.0f, 15.0f, 45.0f, 75.0f, 90.0f}) {
         v.osc->curveMorph.renderWave(0, out.data(), position);
         v.osc->curveMorph.renderSpectrum(0, out.data(), position);
     }
-    const long during = gAllocations.load() - before;
+    const long during = gHeapAllocations.load() - before;
     QV_STD::setLogSink(nullptr, nullptr);
     EXPECT_EQ(during, 0);
     EXPECT_EQ(v.osc->curveMorph.morph.currentNumCurves, 4);
