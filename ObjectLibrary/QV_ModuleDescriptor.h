@@ -26,8 +26,13 @@ struct QV_ModuleDescriptor {
 };
 
 static_assert(sizeof(QV_ModuleDescriptor) == 188);
-static_assert(offsetof(QV_ModuleDescriptor, ownerName) == 12 && offsetof(QV_ModuleDescriptor, preListenSwitch) == 20);
-static_assert(offsetof(QV_ModuleDescriptor, curveSetName) == 28 && offsetof(QV_ModuleDescriptor, curveNamePattern) == 36);
-static_assert(offsetof(QV_ModuleDescriptor, positionsName) == 68 && offsetof(QV_ModuleDescriptor, preListenCurve) == 76);
-static_assert(offsetof(QV_ModuleDescriptor, guideModuleName) == 140 && offsetof(QV_ModuleDescriptor, guideNames) == 148);
-static_assert(offsetof(QV_ModuleDescriptor, smallestGrid) == 172 && offsetof(QV_ModuleDescriptor, curveKind) == 184);
+static_assert(offsetof(QV_ModuleDescriptor, ownerName) == 12);
+static_assert(offsetof(QV_ModuleDescriptor, preListenSwitch) == 20);
+static_assert(offsetof(QV_ModuleDescriptor, curveSetName) == 28);
+static_assert(offsetof(QV_ModuleDescriptor, curveNamePattern) == 36);
+static_assert(offsetof(QV_ModuleDescriptor, positionsName) == 68);
+static_assert(offsetof(QV_ModuleDescriptor, preListenCurve) == 76);
+static_assert(offsetof(QV_ModuleDescriptor, guideModuleName) == 140);
+static_assert(offsetof(QV_ModuleDescriptor, guideNames) == 148);
+static_assert(offsetof(QV_ModuleDescriptor, smallestGrid) == 172);
+static_assert(offsetof(QV_ModuleDescriptor, curveKind) == 184);

@@ -59,7 +59,8 @@ Talvin3_Oscillator::Talvin3_Oscillator(QV_AudioManServices* audioMan, const char
     copyName(descriptor.positionsName, sizeof descriptor.positionsName, "CrvPos");
     copyName(descriptor.preListenCurve, sizeof descriptor.preListenCurve, "PreList");
     copyName(descriptor.guideModuleName, sizeof descriptor.guideModuleName, Curves1->getShortName());
-    for (int g = 0; g < 3; ++g) QV_STD::snprintf(descriptor.guideNames[g], sizeof descriptor.guideNames[g], "Guide%d", g + 1);
+    for (int g = 0; g < 3; ++g)
+        QV_STD::snprintf(descriptor.guideNames[g], sizeof descriptor.guideNames[g], "Guide%d", g + 1);
     descriptor.smallestGrid = 4;
     descriptor.largestGrid = 32;
     descriptor.defaultGrid = 16;
@@ -179,11 +180,11 @@ void Talvin3_Oscillator::preProcess(QV_ProcessBlock* processBlock) {
 }
 
 Y3_OscFX* Talvin3_Oscillator::getFX(int32_t select) {
-    Y3_OscFX* const table[kNumFx] = {&fxFilter_,   &fxToneWorks_,       &fxGuideFilter_, &fxSparse_,   &fxSpectralFocus_,
-                                     &fxFormant_,  &fxSync_,            &fxSymmetry_,    &fxScrambler_, &fxDX_,
-                                     &fxPhaseDistortion_, &fxRephase_,  &fxWrap_,        &fxWindow_,   &fxZoom_,
-                                     &fxDualWave_, &fxSpectralDecay_,   &fxSpectralNoise_, &fxPosterize_, &fxTwinkles_,
-                                     &fxDissociate_};
+    Y3_OscFX* const table[kNumFx] = {
+        &fxFilter_,          &fxToneWorks_, &fxGuideFilter_, &fxSparse_,       &fxSpectralFocus_, &fxFormant_,
+        &fxSync_,            &fxSymmetry_,  &fxScrambler_,   &fxDX_,           &fxPhaseDistortion_,
+        &fxRephase_,         &fxWrap_,      &fxWindow_,      &fxZoom_,         &fxDualWave_,
+        &fxSpectralDecay_,   &fxSpectralNoise_, &fxPosterize_, &fxTwinkles_,   &fxDissociate_};
     return select >= 1 && select <= kNumFx ? table[select - 1] : nullptr;
 }
 

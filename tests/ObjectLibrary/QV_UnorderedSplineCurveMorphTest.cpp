@@ -79,7 +79,8 @@ TEST(CurveMorphChain, PositionOfTheMiddleCurveStartsTheSecondPair) {
     const UnoSpline::Array* at30 = f.chain->getMorphedCurve(30);
     EXPECT_EQ(f.chain->ringCounter(), 1u);  // a morph, not the working copy
     EXPECT_TRUE(samePoints(*at30, *direct<UnoSpline::ClosestX_Morph>(b, c, 0.0f)));
-    EXPECT_TRUE(samePoints(*f.chain->getMorphedCurve(29.999f), *direct<UnoSpline::PeaksAndValleys_Morph>(a, b, 29.999f / 30)));
+    EXPECT_TRUE(samePoints(*f.chain->getMorphedCurve(29.999f),
+                           *direct<UnoSpline::PeaksAndValleys_Morph>(a, b, 29.999f / 30)));
 }
 
 TEST(CurveMorphChain, EndsGiveWorkingCopiesWithoutARingEntry) {

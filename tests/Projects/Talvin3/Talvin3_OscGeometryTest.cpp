@@ -42,9 +42,11 @@ TEST(CurveSetModule, LayoutAndParameterRecords) {
         float max;
         uint32_t flags;
     };
-    const Expected table[] = {{0, "PreList", "PreListen", 516, 9328, 0x180}, {1, "Curve1", "Curve1", 516, 9328, 0x80},
-                              {16, "Curve16", "Curve16", 516, 9328, 0x80},   {17, "Guide1", "Guide1", 516, 9328, 0x80},
-                              {19, "Guide3", "Guide3", 516, 9328, 0x80},     {20, "CrvPos", "Curve Positions", 2564, 128, 0x80}};
+    const Expected table[] = {
+        {0, "PreList", "PreListen", 516, 9328, 0x180},  {1, "Curve1", "Curve1", 516, 9328, 0x80},
+        {16, "Curve16", "Curve16", 516, 9328, 0x80},    {17, "Guide1", "Guide1", 516, 9328, 0x80},
+        {19, "Guide3", "Guide3", 516, 9328, 0x80},      {20, "CrvPos", "Curve Positions", 2564, 128, 0x80},
+    };
     for (const Expected& e : table) {
         const QV_ParameterInfo* r = geo->getParameterInfo(e.index);
         ASSERT_NE(r, nullptr) << e.index;
@@ -111,7 +113,8 @@ TEST(CurveSetModule, GuideTablesFollowTheStoredGuide) {
     Y3O_CurveRender render;
     render.setSource(geo->guide(1), nullptr);
     render.renderWave(0, expectedWave.data(), 0);
-    for (int i = 0; i < 2048; i += 97) EXPECT_FLOAT_EQ(geo->guideWave(1)[i], std::clamp(expectedWave[i], -1.0f, 1.0f)) << i;
+    for (int i = 0; i < 2048; i += 97)
+        EXPECT_FLOAT_EQ(geo->guideWave(1)[i], std::clamp(expectedWave[i], -1.0f, 1.0f)) << i;
     for (int h : {1, 2, 3, 100, 512, 1024}) {
         const float x = float(std::log(double(h)) * 0.1 / std::log(2.0));
         EXPECT_FLOAT_EQ(geo->guideHarmonics(1)[h - 1], UnoSpline::getValueAt(sanitised, true, x)) << h;
