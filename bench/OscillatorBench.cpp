@@ -28,33 +28,39 @@ std::unique_ptr<Talvin3_Oscillator> fullChain() {
     return osc;
 }
 
+// A full chain, paired once, with the log kept quiet while the benchmark runs.
+struct PairedChain {
+    PairedChain() {
+        QV_STD::setLogSink(quietLog, nullptr);
+        osc = fullChain();
+        osc->preProcess(nullptr);
+    }
+    ~PairedChain() { QV_STD::setLogSink(nullptr, nullptr); }
+    std::unique_ptr<Talvin3_Oscillator> osc;
+};
+
 void BM_PreProcessUnchanged(benchmark::State& state) {
-    QV_STD::setLogSink(quietLog, nullptr);
-    auto osc = fullChain();
-    osc->preProcess(nullptr);
+    PairedChain chain;
+    Talvin3_Oscillator* osc = chain.osc.get();
     for (auto _ : state) osc->preProcess(nullptr);
-    QV_STD::setLogSink(nullptr, nullptr);
 }
 BENCHMARK(BM_PreProcessUnchanged);
 
 // A change flag without new curves: compares all sixteen, copies and re-pairs none.
 void BM_PreProcessFlagOnly(benchmark::State& state) {
-    QV_STD::setLogSink(quietLog, nullptr);
-    auto osc = fullChain();
-    osc->preProcess(nullptr);
+    PairedChain chain;
+    Talvin3_Oscillator* osc = chain.osc.get();
     for (auto _ : state) {
         osc->Curves1->markChanged();
         osc->preProcess(nullptr);
     }
-    QV_STD::setLogSink(nullptr, nullptr);
 }
 BENCHMARK(BM_PreProcessFlagOnly)->Unit(benchmark::kMicrosecond);
 
 // The editor drags one curve: it is copied and its two pairs are paired anew (includes the 0.5 us store).
 void BM_PreProcessOneCurveChanged(benchmark::State& state) {
-    QV_STD::setLogSink(quietLog, nullptr);
-    auto osc = fullChain();
-    osc->preProcess(nullptr);
+    PairedChain chain;
+    Talvin3_Oscillator* osc = chain.osc.get();
     UnoSpline::Array versions[2] = {benchCurve(64, 0.3f), benchCurve(64, 0.9f)};
     versions[0].MorphType = versions[1].MorphType = 4;
     int k = 0;
@@ -62,15 +68,13 @@ void BM_PreProcessOneCurveChanged(benchmark::State& state) {
         osc->Curves1->setParameterComplex(8, &versions[k ^= 1], int32_t(sizeof(UnoSpline::Array)));
         osc->preProcess(nullptr);
     }
-    QV_STD::setLogSink(nullptr, nullptr);
 }
 BENCHMARK(BM_PreProcessOneCurveChanged)->Unit(benchmark::kMicrosecond);
 
 // The chain's order is reversed: all fifteen pairs are paired anew.
 void BM_PreProcessAllPairs(benchmark::State& state) {
-    QV_STD::setLogSink(quietLog, nullptr);
-    auto osc = fullChain();
-    osc->preProcess(nullptr);
+    PairedChain chain;
+    Talvin3_Oscillator* osc = chain.osc.get();
     QV_CurvePosition orders[2][16];
     for (int c = 0; c < 16; ++c) {
         orders[0][c] = {float(c), QV_CurvePosition::kActive};
@@ -81,27 +85,23 @@ void BM_PreProcessAllPairs(benchmark::State& state) {
         osc->Curves1->setParameterComplex(20, orders[k ^= 1], int32_t(sizeof orders[0]));
         osc->preProcess(nullptr);
     }
-    QV_STD::setLogSink(nullptr, nullptr);
 }
 BENCHMARK(BM_PreProcessAllPairs)->Unit(benchmark::kMicrosecond);
 
 void BM_MorphOnChain(benchmark::State& state) {
-    QV_STD::setLogSink(quietLog, nullptr);
-    auto osc = fullChain();
-    osc->preProcess(nullptr);
+    PairedChain chain;
+    Talvin3_Oscillator* osc = chain.osc.get();
     float position = 0.5f;
     for (auto _ : state) {
         benchmark::DoNotOptimize(osc->curveMorph.getMorphedCurve(position));
         position = position < 99.0f ? position + 3.3f : 0.5f;
     }
-    QV_STD::setLogSink(nullptr, nullptr);
 }
 BENCHMARK(BM_MorphOnChain)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderMorphedWave(benchmark::State& state) {
-    QV_STD::setLogSink(quietLog, nullptr);
-    auto osc = fullChain();
-    osc->preProcess(nullptr);
+    PairedChain chain;
+    Talvin3_Oscillator* osc = chain.osc.get();
     std::vector<float> out(2048);
     float position = 0.5f;
     for (auto _ : state) {
@@ -109,26 +109,23 @@ void BM_RenderMorphedWave(benchmark::State& state) {
         benchmark::DoNotOptimize(out.data());
         position = position < 99.0f ? position + 3.3f : 0.5f;
     }
-    QV_STD::setLogSink(nullptr, nullptr);
 }
 BENCHMARK(BM_RenderMorphedWave)->Unit(benchmark::kMicrosecond);
 
 void BM_StoreCurve(benchmark::State& state) {
-    QV_STD::setLogSink(quietLog, nullptr);
-    auto osc = fullChain();
+    PairedChain chain;
+    Talvin3_Oscillator* osc = chain.osc.get();
     const UnoSpline::Array curve = benchCurve(64, 2.0f);
     for (auto _ : state) osc->Curves1->setParameterComplex(5, &curve, int32_t(sizeof curve));
-    QV_STD::setLogSink(nullptr, nullptr);
 }
 BENCHMARK(BM_StoreCurve)->Unit(benchmark::kMicrosecond);
 
 // A guide also renders its wave and harmonic tables.
 void BM_StoreGuide(benchmark::State& state) {
-    QV_STD::setLogSink(quietLog, nullptr);
-    auto osc = fullChain();
+    PairedChain chain;
+    Talvin3_Oscillator* osc = chain.osc.get();
     const UnoSpline::Array guide = benchCurve(64, 2.0f);
     for (auto _ : state) osc->Curves1->setParameterComplex(17, &guide, int32_t(sizeof guide));
-    QV_STD::setLogSink(nullptr, nullptr);
 }
 BENCHMARK(BM_StoreGuide)->Unit(benchmark::kMicrosecond);
 
