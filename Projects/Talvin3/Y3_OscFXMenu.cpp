@@ -2,11 +2,13 @@
 
 namespace Y3_OscFXMenu {
 namespace {
-const QV_NamedEntryRegistry::Entry* const gEntry = QV_NamedEntryRegistry::add(kMenuName, items());
+// Registered while the program loads; looked up by name later, since adding lists may move entries.
+[[maybe_unused]] const bool gRegistered = QV_NamedEntryRegistry::add(kMenuName, items()) != nullptr;
 }  // namespace
 
 const std::vector<QV_NamedEntryRegistry::Item>& items() {
     static const std::vector<QV_NamedEntryRegistry::Item> list = {
+        // -1 "-" separates the families.
         {0, "none"},
         {-1, "-"},
         {3, "Curve Filter"}, {1, "Filter"}, {6, "Formant"}, {4, "Sparse"}, {5, "Spectral Focus"}, {2, "Tone Works"},
@@ -21,6 +23,6 @@ const std::vector<QV_NamedEntryRegistry::Item>& items() {
     return list;
 }
 
-const QV_NamedEntryRegistry::Entry* entry() { return gEntry; }
+const QV_NamedEntryRegistry::Entry* entry() { return QV_NamedEntryRegistry::find(kMenuName, std::string()); }
 
 }  // namespace Y3_OscFXMenu

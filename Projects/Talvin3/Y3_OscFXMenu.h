@@ -1,5 +1,5 @@
 #pragma once
-// The "FX" select values of an effect slot: their range and the menu "OscFXMenu" the slot's "FX" parameter shows.
+// The "FX" select values of an effect slot: their count and the menu "OscFXMenu" the slot's "FX" parameter shows.
 
 #include <vector>
 
@@ -11,7 +11,7 @@ constexpr int kFirstEffect = 1;
 constexpr int kLastEffect = 21;  // the internal lowpass has no select value
 constexpr const char* kMenuName = "OscFXMenu";
 
-// "none", then the four effect families apart by separators, each in alphabetical order.
+// The menu's items: "none", then the four effect families apart by separators, each in alphabetical order.
 const std::vector<QV_NamedEntryRegistry::Item>& items();
 // The entry registered under kMenuName when the program loaded.
 const QV_NamedEntryRegistry::Entry* entry();
