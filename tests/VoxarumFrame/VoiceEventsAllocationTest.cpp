@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "VoxarumFrame/VoiceCircuitTestSupport.h"
-#include "support/AllocationCounter.h"
+#include "support/HeapCounter.h"
 
 namespace {
 
@@ -11,8 +11,7 @@ TEST(VoiceEventsAllocation, NotesPedalAndAllNotesOffAllocateNothing) {
         VoiceCircuitFixture f(16, false);
         f.set(QV_VoiceCircuit::kVoices, 0);
         f.set(QV_VoiceCircuit::kMode, float(mode));
-        allocations = 0;
-        armed = true;
+        const long before = gHeapAllocations.load();
         for (int32_t round = 0; round < 4; ++round) {
             f.pedal(round % 2 == 1, round);
             for (int32_t k = 0; k < 12; ++k) {
@@ -25,8 +24,7 @@ TEST(VoiceEventsAllocation, NotesPedalAndAllNotesOffAllocateNothing) {
             f.circuit->processEvent(QVET_AllNotesOff, round, 500, 0, 0.0f, 0.0f);
             f.circuit->flushNoteCounts();
         }
-        armed = false;
-        EXPECT_EQ(allocations.load(), 0) << "mode " << mode;
+        EXPECT_EQ(gHeapAllocations.load() - before, 0) << "mode " << mode;
     }
 }
 
