@@ -1,11 +1,27 @@
 // Steady rendering through circuits must not touch the heap: every operator new is counted while armed.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "VoxarumFrame/EngineTestSupport.h"
 #include "VoxarumFrame/QV_EventType.h"
 #include "VoxarumFrame/QV_MainLoopCircuit.h"
-#include "support/AllocationCounter.h"
 #include "support/LogCapture.h"
+
+namespace {
+std::atomic<bool> armed{false};
+std::atomic<int> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (armed.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 

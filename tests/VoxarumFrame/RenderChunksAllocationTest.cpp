@@ -1,8 +1,8 @@
-// Steady chunked rendering with events must not touch the heap: every operator new is counted while armed.
+// Steady chunked rendering with events must not touch the heap: every operator new is counted.
 #include <gtest/gtest.h>
 
 #include "RenderChunksFake.h"
-#include "support/AllocationCounter.h"
+#include "support/HeapCounter.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -14,8 +14,7 @@ TEST(RenderChunksAllocation, BlocksWithEventsAllocateNothing) {
         audioMan.setHostBlock(aligned ? 256 : 100, 6);
         audioMan.reserveRecords(50);
         LogCapture log;
-        allocations = 0;
-        armed = true;
+        const long before = gHeapAllocations.load();
         for (int block = 0; block < 50; ++block) {
             // Below 17 note-ons per block nothing is logged.
             for (int i = 0; i < 200; ++i)
@@ -24,8 +23,7 @@ TEST(RenderChunksAllocation, BlocksWithEventsAllocateNothing) {
             audioMan.handOverEvents();
             audioMan.renderChunks(aligned);
         }
-        armed = false;
-        EXPECT_EQ(allocations.load(), 0) << aligned;
+        EXPECT_EQ(gHeapAllocations.load() - before, 0) << aligned;
         EXPECT_EQ(log.text(), "");
         EXPECT_GT(audioMan.link.events.size(), 0u);
     }

@@ -1,11 +1,27 @@
 // Steady rendering through the delay and the reverb must not touch the heap or the log.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
 #include "Projects/Talvin3/Crelk_Delay.h"
 #include "Projects/Talvin3/Crelk_Reverb.h"
 #include "Projects/Talvin3/EffectModuleSupport.h"
-#include "support/AllocationCounter.h"
 #include "support/LogCapture.h"
+
+namespace {
+std::atomic<bool> armed{false};
+std::atomic<int> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (armed.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
