@@ -11,9 +11,13 @@
 class CustomParamTable;
 class QV_IAudioPreferenceStore;
 
+// One entry of the MIDI banks: a preset file and the value snapshot taken after loading it.
 struct QV_MidiProgram {
-    std::string name;
+    std::string name;      // "bank:program name", at most 62 characters
     void* data = nullptr;  // tracked memory, freed with the program list
+    std::string path;
+    int32_t bank = 0;
+    int32_t program = 0;
 };
 
 struct QV_InstanceRec {
