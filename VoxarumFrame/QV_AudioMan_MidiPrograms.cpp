@@ -32,7 +32,8 @@ constexpr size_t kOutTextSize = 64;
 // Raised while a program selection reads a bank list; a replaced list is freed only at 0.
 std::atomic<int32_t> bankUseCounter{0};
 
-std::vector<std::string> listFolder(const fs::path& folder) { return QV_FilesystemSupport::list(folder, 2, false, 1); }
+// Full paths, folders included, hidden names skipped, sorted like the file viewer.
+std::vector<std::string> listFolder(const fs::path& folder) { return QV_FilesystemSupport::list(folder, 2, true, 1); }
 
 bool isFolder(const std::string& path) {
     boost::system::error_code error;
