@@ -4,6 +4,7 @@
 #include "VoxarumFrame/QV_AudioMan.h"
 #include "VoxarumFrame/QV_AudioObject.h"
 #include "VoxarumFrame/QV_MainLoopCircuit.h"
+#include "VoxarumFrame/QV_ModSourceName.h"
 #include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_NameBlock.h"
 #include "VoxarumFrame/QV_ParameterCoreAccess.h"
@@ -31,9 +32,9 @@ constexpr const char* kSourceAliases[][2] = {
     {"ADSR1", "Env1"},          {"ADSR2", "Env2"},      {"ADSR3", "Env3"},       {"ADSR4", "Env4"},
 };
 
-int32_t findSourceName(const QV_ValueName* names, int32_t count, const char* name) {
+int32_t findSourceName(const QV_ModSourceName* names, int32_t count, const char* name) {
     for (int32_t i = 0; i < count; ++i)
-        if (strncmp(names[i], name, sizeof(QV_ValueName)) == 0) return i;
+        if (strncmp(names[i].name, name, QV_ModSourceName::kNameSize) == 0) return i;
     return -1;
 }
 
@@ -143,7 +144,7 @@ std::string QV_AudioMan::getModuleName(int32_t moduleIndex) {
 
 int32_t QV_AudioMan::findModSource(const char* name) {
     int32_t count = 0;
-    const QV_ValueName* names = parameterCore ? parameterCore->getModSourceNames(&count) : nullptr;
+    const QV_ModSourceName* names = parameterCore ? parameterCore->getModSourceNames(&count) : nullptr;
     if (!names) {
         QV_STD::printMessage("can't not find modSource %s yet", name ? name : "");
         return 0;

@@ -4,6 +4,7 @@
 
 #include "VoxarumFrame/QV_AudioMan.h"
 #include "VoxarumFrame/QV_AudioObject.h"
+#include "VoxarumFrame/QV_ModSourceName.h"
 #include "VoxarumFrame/QV_ParameterCoreAccess.h"
 #include "VoxarumFrame/QV_ParameterInterfaceAccess.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
@@ -159,6 +160,6 @@ void QV_AudioMan::setParameterInterface(QV_ParameterInterfaceAccess* given) { pa
 
 const char* QV_AudioMan::getModSourceName(int32_t sourceIndex) {
     int32_t count = 0;
-    const QV_ValueName* names = parameterCore ? parameterCore->getModSourceNames(&count) : nullptr;
-    return names && sourceIndex >= 0 && sourceIndex < count ? names[sourceIndex] : "";
+    const QV_ModSourceName* names = parameterCore ? parameterCore->getModSourceNames(&count) : nullptr;
+    return names && sourceIndex >= 0 && sourceIndex < count ? names[sourceIndex].name : "";
 }

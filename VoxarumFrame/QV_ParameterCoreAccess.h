@@ -9,6 +9,7 @@ using QV_ValueName = char[32];
 
 class CustomParamTable;
 class QV_ParameterInterfaceAccess;
+struct QV_ModSourceName;
 class QV_AudioObject;
 struct QV_ParameterInfo;
 struct QV_ProcessBlock;
@@ -46,9 +47,8 @@ public:
 
     // Overrides point `list` at the value texts of the parameter (parameter numbering) and return their count.
     virtual int32_t getValueTextList(int32_t index, const QV_ValueName** list) { return 0; }
-    // Overrides return the modulation-source names (32 bytes each) and their count; null before the table
-    // exists.
-    virtual const QV_ValueName* getModSourceNames(int32_t* count) {
+    // Overrides return the modulation-source table and its count; null before the table exists.
+    virtual const QV_ModSourceName* getModSourceNames(int32_t* count) {
         *count = 0;
         return nullptr;
     }

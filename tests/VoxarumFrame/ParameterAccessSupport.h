@@ -13,6 +13,7 @@
 #include "VoxarumFrame/EngineTestSupport.h"
 #include "VoxarumFrame/QV_AudioMan.h"
 #include "VoxarumFrame/QV_InstanceRecs.h"
+#include "VoxarumFrame/QV_ModSourceName.h"
 #include "VoxarumFrame/QV_ParameterCoreAccess.h"
 #include "VoxarumFrame/QV_ParameterInterfaceAccess.h"
 #include "VoxarumFrame/QV_PluginDefinition.h"
@@ -101,9 +102,9 @@ public:
         *list = texts.empty() ? nullptr : reinterpret_cast<const QV_ValueName*>(names.data());
         return int32_t(texts.size());
     }
-    const QV_ValueName* getModSourceNames(int32_t* count) override {
+    const QV_ModSourceName* getModSourceNames(int32_t* count) override {
         *count = int32_t(sources.size());
-        return sources.empty() ? nullptr : reinterpret_cast<const QV_ValueName*>(sources.data());
+        return sources.empty() ? nullptr : sources.data();
     }
     float getParameterValue(int32_t index, bool published) override {
         QV_ParameterInfo* record = getParameterInfo(index, published);
@@ -184,7 +185,7 @@ public:
     std::vector<Parameter> parameters;
     std::vector<int32_t> automatable;
     std::map<int32_t, std::vector<Name>> nameLists;
-    std::vector<Name> sources;
+    std::vector<QV_ModSourceName> sources;
     std::vector<std::pair<int32_t, float>> sent;
     std::string state;
     std::string lastRead;

@@ -191,8 +191,8 @@ TEST_F(ParameterAccess, ModulationSourcesByNameAndOldName) {
     EXPECT_EQ(man.findModSource("ADSR1"), 0);
     EXPECT_TRUE(log.contains("can't not find modSource ADSR1 yet"));
     for (const char* name : {"none", "ADSR1", "ATouch", "Voice"}) {
-        ParamCore::Name entry{};
-        std::strncpy(entry.text, name, 31);
+        QV_ModSourceName entry{};
+        std::strncpy(entry.name, name, QV_ModSourceName::kNameSize - 1);
         core->sources.push_back(entry);
     }
     EXPECT_EQ(man.findModSource("Env1"), 1);

@@ -9,5 +9,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_AudioMan_State.cpp
   VoxarumFrame/QV_AudioMan_Presets.cpp
   VoxarumFrame/QV_AudioMan_MidiPrograms.cpp
+  VoxarumFrame/QV_EngineParameterCoreAccess.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC PkgConfig::LIBGIG msgpackc-cxx)
