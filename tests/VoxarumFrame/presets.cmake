@@ -5,3 +5,4 @@ voxarum_test(test_presets SOURCES
   VoxarumFrame/PresetFilesTest.cpp
   VoxarumFrame/MidiProgramsTest.cpp
 )
+voxarum_test(test_presets_allocation SOURCES VoxarumFrame/ParameterAccessAllocationTest.cpp)
