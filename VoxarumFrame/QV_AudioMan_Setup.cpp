@@ -17,34 +17,37 @@ constexpr uint32_t kAutomatableAndLearnable = k_automatable | k_assignable;
 
 const char* text(const char* name) { return name ? name : ""; }
 
+// The record a set-up operation changes; null after the operation's own log line, whose format takes the module
+// and then the parameter (or the other way round with `parameterFirst`).
+QV_ParameterInfo* target(QV_AudioMan& man, const char* module, const char* parameter, const char* missing,
+                         bool parameterFirst = false) {
+    QV_ParameterInfo* record = man.findParameter(module, parameter);
+    if (!record && missing)
+        QV_STD::printMessage(missing, parameterFirst ? text(parameter) : text(module),
+                             parameterFirst ? text(module) : text(parameter));
+    return record;
+}
+
 }  // namespace
 
 void QV_AudioMan::makeParameterPresetOnly(const char* module, const char* parameter) {
-    QV_ParameterInfo* record = findParameter(module, parameter);
-    if (!record) {
-        QV_STD::printMessage("ALERT! QV_AudioMan::makeParameterPresetOnly couldn't find %s %s", text(module),
-                             text(parameter));
-        return;
-    }
+    QV_ParameterInfo* record = target(*this, module, parameter,
+                                      "ALERT! QV_AudioMan::makeParameterPresetOnly couldn't find %s %s");
+    if (!record) return;
     record->flags = (record->flags & ~kAutomatableAndLearnable) | k_internal | k_noMidiLearn;
 }
 
 void QV_AudioMan::hideParameter(const char* module, const char* parameter) {
-    QV_ParameterInfo* record = findParameter(module, parameter);
-    if (!record) {
-        QV_STD::printMessage("ALERT! QV_AudioMan::hideParameter couldn't hide %s %s", text(module), text(parameter));
-        return;
-    }
+    QV_ParameterInfo* record = target(*this, module, parameter,
+                                      "ALERT! QV_AudioMan::hideParameter couldn't hide %s %s");
+    if (!record) return;
     record->flags = (record->flags & ~kAutomatableAndLearnable) | k_hidden | k_noMidiLearn;
 }
 
 void QV_AudioMan::hideParameterFromHostModulation(const char* module, const char* parameter) {
-    QV_ParameterInfo* record = findParameter(module, parameter);
-    if (!record) {
-        QV_STD::printMessage("ALERT! QV_AudioMan::hideParameterFromHostModulation couldn't hide %s %s", text(module),
-                             text(parameter));
-        return;
-    }
+    QV_ParameterInfo* record = target(*this, module, parameter,
+                                      "ALERT! QV_AudioMan::hideParameterFromHostModulation couldn't hide %s %s");
+    if (!record) return;
     if (!(record->flags2 & QV_ParamFlag2::k_hostModulatable))
         QV_STD::printMessage("Trying to make %s:%s not host modulatable, but it wasn't anyway", text(module),
                              text(parameter));
@@ -52,33 +55,24 @@ void QV_AudioMan::hideParameterFromHostModulation(const char* module, const char
 }
 
 void QV_AudioMan::hideParameterFromMIDILearn(const char* module, const char* parameter) {
-    QV_ParameterInfo* record = findParameter(module, parameter);
-    if (!record) {
-        QV_STD::printMessage("ALERT! QV_AudioMan::hideParameterFromMIDILearn couldn't hide %s %s", text(module),
-                             text(parameter));
-        return;
-    }
+    QV_ParameterInfo* record = target(*this, module, parameter,
+                                      "ALERT! QV_AudioMan::hideParameterFromMIDILearn couldn't hide %s %s");
+    if (!record) return;
     record->flags = (record->flags & ~k_assignable) | k_noMidiLearn;
 }
 
 void QV_AudioMan::makeParameterInternal(const char* module, const char* parameter, bool keepLearnable) {
-    QV_ParameterInfo* record = findParameter(module, parameter);
-    if (!record) {
-        QV_STD::printMessage("ALERT! QV_AudioMan::makeParameterInternal couldn't find %s %s", text(module),
-                             text(parameter));
-        return;
-    }
+    QV_ParameterInfo* record = target(*this, module, parameter,
+                                      "ALERT! QV_AudioMan::makeParameterInternal couldn't find %s %s");
+    if (!record) return;
     record->flags |= k_internal | k_hidden;
     record->flags &= ~(keepLearnable ? k_automatable : kAutomatableAndLearnable);
 }
 
 void QV_AudioMan::makeParameterInternal(const char* module, const char* parameter) {
-    QV_ParameterInfo* record = findParameter(module, parameter);
-    if (!record) {
-        QV_STD::printMessage("ALERT! QV_AudioMan::makeParameterInternal couldn't find %s %s", text(module),
-                             text(parameter));
-        return;
-    }
+    QV_ParameterInfo* record = target(*this, module, parameter,
+                                      "ALERT! QV_AudioMan::makeParameterInternal couldn't find %s %s");
+    if (!record) return;
     record->flags |= k_hidden;
 }
 
@@ -94,43 +88,31 @@ void QV_AudioMan::hideModuleParameters(const char* module) {
 }
 
 void QV_AudioMan::setParameterOrder(const char* module, const char* parameter, int32_t order) {
-    QV_ParameterInfo* record = findParameter(module, parameter);
-    if (!record) {
-        QV_STD::printMessage("Couldn't find parameter %s on module %s.", text(parameter), text(module));
-        return;
-    }
+    QV_ParameterInfo* record = target(*this, module, parameter, "Couldn't find parameter %s on module %s.", true);
+    if (!record) return;
     record->order = order;
 }
 
 void QV_AudioMan::setParameterRange(const char* module, const char* parameter, float minimum, float maximum,
                                     float defaultValue) {
-    QV_ParameterInfo* record = findParameter(module, parameter);
-    if (!record) {
-        QV_STD::printMessage("QV_AudioMan::setParameterRange couldn't find %s %s", text(module), text(parameter));
-        return;
-    }
+    QV_ParameterInfo* record = target(*this, module, parameter, "QV_AudioMan::setParameterRange couldn't find %s %s");
+    if (!record) return;
     record->minValue = minimum;
     record->maxValue = maximum;
     record->defaultValue = defaultValue;
 }
 
 void QV_AudioMan::setParameterRange(const char* module, const char* parameter, float minimum, float maximum) {
-    QV_ParameterInfo* record = findParameter(module, parameter);
-    if (!record) {
-        QV_STD::printMessage("QV_AudioMan::setParameterRange couldn't find %s %s", text(module), text(parameter));
-        return;
-    }
+    QV_ParameterInfo* record = target(*this, module, parameter, "QV_AudioMan::setParameterRange couldn't find %s %s");
+    if (!record) return;
     record->minValue = minimum;
     record->maxValue = maximum;
 }
 
 void QV_AudioMan::makeAutomatable(const char* module, const char* parameter, int32_t order) {
-    QV_ParameterInfo* record = findParameter(module, parameter);
-    if (!record) {
-        QV_STD::printMessage("QV_AudioMan::makeAutomatable Couldn't find param object %s %s", text(module),
-                             text(parameter));
-        return;
-    }
+    QV_ParameterInfo* record = target(*this, module, parameter,
+                                      "QV_AudioMan::makeAutomatable Couldn't find param object %s %s");
+    if (!record) return;
     record->flags |= k_automatable;
     if (order >= 0) record->order = order;
 }
@@ -140,22 +122,16 @@ void QV_AudioMan::makeNotAutomatable(const char* module, const char* parameter) 
 }
 
 void QV_AudioMan::setDefaultModulation(const char* module, const char* parameter, const char* source) {
-    QV_ParameterInfo* record = findParameter(module, parameter);
-    if (!record) {
-        QV_STD::printMessage("QV_AudioMan::setDefaultModulation Couldn't find param object %s %s", text(module),
-                             text(parameter));
-        return;
-    }
+    QV_ParameterInfo* record = target(*this, module, parameter,
+                                      "QV_AudioMan::setDefaultModulation Couldn't find param object %s %s");
+    if (!record) return;
     record->defaultValue = float(findModSource(source));
 }
 
 void QV_AudioMan::increaseMaxValue(const char* module, const char* parameter, int32_t amount) {
-    QV_ParameterInfo* record = findParameter(module, parameter);
-    if (!record) {
-        QV_STD::printMessage("QV_AudioMan::increaseMaxValue Couldn't find param object %s %s", text(module),
-                             text(parameter));
-        return;
-    }
+    QV_ParameterInfo* record = target(*this, module, parameter,
+                                      "QV_AudioMan::increaseMaxValue Couldn't find param object %s %s");
+    if (!record) return;
     record->maxValue += float(amount);
 }
 
@@ -165,12 +141,9 @@ void QV_AudioMan::setParameterDefault(QV_AudioObject* module, const char* parame
 }
 
 void QV_AudioMan::setParameterDefault(const char* module, const char* parameter, float value) {
-    QV_ParameterInfo* record = findParameter(module, parameter);
-    if (!record) {
-        QV_STD::printMessage("QV_AudioMan::setParameterDefault Couldn't find param object %s %s", text(module),
-                             text(parameter));
-        return;
-    }
+    QV_ParameterInfo* record = target(*this, module, parameter,
+                                      "QV_AudioMan::setParameterDefault Couldn't find param object %s %s");
+    if (!record) return;
     record->defaultValue = value;
 }
 
@@ -187,7 +160,8 @@ void QV_AudioMan::markHostModulatable(bool perVoice) {
         if (style != QV_ParamStyle::k_float && style != QV_ParamStyle::k_xy) continue;
         record->flags2 |= QV_ParamFlag2::k_hostModulatable;
         QV_AudioObject* owner = getModule(record->moduleID);
-        if (perVoice && owner && owner->getStateCopies() > 1) record->flags2 |= QV_ParamFlag2::k_hostModulatablePerVoice;
+        if (perVoice && owner && owner->getStateCopies() > 1)
+            record->flags2 |= QV_ParamFlag2::k_hostModulatablePerVoice;
     }
 }
 

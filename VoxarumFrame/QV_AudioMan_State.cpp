@@ -83,7 +83,9 @@ const char* QV_AudioMan::fetchStateInfo(int32_t* outLength) {
     return nullptr;
 }
 
-void QV_AudioMan::importStateInfo() { QV_STD::printMessage("Call to deprecated method QV_AudioMan::importStateInfo()"); }
+void QV_AudioMan::importStateInfo() {
+    QV_STD::printMessage("Call to deprecated method QV_AudioMan::importStateInfo()");
+}
 
 void QV_AudioMan::resetToDefaultPatch() {
     try {

@@ -29,12 +29,22 @@ struct BenchRoot {
     std::string path;
 };
 
-void BM_SetParameterValue(benchmark::State& state) {
+// An engaged audio manager over the engine's core and the id of one of its float parameters.
+struct EngineBench {
+    EngineBench() {
+        QV_InstanceRecs::releaseAll();
+        man.engage();
+        id = man.findParameter("Osc", "P3")->ParamID;
+    }
     BenchRoot root;
-    QV_InstanceRecs::releaseAll();
     EngineParamAudioMan man;
-    man.engage();
-    const int32_t id = man.findParameter("Osc", "P3")->ParamID;
+    int32_t id = 0;
+};
+
+void BM_SetParameterValue(benchmark::State& state) {
+    EngineBench bench;
+    QV_AudioMan& man = bench.man;
+    const int32_t id = bench.id;
     float value = 0;
     for (auto _ : state) {
         man.setParameterValue(id, false, value);
@@ -45,11 +55,9 @@ void BM_SetParameterValue(benchmark::State& state) {
 BENCHMARK(BM_SetParameterValue);
 
 void BM_SetParameterValueUnchanged(benchmark::State& state) {
-    BenchRoot root;
-    QV_InstanceRecs::releaseAll();
-    EngineParamAudioMan man;
-    man.engage();
-    const int32_t id = man.findParameter("Osc", "P3")->ParamID;
+    EngineBench bench;
+    QV_AudioMan& man = bench.man;
+    const int32_t id = bench.id;
     man.setParameterValue(id, false, 2.0f);
     for (auto _ : state) man.setParameterValue(id, false, 2.0f);
     state.SetItemsProcessed(state.iterations());
@@ -57,12 +65,8 @@ void BM_SetParameterValueUnchanged(benchmark::State& state) {
 BENCHMARK(BM_SetParameterValueUnchanged);
 
 void BM_ValueForText(benchmark::State& state) {
-    BenchRoot root;
-    QV_InstanceRecs::releaseAll();
-    EngineParamAudioMan man;
-    man.engage();
-    const int32_t id = man.findParameter("Osc", "P3")->ParamID;
-    for (auto _ : state) benchmark::DoNotOptimize(man.getValueForText(id, "1,5", false, true));
+    EngineBench bench;
+    for (auto _ : state) benchmark::DoNotOptimize(bench.man.getValueForText(bench.id, "1,5", false, true));
 }
 BENCHMARK(BM_ValueForText);
 
