@@ -79,9 +79,12 @@ void QV_AudioMan::createMidiPrograms() {
             }
         }
         // Publish the new list first; selections that began before it hold the counter until they are done.
+        // Sequentially consistent on both sides: a selection that raised the counter after this wait read it
+        // as 0 also sees the new list.
         std::unique_ptr<std::vector<QV_MidiProgram>> old = std::move(record->programs);
         record->programs = std::move(banks);
-        while (bankUseCounter.load(std::memory_order_acquire) != 0) std::this_thread::yield();
+        record->publishedPrograms.store(record->programs.get());
+        while (bankUseCounter.load() != 0) std::this_thread::yield();
         freePrograms(old.get());
     }
 
@@ -129,14 +132,14 @@ void QV_AudioMan::createMidiBank(const std::vector<std::string>& paths, int32_t 
 
 bool QV_AudioMan::setMidiProgram(int32_t program, char* outText) {
     QV_STD::printMessage("QV_AudioMan::setMidiProgram( int inProgram, char* outText )");
-    bankUseCounter.fetch_add(1, std::memory_order_acq_rel);
-    const std::vector<QV_MidiProgram>* banks = instanceRecord ? instanceRecord->programs.get() : nullptr;
+    bankUseCounter.fetch_add(1);
+    const std::vector<QV_MidiProgram>* banks = instanceRecord ? instanceRecord->publishedPrograms.load() : nullptr;
     const int32_t bank = getCurrentMidiBank();
     const QV_MidiProgram* found = nullptr;
     for (size_t i = 0; banks && i < banks->size() && !found; ++i)
         if ((*banks)[i].bank == bank && (*banks)[i].program == program) found = &(*banks)[i];
     if (!found || !parameterInterface) {
-        bankUseCounter.fetch_sub(1, std::memory_order_acq_rel);
+        bankUseCounter.fetch_sub(1);
         return false;
     }
     if (outText) {
@@ -148,6 +151,6 @@ bool QV_AudioMan::setMidiProgram(int32_t program, char* outText) {
     presetFade.store(0, std::memory_order_relaxed);
     parameterInterface->applySnapshot(static_cast<const uint8_t*>(found->data));
     presetFade.store(1, std::memory_order_relaxed);
-    bankUseCounter.fetch_sub(1, std::memory_order_acq_rel);
+    bankUseCounter.fetch_sub(1);
     return true;
 }

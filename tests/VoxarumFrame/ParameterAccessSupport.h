@@ -2,6 +2,7 @@
 // An engaged audio manager over a small parameter core that is also its parameter interface: records with
 // value texts, text parameters of the core ("PFile", "PFold", "DFold"), "PAGE", modulation-source names, a
 // line-based state text that refuses texts without its header, and compact snapshots.
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -165,6 +166,8 @@ public:
         return snapshot.data();
     }
     void applySnapshot(const uint8_t* data) override {
+        ++snapshotsApplied;
+        if (!applySnapshots) return;
         for (;;) {
             uint16_t size, id;
             std::memcpy(&size, data, 2);
@@ -191,9 +194,12 @@ public:
     std::string lastRead;
     std::vector<uint8_t> snapshot;
     int reads = 0;
+    // Off: snapshots are only counted (for tests that select programs on another thread).
+    bool applySnapshots = true;
+    std::atomic<int> snapshotsApplied{0};
 };
 
-// A product with the global modules "Osc: Oscillator" and "Filt: Filter".
+// A product with the global modules "Osc: Oscillator" and "Filt: Filter" (aliases "F" and "VCFiltr").
 class ParamAudioMan : public QV_AudioMan {
 public:
     using Declare = void (*)(ParamCore&);
@@ -204,7 +210,10 @@ public:
     }
     void createModules() override {
         addModule(new TestModule(this, "Osc: Oscillator"));
-        addModule(new TestModule(this, "Filt: Filter"));
+        auto* filter = new TestModule(this, "Filt: Filter");
+        filter->addAlias("F");
+        filter->addAlias("VCFiltr");
+        addModule(filter);
     }
     QV_ParameterCoreAccess* createParameterCore(int32_t, int32_t, int32_t) override {
         core = new ParamCore(this);

@@ -180,6 +180,12 @@ TEST_F(ParameterAccess, LookUpsByNameFollowAliases) {
     EXPECT_TRUE(log.contains("ALERT! QV_AudioMan::findParameter can't find Module ID " + std::to_string(filter) +
                              ":Wave"));
     EXPECT_EQ(man.findModuleInfo("FiltXYZ", 4), man.getModuleInfo(filter));
+    for (const char* alias : {"F", "VCFiltr"}) {
+        EXPECT_EQ(man.findModuleIndex(alias), filter) << alias;
+        EXPECT_EQ(man.findModuleInfo(alias, std::strlen(alias)), man.getModuleInfo(filter)) << alias;
+        EXPECT_EQ(man.findParameter(alias, "Time")->ParamID, id("Time")) << alias;
+    }
+    EXPECT_EQ(man.findModuleInfo("VCF", 3), nullptr);
     EXPECT_EQ(man.findModuleInfoByLongName("Filter"), man.getModuleInfo(filter));
     EXPECT_EQ(man.getModule(filter), man.findModuleByName("Filter"));
     EXPECT_EQ(man.getParameterIndexOfAutomatable(0), id("Time"));

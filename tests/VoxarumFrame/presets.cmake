@@ -6,3 +6,4 @@ voxarum_test(test_presets SOURCES
   VoxarumFrame/MidiProgramsTest.cpp
 )
 voxarum_test(test_presets_allocation SOURCES VoxarumFrame/ParameterAccessAllocationTest.cpp)
+voxarum_test(test_presets_threads SOURCES VoxarumFrame/MidiProgramsThreadsTest.cpp CONCURRENCY)
