@@ -22,19 +22,17 @@ void QV_EngineParameterCore::setComplex(int32_t index, const void* data, int32_t
     setParameterValueComplex(index, data, length);
 }
 
-// The patch text codec is not part of the core yet: saying so beats handing out an empty state as if it were one.
-const char* QV_EngineParameterCore::writeState(int32_t* outLength, bool, void*) {
-    *outLength = 0;
-    throw std::runtime_error("the parameter core has no state text writer");
+const char* QV_EngineParameterCore::writeState(int32_t* outLength, bool flag, void* extra) {
+    return stateCode.state().getStateInfo(outLength, flag ? 1 : 0, static_cast<const char*>(extra));
 }
 
+// The patch text reader is not part of the core yet: saying so beats reporting a state as loaded.
 void QV_EngineParameterCore::readState(const char*, int32_t, uint8_t) {
     throw std::runtime_error("the parameter core has no state text reader");
 }
 
 const uint8_t* QV_EngineParameterCore::getValueSnapshot(int32_t* outLength) {
-    *outLength = 0;
-    return nullptr;
+    return stateCode.state().getCompactState(outLength);
 }
 
-void QV_EngineParameterCore::applySnapshot(const uint8_t*) {}
+void QV_EngineParameterCore::applySnapshot(const uint8_t* snapshot) { stateCode.state().setCompactState(snapshot); }
