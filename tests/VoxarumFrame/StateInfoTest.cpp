@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "VoxarumFrame/EngineParameterAccess.h"
 #include "VoxarumFrame/ParameterAccessSupport.h"
 #include "support/LogCapture.h"
 
@@ -123,6 +124,35 @@ TEST_F(StateInfo, PresetAdaptersFillSixteenSlots) {
     EXPECT_EQ(man.findPresetAdapter("P15"), adapters[15].get());
     EXPECT_EQ(man.findPresetAdapter("P16"), nullptr);
     EXPECT_EQ(man.findPresetAdapter("p1"), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EngineStateInfo, TheEngineCoreWritesTheStateAndItsSnapshots) {
+    FreshInstanceRecords records;
+    EngineParamAudioMan man;
+    man.engage();
+    int32_t prepared = man.prepareStateInfo(nullptr);
+    int32_t length = 0;
+    const char* text = man.fetchStateInfo(&length);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(length, prepared);
+    EXPECT_GT(length, 0);
+    EXPECT_NE(std::string(text, size_t(length)).find("Osc"), std::string::npos);
+
+    QV_ParameterInterfaceAccess* access = man.getParameterInterface();
+    ASSERT_NE(access, nullptr);
+    const int32_t id = man.findParameter("Osc", "P3")->ParamID;
+    man.setParameterValue(id, false, 7);
+    int32_t size = 0;
+    const uint8_t* snapshot = access->getValueSnapshot(&size);
+    ASSERT_GT(size, 0);
+    std::vector<uint8_t> copy(snapshot, snapshot + size);
+    man.setParameterValue(id, false, 2);
+    access->applySnapshot(copy.data());
+    EXPECT_EQ(man.getParameterValue(id, false), 7);
 }
 
 }  // namespace
