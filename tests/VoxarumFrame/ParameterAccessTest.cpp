@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "VoxarumFrame/AudioManTestSupport.h"
 #include "VoxarumFrame/ParameterAccessSupport.h"
 #include "VoxarumFrame/QV_ModuleInfo.h"
 #include "support/LogCapture.h"
@@ -217,6 +218,40 @@ TEST_F(ParameterAccess, TheProviderForwardsToTheAudioManager) {
     EXPECT_FALSE(provider->hasBypassParameter());
     provider->setParameterValue(id("Time"), false, 3);
     EXPECT_EQ(provider->getParameterValue(id("Time"), false), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// "Convert Units" chooses between the unit of the record and its alternative unit.
+class ConvertUnitsAudioMan : public ParamAudioMan {
+public:
+    using ParamAudioMan::ParamAudioMan;
+    QV_IAudioPreferenceStore* obtainPreferenceStore(bool* created) override {
+        *created = true;
+        store = new FakeStore();
+        return store;
+    }
+    FakeStore* store = nullptr;
+};
+
+TEST(DisplayValueString, ConvertUnitsPicksTheAlternativeUnit) {
+    FreshInstanceRecords records;
+    ConvertUnitsAudioMan man([](ParamCore& core) {
+        QV_ParameterInfo record = QV_ParameterInfo::make("Rate", "Rate", k_float, 6, 0, 100, 50).withIndex(7);
+        core.add("Osc", record);
+        core.add("Osc", QV_ParameterInfo::make("Plain", "Plain", k_float, 6, 0, 100, 50));
+    });
+    man.engage();
+    ASSERT_NE(man.store, nullptr);
+    const int32_t rate = man.findParameterByName("Rate")->ParamID;
+    const int32_t plain = man.findParameterByName("Plain")->ParamID;
+    EXPECT_EQ(man.getDisplayValueString(rate, 0).format(), man.getValueString(rate, 0).format());
+    man.setPreference("Convert Units", "on");
+    EXPECT_EQ(man.getDisplayValueString(rate, 0).format(), man.getAlternativeValueString(rate, 7, 0).format());
+    EXPECT_EQ(man.getDisplayValueString(plain, 0).format(), man.getValueString(plain, 0).format());
+    EXPECT_EQ(man.getAlternativeValueString(rate, 3, 0).format(), "") << "a unit the parameter does not have";
 }
 
 }  // namespace
