@@ -139,7 +139,7 @@ bool QV_AudioMan::loadPreset(const char* path) {
         const std::string extension = extensionOf(file);
         if (extension == ".kfp") return setStateInfo(bytes, size, 0);
         if (extension == ".fxp") {
-            if (map.size() < kFxpHeaderSize) return false;
+            if (map.size() < kFxpHeaderSize) throw std::runtime_error("the file is shorter than a program header");
             return setStateInfo(bytes + kFxpHeaderSize, size - int32_t(kFxpHeaderSize), 0);
         }
         if (extension == ".nksf" || extension == ".nksfx") {

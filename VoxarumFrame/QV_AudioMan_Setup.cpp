@@ -168,7 +168,7 @@ void QV_AudioMan::markHostModulatable(bool perVoice) {
 void QV_AudioMan::setCurrentPage(int32_t page) {
     if (page == currentPage) return;
     currentPage = page;
-    QV_ParameterInfo* record = findParameter("PCore", "PAGE");
+    QV_ParameterInfo* record = findCoreParameter("PAGE");
     if (!record) return;
     setParameterValue(record->ParamID, false, float(page));
     if (hostCallback.load(std::memory_order_acquire)) {
