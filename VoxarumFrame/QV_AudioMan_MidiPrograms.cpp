@@ -40,6 +40,12 @@ bool isFolder(const std::string& path) {
     return fs::is_directory(path, error);
 }
 
+// Holds the counter raised for as long as a selection reads the list, however the selection ends.
+struct BankUse {
+    BankUse() { bankUseCounter.fetch_add(1); }
+    ~BankUse() { bankUseCounter.fetch_sub(1); }
+};
+
 void freePrograms(std::vector<QV_MidiProgram>* programs) {
     if (!programs) return;
     for (QV_MidiProgram& program : *programs)
@@ -72,10 +78,14 @@ void QV_AudioMan::createMidiPrograms() {
             record->bankNames = listing;
             const bool single = listing.size() == 1 && !isFolder(listing[0]);
             if (!listing.empty() && !single) {
-                createMidiBank(listing, 0, *banks);
-                int32_t bank = 1;
-                for (const std::string& entry : listing)
-                    if (isFolder(entry)) createMidiBank(listFolder(entry), bank++, *banks);
+                try {
+                    createMidiBank(listing, 0, *banks);
+                    int32_t bank = 1;
+                    for (const std::string& entry : listing)
+                        if (isFolder(entry)) createMidiBank(listFolder(entry), bank++, *banks);
+                } catch (const std::exception& failure) {
+                    QV_STD::printMessage("ERROR: createMidiPrograms stopped - %s", failure.what());
+                }
             }
         }
         // Publish the new list first; selections that began before it hold the counter until they are done.
@@ -132,16 +142,13 @@ void QV_AudioMan::createMidiBank(const std::vector<std::string>& paths, int32_t 
 
 bool QV_AudioMan::setMidiProgram(int32_t program, char* outText) {
     QV_STD::printMessage("QV_AudioMan::setMidiProgram( int inProgram, char* outText )");
-    bankUseCounter.fetch_add(1);
+    BankUse use;
     const std::vector<QV_MidiProgram>* banks = instanceRecord ? instanceRecord->publishedPrograms.load() : nullptr;
     const int32_t bank = getCurrentMidiBank();
     const QV_MidiProgram* found = nullptr;
     for (size_t i = 0; banks && i < banks->size() && !found; ++i)
         if ((*banks)[i].bank == bank && (*banks)[i].program == program) found = &(*banks)[i];
-    if (!found || !parameterInterface) {
-        bankUseCounter.fetch_sub(1);
-        return false;
-    }
+    if (!found || !parameterInterface) return false;
     if (outText) {
         size_t length = std::min(found->name.size(), kOutTextSize - 1);
         std::memcpy(outText, found->name.data(), length);
@@ -149,8 +156,13 @@ bool QV_AudioMan::setMidiProgram(int32_t program, char* outText) {
     }
     presetFadeGain.store(0.0f, std::memory_order_relaxed);
     presetFade.store(0, std::memory_order_relaxed);
-    parameterInterface->applySnapshot(static_cast<const uint8_t*>(found->data));
+    bool applied = true;
+    try {
+        parameterInterface->applySnapshot(static_cast<const uint8_t*>(found->data));
+    } catch (...) {
+        // Called from wrappers' event handling: nothing may unwind into the host.
+        applied = false;
+    }
     presetFade.store(1, std::memory_order_relaxed);
-    bankUseCounter.fetch_sub(1);
-    return true;
+    return applied;
 }
