@@ -2,7 +2,8 @@
 
 namespace Y3_OscFXMenu {
 namespace {
-const QV_NamedEntryRegistry::Entry* const gEntry = QV_NamedEntryRegistry::add(kMenuName, items());
+// Registered while the program loads; looked up by name later, since adding lists may move entries.
+[[maybe_unused]] const bool gRegistered = QV_NamedEntryRegistry::add(kMenuName, items()) != nullptr;
 }  // namespace
 
 const std::vector<QV_NamedEntryRegistry::Item>& items() {
@@ -22,6 +23,6 @@ const std::vector<QV_NamedEntryRegistry::Item>& items() {
     return list;
 }
 
-const QV_NamedEntryRegistry::Entry* entry() { return gEntry; }
+const QV_NamedEntryRegistry::Entry* entry() { return QV_NamedEntryRegistry::find(kMenuName, std::string()); }
 
 }  // namespace Y3_OscFXMenu
