@@ -1,4 +1,5 @@
 voxarum_test(test_osc_effects
   SOURCES
     Projects/Talvin3/Y3OscFXFrameworkTest.cpp
+    Projects/Talvin3/Y3OscFXSpectralFiltersTest.cpp
   LIBS talvin_engine)
