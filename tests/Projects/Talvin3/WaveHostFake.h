@@ -3,6 +3,7 @@
 // curve for every morph position and counts what the generation asks of it.
 
 #include <array>
+#include <atomic>
 #include <functional>
 
 #include "ObjectLibrary/UnoSpline_Array.h"
@@ -42,7 +43,7 @@ public:
     float rate = 44100.0f;
     int morphRequests = 0;
     float lastMorphRequest = -1.0f;
-    int curveMaths = -1;
+    std::atomic<int> curveMaths{-1};  // the voices and the plot set it from two threads
     int renders = 0;
     int lastRenderMethod = -1;
     std::function<void()> onMorph;
