@@ -72,6 +72,8 @@ public:
 
     // "WvUpd": climbs by 0.001 with every plotted update and wraps within 0..1.
     float waveUpdateCounter() const { return waveUpdates_.load(std::memory_order_relaxed); }
+    // Its storage, as the parameter pointer of "WvUpd" hands it to readers of plain floats.
+    void* waveUpdateCounterAddress() { return &waveUpdates_; }
     // Copies the plot tap out (the wave the plot shows before it becomes display values).
     void copyPlotTap(float* out) const;
 
@@ -102,6 +104,7 @@ private:
 
     std::atomic<float> plotTap_[kWaveSize];
     std::atomic<float> waveUpdates_{0.0f};
+    static_assert(sizeof(std::atomic<float>) == sizeof(float) && std::atomic<float>::is_always_lock_free);
     std::atomic<int64_t> lastVoiceRender_{0};
     std::atomic<int64_t> plotStamp_{0};
     std::atomic<int32_t> renderCounter_{0};
