@@ -1,0 +1,1 @@
+voxarum_bench(bench_delayreverb SOURCES DelayReverbBench.cpp LIBS talvin_engine)
