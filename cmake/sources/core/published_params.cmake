@@ -1,0 +1,4 @@
+target_sources(${VOXARUM_TARGET} PRIVATE
+  VoxarumFrame/QV_CustomParams.cpp
+  VoxarumFrame/QV_CustomParamsFile.cpp
+)
