@@ -116,6 +116,12 @@ TEST(ToneWorks, ModesAndTheirNeutralSettings) {
     expectGain(in, out, 1, 1.0f);
     expectGain(in, out, 511, 1.0f + 509.0f * 4.0f / 511.0f, 1e-4f);  // the peak, about 1 + 3.98
     EXPECT_EQ(nyquist(out), nyquist(in));
+    // Very high notes: the falling part starts at harmonic 0 or 1 with gain 1.
+    for (float limit : {0.5f, 1.5f, 2.5f, 3.5f}) {
+        out = run(fx, p, 1.0f, limit);
+        expectGain(in, out, 0, 1.0f);
+        expectGain(in, out, 1, 1.0f);
+    }
 
     p.toneType = Y3_OscFX_ToneWorks::Smoothness;
     out = run(fx, p, 1.0f, 100.0f);
