@@ -1,6 +1,5 @@
 target_sources(${VOXARUM_TARGET} PRIVATE
   Projects/Talvin3/Y3_OscFX.cpp
-  Projects/Talvin3/Y3_OscFXMenu.cpp
   Projects/Talvin3/Y3_OscFX_Filter.cpp
   Projects/Talvin3/Y3_OscFX_Formant.cpp
   Projects/Talvin3/Y3_OscFX_GuideFilter.cpp
