@@ -43,8 +43,8 @@ public:
     const UnoSpline::Array* preListenCurve() override { return &curve; }
     void setCurveMaths(int) override {}
     void noteRenderMethod(int) override {}
-    QV_FFT& fft() override { return fftObject; }
-    float sampleRate() override { return 48000.0f; }
+    QV_FFT& waveFFT() override { return fftObject; }
+    float waveSampleRate() override { return 48000.0f; }
 
     Y3_OscFX* effects[22] = {};
     Y3_OscFX_Filter filter;

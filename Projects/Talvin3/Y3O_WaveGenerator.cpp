@@ -80,13 +80,13 @@ void Y3O_WaveGenerator::generateWave(float* table, const Y3O_WaveParameters& par
                                      float cyclesPerSample, float morphPosition) {
     if (double(morphPosition) < kSmallestPosition) morphPosition = 0.0f;
     // The effects' harmonic limit counts harmonics below 22.05 kHz; the table is cut at the real Nyquist.
-    const float harmonics = host_.sampleRate() / 44100.0f * cyclesPerSample * float(kWaveSize);
+    const float harmonics = host_.waveSampleRate() / 44100.0f * cyclesPerSample * float(kWaveSize);
     const float harmonicLimit = 1024.0f / std::fmax(harmonics, 1.0f);
 
     const bool plot = (flags & Plot) != 0;
     alignas(16) float tap[kWaveSize];
 
-    Cycle cycle(host_.fft(), *this);
+    Cycle cycle(host_.waveFFT(), *this);
     renderSource(params, voice, flags, morphPosition, cycle);
 
     if (plot && params.plotSource == PreEffects) {

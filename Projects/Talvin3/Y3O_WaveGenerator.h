@@ -69,6 +69,7 @@ public:
     // Bookkeeping of the voice process calls and of the once-per-block pre-processing.
     void noteVoiceRender(int64_t chunkCounter);
     void notePreProcess() { preProcessCounter_.fetch_add(1, std::memory_order_acq_rel); }
+    int32_t preProcessCount() const { return preProcessCounter_.load(std::memory_order_acquire); }
 
     // "WvUpd": climbs by 0.001 with every plotted update and wraps within 0..1.
     float waveUpdateCounter() const { return waveUpdates_.load(std::memory_order_relaxed); }

@@ -28,6 +28,6 @@ public:
     // change).
     virtual void noteRenderMethod(int method) = 0;
     // The audio manager's FFT object; its transforms are reentrant.
-    virtual QV_FFT& fft() = 0;
-    virtual float sampleRate() = 0;
+    virtual QV_FFT& waveFFT() = 0;
+    virtual float waveSampleRate() = 0;
 };

@@ -8,6 +8,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Projects/Talvin3/Y3_OscFX_Sparse.cpp
   Projects/Talvin3/Y3_OscFX_SpectralFocus.cpp
   Projects/Talvin3/Y3_OscFX_ToneWorks.cpp
+  Projects/Talvin3/Talvin3_OscillatorWave.cpp
   Projects/Talvin3/Y3O_WaveGenerator.cpp
   Projects/Talvin3/Y3O_WavePlot.cpp
   Projects/Talvin3/Y3O_WaveSpectrum.cpp

@@ -32,8 +32,8 @@ public:
         ++renders;
         lastRenderMethod = method;
     }
-    QV_FFT& fft() override { return fftObject; }
-    float sampleRate() override { return rate; }
+    QV_FFT& waveFFT() override { return fftObject; }
+    float waveSampleRate() override { return rate; }
 
     std::array<Y3_OscFX*, 22> effects{};
     ConstantProvider provider;
