@@ -1,9 +1,6 @@
 // A steady wave update, with effects in both slots and the plot fed, must not touch the heap.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "ObjectLibrary/CurveTestSupport.h"
@@ -12,20 +9,8 @@
 #include "Projects/Talvin3/Y3_OscFX_Formant.h"
 #include "Projects/Talvin3/Y3_OscFX_GuideFilter.h"
 #include "Projects/Talvin3/Y3_OscFX_Sparse.h"
+#include "support/HeapCounter.h"
 #include "support/LogCapture.h"
-
-namespace {
-std::atomic<bool> armed{false};
-std::atomic<int> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (armed.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 using namespace oscfxtest;
 
@@ -67,8 +52,7 @@ TEST(WaveGeneratorAllocation, SteadyUpdatesAllocateNothing) {
         }
     };
     updates(30);  // first-use log lines (render method) happen here
-    armed = true;
+    const long before = gHeapAllocations.load();
     updates(300);
-    armed = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(gHeapAllocations.load() - before, 0);
 }
