@@ -1,0 +1,72 @@
+#include "Projects/Talvin3/Y3_OscFX_Wrap.h"
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+enum WrapType { kMirror = 0, kRotate = 1, kMultiply = 2, kClip = 3, kSoftclip = 4 };
+
+constexpr int kMirrorPasses = 19;
+constexpr int kRotatePasses = 11;
+
+float peakOf(const float* wave, int size) {
+    float peak = 0.0f;
+    for (int i = 0; i < size; ++i) peak = std::fmax(peak, std::fabs(wave[i]));
+    return peak;
+}
+
+// Comparisons leave NaN as it is, as the folding and the limiting do.
+float limitUnit(float v) {
+    if (v > 1.0f) v = 1.0f;
+    if (v < -1.0f) v = -1.0f;
+    return v;
+}
+
+}  // namespace
+
+void Y3_OscFX_Wrap::process(float* wave, const FxSlotParameters& params, FxSlotState&, float*, float amount, float) {
+    const float gain = 20.0f * amount;
+    switch (params.wrapType) {
+        case kMirror: {
+            const float peak = peakOf(wave, kWaveSize);
+            for (int i = 0; i < kWaveSize; ++i) {
+                float y = (gain + 1.0f) * wave[i];
+                for (int pass = 0; pass < kMirrorPasses; ++pass) {
+                    if (y > peak) y = 2.0f * peak - y;
+                    if (y < -peak) y = -2.0f * peak - y;
+                }
+                wave[i] = y;
+            }
+            break;
+        }
+        case kRotate: {
+            const float peak = peakOf(wave, kWaveSize);
+            for (int i = 0; i < kWaveSize; ++i) {
+                float y = (gain + 1.0f) * wave[i];
+                for (int pass = 0; pass < kRotatePasses; ++pass) {
+                    if (y > peak) y -= 2.0f * peak;
+                    if (y < -peak) y += 2.0f * peak;
+                }
+                wave[i] = y;
+            }
+            break;
+        }
+        case kMultiply: {
+            const float scale = 0.5f * peakOf(wave, kWaveSize) + gain;
+            for (int i = 0; i < kWaveSize; ++i) wave[i] = std::sin(wave[i] * scale * std::numbers::pi_v<float>);
+            break;
+        }
+        case kClip:
+            for (int i = 0; i < kWaveSize; ++i) wave[i] = limitUnit(gain * wave[i]);
+            break;
+        case kSoftclip:
+            for (int i = 0; i < kWaveSize; ++i) {
+                const float c = limitUnit(gain * wave[i]);
+                wave[i] = (2.0f - std::fabs(c)) * c;
+            }
+            break;
+        default:
+            break;
+    }
+}

@@ -1,0 +1,19 @@
+target_sources(${VOXARUM_TARGET} PRIVATE
+  Projects/Talvin3/Y3_OscFX_DX.cpp
+  Projects/Talvin3/Y3_OscFX_DecayTable.cpp
+  Projects/Talvin3/Y3_OscFX_Dissociate.cpp
+  Projects/Talvin3/Y3_OscFX_DualWave.cpp
+  Projects/Talvin3/Y3_OscFX_PhaseDistortion.cpp
+  Projects/Talvin3/Y3_OscFX_Posterize.cpp
+  Projects/Talvin3/Y3_OscFX_Rephase.cpp
+  Projects/Talvin3/Y3_OscFX_Scrambler.cpp
+  Projects/Talvin3/Y3_OscFX_SpectralDecay.cpp
+  Projects/Talvin3/Y3_OscFX_SpectralNoise.cpp
+  Projects/Talvin3/Y3_OscFX_Symmetry.cpp
+  Projects/Talvin3/Y3_OscFX_Sync.cpp
+  Projects/Talvin3/Y3_OscFX_Twinkles.cpp
+  Projects/Talvin3/Y3_OscFX_WaveReading.cpp
+  Projects/Talvin3/Y3_OscFX_Window.cpp
+  Projects/Talvin3/Y3_OscFX_Wrap.cpp
+  Projects/Talvin3/Y3_OscFX_Zoom.cpp
+)
