@@ -3,6 +3,7 @@
 #include <cstring>
 #include <utility>
 
+#include "Projects/Talvin3/Y3_OscFX_BlockMath.h"
 #include "Projects/Talvin3/Y3_OscFX_WaveReading.h"
 
 using namespace Y3_OscFX_WaveReading;
@@ -40,15 +41,19 @@ void Y3_OscFX_DX::process(float* wave, const FxSlotParameters& params, FxSlotSta
     if (mode > kExpNegative) return;
 
     const Rates rates = ratesOf(params.dxIndex);
+    // The transfer of every modulator sample first: the exponentials then run over the whole cycle at once.
+    float shaped[kWaveSize];
+    if (isExponential(mode)) {
+        Y3_OscFX_BlockMath::exponentialMinusOne(modulator, shaped, kWaveSize, mode == kExp ? 1.0f : -1.0f);
+    } else {
+        for (int j = 0; j < kWaveSize; ++j) shaped[j] = transfer(mode, modulator[j]);
+    }
     const float index = amount * 2048.0f * 10.0f;
     // The offset of 32 cycles keeps the phase positive for ordinary waves.
     const float offset = params.center * 0.01f * 2047.0f + 65536.0f;
-    const float shift = isExponential(mode) ? 1.0f : 0.0f;  // DX's exponentials start at 0 for a silent input
     float carrierPhase = 0.0f;
     for (int i = 0; i < kWaveSize; ++i) {
-        const float v = modulator[(rates.modulator * i) & kWaveMask];
-        const float t = transfer(mode, v) - shift;
-        wave[i] = read(carrier, t * index + carrierPhase + offset);
+        wave[i] = read(carrier, shaped[(rates.modulator * i) & kWaveMask] * index + carrierPhase + offset);
         carrierPhase += rates.carrier;
     }
 }

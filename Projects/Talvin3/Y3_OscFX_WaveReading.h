@@ -26,8 +26,8 @@ inline float read(const float* wave, float p) {
 // Limits every sample to -2..2 in place; the exponential transfers would overflow beyond it. NaN stays.
 inline void limitForExponential(float* wave) {
     for (int i = 0; i < kWaveSize; ++i) {
-        if (wave[i] > 2.0f) wave[i] = 2.0f;
-        if (wave[i] < -2.0f) wave[i] = -2.0f;
+        const float v = wave[i] > 2.0f ? 2.0f : wave[i];
+        wave[i] = v < -2.0f ? -2.0f : v;
     }
 }
 

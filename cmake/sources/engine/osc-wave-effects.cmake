@@ -1,4 +1,5 @@
 target_sources(${VOXARUM_TARGET} PRIVATE
+  Projects/Talvin3/Y3_OscFX_BlockMath.cpp
   Projects/Talvin3/Y3_OscFX_DX.cpp
   Projects/Talvin3/Y3_OscFX_DecayTable.cpp
   Projects/Talvin3/Y3_OscFX_Dissociate.cpp
@@ -17,3 +18,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Projects/Talvin3/Y3_OscFX_Wrap.cpp
   Projects/Talvin3/Y3_OscFX_Zoom.cpp
 )
+# The effects' per-sample selects and block maths run as vector code only when the compiler may evaluate both
+# sides of a select; no code here reads floating-point exception flags, so results stay the same.
+set_source_files_properties(
+  Projects/Talvin3/Y3_OscFX_BlockMath.cpp
+  Projects/Talvin3/Y3_OscFX_DX.cpp
+  Projects/Talvin3/Y3_OscFX_Scrambler.cpp
+  Projects/Talvin3/Y3_OscFX_Wrap.cpp
+  PROPERTIES COMPILE_OPTIONS -fno-trapping-math)

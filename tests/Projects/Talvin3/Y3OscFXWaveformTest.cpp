@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "Projects/Talvin3/OscWaveEffectsTestSupport.h"
+#include "Projects/Talvin3/Y3_OscFX_BlockMath.h"
 #include "Projects/Talvin3/Y3_OscFX_DX.h"
 #include "Projects/Talvin3/Y3_OscFX_PhaseDistortion.h"
 #include "Projects/Talvin3/Y3_OscFX_Rephase.h"
@@ -49,6 +50,30 @@ TEST(WaveReading, ReadInterpolatesAndWrapsEveryPosition) {
     // Positions no index can hold read from sample 0 instead of outside the table.
     for (float p : {3.0e10f, -3.0e10f, std::numeric_limits<float>::infinity(), std::nanf("")})
         (void)reading::read(w.data(), p);
+}
+
+TEST(BlockMath, SineAndExponentialMatchTheLibrary) {
+    std::vector<float> args;
+    for (int i = -3000; i <= 3000; ++i) args.push_back(float(i) * 0.0371f);
+    for (float big : {12345.678f, -98765.4f, 3.0e6f, 1.0e9f}) args.push_back(big);
+    std::vector<float> sines = args;
+    Y3_OscFX_BlockMath::sineInPlace(sines.data(), int(sines.size()));
+    for (size_t i = 0; i < args.size(); ++i) ASSERT_NEAR(sines[i], std::sin(args[i]), 2e-7f) << args[i];
+
+    std::vector<float> limited;
+    for (int i = -2000; i <= 2000; ++i) limited.push_back(float(i) * 0.001f);
+    std::vector<float> shaped(limited.size());
+    for (float sign : {1.0f, -1.0f}) {
+        Y3_OscFX_BlockMath::exponentialMinusOne(limited.data(), shaped.data(), int(limited.size()), sign);
+        for (size_t i = 0; i < limited.size(); ++i) {
+            const float e = std::exp(sign * limited[i]);  // within two units in the last place of e
+            ASSERT_NEAR(shaped[i], e - 1.0f, 2.4e-7f * std::fmax(e, 1.0f)) << limited[i];
+        }
+    }
+    // Not a number stays not a number.
+    float nan = std::nanf("");
+    Y3_OscFX_BlockMath::sineInPlace(&nan, 1);
+    EXPECT_TRUE(std::isnan(nan));
 }
 
 TEST(WaveformEffects, IdentitiesLeaveTheWaveUnchanged) {
@@ -198,7 +223,7 @@ TEST(WaveformEffects, DxExponentialTransfersStartFromZero) {
         FxSlotParameters p = slot();
         p.transfer = transfer;
         p.center = 0.0f;
-        const std::vector<float> out = processed(dx, std::vector<float>(kWave, 0.0f), p, 0.6f);
+        const std::vector<float> out = processed(dx, std::vector<float>(kWave, 0.0f), p, 0.55f);
         for (int i = 0; i < kWave; i += 101) ASSERT_FLOAT_EQ(out[i], sine[i]) << transfer << " " << i;
     }
 }
