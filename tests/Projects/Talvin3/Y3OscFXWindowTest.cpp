@@ -1,6 +1,8 @@
 // Window effects: identities, the guide as a window, zooming in and out, and the wave and guide side by side.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Projects/Talvin3/OscWaveEffectsTestSupport.h"
 #include "Projects/Talvin3/Y3_OscFX_DualWave.h"
 #include "Projects/Talvin3/Y3_OscFX_WaveReading.h"
@@ -117,4 +119,32 @@ TEST(WindowEffects, DualWaveSharesTheCycleBetweenWaveAndGuide) {
     for (int i = 0; i < 1024; ++i) ASSERT_FLOAT_EQ(half[i], wave[2 * i]) << i;
     // The guide at double speed from about its second point on (the split lies at 1023.5).
     for (int i = 1024; i < kWave; ++i) ASSERT_NEAR(half[i], ramp[2 * i - 2047], 1e-6f) << i;
+}
+
+TEST(WindowEffects, NonFiniteSamplesCentersAndGuidesStayInsideTheBuffers) {
+    Y3_OscFX_Window window;
+    Y3_OscFX_Zoom zoom;
+    Y3_OscFX_DualWave dual;
+    std::vector<float> badGuide = rampGuide();
+    for (int i = 0; i < kWave; i += 5) badGuide[i] = std::nanf("");
+    const ShapedGuides guides(badGuide);
+    std::vector<float> bad = irregularWave();
+    for (int i = 0; i < kWave; i += 3) bad[i] = std::nanf("");
+    for (int i = 1; i < kWave; i += 7) bad[i] = 1.0e30f;
+    for (float center : {std::nanf(""), 1.0e30f, -1.0e30f})
+        for (int type : {0, 1}) {
+            FxSlotParameters p = slot();
+            guides.attach(p);
+            p.center = center;
+            p.zoomType = p.polarity = type;
+            for (Y3_OscFX* fx : {static_cast<Y3_OscFX*>(&window), static_cast<Y3_OscFX*>(&zoom),
+                                 static_cast<Y3_OscFX*>(&dual)})
+                for (float amount : {0.3f, 1.0f})
+                    (void)processed(*fx, bad, p, amount);
+        }
+    // Zoom out holds the end samples whatever lies beyond: a center beyond the cycle reads the first one.
+    FxSlotParameters p = slot();
+    p.zoomType = kZoomOut;
+    p.center = 1.0e30f;
+    EXPECT_EQ(processed(zoom, irregularWave(), p, 1.0f), std::vector<float>(kWave, irregularWave()[0]));
 }
