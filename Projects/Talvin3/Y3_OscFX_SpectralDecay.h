@@ -16,8 +16,6 @@ public:
     void process(float* spectrum, const FxSlotParameters& params, FxSlotState& state, float* tap, float amount,
                  float harmonicLimit) override;
 
-    const Y3_OscFX_DecayTable& decayTable() const { return decayTable_; }
-
 private:
     Y3_OscFX_DecayTable decayTable_;
 };

@@ -6,6 +6,21 @@
 #include <vector>
 
 #include "Projects/Talvin3/OscFXTestSupport.h"
+#include "Projects/Talvin3/Y3_OscFX_DX.h"
+#include "Projects/Talvin3/Y3_OscFX_Dissociate.h"
+#include "Projects/Talvin3/Y3_OscFX_DualWave.h"
+#include "Projects/Talvin3/Y3_OscFX_PhaseDistortion.h"
+#include "Projects/Talvin3/Y3_OscFX_Posterize.h"
+#include "Projects/Talvin3/Y3_OscFX_Rephase.h"
+#include "Projects/Talvin3/Y3_OscFX_Scrambler.h"
+#include "Projects/Talvin3/Y3_OscFX_SpectralDecay.h"
+#include "Projects/Talvin3/Y3_OscFX_SpectralNoise.h"
+#include "Projects/Talvin3/Y3_OscFX_Symmetry.h"
+#include "Projects/Talvin3/Y3_OscFX_Sync.h"
+#include "Projects/Talvin3/Y3_OscFX_Twinkles.h"
+#include "Projects/Talvin3/Y3_OscFX_Window.h"
+#include "Projects/Talvin3/Y3_OscFX_Wrap.h"
+#include "Projects/Talvin3/Y3_OscFX_Zoom.h"
 
 namespace oscfxtest {
 
@@ -45,6 +60,38 @@ inline void runUpdate(Y3_OscFX& fx, std::vector<float>& buffer, const FxSlotPara
     if (voiceTrigger) fx.reset(p, state);
     fx.process(buffer.data(), p, state, tap, amount, limit);
     state.owner = &fx;
+}
+
+// One object of every waveform, window and evolving effect.
+struct WaveEffects {
+    Y3_OscFX_Sync sync;
+    Y3_OscFX_Symmetry symmetry;
+    Y3_OscFX_Scrambler scrambler;
+    Y3_OscFX_DX dx;
+    Y3_OscFX_PhaseDistortion phaseDistortion;
+    Y3_OscFX_Rephase map;
+    Y3_OscFX_Wrap wrap;
+    Y3_OscFX_Window window;
+    Y3_OscFX_Zoom zoom;
+    Y3_OscFX_DualWave dual;
+    Y3_OscFX_SpectralDecay decay;
+    Y3_OscFX_SpectralNoise noise;
+    Y3_OscFX_Posterize posterize;
+    Y3_OscFX_Twinkles twinkles;
+    Y3_OscFX_Dissociate dissociate;
+    Y3_OscFX* all[15] = {&sync, &symmetry, &scrambler, &dx,    &phaseDistortion, &map,      &wrap,      &window,
+                         &zoom, &dual,     &decay,     &noise, &posterize,       &twinkles, &dissociate};
+};
+
+// Slot values that pick mode m of every list the effects read.
+inline FxSlotParameters slotInMode(int m) {
+    FxSlotParameters p = slot();
+    p.morph = 40.0f;
+    p.center = 30.0f;
+    p.trigger = m & 1;
+    p.polarity = p.zoomType = p.dxDirection = m & 1;
+    p.transfer = p.mapType = p.wrapType = p.dxIndex = m;
+    return p;
 }
 
 inline float maxDifference(const std::vector<float>& a, const std::vector<float>& b) {

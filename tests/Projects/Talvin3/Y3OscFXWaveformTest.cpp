@@ -2,6 +2,7 @@
 // inputs no wave should carry (NaN, huge values).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -9,14 +10,7 @@
 
 #include "Projects/Talvin3/OscWaveEffectsTestSupport.h"
 #include "Projects/Talvin3/Y3_OscFX_BlockMath.h"
-#include "Projects/Talvin3/Y3_OscFX_DX.h"
-#include "Projects/Talvin3/Y3_OscFX_PhaseDistortion.h"
-#include "Projects/Talvin3/Y3_OscFX_Rephase.h"
-#include "Projects/Talvin3/Y3_OscFX_Scrambler.h"
-#include "Projects/Talvin3/Y3_OscFX_Symmetry.h"
-#include "Projects/Talvin3/Y3_OscFX_Sync.h"
 #include "Projects/Talvin3/Y3_OscFX_WaveReading.h"
-#include "Projects/Talvin3/Y3_OscFX_Wrap.h"
 
 using namespace oscfxtest;
 namespace reading = Y3_OscFX_WaveReading;
@@ -315,26 +309,23 @@ TEST(WaveformEffects, MapOMaticPlotsItsGuide) {
     EXPECT_FLOAT_EQ(state->scratch[0], 0.625f);  // the guide as a level 0..1
 }
 
-TEST(WaveformEffects, NonFiniteAndHugeSamplesStayInsideTheTables) {
-    Y3_OscFX_Sync sync;
-    Y3_OscFX_Symmetry symmetry;
-    Y3_OscFX_Scrambler scrambler;
-    Y3_OscFX_DX dx;
-    Y3_OscFX_PhaseDistortion pd;
-    Y3_OscFX_Rephase map;
-    Y3_OscFX_Wrap wrap;
-    Y3_OscFX* effects[] = {&sync, &symmetry, &scrambler, &dx, &pd, &map, &wrap};
+TEST(WaveEffects, NonFiniteAndHugeValuesStayInsideTheTables) {
+    WaveEffects effects;
     const FlatGuides guides = flatGuide(0.2f);
     std::vector<float> bad = irregularWave();
     for (int i = 0; i < kWave; i += 3) bad[i] = std::nanf("");
     for (int i = 1; i < kWave; i += 7) bad[i] = 1.0e30f;
     for (int i = 2; i < kWave; i += 11) bad[i] = -std::numeric_limits<float>::infinity();
-    for (Y3_OscFX* fx : effects)
+    for (Y3_OscFX* fx : effects.all)
         for (int mode = 0; mode < 6; ++mode) {
-            FxSlotParameters p = slot();
+            FxSlotParameters p = slotInMode(mode);
             guides.attach(p);
-            p.transfer = p.mapType = p.wrapType = p.dxIndex = mode;
-            p.dxDirection = mode & 1;
-            (void)processed(*fx, bad, p, 0.9f);
+            auto state = freshState();
+            state->updateRate = 800.0f;
+            std::copy(bad.begin(), bad.end(), state->scratch);  // what another effect may have left
+            std::vector<float> buffer = bad;
+            state->triggerPending = 1;
+            runUpdate(*fx, buffer, p, *state, 0.9f, 1.0e30f);
+            runUpdate(*fx, buffer, p, *state, 0.9f, std::nanf(""));
         }
 }
