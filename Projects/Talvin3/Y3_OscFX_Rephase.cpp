@@ -28,12 +28,10 @@ void Y3_OscFX_Rephase::process(float* wave, const FxSlotParameters& params, FxSl
     std::memcpy(source, wave, sizeof source);
 
     switch (params.mapType) {
-        case kPhaseOffset: {
-            const float depth = 2047.0f * amount * 8.0f;  // up to eight cycles either way
+        case kPhaseOffset:  // up to eight cycles either way
             for (int i = 0; i < kWaveSize; ++i)
-                wave[i] = read(source, float(i) + 65536.0f + (2.0f * guide[i] - 1.0f) * depth);
+                wave[i] = read(source, float(i) + 65536.0f + (2.0f * guide[i] - 1.0f) * 2047.0f * amount * 8.0f);
             break;
-        }
         case kValueGrade:
             for (int i = 0; i < kWaveSize; ++i) {
                 const float x = source[i];
