@@ -5,6 +5,9 @@
 
 namespace Y3_OscFX_BlockMath {
 
+// The largest |values[i]|, passing over NaN.
+float largestMagnitude(const float* values, int count);
+
 // values[i] = sin(values[i]). Arguments beyond a million radians go through the library's own reduction.
 void sineInPlace(float* values, int count);
 

@@ -12,12 +12,6 @@ enum WrapType { kMirror = 0, kRotate = 1, kMultiply = 2, kClip = 3, kSoftclip = 
 constexpr int kMirrorPasses = 19;
 constexpr int kRotatePasses = 11;
 
-float peakOf(const float* wave, int size) {
-    float peak = 0.0f;
-    for (int i = 0; i < size; ++i) peak = std::fmax(peak, std::fabs(wave[i]));
-    return peak;
-}
-
 // Comparisons leave NaN as it is, as the folding and the limiting do.
 float limitUnit(float v) {
     if (v > 1.0f) v = 1.0f;
@@ -32,7 +26,7 @@ void Y3_OscFX_Wrap::process(float* wave, const FxSlotParameters& params, FxSlotS
     switch (params.wrapType) {
         case kMirror: {
             // Pass by pass over the whole cycle (the same steps per sample) so the folds run as vector selects.
-            const float peak = peakOf(wave, kWaveSize);
+            const float peak = Y3_OscFX_BlockMath::largestMagnitude(wave, kWaveSize);
             for (int i = 0; i < kWaveSize; ++i) wave[i] *= gain + 1.0f;
             // Above the peak, 2P - y is the smaller of the two, below -P, -2P - y the larger: each fold is a
             // minimum and a maximum (NaN and infinities come out as the comparisons would leave them).
@@ -47,7 +41,7 @@ void Y3_OscFX_Wrap::process(float* wave, const FxSlotParameters& params, FxSlotS
             break;
         }
         case kRotate: {
-            const float peak = peakOf(wave, kWaveSize);
+            const float peak = Y3_OscFX_BlockMath::largestMagnitude(wave, kWaveSize);
             for (int i = 0; i < kWaveSize; ++i) wave[i] *= gain + 1.0f;
             for (int pass = 0; pass < kRotatePasses; ++pass)
                 for (int i = 0; i < kWaveSize; ++i) {
@@ -58,7 +52,7 @@ void Y3_OscFX_Wrap::process(float* wave, const FxSlotParameters& params, FxSlotS
             break;
         }
         case kMultiply: {
-            const float scale = 0.5f * peakOf(wave, kWaveSize) + gain;
+            const float scale = 0.5f * Y3_OscFX_BlockMath::largestMagnitude(wave, kWaveSize) + gain;
             for (int i = 0; i < kWaveSize; ++i) wave[i] = wave[i] * scale * std::numbers::pi_v<float>;
             Y3_OscFX_BlockMath::sineInPlace(wave, kWaveSize);
             break;

@@ -47,12 +47,19 @@ TEST(WaveReading, ReadInterpolatesAndWrapsEveryPosition) {
 }
 
 TEST(BlockMath, SineAndExponentialMatchTheLibrary) {
-    std::vector<float> args;
-    for (int i = -3000; i <= 3000; ++i) args.push_back(float(i) * 0.0371f);
-    for (float big : {12345.678f, -98765.4f, 3.0e6f, 1.0e9f}) args.push_back(big);
-    std::vector<float> sines = args;
-    Y3_OscFX_BlockMath::sineInPlace(sines.data(), int(sines.size()));
-    for (size_t i = 0; i < args.size(); ++i) ASSERT_NEAR(sines[i], std::sin(args[i]), 2e-7f) << args[i];
+    // Each block takes the way its largest argument allows: single precision, double precision, the library.
+    for (float largest : {100.0f, 12345.678f, 3.0e6f}) {
+        std::vector<float> args;
+        for (int i = -3000; i <= 3000; ++i) args.push_back(float(i) * 0.0371f);
+        args.push_back(largest);
+        args.push_back(-0.3f * largest);
+        std::vector<float> sines = args;
+        Y3_OscFX_BlockMath::sineInPlace(sines.data(), int(sines.size()));
+        for (size_t i = 0; i < args.size(); ++i) ASSERT_NEAR(sines[i], std::sin(args[i]), 2e-7f) << args[i];
+    }
+    const float wave[] = {0.5f, -3.0f, std::nanf(""), 2.5f, -std::numeric_limits<float>::infinity()};
+    EXPECT_EQ(Y3_OscFX_BlockMath::largestMagnitude(wave, 4), 3.0f);
+    EXPECT_EQ(Y3_OscFX_BlockMath::largestMagnitude(wave, 5), std::numeric_limits<float>::infinity());
 
     std::vector<float> limited;
     for (int i = -2000; i <= 2000; ++i) limited.push_back(float(i) * 0.001f);
