@@ -1,15 +1,22 @@
 #pragma once
-// The plug-in's description as the audio manager hands it out. Only the fields the framework's lower layers
-// read are here; the audio manager completes the record.
+// The plug-in's description (the plug-in information record) as the audio manager hands it out: its names,
+// channel counts, the latency reported to the host and whether it is an instrument.
 #include <cstdint>
 
 struct QV_ProcessDescription {
-    char name[32] = {};          // product name
+    char name[32] = {};          // display name
     char manufacturer[32] = {};  // maker's name, used in folder names
-    char main[32] = {};          // main product name
-    char sub[32] = {};           // sub-product name: folder, store and preference-file names
+    char main[32] = {};          // component (main product) name
+    char sub[32] = {};           // product name: folder, store and preference-file names
     uint32_t channelsPerBusMax = 0;
-    uint32_t Version = 0;
-    bool isSynth = false;
+    uint32_t Version = 0;        // major * 65536 + minor * 256 + patch
+    bool isSynth = false;        // the plug-in definition marks an instrument
     bool hasModSources = false;
+    int32_t category = 0;
+    int32_t mainInputChannels = 0;
+    int32_t secondInputCount = 0;
+    int32_t mainOutputChannels = 0;
+    int32_t secondOutputCount = 0;
+    int32_t reportedLatency = 0;  // samples, as last given to the host
+    bool isInstrument = false;    // second instrument flag, set together with isSynth
 };

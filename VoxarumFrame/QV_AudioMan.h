@@ -1,0 +1,279 @@
+#pragma once
+// The audio manager of one plug-in instance: it owns the instance's object host (or joins the wrapper's), the
+// parameter core, the main circuit with every module, the message object "iCom", the stop watch and the
+// process block, and it is the door through which wrappers, editor and modules reach the engine.
+//
+// Threads: construction, engage, the idle tick, preferences and teardown run on the host's main thread.
+// `callHost` may be called from the audio thread; the values the audio thread and the main thread share
+// (engage state, latency and pending flags, preference flags) are relaxed atomics.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VoxarumFrame/QV_AudioManServices.h"
+#include "VoxarumFrame/QV_FFT.h"
+#include "VoxarumFrame/QV_GateEventChain.h"
+#include "VoxarumFrame/QV_IAudioManQueries.h"
+#include "VoxarumFrame/QV_IAudioPreferenceStore.h"
+#include "VoxarumFrame/QV_MidiEventChain.h"
+#include "VoxarumFrame/QV_Object.h"
+#include "VoxarumFrame/QV_ProcessDescription.h"
+
+namespace Platform::CoreFoundation {
+class RunLoopTimer;
+}
+class CustomParamTable;
+class QV_AudioObject;
+class QV_IParameterProvider;
+class QV_InterComObject;
+class QV_MainLoopCircuit;
+class QV_ObjectHost;
+class QV_ParameterCoreAccess;
+class QV_StandAloneParams;
+class QV_StopWatch;
+struct QV_InstanceRec;
+struct QV_ModuleInfo;
+struct QV_PluginDefinition;
+struct QV_ProcessBlock;
+
+class QV_AudioMan : public QV_Object,
+                    public QV_MidiEventChain,
+                    public QV_GateEventChain,
+                    public QV_AudioManServices,
+                    public QV_IAudioManQueries,
+                    public QV_FFT {
+public:
+    using HostCallback = void (*)(uint32_t code, uint32_t value, void* userData);
+    using IdleCallback = void (*)(void* argument);
+
+    static constexpr int kNameSize = 128;
+    static constexpr int kPreferenceFlags = 11;
+    static constexpr int kEngageStateEngaged = 2;
+    static constexpr int32_t kBaseLatency = 16;
+    static constexpr int32_t kTickCountdown = 20;
+    static constexpr double kIdleInterval = 0.05;
+    static constexpr uint64_t kRenderAlertTicks = 2000000000ull;
+    static constexpr int kInterComSlots = 64;
+    static constexpr int kInterComSlotSize = 512;
+
+    // Host callback codes.
+    enum HostCode : uint32_t {
+        kHostParameterChanged = 1,
+        kHostProgramChanged = 2,
+        kHostLatencyChanged = 3,
+        kHostMidiAssignChanged = 8,
+        kHostNoteCounts = 9,
+        kHostVoiceConfiguration = 10,
+        kHostIdle = 11,
+    };
+    // Bits of `reportMode`: when the idle tick reports a latency change.
+    enum ReportMode : uint32_t {
+        kReportEveryTick = 1,
+        kReportEverySecond = 2,
+        kReportAfterControllerReset = 8,
+        kReportAfterTransportChange = 16,
+    };
+
+    // Without a host the audio manager makes its own ("AudioHost", 256 entries) and registers first in it.
+    QV_AudioMan(QV_ObjectHost* host, int32_t mainChannelCount, int32_t auxCount);
+    QV_AudioMan(const QV_AudioMan&) = delete;
+    QV_AudioMan& operator=(const QV_AudioMan&) = delete;
+    // Overrides release their own modules first; the base disengages, deletes the module tree and the process
+    // memory, and counts the instance out of its record.
+    ~QV_AudioMan() override;
+
+    // QV_Object
+    void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;
+    const char* getName() const override { return "AudioMan"; }
+
+    // Life cycle. Overrides of createModules add the product's modules with addModule; the others are hooks.
+    virtual void engage();
+    virtual void disengage();
+    virtual void createModules();
+    virtual void onEngage() {}
+    // Overrides adjust flags, ranges and defaults once the parameter table exists.
+    virtual void configureParameters() {}
+    virtual void addModule(QV_AudioObject* module);
+    virtual void selectPluginDefinition(uint32_t id);
+    virtual void setParameterCoreCounts(int32_t first, int32_t second);
+    virtual void setStandAloneHost(void* host) { standAloneHost = host; }
+    virtual void detectCpuFeatures();
+
+    // Host identity.
+    virtual void setHostName(const char* text);
+    virtual const char* getHostName() { return hostName; }
+    // Read by the parameter core when it marks sources in use; a host named "Bitwig Studio" clears it.
+    uint8_t getAlwaysActiveSourcesUsed() const { return alwaysActiveSourcesUsed; }
+    virtual void setPluginAPI(const char* text);
+    virtual const char* getPluginAPI() { return pluginApi; }
+    virtual uint32_t getPluginId() { return pluginId; }
+    QV_ProcessDescription* getPluginInfo() override { return &info; }
+    virtual QV_InstanceRec* getInstanceRecord();
+    virtual int32_t getInstanceCount();
+
+    // Host callback and idle.
+    virtual void setHostCallback(HostCallback function, void* userData);
+    virtual void setIdleCallback(IdleCallback function, void* argument);
+    void callHost(uint32_t code, uint32_t value) override;
+    // The idle tick (the run-loop timer's callback; offline renders run it too).
+    virtual void idle();
+    virtual void onIdleReport();
+    // Overrides run the product's timed work; elapsed milliseconds since the previous tick.
+    virtual void onTimerTick(float elapsedMilliseconds) {}
+    virtual void diagnosticsHook(void* data) {}
+    virtual void onMainLoopMessage(int32_t argument, void* data) {}
+    virtual void loadInitPatchWithAuthor(void* data) {}
+    // Pending flags the wrappers set (controller reset, transport change); any thread.
+    virtual void resetMidiControllers();
+    virtual void notifyTransportChanged();
+
+    // Latency, render mode, channel maps.
+    virtual void setLatency(int32_t samples);
+    virtual int32_t getLatency();
+    virtual void setRenderMode(int32_t mode);
+    virtual int32_t getRenderMode() { return renderMode; }
+    virtual void addPluginInterfaceChannelMap(void* map, int32_t busType);
+    virtual void setChannelLayoutController(QV_Object* object);
+    float getLevelMeterA(int32_t index) const { return levelMetersA[index & 31]; }
+    float getLevelMeterB(int32_t index) const { return levelMetersB[index & 31]; }
+
+    // Preferences.
+    virtual void applyPreferenceFlag(int32_t index, int32_t value);
+    virtual void setPreference(const char* key, const char* value);
+    // Fills the item; false when there is no store or no such key.
+    virtual bool getPreference(const char* key, QV_IAudioPreferenceStore::Item* item);
+    virtual void preferenceApplied(const char* key) {}
+    virtual int32_t getPreferenceFlag(int32_t index);
+    virtual void loadPreferences();
+    virtual void writeMidiBankCache();
+    virtual void resetToDefaultPatch() {}
+    virtual void createMidiPrograms() {}
+    // Overrides load a preset file (the product's preset kinds); false when it was not loaded.
+    virtual bool loadPreset(const char* path) { return false; }
+
+    // Messages and names.
+    virtual void messageToInterCom(const char* addressee, const char* subject, const char* payload);
+    virtual QV_AudioObject* findModuleByName(const char* name);
+    virtual std::map<std::string, std::vector<std::string>> getParameterGroups();
+    virtual std::map<std::pair<std::string, std::string>, std::string> getParamStr8Overrides();
+    virtual std::string getParamStr8(const char* moduleLongName, const char* parameterName);
+
+    // QV_AudioManServices and QV_IAudioManQueries
+    QV_ProcessBlock* getProcessBlock() override { return processBlock; }
+    void setParameterValue(int32_t index, bool automatable, float value) override;
+    float getParameterValue(int32_t index, bool automatable) override;
+    QV_ParameterInfo* getParameterInfo(int32_t index, bool automatable) override;
+    int32_t getParameterCount(bool automatable) override;
+    QV_ParameterInfo* findParameter(const char* moduleShortName, const char* parameterShortName) override;
+    QV_ModuleInfo* getModuleInfo(int32_t index) override;
+    int32_t findParameterIndex(int32_t moduleIndex, int32_t indexInModule) override;
+    float* getParameterValueAddress(int32_t index) override;
+    float getRandomInRange(float minimum, float maximum) override;
+    // Circuits with routing parameters come with the product's modules, which override this.
+    void routingChanged(QV_CircuitObject* circuit, int32_t routingIndex, int32_t value) override {}
+
+    // Overrides return the parameter interface the MIDI assignments resolve through, or null.
+    virtual QV_IParameterProvider* parameterProvider() { return nullptr; }
+
+    int32_t getModuleCount() const { return moduleCount; }
+    QV_ParameterCoreAccess* getParameterCore() const { return parameterCore; }
+    QV_MainLoopCircuit* getMainCircuit() const { return mainCircuit; }
+    QV_InterComObject* getInterCom() const { return interCom; }
+    QV_StopWatch* getStopWatch() const { return stopWatch; }
+    QV_ObjectHost* getOwnHost() const { return ownHost; }
+    bool hasIdleTimer() const { return idleTimer != nullptr; }
+    int32_t getEngageState() const { return engageState.load(std::memory_order_relaxed); }
+
+    // The process memory layout engage carves (exposed for tests and diagnostics).
+    struct MemoryLayout {
+        size_t modulation, hold, chunks, fade, directModulations, circuitIds, applyCounts, applyLists,
+            restoreCounts, restoreLists, sectionActive, moduleArea, end;  // offsets from the block's start
+        size_t formulaTotal;  // the fixed size rule the engine always used, kept as a lower bound
+        size_t total;         // bytes allocated
+    };
+    const MemoryLayout& getMemoryLayout() const { return memoryLayout; }
+
+protected:
+    // Overrides make the parameter core engage adds first (the stand-in without parameters by default).
+    virtual QV_ParameterCoreAccess* createParameterCore(int32_t first, int32_t second, int32_t aux);
+    // Overrides find or create the product's engine preference store; `created` tells whether it is new (its
+    // preference files are then read into it). Null: the instance runs without preferences.
+    virtual QV_IAudioPreferenceStore* obtainPreferenceStore(bool* created);
+    // Overrides make the product's published-parameter table (the first instance's engage keeps it in the
+    // instance record).
+    virtual std::unique_ptr<CustomParamTable, void (*)(CustomParamTable*)> createPublishedParameterTable();
+
+    void layOutProcessMemory(int32_t sections, int32_t circuits);
+    void buildModuleInfo();
+    void setListDisplayKinds();
+    void startIdleTimer();
+
+    // Identity and host.
+    QV_ObjectHost* ownHost = nullptr;
+    uint32_t pluginId = 0;
+    char hostName[kNameSize] = {};
+    char pluginApi[kNameSize] = {};
+    std::atomic<uint32_t> reportMode{kReportEveryTick};
+    uint8_t alwaysActiveSourcesUsed = 1;
+    QV_ProcessDescription info;
+    QV_PluginDefinition* ownDefinition = nullptr;  // a definition record the product holds itself, if any
+    int32_t mainChannelCount = 0;
+    int32_t auxCount = 0;
+    int32_t parameterCoreCounts[2] = {0, 0};
+    void* standAloneHost = nullptr;
+
+    // Life cycle.
+    std::atomic<int32_t> engageState{0};
+    bool shuttingDown = false;
+    std::atomic<HostCallback> hostCallback{nullptr};
+    std::atomic<void*> hostUserData{nullptr};
+    IdleCallback idleCallback = nullptr;
+    void* idleArgument = nullptr;
+    std::unique_ptr<Platform::CoreFoundation::RunLoopTimer> idleTimer;
+
+    // Modules.
+    QV_MainLoopCircuit* mainCircuit = nullptr;
+    QV_ParameterCoreAccess* parameterCore = nullptr;
+    QV_InterComObject* interCom = nullptr;
+    QV_StandAloneParams* standAloneParams = nullptr;
+    QV_StopWatch* stopWatch = nullptr;
+    int32_t moduleCount = 0;
+    QV_ModuleInfo* moduleInfos = nullptr;
+    QV_AudioObject** moduleTable = nullptr;
+
+    // Process memory.
+    uint8_t* processMemory = nullptr;
+    QV_ProcessBlock* processBlock = nullptr;
+    float* holdBuffers = nullptr;
+    float channelPositions[16] = {};
+    MemoryLayout memoryLayout{};
+    int32_t bufferSectionCount = 0;
+    int32_t modSourceCount = 0;
+    int32_t circuitCount = 0;
+
+    // Idle tick and latency.
+    int32_t latency = 0;
+    std::atomic<bool> latencyChanged{false};
+    std::atomic<bool> controllersResetPending{false};
+    std::atomic<bool> transportChangedPending{false};
+    int32_t lastReportedLatency = 0;
+    int32_t tickCountdown = kTickCountdown;
+    uint64_t lastTickTime = 0;
+    bool idleFailureLogged = false;
+
+    // Settings.
+    std::atomic<int32_t> preferenceFlags[kPreferenceFlags] = {};
+    int32_t renderMode = 0;
+    uint32_t randomZ = 362436069u;
+    uint32_t randomW = 521288629u;
+    void* channelMaps[3] = {nullptr, nullptr, nullptr};
+    QV_Object* channelLayoutController = nullptr;
+    float levelMetersA[32] = {};
+    float levelMetersB[32] = {};
+    QV_InstanceRec* instanceRecord = nullptr;
+    CustomParamTable* publishedTable = nullptr;
+};

@@ -1,0 +1,43 @@
+#pragma once
+// What the audio manager asks of its parameter core ("PCore: Core") while it engages, loads preferences and
+// looks parameters up. The parameter core module implements it; until then the audio manager creates a
+// stand-in core with no parameters, and tests give it one of their own.
+
+#include <cstdint>
+
+class CustomParamTable;
+class QV_AudioObject;
+struct QV_ParameterInfo;
+struct QV_ProcessBlock;
+
+class QV_ParameterCoreAccess {
+public:
+    virtual ~QV_ParameterCoreAccess() = default;
+
+    // Overrides return the core as a module of the tree (the audio manager adds it first).
+    virtual QV_AudioObject* coreModule() = 0;
+    // Overrides build their parameter table once the modules are numbered and the module table is filled.
+    virtual void buildParameterTable(QV_ProcessBlock* processBlock) = 0;
+    // Overrides keep the process block for their bound fields.
+    virtual void setProcessBlock(QV_ProcessBlock* processBlock) = 0;
+    // Overrides finish their set-up after the display kinds are set.
+    virtual void completeSetUp() = 0;
+
+    // Overrides return the number of parameters, or of automatable ones.
+    virtual int32_t getParameterCount(bool automatable) = 0;
+    // Overrides return the record of the parameter, null for an unknown index.
+    virtual QV_ParameterInfo* getParameterInfo(int32_t index, bool automatable) = 0;
+    // Overrides return how many value texts they know for the parameter's name (0: none).
+    virtual int32_t getValueTextCount(int32_t index) = 0;
+    virtual float getParameterValue(int32_t index, bool automatable) = 0;
+    virtual void setParameterValue(int32_t index, bool automatable, float value) = 0;
+    // Overrides return where the parameter's current float value lives, null when unknown.
+    virtual float* getValueAddress(int32_t index) = 0;
+
+    // Overrides publish their parameters through the table (not owned).
+    virtual void usePublishedTable(CustomParamTable* table) = 0;
+    // Overrides mark loads of "default.kfp" (1 during the load, 0 after).
+    virtual void setLoadSwitch(int32_t value) = 0;
+    // Overrides clear the flag that marks an instance still starting up.
+    virtual void clearStartupFlag() = 0;
+};

@@ -1,0 +1,43 @@
+#include "VoxarumFrame/QV_StandAloneParams.h"
+
+#include <cstring>
+
+#include "VoxarumFrame/QV_ParameterInfo.h"
+#include "VoxarumFrame/QV_STD.h"
+
+namespace {
+
+QV_ParameterInfo* records() {
+    static QV_ParameterInfo table[2] = {
+        QV_ParameterInfo::make("IF", "Audio Interface", QV_ParamStyle::k_integer, 0, 0, 100, 0).withFlags(0x180),
+        QV_ParameterInfo::make("IFList", "Interface List", 1540, 0, 0, QV_StandAloneParams::kListSize, 1)
+            .withFlags(0x180),
+    };
+    return table;
+}
+
+}  // namespace
+
+QV_StandAloneParams::QV_StandAloneParams(QV_AudioManServices* audioMan, const char* name)
+    : QV_AudioObject(audioMan, name) {
+    setLayout(0x10, 2, 2, 0, 0);
+    QV_STD::snprintf(listText, sizeof listText, "%s,%s", "comma separated", "list");
+}
+
+QV_ParameterInfo* QV_StandAloneParams::getParameterInfo(int32_t index) {
+    return index == 0 || index == 1 ? &records()[index] : nullptr;
+}
+
+void* QV_StandAloneParams::getParameterPointer(int32_t index) {
+    if (!parameterRegion) return nullptr;
+    if (index == 0) return parameterRegion;
+    if (index == 1) return parameterRegion + 4;
+    return nullptr;
+}
+
+void* QV_StandAloneParams::getParameterData(int32_t index) { return index == 1 ? listText : nullptr; }
+
+void QV_StandAloneParams::memoryAssigned(QV_ProcessBlock* processBlock) {
+    for (int32_t copy = 0; copy < replicaCount && stateRegion; ++copy)
+        std::memset(stateRegion + int64_t(copy) * replicaStride, 0, 4);
+}
