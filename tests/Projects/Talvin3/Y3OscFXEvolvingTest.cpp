@@ -237,8 +237,10 @@ TEST(Dissociate, TurnsEveryHarmonicByTheRunningAngle) {
         float amount;
         float angle;
     };
-    const float step = 16.0f / 2000.0f * 2.0f * std::numbers::pi_v<float>;
-    const Case cases[] = {{0.7f, 0.0f, 0.7f}, {0.0f, 1.0f, step}, {3.1f, 1.0f, 3.1f + step - 2.0f * std::numbers::pi_v<float>}};
+    const float twoPi = 2.0f * std::numbers::pi_v<float>;
+    const float step = 16.0f / 2000.0f * twoPi;
+    // Amount 0 keeps the stored angle; a step past pi wraps by one turn.
+    const Case cases[] = {{0.7f, 0.0f, 0.7f}, {0.0f, 1.0f, step}, {3.1f, 1.0f, 3.1f + step - twoPi}};
     for (const Case& c : cases) {
         auto state = stateAt(2000.0f);
         state->scratch[0] = c.stored;
