@@ -13,7 +13,7 @@
 #include "VoxarumFrame/QV_MemoryRecord.h"
 #include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterCoreAccess.h"
-#include "VoxarumFrame/QV_ParameterCoreStandIn.h"
+#include "VoxarumFrame/QV_AudioManCoreHost.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_PluginDefinition.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
@@ -33,8 +33,9 @@ constexpr float kInitialSampleRate = 44100.0f;
 
 }  // namespace
 
+// The plug-in definition's counts are the core's XY count, meta slots per XY and matrix slot count.
 QV_ParameterCoreAccess* QV_AudioMan::createParameterCore(int32_t first, int32_t second, int32_t aux) {
-    return new QV_ParameterCoreStandIn(this);
+    return new QV_EngineParameterCore(*this, first, second, aux);
 }
 
 void QV_AudioMan::addModule(QV_AudioObject* module) {
@@ -107,8 +108,8 @@ void QV_AudioMan::engage() {
     sendToHost(QV_MessageMask_AudioModule, QV_Message_Ping, QV_Message_CountModule, nullptr);
     buildModuleInfo();
 
+    // The table build calls configureParameters once all records are in.
     parameterCore->buildParameterTable(processBlock);
-    configureParameters();
 
     processBlock->quartersPerBar = 4.0f;
     processBlock->tempo = 120.0;

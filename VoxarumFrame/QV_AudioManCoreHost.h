@@ -1,0 +1,69 @@
+#pragma once
+// The parameter core as an audio manager creates it: QV_ParaMan together with the adapter through which it
+// reaches that audio manager. What the audio manager does not offer yet (MIDI-learn selection and
+// assignments, routing renewal, the display values it will keep current) is answered here without effect.
+
+#include <cstdint>
+
+#include "VoxarumFrame/QV_AudioManStateHost.h"
+#include "VoxarumFrame/QV_ParaMan.h"
+#include "VoxarumFrame/QV_ParaManState.h"
+#include "VoxarumFrame/QV_ParameterCoreHost.h"
+
+class QV_AudioMan;
+
+class QV_AudioManCoreHost : public QV_ParameterCoreHost {
+public:
+    explicit QV_AudioManCoreHost(QV_AudioMan& audioMan) : audioMan(audioMan) {}
+
+    QV_ProcessBlock* getProcessBlock() override;
+    void setParameterValue(int32_t index, bool automatable, float value) override;
+    float getParameterValue(int32_t index, bool automatable) override;
+    QV_ParameterInfo* getParameterInfo(int32_t index, bool automatable) override;
+    int32_t findParameterIndex(int32_t moduleIndex, int32_t indexInModule) override;
+    float* getParameterValueAddress(int32_t index) override;
+    void callHost(uint32_t code, uint32_t value) override;
+    float getRandomInRange(float minimum, float maximum) override;
+    void routingChanged(QV_CircuitObject* circuit, int32_t routingIndex, int32_t value) override;
+
+    const char* getHostName() override;
+    const char* getPluginAPI() override;
+    const QV_ProcessDescription* getPluginInfo() override;
+    bool getHostLayoutFlag() override;
+    bool getPreferenceNumber(const char* key, int32_t* number) override;
+    QV_CoreDisplayValues* getCoreDisplayValues() override { return &display; }
+    float getLevelMeterA(int32_t channel) const override;
+    float getLevelMeterB(int32_t channel) const override;
+    void setSelection(int32_t) override {}
+    void addToSelection(int32_t) override {}
+    void removeMidiAssignments(int32_t) override {}
+    void clearMidiAssignments() override {}
+    void renewModulationRouting() override {}
+    void configureParameters() override;
+
+private:
+    QV_AudioMan& audioMan;
+    QV_CoreDisplayValues display;
+};
+
+namespace QV_ParameterCoreBuild {
+// Holds the adapter so that it exists before, and outlives, the core built on it.
+struct HostHolder {
+    explicit HostHolder(QV_AudioMan& audioMan) : adapter(audioMan) {}
+    QV_AudioManCoreHost adapter;
+};
+}  // namespace QV_ParameterCoreBuild
+
+class QV_EngineParameterCore : private QV_ParameterCoreBuild::HostHolder, public QV_ParaMan {
+public:
+    QV_EngineParameterCore(QV_AudioMan& audioMan, int32_t xyCount, int32_t metaSlotsPerXY, int32_t matrixSlots)
+        : HostHolder(audioMan), QV_ParaMan(&adapter, xyCount, metaSlotsPerXY, matrixSlots), stateHost(&audioMan),
+          stateCode(this, &stateHost) {}
+
+    // The core's state code: compact state, binary chunks, patch text, state text and script paths.
+    QV_ParaManState& getStateCode() { return stateCode; }
+
+private:
+    QV_AudioManStateHost stateHost;
+    QV_ParaManState stateCode;
+};
