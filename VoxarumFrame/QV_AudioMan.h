@@ -312,11 +312,11 @@ public:
     int32_t getCurrentMidiBank() const { return currentMidiBank.load(std::memory_order_relaxed); }
 
     // Shared with the render: the run-list countdown, the last touched parameter, the preset fade.
-    int32_t getRunListCountdown() const { return runListRefresh.load(std::memory_order_relaxed); }
-    void setRunListCountdown(int32_t value) { runListRefresh.store(value, std::memory_order_relaxed); }
+    int32_t getRunListCountdown() const { return runListCountdown.load(std::memory_order_relaxed); }
+    void setRunListCountdown(int32_t value) { runListCountdown.store(value, std::memory_order_relaxed); }
     int32_t getLastTouchedParameter() const { return lastTouchedParameter.load(std::memory_order_relaxed); }
     float getPresetFadeGain() const { return presetFadeGain.load(std::memory_order_relaxed); }
-    int32_t getPresetFadeStageValue() const { return presetFade.load(std::memory_order_relaxed); }
+    int32_t getPresetFadeStageValue() const { return presetFadeStage.load(std::memory_order_relaxed); }
 
     // The process memory layout engage carves (exposed for tests and diagnostics).
     struct MemoryLayout {
@@ -415,13 +415,9 @@ protected:
     // Parameter access, set-up, state and presets.
     QV_ParameterInterfaceAccess* parameterInterface = nullptr;
     std::atomic<int32_t> lastTouchedParameter{0};
-    std::atomic<int32_t> runListRefresh{0};
     int32_t currentPage = 0;
     int32_t blockResetCount = 0;
     float controllerValues[4][64] = {};
-    int32_t blockOffsets[2] = {0, kBaseLatency};
-    int64_t renderPosition = 0;
-    float outputLevel = 0.0f;
     int32_t engineResets = 0;
     QV_ParameterInfo* bypassParameter = nullptr;
     uint8_t bypassInverted = 0;
@@ -429,7 +425,6 @@ protected:
     std::atomic<bool> rendering{false};
     std::atomic<bool> stateLoading{false};
     std::atomic<float> presetFadeGain{1.0f};
-    std::atomic<int32_t> presetFade{0};
     uint8_t* stateCache = nullptr;
     int32_t stateCacheLength = 0;
     int32_t stateCachePhase = 0;

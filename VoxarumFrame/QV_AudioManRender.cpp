@@ -96,10 +96,10 @@ void QV_AudioManRender::renderChunks(bool aligned) {
     const int32_t toRender = std::max(length, 0);
     block->beginBlock(toRender);
     const int32_t stage = presetFadeStage.load(std::memory_order_relaxed);
-    runListCountdown -= toRender;
-    if (runListCountdown <= 0 && stage != presetFade_Off && circuit) {
+    const int32_t countdown = runListCountdown.fetch_sub(toRender, std::memory_order_relaxed) - toRender;
+    if (countdown <= 0 && stage != presetFade_Off && circuit) {
         circuit->buildRunList(&record, block);
-        runListCountdown = static_cast<int32_t>(block->sampleRate) >> 4;
+        runListCountdown.store(static_cast<int32_t>(block->sampleRate) >> 4, std::memory_order_relaxed);
     }
     if (!aligned) {
         beginHeldInputs(plan);

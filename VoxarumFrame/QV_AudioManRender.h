@@ -60,7 +60,8 @@ protected:
     int32_t sideInputPending = 0;
     int32_t passThroughIndex = 0;
     float previousOutputGain = 0.0f;
-    int32_t runListCountdown = 0;
+    // Setting a parameter clears it from any thread so that the next block rebuilds the run list.
+    std::atomic<int32_t> runListCountdown{0};
     std::atomic<int32_t> presetFadeStage{presetFade_Off};
     int64_t renderedSamples = 0;
     QV_ChannelRouting routing;
