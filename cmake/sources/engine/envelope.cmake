@@ -1,0 +1,3 @@
+target_sources(${VOXARUM_TARGET} PRIVATE
+  Projects/Talvin3/Talvin3_EnvelopeGenerator.cpp
+)
