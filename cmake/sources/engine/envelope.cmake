@@ -1,3 +1,4 @@
 target_sources(${VOXARUM_TARGET} PRIVATE
   Projects/Talvin3/Talvin3_EnvelopeGenerator.cpp
+  Projects/Talvin3/Talvin3_MSEGRenderer.cpp
 )
