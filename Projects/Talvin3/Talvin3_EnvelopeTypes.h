@@ -18,8 +18,8 @@ struct Talvin3_EnvelopeParameters {
     float vary1Depth = 0.0f;
     int32_t vary2Type = 0;
     float vary2Depth = 0.0f;
-    const std::atomic<uint32_t>* usageWord = nullptr;
-    int32_t usageMask = 0;
+    const uint32_t* usageWord = nullptr;
+    uint32_t usageMask = 0;
 };
 static_assert(sizeof(Talvin3_EnvelopeParameters) == 64);
 

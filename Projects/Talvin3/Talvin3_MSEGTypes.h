@@ -32,8 +32,8 @@ struct Talvin3_MSEGParameters {
     int32_t infiniteLoop = 0;
     float loopVisible = 1.0f;
     float releaseVisible = 1.0f;
-    const std::atomic<uint32_t>* usageWord = nullptr;
-    int32_t usageMask = 0;
+    const uint32_t* usageWord = nullptr;
+    uint32_t usageMask = 0;
 };
 
 // One voice's walk along the curve; the module keeps one per voice plus the shared one of "Single" mode.
