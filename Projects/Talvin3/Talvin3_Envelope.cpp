@@ -9,7 +9,7 @@
 
 #include <cstddef>
 
-Talvin3_ModSourceFinder Talvin3_Envelope::sourceFinder = &Talvin3_findModSourceByName;
+Talvin3_ModSourceFinder Talvin3_Envelope::sourceFinder = &Talvin3_findModSource;
 
 namespace {
 
@@ -84,11 +84,11 @@ void Talvin3_Envelope::reset() {
         block->usageWord = &processBlock->usageWords[word];
         block->usageMask = mask;
     }
-    gateSection = sourceFinder(processBlock, "Gate");
-    triggerSection = sourceFinder(processBlock, "Trigger");
-    velocitySection = sourceFinder(processBlock, "Velocity");
-    keyFollowSection = sourceFinder(processBlock, "KeyFollow");
-    releaseSection = sourceFinder(processBlock, "Release");
+    gateSection = sourceFinder(audioMan, "Gate");
+    triggerSection = sourceFinder(audioMan, "Trigger");
+    velocitySection = sourceFinder(audioMan, "Velocity");
+    keyFollowSection = sourceFinder(audioMan, "KeyFollow");
+    releaseSection = sourceFinder(audioMan, "Release");
     setSampleRate(processBlock);
 }
 

@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 
-Talvin3_ModSourceFinder Talvin3_MSEG::sourceFinder = &Talvin3_findModSourceByName;
+Talvin3_ModSourceFinder Talvin3_MSEG::sourceFinder = &Talvin3_findModSource;
 
 namespace {
 
@@ -164,9 +164,9 @@ void Talvin3_MSEG::reset() {
             block->usageMask = mask;
         }
     }
-    gateSource = sourceFinder(processBlock, "Gate");
-    triggerSource = sourceFinder(processBlock, "Trigger");
-    velocitySource = sourceFinder(processBlock, "Velocity");
+    gateSource = sourceFinder(audioMan, "Gate");
+    triggerSource = sourceFinder(audioMan, "Trigger");
+    velocitySource = sourceFinder(audioMan, "Velocity");
 }
 
 QV_ParameterInfo* Talvin3_MSEG::getParameterInfo(int32_t index) {

@@ -1,15 +1,10 @@
 #include "Projects/Talvin3/Talvin3_ModSourceLookup.h"
 
-#include <cstring>
+#include "VoxarumFrame/QV_AudioMan.h"
 
-#include "VoxarumFrame/QV_ModSourceName.h"
-#include "VoxarumFrame/QV_ProcessBlock.h"
-
-int32_t Talvin3_findModSourceByName(QV_ProcessBlock* processBlock, const char* name) {
-    if (!processBlock || !processBlock->modSourceNames || !name) return 0;
-    for (int32_t i = 1; i < processBlock->sourceCount; ++i)
-        if (strncmp(processBlock->modSourceNames[i].name, name, QV_ModSourceName::kNameSize) == 0) return i;
-    return 0;
+int32_t Talvin3_findModSource(QV_AudioManServices* audioMan, const char* name) {
+    auto* manager = dynamic_cast<QV_AudioMan*>(audioMan);
+    return manager ? manager->findModSource(name) : 0;
 }
 
 void Talvin3_usageBitFor(int32_t source, int32_t& word, uint32_t& mask) {

@@ -11,7 +11,7 @@ namespace {
 
 constexpr int32_t k_gate = 4, k_trigger = 5, k_velocity = 6, k_keyFollow = 7, k_release = 8;
 
-int32_t testSources(QV_ProcessBlock*, const char* name) {
+int32_t testSources(QV_AudioManServices*, const char* name) {
     if (!strcmp(name, "Gate")) return k_gate;
     if (!strcmp(name, "Trigger")) return k_trigger;
     if (!strcmp(name, "Velocity")) return k_velocity;
@@ -43,7 +43,7 @@ struct EnvelopeModuleRig {
         envelope->parameters()->attack = 0.0f;
         std::fill_n(section(k_velocity), 16, 1.0f);
     }
-    ~EnvelopeModuleRig() { Talvin3_Envelope::sourceFinder = &Talvin3_findModSourceByName; }
+    ~EnvelopeModuleRig() { Talvin3_Envelope::sourceFinder = &Talvin3_findModSource; }
 
     float* section(int32_t s) { return engine.pb->modulationBuffer + s * QV_ProcessBlock::kSectionFloats; }
     float* output() { return section(envelope->firstModSource); }

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int32_t k_gate = 4, k_trigger = 5, k_velocity = 6;
 
-int32_t testSources(QV_ProcessBlock*, const char* name) {
+int32_t testSources(QV_AudioManServices*, const char* name) {
     if (!strcmp(name, "Gate")) return k_gate;
     if (!strcmp(name, "Trigger")) return k_trigger;
     if (!strcmp(name, "Velocity")) return k_velocity;
@@ -46,7 +46,7 @@ struct MsegModuleRig {
         mseg->setSampleRate(engine.pb);
         mseg->updateCurves();
     }
-    ~MsegModuleRig() { Talvin3_MSEG::sourceFinder = &Talvin3_findModSourceByName; }
+    ~MsegModuleRig() { Talvin3_MSEG::sourceFinder = &Talvin3_findModSource; }
 
     float* section(int32_t s) { return engine.pb->modulationBuffer + s * QV_ProcessBlock::kSectionFloats; }
     float* output() { return section(mseg->firstModSource); }
