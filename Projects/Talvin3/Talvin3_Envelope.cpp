@@ -77,13 +77,8 @@ void Talvin3_Envelope::receiveMessage(QV_Object* sender, uint32_t type, int32_t 
 
 void Talvin3_Envelope::reset() {
     QV_ProcessBlock* processBlock = audioMan ? audioMan->getProcessBlock() : nullptr;
-    if (Talvin3_EnvelopeParameters* block = parameters(); block && processBlock) {
-        int32_t word = 0;
-        uint32_t mask = 0;
-        Talvin3_usageBitFor(firstModSource, word, mask);
-        block->usageWord = &processBlock->usageWords[word];
-        block->usageMask = mask;
-    }
+    if (Talvin3_EnvelopeParameters* block = parameters())
+        Talvin3_bindUsageBit(processBlock, firstModSource, block->usageWord, block->usageMask);
     gateSection = sourceFinder(audioMan, "Gate");
     triggerSection = sourceFinder(audioMan, "Trigger");
     velocitySection = sourceFinder(audioMan, "Velocity");
@@ -113,9 +108,7 @@ void* Talvin3_Envelope::getParameterPointer(int32_t index) {
 QV_ProcessFunction Talvin3_Envelope::getProcessFunction(QV_ProcessBlock*) { return &Talvin3_Envelope::process; }
 
 Talvin3_EnvelopeVoice* Talvin3_Envelope::voiceState(int32_t voice) {
-    const int32_t copies = replicaCount > 0 ? replicaCount : 1;
-    if (!stateRegion || voice < 0 || voice >= copies) return nullptr;
-    return reinterpret_cast<Talvin3_EnvelopeVoice*>(stateRegion + int64_t(voice) * (replicaStride & ~3));
+    return static_cast<Talvin3_EnvelopeVoice*>(Talvin3_voiceCopy(*this, voice));
 }
 
 void Talvin3_Envelope::setSampleRate(QV_ProcessBlock*) {

@@ -156,13 +156,7 @@ void Talvin3_MSEG::reset() {
     QV_ProcessBlock* processBlock = audioMan ? audioMan->getProcessBlock() : nullptr;
     if (Talvin3_MSEGParameters* block = parameters()) {
         block->geometry = geometry;
-        if (processBlock) {
-            int32_t word = 0;
-            uint32_t mask = 0;
-            Talvin3_usageBitFor(firstModSource, word, mask);
-            block->usageWord = &processBlock->usageWords[word];
-            block->usageMask = mask;
-        }
+        Talvin3_bindUsageBit(processBlock, firstModSource, block->usageWord, block->usageMask);
     }
     gateSource = sourceFinder(audioMan, "Gate");
     triggerSource = sourceFinder(audioMan, "Trigger");
@@ -246,9 +240,7 @@ void Talvin3_MSEG::refreshPlot() {
 QV_ProcessFunction Talvin3_MSEG::getProcessFunction(QV_ProcessBlock*) { return &Talvin3_MSEG::process; }
 
 Talvin3_MSEGVoice* Talvin3_MSEG::voiceState(int32_t voice) {
-    const int32_t copies = replicaCount > 0 ? replicaCount : 1;
-    if (!stateRegion || voice < 0 || voice >= copies) return nullptr;
-    return reinterpret_cast<Talvin3_MSEGVoice*>(stateRegion + int64_t(voice) * (replicaStride & ~3));
+    return static_cast<Talvin3_MSEGVoice*>(Talvin3_voiceCopy(*this, voice));
 }
 
 void Talvin3_MSEG::setSampleRate(QV_ProcessBlock*) {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "VoxarumFrame/EngineTestSupport.h"
+#include "Projects/Talvin3/ModSourceModuleRig.h"
 #include "VoxarumFrame/QV_ModSourceName.h"
 
 namespace {
@@ -20,51 +20,18 @@ int32_t testSources(QV_AudioManServices*, const char* name) {
     return 0;
 }
 
-struct EnvelopeModuleRig {
-    TestEngine engine;
+struct EnvelopeModuleRig : ModSourceModuleRig {
     Talvin3_Envelope* envelope = nullptr;
 
     EnvelopeModuleRig() {
         Talvin3_Envelope::sourceFinder = &testSources;
         envelope = new Talvin3_Envelope(&engine.audioMan, "Env1: Envelope 1");
-        engine.engage(envelope, 10);
-        engine.pb->sampleRateDouble = 48000.0;
-        for (int32_t i = 0; i < envelope->numParameters; ++i) {
-            const QV_ParameterInfo* record = envelope->getParameterInfo(i);
-            void* slot = envelope->getParameterPointer(i);
-            if (record->style == QV_ParamStyle::k_integer) {
-                int32_t whole = int32_t(record->defaultValue);
-                std::memcpy(slot, &whole, 4);
-            } else {
-                std::memcpy(slot, &record->defaultValue, 4);
-            }
-        }
+        engage(envelope);
         envelope->reset();
         envelope->parameters()->attack = 0.0f;
         std::fill_n(section(k_velocity), 16, 1.0f);
     }
     ~EnvelopeModuleRig() { Talvin3_Envelope::sourceFinder = &Talvin3_findModSource; }
-
-    float* section(int32_t s) { return engine.pb->modulationBuffer + s * QV_ProcessBlock::kSectionFloats; }
-    float* output() { return section(envelope->firstModSource); }
-    int32_t& activity() { return activityFlags[envelope->firstModSource]; }
-    void use(bool on) {
-        int32_t word = 0;
-        uint32_t mask = 0;
-        Talvin3_usageBitFor(envelope->firstModSource, word, mask);
-        engine.pb->usageWords[word] = on ? mask : 0u;
-    }
-    void chunk() {
-        CircuitModule record;
-        record.module = envelope;
-        record.parameters = envelope->getParameterBlock();
-        record.instanceState = envelope->getStateForCopy(0);
-        int32_t start = 0, length = 4;
-        engine.pb->sectionActive = activityFlags;
-        envelope->getProcessFunction(engine.pb)(&start, &length, &record, engine.pb);
-        engine.pb->unitCounter += 4;
-    }
-    int32_t activityFlags[16] = {};
 };
 
 TEST(EnvelopeModule, DeclaresItsLayoutParametersAndSource) {

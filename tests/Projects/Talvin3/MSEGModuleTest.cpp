@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "Projects/Talvin3/Talvin3_MSEG_Geometry.h"
-#include "VoxarumFrame/EngineTestSupport.h"
+#include "Projects/Talvin3/ModSourceModuleRig.h"
 #include "VoxarumFrame/QV_ModSourceName.h"
 
 namespace {
@@ -19,53 +19,19 @@ int32_t testSources(QV_AudioManServices*, const char* name) {
     return 0;
 }
 
-struct MsegModuleRig {
-    TestEngine engine;
+struct MsegModuleRig : ModSourceModuleRig {
     Talvin3_MSEG* mseg = nullptr;
-    int32_t activityFlags[16] = {};
 
     MsegModuleRig() {
         Talvin3_MSEG::sourceFinder = &testSources;
         mseg = new Talvin3_MSEG(&engine.audioMan, "MSEG1: MSEG 1", 0);
-        engine.engage(mseg, 10);
-        engine.pb->secondsPerSample = 1.0 / 48000.0;
-        engine.pb->tempo = 120.0;
-        engine.pb->sectionActive = activityFlags;
-        for (int32_t i = 0; i < mseg->numParameters; ++i) {
-            const QV_ParameterInfo* record = mseg->getParameterInfo(i);
-            void* slot = mseg->getParameterPointer(i);
-            if (!slot || i == 2 || i == 12 || i == 15) continue;
-            if (record->style == QV_ParamStyle::k_integer) {
-                int32_t whole = int32_t(record->defaultValue);
-                std::memcpy(slot, &whole, 4);
-            } else {
-                std::memcpy(slot, &record->defaultValue, 4);
-            }
-        }
+        engage(mseg);
         mseg->reset();
         mseg->setSampleRate(engine.pb);
         mseg->updateCurves();
     }
     ~MsegModuleRig() { Talvin3_MSEG::sourceFinder = &Talvin3_findModSource; }
 
-    float* section(int32_t s) { return engine.pb->modulationBuffer + s * QV_ProcessBlock::kSectionFloats; }
-    float* output() { return section(mseg->firstModSource); }
-    int32_t& activity() { return activityFlags[mseg->firstModSource]; }
-    void use(bool on) {
-        int32_t word = 0;
-        uint32_t mask = 0;
-        Talvin3_usageBitFor(mseg->firstModSource, word, mask);
-        engine.pb->usageWords[word] = on ? mask : 0u;
-    }
-    void chunk() {
-        CircuitModule record;
-        record.module = mseg;
-        record.parameters = mseg->getParameterBlock();
-        record.instanceState = mseg->getStateForCopy(0);
-        int32_t start = 0, length = 4;
-        mseg->getProcessFunction(engine.pb)(&start, &length, &record, engine.pb);
-        engine.pb->unitCounter += 4;
-    }
     void gateEvent(int32_t state, float velocity = 1.0f) {
         int32_t voice = 0;
         mseg->handleGateValues(&voice, &state, &velocity, nullptr, engine.pb);
