@@ -151,4 +151,32 @@ TEST(MSEGModule, SingleModeGateWithTheArmDownOnlyTakesVelocity) {
     EXPECT_EQ(voice.gate, 0);
 }
 
+TEST(MSEGModule, SingleModeRendersOnceAndOtherVoicesCopy) {
+    MsegModuleRig rig;
+    rig.use(true);
+    rig.mseg->parameters()->trigger = 1;
+    rig.mseg->parameters()->timeBase = Talvin3_MSEGTimeBase::k_seconds;
+    std::fill_n(rig.section(k_gate), 16, 1.0f);
+    rig.engine.pb->unitCounter = 100;
+    Talvin3_MSEGVoice first, second;
+    second.phase = 3.5;
+    auto run = [&](Talvin3_MSEGVoice& state) {
+        CircuitModule record;
+        record.module = rig.mseg;
+        record.parameters = rig.mseg->getParameterBlock();
+        record.instanceState = &state;
+        int32_t start = 0, length = 4;
+        Talvin3_MSEG::process(&start, &length, &record, rig.engine.pb);
+    };
+    run(first);
+    float rendered[16];
+    std::memcpy(rendered, rig.output(), sizeof rendered);
+    EXPECT_GT(rendered[15], 0.0f);
+    EXPECT_EQ(rig.mseg->sharedCounter, 100u);
+    std::fill_n(rig.output(), 16, 9.0f);
+    run(second);
+    EXPECT_EQ(std::memcmp(rendered, rig.output(), sizeof rendered), 0);
+    EXPECT_EQ(second.phase, rig.mseg->sharedState.phase);
+}
+
 }  // namespace
