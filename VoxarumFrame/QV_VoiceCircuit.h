@@ -151,6 +151,11 @@ public:
     bool getHeldNoteRange(int32_t channel, float* lowest, float* highest);
     bool getDuoNotes(int32_t channel, int32_t* key1, int32_t* key2);
 
+    // Pitch of a key as the voice would play it on the channel (-1: no channel).
+    float pitchOfKey(float key, int32_t channel, int32_t voiceIndex) const;
+    // pitch(key + semitones) - pitch(key) for the voice's first key (its second with useKey2).
+    float getTunedInterval(float semitones, int32_t voiceIndex, bool useKey2) const;
+
     // Access for the voice render and tests.
     QV_VoiceCircuitSettings* settings() const;
     QV_VoiceCircuitState* state() const;

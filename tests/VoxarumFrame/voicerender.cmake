@@ -1,0 +1,4 @@
+voxarum_test(test_voicerender SOURCES
+  VoxarumFrame/VoicePitchTest.cpp
+  VoxarumFrame/ExpressionHandlerTest.cpp
+)
