@@ -6,3 +6,4 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/ExpressionHandler.cpp
   ObjectLibrary/QV_SimpleVoiceMixer.cpp
 )
+target_sources(${VOXARUM_TARGET} PRIVATE VoxarumFrame/QV_VoiceCircuit_Render.cpp VoxarumFrame/QV_VoiceCircuit_Slice.cpp)
