@@ -3,3 +3,4 @@ voxarum_test(test_voicerender SOURCES
   VoxarumFrame/ExpressionHandlerTest.cpp
   VoxarumFrame/VoiceRenderTest.cpp
 )
+voxarum_test(test_voicerender_allocation SOURCES VoxarumFrame/VoiceRenderAllocationTest.cpp)
