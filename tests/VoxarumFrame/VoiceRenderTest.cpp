@@ -13,15 +13,6 @@ namespace {
 
 using namespace QV_VoiceState;
 
-class GateRecorder : public QV_GateEventChain {
-public:
-    bool handleGate(QV_GateEvent& gate, QV_ProcessBlock*) override {
-        gates.push_back(gate);
-        return true;
-    }
-    std::vector<QV_GateEvent> gates;
-};
-
 class SilentCounter : public QV_Object {
 public:
     void receiveMessage(QV_Object*, uint32_t type, int32_t, void*) override {
