@@ -1,0 +1,4 @@
+voxarum_test(test_patchreader SOURCES
+  VoxarumFrame/PatchTextReaderTest.cpp
+  VoxarumFrame/PatchTextLinesTest.cpp
+)
