@@ -1,5 +1,7 @@
 // Parameter lines of a patch text and the directive lines of trusted texts.
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "VoxarumFrame/QV_AudioObject.h"
@@ -159,8 +161,10 @@ void QV_PatchTextReader::applyBinary(Load& load, int32_t id, const char* name, c
         if (characters + 1 <= capacity) core->applyStateComplex(id, text, characters + 1);
         return;
     }
-    int32_t chunk = -1;
-    if (QV_STD::SScanf(value, "%d", &chunk) < 1) {
+    char* end = nullptr;
+    long scanned = strtol(value, &end, 10);
+    int32_t chunk = scanned >= INT32_MIN && scanned <= INT32_MAX ? int32_t(scanned) : -1;
+    if (end == value) {
         chunk = -1;
         QV_STD::printMessage("CHUNK INDEX UNDEFINED - '%s'", name);
     }
@@ -208,8 +212,10 @@ void QV_PatchTextReader::applyDirective(const char* name, const char* value) {
     if (!readerOption || name[0] != '!') return;
     if (strcmp(name, "!EDITOR_WIDTH") == 0 || strcmp(name, "!EDITOR_HEIGHT") == 0) {
         // A value that is not a number is ignored; it must not end the load.
-        int32_t number = 0;
-        if (QV_STD::SScanf(value, "%d", &number) == 1) readerHost->debugCommand(name[8] == 'W' ? 7 : 8, number);
+        char* end = nullptr;
+        long number = strtol(value, &end, 10);
+        if (end != value && *end == '\0' && number >= INT32_MIN && number <= INT32_MAX)
+            readerHost->debugCommand(name[8] == 'W' ? 7 : 8, int32_t(number));
         return;
     }
     if (strcmp(name, "!MIDI_LATENCY_OFFSET") == 0) {
