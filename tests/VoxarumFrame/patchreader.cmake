@@ -1,4 +1,5 @@
 voxarum_test(test_patchreader SOURCES
   VoxarumFrame/PatchTextReaderTest.cpp
   VoxarumFrame/PatchTextLinesTest.cpp
+  VoxarumFrame/ObjectPathsTest.cpp
 )
