@@ -183,7 +183,8 @@ TEST_F(PatchReaderTest, NestedLoadRestoresModuleAndPositionOfTheOuterLoad) {
 TEST_F(PatchReaderTest, HostileTextsNeverReadPastTheLength) {
     host.complex[blob] = std::vector<uint8_t>(16, 7);
     int32_t length = 0;
-    std::string saved(state.getStateInfo(&length, 0, nullptr), size_t(length));
+    const char* written = state.getStateInfo(&length, 0, nullptr);
+    std::string saved(written, size_t(length));
     auto loadExact = [&](const std::string& text, int32_t mode) {
         // An allocation of exactly the length, with no terminating zero: the sanitizer sees any read past it.
         std::unique_ptr<char[]> exact(new char[text.size() + (text.empty() ? 1 : 0)]);

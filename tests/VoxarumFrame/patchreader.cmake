@@ -2,4 +2,5 @@ voxarum_test(test_patchreader SOURCES
   VoxarumFrame/PatchTextReaderTest.cpp
   VoxarumFrame/PatchTextLinesTest.cpp
   VoxarumFrame/ObjectPathsTest.cpp
+  VoxarumFrame/PatchReaderLargeTest.cpp
 )
