@@ -79,6 +79,17 @@ bool aliasListHas(const char* list, size_t capacity, const char* name) {
     return false;
 }
 
+// A count line: a new map of that many entries, all 0 (the first source); returns the count read.
+int32_t createSourceMap(std::vector<int32_t>& map, int32_t& fill, const char* value) {
+    int32_t count = 0;
+    QV_STD::SScanf(value, "%d", &count);
+    if (count > 0 && count <= kMaxMapEntries) {
+        map.assign(size_t(count), 0);
+        fill = 0;
+    }
+    return count;
+}
+
 }  // namespace
 
 bool QV_looseNameMatch(const char* a, const char* b) {
@@ -139,13 +150,7 @@ bool QV_PatchTextReader::applyHeaderKey(Load& load, const char* name, char* valu
             }
         }
     } else if (strcmp(name, "#nm") == 0) {
-        int32_t count = 0;
-        QV_STD::SScanf(value, "%d", &count);
-        if (count > 0 && count <= kMaxMapEntries) {
-            load.sourceMap.assign(size_t(count), 0);
-            load.sourceFill = 0;
-            load.hasSourceMap = true;
-        }
+        int32_t count = createSourceMap(load.sourceMap, load.sourceFill, value);
         if (!load.adapter && count == 13 && strcmp(host->getPluginInfo()->name, "Wendrisko") == 0) {
             QV_PresetAdapter* adapter = readerHost->findPresetAdapter("Ferrant");
             QV_STD::printMessage("importing Ferrant preset into Wendrisko\n");
@@ -160,13 +165,7 @@ bool QV_PatchTextReader::applyHeaderKey(Load& load, const char* name, char* valu
             }
         }
     } else if (strcmp(name, "#nv") == 0) {
-        int32_t count = 0;
-        QV_STD::SScanf(value, "%d", &count);
-        if (count > 0 && count <= kMaxMapEntries) {
-            load.compactMap.assign(size_t(count), 0);
-            load.compactFill = 0;
-            load.hasCompactMap = true;
-        }
+        createSourceMap(load.compactMap, load.compactFill, value);
     } else if (strcmp(name, "#ms") == 0) {
         if (load.sourceFill < int32_t(load.sourceMap.size()))
             load.sourceMap[size_t(load.sourceFill++)] = findModulationSource(value);

@@ -23,10 +23,8 @@ struct QV_PatchTextReader::Load {
 
     std::vector<int32_t> sourceMap;
     int32_t sourceFill = 0;
-    bool hasSourceMap = false;
     std::vector<int32_t> compactMap;
     int32_t compactFill = 0;
-    bool hasCompactMap = false;
 
     QV_PresetAdapter* adapter = nullptr;
     bool renameParameters = false;
