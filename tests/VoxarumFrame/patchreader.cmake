@@ -4,3 +4,6 @@ voxarum_test(test_patchreader SOURCES
   VoxarumFrame/ObjectPathsTest.cpp
   VoxarumFrame/PatchReaderLargeTest.cpp
 )
+voxarum_test(test_patchreader_engine SOURCES
+  VoxarumFrame/PatchReaderEngineTest.cpp
+)

@@ -6,5 +6,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_PatchTextKeys.cpp
   VoxarumFrame/QV_PatchTextParameters.cpp
   VoxarumFrame/QV_ObjectProperties.cpp
+  VoxarumFrame/QV_EngineReaderHost.cpp
   VoxarumFrame/QV_ParamKeyWordsObjects.cpp
 )
