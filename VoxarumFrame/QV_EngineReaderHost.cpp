@@ -8,6 +8,10 @@
 QV_EngineReaderHost::QV_EngineReaderHost(QV_AudioMan* audioMan, QV_ParaMan* paraMan, QV_ParaManState* stateCode)
     : audioMan(audioMan), paraMan(paraMan), stateCode(stateCode) {}
 
+QV_PresetAdapter* QV_EngineReaderHost::findPresetAdapter(const char* product) {
+    return audioMan->findPresetAdapter(product);
+}
+
 const char* QV_EngineReaderHost::autoTagFeaturesSetting() {
     QV_IAudioPreferenceStore::Item item;
     autoTag = audioMan->getPreference("Auto Tag Features", &item) ? item.value : std::string();

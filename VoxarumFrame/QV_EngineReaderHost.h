@@ -17,8 +17,7 @@ class QV_EngineReaderHost : public QV_PatchReaderHost {
 public:
     QV_EngineReaderHost(QV_AudioMan* audioMan, QV_ParaMan* paraMan, QV_ParaManState* stateCode);
 
-    // This product imports no other product's patches: there is no adapter to find.
-    QV_PresetAdapter* findPresetAdapter(const char*) override { return nullptr; }
+    QV_PresetAdapter* findPresetAdapter(const char* product) override;
     const char* autoTagFeaturesSetting() override;
     // No feature tagger is built into this product.
     char* getAutoTagFeatures() override { return nullptr; }

@@ -40,6 +40,10 @@ TEST_F(PatchReaderEngine, StateTextReadBackAndModulePresetMessage) {
     EXPECT_EQ(man->getParameterValue(p1, false), 7.5f);
     EXPECT_EQ(man->getParameterValue(beta, false), 0.25f);
     EXPECT_EQ(man->realCore->getStateReader().getStateInfoLevel(), -1);
+    // The host's way in: the audio manager copies the bytes and hands them to the core.
+    man->setParameterValue(p1, false, 2.0f);
+    EXPECT_TRUE(man->setStateInfo(text.data(), length, 0));
+    EXPECT_EQ(man->getParameterValue(p1, false), 7.5f);
 
     // A module preset through framework message 92: the selected module is set for the load only.
     int32_t betaModule = man->findParameter("Beta", "P2")->moduleID;

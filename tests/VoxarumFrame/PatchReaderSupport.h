@@ -16,6 +16,7 @@
 
 class FakeAdapter : public QV_PresetAdapter {
 public:
+    const char* getProductName() const override { return "Ferrant"; }
     bool renameModuleSection(char* name, size_t capacity) override {
         if (strcmp(name, "Osc") == 0) snprintf(name, capacity, "OSC1");
         return renames;
