@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "VoxarumFrame/EngineTestSupport.h"
+#include "../../VoxarumFrame/EngineTestSupport.h"
 
 class ModulationAudioMan : public FakeAudioMan {
 public:
