@@ -1,0 +1,7 @@
+voxarum_test(test_lfo
+  SOURCES
+    ObjectLibrary/LfoModuleTest.cpp
+    ObjectLibrary/LfoGeneratorTest.cpp
+    Projects/Talvin3/ModNoiseTest.cpp
+  LIBS talvin_engine)
+voxarum_test(test_modnoise_threads SOURCES Projects/Talvin3/ModNoiseThreadsTest.cpp LIBS talvin_engine CONCURRENCY)
