@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "VoxarumFrame/QV_AudioManStateHost.h"
 #include "VoxarumFrame/QV_ParaMan.h"
+#include "VoxarumFrame/QV_ParaManState.h"
 #include "VoxarumFrame/QV_ParameterCoreHost.h"
 
 class QV_AudioMan;
@@ -55,5 +57,13 @@ struct HostHolder {
 class QV_EngineParameterCore : private QV_ParameterCoreBuild::HostHolder, public QV_ParaMan {
 public:
     QV_EngineParameterCore(QV_AudioMan& audioMan, int32_t xyCount, int32_t metaSlotsPerXY, int32_t matrixSlots)
-        : HostHolder(audioMan), QV_ParaMan(&adapter, xyCount, metaSlotsPerXY, matrixSlots) {}
+        : HostHolder(audioMan), QV_ParaMan(&adapter, xyCount, metaSlotsPerXY, matrixSlots), stateHost(&audioMan),
+          stateCode(this, &stateHost) {}
+
+    // The core's state code: compact state, binary chunks, patch text, state text and script paths.
+    QV_ParaManState& getStateCode() { return stateCode; }
+
+private:
+    QV_AudioManStateHost stateHost;
+    QV_ParaManState stateCode;
 };

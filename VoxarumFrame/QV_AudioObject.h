@@ -206,6 +206,13 @@ public:
     virtual void setSideChainBuffer(int32_t sideChain, float** buffers);
     // Overrides answer whether this module is listed among the given module's sub-modules.
     virtual bool isSubModuleOf(QV_AudioObject* module);
+    // Overrides read, write or call a path of their own on one of their binary parameters (local number;
+    // `components` are the path's components, `count` how many) and return whether they handled it.
+    virtual bool readPath(int32_t index, const char (*components)[32], int32_t count, float* value) { return false; }
+    virtual bool writePath(int32_t index, const char (*components)[32], int32_t count, float value) { return false; }
+    virtual bool callPathMethod(int32_t index, const char (*components)[32], int32_t count, void* arguments) {
+        return false;
+    }
 
     // Called by every module constructor: ORs the flags in and declares counts.
     void setLayout(uint32_t flagBits, int32_t parameters, int32_t channels, int32_t modSources,

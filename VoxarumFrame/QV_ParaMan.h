@@ -163,6 +163,9 @@ public:
     int32_t getController(int32_t which) const { return QV_loadShared(const_cast<int32_t&>(controllers[which])); }
 
 private:
+    // The state code reads the settings and texts that shape a patch text.
+    friend class QV_ParaManState;
+
     // Own parameter numbering.
     int32_t firstMetaIndex() const { return xyCount; }
     int32_t usageIndex() const { return xyCount + 3 * xyCount * metaSlotsPerXY; }

@@ -1,20 +1,10 @@
 // The real parameter core under a real audio manager: engage builds its table over the whole module tree and
 // values set through the audio manager reach the modules.
 #include "VoxarumFrame/AudioManFixture.h"
-#include "VoxarumFrame/QV_AudioManCoreHost.h"
+#include "VoxarumFrame/CoreAudioMan.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
 
 namespace {
-
-class CoreAudioMan : public TestAudioMan {
-public:
-    using TestAudioMan::TestAudioMan;
-    QV_ParameterCoreAccess* createParameterCore(int32_t, int32_t, int32_t) override {
-        realCore = new QV_EngineParameterCore(*this, 0, 0, 0);
-        return realCore;
-    }
-    QV_EngineParameterCore* realCore = nullptr;
-};
 
 using ParaManAudioMan = AudioManFixture;
 
