@@ -176,6 +176,11 @@ float applyCurve(int32_t curve, float v, float level) {
 void fadeAndDepth(Run& run, float* values, int32_t n) {
     if (!run.p->extended) return;
     float d = depth(run);
+    if (run.r->fadeLevel >= 1.0f) {
+        // A complete fade leaves every curve at 1 (other curves ignore the level): only the depth remains.
+        for (int32_t j = 0; j < n; ++j) values[j] *= d;
+        return;
+    }
     float step = fadeStep(run, false);
     for (int32_t j = 0; j < n; ++j) values[j] = applyCurve(run.p->fadeCurve, values[j], advanceFade(run, step)) * d;
 }
@@ -229,6 +234,30 @@ void perValuePath(Run& run, float* values, bool allWaves) {
     }
 }
 
+template <int Wave>
+inline float laneWave(float p) {
+    if constexpr (Wave == 0) return QV_LfoMath::polySine(0.5f - p);
+    if constexpr (Wave == 1) return 1.0f - 4.0f * std::fabs(p - 0.5f);
+    if constexpr (Wave == 2) return 2.0f * p - 1.0f;
+    if constexpr (Wave == 3) return 1.0f - 2.0f * p;
+    if constexpr (Wave == 4) return (0.5f - p) >= 0.0f ? 1.0f : -1.0f;
+    return (p - 0.5f) >= 0.0f ? 1.0f : -1.0f;
+}
+
+// One wave over all units, the four lanes side by side so that the compiler can keep them in one register.
+template <int Wave>
+void fillLanes(float* values, int32_t units, float* lane, float stride, bool positive) {
+    for (int32_t unit = 0; unit < units; ++unit) {
+        float* v = values + 4 * unit;
+        for (int i = 0; i < 4; ++i) {
+            float p = QV_LfoMath::fractionF(lane[i]);
+            lane[i] = p + stride;
+            float w = laneWave<Wave>(p);
+            v[i] = positive ? 0.5f * w + 0.5f : w;
+        }
+    }
+}
+
 // Waveforms 0-5 in lanes of four single-precision phases.
 void lanePath(Run& run, float* values) {
     QV_LfoVoiceState* r = run.r;
@@ -240,23 +269,13 @@ void lanePath(Run& run, float* values) {
     float lane[4] = {base + g, base + 2.0f * g, base + 3.0f * g, base + 4.0f * g};
     float stride = 4.0f * g;
     bool positive = run.p->polar != 0;
-    int32_t wave = run.p->wave;
-    for (int32_t unit = 0; unit < run.count; ++unit) {
-        float* v = values + 4 * unit;
-        for (int i = 0; i < 4; ++i) {
-            float p = QV_LfoMath::fractionF(lane[i]);
-            lane[i] = p + stride;
-            float w;
-            switch (wave) {
-            case 0: w = QV_LfoMath::polySine(0.5f - p); break;
-            case 1: w = 1.0f - 4.0f * std::fabs(p - 0.5f); break;
-            case 2: w = 2.0f * p - 1.0f; break;
-            case 3: w = 1.0f - 2.0f * p; break;
-            case 4: w = (0.5f - p) >= 0.0f ? 1.0f : -1.0f; break;
-            default: w = (p - 0.5f) >= 0.0f ? 1.0f : -1.0f; break;
-            }
-            v[i] = positive ? 0.5f * w + 0.5f : w;
-        }
+    switch (run.p->wave) {
+    case 0: fillLanes<0>(values, run.count, lane, stride, positive); break;
+    case 1: fillLanes<1>(values, run.count, lane, stride, positive); break;
+    case 2: fillLanes<2>(values, run.count, lane, stride, positive); break;
+    case 3: fillLanes<3>(values, run.count, lane, stride, positive); break;
+    case 4: fillLanes<4>(values, run.count, lane, stride, positive); break;
+    default: fillLanes<5>(values, run.count, lane, stride, positive); break;
     }
 }
 

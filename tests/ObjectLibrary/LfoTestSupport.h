@@ -80,10 +80,14 @@ public:
     QV_ProcessBlock& block() { return holder->block; }
     // Runs one voice over units start ... start + count - 1 of the current chunk; returns its values of output k.
     std::vector<float> run(int32_t voice, int32_t start = 0, int32_t count = 4, int32_t output = 0) {
-        int32_t s = start, n = count;
-        function(&s, &n, &entries[voice], &block());
+        step(voice, start, count);
         float* section = buffer.data() + (kSection + output) * QV_ProcessBlock::kSectionFloats;
         return std::vector<float>(section + 4 * start, section + 4 * (start + count));
+    }
+    // The same without collecting the values (allocates nothing).
+    void step(int32_t voice, int32_t start = 0, int32_t count = 4) {
+        int32_t s = start, n = count;
+        function(&s, &n, &entries[voice], &block());
     }
     void nextChunk() { block().unitCounter += 4; }
     // Runs voice 0 over whole chunks and collects n values of output k.

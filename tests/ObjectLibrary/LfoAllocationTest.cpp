@@ -1,0 +1,62 @@
+// Steady modulation rendering must not touch the heap: every operator new is counted while armed.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "ObjectLibrary/LfoTestSupport.h"
+#include "Projects/Talvin3/ModNoise.h"
+
+namespace {
+std::atomic<bool> armed{false};
+std::atomic<int> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    if (armed.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* block = std::malloc(size ? size : 1)) return block;
+    throw std::bad_alloc();
+}
+void operator delete(void* block) noexcept { std::free(block); }
+void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+
+namespace {
+
+TEST(LfoAllocation, GeneratorsGatesAndNoiseAllocateNothing) {
+    struct Variant {
+        bool symmetric;
+        int32_t mode;
+    } variants[] = {{false, 0}, {false, 1}, {false, 2}, {true, 2}};
+    for (const Variant& variant : variants) {
+        LfoUnderTest t("LFO1: LFO 1", true, variant.symmetric, 4, [&](QV_Lfo& lfo) {
+            productSetup(lfo);
+            lfo.setProcessMode(variant.mode);
+        });
+        t.rig->listener.messages.reserve(4096);
+        t.p().sync = 2;
+        t.p().wave = 6;
+        t.p().delay = 5.0f;
+        FakeAudioMan noiseMan;
+        ModNoise noise(&noiseMan, "MNoise: ModNoise");
+        ModuleRig noiseRig(noiseMan, &noise, 4);
+        armed = true;
+        for (int32_t trig : {0, 1, 2, 3}) {
+            t.p().trig = trig;
+            for (int32_t v = 0; v < 4; ++v) t.gate(v);
+            for (int chunk = 0; chunk < 200; ++chunk) {
+                for (int32_t v = 0; v < 4; ++v) {
+                    t.rig->step(v);
+                    noiseRig.step(v);
+                }
+                t.rig->nextChunk();
+                noiseRig.nextChunk();
+            }
+        }
+        armed = false;
+        EXPECT_EQ(allocations.load(), 0) << "symmetric " << variant.symmetric << " mode " << variant.mode;
+        allocations = 0;
+    }
+}
+
+}  // namespace
