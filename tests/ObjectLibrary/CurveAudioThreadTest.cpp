@@ -10,19 +10,9 @@
 #include "ObjectLibrary/QV_UnorderedSpline_Morphing.h"
 #include "Projects/Talvin3/Y3O_CurveRender.h"
 #include "VoxarumFrame/QV_STD.h"
+#include "support/HeapCounter.h"
 #include "tests/ObjectLibrary/CurveTestSupport.h"
 
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 using namespace UnoSpline;
 
@@ -36,12 +26,12 @@ long allocationsOfMorph(const Array& s, const Array& t) {
     auto data = std::make_unique<UNO_MorphLogic::morphData>();
     auto out = std::make_unique<Array>();
     Logic logic;
-    const long before = gAllocations.load();
+    const long before = gHeapAllocations.load();
     data->setCurves(s, t);
     logic.set(data.get());
     logic.createInterconnections();
     for (float position : {0.0f, 0.25f, 0.5f, 1.0f}) logic.morphEased(*out, position);
-    return gAllocations.load() - before;
+    return gHeapAllocations.load() - before;
 }
 
 }  // namespace
@@ -51,9 +41,9 @@ TEST(CurveAudioThread, RendersAndMorphsAllocateNothing) {
     const Array t = curvetest::curve({{0.0f, 0.1f}, {0.3f, 0.8f}, {0.6f, 0.3f}, {1.0f, 0.6f}});
     std::vector<float> wave(Y3O_CurveRender::kWaveSize), spectrum(Y3O_CurveRender::kHarmonicCount);
     QV_STD::setLogSink(dropLog, nullptr);
-    const long before = gAllocations.load();
+    const long before = gHeapAllocations.load();
     delete new int(1);  // the counter sees allocations at all
-    ASSERT_EQ(gAllocations.load() - before, 1);
+    ASSERT_EQ(gHeapAllocations.load() - before, 1);
     for (int method : {0, 1, 2}) {
         Y3O_CurveRender r;
         r.setRenderMethod(method);
@@ -61,7 +51,7 @@ TEST(CurveAudioThread, RendersAndMorphsAllocateNothing) {
         r.renderWave(0, wave.data(), 0.0f);
         r.renderSpectrum(0, spectrum.data(), 0.0f);
     }
-    EXPECT_EQ(gAllocations.load() - before, 1);
+    EXPECT_EQ(gHeapAllocations.load() - before, 1);
     EXPECT_EQ(allocationsOfMorph<Crossfade_Morph>(s, t), 0);
     EXPECT_EQ(allocationsOfMorph<PointByPoint_Morph>(s, t), 0);
     EXPECT_EQ(allocationsOfMorph<ClosestX_Morph>(s, t), 0);

@@ -1,0 +1,12 @@
+#pragma once
+// Phase modulation of a sine by the wave, or of the wave by a sine.
+// Until its processing is built the effect leaves the buffer as it is.
+
+#include "Projects/Talvin3/Y3_OscFX.h"
+
+class Y3_OscFX_DX : public Y3_OscFX {
+public:
+    int isSpectral() const override { return 0; }
+    const char* getName() const override { return "DX"; }
+    void process(float*, const FxSlotParameters&, FxSlotState&, float*, float, float) {}
+};

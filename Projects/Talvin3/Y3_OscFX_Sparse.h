@@ -1,0 +1,12 @@
+#pragma once
+// Thins the spectrum out.
+// Until its processing is built the effect leaves the buffer as it is.
+
+#include "Projects/Talvin3/Y3_OscFX.h"
+
+class Y3_OscFX_Sparse : public Y3_OscFX {
+public:
+    int isSpectral() const override { return 1; }
+    const char* getName() const override { return "Sparse"; }
+    void process(float*, const FxSlotParameters&, FxSlotState&, float*, float, float) {}
+};

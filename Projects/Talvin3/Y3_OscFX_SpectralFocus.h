@@ -1,0 +1,12 @@
+#pragma once
+// Keeps odd, even, octave or fundamental harmonics.
+// Until its processing is built the effect leaves the buffer as it is.
+
+#include "Projects/Talvin3/Y3_OscFX.h"
+
+class Y3_OscFX_SpectralFocus : public Y3_OscFX {
+public:
+    int isSpectral() const override { return 1; }
+    const char* getName() const override { return "Spectral Focus"; }
+    void process(float*, const FxSlotParameters&, FxSlotState&, float*, float, float) {}
+};

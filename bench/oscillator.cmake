@@ -1,0 +1,1 @@
+voxarum_bench(bench_oscillator SOURCES OscillatorBench.cpp LIBS talvin_engine)

@@ -1,0 +1,17 @@
+#pragma once
+// Counts every operator new of the test program. Include it in exactly one file of a program: it replaces the
+// global allocation functions.
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+inline std::atomic<long> gHeapAllocations{0};
+
+void* operator new(std::size_t size) {
+    gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
