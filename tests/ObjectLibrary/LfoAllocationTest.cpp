@@ -1,25 +1,9 @@
-// Steady modulation rendering must not touch the heap: every operator new is counted while armed.
+// Steady modulation rendering must not touch the heap.
 #include <gtest/gtest.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "ObjectLibrary/LfoTestSupport.h"
 #include "Projects/Talvin3/ModNoise.h"
-
-namespace {
-std::atomic<bool> armed{false};
-std::atomic<int> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (armed.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
+#include "support/HeapCounter.h"
 
 namespace {
 
@@ -40,7 +24,7 @@ TEST(LfoAllocation, GeneratorsGatesAndNoiseAllocateNothing) {
         FakeAudioMan noiseMan;
         ModNoise noise(&noiseMan, "MNoise: ModNoise");
         ModuleRig noiseRig(noiseMan, &noise, 4);
-        armed = true;
+        long before = gHeapAllocations.load();
         for (int32_t trig : {0, 1, 2, 3}) {
             t.p().trig = trig;
             for (int32_t v = 0; v < 4; ++v) t.gate(v);
@@ -53,9 +37,8 @@ TEST(LfoAllocation, GeneratorsGatesAndNoiseAllocateNothing) {
                 noiseRig.nextChunk();
             }
         }
-        armed = false;
-        EXPECT_EQ(allocations.load(), 0) << "symmetric " << variant.symmetric << " mode " << variant.mode;
-        allocations = 0;
+        EXPECT_EQ(gHeapAllocations.load() - before, 0)
+            << "symmetric " << variant.symmetric << " mode " << variant.mode;
     }
 }
 
