@@ -64,9 +64,10 @@ bool QV_Lfo::isSingleInstance() {
 }
 
 QV_LfoVoiceState* QV_Lfo::voiceState(int32_t voice) {
-    if (!stateRegion) return nullptr;
+    // A voice the circuit has no copy for has no record (a gate for it is ignored).
+    if (!stateRegion || voice < 0 || voice >= (replicaCount > 0 ? replicaCount : 1)) return nullptr;
     int64_t step = replicaStride & ~3;
-    return reinterpret_cast<QV_LfoVoiceState*>(stateRegion + (voice > 0 ? voice * step : 0));
+    return reinterpret_cast<QV_LfoVoiceState*>(stateRegion + voice * step);
 }
 
 float QV_Lfo::drawRandom(float minimum, float maximum) {

@@ -193,6 +193,8 @@ TEST(LfoModule, GateModes) {
 
     t.gate(1, 0);  // gate off: ignored
     t.gate(1, 2);
+    t.gate(2);  // no such voice copy
+    t.gate(-1);
     EXPECT_EQ(t.rig->listener.messages.size(), 1u);
 
     t.p().trig = 3;  // random
