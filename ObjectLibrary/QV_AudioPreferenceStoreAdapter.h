@@ -17,6 +17,7 @@ public:
     bool setPreferenceValue(const char* key, const char* value, Item* out) override;
     bool hasPreferenceValue(char* buffer, size_t capacity, const char* key) override;
     std::optional<boost::filesystem::path> midiAssignPath(const QV_ProcessDescription& description) override;
+    MidiAssignMap* getMidiAssignMap() override { return store_->getMidiAssignMap(); }
     bool loadMidiAssignMap(const boost::filesystem::path& path, QV_IParameterProvider* provider) override;
     bool writeMidiAssignMap(const boost::filesystem::path& path, QV_IParameterProvider* provider) override;
     void sendUpdateMessage(QV_IInterComPort* interCom) override;

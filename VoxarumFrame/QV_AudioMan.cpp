@@ -64,6 +64,7 @@ QV_AudioMan::QV_AudioMan(QV_ObjectHost* givenHost, int32_t mainChannels, int32_t
 
 QV_AudioMan::~QV_AudioMan() {
     if (!shuttingDown) disengage();
+    releaseStateCache();
     delete stopWatch;
     stopWatch = nullptr;
     // The main circuit owns every module of the tree, the parameter core and "iCom" included.
@@ -153,8 +154,6 @@ void QV_AudioMan::callHost(uint32_t code, uint32_t value) {
     function(code, value, hostUserData.load(std::memory_order_relaxed));
 }
 
-void QV_AudioMan::resetMidiControllers() { controllersResetPending.store(true, std::memory_order_relaxed); }
-
 void QV_AudioMan::notifyTransportChanged() { transportChangedPending.store(true, std::memory_order_relaxed); }
 
 void QV_AudioMan::setLatency(int32_t samples) {
@@ -205,51 +204,8 @@ float QV_AudioMan::getRandomInRange(float minimum, float maximum) {
     return minimum + (f - 1.0f) * (maximum - minimum);
 }
 
-void QV_AudioMan::setParameterValue(int32_t index, bool automatable, float value) {
-    if (parameterCore) parameterCore->setParameterValue(index, automatable, value);
-}
-
-float QV_AudioMan::getParameterValue(int32_t index, bool automatable) {
-    return parameterCore ? parameterCore->getParameterValue(index, automatable) : 0.0f;
-}
-
-QV_ParameterInfo* QV_AudioMan::getParameterInfo(int32_t index, bool automatable) {
-    return parameterCore ? parameterCore->getParameterInfo(index, automatable) : nullptr;
-}
-
-int32_t QV_AudioMan::findParameterIndex(int32_t moduleIndex, int32_t indexInModule) {
-    if (!parameterCore) return -1;
-    int32_t count = parameterCore->getParameterCount(false);
-    for (int32_t i = 0; i < count; ++i) {
-        QV_ParameterInfo* record = parameterCore->getParameterInfo(i, false);
-        if (record && record->moduleID == moduleIndex && record->moduleParamIndex == indexInModule) return i;
-    }
-    return -1;
-}
-
 float* QV_AudioMan::getParameterValueAddress(int32_t index) {
     return parameterCore ? parameterCore->getValueAddress(index) : nullptr;
-}
-
-QV_ModuleInfo* QV_AudioMan::getModuleInfo(int32_t index) {
-    return moduleInfos && index >= 0 && index < moduleCount ? &moduleInfos[index] : nullptr;
-}
-
-int32_t QV_AudioMan::getParameterCount(bool automatable) {
-    return parameterCore ? parameterCore->getParameterCount(automatable) : 0;
-}
-
-QV_ParameterInfo* QV_AudioMan::findParameter(const char* moduleShortName, const char* parameterShortName) {
-    if (!parameterCore || !moduleShortName || !parameterShortName) return nullptr;
-    int32_t count = parameterCore->getParameterCount(false);
-    for (int32_t i = 0; i < count; ++i) {
-        QV_ParameterInfo* record = parameterCore->getParameterInfo(i, false);
-        QV_ModuleInfo* module = record ? getModuleInfo(record->moduleID) : nullptr;
-        if (module && strncmp(module->shortName, moduleShortName, sizeof module->shortName) == 0 &&
-            strncmp(record->shortName, parameterShortName, sizeof record->shortName) == 0)
-            return record;
-    }
-    return nullptr;
 }
 
 QV_IAudioPreferenceStore* QV_AudioMan::obtainPreferenceStore(bool* created) {

@@ -19,8 +19,11 @@
 #include "VoxarumFrame/QV_GateEventChain.h"
 #include "VoxarumFrame/QV_IAudioManQueries.h"
 #include "VoxarumFrame/QV_IAudioPreferenceStore.h"
+#include "VoxarumFrame/QV_IParameterProvider.h"
+#include "VoxarumFrame/QV_InstanceRecs.h"
 #include "VoxarumFrame/QV_MidiEventChain.h"
 #include "VoxarumFrame/QV_Object.h"
+#include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
 
 namespace Platform::CoreFoundation {
@@ -28,23 +31,28 @@ class RunLoopTimer;
 }
 class CustomParamTable;
 class QV_AudioObject;
-class QV_IParameterProvider;
 class QV_InterComObject;
 class QV_MainLoopCircuit;
+class QV_PresetAdapter;
 class QV_ObjectHost;
 class QV_ParameterCoreAccess;
+class QV_ParameterInterfaceAccess;
 class QV_StandAloneParams;
 class QV_StopWatch;
+struct MidiAssignPage;
 struct QV_InstanceRec;
 struct QV_ModuleInfo;
 struct QV_PluginDefinition;
 struct QV_ProcessBlock;
+
+using QV_ValueName = char[32];
 
 class QV_AudioMan : public QV_Object,
                     public QV_MidiEventChain,
                     public QV_GateEventChain,
                     public QV_AudioManServices,
                     public QV_IAudioManQueries,
+                    public QV_IParameterProvider,
                     public QV_FFT {
 public:
     using HostCallback = void (*)(uint32_t code, uint32_t value, void* userData);
@@ -59,6 +67,7 @@ public:
     static constexpr uint64_t kRenderAlertTicks = 2000000000ull;
     static constexpr int kInterComSlots = 64;
     static constexpr int kInterComSlotSize = 512;
+    static constexpr int kPresetAdapterSlots = 16;
 
     // Host callback codes.
     enum HostCode : uint32_t {
@@ -128,7 +137,6 @@ public:
     virtual void onMainLoopMessage(int32_t argument, void* data) {}
     virtual void loadInitPatchWithAuthor(void* data) {}
     // Pending flags the wrappers set (controller reset, transport change); any thread.
-    virtual void resetMidiControllers();
     virtual void notifyTransportChanged();
 
     // Latency, render mode, channel maps.
@@ -150,43 +158,156 @@ public:
     virtual int32_t getPreferenceFlag(int32_t index);
     virtual void loadPreferences();
     virtual void writeMidiBankCache();
-    virtual void resetToDefaultPatch() {}
-    virtual void createMidiPrograms() {}
-    // Overrides load a preset file (the product's preset kinds); false when it was not loaded.
-    virtual bool loadPreset(const char* path) { return false; }
 
     // Messages and names.
     virtual void messageToInterCom(const char* addressee, const char* subject, const char* payload);
-    virtual QV_AudioObject* findModuleByName(const char* name);
     virtual std::map<std::string, std::vector<std::string>> getParameterGroups();
     virtual std::map<std::pair<std::string, std::string>, std::string> getParamStr8Overrides();
     virtual std::string getParamStr8(const char* moduleLongName, const char* parameterName);
 
-    // QV_AudioManServices and QV_IAudioManQueries
     QV_ProcessBlock* getProcessBlock() override { return processBlock; }
-    void setParameterValue(int32_t index, bool automatable, float value) override;
-    float getParameterValue(int32_t index, bool automatable) override;
-    QV_ParameterInfo* getParameterInfo(int32_t index, bool automatable) override;
-    int32_t getParameterCount(bool automatable) override;
-    QV_ParameterInfo* findParameter(const char* moduleShortName, const char* parameterShortName) override;
-    QV_ModuleInfo* getModuleInfo(int32_t index) override;
-    int32_t findParameterIndex(int32_t moduleIndex, int32_t indexInModule) override;
     float* getParameterValueAddress(int32_t index) override;
     float getRandomInRange(float minimum, float maximum) override;
     // Circuits with routing parameters come with the product's modules, which override this.
     void routingChanged(QV_CircuitObject* circuit, int32_t routingIndex, int32_t value) override {}
 
-    // Overrides return the parameter interface the MIDI assignments resolve through, or null.
-    virtual QV_IParameterProvider* parameterProvider() { return nullptr; }
-
-    int32_t getModuleCount() const { return moduleCount; }
-    QV_ParameterCoreAccess* getParameterCore() const { return parameterCore; }
     QV_MainLoopCircuit* getMainCircuit() const { return mainCircuit; }
     QV_InterComObject* getInterCom() const { return interCom; }
     QV_StopWatch* getStopWatch() const { return stopWatch; }
     QV_ObjectHost* getOwnHost() const { return ownHost; }
     bool hasIdleTimer() const { return idleTimer != nullptr; }
     int32_t getEngageState() const { return engageState.load(std::memory_order_relaxed); }
+
+    // Parameters, in parameter numbering or (automatable flag set) automatable numbering. Unknown indexes log an
+    // alert and give a neutral answer; nothing here locks. setParameterValue is called on the audio thread too:
+    // it allocates nothing and logs only on error.
+    void setParameterValue(int32_t index, bool automatable, float value) override;
+    virtual void setParameterValueNormalized(int32_t index, bool automatable, float normalized);
+    float getParameterValue(int32_t index, bool automatable) override;
+    virtual const char* getParameterValueText(int32_t index, bool automatable);
+    virtual void* getParameterValueComplex(int32_t index);
+    virtual void setParameterValueComplex(int32_t index, const void* data, int32_t length);
+    virtual int32_t getParameterValueStrings(int32_t index, const QV_ValueName** list, bool automatable);
+    // Value texts (main and editor threads).
+    QV_ValueString getValueString(int32_t index, int flags) override;
+    QV_ValueString getValueStringForValue(int32_t index, QV_ValueVariant value, int flags) override;
+    QV_ValueString getAlternativeValueString(int32_t index, int32_t unitId, int flags) override;
+    QV_ValueString getAlternativeValueStringForValue(int32_t index, QV_ValueVariant value, int32_t unitId,
+                                                     int flags) override;
+    virtual QV_ValueString getDisplayValueString(int32_t index, int flags);
+    virtual QV_ValueString getDisplayValueStringForValue(int32_t index, QV_ValueVariant value, int flags);
+    virtual int32_t getValueForValueString(int32_t index, const char* text, bool automatable);
+    // (value, success) from text a person typed.
+    virtual std::pair<float, bool> getValueForText(int32_t index, const char* text, bool automatable,
+                                                   bool normalize);
+    // Records, counts and look-ups.
+    virtual int32_t getAutomatableIndex(int32_t index);
+    virtual int32_t getParameterIndexOfAutomatable(int32_t automatableIndex);
+    QV_ParameterInfo* getParameterInfo(int32_t index, bool automatable) override;
+    virtual QV_ParameterInfo* findParameter(int32_t moduleIndex, const char* parameterName);
+    QV_ParameterInfo* findParameter(const char* moduleShortName, const char* parameterShortName) override;
+    virtual QV_ParameterInfo* findParameterByName(const char* parameterName);
+    int32_t findParameterIndex(int32_t moduleIndex, int32_t indexInModule) override;
+    virtual int32_t getParameterId(const char* moduleShortName, const char* parameterName);
+    virtual int32_t findModuleIndex(const char* name);
+    virtual void setParameterInterface(QV_ParameterInterfaceAccess* parameterInterface);
+    virtual int32_t findModSource(const char* name);
+    int32_t getParameterCount(bool automatable) override;
+    int32_t getNumParameters() override;
+    virtual int32_t getModSourceCount() { return modSourceCount; }
+    int32_t getModuleCount() override { return moduleCount; }
+    virtual std::string getModuleName(int32_t moduleIndex);
+    QV_ModuleInfo* getModuleInfo(int32_t moduleIndex) override;
+    virtual QV_AudioObject* findModuleByName(const char* name);
+    QV_ModuleInfo* findModuleInfo(const char* name, size_t length) override;
+    virtual QV_ModuleInfo* findModuleInfoByLongName(const char* name);
+    virtual QV_AudioObject* getModule(int32_t moduleIndex);
+    virtual const char* getModSourceName(int32_t sourceIndex);
+    QV_ParameterCoreAccess* getParameterCore() const { return parameterCore; }
+    QV_ParameterInterfaceAccess* getParameterInterface() const { return parameterInterface; }
+    virtual QV_IParameterProvider* parameterProvider() { return this; }
+
+    // Parameter set-up: records only, no values sent, nobody notified (the product's configureParameters).
+    virtual void makeParameterPresetOnly(const char* module, const char* parameter);
+    virtual void hideParameter(const char* module, const char* parameter);
+    virtual void hideParameterFromHostModulation(const char* module, const char* parameter);
+    virtual void hideParameterFromMIDILearn(const char* module, const char* parameter);
+    virtual void makeParameterInternal(const char* module, const char* parameter, bool keepLearnable);
+    virtual void makeParameterInternal(const char* module, const char* parameter);
+    virtual void hideModuleParameters(const char* module);
+    virtual void setParameterOrder(const char* module, const char* parameter, int32_t order);
+    virtual void setParameterRange(const char* module, const char* parameter, float minimum, float maximum,
+                                   float defaultValue);
+    virtual void setParameterRange(const char* module, const char* parameter, float minimum, float maximum);
+    virtual void makeAutomatable(const char* module, const char* parameter, int32_t order);
+    virtual void makeNotAutomatable(const char* module, const char* parameter);
+    virtual void setDefaultModulation(const char* module, const char* parameter, const char* source);
+    virtual void increaseMaxValue(const char* module, const char* parameter, int32_t amount);
+    virtual void setParameterDefault(QV_AudioObject* module, const char* parameter, float value);
+    virtual void setParameterDefault(const char* module, const char* parameter, float value);
+    virtual void setParameterMaximum(const char* module, const char* parameter, float value);
+    virtual void markHostModulatable(bool perVoice);
+
+    // Pages of the MIDI assignments.
+    virtual void setCurrentPage(int32_t page);
+    virtual int32_t getCurrentPage() { return currentPage; }
+    virtual const MidiAssignPage* findMidiAssignPage(int32_t page);
+
+    // The engine reset: at most once per render block (any thread between blocks).
+    virtual void resetMidiControllers();
+    // The render calls it at the start of every block.
+    void beginResetBlock() { blockResetCount = 0; }
+    // How many resets actually ran (diagnostics and tests).
+    int32_t getEngineResetCount() const { return engineResets; }
+
+    // Host bypass and meter taps (no bypass parameter and no meter provider in this system).
+    bool hasBypassParameter() override { return bypassParameter != nullptr; }
+    virtual const char* getBypassParameter() { return bypassParameter ? bypassParameter->shortName : nullptr; }
+    virtual bool isBypassed();
+    virtual void setBypass(bool on);
+    bool getHostBypass() const { return hostBypass.load(std::memory_order_relaxed); }
+    virtual bool hasMeters(int32_t kind);
+    virtual float getMeterLevel(int32_t index, int32_t channel);
+    virtual bool getMeterLevelMax(int32_t kind, int32_t* count, float* level);
+
+    // State. getStateInfo throws without a parameter interface; the other calls log and go on.
+    virtual const char* getStateInfo(int32_t* outLength, bool flag, void* extra = nullptr);
+    // False when the state was refused (negative length, no interface) or the reader failed; logged either way.
+    virtual bool setStateInfo(const void* data, int32_t length, uint8_t flag);
+    virtual int32_t prepareStateInfo(void* extra);
+    virtual const char* fetchStateInfo(int32_t* outLength);
+    virtual void importStateInfo();
+    virtual void resetToDefaultPatch();
+    // The render sets it while it runs a block.
+    void setRendering(bool on) { rendering.store(on, std::memory_order_relaxed); }
+
+    // Preset names, adapters and files.
+    virtual void getPresetName(char* out, int32_t length);
+    virtual void setPresetName(const char* name);
+    virtual void getPresetFolder(char* out, int32_t length);
+    virtual std::string getPresetFileName();
+    virtual void setPresetFileName(const std::string& name);
+    virtual void addPresetAdapter(QV_PresetAdapter* adapter);
+    virtual QV_PresetAdapter* findPresetAdapter(const char* productName);
+    // False when nothing was loaded (missing file, unknown kind, short file, or an error, which is logged).
+    virtual bool loadPreset(const char* path);
+
+    // MIDI programs: banks of presets from the MIDI programs folder.
+    virtual void createMidiPrograms();
+    virtual void createMidiBank(const std::vector<std::string>& paths, int32_t bank,
+                                std::vector<QV_MidiProgram>& list);
+    // True when a program of the current bank was applied; `outText` (64 bytes) gets its name. Audio thread
+    // allowed: no allocation, no wait.
+    virtual bool setMidiProgram(int32_t program, char* outText);
+    void setCurrentMidiBank(int32_t bank) { currentMidiBank.store(bank, std::memory_order_relaxed); }
+    int32_t getCurrentMidiBank() const { return currentMidiBank.load(std::memory_order_relaxed); }
+
+    // Shared with the render: the run-list countdown, the last touched parameter, the preset fade.
+    int32_t getRunListCountdown() const { return runListRefresh.load(std::memory_order_relaxed); }
+    void setRunListCountdown(int32_t value) { runListRefresh.store(value, std::memory_order_relaxed); }
+    int32_t getLastTouchedParameter() const { return lastTouchedParameter.load(std::memory_order_relaxed); }
+    float getPresetFadeGain() const { return presetFadeGain.load(std::memory_order_relaxed); }
+    int32_t getPresetFadeStageValue() const { return presetFade.load(std::memory_order_relaxed); }
 
     // The process memory layout engage carves (exposed for tests and diagnostics).
     struct MemoryLayout {
@@ -207,6 +328,13 @@ protected:
     // instance record).
     virtual std::unique_ptr<CustomParamTable, void (*)(CustomParamTable*)> createPublishedParameterTable();
 
+    void releaseStateCache();
+    // A parameter of the parameter core by short name, found without a log line; null when there is none.
+    QV_ParameterInfo* findCoreParameter(const char* name);
+    // The text of a text parameter of the core, at most `limit` characters; false when there is no such one.
+    bool readCoreText(const char* name, size_t limit, std::string* out);
+    // Writes a text parameter of the core, cut to its capacity - 1 and padded with zeros to the capacity.
+    void writeCoreText(const char* name, const std::string& text, bool wholeCapacity);
     void layOutProcessMemory(int32_t sections, int32_t circuits);
     void buildModuleInfo();
     void setListDisplayKinds();
@@ -276,4 +404,28 @@ protected:
     float levelMetersB[32] = {};
     QV_InstanceRec* instanceRecord = nullptr;
     CustomParamTable* publishedTable = nullptr;
+
+    // Parameter access, set-up, state and presets.
+    QV_ParameterInterfaceAccess* parameterInterface = nullptr;
+    std::atomic<int32_t> lastTouchedParameter{0};
+    std::atomic<int32_t> runListRefresh{0};
+    int32_t currentPage = 0;
+    int32_t blockResetCount = 0;
+    float controllerValues[4][64] = {};
+    int32_t blockOffsets[2] = {0, kBaseLatency};
+    int64_t renderPosition = 0;
+    float outputLevel = 0.0f;
+    int32_t engineResets = 0;
+    QV_ParameterInfo* bypassParameter = nullptr;
+    uint8_t bypassInverted = 0;
+    std::atomic<bool> hostBypass{false};
+    std::atomic<bool> rendering{false};
+    std::atomic<bool> stateLoading{false};
+    std::atomic<float> presetFadeGain{1.0f};
+    std::atomic<int32_t> presetFade{0};
+    uint8_t* stateCache = nullptr;
+    int32_t stateCacheLength = 0;
+    int32_t stateCachePhase = 0;
+    QV_PresetAdapter* presetAdapters[kPresetAdapterSlots] = {};
+    std::atomic<int32_t> currentMidiBank{0};
 };

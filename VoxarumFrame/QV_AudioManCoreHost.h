@@ -8,6 +8,7 @@
 #include "VoxarumFrame/QV_AudioManStateHost.h"
 #include "VoxarumFrame/QV_ParaMan.h"
 #include "VoxarumFrame/QV_ParaManState.h"
+#include "VoxarumFrame/QV_ParameterInterfaceAccess.h"
 #include "VoxarumFrame/QV_ParameterCoreHost.h"
 
 class QV_AudioMan;
@@ -54,7 +55,9 @@ struct HostHolder {
 };
 }  // namespace QV_ParameterCoreBuild
 
-class QV_EngineParameterCore : private QV_ParameterCoreBuild::HostHolder, public QV_ParaMan {
+class QV_EngineParameterCore : private QV_ParameterCoreBuild::HostHolder,
+                               public QV_ParaMan,
+                               public QV_ParameterInterfaceAccess {
 public:
     QV_EngineParameterCore(QV_AudioMan& audioMan, int32_t xyCount, int32_t metaSlotsPerXY, int32_t matrixSlots)
         : HostHolder(audioMan), QV_ParaMan(&adapter, xyCount, metaSlotsPerXY, matrixSlots), stateHost(&audioMan),
@@ -62,6 +65,20 @@ public:
 
     // The core's state code: compact state, binary chunks, patch text, state text and script paths.
     QV_ParaManState& getStateCode() { return stateCode; }
+
+    // What the audio manager reads of the core beyond values and records.
+    int32_t getValueTextList(int32_t index, const QV_ValueName** list) override;
+    const QV_ModSourceName* getModSourceNames(int32_t* count) override;
+    QV_ParameterInterfaceAccess* parameterInterface() override { return this; }
+
+    // The parameter interface: values, binary data, the state text and the compact snapshots.
+    void setValue(int32_t index, float value, float sampleRate) override;
+    void setComplex(int32_t index, const void* data, int32_t length) override;
+    // The extra argument is the state text's first line (a NUL-terminated text, or null).
+    const char* writeState(int32_t* outLength, bool flag, void* extra) override;
+    void readState(const char* text, int32_t length, uint8_t flag) override;
+    const uint8_t* getValueSnapshot(int32_t* outLength) override;
+    void applySnapshot(const uint8_t* snapshot) override;
 
 private:
     QV_AudioManStateHost stateHost;

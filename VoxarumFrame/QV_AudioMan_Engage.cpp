@@ -62,6 +62,7 @@ void QV_AudioMan::engage() {
     }
 
     parameterCore = createParameterCore(parameterCoreCounts[0], parameterCoreCounts[1], auxCount);
+    if (!parameterInterface) parameterInterface = parameterCore->parameterInterface();
     addModule(parameterCore->coreModule());
     interCom = new QV_InterComObject(this, "iCom", kInterComSlots, kInterComSlotSize);
     parameterCore->coreModule()->add(interCom);

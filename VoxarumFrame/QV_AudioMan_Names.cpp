@@ -1,49 +1,20 @@
-// Modules by name, and the parameter names the plug-in interfaces show.
+// The parameter groups and names the plug-in interfaces show.
 #include <cstring>
 
 #include "VoxarumFrame/QV_AudioMan.h"
 #include "VoxarumFrame/QV_AudioObject.h"
-#include "VoxarumFrame/QV_MainLoopCircuit.h"
-#include "VoxarumFrame/QV_ModuleInfo.h"
+#include "VoxarumFrame/QV_NameBlock.h"
 #include "VoxarumFrame/QV_ParameterCoreAccess.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_STD.h"
 
 namespace {
 
-// Compares within a fixed field, never reading past it.
 bool fieldEquals(const char* field, size_t size, const char* name) {
-    size_t length = strnlen(field, size);
-    return length == std::strlen(name) && std::memcmp(field, name, length) == 0;
-}
-
-// The short name, then each alias behind it when the record has aliases.
-bool matchesShortNames(const QV_ModuleInfo& record, const char* name) {
-    const size_t size = sizeof record.shortName;
-    size_t at = 0;
-    do {
-        if (record.shortName[at] == 0) return false;
-        if (fieldEquals(record.shortName + at, size - at, name)) return true;
-        at += strnlen(record.shortName + at, size - at) + 1;
-    } while (record.hasAliases && at < size);
-    return false;
+    return QV_NameBlock::matches(field, size, false, name, std::strlen(name));
 }
 
 }  // namespace
-
-QV_AudioObject* QV_AudioMan::findModuleByName(const char* name) {
-    if (!name) return nullptr;
-    if (!moduleInfos) {
-        if (!mainCircuit) return nullptr;
-        return dynamic_cast<QV_AudioObject*>(mainCircuit->findByName(name));
-    }
-    for (int32_t i = 0; i < moduleCount; ++i) {
-        const QV_ModuleInfo& record = moduleInfos[i];
-        if (fieldEquals(record.longName, sizeof record.longName, name) || matchesShortNames(record, name))
-            return moduleTable[i];
-    }
-    return nullptr;
-}
 
 std::map<std::string, std::vector<std::string>> QV_AudioMan::getParameterGroups() {
     std::map<std::string, std::vector<std::string>> groups;

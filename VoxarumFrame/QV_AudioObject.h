@@ -218,6 +218,7 @@ public:
     void setLayout(uint32_t flagBits, int32_t parameters, int32_t channels, int32_t modSources,
                    int32_t bufferSections);
     void setStateCopies(int32_t count) { stateCopies = count; }
+    int32_t getStateCopies() const { return stateCopies; }
     // Appends a further name to the short-name field; refused with a log line when the field has no room.
     bool addAlias(const char* alias);
     // True when the short name carries an instance number.

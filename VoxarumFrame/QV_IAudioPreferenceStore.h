@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+class MidiAssignMap;
 class QV_IInterComPort;
 class QV_IParameterProvider;
 struct QV_ProcessDescription;
@@ -38,6 +39,8 @@ public:
 
     // Overrides return the product's MIDI assignment file, none when its folder cannot be found.
     virtual std::optional<boost::filesystem::path> midiAssignPath(const QV_ProcessDescription& description) = 0;
+    // Overrides return the store's MIDI assignment map (made on first use), null when they have none.
+    virtual MidiAssignMap* getMidiAssignMap() { return nullptr; }
     virtual bool loadMidiAssignMap(const boost::filesystem::path& path, QV_IParameterProvider* provider) = 0;
     virtual bool writeMidiAssignMap(const boost::filesystem::path& path, QV_IParameterProvider* provider) = 0;
     // Overrides tell the editor that the assignment map changed.

@@ -7,6 +7,7 @@
 void QV_InstanceRec::releaseInstanceData() {
     publishedParameters.reset();
     bankNames.clear();
+    publishedPrograms.store(nullptr);
     if (programs) {
         for (QV_MidiProgram& program : *programs)
             if (program.data) QV_FREE(program.data);
@@ -69,7 +70,9 @@ void releaseAll() {
         QV_InstanceRec& record = table().records[i];
         record.releaseInstanceData();
         delete record.preferences;
-        record = QV_InstanceRec{};
+        record.preferences = nullptr;
+        record.pluginId = 0;
+        record.count = 0;
     }
 }
 

@@ -3,6 +3,7 @@
 // parameter table, the MIDI bank and program lists and the product's preference store. 32 records, used from
 // the host's main thread only; they are released when the process ends.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -11,9 +12,13 @@
 class CustomParamTable;
 class QV_IAudioPreferenceStore;
 
+// One entry of the MIDI banks: a preset file and the value snapshot taken after loading it.
 struct QV_MidiProgram {
-    std::string name;
+    std::string name;      // "bank:program name", at most 62 characters
     void* data = nullptr;  // tracked memory, freed with the program list
+    std::string path;
+    int32_t bank = 0;
+    int32_t program = 0;
 };
 
 struct QV_InstanceRec {
@@ -23,7 +28,9 @@ struct QV_InstanceRec {
     int32_t count = 0;
     std::unique_ptr<CustomParamTable, TableDeleter> publishedParameters{nullptr, nullptr};
     std::vector<std::string> bankNames;
-    std::unique_ptr<std::vector<QV_MidiProgram>> programs;
+    std::unique_ptr<std::vector<QV_MidiProgram>> programs;  // owned and replaced on the main thread
+    // The list program selections read (any thread): published after `programs` is replaced.
+    std::atomic<const std::vector<QV_MidiProgram>*> publishedPrograms{nullptr};
     QV_IAudioPreferenceStore* preferences = nullptr;  // never freed by the instances
 
     // Drops what lives only while instances do: the published table, bank names and program list.

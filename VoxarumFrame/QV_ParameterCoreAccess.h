@@ -5,7 +5,11 @@
 
 #include <cstdint>
 
+using QV_ValueName = char[32];
+
 class CustomParamTable;
+class QV_ParameterInterfaceAccess;
+struct QV_ModSourceName;
 class QV_AudioObject;
 struct QV_ParameterInfo;
 struct QV_ProcessBlock;
@@ -40,4 +44,14 @@ public:
     virtual void setLoadSwitch(int32_t value) = 0;
     // Overrides clear the flag that marks an instance still starting up.
     virtual void clearStartupFlag() = 0;
+
+    // Overrides point `list` at the value texts of the parameter (parameter numbering) and return their count.
+    virtual int32_t getValueTextList(int32_t index, const QV_ValueName** list) { return 0; }
+    // Overrides return the modulation-source table and its count; null before the table exists.
+    virtual const QV_ModSourceName* getModSourceNames(int32_t* count) {
+        *count = 0;
+        return nullptr;
+    }
+    // Overrides return the object that writes values and state for this core (usually the core itself).
+    virtual QV_ParameterInterfaceAccess* parameterInterface() { return nullptr; }
 };

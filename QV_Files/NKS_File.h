@@ -1,0 +1,63 @@
+#pragma once
+// The least of the NKS preset format the engine needs: a RIFF file whose chunks NISI (sound info), NICA
+// (controller assignments) and PLID (plug-in id) each hold a 4-byte version and a msgpack map, and whose
+// chunk PCHK holds a 4-byte version and the plug-in's state bytes.
+//
+// Files are untrusted: chunk sizes are capped before anything is loaded, msgpack is unpacked with limits on
+// container sizes and depth, and every failure is an exception whose text names what is missing or broken.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <msgpack.hpp>
+
+// A msgpack chunk: its version and its decoded map.
+class MsgPackChunk {
+public:
+    struct KeyDefinition {
+        const char* name;
+    };
+
+    // Reads version and msgpack map from the chunk body; throws std::runtime_error naming the chunk.
+    void read(const char* chunkName, const uint8_t* body, size_t size);
+    // Sets a number under the key (before or after reading; a read replaces the map but keeps set numbers).
+    void setNumberValue(const KeyDefinition& key, int64_t value) { numbers[key.name] = value; }
+    // The number under the key: a set number first, then one read from the file; `fallback` when neither.
+    int64_t getNumberValue(const KeyDefinition& key, int64_t fallback) const;
+    uint32_t getVersion() const { return version; }
+    bool isRead() const { return handle.get().type != msgpack::type::NIL; }
+
+private:
+    uint32_t version = 0;
+    msgpack::object_handle handle;
+    std::map<std::string, int64_t> numbers;
+};
+
+struct SoundInfoChunk : MsgPackChunk {};
+struct ControllerAssignmentChunk : MsgPackChunk {};
+struct PluginInfoChunk : MsgPackChunk {
+    static constexpr KeyDefinition kPluginId{"VST.magic"};
+};
+
+// An NKS data set; its preset chunk holds the plug-in state without the chunk's version word.
+struct NKS_Data {
+    SoundInfoChunk soundInfo;
+    ControllerAssignmentChunk controllerAssignments;
+    PluginInfoChunk pluginInfo;
+    std::vector<uint8_t> preset;
+};
+
+class NKS_File {
+public:
+    static constexpr uint64_t kMaxChunkSize = 64u << 20;
+
+    explicit NKS_File(NKS_Data& data) : data(data) {}
+    // Reads the four chunks from the RIFF file at the path into the data set; throws std::runtime_error on a
+    // file that cannot be read as RIFF or lacks one of the chunks ("NKS file has no NISI chunk").
+    void read(const std::string& path);
+
+private:
+    NKS_Data& data;
+};

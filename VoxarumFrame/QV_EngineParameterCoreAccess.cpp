@@ -1,0 +1,38 @@
+// The engine's parameter core as the audio manager's parameter interface.
+#include <stdexcept>
+
+#include "VoxarumFrame/QV_AudioManCoreHost.h"
+#include "VoxarumFrame/QV_STD.h"
+
+int32_t QV_EngineParameterCore::getValueTextList(int32_t index, const QV_ValueName** list) {
+    return getValueStringListOfParameter(index, list);
+}
+
+const QV_ModSourceName* QV_EngineParameterCore::getModSourceNames(int32_t* count) {
+    const QV_ModSourceName* first = getModulationSourceName(0);
+    *count = first ? getSourceCount() : 0;
+    return first;
+}
+
+void QV_EngineParameterCore::setValue(int32_t index, float value, float sampleRate) {
+    setParameter(index, 0, value, sampleRate);
+}
+
+void QV_EngineParameterCore::setComplex(int32_t index, const void* data, int32_t length) {
+    setParameterValueComplex(index, data, length);
+}
+
+const char* QV_EngineParameterCore::writeState(int32_t* outLength, bool flag, void* extra) {
+    return stateCode.state().getStateInfo(outLength, flag ? 1 : 0, static_cast<const char*>(extra));
+}
+
+// The patch text reader is not part of the core yet: saying so beats reporting a state as loaded.
+void QV_EngineParameterCore::readState(const char*, int32_t, uint8_t) {
+    throw std::runtime_error("the parameter core has no state text reader");
+}
+
+const uint8_t* QV_EngineParameterCore::getValueSnapshot(int32_t* outLength) {
+    return stateCode.state().getCompactState(outLength);
+}
+
+void QV_EngineParameterCore::applySnapshot(const uint8_t* snapshot) { stateCode.state().setCompactState(snapshot); }
