@@ -117,7 +117,6 @@ void Talvin3_Oscillator::reset() {
     triggerSourceIndex = lookup ? lookup->findModulationSource("Trigger") : 0;
 }
 
-void* Talvin3_Oscillator::getParameterData(int32_t index) { return index == kPlotParameter ? wavePlot : nullptr; }
 
 void Talvin3_Oscillator::parameterChanged(int32_t) { markAllVoicesDirty(); }
 
@@ -176,7 +175,7 @@ void Talvin3_Oscillator::preProcess(QV_ProcessBlock* processBlock) {
         curveMorph.setSource(static_cast<const QV_UnorderedSpline_CurveSet*>(Curves1), processBlock);
         markAllVoicesDirty();
     }
-    preProcessCounter.fetch_add(1, std::memory_order_acq_rel);
+    waveGenerator.notePreProcess();
 }
 
 Y3_OscFX* Talvin3_Oscillator::getFX(int32_t select) {

@@ -14,6 +14,8 @@
 #include "Projects/Talvin3/Talvin3_OscGeometry.h"
 #include "Projects/Talvin3/Talvin3_OscTypes.h"
 #include "Projects/Talvin3/Y3O_CurveMorph.h"
+#include "Projects/Talvin3/Y3O_WaveGenerator.h"
+#include "Projects/Talvin3/Y3O_WaveHost.h"
 #include "Projects/Talvin3/Y3_AdditiveHarmonicTuner.h"
 #include "Projects/Talvin3/Y3_OscFX_DX.h"
 #include "Projects/Talvin3/Y3_OscFX_Dissociate.h"
@@ -42,7 +44,7 @@
 #include "VoxarumFrame/ParameterContainerModule.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 
-class Talvin3_Oscillator : public QV_AudioObject, public ParameterContainerOwner {
+class Talvin3_Oscillator : public QV_AudioObject, public ParameterContainerOwner, public Y3O_WaveHost {
 public:
     static constexpr int kNumParameters = 42;
     static constexpr int kNumFxParameters = 20;
@@ -81,10 +83,22 @@ public:
     using QV_AudioObject::preProcess;
     virtual void preProcess(QV_ProcessBlock* processBlock);
     // The effect of select 1..21, null otherwise.
-    virtual Y3_OscFX* getFX(int32_t select);
+    Y3_OscFX* getFX(int32_t select) override;
     // The additive tool of a "SpecMod" value; the expansion for 0 and anything unknown.
     virtual Y3_AdditiveHarmonicTuner* getAdditiveTool(int32_t mode);
     virtual int32_t getTranspose() { return transpose_; }
+    // One wave update of one voice (or of the plot voice): see Y3O_WaveGenerator::generateWave.
+    virtual void generateWave(float* table, const Talvin3_OscParameters& params, OscillatorVoiceState& voice,
+                              int32_t flags, float cyclesPerSample, float morphPosition);
+
+    // What the wave update asks of its oscillator.
+    Y3O_WavetableProvider* waveProvider() override { return &curveMorph; }
+    const UnoSpline::Array* getMorphedCurve(float position) override { return curveMorph.getMorphedCurve(position); }
+    const UnoSpline::Array* preListenCurve() override { return Curves1 ? &Curves1->preListen() : nullptr; }
+    void setCurveMaths(int method) override;
+    void noteRenderMethod(int method) override { Y3O_CurveMorph::noteRenderMethod(method); }
+    QV_FFT& waveFFT() override { return *fft; }
+    float waveSampleRate() override;
 
     // The voice process functions of the two renderers.
     static void processWavetable(int32_t* start, int32_t* length, CircuitModule* record, QV_ProcessBlock* pb);
@@ -101,15 +115,12 @@ public:
     int32_t cachedCurveMath = -1;  // none yet: the first block always pairs the morphs
     QV_ModuleDescriptor descriptor;
     WavePlotRecord* wavePlot = nullptr;
-    float plotTap[2048] = {};
-    float waveUpdateCounter = 0.0f;
     OscillatorVoiceState* plotVoice = nullptr;
-    int64_t lastVoiceRenderStamp = 0;
-    int64_t plotStamp = 0;
-    int32_t renderCounter = 0;
-    std::atomic<int32_t> preProcessCounter{0};
     int32_t triggerSourceIndex = 0;
+    // Transforms run with their scratch on the caller's stack, so the voices and the plot share this one.
     std::unique_ptr<QV_FFT> fft;
+    // The plot tap, "WvUpd", the render and plot stamps and the pre-process counter live here.
+    Y3O_WaveGenerator waveGenerator{*this};
 
     // Partials of a "Hrmncs" value (the entry labelled "384" plays 368); values outside 0..11 are clamped.
     static int32_t partialCount(int32_t harmonics);

@@ -205,7 +205,7 @@ int32_t Talvin3_Oscillator::getValueStringList(int32_t index, const QV_ValueName
 
 void* Talvin3_Oscillator::getParameterPointer(int32_t index) {
     if (index == kDescriptorParameter) return &descriptor;
-    if (index == 19) return &waveUpdateCounter;
+    if (index == 19) return waveGenerator.waveUpdateCounterAddress();
     if (index < 0 || index >= kNumParameters || kOscillator[index].offset == kNone || !parameterRegion) return nullptr;
     return parameterRegion + kOscillator[index].offset;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Shapes the spectrum with a formant drawn by the guide.
-// Until its processing is built the effect leaves the buffer as it is.
+// A fixed formant envelope: the slot's guide spans absolute frequency on a logarithmic axis (about 10.8 Hz to
+// 22 kHz) whatever the played pitch, and the amount scales its attenuation in decibels.
 
 #include "Projects/Talvin3/Y3_OscFX.h"
 
@@ -8,5 +8,6 @@ class Y3_OscFX_Formant : public Y3_OscFX {
 public:
     int isSpectral() const override { return 1; }
     const char* getName() const override { return "Formant"; }
-    void process(float*, const FxSlotParameters&, FxSlotState&, float*, float, float) {}
+    void process(float* spectrum, const FxSlotParameters& params, FxSlotState& state, float* tap, float amount,
+                 float harmonicLimit) override;
 };

@@ -1,12 +1,12 @@
 #pragma once
-// The oscillator's internal lowpass; no "FX" value selects it.
-// Until its processing is built the effect leaves the buffer as it is.
+// The oscillator's internal lowpass: a guide filter over three fixed guides (a shelf, a resonant peak and a
+// band), positioned by "Emphss". No "FX" value selects it.
 
 #include "Projects/Talvin3/Y3_OscFX_GuideFilter.h"
 
 class Y3_OscFX_Lowpass : public Y3_OscFX_GuideFilter {
 public:
-    int isSpectral() const override { return 1; }
+    Y3_OscFX_Lowpass();
+    ~Y3_OscFX_Lowpass() override = default;
     const char* getName() const override { return "Lowpass"; }
-    void process(float*, const FxSlotParameters&, FxSlotState&, float*, float, float) {}
 };

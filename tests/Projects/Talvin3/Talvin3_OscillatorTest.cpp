@@ -151,7 +151,7 @@ TEST(Oscillator, ParameterRecordsAndStorage) {
     EXPECT_EQ(v.osc->getParameterPointer(0), &p.PSrc);
     EXPECT_EQ(v.osc->getParameterPointer(17), &p.PreList);
     EXPECT_EQ(v.osc->getParameterPointer(18), nullptr);
-    EXPECT_EQ(v.osc->getParameterPointer(19), &v.osc->waveUpdateCounter);
+    EXPECT_EQ(v.osc->getParameterPointer(19), v.osc->waveGenerator.waveUpdateCounterAddress());
     EXPECT_EQ(v.osc->getParameterPointer(33), &p.additive.RepSeed);
     EXPECT_EQ(v.osc->getParameterPointer(35), &p.additive.SpecCrv);
     EXPECT_EQ(v.osc->getParameterPointer(38), &p.PhsRst);
@@ -327,12 +327,12 @@ TEST(Oscillator, PreProcessRepairsTheMorphsOnlyOnChange) {
     EXPECT_EQ(v.osc->curveMorph.morph.currentNumCurves, 2);
     EXPECT_EQ(v.osc->curveMorph.context, v.engine.pb);
     EXPECT_EQ(v.voice(6).waveDirty, 1);
-    EXPECT_EQ(v.osc->preProcessCounter.load(), 1);
+    EXPECT_EQ(v.osc->waveGenerator.preProcessCount(), 1);
 
     v.clearVoiceFlags();
     v.osc->preProcess(v.engine.pb);
     EXPECT_EQ(v.voice(6).waveDirty, 0);
-    EXPECT_EQ(v.osc->preProcessCounter.load(), 2);
+    EXPECT_EQ(v.osc->waveGenerator.preProcessCount(), 2);
 
     const UnoSpline::Array flat = curvetest::curve({{0, 0.5f}, {1, 0.5f}});
     v.osc->Curves1->setParameterComplex(2, &flat, int32_t(sizeof flat));
@@ -348,7 +348,7 @@ TEST(Oscillator, PreProcessRepairsTheMorphsOnlyOnChange) {
     v.clearVoiceFlags();
     v.osc->preProcess(v.engine.pb);
     EXPECT_EQ(v.voice(0).waveDirty, 0);
-    EXPECT_EQ(v.osc->preProcessCounter.load(), 5);
+    EXPECT_EQ(v.osc->waveGenerator.preProcessCount(), 5);
 
     LogCapture log;
     Talvin3_Oscillator* osc = v.osc;
@@ -357,7 +357,7 @@ TEST(Oscillator, PreProcessRepairsTheMorphsOnlyOnChange) {
     osc->preProcess(v.engine.pb);
     osc->Curves1 = curves;
     EXPECT_TRUE(log.contains("preProcess() Curves1 == nullptr!"));
-    EXPECT_EQ(osc->preProcessCounter.load(), 5);
+    EXPECT_EQ(osc->waveGenerator.preProcessCount(), 5);
 }
 
 TEST(Oscillator, PerformanceHints) {
