@@ -35,7 +35,8 @@ float sourceValue(const QV_ProcessBlock* block, int32_t section, int32_t start, 
     return block->modulationBuffer[section * QV_ProcessBlock::kSectionFloats + QV_lastValueIndex(start, count)];
 }
 
-// At least four units since the last restart and a bar line in this chunk.
+// At least four units since the last restart and a bar line in this chunk: the musical clock's
+// isRunningSince test, read straight from the process block's counter and bar flag.
 bool barDue(const QV_ProcessBlock* block, int64_t lastRestartUnit) {
     return uint64_t(block->unitCounter - lastRestartUnit) >= 4 && block->barFlag;
 }
