@@ -35,11 +35,6 @@ float sourceValue(const QV_ProcessBlock* block, int32_t section, int32_t start, 
     return block->modulationBuffer[section * QV_ProcessBlock::kSectionFloats + QV_lastValueIndex(start, count)];
 }
 
-// At least four units since the last restart and a bar line in this chunk: the musical clock's
-// isRunningSince test, read straight from the process block's counter and bar flag.
-bool barDue(const QV_ProcessBlock* block, int64_t lastRestartUnit) {
-    return uint64_t(block->unitCounter - lastRestartUnit) >= 4 && block->barFlag;
-}
 
 struct Run {
     QV_Lfo* lfo;
@@ -108,7 +103,7 @@ bool prepare(Run& run, int32_t* start, int32_t* length, CircuitModule* entry, QV
 
     if (!p->extended) {
         int32_t n = (lfo->isFreeRunning() && symmetricGenerator) ? 0 : p->trig;
-        if (n != 0 && barDue(block, r->lastBarUnit)) {
+        if (n != 0 && block->isRunningSince(r->lastBarUnit)) {
             r->lastBarUnit = block->unitCounter;
             if (r->barCounter + 1 < n) {
                 ++r->barCounter;
