@@ -67,6 +67,7 @@ QV_AudioMan::~QV_AudioMan() {
     releaseStateCache();
     delete stopWatch;
     stopWatch = nullptr;
+    releaseBypassDelays();
     // The main circuit owns every module of the tree, the parameter core and "iCom" included.
     delete mainCircuit;
     mainCircuit = nullptr;

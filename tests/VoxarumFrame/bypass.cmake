@@ -1,0 +1,1 @@
+voxarum_test(test_bypass SOURCES VoxarumFrame/BypassDelaysTest.cpp)
