@@ -23,6 +23,7 @@
 #include "VoxarumFrame/QV_IAudioPreferenceStore.h"
 #include "VoxarumFrame/QV_IParameterProvider.h"
 #include "VoxarumFrame/QV_InstanceRecs.h"
+#include "VoxarumFrame/QV_MultiChannelRenderer.h"
 #include "VoxarumFrame/QV_Object.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
@@ -156,6 +157,10 @@ public:
     void createBypassDelays();
     void renderBypassed();
     void writeBypassDelays();
+
+    // One block through the multi-channel renderer, for products whose render calls it. Audio thread.
+    virtual void renderMultiChannel();
+    QV_MultiChannelRenderer& getMultiChannelRenderer() { return multiChannelRenderer; }
 
     // Preferences.
     virtual void applyPreferenceFlag(int32_t index, int32_t value);
@@ -418,6 +423,7 @@ protected:
     float levelMetersA[32] = {};
     float levelMetersB[32] = {};
     QV_SampleDelay* bypassDelays[16] = {};
+    QV_MultiChannelRenderer multiChannelRenderer;
     QV_InstanceRec* instanceRecord = nullptr;
     CustomParamTable* publishedTable = nullptr;
 

@@ -118,3 +118,23 @@ TEST(MultiChannelRenderer, TheOutputGainRampsFromTheLastBlocksLevel) {
     EXPECT_FLOAT_EQ(sink[64 + 31], 0.5f + 0.5f * 32 / 64);  // then moves by a step per sample
     EXPECT_FLOAT_EQ(sink[127], 1.0f);
 }
+
+TEST(MultiChannelRenderer, TheAudioManagerWrapsItAndAResetEmptiesTheHolds) {
+    struct Man : QV_AudioMan {
+        Man() : QV_AudioMan(nullptr, 2, 0) { processBlock = &block; }
+        ~Man() override { processBlock = nullptr; }
+        QV_ProcessBlock block{};
+    } man;
+    std::vector<float> chunks(16 * 64), in(100, 1.0f), out(100);
+    man.block.chunkBuffers = chunks.data();
+    man.block.channelCount = 2;
+    man.block.blockLength = 100;
+    man.block.mainInputs[0] = in.data();
+    man.block.outputs[0] = out.data();
+    man.renderMultiChannel();
+    EXPECT_EQ(man.getMultiChannelRenderer().getInputLatency(), 4);
+    EXPECT_EQ(man.getMultiChannelRenderer().getOutputLatency(), 12);
+    man.resetMidiControllers();
+    EXPECT_EQ(man.getMultiChannelRenderer().getInputLatency(), 0);
+    EXPECT_EQ(man.getMultiChannelRenderer().getOutputLatency(), 16);
+}

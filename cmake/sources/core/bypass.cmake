@@ -5,4 +5,5 @@ target_sources(${VOXARUM_TARGET} PRIVATE
 # The multi-channel renderer with its constant 16-sample latency.
 target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_MultiChannelRenderer.cpp
+  VoxarumFrame/QV_AudioMan_MultiChannel.cpp
 )
