@@ -1,10 +1,22 @@
 #include "VoxarumFrame/QV_MPE_GlobalChannelProcessor.h"
 
+#include <cstring>
+
 #include "VoxarumFrame/QV_EventType.h"
 #include "VoxarumFrame/QV_MidiEvent.h"
+#include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_STD.h"
 
 namespace {
+
+// Built once per process and shared by every instance.
+QV_ParameterInfo& statusRecord() {
+    static QV_ParameterInfo record =
+        QV_ParameterInfo::make("Status", "Status", QV_ParamStyle::k_integer, 0, 0.0f, 1.0f, 0.0f).withFlags(0x8080);
+    return record;
+}
+
+const QV_ValueName kStatusTexts[2] = {"Off", "On"};
 
 bool copiedToMembers(const QV_MidiEvent& event) {
     switch (event.type) {
@@ -24,6 +36,33 @@ bool swallowedOnMember(int32_t type) {
 }
 
 }  // namespace
+
+QV_MPE_GlobalChannelProcessor::QV_MPE_GlobalChannelProcessor(QV_AudioManServices* audioMan, const char* name,
+                                                             QV_IMPEHost* host)
+    : QV_AudioObject(audioMan, name), host_(host) {
+    setLayout(kModuleFlags, 1, 1, 0, 0);
+}
+
+QV_ParameterInfo* QV_MPE_GlobalChannelProcessor::getParameterInfo(int32_t index) {
+    return index == 0 ? &statusRecord() : nullptr;
+}
+
+int32_t QV_MPE_GlobalChannelProcessor::getValueStringList(int32_t index, const QV_ValueName** list) {
+    if (index != 0) return 0;
+    *list = kStatusTexts;
+    return 2;
+}
+
+void* QV_MPE_GlobalChannelProcessor::getParameterPointer(int32_t index) {
+    return index == 0 && parameterRegion ? parameterRegion : nullptr;
+}
+
+void QV_MPE_GlobalChannelProcessor::parameterChanged(int32_t index) {
+    if (index != 0 || !parameterRegion) return;
+    int32_t value = 0;
+    std::memcpy(&value, parameterRegion, sizeof value);
+    parameterChanged(index, value);
+}
 
 bool QV_MPE_GlobalChannelProcessor::mapChannels(const QV_MidiEvent& event, int32_t timestamp) {
     if (event.channel >= 1 &&
@@ -92,6 +131,6 @@ void QV_MPE_GlobalChannelProcessor::parameterChanged(int32_t index, int32_t valu
     }
 }
 
-void QV_MPE_GlobalChannelProcessor::setSampleRate() {
+void QV_MPE_GlobalChannelProcessor::setSampleRate(QV_ProcessBlock*) {
     if (active_) sendResetEvents();
 }

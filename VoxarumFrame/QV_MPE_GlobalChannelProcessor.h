@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "VoxarumFrame/QV_MidiEventChain.h"
+#include "VoxarumFrame/QV_AudioObject.h"
 
 class QV_MidiEvent;
 
@@ -22,22 +22,31 @@ public:
     virtual void clearExpressionState() = 0;
 };
 
-class QV_MPE_GlobalChannelProcessor : public QV_MidiEventChain {
+class QV_MPE_GlobalChannelProcessor : public QV_AudioObject {
 public:
     static constexpr float kDefaultMemberBendRange = 48.0f;
+    static constexpr uint32_t kModuleFlags = 0x20010;
 
-    explicit QV_MPE_GlobalChannelProcessor(QV_IMPEHost* host) : host_(host) {}
+    // The product makes it as "MPE: MPE"; host may be null (no reset requests, no expression module).
+    QV_MPE_GlobalChannelProcessor(QV_AudioManServices* audioMan, const char* name, QV_IMPEHost* host);
 
-    // "Status" (0 Off, 1 On).
+    // The module's only parameter, "Status" (0 Off, 1 On), kept as an int in the parameter block.
+    int32_t getStateSize() override { return 0; }
+    int32_t getParameterSize() override { return 4; }
+    QV_ParameterInfo* getParameterInfo(int32_t index) override;
+    int32_t getValueStringList(int32_t index, const QV_ValueName** list) override;
+    void* getParameterPointer(int32_t index) override;
+    void parameterChanged(int32_t index) override;
+    // The switch itself, with the new "Status" value.
     void parameterChanged(int32_t index, int32_t value);
     int32_t getStatus() const { return status_; }
     bool isActive() const { return active_; }
     float getMemberBendRange() const { return memberBendRange_; }
     void setMemberBendRange(float semitones) { memberBendRange_ = semitones; }
     // Clears the status-changed flag.
-    void process() { statusChanged_ = false; }
+    void process(int32_t, int32_t, CircuitModule*, QV_ProcessBlock*) override { statusChanged_ = false; }
     bool hasStatusChanged() const { return statusChanged_; }
-    void setSampleRate();
+    void setSampleRate(QV_ProcessBlock* processBlock) override;
 
     // True when the event was swallowed (not passed on); otherwise whatever the links behind returned.
     bool processEvent(QV_MidiEvent& event, int32_t& timestamp);

@@ -8,6 +8,7 @@
 #include "VoxarumFrame/QV_EventType.h"
 #include "VoxarumFrame/QV_MPE_GlobalChannelProcessor.h"
 #include "VoxarumFrame/QV_MidiEvent.h"
+#include "VoxarumFrame/QV_ParameterInfo.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ struct Host : QV_IMPEHost {
 struct MPEProcessorTest : ::testing::Test {
     Host host;
     Recorder recorder;
-    QV_MPE_GlobalChannelProcessor mpe{&host};
+    QV_MPE_GlobalChannelProcessor mpe{nullptr, "MPE: MPE", &host};
     void SetUp() override { mpe.nextEventLink = &recorder; }
 
     bool send(int32_t type, int32_t channel, double value, int32_t note = 5) {
@@ -71,6 +72,20 @@ TEST_F(MPEProcessorTest, OnMapsMemberChannelsAndCopiesTheGlobalChannel) {
     EXPECT_EQ(recorder.seen[15].channel, 0);
 }
 
+TEST_F(MPEProcessorTest, StatusParameterRecordAndTexts) {
+    const QV_ParameterInfo* record = mpe.getParameterInfo(0);
+    ASSERT_NE(record, nullptr);
+    EXPECT_STREQ(record->shortName, "Status");
+    EXPECT_EQ(record->flags, 0x8080u);
+    EXPECT_EQ(record->maxValue, 1.0f);
+    const QV_ValueName* list = nullptr;
+    ASSERT_EQ(mpe.getValueStringList(0, &list), 2);
+    EXPECT_STREQ(list[1], "On");
+    EXPECT_EQ(mpe.getParameterInfo(1), nullptr);
+    EXPECT_EQ(mpe.getParameterSize(), 4);
+    EXPECT_EQ(mpe.getMemberBendRange(), 48.0f);
+}
+
 TEST_F(MPEProcessorTest, BendRangeFromRpnWhateverTheStatus) {
     LogCapture log;
     send(QVET_PitchBendRange, 1, 24.0);
@@ -85,7 +100,7 @@ TEST_F(MPEProcessorTest, SwitchingOnSendsTheResetsOnceAndAsksForOneReset) {
     EXPECT_EQ(host.resets, 1);
     EXPECT_EQ(host.clears, 1);
     EXPECT_TRUE(mpe.hasStatusChanged());
-    mpe.process();
+    mpe.process(0, 16, nullptr, nullptr);
     EXPECT_FALSE(mpe.hasStatusChanged());
     recorder.seen.clear();
     mpe.parameterChanged(0, 1);
