@@ -5,7 +5,7 @@
 
 bool QV_AudioManControllerHost::queueEvent(int32_t type, int32_t id, int32_t timestamp, float field1,
                                            float field2) {
-    return owner_.queueControllerEvent(type, id, timestamp, field1, field2);
+    return owner_.queueEvent(type, id, timestamp, field1, field2);
 }
 
 const int32_t* QV_AudioManControllerHost::getControllerSourceNumbers() { return owner_.controllerSourceNumbers; }

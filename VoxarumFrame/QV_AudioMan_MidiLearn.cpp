@@ -42,8 +42,3 @@ void QV_AudioMan::prepareControllerPath() {
 void QV_AudioMan::saveLearnedAssignments() {
     if (controllerPath.takeSavePending()) writeMidiBankCache();
 }
-
-bool QV_AudioMan::queueControllerEvent(int32_t, int32_t, int32_t, float, float) {
-    // The event queue arrives with the event pools; until then the controller path's events have nowhere to go.
-    return false;
-}
