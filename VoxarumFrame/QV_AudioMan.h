@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ObjectLibrary/QV_SampleDelay.h"
+#include "VoxarumFrame/QV_AudioManControllerHost.h"
 #include "VoxarumFrame/QV_AudioManRender.h"
 #include "VoxarumFrame/QV_AudioManServices.h"
 #include "VoxarumFrame/QV_FFT.h"
@@ -24,6 +25,7 @@
 #include "VoxarumFrame/QV_IParameterProvider.h"
 #include "VoxarumFrame/QV_InstanceRecs.h"
 #include "VoxarumFrame/QV_MultiChannelRenderer.h"
+#include "VoxarumFrame/QV_MidiControllerPath.h"
 #include "VoxarumFrame/QV_Object.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
@@ -42,6 +44,7 @@ class QV_ParameterInterfaceAccess;
 class QV_StandAloneParams;
 class QV_StopWatch;
 struct MidiAssignPage;
+class MidiAssignMap;
 struct QV_InstanceRec;
 struct QV_ModuleInfo;
 struct QV_PluginDefinition;
@@ -274,6 +277,16 @@ public:
     virtual int32_t getCurrentPage() { return currentPage; }
     virtual const MidiAssignPage* findMidiAssignPage(int32_t page);
 
+    // MIDI learn (editor's thread) and assignment edits (main thread; they save the assignments at once).
+    virtual void setMidiLearnTarget(int32_t parameter);
+    virtual void removeMidiAssign(int32_t key);
+    virtual void addMidiLearnTarget(int32_t parameter);
+    virtual void clearMidiAssigns();
+    virtual void clearMidiLearnTargets();
+    int32_t getMidiLearnTargetCount() const { return controllerPath.getLearnTargetCount(); }
+    // Every control change of the instance (channel 0 ... 15); any thread, usually the audio thread.
+    virtual void processMidiController(int32_t channel, int32_t controller, int32_t value, int32_t offset);
+
     // The engine reset: at most once per render block (any thread between blocks).
     virtual void resetMidiControllers();
     // The render calls it at the start of every block.
@@ -351,6 +364,12 @@ protected:
 
     void releaseStateCache();
     void releaseBypassDelays();
+    // The instance's assignment map from its preference store (made on first use: main thread only).
+    MidiAssignMap* getMidiAssignMap();
+    // Engage: hands the controller path its map and the product's modulation menu.
+    void prepareControllerPath();
+    // Idle tick: writes the assignments the audio thread learned.
+    void saveLearnedAssignments();
     // A parameter of the parameter core by short name, found without a log line; null when there is none.
     QV_ParameterInfo* findCoreParameter(const char* name);
     // The text of a text parameter of the core, at most `limit` characters; false when there is no such one.
@@ -445,4 +464,10 @@ protected:
     int32_t stateCachePhase = 0;
     QV_PresetAdapter* presetAdapters[kPresetAdapterSlots] = {};
     std::atomic<int32_t> currentMidiBank{0};
+
+    // Control changes and MIDI learn.
+    friend class QV_AudioManControllerHost;
+    int32_t controllerSourceNumbers[4] = {0, 0, 0, 0};
+    QV_AudioManControllerHost controllerHost{*this};
+    QV_MidiControllerPath controllerPath{controllerHost};
 };

@@ -129,6 +129,7 @@ void QV_AudioMan::engage() {
     mainCircuit->setSampleRateAll(processBlock);
     onEngage();
     loadPreferences();
+    prepareControllerPath();
 
     setListDisplayKinds();
     parameterCore->completeSetUp();

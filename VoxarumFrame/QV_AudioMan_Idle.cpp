@@ -40,6 +40,7 @@ void QV_AudioMan::idle() {
     float elapsedMilliseconds = float(double(now - lastTickTime) * 1e-6);
     lastTickTime = now;
     onTimerTick(elapsedMilliseconds);
+    saveLearnedAssignments();
 
     int32_t current = getLatency();
     if (current != lastReportedLatency) setLatency(current);

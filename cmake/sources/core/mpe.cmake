@@ -1,0 +1,1 @@
+target_sources(${VOXARUM_TARGET} PRIVATE VoxarumFrame/QV_MPE_GlobalChannelProcessor.cpp)
