@@ -1,0 +1,1 @@
+voxarum_test(test_rpn_layermemory SOURCES ObjectLibrary/MidiRpnTest.cpp ObjectLibrary/LayerMemoryTest.cpp)
