@@ -10,6 +10,8 @@
 #include "Projects/Talvin3/Crelk_Delay.h"
 #include "Projects/Talvin3/Crelk_Reverb.h"
 #include "Projects/Talvin3/ModExpressionHelper.h"
+#include "Projects/Talvin3/Talvin3_Envelope.h"
+#include "Projects/Talvin3/Talvin3_MSEG.h"
 #include "Projects/Talvin3/Pindra3_Statics.h"
 #include "Projects/Talvin3/Talvin3_Oscillator.h"
 #include "VoxarumFrame/QV_EventType.h"
@@ -111,6 +113,15 @@ void Pindra3_AudioMan::createModules() {
     expressions->addExpression("KeyFollow", QVET_NoteExpression_Tuning, false, 0.015625);
     expressions->addExpression("CtrlA", QVET_NoteExpression_Brightness, false, 1.0);
     expressions->addExpression("CtrlB", QVET_NoteExpression_Expression, false, 1.0);
+
+    addToVoices(new Talvin3_Envelope(this, "Env1: Envelope 1"));
+
+    auto* mseg = new Talvin3_MSEG(this, "MSEG1: MSEG 1", 0);
+    multiSegmentEnvelope = mseg;
+    mseg->flags &= ~kSwitchable;
+    addToVoices(mseg);
+    mseg->setModuleGroup(kCurveGroup, false, false);
+    curveModules.push_back(mseg);
 
     oscillator = new Talvin3_Oscillator(this, "OSC1: Oscillator 1", 0, -12);
     oscillator->flags &= ~kSwitchable;

@@ -13,6 +13,7 @@
 
 class QV_AudioObject;
 class QV_VoiceCircuit;
+class Talvin3_MSEG;
 class Talvin3_Oscillator;
 
 class Pindra3_AudioMan : public QV_AudioMan {
@@ -50,7 +51,7 @@ private:
     // Owned by the module tree; kept for direct calls.
     QV_VoiceCircuit* voiceCircuit = nullptr;
     Talvin3_Oscillator* oscillator = nullptr;
-    QV_AudioObject* multiSegmentEnvelope = nullptr;
+    Talvin3_MSEG* multiSegmentEnvelope = nullptr;
 
     uint32_t productCode = 0;
     char versionText[64] = {};

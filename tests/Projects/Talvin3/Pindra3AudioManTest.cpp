@@ -72,7 +72,7 @@ TEST_F(Pindra3Product, ProductIdBuildsTheGraphInOrder) {
     for (const std::string& name : childNames(main))
         if (std::find(global.begin(), global.end(), name) != global.end()) found.push_back(name);
     EXPECT_EQ(found, global);
-    EXPECT_EQ(childNames(man.getVoiceCircuit()), (std::vector<std::string>{"ModX", "OSC1", "Mix1"}));
+    EXPECT_EQ(childNames(man.getVoiceCircuit()), (std::vector<std::string>{"ModX", "Env1", "MSEG1", "OSC1", "Mix1"}));
     EXPECT_EQ(man.getOscillator()->getModuleGroup(), 1);
     EXPECT_TRUE(man.getOscillator()->hasAliases);
 
@@ -85,6 +85,11 @@ TEST_F(Pindra3Product, ProductIdBuildsTheGraphInOrder) {
     ASSERT_NE(core, nullptr);
     EXPECT_EQ(core->maxValue, 0.0f);
     EXPECT_EQ(man.findParameter("Mix1", "Vol")->defaultValue, 100.0f);
+
+    // The multi-segment envelope's trigger and internal loop are fixed at 0.
+    QV_ParameterInfo* trigger = man.findParameter("MSEG1", "Trigger");
+    ASSERT_NE(trigger, nullptr);
+    EXPECT_EQ(trigger->maxValue, 0.0f);
 
     QV_ParameterInfo* memory = man.findParameter("LayMem", "LayMem1");
     ASSERT_NE(memory, nullptr);
