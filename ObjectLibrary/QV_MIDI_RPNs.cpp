@@ -30,9 +30,6 @@ void QV_MIDI_RPNs::followChannel(int32_t eventChannel) {
 bool QV_MIDI_RPNs::handleEvent(QV_MidiEvent& event, int32_t& timestamp) {
     if (event.type != QVET_Controller) return false;
     const int32_t controller = event.controller;
-    if (controller != kDataEntryMsb && controller != kDataEntryLsb && controller != kNumberLsb &&
-        controller != kNumberMsb)
-        return false;
     const int32_t n = static_cast<int32_t>(std::floor(static_cast<float>(event.value * 127) + 0.5f));
     switch (controller) {
         case kNumberMsb:
@@ -46,21 +43,21 @@ bool QV_MIDI_RPNs::handleEvent(QV_MidiEvent& event, int32_t& timestamp) {
             QV_STD::printMessage("RPN_LSB %d", n);
             break;
         case kDataEntryMsb:
-            if (nullNumberSelected()) break;
-            followChannel(event.channel);
-            dataMsb = n;
-            QV_STD::printMessage("Value_MSB %d", n);
-            sendRange();
+            enterData(event.channel, dataMsb, "Value_MSB %d", n);
             break;
         case kDataEntryLsb:
-            if (nullNumberSelected()) break;
-            followChannel(event.channel);
-            dataLsb = n;
-            QV_STD::printMessage("Value_LSB %d", n);
-            sendRange();
+            enterData(event.channel, dataLsb, "Value_LSB %d", n);
             break;
     }
     return false;
+}
+
+void QV_MIDI_RPNs::enterData(int32_t eventChannel, int32_t& slot, const char* format, int32_t n) {
+    if (nullNumberSelected()) return;
+    followChannel(eventChannel);
+    slot = n;
+    QV_STD::printMessage(format, n);
+    sendRange();
 }
 
 void QV_MIDI_RPNs::sendRange() {

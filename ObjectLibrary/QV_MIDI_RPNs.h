@@ -29,5 +29,7 @@ private:
     bool nullNumberSelected() const { return rpnMsb == kNullNumber && rpnLsb == kNullNumber; }
     // A controller on another channel abandons the sequence in progress.
     void followChannel(int32_t eventChannel);
+    // Data entry applies only while a number is selected; `slot` is the data MSB or LSB it fills.
+    void enterData(int32_t eventChannel, int32_t& slot, const char* format, int32_t n);
     void sendRange();
 };
