@@ -67,6 +67,7 @@ QV_AudioMan::~QV_AudioMan() {
     releaseStateCache();
     delete stopWatch;
     stopWatch = nullptr;
+    releaseBypassDelays();
     // The main circuit owns every module of the tree, the parameter core and "iCom" included.
     delete mainCircuit;
     mainCircuit = nullptr;
@@ -109,6 +110,7 @@ void QV_AudioMan::selectPluginDefinition(uint32_t id) {
     info.mainOutputChannels = definition->channelB;
     info.secondOutputCount = definition->channelC;
     info.secondInputCount = definition->channelD;
+    multiChannelRenderer.setBusLayout(info.mainOutputChannels == 1 ? 4 : 0);
 }
 
 void QV_AudioMan::setParameterCoreCounts(int32_t first, int32_t second) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ObjectLibrary/QV_SampleDelay.h"
 #include "VoxarumFrame/QV_AudioManRender.h"
 #include "VoxarumFrame/QV_AudioManServices.h"
 #include "VoxarumFrame/QV_FFT.h"
@@ -22,6 +23,7 @@
 #include "VoxarumFrame/QV_IAudioPreferenceStore.h"
 #include "VoxarumFrame/QV_IParameterProvider.h"
 #include "VoxarumFrame/QV_InstanceRecs.h"
+#include "VoxarumFrame/QV_MultiChannelRenderer.h"
 #include "VoxarumFrame/QV_Object.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
@@ -149,6 +151,16 @@ public:
     virtual void setChannelLayoutController(QV_Object* object);
     float getLevelMeterA(int32_t index) const { return levelMetersA[index & 31]; }
     float getLevelMeterB(int32_t index) const { return levelMetersB[index & 31]; }
+
+    // Host bypass through delay lines: the dry input keeps the timing of the processed signal. Audio thread,
+    // except creation, which happens once before the first block.
+    void createBypassDelays();
+    void renderBypassed();
+    void writeBypassDelays();
+
+    // One block through the multi-channel renderer, for products whose render calls it. Audio thread.
+    virtual void renderMultiChannel();
+    QV_MultiChannelRenderer& getMultiChannelRenderer() { return multiChannelRenderer; }
 
     // Preferences.
     virtual void applyPreferenceFlag(int32_t index, int32_t value);
@@ -338,6 +350,7 @@ protected:
     virtual std::unique_ptr<CustomParamTable, void (*)(CustomParamTable*)> createPublishedParameterTable();
 
     void releaseStateCache();
+    void releaseBypassDelays();
     // A parameter of the parameter core by short name, found without a log line; null when there is none.
     QV_ParameterInfo* findCoreParameter(const char* name);
     // The text of a text parameter of the core, at most `limit` characters; false when there is no such one.
@@ -409,6 +422,8 @@ protected:
     QV_Object* channelLayoutController = nullptr;
     float levelMetersA[32] = {};
     float levelMetersB[32] = {};
+    QV_SampleDelay* bypassDelays[16] = {};
+    QV_MultiChannelRenderer multiChannelRenderer;
     QV_InstanceRec* instanceRecord = nullptr;
     CustomParamTable* publishedTable = nullptr;
 

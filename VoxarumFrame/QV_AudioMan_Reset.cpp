@@ -17,6 +17,7 @@ void QV_AudioMan::resetMidiControllers() {
     inputPending = kBaseLatency;
     sideInputPending = kBaseLatency;
     renderedSamples = 0;
+    multiChannelRenderer.reset();
     if (mainCircuit) {
         mainCircuit->reset();
         previousOutputGain = mainCircuit->getOutputLevel() * 0.01f;

@@ -1,0 +1,54 @@
+#pragma once
+// The LFO's parameter block (the layout the parameter core and the modulation copy write into) and the
+// per-voice state record its generators keep between calls.
+
+#include <cstdint>
+
+struct QV_LfoParameters {
+    int32_t sync;
+    int32_t trig;
+    int32_t wave;
+    float sym;
+    float phase;
+    int32_t outputSection;
+    int32_t polar;
+    float smoothing;  // 2 sin(2 pi 40 / sr), written by setSampleRate
+    uint8_t extended;
+    uint8_t symmetric;
+    uint8_t padding[2];
+    float delay;
+    float depthAmount;
+    int32_t depthSource;
+    float rate;
+    float rateAmount;
+    int32_t rateSource;
+    int32_t fadeCurve;
+    float fadeTimeScale;
+    float delayTimeScale;
+    int32_t fadeTimeLinear;
+    float swing;
+};
+static_assert(sizeof(QV_LfoParameters) == 80);
+
+struct QV_LfoVoiceState {
+    static constexpr int kOutputs = 4;
+    static constexpr int kValuesPerCall = 16;
+
+    double phase;
+    float fadeLevel;
+    uint32_t unitsSinceTrigger;
+    int32_t barCounter;
+    float smoothTarget;
+    float smoothBand;
+    float smoothLow;
+    float random[4];  // A, B, C, D
+    int32_t halfFlag;
+    int32_t syncRequest;
+    double previousOutputPhase;
+    float outputs[kOutputs];
+    float sharedOutput[kOutputs][kValuesPerCall];
+    double latchedSwing;
+    float latchedSymmetry;
+    uint8_t triggerState;
+    int64_t lastBarUnit;
+};
