@@ -1,0 +1,230 @@
+#include "Projects/Talvin3/Pindra3_AudioMan.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+
+#include "ObjectLibrary/QV_LayerMemory.h"
+#include "ObjectLibrary/QV_MIDI_RPNs.h"
+#include "ObjectLibrary/QV_SimpleVoiceMixer.h"
+#include "Projects/Talvin3/Crelk_Delay.h"
+#include "Projects/Talvin3/Crelk_Reverb.h"
+#include "Projects/Talvin3/ModExpressionHelper.h"
+#include "Projects/Talvin3/Talvin3_Envelope.h"
+#include "Projects/Talvin3/Talvin3_MSEG.h"
+#include "Projects/Talvin3/Pindra3_Statics.h"
+#include "Projects/Talvin3/Talvin3_Oscillator.h"
+#include "VoxarumFrame/QV_EventType.h"
+#include "VoxarumFrame/QV_MainLoopCircuit.h"
+#include "VoxarumFrame/QV_ModulePresetLink.h"
+#include "VoxarumFrame/QV_NamedEntryRegistry.h"
+#include "VoxarumFrame/QV_ParameterInfo.h"
+#include "VoxarumFrame/QV_ParameterModulatorRegistry.h"
+#include "VoxarumFrame/QV_PluginDefinition.h"
+#include "VoxarumFrame/QV_ProcessBlock.h"
+#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/QV_VoiceCircuit.h"
+
+std::atomic<int32_t> Pindra3_AudioMan::liveInstanceCount{0};
+
+namespace {
+
+constexpr int32_t kProductGroup = 2;
+constexpr int32_t kVoiceOutputs = 2;
+constexpr int32_t kCurveGroup = 1;
+constexpr int32_t kNoGroup = -1;
+constexpr uint32_t kSwitchable = QV_ModuleFlag::k_hasActiveSwitch;
+constexpr int32_t kCcTag = 7712;
+constexpr int32_t kMixerTag = 200;
+// Modulation-source selectors that carry none of the special source-list bits take the product's menu.
+constexpr uint32_t kSelectorMask = 0xF0010;
+constexpr uint32_t kPlainSelector = 0x10;
+
+void copyText(char* destination, size_t capacity, const char* text) {
+    std::snprintf(destination, capacity, "%s", text);
+}
+
+const QV_ValueName* voiceModeNames() {
+    static const QV_ValueName names[3] = {"poly", "mono", "legato"};
+    return names;
+}
+
+}  // namespace
+
+Pindra3_AudioMan::Pindra3_AudioMan(uint32_t id) : QV_AudioMan(nullptr, kMainChannels, 0) {
+    Pindra3_Statics::registerOnce();
+    selectPluginDefinition(id);
+    copyText(info.main, sizeof info.main, "Pindra3");
+    info.category = 5;
+    copyText(info.manufacturer, sizeof info.manufacturer, "vost");
+    const QV_PluginDefinition* definition = findPluginDefinitionById(id);
+    productCode = definition ? definition->pluginId : 0;
+    if (isProduct()) {
+        std::snprintf(versionText, sizeof versionText, "%d.%d.%d", 3, 0, 0);
+        std::snprintf(info.name, sizeof info.name, "Pindra %.24s", versionText);
+        copyText(info.sub, sizeof info.sub, "Pindra3");
+        info.Version = kVersion;
+    }
+    liveInstanceCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+Pindra3_AudioMan::~Pindra3_AudioMan() { liveInstanceCount.fetch_sub(1, std::memory_order_relaxed); }
+
+void Pindra3_AudioMan::createMainCircuit() {
+    // The main circuit's group must be set before the first module joins it, so it is made here rather
+    // than by the first addModule.
+    if (mainCircuit) return;
+    mainCircuit = new QV_MainLoopCircuit(this, mainChannelCount, 0);
+    mainCircuit->setHost(host);
+}
+
+void Pindra3_AudioMan::addToVoices(QV_AudioObject* module) { voiceCircuit->add(module); }
+
+void Pindra3_AudioMan::createModules() {
+    if (!isProduct()) return;
+    createMainCircuit();
+    mainCircuit->setModuleGroup(kProductGroup, false, false);
+
+    auto* layerMemory = new QV_LayerMemory<kLayerMemories>(this, "LayMem: Layer Memory");
+    for (int32_t k = 1; k <= kLayerMemories; ++k) {
+        char name[32];
+        std::snprintf(name, sizeof name, "LayerMem %d", k);
+        layerMemory->setCharacteristics(k, name, 0.0f, 7.0f);
+    }
+    layerMemory->declareParameters();
+    addModule(layerMemory);
+
+    addModule(new QV_MIDI_RPNs(this, "RPNs: RPNs"));
+
+    // The voice circuit spans its inputs and outputs together and must fit into the main circuit's channels.
+    voiceCircuit = new QV_VoiceCircuit(this, "VCC: Voices", kVoices, 1, kMainChannels - kVoiceOutputs, kVoiceOutputs);
+    voiceCircuit->useFullParameterSet();
+    voiceCircuit->useConstantSource(false);
+    voiceCircuit->useVoiceCountList(true);
+    voiceCircuit->setModeList(voiceModeNames(), 3);
+    addModule(voiceCircuit);
+    voiceCircuit->setModuleGroup(kProductGroup, false, false);
+
+    QV_ParameterModulatorRegistry* registry = mainCircuit->getParameterModulators();
+    if (registry) registry->voiceManager = voiceCircuit;
+
+    auto* expressions = new ModExpressionHelper(this, "ModX: ModX");
+    addToVoices(expressions);
+    expressions->addExpression("KeyFollow", QVET_NoteExpression_Tuning, false, 0.015625);
+    expressions->addExpression("CtrlA", QVET_NoteExpression_Brightness, false, 1.0);
+    expressions->addExpression("CtrlB", QVET_NoteExpression_Expression, false, 1.0);
+
+    addToVoices(new Talvin3_Envelope(this, "Env1: Envelope 1"));
+
+    auto* mseg = new Talvin3_MSEG(this, "MSEG1: MSEG 1", 0);
+    multiSegmentEnvelope = mseg;
+    mseg->flags &= ~kSwitchable;
+    addToVoices(mseg);
+    mseg->setModuleGroup(kCurveGroup, false, false);
+    curveModules.push_back(mseg);
+
+    oscillator = new Talvin3_Oscillator(this, "OSC1: Oscillator 1", 0, -12);
+    oscillator->flags &= ~kSwitchable;
+    addToVoices(oscillator);
+    oscillator->setModuleGroup(kCurveGroup, false, false);
+    curveModules.push_back(oscillator);
+    oscillator->addAlias("Osc1");
+
+    auto* mixer = new QV_SimpleVoiceMixer(this, "Mix1: Mix 1", 2, 0);
+    addToVoices(mixer);
+    mixer->setAlwaysActive(true);
+    mixer->setModuleGroup(kNoGroup, false, false);
+    mixer->setTag(kMixerTag);
+
+    auto* delay = new Crelk_Delay(this, "Delay: Delay");
+    delay->flags |= kSwitchable;
+    addModule(delay);
+    auto* reverb = new Crelk_Reverb(this, "Reverb: Reverb");
+    reverb->flags |= kSwitchable;
+    addModule(reverb);
+
+    addModule(new QV_ModulePresetLink(this, "MPreset: Module Presets", curveModules));
+}
+
+void Pindra3_AudioMan::hideAll(const char* module, std::initializer_list<const char*> parameters) {
+    for (const char* parameter : parameters) hideParameter(module, parameter);
+}
+
+void Pindra3_AudioMan::hideAllFromMidiLearn(const char* module, std::initializer_list<const char*> parameters) {
+    for (const char* parameter : parameters) hideParameterFromMIDILearn(module, parameter);
+}
+
+void Pindra3_AudioMan::configureParameters() {
+    if (!isProduct()) return;
+    setParameterDefault("VCC", "Trsp", 0.0f);
+    const int32_t keyFollow = findModSource("KeyFollow");
+    const float keySource = keyFollow < 0 ? 0.0f : static_cast<float>(keyFollow);
+    setParameterRange("OSC1", "PSrc", keySource, keySource, keySource);
+    hideAll("PCore", {"SBase", "Swing"});
+    hideParameter("MSEG1", "LoopCF");
+    for (const char* parameter : {"Trigger", "iLoop"}) {
+        setParameterRange("MSEG1", parameter, 0.0f, 0.0f, 0.0f);
+        hideParameter("MSEG1", parameter);
+    }
+    hideParameter("OSC1", "PiSrc");
+    hideParameter("Osc1FX1", "Emphss");
+    hideParameter("Osc1FX2", "Emphss");
+    hideParameter("LFO1", "Swing");
+    hideParameter("LFO2", "Swing");
+    hideAll("VCC", {"Voicing", "PortaM", "Porta2", "PRange", "Prior", "ContEn", "MuCore", "Vc1", "Vc2", "Vc3", "Vc4",
+                    "Vc5", "Vc6", "Vc7", "Vc8"});
+    setParameterDefault("Mix1", "Vol", 100.0f);
+    hideAll("Mix1", {"Pan", "Vol", "ModSrc", "ModDpt", "PanSrc", "PanDpt"});
+    hideParameterFromMIDILearn("MPE", "Status");
+    hideParameterFromMIDILearn("VCC", "MTunS");
+    hideAllFromMidiLearn("Env1", {"TrigMd", "TrigSrc", "Var1Typ", "Var1Dpt", "Var2Typ", "Var2Dpt"});
+    hideParameterFromMIDILearn("MSEG1", "LivePhs");
+
+    QV_ParameterInfo* voiceCore = findParameter("VCC", "MuCore");
+    if (!voiceCore) {
+        QV_STD::printMessage("Couldn't find param object");
+        return;
+    }
+    voiceCore->maxValue = 0.0f;
+
+    hideAllFromMidiLearn("CC", {"CtrlAO", "CtrlBO"});
+    hideAllFromMidiLearn("Delay", {"TimeScl", "Wow"});
+    hideParameter("Delay", "Pan");
+    hideParameter("Reverb", "Pan");
+    for (const char* matrix : {"MM1", "MM2", "MM3", "MM4", "MM5", "MM6"}) hideParameter(matrix, "ViaDpt");
+    hideAll("Env1", {"TrigMd", "TrigSrc", "Var1Typ", "Var1Dpt", "Var2Typ", "Var2Dpt"});
+    markHostModulatable(true);
+    allowMenuSources();
+}
+
+void Pindra3_AudioMan::allowMenuSources() {
+    const int32_t count = getParameterCount(false);
+    for (int32_t p = 0; p < count; ++p) {
+        QV_ParameterInfo* record = getParameterInfo(p, false);
+        if (!record || (record->style != 0 && record->style != 5)) continue;
+        if ((record->flags & kSelectorMask) != kPlainSelector) continue;
+        QV_NamedEntryRegistry::applyMask("ModulationMenu", *record);
+    }
+}
+
+bool Pindra3_AudioMan::updatePolarity(const char* module, const char* source) {
+    // Checked first so that an engine without the LFO stays quiet on every tick.
+    if (findModuleIndex(module) < 0) return false;
+    QV_ParameterInfo* polar = findParameter(module, "Polar");
+    if (!polar) return false;
+    const float value = getParameterValue(polar->ParamID, false);
+    const int32_t number = findModSource(source);
+    if (number < 0 || !processBlock) return true;
+    // The audio thread reads these words while the idle tick writes them: whole-word relaxed stores only.
+    const int word = number <= 22 ? 0 : 1;
+    const uint32_t bit = 1u << (number <= 22 ? number : number - 23);
+    std::atomic_ref<uint32_t> mask(processBlock->bipolarMasks[word]);
+    const uint32_t current = mask.load(std::memory_order_relaxed);
+    mask.store(value < 0.5f ? (current | bit) : (current & ~bit), std::memory_order_relaxed);
+    return true;
+}
+
+void Pindra3_AudioMan::onTimerTick(float elapsedMilliseconds) {
+    updatePolarity("LFO1", "LFO 1");
+    updatePolarity("LFO2", "LFO 2");
+}

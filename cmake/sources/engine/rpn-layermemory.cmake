@@ -1,0 +1,3 @@
+target_sources(${VOXARUM_TARGET} PRIVATE
+  ObjectLibrary/QV_MIDI_RPNs.cpp
+)
