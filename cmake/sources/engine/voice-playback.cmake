@@ -1,0 +1,4 @@
+target_sources(${VOXARUM_TARGET} PRIVATE
+  Projects/Talvin3/Y3O_Unison.cpp
+  Projects/Talvin3/Talvin3_WavetableVoice.cpp
+)
