@@ -107,6 +107,13 @@ public:
     static float updateRate(int32_t reso);
     // Samples between wavetable updates; at least 1.
     static int32_t wavetableUpdateInterval(float rate, float samplePeriod);
+    // The additive noise amounts of a "SpecNos" value: frequency jitter, walk and level jitter.
+    struct AdditiveNoise {
+        float jitter, walk, levelJitter;
+    };
+    static AdditiveNoise additiveNoise(float amount);
+    // Samples between additive updates (rounded); at least 1.
+    static int32_t additiveUpdateInterval(float rate, float sampleRate);
     // Sample offset of the last "Trigger" value of 1.0 within this call, 128 when there is none.
     static int32_t scanTriggerOffset(const QV_ProcessBlock* pb, int32_t source, int32_t firstChunk,
                                      int32_t chunkCount);

@@ -19,3 +19,19 @@ TEST(WavetableVoiceAudioThread, BlocksAndTriggersDoNotAllocate) {
     }
     EXPECT_EQ(gHeapAllocations.load(), before);
 }
+
+TEST(WavetableVoiceAudioThread, AdditiveBlocksDoNotAllocate) {
+    wtvoice::Rig rig;
+    rig.params().Render = 1;
+    rig.params().Hrmncs = 11;
+    rig.params().SpecNos = 80.0f;
+    rig.noteOn();
+    rig.run();
+    const long before = gHeapAllocations.load();
+    for (int block = 0; block < 100; ++block) {
+        rig.params().SpecMod = block / 10;
+        rig.params().SpecDis = 50.0f;
+        rig.run();
+    }
+    EXPECT_EQ(gHeapAllocations.load(), before);
+}

@@ -61,7 +61,8 @@ struct Rig {
         std::fill(right(), right() + QV_ProcessBlock::kChunkSamples, value);
     }
     void run(int32_t start = 0, int32_t length = 4) {
-        Talvin3_Oscillator::processWavetable(&start, &length, &record, engine.pb);
+        if (params().Render == 1) Talvin3_Oscillator::processAdditive(&start, &length, &record, engine.pb);
+        else Talvin3_Oscillator::processWavetable(&start, &length, &record, engine.pb);
         engine.pb->unitCounter += length;
     }
     // Table samples per sample of an unmodulated lane playing the default key.
