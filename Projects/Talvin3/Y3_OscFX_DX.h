@@ -1,6 +1,6 @@
 #pragma once
-// Phase modulation of a sine by the wave, or of the wave by a sine.
-// Until its processing is built the effect leaves the buffer as it is.
+// Phase modulation between the wave and a sine ("DXDir" picks which is the modulator), at the rate ratios of
+// "DxIndex", the modulator shaped by the "Xfer" transfer; the amount is the index, up to ten cycles.
 
 #include "Projects/Talvin3/Y3_OscFX.h"
 
@@ -8,5 +8,6 @@ class Y3_OscFX_DX : public Y3_OscFX {
 public:
     int isSpectral() const override { return 0; }
     const char* getName() const override { return "DX"; }
-    void process(float*, const FxSlotParameters&, FxSlotState&, float*, float, float) {}
+    void process(float* wave, const FxSlotParameters& params, FxSlotState& state, float* tap, float amount,
+                 float harmonicLimit) override;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Blends the cycle with the guide.
-// Until its processing is built the effect leaves the buffer as it is.
+// Plays the whole wave squeezed into the first amount of the cycle and the whole guide (-1..1) squeezed into
+// the rest.
 
 #include "Projects/Talvin3/Y3_OscFX.h"
 
@@ -8,5 +8,6 @@ class Y3_OscFX_DualWave : public Y3_OscFX {
 public:
     int isSpectral() const override { return 0; }
     const char* getName() const override { return "Dual Wave"; }
-    void process(float*, const FxSlotParameters&, FxSlotState&, float*, float, float) {}
+    void process(float* wave, const FxSlotParameters& params, FxSlotState& state, float* tap, float amount,
+                 float harmonicLimit) override;
 };

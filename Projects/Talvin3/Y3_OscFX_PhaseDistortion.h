@@ -1,6 +1,6 @@
 #pragma once
-// Bends the cycle's phase.
-// Until its processing is built the effect leaves the buffer as it is.
+// Reads a sine at a phase made of the wave: at amount 1 the wave value (-1..1) is the sine's phase, at amount 0
+// the sine plays undisturbed whatever the wave.
 
 #include "Projects/Talvin3/Y3_OscFX.h"
 
@@ -8,5 +8,6 @@ class Y3_OscFX_PhaseDistortion : public Y3_OscFX {
 public:
     int isSpectral() const override { return 0; }
     const char* getName() const override { return "Phase Distortion"; }
-    void process(float*, const FxSlotParameters&, FxSlotState&, float*, float, float) {}
+    void process(float* wave, const FxSlotParameters& params, FxSlotState& state, float* tap, float amount,
+                 float harmonicLimit) override;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Maps the cycle through the guide.
-// Until its processing is built the effect leaves the buffer as it is.
+// Uses the slot's guide as a map ("MapType"): a new phase ramp, a phase offset, or a transfer curve applied to
+// the wave's values. The guide is rendered into scratch 0..2047 on every call.
 
 #include "Projects/Talvin3/Y3_OscFX.h"
 
@@ -8,5 +8,6 @@ class Y3_OscFX_Rephase : public Y3_OscFX {
 public:
     int isSpectral() const override { return 0; }
     const char* getName() const override { return "Map-O-Matic"; }
-    void process(float*, const FxSlotParameters&, FxSlotState&, float*, float, float) {}
+    void process(float* wave, const FxSlotParameters& params, FxSlotState& state, float* tap, float amount,
+                 float harmonicLimit) override;
 };

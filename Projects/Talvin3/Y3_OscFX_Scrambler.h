@@ -1,6 +1,6 @@
 #pragma once
-// Reorders pieces of the cycle.
-// Until its processing is built the effect leaves the buffer as it is.
+// Feedback phase modulation of the wave by itself: each sample reads the wave at its own phase moved by the
+// transfer ("Xfer") of the two previous outputs, scaled by amount^2 * 2048.
 
 #include "Projects/Talvin3/Y3_OscFX.h"
 
@@ -8,5 +8,6 @@ class Y3_OscFX_Scrambler : public Y3_OscFX {
 public:
     int isSpectral() const override { return 0; }
     const char* getName() const override { return "Scrambler"; }
-    void process(float*, const FxSlotParameters&, FxSlotState&, float*, float, float) {}
+    void process(float* wave, const FxSlotParameters& params, FxSlotState& state, float* tap, float amount,
+                 float harmonicLimit) override;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// Moves the cycle's middle.
-// Until its processing is built the effect leaves the buffer as it is.
+// Moves the middle of the cycle: the first half of the wave plays in the first 2046 * amount + 1 samples, the
+// second half in the rest. Amount 0.5 leaves the wave as it is.
 
 #include "Projects/Talvin3/Y3_OscFX.h"
 
@@ -8,5 +8,6 @@ class Y3_OscFX_Symmetry : public Y3_OscFX {
 public:
     int isSpectral() const override { return 0; }
     const char* getName() const override { return "Symmetry"; }
-    void process(float*, const FxSlotParameters&, FxSlotState&, float*, float, float) {}
+    void process(float* wave, const FxSlotParameters& params, FxSlotState& state, float* tap, float amount,
+                 float harmonicLimit) override;
 };

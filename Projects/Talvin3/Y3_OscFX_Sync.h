@@ -1,6 +1,6 @@
 #pragma once
-// Hard sync of the cycle.
-// Until its processing is built the effect leaves the buffer as it is.
+// Hard sync: the output cycle plays 1 + 16 * amount cycles of the wave. "Center" picks the point of the output
+// cycle that stays in place while the amount changes.
 
 #include "Projects/Talvin3/Y3_OscFX.h"
 
@@ -8,5 +8,6 @@ class Y3_OscFX_Sync : public Y3_OscFX {
 public:
     int isSpectral() const override { return 0; }
     const char* getName() const override { return "Sync"; }
-    void process(float*, const FxSlotParameters&, FxSlotState&, float*, float, float) {}
+    void process(float* wave, const FxSlotParameters& params, FxSlotState& state, float* tap, float amount,
+                 float harmonicLimit) override;
 };

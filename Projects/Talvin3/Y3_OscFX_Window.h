@@ -1,6 +1,6 @@
 #pragma once
-// Windows the cycle with the guide.
-// Until its processing is built the effect leaves the buffer as it is.
+// Multiplies the wave by the slot's guide (as a level 0..1), blended in by the amount. "Bipolar" pulls the wave
+// toward 0, "Unipolar" toward -1.
 
 #include "Projects/Talvin3/Y3_OscFX.h"
 
@@ -8,5 +8,6 @@ class Y3_OscFX_Window : public Y3_OscFX {
 public:
     int isSpectral() const override { return 0; }
     const char* getName() const override { return "Window"; }
-    void process(float*, const FxSlotParameters&, FxSlotState&, float*, float, float) {}
+    void process(float* wave, const FxSlotParameters& params, FxSlotState& state, float* tap, float amount,
+                 float harmonicLimit) override;
 };

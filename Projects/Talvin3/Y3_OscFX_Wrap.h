@@ -1,6 +1,6 @@
 #pragma once
-// Folds, rotates, multiplies or clips the cycle.
-// Until its processing is built the effect leaves the buffer as it is.
+// Amplifies the wave by up to 21 and folds ("Mirror"), wraps ("Rotate") or bends ("Multiply") it back into its
+// own peak range, or clips it ("Clip", "Softclip") at 1 with a gain of 20 * amount.
 
 #include "Projects/Talvin3/Y3_OscFX.h"
 
@@ -8,5 +8,6 @@ class Y3_OscFX_Wrap : public Y3_OscFX {
 public:
     int isSpectral() const override { return 0; }
     const char* getName() const override { return "Wrap and Zap"; }
-    void process(float*, const FxSlotParameters&, FxSlotState&, float*, float, float) {}
+    void process(float* wave, const FxSlotParameters& params, FxSlotState& state, float* tap, float amount,
+                 float harmonicLimit) override;
 };

@@ -1,0 +1,1 @@
+voxarum_bench(bench_osc_wave_effects SOURCES OscWaveEffectsBench.cpp LIBS talvin_engine)
