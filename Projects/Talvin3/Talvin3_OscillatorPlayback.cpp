@@ -7,6 +7,7 @@
 
 #include "Projects/Talvin3/Talvin3_FastMath.h"
 #include "Projects/Talvin3/Talvin3_Oscillator.h"
+#include "Projects/Talvin3/Talvin3_VoiceCall.h"
 #include "Projects/Talvin3/Y3O_SineBank.h"
 #include "Projects/Talvin3/Y3O_Unison.h"
 #include "VoxarumFrame/QV_CircuitModule.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr int kMaxChunks = 4;
 constexpr int32_t kNoTrigger = 128;
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 6.28318530717959f;
@@ -25,11 +25,6 @@ constexpr int kNoise = kPartials - 1;
 
 std::atomic<bool> gInstructionSetLogged{false};
 std::atomic<bool> gInvalidOutputLogged{false};
-
-float modValue(const QV_ProcessBlock* pb, int32_t source, int32_t k) {
-    if (source <= 0 || source >= pb->sectionCount || !pb->modulationBuffer) return 0.0f;
-    return pb->modulationBuffer[source * QV_ProcessBlock::kSectionFloats + k];
-}
 
 bool invalidSample(float x) { return !std::isfinite(x) || std::fabs(x) > 10.0f; }
 
@@ -48,15 +43,13 @@ Talvin3_Oscillator::AdditiveNoise Talvin3_Oscillator::additiveNoise(float amount
 
 void Talvin3_Oscillator::processAdditive(int32_t* start, int32_t* length, CircuitModule* record,
                                          QV_ProcessBlock* pb) {
-    auto* osc = static_cast<Talvin3_Oscillator*>(record->module);
-    auto* params = static_cast<const Talvin3_OscParameters*>(record->parameters);
-    auto* voice = static_cast<OscillatorVoiceState*>(record->instanceState);
-    if (!osc || !params || !voice) return;
-    const int32_t firstChunk = std::clamp<int32_t>(*start, 0, kMaxChunks);
-    const int32_t chunkCount = std::clamp<int32_t>(*length, 0, kMaxChunks - firstChunk);
-    osc->waveGenerator.noteVoiceRender(pb->unitCounter);
-    OscillatorVoiceState& v = *voice;
-    const Talvin3_OscParameters& p = *params;
+    const Talvin3_VoiceCall call(start, length, record, pb);
+    if (!call.valid()) return;
+    Talvin3_Oscillator* osc = call.osc;
+    OscillatorVoiceState& v = *call.voice;
+    const Talvin3_OscParameters& p = *call.params;
+    const int32_t firstChunk = call.firstChunk;
+    const int32_t chunkCount = call.chunkCount;
     const int32_t n = 16 * chunkCount;
     const int32_t e = QV_lastValueIndex(firstChunk, chunkCount);
 
@@ -69,9 +62,9 @@ void Talvin3_Oscillator::processAdditive(int32_t* start, int32_t* length, Circui
 
     // 2-3: partial count, level, pan and the tool's amount.
     const int32_t partials = partialCount(p.Hrmncs);
-    const float volume = p.Vol + p.VolDpt * modValue(pb, p.VolSrc, e);
-    const float pan = p.Pan * 0.5f + 50.0f + p.PanDpt * modValue(pb, p.PanSrc, e);
-    float amount = (p.SpecDis + p.SpecDpt * modValue(pb, p.SpecSrc, e)) * 0.01f;
+    const float volume = p.Vol + p.VolDpt * call.modulation(p.VolSrc, e);
+    const float pan = p.Pan * 0.5f + 50.0f + p.PanDpt * call.modulation(p.PanSrc, e);
+    float amount = (p.SpecDis + p.SpecDpt * call.modulation(p.SpecSrc, e)) * 0.01f;
     amount = amount > 0.0f ? std::min(amount, 1.0f) : 0.0f;
     float newLeft[Y3O_Unison::kLanes];
     float newRight[Y3O_Unison::kLanes];
@@ -87,21 +80,15 @@ void Talvin3_Oscillator::processAdditive(int32_t* start, int32_t* length, Circui
 
     // 6: update rate; the effects look for their own triggers.
     const float rate = updateRate(p.Reso);
-    for (int slot = 0; slot < 2; ++slot) {
-        v.fxState[slot].updateRate = rate;
-        v.fxState[slot].sampleRate = pb->sampleRate;
-        if (Y3_OscFX* fx = osc->getFX(p.fx[slot].fx))
-            fx->scanTrigger(pb->modulationBuffer, firstChunk, chunkCount, pb->sectionCount, p.fx[slot],
-                            v.fxState[slot]);
-    }
+    call.prepareEffectSlots(rate);
 
     // 7-8.
     if (trigger == 0 || v.resetPending) v.currentBlend = 1.0f;
     if (chunkCount > 0) {
         // 9: interval, fundamental, noise amounts.
         const int32_t interval = additiveUpdateInterval(rate, pb->sampleRate);
-        const float semitones = p.Pitch + p.PiMDpt * modValue(pb, p.PiMSrc, e);
-        const float key = 64.0f * modValue(pb, p.PSrc, e) + 64.0f + float(osc->getTranspose()) + semitones;
+        const float semitones = p.Pitch + p.PiMDpt * call.modulation(p.PiMSrc, e);
+        const float key = 64.0f * call.modulation(p.PSrc, e) + 64.0f + float(osc->getTranspose()) + semitones;
         const float f0 = std::min(0.5f, std::max(0.0f, 440.0f * fastExp2((key - 69.0f) / 12.0f) * pb->samplePeriod));
         const float w0 = kTwoPi * f0;
         const AdditiveNoise noise = additiveNoise(p.SpecNos);
@@ -141,9 +128,9 @@ void Talvin3_Oscillator::processAdditive(int32_t* start, int32_t* length, Circui
                         v.noiseValues[i] += (2.0f * QV_FastRandom::nextUnit() - 1.0f - v.noiseValues[i]) * walk;
                 }
                 const int32_t modSample = e;
-                const float morph = p.Pos + p.PosDpt * modValue(pb, p.PosSrc, modSample);
-                v.fxModulation[0] = modValue(pb, p.fx[0].source, modSample);
-                v.fxModulation[1] = modValue(pb, p.fx[1].source, modSample);
+                const float morph = p.Pos + p.PosDpt * call.modulation(p.PosSrc, modSample);
+                v.fxModulation[0] = call.modulation(p.fx[0].source, modSample);
+                v.fxModulation[1] = call.modulation(p.fx[1].source, modSample);
                 v.currentBlend = 0.0f;
                 osc->generateWave(v.waveTables[0], p, v, flags | (reset ? Y3O_WaveGenerator::Trigger : 0), f0,
                                   morph);

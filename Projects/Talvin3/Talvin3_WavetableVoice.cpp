@@ -6,6 +6,7 @@
 
 #include "Projects/Talvin3/Talvin3_FastMath.h"
 #include "Projects/Talvin3/Talvin3_Oscillator.h"
+#include "Projects/Talvin3/Talvin3_VoiceCall.h"
 #include "Projects/Talvin3/Y3O_Unison.h"
 #include "VoxarumFrame/QV_CircuitModule.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
@@ -14,13 +15,7 @@
 namespace {
 
 constexpr int kSubBlock = 16;
-constexpr int kMaxChunks = 4;
 constexpr int32_t kNoTrigger = 128;
-
-float modValue(const QV_ProcessBlock* pb, int32_t source, int32_t k) {
-    if (source <= 0 || source >= pb->sectionCount || !pb->modulationBuffer) return 0.0f;
-    return pb->modulationBuffer[source * QV_ProcessBlock::kSectionFloats + k];
-}
 
 bool ownsTable(OscillatorVoiceState& v, const float* table) {
     return table && (table == v.waveTables[0] || table == v.waveTables[1]);
@@ -55,15 +50,13 @@ int32_t Talvin3_Oscillator::scanTriggerOffset(const QV_ProcessBlock* pb, int32_t
 void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, CircuitModule* record,
                                           QV_ProcessBlock* pb) {
     using namespace Y3O_Unison;
-    auto* osc = static_cast<Talvin3_Oscillator*>(record->module);
-    auto* params = static_cast<const Talvin3_OscParameters*>(record->parameters);
-    auto* voice = static_cast<OscillatorVoiceState*>(record->instanceState);
-    if (!osc || !params || !voice) return;
-    const int32_t firstChunk = std::clamp<int32_t>(*start, 0, kMaxChunks);
-    const int32_t chunkCount = std::clamp<int32_t>(*length, 0, kMaxChunks - firstChunk);
-    osc->waveGenerator.noteVoiceRender(pb->unitCounter);
-    OscillatorVoiceState& v = *voice;
-    const Talvin3_OscParameters& p = *params;
+    const Talvin3_VoiceCall call(start, length, record, pb);
+    if (!call.valid()) return;
+    Talvin3_Oscillator* osc = call.osc;
+    OscillatorVoiceState& v = *call.voice;
+    const Talvin3_OscParameters& p = *call.params;
+    const int32_t firstChunk = call.firstChunk;
+    const int32_t chunkCount = call.chunkCount;
 
     // 1-2: a pending trigger becomes a reset; its sample lies where the "Trigger" source reads 1.
     const bool triggerWasPending = v.triggerPending != 0;
@@ -78,9 +71,9 @@ void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, Circu
 
     // 3: volume, pan and width glide to their values at the end of the call.
     const int32_t last = QV_lastValueIndex(firstChunk, chunkCount);
-    const float volumeTarget = p.Vol + p.VolDpt * modValue(pb, p.VolSrc, last);
-    const float panTarget = p.Pan * 0.5f + 50.0f + p.PanDpt * modValue(pb, p.PanSrc, last);
-    const float widthTarget = p.Width + p.WidDpt * modValue(pb, p.WidSrc, last);
+    const float volumeTarget = p.Vol + p.VolDpt * call.modulation(p.VolSrc, last);
+    const float panTarget = p.Pan * 0.5f + 50.0f + p.PanDpt * call.modulation(p.PanSrc, last);
+    const float widthTarget = p.Width + p.WidDpt * call.modulation(p.WidSrc, last);
     if (v.resetPending) {
         v.smoothedVolume = volumeTarget;
         v.smoothedPan = panTarget;
@@ -107,13 +100,7 @@ void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, Circu
 
     // 5-6: update rate and interval; the effects see the rate and look for their own triggers.
     const float rate = updateRate(p.Reso);
-    for (int slot = 0; slot < 2; ++slot) {
-        v.fxState[slot].updateRate = rate;
-        v.fxState[slot].sampleRate = pb->sampleRate;
-        if (Y3_OscFX* fx = osc->getFX(p.fx[slot].fx))
-            fx->scanTrigger(pb->modulationBuffer, firstChunk, chunkCount, pb->sectionCount, p.fx[slot],
-                            v.fxState[slot]);
-    }
+    call.prepareEffectSlots(rate);
     const int32_t interval = wavetableUpdateInterval(rate, pb->samplePeriod);
     const float blendStep = 1.0f / float(interval);
 
@@ -181,8 +168,8 @@ void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, Circu
         const int32_t chunk = firstChunk + q / kSubBlock;
         const int32_t k = 4 * chunk + 3;
         // 11.1: pitch of this sub-block.
-        const float semitones = p.Pitch + p.PiMDpt * modValue(pb, p.PiMSrc, k);
-        const float key = 64.0f * modValue(pb, p.PSrc, k) + 64.0f + transpose + semitones;
+        const float semitones = p.Pitch + p.PiMDpt * call.modulation(p.PiMSrc, k);
+        const float key = 64.0f * call.modulation(p.PSrc, k) + 64.0f + transpose + semitones;
         const float frequency = 440.0f * fastExp2((key - 69.0f) / 12.0f) * pb->samplePeriod;
         const float u = std::min(0.5f, std::max(0.0f, frequency));
         for (int32_t lane = 0; lane < kLanes; ++lane)
@@ -219,9 +206,9 @@ void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, Circu
             }
             // 11.5: the wave update.
             const int32_t modSample = switching ? (j + q + base) / 4 : k;
-            const float morph = p.Pos + p.PosDpt * modValue(pb, p.PosSrc, modSample);
-            v.fxModulation[0] = modValue(pb, p.fx[0].source, modSample);
-            v.fxModulation[1] = modValue(pb, p.fx[1].source, modSample);
+            const float morph = p.Pos + p.PosDpt * call.modulation(p.PosSrc, modSample);
+            v.fxModulation[0] = call.modulation(p.fx[0].source, modSample);
+            v.fxModulation[1] = call.modulation(p.fx[1].source, modSample);
             v.currentBlend -= 1.0f;
             if (!switching && v.currentBlend < 0.0f)
                 QV_STD::printMessage("currentBlend < 0 - %.5f", double(v.currentBlend));

@@ -51,25 +51,34 @@ void synthesise(const float* frequencies, float* amplitudes, const float* steps,
         for (int32_t lane = group; lane < group + 4; ++lane)
             silent = silent && amplitudes[lane] + steps[lane] <= kSilence;
         if (silent) continue;
-        for (int32_t p = group; p < group + 4; ++p) {
-            const float w = frequencies[p];
-            const float c = fastCos(w);
+        // The four recurrences run side by side, so that one sample of the group is one vector step.
+        float twoC[4], previous[4], current[4], amplitude[4], step[4];
+        for (int32_t lane = 0; lane < 4; ++lane) {
+            const int32_t p = group + lane;
+            const float c = fastCos(frequencies[p]);
             const float s = std::sqrt(std::max(0.0f, 1.0f - c * c));
             const float phase = phases[p];
-            float previous = fastSin2Pi(phase);
-            float current = fastSin2Pi(phase) * c + std::min(1.0f, fastSin2Pi(phase + 0.25f)) * s;
-            const float twoC = 2.0f * c;
-            float amplitude = amplitudes[p];
-            const float step = steps[p];
-            for (int32_t i = 0; i < count; ++i) {
-                amplitude += step;
-                sum[i] += current * amplitude;
-                const float next = twoC * current - previous;
-                previous = current;
-                current = next;
+            previous[lane] = fastSin2Pi(phase);
+            current[lane] = previous[lane] * c + std::min(1.0f, fastSin2Pi(phase + 0.25f)) * s;
+            twoC[lane] = 2.0f * c;
+            amplitude[lane] = amplitudes[p];
+            step[lane] = steps[p];
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            float value = 0.0f;
+            for (int32_t lane = 0; lane < 4; ++lane) {
+                amplitude[lane] += step[lane];
+                value += current[lane] * amplitude[lane];
+                const float next = twoC[lane] * current[lane] - previous[lane];
+                previous[lane] = current[lane];
+                current[lane] = next;
             }
-            amplitudes[p] = amplitude;
-            const float advanced = phase + w * float(count) / kTwoPi;
+            sum[i] += value;
+        }
+        for (int32_t lane = 0; lane < 4; ++lane) {
+            const int32_t p = group + lane;
+            amplitudes[p] = amplitude[lane];
+            const float advanced = phases[p] + frequencies[p] * float(count) / kTwoPi;
             phases[p] = advanced - std::floor(advanced);
         }
     }
