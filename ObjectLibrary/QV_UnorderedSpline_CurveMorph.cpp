@@ -68,13 +68,15 @@ void updateMorphs(const QV_UnorderedSpline_CurveSet& curveSet, int maxCurves, Un
         QV_ASSERT(targetIndex < maxCurves, "targetIndex < MAX_NUM_CURVES_MORPHED");
 
         MorphRecord& record = records[sourceIndex];
+        // An unknown type is reported at every update, also while the pair itself needs no new matches.
+        const int32_t morphType = working[sourceIndex].MorphType;
+        UnoSpline::UNO_MorphLogic* logic = record.logicFor(morphType);
+        if (!logic) QV_STD::printMessage("unknown MorphLogic %d", morphType);
         if (record.pairedTarget == targetIndex && record.selected && !copied[sourceIndex] && !copied[targetIndex])
             continue;
         record.pairedTarget = targetIndex;
         record.data.setCurves(working[sourceIndex], working[targetIndex]);
-        const int32_t morphType = working[sourceIndex].MorphType;
-        if (UnoSpline::UNO_MorphLogic* logic = record.logicFor(morphType)) record.selected = logic;
-        else QV_STD::printMessage("unknown MorphLogic %d", morphType);
+        if (logic) record.selected = logic;
         if (!record.selected) continue;
         record.selected->set(&record.data);
         record.selected->createInterconnections();

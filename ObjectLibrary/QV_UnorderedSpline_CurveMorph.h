@@ -76,6 +76,10 @@ public:
                                                    chainPositions_, currentNumCurves, ring_.get(), ringCounter_);
     }
 
+    // The envelope's names for the two operations: refresh once per host block, then a curve per voice call.
+    void update(const QV_UnorderedSpline_CurveSet& curveSet) { updateMorphs(curveSet); }
+    const UnoSpline::Array* getCurveAt(int32_t /*voice*/, float position) { return getMorphedCurve(position); }
+
     const UnoSpline::Array& workingCurve(int index) const { return working_[index]; }
     int chainIndex(int entry) const { return chainIndexes_[entry]; }
     float chainPosition(int entry) const { return chainPositions_[entry]; }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "VoxarumFrame/QV_AudioManRender.h"
 #include "VoxarumFrame/QV_AudioManServices.h"
 #include "VoxarumFrame/QV_FFT.h"
 #include "VoxarumFrame/QV_GateEventChain.h"
@@ -21,7 +22,6 @@
 #include "VoxarumFrame/QV_IAudioPreferenceStore.h"
 #include "VoxarumFrame/QV_IParameterProvider.h"
 #include "VoxarumFrame/QV_InstanceRecs.h"
-#include "VoxarumFrame/QV_MidiEventChain.h"
 #include "VoxarumFrame/QV_Object.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
@@ -47,8 +47,9 @@ struct QV_ProcessBlock;
 
 using QV_ValueName = char[32];
 
+// The event queue and the chunked render come from QV_AudioManRender (which is the MIDI chain's head).
 class QV_AudioMan : public QV_Object,
-                    public QV_MidiEventChain,
+                    public QV_AudioManRender,
                     public QV_GateEventChain,
                     public QV_AudioManServices,
                     public QV_IAudioManQueries,
@@ -164,6 +165,14 @@ public:
     virtual std::map<std::string, std::vector<std::string>> getParameterGroups();
     virtual std::map<std::pair<std::string, std::string>, std::string> getParamStr8Overrides();
     virtual std::string getParamStr8(const char* moduleLongName, const char* parameterName);
+
+    // QV_AudioManRender: what the event queue and the chunked render need of the instance.
+    void applyParameterEvent(int32_t id, float value) override;
+    int32_t getMainOutputCount() override { return info.mainOutputChannels; }
+    bool runStopWatch(int32_t mode, uint32_t samples, double sampleRate) override;
+    float getStopWatchLoad() override;
+    void parameterCoreBlockEnd(uint32_t samples) override;
+    void parameterCoreLoadReport(float load) override;
 
     QV_ProcessBlock* getProcessBlock() override { return processBlock; }
     float* getParameterValueAddress(int32_t index) override;
@@ -303,11 +312,11 @@ public:
     int32_t getCurrentMidiBank() const { return currentMidiBank.load(std::memory_order_relaxed); }
 
     // Shared with the render: the run-list countdown, the last touched parameter, the preset fade.
-    int32_t getRunListCountdown() const { return runListRefresh.load(std::memory_order_relaxed); }
-    void setRunListCountdown(int32_t value) { runListRefresh.store(value, std::memory_order_relaxed); }
+    int32_t getRunListCountdown() const { return runListCountdown.load(std::memory_order_relaxed); }
+    void setRunListCountdown(int32_t value) { runListCountdown.store(value, std::memory_order_relaxed); }
     int32_t getLastTouchedParameter() const { return lastTouchedParameter.load(std::memory_order_relaxed); }
     float getPresetFadeGain() const { return presetFadeGain.load(std::memory_order_relaxed); }
-    int32_t getPresetFadeStageValue() const { return presetFade.load(std::memory_order_relaxed); }
+    int32_t getPresetFadeStageValue() const { return presetFadeStage.load(std::memory_order_relaxed); }
 
     // The process memory layout engage carves (exposed for tests and diagnostics).
     struct MemoryLayout {
@@ -376,8 +385,6 @@ protected:
     // Process memory.
     uint8_t* processMemory = nullptr;
     QV_ProcessBlock* processBlock = nullptr;
-    float* holdBuffers = nullptr;
-    float channelPositions[16] = {};
     MemoryLayout memoryLayout{};
     int32_t bufferSectionCount = 0;
     int32_t modSourceCount = 0;
@@ -408,13 +415,9 @@ protected:
     // Parameter access, set-up, state and presets.
     QV_ParameterInterfaceAccess* parameterInterface = nullptr;
     std::atomic<int32_t> lastTouchedParameter{0};
-    std::atomic<int32_t> runListRefresh{0};
     int32_t currentPage = 0;
     int32_t blockResetCount = 0;
     float controllerValues[4][64] = {};
-    int32_t blockOffsets[2] = {0, kBaseLatency};
-    int64_t renderPosition = 0;
-    float outputLevel = 0.0f;
     int32_t engineResets = 0;
     QV_ParameterInfo* bypassParameter = nullptr;
     uint8_t bypassInverted = 0;
@@ -422,7 +425,6 @@ protected:
     std::atomic<bool> rendering{false};
     std::atomic<bool> stateLoading{false};
     std::atomic<float> presetFadeGain{1.0f};
-    std::atomic<int32_t> presetFade{0};
     uint8_t* stateCache = nullptr;
     int32_t stateCacheLength = 0;
     int32_t stateCachePhase = 0;

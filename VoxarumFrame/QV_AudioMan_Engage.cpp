@@ -191,7 +191,7 @@ void QV_AudioMan::layOutProcessMemory(int32_t sections, int32_t circuits) {
     holdBuffers = reinterpret_cast<float*>(at(m.hold));
     pb.chunkBuffers = reinterpret_cast<float*>(at(m.chunks));
     pb.fadeScratch = reinterpret_cast<float*>(at(m.fade));
-    pb.channelPositions = channelPositions;
+    pb.channelPositions = routing.positions;
     pb.directModulationCount = int32_t(A);
     pb.directModulations = reinterpret_cast<QV_DirectModulation*>(at(m.directModulations));
     for (size_t i = 0; i < A; ++i) new (&pb.directModulations[i]) QV_DirectModulation();  // no target yet

@@ -13,12 +13,13 @@ void QV_AudioMan::resetMidiControllers() {
     }
     blockResetCount = 1;
     std::memset(controllerValues, 0, sizeof controllerValues);
-    blockOffsets[0] = 0;
-    blockOffsets[1] = kBaseLatency;
-    renderPosition = 0;
+    outputPending.store(0, std::memory_order_relaxed);
+    inputPending = kBaseLatency;
+    sideInputPending = kBaseLatency;
+    renderedSamples = 0;
     if (mainCircuit) {
         mainCircuit->reset();
-        outputLevel = mainCircuit->getOutputLevel() * 0.01f;
+        previousOutputGain = mainCircuit->getOutputLevel() * 0.01f;
     }
     ++engineResets;
 }

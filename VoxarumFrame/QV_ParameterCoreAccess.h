@@ -54,4 +54,11 @@ public:
     }
     // Overrides return the object that writes values and state for this core (usually the core itself).
     virtual QV_ParameterInterfaceAccess* parameterInterface() { return nullptr; }
+
+    // Render side (audio thread). Overrides set a parameter by id at once (a queued parameter event).
+    virtual void setParam(int32_t id, int32_t flags, float value, float extra) {}
+    // Block end: overrides count the block's samples towards their watch interval and report changed meters.
+    virtual void pollWatchedMeters(int32_t samples) {}
+    // Load report: overrides keep the stop watch's load for their "CPU" parameter.
+    virtual void setCpuLoad(float load) {}
 };

@@ -131,6 +131,22 @@ struct alignas(16) QV_ProcessBlock {
     uint8_t barFlag;
     double barMark;
     int64_t barFlagUnit;
+
+    // Musical time. The plug-in interface reports the host's transport once per block (after storing `tempo`
+    // and `quartersPerBar`); the render advances the clock chunk by chunk, so it runs on at the block's tempo
+    // while the host's position stands still. All of them run on the audio thread.
+    void setCurrentQuarter(bool hostPlaying, double hostQuarter, double barStartQuarter);
+    void beginBlock(int32_t samples);
+    // Before each chunk, with the chunk's length: moves the clock, detects bar starts and computes the swing.
+    void advanceChunk(int32_t samples);
+    // After each chunk.
+    void endChunk();
+    // At least 4 units rendered since the given unit count, and a bar starts in this chunk.
+    bool isRunningSince(int64_t units) const;
+
+private:
+    void detectBar(double chunkPosition, double step);
+    void advanceSwing(double chunkPosition, double step, int32_t samples);
 };
 
 // Where a section's value at the end of a chunk lies: the last of the four values of its last unit. An empty

@@ -151,6 +151,21 @@ public:
     bool getHeldNoteRange(int32_t channel, float* lowest, float* highest);
     bool getDuoNotes(int32_t channel, int32_t* key1, int32_t* key2);
 
+    // The voice render: the circuit's process function, and one voice over part of the call.
+    QV_ProcessFunction getProcessFunction(QV_ProcessBlock* processBlock) override;
+    static void processVoices(int32_t* start, int32_t* length, CircuitModule* ownRecord,
+                              QV_ProcessBlock* processBlock);
+    void renderSlice(int32_t voiceIndex, int32_t* start, int32_t* length, CircuitModule* ownRecord,
+                     QV_ProcessBlock* processBlock, bool idle, bool isCurrent);
+    // Modulation of the voice's own parameters by the circuit's links; false without processors.
+    bool applyVoiceModulation(CircuitModule* record, int32_t valueIndex, QV_ProcessBlock* processBlock);
+    void restoreVoiceModulation(CircuitModule* record, QV_ProcessBlock* processBlock);
+
+    // Pitch of a key as the voice would play it on the channel (-1: no channel).
+    float pitchOfKey(float key, int32_t channel, int32_t voiceIndex) const;
+    // pitch(key + semitones) - pitch(key) for the voice's first key (its second with useKey2).
+    float getTunedInterval(float semitones, int32_t voiceIndex, bool useKey2) const;
+
     // Access for the voice render and tests.
     QV_VoiceCircuitSettings* settings() const;
     QV_VoiceCircuitState* state() const;
@@ -193,6 +208,16 @@ public:
 private:
     friend class VoiceCircuit_NoteCountOps;
 
+    void renderCall(int32_t start, int32_t length, CircuitModule* ownRecord, QV_ProcessBlock* pb);
+    void renderVoice(int32_t z, int32_t start, int32_t length, CircuitModule* ownRecord, QV_ProcessBlock* pb,
+                     int32_t* lastStarted);
+    void startNote(QV_VoiceRecord* v, int32_t s, int32_t e, int32_t callLength, QV_ProcessBlock* pb,
+                   int32_t* lastStarted, bool* waits);
+    void stepState(QV_VoiceRecord* v);
+    void emitGate(QV_VoiceRecord* v, int32_t gateState, float velocity, int32_t key, float pitch);
+    void rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb);
+    void writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
+    void runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
     void buildParameterRecords();
     void rebuildModeRecord();
     void setOwnParameterCount(int32_t count);

@@ -149,6 +149,10 @@ TEST(CurveMorphChain, UnknownMorphTypeKeepsThePreviousLogic) {
     EXPECT_TRUE(log.contains("unknown MorphLogic 9"));
     EXPECT_NE(dynamic_cast<const UnoSpline::PeaksAndValleys_Morph*>(f.chain->selectedLogic(0)), nullptr);
     EXPECT_EQ(f.chain->workingCurve(0).MorphType, 9);
+    LogCapture again;
+    f.chain->update(*f.set);
+    EXPECT_TRUE(again.contains("unknown MorphLogic 9"));
+    EXPECT_NE(dynamic_cast<const UnoSpline::PeaksAndValleys_Morph*>(f.chain->selectedLogic(0)), nullptr);
 
     // A chain whose first pair never had a known type has nothing to blend with.
     Fixture fresh;

@@ -173,7 +173,8 @@ class TestEngine {
 public:
     static constexpr int32_t kOutputs = 2;
 
-    explicit TestEngine(int32_t channels = 2) : host(256), channelCount(channels) {}
+    explicit TestEngine(int32_t channels = 2, int32_t outputs = kOutputs)
+        : host(256), channelCount(channels), outputCount(outputs) {}
     ~TestEngine() {
         delete root;
         std::free(memory);
@@ -193,10 +194,11 @@ public:
         int64_t parameterBytes = QV_AudioObject::parameterSizeOfSubtree(root);
         int64_t stateBytes = QV_AudioObject::stateSizeOfSubtree(root);
         size_t modulationFloats = size_t(sections) * QV_ProcessBlock::kSectionFloats;
-        size_t chunkFloats = size_t(kOutputs + channelCount) * QV_ProcessBlock::kChunkSamples;
-        size_t scratchFloats = size_t(kOutputs > channelCount ? kOutputs : channelCount) *
+        size_t holdFloats = size_t(outputCount) * QV_ProcessBlock::kHoldBufferFloats;
+        size_t chunkFloats = size_t(outputCount + channelCount) * QV_ProcessBlock::kChunkSamples;
+        size_t scratchFloats = size_t(outputCount > channelCount ? outputCount : channelCount) *
                                QV_ProcessBlock::kFadeScratchFloats;
-        size_t bytes = sizeof(QV_ProcessBlock) + 4 * (modulationFloats + chunkFloats + scratchFloats) +
+        size_t bytes = sizeof(QV_ProcessBlock) + 4 * (modulationFloats + holdFloats + chunkFloats + scratchFloats) +
                        size_t(parameterBytes + stateBytes) + 64;
         memory = static_cast<uint8_t*>(std::aligned_alloc(16, (bytes + 15) & ~size_t(15)));
         std::memset(memory, 0, bytes);
@@ -204,7 +206,8 @@ public:
         std::memset(static_cast<void*>(pb), 0, sizeof *pb);
         auto* floats = reinterpret_cast<float*>(memory + sizeof(QV_ProcessBlock));
         pb->modulationBuffer = floats;
-        pb->chunkBuffers = floats + modulationFloats;
+        holdBuffers = floats + modulationFloats;
+        pb->chunkBuffers = holdBuffers + holdFloats;
         pb->fadeScratch = pb->chunkBuffers + chunkFloats;
         pb->sectionCount = sections;
         pb->sourceCount = sources;
@@ -244,5 +247,7 @@ public:
     QV_ProcessBlock* pb = nullptr;
     CircuitModule ownRecord;
     int32_t channelCount;
+    int32_t outputCount;
+    float* holdBuffers = nullptr;  // kHoldBufferFloats per output, for the renders
     uint8_t* memory = nullptr;
 };

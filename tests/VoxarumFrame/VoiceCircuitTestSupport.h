@@ -10,6 +10,8 @@
 #include "EngineTestSupport.h"
 #include "Platform/MTS/QV_MTSClient.h"
 #include "VoxarumFrame/QV_EventType.h"
+#include "VoxarumFrame/QV_GateEvent.h"
+#include "VoxarumFrame/QV_GateEventChain.h"
 #include "VoxarumFrame/QV_NoteScheduler.h"
 #include "VoxarumFrame/QV_VoiceCircuit.h"
 #include "VoxarumFrame/QV_VoiceCircuitServices.h"
@@ -51,6 +53,16 @@ public:
     bool presetChange = false;
     std::vector<QueuedEvent> queued;
     QV_MultiChannelMIDI_NoteCount* noteCounter = nullptr;
+};
+
+// Collects the gate records the voice circuit sends.
+class GateRecorder : public QV_GateEventChain {
+public:
+    bool handleGate(QV_GateEvent& gate, QV_ProcessBlock*) override {
+        gates.push_back(gate);
+        return true;
+    }
+    std::vector<QV_GateEvent> gates;
 };
 
 // A tuning client without a library, counting how many are alive.

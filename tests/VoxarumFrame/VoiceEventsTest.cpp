@@ -11,15 +11,6 @@ namespace {
 using P = QV_VoiceCircuit::Param;
 using namespace QV_VoiceState;
 
-class GateRecorder : public QV_GateEventChain {
-public:
-    bool handleGate(QV_GateEvent& gate, QV_ProcessBlock*) override {
-        gates.push_back(gate);
-        return true;
-    }
-    std::vector<QV_GateEvent> gates;
-};
-
 TEST(VoiceEvents, SustainInPolyDefersTheNoteOffToPedalUp) {
     VoiceCircuitFixture f;
     f.pedal(true);

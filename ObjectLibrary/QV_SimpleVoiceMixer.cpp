@@ -1,0 +1,313 @@
+#include "ObjectLibrary/QV_SimpleVoiceMixer.h"
+
+#include <cmath>
+
+#include "VoxarumFrame/QV_CircuitModule.h"
+#include "VoxarumFrame/QV_EventType.h"
+#include "VoxarumFrame/QV_GateEvent.h"
+#include "VoxarumFrame/QV_MidiEvent.h"
+#include "VoxarumFrame/QV_ParameterInfo.h"
+#include "VoxarumFrame/QV_ProcessBlock.h"
+#include "VoxarumFrame/QV_STD_Text.h"
+
+namespace {
+QV_ParameterInfo* parameterTable() {
+    // Built once, on first use, from whichever thread asks first.
+    static QV_ParameterInfo table[QV_SimpleVoiceMixer::kParameters] = {
+        QV_ParameterInfo::make("Pan", "Pan", 1, 0, -100, 100, 0).withFlags(0xF),
+        QV_ParameterInfo::make("Vol", "Volume", 1, 0, 0, 100, 30).withFlags(0xF),
+        QV_ParameterInfo::make("Gate", "Gate", 0, 0, 0, 0, 0).withFlags(0x10110),
+        QV_ParameterInfo::make("VCA", "VCA", 0, 0, 0, 0, 0).withFlags(0x500010),
+        QV_ParameterInfo::make("ModSrc", "Modulation", 0, 0, 0, 0, 0).withFlags(0x10),
+        QV_ParameterInfo::make("ModDpt", "ModDepth", 1, 0, -100, 100, 0).withFlags(0xF),
+        QV_ParameterInfo::make("PanSrc", "PanModulation", 0, 0, 0, 0, 0).withFlags(0x10),
+        QV_ParameterInfo::make("PanDpt", "PanModDepth", 1, 0, -100, 100, 0).withFlags(0xF),
+        QV_ParameterInfo::make("AttS", "AttackSmooth", 0, 0, 0, 1, 1),
+    };
+    return table;
+}
+
+const QV_ValueName* onOffNames() {
+    static QV_ValueName names[2];
+    static const bool filled = [] {
+        QV_STD::strcpy32(names[0], "off");
+        QV_STD::strcpy32(names[1], "on");
+        return true;
+    }();
+    (void)filled;
+    return names;
+}
+
+float limit01(float x) { return x > 0.0f ? (x < 1.0f ? x : 1.0f) : 0.0f; }
+
+// The 16 values of a section for the current chunk, from `start`; null for section 0 ("none") or one out
+// of range.
+const float* sectionValues(QV_ProcessBlock* pb, int32_t section, int32_t start) {
+    if (!pb->modulationBuffer || section <= 0 || (pb->sectionCount > 0 && section >= pb->sectionCount))
+        return nullptr;
+    return pb->modulationBuffer + section * QV_ProcessBlock::kSectionFloats + 4 * start;
+}
+}  // namespace
+
+QV_SimpleVoiceMixer::QV_SimpleVoiceMixer(QV_AudioManServices* am, const char* name, int32_t channelCount,
+                                         int32_t output)
+    : QV_AudioObject(am, name), channels(channelCount), outputChannel(output) {
+    for (VoiceNote& n : voiceNotes) n = VoiceNote{-1, -1, -1};
+    setLayout(kFlags, kParameters, channelCount, 0, 0);
+    setPanDirect(false);
+}
+
+QV_ParameterInfo* QV_SimpleVoiceMixer::getParameterInfo(int32_t index) {
+    return index >= 0 && index < kParameters ? &parameterTable()[index] : nullptr;
+}
+
+int32_t QV_SimpleVoiceMixer::getValueStringList(int32_t index, const QV_ValueName** list) {
+    if (index != kAttS) return 0;
+    *list = onOffNames();
+    return 2;
+}
+
+void* QV_SimpleVoiceMixer::getParameterPointer(int32_t index) {
+    Parameters* p = parameters();
+    if (!p) return nullptr;
+    switch (index) {
+        case kPan: return &p->pan;
+        case kVol: return &p->vol;
+        case kGate: return &p->gate;
+        case kVCA: return &p->vca;
+        case kModSrc: return &p->modSrc;
+        case kModDpt: return &p->modDpt;
+        case kPanSrc: return &p->panSrc;
+        case kPanDpt: return &p->panDpt;
+        case kAttS: return &p->attackSmooth;
+        default: return nullptr;
+    }
+}
+
+void QV_SimpleVoiceMixer::parameterChanged(int32_t) {
+    // Gate, VCA and ModSrc are integer-style: the parameter core already stores them as whole numbers in
+    // their words, which is all the render needs.
+}
+
+QV_ProcessFunction QV_SimpleVoiceMixer::getProcessFunction(QV_ProcessBlock*) {
+    return channels == 2 ? &processStereo : &processMono;
+}
+
+QV_SimpleVoiceMixer::VoiceState* QV_SimpleVoiceMixer::voiceState(int32_t voice) const {
+    if (!stateRegion || voice < 0 || voice >= replicaCount || voice >= kMaxVoices) return nullptr;
+    return reinterpret_cast<VoiceState*>(stateRegion + int64_t(voice) * (replicaStride & ~3));
+}
+
+void QV_SimpleVoiceMixer::setSampleRate(QV_ProcessBlock* processBlock) {
+    block = processBlock;
+    for (int32_t v = 0; v < replicaCount && v < kMaxVoices; ++v) {
+        if (VoiceState* s = voiceState(v)) {
+            s->startPending = 1;
+            s->stealCountdown = 0;
+        }
+    }
+    panHandler.reset();
+    volumeHandler.reset();
+    panHandler.setDefault(0.5);
+    volumeHandler.setDefault(1.0);
+}
+
+void QV_SimpleVoiceMixer::memoryAssigned(QV_ProcessBlock* processBlock) {
+    block = processBlock;
+    if (VoiceState* s = voiceState(0)) s->startPending = 1;
+    if (Parameters* p = parameters()) {
+        p->outputChannel = outputChannel;
+        p->channels = numChannels;
+        p->linkIndex = linkIndex;
+        p->panDirect = panDirect;
+    }
+}
+
+bool QV_SimpleVoiceMixer::handleEvent(QV_MidiEvent& event, int32_t&) {
+    ExpressionHandler* handler = event.type == QVET_NoteExpression_Volume ? &volumeHandler
+                                 : event.type == QVET_NoteExpression_Pan  ? &panHandler
+                                                                          : nullptr;
+    if (!handler) return false;
+    const uint64_t stamp = block ? static_cast<uint64_t>(block->unitCounter) : 0;
+    handler->setExpression(event.note, event.channel, event.noteId, stamp, event.value);
+    return true;
+}
+
+void QV_SimpleVoiceMixer::handleGateValues(int32_t* voice, int32_t* state, float*, float*, QV_ProcessBlock*) {
+    if (!voice || !state) return;
+    VoiceState* s = voiceState(*voice);
+    if (!s) return;
+    if (*state == 1) {
+        s->startPending = 1;
+        s->stealCountdown = 0;
+    } else if (*state == 2) {
+        s->stealCountdown = kStealUnits;
+        s->stealLevel = 1.0f;
+    }
+}
+
+bool QV_SimpleVoiceMixer::handleGate(QV_GateEvent& gate, QV_ProcessBlock* processBlock) {
+    if ((gate.state == 1 || gate.state == 3 || gate.state == 4) && gate.voice >= 0 && gate.voice < kMaxVoices)
+        voiceNotes[gate.voice] = VoiceNote{gate.note, gate.channel, gate.noteId};
+    int32_t voice = gate.voice;
+    int32_t state = gate.state;
+    float velocity = gate.velocity;
+    float pitch = gate.pitch;
+    handleGateValues(&voice, &state, &velocity, &pitch, processBlock);
+    return true;
+}
+
+void QV_SimpleVoiceMixer::setLink(int32_t index, QV_AudioObject* object) {
+    linkIndex = index;
+    link = object;
+}
+
+void* QV_SimpleVoiceMixer::getLinkedParameterBlock() const { return link ? link->getParameterBlock() : nullptr; }
+
+int32_t QV_SimpleVoiceMixer::getAttackSmooth() const {
+    const auto* linked = static_cast<const Parameters*>(getLinkedParameterBlock());
+    if (linked) return linked->attackSmooth;
+    const Parameters* own = parameters();
+    return own ? own->attackSmooth : 1;
+}
+
+void QV_SimpleVoiceMixer::processMono(int32_t* start, int32_t* length, CircuitModule* record,
+                                      QV_ProcessBlock* processBlock) {
+    if (auto* mixer = static_cast<QV_SimpleVoiceMixer*>(record->module))
+        mixer->render(*start, *length, record, processBlock, false);
+}
+
+void QV_SimpleVoiceMixer::processStereo(int32_t* start, int32_t* length, CircuitModule* record,
+                                        QV_ProcessBlock* processBlock) {
+    if (auto* mixer = static_cast<QV_SimpleVoiceMixer*>(record->module))
+        mixer->render(*start, *length, record, processBlock, true);
+}
+
+void QV_SimpleVoiceMixer::render(int32_t start, int32_t c, CircuitModule* record, QV_ProcessBlock* pb,
+                                 bool stereo) {
+    const int32_t v = record->voiceIndex;
+    // The voice circuit hands each voice's state through the record; a record without one uses the voice.
+    auto* s = static_cast<VoiceState*>(record->instanceState);
+    if (!s) s = voiceState(v);
+    const auto* p = static_cast<const Parameters*>(record->parameters ? record->parameters : parameters());
+    if (!s || !p || c <= 0 || v >= kMaxVoices || !pb->chunkBuffers) return;
+    const int32_t n = 4 * c;
+    const uint64_t now = static_cast<uint64_t>(pb->unitCounter);
+
+    // 1-3: pan position and gain targets.
+    const VoiceNote& id = voiceNotes[v];
+    const float e = static_cast<float>(panHandler.lookup(id.note, id.channel, id.noteId, now));
+    const float u = static_cast<float>(volumeHandler.lookup(id.note, id.channel, id.noteId, now));
+    const float* panMod = sectionValues(pb, p->panSrc, start);
+    float position = p->pan + p->panDpt * (panMod ? panMod[0] : 0.0f);
+    if (p->panDirect && p->panSrc == 0) position = p->panDpt;
+    position = position < -100.0f ? -100.0f : (position > 100.0f ? 100.0f : position);
+    float o = position * 0.005f + 0.5f;
+    if (e < 0.5f) o = limit01(o * 2.0f * e);
+    float t = 1.0f - o;
+    if (e > 0.5f) {
+        t = limit01(t * 2.0f * (1.0f - e));
+        o = 1.0f - t;
+    }
+    const float g = u * p->vol / 100.0f;
+    const float leftTarget = std::sqrt(t) * g;
+    const float rightTarget = std::sqrt(o) * g;
+
+    // 4: start of a note.
+    const float depth = p->modDpt / 100.0f;
+    const bool starting = s->startPending != 0;
+    int32_t smoothing = 1;
+    float depthStep = 0.0f;
+    if (starting) {
+        record->flags.fetch_and(~kFinished, std::memory_order_relaxed);
+        s->leftGain = s->rightGain = s->level = 0.0f;
+        if (!stereo) s->stealCountdown = 0;
+        smoothing = getAttackSmooth();
+        s->attackRamp = 0.0f;
+        s->modulationDepth = depth;
+    } else {
+        depthStep = (depth - s->modulationDepth) * 4.0f / (16.0f * c);
+    }
+
+    // 5: sections and channels.
+    int32_t vcaSection = 0;
+    if (pb->vcaSources && p->vca >= 0 && p->vca < pb->vcaSourceCount) vcaSection = pb->vcaSources[p->vca];
+    const float* vca = sectionValues(pb, vcaSection, start);
+    const float* mod = sectionValues(pb, p->modSrc, start);
+    const int32_t in = p->linkIndex + record->inputOffset;
+    // The chunk buffer holds the plug-in outputs, then the circuit channels; nothing lies beyond them.
+    const int32_t last = pb->channelCount + static_cast<int32_t>(pb->outputCount > 0 ? pb->outputCount : 2);
+    if (in < 0 || in + (stereo ? 1 : 0) >= last || p->outputChannel < 0 || p->outputChannel + 1 >= last) return;
+    float* inL = pb->chunkBuffers + 64 * in + 16 * start;
+    float* inR = stereo ? inL + 64 : inL;
+    float* outL = pb->chunkBuffers + 64 * p->outputChannel + 16 * start;
+    float* outR = outL + 64;
+
+    // 6: whether the end of the amplifier source may finish the voice.
+    bool mayFinish = true;
+    if (p->linkIndex != 0) {
+        mayFinish = (record->flags.load(std::memory_order_relaxed) & kFinished) != 0;
+        record->flags.fetch_and(~kFinished, std::memory_order_relaxed);
+    }
+
+    // 7: steal fade, the square of a linear ramp over 28 units.
+    static constexpr float kSilence[16] = {};
+    const float* amp = vca ? vca : kSilence;
+    if (s->stealCountdown != 0) {
+        s->stealCountdown -= c;
+        if (s->stealCountdown <= 0) record->flags.fetch_or(kFinished, std::memory_order_relaxed);
+        const float target = s->stealLevel - static_cast<float>(c) / kStealUnits;
+        const float step = ((target > 0.0f ? target : 0.0f) - s->stealLevel) / n;
+        for (int32_t i = 0; i < n; ++i) {
+            s->stealLevel += step;
+            if (s->stealLevel < 0.0f) s->stealLevel = 0.0f;
+            s->fadedVca[i] = amp[i] * s->stealLevel * s->stealLevel;
+        }
+        amp = s->fadedVca;
+    }
+
+    // 8: an amplifier source that has gone quiet ends the voice.
+    const bool vcaActive = !pb->sectionActive || vcaSection <= 0 || pb->sectionActive[vcaSection] != 0;
+    if (mayFinish && !vcaActive) record->flags.fetch_or(kFinished, std::memory_order_relaxed);
+
+    // 9: gains.
+    float leftStep = 0.0f;
+    float rightStep = 0.0f;
+    if (starting && smoothing == 0) {
+        s->leftGain = leftTarget;
+        s->rightGain = rightTarget;
+        s->level = (depth * (mod ? mod[0] : 0.0f) + 1.0f) * amp[0];
+        s->attackRamp = 1.0f;
+    } else {
+        leftStep = (leftTarget - s->leftGain) / (16.0f * c);
+        rightStep = (rightTarget - s->rightGain) / (16.0f * c);
+    }
+
+    // 10: per value, the level moves over its four samples.
+    for (int32_t i = 0; i < n; ++i) {
+        s->modulationDepth += depthStep;
+        const float levelTarget = (s->modulationDepth * (mod ? mod[i] : 0.0f) + 1.0f) * amp[i];
+        const float levelStep = (levelTarget - s->level) * 0.25f;
+        for (int32_t k = 4 * i; k < 4 * i + 4; ++k) {
+            if (s->attackRamp < 1.0f) {
+                s->attackRamp += 1.0f / 64.0f;
+                if (s->attackRamp > 1.0f) s->attackRamp = 1.0f;
+            }
+            s->level += levelStep;
+            s->leftGain += leftStep;
+            s->rightGain += rightStep;
+            if (stereo) {
+                outL[k] += s->leftGain * s->level * inL[k] * s->attackRamp;
+                outR[k] += s->rightGain * s->level * inR[k] * s->attackRamp;
+                inL[k] = 0.0f;
+                inR[k] = 0.0f;
+            } else {
+                const float x = s->level * inL[k] * s->attackRamp;
+                outL[k] += s->leftGain * x;
+                outR[k] += s->rightGain * x;
+                inL[k] = 0.0f;
+            }
+        }
+    }
+    s->startPending = 0;
+}
