@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "VoxarumFrame/QV_AudioManStateHost.h"
+#include "VoxarumFrame/QV_EngineReaderHost.h"
+#include "VoxarumFrame/QV_PatchTextReader.h"
 #include "VoxarumFrame/QV_ParaMan.h"
 #include "VoxarumFrame/QV_ParaManState.h"
 #include "VoxarumFrame/QV_ParameterInterfaceAccess.h"
@@ -61,10 +63,27 @@ class QV_EngineParameterCore : private QV_ParameterCoreBuild::HostHolder,
 public:
     QV_EngineParameterCore(QV_AudioMan& audioMan, int32_t xyCount, int32_t metaSlotsPerXY, int32_t matrixSlots)
         : HostHolder(audioMan), QV_ParaMan(&adapter, xyCount, metaSlotsPerXY, matrixSlots), stateHost(&audioMan),
-          stateCode(this, &stateHost) {}
+          stateCode(this, &stateHost), readerHost(&audioMan, this, &stateCode),
+          reader(&stateCode, &stateHost, &readerHost, &stateCode.state()) {}
 
     // The core's state code: compact state, binary chunks, patch text, state text and script paths.
     QV_ParaManState& getStateCode() { return stateCode; }
+    QV_PatchTextReader& getStateReader() { return reader; }
+
+    // Reads a patch text (mode 0 presets, 1 host project restore, 2 module preset).
+    void setStateInfo(const char* text, int32_t length, int32_t mode) {
+        reader.setReaderOption(getReaderOption());
+        reader.setStateInfo(text, length, mode);
+    }
+    // Framework message 92 (argument: module id, data: the text) loads a module preset.
+    void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
+        if (type == kMessageModulePreset && data) {
+            stateCode.loadModulePreset(reader, argument, static_cast<const char*>(data));
+            return;
+        }
+        QV_ParaMan::receiveMessage(sender, type, argument, data);
+    }
+    static constexpr uint32_t kMessageModulePreset = 92;
 
     // What the audio manager reads of the core beyond values and records.
     int32_t getValueTextList(int32_t index, const QV_ValueName** list) override;
@@ -83,4 +102,6 @@ public:
 private:
     QV_AudioManStateHost stateHost;
     QV_ParaManState stateCode;
+    QV_EngineReaderHost readerHost;
+    QV_PatchTextReader reader;
 };

@@ -39,6 +39,8 @@ inline constexpr uint32_t k_keepSections = 0x40000000;
 // One entry of a list parameter's value names.
 using QV_ValueName = char[32];
 
+class QV_AudioObjectMethod;
+
 class QV_AudioObject : public QV_Tree, public QV_MidiEventChain, public QV_GateEventChain {
 public:
     static constexpr int kNameSize = 32;
@@ -163,6 +165,15 @@ public:
     virtual std::string getBaseName();
     // Overrides return the short name without its first decimal digit ("PMod12" -> "PMod2").
     virtual std::string getShortNameWithoutFirstDigit();
+    // Whether a module preset section of that name is for this module: a proper prefix of the short name, or a
+    // name of the same length that differs at most in its last character ("LFO" and "LFO1" for "LFO2").
+    virtual bool acceptsModuleName(const char* sectionName);
+    // The number of the module's own parameters (kind 0).
+    virtual int32_t getNumParameters(int32_t kind) { return numParameters; }
+    // The method a script path names ("Module.method(...)"); no module of this system offers one.
+    virtual QV_AudioObjectMethod* getMethod(const char (*components)[32], int32_t dots, int32_t moduleId) {
+        return nullptr;
+    }
 
     // Overrides take their regions from the cursors (see QV_AudioObject_Memory.cpp) and advance them.
     virtual void assignMemory(uint8_t** stateCursor, uint8_t** parameterCursor, QV_ProcessBlock* processBlock);

@@ -1,5 +1,4 @@
 // The engine's parameter core as the audio manager's parameter interface.
-#include <stdexcept>
 
 #include "VoxarumFrame/QV_AudioManCoreHost.h"
 #include "VoxarumFrame/QV_STD.h"
@@ -26,9 +25,8 @@ const char* QV_EngineParameterCore::writeState(int32_t* outLength, bool flag, vo
     return stateCode.state().getStateInfo(outLength, flag ? 1 : 0, static_cast<const char*>(extra));
 }
 
-// The patch text reader is not part of the core yet: saying so beats reporting a state as loaded.
-void QV_EngineParameterCore::readState(const char*, int32_t, uint8_t) {
-    throw std::runtime_error("the parameter core has no state text reader");
+void QV_EngineParameterCore::readState(const char* text, int32_t length, uint8_t flag) {
+    setStateInfo(text, length, flag);
 }
 
 const uint8_t* QV_EngineParameterCore::getValueSnapshot(int32_t* outLength) {

@@ -1,7 +1,10 @@
 #include "VoxarumFrame/QV_ParaManState.h"
 
+#include <cstring>
+
 #include "VoxarumFrame/QV_AOMessage.h"
 #include "VoxarumFrame/QV_ParaMan.h"
+#include "VoxarumFrame/QV_PatchTextReader.h"
 
 namespace {
 
@@ -76,4 +79,23 @@ void QV_ParaManState::suspendGlides() { paraMan->suspendGlides(); }
 
 void QV_ParaManState::broadcast(uint32_t type, int32_t argument) {
     paraMan->sendToHost(QV_MessageMask_All, type, argument, nullptr);
+}
+
+char* QV_ParaManState::metaTextWithCapacity(MetaText which, int32_t capacity, int32_t* outCapacity) {
+    int32_t sizes[QV_ParaMan::kTextBufferCount];
+    for (int32_t i = 0; i < QV_ParaMan::kTextBufferCount; ++i) sizes[i] = paraMan->textBufferSizes[i];
+    int32_t index = kMetaBuffer[which];
+    if (sizes[index] < capacity) {
+        sizes[index] = capacity;
+        paraMan->allocateTextBuffers(sizes[0], sizes[1], sizes[2], sizes[3], sizes[4], sizes[5], sizes[6]);
+    }
+    *outCapacity = paraMan->textBuffers[index] ? paraMan->textBufferSizes[index] : 0;
+    return paraMan->textBuffers[index];
+}
+
+void QV_ParaManState::loadModulePreset(QV_PatchTextReader& reader, int32_t moduleId, const char* text) {
+    int32_t selected = paraMan->selectedModule;
+    paraMan->selectedModule = moduleId;
+    reader.setStateInfo(text, int32_t(strlen(text)), QV_PatchTextReader::kModulePreset);
+    paraMan->selectedModule = selected;
 }

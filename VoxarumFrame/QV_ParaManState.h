@@ -13,6 +13,7 @@
 
 class QV_ParaMan;
 class QV_PatchStateHost;
+class QV_PatchTextReader;
 
 class QV_ParaManState : public QV_PatchStateCore {
 public:
@@ -20,6 +21,10 @@ public:
 
     QV_PatchState& state() { return patchState; }
     ParamKeyWords& keyWords() { return keywords; }
+    // A meta text buffer of at least `capacity` bytes (the bank text keeps the buffer it was given first).
+    char* metaTextWithCapacity(MetaText which, int32_t capacity, int32_t* outCapacity);
+    // Framework message 92: reads a module preset of moduleId with that module selected for the load.
+    void loadModulePreset(QV_PatchTextReader& reader, int32_t moduleId, const char* text);
 
     int32_t stateParameterCount() override;
     QV_ParameterInfo* stateTable() override;

@@ -17,6 +17,10 @@ class ParamKeyWords : public KeyWordMan {
 public:
     ParamKeyWords(QV_PatchStateCore* core, QV_PatchStateHost* host);
 
+    // Resolves a script's object path to an accessor the keyword manager owns; none for paths that name nothing.
+    QVM_ObjectProperty* findObject(const char* path) override;
+    QV_AudioObjectMethod* findObjectMethod(const char* path) override;
+
     bool readObjectValue(const char* path, float* value) override;
     bool writeObjectValue(const char* path, float value) override;
     bool callObjectMethod(const char* path, void* arguments) override;
@@ -24,6 +28,16 @@ public:
     void setReadPosition(int32_t position) override;
 
 private:
+    // Splits an object path into the path buffer: the eighth component keeps the text after the last dot.
+    // Returns the number of components, 0 for a component too long for its slot.
+    int32_t splitObjectPath(const char* path);
+    // The modules component 0 names: one id, an array X1..X8, or {-1} for "Module@"; returns the count.
+    int32_t moduleList(int32_t* ids);
+    // The ids of `format` with the numbers 1..256 in the first module, stopping at the first missing one.
+    int32_t scanArray(int32_t moduleId, const char* format, const char* first, const char* second,
+                      int32_t* stride);
+    QVM_ObjectProperty* parameterProperty(const char* path, int32_t count, int32_t attribute, bool subParameter,
+                                          const int32_t* ids, int32_t moduleCount);
     // Splits into the path buffer; returns the number of components.
     int32_t splitPath(const char* path);
     // The parameter named by the second component: its id, -1 when not found, 0 for "Parameter0".

@@ -20,6 +20,12 @@ public:
     virtual void setBlockPatchVersion(int32_t version) = 0;
     // Overrides return the module info record of the id, null for an id outside the table.
     virtual QV_ModuleInfo* getModuleInfo(int32_t moduleId) = 0;
+    // The number of modules: the ids with a module info record are 0 to count - 1.
+    virtual int32_t getModuleCount() {
+        int32_t count = 0;
+        while (getModuleInfo(count)) ++count;
+        return count;
+    }
     // Overrides return the module object of the id, null when there is none.
     virtual QV_AudioObject* getModuleById(int32_t moduleId) = 0;
     // Overrides return the parameter's binary data (capacity: the record's maxValue), null when it has none.

@@ -33,6 +33,10 @@ public:
     int32_t getStateSize() override { return 0; }
     int32_t getParameterSize() override { return 0; }
     bool isActive() override { return active; }
+    void setRange(int32_t first, int32_t count) {
+        parameterOffset = first;
+        numParameters = count;
+    }
     bool readPath(int32_t index, const char (*components)[32], int32_t count, float* value) override {
         if (!takesPaths) return false;
         *value = float(100 + index);
