@@ -7,6 +7,7 @@
 struct QV_ParameterInfo;
 struct QV_ProcessBlock;
 class QV_CircuitObject;
+class QV_AudioObject;
 
 class QV_AudioManServices {
 public:
@@ -30,4 +31,8 @@ public:
     virtual float getRandomInRange(float minimum, float maximum) = 0;
     // Overrides apply a changed routing value of a circuit to the module graph.
     virtual void routingChanged(QV_CircuitObject* circuit, int32_t routingIndex, int32_t value) = 0;
+    // Overrides return the module with that module index, null when there is none.
+    virtual QV_AudioObject* getModule(int32_t moduleIndex) { return nullptr; }
+    // Overrides return the published name of a modulation source, null when there is none.
+    virtual const char* getModSourceName(int32_t sourceIndex) { return nullptr; }
 };

@@ -1,0 +1,3 @@
+target_sources(${VOXARUM_TARGET} PRIVATE
+  VoxarumFrame/QV_ParameterProcessor.cpp
+)
