@@ -103,6 +103,21 @@ public:
     // The voice process functions of the two renderers.
     static void processWavetable(int32_t* start, int32_t* length, CircuitModule* record, QV_ProcessBlock* pb);
     static void processAdditive(int32_t* start, int32_t* length, CircuitModule* record, QV_ProcessBlock* pb);
+    // Wave updates per second of a "Reso" value (out-of-range values take the nearest).
+    static float updateRate(int32_t reso);
+    // Samples between wavetable updates; at least 1.
+    static int32_t wavetableUpdateInterval(float rate, float samplePeriod);
+    // The additive noise amounts of a "SpecNos" value: frequency jitter, walk and level jitter.
+    struct AdditiveNoise {
+        float jitter, walk, levelJitter;
+    };
+    static AdditiveNoise additiveNoise(float amount);
+    // Samples between additive updates (rounded); at least 1.
+    static int32_t additiveUpdateInterval(float rate, float sampleRate);
+    // Sample offset of the last "Trigger" value of 1.0 within this call, 128 when there is none.
+    static int32_t scanTriggerOffset(const QV_ProcessBlock* pb, int32_t source, int32_t firstChunk,
+                                     int32_t chunkCount);
+    int32_t oscillatorIndex() const { return oscillatorIndex_; }
 
     // The state of voice v, null outside the engine's voices.
     OscillatorVoiceState* voiceState(int32_t voice);

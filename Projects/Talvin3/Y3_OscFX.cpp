@@ -1,4 +1,5 @@
 #include "Projects/Talvin3/Y3_OscFX.h"
+#include "Projects/Talvin3/Y3_GuidePosition.h"
 
 #include <cmath>
 
@@ -9,27 +10,6 @@ namespace {
 
 constexpr float kHysteresisLevel = 0.2f;  // an armed trigger waits for the source to pass this
 constexpr float kEdgeFloor = 0.1f;        // a rising edge must start below this
-
-// Where position x (0..1) falls between the three guides: the lower guide g and the share f of guide g + 1.
-struct GuideBlend {
-    int g;
-    float f;
-};
-
-GuideBlend guideBlend(float x) {
-    float u = 2.0f * x;
-    if (!(u > 0.0f)) u = 0.0f;  // NaN as well
-    if (u >= 2.0f) return {1, 1.0f};
-    const int g = u >= 1.0f ? 1 : 0;
-    return {g, u - std::floor(u)};
-}
-
-// The morph position of a curve guide, 0..100 (NaN and non-positive give 0).
-float curvePosition(float x) {
-    const float p = 100.0f * x;
-    if (!(p > 0.0f)) return 0.0f;
-    return p > 100.0f ? 100.0f : p;
-}
 
 // A rising edge from below kEdgeFloor to above 0.
 bool risingEdge(float value, float previous) { return value > previous && value > 0.0f && previous < kEdgeFloor; }
