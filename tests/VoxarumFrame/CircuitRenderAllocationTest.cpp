@@ -1,27 +1,13 @@
-// Steady rendering through circuits must not touch the heap: every operator new is counted while armed.
+// Steady rendering through circuits must not touch the heap: every operator new is counted.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 
 #include "VoxarumFrame/EngineTestSupport.h"
 #include "VoxarumFrame/QV_EventType.h"
 #include "VoxarumFrame/QV_MainLoopCircuit.h"
 #include "support/LogCapture.h"
+#include "support/HeapCounter.h"
 
-namespace {
-std::atomic<bool> armed{false};
-std::atomic<int> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    if (armed.load(std::memory_order_relaxed)) allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* block = std::malloc(size ? size : 1)) return block;
-    throw std::bad_alloc();
-}
-void operator delete(void* block) noexcept { std::free(block); }
-void operator delete(void* block, std::size_t) noexcept { std::free(block); }
 
 namespace {
 
@@ -42,7 +28,7 @@ TEST(CircuitRenderAllocation, SteadyRenderingAllocatesNothing) {
     processor->amount = 0.25f;
     processor->bindTo(osc, 0);
 
-    armed = true;
+    const long before = gHeapAllocations.load();
     for (int block = 0; block < 20; ++block) {
         main->buildRunList(&engine.rootRecord(), engine.pb);
         main->setControllerValue(QVET_ModWheel, 0, 0.0f, block % 2 ? 1.0f : 0.0f);
@@ -52,8 +38,7 @@ TEST(CircuitRenderAllocation, SteadyRenderingAllocatesNothing) {
         }
         for (int chunk = 0; chunk < 4; ++chunk) engine.runChunk();
     }
-    armed = false;
-    EXPECT_EQ(allocations.load(), 0);
+    EXPECT_EQ(gHeapAllocations.load() - before, 0);
     EXPECT_EQ(log.text(), "");
     EXPECT_GT(osc->runs, 0);
     EXPECT_EQ(processor->applications, osc->runs);

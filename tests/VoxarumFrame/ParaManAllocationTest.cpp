@@ -2,29 +2,10 @@
 // and meta offsets, the meter poll) must not touch the heap.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "support/HeapCounter.h"
 
 #include "ParaManTestSupport.h"
 
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<int> gAllocations{0};
-}  // namespace
-
-void* operator new(size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new(size_t size, const std::nothrow_t&) noexcept {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    return std::malloc(size ? size : 1);
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 TEST(ParaManAllocation, SetsAndProcessingUseNoHeap) {
     CoreEngine engine(2, 2, 1);
@@ -41,13 +22,11 @@ TEST(ParaManAllocation, SetsAndProcessingUseNoHeap) {
     int32_t xy = engine.idOf("PCore", "X_1");
     core.setParam(engine.idOf("PCore", "MT11"), 1, float(glide));
 
-    gCounting = true;
+    long before = gHeapAllocations.load();
     ::operator delete(::operator new(64));
-    gCounting = false;
-    ASSERT_EQ(gAllocations.load(), 1) << "the counter does not see allocations";
+    ASSERT_EQ(gHeapAllocations.load() - before, 1) << "the counter does not see allocations";
 
-    gAllocations = 0;
-    gCounting = true;
+    before = gHeapAllocations.load();
     for (int call = 0; call < 200; ++call) {
         core.setParam(glide, 0, float(call % 100));
         core.setParam(engine.idOf("Mod", "Int"), 0, float(call % 10));
@@ -56,6 +35,5 @@ TEST(ParaManAllocation, SetsAndProcessingUseNoHeap) {
         engine.step();
         core.pollWatchedMeters(64);
     }
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(gHeapAllocations.load() - before, 0);
 }

@@ -1,25 +1,11 @@
 // Value texts are asked for on every displayed value and host text request: they must not touch the heap.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "support/HeapCounter.h"
 
 #include "VoxarumFrame/ParameterProviderFake.h"
 #include "VoxarumFrame/QV_ValueToString.h"
 
-namespace {
-std::atomic<bool> gCounting{false};
-std::atomic<int> gAllocations{0};
-}  // namespace
-
-void* operator new(size_t size) {
-    if (gCounting.load(std::memory_order_relaxed)) gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 TEST(ValueTextAllocation, ValueToStringUsesNoHeap) {
     ParameterProviderFake provider;
@@ -30,13 +16,11 @@ TEST(ValueTextAllocation, ValueToStringUsesNoHeap) {
     for (int kind = 0; kind <= 11; ++kind)
         for (int style : {0, 1}) records.push_back(QV_ParameterInfo::make("P", "P", style, kind, 0, 100, 0));
 
-    gCounting = true;
+    long before = gHeapAllocations.load();
     ::operator delete(::operator new(64));
-    gCounting = false;
-    ASSERT_EQ(gAllocations.load(), 1) << "the counter does not see allocations";
+    ASSERT_EQ(gHeapAllocations.load() - before, 1) << "the counter does not see allocations";
 
-    gAllocations = 0;
-    gCounting = true;
+    before = gHeapAllocations.load();
     int nonEmpty = 0;
     for (const QV_ParameterInfo& record : records) {
         for (int flags : {0, kQV_ValueText_Fine, kQV_ValueText_BaseUnit, kQV_ValueText_Plain}) {
@@ -47,7 +31,6 @@ TEST(ValueTextAllocation, ValueToStringUsesNoHeap) {
         }
     }
     nonEmpty += QV_ValueToString::valueToString(&provider, &target, QV_ValueVariant::fromInt(time), 0).valueText[0] != 0;
-    gCounting = false;
-    EXPECT_EQ(gAllocations.load(), 0);
+    EXPECT_EQ(gHeapAllocations.load() - before, 0);
     EXPECT_EQ(nonEmpty, static_cast<int>(records.size()) * 8 + 1);
 }
