@@ -30,6 +30,9 @@ public:
     void createModules() override;
     void configureParameters() override;
     void onTimerTick(float elapsedMilliseconds) override;
+    // The built-in default patch (Pindra3_AudioMan_Patch.cpp); the author is a NUL-terminated text or null.
+    void resetToDefaultPatch() override;
+    void loadInitPatchWithAuthor(void* author) override;
 
     bool isProduct() const { return productCode == kProductCode; }
     const char* getVersionText() const { return versionText; }

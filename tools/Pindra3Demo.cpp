@@ -1,0 +1,77 @@
+// Renders the built-in phrase with the default patch (or a ".kfp" patch named on the command line) to demo.wav:
+// stereo, 48 kHz, 32-bit float, in host blocks of 256 samples, and reports length, peak and real-time factor.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "DemoPhrase.h"
+#include "OfflineHost.h"
+#include "WavWriter.h"
+
+namespace {
+
+constexpr double kSampleRate = 48000.0;
+constexpr int32_t kBlockSize = 256;
+// The host's idle timer runs every 0.05 s.
+constexpr int64_t kIdleInterval = int64_t(kSampleRate * 0.05);
+constexpr const char* kOutputFile = "demo.wav";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: %s [patch.kfp]\n", argv[0]);
+        return 2;
+    }
+    OfflineHost host(kSampleRate, kBlockSize);
+    if (argc == 2) {
+        if (!host.loadPatchFile(argv[1])) {
+            std::fprintf(stderr, "could not load the patch '%s'\n", argv[1]);
+            return 1;
+        }
+    } else {
+        host.loadDefaultPatch();
+    }
+
+    const std::vector<PhraseEvent>& phrase = demoPhrase();
+    const int64_t total = int64_t(std::ceil(kPhraseSeconds * kSampleRate / kBlockSize)) * kBlockSize;
+    std::vector<float> interleaved(size_t(total) * 2);
+    std::vector<float> left(kBlockSize), right(kBlockSize);
+    double renderSeconds = 0.0;
+    int64_t nextIdle = 0;
+    for (int64_t start = 0; start < total; start += kBlockSize) {
+        if (start >= nextIdle) {
+            host.idle();
+            nextIdle += kIdleInterval;
+        }
+        queuePhraseBlock(host, phrase, start);
+        const auto before = std::chrono::steady_clock::now();
+        host.render(left.data(), right.data());
+        renderSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
+        for (int32_t i = 0; i < kBlockSize; ++i) {
+            interleaved[size_t(2 * (start + i))] = left[size_t(i)];
+            interleaved[size_t(2 * (start + i) + 1)] = right[size_t(i)];
+        }
+    }
+
+    float peak = 0.0f;
+    bool finite = true;
+    for (float sample : interleaved) {
+        finite = finite && std::isfinite(sample);
+        peak = std::max(peak, std::fabs(sample));
+    }
+    if (!writeStereoFloatWav(kOutputFile, interleaved, uint32_t(kSampleRate))) {
+        std::fprintf(stderr, "could not write %s\n", kOutputFile);
+        return 1;
+    }
+    const double seconds = double(total) / kSampleRate;
+    std::printf("%s: %.3f s (%lld samples), stereo, 48 kHz, 32-bit float\n", kOutputFile, seconds,
+                static_cast<long long>(total));
+    std::printf("peak level: %.4f (%.1f dBFS)%s\n", double(peak), peak > 0 ? 20.0 * std::log10(double(peak)) : -INFINITY,
+                finite ? "" : ", NON-FINITE SAMPLES");
+    std::printf("real-time factor: %.1fx (%.3f s to render)\n", renderSeconds > 0 ? seconds / renderSeconds : 0.0,
+                renderSeconds);
+    return finite ? 0 : 1;
+}
