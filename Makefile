@@ -1,5 +1,6 @@
 # Set-up commands: `make test` installs what is missing, builds with sanitizers and runs every test;
-# `make bench` builds in Release and runs the benchmarks; `make demo` renders the default patch to demo.wav.
+# `make bench` builds in Release and runs the benchmarks; `make demo` renders the default patch to demo.wav
+# (`make demo PATCH=file.kfp` renders that patch instead).
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 
@@ -26,7 +27,9 @@ bench: deps
 	cmake --build build/release --target run_benchmarks
 
 demo: deps
-	@echo "demo: the product engine is not built yet" && exit 1
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null
+	cmake --build build/release -j $(JOBS) --target pindra3_demo
+	build/release/tools/pindra3_demo $(PATCH)
 
 clean:
 	rm -rf build

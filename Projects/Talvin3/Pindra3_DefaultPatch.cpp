@@ -9,6 +9,7 @@
 #include "VoxarumFrame/QV_BinaryText.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_PatchState.h"
+#include "VoxarumFrame/QV_STD_Text.h"
 
 namespace {
 
@@ -200,7 +201,7 @@ std::string Pindra3_DefaultPatch::sanitiseAuthor(const char* author) {
     std::string kept;
     for (const char* at = author ? author : ""; *at;) {
         const unsigned char c = static_cast<unsigned char>(*at);
-        if (c < 0x20 || c == 0x7F || c == '\'') {
+        if (c < 0x20 || c == 0x7F) {
             ++at;
             continue;
         }
@@ -220,7 +221,7 @@ std::string Pindra3_DefaultPatch::sanitiseAuthor(const char* author) {
         capped.append(kept, i, n);
         i += n;
     }
-    return capped;
+    return QV_STD::escapeString(capped);
 }
 
 std::string Pindra3_DefaultPatch::stampedWithAuthor(const char* author) {

@@ -17,8 +17,9 @@ int32_t length();
 // The longest author text a stamped patch carries, in characters.
 constexpr size_t kMaxAuthorCharacters = 128;
 
-// The author as it may stand inside the patch's meta comment: no control characters, no comment end "*/", no
-// quote (which closes the meta value), at most kMaxAuthorCharacters characters (never a cut UTF-8 sequence).
+// The author as it may stand between the quotes of the patch's meta comment: no control characters and no
+// comment end "*/", at most kMaxAuthorCharacters characters (never a cut UTF-8 sequence), then quotes and
+// backslashes escaped as the patch writer escapes meta texts, so the reader gives the name back unchanged.
 std::string sanitiseAuthor(const char* author);
 
 // The default patch behind a meta block that names the author (sanitised); null gives the patch alone.
