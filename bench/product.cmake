@@ -1,0 +1,1 @@
+voxarum_bench(bench_product SOURCES ProductBench.cpp LIBS talvin_engine pindra3_offline_host)
