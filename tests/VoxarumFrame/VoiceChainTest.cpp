@@ -122,6 +122,8 @@ TEST_F(VoiceChain, ANoteSoundsFromItsUnitAndFadesOutAfterItsRelease) {
     for (int k = 0; k < 64; ++k) ASSERT_EQ(pb->chunkBuffers[64 * 2 + k], 0.0f) << "mixer input left in use";
 
     // After the release the Gate fades over 111 units, stops running, and the mixer ends the voice.
+    HostCalls calls;
+    man->setHostCallback(HostCalls::record, &calls);
     block({{-60, 0}});
     int blocks = 0;
     while (man->voices->countSoundingVoices(-1, -1) > 0 && blocks < 20) {
@@ -131,6 +133,19 @@ TEST_F(VoiceChain, ANoteSoundsFromItsUnitAndFadesOutAfterItsRelease) {
     EXPECT_EQ(blocks, 111 / 16);  // 111 units of which 16 fell into the release block
     block();
     for (int k = 0; k < kBlock; ++k) ASSERT_EQ(left[k], 0.0f) << k;
+    // The audio manager counted the note for the voice circuit, which reported its end to the host once.
+    EXPECT_EQ(calls.count(QV_AudioMan::kHostNoteCounts), 1);
+}
+
+TEST_F(VoiceChain, TheAudioManagerServesTheVoiceCircuit) {
+    EXPECT_EQ(man->getNoteStateTable(), &man->voices->getNoteCounter());
+    // No source is named "ModWheel": the voice circuit falls back to section 1, the main circuit's "ModWhl".
+    EXPECT_EQ(man->findModSource("ModWheel"), 0);
+    EXPECT_EQ(man->voices->settings()->modWheelSection, man->findModSource("ModWhl"));
+    auto* services = dynamic_cast<QV_VoiceCircuitServices*>(static_cast<QV_AudioManServices*>(man.get()));
+    ASSERT_NE(services, nullptr);
+    EXPECT_EQ(services->findModSource("Gate"), man->voices->settings()->firstBufferSection);
+    EXPECT_FALSE(man->isPresetChangeReset());
 }
 
 TEST_F(VoiceChain, SteadyRenderingAllocatesNothing) {
