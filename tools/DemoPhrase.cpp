@@ -22,8 +22,8 @@ std::vector<PhraseEvent> makePhrase() {
         note(start, 0.5, key, 100);
         start += 0.4;
     }
-    // A last chord, released early enough to leave its tail.
-    for (int32_t key : {60, 67, 72, 76}) note(5.6, 1.2, key, 90);
+    // A last chord once the first one is released, let go early enough to leave its tail.
+    for (int32_t key : {60, 67, 72, 76}) note(6.0, 1.0, key, 90);
     std::stable_sort(events.begin(), events.end(),
                      [](const PhraseEvent& a, const PhraseEvent& b) { return a.seconds < b.seconds; });
     return events;

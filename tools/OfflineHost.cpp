@@ -1,6 +1,7 @@
 #include "OfflineHost.h"
 
 #include "Projects/Talvin3/Pindra3_AudioMan.h"
+#include "Projects/Talvin3/Talvin3_Oscillator.h"
 #include "VoxarumFrame/QV_MainLoopCircuit.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
 
@@ -12,6 +13,7 @@ void renderBlock(Engine& engine) {
     if constexpr (requires { engine.render(); }) {
         engine.render();
     } else {
+        if (Talvin3_Oscillator* oscillator = engine.getOscillator()) oscillator->preProcess(engine.getProcessBlock());
         engine.setRendering(true);
         // Nothing fades in a state load without the render entry: run at full gain from the start.
         engine.setPresetFadeStage(Engine::presetFade_FadeIn);
