@@ -8,6 +8,7 @@
 #include "OfflineHost.h"
 #include "Projects/Talvin3/Pindra3_AudioMan.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
+#include "VoxarumFrame/QV_VoiceCircuit.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void BM_ProductHeldVoices(benchmark::State& state) {
         benchmark::DoNotOptimize(left[0]);
     }
     const double iterations = double(state.iterations());
+    state.counters["sounding"] = host.engine().getVoiceCircuit()->countSoundingVoices(-1, -1);
     state.counters["realtime"] = benchmark::Counter(kSeconds * iterations, benchmark::Counter::kIsRate);
     state.counters["us_per_voice_s"] = benchmark::Counter(
         voices * kSeconds * iterations / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
