@@ -20,8 +20,14 @@ QV_AudioObject* QV_AudioManStateHost::ownerOf(int32_t id, const QV_ParameterInfo
     return *record ? getModuleById((*record)->moduleID) : nullptr;
 }
 
-// Curve sets hand their data out only through getParameterData; the audio manager asks for both.
-void* QV_AudioManStateHost::getParameterValueComplex(int32_t id) { return audioMan->getParameterValueComplex(id); }
+void* QV_AudioManStateHost::getParameterValueComplex(int32_t id) {
+    const QV_ParameterInfo* record = nullptr;
+    QV_AudioObject* module = ownerOf(id, &record);
+    if (!module) return nullptr;
+    // Curve sets hand their data out only through getParameterData.
+    void* data = module->getParameterPointer(record->moduleParamIndex);
+    return data ? data : module->getParameterData(record->moduleParamIndex);
+}
 
 int32_t QV_AudioManStateHost::getParameterValueStrings(int32_t id, const QV_ValueName** list) {
     *list = nullptr;

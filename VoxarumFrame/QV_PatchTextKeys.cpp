@@ -141,7 +141,7 @@ bool QV_PatchTextReader::applyHeaderKey(Load& load, const char* name, char* valu
     *handled = true;
     if (strcmp(name, "#QV") == 0) {
         QV_STD::printMessage("Preset from '%s'", value);
-        if (load.selectedModule <= 0 && strcmp(value, host->getPluginInfo()->name) != 0) {
+        if (load.selectedModule <= 0 && strcmp(value, host->getPluginInfo()->sub) != 0) {
             QV_STD::printMessage("seeking for a PresetAdapter for '%s'", value);
             load.adapter = readerHost->findPresetAdapter(value);
             if (load.adapter) {
@@ -151,7 +151,7 @@ bool QV_PatchTextReader::applyHeaderKey(Load& load, const char* name, char* valu
         }
     } else if (strcmp(name, "#nm") == 0) {
         int32_t count = createSourceMap(load.sourceMap, load.sourceFill, value);
-        if (!load.adapter && count == 13 && strcmp(host->getPluginInfo()->name, "Wendrisko") == 0) {
+        if (!load.adapter && count == 13 && strcmp(host->getPluginInfo()->sub, "Wendrisko") == 0) {
             QV_PresetAdapter* adapter = readerHost->findPresetAdapter("Ferrant");
             QV_STD::printMessage("importing Ferrant preset into Wendrisko\n");
             if (adapter) {

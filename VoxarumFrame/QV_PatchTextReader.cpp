@@ -189,7 +189,7 @@ void QV_PatchTextReader::detectProduct(Load& load, const char* text, int32_t len
     char product[33] = {};
     size_t i = at + 4;
     for (int32_t n = 0; n < 32 && i < rest.size() && uint8_t(rest[i]) >= 32; ++n, ++i) product[n] = rest[i];
-    if (strcmp(product, host->getPluginInfo()->name) == 0) return;
+    if (strcmp(product, host->getPluginInfo()->sub) == 0) return;
     QV_STD::printMessage("seeking for a PresetAdapter for '%s'", product);
     QV_PresetAdapter* adapter = readerHost->findPresetAdapter(product);
     if (!adapter) return;

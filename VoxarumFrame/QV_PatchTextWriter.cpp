@@ -107,8 +107,9 @@ void TextWriter::writeMeta() {
 
 void TextWriter::writeHeader() {
     const QV_ProcessDescription* info = host->getPluginInfo();
-    char name[sizeof info->name + 1] = {};
-    if (info) memcpy(name, info->name, sizeof info->name);
+    // The product name, not the display name with its version: readers compare it with their own.
+    char name[sizeof info->sub + 1] = {};
+    if (info) memcpy(name, info->sub, sizeof info->sub);
     line("#QV=%s\n", name);
     line("#Vers=%X\n", host->getBlockPatchVersion());
     put("#Endian=little\n");

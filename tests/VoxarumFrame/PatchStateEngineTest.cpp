@@ -37,7 +37,7 @@ TEST_F(PatchStateEngine, StateTextNamesEveryModuleAndCarriesTheCoresTexts) {
     const char* text = bridge->state().getStateInfo(&length, 1, "#pgm=Init");
     ASSERT_NE(text, nullptr);
     std::string state(text);
-    std::string product(man->getPluginInfo()->name);
+    std::string product(man->getPluginInfo()->sub);
     EXPECT_EQ(state.rfind("#pgm=Init\n#QV=" + product + "\n#Vers=0\n#Endian=little\n#nm=", 0), 0u) << state;
     EXPECT_NE(state.find("#cm=PCore\n"), std::string::npos);
     const std::string modules = "#cm=Alpha\nP0=1.00\nP1=7.50\n#cm=Beta\nP0=1.00\nP1=1.00\nP2=1.00\n";

@@ -61,7 +61,10 @@ public:
 
 class FakeStateHost : public QV_PatchStateHost {
 public:
-    FakeStateHost() { strcpy(info.name, "Pindra3"); }
+    FakeStateHost() {
+        strcpy(info.name, "Pindra3");
+        strcpy(info.sub, "Pindra3");
+    }
 
     const QV_ProcessDescription* getPluginInfo() override { return &info; }
     int32_t getBlockPatchVersion() override { return blockVersion; }

@@ -153,10 +153,13 @@ TEST_F(DefaultPatchLoad, SurvivesAStateRoundTrip) {
     const char* written = man.getStateInfo(&length, false);
     ASSERT_NE(written, nullptr);
     const std::string first(written, size_t(length));
+    // The product name heads the state, not the display name with its version.
+    EXPECT_EQ(first.rfind("#QV=Pindra3\n", 0), 0u);
     EXPECT_TRUE(man.setStateInfo(first.data(), int32_t(first.size()), 0));
     written = man.getStateInfo(&length, false);
     EXPECT_EQ(std::string(written, size_t(length)), first);
     EXPECT_FALSE(log.contains("curve refused"));
+    EXPECT_FALSE(log.contains("seeking for a PresetAdapter"));
 }
 
 // Every value line of the default patch reaches a parameter: the engine writes it back unchanged, or the
