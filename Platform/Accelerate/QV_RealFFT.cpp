@@ -3,7 +3,8 @@
 // Plans are in-place r2c/c2r plans on an array of N + 2 floats. Every transform copies its input into an aligned
 // scratch array on the caller's stack and runs the plan there through FFTW's new-array interface, so running a
 // plan never allocates, never touches the caller's buffers before the copy, and works for inputs of any
-// alignment and for inputs that alias the outputs.
+// alignment and for inputs that alias the outputs. The inverse plans are made without FFTW's buffered solvers,
+// which would allocate while they run.
 #include "Platform/Accelerate/QV_RealFFT.h"
 
 #include <fftw3.h>
@@ -44,7 +45,8 @@ RealFFTPlan* createRealFFTPlan(int log2Size) {
     if (!array) return nullptr;
     fftwf_complex* spectrum = reinterpret_cast<fftwf_complex*>(array);
     fftwf_plan forward = fftwf_plan_dft_r2c_1d(size, array, spectrum, FFTW_ESTIMATE);
-    fftwf_plan inverse = fftwf_plan_dft_c2r_1d(size, spectrum, array, FFTW_ESTIMATE);
+    // Buffered c2r solvers take a scratch buffer from the heap on every execution; the audio thread runs these.
+    fftwf_plan inverse = fftwf_plan_dft_c2r_1d(size, spectrum, array, FFTW_ESTIMATE | FFTW_NO_BUFFERING);
     fftwf_free(array);
     if (!forward || !inverse) {
         if (forward) fftwf_destroy_plan(forward);
