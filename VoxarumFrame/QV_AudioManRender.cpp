@@ -11,17 +11,6 @@
 #include "VoxarumFrame/QV_ProcessBlock.h"
 #include "VoxarumFrame/QV_STD.h"
 
-namespace {
-
-constexpr int32_t kHoldSamples = 16;
-constexpr int32_t kOutputHold = 0;
-constexpr int32_t kSideHold = 16;
-constexpr int32_t kMainHold = 32;
-constexpr int32_t kMainLookahead = 48;
-constexpr int32_t kSideLookahead = 64;
-
-}  // namespace
-
 struct QV_AudioManRender::BlockPlan {
     QV_ProcessBlock* block;
     bool aligned;

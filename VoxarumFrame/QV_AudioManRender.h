@@ -53,8 +53,21 @@ public:
     void setPresetFadeStage(int32_t stage) { presetFadeStage.store(stage, std::memory_order_relaxed); }
 
 protected:
+    // One or two outputs with the base-latency buffer on: the block through the main circuit with 16 samples
+    // of latency, the outputs' sum at half gain when both outputs are one buffer.
+    void renderStereo();
+
     // Per host output c, QV_ProcessBlock::kHoldBufferFloats floats in the process memory: the output hold
-    // (also the pass-through ring of host output c), the side-chain input hold and the main input hold.
+    // (also the pass-through ring of host output c), the side-chain input hold and the main input hold, each
+    // followed by room for the look-ahead of its input.
+    static constexpr int32_t kHoldSamples = 16;
+    static constexpr int32_t kOutputHold = 0;
+    static constexpr int32_t kSideHold = 16;
+    static constexpr int32_t kMainHold = 32;
+    static constexpr int32_t kMainLookahead = 48;
+    static constexpr int32_t kSideLookahead = 64;
+    // A plug-in with one output has one hold region; the stereo render keeps its second channel's holds here.
+    static constexpr int32_t kSecondChannelHolds = 96;
     float* holdBuffers = nullptr;
     int32_t inputPending = 0;
     int32_t sideInputPending = 0;
@@ -65,6 +78,8 @@ protected:
     std::atomic<int32_t> presetFadeStage{presetFade_Off};
     int64_t renderedSamples = 0;
     QV_ChannelRouting routing;
+    // The stereo render's speakers: left, right, then none.
+    uint8_t stereoSpeakerMap[QV_ChannelRouting::kChannels] = {};
 
 private:
     struct BlockPlan;
