@@ -34,8 +34,10 @@ void QV_AudioMan::processPresetFade() {
     const int32_t channels = std::clamp(info.mainOutputChannels, 0, kFadeChannels);
     float* const* outputs = block->outputs;
 
+    // A load writes the gain first and releases the stage after it; reading in the other order never pairs the
+    // stage of a new load with the gain from before it.
+    int32_t stage = presetFadeStage.load(std::memory_order_acquire);
     float gain = presetFadeGain.load(std::memory_order_relaxed);
-    int32_t stage = presetFadeStage.load(std::memory_order_relaxed);
     if (gain == 0.0f && !presetFadeTailCaptured && channels > 0) {
         std::copy(presetFadeLast, presetFadeLast + channels, presetFadeTail);
         presetFadeTailCaptured = true;

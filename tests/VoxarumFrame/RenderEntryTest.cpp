@@ -1,6 +1,7 @@
 // The render entry of an engaged audio manager: the switch to the base-latency buffer, the stereo render's
 // chunks and holds, the preset fade, host bypass and reset requests.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -204,6 +205,68 @@ TEST_F(RenderEntry, AResetRequestIsBroadcastOnceByTheNextBlock) {
     host.block(64);
     host.block(64);
     EXPECT_EQ(man.probe->resets, 1);
+}
+
+// Four direct modulations over the fake core's parameters: 0 "Vol" (float, of "Alpha"), 1 "Mode" (integer),
+// 2 "Cut" (float of a module the product lacks).
+class DirectModulationProduct : public QV_AudioMan {
+public:
+    DirectModulationProduct() : QV_AudioMan(nullptr, 2, 4) {
+        std::strncpy(info.sub, "TestSynth", sizeof info.sub - 1);
+        selectPluginDefinition(kTestId);
+    }
+    void createModules() override { addModule(new TestModule(this, "Alpha: Alpha", 2, 1)); }
+    QV_ParameterCoreAccess* createParameterCore(int32_t, int32_t, int32_t) override {
+        core = new FakeCore(this);
+        return core;
+    }
+    QV_IAudioPreferenceStore* obtainPreferenceStore(bool* created) override {
+        *created = true;
+        return new FakeStore();
+    }
+    FakeCore* core = nullptr;
+};
+
+TEST_F(RenderEntry, ARequestedUpdateGroupsTheDirectModulationsBeforeTheBlock) {
+    LogCapture log;
+    DirectModulationProduct man;
+    man.engage();
+    QV_ProcessBlock* pb = man.getProcessBlock();
+    ASSERT_EQ(pb->directModulationCount, 4);
+    ASSERT_GE(pb->circuitCount, 1);
+    const int32_t targets[] = {0, 1, 2, -1};
+    for (int i = 0; i < 4; ++i) pb->directModulations[i].target = targets[i];
+    std::vector<float> out[2] = {std::vector<float>(64), std::vector<float>(64)};
+    pb->outputs[0] = out[0].data();
+    pb->outputs[1] = out[1].data();
+    pb->blockLength = 64;
+    man.render();
+    EXPECT_EQ(pb->applyCounts[0], 0);  // nobody asked yet
+
+    man.requestProcessBlockUpdate();
+    man.render();
+    // Only the continuous parameter of a module inside a circuit group takes part.
+    ASSERT_EQ(pb->applyCounts[0], 1);
+    EXPECT_EQ(pb->applyLists[0], 0);
+    ASSERT_EQ(pb->restoreCounts[0], 1);
+    EXPECT_EQ(pb->restoreLists[0], 0);
+    const QV_DirectModulation& applied = pb->directModulations[0];
+    EXPECT_EQ(applied.targetValue, man.core->getValueAddress(0));
+    EXPECT_EQ(applied.maximum, 1.0f);
+    EXPECT_FLOAT_EQ(applied.scale, 0.01f);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(pb->directModulations[i].targetValue, nullptr) << i;
+    pb->outputs[0] = pb->outputs[1] = nullptr;
+}
+
+TEST_F(RenderEntry, AnOfflineRenderTicksOnceBeforeItsFirstBlock) {
+    RenderProduct man;
+    man.start();
+    man.setRenderMode(1);
+    man.ticks.clear();
+    HostStream host(man, HostStream::kSeparate, ramp);
+    host.block(64);
+    host.block(64);
+    EXPECT_EQ(man.ticks.size(), 1u);
 }
 
 }  // namespace

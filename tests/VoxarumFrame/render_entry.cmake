@@ -3,3 +3,4 @@ voxarum_test(test_render_entry SOURCES
   VoxarumFrame/LevelMetersTest.cpp
 )
 voxarum_test(test_render_entry_allocation SOURCES VoxarumFrame/RenderEntryAllocationTest.cpp)
+voxarum_test(test_render_entry_threads SOURCES VoxarumFrame/RenderEntryThreadsTest.cpp CONCURRENCY)
