@@ -177,8 +177,6 @@ public:
     // The samples of latency the buffered render adds in this block; stored for products that want it.
     virtual void setBaseLatencyOffset(int32_t samples) { baseLatencyOffset.store(samples, std::memory_order_relaxed); }
     int32_t getBaseLatencyOffset() const { return baseLatencyOffset.load(std::memory_order_relaxed); }
-    // True while the preset fade resets the engine (voice circuits then keep quiet about it).
-    bool isResettingForFade() const { return resettingForFade.load(std::memory_order_relaxed); }
 
     // One block through the multi-channel renderer, for products whose render calls it. Audio thread.
     virtual void renderMultiChannel();
@@ -500,7 +498,6 @@ protected:
     bool presetFadeTailCaptured = false;
     float presetFadeTail[16] = {};
     float presetFadeLast[16] = {};
-    std::atomic<bool> resettingForFade{false};
 
     // Render entry: requests from other threads, and what the first block does once.
     bool firstBlock = true;
