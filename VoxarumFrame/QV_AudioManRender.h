@@ -84,6 +84,12 @@ protected:
 private:
     struct BlockPlan;
     void prepareRecord(CircuitModule& record, QV_MainLoopCircuit* circuit);
+    // Counts the samples to render off the run-list countdown; when it runs out (and the engine runs at all)
+    // the main circuit's run list is rebuilt and the countdown starts again at a sixteenth of a second.
+    void countDownRunList(CircuitModule& record, QV_MainLoopCircuit* circuit, int32_t samples, int32_t stage);
+    // After the chunks: events past the rendered samples wait for the next block; output meters, the core's
+    // block end and the render load.
+    void endBlock(int32_t rendered, int32_t meterChannels, int32_t n, bool watching);
     void renderChunk(BlockPlan& plan, CircuitModule& record, int32_t stage, int32_t start, int32_t length);
     // Fills the chunk's input channels; returns how many engine channels have a main input.
     int32_t stageInputs(BlockPlan& plan, int32_t start, int32_t length);

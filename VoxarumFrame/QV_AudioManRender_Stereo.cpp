@@ -101,11 +101,7 @@ void QV_AudioManRender::renderStereo() {
     const int32_t toRender = std::max(n - sb.heldOutput, 0);
     block->beginBlock(toRender);
     const int32_t stage = presetFadeStage.load(std::memory_order_relaxed);
-    const int32_t countdown = runListCountdown.fetch_sub(toRender, std::memory_order_relaxed) - toRender;
-    if (countdown <= 0 && stage != presetFade_Off && circuit) {
-        circuit->buildRunList(&record, block);
-        runListCountdown.store(static_cast<int32_t>(block->sampleRate) >> 4, std::memory_order_relaxed);
-    }
+    countDownRunList(record, circuit, toRender, stage);
 
     for (int32_t c = 0; c < kStereo; ++c) {
         float* hold = holdBuffers + (c < outputs ? c * QV_ProcessBlock::kHoldBufferFloats : kSecondChannelHolds);
@@ -166,12 +162,5 @@ void QV_AudioManRender::renderStereo() {
     outputPending.store(kHoldSamples - inputPending, std::memory_order_relaxed);
     previousOutputGain = sb.previousGain + float(start) * sb.gainStep;
 
-    requeueEvents(static_cast<uint32_t>(start));
-    measureLevels(1, kStereo, n);
-    parameterCoreBlockEnd(static_cast<uint32_t>(n));
-    if (watching) {
-        runStopWatch(kStopWatchStop, n, block->sampleRateDouble);
-        parameterCoreLoadReport(getStopWatchLoad());
-    }
-    renderedSamples += n;
+    endBlock(start, kStereo, n, watching);
 }

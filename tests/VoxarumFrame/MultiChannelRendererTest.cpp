@@ -15,12 +15,6 @@ std::vector<int32_t> chunkUnits;
 // Leaves the chunk rows as they are, so the output is the input as the engine heard it.
 void passThrough(int32_t*, int32_t* length, CircuitModule*, QV_ProcessBlock*) { chunkUnits.push_back(*length); }
 
-size_t occurrences(const std::string& text, const std::string& piece) {
-    size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
-    return count;
-}
-
 struct Rig {
     Rig() : man(nullptr, 2, 0) {
         chunkUnits.clear();
@@ -110,8 +104,8 @@ TEST(MultiChannelRenderer, OnlyTheFirstNineteenCallsOfTheProcessLog) {
     std::vector<float> sink;
     const std::vector<float> source = ramp(64 * 25);
     for (int i = 0; i < 25; ++i) rig.run(source, size_t(i) * 64, 64, sink);
-    EXPECT_EQ(occurrences(log.text(), "QV_MultiChannelRenderer::render 64"), 19u);
-    EXPECT_EQ(occurrences(log.text(), "chunkSize 64"), 19u);
+    EXPECT_EQ(log.count("QV_MultiChannelRenderer::render 64"), 19u);
+    EXPECT_EQ(log.count("chunkSize 64"), 19u);
 }
 
 TEST(MultiChannelRenderer, TheOutputGainRampsFromTheLastBlocksLevel) {

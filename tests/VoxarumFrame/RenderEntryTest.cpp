@@ -9,12 +9,6 @@
 
 namespace {
 
-size_t occurrences(const std::string& text, const std::string& piece) {
-    size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
-    return count;
-}
-
 float ramp(int64_t k, int c) { return float(1 + k + 1000 * c); }
 
 using RenderEntry = AudioManFixture;
@@ -50,7 +44,7 @@ TEST_F(RenderEntry, AnUnalignedBlockSwitchesTheBaseLatencyBufferOnOnce) {
         EXPECT_EQ(man.getPreferenceFlag(QV_AudioMan::kOptionBaseLatencyBuffer), 1) << storeKnowsYes;
         EXPECT_EQ(man.store()->entries[0].current, storeKnowsYes ? 1 : 0);
         EXPECT_EQ(log.contains("ALERT! could not set BaseLatencyBuffer16"), !storeKnowsYes);
-        EXPECT_EQ(occurrences(log.text(), "resetting base latency pref because num samples = 100"), 1u);
+        EXPECT_EQ(log.count("resetting base latency pref because num samples = 100"), 1u);
         EXPECT_EQ(man.messages, (std::vector<std::string>{"ViewMan|COM_LATENCY_EMERGENCY|reset"}));
         EXPECT_EQ(calls.count(QV_AudioMan::kHostLatencyChanged), 0);
         man.idle();
@@ -107,15 +101,19 @@ TEST_F(RenderEntry, BufferedInputComesOutExactlySixteenSamplesLateAlsoInPlace) {
 }
 
 TEST_F(RenderEntry, OneBufferForBothOutputsGetsLeftPlusRightAtHalfVolume) {
-    RenderProduct man;
-    man.start();
-    HostStream host(man, HostStream::kMonoOutput, ramp);
-    // The first block moves the gain from full to half; then it stays.
-    for (int32_t n : {100, 64, 64, 64}) host.block(n);
-    const std::vector<float>& out = host.collected[0];
-    for (size_t k = 228; k < out.size(); ++k) {
-        const float expected = 0.5f * (ramp(int64_t(k) - 16, 0) + ramp(int64_t(k) - 16, 1));
-        ASSERT_NEAR(out[k], expected, expected * 1e-5f) << k;
+    // A stereo plug-in in a mono host, and a plug-in with one output (whose holds share one region).
+    for (int32_t outputs : {2, 1}) {
+        RenderProduct man;
+        man.info.mainOutputChannels = outputs;
+        man.start();
+        HostStream host(man, HostStream::kMonoOutput, ramp);
+        // The first block moves the gain from full to half; then it stays.
+        for (int32_t n : {100, 64, 64, 64}) host.block(n);
+        const std::vector<float>& out = host.collected[0];
+        for (size_t k = 228; k < out.size(); ++k) {
+            const float expected = 0.5f * (ramp(int64_t(k) - 16, 0) + ramp(int64_t(k) - 16, 1));
+            ASSERT_NEAR(out[k], expected, expected * 1e-5f) << outputs << " " << k;
+        }
     }
 }
 
