@@ -121,7 +121,8 @@ void QV_AudioManRender::renderStereo() {
     int32_t start = 0;
     for (int32_t remaining = toRender; remaining > 0;) {
         // The last chunk is rounded up to whole units; its surplus is held over.
-        const int32_t chunk = remaining >= kChunkSamples ? kChunkSamples : (remaining + 15) & ~(kUnitSamples - 1);
+        const int32_t chunk =
+            remaining >= kChunkSamples ? kChunkSamples : (remaining + kUnitSamples - 1) & ~(kUnitSamples - 1);
         block->advanceChunk(chunk);
         float* buffers = block->chunkBuffers;
         for (int32_t c = 0; c < kStereo; ++c) {
