@@ -1,31 +1,8 @@
 #include "OfflineHost.h"
 
 #include "Projects/Talvin3/Pindra3_AudioMan.h"
-#include "Projects/Talvin3/Talvin3_Oscillator.h"
 #include "VoxarumFrame/QV_MainLoopCircuit.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
-
-namespace {
-
-// Picks the audio manager's host render entry when it has one, else the chunked render it is built on.
-template <typename Engine>
-void renderBlock(Engine& engine) {
-    if constexpr (requires { engine.render(); }) {
-        engine.render();
-    } else {
-        if (Talvin3_Oscillator* oscillator = engine.getOscillator()) oscillator->preProcess(engine.getProcessBlock());
-        engine.setRendering(true);
-        // Nothing fades in a state load without the render entry: run at full gain from the start.
-        engine.setPresetFadeStage(Engine::presetFade_FadeIn);
-        engine.beginResetBlock();
-        engine.handOverEvents();
-        engine.renderChunks(true);
-        engine.requeueEvents(engine.getProcessBlock()->blockLength);
-        engine.setRendering(false);
-    }
-}
-
-}  // namespace
 
 OfflineHost::OfflineHost(double sampleRate, int32_t blockSize)
     : man(std::make_unique<Pindra3_AudioMan>(Pindra3_AudioMan::kProductCode)), rate(sampleRate), block(blockSize) {
@@ -75,8 +52,7 @@ void OfflineHost::render(float* left, float* right) {
     pb->outputs[1] = right;
     pb->outputCount = 2;
     pb->blockLength = uint32_t(block);
-    man->beginResetBlock();
-    renderBlock(*man);
+    man->render();
 }
 
 void OfflineHost::idle() { man->idle(); }
