@@ -106,7 +106,15 @@ public:
     std::vector<Call> calls;
 };
 
-using DefaultPatchLoad = ProductFixture;
+class DefaultPatchLoad : public ProductFixture {
+protected:
+    // The state the engine writes now; empty when it wrote none.
+    std::string writtenState() {
+        int32_t length = 0;
+        const char* text = host->engine().getStateInfo(&length, false);
+        return text ? std::string(text, size_t(length)) : std::string();
+    }
+};
 
 TEST_F(DefaultPatchLoad, ResetHandsTheTextWithItsTerminator) {
     LogCapture log;
@@ -147,17 +155,12 @@ TEST_F(DefaultPatchLoad, InitPatchCarriesTheAuthorOnlyForTheProduct) {
 
 TEST_F(DefaultPatchLoad, SurvivesAStateRoundTrip) {
     LogCapture log;
-    Pindra3_AudioMan& man = host->engine();
     host->loadDefaultPatch();
-    int32_t length = 0;
-    const char* written = man.getStateInfo(&length, false);
-    ASSERT_NE(written, nullptr);
-    const std::string first(written, size_t(length));
+    const std::string first = writtenState();
     // The product name heads the state, not the display name with its version.
     EXPECT_EQ(first.rfind("#QV=Pindra3\n", 0), 0u);
-    EXPECT_TRUE(man.setStateInfo(first.data(), int32_t(first.size()), 0));
-    written = man.getStateInfo(&length, false);
-    EXPECT_EQ(std::string(written, size_t(length)), first);
+    EXPECT_TRUE(host->engine().setStateInfo(first.data(), int32_t(first.size()), 0));
+    EXPECT_EQ(writtenState(), first);
     EXPECT_FALSE(log.contains("curve refused"));
     EXPECT_FALSE(log.contains("seeking for a PresetAdapter"));
 }
@@ -168,11 +171,8 @@ TEST_F(DefaultPatchLoad, EngineTakesEveryLine) {
     LogCapture log;
     Pindra3_AudioMan& man = host->engine();
     host->loadDefaultPatch();
-    int32_t length = 0;
-    const char* written = man.getStateInfo(&length, false);
-    ASSERT_NE(written, nullptr);
     std::map<std::string, std::map<std::string, std::string>> state;
-    for (const auto& [module, lines] : sectionsOf(std::string(written, size_t(length))))
+    for (const auto& [module, lines] : sectionsOf(writtenState()))
         for (const std::string& line : lines) state[module][line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
 
     for (const auto& [module, lines] : sectionsOf(defaultText())) {
