@@ -207,6 +207,10 @@ public:
     // it allocates nothing and logs only on error.
     void setParameterValue(int32_t index, bool automatable, float value) override;
     virtual void setParameterValueNormalized(int32_t index, bool automatable, float normalized);
+    // Host modulation of one parameter (channel and key -1: any) at a sample offset of the coming block; products
+    // that support it override this. Where the wrapper handles its input events, usually the audio thread.
+    virtual void setParameterModulation(int32_t id, int32_t flags, int32_t channel, int32_t key, int32_t sampleOffset,
+                                        float amount) {}
     float getParameterValue(int32_t index, bool automatable) override;
     virtual const char* getParameterValueText(int32_t index, bool automatable);
     virtual void* getParameterValueComplex(int32_t index);
@@ -293,6 +297,12 @@ public:
     void beginResetBlock() { blockResetCount = 0; }
     // How many resets actually ran (diagnostics and tests).
     int32_t getEngineResetCount() const { return engineResets; }
+    // Requests the render serves before its next block (any thread): the engine-wide reset message, and the
+    // rebuild of the direct-modulation tables after modulation targets changed.
+    virtual void requestReset() { resetRequested.store(true, std::memory_order_relaxed); }
+    virtual void requestProcessBlockUpdate() { processBlockUpdateRequested.store(true, std::memory_order_relaxed); }
+    bool isResetRequested() const { return resetRequested.load(std::memory_order_relaxed); }
+    bool isProcessBlockUpdateRequested() const { return processBlockUpdateRequested.load(std::memory_order_relaxed); }
 
     // Host bypass and meter taps (no bypass parameter and no meter provider in this system).
     bool hasBypassParameter() override { return bypassParameter != nullptr; }
@@ -453,6 +463,8 @@ protected:
     int32_t blockResetCount = 0;
     float controllerValues[4][64] = {};
     int32_t engineResets = 0;
+    std::atomic<bool> resetRequested{false};
+    std::atomic<bool> processBlockUpdateRequested{false};
     QV_ParameterInfo* bypassParameter = nullptr;
     uint8_t bypassInverted = 0;
     std::atomic<bool> hostBypass{false};
