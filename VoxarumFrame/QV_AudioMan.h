@@ -29,6 +29,7 @@
 #include "VoxarumFrame/QV_Object.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
+#include "VoxarumFrame/QV_VoiceCircuitServices.h"
 
 namespace Platform::CoreFoundation {
 class RunLoopTimer;
@@ -59,6 +60,7 @@ class QV_AudioMan : public QV_Object,
                     public QV_AudioManServices,
                     public QV_IAudioManQueries,
                     public QV_IParameterProvider,
+                    public QV_VoiceCircuitServices,
                     public QV_FFT {
 public:
     using HostCallback = void (*)(uint32_t code, uint32_t value, void* userData);
@@ -234,12 +236,12 @@ public:
     QV_ParameterInfo* getParameterInfo(int32_t index, bool automatable) override;
     virtual QV_ParameterInfo* findParameter(int32_t moduleIndex, const char* parameterName);
     QV_ParameterInfo* findParameter(const char* moduleShortName, const char* parameterShortName) override;
-    virtual QV_ParameterInfo* findParameterByName(const char* parameterName);
+    QV_ParameterInfo* findParameterByName(const char* parameterName) override;
     int32_t findParameterIndex(int32_t moduleIndex, int32_t indexInModule) override;
     virtual int32_t getParameterId(const char* moduleShortName, const char* parameterName);
     virtual int32_t findModuleIndex(const char* name);
     virtual void setParameterInterface(QV_ParameterInterfaceAccess* parameterInterface);
-    virtual int32_t findModSource(const char* name);
+    int32_t findModSource(const char* name) override;
     int32_t getParameterCount(bool automatable) override;
     int32_t getNumParameters() override;
     virtual int32_t getModSourceCount() { return modSourceCount; }
@@ -293,6 +295,19 @@ public:
 
     // The engine reset: at most once per render block (any thread between blocks).
     virtual void resetMidiControllers();
+    // True only while the preset fade runs the engine reset; voice circuits then keep their voices.
+    bool isResettingForFade() const { return resettingForFade.load(std::memory_order_relaxed); }
+
+    // What the voice circuit asks of the audio manager: the event queue and the note counter are the
+    // render's own; the look-ups are the audio manager's.
+    bool queueEvent(int32_t type, int32_t id, int32_t timestamp, float field1, float field2) override {
+        return QV_AudioManEvents::queueEvent(type, id, timestamp, field1, field2);
+    }
+    void setNoteStateTable(QV_MultiChannelMIDI_NoteCount* counter) override {
+        QV_AudioManEvents::setNoteStateTable(counter);
+    }
+    QV_MultiChannelMIDI_NoteCount* getNoteStateTable() override { return QV_AudioManEvents::getNoteStateTable(); }
+    bool isPresetChangeReset() override { return isResettingForFade(); }
     // The render calls it at the start of every block.
     void beginResetBlock() { blockResetCount = 0; }
     // How many resets actually ran (diagnostics and tests).
@@ -436,6 +451,7 @@ protected:
     int32_t latency = 0;
     std::atomic<bool> latencyChanged{false};
     std::atomic<bool> controllersResetPending{false};
+    std::atomic<bool> resettingForFade{false};  // set by the preset fade around its engine reset
     std::atomic<bool> transportChangedPending{false};
     int32_t lastReportedLatency = 0;
     int32_t tickCountdown = kTickCountdown;

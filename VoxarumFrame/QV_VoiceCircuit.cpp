@@ -55,8 +55,11 @@ int32_t QV_VoiceCircuit::voiceBufferStrideFor(int32_t channels) {
 
 QV_VoiceCircuit::QV_VoiceCircuit(QV_AudioManServices* audioMan, const char* name, int32_t voices, int32_t clusters,
                                  int32_t inputs, int32_t outputs)
-    : QV_CircuitObject(audioMan, name, inputs + outputs, 0) {
-    setLayout(kFlags, kFullOwnParameters, inputs + outputs, kDefaultSources, kDefaultSources);
+    // The circuit spans its input channels only. The chunk buffer begins with the output channels, into which
+    // the mixer adds every voice; the children's channel windows lie behind them, so the output count is the
+    // children's channel offset base. A 10 + 2 circuit thus fits a 10-channel main circuit.
+    : QV_CircuitObject(audioMan, name, inputs, outputs) {
+    setLayout(kFlags, kFullOwnParameters, inputs, kDefaultSources, kDefaultSources);
     voiceServices = dynamic_cast<QV_VoiceCircuitServices*>(audioMan);
     numVoices = voices > 0 ? voices : 1;
     childCopies = numVoices;

@@ -262,11 +262,18 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
     pb->pendingNoteKey = v->note().key1;
     pb->pendingNoteVelocity = static_cast<int32_t>(v->velocity * 127.0f);
 
+    // The Gate source runs until its fade has ended; a mixer amplified by it then finishes the voice.
+    const int32_t gateSection = st->firstBufferSection;
+    int32_t* gateRunning = pb->sectionActive && gateSection > 0 && gateSection < pb->sectionCount
+                               ? &pb->sectionActive[gateSection]
+                               : nullptr;
+    if (gateRunning) *gateRunning = 1;
     if (v->fadeUnits < QV_VoiceRecord::kNoFade) {
         v->fadeUnits -= l;
         if (v->fadeUnits <= 0) {
             v->fadeUnits = QV_VoiceRecord::kNoFade;
             v->fadeStep = 0.0f;
+            if (gateRunning) *gateRunning = 0;
             if (v->playing == 2) v->playing = 0;
             v->gateLevel = 0.0f;
         }

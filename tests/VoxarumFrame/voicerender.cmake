@@ -4,3 +4,4 @@ voxarum_test(test_voicerender SOURCES
   VoxarumFrame/VoiceRenderTest.cpp
 )
 voxarum_test(test_voicerender_allocation SOURCES VoxarumFrame/VoiceRenderAllocationTest.cpp)
+voxarum_test(test_voicechain SOURCES VoxarumFrame/VoiceChainTest.cpp)
