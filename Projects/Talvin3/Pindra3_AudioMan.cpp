@@ -38,6 +38,7 @@ std::atomic<int32_t> Pindra3_AudioMan::liveInstanceCount{0};
 namespace {
 
 constexpr int32_t kProductGroup = 2;
+constexpr int32_t kVoiceInputs = 10;
 constexpr int32_t kVoiceOutputs = 2;
 constexpr int32_t kCurveGroup = 1;
 constexpr int32_t kNoGroup = -1;
@@ -121,8 +122,7 @@ void Pindra3_AudioMan::createModules() {
     auto* mpe = new QV_MPE_GlobalChannelProcessor(this, "MPE: MPE", this);
     addModule(mpe);
 
-    // The voice circuit spans its inputs and outputs together and must fit into the main circuit's channels.
-    voiceCircuit = new QV_VoiceCircuit(this, "VCC: Voices", kVoices, 1, kMainChannels - kVoiceOutputs, kVoiceOutputs);
+    voiceCircuit = new QV_VoiceCircuit(this, "VCC: Voices", kVoices, 1, kVoiceInputs, kVoiceOutputs);
     voiceCircuit->useFullParameterSet();
     voiceCircuit->useConstantSource(false);
     voiceCircuit->useVoiceCountList(true);

@@ -99,6 +99,8 @@ TEST_F(Pindra3Product, ProductIdBuildsTheGraphInOrder) {
     for (const char* name : {"MM1", "PMod16", "Mix1"}) EXPECT_EQ(man.findModuleByName(name)->getModuleGroup(), -1) << name;
     EXPECT_EQ(man.findModuleByName("MNoise")->getModuleGroup(), 2);
     EXPECT_EQ(linesWith(log, "ouldn't"), "");
+    EXPECT_EQ(linesWith(log, "ALERT"), "");
+    EXPECT_EQ(linesWith(log, "CIRCUIT ERROR"), "");
     EXPECT_EQ(man.findModuleByName("CC")->getTag(), 7712);
     EXPECT_EQ(man.findModuleByName("Mix1")->getTag(), 200);
     // The controller module offsets the core's control A and B controllers.
