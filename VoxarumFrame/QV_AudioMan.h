@@ -163,6 +163,11 @@ public:
     void renderBypassed();
     void writeBypassDelays();
 
+    // Any thread: the next render broadcasts the engine reset once.
+    void requestReset() { resetRequested.store(true, std::memory_order_relaxed); }
+    // Any thread: the next render rebuilds the direct-modulation tables first.
+    void requestProcessBlockUpdate() { processBlockUpdateRequested.store(true, std::memory_order_relaxed); }
+
     // One block through the multi-channel renderer, for products whose render calls it. Audio thread.
     virtual void renderMultiChannel();
     QV_MultiChannelRenderer& getMultiChannelRenderer() { return multiChannelRenderer; }
@@ -312,12 +317,6 @@ public:
     void beginResetBlock() { blockResetCount = 0; }
     // How many resets actually ran (diagnostics and tests).
     int32_t getEngineResetCount() const { return engineResets; }
-    // Requests the render serves before its next block (any thread): the engine-wide reset message, and the
-    // rebuild of the direct-modulation tables after modulation targets changed.
-    virtual void requestReset() { resetRequested.store(true, std::memory_order_relaxed); }
-    virtual void requestProcessBlockUpdate() { processBlockUpdateRequested.store(true, std::memory_order_relaxed); }
-    bool isResetRequested() const { return resetRequested.load(std::memory_order_relaxed); }
-    bool isProcessBlockUpdateRequested() const { return processBlockUpdateRequested.load(std::memory_order_relaxed); }
 
     // Host bypass and meter taps (no bypass parameter and no meter provider in this system).
     bool hasBypassParameter() override { return bypassParameter != nullptr; }
@@ -479,14 +478,16 @@ protected:
     int32_t blockResetCount = 0;
     float controllerValues[4][64] = {};
     int32_t engineResets = 0;
-    std::atomic<bool> resetRequested{false};
-    std::atomic<bool> processBlockUpdateRequested{false};
     QV_ParameterInfo* bypassParameter = nullptr;
     uint8_t bypassInverted = 0;
     std::atomic<bool> hostBypass{false};
     std::atomic<bool> rendering{false};
     std::atomic<bool> stateLoading{false};
     std::atomic<float> presetFadeGain{1.0f};
+
+    // Render entry: requests from other threads.
+    std::atomic<bool> resetRequested{false};
+    std::atomic<bool> processBlockUpdateRequested{false};
     uint8_t* stateCache = nullptr;
     int32_t stateCacheLength = 0;
     int32_t stateCachePhase = 0;

@@ -161,11 +161,19 @@ std::vector<int32_t> modulatableIds(Pindra3_AudioMan& man, size_t count) {
     return ids;
 }
 
+// What the product asked of the next render.
+class ProbedProduct : public Pindra3_AudioMan {
+public:
+    ProbedProduct() : Pindra3_AudioMan(kProductCode) {}
+    bool resetRequestedForRender() const { return resetRequested.load(); }
+    bool updateRequestedForRender() const { return processBlockUpdateRequested.load(); }
+};
+
 class Pindra3HostModulation : public Pindra3Product {
 protected:
     void SetUp() override {
         Pindra3Product::SetUp();
-        man = std::make_unique<Pindra3_AudioMan>(Pindra3_AudioMan::kProductCode);
+        man = std::make_unique<ProbedProduct>();
         man->engage();
         registry = man->getMainCircuit()->getParameterModulators();
         ids = modulatableIds(*man, 17);
@@ -176,16 +184,16 @@ protected:
     QV_ParaMod* modulator(int i) { return static_cast<QV_ParaMod*>(registry->modulators[i]); }
     void modulate(int32_t id, int32_t offset, float amount) { man->setParameterModulation(id, 0, -1, -1, offset, amount); }
 
-    std::unique_ptr<Pindra3_AudioMan> man;
+    std::unique_ptr<ProbedProduct> man;
     QV_ParameterModulatorRegistry* registry = nullptr;
     std::vector<int32_t> ids;
 };
 
 TEST_F(Pindra3HostModulation, SixteenBindInOrderAndTheSeventeenthTakesTheOldest) {
     for (int i = 0; i < 16; ++i) EXPECT_EQ(modulator(i)->getTarget(), -1);
-    EXPECT_FALSE(man->isProcessBlockUpdateRequested());
+    EXPECT_FALSE(man->updateRequestedForRender());
     for (int i = 0; i < 16; ++i) modulate(ids[i], 31, 0.25f);
-    EXPECT_TRUE(man->isProcessBlockUpdateRequested());
+    EXPECT_TRUE(man->updateRequestedForRender());
     EXPECT_EQ(registry->lastStamp, 101u);  // 100 units rendered + 31 / 16
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(modulator(i)->getTarget(), ids[i]);
@@ -229,7 +237,7 @@ TEST_F(Pindra3HostModulation, IdsTheHostMayNotModulateAreIgnored) {
         EXPECT_EQ(std::count(log.text().begin(), log.text().end(), '\n'), 1) << log.text();
     }
     for (int i = 0; i < 16; ++i) EXPECT_EQ(modulator(i)->getTarget(), -1);
-    EXPECT_FALSE(man->isProcessBlockUpdateRequested());
+    EXPECT_FALSE(man->updateRequestedForRender());
 }
 
 TEST_F(Pindra3Product, LfoPolarityReachesTheBipolarMask) {
@@ -247,13 +255,13 @@ TEST_F(Pindra3Product, LfoPolarityReachesTheBipolarMask) {
 }
 
 TEST_F(Pindra3Product, SwitchingMpeAsksForOneEngineReset) {
-    Pindra3_AudioMan man(Pindra3_AudioMan::kProductCode);
+    ProbedProduct man;
     man.engage();
     QV_ParameterInfo* status = man.findParameter("MPE", "Status");
     ASSERT_NE(status, nullptr);
-    EXPECT_FALSE(man.isResetRequested());
+    EXPECT_FALSE(man.resetRequestedForRender());
     man.setParameterValue(status->ParamID, false, 1.0f);
-    EXPECT_TRUE(man.isResetRequested());
+    EXPECT_TRUE(man.resetRequestedForRender());
 }
 
 TEST_F(Pindra3Product, UnknownIdLeavesAnEmptyEngine) {
