@@ -163,10 +163,20 @@ public:
     void renderBypassed();
     void writeBypassDelays();
 
+    // One host block, after the plug-in interface has filled the process block. Products override it to run
+    // their own preparations and then call this one. Audio thread.
+    virtual void render();
+    // Levels and peaks of the main inputs (which 0, input bank) or the outputs (which 1, output bank).
+    void measureLevels(int32_t which, int32_t channels, int32_t samples) override;
     // Any thread: the next render broadcasts the engine reset once.
     void requestReset() { resetRequested.store(true, std::memory_order_relaxed); }
     // Any thread: the next render rebuilds the direct-modulation tables first.
     void requestProcessBlockUpdate() { processBlockUpdateRequested.store(true, std::memory_order_relaxed); }
+    // Rebuilds the direct-modulation tables of the process block and makes the next block rebuild the run list.
+    virtual void updateProcessBlock();
+    // The samples of latency the buffered render adds in this block; stored for products that want it.
+    virtual void setBaseLatencyOffset(int32_t samples) { baseLatencyOffset.store(samples, std::memory_order_relaxed); }
+    int32_t getBaseLatencyOffset() const { return baseLatencyOffset.load(std::memory_order_relaxed); }
 
     // One block through the multi-channel renderer, for products whose render calls it. Audio thread.
     virtual void renderMultiChannel();
@@ -388,6 +398,10 @@ protected:
 
     void releaseStateCache();
     void releaseBypassDelays();
+    // After a state load: mutes, lets the last output decay, resets the engine and fades back in. Audio thread.
+    void processPresetFade();
+    // A block length that is not a multiple of 16 switches the base-latency buffer on for good.
+    void switchOnBaseLatencyBuffer(int32_t blockLength);
     // The instance's assignment map from its preference store (made on first use: main thread only).
     MidiAssignMap* getMidiAssignMap();
     // Engage: hands the controller path its map and the product's modulation menu.
@@ -484,10 +498,16 @@ protected:
     std::atomic<bool> rendering{false};
     std::atomic<bool> stateLoading{false};
     std::atomic<float> presetFadeGain{1.0f};
+    // The preset fade's own state (audio thread): the last output samples and the tail decaying from them.
+    bool presetFadeTailCaptured = false;
+    float presetFadeTail[16] = {};
+    float presetFadeLast[16] = {};
 
-    // Render entry: requests from other threads.
+    // Render entry: requests from other threads, and what the first block does once.
+    bool firstBlock = true;
     std::atomic<bool> resetRequested{false};
     std::atomic<bool> processBlockUpdateRequested{false};
+    std::atomic<int32_t> baseLatencyOffset{0};
     uint8_t* stateCache = nullptr;
     int32_t stateCacheLength = 0;
     int32_t stateCachePhase = 0;

@@ -11,17 +11,6 @@
 #include "VoxarumFrame/QV_ProcessBlock.h"
 #include "VoxarumFrame/QV_STD.h"
 
-namespace {
-
-constexpr int32_t kHoldSamples = 16;
-constexpr int32_t kOutputHold = 0;
-constexpr int32_t kSideHold = 16;
-constexpr int32_t kMainHold = 32;
-constexpr int32_t kMainLookahead = 48;
-constexpr int32_t kSideLookahead = 64;
-
-}  // namespace
-
 struct QV_AudioManRender::BlockPlan {
     QV_ProcessBlock* block;
     bool aligned;
@@ -96,11 +85,7 @@ void QV_AudioManRender::renderChunks(bool aligned) {
     const int32_t toRender = std::max(length, 0);
     block->beginBlock(toRender);
     const int32_t stage = presetFadeStage.load(std::memory_order_relaxed);
-    const int32_t countdown = runListCountdown.fetch_sub(toRender, std::memory_order_relaxed) - toRender;
-    if (countdown <= 0 && stage != presetFade_Off && circuit) {
-        circuit->buildRunList(&record, block);
-        runListCountdown.store(static_cast<int32_t>(block->sampleRate) >> 4, std::memory_order_relaxed);
-    }
+    countDownRunList(record, circuit, toRender, stage);
     if (!aligned) {
         beginHeldInputs(plan);
         // Held output may go into a buffer the host also reads input from: take that input first.
@@ -132,11 +117,25 @@ void QV_AudioManRender::renderChunks(bool aligned) {
         previousOutputGain = plan.targetGain;
     }
 
-    requeueEvents(static_cast<uint32_t>(start));
-    measureLevels(1, outputs, n);
+    endBlock(start, outputs, n, watching);
+}
+
+void QV_AudioManRender::countDownRunList(CircuitModule& record, QV_MainLoopCircuit* circuit, int32_t samples,
+                                         int32_t stage) {
+    const int32_t countdown = runListCountdown.fetch_sub(samples, std::memory_order_relaxed) - samples;
+    if (countdown <= 0 && stage != presetFade_Off && circuit) {
+        QV_ProcessBlock* block = getProcessBlock();
+        circuit->buildRunList(&record, block);
+        runListCountdown.store(static_cast<int32_t>(block->sampleRate) >> 4, std::memory_order_relaxed);
+    }
+}
+
+void QV_AudioManRender::endBlock(int32_t rendered, int32_t meterChannels, int32_t n, bool watching) {
+    requeueEvents(static_cast<uint32_t>(rendered));
+    measureLevels(1, meterChannels, n);
     parameterCoreBlockEnd(static_cast<uint32_t>(n));
     if (watching) {
-        runStopWatch(kStopWatchStop, n, block->sampleRateDouble);
+        runStopWatch(kStopWatchStop, n, getProcessBlock()->sampleRateDouble);
         parameterCoreLoadReport(getStopWatchLoad());
     }
     renderedSamples += n;

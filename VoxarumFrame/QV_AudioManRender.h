@@ -53,8 +53,21 @@ public:
     void setPresetFadeStage(int32_t stage) { presetFadeStage.store(stage, std::memory_order_relaxed); }
 
 protected:
+    // One or two outputs with the base-latency buffer on: the block through the main circuit with 16 samples
+    // of latency, the outputs' sum at half gain when both outputs are one buffer.
+    void renderStereo();
+
     // Per host output c, QV_ProcessBlock::kHoldBufferFloats floats in the process memory: the output hold
-    // (also the pass-through ring of host output c), the side-chain input hold and the main input hold.
+    // (also the pass-through ring of host output c), the side-chain input hold and the main input hold, each
+    // followed by room for the look-ahead of its input.
+    static constexpr int32_t kHoldSamples = 16;
+    static constexpr int32_t kOutputHold = 0;
+    static constexpr int32_t kSideHold = 16;
+    static constexpr int32_t kMainHold = 32;
+    static constexpr int32_t kMainLookahead = 48;
+    static constexpr int32_t kSideLookahead = 64;
+    // A plug-in with one output has one hold region; the stereo render keeps its second channel's holds here.
+    static constexpr int32_t kSecondChannelHolds = 96;
     float* holdBuffers = nullptr;
     int32_t inputPending = 0;
     int32_t sideInputPending = 0;
@@ -65,10 +78,18 @@ protected:
     std::atomic<int32_t> presetFadeStage{presetFade_Off};
     int64_t renderedSamples = 0;
     QV_ChannelRouting routing;
+    // The stereo render's speakers: left, right, then none.
+    uint8_t stereoSpeakerMap[QV_ChannelRouting::kChannels] = {};
 
 private:
     struct BlockPlan;
     void prepareRecord(CircuitModule& record, QV_MainLoopCircuit* circuit);
+    // Counts the samples to render off the run-list countdown; when it runs out (and the engine runs at all)
+    // the main circuit's run list is rebuilt and the countdown starts again at a sixteenth of a second.
+    void countDownRunList(CircuitModule& record, QV_MainLoopCircuit* circuit, int32_t samples, int32_t stage);
+    // After the chunks: events past the rendered samples wait for the next block; output meters, the core's
+    // block end and the render load.
+    void endBlock(int32_t rendered, int32_t meterChannels, int32_t n, bool watching);
     void renderChunk(BlockPlan& plan, CircuitModule& record, int32_t stage, int32_t start, int32_t length);
     // Fills the chunk's input channels; returns how many engine channels have a main input.
     int32_t stageInputs(BlockPlan& plan, int32_t start, int32_t length);

@@ -155,7 +155,7 @@ bool QV_AudioMan::setMidiProgram(int32_t program, char* outText) {
         outText[length] = 0;
     }
     presetFadeGain.store(0.0f, std::memory_order_relaxed);
-    presetFadeStage.store(0, std::memory_order_relaxed);
+    presetFadeStage.store(0, std::memory_order_release);
     bool applied = true;
     try {
         parameterInterface->applySnapshot(static_cast<const uint8_t*>(found->data));
@@ -163,6 +163,6 @@ bool QV_AudioMan::setMidiProgram(int32_t program, char* outText) {
         // Called from wrappers' event handling: nothing may unwind into the host.
         applied = false;
     }
-    presetFadeStage.store(1, std::memory_order_relaxed);
+    presetFadeStage.store(1, std::memory_order_release);
     return applied;
 }

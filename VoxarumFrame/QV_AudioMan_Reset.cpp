@@ -16,6 +16,7 @@ void QV_AudioMan::resetMidiControllers() {
     outputPending.store(0, std::memory_order_relaxed);
     inputPending = kBaseLatency;
     sideInputPending = kBaseLatency;
+    setBaseLatencyOffset(getPreferenceFlag(kOptionBaseLatencyBuffer) ? kBaseLatency : 0);
     renderedSamples = 0;
     multiChannelRenderer.reset();
     if (mainCircuit) {

@@ -25,7 +25,7 @@ bool QV_AudioMan::setStateInfo(const void* data, int32_t length, uint8_t flag) {
         return false;
     }
     presetFadeGain.store(0.0f, std::memory_order_relaxed);
-    presetFadeStage.store(0, std::memory_order_relaxed);
+    presetFadeStage.store(0, std::memory_order_release);
     if (stateLoading.exchange(true, std::memory_order_relaxed))
         QV_STD::printMessage("ALERT: setStateInfo interrupts setStateInfo");
 
@@ -43,7 +43,7 @@ bool QV_AudioMan::setStateInfo(const void* data, int32_t length, uint8_t flag) {
         read = false;
     }
     stateLoading.store(false, std::memory_order_relaxed);
-    presetFadeStage.store(1, std::memory_order_relaxed);
+    presetFadeStage.store(1, std::memory_order_release);
     QV_FREE(copy);
     return read;
 }

@@ -64,6 +64,9 @@ int32_t QV_MultiChannelRenderer::render(QV_AudioManEvents& events, QV_ProcessBlo
     int32_t total = inLatencyCounter + n;
     const int32_t channels = channelCount();
     const int32_t rows = std::clamp(block.channelCount, 1, kChannels);
+    for (int32_t ch = 0; ch < channels; ++ch)
+        inputs[ch].begin(inLatency[ch], inputLookahead[ch], inLatencyCounter, block.mainInputs[ch], n);
+    int32_t consumed = 0;  // samples of held plus host input the chunks have taken
 
     int32_t start = 0;
     int32_t chunk = 0;
@@ -88,11 +91,13 @@ int32_t QV_MultiChannelRenderer::render(QV_AudioManEvents& events, QV_ProcessBlo
         const int32_t fresh = chunk - held;
         for (int32_t ch = 0; chunk && ch < channels && ch < rows && block.chunkBuffers; ++ch) {
             float* row = block.chunkBuffers + size_t(ch) * kChunk;
-            std::memcpy(row, inLatency[ch], sizeof(float) * size_t(held));
-            if (const float* input = block.mainInputs[ch])
-                std::memcpy(row + held, input + inputPosition, sizeof(float) * size_t(fresh));
+            if (inputs[ch].present()) inputs[ch].read(row, consumed, chunk);
+            else std::memcpy(row, inLatency[ch], sizeof(float) * size_t(held));
         }
         if (chunk) {
+            consumed += chunk;
+            for (int32_t ch = 0; ch < channels; ++ch)
+                if (inputs[ch].present()) inputs[ch].lookAhead(consumed);
             inputPosition += fresh;
             notTaken -= fresh;
             inLatencyCounter = 0;
@@ -131,7 +136,7 @@ int32_t QV_MultiChannelRenderer::render(QV_AudioManEvents& events, QV_ProcessBlo
     if (verbose)
         QV_STD::printMessage("post loop inLatencyCounter %d outLatencyCounter %d", inLatencyCounter,
                              outLatencyCounter);
-    holdInput(block, channels, total - inLatencyCounter, verbose);
+    holdInput(block, channels, total - inLatencyCounter, consumed, verbose);
     holdOutput(block, channels, n, chunk, unfitted, verbose);
     if (verbose)
         QV_STD::printMessage("post everything inLatencyCounter %d outLatencyCounter %d", inLatencyCounter,
@@ -140,15 +145,16 @@ int32_t QV_MultiChannelRenderer::render(QV_AudioManEvents& events, QV_ProcessBlo
     return start;
 }
 
-void QV_MultiChannelRenderer::holdInput(QV_ProcessBlock& block, int32_t channels, int32_t count, bool verbose) {
+void QV_MultiChannelRenderer::holdInput(QV_ProcessBlock& block, int32_t channels, int32_t count, int32_t consumed,
+                                        bool verbose) {
     const int32_t m = std::clamp(count, 0, kLatency - inLatencyCounter);
     for (int32_t ch = 0; ch < channels; ++ch) {
-        const float* input = block.mainInputs[ch];
-        if (!input) continue;
+        if (!block.mainInputs[ch]) continue;
         if (verbose)
             QV_STD::printMessage("copyBuffers %s + %d to %s + %d, numsamples %d", "input", inputPosition,
                                  "inlatency", inLatencyCounter, m);
-        std::memcpy(inLatency[ch] + inLatencyCounter, input + inputPosition, sizeof(float) * size_t(m));
+        // The held samples stay in front; what follows them comes from the stream, safe from the output.
+        inputs[ch].keepRest(consumed);
     }
     inputPosition += m;
     inLatencyCounter += m;

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "VoxarumFrame/QV_CircuitModule.h"
+#include "VoxarumFrame/QV_HeldInputStream.h"
 
 class QV_AudioManEvents;
 struct QV_ProcessBlock;
@@ -42,7 +43,7 @@ public:
     QV_ProcessFunction processFunction = nullptr;
 
 private:
-    void holdInput(QV_ProcessBlock& block, int32_t channels, int32_t count, bool verbose);
+    void holdInput(QV_ProcessBlock& block, int32_t channels, int32_t count, int32_t consumed, bool verbose);
     void holdOutput(QV_ProcessBlock& block, int32_t channels, int32_t n, int32_t lastChunk, int32_t unfitted,
                     bool verbose);
     void applyGain(QV_ProcessBlock& block, int32_t n, float target);
@@ -50,6 +51,10 @@ private:
     static std::atomic<int32_t> debugCountdown;
 
     float inLatency[kChannels][kLatency] = {};
+    // Hosts may hand one buffer as input and output: each chunk's output lands 16 samples ahead of the input
+    // still to be read, so that input is copied aside first.
+    QV_HeldInputStream inputs[kChannels];
+    float inputLookahead[kChannels][kLatency] = {};
     float outLatency[kChannels][kLatency] = {};
     int32_t busSizes[kChannels] = {};
     int32_t inLatencyCounter = 0;

@@ -36,6 +36,8 @@ public:
     void createModules() override;
     void configureParameters() override;
     void onTimerTick(float elapsedMilliseconds) override;
+    // Curve preparation of the oscillator and the multi-segment envelope, then the framework's block.
+    void render() override;
 
     // Makes `count` modulation matrices and the parameter modulators, chained in creation order.
     virtual void createModulationModules(int32_t count);

@@ -41,12 +41,6 @@ void connect(QV_ProcessBlock& block, Channels* in, Channels* out, int32_t n) {
     for (size_t c = 0; out && c < out->data.size(); ++c) block.outputs[c] = out->data[c].data();
 }
 
-size_t occurrences(const std::string& text, const std::string& piece) {
-    size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
-    return count;
-}
-
 }  // namespace
 
 TEST(BypassDelays, FirstBypassedBlockGivesSeventeenZerosThenTheInput) {
@@ -99,7 +93,7 @@ TEST(BypassDelays, ATooLongLatencyIsClampedAndReportedPerChannelAndBlock) {
     // 4096 samples after the first block began, its first sample comes out.
     EXPECT_EQ(out.data[0][0], first[0]);
     EXPECT_EQ(man.line(0).length, 4095);
-    EXPECT_EQ(occurrences(log.text(), "ALERT! sampleDelay::set(): inLen (5000) >= mask (4095)"), 10u);
+    EXPECT_EQ(log.count("ALERT! sampleDelay::set(): inLen (5000) >= mask (4095)"), 10u);
 }
 
 TEST(BypassDelays, MissingChannelsKeepTheirOutputAndShowUnusedMeters) {

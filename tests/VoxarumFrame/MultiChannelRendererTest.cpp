@@ -15,12 +15,6 @@ std::vector<int32_t> chunkUnits;
 // Leaves the chunk rows as they are, so the output is the input as the engine heard it.
 void passThrough(int32_t*, int32_t* length, CircuitModule*, QV_ProcessBlock*) { chunkUnits.push_back(*length); }
 
-size_t occurrences(const std::string& text, const std::string& piece) {
-    size_t count = 0;
-    for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
-    return count;
-}
-
 struct Rig {
     Rig() : man(nullptr, 2, 0) {
         chunkUnits.clear();
@@ -31,13 +25,16 @@ struct Rig {
         renderer.processFunction = passThrough;
     }
 
-    // Feeds `n` samples of both channels from `source` (starting at `at`), returns the rendered end.
-    int32_t run(const std::vector<float>& source, size_t at, int32_t n, std::vector<float>& sink, float gain = -1) {
+    // Feeds `n` samples of both channels from `source` (starting at `at`), returns the rendered end. In place,
+    // each channel's input buffer is also its output buffer, as some hosts hand them.
+    int32_t run(const std::vector<float>& source, size_t at, int32_t n, std::vector<float>& sink, float gain = -1,
+                bool inPlace = false) {
         std::vector<float> in[2], out[2];
         for (int c = 0; c < 2; ++c) {
             in[c].assign(source.begin() + long(at), source.begin() + long(at) + n);
             out[c].assign(size_t(n), -9.0f);
-            block.mainInputs[c] = in[c].data();
+            if (inPlace) out[c] = in[c];
+            block.mainInputs[c] = inPlace ? out[c].data() : in[c].data();
             block.outputs[c] = out[c].data();
         }
         block.blockLength = uint32_t(n);
@@ -85,17 +82,19 @@ TEST(MultiChannelRenderer, ChunksAndHeldSamplesFollowTheBlockLength) {
     }
 }
 
-TEST(MultiChannelRenderer, EveryInputSampleComesOutExactlySixteenSamplesLater) {
-    Rig rig;
-    const std::vector<float> source = ramp(4096);
-    std::vector<float> sink;
-    size_t at = 0;
-    for (int32_t n : {100, 8, 16, 32, 7, 64, 1, 512, 33, 250}) {
-        rig.run(source, at, n, sink);
-        at += size_t(n);
+TEST(MultiChannelRenderer, EveryInputSampleComesOutExactlySixteenSamplesLaterAlsoInPlace) {
+    for (bool inPlace : {false, true}) {
+        Rig rig;
+        const std::vector<float> source = ramp(4096);
+        std::vector<float> sink;
+        size_t at = 0;
+        for (int32_t n : {100, 8, 16, 32, 7, 64, 1, 512, 33, 250}) {
+            rig.run(source, at, n, sink, -1, inPlace);
+            at += size_t(n);
+        }
+        for (size_t i = 0; i < 16; ++i) EXPECT_EQ(sink[i], 0.0f) << i;
+        for (size_t i = 16; i < sink.size(); ++i) ASSERT_EQ(sink[i], source[i - 16]) << inPlace << " " << i;
     }
-    for (size_t i = 0; i < 16; ++i) EXPECT_EQ(sink[i], 0.0f) << i;
-    for (size_t i = 16; i < sink.size(); ++i) ASSERT_EQ(sink[i], source[i - 16]) << i;
 }
 
 TEST(MultiChannelRenderer, OnlyTheFirstNineteenCallsOfTheProcessLog) {
@@ -105,8 +104,8 @@ TEST(MultiChannelRenderer, OnlyTheFirstNineteenCallsOfTheProcessLog) {
     std::vector<float> sink;
     const std::vector<float> source = ramp(64 * 25);
     for (int i = 0; i < 25; ++i) rig.run(source, size_t(i) * 64, 64, sink);
-    EXPECT_EQ(occurrences(log.text(), "QV_MultiChannelRenderer::render 64"), 19u);
-    EXPECT_EQ(occurrences(log.text(), "chunkSize 64"), 19u);
+    EXPECT_EQ(log.count("QV_MultiChannelRenderer::render 64"), 19u);
+    EXPECT_EQ(log.count("chunkSize 64"), 19u);
 }
 
 TEST(MultiChannelRenderer, TheOutputGainRampsFromTheLastBlocksLevel) {

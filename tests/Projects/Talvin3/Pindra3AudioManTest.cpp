@@ -1,6 +1,7 @@
 // The product audio manager: identity, module graph, parameter adjustments, host modulation and the polarity
 // bits of the idle tick.
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -238,6 +239,20 @@ TEST_F(Pindra3HostModulation, IdsTheHostMayNotModulateAreIgnored) {
     }
     for (int i = 0; i < 16; ++i) EXPECT_EQ(modulator(i)->getTarget(), -1);
     EXPECT_FALSE(man->updateRequestedForRender());
+}
+
+TEST_F(Pindra3HostModulation, TheNextRenderServesTheUpdate) {
+    modulate(ids[0], 0, 0.5f);
+    ASSERT_TRUE(man->updateRequestedForRender());
+    std::vector<float> left(64, -9.0f), right(64, -9.0f);
+    QV_ProcessBlock* block = man->getProcessBlock();
+    block->outputs[0] = left.data();
+    block->outputs[1] = right.data();
+    block->blockLength = 64;
+    man->render();
+    block->outputs[0] = block->outputs[1] = nullptr;
+    EXPECT_FALSE(man->updateRequestedForRender());
+    for (float v : left) ASSERT_TRUE(std::isfinite(v) && v != -9.0f);
 }
 
 TEST_F(Pindra3Product, LfoPolarityReachesTheBipolarMask) {
