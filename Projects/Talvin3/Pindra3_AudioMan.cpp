@@ -248,7 +248,8 @@ void Pindra3_AudioMan::configureParameters() {
         setParameterRange("MSEG1", parameter, 0.0f, 0.0f, 0.0f);
         hideParameter("MSEG1", parameter);
     }
-    // The oscillator has no separate pitch-input selector to hide: its pitch always follows "PSrc" above.
+    // The product modulates pitch through the matrices, so the oscillator's own pitch-modulation selector goes.
+    hideParameter("OSC1", "PiMSrc");
     hideParameter("Osc1FX1", "Emphss");
     hideParameter("Osc1FX2", "Emphss");
     hideParameter("LFO1", "Swing");
