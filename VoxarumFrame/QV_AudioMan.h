@@ -224,6 +224,10 @@ public:
     // it allocates nothing and logs only on error.
     void setParameterValue(int32_t index, bool automatable, float value) override;
     virtual void setParameterValueNormalized(int32_t index, bool automatable, float normalized);
+    // Host modulation of one parameter (channel and key -1: any) at a sample offset of the coming block; products
+    // that support it override this. Where the wrapper handles its input events, usually the audio thread.
+    virtual void setParameterModulation(int32_t id, int32_t flags, int32_t channel, int32_t key, int32_t sampleOffset,
+                                        float amount) {}
     float getParameterValue(int32_t index, bool automatable) override;
     virtual const char* getParameterValueText(int32_t index, bool automatable);
     virtual void* getParameterValueComplex(int32_t index);

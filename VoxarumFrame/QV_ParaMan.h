@@ -161,6 +161,7 @@ public:
     const char* getPatchFileName() const { return patchFile; }
     const char* getApiText() const { return apiText; }
     int32_t getController(int32_t which) const { return QV_loadShared(const_cast<int32_t&>(controllers[which])); }
+    int32_t getControllerNumber(int32_t which) override { return which >= 0 && which < 4 ? getController(which) : 0; }
 
 private:
     // The state code reads the settings and texts that shape a patch text.

@@ -52,6 +52,8 @@ public:
         *count = 0;
         return nullptr;
     }
+    // Overrides return the MIDI controller number (0 = none) of controller source `which` (0 = control A ... 3).
+    virtual int32_t getControllerNumber(int32_t which) { return 0; }
     // Overrides return the object that writes values and state for this core (usually the core itself).
     virtual QV_ParameterInterfaceAccess* parameterInterface() { return nullptr; }
 

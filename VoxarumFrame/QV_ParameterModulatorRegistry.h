@@ -9,7 +9,8 @@ class QV_AudioObject;
 class iProcessableParamVoiceManager;
 
 struct QV_ParameterModulatorRegistry {
-    int64_t reserved = 0;
+    // The host-modulation time stamp (16-sample units) the modulators were last pruned at.
+    uint64_t lastStamp = 0;
     std::vector<QV_AudioObject*> modulators;
     iProcessableParamVoiceManager* voiceManager = nullptr;
 };

@@ -3,21 +3,29 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "ObjectLibrary/QV_LayerMemory.h"
+#include "ObjectLibrary/QV_Lfo.h"
 #include "ObjectLibrary/QV_MIDI_RPNs.h"
 #include "ObjectLibrary/QV_SimpleVoiceMixer.h"
 #include "Projects/Talvin3/Crelk_Delay.h"
 #include "Projects/Talvin3/Crelk_Reverb.h"
 #include "Projects/Talvin3/ModExpressionHelper.h"
+#include "Projects/Talvin3/ModNoise.h"
+#include "Projects/Talvin3/QV_CCControlModule.h"
+#include "Projects/Talvin3/QV_ModMatrix.h"
+#include "Projects/Talvin3/QV_ParaMod.h"
 #include "Projects/Talvin3/Talvin3_Envelope.h"
 #include "Projects/Talvin3/Talvin3_MSEG.h"
 #include "Projects/Talvin3/Pindra3_Statics.h"
 #include "Projects/Talvin3/Talvin3_Oscillator.h"
 #include "VoxarumFrame/QV_EventType.h"
+#include "VoxarumFrame/QV_MPE_GlobalChannelProcessor.h"
 #include "VoxarumFrame/QV_MainLoopCircuit.h"
 #include "VoxarumFrame/QV_ModulePresetLink.h"
 #include "VoxarumFrame/QV_NamedEntryRegistry.h"
+#include "VoxarumFrame/QV_ParameterCoreAccess.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_ParameterModulatorRegistry.h"
 #include "VoxarumFrame/QV_PluginDefinition.h"
@@ -30,12 +38,21 @@ std::atomic<int32_t> Pindra3_AudioMan::liveInstanceCount{0};
 namespace {
 
 constexpr int32_t kProductGroup = 2;
+constexpr int32_t kVoiceInputs = 10;
 constexpr int32_t kVoiceOutputs = 2;
 constexpr int32_t kCurveGroup = 1;
 constexpr int32_t kNoGroup = -1;
 constexpr uint32_t kSwitchable = QV_ModuleFlag::k_hasActiveSwitch;
 constexpr int32_t kCcTag = 7712;
 constexpr int32_t kMixerTag = 200;
+// Control A and control B as offsets: the "CC" module adds its parameters to the controllers' positions.
+constexpr QV_CCControlModule::Pair kControllerPairs[] = {{QVET_CtrlA, QV_CCControlModule::k_offset},
+                                                         {QVET_CtrlB, QV_CCControlModule::k_offset}};
+constexpr int32_t kLfoProcessMode = 2;
+constexpr float kLfoDelayTimeScale = 1.6f;
+constexpr float kLfoFadeTimeScale = 3.4f;
+constexpr float kLfoFadeTimeLinear = 1.0f;
+constexpr int32_t kMatrixEntries = 2;
 // Modulation-source selectors that carry none of the special source-list bits take the product's menu.
 constexpr uint32_t kSelectorMask = 0xF0010;
 constexpr uint32_t kPlainSelector = 0x10;
@@ -85,6 +102,11 @@ void Pindra3_AudioMan::createModules() {
     createMainCircuit();
     mainCircuit->setModuleGroup(kProductGroup, false, false);
 
+    auto* controllers = new QV_CCControlModule(this, "CC: CC Control", this, kControllerPairs,
+                                               int32_t(std::size(kControllerPairs)));
+    controllers->setTag(kCcTag);
+    addModule(controllers);
+
     auto* layerMemory = new QV_LayerMemory<kLayerMemories>(this, "LayMem: Layer Memory");
     for (int32_t k = 1; k <= kLayerMemories; ++k) {
         char name[32];
@@ -94,10 +116,13 @@ void Pindra3_AudioMan::createModules() {
     layerMemory->declareParameters();
     addModule(layerMemory);
 
-    addModule(new QV_MIDI_RPNs(this, "RPNs: RPNs"));
+    createModulationModules(kMatrices);
 
-    // The voice circuit spans its inputs and outputs together and must fit into the main circuit's channels.
-    voiceCircuit = new QV_VoiceCircuit(this, "VCC: Voices", kVoices, 1, kMainChannels - kVoiceOutputs, kVoiceOutputs);
+    addModule(new QV_MIDI_RPNs(this, "RPNs: RPNs"));
+    auto* mpe = new QV_MPE_GlobalChannelProcessor(this, "MPE: MPE", this);
+    addModule(mpe);
+
+    voiceCircuit = new QV_VoiceCircuit(this, "VCC: Voices", kVoices, 1, kVoiceInputs, kVoiceOutputs);
     voiceCircuit->useFullParameterSet();
     voiceCircuit->useConstantSource(false);
     voiceCircuit->useVoiceCountList(true);
@@ -105,16 +130,23 @@ void Pindra3_AudioMan::createModules() {
     addModule(voiceCircuit);
     voiceCircuit->setModuleGroup(kProductGroup, false, false);
 
-    QV_ParameterModulatorRegistry* registry = mainCircuit->getParameterModulators();
-    if (registry) registry->voiceManager = voiceCircuit;
+    // Per-note host modulation asks the voices which channel and key each one plays.
+    if (QV_ParameterModulatorRegistry* registry = mainCircuit->getParameterModulators()) {
+        registry->voiceManager = voiceCircuit;
+        for (QV_AudioObject* modulator : registry->modulators)
+            static_cast<QV_ParaMod*>(modulator)->setVoiceManager(voiceCircuit);
+    }
 
-    auto* expressions = new ModExpressionHelper(this, "ModX: ModX");
+    expressions = new ModExpressionHelper(this, "ModX: ModX");
     addToVoices(expressions);
     expressions->addExpression("KeyFollow", QVET_NoteExpression_Tuning, false, 0.015625);
     expressions->addExpression("CtrlA", QVET_NoteExpression_Brightness, false, 1.0);
     expressions->addExpression("CtrlB", QVET_NoteExpression_Expression, false, 1.0);
 
     addToVoices(new Talvin3_Envelope(this, "Env1: Envelope 1"));
+    addToVoices(new ModNoise(this, "MNoise: ModNoise"));
+    addLfo("LFO1: LFO 1");
+    addLfo("LFO2: LFO 2");
 
     auto* mseg = new Talvin3_MSEG(this, "MSEG1: MSEG 1", 0);
     multiSegmentEnvelope = mseg;
@@ -146,6 +178,56 @@ void Pindra3_AudioMan::createModules() {
     addModule(new QV_ModulePresetLink(this, "MPreset: Module Presets", curveModules));
 }
 
+void Pindra3_AudioMan::addLfo(const char* name) {
+    auto* lfo = new QV_Lfo(this, name, true, false);
+    lfo->flags &= ~kSwitchable;
+    addToVoices(lfo);
+    lfo->setProcessMode(kLfoProcessMode);
+    lfo->setDelayTimeScale(kLfoDelayTimeScale);
+    lfo->setFadeTimeScale(kLfoFadeTimeScale);
+    lfo->setFadeTimeLinear(kLfoFadeTimeLinear);
+    lfo->setModuleGroup(kCurveGroup, false, false);
+}
+
+void Pindra3_AudioMan::createModulationModules(int32_t count) {
+    createMainCircuit();
+    QV_ParameterProcessor* previous = nullptr;
+    char name[48];
+    for (int32_t i = 1; i <= count; ++i) {
+        std::snprintf(name, sizeof name, "MM%d: ModMatrix %d", i, i);
+        auto* matrix = new QV_ModMatrix(this, name, previous, kMatrixEntries);
+        addModule(matrix);
+        matrix->setModuleGroup(kNoGroup, false, false);
+        previous = matrix;
+    }
+    QV_ParameterModulatorRegistry* registry = mainCircuit->getParameterModulators();
+    for (int32_t i = 1; i <= kParameterModulators; ++i) {
+        std::snprintf(name, sizeof name, "PMod%d: ParaMod %d", i, i);
+        auto* modulator = new QV_ParaMod(this, name, previous);
+        addModule(modulator);
+        modulator->setModuleGroup(kNoGroup, false, false);
+        if (registry) {
+            registry->modulators.push_back(modulator);
+            if (registry->voiceManager) modulator->setVoiceManager(registry->voiceManager);
+        }
+        previous = modulator;
+    }
+}
+
+bool Pindra3_AudioMan::queueEvent(int32_t type, int32_t id, int32_t timestamp, float field1, float field2) {
+    return QV_AudioMan::queueEvent(type, id, timestamp, field1, field2);
+}
+
+int32_t Pindra3_AudioMan::getControllerNumber(int32_t which) {
+    return parameterCore ? parameterCore->getControllerNumber(which) : 0;
+}
+
+void Pindra3_AudioMan::requestReset() { QV_AudioMan::requestReset(); }
+
+void Pindra3_AudioMan::clearExpressionState() {
+    if (expressions) expressions->setSampleRate(processBlock);
+}
+
 void Pindra3_AudioMan::hideAll(const char* module, std::initializer_list<const char*> parameters) {
     for (const char* parameter : parameters) hideParameter(module, parameter);
 }
@@ -166,7 +248,8 @@ void Pindra3_AudioMan::configureParameters() {
         setParameterRange("MSEG1", parameter, 0.0f, 0.0f, 0.0f);
         hideParameter("MSEG1", parameter);
     }
-    hideParameter("OSC1", "PiSrc");
+    // The product modulates pitch through the matrices, so the oscillator's own pitch-modulation selector goes.
+    hideParameter("OSC1", "PiMSrc");
     hideParameter("Osc1FX1", "Emphss");
     hideParameter("Osc1FX2", "Emphss");
     hideParameter("LFO1", "Swing");

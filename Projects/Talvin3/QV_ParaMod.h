@@ -42,6 +42,7 @@ public:
     void apply(int32_t channel, int32_t key, uint64_t timeStamp, float amount);
 
     int32_t getTarget() const { return target; }
+    uint64_t getLastApplyStamp() const { return lastApplyStamp; }
     int32_t getItemCount() const { return itemCount; }
     const Item& getItem(int32_t index) const { return items[index]; }
 
