@@ -30,7 +30,7 @@ demo: deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null
 	cmake --build build/release -j $(JOBS) --target pindra3_demo
 	@build/release/tools/pindra3_demo $(PATCH) 2> build/release/demo.log \
-		|| { tail -n 20 build/release/demo.log; exit 1; }
+		|| { echo "engine log: build/release/demo.log"; exit 1; }
 	@echo "engine log: build/release/demo.log"
 
 clean:

@@ -1,5 +1,6 @@
 // Renders the built-in phrase with the default patch (or a ".kfp" patch named on the command line) to demo.wav:
 // stereo, 48 kHz, 32-bit float, in host blocks of 256 samples, and reports length, peak and real-time factor.
+// The report and the demo's own errors go to standard output; standard error carries the engine's log.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -22,13 +23,13 @@ constexpr const char* kOutputFile = "demo.wav";
 
 int main(int argc, char** argv) {
     if (argc > 2) {
-        std::fprintf(stderr, "usage: %s [patch.kfp]\n", argv[0]);
+        std::printf("usage: %s [patch.kfp]\n", argv[0]);
         return 2;
     }
     OfflineHost host(kSampleRate, kBlockSize);
     if (argc == 2) {
         if (!host.loadPatchFile(argv[1])) {
-            std::fprintf(stderr, "could not load the patch '%s'\n", argv[1]);
+            std::printf("demo: could not load the patch '%s'\n", argv[1]);
             return 1;
         }
     } else {
@@ -63,14 +64,14 @@ int main(int argc, char** argv) {
         peak = std::max(peak, std::fabs(sample));
     }
     if (!writeStereoFloatWav(kOutputFile, interleaved, uint32_t(kSampleRate))) {
-        std::fprintf(stderr, "could not write %s\n", kOutputFile);
+        std::printf("demo: could not write %s\n", kOutputFile);
         return 1;
     }
     const double seconds = double(total) / kSampleRate;
     std::printf("%s: %.3f s (%lld samples), stereo, 48 kHz, 32-bit float\n", kOutputFile, seconds,
                 static_cast<long long>(total));
-    std::printf("peak level: %.4f (%.1f dBFS)%s\n", double(peak), peak > 0 ? 20.0 * std::log10(double(peak)) : -INFINITY,
-                finite ? "" : ", NON-FINITE SAMPLES");
+    std::printf("peak level: %.4f (%.1f dBFS)%s\n", double(peak),
+                peak > 0 ? 20.0 * std::log10(double(peak)) : -INFINITY, finite ? "" : ", NON-FINITE SAMPLES");
     std::printf("real-time factor: %.1fx (%.3f s to render)\n", renderSeconds > 0 ? seconds / renderSeconds : 0.0,
                 renderSeconds);
     return finite ? 0 : 1;

@@ -21,8 +21,10 @@ Sections sectionsOf(const std::string& text) {
     Sections sections;
     std::istringstream lines(text.substr(0, text.find("$$$$")));
     for (std::string line; std::getline(lines, line);) {
-        if (line.rfind("#cm=", 0) == 0) sections.push_back({line.substr(4), {}});
-        else if (!sections.empty() && line.find('=') != std::string::npos) sections.back().second.push_back(line);
+        if (line.rfind("#cm=", 0) == 0)
+            sections.push_back({line.substr(4), {}});
+        else if (!sections.empty() && line.find('=') != std::string::npos)
+            sections.back().second.push_back(line);
     }
     return sections;
 }
@@ -37,9 +39,9 @@ TEST(DefaultPatch, HeaderSectionsAndPackedSectionInOrder) {
 
     std::vector<std::string> names;
     for (const auto& section : sectionsOf(text)) names.push_back(section.first);
-    const std::vector<std::string> expected = {"main", "PCore", "MM1", "MM2", "MM3", "MM4", "MM5", "MM6", "VCC",
-                                               "Env1", "LFO1", "LFO2", "MSEG1", "M1Geo1", "OSC1", "O1Geo1",
-                                               "Osc1FX1", "Osc1FX2", "Mix1", "Delay", "Reverb"};
+    const std::vector<std::string> expected = {"main", "PCore", "MM1", "MM2", "MM3", "MM4", "MM5", "MM6",
+                                               "VCC", "Env1", "LFO1", "LFO2", "MSEG1", "M1Geo1", "OSC1",
+                                               "O1Geo1", "Osc1FX1", "Osc1FX2", "Mix1", "Delay", "Reverb"};
     EXPECT_EQ(names, expected);
 
     // The chunk numbers the binary lines carry, and the block they point into.
@@ -51,7 +53,8 @@ TEST(DefaultPatch, HeaderSectionsAndPackedSectionInOrder) {
     EXPECT_EQ(sections[15].second.front(), "Curve1=18");
     EXPECT_EQ(sections[15].second.back(), "CrvPos=37");
 
-    const std::string marker = "Mix=20.00\n\n\n\n// Section for ugly compressed binary Data\n// DON'T TOUCH THIS\n\n$$$$";
+    const std::string marker =
+        "Mix=20.00\n\n\n\n// Section for ugly compressed binary Data\n// DON'T TOUCH THIS\n\n$$$$";
     const size_t at = text.find(marker);
     ASSERT_NE(at, std::string::npos);
     const int size = std::stoi(text.substr(at + marker.size()));
@@ -87,7 +90,8 @@ TEST(DefaultPatch, AuthorIsSanitised) {
         {"", ""},
         {nullptr, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(Pindra3_DefaultPatch::sanitiseAuthor(c.author), c.kept) << (c.author ? c.author : "null");
+    for (const Case& c : cases)
+        EXPECT_EQ(Pindra3_DefaultPatch::sanitiseAuthor(c.author), c.kept) << (c.author ? c.author : "null");
 }
 
 // Records every state handed to the engine.
@@ -173,7 +177,8 @@ TEST_F(DefaultPatchLoad, EngineTakesEveryLine) {
     host->loadDefaultPatch();
     std::map<std::string, std::map<std::string, std::string>> state;
     for (const auto& [module, lines] : sectionsOf(writtenState()))
-        for (const std::string& line : lines) state[module][line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
+        for (const std::string& line : lines)
+            state[module][line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
 
     for (const auto& [module, lines] : sectionsOf(defaultText())) {
         for (const std::string& line : lines) {

@@ -19,8 +19,7 @@ constexpr int kSize = 1 << kLog2Size;
 double strongestPartial(const float* samples, double sampleRate) {
     alignas(16) static float windowed[kSize];
     static float spectrum[kSize];
-    for (int i = 0; i < kSize; ++i)
-        windowed[i] = samples[i] * float(0.5 - 0.5 * std::cos(2.0 * M_PI * i / kSize));
+    for (int i = 0; i < kSize; ++i) windowed[i] = samples[i] * float(0.5 - 0.5 * std::cos(2.0 * M_PI * i / kSize));
     QV_FFT fft;
     fft.FFT(kLog2Size, windowed, spectrum);
     const int half = kSize / 2;
@@ -44,7 +43,8 @@ TEST_F(ProductSound, NoteA4SoundsAt440HzFiniteAndAudible) {
 
     EXPECT_TRUE(std::all_of(left.begin(), left.end(), [](float s) { return std::isfinite(s); }));
     EXPECT_TRUE(std::all_of(right.begin(), right.end(), [](float s) { return std::isfinite(s); }));
-    const float peak = std::max(*std::max_element(left.begin(), left.end()), -*std::min_element(left.begin(), left.end()));
+    const float peak =
+        std::max(*std::max_element(left.begin(), left.end()), -*std::min_element(left.begin(), left.end()));
     ASSERT_GT(peak, 1e-3f) << "the default patch is silent";
     EXPECT_LT(peak, 4.0f);
 
