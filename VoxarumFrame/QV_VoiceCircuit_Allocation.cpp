@@ -7,6 +7,17 @@
 
 using namespace QV_VoiceState;
 
+namespace {
+// A cluster's key and channel only change when its note starts: a triggered cluster still carries the key it
+// played before, and a free or fading one the key it played last. A doublette is a key that sounds twice, so
+// compare what the cluster sounds or is about to sound.
+bool soundsKey(const QV_VoiceRecord& w, int32_t channel, int32_t key) {
+    if (w.state == k_triggered) return w.note().channel == channel && w.note().key1 == key;
+    const bool sounding = w.state == k_playing || w.state == k_releaseScheduled || w.state == k_releasing;
+    return sounding && w.channel == channel && w.key1 == key;
+}
+}  // namespace
+
 void QV_VoiceCircuit::classifyVoices(int32_t) {
     Classification& t = classification;
     std::memset(&t, 0, sizeof t);
@@ -43,7 +54,7 @@ void QV_VoiceCircuit::classifyVoices(int32_t) {
         for (int32_t later = c + 1; later < clusters; ++later) {
             QV_VoiceRecord* w = voice(later * stack);
             if (!w) break;
-            if (w->channel != v->channel || w->key1 != v->key1) continue;
+            if (!soundsKey(*w, v->channel, v->key1)) continue;
             if (w->age < candidate->age) candidate = w;
             if (d >= best) {
                 hold(candidate);

@@ -83,6 +83,18 @@ TEST(VoiceAllocation, SurplusClustersAreFastReleasedOldestFirst) {
     EXPECT_NE(std::find(sounding.begin(), sounding.end(), 69), sounding.end());
 }
 
+TEST(VoiceAllocation, AFreeClusterRememberingAPlayingKeyIsNoDoublette) {
+    VoiceCircuitFixture f(16, false);
+    f.set(P::kVoices, 0);
+    for (int32_t key : {60, 62, 69, 76}) {
+        f.noteOn(key);
+        f.startVoices();
+    }
+    // The free cluster 75 takes still carries the key it was built with (69); 75 is nearest to 76.
+    f.noteOn(75);
+    EXPECT_EQ(f.keysIn({k_fastReleaseScheduled}), std::vector<int32_t>{76});
+}
+
 TEST(VoiceAllocation, ReleasingClustersAreCutBeforePlayingOnes) {
     VoiceCircuitFixture f(16, false);
     f.set(P::kVoices, 0);

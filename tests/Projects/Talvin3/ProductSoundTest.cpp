@@ -66,12 +66,12 @@ TEST_F(ProductSound, SteadyRenderingAllocatesNothing) {
 }
 
 // With the default patch's eight voices in use, a ninth note fast-releases the playing voice whose key lies
-// nearest to the new one; the others keep their gates. (Key 69 is left out: idle voices carry it, and a playing
-// key that idle voices share counts as doubled.)
+// nearest to the new one; the others keep their gates. Key 69 is in the chord on purpose: the free voices
+// were built remembering it, and that must not make the playing 69 look doubled.
 TEST_F(ProductSound, NinthNoteStealsTheNearestKey) {
     LogCapture log;
     host->loadDefaultPatch();
-    const int32_t held[] = {60, 62, 64, 65, 67, 70, 71, 76};
+    const int32_t held[] = {60, 62, 64, 65, 67, 69, 71, 76};
     for (int32_t key : held) {
         host->noteOn(key, 100);
         render(2);
@@ -90,7 +90,7 @@ TEST_F(ProductSound, NinthNoteStealsTheNearestKey) {
 
     host->noteOn(74, 100);
     render(2);
-    EXPECT_EQ(gatedKeys(), (std::multiset<int32_t>{60, 62, 64, 65, 67, 70, 71, 74}));
+    EXPECT_EQ(gatedKeys(), (std::multiset<int32_t>{60, 62, 64, 65, 67, 69, 71, 74}));
 }
 
 }  // namespace
