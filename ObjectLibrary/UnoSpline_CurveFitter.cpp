@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ObjectLibrary/UnoSpline_Points.h"
+#include "ObjectLibrary/UnoSpline_SegmentSampler.h"
 #include "ObjectLibrary/UnoSpline_Smoothing.h"
 #include "QV_View/UnoSpline_SegmentToRelative.h"
 #include "VoxarumFrame/QV_STD.h"
@@ -34,24 +35,6 @@ vecT<float> atMostLength(vecT<float> v, float most) {
     return l > most ? v * (most / l) : v;
 }
 
-// Root of the mean squared miss in y over the samples within the segment's x span (0 when none lies there). The
-// samples ascend in x, so each Bezier parameter search starts from the previous sample's parameter.
-float segmentError(const BezierSegment& s, const CurveFitter::Samples& samples) {
-    double sum = 0.0;
-    int used = 0;
-    double t = -1.0;
-    for (const vecT<float>& sample : samples) {
-        if (sample.x < s.start.x || sample.x > s.end.x) continue;
-        t = solveBezierT(s, nullptr, nullptr, sample.x, t, 1e-10);
-        const double u = 1.0 - t;
-        const double y = u * u * u * s.start.y + 3.0 * u * u * t * s.c1.y + 3.0 * u * t * t * s.c2.y + t * t * t * s.end.y;
-        const double miss = y - sample.y;
-        sum += miss * miss;
-        ++used;
-    }
-    return used > 0 ? float(std::sqrt(sum / used)) : 0.0f;
-}
-
 void unselectAll(Array& curve) {
     for (int i = 0; i < curve.validCount(); ++i)
         curve.Points[i].flags &= uint16_t(~(PointFlag::selected | PointFlag::selectedSegment));
@@ -80,9 +63,11 @@ float CurveFitter::optimizeSegment(int k, float radius, const Samples& subset, f
     if (k < 0 || k + 1 >= curve.validCount()) return startError;
     Point& a = curve.Points[k];
     Point& b = curve.Points[k + 1];
+    SegmentSampler sampler(a.XY, b.XY, subset);
+    const vecT<float> box = b.XY - a.XY;
     float best = startError;
     if (startError < 0.0f) {
-        best = segmentError(segmentBetween(a, b), subset);
+        best = sampler.error(a.XY + a.OV * box, a.XY + b.IV * box, -1.0f);
         startDirection_ = normalized(a.OV);
         endDirection_ = normalized(kOne - b.IV);
     }
@@ -91,12 +76,10 @@ float CurveFitter::optimizeSegment(int k, float radius, const Samples& subset, f
     if (setA.size() < 2) QV_STD::printMessage(" TestSetA.size() < 2");
     if (setB.size() < 2) QV_STD::printMessage(" TestSetB.size() < 2");
 
-    const vecT<float> box = b.XY - a.XY;
     for (const vecT<float>& outHandle : setA) {
         for (const vecT<float>& fromEnd : setB) {
             const vecT<float> inHandle = kOne - fromEnd;
-            const BezierSegment trial{a.XY, a.XY + outHandle * box, a.XY + inHandle * box, b.XY};
-            const float error = segmentError(trial, subset);
+            const float error = sampler.error(a.XY + outHandle * box, a.XY + inHandle * box, best);
             if (error < best) {
                 a.OV = outHandle;
                 b.IV = inHandle;

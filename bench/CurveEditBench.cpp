@@ -42,7 +42,7 @@ void BM_CombineWithGuide(benchmark::State& state) {
         benchmark::DoNotOptimize(combined.count);
     }
 }
-BENCHMARK(BM_CombineWithGuide)->Arg(8)->Arg(64)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CombineWithGuide)->Arg(8)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 
 // An envelope curve reaching x 128: the sampling is capped, so this stays near the unit-extent figure.
 void BM_FindCrossingsWideEnvelope(benchmark::State& state) {

@@ -5,6 +5,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   ObjectLibrary/UnoSpline_Guide.cpp
   ObjectLibrary/UnoSpline_Loop.cpp
   ObjectLibrary/UnoSpline_PlaceByLength.cpp
+  ObjectLibrary/UnoSpline_SegmentSampler.cpp
   ObjectLibrary/UnoSpline_Selection.cpp
   ObjectLibrary/UnoSpline_Smoothing.cpp
   QV_View/QV_Geometry.cpp
