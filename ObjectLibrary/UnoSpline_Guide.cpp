@@ -18,6 +18,31 @@ constexpr double kAboveBand = 1e-10;
 constexpr double kBelowBand = -1e-9;
 constexpr int kMaxHalvings = 100;
 
+// A curve's level at ascending x, equal to getValueAt's, found from the segment of the previous x instead of a
+// search over the whole curve.
+class AscendingLevel {
+public:
+    AscendingLevel(const Array& curve, bool upper) : curve_(curve), upper_(upper) {
+        for (int i = 1; i < curve.validCount() && sorted_; ++i)
+            sorted_ = curve.Points[i - 1].XY.x <= curve.Points[i].XY.x;
+    }
+    float at(float x) {
+        const int n = curve_.validCount();
+        if (!sorted_ || n < 2) return getValueAt(curve_, upper_, x);
+        while (segment_ + 2 < n && curve_.Points[segment_ + 1].XY.x < x) ++segment_;
+        const Point& p0 = curve_.Points[segment_];
+        const Point& p1 = curve_.Points[segment_ + 1];
+        if (p0.XY.x < x && x < p1.XY.x) return evaluateBezierSegment(segmentBetween(p0, p1), x).y;
+        return getValueAt(curve_, upper_, x);  // on a point, where a jump takes the upper or lower level
+    }
+
+private:
+    const Array& curve_;
+    bool upper_;
+    bool sorted_ = true;
+    int segment_ = 0;
+};
+
 struct Difference {
     const Array& a;
     const Array& b;
@@ -56,6 +81,8 @@ std::vector<float> findCrossings(const Array& a, const Array& b, bool upper) {
     const int n = int(std::fmin(std::trunc(span * kSamplesPerUnit), kMaxSamples));
 
     const Difference difference{a, b, upper};
+    AscendingLevel levelA(a, upper);
+    AscendingLevel levelB(b, upper);
     bool above = difference(xs) > 0.0;
     // Searches start at the curves' common start, so that a crossing in the first step is never looked for
     // outside the curves.
@@ -63,7 +90,8 @@ std::vector<float> findCrossings(const Array& a, const Array& b, bool upper) {
     double lastBelow = xs;
     for (int k = 1; k < n; ++k) {
         const double x = xs + double(k) * span / double(n);
-        const double d = difference(x);
+        const float fx = float(x);
+        const double d = double(levelA.at(fx) - levelB.at(fx));
         if (d > kAboveBand) {
             if (!above) crossings.push_back(searchCrossing(difference, x, lastBelow));
             above = true;
