@@ -62,15 +62,19 @@ AAX_Result QV_AAX_Parameters::GetChunk(AAX_CTypeID id, AAX_SPlugInChunk* chunk) 
 AAX_Result QV_AAX_Parameters::SetChunk(AAX_CTypeID id, const AAX_SPlugInChunk* chunk) {
     if (id != kChunkId || !chunk) return AAX_SUCCESS;
     QV_STD::printMessage("[%x]QV_AAX_Parameters::SetChunk (%d)", lowBits(this), mRestoreContext);
-    // The engine copies exactly the stored size and terminates the copy itself; a negative size loads nothing.
-    const int32_t size = std::max(chunk->fSize, 0);
-    if (mAudioMan) mAudioMan->setStateInfo(chunk->fData, size, mRestoreContext == 2);
+    // The engine copies exactly the stored size and terminates the copy itself. A chunk without data (a
+    // broken session file) would load an empty patch: the sound the user has is kept instead.
+    if (chunk->fSize <= 0) {
+        QV_STD::printMessage("ALERT! AAX chunk without data (size %d) ignored", chunk->fSize);
+        return AAX_SUCCESS;
+    }
+    if (mAudioMan) mAudioMan->setStateInfo(chunk->fData, chunk->fSize, mRestoreContext == 2);
     UpdateParametersInHost();
-    mChangesSinceChunk = 0;
+    mChangesSinceChunk.store(0, std::memory_order_relaxed);
     return AAX_SUCCESS;
 }
 
 AAX_Result QV_AAX_Parameters::CompareActiveChunk(const AAX_SPlugInChunk* chunk, bool* equal) const {
-    if (chunk && equal && chunk->fChunkID == kChunkId) *equal = mChangesSinceChunk == 0;
+    if (chunk && equal && chunk->fChunkID == kChunkId) *equal = mChangesSinceChunk.load(std::memory_order_relaxed) == 0;
     return AAX_SUCCESS;
 }

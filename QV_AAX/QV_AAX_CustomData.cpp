@@ -224,7 +224,7 @@ void QV_AAX_Parameters::registerViewInterface(uint32_t size, const void* data) {
     // The payload carries the editor's address, which means something only inside this process: the editor
     // proves that by reading k_ProcessID first, and the payload must be exactly one address.
     if (!data || size == 0) {
-        mViewInterface = nullptr;
+        mViewInterface.store(nullptr, std::memory_order_release);
         return;
     }
     if (size != 8 || !mProcessIdAsked) {
@@ -234,5 +234,5 @@ void QV_AAX_Parameters::registerViewInterface(uint32_t size, const void* data) {
     }
     QV_AAX_ViewHooks* view = nullptr;
     std::memcpy(&view, data, sizeof view);
-    mViewInterface = view;
+    mViewInterface.store(view, std::memory_order_release);
 }

@@ -147,26 +147,26 @@ AAX_Result QV_AAX_Parameters::UpdateParameterNormalizedValue(const char* id, dou
     if (!parameter) return AAX_ERROR_INVALID_PARAMETER_ID;
     parameter->UpdateNormalizedValue(value);
     if (mBypassID == id) {
-        mBypassChanged = true;
+        mBypassChanged.store(true, std::memory_order_relaxed);
     } else if (mAudioMan) {
         mSettingFromHost.store(true, std::memory_order_relaxed);
         mAudioMan->setParameterValueNormalized(QV_AAX_ParameterIds::indexOf(id), true, float(value));
         mSettingFromHost.store(false, std::memory_order_relaxed);
-        ++mChangesSinceChunk;
+        mChangesSinceChunk.fetch_add(1, std::memory_order_relaxed);
     }
     ++mNumPlugInChanges;
     return AAX_SUCCESS;
 }
 
 AAX_Result QV_AAX_Parameters::GenerateCoefficients() {
-    if (!mBypassChanged) return AAX_SUCCESS;
+    if (!mBypassChanged.load(std::memory_order_relaxed)) return AAX_SUCCESS;
     AAX_IParameter* bypass = mParameterManager.GetParameterByID(mBypassID.Get());
     bool on = false;
     if (!bypass || !bypass->GetValueAsBool(&on)) return AAX_SUCCESS;
     const int32_t word = on ? 1 : 0;
     if (!mController || mController->PostPacket(kBypassField, &word, sizeof word) != AAX_SUCCESS)
         return AAX_ERROR_NULL_OBJECT;
-    mBypassChanged = false;
+    mBypassChanged.store(false, std::memory_order_relaxed);
     return AAX_SUCCESS;
 }
 
@@ -292,7 +292,7 @@ void QV_AAX_Parameters::audioManHostCallback(uint32_t type, uint32_t value, void
             break;
         case QV_AudioMan::kHostProgramChanged:
             self->UpdateParametersInHost();
-            if (self->mViewInterface) self->mViewInterface->presentPresetChanged();
+            if (QV_AAX_ViewHooks* view = self->viewInterface()) view->presentPresetChanged();
             break;
         case QV_AudioMan::kHostLatencyChanged: self->reportLatency(); break;
         default: break;
@@ -310,9 +310,9 @@ void QV_AAX_Parameters::engineParameterChanged(int32_t index) {
     if (published >= 0) {
         const int32_t position = positionOfIndex(published);
         if (position > 0) setHostValue(position, published);
-    } else if (mViewInterface) {
+    } else if (QV_AAX_ViewHooks* view = viewInterface()) {
         const float value = mAudioMan->getParameterValue(index, false);
-        mViewInterface->extern_setParameter(index, &value, 0);
+        view->extern_setParameter(index, &value, 0);
     }
 }
 

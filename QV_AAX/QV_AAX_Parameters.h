@@ -5,7 +5,8 @@
 //
 // Threads: initialisation, chunks, custom data and notifications on the host's main thread, parameter updates
 // on its parameter thread; the engine's callback arrives on whichever thread changed something. No lock: the
-// `settingFromHost` flag only stops the engine's echo of a host update on the same thread.
+// flags and the change count that cross threads are atomics, and `mSettingFromHost` only stops the engine's
+// echo of a host update on the same thread.
 
 #include <atomic>
 #include <cstdint>
@@ -80,7 +81,7 @@ public:
     uint32_t getPropertySize(AAX_CTypeID id) const;
 
     QV_AudioMan* audioMan() const { return mAudioMan; }
-    QV_AAX_ViewHooks* viewInterface() const { return mViewInterface; }
+    QV_AAX_ViewHooks* viewInterface() const { return mViewInterface.load(std::memory_order_acquire); }
     const AAX_CString& bypassId() const { return mBypassID; }
     // The host position of an automatable index (-1: no host parameter), and back (-1: the bypass or none).
     int32_t positionOfIndex(int32_t automatableIndex) const;
@@ -101,14 +102,14 @@ private:
     void registerViewInterface(uint32_t size, const void* data);
 
     AAX_CString mBypassID;
-    bool mBypassChanged = false;
+    std::atomic<bool> mBypassChanged{false};
     uint32_t mPluginID = 0;
     QV_AudioMan* mAudioMan = nullptr;
-    int32_t mChangesSinceChunk = 0;
+    std::atomic<int32_t> mChangesSinceChunk{0};
     // The state the last k_State size query prepared (engine-owned).
     mutable const char* mStateData = nullptr;
     mutable uint32_t mStateSize = 0;
-    QV_AAX_ViewHooks* mViewInterface = nullptr;
+    std::atomic<QV_AAX_ViewHooks*> mViewInterface{nullptr};
     int32_t mRestoreContext = 0;  // 1: the host opened a preset, 2: it is opening a session
     std::atomic<bool> mSettingFromHost{false};
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Platform/CoreFoundation/RunLoop.h"
+#include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "Platform/aax/AAX_EffectParameters.h"
 #include "Projects/Talvin3/Pindra3_AudioMan.h"
 #include "Projects/Talvin3/Pindra3_Statics.h"

@@ -28,6 +28,13 @@ AAX_Result declare(AAX_IComponentDescriptor& component, bool failing, AAX_FieldD
     return AAX_SUCCESS;
 }
 
+AAX_FieldDeclaration sized(AAX_FieldDeclaration::Kind kind, AAX_CFieldIndex field, uint32_t size, int32_t option) {
+    AAX_FieldDeclaration d{kind, field};
+    d.size = size;
+    d.option = option;
+    return d;
+}
+
 }  // namespace
 
 AAX_Result AAX_IComponentDescriptor::AddAudioIn(AAX_CFieldIndex field) {
@@ -53,10 +60,7 @@ AAX_Result AAX_IComponentDescriptor::AddMeters(AAX_CFieldIndex field, const AAX_
 }
 
 AAX_Result AAX_IComponentDescriptor::AddDataInPort(AAX_CFieldIndex field, uint32_t size, int32_t portType) {
-    AAX_FieldDeclaration d{AAX_FieldDeclaration::kDataInPort, field};
-    d.size = size;
-    d.option = portType;
-    return declare(*this, fails("AddDataInPort"), std::move(d));
+    return declare(*this, fails("AddDataInPort"), sized(AAX_FieldDeclaration::kDataInPort, field, size, portType));
 }
 
 AAX_Result AAX_IComponentDescriptor::AddMIDINode(AAX_CFieldIndex field, AAX_EMIDINodeType type, const char* name,
@@ -69,10 +73,7 @@ AAX_Result AAX_IComponentDescriptor::AddMIDINode(AAX_CFieldIndex field, AAX_EMID
 }
 
 AAX_Result AAX_IComponentDescriptor::AddPrivateData(AAX_CFieldIndex field, uint32_t size, int32_t options) {
-    AAX_FieldDeclaration d{AAX_FieldDeclaration::kPrivateData, field};
-    d.size = size;
-    d.option = options;
-    return declare(*this, fails("AddPrivateData"), std::move(d));
+    return declare(*this, fails("AddPrivateData"), sized(AAX_FieldDeclaration::kPrivateData, field, size, options));
 }
 
 AAX_IPropertyMap* AAX_IComponentDescriptor::NewPropertyMap() {

@@ -41,22 +41,10 @@ private:
 
 // Discrete states from min to max, spread evenly over the normalized range.
 template <typename T>
-class AAX_CStateTaperDelegate : public AAX_ITaperDelegate<T> {
+class AAX_CStateTaperDelegate : public AAX_CLinearTaperDelegate<T, 1> {
 public:
-    AAX_CStateTaperDelegate(T minimum, T maximum) : min_(minimum), max_(maximum) {}
+    using AAX_CLinearTaperDelegate<T, 1>::AAX_CLinearTaperDelegate;
     AAX_CStateTaperDelegate* Clone() const override { return new AAX_CStateTaperDelegate(*this); }
-    T NormalizedToReal(double normalized) const override {
-        double real = double(min_) + (double(max_) - double(min_)) * std::clamp(normalized, 0.0, 1.0);
-        return ConstrainRealValue(T(std::floor(real + 0.5)));
-    }
-    double RealToNormalized(T real) const override {
-        if (max_ == min_) return 0.0;
-        return (double(ConstrainRealValue(real)) - double(min_)) / (double(max_) - double(min_));
-    }
-    T ConstrainRealValue(T value) const override { return std::clamp(value, std::min(min_, max_), std::max(min_, max_)); }
-
-private:
-    T min_, max_;
 };
 
 template <typename T>

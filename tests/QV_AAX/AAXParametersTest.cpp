@@ -213,6 +213,11 @@ TEST_F(AAXParameters, ChunkRoundTripsIntoASecondInstance) {
     second->GetChunk(AAX_fourCC("vost"), reinterpret_cast<AAX_SPlugInChunk*>(bare.data()));
     EXPECT_EQ(asChunk(bare)->fSize, 0);
     EXPECT_EQ(bare[sizeof(AAX_SPlugInChunkHeader)], 0xEE);
+    // Loading such a chunk keeps the patch.
+    const float kept = second->audioMan()->getParameterValue(effect->indexOfPosition(position), true);
+    EXPECT_EQ(second->SetChunk(AAX_fourCC("vost"), asChunk(bare)), AAX_SUCCESS);
+    EXPECT_TRUE(log.contains("AAX chunk without data (size 0) ignored"));
+    EXPECT_EQ(second->audioMan()->getParameterValue(effect->indexOfPosition(position), true), kept);
 }
 
 TEST_F(AAXParameters, ResetFieldDataWritesTheEngineAddressIntoEverySlot) {
