@@ -113,6 +113,8 @@ void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, Circu
         v.currentBlend = 1.0f;
         std::fill(v.previousSampleA, v.previousSampleA + kLanes, 0.0f);
         std::fill(v.previousSampleB, v.previousSampleB + kLanes, 0.0f);
+        v.lastDelivery.table = nullptr;
+        v.tablesIdentical = 0;
         TriggerPhaseReset(reset, -1);
         switching = v.resetPending != 0;
     }
@@ -152,7 +154,8 @@ void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, Circu
         std::fill(pairLeft, pairLeft + count, 0.0f);
         std::fill(pairRight, pairRight + count, 0.0f);
         blend.currentBlend = v.currentBlend;
-        crossfadeTables(blend, v.tableA, v.tableB, lanes, count, pairLeft, pairRight, asReset);
+        crossfadeTables(blend, v.tableA, v.tablesIdentical ? v.tableA : v.tableB, lanes, count, pairLeft, pairRight,
+                        asReset);
         v.currentBlend += float(count) * blendStep;
         // The sample that plays the blend at 1 leaves it one step above; only more than that is an anomaly.
         if (v.currentBlend > 1.0f + 1.5f * blendStep) QV_STD::printMessage("currentBlend %f", double(v.currentBlend));
@@ -224,8 +227,9 @@ void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, Circu
             }
             int32_t flags = switching ? Y3O_WaveGenerator::Trigger : 0;
             if (plotted) flags |= Y3O_WaveGenerator::Plot;
-            osc->generateWave(fresh, p, v, flags, u, morph);
+            const bool copied = osc->generateWave(fresh, p, v, flags, u, morph);
             v.tableB = fresh;
+            v.tablesIdentical = copied || switching ? 1 : 0;
             // 11.6: the rest of the sub-block, crossfading towards the fresh table.
             render(base + q + rendered, kSubBlock - rendered, switching);
         }

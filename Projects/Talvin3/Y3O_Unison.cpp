@@ -87,6 +87,42 @@ inline float readTable(const float* table, float phase) {
 
 }  // namespace
 
+namespace {
+
+// One lane of crossfadeTables. With one table (both tables hold the same samples) the lane reads it once per
+// sample: the second read would give the same value.
+template <bool OneTable>
+void playLane(BlendState& state, int32_t lane, const float* tableA, const float* tableB, int32_t n, float invN,
+              float* outLeft, float* outRight, bool reset) {
+    float left = reset ? state.newLeft[lane] : state.storedLeft[lane];
+    float right = reset ? state.newRight[lane] : state.storedRight[lane];
+    float prevA = reset ? 0.0f : state.previousA[lane];
+    float prevB = reset ? 0.0f : state.previousB[lane];
+    state.storedLeft[lane] = state.newLeft[lane];
+    state.storedRight[lane] = state.newRight[lane];
+    const float leftStep = (state.newLeft[lane] - left) * invN;
+    const float rightStep = (state.newRight[lane] - right) * invN;
+    float phase = state.phases[lane];
+    const float increment = state.increments[lane];
+    float t = state.currentBlend;
+    for (int32_t j = 0; j < n; ++j) {
+        phase += increment;
+        left += leftStep;
+        right += rightStep;
+        const float y = prevA + (prevB - prevA) * t;
+        t += state.blendStep;
+        outLeft[j] += y * left;
+        outRight[j] += y * right;
+        prevA = readTable(tableA, phase);
+        prevB = OneTable ? prevA : readTable(tableB, phase);
+    }
+    state.phases[lane] = phase;
+    state.previousA[lane] = prevA;
+    state.previousB[lane] = prevB;
+}
+
+}  // namespace
+
 void crossfadeTables(BlendState& state, const float* tableA, const float* tableB, int32_t laneCount, int32_t n,
                      float* outLeft, float* outRight, bool reset) {
     if (n <= 0) return;
@@ -94,31 +130,8 @@ void crossfadeTables(BlendState& state, const float* tableA, const float* tableB
     const int32_t lanes = std::min<int32_t>((std::max<int32_t>(laneCount, 0) + 3) & ~3, kLanes);
     const float invN = 1.0f / float(n);
     for (int32_t lane = 0; lane < lanes; ++lane) {
-        float left = reset ? state.newLeft[lane] : state.storedLeft[lane];
-        float right = reset ? state.newRight[lane] : state.storedRight[lane];
-        float prevA = reset ? 0.0f : state.previousA[lane];
-        float prevB = reset ? 0.0f : state.previousB[lane];
-        state.storedLeft[lane] = state.newLeft[lane];
-        state.storedRight[lane] = state.newRight[lane];
-        const float leftStep = (state.newLeft[lane] - left) * invN;
-        const float rightStep = (state.newRight[lane] - right) * invN;
-        float phase = state.phases[lane];
-        const float increment = state.increments[lane];
-        float t = state.currentBlend;
-        for (int32_t j = 0; j < n; ++j) {
-            phase += increment;
-            left += leftStep;
-            right += rightStep;
-            const float y = prevA + (prevB - prevA) * t;
-            t += state.blendStep;
-            outLeft[j] += y * left;
-            outRight[j] += y * right;
-            prevA = readTable(tableA, phase);
-            prevB = readTable(tableB, phase);
-        }
-        state.phases[lane] = phase;
-        state.previousA[lane] = prevA;
-        state.previousB[lane] = prevB;
+        if (tableA == tableB) playLane<true>(state, lane, tableA, tableB, n, invN, outLeft, outRight, reset);
+        else playLane<false>(state, lane, tableA, tableB, n, invN, outLeft, outRight, reset);
     }
 }
 
