@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Projects/Talvin3/Talvin3_FastMath.h"
 #include "Projects/Talvin3/Talvin3_OscTypes.h"
@@ -89,6 +90,25 @@ inline float readTable(const float* table, float phase) {
 
 namespace {
 
+constexpr int32_t kGroup = 4;
+
+// A lane that is silent before and after this call only moves on: its phase and the values it reads at the end
+// are what the next call needs.
+bool silentLane(const BlendState& state, int32_t lane, bool reset) {
+    const bool wasSilent = reset || (state.storedLeft[lane] == 0.0f && state.storedRight[lane] == 0.0f);
+    return wasSilent && state.newLeft[lane] == 0.0f && state.newRight[lane] == 0.0f;
+}
+
+void skipLane(BlendState& state, int32_t lane, const float* tableA, const float* tableB, int32_t n) {
+    float phase = state.phases[lane];
+    const float increment = state.increments[lane];
+    for (int32_t j = 0; j < n; ++j) phase += increment;
+    state.phases[lane] = phase;
+    state.previousA[lane] = readTable(tableA, phase);
+    state.previousB[lane] = readTable(tableB, phase);
+    state.storedLeft[lane] = state.storedRight[lane] = 0.0f;
+}
+
 // One lane of crossfadeTables. With one table (both tables hold the same samples) the lane reads it once per
 // sample: the second read would give the same value.
 template <bool OneTable>
@@ -121,6 +141,88 @@ void playLane(BlendState& state, int32_t lane, const float* tableA, const float*
     state.previousB[lane] = prevB;
 }
 
+// Four lanes side by side in one vector register each, sample by sample. Every operation is the one playLane
+// does, lane by lane, and each sample adds the lanes into the output in lane order, so the sums are the same.
+using Lanes4 = float __attribute__((vector_size(16)));
+using Indexes4 = int32_t __attribute__((vector_size(16)));
+
+Lanes4 loadLanes(const float* values) {
+    Lanes4 v;
+    std::memcpy(&v, values, sizeof v);
+    return v;
+}
+
+void storeLanes(float* values, Lanes4 v) { std::memcpy(values, &v, sizeof v); }
+
+// readTable for four phases: the index truncates, the fraction is taken above the floor.
+Lanes4 readTable4(const float* table, Lanes4 phase) {
+    const Indexes4 whole = __builtin_convertvector(phase, Indexes4);
+    Lanes4 below = __builtin_convertvector(whole, Lanes4);
+    below -= __builtin_convertvector(below > phase, Lanes4) * -1.0f;  // floor of negative phases
+    const Lanes4 fraction = phase - below;
+    const Indexes4 at = whole & (kTableSize - 1);
+    const Lanes4 first = {table[at[0]], table[at[1]], table[at[2]], table[at[3]]};
+    const Lanes4 next = {table[at[0] + 1], table[at[1] + 1], table[at[2] + 1], table[at[3] + 1]};
+    return first + (next - first) * fraction;
+}
+
+template <bool OneTable>
+void playGroup(BlendState& state, int32_t first, const float* tableA, const float* tableB, int32_t n, float invN,
+               float* outLeft, float* outRight, bool reset) {
+    const Lanes4 newLeft = loadLanes(state.newLeft + first);
+    const Lanes4 newRight = loadLanes(state.newRight + first);
+    const Lanes4 zero = {};
+    Lanes4 left = reset ? newLeft : loadLanes(state.storedLeft + first);
+    Lanes4 right = reset ? newRight : loadLanes(state.storedRight + first);
+    Lanes4 prevA = reset ? zero : loadLanes(state.previousA + first);
+    Lanes4 prevB = reset ? zero : loadLanes(state.previousB + first);
+    storeLanes(state.storedLeft + first, newLeft);
+    storeLanes(state.storedRight + first, newRight);
+    const Lanes4 leftStep = (newLeft - left) * invN;
+    const Lanes4 rightStep = (newRight - right) * invN;
+    Lanes4 phase = loadLanes(state.phases + first);
+    const Lanes4 increment = loadLanes(state.increments + first);
+    float t = state.currentBlend;
+    for (int32_t j = 0; j < n; ++j) {
+        phase += increment;
+        left += leftStep;
+        right += rightStep;
+        const Lanes4 y = prevA + (prevB - prevA) * t;
+        t += state.blendStep;
+        const Lanes4 toLeft = y * left;
+        const Lanes4 toRight = y * right;
+        outLeft[j] = outLeft[j] + toLeft[0] + toLeft[1] + toLeft[2] + toLeft[3];
+        outRight[j] = outRight[j] + toRight[0] + toRight[1] + toRight[2] + toRight[3];
+        prevA = readTable4(tableA, phase);
+        prevB = OneTable ? prevA : readTable4(tableB, phase);
+    }
+    storeLanes(state.phases + first, phase);
+    storeLanes(state.previousA + first, prevA);
+    storeLanes(state.previousB + first, prevB);
+}
+
+template <bool OneTable>
+void playLanes(BlendState& state, int32_t lanes, const float* tableA, const float* tableB, int32_t n,
+               float* outLeft, float* outRight, bool reset) {
+    const float invN = 1.0f / float(n);
+    for (int32_t first = 0; first < lanes; first += kGroup) {
+        bool silent[kGroup];
+        int32_t sounding = 0;
+        for (int32_t k = 0; k < kGroup; ++k) {
+            silent[k] = silentLane(state, first + k, reset);
+            sounding += silent[k] ? 0 : 1;
+        }
+        if (sounding == kGroup) {
+            playGroup<OneTable>(state, first, tableA, tableB, n, invN, outLeft, outRight, reset);
+            continue;
+        }
+        for (int32_t k = 0; k < kGroup; ++k) {
+            if (silent[k]) skipLane(state, first + k, tableA, tableB, n);
+            else playLane<OneTable>(state, first + k, tableA, tableB, n, invN, outLeft, outRight, reset);
+        }
+    }
+}
+
 }  // namespace
 
 void crossfadeTables(BlendState& state, const float* tableA, const float* tableB, int32_t laneCount, int32_t n,
@@ -128,11 +230,8 @@ void crossfadeTables(BlendState& state, const float* tableA, const float* tableB
     if (n <= 0) return;
     // Lanes run in groups of four; the gains of the unused lanes of a group are 0.
     const int32_t lanes = std::min<int32_t>((std::max<int32_t>(laneCount, 0) + 3) & ~3, kLanes);
-    const float invN = 1.0f / float(n);
-    for (int32_t lane = 0; lane < lanes; ++lane) {
-        if (tableA == tableB) playLane<true>(state, lane, tableA, tableB, n, invN, outLeft, outRight, reset);
-        else playLane<false>(state, lane, tableA, tableB, n, invN, outLeft, outRight, reset);
-    }
+    if (tableA == tableB) playLanes<true>(state, lanes, tableA, tableB, n, outLeft, outRight, reset);
+    else playLanes<false>(state, lanes, tableA, tableB, n, outLeft, outRight, reset);
 }
 
 }  // namespace Y3O_Unison
