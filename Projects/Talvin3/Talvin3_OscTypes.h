@@ -92,7 +92,6 @@ struct OscillatorVoiceState {
     float fxModulation[2];
     uint8_t triggerPending;
     Y3O_WaveDelivery lastDelivery;
-    uint8_t tablesIdentical;  // tableA and tableB hold the same samples
 };
 
 // The "WvPlot" data: a header the plot views read, then the 2048 display values (0..1).

@@ -114,12 +114,12 @@ void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, Circu
         std::fill(v.previousSampleA, v.previousSampleA + kLanes, 0.0f);
         std::fill(v.previousSampleB, v.previousSampleB + kLanes, 0.0f);
         v.lastDelivery.table = nullptr;
-        v.tablesIdentical = 0;
         TriggerPhaseReset(reset, -1);
         switching = v.resetPending != 0;
     }
     if (!ownsTable(v, v.tableA)) v.tableA = v.waveTables[0];
     if (!ownsTable(v, v.tableB)) v.tableB = v.tableA;
+    if (!ownsTable(v, v.lastDelivery.table)) v.lastDelivery.table = nullptr;
 
     // 9: a changed phase offset glides over this call.
     float glide = 0.0f;
@@ -154,8 +154,7 @@ void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, Circu
         std::fill(pairLeft, pairLeft + count, 0.0f);
         std::fill(pairRight, pairRight + count, 0.0f);
         blend.currentBlend = v.currentBlend;
-        crossfadeTables(blend, v.tableA, v.tablesIdentical ? v.tableA : v.tableB, lanes, count, pairLeft, pairRight,
-                        asReset);
+        crossfadeTables(blend, v.tableA, v.tableB, lanes, count, pairLeft, pairRight, asReset);
         v.currentBlend += float(count) * blendStep;
         // The sample that plays the blend at 1 leaves it one step above; only more than that is an anomaly.
         if (v.currentBlend > 1.0f + 1.5f * blendStep) QV_STD::printMessage("currentBlend %f", double(v.currentBlend));
@@ -217,7 +216,6 @@ void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, Circu
                 QV_STD::printMessage("currentBlend < 0 - %.5f", double(v.currentBlend));
             v.currentBlend = 0.0f;
             float* fresh = v.waveTables[v.tableToggle == 1 ? 0 : 1];
-            v.tableToggle = v.tableToggle == 1 ? 0 : 1;
             if (switching) {
                 v.tableA = fresh;
             } else {
@@ -227,9 +225,13 @@ void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, Circu
             }
             int32_t flags = switching ? Y3O_WaveGenerator::Trigger : 0;
             if (plotted) flags |= Y3O_WaveGenerator::Plot;
-            const bool copied = osc->generateWave(fresh, p, v, flags, u, morph);
-            v.tableB = fresh;
-            v.tablesIdentical = copied || switching ? 1 : 0;
+            if (osc->generateWave(fresh, p, v, flags, u, morph)) {
+                // Nothing changed: the last table plays on, crossfaded with itself.
+                v.tableA = v.tableB = const_cast<float*>(v.lastDelivery.table);
+            } else {
+                v.tableB = fresh;
+                v.tableToggle = v.tableToggle == 1 ? 0 : 1;
+            }
             // 11.6: the rest of the sub-block, crossfading towards the fresh table.
             render(base + q + rendered, kSubBlock - rendered, switching);
         }

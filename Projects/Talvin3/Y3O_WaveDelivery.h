@@ -1,7 +1,6 @@
 #pragma once
-// What a voice's last wave table was made from. A wave update whose inputs have not changed since then copies
-// that table instead of transforming the same cycle again; the copy is exact, so the crossfade between the two
-// tables can read one of them.
+// What a voice's last wave table was made from. A wave update whose inputs have not changed since then keeps
+// playing that table instead of transforming the same cycle again.
 
 #include <cstdint>
 

@@ -25,7 +25,8 @@ float spectrumSourceAmplitude(float y) {
 
 }  // namespace
 
-// The cycle of one update in whichever form it is in; converts only when a consumer needs the other form.
+// The cycle of one update in whichever form it is in; converts only when a consumer needs the other form. A wave
+// that is the voice's curve render is read where it lies until something must change it.
 class Y3O_WaveGenerator::Cycle {
 public:
     Cycle(QV_FFT& fft, Y3O_WaveGenerator& owner) : spectrum(fft), owner_(owner) {}
@@ -36,11 +37,16 @@ public:
             return spectrum.data();
         }
         toWave();
+        if (borrowed) {
+            std::memcpy(wave, borrowed, sizeof wave);
+            borrowed = nullptr;
+        }
         return wave;
     }
     void toSpectrum() {
         if (isSpectrum) return;
-        spectrum.toSpectrum(wave);
+        spectrum.toSpectrum(borrowed ? borrowed : wave);
+        borrowed = nullptr;
         owner_.forwardTransforms_.fetch_add(1, std::memory_order_relaxed);
         isSpectrum = true;
     }
@@ -53,7 +59,7 @@ public:
     // The cycle in wave form, written into out without changing the cycle's own form.
     void copyWave(float* out) {
         if (!isSpectrum) {
-            std::memcpy(out, wave, sizeof wave);
+            std::memcpy(out, borrowed ? borrowed : wave, sizeof wave);
             return;
         }
         spectrum.toWave(out);
@@ -67,6 +73,7 @@ public:
     }
 
     alignas(16) float wave[kWaveSize];
+    const float* borrowed = nullptr;  // 16-byte aligned; stands for wave while set
     Y3O_WaveSpectrum spectrum;
     bool isSpectrum = false;
 
@@ -114,11 +121,8 @@ bool Y3O_WaveGenerator::generateWave(float* table, const Y3O_WaveParameters& par
     const int32_t bandLimit = Y3O_WaveSpectrum::firstCutHarmonic(cyclesPerSample);
     const uint8_t dcBlock = params.dcBlock == 1 ? 1 : 0;
     if (last && last->table && reusable && source == Source::CacheKept && last->bandLimit == bandLimit &&
-        last->dcBlock == dcBlock) {
-        if (last->table != table) std::memcpy(table, last->table, sizeof(float) * (kWaveSize + kTableGuard));
-        last->table = table;
+        last->dcBlock == dcBlock)
         return true;
-    }
     deliver(table, voice, flags, dcBlock != 0, cyclesPerSample, cycle);
     if (last) *last = {reusable ? table : nullptr, bandLimit, dcBlock};
     return false;
@@ -160,7 +164,7 @@ Y3O_WaveGenerator::Source Y3O_WaveGenerator::renderSource(const Y3O_WaveParamete
             return Source::Other;
         }
     }
-    std::memcpy(cycle.wave, voice.cachedCurveRender, sizeof cycle.wave);
+    cycle.borrowed = voice.cachedCurveRender;
     if (params.preListen != 0) return Source::Other;
     return curve ? Source::CacheRendered : Source::CacheKept;
 }

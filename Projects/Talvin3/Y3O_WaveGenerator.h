@@ -60,7 +60,8 @@ public:
     // One wave update. table (2048 + 4 floats) receives the band-limited cycle unless the spectrum-only flag asks
     // for harmonic magnitudes; a table given with that flag is not written but counts as a voice render for the
     // plot. cyclesPerSample is the played rate (0 for the plot); morphPosition is "Pos" plus modulation.
-    // True when the table is an exact copy of the voice's previous one (nothing it depends on changed).
+    // True when nothing the table depends on changed since the voice's previous one: the table is then left
+    // unwritten and voice.lastDelivery->table stands for it.
     bool generateWave(float* table, const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags,
                       float cyclesPerSample, float morphPosition);
 

@@ -443,13 +443,13 @@ TEST(WavePlot, UsesTheVoicesWaveWhileTheyFeedItAndDropsAPlotOverlappingABlock) {
     EXPECT_FLOAT_EQ(display[77], 1.0f * 0.225f + 0.5f);
 }
 
-// A voice's update whose inputs did not change copies its previous table, exactly, without transforming; any
-// change of an input transforms again.
-TEST(WaveGenerator, UnchangedUpdatesCopyThePreviousTable) {
+// A voice's update whose inputs did not change leaves the new table alone and points at the previous one, which
+// holds what a transform would give; any change of an input transforms again.
+TEST(WaveGenerator, UnchangedUpdatesKeepThePreviousTable) {
     struct Case {
         const char* change;
         std::function<void(Rig&, float& cyclesPerSample, int& flags)> apply;
-        bool copied;
+        bool kept;
         bool remembered;  // the new table may stand for the next update
     } cases[] = {
         {"nothing", [](Rig&, float&, int&) {}, true, true},
@@ -478,15 +478,24 @@ TEST(WaveGenerator, UnchangedUpdatesCopyThePreviousTable) {
         c.apply(rig, cyclesPerSample, flags);
         const auto before = rig.generator.transformCount();
         v = rig.voice.view();
-        const bool copied =
+        const bool kept =
             rig.generator.generateWave(second.data(), rig.params.view(), v, flags, cyclesPerSample, 0.0f);
         const auto after = rig.generator.transformCount();
-        EXPECT_EQ(copied, c.copied) << c.change;
-        EXPECT_EQ(after.inverse == before.inverse, c.copied) << c.change;
-        if (c.copied) {
+        EXPECT_EQ(kept, c.kept) << c.change;
+        EXPECT_EQ(after.inverse == before.inverse, c.kept) << c.change;
+        if (c.kept) {
+            EXPECT_EQ(second[0], -5.0f) << c.change;
+            EXPECT_EQ(delivery.table, first.data()) << c.change;
+            // What the transform would have written.
+            Y3O_WaveDelivery none{};
+            rig.voice.lastDelivery = &none;
+            v = rig.voice.view();
+            rig.generator.generateWave(second.data(), rig.params.view(), v, Y3O_WaveGenerator::Force,
+                                       cyclesPerSample, 0.0f);
             EXPECT_EQ(first, second) << c.change;
+        } else {
+            EXPECT_EQ(delivery.table, c.remembered ? second.data() : nullptr) << c.change;
         }
-        EXPECT_EQ(delivery.table, c.remembered ? second.data() : nullptr) << c.change;
     }
 }
 
