@@ -155,7 +155,7 @@ Lanes4 loadLanes(const float* values) {
 void storeLanes(float* values, Lanes4 v) { std::memcpy(values, &v, sizeof v); }
 
 // readTable for four phases: the index truncates, the fraction is taken above the floor.
-Lanes4 readTable4(const float* table, Lanes4 phase) {
+[[gnu::always_inline]] inline Lanes4 readTable4(const float* table, Lanes4 phase) {
     const Indexes4 whole = __builtin_convertvector(phase, Indexes4);
     Lanes4 below = __builtin_convertvector(whole, Lanes4);
     below -= __builtin_convertvector(below > phase, Lanes4) * -1.0f;  // floor of negative phases
