@@ -1,6 +1,6 @@
 // The whole product with its default patch: 1, 8 and 16 held voices rendered for 10 s at 48 kHz in host blocks
-// of 64 samples, and 16 voices with eight detuned unison lanes each. "realtime" is audio seconds per CPU second; "us_per_voice_s" is CPU microseconds per second of
-// one voice.
+// of 64 samples, and 16 voices with eight detuned unison lanes each. "realtime" is audio seconds per CPU second;
+// "us_per_voice_s" is CPU microseconds per second of one voice.
 #include <benchmark/benchmark.h>
 
 #include <vector>

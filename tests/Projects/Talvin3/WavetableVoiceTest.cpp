@@ -195,8 +195,10 @@ TEST(WavetableVoice, OneTableCrossfadeMatchesTwoEqualTables) {
     }
     two = one;
     for (bool reset : {false, true}) {
-        BlendState a{one.phases, one.increments, one.storedL, one.storedR, newL, newR, one.prevA, one.prevB, 0.4f, 0.05f};
-        BlendState b{two.phases, two.increments, two.storedL, two.storedR, newL, newR, two.prevA, two.prevB, 0.4f, 0.05f};
+        BlendState a{one.phases, one.increments, one.storedL, one.storedR, newL,
+                     newR,       one.prevA,      one.prevB,   0.4f,        0.05f};
+        BlendState b{two.phases, two.increments, two.storedL, two.storedR, newL,
+                     newR,       two.prevA,      two.prevB,   0.4f,        0.05f};
         crossfadeTables(a, table, table, 13, 16, one.outL, one.outR, reset);
         crossfadeTables(b, table, copy, 13, 16, two.outL, two.outR, reset);
         EXPECT_EQ(0, std::memcmp(&one, &two, sizeof one)) << "reset " << reset;
