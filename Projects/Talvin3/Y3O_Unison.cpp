@@ -109,53 +109,27 @@ void skipLane(BlendState& state, int32_t lane, const float* tableA, const float*
     state.storedLeft[lane] = state.storedRight[lane] = 0.0f;
 }
 
-// One lane of crossfadeTables. With one table (both tables hold the same samples) the lane reads it once per
-// sample: the second read would give the same value.
-template <bool OneTable>
-void playLane(BlendState& state, int32_t lane, const float* tableA, const float* tableB, int32_t n, float invN,
-              float* outLeft, float* outRight, bool reset) {
-    float left = reset ? state.newLeft[lane] : state.storedLeft[lane];
-    float right = reset ? state.newRight[lane] : state.storedRight[lane];
-    float prevA = reset ? 0.0f : state.previousA[lane];
-    float prevB = reset ? 0.0f : state.previousB[lane];
-    state.storedLeft[lane] = state.newLeft[lane];
-    state.storedRight[lane] = state.newRight[lane];
-    const float leftStep = (state.newLeft[lane] - left) * invN;
-    const float rightStep = (state.newRight[lane] - right) * invN;
-    float phase = state.phases[lane];
-    const float increment = state.increments[lane];
-    float t = state.currentBlend;
-    for (int32_t j = 0; j < n; ++j) {
-        phase += increment;
-        left += leftStep;
-        right += rightStep;
-        const float y = prevA + (prevB - prevA) * t;
-        t += state.blendStep;
-        outLeft[j] += y * left;
-        outRight[j] += y * right;
-        prevA = readTable(tableA, phase);
-        prevB = OneTable ? prevA : readTable(tableB, phase);
-    }
-    state.phases[lane] = phase;
-    state.previousA[lane] = prevA;
-    state.previousB[lane] = prevB;
-}
-
-// Four lanes side by side in one vector register each, sample by sample. Every operation is the one playLane
-// does, lane by lane, and each sample adds the lanes into the output in lane order, so the sums are the same.
+// Four lanes side by side in one vector register each. Every operation is the one a single lane does, lane by
+// lane, and each sample adds the lanes into the output in lane order, so the sums are those of one lane at a time.
 using Lanes4 = float __attribute__((vector_size(16)));
 using Indexes4 = int32_t __attribute__((vector_size(16)));
 
-Lanes4 loadLanes(const float* values) {
-    Lanes4 v;
+template <typename L>
+L loadLanes(const float* values) {
+    L v;
     std::memcpy(&v, values, sizeof v);
     return v;
 }
 
-void storeLanes(float* values, Lanes4 v) { std::memcpy(values, &v, sizeof v); }
+template <typename L>
+void storeLanes(float* values, L v) {
+    std::memcpy(values, &v, sizeof v);
+}
+
+float readLanes(const float* table, float phase) { return readTable(table, phase); }
 
 // readTable for four phases: the index truncates, the fraction is taken above the floor.
-[[gnu::always_inline]] inline Lanes4 readTable4(const float* table, Lanes4 phase) {
+[[gnu::always_inline]] inline Lanes4 readLanes(const float* table, Lanes4 phase) {
     const Indexes4 whole = __builtin_convertvector(phase, Indexes4);
     Lanes4 below = __builtin_convertvector(whole, Lanes4);
     below -= __builtin_convertvector(below > phase, Lanes4) * -1.0f;  // floor of negative phases
@@ -166,35 +140,38 @@ void storeLanes(float* values, Lanes4 v) { std::memcpy(values, &v, sizeof v); }
     return first + (next - first) * fraction;
 }
 
-template <bool OneTable>
-void playGroup(BlendState& state, int32_t first, const float* tableA, const float* tableB, int32_t n, float invN,
+float addLanes(float sum, float v) { return sum + v; }
+float addLanes(float sum, Lanes4 v) { return sum + v[0] + v[1] + v[2] + v[3]; }
+
+// One lane (L = float) or four (L = Lanes4) from lane `first` on. With one table (both tables hold the same
+// samples) each lane reads it once per sample: the second read would give the same value.
+template <typename L, bool OneTable>
+void playLanes(BlendState& state, int32_t first, const float* tableA, const float* tableB, int32_t n, float invN,
                float* outLeft, float* outRight, bool reset) {
-    const Lanes4 newLeft = loadLanes(state.newLeft + first);
-    const Lanes4 newRight = loadLanes(state.newRight + first);
-    const Lanes4 zero = {};
-    Lanes4 left = reset ? newLeft : loadLanes(state.storedLeft + first);
-    Lanes4 right = reset ? newRight : loadLanes(state.storedRight + first);
-    Lanes4 prevA = reset ? zero : loadLanes(state.previousA + first);
-    Lanes4 prevB = reset ? zero : loadLanes(state.previousB + first);
+    const L newLeft = loadLanes<L>(state.newLeft + first);
+    const L newRight = loadLanes<L>(state.newRight + first);
+    const L zero = {};
+    L left = reset ? newLeft : loadLanes<L>(state.storedLeft + first);
+    L right = reset ? newRight : loadLanes<L>(state.storedRight + first);
+    L prevA = reset ? zero : loadLanes<L>(state.previousA + first);
+    L prevB = reset ? zero : loadLanes<L>(state.previousB + first);
     storeLanes(state.storedLeft + first, newLeft);
     storeLanes(state.storedRight + first, newRight);
-    const Lanes4 leftStep = (newLeft - left) * invN;
-    const Lanes4 rightStep = (newRight - right) * invN;
-    Lanes4 phase = loadLanes(state.phases + first);
-    const Lanes4 increment = loadLanes(state.increments + first);
+    const L leftStep = (newLeft - left) * invN;
+    const L rightStep = (newRight - right) * invN;
+    L phase = loadLanes<L>(state.phases + first);
+    const L increment = loadLanes<L>(state.increments + first);
     float t = state.currentBlend;
     for (int32_t j = 0; j < n; ++j) {
         phase += increment;
         left += leftStep;
         right += rightStep;
-        const Lanes4 y = prevA + (prevB - prevA) * t;
+        const L y = prevA + (prevB - prevA) * t;
         t += state.blendStep;
-        const Lanes4 toLeft = y * left;
-        const Lanes4 toRight = y * right;
-        outLeft[j] = outLeft[j] + toLeft[0] + toLeft[1] + toLeft[2] + toLeft[3];
-        outRight[j] = outRight[j] + toRight[0] + toRight[1] + toRight[2] + toRight[3];
-        prevA = readTable4(tableA, phase);
-        prevB = OneTable ? prevA : readTable4(tableB, phase);
+        outLeft[j] = addLanes(outLeft[j], y * left);
+        outRight[j] = addLanes(outRight[j], y * right);
+        prevA = readLanes(tableA, phase);
+        prevB = OneTable ? prevA : readLanes(tableB, phase);
     }
     storeLanes(state.phases + first, phase);
     storeLanes(state.previousA + first, prevA);
@@ -202,7 +179,7 @@ void playGroup(BlendState& state, int32_t first, const float* tableA, const floa
 }
 
 template <bool OneTable>
-void playLanes(BlendState& state, int32_t lanes, const float* tableA, const float* tableB, int32_t n,
+void playAllLanes(BlendState& state, int32_t lanes, const float* tableA, const float* tableB, int32_t n,
                float* outLeft, float* outRight, bool reset) {
     const float invN = 1.0f / float(n);
     for (int32_t first = 0; first < lanes; first += kGroup) {
@@ -213,12 +190,12 @@ void playLanes(BlendState& state, int32_t lanes, const float* tableA, const floa
             sounding += silent[k] ? 0 : 1;
         }
         if (sounding == kGroup) {
-            playGroup<OneTable>(state, first, tableA, tableB, n, invN, outLeft, outRight, reset);
+            playLanes<Lanes4, OneTable>(state, first, tableA, tableB, n, invN, outLeft, outRight, reset);
             continue;
         }
         for (int32_t k = 0; k < kGroup; ++k) {
             if (silent[k]) skipLane(state, first + k, tableA, tableB, n);
-            else playLane<OneTable>(state, first + k, tableA, tableB, n, invN, outLeft, outRight, reset);
+            else playLanes<float, OneTable>(state, first + k, tableA, tableB, n, invN, outLeft, outRight, reset);
         }
     }
 }
@@ -230,8 +207,8 @@ void crossfadeTables(BlendState& state, const float* tableA, const float* tableB
     if (n <= 0) return;
     // Lanes run in groups of four; the gains of the unused lanes of a group are 0.
     const int32_t lanes = std::min<int32_t>((std::max<int32_t>(laneCount, 0) + 3) & ~3, kLanes);
-    if (tableA == tableB) playLanes<true>(state, lanes, tableA, tableB, n, outLeft, outRight, reset);
-    else playLanes<false>(state, lanes, tableA, tableB, n, outLeft, outRight, reset);
+    if (tableA == tableB) playAllLanes<true>(state, lanes, tableA, tableB, n, outLeft, outRight, reset);
+    else playAllLanes<false>(state, lanes, tableA, tableB, n, outLeft, outRight, reset);
 }
 
 }  // namespace Y3O_Unison
