@@ -145,7 +145,7 @@ bool QV_AudioMan::loadPreset(const char* path) {
         if (extension == ".nksf" || extension == ".nksfx") {
             NKS_Data data;
             data.pluginInfo.setNumberValue(PluginInfoChunk::kPluginId, int64_t(pluginId));
-            NKS_File(data).read(file);
+            NKS_File(data).read(bytes, map.size());
             return setStateInfo(data.preset.data(), int32_t(data.preset.size()), 0);
         }
         if (extension == ".aupreset") {
