@@ -8,6 +8,7 @@
 
 #include "Projects/Talvin3/DamagedPatchSupport.h"
 #include "Projects/Talvin3/ProductTestSupport.h"
+#include "VoxarumFrame/LockedLogCapture.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ using DamagedStateThreads = ProductFixture;
 TEST_F(DamagedStateThreads, RefusedLoadsDuringRenderingLeaveTheOutputUntouched) {
     const auto damaged = damagedDefaultPatches();
     auto play = [&](bool loadMeanwhile) {
-        LogCapture log;
+        LockedLogCapture log;  // both threads write to the log
         host = std::make_unique<OfflineHost>(kRate, kBlock);
         host->loadDefaultPatch();
         host->noteOn(60, 100);
