@@ -27,9 +27,11 @@ set(VOXARUM_UNITY_EXCLUDED
   CustomParamTableTest.cpp
   MSEGModuleTest.cpp
   OscillatorWaveTest.cpp
+  QV_AAX_Parameters.cpp
   QV_BinaryTextExpand.cpp
   QV_CircuitObject.cpp
   QV_MIDIAssignFile.cpp
+  QV_ModMatrix.cpp
   QV_ParaManState.cpp
   QV_ParaManTable.cpp
   QV_ParamKeyWordsObjects.cpp
@@ -38,7 +40,13 @@ set(VOXARUM_UNITY_EXCLUDED
   StateTextTest.cpp
   Talvin3_Envelope.cpp
   Talvin3_MSEG.cpp
+  Talvin3_OscillatorPlayback.cpp
   Talvin3_WavetableVoice.cpp
+  UnoSplineSmoothingTest.cpp
+  UnoSpline_FitMeasures.cpp
+  UnoSpline_PlaceByLength.cpp
+  UnoSpline_Selection.cpp
+  UnoSpline_Smoothing.cpp
   Y3OWaveGeneratorTest.cpp
   Y3OscFXWindowTest.cpp
   Y3_AdditiveHarmonicTuner.cpp
