@@ -102,6 +102,15 @@ const Variant kVariants[] = {
      kFaded + 1.25},
     // Vibrato through the first matrix: LFO 1 on the oscillator's pitch, about a semitone either way.
     {"lfo-pitch", {{"MM1", "Source", "15"}, {"MM1", "Dest1", "OSC1:Pitch"}, {"MM1", "Depth1", "2.00"}}, false, kFaded},
+    // LFO 1 through the first matrix on slot 1's value: the low pass opens and closes.
+    {"lfo-fx-value",
+     {{"Osc1FX1", "FX", "1"},
+      {"Osc1FX1", "Value", "20.00"},
+      {"MM1", "Source", "15"},
+      {"MM1", "Dest1", "Osc1FX1:Value"},
+      {"MM1", "Depth1", "60.00"}},
+     false,
+     kFaded},
     // The multi-segment envelope on the oscillator's level through its own selector.
     {"mseg-level", {{"OSC1", "VolSrc", "17"}, {"OSC1", "VolDpt", "-60.00"}}, false, kFaded},
 };

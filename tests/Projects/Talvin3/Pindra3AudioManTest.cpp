@@ -127,6 +127,21 @@ TEST_F(Pindra3Product, ProductIdBuildsTheGraphInOrder) {
     EXPECT_FALSE(log.contains("please call setCharacteristics"));
 }
 
+// The effect slots carry no long name, as "iCom" does not: a slot's parameters still lead to the slot, so that
+// modulation and value texts reach it.
+TEST_F(Pindra3Product, SlotParametersLeadToTheirSlot) {
+    LogCapture log;
+    Pindra3_AudioMan man(Pindra3_AudioMan::kProductCode);
+    man.engage();
+    for (const char* slot : {"Osc1FX1", "Osc1FX2"}) {
+        QV_ParameterInfo* value = man.findParameter(slot, "Value");
+        ASSERT_NE(value, nullptr) << slot;
+        QV_AudioObject* module = man.getModule(value->moduleID);
+        ASSERT_NE(module, nullptr) << slot;
+        EXPECT_STREQ(module->getShortName(), slot);
+    }
+}
+
 // The first `count` parameters the host may modulate.
 std::vector<int32_t> modulatableIds(Pindra3_AudioMan& man, size_t count) {
     std::vector<int32_t> ids;
