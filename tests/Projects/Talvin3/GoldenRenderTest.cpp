@@ -389,7 +389,24 @@ TEST_F(GoldenTolerance, PassMinus90DbfsAndCatchHalfADecibelFiveMillisecondsAndAC
         change(take);
         return differences(reduce(take, kRenderRate), storedReduction(name)).size();
     };
-    const size_t shift = size_t(std::lround(0.005 * kRenderRate));
+    auto scaled = [](double db) {
+        return [gain = float(std::pow(10.0, db / 20.0))](StereoTake& t) {
+            for (std::vector<float>* c : {&t.left, &t.right})
+                for (float& x : *c) x *= gain;
+        };
+    };
+    // Later by `samples` (earlier when negative), the length kept.
+    auto shifted = [](long samples) {
+        return [samples](StereoTake& t) {
+            for (std::vector<float>* c : {&t.left, &t.right}) {
+                std::vector<float> moved(c->size(), 0.0f);
+                for (long i = std::max(0L, samples); i < long(c->size()) && i - samples < long(c->size()); ++i)
+                    moved[size_t(i)] = (*c)[size_t(i - samples)];
+                *c = std::move(moved);
+            }
+        };
+    };
+    const long shift = std::lround(0.005 * kRenderRate);
     struct Case {
         const char* name;
         std::function<void(StereoTake&)> change;
@@ -411,34 +428,10 @@ TEST_F(GoldenTolerance, PassMinus90DbfsAndCatchHalfADecibelFiveMillisecondsAndAC
              }
          },
          false},
-        {"0.5 dB louder",
-         [](StereoTake& t) {
-             for (std::vector<float>* c : {&t.left, &t.right})
-                 for (float& x : *c) x *= float(std::pow(10.0, 0.5 / 20.0));
-         },
-         true},
-        {"0.5 dB quieter",
-         [](StereoTake& t) {
-             for (std::vector<float>* c : {&t.left, &t.right})
-                 for (float& x : *c) x *= float(std::pow(10.0, -0.5 / 20.0));
-         },
-         true},
-        {"5 ms later",
-         [&](StereoTake& t) {
-             for (std::vector<float>* c : {&t.left, &t.right}) {
-                 c->insert(c->begin(), shift, 0.0f);
-                 c->resize(c->size() - shift);
-             }
-         },
-         true},
-        {"5 ms earlier",
-         [&](StereoTake& t) {
-             for (std::vector<float>* c : {&t.left, &t.right}) {
-                 c->erase(c->begin(), c->begin() + long(shift));
-                 c->resize(c->size() + shift, 0.0f);
-             }
-         },
-         true},
+        {"0.5 dB louder", scaled(0.5), true},
+        {"0.5 dB quieter", scaled(-0.5), true},
+        {"5 ms later", shifted(shift), true},
+        {"5 ms earlier", shifted(-shift), true},
     };
     for (const char* name : {"default", "unison"})
         for (const Case& c : cases) EXPECT_EQ(differencesAfter(name, c.change) > 0, c.caught) << name << ", " << c.name;
