@@ -1,6 +1,11 @@
 # Shared build settings and helper functions.
 
 set(VOXARUM_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# `make clang` keeps the code free of our warnings under both compilers by making them errors there.
+option(VOXARUM_WERROR "Treat the project's warnings as errors" OFF)
+if(VOXARUM_WERROR)
+  list(APPEND VOXARUM_WARNINGS -Werror)
+endif()
 
 if(VOXARUM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
