@@ -181,7 +181,9 @@ TEST_F(CustomParamTableTest, BadLinesAreSkipped) {
         writeFile(std::string("0:OSC:P0 \"Zero\"\n1:OSC:P1 \"One\"\n") + c.line + "\n");
         fresh.setup(&audioMan);
         fresh.createCrossReference(&audioMan);
-        if (c.warning) EXPECT_TRUE(log.contains(c.warning)) << log.text();
+        if (c.warning) {
+            EXPECT_TRUE(log.contains(c.warning)) << log.text();
+        }
         EXPECT_EQ(fresh.getSlotOfPublished(2), c.applied ? 4 : 2);
         EXPECT_STREQ(fresh.getPublishedName(1), "One");
     }
