@@ -35,13 +35,12 @@ demo: deps
 	@echo "engine log: build/release/demo.log"
 
 CLANG_TESTS ?= OFF
-CLANG_LIBRARIES = voxarum_platform voxarum_core talvin_engine pindra3_offline_host
 
 clang:
 	@bash scripts/install-deps clang
 	CC=clang CXX=clang++ cmake -S . -B build/clang $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_WERROR=ON \
 		-DVOXARUM_TESTS=$(CLANG_TESTS) -DVOXARUM_BENCH=$(CLANG_TESTS) >/dev/null
-	cmake --build build/clang -j $(JOBS) $(if $(filter ON,$(CLANG_TESTS)),,--target $(CLANG_LIBRARIES))
+	cmake --build build/clang -j $(JOBS) $(if $(filter ON,$(CLANG_TESTS)),,--target voxarum_libraries)
 
 clean:
 	rm -rf build

@@ -16,6 +16,9 @@ if(VOXARUM_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# Every layer library, so that `make clang` can build them all without the tests.
+add_custom_target(voxarum_libraries)
+
 # voxarum_layer(<target> <layer-folder> [deps...])
 # Creates a static library from the fragments in cmake/sources/<layer-folder>/*.cmake. Each fragment adds its
 # files with target_sources(${VOXARUM_TARGET} PRIVATE ...). A layer without fragments yet is an interface target.
@@ -27,6 +30,7 @@ function(voxarum_layer target layer)
     target_compile_options(${target} PRIVATE ${VOXARUM_WARNINGS})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARGN})
+    add_dependencies(voxarum_libraries ${target})
     set(VOXARUM_TARGET ${target})
     foreach(fragment ${fragments})
       include(${fragment})
