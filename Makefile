@@ -1,12 +1,13 @@
 # Set-up commands: `make test` installs what is missing, builds with sanitizers and runs every test;
 # `make bench` builds in Release and runs the benchmarks; `make demo` renders the default patch to demo.wav
-# (`make demo PATCH=file.kfp` renders that patch instead).
+# (`make demo PATCH=file.kfp` renders that patch instead); `make clang` builds the libraries with clang and fails on
+# any warning of ours (`make clang CLANG_TESTS=ON` builds the tests and benchmarks too).
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 ASAN_DIR ?= build/test
 TSAN_DIR ?= build/tsan
 
-.PHONY: test deps test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo clean
+.PHONY: test deps test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo clang clean
 
 test: deps test-asan test-tsan
 
@@ -46,6 +47,14 @@ demo: deps
 	@build/release/tools/pindra3_demo $(PATCH) 2> build/release/demo.log \
 		|| { echo "engine log: build/release/demo.log"; exit 1; }
 	@echo "engine log: build/release/demo.log"
+
+CLANG_TESTS ?= OFF
+
+clang:
+	@bash scripts/install-deps clang
+	CC=clang CXX=clang++ cmake -S . -B build/clang $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_WERROR=ON \
+		-DVOXARUM_TESTS=$(CLANG_TESTS) -DVOXARUM_BENCH=$(CLANG_TESTS) >/dev/null
+	cmake --build build/clang -j $(JOBS) $(if $(filter ON,$(CLANG_TESTS)),,--target voxarum_libraries)
 
 clean:
 	rm -rf build
