@@ -167,17 +167,20 @@ int QV_WavLoader::applyFormula(const char* formula, int mode) {
     }
 
     float* const targetData = buffer(target);
-    const int32_t step = end >= start ? 1 : -1;
-    const int32_t framesInRange = std::abs(end - start) + 1;
+    const int64_t step = end >= start ? 1 : -1;
+    const int64_t framesInRange = std::abs(int64_t(end) - start) + 1;
+    // Only the part of the range inside the buffer is visited; table still counts from the range's first frame.
+    const int64_t firstK = std::max<int64_t>(0, step > 0 ? -int64_t(start) : int64_t(start) - maxFrames + 1);
+    const int64_t lastK = std::min(framesInRange - 1, step > 0 ? int64_t(maxFrames) - 1 - start : int64_t(start));
     alignas(16) float spectrum[kFrameSize];
     float scratch[kFrameSize];
     in.value = in.yz = 0.0;
 
-    for (int32_t k = 0; k < framesInRange; ++k) {
-        const int32_t f = start + k * step;
+    for (int64_t k = firstK; k <= lastK; ++k) {
+        const int32_t f = int32_t(start + k * step);
         float* frame = frameOf(targetData, f);
         if (frame == nullptr) continue;
-        in.table = double(k) / framesInRange;
+        in.table = double(k) / double(framesInRange);
         in.frame = f;
         in.randf = randomPerFrame[f];
         if (mode != 0) {

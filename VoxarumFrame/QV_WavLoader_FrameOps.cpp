@@ -48,18 +48,18 @@ void QV_WavLoader::blendSamples(float* d, const float* s, int count, int32_t ble
 
 void QV_WavLoader::moveFrames() {
     QV_STD::printMessage("------------------------\nMOVE\n");
-    const int32_t span = std::abs(end - start);
-    int32_t n = span + fromTo < numFrames ? span : numFrames - 1 - fromTo;
+    const int64_t span = std::abs(int64_t(end) - start);
+    int64_t n = span + fromTo < numFrames ? span : int64_t(numFrames) - 1 - fromTo;
     // End below Start can make the source range reach past the buffer: cut both ranges at its last frame.
-    n = std::min({n, maxFrames - 1 - start, maxFrames - 1 - fromTo});
+    n = std::min({n, int64_t(maxFrames) - 1, int64_t(maxFrames) - 1 - start, int64_t(maxFrames) - 1 - fromTo});
     const bool downwards = fromTo < start;
-    const int32_t firstFrom = downwards ? start + n : start;
-    const int32_t firstTo = downwards ? fromTo + n : fromTo;
-    QV_STD::printMessage("frameSpan %d", n);
-    QV_STD::printMessage("currentFrom %d", firstFrom);
-    QV_STD::printMessage("currentTo %d", firstTo);
-    const int32_t step = downwards ? -1 : 1;
-    for (int32_t k = 0; k <= n; ++k) {
+    const int64_t firstFrom = downwards ? start + n : start;
+    const int64_t firstTo = downwards ? fromTo + n : fromTo;
+    QV_STD::printMessage("frameSpan %d", int32_t(n));
+    QV_STD::printMessage("currentFrom %d", int32_t(firstFrom));
+    QV_STD::printMessage("currentTo %d", int32_t(firstTo));
+    const int64_t step = downwards ? -1 : 1;
+    for (int64_t k = 0; k <= n; ++k) {
         const float* from = frameOf(buffer(source), firstFrom + k * step);
         float* to = frameOf(buffer(target), firstTo + k * step);
         if (from != nullptr && to != nullptr) blendSamples(to, from, kFrameSize, blend);

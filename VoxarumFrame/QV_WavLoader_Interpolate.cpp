@@ -287,7 +287,7 @@ void QV_WavLoader::placeSnippet(float* d, const float* s, float x0, const Spectr
 }
 
 void QV_WavLoader::interpolateFrames() {
-    const int32_t n = std::abs(end - start);
+    const int64_t n = std::abs(int64_t(end) - start);
     if (n < 2) return;
     float* data = buffer(target);
     const float* a = frameOf(data, start);
@@ -296,7 +296,7 @@ void QV_WavLoader::interpolateFrames() {
     const int32_t step = end > start ? 1 : -1;
     // About 120 kB of spectra, peak lists and snippet stores: scratch of this one command.
     auto work = std::make_unique<Interpolation>(*this, a, b);
-    for (int32_t k = 1; k < n; ++k) {
+    for (int64_t k = 1; k < n; ++k) {
         float* frame = frameOf(data, start + k * step);
         const float t = float(k) / float(n + 1);
         switch (interpolationType) {

@@ -53,6 +53,7 @@ TEST(WavFormulaTest, VariablesDescribeThePosition) {
         {"index / 2048", 1, 0, 3, 100, 100.0f / 2048},
         {"table", 0, 0, 3, 9, 0.5f},
         {"table", 0, 3, 0, 9, 0.25f},
+        {"table", 0, -2, 300, 9, 4.0f / 303},  // a range reaching past the buffer
         {"frame", 0, 0, 3, 0, 2.0f},
         {"value + 1 - value", 0, 0, 3, 0, 1.0f},
         {"main_fi(300, 0)", 0, 2, 2, 7, 0.0f},

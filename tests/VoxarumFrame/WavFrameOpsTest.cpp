@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 
 #include "WavLoaderTestSupport.h"
 #include "support/LogCapture.h"
@@ -68,6 +69,7 @@ TEST(WavFrameOpsTest, MoveCopiesFramesInOrder) {
         {"overlap downwards walks from the top", 3, 5, 2, {1, 2, 6, 6, 6, 6, 7, 8}, "currentFrom 5"},
         {"End below Start only gives the span", 4, 3, 0, {5, 6, 3, 4, 5, 6, 7, 8}, "currentTo 1"},
         {"source past the buffer is cut", 7, 0, 0, {8, 2, 3, 4, 5, 6, 7, 8}, "frameSpan 0"},
+        {"extreme frame numbers move nothing", INT32_MAX, INT32_MIN, 0, {1, 2, 3, 4, 5, 6, 7, 8}, "frameSpan -"},
     };
     for (const Case& c : cases) {
         LogCapture log;
