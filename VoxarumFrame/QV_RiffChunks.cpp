@@ -6,12 +6,6 @@
 #include "VoxarumFrame/QV_STD.h"
 
 namespace QV_Riff {
-namespace {
-uint32_t littleEndian32(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
-}
-}  // namespace
-
 void Exception::print() const { QV_STD::printMessage("RIFF Exception: %s", message.c_str()); }
 
 Reader::Reader(const char* path) {
@@ -27,7 +21,7 @@ Reader::Reader(const char* path) {
     std::fseek(file_, 0, SEEK_END);
     const long size = std::ftell(file_);
     fileSize_ = size > 0 ? uint64_t(size) : 0;
-    listEnd_ = std::min<uint64_t>(fileSize_, uint64_t(littleEndian32(header + 4)) + 8);
+    listEnd_ = std::min<uint64_t>(fileSize_, uint64_t(read32(header + 4)) + 8);
 }
 
 Reader::~Reader() {
@@ -39,7 +33,7 @@ bool Reader::find(const char* id, Chunk& chunk) const {
     while (at + 8 <= listEnd_) {
         uint8_t header[8];
         if (std::fseek(file_, long(at), SEEK_SET) != 0 || std::fread(header, 1, 8, file_) != 8) return false;
-        const uint32_t declared = littleEndian32(header + 4);
+        const uint32_t declared = read32(header + 4);
         const uint64_t body = at + 8;
         if (std::memcmp(header, id, 4) == 0) {
             chunk.bodyOffset = body;

@@ -8,6 +8,12 @@
 
 namespace QV_Riff {
 
+// Little-endian fields of chunk headers and bodies.
+inline uint16_t read16(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
+inline uint32_t read32(const uint8_t* bytes) {
+    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
+}
+
 // The container could not be opened or is no RIFF file; print() logs its message.
 struct Exception {
     std::string message;

@@ -25,10 +25,8 @@ struct FormatHeader {
     uint16_t bitsPerSample = 24;
 };
 
-uint16_t read16(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
-uint32_t read32(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
-}
+using QV_Riff::read16;
+using QV_Riff::read32;
 
 const char* formatName(uint16_t tag) {
     switch (tag) {
