@@ -22,8 +22,6 @@ namespace {
 
 constexpr size_t kMaxNameLength = 255;
 constexpr size_t kFxpHeaderSize = 60;
-// Far above any preset; a larger file is refused before its bytes are copied.
-constexpr size_t kMaxPresetSize = 64u << 20;
 constexpr const char* kInitializeName = "initialize";
 
 // Names that cannot stand for a preset (empty, ".", "..x", ".x") read back as the init patch.
@@ -74,12 +72,13 @@ bool QV_AudioMan::readCoreText(const char* name, size_t limit, std::string* out)
 void QV_AudioMan::writeCoreText(const char* name, const std::string& text, bool wholeCapacity) {
     QV_ParameterInfo* record = findCoreParameter(name);
     if (!record || record->maxValue < 1) return;
-    // The core copies the length it is given; the buffer always holds that many bytes and ends with a NUL.
+    // The core copies the length it is given and refuses a text whose terminator lies outside it, so the length
+    // handed over counts the NUL; the buffer always holds that many bytes.
     size_t capacity = size_t(record->maxValue);
     std::vector<char> buffer(capacity, 0);
     size_t length = std::min(text.size(), capacity - 1);
     std::memcpy(buffer.data(), text.data(), length);
-    setParameterValueComplex(record->ParamID, buffer.data(), wholeCapacity ? int32_t(capacity) : int32_t(length));
+    setParameterValueComplex(record->ParamID, buffer.data(), int32_t(wholeCapacity ? capacity : length + 1));
 }
 
 void QV_AudioMan::getPresetName(char* out, int32_t length) {
@@ -133,7 +132,7 @@ bool QV_AudioMan::loadPreset(const char* path) {
     try {
         QV_FileView::FileMap map(file);
         if (!map.data()) throw std::runtime_error("the file could not be read");
-        if (map.size() > kMaxPresetSize) throw std::runtime_error("the file is too large for a preset");
+        if (map.size() > kMaxStateSize) throw std::runtime_error("the file is too large for a preset");
         const uint8_t* bytes = map.data();
         const int32_t size = int32_t(map.size());
         const std::string extension = extensionOf(file);
@@ -145,7 +144,7 @@ bool QV_AudioMan::loadPreset(const char* path) {
         if (extension == ".nksf" || extension == ".nksfx") {
             NKS_Data data;
             data.pluginInfo.setNumberValue(PluginInfoChunk::kPluginId, int64_t(pluginId));
-            NKS_File(data).read(file);
+            NKS_File(data).read(bytes, map.size());
             return setStateInfo(data.preset.data(), int32_t(data.preset.size()), 0);
         }
         if (extension == ".aupreset") {
