@@ -110,6 +110,9 @@ void QV_AudioMan::selectPluginDefinition(uint32_t id) {
     info.mainOutputChannels = definition->channelB;
     info.secondOutputCount = definition->channelC;
     info.secondInputCount = definition->channelD;
+    info.channelsPerBusMax = uint32_t(info.mainOutputChannels > 0 ? info.mainOutputChannels : 2);
+    info.outputBusses = 1;
+    info.inputBusses = info.mainInputChannels > 0 ? 1 : 0;
     multiChannelRenderer.setBusLayout(info.mainOutputChannels == 1 ? 4 : 0);
 }
 

@@ -8,3 +8,4 @@ target_link_libraries(pindra3_offline_host PUBLIC talvin_engine)
 add_executable(pindra3_demo Pindra3Demo.cpp)
 target_compile_options(pindra3_demo PRIVATE ${VOXARUM_WARNINGS})
 target_link_libraries(pindra3_demo PRIVATE pindra3_offline_host)
+
