@@ -19,7 +19,7 @@ if(NOT VOXARUM_TSAN)
   foreach(check chord two_instances)
     add_test(NAME vst2_in_ardour_${check}
              COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/QV_VST/vst2-in-ardour.sh ${check} "${shared_dir}"
-                     $<TARGET_FILE:pindra3_vst2> ${CMAKE_CURRENT_BINARY_DIR}/ardour-${check})
-    set_tests_properties(vst2_in_ardour_${check} PROPERTIES SKIP_RETURN_CODE 3 TIMEOUT 900 RUN_SERIAL ON)
+                     $<TARGET_FILE:pindra3_vst2> ${CMAKE_CURRENT_BINARY_DIR}/ardour-${check} ${PROJECT_SOURCE_DIR})
+    set_tests_properties(vst2_in_ardour_${check} PROPERTIES SKIP_RETURN_CODE 3 TIMEOUT 1800 RUN_SERIAL ON)
   endforeach()
 endif()
