@@ -34,18 +34,47 @@ fi
 
 rm -rf "$work" && mkdir -p "$work"
 wav="$work/render.wav"
-case "$check" in
-  chord) args=(--notes "60 64 67" --seconds 4) ;;
-  two_instances) args=(--notes "60 64 67" --seconds 4 --fx "$plugin") ;;
-  *) echo "unknown check $check" >&2; exit 2 ;;
-esac
-out="$(bash "$kit" "$plugin" "$wav" --isolate "${args[@]}" 2>"$work/kit.err")"
+
+if [ "$check" = chord ]; then
+  out="$(bash "$kit" "$plugin" "$wav" --isolate --notes "60 64 67" --seconds 4 2>"$work/kit.err")"
+  rc=$?
+  echo "$out"
+  if [ $rc -ne 0 ]; then cat "$work/kit.err" >&2; exit $rc; fi
+  exec python3 "$here/chord_partials.py" "$wav" 60 64 67
+fi
+[ "$check" = two_instances ] || { echo "unknown check $check" >&2; exit 2; }
+
+# Two instances on one track (the second after the first); the kit saves, reopens and renders the session.
+# Then each instance gets its own setting of one parameter, the session is saved, reopened, and read back.
+out="$(bash "$kit" "$plugin" "$wav" --fx "$plugin" --keep --notes "60 64 67" --seconds 4 2>"$work/kit.err")"
 rc=$?
 echo "$out"
-if [ $rc -ne 0 ]; then
-  cat "$work/kit.err" >&2
-  [ $rc -eq 3 ] && echo "SKIP: Ardour 7 is not installed"
-  exit $rc
+kept="$(sed -n 's/^render-vst2: kept //p' "$work/kit.err" | tail -n1)"
+trap '[ -n "$kept" ] && rm -rf "$kept"' EXIT
+if [ $rc -ne 0 ]; then cat "$work/kit.err" >&2; exit $rc; fi
+[ -d "$kept/session" ] || { echo "FAIL: the kit kept no session" >&2; exit 1; }
+patches() {
+  HOME="$kept/home" XDG_CONFIG_HOME="$kept/home/.config" XDG_CACHE_HOME="$kept/home/.cache" \
+  XDG_DATA_HOME="$kept/home/.local/share" XDG_RUNTIME_DIR="$kept/run" LXVST_PATH="$(dirname "$plugin")" \
+  IP_SESSION_DIR="$kept/session" IP_SESSION_NAME=render IP_PLUGIN=Pindra3 IP_MODE="$1" IP_PARAM=0 \
+    timeout -k 5 120 ardour7-lua "$here/instance_patches.lua" </dev/null 2>&1 | tee "$work/patches-$1.log" |
+    sed -n 's/^IP_VALUE: //p'
+}
+set_values="$(patches set)"
+got_values="$(patches get)"
+echo "set: $(echo $set_values) / after reopening: $(echo $got_values)"
+expected="$(printf '1 0.2500\n2 0.7500')"
+if [ "$set_values" != "$expected" ] || [ "$got_values" != "$expected" ]; then
+  cat "$work/patches-set.log" "$work/patches-get.log" | grep -v '^  ' | tail -30 >&2
+  echo "FAIL: the instances did not keep their own settings across save and reopen" >&2
+  exit 1
 fi
-case "$out" in OK\ plugin=*) ;; *) echo "FAIL: unexpected kit output" >&2; exit 1 ;; esac
-python3 "$here/chord_partials.py" "$wav" 60 64 67
+# The saved states are the plug-in's own chunks, one per instance, and they differ.
+python3 - "$kept/session/render.ardour" <<'PY'
+import base64, re, sys
+text = open(sys.argv[1]).read()
+chunks = [base64.b64decode(c) for c in re.findall(r"<chunk[^>]*>([^<]*)</chunk>", text)]
+if len(chunks) != 2 or chunks[0] == chunks[1] or not all(c.startswith(b"#pgm=") for c in chunks):
+    sys.exit("FAIL: expected two different saved states starting with #pgm=, found %d" % len(chunks))
+print("OK two instances, two saved states")
+PY
