@@ -32,7 +32,7 @@ void BM_Vst2HeldChord(benchmark::State& state) {
     AEffect* effect = host.create();
     static_cast<QV_VST_Edit*>(effect->object)->getAudioMan()->resetToDefaultPatch();
     host.timeInfo().flags |= Vst2::kTransportPlaying;
-    std::vector<float> left(size_t(frames)), right(size_t(frames));
+    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
     float* outputs[2] = {left.data(), right.data()};
     for (uint8_t key : {60, 64, 67}) host.queueMidi(0x90, key, 100);
     const int32_t blocks = int32_t(kSeconds * kRate / frames);
@@ -58,7 +58,7 @@ void BM_EngineHeldChord(benchmark::State& state) {
     host.engine().setRenderMode(0);
     host.loadDefaultPatch();
     for (int32_t key : {60, 64, 67}) host.noteOn(key, 100);
-    std::vector<float> left(size_t(frames)), right(size_t(frames));
+    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
     const int32_t blocks = int32_t(kSeconds * kRate / frames);
     for (int32_t b = 0; b < int32_t(kRate / frames); ++b) host.render(left.data(), right.data());
     for (auto _ : state) {

@@ -241,21 +241,27 @@ void QV_VST_base::getParameterName(int32_t index, char* text) {
     QV_VST_Text::copy(text, kParameterTextBytes, name.c_str());
 }
 
+bool QV_VST_base::displayText(int32_t index, int32_t* id, QV_ValueString* shown) const {
+    QV_ParameterInfo* record = hostParameter(index, id);
+    if (!record || record->isBinary()) return false;
+    *shown = audioMan->getDisplayValueString(*id, 2);
+    return true;
+}
+
 void QV_VST_base::getParameterDisplay(int32_t index, char* text) {
     if (!audioMan) {
         QV_VST_Text::copy(text, kParameterTextBytes, "empty");
         return;
     }
-    int32_t id = 0;
-    QV_ParameterInfo* record = hostParameter(index, &id);
-    if (!record || record->isBinary()) {
-        char number[32];
-        std::snprintf(number, sizeof number, "%.2f", record ? audioMan->getParameterValue(id, false) : 0.0f);
-        QV_VST_Text::copy(text, 8, number);  // at most 7 characters
+    int32_t id = -1;
+    QV_ValueString shown;
+    if (displayText(index, &id, &shown)) {
+        QV_VST_Text::copy(text, kParameterTextBytes, shown.valueText);
         return;
     }
-    QV_ValueString shown = audioMan->getDisplayValueString(id, 2);
-    QV_VST_Text::copy(text, kParameterTextBytes, shown.valueText);
+    char number[32];
+    std::snprintf(number, sizeof number, "%.2f", id >= 0 ? audioMan->getParameterValue(id, false) : 0.0f);
+    QV_VST_Text::copy(text, 8, number);  // at most 7 characters
 }
 
 void QV_VST_base::getParameterLabel(int32_t index, char* label) {
@@ -263,15 +269,14 @@ void QV_VST_base::getParameterLabel(int32_t index, char* label) {
         QV_VST_Text::copy(label, kParameterTextBytes, "empty");
         return;
     }
-    int32_t id = 0;
-    QV_ParameterInfo* record = hostParameter(index, &id);
-    if (!record || record->isBinary()) {
-        QV_STD::printMessage("Warning: QV_VST_base::getParameterLabel paramInfo is null. That's unexpected!");
-        QV_VST_Text::copy(label, kParameterTextBytes, "unit");
+    int32_t id = -1;
+    QV_ValueString shown;
+    if (displayText(index, &id, &shown)) {
+        QV_VST_Text::copy(label, kParameterTextBytes, shown.unitText);
         return;
     }
-    QV_ValueString shown = audioMan->getDisplayValueString(id, 2);
-    QV_VST_Text::copy(label, kParameterTextBytes, shown.unitText);
+    QV_STD::printMessage("Warning: QV_VST_base::getParameterLabel paramInfo is null. That's unexpected!");
+    QV_VST_Text::copy(label, kParameterTextBytes, "unit");
 }
 
 // ---- Engine to host

@@ -16,6 +16,7 @@ class Pindra3_AudioMan;
 class QV_VST_Editor;
 class QV_VST_ViewHooks;
 struct QV_ParameterInfo;
+struct QV_ValueString;
 
 class QV_VST_base : public AudioEffectX {
 public:
@@ -85,6 +86,9 @@ protected:
     // The record for a host index (below 10000: automatable list, else the full list), with its full-list id.
     QV_ParameterInfo* hostParameter(int32_t index, int32_t* id) const;
     int32_t hostIndexOf(const QV_ParameterInfo& record) const;
+    // The engine's display text of a host parameter's value; false for binary data or an unknown index (`id`
+    // stays -1 when the index is unknown).
+    bool displayText(int32_t index, int32_t* id, QV_ValueString* shown) const;
     void fillPin(VstPinProperties* properties, const char* label, int32_t digit, int32_t index,
                  const VstSpeakerArrangement* arrangement) const;
     void setUpTransport(int32_t frames);

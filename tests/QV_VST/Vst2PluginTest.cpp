@@ -132,6 +132,19 @@ TEST(Vst2Plugin, ParameterTextsStayInsideTheirBounds) {
     EXPECT_NE(std::strstr(name, ": "), nullptr) << name;
 }
 
+TEST(Vst2Plugin, EngineChangesComeBackOnceAndKeepTheirValue) {
+    Vst2Instance instance;
+    Pindra3_AudioMan& engine = instance.engine();
+    QV_ParameterInfo* record = engine.getParameterInfo(0, true);
+    ASSERT_NE(record, nullptr);
+    const float value = record->minValue + 0.75f * (record->maxValue - record->minValue);
+    engine.setParameterValue(record->ParamID, false, value);
+    // The engine's change notice sets the value through the host path; its own echo of that ends there.
+    instance.plugin().audioManCallback(1, uint32_t(record->ParamID));
+    EXPECT_FLOAT_EQ(engine.getParameterValue(record->ParamID, false), value);
+    EXPECT_FLOAT_EQ(instance.effect->getParameter(instance.effect, 0), 0.75f);
+}
+
 TEST(Vst2Plugin, FlatRangeParameterReadsItsMinimum) {
     Vst2Instance instance;
     Pindra3_AudioMan& engine = instance.engine();
