@@ -337,6 +337,9 @@ public:
     virtual bool hasMeters(int32_t kind);
     virtual float getMeterLevel(int32_t index, int32_t channel);
     virtual bool getMeterLevelMax(int32_t kind, int32_t* count, float* level);
+    // Gain-reduction meter taps of the AAX algorithm: no provider is registered in this system.
+    virtual bool hasGainReductionMeter() { return false; }
+    virtual double getGainReduction(int32_t channel, int32_t flag) { return 0.0; }
 
     // State. getStateInfo throws without a parameter interface; the other calls log and go on.
     virtual const char* getStateInfo(int32_t* outLength, bool flag, void* extra = nullptr);

@@ -26,6 +26,12 @@ struct QV_PluginDefinition {
     const char* supportPage = "";
     const char* const* keywords = nullptr;  // ends with null
     uint16_t flags = 0;
+    // What the AAX description varies on.
+    int32_t processCategory = 0;    // 0: an instrument; the others map to host effect categories
+    int32_t sideChainMode = 0;      // 2: the algorithm has a side-chain input
+    int32_t channelsPerBusMax = 2;  // the widest channel count per bus, 1 to 8
+    bool nativeIdKeepsLowByte = false;
+    bool gainReductionMeters = false;
 };
 
 namespace QV_PluginDefinitions {

@@ -24,6 +24,8 @@ QV_PluginDefinition Pindra3_Statics::definition() {
     d.editorWidth = 1200;
     d.editorHeight = 600;
     d.version = 0x30000;
+    d.processCategory = 0;
+    d.channelsPerBusMax = 2;
     // Neutral texts: the product ships no addresses of its own.
     d.slogan = "Wavetable synthesizer";
     d.webPage = "";
