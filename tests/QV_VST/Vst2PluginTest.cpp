@@ -48,6 +48,15 @@ TEST(Vst2Plugin, ModuleExportsTheEntryAndDescribesTheInstrument) {
     EXPECT_EQ(oldHost.create(), nullptr);
 }
 
+TEST(Vst2Plugin, DigitalPerformerGetsAnInstrumentWithoutInputs) {
+    Vst2Instance usual;
+    EXPECT_EQ(usual.effect->numInputs, 2);
+    LogCapture log;
+    Vst2Instance performer({.productName = "Digital Performer"});
+    EXPECT_EQ(performer.effect->numInputs, 0);
+    EXPECT_TRUE(log.contains("fix for Digital Performer VST2 (no inputs)"));
+}
+
 TEST(Vst2Plugin, ChunksCarryTheProgramLineAndRestoreThePatch) {
     Vst2Instance a;
     const std::string bank = text(a.host.getChunk(a.effect, false));
