@@ -36,7 +36,7 @@ rm -rf "$work" && mkdir -p "$work"
 wav="$work/render.wav"
 
 if [ "$check" = chord ]; then
-  out="$(bash "$kit" "$plugin" "$wav" --isolate --notes "60 64 67" --seconds 4 2>"$work/kit.err")"
+  out="$(bash "$kit" "$plugin" "$wav" --notes "60 64 67" --seconds 4 2>"$work/kit.err")"
   rc=$?
   echo "$out"
   if [ $rc -ne 0 ]; then cat "$work/kit.err" >&2; exit $rc; fi
