@@ -9,3 +9,4 @@ add_dependencies(voxarum_libraries pindra3_offline_host)
 add_executable(pindra3_demo Pindra3Demo.cpp)
 target_compile_options(pindra3_demo PRIVATE ${VOXARUM_WARNINGS})
 target_link_libraries(pindra3_demo PRIVATE pindra3_offline_host)
+
