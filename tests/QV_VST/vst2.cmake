@@ -3,7 +3,8 @@ if(VOXARUM_TSAN)
 endif()
 
 voxarum_test(test_vst2_plugin SOURCES QV_VST/Vst2PluginTest.cpp LIBS qv_vst2 vst2_offline_host)
-target_compile_definitions(test_vst2_plugin PRIVATE VST2_PLUGIN_PATH="$<TARGET_FILE:pindra3_vst2>")
+set_source_files_properties(QV_VST/Vst2PluginTest.cpp PROPERTIES
+                            COMPILE_DEFINITIONS VST2_PLUGIN_PATH="$<TARGET_FILE:pindra3_vst2>")
 add_dependencies(test_vst2_plugin pindra3_vst2)
 voxarum_test(test_vst2_allocation SOURCES QV_VST/Vst2AllocationTest.cpp LIBS qv_vst2 vst2_offline_host)
 
