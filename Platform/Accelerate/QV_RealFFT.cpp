@@ -12,6 +12,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "Platform/Accelerate/QV_FFTWPlannerLock.h"
+
 namespace QV_Accelerate {
 
 struct RealFFTPlan {
@@ -28,19 +30,13 @@ struct alignas(64) Scratch {
     float values[kMaxSize + 2];
 };
 
-// FFTW's planner and plan destruction are not thread-safe; execution is.
-std::mutex& plannerLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 }  // namespace
 
 RealFFTPlan* createRealFFTPlan(int log2Size) {
     if (log2Size < kMinLog2Size || log2Size > kMaxLog2Size) return nullptr;
     const int size = 1 << log2Size;
 
-    std::lock_guard<std::mutex> guard(plannerLock());
+    std::lock_guard<std::mutex> guard(fftwPlannerLock());
     float* array = fftwf_alloc_real(static_cast<size_t>(size) + 2);
     if (!array) return nullptr;
     fftwf_complex* spectrum = reinterpret_cast<fftwf_complex*>(array);
@@ -59,7 +55,7 @@ RealFFTPlan* createRealFFTPlan(int log2Size) {
 void destroyRealFFTPlan(RealFFTPlan* plan) {
     if (!plan) return;
     {
-        std::lock_guard<std::mutex> guard(plannerLock());
+        std::lock_guard<std::mutex> guard(fftwPlannerLock());
         fftwf_destroy_plan(plan->forward);
         fftwf_destroy_plan(plan->inverse);
     }
