@@ -90,7 +90,7 @@ void BM_WaveUpdate(benchmark::State& state, Chain chain) {
     float lastMorph = -1.0f;
     uint8_t dirty = 1;
     static FxSlotState states[2];
-    Y3O_WaveVoice voice{cached, magnitudes, &lastMorph, &dirty, {&states[0], &states[1]}, {0.0f, 0.0f}};
+    Y3O_WaveVoice voice{cached, magnitudes, &lastMorph, &dirty, {&states[0], &states[1]}, {0.0f, 0.0f}, nullptr};
     host.sparse.reset(slots[0], states[0]);
     host.sparse.reset(slots[1], states[1]);
     std::vector<float> table(kWave + Y3O_WaveGenerator::kTableGuard);

@@ -1,6 +1,6 @@
 // The whole product with its default patch: 1, 8 and 16 held voices rendered for 10 s at 48 kHz in host blocks
-// of 64 samples. "realtime" is audio seconds per CPU second; "us_per_voice_s" is CPU microseconds per second of
-// one voice.
+// of 64 samples, and 16 voices with eight detuned unison lanes each. "realtime" is audio seconds per CPU second;
+// "us_per_voice_s" is CPU microseconds per second of one voice.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -18,14 +18,20 @@ constexpr double kSeconds = 10.0;
 // Index of "16" in the voice-count list.
 constexpr float kSixteenVoices = 7.0f;
 
-void BM_ProductHeldVoices(benchmark::State& state) {
+void setParameter(OfflineHost& host, const char* module, const char* name, float value) {
+    QV_ParameterInfo* parameter = host.engine().findParameter(module, name);
+    if (parameter) host.engine().setParameterValue(parameter->ParamID, false, value);
+}
+
+void renderHeldVoices(benchmark::State& state, int32_t unisonLanes) {
     const int32_t voices = int32_t(state.range(0));
     OfflineHost host(kRate, kBlock);
     host.loadDefaultPatch();
-    if (voices > 8) {
-        QV_ParameterInfo* count = host.engine().findParameter("VCC", "Voices");
-        if (count) host.engine().setParameterValue(count->ParamID, false, kSixteenVoices);
+    if (unisonLanes > 1) {
+        setParameter(host, "OSC1", "Voices", float(unisonLanes));
+        setParameter(host, "OSC1", "Detune", 20.0f);
     }
+    if (voices > 8) setParameter(host, "VCC", "Voices", kSixteenVoices);
     for (int32_t v = 0; v < voices; ++v) host.noteOn(36 + 3 * v, 100);
     std::vector<float> left(kBlock), right(kBlock);
     // Past the attack: the benchmark measures held voices.
@@ -42,6 +48,11 @@ void BM_ProductHeldVoices(benchmark::State& state) {
     state.counters["us_per_voice_s"] = benchmark::Counter(
         voices * kSeconds * iterations / 1e6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+void BM_ProductHeldVoices(benchmark::State& state) { renderHeldVoices(state, 1); }
 BENCHMARK(BM_ProductHeldVoices)->Arg(1)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond);
+
+void BM_ProductHeldUnisonVoices(benchmark::State& state) { renderHeldVoices(state, 8); }
+BENCHMARK(BM_ProductHeldUnisonVoices)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

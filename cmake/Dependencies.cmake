@@ -10,7 +10,6 @@ pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
 # The offline wavetable analysis: double-precision transforms and dense linear algebra.
 pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
 find_package(Eigen3 3.4 REQUIRED NO_MODULE)
-# Preset files: XML property lists, RIFF containers and their msgpack chunks.
+# Preset files: XML property lists and the msgpack chunks of NKS files.
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
-pkg_check_modules(LIBGIG REQUIRED IMPORTED_TARGET gig)
 find_package(msgpack CONFIG REQUIRED)

@@ -19,7 +19,8 @@ constexpr int kMaxLog2Size = 14;
 RealFFTPlan* createRealFFTPlan(int log2Size);
 void destroyRealFFTPlan(RealFFTPlan* plan);
 
-// samples: N floats, any alignment. re, im: n floats each; they may overlap samples (the input is copied first).
+// samples: N floats, any alignment (16-byte aligned samples are transformed without a copy). re, im: n floats each;
+// they may overlap samples (the spectrum is written once the transform is done).
 // re[m] = reScale * Re X[m], im[m] = imScale * Im X[m] (1 <= m < n), re[0] = reScale * X[0],
 // im[0] = imScale * X[n].
 void forwardReal(const RealFFTPlan* plan, const float* samples, float* re, float* im, float reScale, float imScale);

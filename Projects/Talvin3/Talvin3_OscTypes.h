@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Projects/Talvin3/Y3O_WaveDelivery.h"
 #include "Projects/Talvin3/Y3_AdditiveHarmonicTuner.h"
 #include "Projects/Talvin3/Y3_OscFX.h"
 
@@ -90,6 +91,7 @@ struct OscillatorVoiceState {
     uint8_t waveDirty;
     float fxModulation[2];
     uint8_t triggerPending;
+    Y3O_WaveDelivery lastDelivery;
 };
 
 // The "WvPlot" data: a header the plot views read, then the 2048 display values (0..1).

@@ -88,7 +88,7 @@ public:
     virtual Y3_AdditiveHarmonicTuner* getAdditiveTool(int32_t mode);
     virtual int32_t getTranspose() { return transpose_; }
     // One wave update of one voice (or of the plot voice): see Y3O_WaveGenerator::generateWave.
-    virtual void generateWave(float* table, const Talvin3_OscParameters& params, OscillatorVoiceState& voice,
+    virtual bool generateWave(float* table, const Talvin3_OscParameters& params, OscillatorVoiceState& voice,
                               int32_t flags, float cyclesPerSample, float morphPosition);
 
     // What the wave update asks of its oscillator.

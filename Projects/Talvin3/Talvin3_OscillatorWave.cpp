@@ -16,15 +16,15 @@ Y3O_WaveParameters waveParameters(const Talvin3_OscParameters& p) {
 
 Y3O_WaveVoice waveVoice(OscillatorVoiceState& v) {
     return {v.curveRender,        v.harmonicMagnitudes, &v.lastMorphPosition, &v.waveDirty,
-            {&v.fxState[0], &v.fxState[1]}, {v.fxModulation[0], v.fxModulation[1]}};
+            {&v.fxState[0], &v.fxState[1]}, {v.fxModulation[0], v.fxModulation[1]}, &v.lastDelivery};
 }
 
 }  // namespace
 
-void Talvin3_Oscillator::generateWave(float* table, const Talvin3_OscParameters& params, OscillatorVoiceState& voice,
+bool Talvin3_Oscillator::generateWave(float* table, const Talvin3_OscParameters& params, OscillatorVoiceState& voice,
                                       int32_t flags, float cyclesPerSample, float morphPosition) {
     Y3O_WaveVoice view = waveVoice(voice);
-    waveGenerator.generateWave(table, waveParameters(params), view, flags, cyclesPerSample, morphPosition);
+    return waveGenerator.generateWave(table, waveParameters(params), view, flags, cyclesPerSample, morphPosition);
 }
 
 void* Talvin3_Oscillator::getParameterData(int32_t index) {

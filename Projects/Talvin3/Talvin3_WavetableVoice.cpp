@@ -113,11 +113,13 @@ void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, Circu
         v.currentBlend = 1.0f;
         std::fill(v.previousSampleA, v.previousSampleA + kLanes, 0.0f);
         std::fill(v.previousSampleB, v.previousSampleB + kLanes, 0.0f);
+        v.lastDelivery.table = nullptr;
         TriggerPhaseReset(reset, -1);
         switching = v.resetPending != 0;
     }
     if (!ownsTable(v, v.tableA)) v.tableA = v.waveTables[0];
     if (!ownsTable(v, v.tableB)) v.tableB = v.tableA;
+    if (!ownsTable(v, v.lastDelivery.table)) v.lastDelivery.table = nullptr;
 
     // 9: a changed phase offset glides over this call.
     float glide = 0.0f;
@@ -214,7 +216,6 @@ void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, Circu
                 QV_STD::printMessage("currentBlend < 0 - %.5f", double(v.currentBlend));
             v.currentBlend = 0.0f;
             float* fresh = v.waveTables[v.tableToggle == 1 ? 0 : 1];
-            v.tableToggle = v.tableToggle == 1 ? 0 : 1;
             if (switching) {
                 v.tableA = fresh;
             } else {
@@ -224,8 +225,13 @@ void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, Circu
             }
             int32_t flags = switching ? Y3O_WaveGenerator::Trigger : 0;
             if (plotted) flags |= Y3O_WaveGenerator::Plot;
-            osc->generateWave(fresh, p, v, flags, u, morph);
-            v.tableB = fresh;
+            if (osc->generateWave(fresh, p, v, flags, u, morph)) {
+                // Nothing changed: the last table plays on, crossfaded with itself.
+                v.tableA = v.tableB = const_cast<float*>(v.lastDelivery.table);
+            } else {
+                v.tableB = fresh;
+                v.tableToggle = v.tableToggle == 1 ? 0 : 1;
+            }
             // 11.6: the rest of the sub-block, crossfading towards the fresh table.
             render(base + q + rendered, kSubBlock - rendered, switching);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Projects/Talvin3/Talvin3_FastMath.h"
 #include "Projects/Talvin3/Talvin3_OscTypes.h"
@@ -87,39 +88,127 @@ inline float readTable(const float* table, float phase) {
 
 }  // namespace
 
+namespace {
+
+constexpr int32_t kGroup = 4;
+
+// A lane that is silent before and after this call only moves on: its phase and the values it reads at the end
+// are what the next call needs.
+bool silentLane(const BlendState& state, int32_t lane, bool reset) {
+    const bool wasSilent = reset || (state.storedLeft[lane] == 0.0f && state.storedRight[lane] == 0.0f);
+    return wasSilent && state.newLeft[lane] == 0.0f && state.newRight[lane] == 0.0f;
+}
+
+void skipLane(BlendState& state, int32_t lane, const float* tableA, const float* tableB, int32_t n) {
+    float phase = state.phases[lane];
+    const float increment = state.increments[lane];
+    for (int32_t j = 0; j < n; ++j) phase += increment;
+    state.phases[lane] = phase;
+    state.previousA[lane] = readTable(tableA, phase);
+    state.previousB[lane] = readTable(tableB, phase);
+    state.storedLeft[lane] = state.storedRight[lane] = 0.0f;
+}
+
+// Four lanes side by side in one vector register each. Every operation is the one a single lane does, lane by
+// lane, and each sample adds the lanes into the output in lane order, so the sums are those of one lane at a time.
+using Lanes4 = float __attribute__((vector_size(16)));
+using Indexes4 = int32_t __attribute__((vector_size(16)));
+
+template <typename L>
+L loadLanes(const float* values) {
+    L v;
+    std::memcpy(&v, values, sizeof v);
+    return v;
+}
+
+template <typename L>
+void storeLanes(float* values, L v) {
+    std::memcpy(values, &v, sizeof v);
+}
+
+float readLanes(const float* table, float phase) { return readTable(table, phase); }
+
+// readTable for four phases: the index truncates, the fraction is taken above the floor.
+[[gnu::always_inline]] inline Lanes4 readLanes(const float* table, Lanes4 phase) {
+    const Indexes4 whole = __builtin_convertvector(phase, Indexes4);
+    Lanes4 below = __builtin_convertvector(whole, Lanes4);
+    below -= __builtin_convertvector(below > phase, Lanes4) * -1.0f;  // floor of negative phases
+    const Lanes4 fraction = phase - below;
+    const Indexes4 at = whole & (kTableSize - 1);
+    const Lanes4 first = {table[at[0]], table[at[1]], table[at[2]], table[at[3]]};
+    const Lanes4 next = {table[at[0] + 1], table[at[1] + 1], table[at[2] + 1], table[at[3] + 1]};
+    return first + (next - first) * fraction;
+}
+
+float addLanes(float sum, float v) { return sum + v; }
+float addLanes(float sum, Lanes4 v) { return sum + v[0] + v[1] + v[2] + v[3]; }
+
+// One lane (L = float) or four (L = Lanes4) from lane `first` on. With one table (both tables hold the same
+// samples) each lane reads it once per sample: the second read would give the same value.
+template <typename L, bool OneTable>
+void playLanes(BlendState& state, int32_t first, const float* tableA, const float* tableB, int32_t n, float invN,
+               float* outLeft, float* outRight, bool reset) {
+    const L newLeft = loadLanes<L>(state.newLeft + first);
+    const L newRight = loadLanes<L>(state.newRight + first);
+    const L zero = {};
+    L left = reset ? newLeft : loadLanes<L>(state.storedLeft + first);
+    L right = reset ? newRight : loadLanes<L>(state.storedRight + first);
+    L prevA = reset ? zero : loadLanes<L>(state.previousA + first);
+    L prevB = reset ? zero : loadLanes<L>(state.previousB + first);
+    storeLanes(state.storedLeft + first, newLeft);
+    storeLanes(state.storedRight + first, newRight);
+    const L leftStep = (newLeft - left) * invN;
+    const L rightStep = (newRight - right) * invN;
+    L phase = loadLanes<L>(state.phases + first);
+    const L increment = loadLanes<L>(state.increments + first);
+    float t = state.currentBlend;
+    for (int32_t j = 0; j < n; ++j) {
+        phase += increment;
+        left += leftStep;
+        right += rightStep;
+        const L y = prevA + (prevB - prevA) * t;
+        t += state.blendStep;
+        outLeft[j] = addLanes(outLeft[j], y * left);
+        outRight[j] = addLanes(outRight[j], y * right);
+        prevA = readLanes(tableA, phase);
+        prevB = OneTable ? prevA : readLanes(tableB, phase);
+    }
+    storeLanes(state.phases + first, phase);
+    storeLanes(state.previousA + first, prevA);
+    storeLanes(state.previousB + first, prevB);
+}
+
+template <bool OneTable>
+void playAllLanes(BlendState& state, int32_t lanes, const float* tableA, const float* tableB, int32_t n,
+               float* outLeft, float* outRight, bool reset) {
+    const float invN = 1.0f / float(n);
+    for (int32_t first = 0; first < lanes; first += kGroup) {
+        bool silent[kGroup];
+        int32_t sounding = 0;
+        for (int32_t k = 0; k < kGroup; ++k) {
+            silent[k] = silentLane(state, first + k, reset);
+            sounding += silent[k] ? 0 : 1;
+        }
+        if (sounding == kGroup) {
+            playLanes<Lanes4, OneTable>(state, first, tableA, tableB, n, invN, outLeft, outRight, reset);
+            continue;
+        }
+        for (int32_t k = 0; k < kGroup; ++k) {
+            if (silent[k]) skipLane(state, first + k, tableA, tableB, n);
+            else playLanes<float, OneTable>(state, first + k, tableA, tableB, n, invN, outLeft, outRight, reset);
+        }
+    }
+}
+
+}  // namespace
+
 void crossfadeTables(BlendState& state, const float* tableA, const float* tableB, int32_t laneCount, int32_t n,
                      float* outLeft, float* outRight, bool reset) {
     if (n <= 0) return;
     // Lanes run in groups of four; the gains of the unused lanes of a group are 0.
     const int32_t lanes = std::min<int32_t>((std::max<int32_t>(laneCount, 0) + 3) & ~3, kLanes);
-    const float invN = 1.0f / float(n);
-    for (int32_t lane = 0; lane < lanes; ++lane) {
-        float left = reset ? state.newLeft[lane] : state.storedLeft[lane];
-        float right = reset ? state.newRight[lane] : state.storedRight[lane];
-        float prevA = reset ? 0.0f : state.previousA[lane];
-        float prevB = reset ? 0.0f : state.previousB[lane];
-        state.storedLeft[lane] = state.newLeft[lane];
-        state.storedRight[lane] = state.newRight[lane];
-        const float leftStep = (state.newLeft[lane] - left) * invN;
-        const float rightStep = (state.newRight[lane] - right) * invN;
-        float phase = state.phases[lane];
-        const float increment = state.increments[lane];
-        float t = state.currentBlend;
-        for (int32_t j = 0; j < n; ++j) {
-            phase += increment;
-            left += leftStep;
-            right += rightStep;
-            const float y = prevA + (prevB - prevA) * t;
-            t += state.blendStep;
-            outLeft[j] += y * left;
-            outRight[j] += y * right;
-            prevA = readTable(tableA, phase);
-            prevB = readTable(tableB, phase);
-        }
-        state.phases[lane] = phase;
-        state.previousA[lane] = prevA;
-        state.previousB[lane] = prevB;
-    }
+    if (tableA == tableB) playAllLanes<true>(state, lanes, tableA, tableB, n, outLeft, outRight, reset);
+    else playAllLanes<false>(state, lanes, tableA, tableB, n, outLeft, outRight, reset);
 }
 
 }  // namespace Y3O_Unison

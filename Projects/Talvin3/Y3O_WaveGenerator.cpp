@@ -25,7 +25,8 @@ float spectrumSourceAmplitude(float y) {
 
 }  // namespace
 
-// The cycle of one update in whichever form it is in; converts only when a consumer needs the other form.
+// The cycle of one update in whichever form it is in; converts only when a consumer needs the other form. A wave
+// that is the voice's curve render is read where it lies until something must change it.
 class Y3O_WaveGenerator::Cycle {
 public:
     Cycle(QV_FFT& fft, Y3O_WaveGenerator& owner) : spectrum(fft), owner_(owner) {}
@@ -36,11 +37,16 @@ public:
             return spectrum.data();
         }
         toWave();
+        if (borrowed) {
+            std::memcpy(wave, borrowed, sizeof wave);
+            borrowed = nullptr;
+        }
         return wave;
     }
     void toSpectrum() {
         if (isSpectrum) return;
-        spectrum.toSpectrum(wave);
+        spectrum.toSpectrum(borrowed ? borrowed : wave);
+        borrowed = nullptr;
         owner_.forwardTransforms_.fetch_add(1, std::memory_order_relaxed);
         isSpectrum = true;
     }
@@ -53,7 +59,7 @@ public:
     // The cycle in wave form, written into out without changing the cycle's own form.
     void copyWave(float* out) {
         if (!isSpectrum) {
-            std::memcpy(out, wave, sizeof wave);
+            std::memcpy(out, borrowed ? borrowed : wave, sizeof wave);
             return;
         }
         spectrum.toWave(out);
@@ -67,6 +73,7 @@ public:
     }
 
     alignas(16) float wave[kWaveSize];
+    const float* borrowed = nullptr;  // 16-byte aligned; stands for wave while set
     Y3O_WaveSpectrum spectrum;
     bool isSpectrum = false;
 
@@ -76,7 +83,7 @@ private:
 
 Y3O_WaveGenerator::Y3O_WaveGenerator(Y3O_WaveHost& host) : host_(host) {}
 
-void Y3O_WaveGenerator::generateWave(float* table, const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags,
+bool Y3O_WaveGenerator::generateWave(float* table, const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags,
                                      float cyclesPerSample, float morphPosition) {
     if (double(morphPosition) < kSmallestPosition) morphPosition = 0.0f;
     // The effects' harmonic limit counts harmonics below 22.05 kHz; the table is cut at the real Nyquist.
@@ -87,15 +94,16 @@ void Y3O_WaveGenerator::generateWave(float* table, const Y3O_WaveParameters& par
     alignas(16) float tap[kWaveSize];
 
     Cycle cycle(host_.waveFFT(), *this);
-    renderSource(params, voice, flags, morphPosition, cycle);
+    const Source source = renderSource(params, voice, flags, morphPosition, cycle);
 
     if (plot && params.plotSource == PreEffects) {
         cycle.copyWave(tap);
         storePlotTap(tap);
     }
+    bool processed = false;
     for (int slot = 0; slot < 2; ++slot) {
         float* slotTap = plot && params.plotSource == Slot1Guide + slot ? tap : nullptr;
-        runSlot(slot, params, voice, flags, harmonicLimit, slotTap, cycle);
+        processed |= runSlot(slot, params, voice, flags, harmonicLimit, slotTap, cycle);
     }
     if (plot) {
         if (params.plotSource == PostEffects) {
@@ -105,11 +113,23 @@ void Y3O_WaveGenerator::generateWave(float* table, const Y3O_WaveParameters& par
         advanceWaveUpdates();
         if (table) plotStamp_.store(lastVoiceRender_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     }
-    deliver(table, voice, flags, params.dcBlock == 1, cyclesPerSample, cycle);
+
+    Y3O_WaveDelivery* last = voice.lastDelivery;
+    const bool tableWanted = table && !(flags & SpectrumOnly);
+    // Only a table made from the voice's own curve render, untouched by effects, can stand for the next one.
+    const bool reusable = tableWanted && !processed && source != Source::Other;
+    const int32_t bandLimit = Y3O_WaveSpectrum::firstCutHarmonic(cyclesPerSample);
+    const uint8_t dcBlock = params.dcBlock == 1 ? 1 : 0;
+    if (last && last->table && reusable && source == Source::CacheKept && last->bandLimit == bandLimit &&
+        last->dcBlock == dcBlock)
+        return true;
+    deliver(table, voice, flags, dcBlock != 0, cyclesPerSample, cycle);
+    if (last) *last = {reusable ? table : nullptr, bandLimit, dcBlock};
+    return false;
 }
 
-void Y3O_WaveGenerator::renderSource(const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags,
-                                     float morphPosition, Cycle& cycle) {
+Y3O_WaveGenerator::Source Y3O_WaveGenerator::renderSource(const Y3O_WaveParameters& params, Y3O_WaveVoice& voice,
+                                                           int flags, float morphPosition, Cycle& cycle) {
     const UnoSpline::Array* curve = nullptr;
     if (params.preListen != 0) {
         curve = host_.preListenCurve();
@@ -141,17 +161,19 @@ void Y3O_WaveGenerator::renderSource(const Y3O_WaveParameters& params, Y3O_WaveV
             for (int h = 1; h < Y3O_CurveRender::kHarmonicCount; ++h)
                 spectrum[Y3O_WaveSpectrum::kHarmonics + h] = spectrumSourceAmplitude(heights[h - 1]);
             cycle.isSpectrum = true;
-            return;
+            return Source::Other;
         }
     }
-    std::memcpy(cycle.wave, voice.cachedCurveRender, sizeof cycle.wave);
+    cycle.borrowed = voice.cachedCurveRender;
+    if (params.preListen != 0) return Source::Other;
+    return curve ? Source::CacheRendered : Source::CacheKept;
 }
 
-void Y3O_WaveGenerator::runSlot(int slot, const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags,
+bool Y3O_WaveGenerator::runSlot(int slot, const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags,
                                 float harmonicLimit, float* slotTap, Cycle& cycle) {
     const FxSlotParameters& slotParams = *params.slots[slot];
     Y3_OscFX* effect = host_.getFX(slotParams.fx);
-    if (!effect || slotParams.bypass != 0) return;
+    if (!effect || slotParams.bypass != 0) return false;
     FxSlotState& state = *voice.slotStates[slot];
 
     float* buffer = cycle.inDomain(effect->isSpectral() != 0);
@@ -165,6 +187,7 @@ void Y3O_WaveGenerator::runSlot(int slot, const Y3O_WaveParameters& params, Y3O_
     effect->process(buffer, slotParams, state, slotTap, amount, harmonicLimit);
     if (slotTap) storePlotTap(slotTap);
     state.owner = effect;
+    return true;
 }
 
 void Y3O_WaveGenerator::deliver(float* table, Y3O_WaveVoice& voice, int flags, bool dcBlock, float cyclesPerSample,

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "Projects/Talvin3/Y3O_WaveDelivery.h"
 #include "Projects/Talvin3/Y3_OscFX.h"
 #include "VoxarumFrame/QV_FFT.h"
 
@@ -36,6 +37,7 @@ struct Y3O_WaveVoice {
     uint8_t* waveDirty;
     FxSlotState* slotStates[2];
     float slotModulation[2];  // each slot's "Source" modulation value
+    Y3O_WaveDelivery* lastDelivery;  // null: every update transforms afresh
 };
 
 class Y3O_WaveGenerator {
@@ -58,7 +60,9 @@ public:
     // One wave update. table (2048 + 4 floats) receives the band-limited cycle unless the spectrum-only flag asks
     // for harmonic magnitudes; a table given with that flag is not written but counts as a voice render for the
     // plot. cyclesPerSample is the played rate (0 for the plot); morphPosition is "Pos" plus modulation.
-    void generateWave(float* table, const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags,
+    // True when nothing the table depends on changed since the voice's previous one: the table is then left
+    // unwritten and voice.lastDelivery->table stands for it.
+    bool generateWave(float* table, const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags,
                       float cyclesPerSample, float morphPosition);
 
     // The editor's "WvPlot" values (2048, 0..1). When no voice fed the plot lately, computes the wave with the
@@ -88,9 +92,11 @@ public:
 private:
     class Cycle;
 
-    void renderSource(const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags, float morphPosition,
-                      Cycle& cycle);
-    void runSlot(int slot, const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags, float harmonicLimit,
+    enum class Source { CacheKept, CacheRendered, Other };
+    Source renderSource(const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags, float morphPosition,
+                        Cycle& cycle);
+    // True when an effect processed the cycle.
+    bool runSlot(int slot, const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags, float harmonicLimit,
                  float* slotTap, Cycle& cycle);
     void deliver(float* table, Y3O_WaveVoice& voice, int flags, bool dcBlock, float cyclesPerSample, Cycle& cycle);
     void storePlotTap(const float* wave);

@@ -14,10 +14,15 @@ float Y3O_WaveSpectrum::harmonicLimit(float cyclesPerSample) {
     return float(kHarmonics) / std::fmax(float(kWaveSize) * cyclesPerSample, 1.0f);
 }
 
+int Y3O_WaveSpectrum::firstCutHarmonic(float cyclesPerSample) {
+    const int first = int(harmonicLimit(cyclesPerSample));
+    return first < kHarmonics ? first : kHarmonics;
+}
+
 void Y3O_WaveSpectrum::bandLimit(bool transformFirst, float* wave, bool blockDC, float cyclesPerSample) {
     if (wave && transformFirst) toSpectrum(wave);
-    const int first = int(harmonicLimit(cyclesPerSample));
-    if (first <= kHarmonics - 1) {
+    const int first = firstCutHarmonic(cyclesPerSample);
+    if (first < kHarmonics) {
         for (int k = first; k < kHarmonics; ++k) {
             spectrum_[k] = 0.0f;
             spectrum_[kHarmonics + k] = 0.0f;

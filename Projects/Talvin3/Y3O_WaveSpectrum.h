@@ -20,6 +20,8 @@ public:
     void toWave(float* wave);
     // The number of harmonics below the Nyquist frequency for a cycle played at cycles per sample u.
     static float harmonicLimit(float cyclesPerSample);
+    // The first harmonic bandLimit clears for that rate; kHarmonics when it clears none.
+    static int firstCutHarmonic(float cyclesPerSample);
     // Clears harmonics from trunc(harmonicLimit(u)) up and the Nyquist term, and the DC term when asked; with a
     // wave, transforms it first (when asked) and writes the result back into it.
     void bandLimit(bool transformFirst, float* wave, bool blockDC, float cyclesPerSample);

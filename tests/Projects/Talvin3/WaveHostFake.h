@@ -53,7 +53,8 @@ public:
 struct VoiceFixture {
     VoiceFixture() : states{freshState(), freshState()} {}
     Y3O_WaveVoice view() {
-        return {cached, magnitudes, &lastMorph, &dirty, {states[0].get(), states[1].get()}, {modulation[0], modulation[1]}};
+        return {cached,       magnitudes, &lastMorph, &dirty, {states[0].get(), states[1].get()},
+                {modulation[0], modulation[1]}, lastDelivery};
     }
     alignas(16) float cached[kWave] = {};
     float magnitudes[kHarmonics] = {};
@@ -61,6 +62,7 @@ struct VoiceFixture {
     uint8_t dirty = 1;
     std::unique_ptr<FxSlotState> states[2];
     float modulation[2] = {0.0f, 0.0f};
+    Y3O_WaveDelivery* lastDelivery = nullptr;  // a voice without one transforms on every update
 };
 
 // Oscillator parameters with both slots empty.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "Projects/Talvin3/Y3O_Unison.h"
 #include "support/LogCapture.h"
@@ -169,6 +170,39 @@ TEST(WavetableVoice, CrossfadePlaysEachLaneOneSampleLate) {
     EXPECT_FLOAT_EQ(phases[0], 14.0f);
     EXPECT_FLOAT_EQ(prevA[0], 14.0f);
     EXPECT_FLOAT_EQ(storedL[0], 1.0f);
+}
+
+// Tables with equal samples may be passed as one table; the lanes then play exactly what two tables give,
+// including a first sample still blending the values computed from earlier tables.
+TEST(WavetableVoice, OneTableCrossfadeMatchesTwoEqualTables) {
+    float table[2052], copy[2052];
+    for (int i = 0; i < 2052; ++i) table[i] = copy[i] = std::sin(0.37f * float(i & 2047)) * 0.8f;
+    struct Lanes {
+        float phases[kLanes], increments[kLanes], storedL[kLanes], storedR[kLanes], prevA[kLanes], prevB[kLanes];
+        float outL[16] = {}, outR[16] = {};
+    };
+    float newL[kLanes], newR[kLanes];
+    Lanes one, two;
+    for (int lane = 0; lane < kLanes; ++lane) {
+        one.phases[lane] = 100.0f * float(lane) + 0.3f;
+        one.increments[lane] = 20.0f + 1.7f * float(lane);
+        one.storedL[lane] = 0.1f * float(lane);
+        one.storedR[lane] = 0.05f * float(lane);
+        one.prevA[lane] = 0.5f - 0.01f * float(lane);
+        one.prevB[lane] = -0.25f;
+        newL[lane] = 0.3f;
+        newR[lane] = 0.2f;
+    }
+    two = one;
+    for (bool reset : {false, true}) {
+        BlendState a{one.phases, one.increments, one.storedL, one.storedR, newL,
+                     newR,       one.prevA,      one.prevB,   0.4f,        0.05f};
+        BlendState b{two.phases, two.increments, two.storedL, two.storedR, newL,
+                     newR,       two.prevA,      two.prevB,   0.4f,        0.05f};
+        crossfadeTables(a, table, table, 13, 16, one.outL, one.outR, reset);
+        crossfadeTables(b, table, copy, 13, 16, two.outL, two.outR, reset);
+        EXPECT_EQ(0, std::memcmp(&one, &two, sizeof one)) << "reset " << reset;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -440,4 +441,76 @@ TEST(WavePlot, UsesTheVoicesWaveWhileTheyFeedItAndDropsAPlotOverlappingABlock) {
     rig.host.onMorph = nullptr;
     rig.generator.renderPlot(params, voice, 5001, 44100.0f, display.data());
     EXPECT_FLOAT_EQ(display[77], 1.0f * 0.225f + 0.5f);
+}
+
+// A voice's update whose inputs did not change leaves the new table alone and points at the previous one, which
+// holds what a transform would give; any change of an input transforms again.
+TEST(WaveGenerator, UnchangedUpdatesKeepThePreviousTable) {
+    struct Case {
+        const char* change;
+        std::function<void(Rig&, float& cyclesPerSample, int& flags)> apply;
+        bool kept;
+        bool remembered;  // the new table may stand for the next update
+    } cases[] = {
+        {"nothing", [](Rig&, float&, int&) {}, true, true},
+        {"rate within one band limit", [](Rig&, float& u, int&) { u = 0.99f / 64.0f; }, true, true},
+        {"band limit", [](Rig&, float& u, int&) { u = 1.0f / 32.0f; }, false, true},
+        {"morph position", [](Rig& r, float&, int&) { r.voice.lastMorph = 7.0f; }, false, true},
+        {"curve edited", [](Rig& r, float&, int&) { r.voice.dirty = 1; }, false, true},
+        {"forced", [](Rig&, float&, int& flags) { flags = Y3O_WaveGenerator::Force; }, false, true},
+        {"DC block", [](Rig& r, float&, int&) { r.params.values.dcBlock = 1; }, false, true},
+        {"pre-listen", [](Rig& r, float&, int&) { r.params.values.preListen = 1; }, false, false},
+        {"an effect", [](Rig& r, float&, int&) { r.params.slots[1] = slot(1); }, false, false},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        SpyEffect spectral(1);
+        rig.host.effects[1] = &spectral;
+        rig.host.curve = curvetest::curve({{0.0f, 0.2f}, {0.3f, 0.9f}, {1.0f, 0.2f}});
+        Y3O_WaveDelivery delivery{};
+        rig.voice.lastDelivery = &delivery;
+        std::vector<float> first(kTable), second(kTable, -5.0f);
+        Y3O_WaveVoice v = rig.voice.view();
+        EXPECT_FALSE(rig.generator.generateWave(first.data(), rig.params.view(), v, 0, 1.0f / 64.0f, 0.0f));
+
+        float cyclesPerSample = 1.0f / 64.0f;
+        int flags = 0;
+        c.apply(rig, cyclesPerSample, flags);
+        const auto before = rig.generator.transformCount();
+        v = rig.voice.view();
+        const bool kept =
+            rig.generator.generateWave(second.data(), rig.params.view(), v, flags, cyclesPerSample, 0.0f);
+        const auto after = rig.generator.transformCount();
+        EXPECT_EQ(kept, c.kept) << c.change;
+        EXPECT_EQ(after.inverse == before.inverse, c.kept) << c.change;
+        if (c.kept) {
+            EXPECT_EQ(second[0], -5.0f) << c.change;
+            EXPECT_EQ(delivery.table, first.data()) << c.change;
+            // What the transform would have written.
+            Y3O_WaveDelivery none{};
+            rig.voice.lastDelivery = &none;
+            v = rig.voice.view();
+            rig.generator.generateWave(second.data(), rig.params.view(), v, Y3O_WaveGenerator::Force,
+                                       cyclesPerSample, 0.0f);
+            EXPECT_EQ(first, second) << c.change;
+        } else {
+            EXPECT_EQ(delivery.table, c.remembered ? second.data() : nullptr) << c.change;
+        }
+    }
+}
+
+// Spectrum-only updates and updates without a table leave nothing that a later table update may copy.
+TEST(WaveGenerator, UpdatesWithoutATableForgetThePreviousOne) {
+    for (int flags : {int(Y3O_WaveGenerator::SpectrumOnly), 0}) {
+        Rig rig;
+        Y3O_WaveDelivery delivery{};
+        rig.voice.lastDelivery = &delivery;
+        std::vector<float> table(kTable);
+        rig.update(table.data());
+        ASSERT_EQ(delivery.table, table.data());
+        rig.update(flags ? table.data() : nullptr, flags);
+        EXPECT_EQ(delivery.table, nullptr) << flags;
+        Y3O_WaveVoice v = rig.voice.view();
+        EXPECT_FALSE(rig.generator.generateWave(table.data(), rig.params.view(), v, 0, 0.01f, 0.0f));
+    }
 }

@@ -1,0 +1,9 @@
+voxarum_test(test_curve_edit
+  SOURCES
+    ObjectLibrary/UnoSplineCurveFitterTest.cpp
+    ObjectLibrary/UnoSplineGuideTest.cpp
+    ObjectLibrary/UnoSplineLoopTest.cpp
+    ObjectLibrary/UnoSplineSelectionTest.cpp
+    ObjectLibrary/UnoSplineSmoothingTest.cpp
+    QV_View/QV_GeometryTest.cpp
+  LIBS talvin_engine)
