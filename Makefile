@@ -1,25 +1,40 @@
 # Set-up commands: `make test` installs what is missing, builds with sanitizers and runs every test;
 # `make bench` builds in Release and runs the benchmarks; `make demo` renders the default patch to demo.wav
-# (`make demo PATCH=file.kfp` renders that patch instead).
+# (`make demo PATCH=file.kfp` renders that patch instead); `make clang` builds the libraries with clang and fails on
+# any warning of ours (`make clang CLANG_TESTS=ON` builds the tests and benchmarks too).
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
+ASAN_DIR ?= build/test
+TSAN_DIR ?= build/tsan
 
-.PHONY: test deps test-asan test-tsan bench demo clean
+.PHONY: test deps test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo clang clean
 
 test: deps test-asan test-tsan
 
 deps:
 	@bash scripts/install-deps
 
-test-asan:
-	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_SANITIZE=ON >/dev/null
-	cmake --build build/test -j $(JOBS)
-	cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+# Sanitised builds compile in unity batches: CI starts cold, where batches cost a fraction of single files.
+test-asan: build-asan
+	@$(MAKE) --no-print-directory run-asan
 
-test-tsan:
-	cmake -S . -B build/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_TSAN=ON >/dev/null
-	cmake --build build/tsan -j $(JOBS)
-	cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L concurrency --no-tests=ignore
+build-asan:
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+run-asan:
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The ThreadSanitizer build compiles only what it runs: the libraries and the concurrency test programs.
+test-tsan: build-tsan
+	@$(MAKE) --no-print-directory run-tsan
+
+build-tsan:
+	cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_TSAN=ON -DVOXARUM_UNITY=ON >/dev/null
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target voxarum_tests
+
+run-tsan:
+	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L concurrency --no-tests=ignore
 
 bench: deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null
@@ -32,6 +47,14 @@ demo: deps
 	@build/release/tools/pindra3_demo $(PATCH) 2> build/release/demo.log \
 		|| { echo "engine log: build/release/demo.log"; exit 1; }
 	@echo "engine log: build/release/demo.log"
+
+CLANG_TESTS ?= OFF
+
+clang:
+	@bash scripts/install-deps clang
+	CC=clang CXX=clang++ cmake -S . -B build/clang $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_WERROR=ON \
+		-DVOXARUM_TESTS=$(CLANG_TESTS) -DVOXARUM_BENCH=$(CLANG_TESTS) >/dev/null
+	cmake --build build/clang -j $(JOBS) $(if $(filter ON,$(CLANG_TESTS)),,--target voxarum_libraries)
 
 clean:
 	rm -rf build
