@@ -7,6 +7,9 @@ find_package(ZLIB REQUIRED)
 find_package(utf8cpp REQUIRED)
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
+# The offline wavetable analysis: double-precision transforms and dense linear algebra.
+pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
+find_package(Eigen3 3.4 REQUIRED NO_MODULE)
 # Preset files: XML property lists and the msgpack chunks of NKS files.
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
 find_package(msgpack CONFIG REQUIRED)

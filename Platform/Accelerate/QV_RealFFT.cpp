@@ -14,6 +14,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "Platform/Accelerate/QV_FFTWPlannerLock.h"
+
 namespace QV_Accelerate {
 
 struct RealFFTPlan {
@@ -30,12 +32,6 @@ struct alignas(64) Scratch {
     float values[kMaxSize + 2];
 };
 
-// FFTW's planner and plan destruction are not thread-safe; execution is.
-std::mutex& plannerLock() {
-    static std::mutex lock;
-    return lock;
-}
-
 // Whether FFTW may run a plan on these samples in place of the arrays it was planned on.
 bool planAligned(const float* samples) { return fftwf_alignment_of(const_cast<float*>(samples)) == 0; }
 
@@ -47,7 +43,7 @@ RealFFTPlan* createRealFFTPlan(int log2Size) {
     if (log2Size < kMinLog2Size || log2Size > kMaxLog2Size) return nullptr;
     const int size = 1 << log2Size;
 
-    std::lock_guard<std::mutex> guard(plannerLock());
+    std::lock_guard<std::mutex> guard(fftwPlannerLock());
     float* samples = fftwf_alloc_real(static_cast<size_t>(size));
     float* spectrum = fftwf_alloc_real(static_cast<size_t>(size) + 2);
     fftwf_plan forward = nullptr;
@@ -71,7 +67,7 @@ RealFFTPlan* createRealFFTPlan(int log2Size) {
 void destroyRealFFTPlan(RealFFTPlan* plan) {
     if (!plan) return;
     {
-        std::lock_guard<std::mutex> guard(plannerLock());
+        std::lock_guard<std::mutex> guard(fftwPlannerLock());
         fftwf_destroy_plan(plan->forward);
         fftwf_destroy_plan(plan->inverse);
     }

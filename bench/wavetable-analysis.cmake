@@ -1,0 +1,1 @@
+voxarum_bench(bench_wavetable_analysis SOURCES WavetableAnalysisBench.cpp LIBS talvin_engine)
