@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "QV_Files/QV_FavouritesFileInfo.h"
 #include "QV_Files/QV_FileView.h"
 #include "QV_View/QV_ClipboardTypes.h"
 #include "VoxarumFrame/QV_STD.h"
@@ -68,9 +69,12 @@ TypeScanResult scanTuning(const fs::path&, const std::string&, const std::option
     return {Clip::kTune, {}, "Tuning"};
 }
 
-// The favourites file's header reader belongs to the preset database, which this library does not hold yet:
-// until it does, favourites files are not recognised.
-TypeScanResult scanFavourites(const fs::path&, const std::string&, const std::optional<std::string>&) { return {}; }
+TypeScanResult scanFavourites(const fs::path& path, const std::string&,
+                              const std::optional<std::string>& expectedProduct) {
+    QV_Presets::FavouritesFileInfo info = QV_Presets::readFavouritesFileInfo(path);
+    if (info.error || (expectedProduct && *expectedProduct != info.mainProduct)) return {};
+    return {Clip::kFavourites, info.mainProduct, {}};
+}
 
 template <int Kind>
 TypeScanResult fixedKind(const fs::path&, const std::string&, const std::optional<std::string>&) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "QV_Files/FileFixtures.h"
+#include "QV_Files/QV_FavouritesFileInfo.h"
 #include "QV_Files/QV_FileKind.h"
 #include "QV_Files/QV_PresetFormats.h"
 #include "QV_View/QV_ClipboardTypes.h"
@@ -172,6 +173,25 @@ TEST_F(PresetFileKind, FoldersFixedKindsAndFailures) {
     expectResult(detect("empty.fxp", ""), 0, "", "", "empty host");
     EXPECT_TRUE(log.contains("Error(determinteTypeFromFile): Can't parse file '" + temp_.file("empty.fxp") + "'"));
     EXPECT_EQ(detect("empty.aupreset", "").kind, 0);
+}
+
+TEST_F(PresetFileKind, FavouritesFiles) {
+    const std::string file = R"({"file_type":"favourites","main_product":"Pindra3","manufacturer":"Maker",)"
+                             R"("sub_product":"Pindra3","tag-category-fav":{"Favourite 2":[],"Junk":[]}})";
+    expectResult(detect("f.krl-fav", file), QV_Clipboard::kFavourites, "Pindra3", "", "favourites");
+    expectResult(detect("F.KRL-FAV", file, "Pindra3"), QV_Clipboard::kFavourites, "Pindra3", "", "expected");
+    EXPECT_EQ(detect("o.krl-fav", file, "Talvin3").kind, 0);
+    EXPECT_EQ(detect("b.krl-fav", "{\"main_product\":3}").kind, 0);
+
+    QV_Presets::FavouritesFileInfo info = QV_Presets::readFavouritesFileInfo(temp_.file("f.krl-fav"));
+    EXPECT_EQ(info.favouriteIds, (std::vector<int>{2, 0}));
+    info = QV_Presets::readFavouritesFileInfo(temp_.file("missing.krl-fav"));
+    EXPECT_EQ(info.error.value_or("").rfind("Error scanning favourites file " + temp_.file("missing.krl-fav") + " - ", 0), 0u);
+
+    const std::pair<const char*, int> names[] = {{"Junk", 0},          {"junk", -1},         {"Favourite 99", 99},
+                                                 {"Favourite 100", -1}, {"Favourite 0", -1}, {"Favourite 12abc", 12},
+                                                 {"Favourite_5x", 5},   {"Favourite", -1},   {"None", -1}};
+    for (auto [name, id] : names) EXPECT_EQ(QV_Presets::getFavouriteIdFromName(name), id) << name;
 }
 
 TEST(ClipboardTypes, ExtensionsAndKindOf) {
