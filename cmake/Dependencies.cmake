@@ -13,3 +13,5 @@ find_package(Eigen3 3.4 REQUIRED NO_MODULE)
 # Preset files: XML property lists and the msgpack chunks of NKS files.
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
 find_package(msgpack CONFIG REQUIRED)
+# Favourites files are JSON.
+find_package(nlohmann_json 3.11 REQUIRED)

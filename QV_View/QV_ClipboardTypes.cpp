@@ -1,0 +1,73 @@
+#include "QV_View/QV_ClipboardTypes.h"
+
+#include <map>
+
+namespace QV_Clipboard {
+namespace {
+
+const std::map<Type, TypeInfo> kTypes = {
+    {kFile, {"File", {}, kNone, 0}},
+    {kFolder, {"Folder", {}, kNone, 0}},
+    {kFolderPacked, {"Packed Folder", {".zip"}, kZIPArchive, 1}},
+    {kZIPArchive, {"ZIP Archive", {".zip"}, kNone, 0}},
+    {kPreset, {"Preset", {}, kNone, 1}},
+    {kPatch, {"Patch", {}, kPreset, 1}},
+    {kNativePatch, {"Native Patch", {}, kPatch, 1}},
+    {kModulePreset, {"Module Preset", {".kfp"}, kPreset, 1}},
+    {kKFPPreset, {"Vost Preset", {".kfp"}, kPatch, 1}},
+    {kVST2Preset, {"VST2 Preset", {".fxp"}, kNativePatch, 1}},
+    {kVST3Preset, {"VST3 Preset", {".vstpreset"}, kNativePatch, 1}},
+    {kAUPreset, {"Audio Unit Preset", {".aupreset"}, kNativePatch, 1}},
+    {kNKSPreset, {"NKS Preset", {}, kNativePatch, 1}},
+    {kNKSSynthPreset, {"NKS Synth Preset", {".nksf"}, kNKSPreset, 1}},
+    {kNKSEffectPreset, {"NKS Effekt Preset", {".nksfx"}, kNKSPreset, 1}},
+    {kTune, {"Tuning", {".tun"}, kText, 0}},
+    {kMidiFile, {"MIDI File", {".mid", ".midi"}, kNone, 0}},
+    {kFavourites, {"Favourites", {".krl-fav"}, kJSON, 1}},
+    {kSoundset, {"Soundset", {".krl-soundset"}, kNone, 1}},
+    {kKRM_Script, {"KRM Script", {".krm"}, kText, 0}},
+    {kSVG_Image, {"SVG Image", {".svg"}, kXML, 0}},
+    {kWav_Audio, {"Wav Audio", {".wav"}, kNone, 0}},
+    {kText, {"Text", {".txt", ".text"}, kNone, 0}},
+    {kXML, {"XML", {".xml"}, kText, 0}},
+    {kJSON, {"JSON", {".json"}, kText, 0}},
+    {kPrivate, {"Private", {}, kText, 0}},
+    {kProduct, {"Product", {}, kPrivate, 0}},
+    {kSubProduct, {"Sub-Product", {}, kPrivate, 0}},
+    {kShortModuleType, {"Short-Module-Type", {}, kPrivate, 0}},
+    {kFolderDBPath, {"FolderDBPath", {}, kPrivate, 0}},
+    {kShortModuleName, {"Short-Module-Name", {}, kPrivate, 0}},
+    {kPresetName, {"Preset-Name", {}, kPrivate, 0}},
+};
+
+}  // namespace
+
+std::optional<Type> typeFromFileName(const boost::filesystem::path& file, std::optional<Type> base) {
+    std::string name = file.filename().string();
+    size_t dot = name.rfind('.');
+    if (name == "." || name == ".." || dot == std::string::npos) return std::nullopt;
+    std::string extension = name.substr(dot);
+    for (const auto& [type, info] : kTypes) {
+        for (const std::string& candidate : info.extensions) {
+            if (candidate == extension && (!base || isKindOf(type, *base))) return type;
+        }
+    }
+    return std::nullopt;
+}
+
+bool isKindOf(Type type, Type base) {
+    if (type == kNone) return false;
+    if (type == base) return true;
+    for (Type parent = kTypes.at(type).parent; parent != kNone; parent = kTypes.at(parent).parent) {
+        if (parent == base) return true;
+    }
+    return false;
+}
+
+Type typeFromShortModuleType(const std::string& text) {
+    if (text == "main") return kPatch;
+    if (text == "Tuning") return kTune;
+    return kModulePreset;
+}
+
+}  // namespace QV_Clipboard
