@@ -11,3 +11,5 @@ pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
 pkg_check_modules(LIBGIG REQUIRED IMPORTED_TARGET gig)
 find_package(msgpack CONFIG REQUIRED)
+# The preset library's databases.
+find_package(SQLite3 3.40 REQUIRED)
