@@ -3,23 +3,37 @@
 # (`make demo PATCH=file.kfp` renders that patch instead).
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
+ASAN_DIR ?= build/test
+TSAN_DIR ?= build/tsan
 
-.PHONY: test deps test-asan test-tsan bench demo clean
+.PHONY: test deps test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo clean
 
 test: deps test-asan test-tsan
 
 deps:
 	@bash scripts/install-deps
 
-test-asan:
-	cmake -S . -B build/test $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_SANITIZE=ON >/dev/null
-	cmake --build build/test -j $(JOBS)
-	cd build/test && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+# Sanitised builds compile in unity batches: CI starts cold, where batches cost a fraction of single files.
+test-asan: build-asan
+	@$(MAKE) --no-print-directory run-asan
 
-test-tsan:
-	cmake -S . -B build/tsan $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_TSAN=ON >/dev/null
-	cmake --build build/tsan -j $(JOBS)
-	cd build/tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L concurrency --no-tests=ignore
+build-asan:
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+
+run-asan:
+	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+# The ThreadSanitizer build compiles only what it runs: the libraries and the concurrency test programs.
+test-tsan: build-tsan
+	@$(MAKE) --no-print-directory run-tsan
+
+build-tsan:
+	cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_TSAN=ON -DVOXARUM_UNITY=ON >/dev/null
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target voxarum_tests
+
+run-tsan:
+	cd $(TSAN_DIR) && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L concurrency --no-tests=ignore
 
 bench: deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null

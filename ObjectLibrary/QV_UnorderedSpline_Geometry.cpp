@@ -50,6 +50,12 @@ void QV_UnorderedSpline_Geometry::setParameterComplex(int32_t index, const void*
     storeComplex(index, data, length);
 }
 
+bool QV_UnorderedSpline_Geometry::acceptsComplexParameter(int32_t index, const void* data, int32_t length) {
+    if (index < guideIndexBase() || index >= positionsIndex()) return true;
+    auto scratch = std::make_unique<UnoSpline::Array>();
+    return acceptCurve(data, length, *scratch);
+}
+
 int32_t QV_UnorderedSpline_Geometry::setComplexParameterDefault(int32_t index) {
     return storeDefault(index) ? kCurveBytes : 0;
 }

@@ -21,6 +21,8 @@ public:
     void* getParameterPointer(int32_t index) override;
     void* getParameterData(int32_t index) override;
     void setParameterComplex(int32_t index, const void* data, int32_t length) override;
+    // Guides, the values handed out through getParameterPointer, must pass the curve checks first.
+    bool acceptsComplexParameter(int32_t index, const void* data, int32_t length) override;
     // The length of the stored default, 0 where the index stores none that counts (the position list).
     int32_t setComplexParameterDefault(int32_t index) override;
 

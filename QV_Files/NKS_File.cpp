@@ -1,16 +1,18 @@
 #include "QV_Files/NKS_File.h"
 
-#include <RIFF.h>
-
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
+
+#include "QV_Files/QV_FileView.h"
+#include "QV_Files/QV_RiffContainer.h"
 
 namespace {
 
-constexpr uint32_t fourCC(const char (&id)[5]) {
-    return uint32_t(uint8_t(id[0])) | uint32_t(uint8_t(id[1])) << 8 | uint32_t(uint8_t(id[2])) << 16 |
-           uint32_t(uint8_t(id[3])) << 24;
-}
+using QV_Riff::fourCC;
+
+constexpr uint32_t kFormType = fourCC("NIKS");
+constexpr uint32_t kPresetVersion = 1;
 
 // Limits well above what a preset holds, far below what would exhaust memory.
 const msgpack::unpack_limit kLimits(65536, 65536, 16u << 20, 16u << 20, 1u << 20, 32);
@@ -20,16 +22,20 @@ uint32_t readVersion(const char* chunkName, const uint8_t* body, size_t size) {
     return uint32_t(body[0]) | uint32_t(body[1]) << 8 | uint32_t(body[2]) << 16 | uint32_t(body[3]) << 24;
 }
 
-// Loads a chunk's body after checking its size; the pointer lives as long as the RIFF file.
-const uint8_t* loadBody(RIFF::File& file, const char* name, uint32_t id, size_t* size) {
-    RIFF::Chunk* chunk = file.GetSubChunk(id);
+void putVersion(std::vector<uint8_t>& out, uint32_t version) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(uint8_t(version >> shift));
+}
+
+// The body of a chunk of the form; its bytes live as long as the caller's.
+std::span<const uint8_t> bodyOf(const QV_Riff::Form& form, const char (&name)[5]) {
+    const QV_Riff::Chunk* chunk = form.find(fourCC(name));
     if (!chunk) throw std::runtime_error(std::string("NKS file has no ") + name + " chunk");
-    if (chunk->GetSize() > NKS_File::kMaxChunkSize)
-        throw std::runtime_error(std::string("NKS chunk ") + name + " is too large");
-    *size = size_t(chunk->GetSize());
-    const void* body = chunk->LoadChunkData();
-    if (!body && *size) throw std::runtime_error(std::string("NKS chunk ") + name + " could not be read");
-    return static_cast<const uint8_t*>(body);
+    return chunk->body;
+}
+
+bool isKey(const msgpack::object& key, const std::string& name) {
+    return key.type == msgpack::type::STR && key.via.str.size == name.size() &&
+           std::memcmp(key.via.str.ptr, name.data(), name.size()) == 0;
 }
 
 }  // namespace
@@ -61,21 +67,81 @@ int64_t MsgPackChunk::getNumberValue(const KeyDefinition& key, int64_t fallback)
     return fallback;
 }
 
-void NKS_File::read(const std::string& path) {
-    try {
-        RIFF::File file(path);
-        size_t size = 0;
-        const uint8_t* body = loadBody(file, "NISI", fourCC("NISI"), &size);
-        data.soundInfo.read("NISI", body, size);
-        body = loadBody(file, "NICA", fourCC("NICA"), &size);
-        data.controllerAssignments.read("NICA", body, size);
-        body = loadBody(file, "PLID", fourCC("PLID"), &size);
-        data.pluginInfo.read("PLID", body, size);
-        body = loadBody(file, "PCHK", fourCC("PCHK"), &size);
-        readVersion("PCHK", body, size);
-        data.preset.assign(body + 4, body + size);
-    } catch (const RIFF::Exception& failure) {
-        // The RIFF reader's own exception type is no std::exception; callers only catch those.
-        throw std::runtime_error("NKS file is no readable RIFF file: " + failure.Message);
+std::vector<uint8_t> MsgPackChunk::pack() const {
+    msgpack::sbuffer buffer;
+    msgpack::packer<msgpack::sbuffer> packer(buffer);
+    const msgpack::object& map = handle.get();
+    const uint32_t readCount = map.type == msgpack::type::MAP ? map.via.map.size : 0;
+    std::map<std::string, int64_t> added = numbers;
+    for (uint32_t i = 0; i < readCount; ++i)
+        for (auto it = added.begin(); it != added.end(); ++it)
+            if (isKey(map.via.map.ptr[i].key, it->first)) {
+                added.erase(it);
+                break;
+            }
+    packer.pack_map(uint32_t(readCount + added.size()));
+    for (uint32_t i = 0; i < readCount; ++i) {
+        const msgpack::object_kv& entry = map.via.map.ptr[i];
+        packer.pack(entry.key);
+        auto set = numbers.end();
+        for (auto it = numbers.begin(); it != numbers.end() && set == numbers.end(); ++it)
+            if (isKey(entry.key, it->first)) set = it;
+        if (set != numbers.end()) packer.pack(set->second);
+        else packer.pack(entry.val);
     }
+    for (const auto& [key, value] : added) {
+        packer.pack(key);
+        packer.pack(value);
+    }
+    std::vector<uint8_t> out;
+    putVersion(out, version);
+    out.insert(out.end(), buffer.data(), buffer.data() + buffer.size());
+    return out;
+}
+
+void NKS_File::read(const std::string& path) {
+    QV_FileView::FileMap file(path);
+    if (!file.data()) throw std::runtime_error("the file could not be read");
+    read(file.data(), file.size());
+}
+
+void NKS_File::read(const uint8_t* bytes, size_t size) {
+    if (size > kMaxFileSize) throw std::runtime_error("the file is too large for an NKS preset");
+    QV_Riff::Form form;
+    try {
+        form = QV_Riff::read({bytes, size});
+    } catch (const std::runtime_error& failure) {
+        throw std::runtime_error(std::string("NKS file is no readable RIFF file: ") + failure.what());
+    }
+    // Every chunk is looked for before any is decoded, so a missing one is named whatever else is broken.
+    const std::span<const uint8_t> soundInfo = bodyOf(form, "NISI");
+    const std::span<const uint8_t> controllers = bodyOf(form, "NICA");
+    const std::span<const uint8_t> pluginInfo = bodyOf(form, "PLID");
+    const std::span<const uint8_t> preset = bodyOf(form, "PCHK");
+    data.soundInfo.read("NISI", soundInfo.data(), soundInfo.size());
+    data.controllerAssignments.read("NICA", controllers.data(), controllers.size());
+    data.pluginInfo.read("PLID", pluginInfo.data(), pluginInfo.size());
+    readVersion("PCHK", preset.data(), preset.size());
+    data.preset.assign(preset.begin() + 4, preset.end());
+}
+
+std::vector<uint8_t> NKS_File::toBytes() const {
+    const std::vector<uint8_t> soundInfo = data.soundInfo.pack();
+    const std::vector<uint8_t> controllers = data.controllerAssignments.pack();
+    const std::vector<uint8_t> pluginInfo = data.pluginInfo.pack();
+    std::vector<uint8_t> preset;
+    putVersion(preset, kPresetVersion);
+    preset.insert(preset.end(), data.preset.begin(), data.preset.end());
+    return QV_Riff::write(kFormType, {{fourCC("NISI"), soundInfo},
+                                      {fourCC("NICA"), controllers},
+                                      {fourCC("PLID"), pluginInfo},
+                                      {fourCC("PCHK"), preset}});
+}
+
+void NKS_File::write(const std::string& path) const {
+    const std::vector<uint8_t> bytes = toBytes();
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    file.close();
+    if (!file) throw std::runtime_error("the NKS file could not be written at '" + path + "'");
 }

@@ -3,9 +3,11 @@
 // (controller assignments) and PLID (plug-in id) each hold a 4-byte version and a msgpack map, and whose
 // chunk PCHK holds a 4-byte version and the plug-in's state bytes.
 //
-// Files are untrusted: chunk sizes are capped before anything is loaded, msgpack is unpacked with limits on
-// container sizes and depth, and every failure is an exception whose text names what is missing or broken.
+// Files are untrusted: the file is read once into memory (size-capped), the RIFF container is walked with
+// bounded work, msgpack is unpacked with limits on container sizes and depth, and every failure is an exception
+// whose text names what is missing or broken. What the writer writes, the reader reads back unchanged.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -22,6 +24,9 @@ public:
 
     // Reads version and msgpack map from the chunk body; throws std::runtime_error naming the chunk.
     void read(const char* chunkName, const uint8_t* body, size_t size);
+    // The chunk body as the writer stores it: version, then the map read with the set numbers put in (a set
+    // number replaces the value of its key, or is added after the keys read, in key order).
+    std::vector<uint8_t> pack() const;
     // Sets a number under the key (before or after reading; a read replaces the map but keeps set numbers).
     void setNumberValue(const KeyDefinition& key, int64_t value) { numbers[key.name] = value; }
     // The number under the key: a set number first, then one read from the file; `fallback` when neither.
@@ -30,7 +35,7 @@ public:
     bool isRead() const { return handle.get().type != msgpack::type::NIL; }
 
 private:
-    uint32_t version = 0;
+    uint32_t version = 1;  // what a chunk carries unless a file says otherwise
     msgpack::object_handle handle;
     std::map<std::string, int64_t> numbers;
 };
@@ -51,12 +56,20 @@ struct NKS_Data {
 
 class NKS_File {
 public:
-    static constexpr uint64_t kMaxChunkSize = 64u << 20;
+    // A preset file is far smaller; a larger file is refused before it is read.
+    static constexpr size_t kMaxFileSize = 64u << 20;
 
     explicit NKS_File(NKS_Data& data) : data(data) {}
-    // Reads the four chunks from the RIFF file at the path into the data set; throws std::runtime_error on a
-    // file that cannot be read as RIFF or lacks one of the chunks ("NKS file has no NISI chunk").
+    // Reads the four chunks of the NKS file at the path into the data set; throws std::runtime_error on a file
+    // that cannot be read, is no well-formed RIFF container ("NKS file is no readable RIFF file: ...") or
+    // lacks one of the chunks ("NKS file has no NISI chunk").
     void read(const std::string& path);
+    // The same over the bytes of a whole file.
+    void read(const uint8_t* bytes, size_t size);
+    // The file's bytes: a RIFF form "NIKS" with the chunks NISI, NICA, PLID and PCHK (version 1, then the state).
+    std::vector<uint8_t> toBytes() const;
+    // Writes toBytes() to the path; throws std::runtime_error when the file cannot be written.
+    void write(const std::string& path) const;
 
 private:
     NKS_Data& data;

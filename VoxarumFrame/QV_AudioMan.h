@@ -341,9 +341,13 @@ public:
     virtual bool hasGainReductionMeter() { return false; }
     virtual double getGainReduction(int32_t channel, int32_t flag) { return 0.0; }
 
+    // Host states and preset files are far smaller; a larger one is refused before its bytes are read.
+    static constexpr size_t kMaxStateSize = 64u << 20;
+
     // State. getStateInfo throws without a parameter interface; the other calls log and go on.
     virtual const char* getStateInfo(int32_t* outLength, bool flag, void* extra = nullptr);
-    // False when the state was refused (negative length, no interface) or the reader failed; logged either way.
+    // False when the state was refused (negative length, too large, damaged, no interface) or the reader
+    // failed; logged either way. A refused state leaves the sound as it was, to the sample.
     virtual bool setStateInfo(const void* data, int32_t length, uint8_t flag);
     virtual int32_t prepareStateInfo(void* extra);
     virtual const char* fetchStateInfo(int32_t* outLength);

@@ -117,8 +117,10 @@ QV_ModuleInfo* QV_AudioMan::getModuleInfo(int32_t moduleIndex) {
 }
 
 QV_AudioObject* QV_AudioMan::getModule(int32_t moduleIndex) {
-    QV_ModuleInfo* record = getModuleInfo(moduleIndex);
-    return record ? findModuleByName(record->longName) : nullptr;
+    // The module of that number itself: a look-up by its long name would answer with the first module sharing the
+    // name, and modules named without a long name (the oscillator's effect slots) share the empty one with "iCom".
+    if (!getModuleInfo(moduleIndex) || !moduleTable) return nullptr;
+    return moduleTable[moduleIndex];
 }
 
 QV_AudioObject* QV_AudioMan::findModuleByName(const char* name) {

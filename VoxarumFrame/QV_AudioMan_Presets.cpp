@@ -22,8 +22,6 @@ namespace {
 
 constexpr size_t kMaxNameLength = 255;
 constexpr size_t kFxpHeaderSize = 60;
-// Far above any preset; a larger file is refused before its bytes are copied.
-constexpr size_t kMaxPresetSize = 64u << 20;
 constexpr const char* kInitializeName = "initialize";
 
 // Names that cannot stand for a preset (empty, ".", "..x", ".x") read back as the init patch.
@@ -133,7 +131,7 @@ bool QV_AudioMan::loadPreset(const char* path) {
     try {
         QV_FileView::FileMap map(file);
         if (!map.data()) throw std::runtime_error("the file could not be read");
-        if (map.size() > kMaxPresetSize) throw std::runtime_error("the file is too large for a preset");
+        if (map.size() > kMaxStateSize) throw std::runtime_error("the file is too large for a preset");
         const uint8_t* bytes = map.data();
         const int32_t size = int32_t(map.size());
         const std::string extension = extensionOf(file);
@@ -145,7 +143,7 @@ bool QV_AudioMan::loadPreset(const char* path) {
         if (extension == ".nksf" || extension == ".nksfx") {
             NKS_Data data;
             data.pluginInfo.setNumberValue(PluginInfoChunk::kPluginId, int64_t(pluginId));
-            NKS_File(data).read(file);
+            NKS_File(data).read(bytes, map.size());
             return setStateInfo(data.preset.data(), int32_t(data.preset.size()), 0);
         }
         if (extension == ".aupreset") {

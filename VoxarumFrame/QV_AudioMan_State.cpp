@@ -2,11 +2,38 @@
 #include <cstring>
 #include <exception>
 #include <stdexcept>
+#include <string>
+#include <unordered_set>
 
 #include "VoxarumFrame/QV_AudioMan.h"
 #include "VoxarumFrame/QV_MemoryRecord.h"
+#include "VoxarumFrame/QV_ModuleInfo.h"
+#include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_ParameterInterfaceAccess.h"
+#include "VoxarumFrame/QV_PatchTextCheck.h"
 #include "VoxarumFrame/QV_STD.h"
+
+namespace {
+
+// Why the state text cannot be loaded as a whole, empty when it can. Its binary-data lines are recognised by
+// this instance's own module and parameter short names.
+std::string damageOf(QV_AudioMan& man, const char* text, int32_t length) {
+    std::unordered_set<std::string> chunkLines;
+    const int32_t count = man.getParameterCount(false);
+    for (int32_t id = 0; id < count; ++id) {
+        const QV_ParameterInfo* record = man.getParameterInfo(id, false);
+        if (!record || !QV_ParamStyle::isBinary(record->style)) continue;
+        const QV_ModuleInfo* module = man.getModuleInfo(record->moduleID);
+        if (!module) continue;
+        chunkLines.insert(std::string(module->shortName, strnlen(module->shortName, sizeof module->shortName)) + '\n' +
+                          std::string(record->shortName, strnlen(record->shortName, sizeof record->shortName)));
+    }
+    return QV_PatchTextCheck::check(text, length, [&](std::string_view section, std::string_view name) {
+        return chunkLines.count(std::string(section) + '\n' + std::string(name)) != 0;
+    });
+}
+
+}  // namespace
 
 const char* QV_AudioMan::getStateInfo(int32_t* outLength, bool flag, void* extra) {
     if (rendering.load(std::memory_order_relaxed)) QV_STD::printMessage("ALERT getStateInfo INTERRUPTS RENDER");
@@ -20,8 +47,19 @@ bool QV_AudioMan::setStateInfo(const void* data, int32_t length, uint8_t flag) {
         QV_STD::printMessage("ERROR: setStateInfo refused a state of length %d", length);
         return false;
     }
+    if (size_t(length) > kMaxStateSize) {
+        QV_STD::printMessage("ERROR: setStateInfo refused a state of %d bytes, more than %d", length,
+                             int32_t(kMaxStateSize));
+        return false;
+    }
     if (!parameterInterface) {
         QV_STD::printMessage("ERROR: setStateInfo without a parameter interface");
+        return false;
+    }
+    // Checked whole before anything is applied or the output is muted: a refused state changes nothing.
+    const std::string damage = damageOf(*this, static_cast<const char*>(data), length);
+    if (!damage.empty()) {
+        QV_STD::printMessage("ERROR: setStateInfo refused a damaged state - %s", damage.c_str());
         return false;
     }
     presetFadeGain.store(0.0f, std::memory_order_relaxed);

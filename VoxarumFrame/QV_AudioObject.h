@@ -109,6 +109,9 @@ public:
     virtual void parameterChanged(int32_t index) {}
     // Overrides store a complex (binary) parameter value.
     virtual void setParameterComplex(int32_t index, const void* data, int32_t length) {}
+    // Overrides say whether a complex value may be stored; the parameter core asks before it copies the bytes
+    // into the storage getParameterPointer hands out, so a value the module would refuse never lands there.
+    virtual bool acceptsComplexParameter(int32_t index, const void* data, int32_t length) { return true; }
     // Overrides write the default of a complex parameter and return its length.
     virtual int32_t setComplexParameterDefault(int32_t index) { return 0; }
     // Overrides set a local parameter through the audio manager, telling the host when asked.

@@ -14,6 +14,8 @@ int compressBinaryText(char* out, const uint8_t* block, int length);
 int compressedTextBound(int length);
 
 // Expands the packed text at or after the first "?" of the zero-terminated `text` into `out`, writing at most
-// `expectedSize` bytes. True when the text was complete and its checksum matched; the reasons for false are
-// printed to the standard output.
+// `expectedSize` bytes. True when the text was complete and its checksum matched; a checksum mismatch is
+// logged, the other reasons for false are printed to the standard output.
 bool expandBinaryText(uint8_t* out, const char* text, int expectedSize);
+// The same, telling how many bytes the text produced (a complete text may produce fewer than expected).
+bool expandBinaryText(uint8_t* out, const char* text, int expectedSize, int* produced);

@@ -45,7 +45,8 @@ bool verifyChecksum(const uint8_t* text, int start, int* equalsPosition) {
         uint8_t c = reader.next();
         if (!c) return false;
         if (c != static_cast<uint8_t>(*digit)) {
-            QV_STD::printToStandardOutput("Checksum mismatch: %d\n", sum);
+            // The one failure a damaged state shows most often: the log keeps it with the refusal.
+            QV_STD::printMessage("Checksum mismatch: %d\n", sum);
             return false;
         }
     }
@@ -113,6 +114,7 @@ public:
             if (!handle(c)) return result;
         }
     }
+    int producedBytes() const { return produced; }
 
 private:
     // False ends the expansion with `result`.
@@ -198,6 +200,11 @@ private:
 }  // namespace
 
 bool expandBinaryText(uint8_t* out, const char* text, int expectedSize) {
+    return expandBinaryText(out, text, expectedSize, nullptr);
+}
+
+bool expandBinaryText(uint8_t* out, const char* text, int expectedSize, int* produced) {
+    if (produced) *produced = 0;
     if (!text) return false;
     const char* start = strchr(text, '?');
     if (!start) return false;
@@ -210,5 +217,7 @@ bool expandBinaryText(uint8_t* out, const char* text, int expectedSize) {
     if (!readTable(reader, table)) return false;
     Expansion expansion(out, expectedSize, reader, equalsPosition);
     expansion.table = &table;
-    return expansion.run();
+    const bool expanded = expansion.run();
+    if (produced) *produced = expansion.producedBytes();
+    return expanded;
 }

@@ -231,6 +231,8 @@ void QV_ParaMan::setParameterValueComplex(int32_t id, const void* data, int32_t 
     if (!module) return;
     void* pointer = module->getParameterPointer(record.moduleParamIndex);
     if (pointer) {
+        // The storage is live: what the module would refuse must not reach it, or it stays in every later save.
+        if (!module->acceptsComplexParameter(record.moduleParamIndex, data, count)) return;
         memcpy(pointer, data, size_t(count));
         if (!(record.flags & QV_ParamFlag::k_notifyModule)) return;
     }

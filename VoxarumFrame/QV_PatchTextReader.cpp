@@ -13,6 +13,7 @@
 #include "VoxarumFrame/QV_PatchReaderHost.h"
 #include "VoxarumFrame/QV_PatchState.h"
 #include "VoxarumFrame/QV_PatchStateHost.h"
+#include "VoxarumFrame/QV_PatchTextLayout.h"
 #include "VoxarumFrame/QV_PatchTextReaderLoad.h"
 #include "VoxarumFrame/QV_PresetAdapter.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
@@ -37,39 +38,6 @@ constexpr MetaKey kMetaKeys[] = {
     {"Character:", QV_PatchStateCore::kCharacter, 0},
 };
 constexpr int32_t kMacRoman = 1;
-
-struct MetaValue {
-    int32_t begin = -1;  // -1: not given
-    int32_t end = -1;    // the closing quote
-};
-
-// The value of a key: after the key only control characters and blanks, then a quote; it runs to the next
-// quote that no backslash escapes.
-MetaValue findMetaValue(std::string_view text, const char* key) {
-    MetaValue result;
-    size_t meta = text.find("@Meta");
-    if (meta == std::string_view::npos) meta = text.find("@meta");
-    if (meta == std::string_view::npos) return result;
-    size_t at = text.find(key, meta);
-    if (at == std::string_view::npos) return result;
-    size_t i = at + strlen(key);
-    while (i < text.size() && uint8_t(text[i]) <= 32 && text[i] != '\0') ++i;
-    if (i >= text.size() || text[i] != '\'') return result;
-    size_t begin = ++i;
-    while (i < text.size() && text[i] != '\0') {
-        if (text[i] == '\\') {
-            i += 2;
-            continue;
-        }
-        if (text[i] == '\'') {
-            result.begin = int32_t(begin);
-            result.end = int32_t(i);
-            return result;
-        }
-        ++i;
-    }
-    return result;
-}
 
 }  // namespace
 
@@ -146,12 +114,12 @@ int32_t QV_PatchTextReader::readMetaBlock(Load& load, const char* text, int32_t 
     bool macRoman = whole.substr(0, 7) == "/*@meta";
     bool utf8 = whole.substr(0, 7) == "/*@Meta";
 
-    MetaValue values[QV_PatchStateCore::kMetaCount];
-    for (const MetaKey& key : kMetaKeys) values[key.which] = findMetaValue(whole, key.key);
+    QV_PatchTextLayout::MetaValue values[QV_PatchStateCore::kMetaCount];
+    for (const MetaKey& key : kMetaKeys) values[key.which] = QV_PatchTextLayout::findMetaValue(whole, key.key);
 
     if (load.selectedModule <= 0) {
         for (const MetaKey& key : kMetaKeys) {
-            const MetaValue& value = values[key.which];
+            const QV_PatchTextLayout::MetaValue& value = values[key.which];
             int32_t valueLength = value.begin < 0 ? 0 : value.end - value.begin;
             int32_t capacity = 0;
             char* buffer = readerHost->metaBuffer(key.which, std::max(valueLength + 1, key.legacyLimit), &capacity);
@@ -169,17 +137,7 @@ int32_t QV_PatchTextReader::readMetaBlock(Load& load, const char* text, int32_t 
         }
     }
 
-    // The lines follow the block: after the last value found, behind the next "*/".
-    static constexpr Meta kClosingOrder[] = {QV_PatchStateCore::kCharacter, QV_PatchStateCore::kFeatures,
-                                             QV_PatchStateCore::kCategories, QV_PatchStateCore::kUsage,
-                                             QV_PatchStateCore::kDescription, QV_PatchStateCore::kAuthor,
-                                             QV_PatchStateCore::kBank};
-    for (Meta which : kClosingOrder) {
-        if (values[which].begin < 0) continue;
-        size_t close = whole.find("*/", size_t(values[which].end) + 1);
-        return close == std::string_view::npos ? length : int32_t(close + 2);
-    }
-    return 0;
+    return QV_PatchTextLayout::linesBegin(whole);
 }
 
 void QV_PatchTextReader::detectProduct(Load& load, const char* text, int32_t length) {
@@ -212,64 +170,39 @@ void QV_PatchTextReader::readBinarySection(Load& load) {
     while (textLength < available && load.at(textLength) != '\0') ++textLength;
 
     bool expanded = false;
-    if (textLength >= 51) {
-        int32_t position = 0;
-        for (int32_t step = 0; step < textLength - 50 && load.at(position) != '\0'; ++step) {
-            if (load.at(position) != '$') {
-                ++position;
-                continue;
-            }
-            int32_t run = 0;
-            while (run < 4 && load.at(position + run) == '$') ++run;
-            if (run < 4) {
-                position += run + (load.at(position + run) != '\0' ? 1 : 0);
-                continue;
-            }
-            position += 4;
-            bool negative = load.at(position) == '-';
-            int32_t digit = position + (negative ? 1 : 0);
-            int64_t size = 0;
-            while (load.at(digit) >= '0' && load.at(digit) <= '9') {
-                size = std::min<int64_t>(size * 10 + (load.at(digit) - '0'), int64_t(1) << 40);
-                ++digit;
-            }
-            if (negative) size = -size;
-            if (size == 0) {
-                QV_STD::printMessage("couldn't determine max size of compressed binary chunk.../n");
-                continue;
-            }
-            if (size > kMaxBinarySize) {
-                QV_STD::printMessage("Horribly big number for binary chunk: %d/n", int32_t(std::min<int64_t>(
-                                                                                      size, INT32_MAX)));
-                continue;
-            }
-            if (size < 0) continue;
-            int32_t bytes = int32_t(size);
-            int32_t needed = bytes + 4 + 14;
-            uint8_t*& buffer = slotBuffer[load.slot];
-            if (slotCapacity[load.slot] < needed) {
-                if (buffer) QV_FREE(buffer);
-                buffer = static_cast<uint8_t*>(QV_ALLOCATE(size_t(needed)));
-                slotCapacity[load.slot] = buffer ? needed : 0;
-                if (!buffer) continue;
-            }
-            memcpy(buffer + bytes + 4, kGuardText, 14);
-            load.guardSize = bytes;
-            // The packed text must end within the length given: expand a bounded copy when it has no zero there.
-            const char* packed = load.text + load.lineStart + position;
-            int32_t packedLength = load.length - load.lineStart - position;
-            std::string copy;
-            if (!memchr(packed, '\0', size_t(packedLength))) {
-                copy.assign(packed, size_t(packedLength));
-                packed = copy.c_str();
-            }
-            if (expandBinaryText(buffer, packed, bytes)) {
-                load.binaryBlock = buffer;
-                load.binarySize = bytes;
-                expanded = true;
-            }
+    QV_PatchTextLayout::forEachPackedSection(load.text + load.lineStart, available, [&](int32_t position,
+                                                                                        int64_t size) {
+        if (size == 0) {
+            QV_STD::printMessage("couldn't determine max size of compressed binary chunk.../n");
+            return;
         }
-    }
+        if (size > kMaxBinarySize) {
+            QV_STD::printMessage("Horribly big number for binary chunk: %d/n",
+                                 int32_t(std::min<int64_t>(size, INT32_MAX)));
+            return;
+        }
+        if (size < 0) return;
+        int32_t bytes = int32_t(size);
+        int32_t needed = bytes + 4 + 14;
+        uint8_t*& buffer = slotBuffer[load.slot];
+        if (slotCapacity[load.slot] < needed) {
+            if (buffer) QV_FREE(buffer);
+            buffer = static_cast<uint8_t*>(QV_ALLOCATE(size_t(needed)));
+            slotCapacity[load.slot] = buffer ? needed : 0;
+            if (!buffer) return;
+        }
+        memcpy(buffer + bytes + 4, kGuardText, 14);
+        load.guardSize = bytes;
+        // The packed text must end within the length given: expand a bounded copy when it has no zero there.
+        std::string copy;
+        const char* packed = QV_PatchTextLayout::boundedPackedText(load.text + load.lineStart + position,
+                                                                   load.length - load.lineStart - position, copy);
+        if (expandBinaryText(buffer, packed, bytes)) {
+            load.binaryBlock = buffer;
+            load.binarySize = bytes;
+            expanded = true;
+        }
+    });
     if (expanded) return;
     // Without a packed section the block follows the text's zero, aligned to four bytes from the line start.
     int32_t begin = load.lineStart + ((textLength + 1 + 3) & ~3);

@@ -7,9 +7,8 @@ find_package(ZLIB REQUIRED)
 find_package(utf8cpp REQUIRED)
 pkg_check_modules(UTF8PROC REQUIRED IMPORTED_TARGET libutf8proc)
 pkg_check_modules(FFTW3F REQUIRED IMPORTED_TARGET fftw3f)
-# Preset files: XML property lists, RIFF containers and their msgpack chunks.
+# Preset files: XML property lists and the msgpack chunks of NKS files.
 pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
-pkg_check_modules(LIBGIG REQUIRED IMPORTED_TARGET gig)
 find_package(msgpack CONFIG REQUIRED)
 # The preset library's databases.
 find_package(SQLite3 3.40 REQUIRED)

@@ -11,6 +11,90 @@ if(VOXARUM_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+option(VOXARUM_UNITY "Compile the sources of each library and test program in unity batches (cheaper cold builds)" OFF)
+# Precompiled headers go with unity builds: both pay off from cold, and ccache would not cache compiles using them.
+option(VOXARUM_PCH "Precompile the headers most sources include" ${VOXARUM_UNITY})
+set(CMAKE_UNITY_BUILD ${VOXARUM_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+if(VOXARUM_UNITY)
+  # A unit includes its sources like headers; a test fixture in an anonymous namespace is fine all the same.
+  list(APPEND VOXARUM_WARNINGS -Wno-subobject-linkage)
+endif()
+
+# Sources that cannot share a unit: their file-local names clash with another source's. Listed by file name.
+set(VOXARUM_UNITY_EXCLUDED
+  Crelk_Reverb.cpp
+  CustomParamTableTest.cpp
+  MSEGModuleTest.cpp
+  OscillatorWaveTest.cpp
+  QV_AAX_Parameters.cpp
+  QV_BinaryTextExpand.cpp
+  QV_CircuitObject.cpp
+  QV_MIDIAssignFile.cpp
+  QV_ModMatrix.cpp
+  QV_ParaManState.cpp
+  QV_ParaManTable.cpp
+  QV_ParamKeyWordsObjects.cpp
+  QV_PatchTextWriter.cpp
+  ReverbDspTest.cpp
+  StateTextTest.cpp
+  Talvin3_Envelope.cpp
+  Talvin3_MSEG.cpp
+  Talvin3_OscillatorPlayback.cpp
+  Talvin3_WavetableVoice.cpp
+  UnoSplineSmoothingTest.cpp
+  UnoSpline_FitMeasures.cpp
+  UnoSpline_PlaceByLength.cpp
+  UnoSpline_Selection.cpp
+  UnoSpline_Smoothing.cpp
+  Y3OWaveGeneratorTest.cpp
+  Y3OscFXWindowTest.cpp
+  Y3_AdditiveHarmonicTuner.cpp
+  Y3_OscFX_SpectralDecay.cpp
+)
+
+# voxarum_unity_exclusions(<target>)
+# Compiles the sources of <target> named in VOXARUM_UNITY_EXCLUDED on their own. Call it where <target> is defined.
+function(voxarum_unity_exclusions target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    cmake_path(GET source FILENAME file)
+    if(file IN_LIST VOXARUM_UNITY_EXCLUDED)
+      set_property(SOURCE ${source} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+# A faster linker where Debian has one; the compiler's default otherwise.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld VOXARUM_HAS_LLD)
+if(VOXARUM_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
+endif()
+
+# Headers nearly every source of a layer includes, compiled once per target.
+set(VOXARUM_STD_PCH <algorithm> <atomic> <cmath> <cstring> <functional> <map> <memory> <string> <vector>)
+set(VOXARUM_CORE_PCH ${VOXARUM_STD_PCH})
+foreach(header QV_STD.h QV_ProcessBlock.h QV_ParameterInfo.h QV_AudioMan.h)
+  list(APPEND VOXARUM_CORE_PCH ${PROJECT_SOURCE_DIR}/VoxarumFrame/${header})
+endforeach()
+
+# voxarum_precompile_test_headers(<program>)
+# The test framework and the core headers, compiled once for the first test program and reused by the others (a
+# precompiled header serves only targets compiled with the same flags, so all test programs but no library).
+function(voxarum_precompile_test_headers program)
+  if(NOT VOXARUM_PCH)
+    return()
+  endif()
+  get_property(owner GLOBAL PROPERTY VOXARUM_TEST_PCH_OWNER)
+  if(owner)
+    target_precompile_headers(${program} REUSE_FROM ${owner})
+  else()
+    target_precompile_headers(${program} PRIVATE <gtest/gtest.h> ${VOXARUM_CORE_PCH})
+    set_property(GLOBAL PROPERTY VOXARUM_TEST_PCH_OWNER ${program})
+  endif()
+endfunction()
+
 # voxarum_layer(<target> <layer-folder> [deps...])
 # Creates a static library from the fragments in cmake/sources/<layer-folder>/*.cmake. Each fragment adds its
 # files with target_sources(${VOXARUM_TARGET} PRIVATE ...). A layer without fragments yet is an interface target.
@@ -22,10 +106,17 @@ function(voxarum_layer target layer)
     target_compile_options(${target} PRIVATE ${VOXARUM_WARNINGS})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARGN})
+    if(NOT VOXARUM_PCH)
+    elseif(layer STREQUAL platform)
+      target_precompile_headers(${target} PRIVATE ${VOXARUM_STD_PCH})
+    else()
+      target_precompile_headers(${target} PRIVATE ${VOXARUM_CORE_PCH})
+    endif()
     set(VOXARUM_TARGET ${target})
     foreach(fragment ${fragments})
       include(${fragment})
     endforeach()
+    voxarum_unity_exclusions(${target})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})

@@ -13,8 +13,10 @@ std::vector<PhraseEvent> makePhrase() {
         events.push_back({start, key, velocity});
         events.push_back({start + length, key, 0});
     };
-    // C major under the whole melody.
-    for (int32_t key : {48, 55, 64}) note(0.0, 6.0, key, 80);
+    // The default patch plays every voice at one level whatever the velocity, so the peak follows how many voices
+    // sound together: three at most here (the bass under two overlapping melody notes, or the last chord), which
+    // keeps the peak near -2 dBFS.
+    note(0.0, 6.0, 48, 80);
     // Each melody note starts before the previous one ends (0.1 s of overlap); no key follows itself.
     const int32_t melody[] = {76, 74, 72, 74, 76, 79, 77, 76, 74, 72, 74, 71};
     double start = 0.5;
@@ -22,8 +24,8 @@ std::vector<PhraseEvent> makePhrase() {
         note(start, 0.5, key, 100);
         start += 0.4;
     }
-    // A last chord once the first one is released, let go early enough to leave its tail.
-    for (int32_t key : {60, 67, 72, 76}) note(6.0, 1.0, key, 90);
+    // A last chord once the bass is released, let go early enough to leave its tail.
+    for (int32_t key : {60, 67, 76}) note(6.0, 1.0, key, 90);
     std::stable_sort(events.begin(), events.end(),
                      [](const PhraseEvent& a, const PhraseEvent& b) { return a.seconds < b.seconds; });
     return events;

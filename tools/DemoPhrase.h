@@ -1,6 +1,6 @@
 #pragma once
-// The demo's built-in phrase: a held chord under a melody whose notes overlap, then every note released and
-// the tails left to ring.
+// The demo's built-in phrase: a held bass note under a melody whose notes overlap, a last chord, then every note
+// released and the tails left to ring.
 
 #include <cstdint>
 #include <vector>

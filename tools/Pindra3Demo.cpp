@@ -2,21 +2,19 @@
 // stereo, 48 kHz, 32-bit float, in host blocks of 256 samples, and reports length, peak and real-time factor.
 // The report and the demo's own errors go to standard output; standard error carries the engine's log.
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "DemoPhrase.h"
 #include "OfflineHost.h"
+#include "PhraseRender.h"
 #include "WavWriter.h"
 
 namespace {
 
 constexpr double kSampleRate = 48000.0;
 constexpr int32_t kBlockSize = 256;
-// The host's idle timer runs every 0.05 s.
-constexpr int64_t kIdleInterval = int64_t(kSampleRate * 0.05);
 constexpr const char* kOutputFile = "demo.wav";
 
 }  // namespace
@@ -36,26 +34,14 @@ int main(int argc, char** argv) {
         host.loadDefaultPatch();
     }
 
-    const std::vector<PhraseEvent>& phrase = demoPhrase();
-    const int64_t total = int64_t(std::ceil(kPhraseSeconds * kSampleRate / kBlockSize)) * kBlockSize;
+    const StereoTake take = renderPhrase(host, demoPhrase(), kPhraseSeconds);
+    const int64_t total = int64_t(take.left.size());
     std::vector<float> interleaved(size_t(total) * 2);
-    std::vector<float> left(kBlockSize), right(kBlockSize);
-    double renderSeconds = 0.0;
-    int64_t nextIdle = 0;
-    for (int64_t start = 0; start < total; start += kBlockSize) {
-        if (start >= nextIdle) {
-            host.idle();
-            nextIdle += kIdleInterval;
-        }
-        queuePhraseBlock(host, phrase, start);
-        const auto before = std::chrono::steady_clock::now();
-        host.render(left.data(), right.data());
-        renderSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count();
-        for (int32_t i = 0; i < kBlockSize; ++i) {
-            interleaved[size_t(2 * (start + i))] = left[size_t(i)];
-            interleaved[size_t(2 * (start + i) + 1)] = right[size_t(i)];
-        }
+    for (size_t i = 0; i < take.left.size(); ++i) {
+        interleaved[2 * i] = take.left[i];
+        interleaved[2 * i + 1] = take.right[i];
     }
+    const double renderSeconds = take.renderSeconds;
 
     float peak = 0.0f;
     bool finite = true;

@@ -1,6 +1,6 @@
 # The offline rendering kit the demo, the whole-product tests and the benchmarks share (host, phrase, WAV
 # writer), and the demo renderer.
-add_library(pindra3_offline_host STATIC OfflineHost.cpp DemoPhrase.cpp WavWriter.cpp)
+add_library(pindra3_offline_host STATIC OfflineHost.cpp DemoPhrase.cpp PhraseRender.cpp WavWriter.cpp)
 target_compile_options(pindra3_offline_host PRIVATE ${VOXARUM_WARNINGS})
 target_include_directories(pindra3_offline_host PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(pindra3_offline_host PUBLIC talvin_engine)

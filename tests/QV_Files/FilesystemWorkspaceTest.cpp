@@ -93,6 +93,6 @@ TEST(FilesystemTrash, MovesItemsIntoTheHomeTrashWithARecord) {
 }
 
 TEST(FilesystemProcess, NamesTheProcessAndTheSystem) {
-    EXPECT_EQ(QV_FilesystemSupport::processName(), "test_files");
+    EXPECT_EQ(QV_FilesystemSupport::processName(), fs::read_symlink("/proc/self/exe").filename().string());
     EXPECT_NE(QV_FilesystemSupport::osVersionString().find("Linux"), std::string::npos);
 }

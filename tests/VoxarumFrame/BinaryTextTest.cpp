@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "VoxarumFrame/QV_BinaryText.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -22,19 +23,21 @@ std::string compress(const std::vector<uint8_t>& block) {
 struct Expanded {
     bool ok;
     std::vector<uint8_t> bytes;
-    std::string output;
+    std::string output;  // standard output
     bool guardIntact;
+    std::string log;
 };
 
 Expanded expand(const std::string& text, int expected, int guard = 64) {
     std::vector<uint8_t> buffer(size_t(expected > 0 ? expected : 0) + size_t(guard), 0xEE);
+    LogCapture log;
     testing::internal::CaptureStdout();
     bool ok = expandBinaryText(buffer.data(), text.c_str(), expected);
     std::string output = testing::internal::GetCapturedStdout();
     bool intact = true;
     for (size_t i = size_t(expected > 0 ? expected : 0); i < buffer.size(); ++i) intact = intact && buffer[i] == 0xEE;
     buffer.resize(size_t(expected > 0 ? expected : 0));
-    return {ok, buffer, output, intact};
+    return {ok, buffer, output, intact, log.text()};
 }
 
 // The table part of a packed text whose reference entries are all zero, as a block of zeros gives it.
@@ -134,7 +137,9 @@ TEST(BinaryText, OneChangedDataLetterFailsTheChecksum) {
     text[at] = text[at] == 'a' ? 'b' : 'a';
     Expanded back = expand(text, int(block.size()));
     EXPECT_FALSE(back.ok);
-    EXPECT_EQ(back.output.rfind("Checksum mismatch: ", 0), 0u) << back.output;
+    // The log keeps the mismatch, so a refused state shows why.
+    EXPECT_EQ(back.log.rfind("Checksum mismatch: ", 0), 0u) << back.log;
+    EXPECT_EQ(back.output, "");
 }
 
 TEST(BinaryText, MoreDataThanExpectedFailsWithoutWritingPastTheEnd) {
@@ -182,7 +187,7 @@ TEST(BinaryText, MalformedTextsFailWithTheirMessages) {
     for (const Case& c : cases) {
         Expanded back = expand(c.text, 16);
         EXPECT_FALSE(back.ok) << c.text;
-        EXPECT_EQ(back.output.substr(0, c.output.size()), c.output) << c.text;
+        EXPECT_EQ((back.output + back.log).substr(0, c.output.size()), c.output) << c.text;
         EXPECT_TRUE(back.guardIntact);
     }
     EXPECT_FALSE(expand(compress({1, 2, 3}), 0).ok);

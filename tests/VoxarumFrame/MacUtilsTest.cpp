@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,8 @@ TEST(MacUtils, BundleFolderIsThreeLevelsAboveTheImageFile) {
     EXPECT_EQ(QV_MacUtils::bundleFolderOf("/a/b"), "");
     // The test program is the image here; its folder three levels up is what bundlePath reports, every time.
     std::string image = QV_MacUtils::imagePath();
-    EXPECT_NE(image.find("test_macutils"), std::string::npos) << image;
+    EXPECT_EQ(std::filesystem::path(image).filename(), std::filesystem::read_symlink("/proc/self/exe").filename())
+        << image;
     EXPECT_EQ(QV_MacUtils::bundlePath(), QV_MacUtils::bundleFolderOf(image));
     EXPECT_EQ(QV_MacUtils::bundlePath(), QV_MacUtils::bundlePath());
 }

@@ -7,7 +7,7 @@
 #include "VoxarumFrame/QV_IMidiControllerHost.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 
-struct QueuedEvent {
+struct QueuedControllerEvent {
     int32_t type, id, timestamp;
     float field1, field2;
 };
@@ -64,7 +64,7 @@ public:
 
     std::vector<QV_ParameterInfo> params;
     std::vector<float> values;
-    std::vector<QueuedEvent> events;
+    std::vector<QueuedControllerEvent> events;
     std::vector<std::pair<uint32_t, uint32_t>> hostCalls;
     int32_t sources[4] = {0, 0, 0, 0};
     bool learnSettings = true;

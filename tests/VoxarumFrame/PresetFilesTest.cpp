@@ -88,6 +88,54 @@ TEST_F(PresetFiles, BrokenFilesAreLoggedAndLeaveTheSound) {
     EXPECT_EQ(volume(), 0.5f);
 }
 
+// Damaged RIFF containers end the load with false and a log line, in one pass over the bytes: none of them
+// may keep the reader busy (the test finishing is the proof; nothing here is timed).
+TEST_F(PresetFiles, DamagedRiffContainersAreRefused) {
+    const std::string valid = nks(stateWith(0.3f));
+    auto withLe32 = [](std::string bytes, size_t at, uint32_t value) { return bytes.replace(at, 4, le32(value)); };
+    // Chunk headers of the valid file: NISI at 12, NICA at 26, PLID at 40, PCHK at 54.
+    const size_t pchk = valid.find("PCHK");
+    ASSERT_EQ(pchk, 54u);
+    const uint32_t pchkSize = uint32_t(valid.size() - pchk - 8);
+    const std::string emptyMap = le32(1) + std::string(1, char(0x80));
+    auto form = [](const std::string& chunks) { return "RIFF" + le32(uint32_t(4 + chunks.size())) + "NIKS" + chunks; };
+    const std::string nestedPastParent =
+        form("LIST" + le32(16) + "INFO" + "LIST" + le32(100) + "DEEP" + std::string(4, 'x') + std::string(100, 'y') +
+             valid.substr(12));
+    std::string millionChunks;
+    millionChunks.reserve(8u << 20);
+    for (int i = 0; i < 1000000; ++i) millionChunks += "JUNK" + le32(0);
+
+    struct Case {
+        std::string what;
+        std::string bytes;
+        std::string why;
+    };
+    std::vector<Case> cases = {
+        {"size past the end", withLe32(valid, pchk + 4, pchkSize + 1), "chunk 'PCHK' at offset 54 declares"},
+        {"chunk size 0xFFFFFFFF", withLe32(valid, pchk + 4, 0xFFFFFFFFu), "declares 4294967295 bytes"},
+        {"form size 0xFFFFFFFF", withLe32(valid, 4, 0xFFFFFFFFu), "the RIFF form declares 4294967295 bytes"},
+        {"odd size without its pad byte", form("NISI" + le32(5) + emptyMap + valid.substr(26)), "chunk '"},
+        {"odd size one too long", withLe32(valid, 16, 7), "chunk '"},
+        {"list inside a list past its parent", nestedPastParent, "chunk 'LIST' at offset 24 declares 100 bytes"},
+        {"a million tiny chunks", form(millionChunks), "more than 1024 chunks"},
+        {"no RIFF header", "RIFX" + valid.substr(4), "do not begin with a RIFF header"},
+    };
+    for (size_t cut : {size_t(4), size_t(8), size_t(12), size_t(26), size_t(40), pchk, valid.size() - 1})
+        cases.push_back({"cut at " + std::to_string(cut), valid.substr(0, cut), "NKS file is no readable RIFF file"});
+
+    const std::string path = folder.file("damaged.nksf");
+    for (const Case& c : cases) {
+        LogCapture log;
+        write(path, c.bytes);
+        EXPECT_FALSE(man.loadPreset(path.c_str())) << c.what;
+        EXPECT_TRUE(log.contains("ERROR: Could not load preset at '" + path + "' - NKS file is no readable RIFF file: "))
+            << c.what << "\n" << log.text();
+        EXPECT_TRUE(log.contains(c.why)) << c.what << "\n" << log.text();
+        EXPECT_EQ(volume(), 0.5f) << c.what;
+    }
+}
+
 TEST(PropertyList, ReadsDataOfOneKeyAndRefusesEverythingElse) {
     const std::string good = aupreset("QV_STATE", std::string("\0\1state", 7));
     auto bytes = [](const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); };

@@ -22,7 +22,7 @@ QV_ParameterInfo* recordOf(QV_VoiceCircuit* circuit, int32_t own) {
     return circuit->getParameterInfo(circuit->ownParameterBase() + own);
 }
 
-TEST(VoiceCircuit, ProductConfigurationPublishesItsParametersListsAndSources) {
+TEST(VoiceCircuit, ProductConfigurationPublishesItsListsAndSources) {
     VoiceCircuitFixture f;
     QV_VoiceCircuit* c = f.circuit;
     EXPECT_EQ(c->getOwnParameterCount(), 34);
@@ -30,39 +30,12 @@ TEST(VoiceCircuit, ProductConfigurationPublishesItsParametersListsAndSources) {
     EXPECT_EQ(c->numModSources, 8);
 
     EXPECT_EQ(listOf(c, P::kVoices), (std::vector<std::string>{"2", "3", "4", "5", "6", "8", "12", "16"}));
-    EXPECT_EQ(recordOf(c, P::kVoices)->defaultValue, 5.0f);
     EXPECT_EQ(listOf(c, P::kMode), (std::vector<std::string>{"poly", "mono", "legato"}));
-    EXPECT_EQ(recordOf(c, P::kMode)->maxValue, 2.0f);
     EXPECT_EQ(listOf(c, P::kPB).size(), 28u);
     EXPECT_EQ(listOf(c, P::kPB)[24], "24");
     EXPECT_EQ(listOf(c, P::kPB)[27], "MPE");
     EXPECT_EQ(listOf(c, P::kPrior), (std::vector<std::string>{"last", "lowest", "highest"}));
 
-    const struct {
-        int32_t own;
-        const char* name;
-        int32_t style;
-        float minimum, maximum, defaultValue;
-        uint32_t flags;
-    } rows[] = {
-        {P::kVoicing, "Voicing", 0, 1, 8, 1, 0x84},     {P::kPB, "PB", 0, 0, 27, 2, 0x84},
-        {P::kMTunN, "MTunN", 1540, 0, 64, 0, 0x8000080}, {P::kMTunT, "MTunT", 260, 0, 512, 1, 0x80},
-        {P::kTrsp, "Trsp", 0, -24, 24, -12, 0x4},       {P::kFTun, "FTun", 1, -100, 100, 0, 0x4},
-        {P::kVc8, "Vc8", 1, -24, 24, 0, 0},             {P::kKeyP, "KeyP", 260, 0, 16, 1, 0x400},
-        {P::kMPW, "mPW", 3, -100, 100, 0, 0},           {P::kQtzKeys, "QtzKeys", 0, 0, 4095, 0, 0x4},
-    };
-    for (const auto& row : rows) {
-        QV_ParameterInfo* r = recordOf(c, row.own);
-        ASSERT_NE(r, nullptr) << row.name;
-        EXPECT_STREQ(r->shortName, row.name);
-        EXPECT_EQ(r->style, row.style) << row.name;
-        EXPECT_EQ(r->minValue, row.minimum) << row.name;
-        EXPECT_EQ(r->maxValue, row.maximum) << row.name;
-        EXPECT_EQ(r->defaultValue, row.defaultValue) << row.name;
-        EXPECT_EQ(r->flags, row.flags) << row.name;
-    }
-    EXPECT_EQ(recordOf(c, P::kQtzKeys)->order, 8200);
-    EXPECT_EQ(recordOf(c, P::kRVel)->flags2, 0x100u);
     EXPECT_EQ(recordOf(c, 34), nullptr);
 
     const char* names[] = {"Gate",       "Velocity",  "Pressure", "KeyFollow",

@@ -1,4 +1,5 @@
 target_sources(${VOXARUM_TARGET} PRIVATE
+  QV_Files/QV_RiffContainer.cpp
   QV_Files/NKS_File.cpp
   VoxarumFrame/QV_PresetExtension.cpp
   VoxarumFrame/QV_AudioMan_Parameters.cpp
@@ -11,4 +12,4 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_AudioMan_MidiPrograms.cpp
   VoxarumFrame/QV_EngineParameterCoreAccess.cpp
 )
-target_link_libraries(${VOXARUM_TARGET} PUBLIC PkgConfig::LIBGIG msgpackc-cxx)
+target_link_libraries(${VOXARUM_TARGET} PUBLIC msgpackc-cxx)

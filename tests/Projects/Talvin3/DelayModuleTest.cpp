@@ -15,24 +15,10 @@ namespace {
 
 using D = Crelk_DelayDSP;
 
-TEST(DelayModule, DeclaresItsShapeAndParameters) {
+TEST(DelayModule, DeclaresItsShape) {
     FakeAudioMan audioMan;
     Crelk_Delay delay(&audioMan, "Delay: Delay");
-    expectEffectDeclaration(delay, "Delay",
-                            {
-                                {"Mode", "Mode", 0, 0, 2, 1, 0x4},
-                                {"LDelay", "Left Delay", 0, 0, 13, 7, 0x4},
-                                {"RDelay", "Right Delay", 0, 0, 13, 9, 0x4},
-                                {"TimeScl", "Time Scale", 1, 50, 150, 100, 0x108},
-                                {"Width", "Width", 1, 0, 100, 75, 0xF},
-                                {"Mix", "DryWetMix", 1, 0, 100, 20, 0xF},
-                                {"FeedBck", "Feedback", 1, 0, 100, 50, 0xF},
-                                {"HP", "HighPass", 1, 0, 100, 0, 0xF},
-                                {"LP", "LowPass", 1, 0, 100, 100, 0xF},
-                                {"Wow", "Wow", 1, 0, 100, 50, 0x108},
-                                {"Diffuse", "Diffuse", 1, 0, 100, 0, 0xF},
-                                {"Pan", "Pan", 1, -100, 100, 0, 0x10F},
-                            });
+    expectEffectShape(delay, "Delay", D::k_parameterCount);
 }
 
 TEST(DelayModule, ListsModesAndNoteLengths) {

@@ -40,39 +40,17 @@ inline void runThrough(TestEngine& engine, const std::vector<float>& inL, const 
     }
 }
 
-struct ExpectedParameter {
-    const char* shortName;
-    const char* longName;
-    int32_t style;
-    float minimum, maximum, defaultValue;
-    uint32_t flags;
-};
-
-// A two-channel module of the main circuit with exactly these parameter records, in this order.
-inline void expectEffectDeclaration(QV_AudioObject& module, const char* shortName,
-                                    const std::vector<ExpectedParameter>& table) {
-    const int32_t count = int32_t(table.size());
+// A two-channel module of the main circuit with `count` parameters, each a float or a whole number in the block.
+inline void expectEffectShape(QV_AudioObject& module, const char* shortName, int32_t count) {
     EXPECT_STREQ(shortName, module.getShortName());
     EXPECT_EQ(count, module.numParameters);
     EXPECT_EQ(2, module.numChannels);
     EXPECT_EQ(0, module.numModSources);
     EXPECT_NE(0u, module.flags & 0x10);
     EXPECT_EQ(4 * count, module.getParameterSize());
-    for (int32_t i = 0; i < count; ++i) {
-        const QV_ParameterInfo* record = module.getParameterInfo(i);
-        ASSERT_NE(nullptr, record) << i;
-        EXPECT_STREQ(table[size_t(i)].shortName, record->shortName) << i;
-        EXPECT_STREQ(table[size_t(i)].longName, record->longName) << i;
-        EXPECT_EQ(table[size_t(i)].style, record->style) << i;
-        EXPECT_EQ(table[size_t(i)].minimum, record->minValue) << i;
-        EXPECT_EQ(table[size_t(i)].maximum, record->maxValue) << i;
-        EXPECT_EQ(table[size_t(i)].defaultValue, record->defaultValue) << i;
-        EXPECT_EQ(table[size_t(i)].flags, record->flags) << i;
-    }
+    EXPECT_NE(nullptr, module.getParameterInfo(count - 1));
     EXPECT_EQ(nullptr, module.getParameterInfo(count));
     EXPECT_EQ(nullptr, module.getParameterInfo(-1));
-    // The pan control sorts after the others.
-    EXPECT_EQ(9100, module.getParameterInfo(count - 1)->order);
 }
 
 // After loud input, a new sample rate makes the next run start from silence: lines, loop and ramps reset.

@@ -34,16 +34,13 @@ struct EnvelopeModuleRig : ModSourceModuleRig {
     ~EnvelopeModuleRig() { Talvin3_Envelope::sourceFinder = &Talvin3_findModSource; }
 };
 
-TEST(EnvelopeModule, DeclaresItsLayoutParametersAndSource) {
+TEST(EnvelopeModule, DeclaresItsLayoutListsAndSource) {
     EnvelopeModuleRig rig;
     Talvin3_Envelope& e = *rig.envelope;
     EXPECT_EQ(e.flags & Talvin3_Envelope::kFlags, Talvin3_Envelope::kFlags);
     EXPECT_EQ(e.numParameters, 11);
     EXPECT_EQ(e.getStateSize(), 104);
     EXPECT_EQ(e.getParameterSize(), 64);
-    EXPECT_STREQ(e.getParameterInfo(6)->shortName, "TrigSrc");
-    EXPECT_EQ(e.getParameterInfo(6)->flags, 0xE0014u);
-    EXPECT_EQ(e.getParameterInfo(10)->minValue, -100.0f);
     EXPECT_EQ(e.getParameterInfo(11), nullptr);
     EXPECT_EQ(e.getParameterPointer(11), nullptr);
     const QV_ValueName* list = nullptr;

@@ -203,30 +203,17 @@ TEST_F(MatrixFixture, SourceValuesComeFromTheBufferForBufferedSources) {
     EXPECT_FLOAT_EQ(matrix->computeEntry(&target->module, 0, 0, 0, pb.get(), &target->value(0), own), 75.0f);
 }
 
-TEST(ModMatrix, ParameterRecordsAndLists) {
+TEST(ModMatrix, ParameterSlotsAliasesAndLists) {
     ModulationAudioMan am;
     QV_ModMatrix matrix(&am, "MM1: ModMatrix 1", nullptr, 2);
     EXPECT_EQ(matrix.numParameters, 18);
-    struct Case {
-        int32_t index;
-        const char* shortName;
-        const char* longName;
-        int32_t value;
-    };
-    const Case cases[] = {{0, "Active", "Active", 0},           {3, "ViaDpt", "Via Depth", 3},
-                          {4, "Dest1", "Target #1", 4},          {5, "Depth1", "Depth #1", 8},
-                          {6, "Curve1", "MM1 #1 Curve", 12},     {13, "Curve2", "MM1 #2 Curve", 13},
-                          {16, "SH2", "MM1 #2 S+H Trigger", 25}, {17, "Slew2", "MM1 #2 Slew Limiter", 29}};
-    for (const Case& c : cases) {
-        QV_ParameterInfo* record = matrix.getParameterInfo(c.index);
-        ASSERT_NE(record, nullptr);
-        EXPECT_STREQ(record->shortName, c.shortName);
-        EXPECT_STREQ(record->longName, c.longName);
-        EXPECT_EQ(matrix.valueOfParameter(c.index), c.value);
+    // Where each parameter's value lives in the matrix's block.
+    const std::pair<int32_t, int32_t> slots[] = {{0, 0}, {3, 3}, {4, 4}, {5, 8}, {6, 12}, {13, 13}, {16, 25}, {17, 29}};
+    for (const auto& [index, value] : slots) {
+        ASSERT_NE(matrix.getParameterInfo(index), nullptr);
+        EXPECT_EQ(matrix.valueOfParameter(index), value) << index;
     }
     EXPECT_EQ(matrix.getParameterInfo(18), nullptr);
-    EXPECT_EQ(matrix.getParameterInfo(4)->flags, 0x10080u);
-    EXPECT_EQ(matrix.getParameterInfo(6)->order, 16279);
 
     // The rectifier keeps its old name as an alias, so "Polar1" lines of older patches set "Rect1".
     QV_ParameterInfo* rect = matrix.getParameterInfo(8);

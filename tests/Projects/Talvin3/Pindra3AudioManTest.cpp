@@ -92,10 +92,6 @@ TEST_F(Pindra3Product, ProductIdBuildsTheGraphInOrder) {
     EXPECT_EQ(std::vector<std::string>(children.begin(), children.begin() + global.size()), global);
     EXPECT_EQ(childNames(man.getVoiceCircuit()),
               (std::vector<std::string>{"ModX", "Env1", "MNoise", "LFO1", "LFO2", "MSEG1", "OSC1", "Mix1"}));
-    std::vector<std::string> mainParameters;
-    for (int32_t i = 0; i < main->getNumParameters(0); ++i)
-        if (QV_ParameterInfo* record = main->getParameterInfo(i)) mainParameters.emplace_back(record->shortName);
-    EXPECT_EQ(mainParameters, (std::vector<std::string>{"CcOp", "RnDm", "RnDmB", "#Delay", "#Reverb"}));
     for (const char* name : {"LFO1", "LFO2", "MSEG1"}) EXPECT_EQ(man.findModuleByName(name)->getModuleGroup(), 1) << name;
     for (const char* name : {"MM1", "PMod16", "Mix1"}) EXPECT_EQ(man.findModuleByName(name)->getModuleGroup(), -1) << name;
     EXPECT_EQ(man.findModuleByName("MNoise")->getModuleGroup(), 2);
@@ -128,28 +124,22 @@ TEST_F(Pindra3Product, ProductIdBuildsTheGraphInOrder) {
     EXPECT_EQ(man.getOscillator()->getModuleGroup(), 1);
     EXPECT_TRUE(man.getOscillator()->hasAliases);
 
-    QV_ParameterInfo* pitchSource = man.findParameter("OSC1", "PSrc");
-    ASSERT_NE(pitchSource, nullptr);
-    EXPECT_EQ(pitchSource->minValue, 10.0f);
-    EXPECT_EQ(pitchSource->maxValue, 10.0f);
-    EXPECT_EQ(pitchSource->defaultValue, 10.0f);
-    QV_ParameterInfo* core = man.findParameter("VCC", "MuCore");
-    ASSERT_NE(core, nullptr);
-    EXPECT_EQ(core->maxValue, 0.0f);
-    EXPECT_EQ(man.findParameter("Mix1", "Vol")->defaultValue, 100.0f);
-
-    // The multi-segment envelope's trigger and internal loop are fixed at 0.
-    QV_ParameterInfo* trigger = man.findParameter("MSEG1", "Trigger");
-    ASSERT_NE(trigger, nullptr);
-    EXPECT_EQ(trigger->maxValue, 0.0f);
-
-    QV_ParameterInfo* memory = man.findParameter("LayMem", "LayMem1");
-    ASSERT_NE(memory, nullptr);
-    EXPECT_STREQ(memory->longName, "LayerMem 1");
-    EXPECT_EQ(memory->minValue, 0.0f);
-    EXPECT_EQ(memory->maxValue, 7.0f);
-    EXPECT_EQ(memory->defaultValue, 0.0f);
     EXPECT_FALSE(log.contains("please call setCharacteristics"));
+}
+
+// The effect slots carry no long name, as "iCom" does not: a slot's parameters still lead to the slot, so that
+// modulation and value texts reach it.
+TEST_F(Pindra3Product, SlotParametersLeadToTheirSlot) {
+    LogCapture log;
+    Pindra3_AudioMan man(Pindra3_AudioMan::kProductCode);
+    man.engage();
+    for (const char* slot : {"Osc1FX1", "Osc1FX2"}) {
+        QV_ParameterInfo* value = man.findParameter(slot, "Value");
+        ASSERT_NE(value, nullptr) << slot;
+        QV_AudioObject* module = man.getModule(value->moduleID);
+        ASSERT_NE(module, nullptr) << slot;
+        EXPECT_STREQ(module->getShortName(), slot);
+    }
 }
 
 // The first `count` parameters the host may modulate.

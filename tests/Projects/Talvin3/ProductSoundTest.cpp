@@ -1,9 +1,10 @@
-// The whole product with its default patch: pitch, level, steady rendering and voice stealing.
+// The whole product with its default patch: pitch, level, the demo's peak, steady rendering and voice stealing.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
+#include "PhraseRender.h"
 #include "Projects/Talvin3/ProductTestSupport.h"
 #include "VoxarumFrame/QV_FFT.h"
 #include "VoxarumFrame/QV_VoiceCircuit.h"
@@ -34,6 +35,18 @@ double strongestPartial(const float* samples, double sampleRate) {
 }
 
 using ProductSound = ProductFixture;
+
+// What `make demo` writes must survive any player and a conversion to 16 or 24 bits.
+TEST_F(ProductSound, DemoPhrasePeaksBelowMinusOneDbfs) {
+    LogCapture log;
+    host->loadDefaultPatch();
+    const StereoTake take = renderPhrase(*host, demoPhrase(), kPhraseSeconds);
+    float peak = 0.0f;
+    for (const std::vector<float>* channel : {&take.left, &take.right})
+        for (float sample : *channel) peak = std::max(peak, std::fabs(sample));
+    EXPECT_LT(peak, std::pow(10.0f, -1.0f / 20.0f));
+    EXPECT_GT(peak, std::pow(10.0f, -6.0f / 20.0f)) << "the demo has become much quieter";
+}
 
 TEST_F(ProductSound, NoteA4SoundsAt440HzFiniteAndAudible) {
     LogCapture log;

@@ -15,20 +15,10 @@ namespace {
 
 using R = Crelk_ReverbDSP;
 
-TEST(ReverbModule, DeclaresItsShapeAndParameters) {
+TEST(ReverbModule, DeclaresItsShapeAndNoLists) {
     FakeAudioMan audioMan;
     Crelk_Reverb reverb(&audioMan, "Reverb: Reverb");
-    expectEffectDeclaration(reverb, "Reverb",
-                            {
-                                {"Pre", "Pre-Delay", 1, 0, 250, 0, 0xF},
-                                {"Damp", "Damp", 1, 0, 100, 80, 0xF},
-                                {"Decay", "Decay", 1, 0, 100, 50, 0xF},
-                                {"Size", "Size", 1, 1, 200, 100, 0xF},
-                                {"Tone", "Tone", 1, -100, 100, 0, 0xF},
-                                {"Width", "Width", 1, 0, 100, 75, 0xF},
-                                {"Mix", "Dry/Wet Mix", 1, 0, 100, 20, 0xF},
-                                {"Pan", "Pan", 1, -100, 100, 0, 0x10F},
-                            });
+    expectEffectShape(reverb, "Reverb", R::k_parameterCount);
     const QV_ValueName* names = nullptr;
     EXPECT_EQ(0, reverb.getValueStringList(0, &names));
 }

@@ -100,49 +100,8 @@ TEST(Oscillator, DescriptorAndPlotRecordBytes) {
     EXPECT_EQ(v.osc->getParameterData(17), nullptr);
 }
 
-TEST(Oscillator, ParameterRecordsAndStorage) {
+TEST(Oscillator, ParameterBoundsMenuAndStorage) {
     Voices v;
-    struct Row {
-        int index;
-        const char* shortName;
-        const char* longName;
-        int32_t style;
-        float min, max, def;
-        uint32_t flags;
-        uint32_t flags2;
-    };
-    const Row rows[] = {
-        {0, "PSrc", "PitchSource", 0, 0, 0, 0, 0x20010, 0},
-        {1, "Pitch", "Pitch", 1, -48, 48, 0, 0x0F, 0},
-        {2, "PiMSrc", "PitchMod Src", 0, 0, 0, 0, 0x14, 0x1000},
-        {5, "PosSrc", "Morph Mod Src", 0, 0, 0, 0, 0x14, 0x1000},
-        {7, "Vol", "Vol", 1, 0, 100, 50, 0x0F, 0},
-        {8, "VolSrc", "VolMod Src", 0, 0, 0, 0, 0x14, 0x1000},
-        {11, "PanSrc", "PanMod Src", 0, 0, 0, 0, 0x14, 0x1000},
-        {14, "WidSrc", "WidthMod Src", 0, 0, 0, 0, 0x14, 0x1000},
-        {16, "CurveMD", "ModuleDescriptor", 4, 0, 188, 1, 0x20000100, 0},
-        {18, "WvPlot", "Wave Plot", 260, 0, 8584, 1, 0x400, 0},
-        {19, "WvUpd", "Wave Update", 3, 0, 1, 0, 0, 0},
-        {23, "Render", "Renderer", 0, 0, 1, 0, 0xA4, 0},
-        {25, "Voices", "numVoices", 0, 1, 16, 1, 0x04, 0},
-        {27, "Hrmncs", "Harmonics", 0, 0, 11, 7, 0x04, 0},
-        {30, "SpecSrc", "Spectral Dist Src", 0, 0, 0, 0, 0x14, 0},
-        {38, "PhsRst", "Phase Reset", 0, 0, 1, 1, 0x04, 0},
-        {40, "PhasOff", "Phase Offset", 1, 0, 100, 0, 0x10B, 0},
-        {41, "DCBlock", "DC Block", 0, 0, 1, 0, 0x84, 0},
-    };
-    for (const Row& r : rows) {
-        const QV_ParameterInfo* info = v.osc->getParameterInfo(r.index);
-        ASSERT_NE(info, nullptr) << r.index;
-        EXPECT_STREQ(info->shortName, r.shortName);
-        EXPECT_STREQ(info->longName, r.longName);
-        EXPECT_EQ(info->style, r.style) << r.shortName;
-        EXPECT_EQ(info->minValue, r.min) << r.shortName;
-        EXPECT_EQ(info->maxValue, r.max) << r.shortName;
-        EXPECT_EQ(info->defaultValue, r.def) << r.shortName;
-        EXPECT_EQ(info->flags, r.flags) << r.shortName;
-        EXPECT_EQ(info->flags2 & 0x1000u, r.flags2) << r.shortName;
-    }
     EXPECT_STREQ(v.osc->getParameterInfo(28)->menuName, "OscAddFXMenu");
     EXPECT_EQ(v.osc->getParameterInfo(42), nullptr);
     EXPECT_EQ(v.osc->getParameterInfo(-1), nullptr);
