@@ -8,6 +8,8 @@
 #include "QV_Files/QV_PresetListQueries.h"
 #include "QV_Files/QV_SqliteQueries.h"
 
+// A namespace of its own: in a unity build this file shares its unit with other tests.
+namespace preset_list_queries_test {
 using namespace QV_Presets;
 
 namespace {
@@ -177,3 +179,5 @@ TEST_F(PresetListTable, MarksJunkAndDoubledNames) {
     EXPECT_EQ(QV_Sqlite::queryInteger(database, sqlPresetIDExists(4)), 1);
     EXPECT_EQ(QV_Sqlite::queryInteger(database, sqlMaxPresetID()), 4);
 }
+
+}  // namespace preset_list_queries_test

@@ -10,6 +10,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+// A namespace of its own: in a unity build this file shares its unit with other tests.
+namespace sqlite_queries_test {
 using namespace QV_Sqlite;
 
 namespace {
@@ -158,3 +160,5 @@ TEST_F(SqliteQueries, FailingBeginIsLoggedAndThrown) {
     rollbackTransaction(database);
     EXPECT_THROW(endTransaction(database), exceptions::error);  // nothing left to end
 }
+
+}  // namespace sqlite_queries_test

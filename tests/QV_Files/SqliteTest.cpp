@@ -8,6 +8,8 @@
 #include "QV_Files/QV_Sqlite.h"
 #include "support/TempFolder.h"
 
+// A namespace of its own: in a unity build this file shares its unit with other tests.
+namespace sqlite_test {
 using namespace QV_Sqlite;
 
 namespace {
@@ -155,3 +157,5 @@ TEST(SqliteCachedStatement, FailedFirstPrepareLeavesTheRecordEmpty) {
     sqlite3_exec(database.handle(), "CREATE TABLE missing(x);", nullptr, nullptr, nullptr);
     EXPECT_NE(cached.prepare().handle(), nullptr);
 }
+
+}  // namespace sqlite_test

@@ -6,6 +6,9 @@
 
 #include "QV_Files/QV_TextSplitting.h"
 
+// A namespace of its own: in a unity build this file shares its unit with other tests.
+namespace text_splitting_test {
+
 namespace {
 using Pieces = std::vector<std::string>;
 
@@ -37,3 +40,5 @@ TEST(TextSplitting, PiecesBetweenMatches) {
         EXPECT_EQ(QV_Presets::splitAndTrim(c.text, separator), c.trimmed) << '"' << c.text << '"';
     }
 }
+
+}  // namespace text_splitting_test
