@@ -1,12 +1,14 @@
-# Set-up commands: `make test` installs what is missing, builds with sanitizers and runs every test;
+# Set-up commands: `make plugin` builds the VST 2 plug-in build/release/vst/Pindra3.so and `make install-plugin`
+# copies it into ~/.vst; `make test` installs what is missing, builds with sanitizers and runs every test;
 # `make bench` builds in Release and runs the benchmarks; `make demo` renders the default patch to demo.wav
-# (`make demo PATCH=file.kfp` renders that patch instead).
+# (`make demo PATCH=file.kfp` renders that patch instead); `make clang` builds the libraries with clang and fails on
+# any warning of ours (`make clang CLANG_TESTS=ON` builds the tests and benchmarks too).
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 ASAN_DIR ?= build/test
 TSAN_DIR ?= build/tsan
 
-.PHONY: test deps test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo clean
+.PHONY: test deps test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin install-plugin clang clean
 
 test: deps test-asan test-tsan
 
@@ -46,6 +48,24 @@ demo: deps
 	@build/release/tools/pindra3_demo $(PATCH) 2> build/release/demo.log \
 		|| { echo "engine log: build/release/demo.log"; exit 1; }
 	@echo "engine log: build/release/demo.log"
+
+plugin: deps
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null
+	cmake --build build/release -j $(JOBS) --target pindra3_vst2
+	@echo "plug-in: build/release/vst/Pindra3.so"
+
+install-plugin: plugin
+	mkdir -p $(HOME)/.vst
+	cp build/release/vst/Pindra3.so $(HOME)/.vst/Pindra3.so
+	@echo "installed: $(HOME)/.vst/Pindra3.so"
+
+CLANG_TESTS ?= OFF
+
+clang:
+	@bash scripts/install-deps clang
+	CC=clang CXX=clang++ cmake -S . -B build/clang $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_WERROR=ON \
+		-DVOXARUM_TESTS=$(CLANG_TESTS) -DVOXARUM_BENCH=$(CLANG_TESTS) >/dev/null
+	cmake --build build/clang -j $(JOBS) $(if $(filter ON,$(CLANG_TESTS)),,--target voxarum_libraries)
 
 clean:
 	rm -rf build

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int32_t kTrigGate = 1;
 constexpr int32_t kTrigSingle = 2;
-constexpr int32_t kMaxValues = QV_LfoVoiceState::kValuesPerCall;
 
 // The assertion a free-running LFO meets in a generator that cannot run free. Reported once per module so
 // that a misconfigured patch does not flood the log from the audio thread.

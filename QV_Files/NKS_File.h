@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,24 @@ private:
 };
 
 struct SoundInfoChunk : MsgPackChunk {};
-struct ControllerAssignmentChunk : MsgPackChunk {};
+class QV_ControllerLayoutPage;
+
+// The controller assignments (NICA): pages of eight controller slots, each slot empty or naming a parameter by
+// its published number, the first slot of a section carrying the section's name.
+struct ControllerAssignmentChunk : MsgPackChunk {
+    struct Slot {
+        bool used = false;
+        int32_t id = 0;
+        std::string name;
+        std::string section;
+    };
+    std::vector<std::vector<Slot>> pages;
+
+    void createFromLayout(const std::vector<QV_ControllerLayoutPage>& layout);
+    // Writes the pages as a MessagePack map {"ni8": [[slot, ...], ...]}; throws std::runtime_error for a page
+    // of more than eight slots.
+    void write(std::ostream& stream) const;
+};
 struct PluginInfoChunk : MsgPackChunk {
     static constexpr KeyDefinition kPluginId{"VST.magic"};
 };

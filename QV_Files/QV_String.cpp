@@ -8,9 +8,9 @@
 #include "VoxarumFrame/QV_STD.h"
 
 namespace {
-const char kDescribePrefix[] = "QV_String:";
+constexpr char kDescribePrefix[] = "QV_String:";
 constexpr long kDescribeBytes = 32;
-char gDescribeBuffer[sizeof kDescribePrefix + kDescribeBytes] = "QV_String:";
+char gDescribeBuffer[sizeof kDescribePrefix + kDescribeBytes] = {};
 
 char16_t* allocateEmpty() {
     char16_t* text = static_cast<char16_t*>(std::malloc(sizeof(char16_t)));
@@ -117,6 +117,7 @@ void QV_String::getSystemText(char* buffer, long size, long start) const {
 }
 
 const char* QV_String::describe() {
+    std::memcpy(gDescribeBuffer, kDescribePrefix, sizeof kDescribePrefix - 1);
     getSystemText(gDescribeBuffer + sizeof kDescribePrefix - 1, kDescribeBytes, 0);
     return gDescribeBuffer;
 }

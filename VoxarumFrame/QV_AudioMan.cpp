@@ -110,6 +110,10 @@ void QV_AudioMan::selectPluginDefinition(uint32_t id) {
     info.mainOutputChannels = definition->channelB;
     info.secondOutputCount = definition->channelC;
     info.secondInputCount = definition->channelD;
+    info.channelsPerBusMax = uint32_t(definition->channelsPerBusMax > 0 ? definition->channelsPerBusMax : 2);
+    info.outputBusses = 1;
+    // The main input, if any, and the second (side-chain) inputs, counted as the AAX algorithm counts them.
+    info.inputBusses = (info.mainInputChannels > 0 ? 1 : 0) + info.secondInputCount;
     multiChannelRenderer.setBusLayout(info.mainOutputChannels == 1 ? 4 : 0);
 }
 

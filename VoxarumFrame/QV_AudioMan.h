@@ -188,7 +188,7 @@ public:
     // Fills the item; false when there is no store or no such key.
     virtual bool getPreference(const char* key, QV_IAudioPreferenceStore::Item* item);
     virtual void preferenceApplied(const char* key) {}
-    virtual int32_t getPreferenceFlag(int32_t index);
+    int32_t getPreferenceFlag(int32_t index) override;
     virtual void loadPreferences();
     virtual void writeMidiBankCache();
 
@@ -212,7 +212,7 @@ public:
     // Circuits with routing parameters come with the product's modules, which override this.
     void routingChanged(QV_CircuitObject* circuit, int32_t routingIndex, int32_t value) override {}
 
-    QV_MainLoopCircuit* getMainCircuit() const { return mainCircuit; }
+    QV_MainLoopCircuit* getMainCircuit() const override { return mainCircuit; }
     QV_InterComObject* getInterCom() const { return interCom; }
     QV_StopWatch* getStopWatch() const { return stopWatch; }
     QV_ObjectHost* getOwnHost() const { return ownHost; }
@@ -266,8 +266,8 @@ public:
     virtual QV_AudioObject* findModuleByName(const char* name);
     QV_ModuleInfo* findModuleInfo(const char* name, size_t length) override;
     virtual QV_ModuleInfo* findModuleInfoByLongName(const char* name);
-    virtual QV_AudioObject* getModule(int32_t moduleIndex);
-    virtual const char* getModSourceName(int32_t sourceIndex);
+    QV_AudioObject* getModule(int32_t moduleIndex) override;
+    const char* getModSourceName(int32_t sourceIndex) override;
     QV_ParameterCoreAccess* getParameterCore() const { return parameterCore; }
     QV_ParameterInterfaceAccess* getParameterInterface() const { return parameterInterface; }
     virtual QV_IParameterProvider* parameterProvider() { return this; }
@@ -306,7 +306,7 @@ public:
     virtual void clearMidiLearnTargets();
     int32_t getMidiLearnTargetCount() const { return controllerPath.getLearnTargetCount(); }
     // Every control change of the instance (channel 0 ... 15); any thread, usually the audio thread.
-    virtual void processMidiController(int32_t channel, int32_t controller, int32_t value, int32_t offset);
+    void processMidiController(int32_t channel, int32_t controller, int32_t value, int32_t offset) override;
 
     // The engine reset: at most once per render block (any thread between blocks).
     virtual void resetMidiControllers();
@@ -373,7 +373,7 @@ public:
                                 std::vector<QV_MidiProgram>& list);
     // True when a program of the current bank was applied; `outText` (64 bytes) gets its name. Audio thread
     // allowed: no allocation, no wait.
-    virtual bool setMidiProgram(int32_t program, char* outText);
+    bool setMidiProgram(int32_t program, char* outText) override;
     void setCurrentMidiBank(int32_t bank) { currentMidiBank.store(bank, std::memory_order_relaxed); }
     int32_t getCurrentMidiBank() const { return currentMidiBank.load(std::memory_order_relaxed); }
 

@@ -72,12 +72,13 @@ bool QV_AudioMan::readCoreText(const char* name, size_t limit, std::string* out)
 void QV_AudioMan::writeCoreText(const char* name, const std::string& text, bool wholeCapacity) {
     QV_ParameterInfo* record = findCoreParameter(name);
     if (!record || record->maxValue < 1) return;
-    // The core copies the length it is given; the buffer always holds that many bytes and ends with a NUL.
+    // The core copies the length it is given and refuses a text whose terminator lies outside it, so the length
+    // handed over counts the NUL; the buffer always holds that many bytes.
     size_t capacity = size_t(record->maxValue);
     std::vector<char> buffer(capacity, 0);
     size_t length = std::min(text.size(), capacity - 1);
     std::memcpy(buffer.data(), text.data(), length);
-    setParameterValueComplex(record->ParamID, buffer.data(), wholeCapacity ? int32_t(capacity) : int32_t(length));
+    setParameterValueComplex(record->ParamID, buffer.data(), int32_t(wholeCapacity ? capacity : length + 1));
 }
 
 void QV_AudioMan::getPresetName(char* out, int32_t length) {

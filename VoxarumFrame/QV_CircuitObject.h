@@ -54,6 +54,8 @@ public:
     virtual void setRunCount(int32_t count);
     // Overrides append the named child's first record to the run order with the given channel offsets.
     virtual void setModule(const char* moduleName, int32_t inputOffset, int32_t outputOffset);
+    // The module's own channel offsets stay reachable beside the named-child form.
+    using QV_AudioObject::setChannelOffsets;
     // Overrides store the channel offsets of the named child's record; false when there is none.
     virtual bool setChannelOffsets(const char* moduleName, int32_t inputOffset, int32_t thirdOffset,
                                    int32_t outputOffset);

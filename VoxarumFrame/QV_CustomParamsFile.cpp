@@ -90,7 +90,7 @@ bool CustomParamTable::applyLine(QV_IAudioManQueries* audioMan, char* line, int3
     char field[kMaxLineLength + 1] = {};
     char displayName[kMaxLineLength + 1] = {};
     if (QV_STD::SScanfBounded(line, sizeof field, "%d:%s\"%s\" ", &number, field, displayName) != 3) return false;
-    if (number != previous + 1)
+    if (int64_t(number) != int64_t(previous) + 1)  // a line may carry the largest number
         QV_STD::printMessage("WARNING(CustomParamTable::createCrossReference): Out Of order: Param %d after %d",
                              number, previous);
     previous = number;

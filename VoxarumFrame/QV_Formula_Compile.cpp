@@ -120,7 +120,8 @@ bool lookUpName(Parser& parser, const char* name, size_t length) {
             parser.variable = static_cast<const double*>(entry.address);
         } else if (isCall(entry.type) && (entry.type & (kFunction | kClosure)) != (kFunction | kClosure)) {
             parser.token = Token::Function;
-            parser.function = reinterpret_cast<Function>(entry.address);
+            // The table keeps code and data addresses alike as const void*; code is never written through it.
+            parser.function = reinterpret_cast<Function>(const_cast<void*>(entry.address));
             parser.functionType = entry.type;
             parser.context = entry.context;
         } else {

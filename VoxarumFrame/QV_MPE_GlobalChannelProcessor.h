@@ -40,7 +40,8 @@ public:
     // The switch itself, with the new "Status" value.
     void parameterChanged(int32_t index, int32_t value);
     int32_t getStatus() const { return status_; }
-    bool isActive() const { return active_; }
+    // Whether the member channels are treated as MPE (not the module activity of the base).
+    bool isMpeActive() const { return active_; }
     float getMemberBendRange() const { return memberBendRange_; }
     void setMemberBendRange(float semitones) { memberBendRange_ = semitones; }
     // Clears the status-changed flag.

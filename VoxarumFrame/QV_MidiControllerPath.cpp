@@ -193,9 +193,8 @@ void QV_MidiControllerPath::navigatePage(int mode, const MidiAssignPage* pages, 
     host_.setCurrentPage(neighbour != 0 ? neighbour : 1);
 }
 
-void QV_MidiControllerPath::computeValue(const MidiAssignRecord& record, int slot, int32_t controller,
-                                         int32_t value, int mode, const QV_ParameterInfo& target, double x,
-                                         double* y) {
+void QV_MidiControllerPath::computeValue(const MidiAssignRecord& record, int slot, int32_t value, int mode,
+                                         const QV_ParameterInfo& target, double x, double* y) {
     const double lo = target.minValue, hi = target.maxValue, range = hi - lo;
     const int kind = record.type;
     *y = x;
@@ -223,8 +222,9 @@ void QV_MidiControllerPath::computeValue(const MidiAssignRecord& record, int slo
             const double share = std::clamp((x - lo) / range, 0.0, 1.0);
             position = int32_t(std::floor(share * kFullScale + 0.5));
         }
-        const bool lowerHalf = kind == kContinuous14bit && controller >= 32 && controller <= 63;
-        if (lowerHalf)
+        // Fine mode (the lower half of a 14-bit pair always, either half in fine modes) moves only the lower 7
+        // bits of the position; otherwise the controller sets the upper bits and a 14-bit pair keeps the lower.
+        if (mode == kModeFine)
             position = (position & ~127) + value;
         else
             position = value * 128 + (kind == kContinuous14bit ? (position & 127) : 0);
@@ -299,7 +299,7 @@ void QV_MidiControllerPath::drive(int32_t channel, int32_t controller, int32_t v
         }
         const double x = host_.getParameterValue(targetIndex, false);
         double y = x;
-        computeValue(record, slot, controller, value, mode, *target, x, &y);
+        computeValue(record, slot, value, mode, *target, x, &y);
         if (std::isnan(y)) y = target->minValue;
         y = std::clamp(y, double(target->minValue), double(target->maxValue));
         y = mapToModulationSource(*target, y);

@@ -51,8 +51,8 @@ private:
     void pair(int32_t channel, int32_t controller);
     void drive(int32_t channel, int32_t controller, int32_t value);
     // The new value of the target for one record (x when the mode or kind leaves it alone).
-    void computeValue(const MidiAssignRecord& record, int slot, int32_t controller, int32_t value, int mode,
-                      const QV_ParameterInfo& target, double x, double* y);
+    void computeValue(const MidiAssignRecord& record, int slot, int32_t value, int mode, const QV_ParameterInfo& target,
+                      double x, double* y);
     void navigatePage(int mode, const MidiAssignPage* pages, int pageCount);
     double mapToModulationSource(const QV_ParameterInfo& target, double y) const;
 

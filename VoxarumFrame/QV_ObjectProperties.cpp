@@ -13,7 +13,6 @@ namespace {
 
 using namespace QV_PathAttribute;
 
-bool isIntegerStyle(int32_t style) { return style == QV_ParamStyle::k_integer || style == QV_ParamStyle::k_target; }
 
 int32_t readIntAttribute(const QV_ParameterInfo& record, int32_t attribute, float asFloat) {
     switch (attribute) {

@@ -10,7 +10,6 @@ namespace {
 
 constexpr int32_t kRecordHeader = 4;
 constexpr int32_t kTerminator = 2;
-constexpr float kStateExtra = 44100.0f;
 
 void putU16(uint8_t* at, uint32_t value) {
     at[0] = static_cast<uint8_t>(value);

@@ -125,9 +125,14 @@ void QV_PatchTextReader::applyInteger(Load& load, int32_t id, const char* value)
                 number = load.sourceMap[size_t(number)];
             } else if (number > mapped) {
                 // A source the text's table did not list lies past its end: move it past the current table's.
-                number = number - mapped + core->sourceCount();
-                if (float(number) > record.maxValue) number = 0;
-                else QV_STD::printMessage("Param %s can exceed number of ModSources", record.longName);
+                // Counted in 64 bits: a number near the top of the range must not overflow on the way.
+                const int64_t shifted = int64_t(number) - mapped + core->sourceCount();
+                if (double(shifted) > double(record.maxValue)) {
+                    number = 0;
+                } else {
+                    number = int32_t(shifted);
+                    QV_STD::printMessage("Param %s can exceed number of ModSources", record.longName);
+                }
             }
         }
         if (record.flags & QV_ParamFlag::k_compactSourceList) {

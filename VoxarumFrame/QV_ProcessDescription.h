@@ -19,4 +19,9 @@ struct QV_ProcessDescription {
     int32_t secondOutputCount = 0;
     int32_t reportedLatency = 0;  // samples, as last given to the host
     bool isInstrument = false;    // second instrument flag, set together with isSynth
+    // Busses the plug-in interfaces announce, of channelsPerBusMax channels each: input busses (main input and
+    // second inputs) and output busses.
+    int32_t inputBusses = 0;
+    int32_t outputBusses = 1;
+    bool stored = false;          // a host restored a state while the instance started up
 };

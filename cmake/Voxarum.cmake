@@ -1,6 +1,11 @@
 # Shared build settings and helper functions.
 
 set(VOXARUM_WARNINGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+# `make clang` keeps the code free of our warnings under both compilers by making them errors there.
+option(VOXARUM_WERROR "Treat the project's warnings as errors" OFF)
+if(VOXARUM_WERROR)
+  list(APPEND VOXARUM_WARNINGS -Werror)
+endif()
 
 if(VOXARUM_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
@@ -16,7 +21,7 @@ option(VOXARUM_UNITY "Compile the sources of each library and test program in un
 option(VOXARUM_PCH "Precompile the headers most sources include" ${VOXARUM_UNITY})
 set(CMAKE_UNITY_BUILD ${VOXARUM_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
-if(VOXARUM_UNITY)
+if(VOXARUM_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # A unit includes its sources like headers; a test fixture in an anonymous namespace is fine all the same.
   list(APPEND VOXARUM_WARNINGS -Wno-subobject-linkage)
 endif()
@@ -95,6 +100,9 @@ function(voxarum_precompile_test_headers program)
   endif()
 endfunction()
 
+# Every layer library, so that `make clang` can build them all without the tests.
+add_custom_target(voxarum_libraries)
+
 # voxarum_layer(<target> <layer-folder> [deps...])
 # Creates a static library from the fragments in cmake/sources/<layer-folder>/*.cmake. Each fragment adds its
 # files with target_sources(${VOXARUM_TARGET} PRIVATE ...). A layer without fragments yet is an interface target.
@@ -112,6 +120,7 @@ function(voxarum_layer target layer)
     else()
       target_precompile_headers(${target} PRIVATE ${VOXARUM_CORE_PCH})
     endif()
+    add_dependencies(voxarum_libraries ${target})
     set(VOXARUM_TARGET ${target})
     foreach(fragment ${fragments})
       include(${fragment})

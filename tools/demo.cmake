@@ -4,7 +4,9 @@ add_library(pindra3_offline_host STATIC OfflineHost.cpp DemoPhrase.cpp PhraseRen
 target_compile_options(pindra3_offline_host PRIVATE ${VOXARUM_WARNINGS})
 target_include_directories(pindra3_offline_host PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(pindra3_offline_host PUBLIC talvin_engine)
+add_dependencies(voxarum_libraries pindra3_offline_host)
 
 add_executable(pindra3_demo Pindra3Demo.cpp)
 target_compile_options(pindra3_demo PRIVATE ${VOXARUM_WARNINGS})
 target_link_libraries(pindra3_demo PRIVATE pindra3_offline_host)
+

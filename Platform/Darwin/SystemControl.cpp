@@ -108,7 +108,8 @@ std::optional<uint64_t> systemValue(const char* name) {
 
 CpuIdRegisters cpuId(uint32_t leaf, uint32_t subLeaf) {
     CpuIdRegisters r;
-    if (__get_cpuid_max(leaf & 0x80000000u, nullptr) < leaf) return r;
+    // The compilers' headers disagree on the signedness of the highest leaf.
+    if (static_cast<uint32_t>(__get_cpuid_max(leaf & 0x80000000u, nullptr)) < leaf) return r;
     __cpuid_count(leaf, subLeaf, r.eax, r.ebx, r.ecx, r.edx);
     return r;
 }

@@ -82,7 +82,8 @@ QV_ParameterInfo* QV_ModMatrix::getParameterInfo(int32_t index) {
     const QV_ParameterInfo& model = entryTemplate(kind);
     scratch = model;
     std::memset(scratch.shortName, 0, sizeof scratch.shortName);
-    std::snprintf(scratch.shortName, sizeof scratch.shortName, "%s%d", model.shortName, number);
+    // Names are cut to the record's fields by the framework's bounded formatter.
+    QV_STD::snprintf(scratch.shortName, sizeof scratch.shortName, "%s%d", model.shortName, number);
     scratch.hasAliases = 0;
     if (kind == QV_ModMatrixTables::k_rectify) {
         // Older patches name the rectifier "Polar".
@@ -91,9 +92,10 @@ QV_ParameterInfo* QV_ModMatrix::getParameterInfo(int32_t index) {
         scratch.withAlias(alias);
     }
     if (model.style != QV_ParamStyle::k_integer)
-        std::snprintf(scratch.longName, sizeof scratch.longName, "%s #%d", model.longName, number);
+        QV_STD::snprintf(scratch.longName, sizeof scratch.longName, "%s #%d", model.longName, number);
     else
-        std::snprintf(scratch.longName, sizeof scratch.longName, "%s #%d %s", getShortName(), number, model.longName);
+        QV_STD::snprintf(scratch.longName, sizeof scratch.longName, "%s #%d %s", getShortName(), number,
+                         model.longName);
     return &scratch;
 }
 

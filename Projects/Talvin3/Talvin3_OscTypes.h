@@ -82,6 +82,11 @@ struct OscillatorVoiceState {
     float* tableB;
     int32_t tableToggle;
     float currentBlend;
+    // The additive renderer counts down to its next update in whole samples: a float position summed from the
+    // segments lands just below whole numbers and would shorten intervals. `additiveInterval` is the interval the
+    // countdown belongs to (0 before the first call).
+    int32_t additiveCountdown;
+    int32_t additiveInterval;
     int32_t resetPending;
     float smoothedVolume;
     float smoothedPan;

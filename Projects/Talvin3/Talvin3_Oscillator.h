@@ -114,6 +114,8 @@ public:
     static AdditiveNoise additiveNoise(float amount);
     // Samples between additive updates (rounded); at least 1.
     static int32_t additiveUpdateInterval(float rate, float sampleRate);
+    // Whole samples before the voice's next additive update under this interval; 0 when one is due.
+    static int32_t additiveCountdown(const OscillatorVoiceState& v, int32_t interval);
     // Sample offset of the last "Trigger" value of 1.0 within this call, 128 when there is none.
     static int32_t scanTriggerOffset(const QV_ProcessBlock* pb, int32_t source, int32_t firstChunk,
                                      int32_t chunkCount);

@@ -36,6 +36,14 @@ int32_t Talvin3_Oscillator::additiveUpdateInterval(float rate, float sampleRate)
     return samples > 1e6f ? 1000000 : int32_t(samples);
 }
 
+int32_t Talvin3_Oscillator::additiveCountdown(const OscillatorVoiceState& v, int32_t interval) {
+    if (v.currentBlend >= 1.0f) return 0;  // an update is due
+    if (v.additiveInterval <= 0) return interval;
+    // A changed interval keeps the share of the current one that is left.
+    const int64_t left = int64_t(std::clamp(v.additiveCountdown, 0, v.additiveInterval)) * interval;
+    return int32_t(left / v.additiveInterval);
+}
+
 Talvin3_Oscillator::AdditiveNoise Talvin3_Oscillator::additiveNoise(float amount) {
     return {std::min(1.0f, 0.01f * amount), std::clamp(0.03f * amount - 1.0f, 0.0f, 1.0f),
             std::clamp(0.02f * amount - 1.0f, 0.0f, 1.0f)};
@@ -95,8 +103,7 @@ void Talvin3_Oscillator::processAdditive(int32_t* start, int32_t* length, Circui
         const float jitter = noise.jitter;
         const float walk = noise.walk;
         const float levelJitter = noise.levelJitter;
-        float untilUpdate = std::max(0.0f, std::trunc((1.0f - v.currentBlend) * float(interval)));
-        int32_t samplesToUpdate = std::isfinite(untilUpdate) ? int32_t(std::min(untilUpdate, float(interval))) : 0;
+        int32_t samplesToUpdate = additiveCountdown(v, interval);
         int32_t flags = Y3O_WaveGenerator::SpectrumOnly;
         if (record->voiceIndex == pb->currentVoice) flags |= Y3O_WaveGenerator::Plot;
         const float invN = 1.0f / float(n);
@@ -177,11 +184,13 @@ void Talvin3_Oscillator::processAdditive(int32_t* start, int32_t* length, Circui
                 outLeft[at] = inLeft[at] + sum[i] * v.laneLeftGains[0];
                 outRight[at] = inRight[at] + sum[i] * v.laneRightGains[0];
             }
-            v.currentBlend += float(segment) / float(interval);
             samplesToUpdate -= segment;
+            v.currentBlend = 1.0f - float(std::max(samplesToUpdate, 0)) / float(interval);
             trigger -= segment;
             written += segment;
         }
+        v.additiveCountdown = std::max(samplesToUpdate, 0);
+        v.additiveInterval = interval;
         // 10.6: reported once per process, passed on as it is.
         for (int32_t i = 0; i < n; ++i) {
             if (invalidSample(outLeft[base + i]) || invalidSample(outRight[base + i])) {

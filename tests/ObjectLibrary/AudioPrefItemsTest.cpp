@@ -92,7 +92,9 @@ TEST(AudioPrefItems, KeysValuesNumbersAndSettings) {
             EXPECT_EQ(value->number, c.firstNumber + static_cast<int>(i));
             EXPECT_EQ(value->getKey(), c.key);
         }
-        if (!c.names.empty()) EXPECT_EQ(c.anyValue.getValues().size(), c.names.size());
+        if (!c.names.empty()) {
+            EXPECT_EQ(c.anyValue.getValues().size(), c.names.size());
+        }
     }
 }
 

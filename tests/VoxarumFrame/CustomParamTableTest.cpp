@@ -146,6 +146,13 @@ TEST_F(CustomParamTableTest, OrderWarningsAndRepeatedLines) {
     EXPECT_EQ(mapped, (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
+TEST_F(CustomParamTableTest, ANumberAtTheTopOfTheRangeIsOnlyOutOfTheTable) {
+    writeFile("2147483647:OSC:P4 \"Four\"\n0:OSC:P0 \"Zero\"\n");
+    build();
+    EXPECT_TRUE(log.contains("Out Of order: Param 0 after 2147483647")) << log.text();
+    EXPECT_STREQ(table.getPublishedName(0), "Zero");
+}
+
 TEST_F(CustomParamTableTest, BadLinesAreSkipped) {
     struct Case {
         const char* line;
@@ -174,7 +181,9 @@ TEST_F(CustomParamTableTest, BadLinesAreSkipped) {
         writeFile(std::string("0:OSC:P0 \"Zero\"\n1:OSC:P1 \"One\"\n") + c.line + "\n");
         fresh.setup(&audioMan);
         fresh.createCrossReference(&audioMan);
-        if (c.warning) EXPECT_TRUE(log.contains(c.warning)) << log.text();
+        if (c.warning) {
+            EXPECT_TRUE(log.contains(c.warning)) << log.text();
+        }
         EXPECT_EQ(fresh.getSlotOfPublished(2), c.applied ? 4 : 2);
         EXPECT_STREQ(fresh.getPublishedName(1), "One");
     }

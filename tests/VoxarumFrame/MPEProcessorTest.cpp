@@ -108,7 +108,7 @@ TEST_F(MPEProcessorTest, SwitchingOnSendsTheResetsOnceAndAsksForOneReset) {
     EXPECT_EQ(host.resets, 1);
     mpe.parameterChanged(0, 0);
     EXPECT_EQ(host.resets, 2);
-    EXPECT_FALSE(mpe.isActive());
+    EXPECT_FALSE(mpe.isMpeActive());
 }
 
 }  // namespace

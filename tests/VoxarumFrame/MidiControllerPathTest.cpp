@@ -153,6 +153,43 @@ TEST_F(ControllerPathTest, ModesAndKindsGiveTheirValues) {
     }
 }
 
+TEST_F(ControllerPathTest, FineFourteenBitControllersSetTheLowerBitsWithEitherHalf) {
+    // A parameter of 0 … 100 at 50 sits at position 8064 (63 · 128): its lower 7 bits are 0.
+    const float fine = 8074.0f * 100 / 16128;
+    struct Case {
+        int mode, controller;
+        float expected;
+    };
+    const Case cases[] = {
+        {3, 9, fine},                    // fine: the upper half sets the lower bits too
+        {3, 41, fine},                   // and so does the lower half
+        {1, 9, 1280.0f * 100 / 16128},   // normal: the upper half sets the upper bits
+        {1, 41, fine},                   // the lower half is always fine
+        {7, 9, fine},                    // fine on the last touched (non-integer) parameter
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " controller " << c.controller);
+        MidiControllerHostFake localHost;
+        MidiAssignMap localMap;
+        QV_MidiControllerPath localPath(localHost);
+        localPath.setMap(&localMap);
+        int p = localHost.add("P", 1, 0, 100, 50);
+        localHost.lastTouched = p;
+        MidiAssignRecord record;
+        record.channel = 1;
+        record.controller = 9;
+        record.parameterId = c.mode == 7 ? 0 : p;
+        record.mode = uint8_t(c.mode);
+        record.type = 3;
+        {
+            MidiAssignMap::Edit edit(localMap);
+            localMap.addAssign(record);
+        }
+        localPath.process(0, c.controller, 10, 0);
+        EXPECT_NEAR(localHost.values[p], c.expected, 1e-4);
+    }
+}
+
 TEST_F(ControllerPathTest, SelectedModesActOnTheLastTouchedParameter) {
     int p = host.add("P", 1, 0, 10, 2);
     assign(40, 0, 6, 2);

@@ -22,6 +22,8 @@
 
 class ParamCore : public QV_AudioObject, public QV_ParameterCoreAccess, public QV_ParameterInterfaceAccess {
 public:
+    // Adding a child module keeps its name beside the fake's own parameter-adding helper.
+    using QV_AudioObject::add;
     struct Parameter {
         QV_ParameterInfo record;
         std::string module;

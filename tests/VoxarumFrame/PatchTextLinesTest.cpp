@@ -67,6 +67,28 @@ TEST_F(PatchReaderTest, SourceMapsRemapAndShift) {
     EXPECT_TRUE(log.contains("ALERT! 'Nope' is not a known VCA Source"));
 }
 
+TEST_F(PatchReaderTest, NumbersAtTheEdgesOfTheIntegerRangeStayInRange) {
+    std::string mapped = "#nm=3\n#ms=none\n#ms=ModWhl\n#ms=Env1\n";
+    struct Case {
+        std::string text;
+        int32_t* id;
+        float expected;
+    } cases[] = {
+        {"#cm=OSC1\nSrc=2147483647\n", &source, 0},  // past any source table: none
+        {"#cm=OSC1\nSrc=-2147483649\n", &source, 0},  // "%d" wraps it to 2147483647
+        {mapped + "#cm=OSC1\nSrc=2147483647\n", &source, 0},
+        {mapped + "#cm=OSC1\nSrc=2147483646\n", &source, 0},
+        {mapped + "#cm=OSC1\nSrc=5\n", &source, 6},  // an ordinary shift still works
+        {"#cm=OSC1\nSrc=2147483648\n", &source, -2147483648.0f},  // wraps below the range; the core limits it
+        {"#cm=OSC1\nWave=2147483647\n", &wave, 2147483647.0f},
+    };
+    for (const Case& c : cases) {
+        core.values[size_t(*c.id)] = 77;
+        load("#defaults=no\n" + c.text);
+        EXPECT_FLOAT_EQ(core.values[size_t(*c.id)], c.expected) << c.text;
+    }
+}
+
 TEST_F(PatchReaderTest, SectionsAliasesAndRepeatedModules) {
     load("#cm=OSC1\nCutoff=1\n#cm=LFO1\nRate=2\n#cm=OSC1\nTune2=3\n#cm=Nowhere\nCutoff=50\n");
     EXPECT_FLOAT_EQ(core.values[cutoff], 1);

@@ -50,7 +50,9 @@ TEST_F(RenderEntry, AnUnalignedBlockSwitchesTheBaseLatencyBufferOnOnce) {
         man.idle();
         ASSERT_EQ(calls.count(QV_AudioMan::kHostLatencyChanged), 1);
         for (const HostCall& call : calls.calls)
-            if (call.code == QV_AudioMan::kHostLatencyChanged) EXPECT_EQ(call.value, uint32_t(before + 16));
+            if (call.code == QV_AudioMan::kHostLatencyChanged) {
+                EXPECT_EQ(call.value, uint32_t(before + 16));
+            }
         // The same block was already rendered buffered.
         EXPECT_EQ(host.collected[0][16], ramp(0, 0));
     }

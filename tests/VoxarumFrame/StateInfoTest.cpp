@@ -155,4 +155,35 @@ TEST(EngineStateInfo, TheEngineCoreWritesTheStateAndItsSnapshots) {
     EXPECT_EQ(man.getParameterValue(id, false), 7);
 }
 
+TEST(EngineStateInfo, PresetNamesReachTheEngineCore) {
+    FreshInstanceRecords records;
+    EngineParamAudioMan man;
+    man.engage();
+    LogCapture log;
+    const std::string longest(63, 'n');
+    struct Case {
+        std::string given;
+        std::string fileName;
+        std::string presetName;
+    };
+    const Case cases[] = {
+        {"Lead.kfp", "Lead.kfp", "Lead"},
+        {"Pad", "Pad", "Pad"},
+        {longest, longest, longest},
+        {longest + "tail", longest, longest},  // cut to what "PFile" holds
+        {"", "initialize", "initialize"},
+    };
+    for (const Case& c : cases) {
+        man.setPresetFileName("Other.kfp");
+        man.setPresetFileName(c.given);
+        EXPECT_EQ(man.getPresetFileName(), c.fileName) << c.given;
+        char shown[80] = {};
+        man.getPresetName(shown, sizeof shown);
+        EXPECT_EQ(std::string(shown), c.presetName) << c.given;
+    }
+    man.setPresetName("Bass.fxp");
+    EXPECT_EQ(man.getPresetFileName(), "Bass");
+    EXPECT_FALSE(log.contains("too long")) << log.text();
+}
+
 }  // namespace

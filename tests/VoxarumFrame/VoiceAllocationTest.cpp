@@ -39,7 +39,9 @@ TEST(VoiceAllocation, StealingTakesTheNearestKeyAmongTheMostPlayed) {
     ASSERT_EQ(pending, std::vector<int32_t>{70});
     // The triggered cluster is the one that played 72.
     for (int32_t i = 0; i < 4; ++i)
-        if (f.circuit->voice(i)->state == k_triggered) EXPECT_EQ(f.circuit->voice(i)->key1, 72);
+        if (f.circuit->voice(i)->state == k_triggered) {
+            EXPECT_EQ(f.circuit->voice(i)->key1, 72);
+        }
     EXPECT_FALSE(log.contains("holding candidate"));
 }
 

@@ -62,7 +62,9 @@ TEST(VoiceEvents, TwoPressesAndOneReleaseKeepTheKeySounding) {
         f.noteOff(60);
         EXPECT_EQ(f.circuit->heldCount(0, 60), 1) << mode;
         EXPECT_FALSE(f.keysIn({k_playing}).empty()) << mode;
-        if (mode == 1) EXPECT_TRUE(f.keysIn({k_releaseScheduled}).empty());
+        if (mode == 1) {
+            EXPECT_TRUE(f.keysIn({k_releaseScheduled}).empty());
+        }
     }
 }
 

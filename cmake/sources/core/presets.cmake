@@ -1,6 +1,7 @@
 target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_RiffContainer.cpp
   QV_Files/NKS_File.cpp
+  QV_Files/NKS_ControllerAssignments.cpp
   VoxarumFrame/QV_PresetExtension.cpp
   VoxarumFrame/QV_AudioMan_Parameters.cpp
   VoxarumFrame/QV_AudioMan_Lookups.cpp

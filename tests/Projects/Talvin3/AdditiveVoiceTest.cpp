@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "Projects/Talvin3/Y3O_SineBank.h"
 #include "WavetableVoiceSupport.h"
@@ -42,7 +43,7 @@ TEST(AdditiveVoice, SineBankStartsAPureFundamentalAtSinW0AndSkipsSilentGroups) {
 }
 
 struct AdditiveRig : wtvoice::Rig {
-    AdditiveRig() {
+    explicit AdditiveRig(float sampleRate = 48000.0f) : wtvoice::Rig(sampleRate) {
         params().Render = 1;
         params().Hrmncs = 3;  // 64 partials
     }
@@ -109,6 +110,62 @@ TEST(AdditiveVoice, TriggerInsideTheCallKeepsTheSamplesBeforeIt) {
     twin.run(0, 1);
     for (int s = 0; s < 8; ++s) EXPECT_FLOAT_EQ(rig.left()[s], twin.left()[s]) << s;
     EXPECT_NE(rig.voice().phases[0], twin.voice().phases[0]);  // random restart at sample 8
+}
+
+// Plays a note in calls of the given chunk counts and returns the samples between its wave updates. A call leaves
+// `currentBlend` at the samples played since the last update over the interval, which places that update.
+std::vector<int32_t> updateGaps(wtvoice::Rig& rig, int32_t interval, int32_t samples,
+                                const std::vector<int32_t>& chunkCounts) {
+    std::vector<int32_t> gaps;
+    rig.noteOn();
+    int32_t played = 0;
+    int32_t lastUpdate = 0;
+    for (int32_t call = 0; played < samples; ++call) {
+        const int32_t chunks = chunkCounts[size_t(call) % chunkCounts.size()];
+        rig.run(0, chunks);
+        played += 16 * chunks;
+        const int32_t update = played - int32_t(std::lround(rig.voice().currentBlend * float(interval)));
+        if (update != lastUpdate) gaps.push_back(update - lastUpdate);
+        lastUpdate = update;
+    }
+    return gaps;
+}
+
+TEST(AdditiveVoice, ACountdownKeepsItsShareWhenTheIntervalChanges) {
+    OscillatorVoiceState v{};
+    EXPECT_EQ(Talvin3_Oscillator::additiveCountdown(v, 221), 221);  // a fresh voice
+    v.additiveInterval = 221;
+    v.additiveCountdown = 157;
+    EXPECT_EQ(Talvin3_Oscillator::additiveCountdown(v, 221), 157);
+    EXPECT_EQ(Talvin3_Oscillator::additiveCountdown(v, 22), 15);  // 157 / 221 of 22, truncated
+    v.currentBlend = 1.0f;
+    EXPECT_EQ(Talvin3_Oscillator::additiveCountdown(v, 221), 0);  // an update is due
+}
+
+TEST(VoicePlayback, BothRenderersUpdateAtExactIntervals) {
+    for (float sampleRate : {44100.0f, 48000.0f, 96000.0f, 192000.0f}) {
+        for (int32_t reso : {0, 1, 2}) {
+            for (int32_t render : {0, 1}) {
+                AdditiveRig rig(sampleRate);
+                rig.params().Render = render;
+                rig.params().Reso = reso;
+                const float rate = Talvin3_Oscillator::updateRate(reso);
+                const int32_t interval =
+                    render == 1 ? Talvin3_Oscillator::additiveUpdateInterval(rate, sampleRate)
+                                : Talvin3_Oscillator::wavetableUpdateInterval(rate, 1.0f / sampleRate);
+                // Calls longer than an interval would hide updates from the count.
+                const std::vector<int32_t> counts = interval < 64 ? std::vector<int32_t>{1}
+                                                                  : std::vector<int32_t>{4, 1, 3, 2, 4};
+                const std::vector<int32_t> gaps = updateGaps(rig, interval, 30 * interval, counts);
+                ASSERT_GE(gaps.size(), 28u);
+                // The wavetable renderer plays its crossfade from 0 through 1 inclusive, one sample more.
+                const int32_t period = render == 1 ? interval : interval + 1;
+                for (size_t i = 0; i < gaps.size(); ++i)
+                    ASSERT_EQ(gaps[i], period)
+                        << "render " << render << " at " << sampleRate << " Reso " << reso << ", update " << i;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -68,7 +68,9 @@ TEST(ParameterProcessor, BindsOnlyModulatableParametersAndCountsUsers) {
         m.matrix.prepareBlock(pb.get());
         EXPECT_EQ(m.matrix.getLink(0)->targetModule != nullptr, c.bound) << c.alert;
         EXPECT_EQ(target.module.userCount, c.bound ? 1 : 0);
-        if (c.alert) EXPECT_TRUE(log.contains(std::string("ALERT! - Wrong parameter for ") + c.alert)) << log.text();
+        if (c.alert) {
+            EXPECT_TRUE(log.contains(std::string("ALERT! - Wrong parameter for ") + c.alert)) << log.text();
+        }
 
         // Clearing the target gives the user back.
         m.own[QV_ModMatrix::k_dest] = -1;

@@ -1,0 +1,1 @@
+voxarum_bench(bench_wavloader SOURCES WavLoaderBench.cpp LIBS talvin_engine)

@@ -1,0 +1,1 @@
+voxarum_test(test_nks_controller_assignments SOURCES QV_Files/NKSControllerAssignmentsTest.cpp)

@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Plays the built VST 2 module in Ardour 7, headless, through the host kit of the shared folder.
+#   vst2-in-ardour.sh chord|two_instances SHARED_DIR PLUGIN.so WORK_DIR SOURCE_DIR
+# chord: a held C major chord renders to a WAV whose strongest partials are the chord's notes.
+# two_instances: a second instance of the module in the same track, session saved and reloaded, still plays.
+# Exit 3 (skipped) only when Ardour 7 is not installed.
+set -uo pipefail
+check="$1" shared="$2" plugin="$3" work="$4" source="$5"
+kit="$shared/hosts/ardour/render-vst2"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+if [ -z "$shared" ] || [ ! -f "$kit" ]; then
+  echo "FAIL: the host kit is missing: expected hosts/ardour/render-vst2 in the shared folder beside the sources" \
+       "(../shared or ../../shared, or -DVOXARUM_SHARED_DIR=...)" >&2
+  exit 1
+fi
+if ! bash "$kit" --check >/dev/null 2>&1; then
+  echo "SKIP: Ardour 7 is not installed and could not be installed" \
+       "(apt-get install -y --no-install-recommends ardour)"
+  exit 3
+fi
+
+# A host without the sanitizers cannot load a module built with them: the sanitizer build plays a plain
+# Release build of the same sources (made once next to it; ccache keeps it cheap).
+if ldd "$plugin" | grep -q libasan; then
+  plain="$(dirname "$(dirname "$plugin")")/plugin-plain"
+  echo "building the plug-in without sanitizers in $plain"
+  env -u LD_PRELOAD cmake -S "$source" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF \
+      -DVOXARUM_SANITIZE=OFF >/dev/null &&
+    cmake --build "$plain" -j3 --target pindra3_vst2 >"$plain.log" 2>&1 ||
+    { tail -20 "$plain.log" >&2; echo "FAIL: the plain plug-in build failed" >&2; exit 1; }
+  plugin="$plain/vst/Pindra3.so"
+fi
+
+rm -rf "$work" && mkdir -p "$work"
+wav="$work/render.wav"
+
+if [ "$check" = chord ]; then
+  out="$(bash "$kit" "$plugin" "$wav" --notes "60 64 67" --seconds 4 2>"$work/kit.err")"
+  rc=$?
+  echo "$out"
+  if [ $rc -ne 0 ]; then cat "$work/kit.err" >&2; exit $rc; fi
+  exec python3 "$here/chord_partials.py" "$wav" 60 64 67
+fi
+[ "$check" = two_instances ] || { echo "unknown check $check" >&2; exit 2; }
+
+# Two instances on one track (the second after the first); the kit saves, reopens and renders the session.
+# Then each instance gets its own setting of one parameter, the session is saved, reopened, and read back.
+out="$(bash "$kit" "$plugin" "$wav" --fx "$plugin" --keep --notes "60 64 67" --seconds 4 2>"$work/kit.err")"
+rc=$?
+echo "$out"
+kept="$(sed -n 's/^render-vst2: kept //p' "$work/kit.err" | tail -n1)"
+trap '[ -n "$kept" ] && rm -rf "$kept"' EXIT
+if [ $rc -ne 0 ]; then cat "$work/kit.err" >&2; exit $rc; fi
+[ -d "$kept/session" ] || { echo "FAIL: the kit kept no session" >&2; exit 1; }
+patches() {
+  HOME="$kept/home" XDG_CONFIG_HOME="$kept/home/.config" XDG_CACHE_HOME="$kept/home/.cache" \
+  XDG_DATA_HOME="$kept/home/.local/share" XDG_RUNTIME_DIR="$kept/run" LXVST_PATH="$(dirname "$plugin")" \
+  IP_SESSION_DIR="$kept/session" IP_SESSION_NAME=render IP_PLUGIN=Pindra3 IP_MODE="$1" IP_PARAM=0 \
+    timeout -k 5 120 ardour7-lua "$here/instance_patches.lua" </dev/null 2>&1 | tee "$work/patches-$1.log" |
+    sed -n 's/^IP_VALUE: //p'
+}
+set_values="$(patches set)"
+got_values="$(patches get)"
+echo "set: $(echo $set_values) / after reopening: $(echo $got_values)"
+expected="$(printf '1 0.2500\n2 0.7500')"
+if [ "$set_values" != "$expected" ] || [ "$got_values" != "$expected" ]; then
+  cat "$work/patches-set.log" "$work/patches-get.log" | grep -v '^  ' | tail -30 >&2
+  echo "FAIL: the instances did not keep their own settings across save and reopen" >&2
+  exit 1
+fi
+# The saved states are the plug-in's own chunks, one per instance, and they differ.
+python3 - "$kept/session/render.ardour" <<'PY'
+import base64, re, sys
+text = open(sys.argv[1]).read()
+chunks = [base64.b64decode(c) for c in re.findall(r"<chunk[^>]*>([^<]*)</chunk>", text)]
+if len(chunks) != 2 or chunks[0] == chunks[1] or not all(c.startswith(b"#pgm=") for c in chunks):
+    sys.exit("FAIL: expected two different saved states starting with #pgm=, found %d" % len(chunks))
+print("OK two instances, two saved states")
+PY

@@ -1,0 +1,27 @@
+if(VOXARUM_TSAN)
+  return()
+endif()
+
+voxarum_test(test_vst2_plugin SOURCES QV_VST/Vst2PluginTest.cpp LIBS qv_vst2 vst2_offline_host)
+target_compile_definitions(test_vst2_plugin PRIVATE VST2_PLUGIN_PATH="$<TARGET_FILE:pindra3_vst2>")
+add_dependencies(test_vst2_plugin pindra3_vst2)
+voxarum_test(test_vst2_allocation SOURCES QV_VST/Vst2AllocationTest.cpp LIBS qv_vst2 vst2_offline_host)
+
+# The built module in a real host (Ardour 7, headless), from the kit in the shared folder beside the sources.
+# The kit answers 3 when Ardour is not installed: the test then reports itself skipped.
+set(VOXARUM_SHARED_DIR "" CACHE PATH "The shared folder with the host kits (default: ../shared or ../../shared)")
+set(shared_dir "${VOXARUM_SHARED_DIR}")
+if(NOT shared_dir)
+  foreach(candidate ${PROJECT_SOURCE_DIR}/../shared ${PROJECT_SOURCE_DIR}/../../shared)
+    if(EXISTS ${candidate}/hosts/ardour/render-vst2)
+      get_filename_component(shared_dir ${candidate} ABSOLUTE)
+      break()
+    endif()
+  endforeach()
+endif()
+foreach(check chord two_instances)
+  add_test(NAME vst2_in_ardour_${check}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/QV_VST/vst2-in-ardour.sh ${check} "${shared_dir}"
+                   $<TARGET_FILE:pindra3_vst2> ${CMAKE_CURRENT_BINARY_DIR}/ardour-${check} ${PROJECT_SOURCE_DIR})
+  set_tests_properties(vst2_in_ardour_${check} PROPERTIES SKIP_RETURN_CODE 3 TIMEOUT 1800 RUN_SERIAL ON)
+endforeach()
