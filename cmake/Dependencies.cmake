@@ -15,3 +15,5 @@ pkg_check_modules(LIBXML2 REQUIRED IMPORTED_TARGET libxml-2.0)
 find_package(msgpack CONFIG REQUIRED)
 # Favourites files are JSON.
 find_package(nlohmann_json 3.11 REQUIRED)
+# The preset library's databases.
+find_package(SQLite3 3.40 REQUIRED)

@@ -1,0 +1,73 @@
+// 100k preset rows inserted through one cached statement inside one transaction, into a database file with the
+// preset table and its indexes: the bulk write of a full scan. Target < 0.5 s per pass.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "QV_Files/QV_SqliteQueries.h"
+#include "QV_Files/QV_SqliteTransaction.h"
+
+namespace {
+
+const char* const presetTable =
+    "CREATE TABLE main.presets(presetID INTEGER PRIMARY KEY NOT NULL,name TEXT NOT NULL,format INT NOT NULL,path TEXT "
+    "NOT NULL,last INT NOT NULL,author TEXT,desc TEXT,use TEXT,bank TEXT);";
+const char* const presetIndexes =
+    "CREATE UNIQUE INDEX idi ON presets(presetID);CREATE INDEX idb ON presets(bank);CREATE INDEX idx ON presets(name, "
+    "format, path);";
+const std::string insertPreset =
+    "INSERT INTO main.presets (presetID, name, format, path, last, author, desc, use, bank) VALUES(?, ?, ?, ?, ?,  ?, "
+    "?, ?,?);";
+
+}  // namespace
+
+static void BM_InsertPresetsThroughCachedStatement(benchmark::State& state) {
+    const int rows = int(state.range(0));
+    const bool withIndexes = state.range(1) != 0;
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("sqlite-bench-" + std::to_string(getpid()) + ".presetsdb")).string();
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        {
+            QV_Sqlite::Database database(path.c_str());
+            QV_Sqlite::execute(database, presetTable);
+            if (state.range(1)) QV_Sqlite::execute(database, presetIndexes);
+            QV_Sqlite::CachedStatement insert(&database, &insertPreset);
+            char name[32];
+            state.ResumeTiming();
+            bool written = QV_Sqlite::writeTransaction(
+                database,
+                [&] {
+                    for (int id = 1; id <= rows; ++id) {
+                        std::snprintf(name, sizeof name, "Preset %d", id);
+                        insert.prepare()
+                            .bind(std::int64_t(id))
+                            .bind(std::string_view(name))
+                            .bind(std::int64_t(1))
+                            .bind(std::string_view("/Factory/Pads/Warm"))
+                            .bind(std::int64_t(1700000000))
+                            .bind(std::string_view("Author"))
+                            .bind(std::string_view("A warm pad with a slow attack."))
+                            .bind(std::string_view("Pads"))
+                            .bind(std::string_view("Factory"));
+                        int result = sqlite3_step(insert.handle());
+                        if (result != SQLITE_DONE) QV_Sqlite::throwError(result);
+                    }
+                },
+                [&](char const* what) { state.SkipWithError(what); });
+            benchmark::DoNotOptimize(written);
+            state.PauseTiming();
+        }
+        state.ResumeTiming();
+    }
+    std::filesystem::remove(path);
+    state.SetItemsProcessed(int64_t(state.iterations()) * rows);
+    state.SetLabel(withIndexes ? "with the preset indexes" : "target < 500 ms per pass");
+}
+// Second argument: 0 the preset table alone, 1 also the three indexes the preset database keeps on it.
+BENCHMARK(BM_InsertPresetsThroughCachedStatement)->Args({100000, 0})->Args({100000, 1})->Unit(benchmark::kMillisecond);

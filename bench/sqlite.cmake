@@ -1,0 +1,1 @@
+voxarum_bench(bench_sqlite SOURCES SqliteBench.cpp LIBS voxarum_files)

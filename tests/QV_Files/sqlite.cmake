@@ -1,0 +1,7 @@
+voxarum_test(test_sqlite SOURCES
+  QV_Files/TextSplittingTest.cpp
+  QV_Files/SqliteTest.cpp
+  QV_Files/SqliteQueriesTest.cpp
+  QV_Files/PresetListQueriesTest.cpp
+  LIBS voxarum_files
+)
