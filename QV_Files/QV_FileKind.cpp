@@ -86,7 +86,7 @@ struct Entry {
     Scan scan;
 };
 
-const std::array<Entry, 13>& registry() {
+const std::array<Entry, 13>& fileKinds() {
     static const std::array<Entry, 13> entries = {{
         {{".kfp"}, scanNative},
         {{".fxp", ".vstpreset", ".tfx"}, scanHost},
@@ -121,7 +121,7 @@ TypeScanResult determineTypeFromFile(const fs::path& path, const std::optional<s
     }
     if (fs::is_directory(status)) return {Clip::kFolder, {}, {}};
     TypeScanResult last;
-    for (const Entry& entry : registry()) {
+    for (const Entry& entry : fileKinds()) {
         for (const std::string& candidate : entry.extensions) {
             if (candidate != extension) continue;
             last = entry.scan(path, extension, expectedProduct);
