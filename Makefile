@@ -10,7 +10,8 @@ TSAN_DIR ?= build/tsan
 
 .PHONY: test deps test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin install-plugin clang clean
 
-test: deps test-asan test-tsan
+# The clang build of the libraries is the cheap check that the code stays warning-free with both compilers.
+test: deps test-asan test-tsan clang
 
 deps:
 	@bash scripts/install-deps
@@ -63,7 +64,7 @@ CLANG_TESTS ?= OFF
 
 clang:
 	@bash scripts/install-deps clang
-	CC=clang CXX=clang++ cmake -S . -B build/clang $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_WERROR=ON \
+	CC=clang CXX=clang++ cmake -S . -B build/clang $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_WERROR=ON -DVOXARUM_UNITY=ON \
 		-DVOXARUM_TESTS=$(CLANG_TESTS) -DVOXARUM_BENCH=$(CLANG_TESTS) >/dev/null
 	cmake --build build/clang -j $(JOBS) $(if $(filter ON,$(CLANG_TESTS)),,--target voxarum_libraries)
 
