@@ -41,6 +41,12 @@ TEST_F(AudioManThreads, RenderThreadAgainstIdleTicksAndTheEditorPoll) {
         while (iCom->getParameterData(1)) ++taken;
     }
     render.join();
+    // The render thread may post everything and finish between the last poll and the loop's check; the editor's
+    // next poll still finds those messages.
+    {
+        std::lock_guard<std::mutex> guard(QV_InterComRing::ringMutex());
+        while (iCom->getParameterData(1)) ++taken;
+    }
     EXPECT_GT(taken, 0);
     EXPECT_FALSE(watch->isRunning());
     EXPECT_FALSE(log.contains("ALERT: Render longer than 2 sec"));
