@@ -35,8 +35,22 @@ fi
 rm -rf "$work" && mkdir -p "$work"
 wav="$work/render.wav"
 
+# Ardour 7.3 now and then lists no plug-in at all on its first start after the module was built (exit 6, "did not
+# list the plug-in"); a second start finds it. Any other failure, or a second 6, stands.
+run_kit() {
+  local rc
+  bash "$kit" "$@" 2>"$work/kit.err"
+  rc=$?
+  if [ $rc -eq 6 ] && grep -q "did not list the plug-in" "$work/kit.err"; then
+    echo "Ardour listed no plug-in; starting it once more" >&2
+    bash "$kit" "$@" 2>"$work/kit.err"
+    rc=$?
+  fi
+  return $rc
+}
+
 if [ "$check" = chord ]; then
-  out="$(bash "$kit" "$plugin" "$wav" --notes "60 64 67" --seconds 4 2>"$work/kit.err")"
+  out="$(run_kit "$plugin" "$wav" --notes "60 64 67" --seconds 4)"
   rc=$?
   echo "$out"
   if [ $rc -ne 0 ]; then cat "$work/kit.err" >&2; exit $rc; fi
@@ -46,7 +60,7 @@ fi
 
 # Two instances on one track (the second after the first); the kit saves, reopens and renders the session.
 # Then each instance gets its own setting of one parameter, the session is saved, reopened, and read back.
-out="$(bash "$kit" "$plugin" "$wav" --fx "$plugin" --keep --notes "60 64 67" --seconds 4 2>"$work/kit.err")"
+out="$(run_kit "$plugin" "$wav" --fx "$plugin" --keep --notes "60 64 67" --seconds 4)"
 rc=$?
 echo "$out"
 kept="$(sed -n 's/^render-vst2: kept //p' "$work/kit.err" | tail -n1)"
