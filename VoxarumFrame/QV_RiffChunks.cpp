@@ -5,7 +5,7 @@
 
 #include "VoxarumFrame/QV_STD.h"
 
-namespace QV_Riff {
+namespace QV_WavRiff {
 void Exception::print() const { QV_STD::printMessage("RIFF Exception: %s", message.c_str()); }
 
 Reader::Reader(const char* path) {
@@ -52,4 +52,4 @@ uint64_t Reader::read(const Chunk& chunk, void* destination, uint64_t count) con
     return std::fread(destination, 1, count, file_);
 }
 
-}  // namespace QV_Riff
+}  // namespace QV_WavRiff

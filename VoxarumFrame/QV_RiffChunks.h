@@ -1,12 +1,14 @@
 #pragma once
 // A bounded reader of RIFF containers: it walks the sub-chunks of the top-level list and reads a chunk's body,
 // never more than the file really holds, whatever the chunk headers declare.
+// Unlike the in-memory reader of preset files (QV_Files/QV_RiffContainer), it reads wave files from disk and
+// keeps a data chunk that the file cuts short, as wave files must be read.
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-namespace QV_Riff {
+namespace QV_WavRiff {
 
 // Little-endian fields of chunk headers and bodies.
 inline uint16_t read16(const uint8_t* bytes) { return uint16_t(bytes[0] | (bytes[1] << 8)); }
@@ -45,4 +47,4 @@ private:
     uint64_t listEnd_ = 0;
 };
 
-}  // namespace QV_Riff
+}  // namespace QV_WavRiff

@@ -25,8 +25,8 @@ struct FormatHeader {
     uint16_t bitsPerSample = 24;
 };
 
-using QV_Riff::read16;
-using QV_Riff::read32;
+using QV_WavRiff::read16;
+using QV_WavRiff::read32;
 
 const char* formatName(uint16_t tag) {
     switch (tag) {
@@ -39,7 +39,7 @@ const char* formatName(uint16_t tag) {
     }
 }
 
-FormatHeader readFormat(const QV_Riff::Reader& riff, const QV_Riff::Chunk& chunk) {
+FormatHeader readFormat(const QV_WavRiff::Reader& riff, const QV_WavRiff::Chunk& chunk) {
     uint8_t bytes[16] = {};
     const uint64_t got = riff.read(chunk, bytes, sizeof bytes);
     FormatHeader header;
@@ -87,9 +87,9 @@ double decodeSample(const uint8_t* p, const FormatHeader& header, double scale, 
     return 0.0;
 }
 
-bool decodeInto(QV_WavFile& target, const QV_Riff::Reader& riff) {
+bool decodeInto(QV_WavFile& target, const QV_WavRiff::Reader& riff) {
     target.name[0] = 0;
-    QV_Riff::Chunk chunk;
+    QV_WavRiff::Chunk chunk;
     if (riff.find("krWT", chunk)) {
         uint8_t info[kInfoChunkSize] = {};
         riff.read(chunk, info, sizeof info);
@@ -169,9 +169,9 @@ void putId(std::vector<uint8_t>& out, const char* id) { out.insert(out.end(), id
 
 bool QV_WavLoader::readWaveFile(QV_WavFile& target, const char* path) {
     try {
-        QV_Riff::Reader riff(path);
+        QV_WavRiff::Reader riff(path);
         return decodeInto(target, riff);
-    } catch (const QV_Riff::Exception& failure) {
+    } catch (const QV_WavRiff::Exception& failure) {
         failure.print();
     } catch (...) {
         QV_STD::printMessage("Unknown exception while trying to parse file.");
@@ -185,7 +185,7 @@ bool QV_WavLoader::writeWaveFile(const char* path, const QV_WaveFileReference& r
     const uint64_t dataBytes = count * 4;
     const uint64_t riffSize = 4 + (8 + 16) + (8 + kInfoChunkSize) + (8 + kMarkerChunkSize) + 8 + dataBytes;
     if (riffSize > 0xFFFFFFFFull || (count > 0 && samples == nullptr)) {
-        QV_Riff::Exception{"Wavetable too large for a RIFF file"}.print();
+        QV_WavRiff::Exception{"Wavetable too large for a RIFF file"}.print();
         return false;
     }
     std::vector<uint8_t> out;
@@ -228,13 +228,13 @@ bool QV_WavLoader::writeWaveFile(const char* path, const QV_WaveFileReference& r
 
     std::FILE* file = std::fopen(path, "wb");
     if (file == nullptr) {
-        QV_Riff::Exception{std::string("Can't open \"") + path + "\" for writing"}.print();
+        QV_WavRiff::Exception{std::string("Can't open \"") + path + "\" for writing"}.print();
         return false;
     }
     const bool written = std::fwrite(out.data(), 1, out.size(), file) == out.size();
     const bool closed = std::fclose(file) == 0;
     if (!written || !closed) {
-        QV_Riff::Exception{std::string("Can't write \"") + path + "\""}.print();
+        QV_WavRiff::Exception{std::string("Can't write \"") + path + "\""}.print();
         return false;
     }
     return true;
