@@ -33,11 +33,6 @@ void addPairDistances(const Eigen::MatrixXd& S, const Eigen::VectorXd& w, Index 
     }
 }
 
-void checkEnoughPeriods(const Eigen::MatrixXd& S, uint64_t numFrames) {
-    if (static_cast<uint64_t>(S.cols()) < numFrames)
-        throw std::invalid_argument("The Signal is too short for this mode");
-}
-
 FrameSelection selectionOf(const std::vector<Index>& picks, const Eigen::VectorXd& score) {
     FrameSelection result;
     const Index count = static_cast<Index>(picks.size());
@@ -49,6 +44,25 @@ FrameSelection selectionOf(const std::vector<Index>& picks, const Eigen::VectorX
         result.values(f) = score(pick);
     }
     return result;
+}
+
+// One pick per part, in part order: the period with the largest summed distance to the rest of its part, or in a
+// chain, after the first part, the period most distant from the previous pick.
+FrameSelection pickOnePerPart(const Eigen::MatrixXd& S, const Eigen::VectorXd& w, uint64_t numFrames, bool chained) {
+    if (static_cast<uint64_t>(S.cols()) < numFrames)
+        throw std::invalid_argument("The Signal is too short for this mode");
+    Eigen::VectorXd score = Eigen::VectorXd::Zero(S.cols());
+    std::vector<Index> picks;
+    for (uint64_t f = 0; f < numFrames; ++f) {
+        const FramePart part = framePart(S.cols(), numFrames, f);
+        if (chained && f > 0) {
+            for (Index i = part.begin; i < part.end; ++i) score(i) = spectralDistance(w, S, picks.back(), i);
+        } else {
+            addPairDistances(S, w, part.begin, part.end - 1, score);
+        }
+        picks.push_back(firstLargest(score, part.begin, part.end - 1));
+    }
+    return selectionOf(picks, score);
 }
 
 struct Range {
@@ -111,31 +125,11 @@ FramePart framePart(Index n, uint64_t numFrames, uint64_t f) {
 }
 
 FrameSelection selectPerPart(const Eigen::MatrixXd& S, const Eigen::VectorXd& w, uint64_t numFrames) {
-    checkEnoughPeriods(S, numFrames);
-    Eigen::VectorXd score = Eigen::VectorXd::Zero(S.cols());
-    std::vector<Index> picks;
-    for (uint64_t f = 0; f < numFrames; ++f) {
-        const FramePart part = framePart(S.cols(), numFrames, f);
-        addPairDistances(S, w, part.begin, part.end - 1, score);
-        picks.push_back(firstLargest(score, part.begin, part.end - 1));
-    }
-    return selectionOf(picks, score);
+    return pickOnePerPart(S, w, numFrames, false);
 }
 
 FrameSelection selectChain(const Eigen::MatrixXd& S, const Eigen::VectorXd& w, uint64_t numFrames) {
-    checkEnoughPeriods(S, numFrames);
-    Eigen::VectorXd score = Eigen::VectorXd::Zero(S.cols());
-    std::vector<Index> picks;
-    for (uint64_t f = 0; f < numFrames; ++f) {
-        const FramePart part = framePart(S.cols(), numFrames, f);
-        if (f == 0) {
-            addPairDistances(S, w, part.begin, part.end - 1, score);
-        } else {
-            for (Index i = part.begin; i < part.end; ++i) score(i) = spectralDistance(w, S, picks.back(), i);
-        }
-        picks.push_back(firstLargest(score, part.begin, part.end - 1));
-    }
-    return selectionOf(picks, score);
+    return pickOnePerPart(S, w, numFrames, true);
 }
 
 FrameSelection selectSplitRanges(const Eigen::MatrixXd& S, const Eigen::VectorXd& w, uint64_t numFrames) {

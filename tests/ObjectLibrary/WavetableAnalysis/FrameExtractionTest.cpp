@@ -10,23 +10,14 @@
 
 #include "ObjectLibrary/WavetableAnalysis/AudioToWavetable.h"
 #include "ObjectLibrary/WavetableAnalysis/SpectralWeighting.h"
+#include "ObjectLibrary/WavetableAnalysis/FrameSelectionTestSupport.h"
 #include "support/LogCapture.h"
 
 using namespace WavetableAnalysis;
+using namespace FrameSelectionTestSupport;
 using Period = AudioToWavetable::Period;
 
 namespace {
-
-const std::string kEigenFailure = "Eigen assertion failed: ";
-
-std::string failureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
-}
 
 // A tiny analysed object whose periods, voiced bits and spectra the test then replaces.
 std::unique_ptr<AudioToWavetable> objectWith(const Eigen::MatrixXd& spectra, const std::vector<bool>& voiced) {
@@ -37,13 +28,6 @@ std::unique_ptr<AudioToWavetable> objectWith(const Eigen::MatrixXd& spectra, con
     analysis->voiced = voiced;
     analysis->spectra = spectra;
     return analysis;
-}
-
-// One bin per period holding 2^x: with weight 1 the distance of two periods is 2^|x_i - x_j|.
-Eigen::MatrixXd spectraOf(const std::vector<double>& x) {
-    Eigen::MatrixXd S(1, static_cast<Eigen::Index>(x.size()));
-    for (size_t i = 0; i < x.size(); ++i) S(0, static_cast<Eigen::Index>(i)) = std::exp2(x[i]);
-    return S;
 }
 
 std::vector<double> toStd(const Eigen::VectorXd& v) { return {v.begin(), v.end()}; }

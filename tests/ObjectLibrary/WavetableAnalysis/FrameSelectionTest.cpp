@@ -7,17 +7,12 @@
 #include <vector>
 
 #include "ObjectLibrary/WavetableAnalysis/FrameSelection.h"
+#include "ObjectLibrary/WavetableAnalysis/FrameSelectionTestSupport.h"
 
 using namespace WavetableAnalysis;
+using namespace FrameSelectionTestSupport;
 
 namespace {
-
-// One bin of weight 1 holding 2^x per period: the distance of two periods is 2^|x_i - x_j|.
-Eigen::MatrixXd spectraOf(const std::vector<double>& x) {
-    Eigen::MatrixXd S(1, static_cast<Eigen::Index>(x.size()));
-    for (size_t i = 0; i < x.size(); ++i) S(0, static_cast<Eigen::Index>(i)) = std::exp2(x[i]);
-    return S;
-}
 
 const Eigen::VectorXd kOneWeight = Eigen::VectorXd::Ones(1);
 

@@ -8,23 +8,10 @@
 #include <string>
 
 #include "ObjectLibrary/WavetableAnalysis/SpectralWeighting.h"
+#include "ObjectLibrary/WavetableAnalysis/FrameSelectionTestSupport.h"
 
 using namespace WavetableAnalysis;
-
-namespace {
-
-std::string failureOf(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
-}
-
-constexpr const char* kEigenFailure = "Eigen assertion failed: ";
-
-}  // namespace
+using namespace FrameSelectionTestSupport;
 
 TEST(SpectralWeighting, BinsOfA1024BinSpectrumAt44100FallIntoTheirBands) {
     const std::vector<WeightingRun> runs = weightingRuns(1024, 44100);
