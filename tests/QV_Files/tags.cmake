@@ -1,4 +1,5 @@
 voxarum_test(test_tags SOURCES
   QV_Files/MetaBlockParserTest.cpp
+  QV_Files/TagDescriptionTest.cpp
   LIBS voxarum_files
 )
