@@ -59,7 +59,11 @@ inline std::vector<std::string> rows(QV_Sqlite::Database& database, const std::s
 
 class TagsFile {
 public:
-    TagsFile() { QV_Tags::createTagTables(database, "Test"); }
+    TagsFile() {
+        // Nothing here needs to survive a crash; syncing every insert to disk only makes the tests slow.
+        QV_Sqlite::setSynchronous(database, 0);
+        QV_Tags::createTagTables(database, "Test");
+    }
 
     void run(const std::string& sql) { QV_Sqlite::execute(database, sql.c_str()); }
     // Loads into a freshly reset vocabulary through a connection that attaches the file as "tagsDB".
