@@ -46,7 +46,7 @@ public:
             }
             if (state == State::Text) {
                 readText(i);
-            } else if (c == '/' && state != State::Text && i + 1 < text.size() && text[i + 1] == '/') {
+            } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
                 inComment = true;
             } else if (state == State::Key) {
                 readKey(i);

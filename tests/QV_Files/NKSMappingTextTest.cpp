@@ -39,7 +39,6 @@ struct Case {
 }  // namespace
 
 TEST(NKSMappingText, StoresCheckedRowsAndCountsErrors) {
-    const char* const header = "Synth\nNKSVersion=1.5\n";
     const Case cases[] = {
         {"effect, version 2.0", "FX\nNKSVersion=2.0\n", "1|2", {}, {"NKSMapping: FX", "NKSMapping: NKS Version 2.0"}, 0},
         {"no version line", "Synth\n", "0|1", {}, {"NKSMapping: Synth"}, 0},

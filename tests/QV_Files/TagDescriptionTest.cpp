@@ -85,7 +85,9 @@ TEST_F(TagVocabulary, NamesTagsById) {
         EXPECT_EQ(tags.getTagPath(c.id, c.mode), c.path) << c.id;
         const QV_Tags::Group* found = tags.findGroupForTag(c.id);
         ASSERT_EQ(found != nullptr, c.group != nullptr) << c.id;
-        if (c.group) EXPECT_STREQ(found->name.c_str(), c.group) << c.id;
+        if (c.group) {
+            EXPECT_STREQ(found->name.c_str(), c.group) << c.id;
+        }
         const QV_Tags::Tag* tag = tags.findTag(c.id);
         EXPECT_EQ(tag ? tag->name : "", tags.getTagPath(c.id, NameMode::Name)) << c.id;
     }
@@ -289,9 +291,10 @@ TEST(TagVocabularyLoading, FallsBackOnOldOrBrokenFiles) {
         EXPECT_EQ(features->tags.size(), 2u) << c.name;
         ASSERT_EQ(tags.getNKSMapping() != nullptr, c.mapping) << c.name;
         // A failing table stops the mapping where it was: the feature modes come after the predefined types.
-        if (c.mapping)
+        if (c.mapping) {
             EXPECT_EQ(tags.getNKSMapping()->getFeatureModes().size(), std::strstr(c.name, "PreDefined") ? 0u : 1u)
                 << c.name;
+        }
     }
 }
 
