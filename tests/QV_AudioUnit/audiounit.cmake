@@ -1,0 +1,4 @@
+voxarum_test(test_audiounit
+  SOURCES
+    QV_AudioUnit/AUInstrumentTest.cpp
+  LIBS voxarum_audiounit)
