@@ -48,6 +48,11 @@ public:
     void AllocateBuffer(uint32_t maxFrames);
     void DeallocateBuffer();
     bool IsBufferAllocated() const { return !storage_.empty(); }
+    // Whether a buffer pointer lies in the element's own storage (the host gave none).
+    bool OwnsBuffer(const void* data) const {
+        const auto* p = static_cast<const float*>(data);
+        return !storage_.empty() && p >= storage_.data() && p < storage_.data() + storage_.size();
+    }
     // The element's own buffers for this slice; an element never allocated throws -10851.
     AudioBufferList& PrepareBuffer(uint32_t frames);
     AudioBufferList& GetBufferList() { return list_; }

@@ -28,14 +28,11 @@ OSStatus AUEffectBase::Render(AudioUnitRenderActionFlags& flags, const AudioTime
     AudioBufferList& in = input->GetBufferList();
     AudioBufferList& out = output->GetBufferList();
     if (inPlace_ && !bypassed_) {
-        // The host's buffers stay where they were set; otherwise the output is the input's.
+        // Where the host gave no output buffers, the output is rendered into the input's.
         const uint32_t usable = std::min(out.usableBuffers(), in.usableBuffers());
-        for (uint32_t i = 0; i < usable; ++i) {
-            if (out.mBuffers[i].mData == nullptr || out.mBuffers[i].mData == in.mBuffers[i].mData)
+        for (uint32_t i = 0; i < usable; ++i)
+            if (!out.mBuffers[i].mData || output->OwnsBuffer(out.mBuffers[i].mData))
                 out.mBuffers[i].mData = in.mBuffers[i].mData;
-            else
-                std::memcpy(out.mBuffers[i].mData, in.mBuffers[i].mData, frames * sizeof(float));
-        }
     }
     if (bypassed_) {
         const uint32_t usable = std::min(out.usableBuffers(), in.usableBuffers());

@@ -145,7 +145,7 @@ protected:
         AudioUnitRenderActionFlags flags = kAudioUnitRenderAction_OutputIsSilence;
         AudioTimeStamp time;
         const OSStatus status = AudioUnitRender(unit, &flags, &time, 0, frames, &sink.list);
-        EXPECT_EQ(flags & kAudioUnitRenderAction_OutputIsSilence, 0u);
+        if (status == noErr) EXPECT_EQ(flags & kAudioUnitRenderAction_OutputIsSilence, 0u);
         return status;
     }
 

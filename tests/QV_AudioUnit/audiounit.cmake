@@ -1,4 +1,5 @@
 voxarum_test(test_audiounit
   SOURCES
+    QV_AudioUnit/AUEffectTest.cpp
     QV_AudioUnit/AUInstrumentTest.cpp
   LIBS voxarum_audiounit)
