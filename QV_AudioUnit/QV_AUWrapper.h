@@ -61,6 +61,8 @@ public:
     int32_t outputBusses() const;
     double secondsSinceCreation() const;
     void stampCreation();
+    // Moves the creation time into the past (a host restoring long after it created the instance).
+    void backdateCreation(double seconds) { creationTicks_ -= uint64_t(seconds * 1e9); }
 
     // The engine's host callback.
     void hostCallback(uint32_t type, uint32_t value);

@@ -56,6 +56,7 @@ public:
 
     void audioManHostCallback(uint32_t type, uint32_t value) { au.hostCallback(type, value); }
     Pindra3_AudioMan* engine() const { return au.engine(); }
+    QV_AUWrapper& wrapper() { return au; }
 
 private:
     QV_AUWrapper au;

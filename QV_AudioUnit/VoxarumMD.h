@@ -64,6 +64,7 @@ public:
     bool canInitializeIO();
 
     Pindra3_AudioMan* engine() const { return au.engine(); }
+    QV_AUWrapper& wrapper() { return au; }
     uint16_t noteCount(int channel, int note) const { return noteCounts[channel][note]; }
     uint32_t channelNoteCount(int channel) const { return channelNoteCounts[channel]; }
 

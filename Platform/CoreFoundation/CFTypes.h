@@ -43,6 +43,7 @@ public:
     ~CFRef() { CFRelease(p_); }
     const T* get() const { return p_; }
     const T* operator->() const { return p_; }
+    const T& operator*() const { return *p_; }
     explicit operator bool() const { return p_ != nullptr; }
 
 private:

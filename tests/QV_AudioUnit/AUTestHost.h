@@ -45,9 +45,12 @@ public:
         seen = *getProcessBlock();
         if (renderForReal) Pindra3_AudioMan::render();
     }
+    // Only the wrapper's calls: the engine's own nested loads are not recorded.
     bool setStateInfo(const void* data, int32_t length, uint8_t flag) override {
-        stateFlags.push_back(flag);
-        return Pindra3_AudioMan::setStateInfo(data, length, flag);
+        if (stateDepth++ == 0) stateFlags.push_back(flag);
+        const bool loaded = Pindra3_AudioMan::setStateInfo(data, length, flag);
+        --stateDepth;
+        return loaded;
     }
 
     static RecordingEngine* last;
@@ -58,6 +61,7 @@ public:
     std::vector<Event> events;
     std::vector<Controller> controllers;
     std::vector<int> stateFlags;
+    int stateDepth = 0;
 };
 
 inline RecordingEngine* RecordingEngine::last = nullptr;
@@ -91,12 +95,14 @@ protected:
         AudioUnit unit = nullptr;
         EXPECT_EQ(AudioComponentInstanceNew(&VoxarumMDFactory, describe("aumu"), &unit), noErr);
         units.push_back(unit);
+        engineOf(unit).stateFlags.clear();
         return dynamic_cast<VoxarumMD*>(unit);
     }
     VoxarumAU* openEffect() {
         AudioUnit unit = nullptr;
         EXPECT_EQ(AudioComponentInstanceNew(&VoxarumAUFactory, describe("aumf"), &unit), noErr);
         units.push_back(unit);
+        engineOf(unit).stateFlags.clear();
         return dynamic_cast<VoxarumAU*>(unit);
     }
     static RecordingEngine& engineOf(AudioUnit unit) {
