@@ -158,6 +158,21 @@ TEST_F(AUInstrument, RenderHandsTheHostBuffersToTheEngine) {
     EXPECT_EQ(engine->seen.sampleRate, 44100.0f);
 }
 
+TEST_F(AUInstrument, ExtraOutputBusesFillSlotsFromTwoUntilFifteen) {
+    md->engine()->getPluginInfo()->outputBusses = 9;
+    const uint32_t buses = 9;
+    ASSERT_EQ(AudioUnitSetProperty(md, kAudioUnitProperty_ElementCount, kAudioUnitScope_Output, 0, &buses, 4), noErr);
+    ASSERT_EQ(AudioUnitInitialize(md), noErr);
+    Sink sink(2);
+    ASSERT_EQ(render(md, sink), noErr);
+    for (uint32_t bus = 1; bus < 8; ++bus) {
+        const AudioBufferList& list = md->Output(bus)->GetBufferList();
+        EXPECT_EQ(engine->seen.outputs[2 * bus], list.mBuffers[0].mData) << bus;
+        EXPECT_EQ(engine->seen.outputs[2 * bus + 1], list.mBuffers[1].mData) << bus;
+    }
+    EXPECT_EQ(md->Output(8)->GetBufferList().mNumberBuffers, 0u);  // past slot 15: never prepared
+}
+
 TEST_F(AUInstrument, MusicalTimeDefaultsAndHostValues) {
     ASSERT_EQ(AudioUnitInitialize(md), noErr);
     Sink sink(2);
