@@ -41,7 +41,7 @@ void takeBuffers(float** slots, const AudioBufferList& list, uint32_t n) {
 
 }  // namespace
 
-VoxarumAU::VoxarumAU(AudioComponentInstance instance) : AUMIDIEffectBase(instance, true), au(*this, false) {
+VoxarumAU::VoxarumAU(AudioComponentInstance instance) : QV_AUUnit(false, instance, true) {
     CreateElements();
     CFStringRef initialize = CFStringCreateWithCString("initialize");
     SetAFactoryPresetAsCurrent({0, initialize});
@@ -97,55 +97,6 @@ OSStatus VoxarumAU::Reset(AudioUnitScope, AudioUnitElement) {
 }
 
 // ---- Properties, parameters and state
-
-OSStatus VoxarumAU::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                                    uint32_t& size, bool& writable) {
-    const OSStatus status = au.getPropertyInfo(id, scope, element, size, writable);
-    return status != QV_AUWrapper::kNotHandled ? status
-                                               : AUMIDIEffectBase::GetPropertyInfo(id, scope, element, size, writable);
-}
-
-OSStatus VoxarumAU::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, void* data) {
-    const OSStatus status = au.getProperty(id, scope, element, data);
-    return status != QV_AUWrapper::kNotHandled ? status : AUMIDIEffectBase::GetProperty(id, scope, element, data);
-}
-
-OSStatus VoxarumAU::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                                const void* data, uint32_t size) {
-    const OSStatus status = au.setProperty(id, scope, element, data, size);
-    return status != QV_AUWrapper::kNotHandled ? status
-                                               : AUMIDIEffectBase::SetProperty(id, scope, element, data, size);
-}
-
-OSStatus VoxarumAU::GetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                                 AudioUnitParameterValue& value) {
-    return au.getParameter(id, scope, element, value);
-}
-
-OSStatus VoxarumAU::SetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                                 AudioUnitParameterValue value, uint32_t offset) {
-    return au.setParameter(id, scope, element, value, offset);
-}
-
-OSStatus VoxarumAU::GetParameterList(AudioUnitScope scope, AudioUnitParameterID* list, uint32_t& count) {
-    const OSStatus status = au.getParameterList(scope, list, count);
-    return status != QV_AUWrapper::kNotHandled ? status : AUMIDIEffectBase::GetParameterList(scope, list, count);
-}
-
-OSStatus VoxarumAU::GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id, AudioUnitParameterInfo& info) {
-    const OSStatus status = au.getParameterInfo(scope, id, info);
-    return status != QV_AUWrapper::kNotHandled ? status : AUMIDIEffectBase::GetParameterInfo(scope, id, info);
-}
-
-OSStatus VoxarumAU::GetParameterValueStrings(AudioUnitScope scope, AudioUnitParameterID id, CFArrayRef* strings) {
-    const OSStatus status = au.getParameterValueStrings(scope, id, strings);
-    return status != QV_AUWrapper::kNotHandled ? status
-                                               : AUMIDIEffectBase::GetParameterValueStrings(scope, id, strings);
-}
-
-OSStatus VoxarumAU::SaveState(CFPropertyListRef* out) { return au.saveState(AUMIDIEffectBase::SaveState(out), out); }
-
-OSStatus VoxarumAU::RestoreState(CFPropertyListRef state) { return au.restoreState(state); }
 
 double VoxarumAU::GetLatency() {
     if (const QV_ProcessDescription* info = au.description())
@@ -272,26 +223,6 @@ OSStatus VoxarumAU::HandleControlChange(uint8_t channel, uint8_t controller, uin
         engine->queueEvent(kSustainEvent, channel, int32_t(offset), 64.0f, float(value));
     else
         engine->processMidiController(channel, controller, value, 0);
-    return noErr;
-}
-
-OSStatus VoxarumAU::HandlePitchWheel(uint8_t channel, uint8_t low, uint8_t high, uint32_t offset) {
-    au.pitchWheel(channel, low, high, offset);
-    return noErr;
-}
-
-OSStatus VoxarumAU::HandleChannelPressure(uint8_t channel, uint8_t value, uint32_t offset) {
-    au.channelPressure(channel, value, offset);
-    return noErr;
-}
-
-OSStatus VoxarumAU::HandleProgramChange(uint8_t channel, uint8_t program) {
-    au.programChange(channel, program);
-    return noErr;
-}
-
-OSStatus VoxarumAU::HandlePolyPressure(uint8_t channel, uint8_t key, uint8_t value, uint32_t offset) {
-    au.polyPressure(channel, key, value, offset);
     return noErr;
 }
 

@@ -29,7 +29,7 @@ constexpr int kSlots = QV_ProcessBlock::kMaxChannels;
 
 }  // namespace
 
-VoxarumMD::VoxarumMD(AudioComponentInstance instance) : MusicDeviceBase(instance, 0, 1, 0), au(*this, true) {
+VoxarumMD::VoxarumMD(AudioComponentInstance instance) : QV_AUUnit(true, instance, 0, 1, 0) {
     CreateElements();
     CFStringRef initialize = CFStringCreateWithCString("initialize");
     SetAFactoryPresetAsCurrent({0, initialize});
@@ -121,21 +121,13 @@ OSStatus VoxarumMD::Reset(AudioUnitScope, AudioUnitElement) {
 
 // ---- Properties, parameters and state
 
-OSStatus VoxarumMD::GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
-                                    uint32_t& size, bool& writable) {
-    const OSStatus status = au.getPropertyInfo(id, scope, element, size, writable);
-    return status != QV_AUWrapper::kNotHandled ? status
-                                               : MusicDeviceBase::GetPropertyInfo(id, scope, element, size, writable);
-}
-
 OSStatus VoxarumMD::GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, void* data) {
     if (id == kAudioUnitProperty_BypassEffect) {
         const OSStatus status = MusicDeviceBase::GetProperty(id, scope, element, data);
         QV_STD::printMessage("GetProperty kAudioUnitProperty_BypassEffect -> %d", int(status));
         return status;
     }
-    const OSStatus status = au.getProperty(id, scope, element, data);
-    return status != QV_AUWrapper::kNotHandled ? status : MusicDeviceBase::GetProperty(id, scope, element, data);
+    return QV_AUUnit::GetProperty(id, scope, element, data);
 }
 
 OSStatus VoxarumMD::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
@@ -145,38 +137,8 @@ OSStatus VoxarumMD::SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, Au
         QV_STD::printMessage("SetProperty kAudioUnitProperty_BypassEffect -> %d", int(status));
         return status;
     }
-    const OSStatus status = au.setProperty(id, scope, element, data, size);
-    return status != QV_AUWrapper::kNotHandled ? status : MusicDeviceBase::SetProperty(id, scope, element, data, size);
+    return QV_AUUnit::SetProperty(id, scope, element, data, size);
 }
-
-OSStatus VoxarumMD::GetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                                 AudioUnitParameterValue& value) {
-    return au.getParameter(id, scope, element, value);
-}
-
-OSStatus VoxarumMD::SetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                                 AudioUnitParameterValue value, uint32_t offset) {
-    return au.setParameter(id, scope, element, value, offset);
-}
-
-OSStatus VoxarumMD::GetParameterList(AudioUnitScope scope, AudioUnitParameterID* list, uint32_t& count) {
-    const OSStatus status = au.getParameterList(scope, list, count);
-    return status != QV_AUWrapper::kNotHandled ? status : MusicDeviceBase::GetParameterList(scope, list, count);
-}
-
-OSStatus VoxarumMD::GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id, AudioUnitParameterInfo& info) {
-    const OSStatus status = au.getParameterInfo(scope, id, info);
-    return status != QV_AUWrapper::kNotHandled ? status : MusicDeviceBase::GetParameterInfo(scope, id, info);
-}
-
-OSStatus VoxarumMD::GetParameterValueStrings(AudioUnitScope scope, AudioUnitParameterID id, CFArrayRef* strings) {
-    const OSStatus status = au.getParameterValueStrings(scope, id, strings);
-    return status != QV_AUWrapper::kNotHandled ? status : MusicDeviceBase::GetParameterValueStrings(scope, id, strings);
-}
-
-OSStatus VoxarumMD::SaveState(CFPropertyListRef* out) { return au.saveState(MusicDeviceBase::SaveState(out), out); }
-
-OSStatus VoxarumMD::RestoreState(CFPropertyListRef state) { return au.restoreState(state); }
 
 // ---- Channel configurations
 
@@ -330,26 +292,6 @@ OSStatus VoxarumMD::HandleNoteOff(uint8_t channel, uint8_t note, uint8_t, uint32
 
 OSStatus VoxarumMD::HandleControlChange(uint8_t channel, uint8_t controller, uint8_t value, uint32_t offset) {
     if (Pindra3_AudioMan* engine = au.engine()) engine->processMidiController(channel, controller, value, int32_t(offset));
-    return noErr;
-}
-
-OSStatus VoxarumMD::HandlePitchWheel(uint8_t channel, uint8_t low, uint8_t high, uint32_t offset) {
-    au.pitchWheel(channel, low, high, offset);
-    return noErr;
-}
-
-OSStatus VoxarumMD::HandleChannelPressure(uint8_t channel, uint8_t value, uint32_t offset) {
-    au.channelPressure(channel, value, offset);
-    return noErr;
-}
-
-OSStatus VoxarumMD::HandleProgramChange(uint8_t channel, uint8_t program) {
-    au.programChange(channel, program);
-    return noErr;
-}
-
-OSStatus VoxarumMD::HandlePolyPressure(uint8_t channel, uint8_t key, uint8_t value, uint32_t offset) {
-    au.polyPressure(channel, key, value, offset);
     return noErr;
 }
 

@@ -8,9 +8,9 @@
 #include <atomic>
 
 #include "Platform/ausdk/MusicDeviceBase.h"
-#include "QV_AudioUnit/QV_AUWrapper.h"
+#include "QV_AudioUnit/QV_AUUnit.h"
 
-class VoxarumMD : public ausdk::MusicDeviceBase {
+class VoxarumMD : public QV_AUUnit<ausdk::MusicDeviceBase> {
 public:
     static constexpr int kChannels = 16;
     static constexpr int kNotes = 128;
@@ -20,27 +20,12 @@ public:
 
     OSStatus Initialize() override;
     OSStatus Reset(AudioUnitScope scope, AudioUnitElement element) override;
-    OSStatus GetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, uint32_t& size,
-                             bool& writable) override;
     OSStatus GetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, void* data) override;
     OSStatus SetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element, const void* data,
                          uint32_t size) override;
-    OSStatus GetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                          AudioUnitParameterValue& value) override;
-    OSStatus SetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
-                          AudioUnitParameterValue value, uint32_t offset) override;
     bool CanScheduleParameters() const override { return true; }
     OSStatus Render(AudioUnitRenderActionFlags& flags, const AudioTimeStamp& time, uint32_t frames) override;
-    OSStatus GetParameterList(AudioUnitScope scope, AudioUnitParameterID* list, uint32_t& count) override;
-    OSStatus GetParameterInfo(AudioUnitScope scope, AudioUnitParameterID id, AudioUnitParameterInfo& info) override;
-    OSStatus GetParameterValueStrings(AudioUnitScope scope, AudioUnitParameterID id, CFArrayRef* strings) override;
-    OSStatus SaveState(CFPropertyListRef* out) override;
-    OSStatus RestoreState(CFPropertyListRef state) override;
-    OSStatus GetPresets(CFArrayRef* out) const override { return kAudioUnitErr_InvalidProperty; }
     double GetLatency() override { return au.latencySeconds(); }
-    double GetTailTime() override { return 4.0; }
-    bool SupportsTail() override { return true; }
-    bool StreamFormatWritable(AudioUnitScope, AudioUnitElement) override { return true; }
     uint32_t SupportedNumChannels(const AUChannelInfo** table) override;
     OSStatus ChangeStreamFormat(AudioUnitScope scope, AudioUnitElement element,
                                 const AudioStreamBasicDescription& previous,
@@ -52,10 +37,6 @@ public:
     OSStatus HandleNoteOn(uint8_t channel, uint8_t note, uint8_t velocity, uint32_t offset) override;
     OSStatus HandleNoteOff(uint8_t channel, uint8_t note, uint8_t velocity, uint32_t offset) override;
     OSStatus HandleControlChange(uint8_t channel, uint8_t controller, uint8_t value, uint32_t offset) override;
-    OSStatus HandlePitchWheel(uint8_t channel, uint8_t low, uint8_t high, uint32_t offset) override;
-    OSStatus HandleChannelPressure(uint8_t channel, uint8_t value, uint32_t offset) override;
-    OSStatus HandleProgramChange(uint8_t channel, uint8_t program) override;
-    OSStatus HandlePolyPressure(uint8_t channel, uint8_t key, uint8_t value, uint32_t offset) override;
     OSStatus HandleAllNotesOff(uint8_t channel) override;
     OSStatus HandleAllSoundOff(uint8_t channel) override;
 
@@ -63,13 +44,10 @@ public:
     virtual void audioManHostCallback(uint32_t type, uint32_t value);
     bool canInitializeIO();
 
-    Pindra3_AudioMan* engine() const { return au.engine(); }
-    QV_AUWrapper& wrapper() { return au; }
     uint16_t noteCount(int channel, int note) const { return noteCounts[channel][note]; }
     uint32_t channelNoteCount(int channel) const { return channelNoteCounts[channel]; }
 
 private:
-    QV_AUWrapper au;
     uint16_t noteCounts[kChannels][kNotes];
     uint32_t channelNoteCounts[kChannels];
     AUChannelInfo channelTable[2];

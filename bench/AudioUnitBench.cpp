@@ -1,12 +1,11 @@
 // The product through the audio-unit instrument, driven by a fake host: 10 s of 48 kHz stereo with a held
 // C major chord in host blocks of 32, 64 and 512 frames ("realtime": audio seconds per CPU second). The same
-// render straight into the engine runs beside it: the difference of "us_per_block" is the interface's cost per
-// block (pointer set-up, musical time, denormal mode, MIDI hand-over).
+// render straight into the engine is BM_EngineHeldChord of bench_vst2: the difference of "us_per_block" is the
+// interface's cost per block (pointer set-up, musical time, denormal mode, MIDI hand-over).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
-#include "OfflineHost.h"
 #include "Platform/ausdk/AudioToolbox.h"
 #include "Projects/Talvin3/Pindra3_AudioMan.h"
 #include "Projects/Talvin3/Pindra3_Statics.h"
@@ -68,22 +67,5 @@ void BM_AudioUnitHeldChord(benchmark::State& state) {
     AudioComponentInstanceDispose(unit);
 }
 BENCHMARK(BM_AudioUnitHeldChord)->Arg(32)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
-
-void BM_AudioUnitEngineHeldChord(benchmark::State& state) {
-    const int32_t frames = int32_t(state.range(0));
-    OfflineHost host(kRate, frames);
-    host.engine().setRenderMode(0);
-    host.loadDefaultPatch();
-    for (int32_t key : {60, 64, 67}) host.noteOn(key, 100);
-    std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
-    const int32_t blocks = int32_t(kSeconds * kRate / frames);
-    for (int32_t b = 0; b < int32_t(kRate / frames); ++b) host.render(left.data(), right.data());
-    for (auto _ : state) {
-        for (int32_t b = 0; b < blocks; ++b) host.render(left.data(), right.data());
-        benchmark::DoNotOptimize(left[0]);
-    }
-    report(state, blocks);
-}
-BENCHMARK(BM_AudioUnitEngineHeldChord)->Arg(32)->Arg(64)->Arg(512)->Unit(benchmark::kMillisecond);
 
 }  // namespace

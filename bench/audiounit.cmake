@@ -1,1 +1,1 @@
-voxarum_bench(bench_audiounit SOURCES AudioUnitBench.cpp LIBS voxarum_audiounit pindra3_offline_host)
+voxarum_bench(bench_audiounit SOURCES AudioUnitBench.cpp LIBS voxarum_audiounit)

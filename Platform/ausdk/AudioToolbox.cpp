@@ -247,31 +247,33 @@ OSStatus AudioUnitRemovePropertyListenerWithUserData(AudioUnit unit, AudioUnitPr
 
 // ---- Listeners
 
-OSStatus AUListenerCreate(AUParameterListenerProc proc, void* refCon, RunLoop* runLoop, const void*, float interval,
-                          AUParameterListenerRef* listener) {
-    if (!proc || !listener) return kAudioUnitErr_InvalidPropertyValue;
+namespace {
+
+AUListenerBase* registerListener(void* refCon, RunLoop* runLoop, float interval) {
     auto* l = new AUListenerBase;
-    l->parameterProc = proc;
     l->refCon = refCon;
     l->loop = runLoop;
     l->interval = interval;
     std::lock_guard<std::mutex> lock(registryMutex);
     registry().push_back(l);
-    *listener = l;
+    return l;
+}
+
+}  // namespace
+
+OSStatus AUListenerCreate(AUParameterListenerProc proc, void* refCon, RunLoop* runLoop, const void*, float interval,
+                          AUParameterListenerRef* listener) {
+    if (!proc || !listener) return kAudioUnitErr_InvalidPropertyValue;
+    *listener = registerListener(refCon, runLoop, interval);
+    (*listener)->parameterProc = proc;
     return noErr;
 }
 
 OSStatus AUEventListenerCreate(AUEventListenerProc proc, void* refCon, RunLoop* runLoop, const void*, float,
                                float interval, AUParameterListenerRef* listener) {
     if (!proc || !listener) return kAudioUnitErr_InvalidPropertyValue;
-    auto* l = new AUListenerBase;
-    l->eventProc = proc;
-    l->refCon = refCon;
-    l->loop = runLoop;
-    l->interval = interval;
-    std::lock_guard<std::mutex> lock(registryMutex);
-    registry().push_back(l);
-    *listener = l;
+    *listener = registerListener(refCon, runLoop, interval);
+    (*listener)->eventProc = proc;
     return noErr;
 }
 
