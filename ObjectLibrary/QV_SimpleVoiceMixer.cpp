@@ -12,19 +12,23 @@
 
 namespace {
 QV_ParameterInfo* parameterTable() {
-    // Built once, on first use, from whichever thread asks first.
-    static QV_ParameterInfo table[QV_SimpleVoiceMixer::kParameters] = {
-        QV_ParameterInfo::make("Pan", "Pan", 1, 0, -100, 100, 0).withFlags(0xF),
-        QV_ParameterInfo::make("Vol", "Volume", 1, 0, 0, 100, 30).withFlags(0xF),
-        QV_ParameterInfo::make("Gate", "Gate", 0, 0, 0, 0, 0).withFlags(0x10110),
-        QV_ParameterInfo::make("VCA", "VCA", 0, 0, 0, 0, 0).withFlags(0x500010),
-        QV_ParameterInfo::make("ModSrc", "Modulation", 0, 0, 0, 0, 0).withFlags(0x10),
-        QV_ParameterInfo::make("ModDpt", "ModDepth", 1, 0, -100, 100, 0).withFlags(0xF),
-        QV_ParameterInfo::make("PanSrc", "PanModulation", 0, 0, 0, 0, 0).withFlags(0x10),
-        QV_ParameterInfo::make("PanDpt", "PanModDepth", 1, 0, -100, 100, 0).withFlags(0xF),
-        QV_ParameterInfo::make("AttS", "AttackSmooth", 0, 0, 0, 1, 1),
+    using namespace QV_ParamStyle;
+    using namespace QV_ParamFlag;
+    static const QV_ParameterRow rows[QV_SimpleVoiceMixer::kParameters] = {
+        {"Pan", "Pan", k_float, -100, 100, 0, k_modulatable},
+        {"Vol", "Volume", k_float, 0, 100, 30, k_modulatable},
+        {"Gate", "Gate", k_integer, 0, 0, 0, sourceKind(1) | k_modSource | k_hidden},
+        {"VCA", "VCA", k_integer, 0, 0, 0, k_modSource | k_defaultFirstFlagged | k_compactSourceList},
+        {"ModSrc", "Modulation", k_integer, 0, 0, 0, k_modSource},
+        {"ModDpt", "ModDepth", k_float, -100, 100, 0, k_modulatable},
+        {"PanSrc", "PanModulation", k_integer, 0, 0, 0, k_modSource},
+        {"PanDpt", "PanModDepth", k_float, -100, 100, 0, k_modulatable},
+        {"AttS", "AttackSmooth", k_integer, 0, 1, 1},
     };
-    return table;
+    // Built once, on first use, from whichever thread asks first.
+    static QV_ParameterInfo table[QV_SimpleVoiceMixer::kParameters];
+    static QV_ParameterInfo* const built = QV_ParameterInfo::fillTable(table, rows, QV_SimpleVoiceMixer::kParameters);
+    return built;
 }
 
 const QV_ValueName* onOffNames() {

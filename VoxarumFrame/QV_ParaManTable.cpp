@@ -279,10 +279,7 @@ void QV_ParaMan::buildPublishedOrder() {
 // Step 10: defaults through the ordinary set path, so that modules see them as changes.
 void QV_ParaMan::applyDefaults() {
     for (int32_t j = 0; j < parameterCount; ++j) {
-        int32_t style = table[j].style;
-        if (style == QV_ParamStyle::k_integer || style == QV_ParamStyle::k_float || style == QV_ParamStyle::k_xy ||
-            style == QV_ParamStyle::k_target)
-            setParameter(j, 1, table[j].defaultValue, kDefaultsExtra);
+        if (QV_ParamStyle::isPlainValue(table[j].style)) setParameter(j, 1, table[j].defaultValue, kDefaultsExtra);
     }
 }
 
