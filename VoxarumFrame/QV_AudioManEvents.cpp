@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "VoxarumFrame/QV_HostCodes.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
 #include "VoxarumFrame/QV_STD.h"
 
