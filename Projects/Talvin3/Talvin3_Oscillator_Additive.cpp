@@ -170,10 +170,14 @@ private:
         std::fill(sum, sum + segment, 0.0f);
         Y3O_SineBank::synthesise(v.clampedFrequencies, v.amplitudes, v.amplitudeSteps, v.phases, partials, segment,
                                  sum);
+        // Locals, so the loop need not reload them after each store.
+        const float stepLeft = gainStepLeft;
+        const float stepRight = gainStepRight;
+        const int32_t first = base + written;
         for (int32_t i = 0; i < segment; ++i) {
-            v.laneLeftGains[0] += gainStepLeft;
-            v.laneRightGains[0] += gainStepRight;
-            const int32_t at = base + written + i;
+            v.laneLeftGains[0] += stepLeft;
+            v.laneRightGains[0] += stepRight;
+            const int32_t at = first + i;
             outLeft[at] = inLeft[at] + sum[i] * v.laneLeftGains[0];
             outRight[at] = inRight[at] + sum[i] * v.laneRightGains[0];
         }

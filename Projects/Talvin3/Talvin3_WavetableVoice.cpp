@@ -165,8 +165,9 @@ private:
         const float key = 64.0f * call.modulation(p.PSrc, k) + 64.0f + transpose + semitones;
         const float frequency = 440.0f * fastExp2((key - 69.0f) / 12.0f) * pb->samplePeriod;
         const float u = std::min(0.5f, std::max(0.0f, frequency));
+        const float cycles = u + glide;  // a local, so the loop need not reload it after each store
         for (int32_t lane = 0; lane < Y3O_Unison::kLanes; ++lane)
-            increments[lane] = factors[lane] * (u + glide) * float(kTableSize);
+            increments[lane] = factors[lane] * cycles * float(kTableSize);
         return u;
     }
 
