@@ -1,0 +1,5 @@
+voxarum_test(test_preset_folders SOURCES
+  QV_Files/PresetFolderTreeTest.cpp
+  QV_Files/PresetFolderDragOutTest.cpp
+  LIBS voxarum_files
+)
