@@ -72,7 +72,7 @@ fs::path freeNumberedPath(const fs::path& folder, const std::string& stem, const
     return path;
 }
 
-bool entryExists(const fs::path& path) {
+bool somethingExistsAt(const fs::path& path) {
     boost::system::error_code error;
     return fs::symlink_status(path, error).type() != fs::file_not_found && !error;
 }
@@ -132,7 +132,7 @@ std::string PresetFolder::getPromisedPaths(QV_Clipboard::Item& item, int type, c
         fs::path target = destination / dropName;
         if (target.parent_path() != destination) throw std::runtime_error("target lies outside the destination");
 
-        if (entryExists(target)) {
+        if (somethingExistsAt(target)) {
             const fs::path namePath(dropName);
             if (type == QV_Clipboard::kFolderPacked) {
                 target = freeNumberedPath(destination, namePath.stem().string(), namePath.extension().string());
@@ -158,7 +158,7 @@ std::string PresetFolder::getPromisedPaths(QV_Clipboard::Item& item, int type, c
                 } else if (answer == "Replace" && replaceable) {
                     boost::system::error_code error;
                     fs::path doomed = destination / (".delete." + dropName);
-                    if (entryExists(doomed)) doomed = freeNumberedPath(destination, ".delete." + dropName, "");
+                    if (somethingExistsAt(doomed)) doomed = freeNumberedPath(destination, ".delete." + dropName, "");
                     fs::rename(target, doomed, error);
                     if (!error) fs::remove_all(doomed, error);
                     if (error) {
@@ -243,7 +243,7 @@ void PresetFolder::copyPresetsToFolder(QV_Clipboard::Item& item, int type, const
         fs::path source(preset.getFilePath());
         fs::path target = destination / source.filename();
         if (source.lexically_normal() == target.lexically_normal()) continue;
-        if (entryExists(target)) {
+        if (somethingExistsAt(target)) {
             clashing.push_back(source);
             continue;
         }
