@@ -16,13 +16,19 @@ bool Filter::matches(const Entry& entry) const {
     return types.empty() || std::find(types.begin(), types.end(), entry.type) != types.end();
 }
 
-void Item::addPath(const boost::filesystem::path& path, Type type) {
-    entries_.push_back({kEntryPath, type, false, path});
+void Item::addEntry(int kind, Type type, bool promised, Payload payload) {
+    Entry& entry = entries_.emplace_back();
+    entry.kind = kind;
+    entry.type = type;
+    entry.promised = promised;
+    entry.payload = std::move(payload);
 }
 
-void Item::addString(const std::string& text, Type type) { entries_.push_back({kEntryString, type, false, text}); }
+void Item::addPath(const boost::filesystem::path& path, Type type) { addEntry(kEntryPath, type, false, path); }
 
-void Item::addPromise(Promiser* promiser, int kind, Type type) { entries_.push_back({kind, type, true, promiser}); }
+void Item::addString(const std::string& text, Type type) { addEntry(kEntryString, type, false, text); }
+
+void Item::addPromise(Promiser* promiser, int kind, Type type) { addEntry(kind, type, true, promiser); }
 
 void Item::addModuleInfo(const ModulePresetList& list) {
     Type presetKind = Type(list.getPresetFileType());

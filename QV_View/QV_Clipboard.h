@@ -78,6 +78,8 @@ public:
     const std::vector<Entry>& getEntries() const { return entries_; }
 
 private:
+    void addEntry(int kind, Type type, bool promised, Payload payload);
+
     std::vector<Entry> entries_;
 };
 

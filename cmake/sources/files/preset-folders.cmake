@@ -11,5 +11,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_Clipboard.cpp
   QV_View/QV_Menu.cpp
   QV_View/QV_Alerts.cpp
+  QV_View/QV_CompareNamesLocalized.cpp
 )
-target_link_libraries(${VOXARUM_TARGET} PUBLIC PkgConfig::LIBZIP fmt::fmt)
+target_link_libraries(${VOXARUM_TARGET} PUBLIC PkgConfig::LIBZIP PkgConfig::UTF8PROC fmt::fmt)
