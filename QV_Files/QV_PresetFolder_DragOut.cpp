@@ -72,6 +72,11 @@ fs::path freeNumberedPath(const fs::path& folder, const std::string& stem, const
     return path;
 }
 
+// "Pads.kfp" -> "Pads 2.kfp", counting on while the name is taken.
+fs::path freeNumberedFileName(const fs::path& folder, const fs::path& fileName) {
+    return freeNumberedPath(folder, fileName.stem().string(), fileName.extension().string());
+}
+
 bool somethingExistsAt(const fs::path& path) {
     boost::system::error_code error;
     return fs::symlink_status(path, error).type() != fs::file_not_found && !error;
@@ -91,6 +96,16 @@ bool isAtOrBelow(const fs::path& path, const fs::path& base) {
     auto baseElements = elementsOf(base);
     return baseElements.size() <= pathElements.size() &&
            std::equal(baseElements.begin(), baseElements.end(), pathElements.begin());
+}
+
+// Whether any preset of the folder or of a folder below it lies in dir or below it.
+bool subtreeHasPresetsIn(PresetFolder* start, const fs::path& dir) {
+    bool found = false;
+    PresetFolder::forEachFolder(start, [&](PresetFolder* folder) {
+        for (const auto& preset : folder->getPresetListItems())
+            found = found || isAtOrBelow(preset.getFolderPath(), dir);
+    });
+    return found;
 }
 
 void addFileToArchive(QV_FileArchive::Writer& writer, const fs::path& dirInArchive, const std::string& name,
@@ -130,20 +145,15 @@ std::string PresetFolder::getPromisedPaths(QV_Clipboard::Item& item, int type, c
         const std::string dropName =
             pathElementOf(item.getUserDataString(QV_Clipboard::kUD_DropName).value_or(getFileName()));
         fs::path target = destination / dropName;
-        if (target.parent_path() != destination) throw std::runtime_error("target lies outside the destination");
+        if (elementsOf(target.parent_path()) != elementsOf(destination))
+            throw std::runtime_error("target lies outside the destination");
 
         if (somethingExistsAt(target)) {
-            const fs::path namePath(dropName);
             if (type == QV_Clipboard::kFolderPacked) {
-                target = freeNumberedPath(destination, namePath.stem().string(), namePath.extension().string());
+                target = freeNumberedFileName(destination, dropName);
             } else {
-                // Replacing deletes the target before the copy reads from it: never offer it while any preset of
-                // the subtree lives there.
-                bool replaceable = true;
-                forEachFolder(this, [&](PresetFolder* folder) {
-                        for (const auto& preset : folder->getPresetListItems())
-                        replaceable = replaceable && !isAtOrBelow(preset.getFolderPath(), target);
-                });
+                // Replacing deletes the target before the copy reads from it.
+                const bool replaceable = !subtreeHasPresetsIn(this, target);
                 std::vector<std::string> buttons{"Keep Both", "Stop"};
                 if (replaceable) buttons.insert(buttons.begin(), "Replace");
                 std::string title = localeText(viewMan, "{type} already exists", {{"type", word}});
@@ -152,9 +162,8 @@ std::string PresetFolder::getPromisedPaths(QV_Clipboard::Item& item, int type, c
                 std::string answer = showChoiceAlert(viewMan, {title, true}, {text, true}, buttons,
                                                      QV_Alerts::kStyleInformational);
                 if (answer == "Keep Both") {
-                    target = type == QV_Clipboard::kFolder
-                                 ? freeNumberedPath(destination, dropName, "")
-                                 : freeNumberedPath(destination, namePath.stem().string(), namePath.extension().string());
+                    target = type == QV_Clipboard::kFolder ? freeNumberedPath(destination, dropName, "")
+                                                           : freeNumberedFileName(destination, dropName);
                 } else if (answer == "Replace" && replaceable) {
                     boost::system::error_code error;
                     fs::path doomed = destination / (".delete." + dropName);

@@ -179,6 +179,8 @@ TEST_F(DragFixture, NamesThatLeaveTheDestinationAreRefused) {
     item.setUserData("DropName", std::string("../x"));
     EXPECT_EQ(folder->getPromisedPaths(item, QV_Clipboard::kFolder, dest.string()), (dest / ".. x").string());
     EXPECT_TRUE(fs::exists(dest / ".. x" / "Lead.kfp"));
+    Item plain = itemFor(folder, 1);
+    EXPECT_EQ(folder->getPromisedPaths(plain, QV_Clipboard::kFolder, dest.string() + "/"), (dest / "F").string());
 }
 
 TEST_F(DragFixture, CopyNumbersClashingPresetsAndRecordsEachCopy) {
@@ -195,7 +197,8 @@ TEST_F(DragFixture, CopyNumbersClashingPresetsAndRecordsEachCopy) {
 }
 
 TEST_F(DragFixture, ZipErrorsAreLoggedAndTheArchiveIsStillFinished) {
-    auto* folder = add<ListFolder>(root, "Z", std::vector<std::string>{preset("Lead.kfp"), (src / "gone.kfp").string()});
+    std::vector<std::string> files{preset("Lead.kfp"), (src / "gone.kfp").string()};
+    auto* folder = add<ListFolder>(root, "Z", files);
     LogCapture log;
     Item item = itemFor(folder, 2);
     EXPECT_EQ(folder->getPromisedPaths(item, QV_Clipboard::kFolderPacked, dest.string()), (dest / "Z.zip").string());
