@@ -39,6 +39,13 @@ bool closeZip(zip_t* archive, const fs::path& path) {
     return true;
 }
 
+bool closeOpenZip(zip_t*& archive, fs::path& path) {
+    if (!archive || !closeZip(archive, path)) return false;
+    archive = nullptr;
+    path.clear();
+    return true;
+}
+
 void closeOrDiscard(zip_t* archive, const fs::path& path) {
     if (archive && !closeZip(archive, path)) zip_discard(archive);
 }
@@ -103,13 +110,7 @@ bool Reader::load(const fs::path& archivePath, RootPathType, const Filter& filte
     return true;
 }
 
-bool Reader::close() {
-    if (!archive_) return false;
-    if (!closeZip(archive_, path)) return false;
-    archive_ = nullptr;
-    path.clear();
-    return true;
-}
+bool Reader::close() { return closeOpenZip(archive_, path); }
 
 std::optional<QV_FileView::Buffer> Reader::loadFile(const std::string& name) {
     const Entry* entry = findEntry(name);

@@ -34,10 +34,7 @@ bool Writer::create(const fs::path& archivePath) {
 }
 
 bool Writer::close() {
-    if (!archive_) return false;
-    if (!closeZip(archive_, path_)) return false;
-    archive_ = nullptr;
-    path_.clear();
+    if (!closeOpenZip(archive_, path_)) return false;
     heldViews_.clear();
     return true;
 }
@@ -81,19 +78,10 @@ bool Writer::addFile(const std::string& name, const QV_FileView::Buffer& view, b
 }
 
 bool Writer::addFile(const std::string& name, const fs::path& source, bool overwrite) {
-    std::unique_ptr<QV_FileArchive::Reader> reader;
-    switch (getArchiveType(source)) {
-        case Type::Zip:
-        case Type::Soundset:
-        case Type::Locale: reader = std::make_unique<ZIP::Reader>(); break;
-        case Type::Directory: reader = std::make_unique<DIR::Reader>(); break;
-        case Type::None: {
-            // A plain file is read as a file of a folder archive: only then can this form add an ordinary file.
-            boost::system::error_code error;
-            if (fs::is_regular_file(source, error)) reader = std::make_unique<DIR::Reader>();
-            break;
-        }
-    }
+    std::unique_ptr<QV_FileArchive::Reader> reader = createReader(source);
+    boost::system::error_code error;
+    // A plain file is read as a file of a folder archive: only then can this form add an ordinary file.
+    if (!reader && fs::is_regular_file(source, error)) reader = std::make_unique<DIR::Reader>();
     if (!reader) {
         QV_FormattedLog::print("ERROR: Could not add file {} to archive, no reader for source file {}.", name,
                                source.string());

@@ -31,7 +31,6 @@ public:
     }
 
     const std::map<std::string, boost::any>& userData() const { return userData_; }
-    void clearUserData() { userData_.clear(); }
 
 private:
     std::map<std::string, boost::any> userData_;
