@@ -10,9 +10,10 @@
 #include "VoxarumFrame/QV_STD_FileName.h"
 
 namespace fs = boost::filesystem;
+namespace QV_FileArchive {
+
 using nlohmann::json;
 
-namespace QV_FileArchive {
 
 std::string titleAsFileName(const std::string& title) {
     std::string name = QV_STD::makeValidFileName(title);

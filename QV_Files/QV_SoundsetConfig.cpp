@@ -10,9 +10,10 @@
 #include "QV_Files/QV_FormattedLog.h"
 #include "QV_Files/QV_TextSplitting.h"
 
+namespace QV_FileArchive {
+
 using nlohmann::json;
 
-namespace QV_FileArchive {
 namespace {
 
 // Each reader stores the value under its key; the problems go to the log.

@@ -7,9 +7,10 @@
 #include "QV_Files/QV_FileArchive.h"
 #include "QV_Files/QV_SoundsetConfig.h"
 
+namespace QV_FileArchive {
+
 using nlohmann::json;
 
-namespace QV_FileArchive {
 namespace {
 
 constexpr const char* kConfigWhiteSpace = " \t\n\v\f\r";

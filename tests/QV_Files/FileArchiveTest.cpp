@@ -14,7 +14,8 @@
 #include "support/TempFolder.h"
 
 namespace fs = boost::filesystem;
-using namespace QV_FileArchive;
+// Inside the namespace, so that its short names do not reach the other tests of a unity batch.
+namespace QV_FileArchive {
 
 namespace {
 
@@ -98,6 +99,26 @@ TEST(FileArchive, ZipReaderListsAndReadsMembersUnderNormalisedNames) {
     EXPECT_EQ(reader->getEntries().size(), 4u);
     EXPECT_FALSE(reader->loadFile("Presets/Bank/Lead.kfp"));
     EXPECT_FALSE(reader->close());
+}
+
+TEST(FileArchive, ZipReaderRefusesADeclaredSizeItWouldNotAllocate) {
+    TempFolder temp;
+    const fs::path archive = writeSampleZip(temp);
+    // Forge the central directory's uncompressed size of the first member to 3 GiB.
+    std::string bytes = FileFixtures::readFile(archive);
+    const size_t central = bytes.find(std::string("PK\x01\x02", 4));
+    ASSERT_NE(central, std::string::npos);
+    const uint32_t forged = 0xC0000000u;
+    for (int i = 0; i < 4; ++i) bytes[central + 24 + size_t(i)] = char((forged >> (8 * i)) & 0xFF);
+    FileFixtures::writeFile(archive, bytes);
+
+    ZIP::Reader reader;
+    ASSERT_TRUE(reader.load(archive, QV_FileArchive::Reader::Archive, {}));
+    ASSERT_EQ(reader.findEntry("Presets/Bank/Lead.kfp")->size, forged);
+    LogCapture log;
+    EXPECT_FALSE(reader.loadFile("Presets/Bank/Lead.kfp"));
+    EXPECT_TRUE(log.contains("ERROR: file Presets/Bank/Lead.kfp in zip archive `" + archive.string() +
+                             "' is too large to load (3221225472 bytes)."));
 }
 
 TEST(FileArchive, FolderReaderNamesEntriesFromItsRoot) {
@@ -269,3 +290,5 @@ TEST(FileArchive, EntryNamesThatLeaveTheirFolderAreUnsafe) {
     };
     for (const auto& [value, safe] : components) EXPECT_EQ(isSafePathComponent(value), safe) << value;
 }
+
+}  // namespace QV_FileArchive

@@ -18,7 +18,8 @@
 #include "support/TempFolder.h"
 
 namespace fs = boost::filesystem;
-using namespace QV_FileArchive;
+// Inside the namespace, so that its short names do not reach the other tests of a unity batch.
+namespace QV_FileArchive {
 
 namespace {
 
@@ -322,3 +323,5 @@ TEST(InstallPlan, NotesFollowTheVerbosity) {
     EXPECT_TRUE(log.contains("skipping identical file Presets/A/Bank/Same.kfp."));
     EXPECT_TRUE(log.contains("deleting file " + changed.string() + "."));
 }
+
+}  // namespace QV_FileArchive

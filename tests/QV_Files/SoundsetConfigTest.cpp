@@ -14,7 +14,9 @@
 #include "support/TempFolder.h"
 
 namespace fs = boost::filesystem;
-using namespace QV_FileArchive;
+// Inside the namespace, so that its short names do not reach the other tests of a unity batch.
+namespace QV_FileArchive {
+
 using Strings = std::vector<std::string>;
 
 namespace {
@@ -215,3 +217,5 @@ TEST(SoundsetConfig, ReceiptsRoundTripAndGiveTheInstallWindow) {
     FileFixtures::writeFile(*path, "{ damaged");
     EXPECT_THROW(readReceipt("Maker", "Talvin3", "Pads"), nlohmann::json::parse_error);
 }
+
+}  // namespace QV_FileArchive
