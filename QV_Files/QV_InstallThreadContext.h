@@ -12,7 +12,7 @@
 namespace QV_FileArchive {
 
 struct InstallThreadContext {
-    // An OverwriteMode value, or 4 while the user has not been asked yet.
+    // What to do with changed files: an OverwriteMode value, 0 to stop, or 4 to ask the user first.
     int32_t mode = 3;
 
     // Targets of preset entries whose old file was deleted or moved away before the new one was written.
