@@ -1,6 +1,5 @@
 #include "QV_Files/QV_FileArchive.h"
 
-#include <boost/any.hpp>
 #include <boost/filesystem/operations.hpp>
 
 #include <cerrno>
@@ -94,7 +93,7 @@ std::unique_ptr<Writer> createWriter(Type type) {
 }
 
 std::string getTitle(const Reader& reader) {
-    if (reader.hasUserData("title")) return reader.getUserData<std::string>("title");
+    if (reader.hasUserData("title")) return reader.getUserDataAs<std::string>("title");
     return reader.path.filename().string();
 }
 

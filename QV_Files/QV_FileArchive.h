@@ -18,6 +18,7 @@
 #include "QV_View/QV_UserDataMixIn.h"
 
 struct zip;
+struct zip_source;
 
 namespace QV_FileArchive {
 
@@ -71,7 +72,7 @@ public:
     virtual bool addFile(const std::string& name, const void* data, size_t size, bool overwrite) = 0;
     virtual bool addFile(const std::string& name, const std::vector<uint8_t>& bytes, bool overwrite) = 0;
     virtual bool addFile(const std::string& name, const QV_FileView::Buffer& view, bool overwrite) = 0;
-    // The writer keeps the source's bytes until the next commit, close or destruction.
+    // The file is read when the archive is written (commit or close), so nothing of it stays in memory meanwhile.
     virtual bool addFile(const std::string& name, const boost::filesystem::path& source, bool overwrite) = 0;
     virtual bool addDirectory(const std::string& name) = 0;
     virtual std::string getExtension() const = 0;
@@ -125,10 +126,11 @@ public:
     std::string getExtension() const override { return extension_; }
 
 private:
+    bool addSource(const std::string& name, zip_source* source, bool overwrite);
+
     boost::filesystem::path path_;
     zip* archive_ = nullptr;
     std::string extension_;
-    std::vector<QV_FileView::Buffer> heldViews_;  // bytes libzip reads only at the next commit or close
 };
 
 }  // namespace ZIP

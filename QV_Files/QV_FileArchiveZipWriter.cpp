@@ -24,7 +24,9 @@ bool Writer::create(const fs::path& archivePath) {
         QV_FormattedLog::print("ERROR: Archive {} already exists.", archivePath.string());
         return false;
     }
-    archive_ = openZip(archivePath, ZIP_CREATE | ZIP_EXCL);
+    // The file is only written at close: a missing folder would go unnoticed until then.
+    const fs::path parent = archivePath.parent_path().empty() ? fs::path(".") : archivePath.parent_path();
+    if (fs::is_directory(parent, error)) archive_ = openZip(archivePath, ZIP_CREATE | ZIP_EXCL);
     if (!archive_) {
         QV_FormattedLog::print("ERROR: Could not create archive at {}.", archivePath.string());
         return false;
@@ -33,19 +35,25 @@ bool Writer::create(const fs::path& archivePath) {
     return true;
 }
 
-bool Writer::close() {
-    if (!closeOpenZip(archive_, path_)) return false;
-    heldViews_.clear();
-    return true;
-}
+bool Writer::close() { return closeOpenZip(archive_, path_); }
 
 bool Writer::commit() {
     if (!archive_) return false;
     if (!closeZip(archive_, path_)) return false;
-    heldViews_.clear();
     archive_ = openZip(path_, ZIP_CREATE | ZIP_CHECKCONS);
     if (!archive_) {
         QV_FormattedLog::print("ERROR: Could not create archive at {}.", path_.string());
+        return false;
+    }
+    return true;
+}
+
+bool Writer::addSource(const std::string& name, zip_source_t* source, bool overwrite) {
+    zip_flags_t flags = ZIP_FL_ENC_UTF_8 | (overwrite ? ZIP_FL_OVERWRITE : 0);
+    if (zip_file_add(archive_, name.c_str(), source, flags) < 0) {
+        QV_FormattedLog::print("ERROR: Could not add file {} to archive, zip_file_add failed - {}.", name,
+                               zip_strerror(archive_));
+        zip_source_free(source);
         return false;
     }
     return true;
@@ -59,14 +67,7 @@ bool Writer::addFile(const std::string& name, const void* data, size_t size, boo
                                zip_strerror(archive_));
         return false;
     }
-    zip_flags_t flags = ZIP_FL_ENC_UTF_8 | (overwrite ? ZIP_FL_OVERWRITE : 0);
-    if (zip_file_add(archive_, name.c_str(), source, flags) < 0) {
-        QV_FormattedLog::print("ERROR: Could not add file {} to archive, zip_file_add failed - {}.", name,
-                               zip_strerror(archive_));
-        zip_source_free(source);
-        return false;
-    }
-    return true;
+    return addSource(name, source, overwrite);
 }
 
 bool Writer::addFile(const std::string& name, const std::vector<uint8_t>& bytes, bool overwrite) {
@@ -78,26 +79,22 @@ bool Writer::addFile(const std::string& name, const QV_FileView::Buffer& view, b
 }
 
 bool Writer::addFile(const std::string& name, const fs::path& source, bool overwrite) {
-    std::unique_ptr<QV_FileArchive::Reader> reader = createReader(source);
+    if (!archive_) return false;
     boost::system::error_code error;
-    // A plain file is read as a file of a folder archive: only then can this form add an ordinary file.
-    if (!reader && fs::is_regular_file(source, error)) reader = std::make_unique<DIR::Reader>();
-    if (!reader) {
+    const bool isFile = fs::is_regular_file(source, error);
+    if (!isFile && getArchiveType(source) == Type::None) {
         QV_FormattedLog::print("ERROR: Could not add file {} to archive, no reader for source file {}.", name,
                                source.string());
         return false;
     }
-    std::optional<QV_FileView::Buffer> view = reader->loadFile(source.string());
-    if (!view) {
+    // libzip reads the file when the archive is written, so no view of it has to outlive this call.
+    zip_source_t* file = isFile ? zip_source_file(archive_, source.c_str(), 0, -1) : nullptr;
+    if (!file) {
         QV_FormattedLog::print("ERROR: Could not add file {} to archive, could not load file {}.", name,
                                source.string());
         return false;
     }
-    // The caller keeps no view of its own here, so the writer holds it until libzip has read it.
-    heldViews_.push_back(std::move(*view));
-    if (addFile(name, heldViews_.back(), overwrite)) return true;
-    heldViews_.pop_back();
-    return false;
+    return addSource(name, file, overwrite);
 }
 
 bool Writer::addDirectory(const std::string& name) {

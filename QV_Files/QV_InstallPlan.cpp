@@ -104,9 +104,8 @@ InstallPlan makeInstallPlan(Reader& reader, Verbose verbose, const FolderMap& fo
                             uint64_t lastInstallEnd, std::set<std::string>& moduleSet, bool installNks) {
     const ArchiveNotes note(verbose);
     // Without sub products nothing per sub product is installed; the shared folders still are.
-    const std::vector<std::string> subProducts = reader.hasUserData("sub_product")
-                                                     ? reader.getUserData<std::vector<std::string>>("sub_product")
-                                                     : std::vector<std::string>();
+    std::vector<std::string> subProducts;
+    if (reader.hasUserData("sub_product")) subProducts = reader.getUserDataAs<std::vector<std::string>>("sub_product");
     InstallPlan plan;
     for (const Entry& entry : reader.getEntries()) {
         if (!isSafeEntryName(entry.name)) {

@@ -1,37 +1,37 @@
 #pragma once
-// Named values of any type that an object carries for its owners (clipboard items, archive readers and writers,
-// controls). Reading a missing key or a value of another type raises boost::bad_any_cast.
-#include <boost/any.hpp>
-
+// Named values of any type that travel with an object (clipboard items, archive readers and writers). Copying the
+// owner copies every value.
+#include <any>
 #include <map>
 #include <optional>
 #include <string>
-#include <utility>
 
 class QV_UserDataMixIn {
 public:
     virtual ~QV_UserDataMixIn() = default;
 
-    void setUserData(const std::string& key, boost::any value) { userData_[key] = std::move(value); }
-    bool hasUserData(const std::string& key) const { return userData_.find(key) != userData_.end(); }
-
-    template <typename T>
-    T getUserData(const std::string& key) const {
+    void setUserData(const std::string& key, std::any value) { userData_[key] = std::move(value); }
+    const std::any* getUserData(const std::string& key) const {
         auto found = userData_.find(key);
-        if (found == userData_.end()) throw boost::bad_any_cast();
-        return boost::any_cast<T>(found->second);
+        return found == userData_.end() ? nullptr : &found->second;
     }
-
-    // No value when the key is absent or holds something other than a text.
+    bool hasUserData(const std::string& key) const { return getUserData(key) != nullptr; }
+    // The value as a T; std::bad_any_cast when the key is absent or holds another type.
+    template <typename T>
+    T getUserDataAs(const std::string& key) const {
+        const std::any* value = getUserData(key);
+        if (value == nullptr) throw std::bad_any_cast();
+        return std::any_cast<T>(*value);
+    }
+    // No value when the key is absent or holds something other than a std::string.
     std::optional<std::string> getUserDataString(const std::string& key) const {
-        auto found = userData_.find(key);
-        if (found == userData_.end()) return std::nullopt;
-        if (const std::string* text = boost::any_cast<std::string>(&found->second)) return *text;
+        const std::any* value = getUserData(key);
+        if (value == nullptr) return std::nullopt;
+        if (const auto* text = std::any_cast<std::string>(value)) return *text;
         return std::nullopt;
     }
-
-    const std::map<std::string, boost::any>& userData() const { return userData_; }
+    const std::map<std::string, std::any>& allUserData() const { return userData_; }
 
 private:
-    std::map<std::string, boost::any> userData_;
+    std::map<std::string, std::any> userData_;
 };

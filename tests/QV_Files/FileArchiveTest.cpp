@@ -233,7 +233,7 @@ TEST(FileArchive, ZipWriterRefusesWhatItMustNotTouch) {
     EXPECT_FALSE(writer.create(temp.file("other.zip")));
     EXPECT_EQ(log.text(), "ERROR: Zip archive already open at " + temp.file("new.zip") + ".\n");
 
-    // A plain file added by path is held by the writer until it is written.
+    // A plain file added by path is read only when the archive is written.
     FileFixtures::writeFile(temp.file("note.txt"), "hello");
     EXPECT_TRUE(writer.addFile("note.txt", fs::path(temp.file("note.txt")), false));
     EXPECT_FALSE(writer.addFile("note.txt", fs::path(temp.file("note.txt")), false));

@@ -38,11 +38,11 @@ struct ConfiguredFolder {
 };
 
 template <typename... Types>
-bool sameValueOf(const boost::any& a, const boost::any& b) {
-    return ((a.type() == typeid(Types) && boost::any_cast<Types>(a) == boost::any_cast<Types>(b)) || ...);
+bool sameValueOf(const std::any& a, const std::any& b) {
+    return ((a.type() == typeid(Types) && std::any_cast<Types>(a) == std::any_cast<Types>(b)) || ...);
 }
 
-bool sameValue(const boost::any& a, const boost::any& b) {
+bool sameValue(const std::any& a, const std::any& b) {
     return a.type() == b.type() && sameValueOf<uint32_t, int32_t, std::string, Strings>(a, b);
 }
 
@@ -52,7 +52,7 @@ TEST(SoundsetConfig, LoadStoresEachKeyByItsType) {
     struct Case {
         std::string config;
         const char* key;
-        std::optional<boost::any> stored;  // nothing: the key is not stored
+        std::optional<std::any> stored;  // nothing: the key is not stored
         std::string logged;                // a piece of the log, or "" for no line naming the key
         bool result = true;
     };
@@ -88,7 +88,7 @@ TEST(SoundsetConfig, LoadStoresEachKeyByItsType) {
         EXPECT_EQ(loadConfig(folder.reader), c.result);
         ASSERT_EQ(folder.reader.hasUserData(c.key), c.stored.has_value());
         if (c.stored) {
-            const boost::any& value = folder.reader.userData().at(c.key);
+            const std::any& value = folder.reader.allUserData().at(c.key);
             ASSERT_EQ(value.type(), c.stored->type());
             EXPECT_TRUE(sameValue(value, *c.stored));
         }
@@ -104,8 +104,8 @@ TEST(SoundsetConfig, TypeChoosesTheKeySet) {
     const std::string keys = R"("manufacturer": "Maker", "language": "de", "revision": 4, "title": "T")";
     {
         ConfiguredFolder folder("{" + keys + "}");
-        EXPECT_EQ(folder.reader.getUserData<std::string>("manufacturer"), "Maker");
-        EXPECT_EQ(folder.reader.getUserData<std::string>("title"), "T");
+        EXPECT_EQ(folder.reader.getUserDataAs<std::string>("manufacturer"), "Maker");
+        EXPECT_EQ(folder.reader.getUserDataAs<std::string>("title"), "T");
         LogCapture log;
         EXPECT_TRUE(loadConfig(folder.reader));
         EXPECT_EQ(log.count("Error"), 1u);
@@ -113,20 +113,20 @@ TEST(SoundsetConfig, TypeChoosesTheKeySet) {
     }
     {
         ConfiguredFolder folder(R"({"type": "krl-locale", )" + keys + "}");
-        EXPECT_EQ(folder.reader.userData().size(), 2u);
-        EXPECT_EQ(folder.reader.getUserData<std::string>("language"), "de");
-        EXPECT_EQ(folder.reader.getUserData<int32_t>("revision"), 4);
+        EXPECT_EQ(folder.reader.allUserData().size(), 2u);
+        EXPECT_EQ(folder.reader.getUserDataAs<std::string>("language"), "de");
+        EXPECT_EQ(folder.reader.getUserDataAs<int32_t>("revision"), 4);
     }
     {
         ConfiguredFolder folder(R"({"type": "krl-theme", )" + keys + "}");
         EXPECT_FALSE(loadConfig(folder.reader));
-        EXPECT_TRUE(folder.reader.userData().empty());
+        EXPECT_TRUE(folder.reader.allUserData().empty());
     }
     {
         ConfiguredFolder folder(R"({"type": "krl-soundset", "title": )");
         EXPECT_TRUE(folder.loaded);
         EXPECT_NE(folder.log.find("Error: config file malformed - "), std::string::npos);
-        EXPECT_TRUE(folder.reader.userData().empty());
+        EXPECT_TRUE(folder.reader.allUserData().empty());
     }
     // Without a title the archive's file name stands in.
     ConfiguredFolder untitled("{" + kSoundset + R"("author": "A"})");
