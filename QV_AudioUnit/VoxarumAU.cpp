@@ -10,11 +10,11 @@
 
 namespace {
 
-void audioManTrampoline(uint32_t type, uint32_t value, void* user) {
+void effectHostCallback(uint32_t type, uint32_t value, void* user) {
     if (user) static_cast<VoxarumAU*>(user)->audioManHostCallback(type, value);
 }
 
-constexpr int kSlots = QV_ProcessBlock::kMaxChannels;
+constexpr int kEffectSlots = QV_ProcessBlock::kMaxChannels;
 constexpr int32_t kSustainEvent = 10;
 
 // Configurations with a side chain, and without; each ends with (100, 100).
@@ -34,8 +34,8 @@ constexpr AudioChannelLayoutTag kLayoutTags[] = {layoutTag(128, 8), layoutTag(12
 
 // Pointers 0 .. n-1 from the list, the rest cleared; a single buffer feeds both of a stereo pair.
 void takeBuffers(float** slots, const AudioBufferList& list, uint32_t n) {
-    n = std::min({n, list.usableBuffers(), uint32_t(kSlots)});
-    for (int i = 0; i < kSlots; ++i) slots[i] = i < int(n) ? static_cast<float*>(list.mBuffers[i].mData) : nullptr;
+    n = std::min({n, list.usableBuffers(), uint32_t(kEffectSlots)});
+    for (int i = 0; i < kEffectSlots; ++i) slots[i] = i < int(n) ? static_cast<float*>(list.mBuffers[i].mData) : nullptr;
     if (n == 1) slots[1] = slots[0];
 }
 
@@ -46,7 +46,7 @@ VoxarumAU::VoxarumAU(AudioComponentInstance instance) : QV_AUUnit(false, instanc
     CFStringRef initialize = CFStringCreateWithCString("initialize");
     SetAFactoryPresetAsCurrent({0, initialize});
     CFRelease(initialize);
-    au.createEngine("AU MIDIEffect", &audioManTrampoline, this);
+    au.createEngine("AU MIDIEffect", &effectHostCallback, this);
     const int32_t inputs = au.inputBusses();
     const int32_t outputs = au.outputBusses();
     SetBusCount(kAudioUnitScope_Input, uint32_t(std::max(0, inputs)));

@@ -11,21 +11,21 @@
 
 namespace {
 
-void audioManTrampoline(uint32_t type, uint32_t value, void* user) {
+void instrumentHostCallback(uint32_t type, uint32_t value, void* user) {
     if (user) static_cast<VoxarumMD*>(user)->audioManHostCallback(type, value);
 }
 
 // Flush-to-zero and denormals-are-zero for the scope; the caller's control word comes back afterwards.
-class DenormalGuard {
+class InstrumentDenormalGuard {
 public:
-    DenormalGuard() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040); }
-    ~DenormalGuard() { _mm_setcsr(saved_); }
+    InstrumentDenormalGuard() : saved_(_mm_getcsr()) { _mm_setcsr(saved_ | 0x8040); }
+    ~InstrumentDenormalGuard() { _mm_setcsr(saved_); }
 
 private:
     unsigned saved_;
 };
 
-constexpr int kSlots = QV_ProcessBlock::kMaxChannels;
+constexpr int kInstrumentSlots = QV_ProcessBlock::kMaxChannels;
 
 }  // namespace
 
@@ -34,7 +34,7 @@ VoxarumMD::VoxarumMD(AudioComponentInstance instance) : QV_AUUnit(true, instance
     CFStringRef initialize = CFStringCreateWithCString("initialize");
     SetAFactoryPresetAsCurrent({0, initialize});
     CFRelease(initialize);
-    au.createEngine("AU MusicDevice", &audioManTrampoline, this);
+    au.createEngine("AU MusicDevice", &instrumentHostCallback, this);
     au.stampCreation();
     au.engine()->setRenderMode(0);
     std::memset(noteCounts, 0, sizeof noteCounts);
@@ -188,8 +188,8 @@ OSStatus VoxarumMD::Render(AudioUnitRenderActionFlags& flags, const AudioTimeSta
     const int32_t perBus = au.channelsPerBusMax();
     const int32_t inputs = au.inputBusses();
     const int32_t outputs = au.outputBusses();
-    for (int i = 0; i < kSlots; ++i) block->outputs[i] = block->mainInputs[i] = nullptr;
-    DenormalGuard denormals;
+    for (int i = 0; i < kInstrumentSlots; ++i) block->outputs[i] = block->mainInputs[i] = nullptr;
+    InstrumentDenormalGuard denormals;
 
     ausdk::AUIOElement* input = Input(0);
     if (inputs != 0 && input && input->HasConnection()) {
@@ -234,13 +234,13 @@ OSStatus VoxarumMD::Render(AudioUnitRenderActionFlags& flags, const AudioTimeSta
     if (outputs >= 2 && perBus > 0) {
         for (int32_t bus = 1; bus < outputs; ++bus) {
             const int first = nextSlot + (bus - 1) * perBus;
-            if (first >= kSlots) break;
-            for (int s = first; s < first + perBus && s < kSlots; ++s) block->outputs[s] = nullptr;
+            if (first >= kInstrumentSlots) break;
+            for (int s = first; s < first + perBus && s < kInstrumentSlots; ++s) block->outputs[s] = nullptr;
             ausdk::AUIOElement* element = Output(AudioUnitElement(bus));
             if (!element || element->NumberChannels() == 0) continue;
             const AudioBufferList& list = element->PrepareBuffer(frames);
             const uint32_t count = std::min(list.usableBuffers(), uint32_t(perBus));
-            for (uint32_t i = 0; i < count && first + int(i) < kSlots; ++i) block->outputs[first + int(i)] = buffer(list, i);
+            for (uint32_t i = 0; i < count && first + int(i) < kInstrumentSlots; ++i) block->outputs[first + int(i)] = buffer(list, i);
         }
     }
 

@@ -21,13 +21,13 @@ CFURLRef CFURLCreateWithString(const char* text) {
 
 namespace {
 
-std::mutex bundleMutex;
-std::map<std::string, std::string>& bundles() {
+std::mutex registeredBundlesMutex;
+std::map<std::string, std::string>& registeredBundles() {
     static std::map<std::string, std::string> table;
     return table;
 }
 
-void escapeInto(std::string& out, const std::string& text) {
+void escapeXmlInto(std::string& out, const std::string& text) {
     for (char c : text) {
         switch (c) {
             case '&': out += "&amp;"; break;
@@ -38,7 +38,7 @@ void escapeInto(std::string& out, const std::string& text) {
     }
 }
 
-void base64Into(std::string& out, const std::vector<uint8_t>& bytes) {
+void base64XmlInto(std::string& out, const std::vector<uint8_t>& bytes) {
     static const char* kDigits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
     size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
@@ -58,7 +58,7 @@ void base64Into(std::string& out, const std::vector<uint8_t>& bytes) {
     }
 }
 
-void writeValue(std::string& out, CFTypeRef value, int depth) {
+void writePropertyListValue(std::string& out, CFTypeRef value, int depth) {
     const std::string indent(size_t(depth), '\t');
     out += indent;
     if (!value) {
@@ -69,12 +69,12 @@ void writeValue(std::string& out, CFTypeRef value, int depth) {
         case CFObject::Kind::String:
         case CFObject::Kind::URL:
             out += "<string>";
-            escapeInto(out, static_cast<CFStringRef>(value)->text);
+            escapeXmlInto(out, static_cast<CFStringRef>(value)->text);
             out += "</string>\n";
             break;
         case CFObject::Kind::Data:
             out += "<data>";
-            base64Into(out, static_cast<CFDataRef>(value)->bytes);
+            base64XmlInto(out, static_cast<CFDataRef>(value)->bytes);
             out += "</data>\n";
             break;
         case CFObject::Kind::Number: {
@@ -91,15 +91,15 @@ void writeValue(std::string& out, CFTypeRef value, int depth) {
             out += "<dict>\n";
             for (const auto& [key, entry] : static_cast<CFDictionaryRef>(value)->entries) {
                 out += indent + "\t<key>";
-                escapeInto(out, key);
+                escapeXmlInto(out, key);
                 out += "</key>\n";
-                writeValue(out, entry.get(), depth + 1);
+                writePropertyListValue(out, entry.get(), depth + 1);
             }
             out += indent + "</dict>\n";
             break;
         case CFObject::Kind::Array:
             out += "<array>\n";
-            for (const auto& item : static_cast<CFArrayRef>(value)->items) writeValue(out, item.get(), depth + 1);
+            for (const auto& item : static_cast<CFArrayRef>(value)->items) writePropertyListValue(out, item.get(), depth + 1);
             out += indent + "</array>\n";
             break;
     }
@@ -108,14 +108,14 @@ void writeValue(std::string& out, CFTypeRef value, int depth) {
 }  // namespace
 
 void CFBundleRegister(const char* identifier, const char* url) {
-    std::lock_guard<std::mutex> lock(bundleMutex);
-    bundles()[identifier] = url;
+    std::lock_guard<std::mutex> lock(registeredBundlesMutex);
+    registeredBundles()[identifier] = url;
 }
 
 CFURLRef CFBundleCopyURLWithIdentifier(const char* identifier) {
-    std::lock_guard<std::mutex> lock(bundleMutex);
-    auto it = bundles().find(identifier ? identifier : "");
-    return it == bundles().end() ? nullptr : CFURLCreateWithString(it->second.c_str());
+    std::lock_guard<std::mutex> lock(registeredBundlesMutex);
+    auto it = registeredBundles().find(identifier ? identifier : "");
+    return it == registeredBundles().end() ? nullptr : CFURLCreateWithString(it->second.c_str());
 }
 
 std::string CFPropertyListWriteXML(CFPropertyListRef root) {
@@ -123,7 +123,7 @@ std::string CFPropertyListWriteXML(CFPropertyListRef root) {
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
         "<plist version=\"1.0\">\n";
-    writeValue(out, root, 0);
+    writePropertyListValue(out, root, 0);
     out += "</plist>\n";
     return out;
 }

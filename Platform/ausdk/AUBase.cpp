@@ -1,6 +1,7 @@
 #include "Platform/ausdk/AUBase.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -10,24 +11,24 @@ namespace {
 
 thread_local bool renderingHere = false;
 
-struct RenderScope {
-    RenderScope() { renderingHere = true; }
-    ~RenderScope() { renderingHere = false; }
+struct RenderThreadScope {
+    RenderThreadScope() { renderingHere = true; }
+    ~RenderThreadScope() { renderingHere = false; }
 };
 
-void putBigEndian(CFData& data, uint32_t value) {
+void putBigEndian32(CFData& data, uint32_t value) {
     const uint8_t bytes[4] = {uint8_t(value >> 24), uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value)};
     data.append(bytes, 4);
 }
 
-uint32_t getBigEndian(const uint8_t* p) {
+uint32_t getBigEndian32(const uint8_t* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
 }
 
-CFNumber* makeNumber(uint32_t code) { return new CFNumber(int64_t(int32_t(code))); }
+CFNumber* makeCodeNumber(uint32_t code) { return new CFNumber(int64_t(int32_t(code))); }
 
 template <class F>
-OSStatus guarded(F&& body) {
+OSStatus guardedDispatch(F&& body) {
     try {
         return body();
     } catch (const AUException& e) {
@@ -264,7 +265,7 @@ void AUBase::notifyListeners(const Change& change) {
 // ---- Entry points
 
 OSStatus AUBase::DoInitialize() {
-    return guarded([&] {
+    return guardedDispatch([&] {
         DeliverPendingPropertyChanges();
         if (initialized_) return noErr;
         for (auto* scope : {&inputs_, &outputs_})
@@ -281,7 +282,7 @@ OSStatus AUBase::DoInitialize() {
 }
 
 void AUBase::DoCleanup() {
-    guarded([&] {
+    guardedDispatch([&] {
         if (!initialized_) return noErr;
         Cleanup();
         for (auto* scope : {&inputs_, &outputs_})
@@ -292,7 +293,7 @@ void AUBase::DoCleanup() {
 }
 
 OSStatus AUBase::DoReset(AudioUnitScope scope, AudioUnitElement element) {
-    return guarded([&] {
+    return guardedDispatch([&] {
         DeliverPendingPropertyChanges();
         return Reset(scope, element);
     });
@@ -304,8 +305,8 @@ OSStatus AUBase::DoRender(AudioUnitRenderActionFlags& flags, const AudioTimeStam
     if (frames > maxFramesPerSlice_) return kAudioUnitErr_TooManyFramesToProcess;
     AUIOElement* output = Output(bus);
     if (!output) return kAudioUnitErr_InvalidElement;
-    RenderScope scope;
-    return guarded([&] {
+    RenderThreadScope scope;
+    return guardedDispatch([&] {
         output->UseBufferList(data, frames);
         const OSStatus status = Render(flags, time, frames);
         const AudioBufferList& rendered = output->GetBufferList();
@@ -317,7 +318,7 @@ OSStatus AUBase::DoRender(AudioUnitRenderActionFlags& flags, const AudioTimeStam
 
 OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                                          uint32_t* size, bool* writable) {
-    return guarded([&] {
+    return guardedDispatch([&] {
         DeliverPendingPropertyChanges();
         uint32_t s = 0;
         bool w = false;
@@ -330,7 +331,7 @@ OSStatus AUBase::DispatchGetPropertyInfo(AudioUnitPropertyID id, AudioUnitScope 
 
 OSStatus AUBase::DispatchGetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                                      void* data) {
-    return guarded([&] {
+    return guardedDispatch([&] {
         DeliverPendingPropertyChanges();
         return GetProperty(id, scope, element, data);
     });
@@ -338,7 +339,7 @@ OSStatus AUBase::DispatchGetProperty(AudioUnitPropertyID id, AudioUnitScope scop
 
 OSStatus AUBase::DispatchSetProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,
                                      const void* data, uint32_t size) {
-    return guarded([&] {
+    return guardedDispatch([&] {
         if (!renderingHere) DeliverPendingPropertyChanges();
         return SetProperty(id, scope, element, data, size);
     });
@@ -346,12 +347,12 @@ OSStatus AUBase::DispatchSetProperty(AudioUnitPropertyID id, AudioUnitScope scop
 
 OSStatus AUBase::DispatchGetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
                                       AudioUnitParameterValue& value) {
-    return guarded([&] { return GetParameter(id, scope, element, value); });
+    return guardedDispatch([&] { return GetParameter(id, scope, element, value); });
 }
 
 OSStatus AUBase::DispatchSetParameter(AudioUnitParameterID id, AudioUnitScope scope, AudioUnitElement element,
                                       AudioUnitParameterValue value, uint32_t offset) {
-    return guarded([&] { return SetParameter(id, scope, element, value, offset); });
+    return guardedDispatch([&] { return SetParameter(id, scope, element, value, offset); });
 }
 
 // ---- Parameters
@@ -565,17 +566,17 @@ OSStatus AUBase::SaveState(CFPropertyListRef* out) {
         CFRelease(value);
     };
     put("version", new CFNumber(int64_t(0)));
-    put("type", makeNumber(d.componentType));
-    put("subtype", makeNumber(d.componentSubType));
-    put("manufacturer", makeNumber(d.componentManufacturer));
+    put("type", makeCodeNumber(d.componentType));
+    put("subtype", makeCodeNumber(d.componentSubType));
+    put("manufacturer", makeCodeNumber(d.componentManufacturer));
     auto* data = new CFData;
-    putBigEndian(*data, kAudioUnitScope_Global);
-    putBigEndian(*data, uint32_t(globals_.parameters.size()));
+    putBigEndian32(*data, kAudioUnitScope_Global);
+    putBigEndian32(*data, uint32_t(globals_.parameters.size()));
     for (const auto& [id, value] : globals_.parameters) {
         uint32_t bits;
         std::memcpy(&bits, &value, 4);
-        putBigEndian(*data, id);
-        putBigEndian(*data, bits);
+        putBigEndian32(*data, id);
+        putBigEndian32(*data, bits);
     }
     put("data", data);
     put("name", new CFString(presentPreset_.presetName ? presentPreset_.presetName->text : "Untitled"));
@@ -595,12 +596,12 @@ OSStatus AUBase::RestoreState(CFPropertyListRef state) {
     }
     if (const auto* data = dict->getAs<CFData>("data", CFObject::Kind::Data); data && data->bytes.size() >= 8) {
         const uint8_t* p = data->bytes.data();
-        const uint32_t count = std::min<uint32_t>(getBigEndian(p + 4), uint32_t((data->bytes.size() - 8) / 8));
+        const uint32_t count = std::min<uint32_t>(getBigEndian32(p + 4), uint32_t((data->bytes.size() - 8) / 8));
         for (uint32_t i = 0; i < count; ++i) {
-            const uint32_t bits = getBigEndian(p + 8 + 8 * i + 4);
+            const uint32_t bits = getBigEndian32(p + 8 + 8 * i + 4);
             float value;
             std::memcpy(&value, &bits, 4);
-            SetParameter(getBigEndian(p + 8 + 8 * i), kAudioUnitScope_Global, 0, value, 0);
+            SetParameter(getBigEndian32(p + 8 + 8 * i), kAudioUnitScope_Global, 0, value, 0);
         }
     }
     if (const auto* name = dict->getAs<CFString>("name", CFObject::Kind::String)) {

@@ -37,56 +37,56 @@ struct AUListenerBase {
 
 namespace {
 
-std::mutex registryMutex;  // main thread only; the render thread never takes it
-std::vector<AUListenerBase*>& registry() {
+std::mutex listenerRegistryMutex;  // main thread only; the render thread never takes it
+std::vector<AUListenerBase*>& listenerRegistry() {
     static std::vector<AUListenerBase*> listeners;
     return listeners;
 }
 
-bool sameTarget(const AudioUnitEvent& a, const AudioUnitEvent& b) {
+bool sameListenerTarget(const AudioUnitEvent& a, const AudioUnitEvent& b) {
     if (a.mEventType != b.mEventType || a.mParameter.mAudioUnit != b.mParameter.mAudioUnit) return false;
     if (a.mEventType == kAudioUnitEvent_PropertyChange) return a.mPropertyID == b.mPropertyID;
     return a.mParameter.mParameterID == b.mParameter.mParameterID && a.mParameter.mScope == b.mParameter.mScope &&
            a.mParameter.mElement == b.mParameter.mElement;
 }
 
-void call(AUListenerBase* listener, void* object, const AudioUnitEvent& event, AudioUnitParameterValue value) {
+void callListener(AUListenerBase* listener, void* object, const AudioUnitEvent& event, AudioUnitParameterValue value) {
     if (listener->eventProc)
         listener->eventProc(listener->refCon, object, &event, 0, value);
     else if (listener->parameterProc && event.mEventType == kAudioUnitEvent_ParameterValueChange)
         listener->parameterProc(listener->refCon, object, &event.mParameter, value);
 }
 
-void flush(AUListenerBase* listener) {
+void flushListener(AUListenerBase* listener) {
     listener->timer = 0;
     auto pending = std::move(listener->pending);
     listener->pending.clear();
-    for (const auto& [key, p] : pending) call(listener, p.object, p.event, p.value);
+    for (const auto& [key, p] : pending) callListener(listener, p.object, p.event, p.value);
 }
 
-void deliver(AUListenerBase* listener, void* object, const AudioUnitEvent& event, AudioUnitParameterValue value) {
+void deliverToListener(AUListenerBase* listener, void* object, const AudioUnitEvent& event, AudioUnitParameterValue value) {
     if (!listener->loop || listener->interval <= 0) {
-        call(listener, object, event, value);
+        callListener(listener, object, event, value);
         return;
     }
     const AudioUnitParameter& p = event.mParameter;
     listener->pending[{p.mAudioUnit, p.mParameterID, p.mScope, p.mElement, event.mEventType, event.mPropertyID}] = {
         object, event, value};
-    if (!listener->timer) listener->timer = listener->loop->addTimer(listener->interval, 0, [listener] { flush(listener); });
+    if (!listener->timer) listener->timer = listener->loop->addTimer(listener->interval, 0, [listener] { flushListener(listener); });
 }
 
 // Tells the listeners registered for the event, except the sender.
-void notify(AUParameterListenerRef sender, void* senderObject, const AudioUnitEvent& event,
+void notifyParameterListeners(AUParameterListenerRef sender, void* senderObject, const AudioUnitEvent& event,
             AudioUnitParameterValue value) {
     std::vector<std::pair<AUListenerBase*, void*>> targets;
     {
-        std::lock_guard<std::mutex> lock(registryMutex);
-        for (AUListenerBase* listener : registry())
+        std::lock_guard<std::mutex> lock(listenerRegistryMutex);
+        for (AUListenerBase* listener : listenerRegistry())
             for (const auto& r : listener->registrations)
-                if (sameTarget(r.event, event) && !(listener == sender && r.object == senderObject))
+                if (sameListenerTarget(r.event, event) && !(listener == sender && r.object == senderObject))
                     targets.emplace_back(listener, r.object);
     }
-    for (const auto& [listener, object] : targets) deliver(listener, object, event, value);
+    for (const auto& [listener, object] : targets) deliverToListener(listener, object, event, value);
 }
 
 // Parameter notifications from render threads: claimed slots, each published by its ready flag.
@@ -102,7 +102,7 @@ std::array<Parked, kParkedRoom> parked;
 std::atomic<uint32_t> parkedHead{0};
 std::atomic<uint32_t> parkedTail{0};
 
-void park(AUParameterListenerRef sender, void* senderObject, const AudioUnitParameter& parameter,
+void parkNotification(AUParameterListenerRef sender, void* senderObject, const AudioUnitParameter& parameter,
           AudioUnitParameterValue value) {
     uint32_t head = parkedHead.load(std::memory_order_relaxed);
     do {
@@ -116,21 +116,21 @@ void park(AUParameterListenerRef sender, void* senderObject, const AudioUnitPara
     slot.ready.store(true, std::memory_order_release);
 }
 
-AudioUnitEvent parameterEvent(const AudioUnitParameter& parameter) {
+AudioUnitEvent parameterChangeEvent(const AudioUnitParameter& parameter) {
     AudioUnitEvent event;
     event.mEventType = kAudioUnitEvent_ParameterValueChange;
     event.mParameter = parameter;
     return event;
 }
 
-void propertyTrampoline(void* refCon, AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope,
+void propertyListenerTrampoline(void* refCon, AudioUnit unit, AudioUnitPropertyID id, AudioUnitScope scope,
                         AudioUnitElement element) {
     auto* registration = static_cast<std::pair<AUListenerBase*, void*>*>(refCon);
     AudioUnitEvent event;
     event.mEventType = kAudioUnitEvent_PropertyChange;
     event.mParameter = {unit, 0, scope, element};
     event.mPropertyID = id;
-    deliver(registration->first, registration->second, event, 0);
+    deliverToListener(registration->first, registration->second, event, 0);
 }
 
 // Property registrations keep their (listener, object) pair at a stable address for the unit's listener.
@@ -254,8 +254,8 @@ AUListenerBase* registerListener(void* refCon, RunLoop* runLoop, float interval)
     l->refCon = refCon;
     l->loop = runLoop;
     l->interval = interval;
-    std::lock_guard<std::mutex> lock(registryMutex);
-    registry().push_back(l);
+    std::lock_guard<std::mutex> lock(listenerRegistryMutex);
+    listenerRegistry().push_back(l);
     return l;
 }
 
@@ -282,8 +282,8 @@ OSStatus AUListenerDispose(AUParameterListenerRef listener) {
     for (const auto& r : std::vector(listener->registrations))
         if (r.event.mEventType == kAudioUnitEvent_PropertyChange) AUEventListenerRemoveEventType(listener, r.object, &r.event);
     {
-        std::lock_guard<std::mutex> lock(registryMutex);
-        std::erase(registry(), listener);
+        std::lock_guard<std::mutex> lock(listenerRegistryMutex);
+        std::erase(listenerRegistry(), listener);
     }
     if (listener->timer && listener->loop) listener->loop->removeTimer(listener->timer);
     delete listener;
@@ -295,9 +295,9 @@ OSStatus AUEventListenerAddEventType(AUParameterListenerRef listener, void* obje
     if (event->mEventType == kAudioUnitEvent_PropertyChange) {
         auto& hooks = propertyHooks();
         hooks.push_back(std::make_unique<std::pair<AUListenerBase*, void*>>(listener, object));
-        event->mParameter.mAudioUnit->AddPropertyListener(event->mPropertyID, &propertyTrampoline, hooks.back().get());
+        event->mParameter.mAudioUnit->AddPropertyListener(event->mPropertyID, &propertyListenerTrampoline, hooks.back().get());
     }
-    std::lock_guard<std::mutex> lock(registryMutex);
+    std::lock_guard<std::mutex> lock(listenerRegistryMutex);
     listener->registrations.push_back({object, *event});
     return noErr;
 }
@@ -308,27 +308,27 @@ OSStatus AUEventListenerRemoveEventType(AUParameterListenerRef listener, void* o
         auto& hooks = propertyHooks();
         for (auto it = hooks.begin(); it != hooks.end(); ++it) {
             if ((*it)->first != listener || (*it)->second != object) continue;
-            event->mParameter.mAudioUnit->RemovePropertyListenerWithUserData(event->mPropertyID, &propertyTrampoline,
+            event->mParameter.mAudioUnit->RemovePropertyListenerWithUserData(event->mPropertyID, &propertyListenerTrampoline,
                                                                             it->get());
             hooks.erase(it);
             break;
         }
     }
-    std::lock_guard<std::mutex> lock(registryMutex);
+    std::lock_guard<std::mutex> lock(listenerRegistryMutex);
     std::erase_if(listener->registrations,
-                  [&](const AUListenerBase::Registration& r) { return r.object == object && sameTarget(r.event, *event); });
+                  [&](const AUListenerBase::Registration& r) { return r.object == object && sameListenerTarget(r.event, *event); });
     return noErr;
 }
 
 OSStatus AUListenerAddParameter(AUParameterListenerRef listener, void* object, const AudioUnitParameter* parameter) {
     if (!parameter) return kAudioUnitErr_InvalidPropertyValue;
-    const AudioUnitEvent event = parameterEvent(*parameter);
+    const AudioUnitEvent event = parameterChangeEvent(*parameter);
     return AUEventListenerAddEventType(listener, object, &event);
 }
 
 OSStatus AUListenerRemoveParameter(AUParameterListenerRef listener, void* object, const AudioUnitParameter* parameter) {
     if (!parameter) return kAudioUnitErr_InvalidPropertyValue;
-    const AudioUnitEvent event = parameterEvent(*parameter);
+    const AudioUnitEvent event = parameterChangeEvent(*parameter);
     return AUEventListenerRemoveEventType(listener, object, &event);
 }
 
@@ -338,11 +338,11 @@ OSStatus AUParameterSet(AUParameterListenerRef sendingListener, void* sendingObj
     const OSStatus status = parameter->mAudioUnit->DispatchSetParameter(parameter->mParameterID, parameter->mScope,
                                                                         parameter->mElement, value, offset);
     if (ausdk::AUBase::InRenderThread()) {
-        park(sendingListener, sendingObject, *parameter, value);
+        parkNotification(sendingListener, sendingObject, *parameter, value);
         return status;
     }
     AUListenerDeliverPending();
-    notify(sendingListener, sendingObject, parameterEvent(*parameter), value);
+    notifyParameterListeners(sendingListener, sendingObject, parameterChangeEvent(*parameter), value);
     return status;
 }
 
@@ -357,7 +357,7 @@ void AUListenerDeliverPending() {
         const AudioUnitParameterValue value = slot.value;
         slot.ready.store(false, std::memory_order_relaxed);
         parkedTail.store(++tail, std::memory_order_release);
-        notify(sender, senderObject, parameterEvent(parameter), value);
+        notifyParameterListeners(sender, senderObject, parameterChangeEvent(parameter), value);
     }
 }
 
@@ -368,6 +368,6 @@ OSStatus AUEventListenerNotify(AUParameterListenerRef sendingListener, void* sen
     if (event->mEventType == kAudioUnitEvent_ParameterValueChange)
         event->mParameter.mAudioUnit->DispatchGetParameter(event->mParameter.mParameterID, event->mParameter.mScope,
                                                            event->mParameter.mElement, value);
-    notify(sendingListener, sendingObject, *event, value);
+    notifyParameterListeners(sendingListener, sendingObject, *event, value);
     return noErr;
 }
