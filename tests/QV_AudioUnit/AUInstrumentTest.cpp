@@ -155,6 +155,9 @@ TEST_F(AUInstrument, RenderHandsTheHostBuffersToTheEngine) {
     }
     EXPECT_EQ(engine->seen.mainInputs[0], nullptr);
     EXPECT_EQ(engine->seen.blockLength, kFrames);
+    // Denormals flush while the engine renders; the host's control word is back afterwards.
+    EXPECT_EQ(engine->controlWord & 0x8040u, 0x8040u);
+    EXPECT_EQ(_mm_getcsr() & 0x8040u, 0u);
     EXPECT_EQ(engine->seen.sampleRate, 44100.0f);
 }
 

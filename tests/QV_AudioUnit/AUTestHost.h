@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <xmmintrin.h>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
     }
     void render() override {
         ++renders;
+        controlWord = _mm_getcsr();
         seen = *getProcessBlock();
         if (renderForReal) Pindra3_AudioMan::render();
     }
@@ -57,6 +59,7 @@ public:
     bool recordEvents = true;
     bool renderForReal = false;
     int renders = 0;
+    unsigned controlWord = 0;
     QV_ProcessBlock seen{};
     std::vector<Event> events;
     std::vector<Controller> controllers;
