@@ -6,7 +6,6 @@
 #include "ObjectLibrary/UnoSpline_Evaluation.h"
 #include "ObjectLibrary/UnoSpline_Points.h"
 #include "ObjectLibrary/UnoSpline_Sort.h"
-#include "QV_View/QV_Geometry.h"
 
 namespace UnoSpline {
 
@@ -36,31 +35,106 @@ int removeMarkedPoints(Array& curve) {
     return removed;
 }
 
-// Distance from p to the sample polyline: the nearest of the coarse chords first, then the single sample
-// segments inside it; at most 1.
-float distanceToSamples(vecT<float> p, const Samples& samples) {
-    const int n = int(samples.size());
-    const int s = std::max(4, n / 32);
-    int nearest = 0;
-    float nearestDistance = 1e30f;
-    for (int k = 0; k * s < n - 1; ++k) {
-        const int to = std::min(k * s + s + 1, n - 1);
-        const float d = QV_Geometry::distanceToSegment(p, samples[size_t(k * s)], samples[size_t(to)]);
-        if (d < nearestDistance) nearestDistance = d, nearest = k * s;
-    }
-    float best = 1.0f;
-    for (int j = nearest, end = std::min(nearest + s + 1, n - 1); j < end; ++j)
-        best = std::min(best, QV_Geometry::distanceToSegment(p, samples[size_t(j)], samples[size_t(j + 1)]));
-    return best;
+// Squared distance from p to the segment a-b, the projection clamped to the ends (a segment of length 0
+// measures to a): the square of what QV_Geometry::distanceToSegment gives.
+float squaredDistanceToSegment(vecT<float> p, vecT<float> a, vecT<float> b) {
+    const vecT<float> ab = b - a;
+    const float t = ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y);
+    vecT<float> q = a + ab * t;
+    if (t < 0.0f || a == b) q = a;
+    else if (t > 1.0f) q = b;
+    const vecT<float> d = p - q;
+    return d.x * d.x + d.y * d.y;
 }
+
+struct Box {
+    float x0, y0, x1, y1;
+    Box(vecT<float> a, vecT<float> b)
+        : x0(std::min(a.x, b.x)), y0(std::min(a.y, b.y)), x1(std::max(a.x, b.x)), y1(std::max(a.y, b.y)) {}
+    void include(const Box& other) {
+        x0 = std::min(x0, other.x0), y0 = std::min(y0, other.y0);
+        x1 = std::max(x1, other.x1), y1 = std::max(y1, other.y1);
+    }
+    // A lower bound of the squared distance from p to anything inside the box.
+    float squaredDistance(vecT<float> p) const {
+        const float dx = std::max({x0 - p.x, 0.0f, p.x - x1}), dy = std::max({y0 - p.y, 0.0f, p.y - y1});
+        return dx * dx + dy * dy;
+    }
+};
+
+// The sample polyline of one candidate, measured coarsely over chords of s samples and then exactly over the
+// single sample segments inside the nearest chord. Boxes around chords and segments skip those that cannot be
+// nearer than the nearest so far; the result is the same as measuring every one.
+class SamplePolyline {
+public:
+    explicit SamplePolyline(const Samples& samples)
+        : samples_(samples), n_(int(samples.size())), step_(std::max(4, n_ / 32)) {
+        for (int from = 0; from < n_ - 1; from += step_) {
+            const int to = std::min(from + step_ + 1, n_ - 1);
+            chords_.push_back({from, to, Box(samples[size_t(from)], samples[size_t(to)])});
+        }
+        for (size_t g = 0; g < chords_.size(); g += kGroup) {
+            Box box = chords_[g].box;
+            for (size_t k = g + 1; k < std::min(g + kGroup, chords_.size()); ++k) box.include(chords_[k].box);
+            groups_.push_back(box);
+        }
+    }
+
+    // Distance from p, at most 1. hint: the chord to try first (the previous point's), updated.
+    float distance(vecT<float> p, int& hint) const {
+        if (chords_.empty()) return 1.0f;
+        // Equal distances go to the lower chord, as a scan from the first chord would decide.
+        int nearest = std::clamp(hint, 0, int(chords_.size()) - 1);
+        float nearestSq = squaredDistanceToSegment(p, chordStart(nearest), chordEnd(nearest));
+        for (int k = 0; k < int(chords_.size()); ++k) {
+            if (k % kGroup == 0) {
+                const float bound = groups_[size_t(k / kGroup)].squaredDistance(p);
+                if (bound > nearestSq || (bound == nearestSq && k > nearest)) {
+                    k += kGroup - 1;
+                    continue;
+                }
+            }
+            if (k == nearest) continue;
+            const float bound = chords_[size_t(k)].box.squaredDistance(p);
+            if (bound > nearestSq || (bound == nearestSq && k > nearest)) continue;
+            const float d = squaredDistanceToSegment(p, chordStart(k), chordEnd(k));
+            if (d < nearestSq || (d == nearestSq && k < nearest)) nearestSq = d, nearest = k;
+        }
+        hint = nearest;
+        float best = 1.0f;
+        const int first = chords_[size_t(nearest)].from;
+        for (int j = first, end = std::min(first + step_ + 1, n_ - 1); j < end; ++j) {
+            const vecT<float> a = samples_[size_t(j)], b = samples_[size_t(j + 1)];
+            if (Box(a, b).squaredDistance(p) >= best * best) continue;
+            best = std::min(best, std::sqrt(squaredDistanceToSegment(p, a, b)));
+        }
+        return best;
+    }
+
+private:
+    struct Chord {
+        int from, to;
+        Box box;
+    };
+    static constexpr size_t kGroup = 4;
+    vecT<float> chordStart(int k) const { return samples_[size_t(chords_[size_t(k)].from)]; }
+    vecT<float> chordEnd(int k) const { return samples_[size_t(chords_[size_t(k)].to)]; }
+
+    const Samples& samples_;
+    int n_;
+    int step_;
+    std::vector<Chord> chords_;
+    std::vector<Box> groups_;  // around kGroup chords each
+};
 
 // The root-mean-square distance of 127 points of the segment to the samples; a measure that can no longer come
 // out below `below` stops early and returns at least `below`.
-float segmentError(const BezierSegment& segment, const Samples& samples, float below) {
+float segmentError(const BezierSegment& segment, const SamplePolyline& samples, float below) {
     const double limit = double(below) * double(below) * 127.0 * (1.0 + 1e-9);
     double sum = 0.0;
+    int hint = 0;
     for (int j = 1; j <= 127; ++j) {
-        const float d = distanceToSamples(bezierAt(segment, float(j) / 128.0f), samples);
+        const float d = samples.distance(bezierAt(segment, float(j) / 128.0f), hint);
         sum += double(d) * double(d);
         if (sum > limit) return below;
     }
@@ -69,6 +143,7 @@ float segmentError(const BezierSegment& segment, const Samples& samples, float b
 
 // Searches p's out-handle and q's in-handle for the segment p to q that follows the samples best.
 float fitHandles(const Point& p, const Point& q, const Samples& samples, float best[4]) {
+    const SamplePolyline polyline(samples);
     float parameters[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     float bestError = 1.0f;
     float step = 0.25f;
@@ -82,7 +157,7 @@ float fitHandles(const Point& p, const Point& q, const Samples& samples, float b
                 trial[digit] = base[digit] + float(rest / weight - 1) * step;
             from.OV = {trial[0], trial[1]};
             to.IV = {trial[2], trial[3]};
-            const float error = segmentError(segmentBetween(from, to), samples, bestError);
+            const float error = segmentError(segmentBetween(from, to), polyline, bestError);
             if (error < bestError) {
                 bestError = error;
                 std::copy(trial, trial + 4, parameters);

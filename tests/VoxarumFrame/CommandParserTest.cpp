@@ -44,6 +44,16 @@ struct Fixture {
     }
 };
 
+// A string destination: null, or the expected text.
+void expectText(const char* expected, const char* actual, const char* line) {
+    if (expected == nullptr) {
+        EXPECT_EQ(nullptr, actual) << line;
+    } else {
+        ASSERT_NE(nullptr, actual) << line;
+        EXPECT_STREQ(expected, actual) << line;
+    }
+}
+
 TEST(CommandParserTest, ResultsAndErrorTexts) {
     struct Case {
         const char* line;
@@ -104,12 +114,7 @@ TEST(CommandParserTest, OneArgumentCommandTakesItsValue) {
     for (const Case& c : cases) {
         Fixture f;
         EXPECT_EQ(c.result, f.parse(c.line)) << c.line;
-        if (c.text == nullptr) {
-            EXPECT_EQ(nullptr, f.text) << c.line;
-        } else {
-            ASSERT_NE(nullptr, f.text) << c.line;
-            EXPECT_STREQ(c.text, f.text) << c.line;
-        }
+        expectText(c.text, f.text, c.line);
     }
 }
 
@@ -139,12 +144,7 @@ TEST(CommandParserTest, SeveralArgumentsAndDefaults) {
         EXPECT_EQ(c.end, f.end) << c.line;
         EXPECT_EQ(c.mode, f.mode) << c.line;
         EXPECT_FLOAT_EQ(c.gain, f.gain) << c.line;
-        if (c.value == nullptr) {
-            EXPECT_EQ(nullptr, f.value) << c.line;
-        } else {
-            ASSERT_NE(nullptr, f.value) << c.line;
-            EXPECT_STREQ(c.value, f.value) << c.line;
-        }
+        expectText(c.value, f.value, c.line);
     }
 }
 

@@ -55,6 +55,13 @@ TEST(ModuleScriptTest, RunResultsAndMessages) {
     }
 }
 
+TEST(ModuleScriptTest, LongLinesGiveBoundedMessages) {
+    ScriptRun run("Wave " + std::string(505, 'n') + "=" + std::string(505, 'v'));
+    EXPECT_EQ(8, run.result);
+    EXPECT_EQ(255u, std::strlen(run.loader->message));
+    EXPECT_EQ(0, std::strncmp(run.loader->message, "Error in Line 1: ERROR: Unidentified argument 'nnn", 50));
+}
+
 TEST(ModuleScriptTest, InfoTooLongIsNotedAndTheRunGoesOn) {
     ScriptRun run("Info '" + std::string(255, 'i') + "'\nNumFrames = 3");
     EXPECT_EQ(0, run.result);
