@@ -23,7 +23,7 @@ constexpr kr_CLP::commandRecord kInfo{"Info", 0x496E666F}, kNumFrames{"NumFrames
     kSeed{"Seed", 0x53656564}, kWave{"Wave", 0x57617665}, kSpectrumCmd{"Spectrum", 0x53706563},
     kPhase{"Phase", 0x50686173}, kScriptify{"Scriptify", 0x53634679}, kExport{"Export", 0x45787074},
     kImport{"Import", 0x496D7074}, kMove{"Move", 0x4D6F7665}, kInterpolate{"Interpolate", 0x49706C74},
-    kEnvelope{"Envelope", 0x456E7670}, kNormalize{"Normalize", 0x4E6F726D}, kCurve{"Curve", 0x43727665},
+    kEnvelopeCmd{"Envelope", 0x456E7670}, kNormalize{"Normalize", 0x4E6F726D}, kCurve{"Curve", 0x43727665},
     kPX{"PX", 0x43765058}, kLoopRegion{"LoopRegion", 0x43764C52}, kFitCurve{"FitCurve", 0x43466974};
 // Words of the language that no run registers: lines beginning with them fail as unknown commands.
 [[maybe_unused]] constexpr kr_CLP::commandRecord kSwap{"Swap", 0x53776170}, kSort{"Sort", 0x536F7274},
@@ -134,7 +134,7 @@ void registerCommands(kr_CLP::commandParser& parser, QV_WavLoader& loader, RunVa
     command->addInt("Snippets", &loader.snippets, 0);
 
     loader.envelopeCurve = kLinear;
-    command = parser.addCommand(kEnvelope);
+    command = parser.addCommand(kEnvelopeCmd);
     command->addList("Curve", kEnvelopeWords, countOf(kEnvelopeWords), &loader.envelopeCurve, 0);
     for (int i = 0; i < 9; ++i) command->addFloat(kLevelNames[i], &loader.envelopeLevels[i], 0);
     for (int i = 0; i < 8; ++i) command->addFloat(kTimeNames[i], &loader.envelopeTimes[i], 0);
