@@ -258,7 +258,10 @@ bool QV_WavLoader::loadModuleFile(int32_t maximumFrames, int32_t samplesPerFrame
     char chunk[65536];
     for (size_t n; text.size() < kModuleFileLimit && (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;)
         text.append(chunk, std::min(n, kModuleFileLimit - text.size()));
+    // A folder opens like a file on Linux but reads nothing: it is no module file.
+    const bool unreadable = std::ferror(file) != 0;
     std::fclose(file);
+    if (unreadable) return false;
     const size_t got = text.size();
     name = path;
     if (got >= kModuleFileLimit) {

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,6 +206,8 @@ TEST(ModuleScriptTest, ModuleFiles) {
         QV_WavLoader loader;
         log.clear();
         EXPECT_FALSE(loader.loadModuleFile(4, 2048, folder.file("missing.krm").c_str(), nullptr));
+        std::filesystem::create_directory(folder.file("folder.krm"));
+        EXPECT_FALSE(loader.loadModuleFile(4, 2048, folder.file("folder.krm").c_str(), nullptr));
         EXPECT_EQ("", log.text());
     }
 }
