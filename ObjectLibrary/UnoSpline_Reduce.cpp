@@ -6,6 +6,7 @@
 #include "ObjectLibrary/UnoSpline_Evaluation.h"
 #include "ObjectLibrary/UnoSpline_Points.h"
 #include "ObjectLibrary/UnoSpline_Sort.h"
+#include "QV_View/QV_Geometry.h"
 
 namespace UnoSpline {
 
@@ -33,18 +34,6 @@ int removeMarkedPoints(Array& curve) {
         ++removed;
     }
     return removed;
-}
-
-// Squared distance from p to the segment a-b, the projection clamped to the ends (a segment of length 0
-// measures to a): the square of what QV_Geometry::distanceToSegment gives.
-float squaredDistanceToSegment(vecT<float> p, vecT<float> a, vecT<float> b) {
-    const vecT<float> ab = b - a;
-    const float t = ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y);
-    vecT<float> q = a + ab * t;
-    if (t < 0.0f || a == b) q = a;
-    else if (t > 1.0f) q = b;
-    const vecT<float> d = p - q;
-    return d.x * d.x + d.y * d.y;
 }
 
 struct Box {
@@ -85,7 +74,7 @@ public:
         if (chords_.empty()) return 1.0f;
         // Equal distances go to the lower chord, as a scan from the first chord would decide.
         int nearest = std::clamp(hint, 0, int(chords_.size()) - 1);
-        float nearestSq = squaredDistanceToSegment(p, chordStart(nearest), chordEnd(nearest));
+        float nearestSq = QV_Geometry::squaredDistanceToSegment(p, chordStart(nearest), chordEnd(nearest));
         for (int k = 0; k < int(chords_.size()); ++k) {
             if (k % kGroup == 0) {
                 const float bound = groups_[size_t(k / kGroup)].squaredDistance(p);
@@ -97,7 +86,7 @@ public:
             if (k == nearest) continue;
             const float bound = chords_[size_t(k)].box.squaredDistance(p);
             if (bound > nearestSq || (bound == nearestSq && k > nearest)) continue;
-            const float d = squaredDistanceToSegment(p, chordStart(k), chordEnd(k));
+            const float d = QV_Geometry::squaredDistanceToSegment(p, chordStart(k), chordEnd(k));
             if (d < nearestSq || (d == nearestSq && k < nearest)) nearestSq = d, nearest = k;
         }
         hint = nearest;
@@ -106,7 +95,7 @@ public:
         for (int j = first, end = std::min(first + step_ + 1, n_ - 1); j < end; ++j) {
             const vecT<float> a = samples_[size_t(j)], b = samples_[size_t(j + 1)];
             if (Box(a, b).squaredDistance(p) >= best * best) continue;
-            best = std::min(best, std::sqrt(squaredDistanceToSegment(p, a, b)));
+            best = std::min(best, std::sqrt(QV_Geometry::squaredDistanceToSegment(p, a, b)));
         }
         return best;
     }
