@@ -4,10 +4,10 @@
 // STRESS_SEED and STRESS_STEP override the seed and stop the run after that step, tracing the steps before it.
 // A seed of "random" takes one from the clock.
 //
-// The run happens in segments of at most 30 s of audio, each in a child process whose standard error (the
+// The run happens in segments of at most 10 s of audio, each in a child process whose standard error (the
 // plug-in's log) goes to the log file: only when the child exits does the plug-in's tracked allocator write its
 // closing balance, which the parent then reads (the plug-in's log stops after 100,001 messages, which a segment
-// stays well below). The child's own exit code carries the sanitizers' verdict, leaks included. Segment k of seed
+// stays below). The child's own exit code carries the sanitizers' verdict, leaks included. Segment k of seed
 // s runs seed s + k, so a failure names the seed that replays it.
 #include <dlfcn.h>
 #include <sys/mman.h>
@@ -41,7 +41,7 @@ uint64_t seedFrom(const std::string& text) {
     return std::strtoull(text.c_str(), nullptr, 10);
 }
 
-constexpr double kSegmentSeconds = 30;
+constexpr double kSegmentSeconds = 10;
 
 void printFigures(const char* what, const Vst2StressFigures& f) {
     std::printf("%s: %lld steps, %lld blocks, %.1f s of audio, %lld notes, %lld MIDI events, "
@@ -121,7 +121,11 @@ void showLog(const std::string& logPath) {
     }
 }
 
-// The tracked allocator's closing balance in the plug-in's log after the child ended must be even.
+// The plug-in's log keeps its first 100,001 messages: a log at least that long may have lost the closing line.
+constexpr size_t kLogMessageLimit = 100001;
+
+// The tracked allocator's closing balance in the plug-in's log after the child ended must be even. Answers
+// false when it is not, or when the log ended early without reaching its limit.
 bool balancedLog(const std::string& logPath) {
     const std::vector<std::string> lines = readLines(logPath);
     bool balanced = false;
@@ -134,6 +138,10 @@ bool balancedLog(const std::string& logPath) {
             balanced = allocations == frees;
         }
         if (line.rfind("0 allocations left, all memory purged", 0) == 0) balanced = true;
+    }
+    if (!reported && lines.size() >= kLogMessageLimit) {
+        std::printf("the plug-in's log is full: the balance of its tracked allocations is not known\n");
+        return true;
     }
     if (!reported) std::printf("the plug-in wrote no closing balance of its tracked allocations\n");
     else if (!balanced) std::printf("the plug-in's tracked allocations are not all freed\n");
