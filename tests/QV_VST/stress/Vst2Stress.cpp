@@ -87,6 +87,33 @@ struct CostHistory {
 
 std::string text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
+// A patch text for comparison. The patch writer gives a negative value that rounds to zero as "-0.00", which
+// reads back as negative zero and is then written "0.00" (the number formatter writes a sign only for values
+// below zero): both name the same value.
+std::string patchText(const std::vector<uint8_t>& bytes) {
+    std::string result = text(bytes);
+    for (size_t at = result.find("=-0.00"); at != std::string::npos; at = result.find("=-0.00", at + 1)) {
+        const size_t after = at + 6;
+        if (after == result.size() || result[after] < '0' || result[after] > '9') result.erase(at + 1, 1);
+    }
+    return result;
+}
+
+// The first line in which two patch texts differ, as "before | after", for the failure message.
+std::string firstDifference(const std::string& before, const std::string& after) {
+    size_t inBefore = 0, inAfter = 0;
+    while (inBefore < before.size() || inAfter < after.size()) {
+        const size_t endBefore = std::min(before.find('\n', inBefore), before.size());
+        const size_t endAfter = std::min(after.find('\n', inAfter), after.size());
+        const std::string a = before.substr(inBefore, endBefore - inBefore);
+        const std::string b = after.substr(std::min(inAfter, after.size()), endAfter - std::min(inAfter, after.size()));
+        if (a != b) return a.substr(0, 60) + " | " + b.substr(0, 60);
+        inBefore = endBefore + 1;
+        inAfter = endAfter + 1;
+    }
+    return "(no line differs)";
+}
+
 class StressRun {
 public:
     explicit StressRun(const Vst2StressOptions& options) : options(options), random{options.seed} {}
@@ -389,24 +416,25 @@ private:
         const bool preset = random.chance(2);
         pauseSecondThread(true);
         const std::vector<uint8_t> saved = host.getChunk(effect, preset);
-        const std::string before = text(host.getChunk(effect, true));
+        const std::string before = patchText(host.getChunk(effect, true));
         trace("%s chunk of %zu bytes restored here and into a fresh instance", preset ? "program" : "bank",
               saved.size());
         bool ok = check(!saved.empty(), "the %s chunk is empty", preset ? "program" : "bank");
         if (ok) {
             host.setChunk(effect, saved.data(), saved.size(), preset);
-            ok = check(text(host.getChunk(effect, true)) == before,
-                       "the patch text changed when its %s chunk was restored into the same instance",
-                       preset ? "program" : "bank");
+            const std::string after = patchText(host.getChunk(effect, true));
+            ok = check(after == before, "the patch text changed when its %s chunk was restored into the same instance: %s",
+                       preset ? "program" : "bank", firstDifference(before, after).c_str());
         }
         if (ok) {
             AEffect* fresh = host.create();
             ok = check(fresh != nullptr, "a fresh instance did not start");
             if (ok) {
                 host.setChunk(fresh, saved.data(), saved.size(), preset);
-                ok = check(text(host.getChunk(fresh, true)) == before,
-                           "the patch text differs after its %s chunk was restored into a fresh instance",
-                           preset ? "program" : "bank");
+                const std::string restored = patchText(host.getChunk(fresh, true));
+                ok = check(restored == before,
+                           "the patch text differs after its %s chunk was restored into a fresh instance: %s",
+                           preset ? "program" : "bank", firstDifference(before, restored).c_str());
                 host.destroy(fresh);
             }
         }
@@ -428,10 +456,12 @@ private:
         return true;
     }
 
+    // Odd generations pause the second thread; it acknowledges a generation only between two of its calls, so
+    // once the acknowledgement matches, no call of the second thread is under way.
     void pauseSecondThread(bool pause) {
         if (!options.threaded) return;
-        pauseAutomation.store(pause);
-        while (pause && !automationPaused.load()) std::this_thread::yield();
+        const int generation = pauseGeneration.fetch_add(1) + 1;
+        while (pause && pausedGeneration.load() != generation) std::this_thread::yield();
     }
 
     // The second thread: random automation of random parameters until the run ends.
@@ -439,23 +469,21 @@ private:
         Random own{options.seed ^ 0x5EC0DD7AEAD5ull};
         long events = 0;
         while (!stopAutomation.load()) {
-            if (pauseAutomation.load()) {
-                automationPaused.store(true);
+            const int generation = pauseGeneration.load();
+            if (generation & 1) {
+                pausedGeneration.store(generation);
                 std::this_thread::yield();
                 continue;
             }
-            automationPaused.store(false);
             const int32_t index = own.below(effect->numParams);
             float value = own.unit();
             if (own.chance(3)) value = own.chance(2) ? 0.0f : 1.0f;
             if (own.chance(4)) value = effect->getParameter(effect, index);
             effect->setParameter(effect, index, value);
             ++events;
-            if (events % 16 == 0) {
-                secondThreadEvents.fetch_add(16);
-                std::this_thread::sleep_for(std::chrono::microseconds(50));
-            }
+            if (events % 16 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
         }
+        secondThreadEvents.store(events);
     }
 
     const Vst2StressOptions& options;
@@ -475,8 +503,8 @@ private:
     float* inputs[kMaxChannels] = {};
     float* outputs[kMaxChannels] = {};
     std::atomic<bool> stopAutomation{false};
-    std::atomic<bool> pauseAutomation{false};
-    std::atomic<bool> automationPaused{false};
+    std::atomic<int> pauseGeneration{0};
+    std::atomic<int> pausedGeneration{0};
     std::atomic<long> secondThreadEvents{0};
 };
 
