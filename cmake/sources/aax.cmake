@@ -1,5 +1,6 @@
-# The AAX plug-in interface: description, process procedures and the effect-parameters object.
+# The sources of the aax layer, grouped by area. New files go into the group they belong to.
 target_sources(${VOXARUM_TARGET} PRIVATE
+  # The AAX plug-in interface: description, process procedures and the effect-parameters object.
   QV_AAX/QV_AAX_Chunks.cpp
   QV_AAX/QV_AAX_CustomData.cpp
   QV_AAX/QV_AAX_Describe.cpp
