@@ -188,7 +188,7 @@ public:
     // Fills the item; false when there is no store or no such key.
     virtual bool getPreference(const char* key, QV_IAudioPreferenceStore::Item* item);
     virtual void preferenceApplied(const char* key) {}
-    int32_t getPreferenceFlag(int32_t index) override;
+    virtual int32_t getPreferenceFlag(int32_t index);
     virtual void loadPreferences();
     virtual void writeMidiBankCache();
 
@@ -198,13 +198,13 @@ public:
     virtual std::map<std::pair<std::string, std::string>, std::string> getParamStr8Overrides();
     virtual std::string getParamStr8(const char* moduleLongName, const char* parameterName);
 
-    // QV_AudioManRender: what the event queue and the chunked render need of the instance.
-    void applyParameterEvent(int32_t id, float value) override;
-    int32_t getMainOutputCount() override { return info.mainOutputChannels; }
-    bool runStopWatch(int32_t mode, uint32_t samples, double sampleRate) override;
-    float getStopWatchLoad() override;
-    void parameterCoreBlockEnd(uint32_t samples) override;
-    void parameterCoreLoadReport(float load) override;
+    // What the event queue and the chunked render need of the instance (bound as their hooks at construction).
+    void applyParameterEvent(int32_t id, float value);
+    int32_t getMainOutputCount() { return info.mainOutputChannels; }
+    bool runStopWatch(int32_t mode, uint32_t samples, double sampleRate);
+    float getStopWatchLoad();
+    void parameterCoreBlockEnd(uint32_t samples);
+    void parameterCoreLoadReport(float load);
 
     QV_ProcessBlock* getProcessBlock() override { return processBlock; }
     float* getParameterValueAddress(int32_t index) override;
@@ -212,7 +212,7 @@ public:
     // Circuits with routing parameters come with the product's modules, which override this.
     void routingChanged(QV_CircuitObject* circuit, int32_t routingIndex, int32_t value) override {}
 
-    QV_MainLoopCircuit* getMainCircuit() const override { return mainCircuit; }
+    QV_MainLoopCircuit* getMainCircuit() const { return mainCircuit; }
     QV_InterComObject* getInterCom() const { return interCom; }
     QV_StopWatch* getStopWatch() const { return stopWatch; }
     QV_ObjectHost* getOwnHost() const { return ownHost; }
