@@ -14,7 +14,7 @@ const QV_ModSourceName* QV_EngineParameterCore::getModSourceNames(int32_t* count
 }
 
 void QV_EngineParameterCore::setValue(int32_t index, float value, float sampleRate) {
-    setParameter(index, 0, value, sampleRate);
+    setParam(index, 0, value, sampleRate);
 }
 
 void QV_EngineParameterCore::setComplex(int32_t index, const void* data, int32_t length) {

@@ -27,7 +27,7 @@ QV_ParameterInfo* QV_ParaManState::stateTable() { return paraMan->getTable(); }
 float QV_ParaManState::stateValue(int32_t id) { return paraMan->getParameterValue(id, false); }
 
 void QV_ParaManState::applyStateValue(int32_t id, float value) {
-    paraMan->setParameter(id, kImmediate, value, kStateExtra);
+    paraMan->setParam(id, kImmediate, value, kStateExtra);
 }
 
 void QV_ParaManState::applyStateComplex(int32_t id, const void* data, int32_t length) {

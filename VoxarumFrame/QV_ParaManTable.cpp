@@ -282,7 +282,7 @@ void QV_ParaMan::applyDefaults() {
         int32_t style = table[j].style;
         if (style == QV_ParamStyle::k_integer || style == QV_ParamStyle::k_float || style == QV_ParamStyle::k_xy ||
             style == QV_ParamStyle::k_target)
-            setParameter(j, 1, table[j].defaultValue, kDefaultsExtra);
+            setParam(j, 1, table[j].defaultValue, kDefaultsExtra);
     }
 }
 

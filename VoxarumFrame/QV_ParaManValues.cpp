@@ -21,10 +21,6 @@ bool isWholeNumberStyle(int32_t style) {
 // The lock bit of a record may change on the main thread while the audio thread sets the value.
 uint32_t QV_ParaMan::flagsOf(int32_t id) const { return QV_loadShared(table[id].flags); }
 
-void QV_ParaMan::setParameter(int32_t id, int32_t flagBits, float value, float extra) {
-    setParam(id, flagBits, value, extra);
-}
-
 void QV_ParaMan::setParam(int32_t id, int32_t flagBits, float v, float extra) {
     if (!table || !block || id < 0 || id >= parameterCount) {
         QV_STD::printMessage("Can't set Parmeter with ID %d\n", id);
