@@ -7,7 +7,7 @@
 #include "VoxarumFrame/QV_ParamKeyWords.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_PatchStateCore.h"
-#include "VoxarumFrame/QV_PatchStateHost.h"
+#include "VoxarumFrame/QV_ParameterCoreHost.h"
 #include "VoxarumFrame/QV_STD.h"
 
 namespace {

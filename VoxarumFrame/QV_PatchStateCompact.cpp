@@ -4,7 +4,7 @@
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_PatchState.h"
 #include "VoxarumFrame/QV_PatchStateCore.h"
-#include "VoxarumFrame/QV_PatchStateHost.h"
+#include "VoxarumFrame/QV_ParameterCoreHost.h"
 
 namespace {
 

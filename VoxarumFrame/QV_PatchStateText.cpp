@@ -11,7 +11,7 @@
 #include "VoxarumFrame/QV_MemoryRecord.h"
 #include "VoxarumFrame/QV_PatchState.h"
 #include "VoxarumFrame/QV_PatchStateCore.h"
-#include "VoxarumFrame/QV_PatchStateHost.h"
+#include "VoxarumFrame/QV_ParameterCoreHost.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
 #include "VoxarumFrame/QV_STD.h"
 #include "VoxarumFrame/QV_STD_Unicode.h"
@@ -52,7 +52,7 @@ void appendPiece(QV_PatchStateCore*, const char* text, void* user) {
 
 }  // namespace
 
-QV_PatchState::QV_PatchState(QV_PatchStateCore* coreArg, QV_PatchStateHost* hostArg) : core(coreArg), host(hostArg) {}
+QV_PatchState::QV_PatchState(QV_PatchStateCore* coreArg, QV_ParameterCoreHost* hostArg) : core(coreArg), host(hostArg) {}
 
 QV_PatchState::~QV_PatchState() {
     release(stateBuffer);

@@ -5,8 +5,7 @@
 #include "VoxarumFrame/QV_AudioObject.h"
 #include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_PatchReaderHost.h"
-#include "VoxarumFrame/QV_PatchStateHost.h"
+#include "VoxarumFrame/QV_ParameterCoreHost.h"
 #include "VoxarumFrame/QV_PatchTextReader.h"
 #include "VoxarumFrame/QV_PatchTextReaderLoad.h"
 #include "VoxarumFrame/QV_PresetAdapter.h"
@@ -143,7 +142,7 @@ bool QV_PatchTextReader::applyHeaderKey(Load& load, const char* name, char* valu
         QV_STD::printMessage("Preset from '%s'", value);
         if (load.selectedModule <= 0 && strcmp(value, host->getPluginInfo()->sub) != 0) {
             QV_STD::printMessage("seeking for a PresetAdapter for '%s'", value);
-            load.adapter = readerHost->findPresetAdapter(value);
+            load.adapter = host->findPresetAdapter(value);
             if (load.adapter) {
                 QV_STD::printMessage("FOUND IT");
                 load.adapter->prepare();
@@ -152,7 +151,7 @@ bool QV_PatchTextReader::applyHeaderKey(Load& load, const char* name, char* valu
     } else if (strcmp(name, "#nm") == 0) {
         int32_t count = createSourceMap(load.sourceMap, load.sourceFill, value);
         if (!load.adapter && count == 13 && strcmp(host->getPluginInfo()->sub, "Wendrisko") == 0) {
-            QV_PresetAdapter* adapter = readerHost->findPresetAdapter("Ferrant");
+            QV_PresetAdapter* adapter = host->findPresetAdapter("Ferrant");
             QV_STD::printMessage("importing Ferrant preset into Wendrisko\n");
             if (adapter) {
                 QV_STD::printMessage("FOUND IT");
@@ -193,7 +192,7 @@ bool QV_PatchTextReader::applyHeaderKey(Load& load, const char* name, char* valu
         char module[kNameCapacity];
         char parameter[kNameCapacity];
         if (!QV_splitModuleParameter(value, module, parameter, kNameCapacity)) return true;
-        int32_t id = readerHost->findParameter(module, parameter);
+        int32_t id = host->findParameterId(module, parameter);
         if (id < 0 || id >= core->stateParameterCount()) {
             QV_STD::printToStandardOutput("#lock, no Param found : '%s:%s'\n", module, parameter);
             load.stop = true;
@@ -257,7 +256,7 @@ bool QV_PatchTextReader::enterModuleSection(Load& load, char* name) {
     }
     renameOneWay(name, kOscillatorNames);
     if (load.adapter) load.renameParameters = load.adapter->renameModuleSection(name, kNameCapacity);
-    int32_t count = readerHost->getModuleCount();
+    int32_t count = host->getModuleCount();
     for (int32_t id = 0; id < count; ++id) {
         QV_ModuleInfo* info = host->getModuleInfo(id);
         if (!info) continue;
@@ -297,7 +296,7 @@ bool QV_PatchTextReader::enterModulePresetSection(Load& load, char* name) {
         }
     }
     bool numbered = strcmp(selected->getShortName(), selected->getBaseName().c_str()) != 0;
-    int32_t count = readerHost->getModuleCount();
+    int32_t count = host->getModuleCount();
     for (int32_t id = 0; id < count; ++id) {
         QV_ModuleInfo* info = host->getModuleInfo(id);
         QV_AudioObject* module = host->getModuleById(id);

@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "VoxarumFrame/QV_KeyWordMan.h"
-#include "VoxarumFrame/QV_PatchReaderHost.h"
 #include "VoxarumFrame/QV_PatchTextReader.h"
 #include "VoxarumFrame/QV_PatchTextReaderLoad.h"
 #include "VoxarumFrame/QV_STD.h"
@@ -97,7 +96,7 @@ int32_t QV_PatchTextReader::runScript(Load& load, int32_t position) {
     QV_STD::printMessage("start Compile in line %d\n", load.lineNumber);
     if (!load.compiler) {
         load.compiler = std::make_unique<QV_MachineCompiler>();
-        load.compiler->initialise(readerHost->keywordManager());
+        load.compiler->initialise(core->keywordManager());
     }
     int32_t begin = position + 2;
     int32_t remaining = load.length - load.lineStart - begin;

@@ -6,9 +6,8 @@
 
 #include "VoxarumFrame/QV_AudioObject.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_PatchReaderHost.h"
 #include "VoxarumFrame/QV_PatchState.h"
-#include "VoxarumFrame/QV_PatchStateHost.h"
+#include "VoxarumFrame/QV_ParameterCoreHost.h"
 #include "VoxarumFrame/QV_PatchTextReader.h"
 #include "VoxarumFrame/QV_PatchTextReaderLoad.h"
 #include "VoxarumFrame/QV_PresetAdapter.h"
@@ -145,7 +144,7 @@ void QV_PatchTextReader::applyInteger(Load& load, int32_t id, const char* value)
         }
     }
     if (number > 100 && strcmp(record.longName, "Revision") == 0 &&
-        core->currentModuleId() == readerHost->coreModuleId()) {
+        core->currentModuleId() == core->coreModuleId()) {
         load.revision = number;
         load.revisionRead = true;
         loadedRevision = number;
@@ -194,13 +193,13 @@ void QV_PatchTextReader::applyTarget(Load& load, int32_t id, const char* value) 
     bool split = QV_splitModuleParameter(value, module, parameter, kCapacity);
     const char* before = split ? module : value;
     if (value[0] == 'n' && strcmp(before, "none") == 0) {
-        if (load.mode == kModulePreset) readerHost->setParamDirect(id, -1);
+        if (load.mode == kModulePreset) core->setParamDirect(id, -1);
         else core->applyStateValue(id, -1);
-        readerHost->callHost(1, id);
+        host->callHost(1, id);
         return;
     }
     if (!split) return;
-    int32_t target = readerHost->findParameter(module, parameter);
+    int32_t target = host->findParameterId(module, parameter);
     if (target < 0 || target >= core->stateParameterCount()) return;
     setValue(load, id, float(core->stateTable()[target].ParamID));
 }
@@ -208,9 +207,9 @@ void QV_PatchTextReader::applyTarget(Load& load, int32_t id, const char* value) 
 void QV_PatchTextReader::setValue(Load& load, int32_t id, float value) {
     float current = core->stateValue(id);
     if (value == current && !std::isnan(value) && !std::isnan(current)) return;
-    if (load.mode == kModulePreset) readerHost->setParamDirect(id, value);
+    if (load.mode == kModulePreset) core->setParamDirect(id, value);
     else core->applyStateValue(id, value);
-    readerHost->callHost(1, id);
+    host->callHost(1, id);
 }
 
 void QV_PatchTextReader::applyDirective(const char* name, const char* value) {
@@ -220,18 +219,18 @@ void QV_PatchTextReader::applyDirective(const char* name, const char* value) {
         char* end = nullptr;
         long number = strtol(value, &end, 10);
         if (end != value && *end == '\0' && number >= INT32_MIN && number <= INT32_MAX)
-            readerHost->debugCommand(name[8] == 'W' ? 7 : 8, int32_t(number));
+            host->debugCommand(name[8] == 'W' ? 7 : 8, int32_t(number));
         return;
     }
     if (strcmp(name, "!MIDI_LATENCY_OFFSET") == 0) {
-        readerHost->debugCommand(6, strcmp(value, "NO") == 0 ? 1 : 0);
+        host->debugCommand(6, strcmp(value, "NO") == 0 ? 1 : 0);
         return;
     }
     for (const Directive& directive : kDirectives) {
         if (strcmp(name, directive.name) != 0) continue;
         for (int32_t i = 0; i < 5 && directive.values[i]; ++i) {
             if (strcmp(value, directive.values[i]) == 0) {
-                readerHost->debugCommand(directive.kind, directive.numbers[i]);
+                host->debugCommand(directive.kind, directive.numbers[i]);
                 return;
             }
         }

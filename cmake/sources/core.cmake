@@ -131,7 +131,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_PatchTextKeys.cpp
   VoxarumFrame/QV_PatchTextParameters.cpp
   VoxarumFrame/QV_ObjectProperties.cpp
-  VoxarumFrame/QV_EngineReaderHost.cpp
   VoxarumFrame/QV_ParamKeyWordsObjects.cpp
   # The parameter core's state code: compact state, binary chunks, patch text writer, packed binary text, state
   # text buffer and the object-path hooks of scripts.
@@ -143,7 +142,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_PatchTextWriter.cpp
   VoxarumFrame/QV_PatchStateText.cpp
   VoxarumFrame/QV_ParamKeyWords.cpp
-  VoxarumFrame/QV_AudioManStateHost.cpp
   VoxarumFrame/QV_ParaManState.cpp
   VoxarumFrame/QV_Polyphase.cpp
   ObjectLibrary/QV_Preferences.cpp
@@ -162,7 +160,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_AudioMan_State.cpp
   VoxarumFrame/QV_AudioMan_Presets.cpp
   VoxarumFrame/QV_AudioMan_MidiPrograms.cpp
-  VoxarumFrame/QV_EngineParameterCoreAccess.cpp
+  VoxarumFrame/QV_EngineParameterCore.cpp
   VoxarumFrame/QV_ProcessUtilities.cpp
   VoxarumFrame/QV_CustomParams.cpp
   VoxarumFrame/QV_CustomParamsFile.cpp

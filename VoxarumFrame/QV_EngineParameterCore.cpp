@@ -1,6 +1,6 @@
 // The engine's parameter core as the audio manager's parameter interface.
 
-#include "VoxarumFrame/QV_AudioManCoreHost.h"
+#include "VoxarumFrame/QV_EngineParameterCore.h"
 #include "VoxarumFrame/QV_STD.h"
 
 int32_t QV_EngineParameterCore::getValueTextList(int32_t index, const QV_ValueName** list) {

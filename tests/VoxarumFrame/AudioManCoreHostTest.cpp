@@ -1,15 +1,15 @@
 #include "VoxarumFrame/AudioManFixture.h"
-#include "VoxarumFrame/QV_AudioManStateHost.h"
+#include "VoxarumFrame/QV_AudioManCoreHost.h"
 #include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
 
-using AudioManStateHost = AudioManFixture;
+using AudioManCoreHost = AudioManFixture;
 
-TEST_F(AudioManStateHost, AnswersFromTheModulesOfAnEngagedAudioManager) {
+TEST_F(AudioManCoreHost, AnswersFromTheModulesOfAnEngagedAudioManager) {
     LogCapture log;
     TestAudioMan man(kTestId);
     man.engage();
-    QV_AudioManStateHost host(&man);
+    QV_AudioManCoreHost host(man);
     QV_ProcessBlock* pb = man.getProcessBlock();
     ASSERT_NE(pb, nullptr);
 
