@@ -41,7 +41,6 @@ class QV_MainLoopCircuit;
 class QV_PresetAdapter;
 class QV_ObjectHost;
 class QV_ParameterCoreAccess;
-class QV_ParameterInterfaceAccess;
 class QV_StandAloneParams;
 class QV_StopWatch;
 struct MidiAssignPage;
@@ -255,7 +254,7 @@ public:
     int32_t findParameterIndex(int32_t moduleIndex, int32_t indexInModule) override;
     virtual int32_t getParameterId(const char* moduleShortName, const char* parameterName);
     virtual int32_t findModuleIndex(const char* name);
-    virtual void setParameterInterface(QV_ParameterInterfaceAccess* parameterInterface);
+    virtual void setParameterInterface(QV_ParameterCoreAccess* parameterInterface);
     int32_t findModSource(const char* name) override;
     int32_t getParameterCount(bool automatable) override;
     int32_t getNumParameters() override;
@@ -269,7 +268,7 @@ public:
     QV_AudioObject* getModule(int32_t moduleIndex) override;
     const char* getModSourceName(int32_t sourceIndex) override;
     QV_ParameterCoreAccess* getParameterCore() const { return parameterCore; }
-    QV_ParameterInterfaceAccess* getParameterInterface() const { return parameterInterface; }
+    QV_ParameterCoreAccess* getParameterInterface() const { return parameterInterface; }
     virtual QV_IParameterProvider* parameterProvider() { return this; }
 
     // Parameter set-up: records only, no values sent, nobody notified (the product's configureParameters).
@@ -493,7 +492,7 @@ protected:
     CustomParamTable* publishedTable = nullptr;
 
     // Parameter access, set-up, state and presets.
-    QV_ParameterInterfaceAccess* parameterInterface = nullptr;
+    QV_ParameterCoreAccess* parameterInterface = nullptr;
     std::atomic<int32_t> lastTouchedParameter{0};
     int32_t currentPage = 0;
     int32_t blockResetCount = 0;

@@ -9,7 +9,6 @@
 #include "VoxarumFrame/QV_AudioManCoreHost.h"
 #include "VoxarumFrame/QV_ParaMan.h"
 #include "VoxarumFrame/QV_ParaManState.h"
-#include "VoxarumFrame/QV_ParameterInterfaceAccess.h"
 #include "VoxarumFrame/QV_PatchTextReader.h"
 
 class QV_AudioMan;
@@ -22,9 +21,7 @@ struct HostHolder {
 };
 }  // namespace QV_ParameterCoreBuild
 
-class QV_EngineParameterCore : private QV_ParameterCoreBuild::HostHolder,
-                               public QV_ParaMan,
-                               public QV_ParameterInterfaceAccess {
+class QV_EngineParameterCore : private QV_ParameterCoreBuild::HostHolder, public QV_ParaMan {
 public:
     QV_EngineParameterCore(QV_AudioMan& audioMan, int32_t xyCount, int32_t metaSlotsPerXY, int32_t matrixSlots)
         : HostHolder(audioMan), QV_ParaMan(&adapter, xyCount, metaSlotsPerXY, matrixSlots),
@@ -52,7 +49,7 @@ public:
     // What the audio manager reads of the core beyond values and records.
     int32_t getValueTextList(int32_t index, const QV_ValueName** list) override;
     const QV_ModSourceName* getModSourceNames(int32_t* count) override;
-    QV_ParameterInterfaceAccess* parameterInterface() override { return this; }
+    QV_ParameterCoreAccess* parameterInterface() override { return this; }
 
     // The parameter interface: values, binary data, the state text and the compact snapshots.
     void setValue(int32_t index, float value, float sampleRate) override;

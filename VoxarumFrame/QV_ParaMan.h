@@ -71,7 +71,8 @@ public:
 
     // Parameter operations.
     void setParameterValueComplex(int32_t id, const void* data, int32_t length);
-    void setParam(int32_t id, int32_t flags, float value, float extra = 0.0f) override;
+    // Final: the state code and the reader reach it with a direct call.
+    void setParam(int32_t id, int32_t flags, float value, float extra = 0.0f) final;
     void queueComplexUpdate(int32_t id);
     using QV_AudioObject::getParameterValue;
     float getParameterValue(int32_t index, bool published) override;
