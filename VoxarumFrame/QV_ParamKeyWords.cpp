@@ -22,7 +22,8 @@ bool hasNumericStyle(int32_t style) {
 
 }  // namespace
 
-ParamKeyWords::ParamKeyWords(QV_PatchStateCore* coreArg, QV_ParameterCoreHost* hostArg) : core(coreArg), host(hostArg) {}
+ParamKeyWords::ParamKeyWords(QV_PatchStateCore* coreArg, QV_ParameterCoreHost* hostArg)
+    : core(coreArg), host(hostArg) {}
 
 int32_t ParamKeyWords::getReadPosition() { return core->getReadPosition(); }
 

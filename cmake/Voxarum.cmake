@@ -38,8 +38,8 @@ set(VOXARUM_UNITY_EXCLUDED
   QV_MIDIAssignFile.cpp
   QV_ModMatrix.cpp
   QV_ParaManState.cpp
-  QV_ParaManTable.cpp
-  QV_ParamKeyWordsObjects.cpp
+  QV_ParaMan_Table.cpp
+  QV_ParamKeyWords_Objects.cpp
   QV_PatchTextWriter.cpp
   ReverbDspTest.cpp
   StateTextTest.cpp

@@ -3,7 +3,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/SmartEnum.cpp
   ObjectLibrary/QV_AudioPrefItems.cpp
   ObjectLibrary/QV_PreferencesAudio.cpp
-  ObjectLibrary/QV_PreferencesAudioMidi.cpp
+  ObjectLibrary/QV_PreferencesAudio_Midi.cpp
   ObjectLibrary/QV_AudioPreferenceExtractor.cpp
   # The per-instance audio manager: life cycle, idle timer, preferences, stop watch and the process-wide records.
   VoxarumFrame/QV_AudioMan.cpp
@@ -46,7 +46,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_ChannelRouting.cpp
   VoxarumFrame/QV_HeldInputStream.cpp
   VoxarumFrame/QV_AudioManRender.cpp
-  VoxarumFrame/QV_AudioMan_Render.cpp
+  VoxarumFrame/QV_AudioMan_RenderHooks.cpp
   QV_Files/QV_FilesystemSupport.cpp
   QV_Files/QV_FilesystemListing.cpp
   QV_Files/QV_FilesystemWorkspace.cpp
@@ -98,13 +98,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_ParameterBlock.cpp
   VoxarumFrame/QV_ModuleParameterTraits.cpp
   VoxarumFrame/QV_ParaMan.cpp
-  VoxarumFrame/QV_ParaManRecords.cpp
-  VoxarumFrame/QV_ParaManOwnValues.cpp
-  VoxarumFrame/QV_ParaManTable.cpp
-  VoxarumFrame/QV_ParaManValues.cpp
-  VoxarumFrame/QV_ParaManProcess.cpp
-  VoxarumFrame/QV_ParaManSources.cpp
-  VoxarumFrame/QV_ParaManLookup.cpp
+  VoxarumFrame/QV_ParaMan_Records.cpp
+  VoxarumFrame/QV_ParaMan_OwnValues.cpp
+  VoxarumFrame/QV_ParaMan_Table.cpp
+  VoxarumFrame/QV_ParaMan_Values.cpp
+  VoxarumFrame/QV_ParaMan_Process.cpp
+  VoxarumFrame/QV_ParaMan_Sources.cpp
+  VoxarumFrame/QV_ParaMan_Lookup.cpp
   VoxarumFrame/QV_ModulePresetLink.cpp
   VoxarumFrame/ParameterContainerModule.cpp
   VoxarumFrame/QV_AudioManCoreHost.cpp
@@ -127,20 +127,20 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_PatchTextReader.cpp
   VoxarumFrame/QV_PatchTextLayout.cpp
   VoxarumFrame/QV_PatchTextCheck.cpp
-  VoxarumFrame/QV_PatchTextLines.cpp
-  VoxarumFrame/QV_PatchTextKeys.cpp
-  VoxarumFrame/QV_PatchTextParameters.cpp
+  VoxarumFrame/QV_PatchTextReader_Lines.cpp
+  VoxarumFrame/QV_PatchTextReader_Keys.cpp
+  VoxarumFrame/QV_PatchTextReader_Parameters.cpp
   VoxarumFrame/QV_ObjectProperties.cpp
-  VoxarumFrame/QV_ParamKeyWordsObjects.cpp
+  VoxarumFrame/QV_ParamKeyWords_Objects.cpp
   # The parameter core's state code: compact state, binary chunks, patch text writer, packed binary text, state
   # text buffer and the object-path hooks of scripts.
   VoxarumFrame/QV_StandardOutput.cpp
   VoxarumFrame/QV_BinaryTextCompress.cpp
   VoxarumFrame/QV_BinaryTextExpand.cpp
-  VoxarumFrame/QV_PatchStateCompact.cpp
-  VoxarumFrame/QV_PatchStateChunks.cpp
+  VoxarumFrame/QV_PatchState_Compact.cpp
+  VoxarumFrame/QV_PatchState_Chunks.cpp
   VoxarumFrame/QV_PatchTextWriter.cpp
-  VoxarumFrame/QV_PatchStateText.cpp
+  VoxarumFrame/QV_PatchState_Text.cpp
   VoxarumFrame/QV_ParamKeyWords.cpp
   VoxarumFrame/QV_ParaManState.cpp
   VoxarumFrame/QV_Polyphase.cpp
@@ -163,7 +163,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_EngineParameterCore.cpp
   VoxarumFrame/QV_ProcessUtilities.cpp
   VoxarumFrame/QV_CustomParams.cpp
-  VoxarumFrame/QV_CustomParamsFile.cpp
+  VoxarumFrame/QV_CustomParams_File.cpp
   # The render entry: the stereo render, the preset fade, the level meters and the process-block update.
   VoxarumFrame/QV_AudioMan_RenderEntry.cpp
   VoxarumFrame/QV_AudioManRender_Stereo.cpp
@@ -175,14 +175,14 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_MachineCompiler.cpp
   VoxarumFrame/QV_ScriptAccessor.cpp
   VoxarumFrame/QV_ScriptBuiltins.cpp
-  VoxarumFrame/QV_ScriptCompiler.cpp
-  VoxarumFrame/QV_ScriptIdentifiers.cpp
+  VoxarumFrame/QV_MachineCompiler_Compile.cpp
+  VoxarumFrame/QV_MachineCompiler_Identifiers.cpp
   VoxarumFrame/QV_ScriptInstructions.cpp
-  VoxarumFrame/QV_ScriptMachine.cpp
+  VoxarumFrame/QV_MachineCompiler_Run.cpp
   VoxarumFrame/QV_ScriptNumbers.cpp
-  VoxarumFrame/QV_ScriptStatements.cpp
-  VoxarumFrame/QV_ScriptVariableStore.cpp
-  VoxarumFrame/QV_ScriptWriter.cpp
+  VoxarumFrame/QV_MachineCompiler_Statements.cpp
+  VoxarumFrame/QV_MachineCompiler_Variables.cpp
+  VoxarumFrame/QV_MachineCompiler_Writer.cpp
   VoxarumFrame/QV_AlignmentCheck.cpp
   VoxarumFrame/QV_FFT.cpp
   VoxarumFrame/QV_math_Spectrum.cpp

@@ -47,7 +47,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Projects/Talvin3/Talvin3_ModSourceLookup.cpp
   Projects/Talvin3/Talvin3_MSEG.cpp
   ObjectLibrary/QV_Lfo.cpp
-  ObjectLibrary/QV_LfoTables.cpp
+  ObjectLibrary/QV_Lfo_Tables.cpp
   ObjectLibrary/QV_LfoGenerators.cpp
   Projects/Talvin3/ModNoise.cpp
   # Per-note expressions added onto modulation sources per voice.

@@ -1,6 +1,6 @@
 // The statement compiler's main loop: characters, numbers, operators, brackets and statement ends.
-// Identifiers, declarations and calls are in QV_ScriptIdentifiers.cpp, control statements in
-// QV_ScriptStatements.cpp, and the code of one statement is written by QV_ScriptWriter.cpp.
+// Identifiers, declarations and calls are in QV_MachineCompiler_Identifiers.cpp, control statements in
+// QV_MachineCompiler_Statements.cpp, and the code of one statement is written by QV_MachineCompiler_Writer.cpp.
 
 #include <cstring>
 
@@ -18,28 +18,28 @@ int QV_MachineCompiler::peek(int offset) const {
 }
 
 void QV_MachineCompiler::clearEntry(int index) {
-    PreCodeEntry& entry = PreCode[index];
+    PreCodeEntry& entry = preCode_[index];
     entry = PreCodeEntry{};
     entry.kind = kEmptySlot;
 }
 
 int QV_MachineCompiler::openSlot() {
-    if (PrePointer >= kPreCodeSize - 1) return Err::kTooManyOperands;
-    ++PrePointer;
-    clearEntry(PrePointer);
+    if (prePointer_ >= kPreCodeSize - 1) return Err::kTooManyOperands;
+    ++prePointer_;
+    clearEntry(prePointer_);
     return 0;
 }
 
 bool QV_MachineCompiler::statementStarted(const Frame& frame) const {
-    const PreCodeEntry& entry = PreCode[PrePointer];
-    return PrePointer != frame.startPointer || entry.kind != kEmptySlot || entry.op != 0;
+    const PreCodeEntry& entry = preCode_[prePointer_];
+    return prePointer_ != frame.startPointer || entry.kind != kEmptySlot || entry.op != 0;
 }
 
 void QV_MachineCompiler::resetStatement(int startPointer) {
-    for (int k = startPointer; k <= PrePointer && k < kPreCodeSize; ++k) clearEntry(k);
-    PrePointer = startPointer;
-    f_ix = 0;
-    i_ix = 0;
+    for (int k = startPointer; k <= prePointer_ && k < kPreCodeSize; ++k) clearEntry(k);
+    prePointer_ = startPointer;
+    floatIndex_ = 0;
+    intIndex_ = 0;
 }
 
 // "//" to the end of the line (or to a character of the upper half), "/*" to "*/" with its line feeds counted.
@@ -94,15 +94,15 @@ int QV_MachineCompiler::compile(int mode, ResultDescriptor* result) {
     frame.mode = mode;
     frame.result = result;
     if (mode == 0) {
-        PrePointer = 0;
-        f_ix = 0;
-        i_ix = 0;
+        prePointer_ = 0;
+        floatIndex_ = 0;
+        intIndex_ = 0;
         inFunction_ = false;
         inLoop_ = false;
         functionDefined_ = nullptr;
         functionResult_ = nullptr;
     }
-    frame.startPointer = mode == 0 ? 0 : PrePointer;
+    frame.startPointer = mode == 0 ? 0 : prePointer_;
     frame.start = readPosition_;
     frame.entryDepth = scopeDepth_;
     if (readPosition_ >= textEnd_) return 0;
@@ -119,9 +119,9 @@ int QV_MachineCompiler::compile(int mode, ResultDescriptor* result) {
 int QV_MachineCompiler::compileLoop(Frame& frame) {
     while (readPosition_ < textEnd_) {
         if (codeError_ != 0) return codeError_;
-        if (PrePointer > kPreCodeSize - 1) return Err::kTooManyOperands;
-        if (i_ix > kRegisterCount - 1) return Err::kTooManyIntRegisters;
-        if (f_ix > kRegisterCount - 1) return Err::kTooManyFloatRegisters;
+        if (prePointer_ > kPreCodeSize - 1) return Err::kTooManyOperands;
+        if (intIndex_ > kRegisterCount - 1) return Err::kTooManyIntRegisters;
+        if (floatIndex_ > kRegisterCount - 1) return Err::kTooManyFloatRegisters;
         const int c = peek(0);
         const int n = peek(1);
         if (c < 32 && c != '\t' && c != '\n' && c != '\r')
@@ -182,9 +182,9 @@ int QV_MachineCompiler::compileNumber(Frame& frame) {
             break;
         }
     }
-    PreCodeEntry& entry = PreCode[PrePointer];
+    PreCodeEntry& entry = preCode_[prePointer_];
     const uint8_t op = entry.op;
-    clearEntry(PrePointer);
+    clearEntry(prePointer_);
     entry.op = op;
     if (point) {
         entry.kind = kFloatConstant;
@@ -208,7 +208,7 @@ int QV_MachineCompiler::compileOperator(Frame& frame) {
 
     frame.ifJustCompiled = false;
     frame.namePending = false;
-    PreCodeEntry& entry = PreCode[PrePointer];
+    PreCodeEntry& entry = preCode_[prePointer_];
     const bool empty = entry.kind == kEmptySlot;
 
     // A binary or assignment operator on the current operand; a new empty slot follows.
@@ -235,8 +235,8 @@ int QV_MachineCompiler::compileOperator(Frame& frame) {
         const PreCodeEntry operand = entry;
         entry.op = op;
         if (int status = openSlot(); status < 0) return status;
-        PreCode[PrePointer] = operand;
-        PreCode[PrePointer].op = 0;
+        preCode_[prePointer_] = operand;
+        preCode_[prePointer_].op = 0;
         return 0;
     };
 
@@ -290,7 +290,7 @@ int QV_MachineCompiler::compileOperator(Frame& frame) {
         if (frame.result == nullptr) return Err::kIndexWithoutDescriptor;
         if (!statementStarted(frame)) return Err::kMissingOperand;
         ++readPosition_;
-        PreCode[PrePointer].op = kResult;
+        preCode_[prePointer_].op = kResult;
         const int status = writeLine(frame.startPointer, frame.result);
         return status < 0 ? status : kLeave;
     }
@@ -319,7 +319,7 @@ int QV_MachineCompiler::compileOperator(Frame& frame) {
     case ';':
         return endStatement(frame);
     case '{':
-        QV_STD::printMessage("{ in line %d PrePointer %d", lineNumber_, PrePointer);
+        QV_STD::printMessage("{ in line %d PrePointer %d", lineNumber_, prePointer_);
         if (frame.mode == 6 && !frame.listOpened) {
             frame.listOpened = true;
             ++readPosition_;
@@ -331,7 +331,7 @@ int QV_MachineCompiler::compileOperator(Frame& frame) {
         enterScope();
         return 0;
     case '}':
-        QV_STD::printMessage("} in line %d PrePointer %d", lineNumber_, PrePointer);
+        QV_STD::printMessage("} in line %d PrePointer %d", lineNumber_, prePointer_);
         if (frame.mode == 6 && frame.listOpened) return closeList(frame);
         if (frame.mode == 6 || statementStarted(frame) || frame.prefixPending) return Err::kCloseBraceInExpression;
         if (scopeDepth_ <= frame.entryDepth) return Err::kUnbalancedBrace;
@@ -369,13 +369,13 @@ int QV_MachineCompiler::compileOperator(Frame& frame) {
 }
 
 int QV_MachineCompiler::compileParenthesis(Frame& frame) {
-    PreCodeEntry& entry = PreCode[PrePointer];
+    PreCodeEntry& entry = preCode_[prePointer_];
     if (entry.kind != kEmptySlot) {
         QV_STD::printMessage("Parenthesis on ByteCodeType %d", int(entry.kind));
         return Err::kParenthesisAfterOperand;
     }
     if (entry.op > 1) {
-        QV_STD::printMessage("Err: PreCode[ %d ].opcode = %d - %s", PrePointer, int(entry.op),
+        QV_STD::printMessage("Err: PreCode[ %d ].opcode = %d - %s", prePointer_, int(entry.op),
                              kScriptInstructions[entry.op < kInstructionCount ? int(entry.op) : int(kDone)].name);
         return Err::kParenthesisAfterOperator;
     }
@@ -385,9 +385,9 @@ int QV_MachineCompiler::compileParenthesis(Frame& frame) {
     const int status = compile(4, inner);
     if (status < 0) return status;
     if (inner[0].RegisterType != 0 && inner[0].RegisterType != 1) return Err::kUnknownParenthesis;
-    clearEntry(PrePointer);
-    PreCode[PrePointer].kind = inner[0].RegisterType == 1 ? kIntResult : kFloatResult;
-    PreCode[PrePointer].reg = uint8_t(inner[0].Register);
+    clearEntry(prePointer_);
+    preCode_[prePointer_].kind = inner[0].RegisterType == 1 ? kIntResult : kFloatResult;
+    preCode_[prePointer_].reg = uint8_t(inner[0].Register);
     frame.prefixPending = false;
     return 0;
 }
@@ -410,12 +410,12 @@ int QV_MachineCompiler::closeList(Frame& frame) {
         return kLeave;
     }
     if (lone) return Err::kMissingOperand;
-    if (frame.mode == 6 && (PreCode[PrePointer].kind > kIntResult || PreCode[PrePointer].kind == kFloatArray ||
-                            PreCode[PrePointer].kind == kIntArray))
+    if (frame.mode == 6 && (preCode_[prePointer_].kind > kIntResult || preCode_[prePointer_].kind == kFloatArray ||
+                            preCode_[prePointer_].kind == kIntArray))
         return Err::kNonValueInitialiser;
     int counted = 0;
-    for (int k = frame.startPointer; k <= PrePointer; ++k) {
-        PreCodeEntry& entry = PreCode[k];
+    for (int k = frame.startPointer; k <= prePointer_; ++k) {
+        PreCodeEntry& entry = preCode_[k];
         if (frame.mode == 7 && entry.op <= 1) {
             entry.op = kArgumentResult;
             ++counted;
@@ -425,18 +425,18 @@ int QV_MachineCompiler::closeList(Frame& frame) {
         }
     }
     if (frame.mode == 6) {
-        PreCode[PrePointer].op = kResult;
+        preCode_[prePointer_].op = kResult;
         counted = 1;
     }
     ++readPosition_;
     if (frame.mode == 4)
         QV_STD::printMessage("Compile_Parenthesis startPointer: %d PrePointer: %d IP: %d", frame.startPointer,
-                             PrePointer, codeLength_);
+                             prePointer_, codeLength_);
     const int status = writeLine(frame.startPointer, frame.result);
     if (status < 0) return status;
     if (frame.mode == 4)
         QV_STD::printMessage("Compile_Parenthesis after Write startPointer: %d PrePointer: %d IP: %d",
-                             frame.startPointer, PrePointer, codeLength_);
+                             frame.startPointer, prePointer_, codeLength_);
     argumentCount_ = frame.elements + counted;
     return kLeave;
 }
@@ -447,7 +447,7 @@ int QV_MachineCompiler::endStatement(Frame& frame) {
     frame.ifJustCompiled = false;
     frame.namePending = false;
     if (statementStarted(frame)) {
-        if (PreCode[PrePointer].op == 0) PreCode[PrePointer].op = kResult;
+        if (preCode_[prePointer_].op == 0) preCode_[prePointer_].op = kResult;
         const int status = writeLine(frame.startPointer, frame.result);
         if (status < 0) return status;
         // A call returns register 0 of its result kind. When a call result of the statement still held register 0,

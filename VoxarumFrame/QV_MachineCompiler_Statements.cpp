@@ -57,7 +57,7 @@ int openingParenthesis(int c, int n) {
 // if or a for takes the next register, or its branch scaffolding ("Load #i c = 1", the last false condition) would
 // overwrite the value of the body's last statement.
 void QV_MachineCompiler::keepFunctionResult() {
-    if (functionResult_ != nullptr && functionResult_[0].RegisterType == 1 && i_ix == 0) i_ix = 1;
+    if (functionResult_ != nullptr && functionResult_[0].RegisterType == 1 && intIndex_ == 0) intIndex_ = 1;
 }
 
 int QV_MachineCompiler::compileIf(Frame& frame) {
@@ -68,12 +68,12 @@ int QV_MachineCompiler::compileIf(Frame& frame) {
     ResultDescriptor condition[2] = {{1, 0}, {-2, 0}};
     if (int status = compile(4, condition); status < 0) return status;
     const int reg = condition[0].Register;
-    clearEntry(PrePointer);
+    clearEntry(prePointer_);
     const int branch = codeLength_;
     emit(kBranchFalse, kControlInstruction, reg, 0, ScriptOperand{.i = 0});
     // The branch has used the condition; the body starts with no register in use, like any statement.
-    f_ix = 0;
-    i_ix = 0;
+    floatIndex_ = 0;
+    intIndex_ = 0;
     if (int status = compile(1, frame.result); status < 0) return status;
     emit(kLoadIImmediate, kControlInstruction, reg, 0, ScriptOperand{.i = 1});
     const int distance = codeLength_ - branch;
@@ -169,7 +169,7 @@ int QV_MachineCompiler::compileBreak(Frame& frame) {
 int QV_MachineCompiler::compileReturn(Frame& frame) {
     if (!inFunction_) return Err::kReturnOutsideFunction;
     if (frame.result == nullptr) return Err::kReturnWithoutDescriptor;
-    clearEntry(PrePointer);
+    clearEntry(prePointer_);
     if (int status = compile(1, frame.result); status < 0) return status;
     emit(kRTS, kControlInstruction, 0, 0, ScriptOperand{.i = 0});
     resetStatement(frame.startPointer);
@@ -209,8 +209,8 @@ int QV_MachineCompiler::compileFunctionDefinition(Frame& frame, const char* name
     const int declaredType = frame.declaredType;
     keywordManager_->addSymbol(symbol.release());
 
-    f_ix = 0;
-    i_ix = 0;
+    floatIndex_ = 0;
+    intIndex_ = 0;
     inFunction_ = true;
     const bool outerLoop = inLoop_;
     inLoop_ = false;  // a "break" in the body must not leave the function for an enclosing loop

@@ -57,7 +57,7 @@ void QV_MachineCompiler::releaseArrays() {
 
 void QV_MachineCompiler::initialise(KeyWordMan* keywordManager) {
     for (int k = 0; k < 32; ++k) clearEntry(k);
-    PrePointer = 0;
+    prePointer_ = 0;
     for (NameList& list : lists_) {
         deleteList(list.head);
         list.head = nullptr;
@@ -69,7 +69,7 @@ void QV_MachineCompiler::initialise(KeyWordMan* keywordManager) {
     releaseArrays();
     memset(nextSlot_, 0, sizeof nextSlot_);
     codeLength_ = 0;
-    InstructionPointer = 0;
+    instructionPointer_ = 0;
     chainCounter_ = 0;
     keywordManager_ = keywordManager;
     while (scope_ != nullptr) {

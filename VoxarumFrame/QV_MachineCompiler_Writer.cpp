@@ -14,7 +14,7 @@ using namespace QV_ScriptCompile;
 namespace Err = QV_ScriptError;
 
 int QV_MachineCompiler::allocateRegister(bool isInt) {
-    int& counter = isInt ? i_ix : f_ix;
+    int& counter = isInt ? intIndex_ : floatIndex_;
     const int reg = counter++;
     if (reg < kRegisterFileSize) return reg;
     registerOverflow_ = true;
@@ -147,14 +147,15 @@ void QV_MachineCompiler::applyPrefix(PreCodeEntry& prefix, PreCodeEntry& operand
 
 int QV_MachineCompiler::checkOperands(int start, int end) const {
     for (int k = start; k <= end; ++k)
-        if (PreCode[k].kind == kEmptySlot) return Err::kMissingOperand;
+        if (preCode_[k].kind == kEmptySlot) return Err::kMissingOperand;
     return 0;
 }
 
 int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
     const int S = startPointer;
-    const int E = PrePointer;
-    QV_STD::printMessage("Writing Line %d from %d to %d \t\t f_ix=%d, i_ix=%d", lineNumber_, S, E, f_ix, i_ix);
+    const int E = prePointer_;
+    QV_STD::printMessage("Writing Line %d from %d to %d \t\t f_ix=%d, i_ix=%d", lineNumber_, S, E, floatIndex_,
+                         intIndex_);
     if (int status = checkOperands(S, E); status < 0) return status;
     registerOverflow_ = false;
     // An operator with no right operand in the list meets this empty entry instead of stale operands.
@@ -163,9 +164,9 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
     // 1. Pending prefixes take their operand; declared entries become results; results reserve their registers.
     int reserved = 0;
     for (int k = E; k >= S; --k) {
-        PreCodeEntry& entry = PreCode[k];
+        PreCodeEntry& entry = preCode_[k];
         if (entry.kind == kPendingPrefix) {
-            const PreCodeEntry& operand = PreCode[k + 1];
+            const PreCodeEntry& operand = preCode_[k + 1];
             entry.kind = operand.kind;
             entry.value = operand.value;
             entry.indexRegister = operand.indexRegister;
@@ -174,21 +175,21 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
         if (entry.op == 2) entry.op = kResult;
         if (precedence(entry.op) == 13) ++reserved;
     }
-    const int baseF = f_ix;
-    const int baseI = i_ix;
-    f_ix += reserved;
-    i_ix += reserved;
+    const int baseF = floatIndex_;
+    const int baseI = intIndex_;
+    floatIndex_ += reserved;
+    intIndex_ += reserved;
 
     // 2. Loads, each followed by the prefixes written before its operand.
     for (int k = S; k <= E; ++k) {
-        PreCodeEntry& entry = PreCode[k];
+        PreCodeEntry& entry = preCode_[k];
         if (precedence(entry.op) == 4) continue;
         const int kind = operatorKind(entry.op);
         if (kind == kValue || kind == kCompound || kind == kIncrement) {
             emitLoad(entry);
-            for (int p = k - 1; p >= S && precedence(PreCode[p].op) == 4; --p) {
+            for (int p = k - 1; p >= S && precedence(preCode_[p].op) == 4; --p) {
                 QV_STD::printMessage("found Prefix");
-                applyPrefix(PreCode[p], entry);
+                applyPrefix(preCode_[p], entry);
             }
         } else if (kind == kAssignment) {
             if (entry.kind == kFloatVariable || entry.kind == kFloatElement || entry.kind == kFloatObject)
@@ -201,11 +202,11 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
     // 3. Binary operators from the tightest level to the loosest, left to right within a level.
     for (int level = 5; level <= 12; ++level) {
         for (int j = S; j <= E; ++j) {
-            while (precedence(PreCode[j].op) == level) {
+            while (precedence(preCode_[j].op) == level) {
                 int k = j + 1;
-                while (k <= E && precedence(PreCode[k].op) < level) ++k;
-                PreCodeEntry& left = PreCode[j];
-                PreCodeEntry& right = PreCode[k];
+                while (k <= E && precedence(preCode_[k].op) < level) ++k;
+                PreCodeEntry& left = preCode_[j];
+                PreCodeEntry& right = preCode_[k];
                 const QV_InstructionInfo& info = kScriptInstructions[left.op];
                 const bool value = left.kind <= 3 || (left.kind >= 6 && left.kind <= 9) ||
                                    (left.kind >= 12 && left.kind <= 15);
@@ -235,7 +236,7 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
 
     // 4. Postfix operators, after everything else, so the expression used the value from before.
     for (int k = S; k <= E; ++k) {
-        PreCodeEntry& entry = PreCode[k];
+        PreCodeEntry& entry = preCode_[k];
         if (precedence(entry.op) != 1) continue;
         if (isStorable(entry.kind)) {
             emit(uint8_t(entry.op + (isIntKind(entry.kind) ? 1 : 0)), entry.kind, entry.reg, 0, ScriptOperand{.i = 0});
@@ -245,13 +246,13 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
     }
 
     // 5. Temporaries are free again.
-    f_ix = baseF;
-    i_ix = baseI;
+    floatIndex_ = baseF;
+    intIndex_ = baseI;
 
     // 6. Results into the registers the caller asked for.
     if (result != nullptr) {
         if (result[0].RegisterType == -1) {
-            result[0].RegisterType = isIntKind(PreCode[S].kind) ? 1 : 0;
+            result[0].RegisterType = isIntKind(preCode_[S].kind) ? 1 : 0;
             QV_STD::printMessage("switched result->RegisterType to %d", result[0].RegisterType);
         }
         result[0].Register = result[0].RegisterType == 0 ? baseF : baseI;
@@ -259,7 +260,7 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
         int nextI = baseI;
         int d = 0;
         for (int k = S; k <= E; ++k) {
-            PreCodeEntry& entry = PreCode[k];
+            PreCodeEntry& entry = preCode_[k];
             if (entry.op != kResult && entry.op != kArgumentResult) continue;
             const int wanted = result[d].RegisterType;
             const bool entryInt = isIntKind(entry.kind);
@@ -286,22 +287,22 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
                 if (result[d + 1].RegisterType != -2) ++d;
             }
         }
-        f_ix = nextF;
-        i_ix = nextI;
+        floatIndex_ = nextF;
+        intIndex_ = nextI;
     }
 
     // 7. Assignments that met no operand store what their register holds.
     for (int k = S; k <= E; ++k) {
-        PreCodeEntry& entry = PreCode[k];
+        PreCodeEntry& entry = preCode_[k];
         const int kind = operatorKind(entry.op);
         if (entry.op == kDone || (kind != kAssignment && kind != kCompound)) continue;
         emitStore(entry, entry.reg);
         entry.op = kDone;
     }
 
-    PrePointer = startPointer;
-    if (registerOverflow_ || f_ix > kRegisterFileSize || i_ix > kRegisterFileSize)
-        return (registerOverflowInt_ || i_ix > kRegisterFileSize) ? Err::kTooManyIntRegisters
+    prePointer_ = startPointer;
+    if (registerOverflow_ || floatIndex_ > kRegisterFileSize || intIndex_ > kRegisterFileSize)
+        return (registerOverflowInt_ || intIndex_ > kRegisterFileSize) ? Err::kTooManyIntRegisters
                                                                    : Err::kTooManyFloatRegisters;
     return 0;
 }

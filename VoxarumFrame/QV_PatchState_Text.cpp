@@ -52,7 +52,8 @@ void appendPiece(QV_PatchStateCore*, const char* text, void* user) {
 
 }  // namespace
 
-QV_PatchState::QV_PatchState(QV_PatchStateCore* coreArg, QV_ParameterCoreHost* hostArg) : core(coreArg), host(hostArg) {}
+QV_PatchState::QV_PatchState(QV_PatchStateCore* coreArg, QV_ParameterCoreHost* hostArg)
+    : core(coreArg), host(hostArg) {}
 
 QV_PatchState::~QV_PatchState() {
     release(stateBuffer);

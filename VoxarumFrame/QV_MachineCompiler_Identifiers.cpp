@@ -50,7 +50,7 @@ int QV_MachineCompiler::compileIdentifier(Frame& frame) {
 
     // 2. Type keywords start a declaration.
     if (isTypeKeyword(token)) {
-        if (PrePointer != frame.startPointer) return Err::kTypeNotAtStatementStart;
+        if (prePointer_ != frame.startPointer) return Err::kTypeNotAtStatementStart;
         if (!isBlank(peek(0))) return Err::kTypeWithoutBlank;
         if (strcmp(token, "float") == 0) frame.declaredType = 0;
         else if (strcmp(token, "int") == 0) frame.declaredType = 1;
@@ -69,9 +69,9 @@ int QV_MachineCompiler::compileIdentifier(Frame& frame) {
         if (frame.declaring && variable->depth == scopeDepth_) return Err::kAlreadyDeclared;
         if (!frame.declaring) {
             if (frame.mode == 2) return Err::kBadArgumentList;
-            PreCodeEntry& entry = PreCode[PrePointer];
+            PreCodeEntry& entry = preCode_[prePointer_];
             const uint8_t op = entry.op;
-            clearEntry(PrePointer);
+            clearEntry(prePointer_);
             entry.op = op;
             entry.value.variable = variable;
             entry.kind = uint8_t(variable->kind);
@@ -81,8 +81,8 @@ int QV_MachineCompiler::compileIdentifier(Frame& frame) {
                     int index = 0;
                     if (int status = compileIndex(frame, &index); status < 0) return status;
                     entry.indexRegister = uint8_t(index);
-                    QV_STD::printMessage("PrePointer after Arrayauswertung: %d, i_ix: %d r.Register: %d", PrePointer,
-                                         i_ix, index);
+                    QV_STD::printMessage("PrePointer after Arrayauswertung: %d, i_ix: %d r.Register: %d", prePointer_,
+                                         intIndex_, index);
                 } else {
                     if (frame.mode != 7) return Err::kWholeArrayOutsideCall;
                     entry.kind = uint8_t(variable->kind + 2);
@@ -123,11 +123,11 @@ int QV_MachineCompiler::compileIdentifier(Frame& frame) {
 // An index expression in brackets ("[" already read): compiled after the operand slot that uses it, which stays
 // the current entry; the index lands in a reserved int register.
 int QV_MachineCompiler::compileIndex(Frame& frame, int* indexRegister) {
-    const int operandSlot = PrePointer;
+    const int operandSlot = prePointer_;
     if (int status = openSlot(); status < 0) return status;
     ResultDescriptor index[2] = {{1, 0}, {-2, 0}};
     const int status = compile(3, index);
-    PrePointer = operandSlot;
+    prePointer_ = operandSlot;
     if (status < 0) return status;
     if (index[0].Register > 127) return Err::kTooManyIntRegisters;
     *indexRegister = index[0].Register;
@@ -197,9 +197,9 @@ int QV_MachineCompiler::compileObjectPath(Frame& frame, const char* name) {
     QVM_ObjectProperty* property = keywordManager_ ? keywordManager_->findObject(path) : nullptr;
     if (property == nullptr) return Err::kObjectNotFound;
     attach(*property);
-    PreCodeEntry& entry = PreCode[PrePointer];
+    PreCodeEntry& entry = preCode_[prePointer_];
     const uint8_t op = entry.op;
-    clearEntry(PrePointer);
+    clearEntry(prePointer_);
     entry.op = op;
     entry.kind = property->valueKind == 1 ? kIntObject : kFloatObject;
     entry.value.property = property;
@@ -230,31 +230,31 @@ int QV_MachineCompiler::compileCall(Frame& frame, const QV_ScriptFunctionRecord&
         argumentCount_ = 0;
         const int status = compile(7, arguments);
         if (status < 0) return status;
-        QV_STD::printMessage("NumArguments: %d - f_ix: %d, i_ix:%d", argumentCount_, f_ix, i_ix);
+        QV_STD::printMessage("NumArguments: %d - f_ix: %d, i_ix:%d", argumentCount_, floatIndex_, intIndex_);
         if (argumentCount_ != count) return Err::kWrongArgumentCount;
         for (int k = 0; k < count; ++k) {
             if (arguments[k].RegisterType == 0) {
-                f_ix = arguments[k].Register;
+                floatIndex_ = arguments[k].Register;
                 break;
             }
         }
         for (int k = 0; k < count; ++k) {
             if (arguments[k].RegisterType != 0) {
-                i_ix = arguments[k].Register;
+                intIndex_ = arguments[k].Register;
                 break;
             }
         }
     }
 
-    const int firstFloat = f_ix;
-    const int firstInt = i_ix;
+    const int firstFloat = floatIndex_;
+    const int firstInt = intIndex_;
     // A script function saves the registers in use around its body: at most kSavedRegisters of each kind.
     if (function.symbol != nullptr && (firstFloat > kSavedRegisters || firstInt > kSavedRegisters))
         return Err::kCallRegisters;
     int resultRegister = 0;
     const bool intResult = function.letters[0] == 'I';
-    if (intResult) resultRegister = i_ix++;
-    else if (function.letters[0] == 'F') resultRegister = f_ix++;
+    if (intResult) resultRegister = intIndex_++;
+    else if (function.letters[0] == 'F') resultRegister = floatIndex_++;
     else return Err::kBadTypeLetter;
 
     QV_STD::printMessage("Creating %s f:%d, i:%d at code pos %d", function.name, firstFloat, firstInt, codeLength_);
@@ -270,9 +270,9 @@ int QV_MachineCompiler::compileCall(Frame& frame, const QV_ScriptFunctionRecord&
             code_[codeLength_ - 1].handler = function.handler;
     }
 
-    clearEntry(PrePointer);
-    PreCode[PrePointer].kind = intResult ? kIntResult : kFloatResult;
-    PreCode[PrePointer].reg = uint8_t(resultRegister);
+    clearEntry(prePointer_);
+    preCode_[prePointer_].kind = intResult ? kIntResult : kFloatResult;
+    preCode_[prePointer_].reg = uint8_t(resultRegister);
     frame.prefixPending = false;
     QV_STD::printMessage("after function -> read: '%c' next: '%c'", peek(0), peek(1));
     return 0;
@@ -283,7 +283,7 @@ int QV_MachineCompiler::compileDeclaration(Frame& frame, const char* name) {
     if (frame.prefixPending) return Err::kDeclarationAfterPrefix;
     if (strlen(name) > 31) return Err::kNameTooLong;
     ScriptVariable* variable = nullptr;
-    PreCodeEntry& entry = PreCode[PrePointer];
+    PreCodeEntry& entry = preCode_[prePointer_];
     if (peek(0) == '[') {
         if (frame.mode == 2) return Err::kBadArgumentList;
         ++readPosition_;
@@ -298,13 +298,13 @@ int QV_MachineCompiler::compileDeclaration(Frame& frame, const char* name) {
         if (size > kMaxArrayElements) return Err::kArrayTooLarge;
         variable = createVariable(name, frame.declaredType, size, 0);
         if (variable == nullptr) return Err::kCannotCreateVariable;
-        clearEntry(PrePointer);
+        clearEntry(prePointer_);
         entry.kind = uint8_t(variable->kind + 2);
     } else {
         const int baseKind = frame.declaredType == 0 ? 0 : frame.declaredType == 1 ? 1 : 18;
         variable = createVariable(name, baseKind, 0, 0);
         if (variable == nullptr) return Err::kCannotCreateVariable;
-        clearEntry(PrePointer);
+        clearEntry(prePointer_);
         entry.kind = uint8_t(variable->kind);
     }
     entry.value.variable = variable;
@@ -316,7 +316,7 @@ int QV_MachineCompiler::compileDeclaration(Frame& frame, const char* name) {
         symbol->letters[symbol->letterCount] = frame.declaredType == 0 ? 'F' : frame.declaredType == 1 ? 'I' : 'C';
         symbol->arguments[symbol->letterCount] = variable;
         ++symbol->letterCount;
-        clearEntry(PrePointer);
+        clearEntry(prePointer_);
         frame.declaring = false;
         frame.declaredType = -1;
         if (isBlank(peek(0))) ++readPosition_;
@@ -349,7 +349,7 @@ int QV_MachineCompiler::compileInitialiser(Frame& frame, ScriptVariable* array) 
     QV_STD::printMessage("it's a constant...");
     if (array == nullptr) return Err::kCannotAssign;
     const int elementType = array->kind == 2 ? 0 : 1;
-    clearEntry(PrePointer);
+    clearEntry(prePointer_);
     ResultDescriptor elements[2] = {{elementType, 0}, {-2, 0}};
     argumentCount_ = 0;
     const int status = compile(6, elements);
@@ -360,14 +360,14 @@ int QV_MachineCompiler::compileInitialiser(Frame& frame, ScriptVariable* array) 
         return Err::kTooManyInitialisers;
     }
     QV_STD::printMessage("Array init with %d arguments.... '%c' '%c'", count, peek(0), peek(1));
-    const int indexRegister = i_ix;
+    const int indexRegister = intIndex_;
     if (indexRegister > kRegisterFileSize - 1) return Err::kTooManyIntRegisters;
     for (int k = 0; k < count; ++k) {
         emit(kLoadIImmediate, kIntConstant, indexRegister, 0, ScriptOperand{.i = k});
         emit(elementType == 0 ? kStoreFIndexed : kStoreIIndexed, uint8_t(array->kind), elements[0].Register + k,
              indexRegister, ScriptOperand{.i = array->slot});
     }
-    clearEntry(PrePointer);
+    clearEntry(prePointer_);
     frame.declaring = false;
     return 0;
 }

@@ -96,22 +96,22 @@ void QV_MachineCompiler::run(int start) {
     halted_ = false;
     callDepth_ = 0;
     depthReported_ = false;
-    InstructionPointer = start;
-    while (InstructionPointer >= 0 && InstructionPointer < codeLength_) {
-        if (code_[InstructionPointer].handler == nullptr) {
-            QV_STD::printMessage("stopped machine after missing callback in %d", InstructionPointer);
+    instructionPointer_ = start;
+    while (instructionPointer_ >= 0 && instructionPointer_ < codeLength_) {
+        if (code_[instructionPointer_].handler == nullptr) {
+            QV_STD::printMessage("stopped machine after missing callback in %d", instructionPointer_);
             break;
         }
         bool rts = false;
-        const int end = runChain(InstructionPointer, &rts);
+        const int end = runChain(instructionPointer_, &rts);
         if (halted_) break;
         if (chainCounter_++ >= kChainLimit) {
             QV_STD::printMessage("stopped machine after 100000 instruction chains");
             break;
         }
-        InstructionPointer = end + 1;
+        instructionPointer_ = end + 1;
     }
-    InstructionPointer = codeLength_;
+    instructionPointer_ = codeLength_;
 }
 
 void QV_MachineCompiler::runFunction(int codeStart) {
