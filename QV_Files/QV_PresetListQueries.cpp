@@ -1,5 +1,7 @@
 #include "QV_Files/QV_PresetListQueries.h"
 
+#include "QV_Files/QV_SqliteQueries.h"
+
 namespace QV_Presets {
 
 namespace {
@@ -17,16 +19,6 @@ std::string marksJoin(char const* table) {
 }
 
 std::string listEnd(bool sorted) { return sorted ? " ORDER BY p.name COLLATE NOCASE;" : ";"; }
-
-std::string doubledQuotes(std::string const& text) {
-    std::string quoted;
-    quoted.reserve(text.size());
-    for (char c : text) {
-        quoted += c;
-        if (c == '\'') quoted += '\'';
-    }
-    return quoted;
-}
 
 std::string folderCondition(std::optional<std::string> const& folder) { return sqlPathFilter(*folder, pathColumn); }
 
@@ -73,7 +65,7 @@ std::string escapeGlobPath(std::string const& text) {
 
 std::string sqlPathFilter(std::string const& folder, std::string const& column) {
     if (!folder.empty() && folder.back() == '/') return column + " GLOB '/*'";
-    return "(" + column + " GLOB '" + escapeGlobPath(folder) + "/*' OR " + column + " = '" + doubledQuotes(folder) +
+    return "(" + column + " GLOB '" + escapeGlobPath(folder) + "/*' OR " + column + " = '" + QV_Sqlite::doubledQuotes(folder) +
            "')";
 }
 

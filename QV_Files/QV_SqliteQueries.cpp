@@ -28,6 +28,16 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::string doubledQuotes(std::string const& text) {
+    std::string quoted;
+    quoted.reserve(text.size());
+    for (char c : text) {
+        quoted += c;
+        if (c == '\'') quoted += '\'';
+    }
+    return quoted;
+}
+
 void execute(Database& database, char const* sql) {
     int result = sqlite3_exec(database.handle(), sql, nullptr, nullptr, nullptr);
     if (result != SQLITE_OK) throwError(result);

@@ -11,6 +11,9 @@ namespace QV_Sqlite {
 
 enum class JournalMode : int { None = 0, Off = 1, Delete = 2, Truncate = 3, Persist = 4, Memory = 5, Wal = 6 };
 
+// The text with every single quote doubled, ready to stand between single quotes in a statement.
+std::string doubledQuotes(std::string const& text);
+
 // Runs the text with sqlite3_exec (every statement in it); a failure throws the exception of its result code.
 void execute(Database& database, char const* sql);
 

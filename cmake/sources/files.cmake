@@ -7,6 +7,19 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_FavouritesFileInfo.cpp
   QV_Files/QV_PresetCompatibility.cpp
   QV_View/QV_ClipboardTypes.cpp
+  # The preset browser's folder tree and list items, with the clipboard, menu, alert and view-manager services they
+  # call, and zip export of folders.
+  QV_Files/QV_PresetListItem.cpp
+  QV_Files/QV_PresetFolder.cpp
+  QV_Files/QV_PresetFolder_DragOut.cpp
+  QV_Files/QV_PresetFolder_Menus.cpp
+  QV_Files/QV_DroppedPresetPaths.cpp
+  QV_Files/QV_ModulePresetList.cpp
+  QV_Files/QV_FileArchiveWriter.cpp
+  QV_View/QV_Clipboard.cpp
+  QV_View/QV_Menu.cpp
+  QV_View/QV_Alerts.cpp
+  QV_View/QV_CompareNamesLocalized.cpp
   # The SQLite wrapper of the preset library, its text splitting and the preset-list statement builders.
   QV_Files/QV_TextSplitting.cpp
   QV_Files/QV_SqliteExceptions.cpp
@@ -14,9 +27,22 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_SqliteQueries.cpp
   QV_Files/QV_SqliteTransaction.cpp
   QV_Files/QV_PresetListQueries.cpp
+  # The tag vocabulary, the tags database with its NKS mapping text, and the meta-block grammar they are read with.
+  QV_Files/QV_MetaBlockParser.cpp
+  QV_Files/QV_FavouriteNames.cpp
+  QV_Files/QV_SmallTextFile.cpp
+  QV_Files/QV_TagDescription.cpp
+  QV_Files/QV_TagDescriptionLoad.cpp
+  QV_Files/QV_TagsDatabase.cpp
+  QV_Files/QV_TagsDatabaseCreationDelegate.cpp
+  QV_Files/QV_NKSMappingText.cpp
+  QV_Files/NKS_KnownValues.cpp
+  QV_Files/NKS_DefaultMapping.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC
   nlohmann_json::nlohmann_json
-  SQLite::SQLite3
+  PkgConfig::LIBZIP
+  PkgConfig::UTF8PROC
   fmt::fmt
+  SQLite::SQLite3
 )

@@ -1,0 +1,12 @@
+#pragma once
+// Names of the favourite marks a preset can carry: -1 none, 0 junk, 1 to 98 the numbered favourites.
+#include <string>
+
+namespace QV_Presets {
+
+// "None", "Junk", "Favourite N"; "?" for any other mark.
+std::string getFavouriteName(int mark);
+// The number in decimal for 1 to 98 (stored beside each favourite tag's name), empty for -1 and 0, else "?".
+std::string getFavouriteNumberText(int mark);
+
+}  // namespace QV_Presets
