@@ -3,8 +3,8 @@
 // plain members, and an audio manager with module objects, module info records, binary data, value lists,
 // import adapters, feature tags and recorded host calls.
 #include <array>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,12 +13,12 @@
 #include "NeutralCoreHost.h"
 #include "VoxarumFrame/QV_AudioObject.h"
 #include "VoxarumFrame/QV_KeyWordMan.h"
+#include "VoxarumFrame/QV_MemoryRecord.h"
 #include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_PatchStateCore.h"
 #include "VoxarumFrame/QV_PresetAdapter.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
-#include "VoxarumFrame/QV_STD.h"
 
 using Name = std::array<char, 32>;
 
