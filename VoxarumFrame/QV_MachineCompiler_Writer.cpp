@@ -161,7 +161,7 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
     // An operator with no right operand in the list meets this empty entry instead of stale operands.
     clearEntry(E + 1);
 
-    // 1. Pending prefixes take their operand; declared entries become results; results reserve their registers.
+    // Pending prefixes take their operand; declared entries become results; results reserve their registers.
     int reserved = 0;
     for (int k = E; k >= S; --k) {
         PreCodeEntry& entry = preCode_[k];
@@ -180,7 +180,7 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
     floatIndex_ += reserved;
     intIndex_ += reserved;
 
-    // 2. Loads, each followed by the prefixes written before its operand.
+    // Loads, each followed by the prefixes written before its operand.
     for (int k = S; k <= E; ++k) {
         PreCodeEntry& entry = preCode_[k];
         if (precedence(entry.op) == 4) continue;
@@ -199,7 +199,7 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
         }
     }
 
-    // 3. Binary operators from the tightest level to the loosest, left to right within a level.
+    // Binary operators from the tightest level to the loosest, left to right within a level.
     for (int level = 5; level <= 12; ++level) {
         for (int j = S; j <= E; ++j) {
             while (precedence(preCode_[j].op) == level) {
@@ -234,7 +234,7 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
         }
     }
 
-    // 4. Postfix operators, after everything else, so the expression used the value from before.
+    // Postfix operators, after everything else, so the expression used the value from before.
     for (int k = S; k <= E; ++k) {
         PreCodeEntry& entry = preCode_[k];
         if (precedence(entry.op) != 1) continue;
@@ -245,11 +245,11 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
         entry.op = kDone;
     }
 
-    // 5. Temporaries are free again.
+    // Temporaries are free again.
     floatIndex_ = baseF;
     intIndex_ = baseI;
 
-    // 6. Results into the registers the caller asked for.
+    // Results into the registers the caller asked for.
     if (result != nullptr) {
         if (result[0].RegisterType == -1) {
             result[0].RegisterType = isIntKind(preCode_[S].kind) ? 1 : 0;
@@ -291,7 +291,7 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
         intIndex_ = nextI;
     }
 
-    // 7. Assignments that met no operand store what their register holds.
+    // Assignments that met no operand store what their register holds.
     for (int k = S; k <= E; ++k) {
         PreCodeEntry& entry = preCode_[k];
         const int kind = operatorKind(entry.op);

@@ -89,7 +89,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Projects/Talvin3/Y3_OscFX_Zoom.cpp
   Projects/Talvin3/Talvin3_Oscillator.cpp
   Projects/Talvin3/Talvin3_OscillatorParameters.cpp
-  Projects/Talvin3/Talvin3_OscillatorPlayback.cpp
+  Projects/Talvin3/Talvin3_Oscillator_Additive.cpp
   Projects/Talvin3/Y3_OscFXMenu.cpp
   # The product audio manager's host modulation and render preparation.
   Projects/Talvin3/Pindra3_AudioMan_HostModulation.cpp

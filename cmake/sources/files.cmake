@@ -1,5 +1,17 @@
 # The sources of the files layer, grouped by area. New files go into the group they belong to.
 target_sources(${VOXARUM_TARGET} PRIVATE
+  # Sound-set archives: zip and folder readers, the zip writer, the configuration file and receipts, the sub-folder
+  # map and the install plan.
+  QV_Files/QV_FileArchive.cpp
+  QV_Files/QV_FileArchiveFolder.cpp
+  QV_Files/QV_FileArchiveZip.cpp
+  QV_Files/QV_FileArchiveZipWriter.cpp
+  QV_Files/QV_SoundsetConfig.cpp
+  QV_Files/QV_SoundsetConfigCheck.cpp
+  QV_Files/QV_InstallReceipt.cpp
+  QV_Files/QV_FolderMap.cpp
+  QV_Files/QV_InstallPlan.cpp
+  QV_Files/QV_InstallPlanExecution.cpp
   QV_Files/QV_ModuleTypeNames.cpp
   QV_Files/QV_PresetFormats.cpp
   QV_Files/QV_PresetHeader.cpp
@@ -15,7 +27,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_PresetFolder_Menus.cpp
   QV_Files/QV_DroppedPresetPaths.cpp
   QV_Files/QV_ModulePresetList.cpp
-  QV_Files/QV_FileArchiveWriter.cpp
   QV_View/QV_Clipboard.cpp
   QV_View/QV_Menu.cpp
   QV_View/QV_Alerts.cpp
@@ -40,9 +51,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/NKS_DefaultMapping.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC
-  nlohmann_json::nlohmann_json
   PkgConfig::LIBZIP
-  PkgConfig::UTF8PROC
+  nlohmann_json::nlohmann_json
   fmt::fmt
+  Boost::filesystem
+  PkgConfig::UTF8PROC
   SQLite::SQLite3
 )
