@@ -5,6 +5,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/aax/AAX_EffectParameters.cpp
   Platform/aax/AAX_HostServices.cpp
   Platform/aax/AAX_Parameter.cpp
+  # The audio-unit layer: our own audio-unit base classes, the host-side calls and a CoreFoundation-like value model.
+  Platform/ausdk/AUBase.cpp
+  Platform/ausdk/AUEffectBase.cpp
+  Platform/ausdk/AUMIDIBase.cpp
+  Platform/ausdk/AudioToolbox.cpp
+  Platform/CoreFoundation/CFTypes.cpp
   Platform/Accelerate/QV_DoubleFFT.cpp
   Platform/Accelerate/QV_FFTWPlannerLock.cpp
   Platform/Accelerate/QV_RealFFT.cpp

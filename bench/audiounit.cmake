@@ -1,0 +1,1 @@
+voxarum_bench(bench_audiounit SOURCES AudioUnitBench.cpp LIBS voxarum_audiounit)

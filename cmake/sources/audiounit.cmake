@@ -1,0 +1,8 @@
+# The audio-unit instrument and effect (a tested library: no Linux host loads audio units).
+target_sources(${VOXARUM_TARGET} PRIVATE
+  QV_AudioUnit/QV_AUFactories.cpp
+  QV_AudioUnit/QV_AUWrapper.cpp
+  QV_AudioUnit/QV_AUWrapper_Properties.cpp
+  QV_AudioUnit/VoxarumAU.cpp
+  QV_AudioUnit/VoxarumMD.cpp
+)
