@@ -70,4 +70,20 @@ Type typeFromShortModuleType(const std::string& text) {
     return kModulePreset;
 }
 
+bool isProductBound(Type type) {
+    auto found = kTypes.find(type);
+    return found != kTypes.end() && found->second.productBound != 0;
+}
+
+std::vector<Type> leafKindsBelow(Type base) {
+    std::vector<Type> leaves;
+    for (const auto& [type, info] : kTypes) {
+        if (type == base || !isKindOf(type, base)) continue;
+        bool hasChildren = false;
+        for (const auto& [other, otherInfo] : kTypes) hasChildren = hasChildren || otherInfo.parent == type;
+        if (!hasChildren) leaves.push_back(type);
+    }
+    return leaves;
+}
+
 }  // namespace QV_Clipboard

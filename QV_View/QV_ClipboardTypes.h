@@ -59,5 +59,9 @@ std::optional<Type> typeFromFileName(const boost::filesystem::path& file, std::o
 bool isKindOf(Type type, Type base);
 // "main" is a whole patch, "Tuning" a tuning, anything else a module preset.
 Type typeFromShortModuleType(const std::string& text);
+// Whether items of the kind carry the product and sub-product they belong to.
+bool isProductBound(Type type);
+// The kinds below base that have no kinds below them, in the order of the table.
+std::vector<Type> leafKindsBelow(Type base);
 
 }  // namespace QV_Clipboard

@@ -17,3 +17,5 @@ find_package(msgpack CONFIG REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 # The preset library's databases.
 find_package(SQLite3 3.40 REQUIRED)
+# Zip archives: preset folders exported from the browser.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ObjectLibrary/WavetableAnalysis/AnalysisEigen.h"
+#include "ObjectLibrary/WavetableAnalysis/FrameSelection.h"
 
 namespace WavetableAnalysis {
 
@@ -33,6 +34,29 @@ public:
 
     // Rebuilds spectra with spectrumLength rows, one column per period.
     void computeSpectra(uint32_t spectrumLength);
+
+    // Closeness of every period (totalDiss) and of every voiced period among the voiced ones (voicedTotalDiss),
+    // from the weighted spectral distances of all pairs; higher means nearer to all the others. Fails with
+    // Eigen's assertion error when there is no period or no voiced period, keeping the previous values.
+    void computeTotalDiss(const Eigen::VectorXd& weights);
+    // A copy of totalDiss (allPeriods 1) or voicedTotalDiss (0), computed at the current spectrum length when
+    // none exists yet. Any other allPeriods is an internal error: logged, then thrown as std::invalid_argument.
+    Eigen::VectorXd get_TotalDissVector(int32_t allPeriods);
+
+    // Chooses numFrames periods (fewer when the sound has fewer periods or maxFrames is smaller) to become
+    // wavetable frames, compared at spectrum length frameLength. allPeriods 1 chooses among all periods, any
+    // other value among the voiced ones. Mode 0 takes the most typical periods, ordered from the least to the
+    // most typical; modes 1, 2, 3 and 4 (and above) spread the choice over the sound with selectPerPart,
+    // selectChain, selectSplitRanges and selectFillGaps, in time order. Indices are period indices.
+    FrameSelection extractFrames(uint64_t numFrames, uint32_t frameLength, int32_t allPeriods, uint32_t mode);
+    // Runs a selector on the spectra of all periods (allPeriods 1) or of the voiced ones, and maps its column
+    // numbers back to period indices.
+    FrameSelection runFrameSelector(const FrameSelector& selector, uint64_t numFrames, int32_t allPeriods);
+    // The samples of each chosen period, optionally resampled to resampleLength (0 keeps the period's length),
+    // with the mean removed and the peak magnitude brought to 1. A period whose samples are all equal gives zeros.
+    std::vector<Eigen::VectorXd> getFrameCycles(const FrameIndices& indices, uint32_t resampleLength) const;
+    // Where each chosen period starts, as a fraction of the trimmed signal.
+    std::vector<float> getFramePositions(const FrameIndices& indices) const;
 
     std::vector<Period> periods;
     Eigen::VectorXd totalDiss;

@@ -4,3 +4,9 @@ voxarum_test(test_wavetable_analysis
     ObjectLibrary/WavetableAnalysis/AudioToWavetableTest.cpp
     ObjectLibrary/WavetableAnalysis/PitchDetectionTest.cpp
   LIBS talvin_engine)
+voxarum_test(test_frame_selection
+  SOURCES
+    ObjectLibrary/WavetableAnalysis/FrameExtractionTest.cpp
+    ObjectLibrary/WavetableAnalysis/FrameSelectionTest.cpp
+    ObjectLibrary/WavetableAnalysis/SpectralWeightingTest.cpp
+  LIBS talvin_engine)

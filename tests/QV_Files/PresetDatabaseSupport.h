@@ -37,6 +37,14 @@ inline void writeVocabulary(const std::string& tagsDatabasePath) {
     QV_Sqlite::execute(tags, sql.c_str());
 }
 
+// Only the timer list is used here.
+class TimerOnlyViewMan : public QV_ViewMan {
+public:
+    QV_Graphic* findGraphic(const char*) override { return nullptr; }
+    const std::string& getLocaleString(const std::string& key) override { return key; }
+    int runModalAlert(const AlertRequest&) override { return 0; }
+};
+
 class RecordingDelegate : public QV_Presets::DatabaseUpdatesDelegate {
 public:
     explicit RecordingDelegate(QV_ViewMan* viewMan = nullptr) : viewMan(viewMan) {}

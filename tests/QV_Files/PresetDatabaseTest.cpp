@@ -234,7 +234,7 @@ TEST(PresetDatabaseObject, ScanOnStartupOrChangedTagsStartAScan) {
 TEST(PresetDatabaseObject, DelegatesHearTheAnnouncedStateAndRegisterTheTimer) {
     PresetWorld world;
     auto database = world.openReady();
-    QV_ViewMan viewMan;
+    TimerOnlyViewMan viewMan;
     RecordingDelegate first(&viewMan);
     RecordingDelegate second(&viewMan);
     database->addDelegate(&first);

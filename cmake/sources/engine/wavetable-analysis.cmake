@@ -1,10 +1,14 @@
 target_sources(${VOXARUM_TARGET} PRIVATE
   ObjectLibrary/WavetableAnalysis/AnalysisTransforms.cpp
   ObjectLibrary/WavetableAnalysis/AudioToWavetable.cpp
+  ObjectLibrary/WavetableAnalysis/AudioToWavetable_Closeness.cpp
+  ObjectLibrary/WavetableAnalysis/AudioToWavetable_Frames.cpp
   ObjectLibrary/WavetableAnalysis/AudioToWavetable_Refinement.cpp
   ObjectLibrary/WavetableAnalysis/AudioToWavetable_Segmentation.cpp
   ObjectLibrary/WavetableAnalysis/AudioToWavetable_Spectra.cpp
+  ObjectLibrary/WavetableAnalysis/FrameSelectors.cpp
   ObjectLibrary/WavetableAnalysis/PitchDetection.cpp
+  ObjectLibrary/WavetableAnalysis/SpectralWeighting.cpp
   ObjectLibrary/WavetableAnalysis/WaveImportAnalysis.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC Eigen3::Eigen)

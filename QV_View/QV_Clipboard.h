@@ -1,0 +1,116 @@
+#pragma once
+// Clipboard contents: items that each describe one copied or dragged thing in several typed forms (entries),
+// some of them promises that are produced only when a reader asks. Main thread only.
+#include <boost/filesystem/path.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "QV_View/QV_ClipboardTypes.h"
+#include "QV_View/QV_UserDataMixIn.h"
+
+class ModulePresetList;
+
+namespace QV_Clipboard {
+
+// Entry kinds.
+constexpr int kEntryPath = 1;
+constexpr int kEntryData = 2;
+constexpr int kEntryString = 3;
+
+// User-data keys.
+extern const std::string kUD_DropName;
+extern const std::string kUD_PromisedPath;
+
+class Item;
+
+// Produces promised content on request (the preset browser view).
+class Promiser {
+public:
+    virtual ~Promiser() = default;
+    virtual std::optional<boost::filesystem::path> promisePath(Item& item, Type type,
+                                                               const boost::filesystem::path& folder) = 0;
+    virtual std::optional<std::vector<uint8_t>> promiseData(Item& item, Type type) = 0;
+    virtual std::optional<std::string> promiseString(Item& item, Type type) = 0;
+};
+
+using PathFunction =
+    std::function<std::optional<boost::filesystem::path>(Item&, const boost::filesystem::path& folder)>;
+using Payload = std::variant<boost::filesystem::path, std::vector<uint8_t>, std::string, Promiser*, PathFunction>;
+
+struct Entry {
+    int kind = 0;
+    Type type = kNone;
+    bool promised = false;
+    Payload payload;
+};
+
+struct Filter {
+    std::optional<int> kind;
+    std::vector<Type> types;  // empty: any type
+    std::optional<bool> promised;
+
+    bool matches(const Entry& entry) const;
+};
+
+class Item : public QV_UserDataMixIn {
+public:
+    void addPath(const boost::filesystem::path& path, Type type);
+    void addString(const std::string& text, Type type);
+    void addPromise(Promiser* promiser, int kind, Type type);
+    // The product and sub-product when the list's preset kind is bound to a product, then its short module type.
+    void addModuleInfo(const ModulePresetList& list);
+
+    Entry* findEntry(const Filter& filter);
+    const Entry* findEntry(const Filter& filter) const;
+    // The path of the first plain (not promised) path entry of the type; no type means the first entry's type.
+    std::optional<boost::filesystem::path> getPath(std::optional<Type> type = std::nullopt) const;
+    // The text of the first plain text entry of the type (entry kind as asked); no type means any type.
+    std::optional<std::string> findString(std::optional<Type> type, int entryKind = kEntryString) const;
+    // 3 without a short module type; else the compatibility of the item's product and module with the list's.
+    int getShortModuleType(const ModulePresetList& list) const;
+
+    const std::vector<Entry>& getEntries() const { return entries_; }
+
+private:
+    void addEntry(int kind, Type type, bool promised, Payload payload);
+
+    std::vector<Entry> entries_;
+};
+
+class Clipboard {
+public:
+    Item& addItem(const Item& item);
+    // For every item in order that holds a matching entry: the item and its first matching entry.
+    std::vector<std::pair<Item*, Entry*>> findEntries(const Filter& filter);
+    const std::vector<Item>& getItems() const { return items_; }
+    int getAllowedOperations() const { return allowedOperations_; }
+    void setAllowedOperations(int operations) { allowedOperations_ = operations; }
+
+private:
+    std::vector<Item> items_;
+    int allowedOperations_ = 0;
+};
+
+}  // namespace QV_Clipboard
+
+namespace QV_DragDrop {
+
+// What a drag brings to a drop target: its clipboard and the modifier flags of the drag.
+class Session {
+public:
+    QV_Clipboard::Clipboard* getClipboard() { return &clipboard_; }
+    int getFlags() const { return flags_; }
+    void setFlags(int flags) { flags_ = flags; }
+
+private:
+    QV_Clipboard::Clipboard clipboard_;
+    int flags_ = 0;
+};
+
+}  // namespace QV_DragDrop

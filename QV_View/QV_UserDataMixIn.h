@@ -1,0 +1,29 @@
+#pragma once
+// Named values of any type that travel with an object (clipboard items, archive writers). Copying the owner
+// copies every value.
+#include <any>
+#include <map>
+#include <optional>
+#include <string>
+
+class QV_UserDataMixIn {
+public:
+    virtual ~QV_UserDataMixIn() = default;
+
+    void setUserData(const std::string& key, std::any value) { userData_[key] = std::move(value); }
+    const std::any* getUserData(const std::string& key) const {
+        auto found = userData_.find(key);
+        return found == userData_.end() ? nullptr : &found->second;
+    }
+    // No value when the key is absent or holds something other than a std::string.
+    std::optional<std::string> getUserDataString(const std::string& key) const {
+        const std::any* value = getUserData(key);
+        if (value == nullptr) return std::nullopt;
+        if (const auto* text = std::any_cast<std::string>(value)) return *text;
+        return std::nullopt;
+    }
+    const std::map<std::string, std::any>& allUserData() const { return userData_; }
+
+private:
+    std::map<std::string, std::any> userData_;
+};

@@ -1,0 +1,1 @@
+voxarum_bench(bench_frame_selection SOURCES FrameSelectionBench.cpp LIBS talvin_engine)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_preset_folders SOURCES PresetFolderBench.cpp LIBS voxarum_files)

@@ -1,0 +1,6 @@
+voxarum_test(test_preset_folders SOURCES
+  QV_Files/PresetFolderTreeTest.cpp
+  QV_Files/PresetFolderDragOutTest.cpp
+  QV_View/CompareNamesLocalizedTest.cpp
+  LIBS voxarum_files
+)
