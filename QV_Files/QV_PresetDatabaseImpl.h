@@ -2,6 +2,7 @@
 // The inside of a preset database: the connection, the lock file, the tag vocabulary, the listeners, the scan
 // state shared with the scan thread, and the folder caches. The public Database forwards to it.
 #include <atomic>
+#include <initializer_list>
 #include <mutex>
 #include <thread>
 #include <type_traits>
@@ -82,6 +83,9 @@ public:
     bool removeTag(int64_t presetID, int64_t tagID);
     bool removeTagsInRange(int64_t presetID, int64_t firstTagID, int64_t lastTagID);
     void removeTagFromAll(const std::optional<std::vector<int>>& marks);
+    // Runs one insert or delete of the tag map with the values bound in order, then bumps the change counter;
+    // whether the step reported done. A failure is logged and gives false.
+    bool changeTagRows(const char* sql, std::initializer_list<int64_t> values);
     int64_t countCategoryTags(int64_t presetID);
     std::vector<std::string> selectStrings(const std::string& sql);
     void incrementChangeCounter();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <chrono>
+#include <initializer_list>
 #include <thread>
 
 #include "QV_Files/QV_ModuleTypeNames.h"
@@ -89,14 +90,14 @@ void logSqliteError(const std::exception& e) { QV_STD::printMessage("sqlite erro
 }  // namespace
 
 void Database::Impl::incrementChangeCounter() {
-    for (int attempt = 1; attempt <= kChangeCounterAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kChangeCounterAttempts; ++attempt) {
         try {
             QV_Sqlite::execute(connection, "UPDATE main.globals SET dbcc = dbcc + 1;");
             ++knownChangeCounter;
             return;
         } catch (const std::exception&) {
             // Another instance may hold the write lock for a moment; after the last attempt the bump is lost.
-            if (attempt < kChangeCounterAttempts) std::this_thread::sleep_for(kChangeCounterRetryDelay);
+            std::this_thread::sleep_for(kChangeCounterRetryDelay);
         }
     }
 }
@@ -363,33 +364,28 @@ bool Database::Impl::addTag(int64_t presetID, int64_t tagID) {
             }
             if (categoryTags >= kMaxCategoryTags) return false;
         }
-        if (hasTag(presetID, tagID)) return true;
-        Query insert(connection, "INSERT INTO main.tagMap(presetID,tagID) VALUES(?,?);");
-        const bool done = insert.bind(presetID).bind(tagID).done();
-        incrementChangeCounter();
-        return done;
     } catch (const std::runtime_error& e) {
         logSqliteError(e);
         return false;
     }
+    if (hasTag(presetID, tagID)) return true;
+    return changeTagRows("INSERT INTO main.tagMap(presetID,tagID) VALUES(?,?);", {presetID, tagID});
 }
 
 bool Database::Impl::removeTag(int64_t presetID, int64_t tagID) {
-    try {
-        Query query(connection, "DELETE FROM main.tagMap WHERE presetID=? AND tagID=?;");
-        const bool done = query.bind(presetID).bind(tagID).done();
-        incrementChangeCounter();
-        return done;
-    } catch (const std::runtime_error& e) {
-        logSqliteError(e);
-        return false;
-    }
+    return changeTagRows("DELETE FROM main.tagMap WHERE presetID=? AND tagID=?;", {presetID, tagID});
 }
 
 bool Database::Impl::removeTagsInRange(int64_t presetID, int64_t firstTagID, int64_t lastTagID) {
+    return changeTagRows("DELETE FROM main.tagMap WHERE presetID=? AND tagID>=? AND tagID<=?;",
+                         {presetID, firstTagID, lastTagID});
+}
+
+bool Database::Impl::changeTagRows(const char* sql, std::initializer_list<int64_t> values) {
     try {
-        Query query(connection, "DELETE FROM main.tagMap WHERE presetID=? AND tagID>=? AND tagID<=?;");
-        const bool done = query.bind(presetID).bind(firstTagID).bind(lastTagID).done();
+        Query query(connection, sql);
+        for (int64_t value : values) query.bind(value);
+        const bool done = query.done();
         incrementChangeCounter();
         return done;
     } catch (const std::runtime_error& e) {

@@ -13,6 +13,7 @@
 #include "QV_Files/QV_PresetDatabaseImpl.h"
 #include "QV_Files/QV_SqliteQueries.h"
 #include "QV_Files/QV_SqliteTransaction.h"
+#include "PresetRowBench.h"
 #include "QV_Files/QV_TagsDatabase.h"
 
 namespace {
@@ -38,28 +39,12 @@ struct World {
     fs::path folder;
 };
 
-// Fills the rows of one scan: each preset with its meta texts, a favourite mark on every tenth and two tags.
+// The rows of one scan, in one transaction through the database's own insert statement.
 void insertPresets(QV_Presets::Database::Impl& impl, int rows) {
-    char name[32];
-    QV_Sqlite::Statement tag(impl.connection, "INSERT INTO main.tagMap(presetID,tagID) VALUES(?,?);");
     QV_Sqlite::writeTransaction(
         impl.connection,
         [&] {
-            for (int id = 1; id <= rows; ++id) {
-                std::snprintf(name, sizeof name, "Preset %d", id);
-                QV_Sqlite::CachedStatement& insert = impl.insertPresetStatement.prepare();
-                insert.bind(std::int64_t(id))
-                    .bind(std::string_view(name))
-                    .bind(std::int64_t(1))
-                    .bind(std::string_view("/Factory/Pads/Warm"))
-                    .bind(std::int64_t(1700000000))
-                    .bind(std::string_view("Author"))
-                    .bind(std::string_view("A warm pad with a slow attack."))
-                    .bind(std::string_view("Pads"))
-                    .bind(std::string_view("Factory"));
-                int result = sqlite3_step(insert.handle());
-                if (result != SQLITE_DONE) QV_Sqlite::throwError(result);
-            }
+            for (int id = 1; id <= rows; ++id) insertSamplePresetRow(impl.insertPresetStatement, id);
         },
         [](const char* what) { std::fprintf(stderr, "insert failed: %s\n", what); });
 }

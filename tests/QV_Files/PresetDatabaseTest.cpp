@@ -466,7 +466,7 @@ TEST_F(PresetRows, AFailingChangeCounterGivesUpAfterTenAttempts) {
     QV_Sqlite::execute(database->getSqliteDatabase(), "PRAGMA query_only=1;");
     const auto start = std::chrono::steady_clock::now();
     database->incrementChangeCounter();
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(90));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(100));
     EXPECT_EQ(database->getImpl().knownChangeCounter, known);
     QV_Sqlite::execute(database->getSqliteDatabase(), "PRAGMA query_only=0;");
     database->incrementChangeCounter();
