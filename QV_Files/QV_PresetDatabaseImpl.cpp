@@ -86,7 +86,7 @@ bool Database::Impl::initialize(const std::string& tagDefinitionPath, const std:
 
     if (!searchHistory) createSearchLists();
 
-    if (!lockFile.tryLock()) {
+    if (!ensureLock()) {
         // Another instance owns the library; the timer tick follows its stored scan state from here on.
         const int scan = readScanValue();
         state = (scan == 1 || scan == 3) ? Rebuilding : ForeignScan;

@@ -42,7 +42,9 @@ public:
     }
     void notifyDatabaseClosing();
     void reloadSearchLists();
-    bool ensureLock() { return lockFile.isLocked() || lockFile.tryLock(); }
+    // A library kept in memory (the fallback when the file cannot be opened) belongs to this instance alone: it
+    // needs no lock file, which would otherwise land in the host's working folder.
+    bool ensureLock() { return getDatabaseFilePath().empty() || lockFile.isLocked() || lockFile.tryLock(); }
     // Whether the rows may be changed now; logs the refusal of the named operation otherwise.
     bool allowsWrite(const char* operation) const;
 

@@ -39,7 +39,7 @@ const RepairableIndex kRepairableIndexes[] = {
     {"idt", "CREATE INDEX idt ON tagMap(tagID);"},
 };
 
-std::string now() { return std::to_string(int64_t(std::time(nullptr))); }
+std::string secondsSinceEpochText() { return std::to_string(int64_t(std::time(nullptr))); }
 
 }  // namespace
 
@@ -50,8 +50,8 @@ int Database::Impl::checkGlobals() {
         if (version > kLastOutdatedVersion) {
             try {
                 const int64_t count = QV_Sqlite::queryInteger(connection, "SELECT count FROM main.globals;");
-                const std::string update =
-                    "UPDATE main.globals SET lastUp=" + now() + ", count=" + std::to_string(count + 1) + ";";
+                const std::string update = "UPDATE main.globals SET lastUp=" + secondsSinceEpochText() +
+                                           ", count=" + std::to_string(count + 1) + ";";
                 QV_Sqlite::execute(connection, update.c_str());
             } catch (const std::runtime_error& e) {
                 QV_STD::printMessage("could not create tables, error: %s\n", e.what());
@@ -68,7 +68,7 @@ int Database::Impl::checkGlobals() {
         if (version <= 2)
             QV_Sqlite::execute(connection, "DROP TABLE IF EXISTS main.tags; DROP TABLE IF EXISTS main.tagGroups;");
     }
-    const std::string time = now();
+    const std::string time = secondsSinceEpochText();
     const std::string create = std::string(kCreateGlobals) + "9" + ", '" +
                                QV_Sqlite::doubledQuotes(getDatabaseFilePath()) + "', " + time + "," + time + "," +
                                " 1, 0, 1, 0);";

@@ -67,6 +67,18 @@ TEST(PresetDatabaseFiles, NewFileGetsTheCurrentSchemaAndQuotedNames) {
     EXPECT_FALSE(fs::exists(world.databasePath + ".lock"));
 }
 
+TEST(PresetDatabaseFiles, AnInMemoryLibraryOwnsItselfWithoutALockFile) {
+    PresetWorld world;
+    const fs::path lockInWorkingFolder = fs::current_path() / ":memory:.lock";
+    Database database(":memory:");
+    EXPECT_EQ(database.getDatabaseFilePath(), "");
+    EXPECT_TRUE(world.initialize(database));
+    EXPECT_TRUE(database.ensureLock());
+    EXPECT_FALSE(fs::exists(lockInWorkingFolder));
+    EXPECT_EQ(tags_test_support::rows(database.getSqliteDatabase(), "SELECT version, product, scan FROM main.globals;"),
+              Rows{"9||1"});
+}
+
 TEST(PresetDatabaseFiles, OutdatedFilesAreRebuiltAndCurrentOnesKept) {
     struct Case {
         int version;
