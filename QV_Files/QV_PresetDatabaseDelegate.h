@@ -5,8 +5,14 @@
 
 class QV_ViewMan;
 
-// Field codes of a preset's meta data: 1 author, 2 description, 3 usage, 4 name, 7 bank.
-using QV_PresetMetaDataType = int32_t;
+// Field codes of a preset's meta data. Other values name no field.
+enum QV_PresetMetaDataType : int {
+    QV_PresetMetaAuthor = 1,
+    QV_PresetMetaDescription = 2,
+    QV_PresetMetaUsage = 3,
+    QV_PresetMetaName = 4,
+    QV_PresetMetaBank = 7,
+};
 
 namespace QV_Presets {
 

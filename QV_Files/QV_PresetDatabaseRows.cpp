@@ -76,11 +76,11 @@ std::unique_ptr<PresetRecord> readRecord(sqlite3_stmt* statement, const Database
 
 const char* fieldColumn(QV_PresetMetaDataType field) {
     switch (field) {
-        case 1: return "author";
-        case 2: return "desc";
-        case 3: return "use";
-        case 4: return "name";
-        case 7: return "bank";
+        case QV_PresetMetaAuthor: return "author";
+        case QV_PresetMetaDescription: return "desc";
+        case QV_PresetMetaUsage: return "use";
+        case QV_PresetMetaName: return "name";
+        case QV_PresetMetaBank: return "bank";
         default: return "";
     }
 }
@@ -302,9 +302,9 @@ void Database::Impl::updatePresetField(int64_t presetID, QV_PresetMetaDataType f
 
 bool Database::Impl::updateBankName(QV_PresetMetaDataType field, const std::string& oldName,
                                     const std::string& newName) {
-    const char* sql = field == 1   ? "UPDATE main.presets SET author=? WHERE author=?;"
-                      : field == 7 ? "UPDATE main.presets SET bank=? WHERE bank=?;"
-                                   : nullptr;
+    const char* sql = field == QV_PresetMetaAuthor ? "UPDATE main.presets SET author=? WHERE author=?;"
+                      : field == QV_PresetMetaBank ? "UPDATE main.presets SET bank=? WHERE bank=?;"
+                                                   : nullptr;
     if (!sql) return false;
     try {
         Query query(connection, sql);

@@ -411,20 +411,20 @@ TEST_F(PresetRows, FieldAndBankUpdates) {
     const Case cases[] = {{1, "author"}, {2, "desc"}, {3, "use"}, {4, "name"}, {7, "bank"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
-        database->updatePresetField(1, c.field, "Set");
+        database->updatePresetField(1, QV_PresetMetaDataType(c.field), "Set");
         EXPECT_EQ(world.query(std::string("SELECT ") + c.column + " FROM main.presets WHERE presetID=1;"),
                   Rows{"Set"});
     }
     const Rows before = world.query("SELECT * FROM main.presets;");
     const int64_t counter = changeCounter(world);
     LogCapture log;
-    database->updatePresetField(1, 5, "x");
+    database->updatePresetField(1, QV_PresetMetaDataType(5), "x");
     EXPECT_TRUE(log.contains("could not change field  to 'x' for presetID 1, error: "));
     EXPECT_EQ(world.query("SELECT * FROM main.presets;"), before);
     EXPECT_EQ(changeCounter(world), counter);
 
-    EXPECT_TRUE(database->updateBankName(7, "Old", "New"));
-    EXPECT_FALSE(database->updateBankName(4, "Pad", "Other"));
+    EXPECT_TRUE(database->updateBankName(QV_PresetMetaBank, "Old", "New"));
+    EXPECT_FALSE(database->updateBankName(QV_PresetMetaName, "Pad", "Other"));
     EXPECT_EQ(world.query("SELECT name, bank FROM main.presets ORDER BY presetID;"), (Rows{"Set|Set", "Pad|New"}));
     database->renamePreset(2, "Warm");
     database->updatePresetPath(2, "/Local");
