@@ -23,10 +23,10 @@ PresetListItem::PresetListItem(uint64_t presetID, const std::string& path, const
                                PresetFolder* folder_)
     : record(std::make_unique<QV_Presets::PresetRecord>()), folder(folder_) {
     boost::filesystem::path file(path);
-    record->presetID = presetID;
+    record->id = int64_t(presetID);
     record->name = file.stem().string();
     record->extension = file.extension().string();
-    record->folderPath = file.parent_path().string();
+    record->fsPath = file.parent_path().string();
     record->dbPath = dbPath;
     updateDisplayName();
 }
@@ -54,7 +54,7 @@ PresetListItem& PresetListItem::operator=(PresetListItem&& other) noexcept {
 }
 
 std::string PresetListItem::getFilePath() const {
-    return (boost::filesystem::path(record->folderPath) / (record->name + record->extension)).string();
+    return (boost::filesystem::path(record->fsPath) / (record->name + record->extension)).string();
 }
 
 void PresetListItem::updateDisplayName() {

@@ -26,9 +26,9 @@ public:
     PresetFolder* getFolder() const { return folder; }
     const std::string& getName() const { return record->name; }
     const std::string& getExtension() const { return record->extension; }
-    const std::string& getFolderPath() const { return record->folderPath; }
+    const std::string& getFolderPath() const { return record->fsPath; }
     const std::string& getDBPath() const { return record->dbPath; }
-    uint64_t getPresetID() const { return record->presetID; }
+    uint64_t getPresetID() const { return uint64_t(record->id); }
     int getFavourite() const { return record->favourite; }
     void setFavourite(int favourite) { record->favourite = favourite; }
     std::string getFilePath() const;

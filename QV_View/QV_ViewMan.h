@@ -1,12 +1,15 @@
 #pragma once
-// The editor's view manager as the preset code below the editor sees it: graphics and texts by name, and the
-// modal alerts. The editor's own view manager implements these; tests use a scripted double.
+// The editor's view manager as the preset code below the editor sees it: graphics and texts by name, the modal
+// alerts, and the timer that ticks the registered timer clients. The editor's own view manager implements these;
+// tests use a scripted double.
 #include <string>
 #include <vector>
 
+#include "QV_View/QV_TimerClient.h"
+
 class QV_Graphic;
 
-class QV_ViewMan {
+class QV_ViewMan : public QV_TimerClientList {
 public:
     // One modal alert as the platform is asked to show it; texts are already translated.
     struct AlertRequest {

@@ -10,6 +10,7 @@
 
 #include "QV_Files/QV_SqliteQueries.h"
 #include "QV_Files/QV_SqliteTransaction.h"
+#include "PresetRowBench.h"
 
 namespace {
 
@@ -38,26 +39,11 @@ static void BM_InsertPresetsThroughCachedStatement(benchmark::State& state) {
             QV_Sqlite::execute(database, presetTable);
             if (state.range(1)) QV_Sqlite::execute(database, presetIndexes);
             QV_Sqlite::CachedStatement insert(&database, &insertPreset);
-            char name[32];
             state.ResumeTiming();
             bool written = QV_Sqlite::writeTransaction(
                 database,
                 [&] {
-                    for (int id = 1; id <= rows; ++id) {
-                        std::snprintf(name, sizeof name, "Preset %d", id);
-                        insert.prepare()
-                            .bind(std::int64_t(id))
-                            .bind(std::string_view(name))
-                            .bind(std::int64_t(1))
-                            .bind(std::string_view("/Factory/Pads/Warm"))
-                            .bind(std::int64_t(1700000000))
-                            .bind(std::string_view("Author"))
-                            .bind(std::string_view("A warm pad with a slow attack."))
-                            .bind(std::string_view("Pads"))
-                            .bind(std::string_view("Factory"));
-                        int result = sqlite3_step(insert.handle());
-                        if (result != SQLITE_DONE) QV_Sqlite::throwError(result);
-                    }
+                    for (int id = 1; id <= rows; ++id) insertSamplePresetRow(insert, id);
                 },
                 [&](char const* what) { state.SkipWithError(what); });
             benchmark::DoNotOptimize(written);

@@ -5,3 +5,7 @@ voxarum_test(test_sqlite SOURCES
   QV_Files/PresetListQueriesTest.cpp
   LIBS voxarum_files
 )
+voxarum_test(test_preset_database SOURCES
+  QV_Files/PresetDatabaseTest.cpp
+  LIBS voxarum_files
+)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_preset_database SOURCES PresetDatabaseBench.cpp LIBS voxarum_files)
