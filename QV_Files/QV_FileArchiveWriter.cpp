@@ -71,6 +71,15 @@ bool Writer::close() {
     return written;
 }
 
+bool Writer::commit() {
+    if (archive == nullptr) return false;
+    const bool written = close();
+    int code = 0;
+    archive = zip_open(path.string().c_str(), ZIP_CREATE, &code);
+    if (archive == nullptr) QV_FormattedLog::print("ERROR: Could not reopen archive at {}.", path.string());
+    return written && archive != nullptr;
+}
+
 std::unique_ptr<Writer> createWriter(Type type) {
     if (type == Type::Zip || type == Type::Soundset || type == Type::Locale) return std::make_unique<Writer>();
     return nullptr;

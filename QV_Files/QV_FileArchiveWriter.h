@@ -27,6 +27,9 @@ public:
     // Adds the file at source under the name. The file is read when the archive is written (close), one file at a
     // time, so nothing stays in memory or mapped between additions.
     bool addSourceFile(const boost::filesystem::path& pathInArchive, const boost::filesystem::path& source);
+    // Writes everything pending and opens the archive again for more, so that a long run of additions never keeps
+    // more than one batch of sources pending.
+    bool commit();
     // Writes everything pending and closes the archive; true when nothing was open.
     bool close();
     const boost::filesystem::path& getPath() const { return path; }

@@ -7,10 +7,24 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_PresetFolder_Menus.cpp
   QV_Files/QV_DroppedPresetPaths.cpp
   QV_Files/QV_ModulePresetList.cpp
+  QV_Files/QV_ModulePresetList_Preferences.cpp
+  QV_Files/QV_ModulePresetList_Selection.cpp
+  QV_Files/QV_BrowserPreferences.cpp
+  QV_Files/QV_PresetRootFolder.cpp
+  QV_Files/QV_PresetFileFolder.cpp
+  QV_Files/QV_PresetFSFolder.cpp
+  QV_Files/QV_PresetDBFolder.cpp
+  QV_Files/QV_PresetDirectoryEntry.cpp
+  QV_Files/QV_CheckDroppedPresetFiles.cpp
   QV_Files/QV_FileArchiveWriter.cpp
   QV_View/QV_Clipboard.cpp
   QV_View/QV_Menu.cpp
   QV_View/QV_Alerts.cpp
   QV_View/QV_CompareNamesLocalized.cpp
+  QV_View/QV_ViewMan.cpp
+  QV_View/QV_TimerClient.cpp
+  QV_View/QV_IndexOfName.cpp
+  QV_View/QV_FolderDropAnalysis.cpp
+  QV_View/QV_ClipboardPresetTransfer.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC PkgConfig::LIBZIP PkgConfig::UTF8PROC fmt::fmt)
