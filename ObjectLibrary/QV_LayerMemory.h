@@ -15,8 +15,9 @@
 template <size_t N>
 class QV_LayerMemory : public QV_AudioObject {
 public:
-    static constexpr uint32_t kParameterFlags = 0x21008000;
-    static constexpr uint32_t kParameterFlags2 = 0x800;
+    static constexpr uint32_t kParameterFlags =
+        QV_ParamFlag::k_instanceSetting | QV_ParamFlag::k_noMidiLearn | QV_ParamFlag::k_noUndoOrHint;
+    static constexpr uint32_t kParameterFlags2 = QV_ParamFlag2::k_noValueHint;
     static constexpr size_t kLongNameCopy = 58;
 
     QV_LayerMemory(QV_AudioManServices* audioMan, const char* name) : QV_AudioObject(audioMan, name) {
@@ -25,9 +26,8 @@ public:
             char longText[60];
             std::snprintf(shortText, sizeof shortText, "LayMem%d", static_cast<int>(k + 1));
             std::snprintf(longText, sizeof longText, "Layer Memory %d", static_cast<int>(k + 1));
-            records[k] = QV_ParameterInfo::make(shortText, longText, 0, 0, -1.0f, 100.0f, -1.0f)
-                             .withFlags(kParameterFlags)
-                             .withFlags2(kParameterFlags2);
+            records[k] = QV_ParameterInfo::fromRow({shortText, longText, QV_ParamStyle::k_integer, -1.0f, 100.0f,
+                                                    -1.0f, kParameterFlags, kParameterFlags2});
         }
     }
 

@@ -58,7 +58,8 @@ struct Run {
     int32_t messageArgument() const { return (single || !p->extended) ? -1 : voice; }
 };
 
-// Common steps 2-8. False when the range came from the shared copy (nothing else to do) or cannot be written.
+// What every generator does first. False when the range came from the shared copy (nothing else to do) or
+// cannot be written.
 bool prepare(Run& run, int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessBlock* block,
              int32_t outputs, double span, bool symmetricGenerator) {
     run.lfo = static_cast<QV_Lfo*>(entry->module);

@@ -11,75 +11,74 @@
 
 namespace {
 
-constexpr int32_t kNoOrder = 0;
-constexpr uint32_t kAuto = QV_ParamFlag::k_automatable;
-constexpr uint32_t kContinuous = 0xF;  // fine, smoothed, automatable, assignable
 constexpr int32_t kHertzUnit = 5;
+constexpr size_t kRateIndex = 10;
 
 using Table = std::array<QV_ParameterInfo, 13>;
+using Rows = std::array<QV_ParameterRow, 13>;
 
-QV_ParameterInfo row(const char* shortName, const char* longName, int32_t style, float minimum, float maximum,
-                     float defaultValue, uint32_t flags, int32_t order) {
-    QV_ParameterInfo record = QV_ParameterInfo::make(shortName, longName, style, 0, minimum, maximum, defaultValue);
-    record = record.withFlags(flags);
-    if (order != kNoOrder) record = record.withOrder(order);
-    return record;
-}
-
-Table productTable() {
+// "Rate" of every variant reads in hertz when units are converted.
+Table build(const Rows& rows) {
     Table t;
-    t[0] = row("Sync", "Sync", 0, -3, 23, 2, kAuto, kNoOrder);
-    t[1] = row("Trig", "Restart", 0, 0, 3, 1, kAuto, 3500);
-    t[2] = row("Wave", "Waveform", 0, 0, 7, 1, 0x24, 3500).withFlags2(0x400);
-    t[3] = row("Phse", "Phase", 1, 0, 100, 0, kContinuous, 3500);
-    t[4] = row("VMet", "ValueMeter", QV_ParamStyle::k_meter, -1, 1, 0, 0, kNoOrder);
-    t[5] = row("Polar", "Polarity", 0, 0, 1, 0, kAuto, 3500);
-    t[6] = row("Swing", "Swing", 1, 0, 100, 0, kContinuous, 8800);
-    t[7] = row("Dly", "Delay", 1, 0, 100, 0, kContinuous, kNoOrder);
-    t[8] = row("DMS1", "DepthMod Src1", 0, 0, 0, 0, 0x60010, kNoOrder);
-    t[9] = row("DMD1", "DepthMod Dpt1", 1, 0, 100, 0, kContinuous, 3500);
-    t[10] = row("Rate", "Rate", 1, -5, 5, 0, kContinuous, 3500).withIndex(kHertzUnit);
-    t[11] = row("FMS1", "FreqMod Src1", 0, 0, 0, 0, 0x14, 11238);
-    t[12] = row("FMD1", "FreqMod Dpt", 1, -5, 5, 0, kContinuous, 3500);
+    for (size_t i = 0; i < rows.size(); ++i) t[i] = QV_ParameterInfo::fromRow(rows[i]);
+    t[kRateIndex] = t[kRateIndex].withIndex(kHertzUnit);
     return t;
 }
 
-Table symmetricTable() {
-    Table t;
-    t[0] = row("Sync", "Sync", 0, -3, 23, 2, kAuto, kNoOrder);
-    t[1] = row("Trig", "Restart", 0, 0, 3, 1, kAuto, kNoOrder);
-    t[2] = row("Sym", "Symmetry", 1, 0, 100, 50, kContinuous, kNoOrder);
-    t[3] = row("Phse", "Phase", 1, 0, 100, 0, kContinuous, kNoOrder);
-    t[4] = row("VMet", "ValueMeter", QV_ParamStyle::k_meter, -1, 1, 0, 0, kNoOrder);
-    t[5] = row("Polar", "Polarity", 0, 0, 1, 0, 0, kNoOrder);
-    t[6] = row("Swing", "Swing", 1, 0, 100, 0, kContinuous, 8800);
-    t[7] = row("Dly", "Delay", 1, 0, 100, 0, kContinuous, kNoOrder);
-    t[8] = row("DMS1", "DepthMod Src1", 0, 0, 0, 0, 0x60014, 9000);
-    t[9] = row("DMD1", "DepthMod Dpt1", 1, 0, 100, 0, kContinuous, kNoOrder);
-    t[10] = row("Rate", "Rate", 1, -5, 5, 0, kContinuous, kNoOrder).withIndex(kHertzUnit);
-    t[11] = row("FMS1", "FreqMod Src1", 0, 0, 0, 0, 0x14, kNoOrder);
-    t[12] = row("FMD1", "FreqMod Dpt", 1, -5, 5, 0, kContinuous, kNoOrder);
-    return t;
+Rows productRows() {
+    using namespace QV_ParamStyle;
+    using namespace QV_ParamFlag;
+    return {{
+        {"Sync", "Sync", k_integer, -3, 23, 2, k_automatable},
+        {"Trig", "Restart", k_integer, 0, 3, 1, k_automatable, 0, 3500},
+        {"Wave", "Waveform", k_integer, 0, 7, 1, k_automatable | k_broadcastChange, QV_ParamFlag2::k_reservedBit10,
+         3500},
+        {"Phse", "Phase", k_float, 0, 100, 0, k_modulatable, 0, 3500},
+        {"VMet", "ValueMeter", k_meter, -1, 1, 0},
+        {"Polar", "Polarity", k_integer, 0, 1, 0, k_automatable, 0, 3500},
+        {"Swing", "Swing", k_float, 0, 100, 0, k_modulatable, 0, 8800},
+        {"Dly", "Delay", k_float, 0, 100, 0, k_modulatable},
+        {"DMS1", "DepthMod Src1", k_integer, 0, 0, 0, sourceKind(6) | k_modSource},
+        {"DMD1", "DepthMod Dpt1", k_float, 0, 100, 0, k_modulatable, 0, 3500},
+        {"Rate", "Rate", k_float, -5, 5, 0, k_modulatable, 0, 3500},
+        {"FMS1", "FreqMod Src1", k_integer, 0, 0, 0, k_sourceSelector, 0, 11238},
+        {"FMD1", "FreqMod Dpt", k_float, -5, 5, 0, k_modulatable, 0, 3500},
+    }};
 }
 
-Table plainTable() {
-    Table t = productTable();
-    t[1] = row("Trig", "Restart", 0, 0, 32, 0, 0, kNoOrder);
-    t[3] = row("Phse", "Phase", 1, 0, 100, 0, kContinuous, kNoOrder);
-    return t;
+Rows symmetricRows() {
+    using namespace QV_ParamStyle;
+    using namespace QV_ParamFlag;
+    return {{
+        {"Sync", "Sync", k_integer, -3, 23, 2, k_automatable},
+        {"Trig", "Restart", k_integer, 0, 3, 1, k_automatable},
+        {"Sym", "Symmetry", k_float, 0, 100, 50, k_modulatable},
+        {"Phse", "Phase", k_float, 0, 100, 0, k_modulatable},
+        {"VMet", "ValueMeter", k_meter, -1, 1, 0},
+        {"Polar", "Polarity", k_integer, 0, 1, 0},
+        {"Swing", "Swing", k_float, 0, 100, 0, k_modulatable, 0, 8800},
+        {"Dly", "Delay", k_float, 0, 100, 0, k_modulatable},
+        {"DMS1", "DepthMod Src1", k_integer, 0, 0, 0, sourceKind(6) | k_sourceSelector, 0, 9000},
+        {"DMD1", "DepthMod Dpt1", k_float, 0, 100, 0, k_modulatable},
+        {"Rate", "Rate", k_float, -5, 5, 0, k_modulatable},
+        {"FMS1", "FreqMod Src1", k_integer, 0, 0, 0, k_sourceSelector},
+        {"FMD1", "FreqMod Dpt", k_float, -5, 5, 0, k_modulatable},
+    }};
 }
 
-Table plainSymmetricTable() {
-    Table t = symmetricTable();
-    t[1] = row("Trig", "Restart", 0, 0, 3, 1, kAuto, kNoOrder);
-    return t;
+// The plain LFO without symmetry restarts and phases differently; the plain symmetric one is the extended one.
+Rows plainRows() {
+    Rows rows = productRows();
+    rows[1] = {"Trig", "Restart", QV_ParamStyle::k_integer, 0, 32, 0};
+    rows[3] = {"Phse", "Phase", QV_ParamStyle::k_float, 0, 100, 0, QV_ParamFlag::k_modulatable};
+    return rows;
 }
 
 const Table& tableFor(bool extended, bool symmetric) {
-    static const Table product = productTable();
-    static const Table extendedSymmetric = symmetricTable();
-    static const Table plain = plainTable();
-    static const Table plainSymmetric = plainSymmetricTable();
+    static const Table product = build(productRows());
+    static const Table extendedSymmetric = build(symmetricRows());
+    static const Table plain = build(plainRows());
+    static const Table plainSymmetric = build(symmetricRows());
     if (extended) return symmetric ? extendedSymmetric : product;
     return symmetric ? plainSymmetric : plain;
 }

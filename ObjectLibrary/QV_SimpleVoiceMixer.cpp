@@ -12,19 +12,23 @@
 
 namespace {
 QV_ParameterInfo* parameterTable() {
-    // Built once, on first use, from whichever thread asks first.
-    static QV_ParameterInfo table[QV_SimpleVoiceMixer::kParameters] = {
-        QV_ParameterInfo::make("Pan", "Pan", 1, 0, -100, 100, 0).withFlags(0xF),
-        QV_ParameterInfo::make("Vol", "Volume", 1, 0, 0, 100, 30).withFlags(0xF),
-        QV_ParameterInfo::make("Gate", "Gate", 0, 0, 0, 0, 0).withFlags(0x10110),
-        QV_ParameterInfo::make("VCA", "VCA", 0, 0, 0, 0, 0).withFlags(0x500010),
-        QV_ParameterInfo::make("ModSrc", "Modulation", 0, 0, 0, 0, 0).withFlags(0x10),
-        QV_ParameterInfo::make("ModDpt", "ModDepth", 1, 0, -100, 100, 0).withFlags(0xF),
-        QV_ParameterInfo::make("PanSrc", "PanModulation", 0, 0, 0, 0, 0).withFlags(0x10),
-        QV_ParameterInfo::make("PanDpt", "PanModDepth", 1, 0, -100, 100, 0).withFlags(0xF),
-        QV_ParameterInfo::make("AttS", "AttackSmooth", 0, 0, 0, 1, 1),
+    using namespace QV_ParamStyle;
+    using namespace QV_ParamFlag;
+    static const QV_ParameterRow rows[QV_SimpleVoiceMixer::kParameters] = {
+        {"Pan", "Pan", k_float, -100, 100, 0, k_modulatable},
+        {"Vol", "Volume", k_float, 0, 100, 30, k_modulatable},
+        {"Gate", "Gate", k_integer, 0, 0, 0, sourceKind(1) | k_modSource | k_hidden},
+        {"VCA", "VCA", k_integer, 0, 0, 0, k_modSource | k_defaultFirstFlagged | k_compactSourceList},
+        {"ModSrc", "Modulation", k_integer, 0, 0, 0, k_modSource},
+        {"ModDpt", "ModDepth", k_float, -100, 100, 0, k_modulatable},
+        {"PanSrc", "PanModulation", k_integer, 0, 0, 0, k_modSource},
+        {"PanDpt", "PanModDepth", k_float, -100, 100, 0, k_modulatable},
+        {"AttS", "AttackSmooth", k_integer, 0, 1, 1},
     };
-    return table;
+    // Built once, on first use, from whichever thread asks first.
+    static QV_ParameterInfo table[QV_SimpleVoiceMixer::kParameters];
+    static QV_ParameterInfo* const built = QV_ParameterInfo::fillTable(table, rows, QV_SimpleVoiceMixer::kParameters);
+    return built;
 }
 
 const QV_ValueName* onOffNames() {
@@ -46,6 +50,135 @@ const float* sectionValues(QV_ProcessBlock* pb, int32_t section, int32_t start) 
     if (!pb->modulationBuffer || section <= 0 || (pb->sectionCount > 0 && section >= pb->sectionCount))
         return nullptr;
     return pb->modulationBuffer + section * QV_ProcessBlock::kSectionFloats + 4 * start;
+}
+
+constexpr float kSilentSection[16] = {};
+
+using VoiceState = QV_SimpleVoiceMixer::VoiceState;
+using Parameters = QV_SimpleVoiceMixer::Parameters;
+
+struct MixerGains {
+    float left;
+    float right;
+};
+
+struct MixerChannels {
+    float* inL;
+    float* inR;
+    float* outL;
+    float* outR;
+};
+
+// -100 (left) ... 100 (right); a direct pan with no source takes the depth as the position.
+float panPosition(const Parameters& p, const float* panMod) {
+    float position = p.pan + p.panDpt * (panMod ? panMod[0] : 0.0f);
+    if (p.panDirect && p.panSrc == 0) position = p.panDpt;
+    return position < -100.0f ? -100.0f : (position > 100.0f ? 100.0f : position);
+}
+
+// Equal-power gains of a position, narrowed towards one side by the note's pan expression (0.5 leaves it).
+MixerGains panGains(float position, float expression, float gain) {
+    float o = position * 0.005f + 0.5f;
+    if (expression < 0.5f) o = limit01(o * 2.0f * expression);
+    float t = 1.0f - o;
+    if (expression > 0.5f) {
+        t = limit01(t * 2.0f * (1.0f - expression));
+        o = 1.0f - t;
+    }
+    return {std::sqrt(t) * gain, std::sqrt(o) * gain};
+}
+
+void startVoice(VoiceState& s, CircuitModule* record, bool stereo, float depth) {
+    record->flags.fetch_and(~QV_SimpleVoiceMixer::kFinished, std::memory_order_relaxed);
+    s.leftGain = s.rightGain = s.level = 0.0f;
+    if (!stereo) s.stealCountdown = 0;
+    s.attackRamp = 0.0f;
+    s.modulationDepth = depth;
+}
+
+int32_t vcaSectionOf(const QV_ProcessBlock* pb, int32_t vca) {
+    if (pb->vcaSources && vca >= 0 && vca < pb->vcaSourceCount) return pb->vcaSources[vca];
+    return 0;
+}
+
+// False when a channel lies outside the chunk buffer: it holds the plug-in outputs, then the circuit channels.
+bool mixerChannels(const QV_ProcessBlock& pb, int32_t in, int32_t out, int32_t start, bool stereo,
+                   MixerChannels& channels) {
+    const int32_t last = pb.channelCount + static_cast<int32_t>(pb.outputCount > 0 ? pb.outputCount : 2);
+    if (in < 0 || in + (stereo ? 1 : 0) >= last || out < 0 || out + 1 >= last) return false;
+    channels.inL = pb.chunkBuffers + 64 * in + 16 * start;
+    channels.inR = stereo ? channels.inL + 64 : channels.inL;
+    channels.outL = pb.chunkBuffers + 64 * out + 16 * start;
+    channels.outR = channels.outL + 64;
+    return true;
+}
+
+// A linked mixer may finish the voice only when its link reported the end; the report is taken.
+bool amplifierMayFinish(CircuitModule* record, int32_t linkIndex) {
+    if (linkIndex == 0) return true;
+    const bool finished = (record->flags.load(std::memory_order_relaxed) & QV_SimpleVoiceMixer::kFinished) != 0;
+    record->flags.fetch_and(~QV_SimpleVoiceMixer::kFinished, std::memory_order_relaxed);
+    return finished;
+}
+
+// A stolen voice fades with the square of a linear ramp over kStealUnits units, then reports the end.
+const float* fadeForSteal(VoiceState& s, CircuitModule* record, int32_t c, const float* amp) {
+    if (s.stealCountdown == 0) return amp;
+    const int32_t n = 4 * c;
+    s.stealCountdown -= c;
+    if (s.stealCountdown <= 0) record->flags.fetch_or(QV_SimpleVoiceMixer::kFinished, std::memory_order_relaxed);
+    const float target = s.stealLevel - static_cast<float>(c) / QV_SimpleVoiceMixer::kStealUnits;
+    const float step = ((target > 0.0f ? target : 0.0f) - s.stealLevel) / n;
+    for (int32_t i = 0; i < n; ++i) {
+        s.stealLevel += step;
+        if (s.stealLevel < 0.0f) s.stealLevel = 0.0f;
+        s.fadedVca[i] = amp[i] * s.stealLevel * s.stealLevel;
+    }
+    return s.fadedVca;
+}
+
+// Per-sample gain steps towards the targets over the call; a note without attack smoothing jumps there instead.
+MixerGains gainSteps(VoiceState& s, MixerGains target, bool jump, float depth, const float* mod, const float* amp,
+                     int32_t c) {
+    if (jump) {
+        s.leftGain = target.left;
+        s.rightGain = target.right;
+        s.level = (depth * (mod ? mod[0] : 0.0f) + 1.0f) * amp[0];
+        s.attackRamp = 1.0f;
+        return {0.0f, 0.0f};
+    }
+    return {(target.left - s.leftGain) / (16.0f * c), (target.right - s.rightGain) / (16.0f * c)};
+}
+
+// Adds the voice's input into the output pair and clears the input. The level moves to each modulation
+// value over that value's four samples.
+inline void mixVoice(VoiceState& s, const MixerChannels& ch, MixerGains gainStep, float depthStep, const float* mod,
+                     const float* amp, int32_t n, bool stereo) {
+    for (int32_t i = 0; i < n; ++i) {
+        s.modulationDepth += depthStep;
+        const float levelTarget = (s.modulationDepth * (mod ? mod[i] : 0.0f) + 1.0f) * amp[i];
+        const float levelStep = (levelTarget - s.level) * 0.25f;
+        for (int32_t k = 4 * i; k < 4 * i + 4; ++k) {
+            if (s.attackRamp < 1.0f) {
+                s.attackRamp += 1.0f / 64.0f;
+                if (s.attackRamp > 1.0f) s.attackRamp = 1.0f;
+            }
+            s.level += levelStep;
+            s.leftGain += gainStep.left;
+            s.rightGain += gainStep.right;
+            if (stereo) {
+                ch.outL[k] += s.leftGain * s.level * ch.inL[k] * s.attackRamp;
+                ch.outR[k] += s.rightGain * s.level * ch.inR[k] * s.attackRamp;
+                ch.inL[k] = 0.0f;
+                ch.inR[k] = 0.0f;
+            } else {
+                const float x = s.level * ch.inL[k] * s.attackRamp;
+                ch.outL[k] += s.leftGain * x;
+                ch.outR[k] += s.rightGain * x;
+                ch.inL[k] = 0.0f;
+            }
+        }
+    }
 }
 }  // namespace
 
@@ -191,123 +324,38 @@ void QV_SimpleVoiceMixer::render(int32_t start, int32_t c, CircuitModule* record
     if (!s) s = voiceState(v);
     const auto* p = static_cast<const Parameters*>(record->parameters ? record->parameters : parameters());
     if (!s || !p || c <= 0 || v >= kMaxVoices || !pb->chunkBuffers) return;
-    const int32_t n = 4 * c;
-    const uint64_t now = static_cast<uint64_t>(pb->unitCounter);
 
-    // 1-3: pan position and gain targets.
     const VoiceNote& id = voiceNotes[v];
-    const float e = static_cast<float>(panHandler.lookup(id.note, id.channel, id.noteId, now));
-    const float u = static_cast<float>(volumeHandler.lookup(id.note, id.channel, id.noteId, now));
-    const float* panMod = sectionValues(pb, p->panSrc, start);
-    float position = p->pan + p->panDpt * (panMod ? panMod[0] : 0.0f);
-    if (p->panDirect && p->panSrc == 0) position = p->panDpt;
-    position = position < -100.0f ? -100.0f : (position > 100.0f ? 100.0f : position);
-    float o = position * 0.005f + 0.5f;
-    if (e < 0.5f) o = limit01(o * 2.0f * e);
-    float t = 1.0f - o;
-    if (e > 0.5f) {
-        t = limit01(t * 2.0f * (1.0f - e));
-        o = 1.0f - t;
-    }
-    const float g = u * p->vol / 100.0f;
-    const float leftTarget = std::sqrt(t) * g;
-    const float rightTarget = std::sqrt(o) * g;
+    const uint64_t now = static_cast<uint64_t>(pb->unitCounter);
+    const float panExpression = static_cast<float>(panHandler.lookup(id.note, id.channel, id.noteId, now));
+    const float volumeExpression = static_cast<float>(volumeHandler.lookup(id.note, id.channel, id.noteId, now));
+    const float position = panPosition(*p, sectionValues(pb, p->panSrc, start));
+    const MixerGains target = panGains(position, panExpression, volumeExpression * p->vol / 100.0f);
 
-    // 4: start of a note.
     const float depth = p->modDpt / 100.0f;
     const bool starting = s->startPending != 0;
     int32_t smoothing = 1;
     float depthStep = 0.0f;
     if (starting) {
-        record->flags.fetch_and(~kFinished, std::memory_order_relaxed);
-        s->leftGain = s->rightGain = s->level = 0.0f;
-        if (!stereo) s->stealCountdown = 0;
+        startVoice(*s, record, stereo, depth);
         smoothing = getAttackSmooth();
-        s->attackRamp = 0.0f;
-        s->modulationDepth = depth;
     } else {
         depthStep = (depth - s->modulationDepth) * 4.0f / (16.0f * c);
     }
 
-    // 5: sections and channels.
-    int32_t vcaSection = 0;
-    if (pb->vcaSources && p->vca >= 0 && p->vca < pb->vcaSourceCount) vcaSection = pb->vcaSources[p->vca];
+    const int32_t vcaSection = vcaSectionOf(pb, p->vca);
     const float* vca = sectionValues(pb, vcaSection, start);
     const float* mod = sectionValues(pb, p->modSrc, start);
-    const int32_t in = p->linkIndex + record->inputOffset;
-    // The chunk buffer holds the plug-in outputs, then the circuit channels; nothing lies beyond them.
-    const int32_t last = pb->channelCount + static_cast<int32_t>(pb->outputCount > 0 ? pb->outputCount : 2);
-    if (in < 0 || in + (stereo ? 1 : 0) >= last || p->outputChannel < 0 || p->outputChannel + 1 >= last) return;
-    float* inL = pb->chunkBuffers + 64 * in + 16 * start;
-    float* inR = stereo ? inL + 64 : inL;
-    float* outL = pb->chunkBuffers + 64 * p->outputChannel + 16 * start;
-    float* outR = outL + 64;
+    MixerChannels channels;
+    if (!mixerChannels(*pb, p->linkIndex + record->inputOffset, p->outputChannel, start, stereo, channels)) return;
 
-    // 6: whether the end of the amplifier source may finish the voice.
-    bool mayFinish = true;
-    if (p->linkIndex != 0) {
-        mayFinish = (record->flags.load(std::memory_order_relaxed) & kFinished) != 0;
-        record->flags.fetch_and(~kFinished, std::memory_order_relaxed);
-    }
-
-    // 7: steal fade, the square of a linear ramp over 28 units.
-    static constexpr float kSilence[16] = {};
-    const float* amp = vca ? vca : kSilence;
-    if (s->stealCountdown != 0) {
-        s->stealCountdown -= c;
-        if (s->stealCountdown <= 0) record->flags.fetch_or(kFinished, std::memory_order_relaxed);
-        const float target = s->stealLevel - static_cast<float>(c) / kStealUnits;
-        const float step = ((target > 0.0f ? target : 0.0f) - s->stealLevel) / n;
-        for (int32_t i = 0; i < n; ++i) {
-            s->stealLevel += step;
-            if (s->stealLevel < 0.0f) s->stealLevel = 0.0f;
-            s->fadedVca[i] = amp[i] * s->stealLevel * s->stealLevel;
-        }
-        amp = s->fadedVca;
-    }
-
-    // 8: an amplifier source that has gone quiet ends the voice.
+    const bool mayFinish = amplifierMayFinish(record, p->linkIndex);
+    const float* amp = fadeForSteal(*s, record, c, vca ? vca : kSilentSection);
+    // An amplifier source that has gone quiet ends the voice.
     const bool vcaActive = !pb->sectionActive || vcaSection <= 0 || pb->sectionActive[vcaSection] != 0;
     if (mayFinish && !vcaActive) record->flags.fetch_or(kFinished, std::memory_order_relaxed);
 
-    // 9: gains.
-    float leftStep = 0.0f;
-    float rightStep = 0.0f;
-    if (starting && smoothing == 0) {
-        s->leftGain = leftTarget;
-        s->rightGain = rightTarget;
-        s->level = (depth * (mod ? mod[0] : 0.0f) + 1.0f) * amp[0];
-        s->attackRamp = 1.0f;
-    } else {
-        leftStep = (leftTarget - s->leftGain) / (16.0f * c);
-        rightStep = (rightTarget - s->rightGain) / (16.0f * c);
-    }
-
-    // 10: per value, the level moves over its four samples.
-    for (int32_t i = 0; i < n; ++i) {
-        s->modulationDepth += depthStep;
-        const float levelTarget = (s->modulationDepth * (mod ? mod[i] : 0.0f) + 1.0f) * amp[i];
-        const float levelStep = (levelTarget - s->level) * 0.25f;
-        for (int32_t k = 4 * i; k < 4 * i + 4; ++k) {
-            if (s->attackRamp < 1.0f) {
-                s->attackRamp += 1.0f / 64.0f;
-                if (s->attackRamp > 1.0f) s->attackRamp = 1.0f;
-            }
-            s->level += levelStep;
-            s->leftGain += leftStep;
-            s->rightGain += rightStep;
-            if (stereo) {
-                outL[k] += s->leftGain * s->level * inL[k] * s->attackRamp;
-                outR[k] += s->rightGain * s->level * inR[k] * s->attackRamp;
-                inL[k] = 0.0f;
-                inR[k] = 0.0f;
-            } else {
-                const float x = s->level * inL[k] * s->attackRamp;
-                outL[k] += s->leftGain * x;
-                outR[k] += s->rightGain * x;
-                inL[k] = 0.0f;
-            }
-        }
-    }
+    const MixerGains gainStep = gainSteps(*s, target, starting && smoothing == 0, depth, mod, amp, c);
+    mixVoice(*s, channels, gainStep, depthStep, mod, amp, 4 * c, stereo);
     s->startPending = 0;
 }

@@ -5,8 +5,8 @@
 namespace {
 constexpr int32_t kCurveStyle = 516;
 constexpr int32_t kPositionsStyle = 2564;
-constexpr uint32_t kPreListenFlags = 0x180;
-constexpr uint32_t kCurveFlags = 0x80;
+constexpr uint32_t kPreListenFlags = QV_ParamFlag::k_hiddenNotify;
+constexpr uint32_t kCurveFlags = QV_ParamFlag::k_notifyModule;
 }  // namespace
 
 QV_UnorderedSpline_Geometry::QV_UnorderedSpline_Geometry(QV_AudioManServices* audioMan, const char* name,
@@ -15,21 +15,19 @@ QV_UnorderedSpline_Geometry::QV_UnorderedSpline_Geometry(QV_AudioManServices* au
       QV_UnorderedSpline_CurveSet(numCurves, numGuides),
       records_(new QV_ParameterInfo[size_t(numIndexes())]) {
     const float curveBytes = float(kCurveBytes);
-    QV_ParameterInfo::copyChecked(
-        records_[0],
-        QV_ParameterInfo::make("PreList", "PreListen", kCurveStyle, 0, 0, curveBytes, 1).withFlags(kPreListenFlags));
+    QV_ParameterInfo::copyChecked(records_[0], QV_ParameterInfo::fromRow({"PreList", "PreListen", kCurveStyle, 0,
+                                                                          curveBytes, 1, kPreListenFlags}));
     char shortName[16];
     for (int i = 1; i < positionsIndex(); ++i) {
         const bool isGuide = i >= guideIndexBase();
         QV_STD::sprintf(shortName, isGuide ? "Guide%d" : "Curve%d", isGuide ? i - numCurves : i);
         QV_ParameterInfo::copyChecked(
-            records_[i],
-            QV_ParameterInfo::make(shortName, shortName, kCurveStyle, 0, 0, curveBytes, 1).withFlags(kCurveFlags));
+            records_[i], QV_ParameterInfo::fromRow({shortName, shortName, kCurveStyle, 0, curveBytes, 1, kCurveFlags}));
     }
     QV_ParameterInfo::copyChecked(records_[positionsIndex()],
-                                  QV_ParameterInfo::make("CrvPos", "Curve Positions", kPositionsStyle, 0, 0,
-                                                         float(numCurves * int(sizeof(QV_CurvePosition))), 1)
-                                      .withFlags(kCurveFlags));
+                                  QV_ParameterInfo::fromRow({"CrvPos", "Curve Positions", kPositionsStyle, 0,
+                                                             float(numCurves * int(sizeof(QV_CurvePosition))), 1,
+                                                             kCurveFlags}));
 
     setLayout(QV_ModuleFlag::k_linksKeptByParent, numIndexes(), 0, 0, 0);
     for (int i = 0; i < numIndexes(); ++i) storeDefault(i);

@@ -9,7 +9,7 @@ AAX_IParameter* QV_AAX_makeParameter(const QV_ParameterInfo& record, const char*
                                      int32_t nameCount, const QV_ValueName* names) {
     const int32_t style = record.style;
     if (style == QV_ParamStyle::k_meter) return nullptr;
-    if (style == QV_ParamStyle::k_integer || style == QV_ParamStyle::k_target) {
+    if (QV_ParamStyle::isWholeNumber(style)) {
         const int32_t minimum = int32_t(record.minValue), maximum = int32_t(record.maxValue);
         AAX_IParameter* parameter;
         if (nameCount > 0 && names)

@@ -44,9 +44,6 @@ const char* notificationName(AAX_CTypeID type, char (&own)[5]) {
     return own;
 }
 
-bool isListStyle(int32_t style) { return style == QV_ParamStyle::k_integer || style == QV_ParamStyle::k_target; }
-bool isFloatStyle(int32_t style) { return style == QV_ParamStyle::k_float || style == QV_ParamStyle::k_xy; }
-
 }  // namespace
 
 QV_AAX_Parameters::QV_AAX_Parameters(const QV_PluginDefinition& definition) : mPluginID(definition.pluginId) {
@@ -101,7 +98,8 @@ void QV_AAX_Parameters::publishParameters() {
         const std::string id = QV_AAX_ParameterIds::idText(*record);
         const QV_ValueName* names = nullptr;
         int32_t nameCount = 0;
-        if (isListStyle(record->style)) nameCount = mAudioMan->getParameterValueStrings(i, &names, true);
+        if (QV_ParamStyle::isWholeNumber(record->style))
+            nameCount = mAudioMan->getParameterValueStrings(i, &names, true);
         // Module prefixes are off in this engine's description, so the long name stands alone.
         AAX_IParameter* parameter = QV_AAX_makeParameter(*record, id.c_str(), record->longName, value, nameCount, names);
         if (!parameter) continue;
@@ -127,9 +125,9 @@ void QV_AAX_Parameters::setHostValue(int32_t position, int32_t index) {
     const float value = mAudioMan->getParameterValue(index, true);
     const QV_ParameterInfo* record = mAudioMan->getParameterInfo(index, true);
     if (!record) return;
-    if (isFloatStyle(record->style))
+    if (QV_ParamStyle::isContinuous(record->style))
         parameter->SetValueWithFloat(value);
-    else if (isListStyle(record->style))
+    else if (QV_ParamStyle::isWholeNumber(record->style))
         parameter->SetValueWithInt32(int32_t(std::floor(value + 0.5f)));
 }
 
@@ -287,14 +285,14 @@ void QV_AAX_Parameters::audioManHostCallback(uint32_t type, uint32_t value, void
     auto* self = static_cast<QV_AAX_Parameters*>(object);
     if (!self) return;
     switch (type) {
-        case QV_AudioMan::kHostParameterChanged:
+        case QV_HostCode::k_parameterChanged:
             if (!self->mSettingFromHost.load(std::memory_order_relaxed)) self->engineParameterChanged(int32_t(value));
             break;
-        case QV_AudioMan::kHostProgramChanged:
+        case QV_HostCode::k_programChanged:
             self->UpdateParametersInHost();
             if (QV_AAX_ViewHooks* view = self->viewInterface()) view->presentPresetChanged();
             break;
-        case QV_AudioMan::kHostLatencyChanged: self->reportLatency(); break;
+        case QV_HostCode::k_latencyChanged: self->reportLatency(); break;
         default: break;
     }
 }

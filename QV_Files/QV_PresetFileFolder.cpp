@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "QV_Files/QV_FileArchiveWriter.h"
+#include "QV_Files/QV_FileArchive.h"
 #include "QV_Files/QV_FormattedLog.h"
 #include "QV_Files/QV_ModulePresetList.h"
 #include "QV_Files/QV_PresetFolder.h"
@@ -176,33 +176,28 @@ void PresetFileFolder::copyPresetsToFolder(QV_Clipboard::Item&, int, const std::
         QV_FormattedLog::print("ERROR: pack failed, could not create writer");
         return;
     }
-    boost::system::error_code error;
-    if (!fs::is_directory(fsPath, error)) {
+    auto reader = QV_FileArchive::createReader(fsPath);
+    if (!reader) {
         QV_FormattedLog::print("ERROR: pack failed, source dir '{}' has not archive format or doesn't exists.",
                                fsPath.string());
         return;
     }
     QV_FormattedLog::print("packing '{}' into '{}'", fsPath.string(), destination);
-
-    // The entry list: the folder itself, then everything below it, each directory before its content. Links are
-    // not followed, so the walk ends and stays inside the folder.
-    std::vector<std::pair<fs::path, bool>> entries;  // (path inside the archive, is a directory)
-    const fs::path top(fsPath.filename());
-    try {
-        entries.emplace_back(top, true);
-        std::vector<std::pair<fs::path, bool>> found;
-        for (fs::recursive_directory_iterator it(fsPath), end; it != end; ++it) {
-            if (isHiddenName(it->path())) {
-                if (it->symlink_status().type() == fs::directory_file) it.disable_recursion_pending();
-                continue;
-            }
-            const fs::file_type type = it->symlink_status().type();
-            if (type != fs::directory_file && type != fs::regular_file) continue;
-            found.emplace_back(top / it->path().lexically_relative(fsPath), type == fs::directory_file);
+    // Hidden entries below the folder (".DS_Store", "._x", ".git") are not part of its content; the folder's own
+    // path may well pass through a hidden folder.
+    const fs::path top = fsPath;
+    auto hidden = [&top](const fs::path& path) {
+        for (const auto& element : path.lexically_relative(top)) {
+            if (isHiddenName(element)) return true;
         }
-        std::sort(found.begin(), found.end());
-        entries.insert(entries.end(), found.begin(), found.end());
+        return false;
+    };
+    bool loaded = false;
+    try {
+        loaded = reader->load(fsPath, QV_FileArchive::Reader::Parent, hidden);
     } catch (const std::exception&) {
+    }
+    if (!loaded) {
         QV_FormattedLog::print("ERROR: pack failed, could not load source file list for '{}'.", fsPath.string());
         return;
     }
@@ -210,33 +205,34 @@ void PresetFileFolder::copyPresetsToFolder(QV_Clipboard::Item&, int, const std::
         QV_FormattedLog::print("ERROR: pack failed, writer could not create archive at '{}'.", destination);
         return;
     }
+    // The writer reads added bytes only when it commits: they are kept until then, a batch at a time.
+    std::vector<QV_FileView::Buffer> kept;
+    kept.reserve(kFilesPerCommit);
+    const fs::path entriesRoot = fsPath.parent_path();
     try {
-        size_t pending = 0;
-        for (const auto& [entry, isDirectory] : entries) {
-            if (isDirectory) {
-                if (!writer->addDirectory(entry))
-                    QV_FormattedLog::print("Error: could not add dir '{}' to archive '{}'.", entry.generic_string(),
-                                           destination);
+        for (const auto& entry : reader->getEntries()) {
+            boost::system::error_code error;
+            if (fs::is_directory(entriesRoot / entry.name, error)) {
+                if (!writer->addDirectory(entry.name))
+                    QV_FormattedLog::print("Error: could not add dir '{}' to archive '{}'.", entry.name, destination);
                 continue;
             }
-            const fs::path source = fsPath.parent_path() / entry;
-            if (!fs::is_regular_file(source, error)) {
-                QV_FormattedLog::print("Error: could not get file '{}' in archive '{}'.", entry.generic_string(),
-                                       destination);
+            auto bytes = reader->loadFile(entry.name);
+            if (!bytes) {
+                QV_FormattedLog::print("Error: could not get file '{}' in archive '{}'.", entry.name, destination);
                 continue;
             }
-            if (!writer->addSourceFile(entry, source)) {
-                QV_FormattedLog::print("Error: could not write file '{}' to archive '{}'.", entry.generic_string(),
-                                       destination);
-                continue;
-            }
-            if (++pending == kFilesPerCommit) {
+            kept.push_back(std::move(*bytes));
+            if (!writer->addFile(entry.name, kept.back(), false))
+                QV_FormattedLog::print("Error: could not write file '{}' to archive '{}'.", entry.name, destination);
+            if (kept.size() == kFilesPerCommit) {
                 writer->commit();
-                pending = 0;
+                kept.clear();
             }
         }
     } catch (const std::exception& e) {
         QV_FormattedLog::print("ERROR: pack failed, {}.", e.what());
     }
     writer->close();
+    kept.clear();
 }

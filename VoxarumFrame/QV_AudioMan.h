@@ -77,16 +77,6 @@ public:
     static constexpr int kInterComSlotSize = 512;
     static constexpr int kPresetAdapterSlots = 16;
 
-    // Host callback codes.
-    enum HostCode : uint32_t {
-        kHostParameterChanged = 1,
-        kHostProgramChanged = 2,
-        kHostLatencyChanged = 3,
-        kHostMidiAssignChanged = 8,
-        kHostNoteCounts = 9,
-        kHostVoiceConfiguration = 10,
-        kHostIdle = 11,
-    };
     // Bits of `reportMode`: when the idle tick reports a latency change.
     enum ReportMode : uint32_t {
         kReportEveryTick = 1,

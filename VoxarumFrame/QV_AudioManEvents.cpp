@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 
+#include "VoxarumFrame/QV_HostCodes.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
 #include "VoxarumFrame/QV_STD.h"
 
@@ -60,7 +61,7 @@ int32_t QV_AudioManEvents::receiveMidiBytes(const uint8_t* bytes, int32_t timest
             processMidiController(channel, data1, bytes[2], timestamp);
             return 3;
         case 0xC0:
-            if (setMidiProgram(data1, nullptr)) callHost(2, 0);
+            if (setMidiProgram(data1, nullptr)) callHost(QV_HostCode::k_programChanged, 0);
             return 2;
         case 0xD0:
             queueEvent(QVET_Pressure, channel, timestamp, -1.0f, float(data1) / 127.0f);

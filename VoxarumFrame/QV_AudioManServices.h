@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "VoxarumFrame/QV_HostCodes.h"
+
 struct QV_ParameterInfo;
 struct QV_ProcessBlock;
 class QV_CircuitObject;

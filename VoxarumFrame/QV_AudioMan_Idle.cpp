@@ -49,13 +49,13 @@ void QV_AudioMan::idle() {
     if (idleCallback) idleCallback(idleArgument);
     HostCallback function = hostCallback.load(std::memory_order_acquire);
     void* userData = hostUserData.load(std::memory_order_relaxed);
-    if (function && userData) function(kHostIdle, 0, userData);
+    if (function && userData) function(QV_HostCode::k_idle, 0, userData);
 }
 
 void QV_AudioMan::onIdleReport() {
     if (reportMode.load(std::memory_order_relaxed) == 0) return;
     if (!latencyChanged.exchange(false, std::memory_order_relaxed)) return;
-    callHost(kHostLatencyChanged, uint32_t(info.reportedLatency));
+    callHost(QV_HostCode::k_latencyChanged, uint32_t(info.reportedLatency));
 }
 
 void QV_AudioMan::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
@@ -109,7 +109,7 @@ void QV_AudioMan::receiveMessage(QV_Object* sender, uint32_t type, int32_t argum
         case QV_Message_MidiAssignChanged:
             // The host must learn of new assignments even while the instance is still engaging.
             if (HostCallback function = hostCallback.load(std::memory_order_acquire))
-                function(kHostMidiAssignChanged, 0, hostUserData.load(std::memory_order_relaxed));
+                function(QV_HostCode::k_midiAssignChanged, 0, hostUserData.load(std::memory_order_relaxed));
             break;
         case QV_Message_SetPluginInitState:
             loadInitPatchWithAuthor(data);

@@ -49,7 +49,7 @@ void QV_AudioMan::setParameterValue(int32_t index, bool automatable, float value
         }
         value = std::fmin(std::fmax(value, record->minValue), record->maxValue);
     }
-    if (style == QV_ParamStyle::k_integer || style == QV_ParamStyle::k_target) {
+    if (QV_ParamStyle::isWholeNumber(style)) {
         value = std::floor(value + 0.5f);
         if ((record->flags & QV_ParamFlag::k_modSource) && record->hasAllowedValues && !std::isnan(value))
             value = float(nearestAllowed(*record, int32_t(value)));

@@ -157,7 +157,7 @@ void QV_AudioMan::markHostModulatable(bool perVoice) {
         QV_ParameterInfo* record = parameterCore->getParameterInfo(i, false);
         if (!record || (record->flags & kAutomatableAndLearnable) != kAutomatableAndLearnable) continue;
         int32_t style = record->style & 0xFF;
-        if (style != QV_ParamStyle::k_float && style != QV_ParamStyle::k_xy) continue;
+        if (!QV_ParamStyle::isContinuous(style)) continue;
         record->flags2 |= QV_ParamFlag2::k_hostModulatable;
         QV_AudioObject* owner = getModule(record->moduleID);
         if (perVoice && owner && owner->getStateCopies() > 1)
@@ -172,8 +172,8 @@ void QV_AudioMan::setCurrentPage(int32_t page) {
     if (!record) return;
     setParameterValue(record->ParamID, false, float(page));
     if (hostCallback.load(std::memory_order_acquire)) {
-        callHost(kHostParameterChanged, uint32_t(record->ParamID));
-        callHost(0, uint32_t(page));
+        callHost(QV_HostCode::k_parameterChanged, uint32_t(record->ParamID));
+        callHost(QV_HostCode::k_pageChanged, uint32_t(page));
     }
 }
 

@@ -40,7 +40,7 @@ bool hasAlternativeUnit(const QV_ParameterInfo& record, int32_t unitId) {
 
 float roundedForStyle(const QV_ParameterInfo& record, float value) {
     int32_t style = record.style & 0xFF;
-    return style == QV_ParamStyle::k_integer || style == QV_ParamStyle::k_target ? std::floor(value + 0.5f) : value;
+    return QV_ParamStyle::isWholeNumber(style) ? std::floor(value + 0.5f) : value;
 }
 
 bool beginsWithIgnoringCase(const char* text, const char* prefix) {
@@ -170,7 +170,7 @@ std::pair<float, bool> QV_AudioMan::getValueForText(int32_t index, const char* t
                 value = float(number < low ? low : number > high ? high : number);
             }
         }
-    } else if (style == QV_ParamStyle::k_float || style == QV_ParamStyle::k_xy) {
+    } else if (QV_ParamStyle::isContinuous(style)) {
         std::string typed(text);
         std::string unit = getValueString(id, 0).getUnit();
         if (!unit.empty()) {

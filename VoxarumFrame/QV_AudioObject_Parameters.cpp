@@ -9,10 +9,12 @@
 
 namespace {
 
-constexpr uint32_t kHostParameterChanged = 1;
 // Parameters that randomizing leaves alone: mod-source selectors, hidden, locked, instance settings, excluded
 // from last-touched tracking, internal and the like.
-constexpr uint32_t kNotRandomized = 0x11008D00;
+constexpr uint32_t kNotRandomized = QV_ParamFlag::k_hidden | QV_ParamFlag::k_displayOnly | QV_ParamFlag::k_locked |
+                                    QV_ParamFlag::k_instanceSetting | QV_ParamFlag::k_noMidiLearn |
+                                    QV_ParamFlag::k_internal;
+static_assert(kNotRandomized == 0x11008D00);
 
 // The module that owns subtree parameter `index` (this module, its children's subtrees, its following
 // siblings in turn); `index` becomes the owner's local index.
@@ -51,7 +53,7 @@ void QV_AudioObject::setParameter(int32_t index, bool notifyHost, float value) {
     if (!audioMan) return;
     int32_t id = parameterOffset + index;
     audioMan->setParameterValue(id, false, value);
-    if (notifyHost) audioMan->callHost(kHostParameterChanged, static_cast<uint32_t>(id));
+    if (notifyHost) audioMan->callHost(QV_HostCode::k_parameterChanged, static_cast<uint32_t>(id));
 }
 
 float QV_AudioObject::getParameter(int32_t index) {
@@ -120,7 +122,7 @@ void QV_AudioObject::randomize(float amount) {
             continue;
         }
         audioMan->setParameterValue(id, false, value);
-        audioMan->callHost(kHostParameterChanged, static_cast<uint32_t>(id));
+        audioMan->callHost(QV_HostCode::k_parameterChanged, static_cast<uint32_t>(id));
     }
 }
 

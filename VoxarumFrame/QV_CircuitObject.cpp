@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kCircuitParameterFlags = 0x84;
+constexpr uint32_t kCircuitParameterFlags = QV_ParamFlag::k_automatableNotify;
 
 const QV_ValueName kOffOn[] = {"Off", "On"};
 
@@ -21,14 +21,14 @@ int32_t roundUp16(int64_t bytes) { return static_cast<int32_t>((bytes + 15) & ~i
 
 const QV_ParameterInfo& QV_CircuitObject::activeSwitchTemplate() {
     static const QV_ParameterInfo record =
-        QV_ParameterInfo::make("#short", "Active %s", QV_ParamStyle::k_integer, 0, 0, 1, 1)
-            .withFlags(kCircuitParameterFlags);
+        QV_ParameterInfo::fromRow({"#short", "Active %s", QV_ParamStyle::k_integer, 0, 1, 1, kCircuitParameterFlags});
     return record;
 }
 
 const QV_ParameterInfo& QV_CircuitObject::syncTriggerTemplate() {
-    static const QV_ParameterInfo record =
-        QV_ParameterInfo::make("CiTr", "Sync Trigger", QV_ParamStyle::k_integer, 0, 0, 1, 1).withFlags(0x104);
+    static const QV_ParameterInfo record = QV_ParameterInfo::fromRow(
+        {"CiTr", "Sync Trigger", QV_ParamStyle::k_integer, 0, 1, 1,
+         QV_ParamFlag::k_automatable | QV_ParamFlag::k_hidden});
     return record;
 }
 
@@ -124,9 +124,9 @@ int32_t QV_CircuitObject::addRoutingParameter(int32_t optionCount, const char* l
     RoutingParameter parameter;
     parameter.optionCount = optionCount;
     QV_ParameterInfo::copyChecked(
-        parameter.record, QV_ParameterInfo::make(shortText, longText, QV_ParamStyle::k_integer, 0, 0,
-                                                 static_cast<float>(optionCount - 1), defaultValue)
-                              .withFlags(kCircuitParameterFlags));
+        parameter.record, QV_ParameterInfo::fromRow({shortText, longText, QV_ParamStyle::k_integer, 0,
+                                                     static_cast<float>(optionCount - 1), defaultValue,
+                                                     kCircuitParameterFlags}));
     routing.push_back(parameter);
     ++numParameters;
     return n;

@@ -2,14 +2,12 @@
 
 namespace {
 
-constexpr uint32_t kEffectAmountFlags =
-    QV_ParamFlag::k_fine | QV_ParamFlag::k_smoothed | QV_ParamFlag::k_automatable | QV_ParamFlag::k_assignable;
+constexpr uint32_t kEffectAmountFlags = QV_ParamFlag::k_modulatable;
 
 QV_ParameterInfo amountTemplate(const char* shortName, const char* longName, float defaultValue) {
     QV_ParameterInfo record;
-    QV_ParameterInfo::copyChecked(record, QV_ParameterInfo::make(shortName, longName, QV_ParamStyle::k_float, 0, 0.0f,
-                                                                 100.0f, defaultValue)
-                                              .withFlags(kEffectAmountFlags));
+    QV_ParameterInfo::copyChecked(record, QV_ParameterInfo::fromRow({shortName, longName, QV_ParamStyle::k_float, 0.0f,
+                                                                     100.0f, defaultValue, kEffectAmountFlags}));
     return record;
 }
 

@@ -13,20 +13,22 @@ namespace {
 
 // Shared templates; every object keeps its own copies with the maxima of its ring.
 const QV_ParameterInfo& messageTemplate() {
-    static const QV_ParameterInfo record =
-        QV_ParameterInfo::make("iMSG", "intercom MSG", QV_ParamStyle::k_text, 0, 0, 1, 1).withFlags(0x8001180);
+    static const QV_ParameterInfo record = QV_ParameterInfo::fromRow(
+        {"iMSG", "intercom MSG", QV_ParamStyle::k_text, 0, 1, 1,
+         QV_ParamFlag::k_hiddenNotify | QV_ParamFlag::k_reservedBit12 | QV_ParamFlag::k_rawBytes});
     return record;
 }
 
 const QV_ParameterInfo& transmitTemplate() {
-    static const QV_ParameterInfo record =
-        QV_ParameterInfo::make("iMSGt", "MSG transmit", QV_ParamStyle::k_text, 0, 0, 1, 1).withFlags(0x8000180);
+    static const QV_ParameterInfo record = QV_ParameterInfo::fromRow(
+        {"iMSGt", "MSG transmit", QV_ParamStyle::k_text, 0, 1, 1,
+         QV_ParamFlag::k_hiddenNotify | QV_ParamFlag::k_rawBytes});
     return record;
 }
 
 const QV_ParameterInfo& queuedTemplate() {
     static const QV_ParameterInfo record =
-        QV_ParameterInfo::make("MSGqd", "messages queued", QV_ParamStyle::k_meter, 0, 0, 100, 0);
+        QV_ParameterInfo::fromRow({"MSGqd", "messages queued", QV_ParamStyle::k_meter, 0, 100, 0});
     return record;
 }
 

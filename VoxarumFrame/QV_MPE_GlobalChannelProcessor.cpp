@@ -12,7 +12,8 @@ namespace {
 // Built once per process and shared by every instance.
 QV_ParameterInfo& statusRecord() {
     static QV_ParameterInfo record =
-        QV_ParameterInfo::make("Status", "Status", QV_ParamStyle::k_integer, 0, 0.0f, 1.0f, 0.0f).withFlags(0x8080);
+        QV_ParameterInfo::fromRow({"Status", "Status", QV_ParamStyle::k_integer, 0.0f, 1.0f, 0.0f,
+                                   QV_ParamFlag::k_notifyModule | QV_ParamFlag::k_instanceSetting});
     return record;
 }
 

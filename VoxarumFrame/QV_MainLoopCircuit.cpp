@@ -13,12 +13,17 @@
 namespace {
 
 const QV_ParameterInfo* ownParameters() {
-    static const QV_ParameterInfo records[QV_MainLoopCircuit::kOwnParameters] = {
-        QV_ParameterInfo::make("CcOp", "Output", QV_ParamStyle::k_float, 0, 0, 200, 100).withFlags(0x7),
-        QV_ParameterInfo::make("RnDm", "Random", QV_ParamStyle::k_float, 0, 0, 100, 10).withFlags(0x403),
-        QV_ParameterInfo::make("RnDmB", "Randomize", QV_ParamStyle::k_integer, 0, 0, 1, 0).withFlags(0x2480),
+    using namespace QV_ParamStyle;
+    using namespace QV_ParamFlag;
+    static const QV_ParameterRow rows[QV_MainLoopCircuit::kOwnParameters] = {
+        {"CcOp", "Output", k_float, 0, 200, 100, k_smoothedAutomatable},
+        {"RnDm", "Random", k_float, 0, 100, 10, k_fine | k_smoothed | k_displayOnly},
+        {"RnDmB", "Randomize", k_integer, 0, 1, 0, k_notifyModule | k_displayOnly | k_hostRescan},
     };
-    return records;
+    static QV_ParameterInfo records[QV_MainLoopCircuit::kOwnParameters];
+    static const QV_ParameterInfo* const built =
+        QV_ParameterInfo::fillTable(records, rows, QV_MainLoopCircuit::kOwnParameters);
+    return built;
 }
 
 struct ControllerName {

@@ -14,9 +14,9 @@ QV_ModulePresetLink::QV_ModulePresetLink(QV_AudioManServices* audioMan, const ch
     for (QV_AudioObject* module : linkedModules) {
         QV_ParameterInfo record;
         QV_ParameterInfo::copyChecked(
-            record, QV_ParameterInfo::make(module ? module->getShortName() : "", module ? module->getLongName() : "",
-                                           QV_ParamStyle::k_text, 0, 0, kNameCapacity, 0)
-                        .withFlags(QV_ParamFlag::k_rawBytes));
+            record, QV_ParameterInfo::fromRow({module ? module->getShortName() : "",
+                                               module ? module->getLongName() : "", QV_ParamStyle::k_text, 0,
+                                               kNameCapacity, 0, QV_ParamFlag::k_rawBytes}));
         records.push_back(record);
     }
     names.assign(linkedModules.size(), {});

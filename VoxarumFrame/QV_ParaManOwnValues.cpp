@@ -201,10 +201,10 @@ void QV_ParaMan::ownParameterChanged(int32_t index, float* value, float extra) {
         case kCtrlA:
         case kCtrlB:
             if (coreHost)
-                coreHost->callHost(QV_ParameterCoreHost::kHostControllerChanged, static_cast<uint32_t>(*value));
+                coreHost->callHost(QV_HostCode::k_midiAssignChanged, static_cast<uint32_t>(*value));
             break;
         case kPFile:
-            if (!suppressFileNotify && coreHost) coreHost->callHost(QV_ParameterCoreHost::kHostPatchNameChanged, 0);
+            if (!suppressFileNotify && coreHost) coreHost->callHost(QV_HostCode::k_programChanged, 0);
             break;
         case kMidiC: {
             if (!coreHost) break;

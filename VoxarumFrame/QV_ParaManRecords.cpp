@@ -10,81 +10,73 @@
 
 namespace {
 
-constexpr int32_t kText = QV_ParamStyle::k_text;
-constexpr int32_t kMeterBlock = QV_ParamStyle::k_meterBlock;
-
-struct FixedEntry {
-    const char* shortName;
-    const char* longName;
-    int32_t style;
-    float minimum;
-    float maximum;
-    float defaultValue;
-    uint32_t flags;
-};
+namespace fixed_rows {
+using namespace QV_ParamStyle;
+using namespace QV_ParamFlag;
 
 // In the order of QV_ParaMan::Fixed.
-constexpr FixedEntry kFixed[QV_ParaMan::kFixedParameters] = {
-    {"SBase", "SwingBase", 0, 0, 23, 4, 0},
-    {"Swing", "Swing", 1, 0, 100, 0, 0x3},
-    {"SLite", "Swing Light", 3, 0, 1, 0, 0},
-    {"STrig", "SwingTrigger", 0, 0, 1, 1, 0x1000000},
-    {"SelMod", "SelectModule", 0, 0, 1000, 0, 0x1000100},
-    {"PForm", "PatchFormat", 0, 0, 2, 1, 0x21000100},
-    {"PComp", "PatchCompression", 0, 0, 1, 0, 0x21000100},
-    {"PName", "PatchNamed", 0, 0, 1, 1, 0x1000100},
-    {"PFold", "PatchFolder", kText, 0, 256, 0, 0x8000000},
-    {"PFile", "PatchFileName", kText, 0, 64, 0, 0x8000080},
-    {"GFile", "GUI FileName", kText, 0, 64, 0, 0x28008000},
-    {"GScale", "GUI Scale", 0, -5, 10, 0, 0x21008000},
-    {"MetaA", "MetaA", kText, 0, 128, 0, 0x100},
-    {"MetaD", "MetaD", kText, 0, 512, 0, 0x100},
-    {"MetaH", "MetaH", kText, 0, 512, 0, 0x100},
-    {"ChLay", "Channel Layout", 0, 0, 8, 0, 0x1008000},
-    {"SurrO", "Surround Options", 0, 0, 2, 1, 0x1008000},
-    {"Levels", "Levels", kMeterBlock, 0, 16, 1, 0x400},
-    {"MidiLed", "Midi Activity", 3, 0, 1, 0, 0},
-    {"ChanMet", "ChanMet", 3, 0, 10, 0, 0},
-    {"Rev", "Revision", 0, 20354, 20354, 20354, 0},
-    {"LED", "LED Colour", 1, 0, 1, 0, 0x1000001},
-    {"PAGE", "PAGE", 0, 0, 128, 0, 0x1008080},
-    {"MidiL", "MIDI Learn", 0, 0, 7, 1, 0x1000100},
-    {"MidiT", "MIDI Type", 0, 0, 3, 2, 0x1000100},
-    {"MidiC", "MIDI Learn Cmd", 4, 0, 8, 1, 0x1001180},
-    {"PagesOn", "Display PAGES", 0, 0, 1, 0, 0x1008000},
-    {"UI_op", "GUI opens", 0, 0, 100, 0, 0x1009000},
-    {"inVU", "input VU", 3, -100, 6, 0, 0},
-    {"inPeak", "input Peak", 3, -100, 6, 0, 0},
-    {"outVU", "output VU", 3, -100, 6, 0, 0},
-    {"outPeak", "output Peak", 3, -100, 6, 0, 0},
-    {"MidiA", "Midi A param", kText, 0, 256, 0, 0},
-    {"MidiP", "Midi P param", kText, 0, 128, 0, 0},
-    {"updCplx", "update complex", 4, 0, 4, 0, 0x100},
-    {"CPU", "CPU Load", 3, 0, 100, 0, 0},
-    {"MetaCat", "MetaCatebories", kText, 0, 512, 0, 0x100},
-    {"MetaF", "MetaFeatures", kText, 0, 512, 0, 0x100},
-    {"MetaCha", "MetaCharacter", kText, 0, 512, 0, 0x100},
-    {"0Instnc", "Do Not Save Instance", 0, 0, 1, 0, 0x1000100},
-    {"outDtd", "outDated", 3, 0, 1, 0, 0},
-    {"DFold", "Display Folder", kText, 0, 256, 0, 0x8008000},
-    {"API", "Plugin API", 0, 0, 0, 0, 0x100},
-    {"Arch", "Architecture", 0, 0, 0, 0, 0x100},
-    {"CtrlA", "Control A", 0, 0, 119, 2, 0x1008080},
-    {"CtrlB", "Control B", 0, 0, 119, 11, 0x1008080},
-    {"MetaB", "MetaBank", kText, 0, 128, 0, 0x100},
-    {"BranchN", "Commit Branch Name", kText, 0, 255, 0, 0x100},
-    {"HashSh", "Commit SHA1 Short", kText, 0, 255, 0, 0x100},
-    {"GScSet", "GUI Scale Set", 0, 0, 1, 0, 0x21008000},
-    {"ModGrps", "Module Display Groups", kText, 0, 512, 0, 0x100},
-    {"EditorW", "Editor Width", 0, 0, 99999, 2048, 0x100},
-    {"EditorH", "Editor Height", 0, 0, 99999, 1024, 0x100},
-    {"ChOC", "Channel Out Count", 0, 0, 8, 2, 0x1008000},
-    {"LFE", "LFE Channel Available", 0, 0, 1, 0, 0x1008000},
-    {"Cen", "Center Channel Available", 0, 0, 1, 0, 0x1008000},
-    {"MonoIn", "Mono Input PWFS*", 0, 0, 1, 0, 0x1008000},
-    {"CtrlC", "Control C", 0, 0, 119, 75, 0x1008080},
-    {"CtrlD", "Control D", 0, 0, 119, 76, 0x1008080},
+const QV_ParameterRow kFixed[QV_ParaMan::kFixedParameters] = {
+    {"SBase", "SwingBase", k_integer, 0, 23, 4},
+    {"Swing", "Swing", k_float, 0, 100, 0, k_fine | k_smoothed},
+    {"SLite", "Swing Light", k_meter, 0, 1, 0},
+    {"STrig", "SwingTrigger", k_integer, 0, 1, 1, k_noMidiLearn},
+    {"SelMod", "SelectModule", k_integer, 0, 1000, 0, k_hidden | k_noMidiLearn},
+    {"PForm", "PatchFormat", k_integer, 0, 2, 1, k_hidden | k_noMidiLearn | k_noUndoOrHint},
+    {"PComp", "PatchCompression", k_integer, 0, 1, 0, k_hidden | k_noMidiLearn | k_noUndoOrHint},
+    {"PName", "PatchNamed", k_integer, 0, 1, 1, k_hidden | k_noMidiLearn},
+    {"PFold", "PatchFolder", k_text, 0, 256, 0, k_rawBytes},
+    {"PFile", "PatchFileName", k_text, 0, 64, 0, k_notifyModule | k_rawBytes},
+    {"GFile", "GUI FileName", k_text, 0, 64, 0, k_instanceSetting | k_rawBytes | k_noUndoOrHint},
+    {"GScale", "GUI Scale", k_integer, -5, 10, 0, k_instanceSetting | k_noMidiLearn | k_noUndoOrHint},
+    {"MetaA", "MetaA", k_text, 0, 128, 0, k_hidden},
+    {"MetaD", "MetaD", k_text, 0, 512, 0, k_hidden},
+    {"MetaH", "MetaH", k_text, 0, 512, 0, k_hidden},
+    {"ChLay", "Channel Layout", k_integer, 0, 8, 0, k_instanceSetting | k_noMidiLearn},
+    {"SurrO", "Surround Options", k_integer, 0, 2, 1, k_instanceSetting | k_noMidiLearn},
+    {"Levels", "Levels", k_meterBlock, 0, 16, 1, k_displayOnly},
+    {"MidiLed", "Midi Activity", k_meter, 0, 1, 0},
+    {"ChanMet", "ChanMet", k_meter, 0, 10, 0},
+    {"Rev", "Revision", k_integer, 20354, 20354, 20354},
+    {"LED", "LED Colour", k_float, 0, 1, 0, k_fine | k_noMidiLearn},
+    {"PAGE", "PAGE", k_integer, 0, 128, 0, k_notifyModule | k_instanceSetting | k_noMidiLearn},
+    {"MidiL", "MIDI Learn", k_integer, 0, 7, 1, k_hidden | k_noMidiLearn},
+    {"MidiT", "MIDI Type", k_integer, 0, 3, 2, k_hidden | k_noMidiLearn},
+    {"MidiC", "MIDI Learn Cmd", k_binary, 0, 8, 1, k_hiddenNotify | k_reservedBit12 | k_noMidiLearn},
+    {"PagesOn", "Display PAGES", k_integer, 0, 1, 0, k_instanceSetting | k_noMidiLearn},
+    {"UI_op", "GUI opens", k_integer, 0, 100, 0, k_reservedBit12 | k_instanceSetting | k_noMidiLearn},
+    {"inVU", "input VU", k_meter, -100, 6, 0},
+    {"inPeak", "input Peak", k_meter, -100, 6, 0},
+    {"outVU", "output VU", k_meter, -100, 6, 0},
+    {"outPeak", "output Peak", k_meter, -100, 6, 0},
+    {"MidiA", "Midi A param", k_text, 0, 256, 0},
+    {"MidiP", "Midi P param", k_text, 0, 128, 0},
+    {"updCplx", "update complex", k_binary, 0, 4, 0, k_hidden},
+    {"CPU", "CPU Load", k_meter, 0, 100, 0},
+    {"MetaCat", "MetaCatebories", k_text, 0, 512, 0, k_hidden},
+    {"MetaF", "MetaFeatures", k_text, 0, 512, 0, k_hidden},
+    {"MetaCha", "MetaCharacter", k_text, 0, 512, 0, k_hidden},
+    {"0Instnc", "Do Not Save Instance", k_integer, 0, 1, 0, k_hidden | k_noMidiLearn},
+    {"outDtd", "outDated", k_meter, 0, 1, 0},
+    {"DFold", "Display Folder", k_text, 0, 256, 0, k_instanceSetting | k_rawBytes},
+    {"API", "Plugin API", k_integer, 0, 0, 0, k_hidden},
+    {"Arch", "Architecture", k_integer, 0, 0, 0, k_hidden},
+    {"CtrlA", "Control A", k_integer, 0, 119, 2, k_notifyModule | k_instanceSetting | k_noMidiLearn},
+    {"CtrlB", "Control B", k_integer, 0, 119, 11, k_notifyModule | k_instanceSetting | k_noMidiLearn},
+    {"MetaB", "MetaBank", k_text, 0, 128, 0, k_hidden},
+    {"BranchN", "Commit Branch Name", k_text, 0, 255, 0, k_hidden},
+    {"HashSh", "Commit SHA1 Short", k_text, 0, 255, 0, k_hidden},
+    {"GScSet", "GUI Scale Set", k_integer, 0, 1, 0, k_instanceSetting | k_noMidiLearn | k_noUndoOrHint},
+    {"ModGrps", "Module Display Groups", k_text, 0, 512, 0, k_hidden},
+    {"EditorW", "Editor Width", k_integer, 0, 99999, 2048, k_hidden},
+    {"EditorH", "Editor Height", k_integer, 0, 99999, 1024, k_hidden},
+    {"ChOC", "Channel Out Count", k_integer, 0, 8, 2, k_instanceSetting | k_noMidiLearn},
+    {"LFE", "LFE Channel Available", k_integer, 0, 1, 0, k_instanceSetting | k_noMidiLearn},
+    {"Cen", "Center Channel Available", k_integer, 0, 1, 0, k_instanceSetting | k_noMidiLearn},
+    {"MonoIn", "Mono Input PWFS*", k_integer, 0, 1, 0, k_instanceSetting | k_noMidiLearn},
+    {"CtrlC", "Control C", k_integer, 0, 119, 75, k_notifyModule | k_instanceSetting | k_noMidiLearn},
+    {"CtrlD", "Control D", k_integer, 0, 119, 76, k_notifyModule | k_instanceSetting | k_noMidiLearn},
 };
+}  // namespace fixed_rows
 
 const char* const kXYShortNames[QV_ParaMan::kMaxXY] = {"X_1", "Y_1", "X_2", "Y_2", "X_3", "Y_3", "X_4", "Y_4"};
 const char* const kXYLongNames[QV_ParaMan::kMaxXY] = {"X1", "Y1", "X2", "Y2", "X3", "Y3", "X4", "Y4"};
@@ -94,35 +86,39 @@ const QV_ParameterInfo& xyTemplate(int32_t i) {
     static const auto templates = [] {
         std::array<QV_ParameterInfo, QV_ParaMan::kMaxXY> list;
         for (int32_t k = 0; k < QV_ParaMan::kMaxXY; ++k)
-            list[k] = QV_ParameterInfo::make(kXYShortNames[k], kXYLongNames[k], QV_ParamStyle::k_xy, 0, -100, 100, 0)
-                          .withFlags(0x7);
+            list[k] = QV_ParameterInfo::fromRow({kXYShortNames[k], kXYLongNames[k], QV_ParamStyle::k_xy, -100, 100, 0,
+                                                 QV_ParamFlag::k_smoothedAutomatable});
         return list;
     }();
     return templates[i];
 }
 
 const QV_ParameterInfo& metaTemplate(int32_t kind) {
-    static const auto templates = [] {
-        std::array<QV_ParameterInfo, 3> list;
-        list[0] = QV_ParameterInfo::make("", "", QV_ParamStyle::k_target, 0, -1, 0, -1).withFlags(0x10080);
-        list[1] = QV_ParameterInfo::make("", "", QV_ParamStyle::k_float, 0, -100, 100, 50).withFlags(0x1000081);
-        list[2] = QV_ParameterInfo::make("", "", QV_ParamStyle::k_float, 0, -100, 100, -50).withFlags(0x1000081);
-        return list;
-    }();
-    return templates[kind];
+    using namespace QV_ParamStyle;
+    using namespace QV_ParamFlag;
+    static const QV_ParameterRow rows[3] = {
+        {"", "", k_target, -1, 0, -1, sourceKind(1) | k_notifyModule},
+        {"", "", k_float, -100, 100, 50, k_fine | k_notifyModule | k_noMidiLearn},
+        {"", "", k_float, -100, 100, -50, k_fine | k_notifyModule | k_noMidiLearn},
+    };
+    static QV_ParameterInfo templates[3];
+    static QV_ParameterInfo* const built = QV_ParameterInfo::fillTable(templates, rows, 3);
+    return built[kind];
 }
 
 const QV_ParameterInfo& matrixTemplate(int32_t kind) {
-    static const auto templates = [] {
-        std::array<QV_ParameterInfo, 5> list;
-        list[0] = QV_ParameterInfo::make("", "", QV_ParamStyle::k_target, 0, -1, 0, -1).withFlags(0x10080);
-        list[1] = QV_ParameterInfo::make("", "", QV_ParamStyle::k_integer, 0, 0, 0, 0).withFlags(0x14);
-        list[2] = QV_ParameterInfo::make("", "", QV_ParamStyle::k_float, 0, -100, 100, 0).withFlags(0x7);
-        list[3] = QV_ParameterInfo::make("", "", QV_ParamStyle::k_integer, 0, 0, 0, 0).withFlags(0x14);
-        list[4] = QV_ParameterInfo::make("", "", QV_ParamStyle::k_float, 0, -100, 100, 0).withFlags(0x7);
-        return list;
-    }();
-    return templates[kind];
+    using namespace QV_ParamStyle;
+    using namespace QV_ParamFlag;
+    static const QV_ParameterRow rows[5] = {
+        {"", "", k_target, -1, 0, -1, sourceKind(1) | k_notifyModule},
+        {"", "", k_integer, 0, 0, 0, k_sourceSelector},
+        {"", "", k_float, -100, 100, 0, k_smoothedAutomatable},
+        {"", "", k_integer, 0, 0, 0, k_sourceSelector},
+        {"", "", k_float, -100, 100, 0, k_smoothedAutomatable},
+    };
+    static QV_ParameterInfo templates[5];
+    static QV_ParameterInfo* const built = QV_ParameterInfo::fillTable(templates, rows, 5);
+    return built[kind];
 }
 
 // Short names keep at most 7 characters, long names 59; the fields are cleared first so the alias list ends.
@@ -136,9 +132,7 @@ void setNames(QV_ParameterInfo& record, const char* shortName, const char* longN
 }  // namespace
 
 QV_ParameterInfo QV_ParaMan::fixedRecord(int32_t which) const {
-    const FixedEntry& e = kFixed[which];
-    return QV_ParameterInfo::make(e.shortName, e.longName, e.style, 0, e.minimum, e.maximum, e.defaultValue)
-        .withFlags(e.flags);
+    return QV_ParameterInfo::fromRow(fixed_rows::kFixed[which]);
 }
 
 QV_ParameterInfo* QV_ParaMan::getParameterInfo(int32_t index) {
@@ -163,8 +157,8 @@ QV_ParameterInfo* QV_ParaMan::getParameterInfo(int32_t index) {
         infoBuffer.moduleParamIndex = index;
     } else if (index < firstMatrixIndex()) {
         int32_t word = index - usageIndex();
-        infoBuffer = QV_ParameterInfo::make(word == 0 ? "ModU1" : "ModU2", word == 0 ? "Mod usage1" : "Mod usage2",
-                                            QV_ParamStyle::k_meter, 0, 1, 2, 1);
+        infoBuffer = QV_ParameterInfo::fromRow(
+            {word == 0 ? "ModU1" : "ModU2", word == 0 ? "Mod usage1" : "Mod usage2", QV_ParamStyle::k_meter, 1, 2, 1});
     } else if (index < firstFixedIndex()) {
         int32_t k = index - firstMatrixIndex();
         int32_t kind = k % 5;

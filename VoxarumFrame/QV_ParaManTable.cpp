@@ -97,7 +97,7 @@ void QV_ParaMan::buildParameterTable(QV_ProcessBlock* pb) {
     setupWatchedMeters();
 }
 
-// Steps 3 to 5: the source table, the per-source arrays and the lists derived from the source flags.
+// The source table, the per-source arrays and the lists derived from the source flags.
 void QV_ParaMan::buildSourceTables() {
     sourceNames = allocateArray<QV_ModSourceName>(sourceCount);
     for (int32_t j = 0; j < sourceCount; ++j) {
@@ -154,7 +154,7 @@ void QV_ParaMan::buildSourceTables() {
     }
 }
 
-// Step 6: the records, value pointers, glide slots, XY and meta-target lists.
+// The records, value pointers, glide slots, XY and meta-target lists.
 void QV_ParaMan::copyRecords() {
     QV_AudioObject* root = mainCircuit();
     std::unordered_map<void*, int32_t> firstWithPointer;
@@ -225,7 +225,7 @@ void QV_ParaMan::copyRecords() {
     xyParameterCount = xyFound;
 }
 
-// Step 6.4: range and default of a modulation-source selector.
+// Range and default of a modulation-source selector.
 void QV_ParaMan::prepareSelector(QV_ParameterInfo& record, QV_AudioObject* module) {
     const QV_ProcessDescription* info = coreHost ? coreHost->getPluginInfo() : nullptr;
     if (!info || !info->hasModSources)
@@ -252,7 +252,7 @@ void QV_ParaMan::prepareSelector(QV_ParameterInfo& record, QV_AudioObject* modul
     if (kind == kKindFromL4 && !listL4.empty()) allowOnly(record, listL4);
 }
 
-// Step 8: ordering bases, then the stable order by ordering number.
+// Ordering bases, then the stable order by ordering number.
 void QV_ParaMan::buildPublishedOrder() {
     for (int32_t i = 0; i < parameterCount; ++i) {
         QV_ParameterInfo& record = table[i];
@@ -276,13 +276,10 @@ void QV_ParaMan::buildPublishedOrder() {
     }
 }
 
-// Step 10: defaults through the ordinary set path, so that modules see them as changes.
+// Defaults through the ordinary set path, so that modules see them as changes.
 void QV_ParaMan::applyDefaults() {
     for (int32_t j = 0; j < parameterCount; ++j) {
-        int32_t style = table[j].style;
-        if (style == QV_ParamStyle::k_integer || style == QV_ParamStyle::k_float || style == QV_ParamStyle::k_xy ||
-            style == QV_ParamStyle::k_target)
-            setParameter(j, 1, table[j].defaultValue, kDefaultsExtra);
+        if (QV_ParamStyle::isPlainValue(table[j].style)) setParameter(j, 1, table[j].defaultValue, kDefaultsExtra);
     }
 }
 

@@ -12,10 +12,6 @@ namespace {
 
 constexpr uint32_t kImmediateMask = 0xFF;
 
-bool isWholeNumberStyle(int32_t style) {
-    return style == QV_ParamStyle::k_integer || style == QV_ParamStyle::k_target;
-}
-
 }  // namespace
 
 // The lock bit of a record may change on the main thread while the audio thread sets the value.
@@ -128,7 +124,7 @@ void QV_ParaMan::finishSet(int32_t id, float v, float extra) {
     const QV_ParameterInfo& record = table[id];
     const uint32_t flags = flagsOf(id);
     void* pointer = QV_loadShared(block->valuePointers[id]);
-    if (isWholeNumberStyle(record.style)) {
+    if (QV_ParamStyle::isWholeNumber(record.style)) {
         v = std::floor(v + 0.5f);
         block->storeValue(id, v);
         if (pointer) {

@@ -17,7 +17,7 @@ constexpr int32_t kNotFound = -1;
 
 bool hasNumericStyle(int32_t style) {
     using namespace QV_ParamStyle;
-    return style == k_integer || style == k_float || style == k_xy || style == k_target;
+    return QV_ParamStyle::isPlainValue(style);
 }
 
 }  // namespace
@@ -169,7 +169,7 @@ bool ParamKeyWords::writeObjectValue(const char* path, float value) {
         return true;
     }
     using namespace QV_ParamStyle;
-    if (record.style == k_float || record.style == k_xy || record.style == k_target || record.style == k_integer) {
+    if (QV_ParamStyle::isPlainValue(record.style)) {
         // Scripts cut integers towards zero, unlike the rounding of an ordinary set.
         float written = record.style == k_integer ? static_cast<float>(static_cast<int32_t>(value)) : value;
         QV_setStatePending(record, false);

@@ -30,7 +30,7 @@ std::string withoutAt(const char* text) {
 bool integerKind(int32_t attribute, const QV_ParameterInfo& first) {
     using namespace QV_PathAttribute;
     if (attribute == kType || attribute == kId || attribute == kModuleId || attribute == kModSource) return true;
-    return first.style == QV_ParamStyle::k_integer || first.style == QV_ParamStyle::k_target;
+    return QV_ParamStyle::isWholeNumber(first.style);
 }
 
 }  // namespace

@@ -49,6 +49,18 @@ QV_ParameterInfo QV_ParameterInfo::make(const char* shortName, const char* longN
     return info;
 }
 
+QV_ParameterInfo QV_ParameterInfo::fromRow(const QV_ParameterRow& row) {
+    return make(row.shortName, row.longName, row.style, 0, row.minimum, row.maximum, row.defaultValue)
+        .withFlags(row.flags)
+        .withFlags2(row.flags2)
+        .withOrder(row.order);
+}
+
+QV_ParameterInfo* QV_ParameterInfo::fillTable(QV_ParameterInfo* table, const QV_ParameterRow* rows, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) copyChecked(table[i], fromRow(rows[i]));
+    return table;
+}
+
 QV_ParameterInfo QV_ParameterInfo::withFlags(uint32_t bits) {
     flags |= bits;
     return *this;

@@ -21,6 +21,12 @@ inline constexpr int32_t k_meterBlock = 0x104;  // read-only block of meter data
 inline constexpr int32_t k_text = 0x604;        // NUL-terminated text of at most maxValue - 1 characters
 
 constexpr bool isBinary(int32_t style) { return (style & 0xFF) == k_binary; }
+// Values of these styles are whole numbers: set paths and value texts round them.
+constexpr bool isWholeNumber(int32_t style) { return style == k_integer || style == k_target; }
+// A continuous value: the only styles hosts may modulate.
+constexpr bool isContinuous(int32_t style) { return style == k_float || style == k_xy; }
+// One number per parameter, as opposed to meters and binary or text blocks.
+constexpr bool isPlainValue(int32_t style) { return isWholeNumber(style) || isContinuous(style); }
 }  // namespace QV_ParamStyle
 
 // Bits of `flags`.
@@ -47,9 +53,25 @@ inline constexpr uint32_t k_noMidiLearn = 0x1000000;
 inline constexpr uint32_t k_statePending = 0x4000000;
 inline constexpr uint32_t k_rawBytes = 0x8000000;
 inline constexpr uint32_t k_internal = 0x10000000;
-// Either bit suppresses undo; 0x20000000 also suppresses the value hint and wheel gestures.
+// Either bit suppresses undo; k_noUndoOrHint also suppresses the value hint and wheel gestures.
 inline constexpr uint32_t k_noUndo = 0x60000000;
+inline constexpr uint32_t k_noUndoOrHint = 0x20000000;
 inline constexpr uint32_t k_alwaysSend = 0x80000000;
+// Declared on a few records and stored with them, but read by nothing in the engine.
+inline constexpr uint32_t k_reservedBit12 = 0x1000;
+
+// The combinations module declarations use most.
+inline constexpr uint32_t k_smoothedAutomatable = k_fine | k_smoothed | k_automatable;
+// A continuous control that hosts automate and the modulation matrix may target.
+inline constexpr uint32_t k_modulatable = k_smoothedAutomatable | k_assignable;
+// An automatable choice of modulation source.
+inline constexpr uint32_t k_sourceSelector = k_automatable | k_modSource;
+// An automatable setting whose change the owning module handles itself.
+inline constexpr uint32_t k_automatableNotify = k_automatable | k_notifyModule;
+inline constexpr uint32_t k_hiddenNotify = k_hidden | k_notifyModule;
+
+// A source selector of a kind defaults to the first source of that kind; kinds 2 and 14 also limit its list.
+constexpr uint32_t sourceKind(uint32_t kind) { return (kind << 16) & k_sourceKindMask; }
 }  // namespace QV_ParamFlag
 
 // Bits of `flags2`.
@@ -62,7 +84,25 @@ inline constexpr uint32_t k_hostModulatable = 0x20;
 inline constexpr uint32_t k_hostModulatablePerVoice = 0xC0;  // both bits are set together
 inline constexpr uint32_t k_noValueHint = 0x800;
 inline constexpr uint32_t k_modRouting = 0x1000;
+// Declared and stored, read by nothing in the engine.
+inline constexpr uint32_t k_reservedBit8 = 0x100;
+inline constexpr uint32_t k_reservedBit10 = 0x400;
 }  // namespace QV_ParamFlag2
+
+// One row of a parameter table: the one form in which modules declare their parameters, one row per
+// parameter in the module's own order. Every module passes unit kind 0; a row that needs more (an alternative
+// unit, aliases) applies the builders below to its record.
+struct QV_ParameterRow {
+    const char* shortName;
+    const char* longName;
+    int32_t style;
+    float minimum;
+    float maximum;
+    float defaultValue;
+    uint32_t flags = 0;
+    uint32_t flags2 = 0;
+    int32_t order = 0;
+};
 
 struct QV_ParameterInfo {
     int32_t ParamID = 0;
@@ -91,6 +131,10 @@ struct QV_ParameterInfo {
 
     static QV_ParameterInfo make(const char* shortName, const char* longName, int32_t style, int32_t unitKind,
                                  float minimum, float maximum, float defaultValue);
+
+    static QV_ParameterInfo fromRow(const QV_ParameterRow& row);
+    // table[i] = fromRow(rows[i]) for the first `count` rows, each through copyChecked; returns the table.
+    static QV_ParameterInfo* fillTable(QV_ParameterInfo* table, const QV_ParameterRow* rows, int32_t count);
 
     QV_ParameterInfo withFlags(uint32_t bits);
     QV_ParameterInfo withFlags2(uint32_t bits);

@@ -35,7 +35,7 @@ bool isSkipped(const QV_ParameterInfo& record) {
 
 bool isFloatRecord(int32_t style) {
     using namespace QV_ParamStyle;
-    return style == k_integer || style == k_float || style == k_xy || style == k_target;
+    return QV_ParamStyle::isPlainValue(style);
 }
 
 bool fitsSixteenBits(int32_t capacity) { return capacity >= 0 && capacity <= 0xFFFF; }

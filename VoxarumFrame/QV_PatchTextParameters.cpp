@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "VoxarumFrame/QV_HostCodes.h"
 #include "VoxarumFrame/QV_AudioObject.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_PatchReaderHost.h"
@@ -196,7 +197,7 @@ void QV_PatchTextReader::applyTarget(Load& load, int32_t id, const char* value) 
     if (value[0] == 'n' && strcmp(before, "none") == 0) {
         if (load.mode == kModulePreset) readerHost->setParamDirect(id, -1);
         else core->applyStateValue(id, -1);
-        readerHost->callHost(1, id);
+        readerHost->callHost(QV_HostCode::k_parameterChanged, id);
         return;
     }
     if (!split) return;
@@ -210,7 +211,7 @@ void QV_PatchTextReader::setValue(Load& load, int32_t id, float value) {
     if (value == current && !std::isnan(value) && !std::isnan(current)) return;
     if (load.mode == kModulePreset) readerHost->setParamDirect(id, value);
     else core->applyStateValue(id, value);
-    readerHost->callHost(1, id);
+    readerHost->callHost(QV_HostCode::k_parameterChanged, id);
 }
 
 void QV_PatchTextReader::applyDirective(const char* name, const char* value) {

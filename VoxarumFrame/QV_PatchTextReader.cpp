@@ -1,3 +1,4 @@
+#include "VoxarumFrame/QV_HostCodes.h"
 #include "VoxarumFrame/QV_PatchTextReader.h"
 
 #include <algorithm>
@@ -267,10 +268,10 @@ void QV_PatchTextReader::applyDefaults(Load& load) {
         QV_setStatePending(record, false);
         if (record.flags & kKept) continue;
         int32_t kind = record.style & 0xFF;
-        if (record.style == k_integer || record.style == k_float || record.style == k_xy || record.style == k_target) {
+        if (QV_ParamStyle::isPlainValue(record.style)) {
             if (load.mode == kModulePreset) readerHost->setParamDirect(id, record.defaultValue);
             else core->applyStateValue(id, record.defaultValue);
-            readerHost->callHost(1, id);
+            readerHost->callHost(QV_HostCode::k_parameterChanged, id);
         } else if (kind == k_binary) {
             QV_AudioObject* module = host->getModuleById(record.moduleID);
             bool restored = module && module->setComplexParameterDefault(record.moduleParamIndex) != 0;

@@ -31,7 +31,7 @@ int QV_MachineCompiler::compileIdentifier(Frame& frame) {
     if (strcmp(token, "else") != 0) frame.ifJustCompiled = false;
     frame.namePending = false;
 
-    // 1. An object path: the name, any bracket groups, then "." at bracket depth 0.
+    // An object path: the name, any bracket groups, then "." at bracket depth 0.
     int ahead = 0;
     while (peek(ahead) == '[') {
         int depth = 0;
@@ -48,7 +48,7 @@ int QV_MachineCompiler::compileIdentifier(Frame& frame) {
         return compileObjectPath(frame, token);
     }
 
-    // 2. Type keywords start a declaration.
+    // Type keywords start a declaration.
     if (isTypeKeyword(token)) {
         if (PrePointer != frame.startPointer) return Err::kTypeNotAtStatementStart;
         if (!isBlank(peek(0))) return Err::kTypeWithoutBlank;
@@ -64,7 +64,7 @@ int QV_MachineCompiler::compileIdentifier(Frame& frame) {
     const int c = peek(0);
     const int n = peek(1);
 
-    // 3. Variables. A declaration may shadow a variable of an enclosing scope, not one of its own.
+    // Variables. A declaration may shadow a variable of an enclosing scope, not one of its own.
     if (ScriptVariable* variable = findVariable(token)) {
         if (frame.declaring && variable->depth == scopeDepth_) return Err::kAlreadyDeclared;
         if (!frame.declaring) {
@@ -94,10 +94,10 @@ int QV_MachineCompiler::compileIdentifier(Frame& frame) {
     }
     if (frame.mode == 2 && !frame.declaring) return Err::kBadArgumentList;
 
-    // 4. Statement keywords.
+    // Statement keywords.
     if (isStatementKeyword(token)) return compileStatementKeyword(frame, token);
 
-    // 5. Calls: the name directly followed by "(", or by one blank and "(".
+    // Calls: the name directly followed by "(", or by one blank and "(".
     const bool callSyntax = (c == '(' && n != '(') || (isBlank(c) && n == '(');
     if (!callSyntax && n == '(') return Err::kTextBeforeParenthesis;
     if (callSyntax) {
@@ -111,10 +111,10 @@ int QV_MachineCompiler::compileIdentifier(Frame& frame) {
         return Err::kUnknownFunction;
     }
 
-    // 6. A new variable or array.
+    // A new variable or array.
     if (frame.declaring) return compileDeclaration(frame, token);
 
-    // 7. A name that means nothing here adds no operand; a number right after it is refused.
+    // A name that means nothing here adds no operand; a number right after it is refused.
     frame.namePending = true;
     memcpy(frame.pendingName, token, sizeof token);
     return 0;

@@ -160,7 +160,7 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
     // An operator with no right operand in the list meets this empty entry instead of stale operands.
     clearEntry(E + 1);
 
-    // 1. Pending prefixes take their operand; declared entries become results; results reserve their registers.
+    // Pending prefixes take their operand; declared entries become results; results reserve their registers.
     int reserved = 0;
     for (int k = E; k >= S; --k) {
         PreCodeEntry& entry = PreCode[k];
@@ -179,7 +179,7 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
     f_ix += reserved;
     i_ix += reserved;
 
-    // 2. Loads, each followed by the prefixes written before its operand.
+    // Loads, each followed by the prefixes written before its operand.
     for (int k = S; k <= E; ++k) {
         PreCodeEntry& entry = PreCode[k];
         if (precedence(entry.op) == 4) continue;
@@ -198,7 +198,7 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
         }
     }
 
-    // 3. Binary operators from the tightest level to the loosest, left to right within a level.
+    // Binary operators from the tightest level to the loosest, left to right within a level.
     for (int level = 5; level <= 12; ++level) {
         for (int j = S; j <= E; ++j) {
             while (precedence(PreCode[j].op) == level) {
@@ -233,7 +233,7 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
         }
     }
 
-    // 4. Postfix operators, after everything else, so the expression used the value from before.
+    // Postfix operators, after everything else, so the expression used the value from before.
     for (int k = S; k <= E; ++k) {
         PreCodeEntry& entry = PreCode[k];
         if (precedence(entry.op) != 1) continue;
@@ -244,11 +244,11 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
         entry.op = kDone;
     }
 
-    // 5. Temporaries are free again.
+    // Temporaries are free again.
     f_ix = baseF;
     i_ix = baseI;
 
-    // 6. Results into the registers the caller asked for.
+    // Results into the registers the caller asked for.
     if (result != nullptr) {
         if (result[0].RegisterType == -1) {
             result[0].RegisterType = isIntKind(PreCode[S].kind) ? 1 : 0;
@@ -290,7 +290,7 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
         i_ix = nextI;
     }
 
-    // 7. Assignments that met no operand store what their register holds.
+    // Assignments that met no operand store what their register holds.
     for (int k = S; k <= E; ++k) {
         PreCodeEntry& entry = PreCode[k];
         const int kind = operatorKind(entry.op);

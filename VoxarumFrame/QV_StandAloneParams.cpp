@@ -8,12 +8,15 @@
 namespace {
 
 QV_ParameterInfo* records() {
-    static QV_ParameterInfo table[2] = {
-        QV_ParameterInfo::make("IF", "Audio Interface", QV_ParamStyle::k_integer, 0, 0, 100, 0).withFlags(0x180),
-        QV_ParameterInfo::make("IFList", "Interface List", 1540, 0, 0, QV_StandAloneParams::kListSize, 1)
-            .withFlags(0x180),
+    using namespace QV_ParamStyle;
+    using namespace QV_ParamFlag;
+    static const QV_ParameterRow rows[2] = {
+        {"IF", "Audio Interface", k_integer, 0, 100, 0, k_hiddenNotify},
+        {"IFList", "Interface List", k_text, 0, QV_StandAloneParams::kListSize, 1, k_hiddenNotify},
     };
-    return table;
+    static QV_ParameterInfo table[2];
+    static QV_ParameterInfo* const built = QV_ParameterInfo::fillTable(table, rows, 2);
+    return built;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ const QV_ParameterInfo& kQV_ModulationMixParam() {
     static const QV_ParameterInfo record = [] {
         QV_ParameterInfo info;
         QV_ParameterInfo::copyChecked(
-            info, QV_ParameterInfo::make("ModMx", "Modulation Mix", QV_ParamStyle::k_integer, 0, -1.0f, 1.0f, -1.0f));
+            info, QV_ParameterInfo::fromRow({"ModMx", "Modulation Mix", QV_ParamStyle::k_integer, -1.0f, 1.0f, -1.0f}));
         return info;
     }();
     return record;

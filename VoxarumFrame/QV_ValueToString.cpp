@@ -64,7 +64,7 @@ QV_ValueString Converter::convertByStyle(QV_IParameterProvider* provider, const 
                                          const void* rawValue, int flags) const {
     if (!record || !rawValue || record->isBinary()) return emptyText();
     QV_ValueVariant value;
-    if (record->style == QV_ParamStyle::k_integer || record->style == QV_ParamStyle::k_target) {
+    if (QV_ParamStyle::isWholeNumber(record->style)) {
         int32_t stored;
         memcpy(&stored, rawValue, sizeof stored);
         value = QV_ValueVariant::fromInt(stored);

@@ -15,7 +15,7 @@ int32_t VoiceCircuit_NoteCountOps::count(const QV_MultiChannelMIDI_NoteCount& co
 void VoiceCircuit_NoteCountOps::noteEnded(int32_t channel, int32_t key) {
     if (!audioMan) return;
     const uint32_t note = (static_cast<uint32_t>(channel) << 16) | static_cast<uint32_t>(key);
-    audioMan->callHost(QV_AudioMan::kHostNoteCounts, note);
+    audioMan->callHost(QV_HostCode::k_noteCounts, note);
 }
 
 void VoiceCircuit_NoteCountOps::flushAll(QV_VoiceCircuitServices* services) {

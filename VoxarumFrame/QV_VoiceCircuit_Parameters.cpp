@@ -15,9 +15,6 @@ namespace {
 using Info = QV_ParameterInfo;
 using namespace QV_ParamStyle;
 
-constexpr int32_t kStyleTextData = 1540;
-constexpr int32_t kStyleBinaryData = 260;
-
 const QV_ValueName kVoiceCounts[] = {"few", "medium", "many"};
 const QV_ValueName kExplicitVoiceCountNames[] = {"2", "3", "4", "5", "6", "8", "12", "16"};
 const QV_ValueName kModes[] = {"poly", "mono", "legato", "duo", "n|a"};
@@ -40,52 +37,55 @@ const BendList& bendList() {
     return list;
 }
 
-Info record(const char* shortName, const char* longName, int32_t style, float minimum, float maximum,
-            float defaultValue, uint32_t flags) {
-    return Info::make(shortName, longName, style, 0, minimum, maximum, defaultValue).withFlags(flags);
-}
-
 // The rows every configuration starts from, by own index.
 struct ParameterTable {
     Info rows[QV_VoiceCircuit::kFullOwnParameters];
-    Info explicitVoices = record("Voices", "Voices", k_integer, 0, 7, 5, 0x84);
-    Info reducedMode = record("Mode", "Mode", k_integer, 0, 2, 0, 0x84);
-    Info continuousOn = record("ContEn", "ContinuousEnv", k_integer, 0, 1, 1, 0x80);
+    Info explicitVoices = Info::fromRow({"Voices", "Voices", k_integer, 0, 7, 5, QV_ParamFlag::k_automatableNotify});
+    Info reducedMode = Info::fromRow({"Mode", "Mode", k_integer, 0, 2, 0, QV_ParamFlag::k_automatableNotify});
+    Info continuousOn = Info::fromRow({"ContEn", "ContinuousEnv", k_integer, 0, 1, 1, QV_ParamFlag::k_notifyModule});
 
     ParameterTable() {
+        using namespace QV_ParamFlag;
+        using QV_ParamFlag2::k_reservedBit8;
+        static const QV_ParameterRow kBeforeVoices[] = {
+            {"Voices", "Voices", k_integer, 0, 2, 1, k_automatableNotify},
+            {"Voicing", "Voice Stack", k_integer, 1, 8, 1, k_automatableNotify},
+            {"Mode", "Mode", k_integer, 0, 3, 0, k_automatableNotify},
+            {"PortaM", "GlideMode", k_integer, 0, 1, 0, k_automatableNotify | k_broadcastChange},
+            {"Porta", "Glide", k_float, 0, 100, 0, k_modulatable},
+            {"Porta2", "Glide2", k_float, -100, 100, 0, k_modulatable},
+            {"PRange", "GlideRange", k_float, 0, 100, 100, k_modulatable},
+            {"PB", "PitchBend Up", k_integer, 0, 27, 2, k_automatableNotify},
+            {"PBD", "PitchBend Down", k_integer, 0, 27, 2, k_automatableNotify},
+            {"Drft", "Drift", k_integer, 0, 1, 1},
+            {"MTunS", "TuningMode", k_integer, 0, 1, 0},
+            {"MTunN", "Tuning", k_text, 0, 64, 0, k_notifyModule | k_rawBytes},
+            {"MTunT", "TuningTable", k_meterBlock, 0, 512, 1, k_notifyModule},
+            {"Trsp", "Transpose", k_integer, -24, 24, -12, k_automatable},
+            {"FTun", "FineTuneCents", k_float, -100, 100, 0, k_automatable},
+        };
+        static const QV_ParameterRow kAfterVoices[] = {
+            {"Prior", "Note Priority", k_integer, 0, 2, 0, k_notifyModule},
+            {"MuCore", "MultiCore", k_integer, 0, 1, 0, k_notifyModule | k_instanceSetting},
+            {"ContEn", "ContinuousEnv", k_integer, 0, 1, 0},
+            {"RNote", "InternalNote", k_integer, 0, 127, 0, k_hidden, k_reservedBit8},
+            {"RVel", "InternalVel", k_integer, 0, 127, 0, k_hiddenNotify, k_reservedBit8},
+            {"KeyP", "KeyPressed", k_meterBlock, 0, 16, 1, k_displayOnly},
+            {"rMW", "Internal ModWheel", k_float, 0, 100, 0, k_hiddenNotify},
+            {"mMW", "ModWheel Meter", k_meter, 0, 100, 0},
+            {"rPW", "Internal PitchWheel", k_float, -100, 100, 0, k_hiddenNotify},
+            {"mPW", "PitchWheel Meter", k_meter, -100, 100, 0},
+            {"QtzKeys", "Quantize Key Bits", k_integer, 0, 4095, 0, k_automatable, 0, 8200},
+        };
         int32_t n = 0;
-        rows[n++] = record("Voices", "Voices", k_integer, 0, 2, 1, 0x84);
-        rows[n++] = record("Voicing", "Voice Stack", k_integer, 1, 8, 1, 0x84);
-        rows[n++] = record("Mode", "Mode", k_integer, 0, 3, 0, 0x84);
-        rows[n++] = record("PortaM", "GlideMode", k_integer, 0, 1, 0, 0xA4);
-        rows[n++] = record("Porta", "Glide", k_float, 0, 100, 0, 0xF);
-        rows[n++] = record("Porta2", "Glide2", k_float, -100, 100, 0, 0xF);
-        rows[n++] = record("PRange", "GlideRange", k_float, 0, 100, 100, 0xF);
-        rows[n++] = record("PB", "PitchBend Up", k_integer, 0, 27, 2, 0x84);
-        rows[n++] = record("PBD", "PitchBend Down", k_integer, 0, 27, 2, 0x84);
-        rows[n++] = record("Drft", "Drift", k_integer, 0, 1, 1, 0);
-        rows[n++] = record("MTunS", "TuningMode", k_integer, 0, 1, 0, 0);
-        rows[n++] = record("MTunN", "Tuning", kStyleTextData, 0, 64, 0, 0x8000080);
-        rows[n++] = record("MTunT", "TuningTable", kStyleBinaryData, 0, 512, 1, 0x80);
-        rows[n++] = record("Trsp", "Transpose", k_integer, -24, 24, -12, 0x4);
-        rows[n++] = record("FTun", "FineTuneCents", k_float, -100, 100, 0, 0x4);
+        for (const QV_ParameterRow& row : kBeforeVoices) rows[n++] = Info::fromRow(row);
         for (int32_t k = 1; k <= 8; ++k) {
             char shortName[8], longName[16];
             QV_STD::snprintf(shortName, sizeof shortName, "Vc%d", k);
             QV_STD::snprintf(longName, sizeof longName, "Voice%d", k);
-            rows[n++] = record(shortName, longName, k_float, -24, 24, 0, 0);
+            rows[n++] = Info::fromRow({shortName, longName, k_float, -24, 24, 0});
         }
-        rows[n++] = record("Prior", "Note Priority", k_integer, 0, 2, 0, 0x80);
-        rows[n++] = record("MuCore", "MultiCore", k_integer, 0, 1, 0, 0x8080);
-        rows[n++] = record("ContEn", "ContinuousEnv", k_integer, 0, 1, 0, 0);
-        rows[n++] = record("RNote", "InternalNote", k_integer, 0, 127, 0, 0x100).withFlags2(0x100);
-        rows[n++] = record("RVel", "InternalVel", k_integer, 0, 127, 0, 0x180).withFlags2(0x100);
-        rows[n++] = record("KeyP", "KeyPressed", kStyleBinaryData, 0, 16, 1, 0x400);
-        rows[n++] = record("rMW", "Internal ModWheel", k_float, 0, 100, 0, 0x180);
-        rows[n++] = record("mMW", "ModWheel Meter", k_meter, 0, 100, 0, 0);
-        rows[n++] = record("rPW", "Internal PitchWheel", k_float, -100, 100, 0, 0x180);
-        rows[n++] = record("mPW", "PitchWheel Meter", k_meter, -100, 100, 0, 0);
-        rows[n++] = record("QtzKeys", "Quantize Key Bits", k_integer, 0, 4095, 0, 0x4).withOrder(8200);
+        for (const QV_ParameterRow& row : kAfterVoices) rows[n++] = Info::fromRow(row);
     }
 };
 
@@ -262,7 +262,7 @@ void QV_VoiceCircuit::configureVoices() {
     }
     if (s->voiceStack < 1) s->voiceStack = 1;
     if (audioMan)
-        audioMan->callHost(QV_AudioMan::kHostVoiceConfiguration,
+        audioMan->callHost(QV_HostCode::k_voiceConfiguration,
                            static_cast<uint32_t>(getPlayableClusters()) | (static_cast<uint32_t>(numVoices) << 16));
 
     if (s->effectiveMode == kArpeggiator) {

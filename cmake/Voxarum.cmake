@@ -45,7 +45,7 @@ set(VOXARUM_UNITY_EXCLUDED
   StateTextTest.cpp
   Talvin3_Envelope.cpp
   Talvin3_MSEG.cpp
-  Talvin3_OscillatorPlayback.cpp
+  Talvin3_Oscillator_Additive.cpp
   Talvin3_WavetableVoice.cpp
   UnoSplineSmoothingTest.cpp
   UnoSpline_FitMeasures.cpp

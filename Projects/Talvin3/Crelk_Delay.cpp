@@ -12,32 +12,27 @@ const QV_ValueName Crelk_Delay::kNoteLengthNames[Crelk_DelayDSP::kNoteLengthCoun
 namespace {
 
 using D = Crelk_DelayDSP;
-constexpr int32_t kList = QV_ParamStyle::k_integer;
-constexpr int32_t kFloat = QV_ParamStyle::k_float;
 
 QV_ParameterInfo* parameterTable() {
+    using namespace QV_ParamStyle;
+    using namespace QV_ParamFlag;
+    static const QV_ParameterRow rows[D::k_parameterCount] = {
+        {"Mode", "Mode", k_integer, 0, 2, 1, k_automatable},
+        {"LDelay", "Left Delay", k_integer, 0, 13, 7, k_automatable},
+        {"RDelay", "Right Delay", k_integer, 0, 13, 9, k_automatable},
+        {"TimeScl", "Time Scale", k_float, 50, 150, 100, k_assignable | k_hidden},
+        {"Width", "Width", k_float, 0, 100, 75, k_modulatable},
+        {"Mix", "DryWetMix", k_float, 0, 100, 20, k_modulatable},
+        {"FeedBck", "Feedback", k_float, 0, 100, 50, k_modulatable},
+        {"HP", "HighPass", k_float, 0, 100, 0, k_modulatable},
+        {"LP", "LowPass", k_float, 0, 100, 100, k_modulatable},
+        {"Wow", "Wow", k_float, 0, 100, 50, k_assignable | k_hidden},
+        {"Diffuse", "Diffuse", k_float, 0, 100, 0, k_modulatable},
+        {"Pan", "Pan", k_float, -100, 100, 0, k_modulatable | k_hidden, 0, 9100},
+    };
     static QV_ParameterInfo table[D::k_parameterCount];
-    static const bool built = [] {
-        auto put = [](int32_t index, const QV_ParameterInfo& record) {
-            QV_ParameterInfo::copyChecked(table[index], record);
-        };
-        put(D::k_mode, QV_ParameterInfo::make("Mode", "Mode", kList, 0, 0, 2, 1).withFlags(0x4));
-        put(D::k_leftDelay, QV_ParameterInfo::make("LDelay", "Left Delay", kList, 0, 0, 13, 7).withFlags(0x4));
-        put(D::k_rightDelay, QV_ParameterInfo::make("RDelay", "Right Delay", kList, 0, 0, 13, 9).withFlags(0x4));
-        put(D::k_timeScale, QV_ParameterInfo::make("TimeScl", "Time Scale", kFloat, 0, 50, 150, 100).withFlags(0x108));
-        put(D::k_width, QV_ParameterInfo::make("Width", "Width", kFloat, 0, 0, 100, 75).withFlags(0xF));
-        put(D::k_mix, QV_ParameterInfo::make("Mix", "DryWetMix", kFloat, 0, 0, 100, 20).withFlags(0xF));
-        put(D::k_feedback, QV_ParameterInfo::make("FeedBck", "Feedback", kFloat, 0, 0, 100, 50).withFlags(0xF));
-        put(D::k_highPass, QV_ParameterInfo::make("HP", "HighPass", kFloat, 0, 0, 100, 0).withFlags(0xF));
-        put(D::k_lowPass, QV_ParameterInfo::make("LP", "LowPass", kFloat, 0, 0, 100, 100).withFlags(0xF));
-        put(D::k_wow, QV_ParameterInfo::make("Wow", "Wow", kFloat, 0, 0, 100, 50).withFlags(0x108));
-        put(D::k_diffuse, QV_ParameterInfo::make("Diffuse", "Diffuse", kFloat, 0, 0, 100, 0).withFlags(0xF));
-        put(D::k_pan,
-            QV_ParameterInfo::make("Pan", "Pan", kFloat, 0, -100, 100, 0).withFlags(0x10F).withOrder(9100));
-        return true;
-    }();
-    (void)built;
-    return table;
+    static QV_ParameterInfo* const built = QV_ParameterInfo::fillTable(table, rows, D::k_parameterCount);
+    return built;
 }
 
 }  // namespace

@@ -7,28 +7,21 @@ namespace {
 using R = Crelk_ReverbDSP;
 
 QV_ParameterInfo* parameterTable() {
+    using namespace QV_ParamStyle;
+    using namespace QV_ParamFlag;
+    static const QV_ParameterRow rows[R::k_parameterCount] = {
+        {"Pre", "Pre-Delay", k_float, 0, 250, 0, k_modulatable},
+        {"Damp", "Damp", k_float, 0, 100, 80, k_modulatable},
+        {"Decay", "Decay", k_float, 0, 100, 50, k_modulatable},
+        {"Size", "Size", k_float, 1, 200, 100, k_modulatable},
+        {"Tone", "Tone", k_float, -100, 100, 0, k_modulatable},
+        {"Width", "Width", k_float, 0, 100, 75, k_modulatable},
+        {"Mix", "Dry/Wet Mix", k_float, 0, 100, 20, k_modulatable},
+        {"Pan", "Pan", k_float, -100, 100, 0, k_modulatable | k_hidden, 0, 9100},
+    };
     static QV_ParameterInfo table[R::k_parameterCount];
-    static const bool built = [] {
-        auto put = [](int32_t index, const char* shortName, const char* longName, float minimum, float maximum,
-                      float defaultValue, uint32_t flags = 0xF, int32_t order = 0) {
-            QV_ParameterInfo record =
-                QV_ParameterInfo::make(shortName, longName, QV_ParamStyle::k_float, 0, minimum, maximum, defaultValue)
-                    .withFlags(flags);
-            if (order) record = record.withOrder(order);
-            QV_ParameterInfo::copyChecked(table[index], record);
-        };
-        put(R::k_pre, "Pre", "Pre-Delay", 0, 250, 0);
-        put(R::k_damp, "Damp", "Damp", 0, 100, 80);
-        put(R::k_decay, "Decay", "Decay", 0, 100, 50);
-        put(R::k_size, "Size", "Size", 1, 200, 100);
-        put(R::k_tone, "Tone", "Tone", -100, 100, 0);
-        put(R::k_width, "Width", "Width", 0, 100, 75);
-        put(R::k_mix, "Mix", "Dry/Wet Mix", 0, 100, 20);
-        put(R::k_pan, "Pan", "Pan", -100, 100, 0, 0x10F, 9100);
-        return true;
-    }();
-    (void)built;
-    return table;
+    static QV_ParameterInfo* const built = QV_ParameterInfo::fillTable(table, rows, R::k_parameterCount);
+    return built;
 }
 
 }  // namespace

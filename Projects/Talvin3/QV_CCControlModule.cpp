@@ -52,9 +52,9 @@ void QV_CCControlModule::addController(int32_t type, int32_t mode) {
         char shortName[32], longName[60];
         std::snprintf(shortName, sizeof shortName, "%s%s", names.shortBase, offset ? "O" : "D");
         std::snprintf(longName, sizeof longName, "%s%s", names.longBase, offset ? "Offset" : "Direct");
-        entry.record = QV_ParameterInfo::make(shortName, longName, QV_ParamStyle::k_float, 0, offset ? -100.0f : 0.0f,
-                                              offset ? 100.0f : 10.0f, 0.0f)
-                           .withFlags(0x188);
+        entry.record = QV_ParameterInfo::fromRow({shortName, longName, QV_ParamStyle::k_float, offset ? -100.0f : 0.0f,
+                                                  offset ? 100.0f : 10.0f, 0.0f,
+                                                  QV_ParamFlag::k_hiddenNotify | QV_ParamFlag::k_assignable});
     }
     ++entryCount;
 }

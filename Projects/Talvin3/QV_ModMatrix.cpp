@@ -209,39 +209,32 @@ float QV_ModMatrix::quantise(float out, float m, int32_t q, float u, const QV_Pa
     return out;
 }
 
-float QV_ModMatrix::computeEntry(QV_AudioObject* module, int32_t voiceSlot, int32_t e, int32_t valueIndex,
-                                 QV_ProcessBlock* pb, float* targetValue, const void* ownValues) {
-    const auto* Vi = static_cast<const int32_t*>(ownValues);
-    const auto* Vf = static_cast<const float*>(ownValues);
-    int32_t v = voiceSlot >= 0 && voiceSlot < kVoiceSlots ? voiceSlot : 0;
-
-    // 1. Sample-and-hold trigger.
-    int32_t h = Vi[k_sampleHold + e];
-    bool trig;
-    if (h != 0) {
-        Detector& detector = detectors[e][v];
-        bool bipolar = isBipolar(h, pb);
-        detector.high = bipolar ? 0.0f : 0.5f;
-        detector.low = bipolar ? -0.1f : 0.45f;
-        float xh = sourceValue(h, valueIndex, pb);
-        detector.rising = 0;
-        detector.falling = 0;
-        trig = false;
-        if (xh > detector.high && detector.gate == 0) {
-            detector.rising = detector.gate = detector.triggeredOnce = 1;
-            trig = true;
-        }
-        if (xh < detector.low && detector.gate == 1) {
-            detector.falling = 1;
-            detector.gate = 0;
-        }
-    } else {
-        trig = resetFlags[e][v] != 0;
+bool QV_ModMatrix::sampleHoldTriggered(int32_t h, int32_t e, int32_t v, int32_t valueIndex,
+                                       const QV_ProcessBlock* pb) {
+    if (h == 0) return resetFlags[e][v] != 0;
+    Detector& detector = detectors[e][v];
+    bool bipolar = isBipolar(h, pb);
+    detector.high = bipolar ? 0.0f : 0.5f;
+    detector.low = bipolar ? -0.1f : 0.45f;
+    float xh = sourceValue(h, valueIndex, pb);
+    detector.rising = 0;
+    detector.falling = 0;
+    bool trig = false;
+    if (xh > detector.high && detector.gate == 0) {
+        detector.rising = detector.gate = detector.triggeredOnce = 1;
+        trig = true;
     }
+    if (xh < detector.low && detector.gate == 1) {
+        detector.falling = 1;
+        detector.gate = 0;
+    }
+    return trig;
+}
 
-    // 2. Input.
+float QV_ModMatrix::entryInput(const int32_t* Vi, const float* Vf, bool sampleHold, bool trig, int32_t e, int32_t v,
+                               int32_t valueIndex, const QV_ProcessBlock* pb) {
     float x;
-    if (h != 0 && randomSource) {
+    if (sampleHold && randomSource) {
         if (trig) {
             randomState = xorshift(randomState);
             randomValues[e][v] = float(randomState) * randomScale * 2.0f - 1.0f;
@@ -250,24 +243,22 @@ float QV_ModMatrix::computeEntry(QV_AudioObject* module, int32_t voiceSlot, int3
     } else {
         x = sourceValue(Vi[k_source], valueIndex, pb);
     }
-
-    // 3. Via.
     if (Vi[k_via] != 0) {
         float d = Vf[k_viaDepth] * 0.01f;
         x *= d * sourceValue(Vi[k_via], valueIndex, pb) + 1.0f - d;
     }
+    return x;
+}
 
-    // 4. Curve.
-    switch (Vi[k_curve + e]) {
+float QV_ModMatrix::shape(float x, int32_t curve, int32_t rectify) {
+    switch (curve) {
         case 0: x = compress(x); break;
         case 1: x = (compress(x) + x) * 0.5f; break;
         case 3: x = x * std::fabs(x); break;
         case 4: x = x * x * x; break;
         default: break;
     }
-
-    // 5. Rectify.
-    switch (Vi[k_rectify + e]) {
+    switch (rectify) {
         case 1: x = x > 0.0f ? x : 0.0f; break;
         case 2: x = x < 0.0f ? x : 0.0f; break;
         case 3: x = std::fabs(x); break;
@@ -275,36 +266,44 @@ float QV_ModMatrix::computeEntry(QV_AudioObject* module, int32_t voiceSlot, int3
         case 5: x = (x + 1.0f) * 0.5f; break;
         default: break;
     }
+    return x;
+}
 
-    // 6. Depth and 7. scaling to the target's range.
+float QV_ModMatrix::slew(float out, int32_t setting, int32_t e, int32_t v) {
+    if (setting < 1 || setting > 3) return out;
+    slewCoefficients[e][v] = slewTable[setting - 1].c;
+    float& state = slewStates[e][v];
+    if (resetFlags[e][v]) state = staticSource ? 0.0f : out;
+    out = (out - state) * slewCoefficients[e][v] + state;
+    state = out;
+    return out;
+}
+
+float QV_ModMatrix::computeEntry(QV_AudioObject* module, int32_t voiceSlot, int32_t e, int32_t valueIndex,
+                                 QV_ProcessBlock* pb, float* targetValue, const void* ownValues) {
+    const auto* Vi = static_cast<const int32_t*>(ownValues);
+    const auto* Vf = static_cast<const float*>(ownValues);
+    int32_t v = voiceSlot >= 0 && voiceSlot < kVoiceSlots ? voiceSlot : 0;
+
+    const int32_t h = Vi[k_sampleHold + e];
+    const bool trig = sampleHoldTriggered(h, e, v, valueIndex, pb);
+    const float x = shape(entryInput(Vi, Vf, h != 0, trig, e, v, valueIndex, pb), Vi[k_curve + e], Vi[k_rectify + e]);
+
+    // The depth, then the target's own range.
     float m = Vi[k_active] != 0 ? x * Vf[k_depth + e] : 0.0f;
     const QV_ParameterInfo* record = links[e].targetRecord;
     float out = record ? percentScale(record) * m : m;
 
-    // 8. Quantise.
     int32_t q = Vi[k_quantise + e];
     if (q != 0) {
         bool clamp = module ? module->queryEnabled() : true;
         out = quantise(out, m, q, targetValue ? *targetValue : 0.0f, record, clamp);
     }
-
-    // 9. Hold.
     if (h != 0) {
         if (trig) heldValues[e][v] = out;
         else out = heldValues[e][v];
     }
-
-    // 10. Slew.
-    int32_t s = Vi[k_slew + e];
-    if (s >= 1 && s <= 3) {
-        slewCoefficients[e][v] = slewTable[s - 1].c;
-        float& state = slewStates[e][v];
-        if (resetFlags[e][v]) state = staticSource ? 0.0f : out;
-        out = (out - state) * slewCoefficients[e][v] + state;
-        state = out;
-    }
-
-    // 11.
+    out = slew(out, Vi[k_slew + e], e, v);
     resetFlags[e][v] = 0;
     return out;
 }

@@ -67,6 +67,13 @@ private:
     bool isBipolar(int32_t source, const QV_ProcessBlock* processBlock) const;
     void setResetFlags(int32_t voice);
     static float quantise(float out, float m, int32_t q, float current, const QV_ParameterInfo* record, bool clamp);
+    // The parts of one entry's value, in the order computeEntry applies them.
+    bool sampleHoldTriggered(int32_t holdSource, int32_t entry, int32_t voice, int32_t valueIndex,
+                             const QV_ProcessBlock* processBlock);
+    float entryInput(const int32_t* ownInts, const float* ownFloats, bool sampleHold, bool triggered, int32_t entry,
+                     int32_t voice, int32_t valueIndex, const QV_ProcessBlock* processBlock);
+    static float shape(float x, int32_t curve, int32_t rectify);
+    float slew(float out, int32_t setting, int32_t entry, int32_t voice);
     static void buildTables();
 
     uint8_t resetFlags[kMaxEntries][kVoiceSlots] = {};

@@ -9,18 +9,27 @@ struct Templates {
     QV_ParameterInfo entry[kKindCount];
 
     Templates() {
-        auto make = &QV_ParameterInfo::make;
-        common[0] = make("Active", "Active", 0, 0, 0, 1, 1);
-        common[1] = make("Source", "Source", 0, 0, 0, 0, 0).withFlags(0x94).withFlags2(0x1000);
-        common[2] = make("Via", "Via Source", 0, 0, 0, 0, 0).withFlags(0x94).withFlags2(0x1000);
-        common[3] = make("ViaDpt", "Via Depth", 1, 0, 0, 100, 100).withFlags(0xF);
-        entry[k_dest] = make("Dest", "Target", 5, 0, -1, 0, -1).withFlags(0x10080).withFlags2(0x1000);
-        entry[k_depth] = make("Depth", "Depth", 1, 0, -100, 100, 0).withFlags(0xF);
-        entry[k_curve] = make("Curve", "Curve", 0, 0, 0, 4, 2).withFlags(0x4).withOrder(kListOrder);
-        entry[k_quantise] = make("Qntze", "Quantize", 0, 0, 0, 20, 0).withFlags(0x4).withOrder(kListOrder);
-        entry[k_rectify] = make("Rect", "Rectify", 0, 0, 0, 5, 0).withFlags(0x4).withOrder(kListOrder);
-        entry[k_sampleHold] = make("SH", "S+H Trigger", 0, 0, 0, 0, 0).withFlags(0xE0010);
-        entry[k_slew] = make("Slew", "Slew Limiter", 0, 0, 0, 3, 0).withFlags(0x4).withOrder(kListOrder);
+        using namespace QV_ParamStyle;
+        using namespace QV_ParamFlag;
+        using QV_ParamFlag2::k_modRouting;
+        static const QV_ParameterRow commonRows[kCommonCount] = {
+            {"Active", "Active", k_integer, 0, 1, 1},
+            {"Source", "Source", k_integer, 0, 0, 0, k_sourceSelector | k_notifyModule, k_modRouting},
+            {"Via", "Via Source", k_integer, 0, 0, 0, k_sourceSelector | k_notifyModule, k_modRouting},
+            {"ViaDpt", "Via Depth", k_float, 0, 100, 100, k_modulatable},
+        };
+        // In the order of Kind.
+        static const QV_ParameterRow entryRows[kKindCount] = {
+            {"Dest", "Target", k_target, -1, 0, -1, sourceKind(1) | k_notifyModule, k_modRouting},
+            {"Depth", "Depth", k_float, -100, 100, 0, k_modulatable},
+            {"Curve", "Curve", k_integer, 0, 4, 2, k_automatable, 0, kListOrder},
+            {"Qntze", "Quantize", k_integer, 0, 20, 0, k_automatable, 0, kListOrder},
+            {"Rect", "Rectify", k_integer, 0, 5, 0, k_automatable, 0, kListOrder},
+            {"SH", "S+H Trigger", k_integer, 0, 0, 0, sourceKind(14) | k_modSource},
+            {"Slew", "Slew Limiter", k_integer, 0, 3, 0, k_automatable, 0, kListOrder},
+        };
+        QV_ParameterInfo::fillTable(common, commonRows, kCommonCount);
+        QV_ParameterInfo::fillTable(entry, entryRows, kKindCount);
     }
 };
 

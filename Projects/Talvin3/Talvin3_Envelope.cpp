@@ -13,8 +13,6 @@ Talvin3_ModSourceFinder Talvin3_Envelope::sourceFinder = &Talvin3_findModSource;
 
 namespace {
 
-constexpr int32_t kList = QV_ParamStyle::k_integer;
-constexpr int32_t kFloat = QV_ParamStyle::k_float;
 constexpr int32_t kTriggerModeIndex = 5;
 constexpr int32_t kVary1TypeIndex = 7;
 constexpr int32_t kVary2TypeIndex = 9;
@@ -26,27 +24,24 @@ const QV_ValueName kVary1Types[6] = {"None", "Delay", "Hold", "Init", "Stack", "
 const QV_ValueName kVary2Types[5] = {"None", "Gain", "Key Scale", "Feedback", "Stretch"};
 
 QV_ParameterInfo* parameterTable() {
+    using namespace QV_ParamStyle;
+    using namespace QV_ParamFlag;
+    static const QV_ParameterRow rows[Talvin3_Envelope::kParameterCount] = {
+        {"Attack", "Attack", k_float, 0, 100, 5, k_modulatable},
+        {"Decay", "Decay", k_float, 0, 100, 50, k_modulatable},
+        {"Sustain", "Sustain", k_float, 0, 100, 100, k_modulatable},
+        {"Release", "Release", k_float, 0, 100, 30, k_modulatable},
+        {"Vel", "Velocity", k_float, 0, 100, 0, k_modulatable},
+        {"TrigMd", "Trigger Mode", k_integer, 1, 2, 1, k_automatable},
+        {"TrigSrc", "Trigger Source", k_integer, 0, 0, 0, sourceKind(14) | k_sourceSelector},
+        {"Var1Typ", "Vary 1 Type", k_integer, 0, 5, 0, k_automatable},
+        {"Var1Dpt", "Vary 1 Depth", k_float, 0, 100, 0, k_modulatable},
+        {"Var2Typ", "Vary 2 Type", k_integer, 0, 4, 0, k_automatable},
+        {"Var2Dpt", "Vary 2 Depth", k_float, -100, 100, 0, k_modulatable},
+    };
     static QV_ParameterInfo table[Talvin3_Envelope::kParameterCount];
-    static const bool built = [] {
-        const QV_ParameterInfo records[] = {
-            QV_ParameterInfo::make("Attack", "Attack", kFloat, 0, 0, 100, 5).withFlags(0xF),
-            QV_ParameterInfo::make("Decay", "Decay", kFloat, 0, 0, 100, 50).withFlags(0xF),
-            QV_ParameterInfo::make("Sustain", "Sustain", kFloat, 0, 0, 100, 100).withFlags(0xF),
-            QV_ParameterInfo::make("Release", "Release", kFloat, 0, 0, 100, 30).withFlags(0xF),
-            QV_ParameterInfo::make("Vel", "Velocity", kFloat, 0, 0, 100, 0).withFlags(0xF),
-            QV_ParameterInfo::make("TrigMd", "Trigger Mode", kList, 0, 1, 2, 1).withFlags(0x4),
-            QV_ParameterInfo::make("TrigSrc", "Trigger Source", kList, 0, 0, 0, 0).withFlags(0xE0014),
-            QV_ParameterInfo::make("Var1Typ", "Vary 1 Type", kList, 0, 0, 5, 0).withFlags(0x4),
-            QV_ParameterInfo::make("Var1Dpt", "Vary 1 Depth", kFloat, 0, 0, 100, 0).withFlags(0xF),
-            QV_ParameterInfo::make("Var2Typ", "Vary 2 Type", kList, 0, 0, 4, 0).withFlags(0x4),
-            QV_ParameterInfo::make("Var2Dpt", "Vary 2 Depth", kFloat, 0, -100, 100, 0).withFlags(0xF),
-        };
-        for (int32_t i = 0; i < Talvin3_Envelope::kParameterCount; ++i)
-            QV_ParameterInfo::copyChecked(table[i], records[i]);
-        return true;
-    }();
-    (void)built;
-    return table;
+    static QV_ParameterInfo* const built = QV_ParameterInfo::fillTable(table, rows, Talvin3_Envelope::kParameterCount);
+    return built;
 }
 
 const float* sectionValues(QV_ProcessBlock* processBlock, int32_t section, int32_t start) {

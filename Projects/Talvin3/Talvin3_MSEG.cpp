@@ -21,8 +21,6 @@ Talvin3_ModSourceFinder Talvin3_MSEG::sourceFinder = &Talvin3_findModSource;
 namespace {
 
 using P = Talvin3_MSEGParameters;
-constexpr int32_t kList = QV_ParamStyle::k_integer;
-constexpr int32_t kFloat = QV_ParamStyle::k_float;
 constexpr int32_t kNoValue = -1;
 constexpr int32_t kSingle = 1;
 
@@ -43,38 +41,33 @@ constexpr int32_t kOffsets[Talvin3_MSEG::kParameterCount] = {
 };
 
 QV_ParameterInfo* parameterTable() {
+    using namespace QV_ParamStyle;
+    using namespace QV_ParamFlag;
+    static const QV_ParameterRow rows[Talvin3_MSEG::kParameterCount] = {
+        {"TimeBse", "Time Base", k_integer, 0, 3, 1, k_automatable},
+        {"Trigger", "Trigger", k_integer, 0, 1, 0, k_automatable},
+        {"EnvMtr", "Envelope Meter", k_meter, 0, 1, 0},
+        {"Attack", "Attack Rate", k_float, -4, 4, 0, k_modulatable},
+        {"Loop", "Loop Rate", k_float, -4, 4, 0, k_modulatable},
+        {"LoopCF", "Loop Crossfade", k_float, -100, 100, 0, k_modulatable},
+        {"Release", "Release Rate", k_float, -4, 4, 0, k_modulatable},
+        {"RelMode", "Release Mode", k_integer, 0, 2, 0, k_automatable},
+        {"Vel", "Velocity", k_float, 0, 100, 0, k_modulatable},
+        {"CMorph", "Curve Morph", k_float, 0, 100, 0, k_modulatable},
+        {"MrphSrc", "Morph Mod Src", k_integer, 0, 0, 0, k_sourceSelector},
+        {"MrphDpt", "Morph Mod Dpt", k_float, -100, 100, 0, k_modulatable},
+        {"CurveMD", "ModuleDescriptor", k_binary, 0, 188, 1, k_hidden},
+        {"PreList", "PreListen", k_integer, 0, 1, 0, k_automatable},
+        {"WvPlot", "Wave Plot", k_meterBlock, 0, 8584, 1, k_displayOnly},
+        {"WvUpd", "Wave Update", k_meter, 0, 1, 0},
+        {"LivePhs", "Live Phase", k_integer, 0, 1, 1, k_instanceSetting},
+        {"iLoop", "Infinite Loop", k_integer, 0, 1, 0, k_automatable},
+        {"LoopVis", "Infinite Loop Visible", k_integer, 0, 1, 1, k_displayOnly},
+        {"RelVis", "Release Params Visible", k_integer, 0, 1, 1, k_displayOnly},
+    };
     static QV_ParameterInfo table[Talvin3_MSEG::kParameterCount];
-    static const bool built = [] {
-        const QV_ParameterInfo records[] = {
-            QV_ParameterInfo::make("TimeBse", "Time Base", kList, 0, 0, 3, 1).withFlags(0x4),
-            QV_ParameterInfo::make("Trigger", "Trigger", kList, 0, 0, 1, 0).withFlags(0x4),
-            QV_ParameterInfo::make("EnvMtr", "Envelope Meter", QV_ParamStyle::k_meter, 0, 0, 1, 0),
-            QV_ParameterInfo::make("Attack", "Attack Rate", kFloat, 0, -4, 4, 0).withFlags(0xF),
-            QV_ParameterInfo::make("Loop", "Loop Rate", kFloat, 0, -4, 4, 0).withFlags(0xF),
-            QV_ParameterInfo::make("LoopCF", "Loop Crossfade", kFloat, 0, -100, 100, 0).withFlags(0xF),
-            QV_ParameterInfo::make("Release", "Release Rate", kFloat, 0, -4, 4, 0).withFlags(0xF),
-            QV_ParameterInfo::make("RelMode", "Release Mode", kList, 0, 0, 2, 0).withFlags(0x4),
-            QV_ParameterInfo::make("Vel", "Velocity", kFloat, 0, 0, 100, 0).withFlags(0xF),
-            QV_ParameterInfo::make("CMorph", "Curve Morph", kFloat, 0, 0, 100, 0).withFlags(0xF),
-            QV_ParameterInfo::make("MrphSrc", "Morph Mod Src", kList, 0, 0, 0, 0).withFlags(0x14),
-            QV_ParameterInfo::make("MrphDpt", "Morph Mod Dpt", kFloat, 0, -100, 100, 0).withFlags(0xF),
-            QV_ParameterInfo::make("CurveMD", "ModuleDescriptor", QV_ParamStyle::k_binary, 0, 0, 188, 1)
-                .withFlags(0x100),
-            QV_ParameterInfo::make("PreList", "PreListen", kList, 0, 0, 1, 0).withFlags(0x4),
-            QV_ParameterInfo::make("WvPlot", "Wave Plot", QV_ParamStyle::k_meterBlock, 0, 0, 8584, 1)
-                .withFlags(0x400),
-            QV_ParameterInfo::make("WvUpd", "Wave Update", QV_ParamStyle::k_meter, 0, 0, 1, 0),
-            QV_ParameterInfo::make("LivePhs", "Live Phase", kList, 0, 0, 1, 1).withFlags(0x8000),
-            QV_ParameterInfo::make("iLoop", "Infinite Loop", kList, 0, 0, 1, 0).withFlags(0x4),
-            QV_ParameterInfo::make("LoopVis", "Infinite Loop Visible", kList, 0, 0, 1, 1).withFlags(0x400),
-            QV_ParameterInfo::make("RelVis", "Release Params Visible", kList, 0, 0, 1, 1).withFlags(0x400),
-        };
-        for (int32_t i = 0; i < Talvin3_MSEG::kParameterCount; ++i)
-            QV_ParameterInfo::copyChecked(table[i], records[i]);
-        return true;
-    }();
-    (void)built;
-    return table;
+    static QV_ParameterInfo* const built = QV_ParameterInfo::fillTable(table, rows, Talvin3_MSEG::kParameterCount);
+    return built;
 }
 
 void copyName(char* field, size_t size, const char* text) { QV_STD::snprintf(field, size, "%s", text); }

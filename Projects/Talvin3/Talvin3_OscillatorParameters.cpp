@@ -8,101 +8,94 @@
 
 namespace {
 
-constexpr int32_t kInt = QV_ParamStyle::k_integer;
-constexpr int32_t kFloat = QV_ParamStyle::k_float;
-constexpr int32_t kMeter = QV_ParamStyle::k_meter;
-constexpr int32_t kComplex = QV_ParamStyle::k_binary;
-constexpr int32_t kData = 260;
 constexpr int32_t kNone = -1;  // no place in the parameter block
 
 struct Declaration {
-    const char* shortName;
-    const char* longName;
-    int32_t style;
-    float minimum, maximum, defaultValue;
-    uint32_t flags;
+    QV_ParameterRow row;
     int32_t offset;  // in the parameter block
 };
+
+namespace oscillator_rows {
+using namespace QV_ParamStyle;
+using namespace QV_ParamFlag;
+using QV_ParamFlag2::k_modRouting;  // the selectors whose routing the matrix shows
 
 #define OSC_FIELD(name) int32_t(offsetof(Talvin3_OscParameters, name))
 
 const Declaration kOscillator[Talvin3_Oscillator::kNumParameters] = {
-    {"PSrc", "PitchSource", kInt, 0, 0, 0, 0x20010, OSC_FIELD(PSrc)},
-    {"Pitch", "Pitch", kFloat, -48, 48, 0, 0x0F, OSC_FIELD(Pitch)},
-    {"PiMSrc", "PitchMod Src", kInt, 0, 0, 0, 0x14, OSC_FIELD(PiMSrc)},
-    {"PiMDpt", "PitchMod Dpt", kFloat, -48, 48, 0, 0x0F, OSC_FIELD(PiMDpt)},
-    {"Pos", "Curve Morph", kFloat, 0, 100, 0, 0x0F, OSC_FIELD(Pos)},
-    {"PosSrc", "Morph Mod Src", kInt, 0, 0, 0, 0x14, OSC_FIELD(PosSrc)},
-    {"PosDpt", "Morph Mod Dpt", kFloat, -100, 100, 0, 0x0F, OSC_FIELD(PosDpt)},
-    {"Vol", "Vol", kFloat, 0, 100, 50, 0x0F, OSC_FIELD(Vol)},
-    {"VolSrc", "VolMod Src", kInt, 0, 0, 0, 0x14, OSC_FIELD(VolSrc)},
-    {"VolDpt", "VolMod Dpt", kFloat, -100, 100, 0, 0x0F, OSC_FIELD(VolDpt)},
-    {"Pan", "Pan", kFloat, -100, 100, 0, 0x0F, OSC_FIELD(Pan)},
-    {"PanSrc", "PanMod Src", kInt, 0, 0, 0, 0x14, OSC_FIELD(PanSrc)},
-    {"PanDpt", "PanMod Dpt", kFloat, -100, 100, 0, 0x0F, OSC_FIELD(PanDpt)},
-    {"Width", "Width", kFloat, 0, 100, 50, 0x0F, OSC_FIELD(Width)},
-    {"WidSrc", "WidthMod Src", kInt, 0, 0, 0, 0x14, OSC_FIELD(WidSrc)},
-    {"WidDpt", "WidthMod Dpt", kFloat, -100, 100, 0, 0x0F, OSC_FIELD(WidDpt)},
-    {"CurveMD", "ModuleDescriptor", kComplex, 0, 188, 1, 0x20000100, kNone},
-    {"PreList", "PreListen", kInt, 0, 1, 0, 0x84, OSC_FIELD(PreList)},
-    {"WvPlot", "Wave Plot", kData, 0, 8584, 1, 0x400, kNone},
-    {"WvUpd", "Wave Update", kMeter, 0, 1, 0, 0, kNone},
-    {"PlotSrc", "Plot Source", kInt, 0, 3, 1, 0, OSC_FIELD(PlotSrc)},
-    {"Domain", "Plot Domain", kInt, 0, 1, 0, 0, OSC_FIELD(Domain)},
-    {"Source", "Osc Source", kInt, 0, 1, 0, 0x84, OSC_FIELD(Source)},
-    {"Render", "Renderer", kInt, 0, 1, 0, 0xA4, OSC_FIELD(Render)},
-    {"Reso", "Resolution", kInt, 0, 2, 1, 0x04, OSC_FIELD(Reso)},
-    {"Voices", "numVoices", kInt, 1, 16, 1, 0x04, OSC_FIELD(Voices)},
-    {"Detune", "Detune", kFloat, -100, 100, 0, 0x0F, OSC_FIELD(Detune)},
-    {"Hrmncs", "Harmonics", kInt, 0, 11, 7, 0x04, OSC_FIELD(Hrmncs)},
-    {"SpecMod", "Spectral Modifier", kInt, 0, 7, 0, 0x04, OSC_FIELD(SpecMod)},
-    {"SpecDis", "Spectral Distortion", kFloat, 0, 100, 0, 0x0F, OSC_FIELD(SpecDis)},
-    {"SpecSrc", "Spectral Dist Src", kInt, 0, 0, 0, 0x14, OSC_FIELD(SpecSrc)},
-    {"SpecDpt", "Spectral Dist Dpt", kFloat, -100, 100, 0, 0x0F, OSC_FIELD(SpecDpt)},
-    {"SpecNos", "Additive Noise", kFloat, 0, 100, 0, 0x0F, OSC_FIELD(SpecNos)},
-    {"RepSeed", "Random Seed", kFloat, 0, 100, 0, 0x0F, OSC_FIELD(additive.RepSeed)},
-    {"HrmRng", "Spectral Dist Range", kInt, 0, 4, 0, 0x04, OSC_FIELD(additive.HrmRng)},
-    {"SpecCrv", "Spectral Curve Src", kInt, 0, 1, 0, 0x04, OSC_FIELD(additive.SpecCrv)},
-    {"SpecMrf", "Spec Curve Morph", kFloat, 0, 100, 0, 0x0F, OSC_FIELD(additive.SpecMrf)},
-    {"Cluster", "Cluster Select", kFloat, 0, 100, 0, 0x0F, OSC_FIELD(additive.Cluster)},
-    {"PhsRst", "Phase Reset", kInt, 0, 1, 1, 0x04, OSC_FIELD(PhsRst)},
-    {"CrvMath", "Curve Maths", kInt, 0, 2, 0, 0x04, OSC_FIELD(CrvMath)},
-    {"PhasOff", "Phase Offset", kFloat, 0, 100, 0, 0x10B, OSC_FIELD(PhasOff)},
-    {"DCBlock", "DC Block", kInt, 0, 1, 0, 0x84, OSC_FIELD(DCBlock)},
+    {{"PSrc", "PitchSource", k_integer, 0, 0, 0, sourceKind(2) | k_modSource}, OSC_FIELD(PSrc)},
+    {{"Pitch", "Pitch", k_float, -48, 48, 0, k_modulatable}, OSC_FIELD(Pitch)},
+    {{"PiMSrc", "PitchMod Src", k_integer, 0, 0, 0, k_sourceSelector, k_modRouting}, OSC_FIELD(PiMSrc)},
+    {{"PiMDpt", "PitchMod Dpt", k_float, -48, 48, 0, k_modulatable}, OSC_FIELD(PiMDpt)},
+    {{"Pos", "Curve Morph", k_float, 0, 100, 0, k_modulatable}, OSC_FIELD(Pos)},
+    {{"PosSrc", "Morph Mod Src", k_integer, 0, 0, 0, k_sourceSelector, k_modRouting}, OSC_FIELD(PosSrc)},
+    {{"PosDpt", "Morph Mod Dpt", k_float, -100, 100, 0, k_modulatable}, OSC_FIELD(PosDpt)},
+    {{"Vol", "Vol", k_float, 0, 100, 50, k_modulatable}, OSC_FIELD(Vol)},
+    {{"VolSrc", "VolMod Src", k_integer, 0, 0, 0, k_sourceSelector, k_modRouting}, OSC_FIELD(VolSrc)},
+    {{"VolDpt", "VolMod Dpt", k_float, -100, 100, 0, k_modulatable}, OSC_FIELD(VolDpt)},
+    {{"Pan", "Pan", k_float, -100, 100, 0, k_modulatable}, OSC_FIELD(Pan)},
+    {{"PanSrc", "PanMod Src", k_integer, 0, 0, 0, k_sourceSelector, k_modRouting}, OSC_FIELD(PanSrc)},
+    {{"PanDpt", "PanMod Dpt", k_float, -100, 100, 0, k_modulatable}, OSC_FIELD(PanDpt)},
+    {{"Width", "Width", k_float, 0, 100, 50, k_modulatable}, OSC_FIELD(Width)},
+    {{"WidSrc", "WidthMod Src", k_integer, 0, 0, 0, k_sourceSelector, k_modRouting}, OSC_FIELD(WidSrc)},
+    {{"WidDpt", "WidthMod Dpt", k_float, -100, 100, 0, k_modulatable}, OSC_FIELD(WidDpt)},
+    {{"CurveMD", "ModuleDescriptor", k_binary, 0, 188, 1, k_hidden | k_noUndoOrHint}, kNone},
+    {{"PreList", "PreListen", k_integer, 0, 1, 0, k_automatableNotify}, OSC_FIELD(PreList)},
+    {{"WvPlot", "Wave Plot", k_meterBlock, 0, 8584, 1, k_displayOnly}, kNone},
+    {{"WvUpd", "Wave Update", k_meter, 0, 1, 0}, kNone},
+    {{"PlotSrc", "Plot Source", k_integer, 0, 3, 1}, OSC_FIELD(PlotSrc)},
+    {{"Domain", "Plot Domain", k_integer, 0, 1, 0}, OSC_FIELD(Domain)},
+    {{"Source", "Osc Source", k_integer, 0, 1, 0, k_automatableNotify}, OSC_FIELD(Source)},
+    {{"Render", "Renderer", k_integer, 0, 1, 0, k_automatableNotify | k_broadcastChange}, OSC_FIELD(Render)},
+    {{"Reso", "Resolution", k_integer, 0, 2, 1, k_automatable}, OSC_FIELD(Reso)},
+    {{"Voices", "numVoices", k_integer, 1, 16, 1, k_automatable}, OSC_FIELD(Voices)},
+    {{"Detune", "Detune", k_float, -100, 100, 0, k_modulatable}, OSC_FIELD(Detune)},
+    {{"Hrmncs", "Harmonics", k_integer, 0, 11, 7, k_automatable}, OSC_FIELD(Hrmncs)},
+    {{"SpecMod", "Spectral Modifier", k_integer, 0, 7, 0, k_automatable}, OSC_FIELD(SpecMod)},
+    {{"SpecDis", "Spectral Distortion", k_float, 0, 100, 0, k_modulatable}, OSC_FIELD(SpecDis)},
+    {{"SpecSrc", "Spectral Dist Src", k_integer, 0, 0, 0, k_sourceSelector}, OSC_FIELD(SpecSrc)},
+    {{"SpecDpt", "Spectral Dist Dpt", k_float, -100, 100, 0, k_modulatable}, OSC_FIELD(SpecDpt)},
+    {{"SpecNos", "Additive Noise", k_float, 0, 100, 0, k_modulatable}, OSC_FIELD(SpecNos)},
+    {{"RepSeed", "Random Seed", k_float, 0, 100, 0, k_modulatable}, OSC_FIELD(additive.RepSeed)},
+    {{"HrmRng", "Spectral Dist Range", k_integer, 0, 4, 0, k_automatable}, OSC_FIELD(additive.HrmRng)},
+    {{"SpecCrv", "Spectral Curve Src", k_integer, 0, 1, 0, k_automatable}, OSC_FIELD(additive.SpecCrv)},
+    {{"SpecMrf", "Spec Curve Morph", k_float, 0, 100, 0, k_modulatable}, OSC_FIELD(additive.SpecMrf)},
+    {{"Cluster", "Cluster Select", k_float, 0, 100, 0, k_modulatable}, OSC_FIELD(additive.Cluster)},
+    {{"PhsRst", "Phase Reset", k_integer, 0, 1, 1, k_automatable}, OSC_FIELD(PhsRst)},
+    {{"CrvMath", "Curve Maths", k_integer, 0, 2, 0, k_automatable}, OSC_FIELD(CrvMath)},
+    {{"PhasOff", "Phase Offset", k_float, 0, 100, 0, k_fine | k_smoothed | k_assignable | k_hidden},
+     OSC_FIELD(PhasOff)},
+    {{"DCBlock", "DC Block", k_integer, 0, 1, 0, k_automatableNotify}, OSC_FIELD(DCBlock)},
 };
 
 #define FX_FIELD(name) int32_t(offsetof(FxSlotParameters, name))
 
 const Declaration kSlot[Talvin3_Oscillator::kNumFxParameters] = {
-    {"FX", "FX Select", kInt, 0, 21, 0, 0x04, FX_FIELD(fx)},
-    {"Value", "Value", kFloat, 0, 100, 0, 0x0F, FX_FIELD(value)},
-    {"Source", "Mod Source", kInt, 0, 0, 0, 0x14, FX_FIELD(source)},
-    {"Depth", "Mod Depth", kFloat, -100, 100, 0, 0x0F, FX_FIELD(depth)},
-    {"Emphss", "Emphasis", kFloat, 0, 100, 0, 0x03, FX_FIELD(emphasis)},
-    {"Morph", "Curve Morph", kFloat, 0, 100, 0, 0x0F, FX_FIELD(morph)},
-    {"Curve", "Curve Source", kInt, 0, 1, 0, 0x04, FX_FIELD(curve)},
-    {"Trigger", "Trigger Source", kInt, 0, 0, 0, 0xE0014, FX_FIELD(trigger)},
-    {"Center", "Center", kFloat, 0, 100, 0, 0x0F, FX_FIELD(center)},
-    {"Filter", "Filter Type", kInt, 0, 2, 0, 0x04, FX_FIELD(filter)},
-    {"Polarty", "Polarity", kInt, 0, 1, 0, 0x04, FX_FIELD(polarity)},
-    {"Wrapity", "Wrap Type", kInt, 0, 4, 0, 0x04, FX_FIELD(wrapType)},
-    {"Xfer", "Transfer", kInt, 0, 5, 0, 0x04, FX_FIELD(transfer)},
-    {"Overtne", "Overtone Set", kInt, 0, 3, 0, 0x04, FX_FIELD(overtone)},
-    {"ZoomTyp", "Zoom Type", kInt, 0, 1, 0, 0x04, FX_FIELD(zoomType)},
-    {"DxIndex", "Delta Index", kInt, 0, 8, 0, 0x04, FX_FIELD(dxIndex)},
-    {"MapType", "Mapping Type", kInt, 0, 3, 0, 0x04, FX_FIELD(mapType)},
-    {"TneType", "Tone Type", kInt, 0, 3, 0, 0x04, FX_FIELD(toneType)},
-    {"DXDir", "Delta Direction", kInt, 0, 1, 0, 0x04, FX_FIELD(dxDirection)},
-    {"Bypass", "Bypass", kInt, 0, 1, 0, 0x84, FX_FIELD(bypass)},
+    {{"FX", "FX Select", k_integer, 0, 21, 0, k_automatable}, FX_FIELD(fx)},
+    {{"Value", "Value", k_float, 0, 100, 0, k_modulatable}, FX_FIELD(value)},
+    {{"Source", "Mod Source", k_integer, 0, 0, 0, k_sourceSelector}, FX_FIELD(source)},
+    {{"Depth", "Mod Depth", k_float, -100, 100, 0, k_modulatable}, FX_FIELD(depth)},
+    {{"Emphss", "Emphasis", k_float, 0, 100, 0, k_fine | k_smoothed}, FX_FIELD(emphasis)},
+    {{"Morph", "Curve Morph", k_float, 0, 100, 0, k_modulatable}, FX_FIELD(morph)},
+    {{"Curve", "Curve Source", k_integer, 0, 1, 0, k_automatable}, FX_FIELD(curve)},
+    {{"Trigger", "Trigger Source", k_integer, 0, 0, 0, sourceKind(14) | k_sourceSelector}, FX_FIELD(trigger)},
+    {{"Center", "Center", k_float, 0, 100, 0, k_modulatable}, FX_FIELD(center)},
+    {{"Filter", "Filter Type", k_integer, 0, 2, 0, k_automatable}, FX_FIELD(filter)},
+    {{"Polarty", "Polarity", k_integer, 0, 1, 0, k_automatable}, FX_FIELD(polarity)},
+    {{"Wrapity", "Wrap Type", k_integer, 0, 4, 0, k_automatable}, FX_FIELD(wrapType)},
+    {{"Xfer", "Transfer", k_integer, 0, 5, 0, k_automatable}, FX_FIELD(transfer)},
+    {{"Overtne", "Overtone Set", k_integer, 0, 3, 0, k_automatable}, FX_FIELD(overtone)},
+    {{"ZoomTyp", "Zoom Type", k_integer, 0, 1, 0, k_automatable}, FX_FIELD(zoomType)},
+    {{"DxIndex", "Delta Index", k_integer, 0, 8, 0, k_automatable}, FX_FIELD(dxIndex)},
+    {{"MapType", "Mapping Type", k_integer, 0, 3, 0, k_automatable}, FX_FIELD(mapType)},
+    {{"TneType", "Tone Type", k_integer, 0, 3, 0, k_automatable}, FX_FIELD(toneType)},
+    {{"DXDir", "Delta Direction", k_integer, 0, 1, 0, k_automatable}, FX_FIELD(dxDirection)},
+    {{"Bypass", "Bypass", k_integer, 0, 1, 0, k_automatableNotify}, FX_FIELD(bypass)},
 };
+}  // namespace oscillator_rows
 
-// Modulation-source selectors whose routing the matrix shows.
-constexpr int kRoutedSelectors[] = {2, 5, 8, 11, 14};
-
-QV_ParameterInfo build(const Declaration& d) {
-    return QV_ParameterInfo::make(d.shortName, d.longName, d.style, 0, d.minimum, d.maximum, d.defaultValue)
-        .withFlags(d.flags);
-}
+using oscillator_rows::kOscillator;
+using oscillator_rows::kSlot;
 
 struct ValueNames {
     const QV_ValueName* names;
@@ -174,11 +167,12 @@ const QV_NamedEntryRegistry::Registration kAddFxMenu{
 }  // namespace
 
 void Talvin3_Oscillator::buildRecords() {
-    for (int i = 0; i < kNumParameters; ++i) QV_ParameterInfo::copyChecked(records_[i], build(kOscillator[i]));
-    for (int i : kRoutedSelectors) records_[i].flags2 |= QV_ParamFlag2::k_modRouting;
+    for (int i = 0; i < kNumParameters; ++i)
+        QV_ParameterInfo::copyChecked(records_[i], QV_ParameterInfo::fromRow(kOscillator[i].row));
     records_[kSpecModParameter].setMenuName("OscAddFXMenu");
     for (auto& slot : fxRecords_)
-        for (int i = 0; i < kNumFxParameters; ++i) QV_ParameterInfo::copyChecked(slot[i], build(kSlot[i]));
+        for (int i = 0; i < kNumFxParameters; ++i)
+            QV_ParameterInfo::copyChecked(slot[i], QV_ParameterInfo::fromRow(kSlot[i].row));
 
     for (int select = 0; select <= kNumFx; ++select) {
         Y3_OscFX* fx = getFX(select);

@@ -48,3 +48,30 @@ struct Talvin3_VoiceCall {
     int32_t firstChunk;
     int32_t chunkCount;
 };
+
+// What both renderers' per-call passes share: the call, its voice and the voice's input and output pair in the
+// chunk buffer.
+struct Talvin3_VoicePass {
+    Talvin3_VoicePass(const Talvin3_VoiceCall& voiceCall, const CircuitModule* record)
+        : call(voiceCall),
+          osc(voiceCall.osc),
+          v(*voiceCall.voice),
+          p(*voiceCall.params),
+          pb(voiceCall.pb),
+          plotted(record->voiceIndex == voiceCall.pb->currentVoice),
+          inLeft(voiceCall.pb->chunkBuffers + record->inputOffset * QV_ProcessBlock::kChunkSamples),
+          inRight(inLeft + QV_ProcessBlock::kChunkSamples),
+          outLeft(voiceCall.pb->chunkBuffers + record->outputOffset * QV_ProcessBlock::kChunkSamples),
+          outRight(outLeft + QV_ProcessBlock::kChunkSamples) {}
+
+    const Talvin3_VoiceCall& call;
+    Talvin3_Oscillator* osc;
+    OscillatorVoiceState& v;
+    const Talvin3_OscParameters& p;
+    QV_ProcessBlock* pb;
+    const bool plotted;  // the voice the editor's plot follows
+    const float* inLeft;
+    const float* inRight;
+    float* outLeft;
+    float* outRight;
+};

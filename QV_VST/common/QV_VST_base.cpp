@@ -212,7 +212,7 @@ void QV_VST_base::setParameter(int32_t index, float v) {
     QV_ParameterInfo* record = hostParameter(index, &id);
     if (!record) return;
     float value = record->minValue + (record->maxValue - record->minValue) * v;
-    if (record->style == QV_ParamStyle::k_integer || record->style == QV_ParamStyle::k_target)
+    if (QV_ParamStyle::isWholeNumber(record->style))
         value = std::floor(value + 0.5f);
     audioMan->setParameterValue(id, false, value);
     if (QV_VST_ViewHooks* hooks = getViewHooks()) hooks->extern_setParameter(id, value);
@@ -284,7 +284,7 @@ void QV_VST_base::getParameterLabel(int32_t index, char* label) {
 void QV_VST_base::audioManCallback(uint32_t type, uint32_t index) {
     if (!audioMan) return;
     switch (type) {
-        case QV_AudioMan::kHostParameterChanged: {
+        case QV_HostCode::k_parameterChanged: {
             if (echoingEngineChange) return;
             QV_ParameterInfo* record = audioMan->getParameterInfo(int32_t(index), false);
             if (!record) return;
@@ -303,14 +303,14 @@ void QV_VST_base::audioManCallback(uint32_t type, uint32_t index) {
             echoingEngineChange = false;
             return;
         }
-        case QV_AudioMan::kHostProgramChanged: {
+        case QV_HostCode::k_programChanged: {
             if (headerNameWins) return;
             char name[kProgramNameSize] = {};
             audioMan->getPresetName(name, kProgramNameSize);
             setProgramName(name);
             return;
         }
-        case QV_AudioMan::kHostLatencyChanged: {
+        case QV_HostCode::k_latencyChanged: {
             const QV_ProcessDescription* info = audioMan->getPluginInfo();
             QV_STD::printMessage("%s VST telling %s about %d samples latency", info->sub, audioMan->getHostName(),
                                  int32_t(index));

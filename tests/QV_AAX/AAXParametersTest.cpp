@@ -141,7 +141,7 @@ TEST_F(AAXParameters, HostUpdatesReachTheEngineAndEngineChangesReachTheHost) {
 
     // The engine changed the value itself: its callback sets the host parameter.
     engine->setParameterValue(index, true, record->maxValue);
-    QV_AAX_Parameters::audioManHostCallback(QV_AudioMan::kHostParameterChanged, uint32_t(record->ParamID),
+    QV_AAX_Parameters::audioManHostCallback(QV_HostCode::k_parameterChanged, uint32_t(record->ParamID),
                                             effect.get());
     EXPECT_EQ(parameter->setCount, 1);
     EXPECT_DOUBLE_EQ(parameter->GetNormalizedValue(), 1.0);
@@ -318,7 +318,7 @@ TEST_F(AAXParameters, ViewInterfaceOnlyFromTheSameProcess) {
     effect->SetCustomData(QV_AAX_Parameters::k_ViewInterface, 8, &address);
     EXPECT_EQ(effect->viewInterface(), &view);
 
-    QV_AAX_Parameters::audioManHostCallback(QV_AudioMan::kHostProgramChanged, 0, effect.get());
+    QV_AAX_Parameters::audioManHostCallback(QV_HostCode::k_programChanged, 0, effect.get());
     EXPECT_EQ(view.presetChanges, 1);
 
     effect->SetCustomData(QV_AAX_Parameters::k_ViewInterface, 0, nullptr);

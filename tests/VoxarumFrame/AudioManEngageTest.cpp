@@ -126,7 +126,7 @@ TEST_F(AudioManEngage, TheIdleTimerRunsFromEngageToDisengage) {
     loop.pump();  // first fire at once
     tick();
     EXPECT_EQ(man.ticks.size(), 2u);
-    EXPECT_EQ(calls.count(QV_AudioMan::kHostIdle), 2);
+    EXPECT_EQ(calls.count(QV_HostCode::k_idle), 2);
 
     man.engage();  // a second engage changes nothing
     EXPECT_TRUE(log.contains("QV_AudioMan::engage called again; ignored"));
@@ -138,7 +138,7 @@ TEST_F(AudioManEngage, TheIdleTimerRunsFromEngageToDisengage) {
     tick();
     EXPECT_EQ(man.ticks.size(), 2u);
     size_t before = calls.calls.size();
-    man.callHost(QV_AudioMan::kHostLatencyChanged, 1);  // the callback is gone as well
+    man.callHost(QV_HostCode::k_latencyChanged, 1);  // the callback is gone as well
     EXPECT_EQ(calls.calls.size(), before);
 }
 

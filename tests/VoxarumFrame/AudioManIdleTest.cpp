@@ -27,18 +27,18 @@ TEST_F(AudioManIdle, ALatencyChangeIsReportedOnceAtTheNextTick) {
     Engaged e;
     e.man.setLatency(100);
     EXPECT_EQ(e.man.getPluginInfo()->reportedLatency, 116);
-    EXPECT_EQ(e.calls.count(QV_AudioMan::kHostLatencyChanged), 0);
+    EXPECT_EQ(e.calls.count(QV_HostCode::k_latencyChanged), 0);
     loop.pump();
     tick();
     tick();
-    ASSERT_EQ(e.calls.count(QV_AudioMan::kHostLatencyChanged), 1);
+    ASSERT_EQ(e.calls.count(QV_HostCode::k_latencyChanged), 1);
     EXPECT_EQ(e.calls.calls[0].code, 3u);
     EXPECT_EQ(e.calls.calls[0].value, 116u);
     // Without the flag the same latency is reported as it is.
     e.man.applyPreferenceFlag(1, 0);
     tick();
-    EXPECT_EQ(e.calls.calls.back().code, uint32_t(QV_AudioMan::kHostIdle));
-    EXPECT_EQ(e.calls.count(QV_AudioMan::kHostLatencyChanged), 2);
+    EXPECT_EQ(e.calls.calls.back().code, uint32_t(QV_HostCode::k_idle));
+    EXPECT_EQ(e.calls.count(QV_HostCode::k_latencyChanged), 2);
     EXPECT_EQ(e.man.getPluginInfo()->reportedLatency, 100);
 }
 
@@ -51,13 +51,13 @@ TEST_F(AudioManIdle, SafeReportingWaitsForAControllerResetOrATransportChange) {
         EXPECT_EQ(e.man.reportMode.load(), 24u);
         e.man.setLatency(100);
         for (int i = 0; i < 30; ++i) tick();  // also past the once-a-second countdown
-        EXPECT_EQ(e.calls.count(QV_AudioMan::kHostLatencyChanged), 0);
+        EXPECT_EQ(e.calls.count(QV_HostCode::k_latencyChanged), 0);
         if (trigger == 0)
             e.man.resetMidiControllers();
         else
             e.man.notifyTransportChanged();
         tick();
-        EXPECT_EQ(e.calls.count(QV_AudioMan::kHostLatencyChanged), 1);
+        EXPECT_EQ(e.calls.count(QV_HostCode::k_latencyChanged), 1);
         e.man.disengage();
     }
 }
@@ -89,15 +89,15 @@ TEST_F(AudioManIdle, NoCallbackBeforeEngageExceptAssignmentChanges) {
     HostCalls calls;
     TestAudioMan man(kTestId);
     man.setHostCallback(HostCalls::record, &calls);
-    man.callHost(QV_AudioMan::kHostParameterChanged, 7);
-    man.callHost(QV_AudioMan::kHostLatencyChanged, 16);
+    man.callHost(QV_HostCode::k_parameterChanged, 7);
+    man.callHost(QV_HostCode::k_latencyChanged, 16);
     EXPECT_TRUE(calls.calls.empty());
     man.receiveMessage(nullptr, QV_Message_MidiAssignChanged, 0, nullptr);
     ASSERT_EQ(calls.calls.size(), 1u);
     EXPECT_EQ(calls.calls[0].code, 8u);
     man.engage();
-    man.callHost(QV_AudioMan::kHostParameterChanged, 7);
-    EXPECT_EQ(calls.count(QV_AudioMan::kHostParameterChanged), 1);
+    man.callHost(QV_HostCode::k_parameterChanged, 7);
+    EXPECT_EQ(calls.count(QV_HostCode::k_parameterChanged), 1);
 }
 
 TEST_F(AudioManIdle, TheRenderWatchdogSpeaksOncePerProcess) {
@@ -136,9 +136,9 @@ TEST_F(AudioManIdle, OnceASecondReportsWaitForTheCountdown) {
     e.man.reportMode.store(QV_AudioMan::kReportEverySecond);
     e.man.setLatency(100);
     for (int i = 0; i < 19; ++i) tick();
-    EXPECT_EQ(e.calls.count(QV_AudioMan::kHostLatencyChanged), 0);
+    EXPECT_EQ(e.calls.count(QV_HostCode::k_latencyChanged), 0);
     tick();
-    EXPECT_EQ(e.calls.count(QV_AudioMan::kHostLatencyChanged), 1);
+    EXPECT_EQ(e.calls.count(QV_HostCode::k_latencyChanged), 1);
 }
 
 TEST_F(AudioManIdle, AModuleLatencyChangeIsPickedUpByTheTick) {
@@ -148,8 +148,8 @@ TEST_F(AudioManIdle, AModuleLatencyChangeIsPickedUpByTheTick) {
     tick();
     EXPECT_EQ(e.man.getPluginInfo()->reportedLatency, 48);  // with the 16-sample base latency
     // The tick reports before it looks at the modules: the change reaches the host one tick later, once.
-    EXPECT_EQ(e.calls.count(QV_AudioMan::kHostLatencyChanged), 0);
+    EXPECT_EQ(e.calls.count(QV_HostCode::k_latencyChanged), 0);
     tick();
     tick();
-    EXPECT_EQ(e.calls.count(QV_AudioMan::kHostLatencyChanged), 1);
+    EXPECT_EQ(e.calls.count(QV_HostCode::k_latencyChanged), 1);
 }

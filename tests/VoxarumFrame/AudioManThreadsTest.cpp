@@ -28,7 +28,7 @@ TEST_F(AudioManThreads, RenderThreadAgainstIdleTicksAndTheEditorPoll) {
             QV_StopWatch::startStop(watch, QV_StopWatch::kStop, 64, 48000.0);
             if (block % 10 == 0) man.messageToInterCom("ViewMan", "COM_LATENCY_EMERGENCY", "reset");
             if (block % 7 == 0) man.resetMidiControllers();
-            man.callHost(QV_AudioMan::kHostParameterChanged, uint32_t(block));
+            man.callHost(QV_HostCode::k_parameterChanged, uint32_t(block));
         }
         done = true;
     });

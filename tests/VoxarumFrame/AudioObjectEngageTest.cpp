@@ -208,9 +208,13 @@ TEST(AudioObjectEngage, RandomizeWithoutAmountResetsAboutAThirdOfTheIntegers) {
         audioMan.addParameter(1, i, QV_ParameterInfo::make("I", "I", QV_ParamStyle::k_integer, 0, 0, 9, 2), 5);
     audioMan.addParameter(1, kIntegers, QV_ParameterInfo::make("F", "F", QV_ParamStyle::k_float, 0, 0, 1, 0), 0.25f);
     audioMan.addParameter(1, kIntegers + 1,
-                          QV_ParameterInfo::make("H", "H", QV_ParamStyle::k_integer, 0, 0, 9, 2).withFlags(0x100), 5);
+                          QV_ParameterInfo::make("H", "H", QV_ParamStyle::k_integer, 0, 0, 9, 2)
+                              .withFlags(QV_ParamFlag::k_hidden),
+                          5);
     audioMan.addParameter(1, kIntegers + 2,
-                          QV_ParameterInfo::make("L", "L", QV_ParamStyle::k_integer, 0, 0, 9, 2).withFlags(0x800), 5);
+                          QV_ParameterInfo::make("L", "L", QV_ParamStyle::k_integer, 0, 0, 9, 2)
+                              .withFlags(QV_ParamFlag::k_locked),
+                          5);
 
     module.randomize(0.0f);
     int atDefault = 0;

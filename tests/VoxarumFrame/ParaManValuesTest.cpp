@@ -211,8 +211,8 @@ TEST(ParaManCoreParameters, MidiCommandsFileNameAndControllersReachTheHost) {
     core.setParameterValueComplex(engine.idOf("PCore", "PFile"), "other.kfp", 0);
     core.setParam(engine.idOf("PCore", "CtrlB"), 0, 21.0f);
     ASSERT_EQ(engine.coreHost.hostCalls.size(), 2u);
-    EXPECT_EQ(engine.coreHost.hostCalls[0].code, QV_ParameterCoreHost::kHostPatchNameChanged);
-    EXPECT_EQ(engine.coreHost.hostCalls[1].code, QV_ParameterCoreHost::kHostControllerChanged);
+    EXPECT_EQ(engine.coreHost.hostCalls[0].code, QV_HostCode::k_programChanged);
+    EXPECT_EQ(engine.coreHost.hostCalls[1].code, QV_HostCode::k_midiAssignChanged);
     EXPECT_EQ(engine.coreHost.hostCalls[1].value, 21u);
     EXPECT_EQ(core.getController(1), 21);
 }

@@ -136,7 +136,7 @@ TEST(ParameterInfo, BuildersChangeTheRecordAndReturnACopy) {
     EXPECT_EQ(info.flags, QV_ParamFlag::k_automatable);
 
     QV_ParameterInfo chained = QV_ParameterInfo::make("Rate", "Rate", 1, 5, 0, 1, 0)
-                                   .withFlags(0x8)
+                                   .withFlags(QV_ParamFlag::k_assignable)
                                    .withFlags2(QV_ParamFlag2::k_hostModulatable)
                                    .withOrder(12)
                                    .withIndex(6)
@@ -151,14 +151,43 @@ TEST(ParameterInfo, BuildersChangeTheRecordAndReturnACopy) {
     EXPECT_EQ(field(chained.shortName2, 8), std::string("Sec\0\0\0\0\0", 8));
 }
 
+// Rows name their flags; the words they stand for are what stored patches and hosts have always seen.
+TEST(ParameterInfo, RowsBuildWhatTheBuildersBuild) {
+    using namespace QV_ParamFlag;
+    const QV_ParameterRow rows[] = {
+        {"Src", "Source", QV_ParamStyle::k_integer, 0, 0, 0, sourceKind(14) | k_sourceSelector,
+         QV_ParamFlag2::k_modRouting, 9000},
+        {"Rate", "Rate", QV_ParamStyle::k_float, -5, 5, 0, k_modulatable | k_hidden},
+        {"Cmd", "Command", QV_ParamStyle::k_binary, 0, 8, 1, k_hiddenNotify | k_reservedBit12 | k_noMidiLearn},
+        {"Scale", "Scale", QV_ParamStyle::k_integer, -5, 10, 0, k_instanceSetting | k_noMidiLearn | k_noUndoOrHint},
+    };
+    const struct {
+        uint32_t flags, flags2;
+        int32_t order;
+    } words[] = {{0xE0014, 0x1000, 9000}, {0x10F, 0, 0}, {0x1001180, 0, 0}, {0x21008000, 0, 0}};
+    QV_ParameterInfo table[4];
+    ASSERT_EQ(QV_ParameterInfo::fillTable(table, rows, 4), table);
+    for (int i = 0; i < 4; ++i) {
+        QV_ParameterInfo expected =
+            QV_ParameterInfo::make(rows[i].shortName, rows[i].longName, rows[i].style, 0, rows[i].minimum,
+                                   rows[i].maximum, rows[i].defaultValue);
+        expected.flags = words[i].flags;
+        expected.flags2 = words[i].flags2;
+        expected.order = words[i].order;
+        EXPECT_EQ(memcmp(&table[i], &expected, sizeof expected), 0) << rows[i].shortName;
+    }
+}
+
 TEST(ParameterInfo, CopyCheckedRefusesNonIntegerModulationSources) {
     QV_ParameterInfo target;
-    QV_ParameterInfo selector = QV_ParameterInfo::make("Src", "Source", 0, 0, 0, 10, 0).withFlags(0x14);
+    QV_ParameterInfo selector =
+        QV_ParameterInfo::make("Src", "Source", 0, 0, 0, 10, 0).withFlags(QV_ParamFlag::k_sourceSelector);
     QV_ParameterInfo::copyChecked(target, selector);
     EXPECT_EQ(memcmp(&target, &selector, sizeof target), 0);
 
     LogCapture log;
-    QV_ParameterInfo floating = QV_ParameterInfo::make("Src2", "Source", 1, 0, 0, 10, 0).withFlags(0x14);
+    QV_ParameterInfo floating =
+        QV_ParameterInfo::make("Src2", "Source", 1, 0, 0, 10, 0).withFlags(QV_ParamFlag::k_sourceSelector);
     const char* expected = "Assert failed at VoxarumFrame/QV_Types line 238: \"ModSources must be integers!\"";
     try {
         QV_ParameterInfo::copyChecked(target, floating);

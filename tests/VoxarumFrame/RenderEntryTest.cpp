@@ -46,11 +46,11 @@ TEST_F(RenderEntry, AnUnalignedBlockSwitchesTheBaseLatencyBufferOnOnce) {
         EXPECT_EQ(log.contains("ALERT! could not set BaseLatencyBuffer16"), !storeKnowsYes);
         EXPECT_EQ(log.count("resetting base latency pref because num samples = 100"), 1u);
         EXPECT_EQ(man.messages, (std::vector<std::string>{"ViewMan|COM_LATENCY_EMERGENCY|reset"}));
-        EXPECT_EQ(calls.count(QV_AudioMan::kHostLatencyChanged), 0);
+        EXPECT_EQ(calls.count(QV_HostCode::k_latencyChanged), 0);
         man.idle();
-        ASSERT_EQ(calls.count(QV_AudioMan::kHostLatencyChanged), 1);
+        ASSERT_EQ(calls.count(QV_HostCode::k_latencyChanged), 1);
         for (const HostCall& call : calls.calls)
-            if (call.code == QV_AudioMan::kHostLatencyChanged) {
+            if (call.code == QV_HostCode::k_latencyChanged) {
                 EXPECT_EQ(call.value, uint32_t(before + 16));
             }
         // The same block was already rendered buffered.

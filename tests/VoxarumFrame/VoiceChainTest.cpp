@@ -134,7 +134,7 @@ TEST_F(VoiceChain, ANoteSoundsFromItsUnitAndFadesOutAfterItsRelease) {
     block();
     for (int k = 0; k < kBlock; ++k) ASSERT_EQ(left[k], 0.0f) << k;
     // The audio manager counted the note for the voice circuit, which reported its end to the host once.
-    EXPECT_EQ(calls.count(QV_AudioMan::kHostNoteCounts), 1);
+    EXPECT_EQ(calls.count(QV_HostCode::k_noteCounts), 1);
 }
 
 TEST_F(VoiceChain, TheAudioManagerServesTheVoiceCircuit) {

@@ -16,7 +16,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_PresetDBFolder.cpp
   QV_Files/QV_PresetDirectoryEntry.cpp
   QV_Files/QV_CheckDroppedPresetFiles.cpp
-  QV_Files/QV_FileArchiveWriter.cpp
   QV_View/QV_Clipboard.cpp
   QV_View/QV_Menu.cpp
   QV_View/QV_Alerts.cpp
