@@ -47,7 +47,7 @@ bool isTrueText(const QV_PreferenceKeyDefinition* definition, const char* text) 
     return text != nullptr && definition->values[1] == text;
 }
 
-QV_PreferenceEntry* findEntry(QV_PreferencesView* store, const QV_PreferenceKeyDefinition* definition) {
+QV_PreferenceEntry* storeEntryOf(QV_PreferencesView* store, const QV_PreferenceKeyDefinition* definition) {
     for (int index = 0, count = store->getNumberOfPreferences(); index < count; ++index) {
         QV_PreferenceEntry* entry = store->getPreferenceAt(index);
         if (entry->typeId == definition->numbers[0] && std::strcmp(entry->group, definition->section) == 0 &&
@@ -60,10 +60,10 @@ QV_PreferenceEntry* findEntry(QV_PreferencesView* store, const QV_PreferenceKeyD
 // The store's entry for the definition. A preference never stored yet gets its default first, so that the value
 // is told about its first change too.
 QV_PreferenceEntry* entryFor(QV_PreferencesView* store, const QV_PreferenceKeyDefinition* definition) {
-    if (QV_PreferenceEntry* entry = findEntry(store, definition)) return entry;
+    if (QV_PreferenceEntry* entry = storeEntryOf(store, definition)) return entry;
     store->setPreference(definition->section, definition->key, definition->defaultText, definition->numbers[0],
                          definition->numbers[1], nullptr, false, false);
-    return findEntry(store, definition);
+    return storeEntryOf(store, definition);
 }
 
 }  // namespace
@@ -88,7 +88,7 @@ void PreferencesSyncedValue<bool>::unregister() {
     if (!registered) return;
     registered = false;
     if (QV_PreferencesView* store = viewMan->getPreferencesView())
-        store->unregisterListenerToPreference(findEntry(store, definition), this);
+        store->unregisterListenerToPreference(storeEntryOf(store, definition), this);
 }
 
 bool PreferencesSyncedValue<bool>::isKey(const char* key) const {

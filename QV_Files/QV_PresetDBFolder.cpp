@@ -21,10 +21,6 @@ namespace {
 // Selects nothing: what a folder path SQLite could not hold gets.
 const char* const kNoPresets = "0";
 
-bool beforeByName(const std::unique_ptr<PresetFolder>& a, const std::unique_ptr<PresetFolder>& b) {
-    return compareNamesLocalized(a->getName(), b->getName()) < 0;
-}
-
 }  // namespace
 
 std::string presetPathCondition(const std::string& dbPath) {
@@ -74,7 +70,7 @@ void PresetDBFolder::scanSubfolders() {
     } catch (const std::exception& e) {
         QV_STD::printMessage("Warning: Can't access directory: %s error: %s\n", fsPath.string().c_str(), e.what());
     }
-    std::sort(children.begin(), children.end(), beforeByName);
+    sortChildrenByName();
     for (auto& child : children) static_cast<PresetDBFolder*>(child.get())->scanSubfolders();
 }
 
@@ -87,7 +83,7 @@ void PresetDBFolder::setChildrenFromDirectoryEntry(const QV_Presets::DirectoryEn
         child->setParent(this);
         children.push_back(std::move(child));
     }
-    std::sort(children.begin(), children.end(), beforeByName);
+    sortChildrenByName();
 }
 
 int PresetDBFolder::countPresets() {

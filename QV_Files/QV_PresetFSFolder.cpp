@@ -11,10 +11,6 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-bool beforeByName(const std::unique_ptr<PresetFolder>& a, const std::unique_ptr<PresetFolder>& b) {
-    return compareNamesLocalized(a->getName(), b->getName()) < 0;
-}
-
 // Calls visit for every regular file of the directory that the list shows, until visit answers false. An
 // unreadable directory simply has no files.
 template <typename Visit>
@@ -60,7 +56,7 @@ void PresetFSFolder::scanSubfolders() {
         child->setParent(this);
         children.push_back(std::move(child));
     }
-    std::sort(children.begin(), children.end(), beforeByName);
+    sortChildrenByName();
 }
 
 std::vector<PresetListItem> PresetFSFolder::getPresetListItems() {

@@ -10,6 +10,7 @@
 #include "QV_Files/QV_ModulePresetList.h"
 #include "QV_Files/QV_PresetFolder.h"
 #include "QV_View/QV_Clipboard.h"
+#include "QV_View/QV_CompareNamesLocalized.h"
 #include "QV_View/QV_FolderDropAnalysis.h"
 #include "QV_View/QV_ViewMan.h"
 
@@ -70,6 +71,12 @@ bool PresetFileFolder::wouldLoop(const fs::directory_entry& entry) const {
         if (!error && ancestor == target) return true;
     }
     return false;
+}
+
+void PresetFileFolder::sortChildrenByName() {
+    std::sort(children.begin(), children.end(), [](const auto& a, const auto& b) {
+        return compareNamesLocalized(a->getName(), b->getName()) < 0;
+    });
 }
 
 int PresetFileFolder::getDragOperations(int) { return kFileFolderDragOperations; }

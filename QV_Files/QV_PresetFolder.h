@@ -200,6 +200,8 @@ protected:
     // Whether a subdirectory about to be read as a child would lead back into this folder or one above it
     // (a link to an ancestor), or lies too deep to be a real preset tree.
     bool wouldLoop(const boost::filesystem::directory_entry& entry) const;
+    // Children in the order the browser lists names.
+    void sortChildrenByName();
 
     boost::filesystem::path fsPath;
 };

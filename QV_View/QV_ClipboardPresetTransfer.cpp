@@ -25,7 +25,7 @@ fs::path freeTargetFor(const fs::path& folder, const fs::path& source, size_t ma
     return QV_STD::splitCountSuffix(folder, stem, maxLength, extension, ' ', 2);
 }
 
-bool isAtOrBelow(const fs::path& path, const fs::path& base) {
+bool liesAtOrBelow(const fs::path& path, const fs::path& base) {
     const fs::path relative = path.lexically_normal().lexically_relative(base.lexically_normal());
     return !relative.empty() && *relative.begin() != "..";
 }
@@ -70,7 +70,7 @@ std::vector<std::string> transferInto(ModulePresetList& list, PresetFolder* targ
         }
         if (!source) continue;
         try {
-            if (entry->type == QV_Clipboard::kFolder && isAtOrBelow(destination, *source)) {
+            if (entry->type == QV_Clipboard::kFolder && liesAtOrBelow(destination, *source)) {
                 QV_FormattedLog::print("Error: can't {} '{}' into itself.", verb, source->string());
                 continue;
             }
