@@ -26,7 +26,7 @@ template <typename T>
 class PreferencesSyncedValue;
 
 template <>
-class PreferencesSyncedValue<bool> : public QV_View_IPreferenceListener {
+class PreferencesSyncedValue<bool> final : public QV_View_IPreferenceListener {
 public:
     using Callback = std::function<void(bool)>;
 
