@@ -1,44 +1,225 @@
 #pragma once
 // The controller of one preset list of an editor: the whole patch (kind 0), a module with presets of its own
-// (kind 2) or the tuning files (kind 4). This holds the identity and the folder tree of the list.
+// (kind 2) or the tuning files (kind 4). It owns the list's folder tree, knows the preset library and the
+// file-system observer of its preset world, holds the selected folder, the folder shown as the tree's root, the
+// presets of the selected folder and the selection, and tells the browser views about changes through framework
+// messages. Main thread only, except setPendingPresetName.
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "QV_Files/QV_FilesystemObserver.h"
+#include "QV_Files/QV_PresetDatabaseDelegate.h"
 #include "QV_Files/QV_PresetFolder.h"
+#include "QV_View/QV_TimerClient.h"
 
+class BrowserPreferences;
+class PresetRootFolder;
 class QV_ViewMan;
+namespace QV_Presets {
+class PresetListDatabase;
+}
 
-class ModulePresetList {
+class ModulePresetList;
+
+namespace MPL_detail {
+
+// Keeps expanded file folders expanded across a rebuild of the tree, by directory: the folder objects may be
+// replaced. Restores when destroyed, so a rebuild that ends early restores too.
+class DeflatedFoldersRestore {
 public:
+    explicit DeflatedFoldersRestore(ModulePresetList* list);
+    DeflatedFoldersRestore(const DeflatedFoldersRestore&) = delete;
+    DeflatedFoldersRestore& operator=(const DeflatedFoldersRestore&) = delete;
+    ~DeflatedFoldersRestore();
+
+    void sample();
+    void restore();
+
+private:
+    ModulePresetList* list;
+    std::vector<std::string> paths;
+};
+
+}  // namespace MPL_detail
+
+class ModulePresetList : public QV_Presets::DatabaseUpdatesDelegate,
+                         public QV_FilesystemObserver::Listener,
+                         public QV_TimerClient {
+public:
+    // Framework messages to the browser views.
+    enum Message : uint32_t {
+        kMsgPresetName = 64,
+        kMsgPresetChanged = 71,
+        kMsgPresetListChanged = 72,
+        kMsgFoldersChanged = 73,
+        kMsgSearchListsChanged = 115,
+        kMsgSearchEnd = 116,
+        kMsgFolderSelected = 117,
+        kMsgSavedIntoFolder = 118,
+        kMsgTagInspectorSwitched = 119,
+        kMsgDatabaseReady = 121,
+        kMsgDatabaseScanning = 122,
+        kMsgDatabaseRebuilding = 123,
+        kMsgItemsChanged = 127,
+    };
+    static constexpr unsigned kNoIndex = 0xFFFFFFFFu;
+
     ModulePresetList(QV_ViewMan* viewMan, const std::string& productName, const std::string& moduleName,
                      const std::string& shortModuleName, int listKind);
     ModulePresetList(const ModulePresetList&) = delete;
     ModulePresetList& operator=(const ModulePresetList&) = delete;
-    ~ModulePresetList();
+    virtual ~ModulePresetList();
 
-    QV_ViewMan* getViewMan() const { return viewMan; }
+    QV_ViewMan* getViewMan() const override { return viewMan; }
     const std::string& getProductName() const { return productName; }
     // The sub-product the list's presets are stamped with; this plug-in is its own sub-product.
     const std::string& getSubProductName() const { return productName; }
     const std::string& getModuleName() const { return moduleName; }
     const std::string& getShortModuleName() const { return shortModuleName; }
+    const std::string& getModuleTypeName() const { return moduleTypeName; }
     const std::string& getPresetTypeName() const { return presetTypeName; }
     int getListKind() const { return listKind; }
     int64_t getNameCapacity() const { return nameCapacity; }
     void setNameCapacity(int64_t capacity) { nameCapacity = capacity; }
-
-    PresetFolder* getRootFolder() const { return rootFolder.get(); }
-    void setRootFolder(std::unique_ptr<PresetFolder> root) { rootFolder = std::move(root); }
+    const std::string& getCurrentPresetName() const { return currentPresetName; }
+    const std::string& getCurrentPresetExtension() const { return currentPresetExtension; }
+    bool isRebuildPending() const { return rebuildPending; }
+    int getCountUpdateState() const { return countUpdateState; }
+    bool isFolderListDirty() const { return folderListDirty; }
+    void clearFolderListDirty() { folderListDirty = false; }
 
     // The clipboard kind of the list's presets: 6 patch, 8 module preset, 16 tuning. Throws std::runtime_error
     // "unsupported type" for any other list kind.
     int getPresetFileType() const;
     // The clipboard kinds the list accepts as its presets; throws like getPresetFileType.
     std::vector<int> getFileExtensions() const;
+    // Whether a file on disk is one the list's file-system folders show.
+    bool passesPresetFileTest(const boost::filesystem::path& path) const;
+
+    // Wiring by the preset manager.
+    PresetFolder* createRootFolder();
+    PresetFolder* getRootFolder() const { return rootFolder.get(); }
+    // Hands the list a tree built elsewhere; the selection and display root are not touched.
+    void setRootFolder(std::unique_ptr<PresetFolder> root) { rootFolder = std::move(root); }
+    void setDatabase(std::shared_ptr<QV_Presets::PresetListDatabase> database);
+    void setFilesystemObserver(std::shared_ptr<QV_FilesystemObserver::Observer> observer);
+    // requirement 1: only a ready library; 0: one whose presets can be read; null otherwise.
+    QV_Presets::PresetListDatabase* getDatabase(int requirement) const;
+    bool hasDatabase() const { return database != nullptr; }
+    // "Local", then "User", where the tree has them.
+    std::vector<PresetFileFolder*> getDomainFolders();
+
+    // Ask the library to tell all its lists; without a library this list tells itself.
+    void requestPresetListUpdate();
+    void requestDatabaseChanged();
+    void requestFoldersChanged();
+    void notifyInstallFinished();
+    void refreshDatabaseState();
+    void notifyListChanged();
+    void rebuildFolderTree();
+
+    // A host thread reports the name of the preset it loaded; the main thread takes it on its next tick.
+    void setPendingPresetName(const std::string& name, const std::string& extension);
+    std::optional<std::pair<std::string, std::string>> takePendingPresetName();
+
+    // Preset library notifications.
+    void handleDatabaseStateChanged(QV_Presets::Database* database, int state, bool flag) override;
+    void handleDatabaseChanged(QV_Presets::Database* database) override;
+    void handlePresetListChanged(QV_Presets::Database* database) override;
+    void handlePresetFoldersChanged(QV_Presets::Database* database, bool rebuild) override;
+    void handlePresetTagChanged(QV_Presets::Database* database) override;
+    void handlePresetMetaDataChanged(QV_Presets::Database* database, QV_PresetMetaDataType field) override;
+    void handleSearchListChanged(QV_Presets::Database* database) override;
+    void handleSearchItemChanged(QV_Presets::Database* database) override;
+    void handleDatabaseClosing(QV_Presets::Database* database) override;
+    void handleInstallationFinished(QV_Presets::Database* database) override;
+
+    // File-system notifications.
+    void fileCreated(const boost::filesystem::path& path, bool isDirectory) override;
+    void fileRemoved(const boost::filesystem::path& path, bool isDirectory) override;
+    void fileModified(const boost::filesystem::path& path, bool isDirectory) override;
+    void fileRenamed(const boost::filesystem::path& from, const boost::filesystem::path& to, bool isDirectory) override;
+    void fileMoved(const boost::filesystem::path& from, const boost::filesystem::path& to, bool isDirectory) override;
+    void beginFileEvents() override;
+    void endFileEvents(bool inconclusive) override;
+
+    // The view timer's tick; the list always stays a timer client.
+    bool timerTick() override;
+
+    // Browser preferences.
+    bool getShowJunk() const;
+    bool isPresetInspectorShown() const;
+    bool isProfilingPresetScan() const;
+    bool isTagInspectorShown() const;
+    BrowserPreferences& getBrowserPreferences() { return *browserPreferences; }
+    void toggleShowJunk();
+    void toggleTagInspector();
+    void togglePresetInspector();
+    void hideEmptyFolders();
+    int getFolderExpansionLevel() const;
+    void setFolderExpansionLevel(int level);
+    void applyFolderExpansionLevel();
+    void handleShowJunkChanged(bool showJunk);
+
+    // Folders.
+    void setSelectedFolder(PresetFolder* folder, bool notify);
+    PresetFolder* getSelectedFolder() const;
+    void getCurrentFolderState(bool notify);
+    PresetFolder* getDisplayRootFolder() const;
+    void setDisplayRootFolder(PresetFolder* folder, bool notify);
+    void setDisplayRootFolderByPath(const std::string& dbPath, bool notify);
+    void setDisplayRootFolderFromAudioMan(PresetFolder* folder);
+    void updateFromAudioMan();
+    void sendSelectedFolderToAudioMan(PresetFolder* folder);
+    void sendDisplayRootToAudioMan();
+    // False for a missing path; marks the folder list dirty then, unless the path is a symbolic link.
+    bool checkDirectoryExists(const boost::filesystem::path& path);
+
+    // Items.
+    const std::vector<PresetListItem>& getItems() const { return items; }
+    std::pair<PresetListItem*, unsigned> findCurrentPresetIndex();
+    PresetListItem* findItemByPresetId(uint64_t presetID, bool reload);
+    PresetListItem* findItemByPath(const std::string& filePath);
+
+    // Selection; only notify == 1 tells the views.
+    void addToSelection(const PresetListItem* item, int notify);
+    void removeFromSelection(const PresetListItem* item, int notify);
+    bool isSelected(const PresetListItem* item) const;
+    void selectAll(int notify);
+    void clearSelection(int notify);
+    const std::vector<std::string>& getSelectedPaths() const { return selection; }
+    std::vector<PresetListItem*> getSelectedItems();
+    PresetListItem* getLastSelectedItem();
+
+    // The preset loaded last, as the loading road records it.
+    void setCurrentPreset(const std::string& name, const std::string& extension, const std::string& dbPath,
+                          std::optional<uint64_t> presetID);
+    void setApplyingPresetName(bool applying) { applyingPresetName = applying; }
+    void setSendingPresetName(int sending) { sendingPresetName = sending; }
+
+    // Drops onto a file folder: copy (unpacking archives where an unpacker is known) or move what the clipboard
+    // holds into the folder's directory. Answer the new paths.
+    std::vector<std::string> copyFromClipboard(PresetFolder* target, QV_Clipboard::Clipboard* clipboard);
+    std::vector<std::string> moveFromClipboard(PresetFolder* target, QV_Clipboard::Clipboard* clipboard);
+
+    // Broadcasts a framework message through the editor's root control; nothing without one.
+    void sendMessage(uint32_t type, int32_t argument, void* data);
 
 private:
+    friend class MPL_detail::DeflatedFoldersRestore;
+
+    std::string readCoreParameter(const char* name) const;
+    void writeCoreParameter(const char* name, const std::string& text);
+    PresetFolder* findFolderByDBPath(const std::string& dbPath) const;
+    bool isMissingFileFolder(PresetFolder* folder);
+    void broadcastIfAsked(int notify);
+
     std::string moduleName;
     std::string shortModuleName;
     std::string moduleTypeName;
@@ -46,6 +227,35 @@ private:
     std::string productName;
     int listKind;
     std::unique_ptr<PresetFolder> rootFolder;
+    std::shared_ptr<QV_Presets::PresetListDatabase> database;
+    bool rebuildPending = true;
+    std::shared_ptr<QV_FilesystemObserver::Observer> fsObserver;
+    std::optional<int> tuningTableParameter;
+    std::optional<int> modulePresetNameParameter;
+    std::string selectedFolderPath;
+    std::string displayRootPath;
+    std::string currentPresetName = "...";
+    std::string currentPresetExtension = "host";
+    std::string currentPresetDBPath;
+    bool loadedPresetRecorded = false;
     int64_t nameCapacity = 64;
+    uint64_t currentPresetId = 0;
+    bool currentPresetIdKnown = false;
     QV_ViewMan* viewMan;
+    std::vector<std::string> selection;
+    std::vector<PresetListItem> items;
+    std::recursive_mutex mutex;
+    int sendingPresetName = 0;
+    bool folderListDirty = false;
+    std::unique_ptr<BrowserPreferences> browserPreferences;
+    int countUpdateState = 1;
+    std::vector<PresetFolder*> countQueue;
+    bool inSetSelectedFolder = false;
+    bool applyingPresetName = false;
+    bool filesChanged = false;
+    bool filesModified = false;
+    bool foldersChanged = false;
+    std::string pendingPresetName;
+    std::string pendingPresetExtension;
+    std::atomic<bool> pendingPresetNameSet{false};
 };

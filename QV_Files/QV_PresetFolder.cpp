@@ -189,11 +189,6 @@ bool PresetFolder::isHidden() const { return hidden; }
 const std::string& PresetFolder::getCountBaseName() const { return getName(); }
 void PresetFolder::setDBPath(const std::string& path) { dbPath = path; }
 
-PresetFileFolder::PresetFileFolder(const std::string& name_, const std::string& fsPath_)
-    : PresetFolder(name_), fsPath(fsPath_) {}
-
-std::string PresetFileFolder::getTypeName() const { return "File Folder"; }
-
 PresetVirtualFolder::PresetVirtualFolder(const std::string& name_, const std::optional<std::string>& iconName_)
     : PresetFolder(name_), iconName(iconName_) {}
 

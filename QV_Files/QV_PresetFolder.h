@@ -3,6 +3,7 @@
 // container. The base owns the structure (name, parent, owned children, depth, database path) and the row state,
 // and answers every operation of the virtual interface so that each kind overrides only what it does
 // differently. Main thread only.
+#include <boost/filesystem/directory.hpp>
 #include <boost/filesystem/path.hpp>
 
 #include <cstdint>
@@ -168,16 +169,40 @@ private:
     void exportAsZip(const boost::filesystem::path& target);
 };
 
-// A folder backed by a directory on disk.
+// A folder backed by a directory on disk: it offers the directory operations of the browser, accepts dropped
+// presets, folders and sound-set archives, and is dragged out as its real directory or packed as a zip archive.
 class PresetFileFolder : public PresetFolder {
 public:
     PresetFileFolder(const std::string& name, const std::string& fsPath);
     const boost::filesystem::path& getFSPath() const { return fsPath; }
+
+    DropFeedback getDropOperation(QV_DragDrop::Session* session) override;
+    std::vector<std::string> handleDrop(QV_DragDrop::Session* session) override;
+    void addToClipboard(QV_Clipboard::Clipboard* clipboard, QV_Clipboard::Promiser* promiser, int dragKind) override;
+    // Packs the directory into one zip archive at destination; item and type are not used.
+    void copyPresetsToFolder(QV_Clipboard::Item& item, int type, const std::string& destination) override;
+    int getDragOperations(int dragKind) override;
+    QV_Graphic* getIcon(QV_ViewMan* viewMan, bool wanted) override;
+    bool canRename() const override;
+    bool canCreateSubfolder() const override;
+    bool canMoveToTrash() const override;
+    bool canBeDisplayRoot() const override;
     std::string getTypeName() const override;
     virtual void scanSubfolders() = 0;
     virtual std::unique_ptr<PresetFileFolder> createChildFolder(const std::string& name, const std::string& path) = 0;
 
+    // Something (of any kind) exists at the directory's path.
+    bool directoryExists() const;
+    // Creates the directory with its missing parents when nothing exists at its path.
+    void createDirectoryIfMissing();
+
 protected:
+    // Whether a subdirectory about to be read as a child would lead back into this folder or one above it
+    // (a link to an ancestor), or lies too deep to be a real preset tree.
+    bool wouldLoop(const boost::filesystem::directory_entry& entry) const;
+    // Children in the order the browser lists names.
+    void sortChildrenByName();
+
     boost::filesystem::path fsPath;
 };
 

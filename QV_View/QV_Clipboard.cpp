@@ -4,6 +4,7 @@
 
 #include "QV_Files/QV_ModulePresetList.h"
 #include "QV_Files/QV_PresetCompatibility.h"
+#include "QV_Files/QV_PresetFolder.h"
 
 namespace QV_Clipboard {
 
@@ -86,3 +87,22 @@ std::vector<std::pair<Item*, Entry*>> Clipboard::findEntries(const Filter& filte
 }
 
 }  // namespace QV_Clipboard
+
+namespace QV_DragDrop {
+
+int Session::chooseOperation(DropFeedback& feedback, int offered, bool preferMove) {
+    static constexpr int kMoveFirst[] = {2, 4, 32, 16, 1};
+    static constexpr int kCopyFirst[] = {4, 2, 16, 32, 1};
+    const int usable = offered & clipboard_.getAllowedOperations();
+    operation_ = 0;
+    for (int candidate : (preferMove && !alternateOperation_) ? kMoveFirst : kCopyFirst) {
+        if (usable & candidate) {
+            operation_ = candidate;
+            break;
+        }
+    }
+    feedback.operation = operation_;
+    return operation_;
+}
+
+}  // namespace QV_DragDrop

@@ -15,6 +15,7 @@
 #include "QV_View/QV_UserDataMixIn.h"
 
 class ModulePresetList;
+struct DropFeedback;
 
 namespace QV_Clipboard {
 
@@ -107,10 +108,21 @@ public:
     QV_Clipboard::Clipboard* getClipboard() { return &clipboard_; }
     int getFlags() const { return flags_; }
     void setFlags(int flags) { flags_ = flags; }
+    // While on, copying is preferred to moving where both are offered.
+    void setAlternateOperation(bool on) { alternateOperation_ = on; }
+
+    // Picks one of the offered operations (1 unpack, 2 move, 4 copy, 16, 32) that the clipboard's source allows,
+    // stores it here and in the feedback, and answers it; 0 when none fits. preferMove: every item lies on the
+    // target's volume, so moving is the natural choice unless the alternate operation is on.
+    int chooseOperation(DropFeedback& feedback, int offered, bool preferMove);
+    // The operation chosen last.
+    int getOperation() const { return operation_; }
 
 private:
     QV_Clipboard::Clipboard clipboard_;
     int flags_ = 0;
+    int operation_ = 0;
+    bool alternateOperation_ = false;
 };
 
 }  // namespace QV_DragDrop

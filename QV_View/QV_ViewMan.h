@@ -1,13 +1,17 @@
 #pragma once
-// The editor's view manager as the preset code below the editor sees it: graphics and texts by name, the modal
-// alerts, and the timer that ticks the registered timer clients. The editor's own view manager implements these;
-// tests use a scripted double.
+// The editor's view manager as the code below the editor sees it: graphics and texts by name, the modal alerts,
+// the editor's preferences, its root control, its view interface, and the timer that ticks the registered timer
+// clients. The editor's own view manager implements these; tests use a scripted double.
 #include <string>
 #include <vector>
 
 #include "QV_View/QV_TimerClient.h"
 
 class QV_Graphic;
+class QV_Object;
+class QV_PreferencesView;
+class QV_View_Interface;
+struct QV_ProcessDescription;
 
 class QV_ViewMan : public QV_TimerClientList {
 public:
@@ -27,4 +31,20 @@ public:
     virtual const std::string& getLocaleString(const std::string& key) = 0;
     // Shows the alert and waits for the user; answers the index of the button pressed.
     virtual int runModalAlert(const AlertRequest& request) = 0;
+
+    // The top of the editor's control tree, through which framework messages reach every control; null before the
+    // tree exists.
+    virtual QV_Object* getRootControl() { return nullptr; }
+    // The editor's preference store; null when the editor has none.
+    virtual QV_PreferencesView* getPreferencesView() { return nullptr; }
+    // What the preference file is written for; null keeps changes in memory only.
+    virtual const QV_ProcessDescription* getProcessDescription() { return nullptr; }
+    // The bridge to the engine; null when the editor is not attached.
+    virtual QV_View_Interface* getViewInterface() { return nullptr; }
+
+    // The stored text of an editor preference; null when none is stored or there is no store.
+    const char* getPreferenceValue(const char* section, const char* key, int number);
+    // Stores an editor preference and tells its listeners; with write, the preference file is written too.
+    void setPreferenceValue(const char* section, const char* key, const char* value, int number, int kind,
+                            bool write);
 };

@@ -31,6 +31,19 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_Menu.cpp
   QV_View/QV_Alerts.cpp
   QV_View/QV_CompareNamesLocalized.cpp
+  QV_Files/QV_ModulePresetList_Preferences.cpp
+  QV_Files/QV_ModulePresetList_Selection.cpp
+  QV_Files/QV_BrowserPreferences.cpp
+  QV_Files/QV_PresetRootFolder.cpp
+  QV_Files/QV_PresetFileFolder.cpp
+  QV_Files/QV_PresetFSFolder.cpp
+  QV_Files/QV_PresetDBFolder.cpp
+  QV_Files/QV_PresetDirectoryEntry.cpp
+  QV_Files/QV_CheckDroppedPresetFiles.cpp
+  QV_View/QV_ViewMan.cpp
+  QV_View/QV_IndexOfName.cpp
+  QV_View/QV_FolderDropAnalysis.cpp
+  QV_View/QV_ClipboardPresetTransfer.cpp
   # The SQLite wrapper of the preset library, its text splitting and the preset-list statement builders.
   QV_Files/QV_TextSplitting.cpp
   QV_Files/QV_SqliteExceptions.cpp

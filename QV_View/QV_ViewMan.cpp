@@ -1,0 +1,16 @@
+#include "QV_View/QV_ViewMan.h"
+
+#include "ObjectLibrary/QV_PreferencesView.h"
+
+const char* QV_ViewMan::getPreferenceValue(const char* section, const char* key, int number) {
+    QV_PreferencesView* store = getPreferencesView();
+    return store ? store->findPreference(section, key, number) : nullptr;
+}
+
+void QV_ViewMan::setPreferenceValue(const char* section, const char* key, const char* value, int number, int kind,
+                                    bool write) {
+    QV_PreferencesView* store = getPreferencesView();
+    if (!store) return;
+    const QV_ProcessDescription* description = getProcessDescription();
+    store->setPreference(section, key, value, number, kind, description, write && description != nullptr, true);
+}
