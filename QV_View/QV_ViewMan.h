@@ -1,6 +1,7 @@
 #pragma once
 // The editor's view manager as the preset code below the editor sees it: graphics and texts by name, and the
 // modal alerts. The editor's own view manager implements these; tests use a scripted double.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,4 +25,11 @@ public:
     virtual const std::string& getLocaleString(const std::string& key) = 0;
     // Shows the alert and waits for the user; answers the index of the button pressed.
     virtual int runModalAlert(const AlertRequest& request) = 0;
+
+    // The unique-id counter: answers the running object number, then increments it. Every editor object takes
+    // one at construction, so generated names ("Knob 12") stay unique within one editor.
+    int32_t nextUniqueId() { return objectInstance_++; }
+
+private:
+    int32_t objectInstance_ = 0;
 };
