@@ -10,7 +10,7 @@
 #include <deque>
 #include <stdexcept>
 
-#include "QV_Files/QV_FileArchiveWriter.h"
+#include "QV_Files/QV_FileArchive.h"
 #include "QV_Files/QV_FormattedLog.h"
 #include "QV_Files/QV_ModulePresetList.h"
 #include "QV_Files/QV_PresetFolder.h"
@@ -108,14 +108,13 @@ bool subtreeHasPresetsIn(PresetFolder* start, const fs::path& dir) {
     return found;
 }
 
-void addFileToArchive(QV_FileArchive::Writer& writer, const fs::path& dirInArchive, const std::string& name,
-                      const fs::path& source, std::vector<fs::path>& usedNames) {
+void addFileToArchive(QV_FileArchive::Writer& writer, const fs::path& archivePath, const fs::path& dirInArchive,
+                      const std::string& name, const fs::path& source, std::vector<fs::path>& usedNames) {
     boost::system::error_code error;
-    if (fs::is_regular_file(source, error) && writer.addSourceFile(dirInArchive / name, source)) {
+    if (fs::is_regular_file(source, error) && writer.addFile((dirInArchive / name).generic_string(), source, false)) {
         usedNames.emplace_back(name);
     } else {
-        QV_FormattedLog::print("ERROR: Could not add file '{}' to archive '{}'", source.string(),
-                               writer.getPath().string());
+        QV_FormattedLog::print("ERROR: Could not add file '{}' to archive '{}'", source.string(), archivePath.string());
     }
 }
 
@@ -208,7 +207,7 @@ void PresetFolder::exportAsZip(const fs::path& target) {
     while (!queue.empty()) {
         auto [folder, directory] = queue.front();
         queue.pop_front();
-        if (!writer->addDirectory(directory)) {
+        if (!writer->addDirectory(directory.generic_string())) {
             QV_FormattedLog::print("ERROR: Could not add dir '{}' to archive '{}'.", directory.generic_string(),
                                    target.string());
             break;
@@ -221,7 +220,7 @@ void PresetFolder::exportAsZip(const fs::path& target) {
             if (std::find(usedNames.begin(), usedNames.end(), fileName) != usedNames.end()) {
                 clashing.push_back(source);
             } else {
-                addFileToArchive(*writer, directory, fileName.string(), source, usedNames);
+                addFileToArchive(*writer, target, directory, fileName.string(), source, usedNames);
             }
         }
         for (const auto& source : clashing) {
@@ -230,7 +229,7 @@ void PresetFolder::exportAsZip(const fs::path& target) {
                 candidate = fmt::format("{} {}{}", source.stem().string(), n, source.extension().string());
                 if (std::find(usedNames.begin(), usedNames.end(), fs::path(candidate)) == usedNames.end()) break;
             }
-            addFileToArchive(*writer, directory, candidate, source, usedNames);
+            addFileToArchive(*writer, target, directory, candidate, source, usedNames);
         }
         for (auto& child : folder->children) {
             try {

@@ -17,5 +17,6 @@ find_package(msgpack CONFIG REQUIRED)
 find_package(nlohmann_json 3.11 REQUIRED)
 # The preset library's databases.
 find_package(SQLite3 3.40 REQUIRED)
-# Zip archives: preset folders exported from the browser.
-pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip)
+# Zip archives: sound-set archives and preset folders exported from the browser. Through pkg-config: Debian's
+# CMake package of libzip also asks for its command line tools, which libzip-dev does not install.
+pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip>=1.7)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_archives SOURCES ArchivesBench.cpp LIBS voxarum_files)
