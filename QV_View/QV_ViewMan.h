@@ -2,6 +2,7 @@
 // The editor's view manager as the code below the editor sees it: graphics and texts by name, the modal alerts,
 // the editor's preferences, its root control, its view interface, and the timer that ticks the registered timer
 // clients. The editor's own view manager implements these; tests use a scripted double.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -47,4 +48,11 @@ public:
     // Stores an editor preference and tells its listeners; with write, the preference file is written too.
     void setPreferenceValue(const char* section, const char* key, const char* value, int number, int kind,
                             bool write);
+
+    // The unique-id counter: answers the running object number, then increments it. Every editor object takes
+    // one at construction, so generated names ("Knob 12") stay unique within one editor.
+    int32_t nextUniqueId() { return objectInstance_++; }
+
+private:
+    int32_t objectInstance_ = 0;
 };

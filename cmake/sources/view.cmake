@@ -1,0 +1,15 @@
+# The sources of the editor layer, grouped by area. New files go into the group they belong to.
+target_sources(${VOXARUM_TARGET} PRIVATE
+  # The editor's object tree: named GUI objects with typed properties, undo steps, the control-type records and
+  # registrar, and button actions.
+  QV_View/QV_View_Property.cpp
+  QV_View/QV_GuiObject.cpp
+  QV_View/QV_GuiObjectProperties.cpp
+  QV_View/QV_UndoObject.cpp
+  QV_View/QV_ControlTypeRecords.cpp
+  QV_View/QV_View_ControlsRegistrar.cpp
+  QV_View/View_ButtonAction.cpp
+)
+target_link_libraries(${VOXARUM_TARGET} PUBLIC
+  fmt::fmt
+)
