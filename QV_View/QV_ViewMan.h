@@ -1,10 +1,15 @@
 #pragma once
 // The editor's view manager as the preset code below the editor sees it: graphics and texts by name, and the
 // modal alerts. The editor's own view manager implements these; tests use a scripted double.
+#include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "QV_View/QV_Exec.h"
+
 class QV_Graphic;
+struct QV_ProcessDescription;
 
 class QV_ViewMan {
 public:
@@ -24,4 +29,18 @@ public:
     virtual const std::string& getLocaleString(const std::string& key) = 0;
     // Shows the alert and waits for the user; answers the index of the button pressed.
     virtual int runModalAlert(const AlertRequest& request) = 0;
+
+    // What the locale asks of its editor. The defaults suit a view manager without a timer, mouse or product.
+    // Queues work on the deferred-work list that the view timer runs on its next tick.
+    virtual void addExec(QV_Exec::Item&& item) { (void)item; }
+    // How many mouse presses the editor has seen; counted before each press is handled.
+    virtual uint64_t getMouseDownCount() const { return 0; }
+    // The product names under which the product's folders are found.
+    virtual const QV_ProcessDescription* getProductDescription() const { return nullptr; }
+    // Shows the JSON dialog of that name from the current locale's archive with the values filled in; no result
+    // is wanted.
+    virtual void showDialog(const std::string& name, const std::map<std::string, std::string>& values) {
+        (void)name;
+        (void)values;
+    }
 };
