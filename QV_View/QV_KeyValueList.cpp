@@ -79,12 +79,15 @@ std::string QV_KeyValueList::toString() const {
 
 void QV_KeyValueList::fromString(std::string text) {
     entries_.clear();
+    // Each entry's separator is searched from the entry's second character on.
     std::vector<std::string> entryTexts;
-    for (size_t cut = findUnescaped(text, ':'); cut != std::string::npos; cut = findUnescaped(text, ':')) {
-        entryTexts.push_back(text.substr(0, cut));
-        text.erase(0, cut + 1);
+    size_t start = 0;
+    for (size_t cut = findUnescaped(text, ':', start + 1); cut != std::string::npos;
+         cut = findUnescaped(text, ':', start + 1)) {
+        entryTexts.push_back(text.substr(start, cut - start));
+        start = cut + 1;
     }
-    if (!text.empty()) entryTexts.push_back(std::move(text));
+    if (start < text.size()) entryTexts.push_back(text.substr(start));
 
     for (const std::string& entry : entryTexts) {
         const size_t arrow = findUnescaped(entry, '>');
