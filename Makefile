@@ -8,7 +8,13 @@ CMAKE_GEN = -G Ninja
 ASAN_DIR ?= build/test
 TSAN_DIR ?= build/tsan
 
-.PHONY: test deps test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin install-plugin clang clean
+# `make stress SECONDS=3600` drives the built VST 2 module for that many wall-clock seconds in both modes (audio-thread
+# and second-thread automation) at once, with a random seed, in the sanitised build; it keeps going after a finding
+# and lists every one at the end (STRESS_SEED=<seed> STRESS_STEP=<step> replays one). Not part of `make test`.
+SECONDS ?= 600
+STRESS_DIR ?= $(ASAN_DIR)
+
+.PHONY: stress test deps test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin install-plugin clang clean
 
 # The clang build of the libraries is the cheap check that the code stays warning-free with both compilers.
 test: deps test-asan test-tsan clang
@@ -70,3 +76,15 @@ clang:
 
 clean:
 	rm -rf build
+
+stress: deps
+	cmake -S . -B $(STRESS_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
+	cmake --build $(STRESS_DIR) -j $(JOBS) --target vst2_stress
+	@seed=$$(od -An -N4 -tu4 /dev/urandom | tr -d ' '); cd $(STRESS_DIR) && \
+	for mode in audio threaded; do \
+		ASAN_OPTIONS=detect_leaks=1 tests/vst2_stress --plugin=vst/Pindra3.so --seconds=1e12 --wall-seconds=$(SECONDS) \
+			--keep-going --seed=$$seed --log=stress-$$mode.log $$( [ $$mode = threaded ] && echo --threaded ) \
+			> stress-$$mode.out 2>&1 & \
+	done; wait; \
+	grep -h "FINDING\|mode, seeds\|passed\|FAILED" stress-audio.out stress-threaded.out; \
+	! grep -q FINDING stress-audio.out stress-threaded.out

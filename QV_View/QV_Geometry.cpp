@@ -17,12 +17,7 @@ float distanceToLine(vecT<float> p, vecT<float> a, vecT<float> b) {
 }  // namespace
 
 float distanceToSegment(vecT<float> p, vecT<float> a, vecT<float> b) {
-    const vecT<float> ab = b - a;
-    const float t = ((p.x - a.x) * ab.x + (p.y - a.y) * ab.y) / (ab.x * ab.x + ab.y * ab.y);
-    vecT<float> q = a + ab * t;
-    if (t < 0.0f || a == b) q = a;
-    else if (t > 1.0f) q = b;
-    return length(p - q);
+    return std::sqrt(squaredDistanceToSegment(p, a, b));
 }
 
 int simplifyPath(std::vector<vecT<float>>& points, int first, float tolerance) {

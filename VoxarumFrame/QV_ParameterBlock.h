@@ -100,8 +100,8 @@ struct QV_ParameterBlock {
 
 // Relaxed access to one cell shared between threads.
 template <typename T>
-inline T QV_loadShared(T& cell) {
-    return std::atomic_ref<T>(cell).load(std::memory_order_relaxed);
+inline T QV_loadShared(const T& cell) {
+    return std::atomic_ref<T>(const_cast<T&>(cell)).load(std::memory_order_relaxed);
 }
 template <typename T>
 inline void QV_storeShared(T& cell, T value) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "VoxarumFrame/QV_CircuitModule.h"
+#include "VoxarumFrame/QV_ParameterBlock.h"
 #include "VoxarumFrame/QV_ParameterProcessor.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
 #include "VoxarumFrame/QV_STD.h"
@@ -23,9 +24,11 @@ float bendRange(const QV_VoiceCircuitSettings& s, int32_t entry) {
     return s.mpeBendRange;
 }
 
+// The parameter core rewrites the usage words from whichever thread changes an assignment.
 bool sectionInUse(const QV_ProcessBlock* pb, int32_t section) {
-    if (section >= 1 && section <= 23) return (pb->usageWords[0] >> (section - 1)) & 1u;
-    if (section >= 24 && section <= kLastTrackedSection) return (pb->usageWords[1] >> (section - 24)) & 1u;
+    if (section >= 1 && section <= 23) return (QV_loadShared(pb->usageWords[0]) >> (section - 1)) & 1u;
+    if (section >= 24 && section <= kLastTrackedSection)
+        return (QV_loadShared(pb->usageWords[1]) >> (section - 24)) & 1u;
     return false;
 }
 

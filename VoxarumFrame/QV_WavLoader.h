@@ -4,6 +4,7 @@
 // Main thread only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "VoxarumFrame/QV_AudioBuffer.h"
@@ -12,6 +13,7 @@
 namespace UnoSpline {
 struct Array;
 }
+struct QV_WaveSource;
 
 // The result of reading one WAV file.
 struct QV_WavFile {
@@ -126,6 +128,26 @@ public:
     float morphPositions[100] = {};
     // Frames each buffer holds (0 until allocateBuffers); every frame access is bounded by it.
     int32_t maxFrames = 0;
+    // The module file being run (its folder anchors Import and Export), empty for a text run.
+    std::string name;
+    // Cleared while the loader runs a wavetable source for playback: a downloaded module file must not write.
+    bool exportAllowed = true;
+
+    // Module files (one run per loader). loadModuleFile: false when the file cannot be read, is too large or
+    // its run fails. runScript: 0, 8 bad line, 9/10/11 formula, 6/7/12/13 Import; the message says where.
+    // Frames are always 2048 samples; samplesPerFrame is accepted for the callers' sake.
+    bool loadModuleFile(int32_t maximumFrames, int32_t samplesPerFrame, const char* path, float* progress);
+    int runScript(int32_t maximumFrames, int32_t samplesPerFrame, const char* text, float* progress);
+    static constexpr size_t kModuleFileLimit = 16u * 1024u * 1024u;
+
+    // Wavetable sources: 0 loaded, 1 missing, 2 not a readable .krm/.wav, 5 too few samples, 9 module run failed.
+    static int loadWaveSource(QV_WaveSource& source, QV_WaveFileReference& reference, float* progress,
+                              const char* path);
+    // The ELF hash over the bytes of count floats.
+    static uint32_t checksumOf(const float* samples, uint32_t count);
+    // The Import and Export commands.
+    int importFrames();
+    void exportFrames();
 
     // Allocates main, aux1 and aux2 with maxFrames frames of 2048 zeroed samples each (once per loader).
     void allocateBuffers(int32_t frames);

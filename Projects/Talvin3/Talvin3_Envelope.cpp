@@ -4,6 +4,7 @@
 #include "VoxarumFrame/QV_AOMessage.h"
 #include "VoxarumFrame/QV_AudioManServices.h"
 #include "VoxarumFrame/QV_ModSourceName.h"
+#include "VoxarumFrame/QV_ParameterBlock.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
 
@@ -136,7 +137,7 @@ void Talvin3_Envelope::process(int32_t* start, int32_t* length, CircuitModule* e
     if (section <= 0 || section >= processBlock->sectionCount) return;
     int32_t ignored = 0;
     int32_t* activity = processBlock->sectionActive ? &processBlock->sectionActive[section] : &ignored;
-    if (!params->usageWord || !(*params->usageWord & params->usageMask)) {
+    if (!params->usageWord || !(QV_loadShared(*params->usageWord) & params->usageMask)) {
         *activity = 0;
         return;
     }

@@ -7,6 +7,7 @@
 #include "VoxarumFrame/QV_AudioManServices.h"
 #include "VoxarumFrame/QV_CircuitModule.h"
 #include "VoxarumFrame/QV_ModSourceName.h"
+#include "VoxarumFrame/QV_ParameterBlock.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
 #include "VoxarumFrame/QV_STD.h"
@@ -215,7 +216,7 @@ void Talvin3_MSEG::refreshPlot() {
     curve.count = curve.validCount();
 
     float* values = reinterpret_cast<float*>(plot + kPlotValuesOffset);
-    const bool used = block && block->usageWord && (*block->usageWord & block->usageMask);
+    const bool used = block && block->usageWord && (QV_loadShared(*block->usageWord) & block->usageMask);
     float first = curve.count > 0 ? curve.Points[0].XY.x : 0.0f;
     float largest = first;
     for (int i = 1; i < curve.count; ++i) largest = std::max(largest, curve.Points[i].XY.x);
@@ -305,7 +306,7 @@ void Talvin3_MSEG::process(int32_t* start, int32_t* length, CircuitModule* entry
     int32_t* activity = processBlock->sectionActive ? &processBlock->sectionActive[section] : &ignored;
 
     const bool selectedVca = isSelectedVca(processBlock, section);
-    if (!params->usageWord || !(*params->usageWord & params->usageMask)) {
+    if (!params->usageWord || !(QV_loadShared(*params->usageWord) & params->usageMask)) {
         *activity = 0;
         return;
     }

@@ -7,3 +7,9 @@ voxarum_test(test_curve_edit
     ObjectLibrary/UnoSplineSmoothingTest.cpp
     QV_View/QV_GeometryTest.cpp
   LIBS talvin_engine)
+
+voxarum_test(test_curve_text_paste
+  SOURCES
+    ObjectLibrary/CurveTextTest.cpp
+    ObjectLibrary/CurvePasteTest.cpp
+  LIBS talvin_engine)

@@ -5,3 +5,10 @@ voxarum_test(test_wav_loader
     VoxarumFrame/WavInterpolateTest.cpp
     VoxarumFrame/WavFormulaTest.cpp
   LIBS talvin_engine)
+
+voxarum_test(test_module_scripts
+  SOURCES
+    VoxarumFrame/CommandParserTest.cpp
+    VoxarumFrame/ModuleScriptTest.cpp
+    VoxarumFrame/WaveSourceTest.cpp
+  LIBS talvin_engine)

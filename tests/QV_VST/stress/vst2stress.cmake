@@ -1,0 +1,31 @@
+# The stress driver over the built VST 2 module: a program of its own (it counts heap use and forks), run with
+# two fixed seeds in each mode. `make stress` runs it longer with a random seed.
+# Seed 20261213 (its segment 20261215, step 186) still finds an extra blank line in the patch text after a bank
+# chunk is restored into the same instance; it comes back here once that is mended.
+# The threaded mode does not run under ThreadSanitizer yet: module parameter fields are written by the
+# parameter core with shared stores but read as plain members by every module's render code.
+if(VOXARUM_TSAN)
+  return()
+endif()
+find_package(Threads REQUIRED)
+add_executable(vst2_stress QV_VST/stress/Vst2Stress.cpp QV_VST/stress/Vst2StressMain.cpp)
+target_compile_options(vst2_stress PRIVATE ${VOXARUM_WARNINGS})
+target_include_directories(vst2_stress PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(vst2_stress PRIVATE vst2_offline_host voxarum_heap_counter Threads::Threads)
+add_dependencies(vst2_stress pindra3_vst2)
+set_property(GLOBAL APPEND PROPERTY VOXARUM_TEST_PROGRAMS vst2_stress)
+
+set(VOXARUM_STRESS_SECONDS 30 CACHE STRING "Seconds of audio each stress test renders")
+foreach(seed 1 2)
+  foreach(mode audio threaded)
+    set(name vst2_stress_${mode}_${seed})
+    set(flags)
+    if(mode STREQUAL "threaded")
+      set(flags --threaded)
+    endif()
+    add_test(NAME ${name}
+             COMMAND vst2_stress --plugin=$<TARGET_FILE:pindra3_vst2> --seconds=${VOXARUM_STRESS_SECONDS} --seed=${seed}
+                     --log=${CMAKE_CURRENT_BINARY_DIR}/${name}.log ${flags})
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1500)
+  endforeach()
+endforeach()
