@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
+
 #include "QV_Files/QV_FormattedLog.h"
 #include "QV_Files/QV_ProductDirectory.h"
 #include "QV_View/Locale/QV_LocaleImpl.h"
@@ -15,14 +17,12 @@ namespace QV_Locale_Private {
 const char* const kPlatformStrings = "strings_linux.json";
 }
 
+using QV_Locale_Private::textOf;
+
 namespace {
 
 // Keys the deferred installation alert, so that of several failing selections before a tick one alert shows.
 const char kInstallationAlertTag = 0;
-
-std::string textOf(const QV_FileView::Buffer& view) {
-    return std::string(reinterpret_cast<const char*>(view.data()), view.size());
-}
 
 json parseStrict(const QV_FileView::Buffer& view) {
     const std::string text = textOf(view);

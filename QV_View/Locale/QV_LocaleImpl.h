@@ -29,6 +29,10 @@ struct Reference {
 // The platform's own string file, laid over "strings.json".
 extern const char* const kPlatformStrings;
 
+inline std::string textOf(const QV_FileView::Buffer& view) {
+    return std::string(reinterpret_cast<const char*>(view.data()), view.size());
+}
+
 }  // namespace QV_Locale_Private
 
 class QV_Locale::Impl {

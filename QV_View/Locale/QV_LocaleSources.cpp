@@ -15,15 +15,13 @@
 namespace fs = boost::filesystem;
 using json = nlohmann::json;
 
+using QV_Locale_Private::textOf;
+
 namespace {
 
 constexpr int kConfigRevision = 20354;
 // Kept views are written out and released once this many are held.
 constexpr size_t kViewsPerCommit = 100;
-
-std::string textOf(const QV_FileView::Buffer& view) {
-    return std::string(reinterpret_cast<const char*>(view.data()), view.size());
-}
 
 std::string dumped(const json& value) { return value.dump(4, ' ', false); }
 
