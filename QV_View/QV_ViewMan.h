@@ -3,9 +3,11 @@
 // the editor's preferences, its root control, its view interface, and the timer that ticks the registered timer
 // clients. The editor's own view manager implements these; tests use a scripted double.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "QV_View/QV_Exec.h"
 #include "QV_View/QV_TimerClient.h"
 
 class QV_Graphic;
@@ -52,6 +54,20 @@ public:
     // The unique-id counter: answers the running object number, then increments it. Every editor object takes
     // one at construction, so generated names ("Knob 12") stay unique within one editor.
     int32_t nextUniqueId() { return objectInstance_++; }
+
+    // What the locale asks of its editor. The defaults suit a view manager without a timer, mouse or product.
+    // Queues work on the deferred-work list that the view timer runs on its next tick.
+    virtual void addExec(QV_Exec::Item&& item) { (void)item; }
+    // How many mouse presses the editor has seen; counted before each press is handled.
+    virtual uint64_t getMouseDownCount() const { return 0; }
+    // The product names under which the product's folders are found.
+    virtual const QV_ProcessDescription* getProductDescription() const { return nullptr; }
+    // Shows the JSON dialog of that name from the current locale's archive with the values filled in; no result
+    // is wanted.
+    virtual void showDialog(const std::string& name, const std::map<std::string, std::string>& values) {
+        (void)name;
+        (void)values;
+    }
 
 private:
     int32_t objectInstance_ = 0;

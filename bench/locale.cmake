@@ -1,0 +1,1 @@
+voxarum_bench(bench_locale SOURCES LocaleBench.cpp LIBS voxarum_view)
