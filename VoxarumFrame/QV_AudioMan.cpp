@@ -31,6 +31,19 @@ void copyName(char* target, size_t capacity, const char* text) {
 
 QV_AudioMan::QV_AudioMan(QV_ObjectHost* givenHost, int32_t mainChannels, int32_t aux)
     : QV_Object(nullptr), mainChannelCount(mainChannels), auxCount(aux) {
+    QV_RenderHooks render;
+    render.processBlock.bind<&QV_AudioMan::getProcessBlock>(this);
+    render.preferenceFlag.bind<&QV_AudioMan::getPreferenceFlag>(this);
+    render.callHost.bind<&QV_AudioMan::callHost>(this);
+    render.applyParameterEvent.bind<&QV_AudioMan::applyParameterEvent>(this);
+    render.mainCircuit.bind<&QV_AudioMan::getMainCircuit>(this);
+    render.mainOutputCount.bind<&QV_AudioMan::getMainOutputCount>(this);
+    render.runStopWatch.bind<&QV_AudioMan::runStopWatch>(this);
+    render.stopWatchLoad.bind<&QV_AudioMan::getStopWatchLoad>(this);
+    render.parameterCoreBlockEnd.bind<&QV_AudioMan::parameterCoreBlockEnd>(this);
+    render.parameterCoreLoadReport.bind<&QV_AudioMan::parameterCoreLoadReport>(this);
+    setRenderHooks(render);
+
     float *buffer1 = nullptr, *buffer2 = nullptr, *buffer2Half = nullptr;
     getBuffers(&buffer1, &buffer2, &buffer2Half);
     std::memset(buffer1, 0, sizeof(float) * QV_FFT::kWorkBufferFloats);

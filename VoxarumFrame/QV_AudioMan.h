@@ -41,7 +41,6 @@ class QV_MainLoopCircuit;
 class QV_PresetAdapter;
 class QV_ObjectHost;
 class QV_ParameterCoreAccess;
-class QV_ParameterInterfaceAccess;
 class QV_StandAloneParams;
 class QV_StopWatch;
 struct MidiAssignPage;
@@ -178,7 +177,7 @@ public:
     // Fills the item; false when there is no store or no such key.
     virtual bool getPreference(const char* key, QV_IAudioPreferenceStore::Item* item);
     virtual void preferenceApplied(const char* key) {}
-    int32_t getPreferenceFlag(int32_t index) override;
+    virtual int32_t getPreferenceFlag(int32_t index);
     virtual void loadPreferences();
     virtual void writeMidiBankCache();
 
@@ -188,13 +187,13 @@ public:
     virtual std::map<std::pair<std::string, std::string>, std::string> getParamStr8Overrides();
     virtual std::string getParamStr8(const char* moduleLongName, const char* parameterName);
 
-    // QV_AudioManRender: what the event queue and the chunked render need of the instance.
-    void applyParameterEvent(int32_t id, float value) override;
-    int32_t getMainOutputCount() override { return info.mainOutputChannels; }
-    bool runStopWatch(int32_t mode, uint32_t samples, double sampleRate) override;
-    float getStopWatchLoad() override;
-    void parameterCoreBlockEnd(uint32_t samples) override;
-    void parameterCoreLoadReport(float load) override;
+    // What the event queue and the chunked render need of the instance (bound as their hooks at construction).
+    void applyParameterEvent(int32_t id, float value);
+    int32_t getMainOutputCount() { return info.mainOutputChannels; }
+    bool runStopWatch(int32_t mode, uint32_t samples, double sampleRate);
+    float getStopWatchLoad();
+    void parameterCoreBlockEnd(uint32_t samples);
+    void parameterCoreLoadReport(float load);
 
     QV_ProcessBlock* getProcessBlock() override { return processBlock; }
     float* getParameterValueAddress(int32_t index) override;
@@ -202,7 +201,7 @@ public:
     // Circuits with routing parameters come with the product's modules, which override this.
     void routingChanged(QV_CircuitObject* circuit, int32_t routingIndex, int32_t value) override {}
 
-    QV_MainLoopCircuit* getMainCircuit() const override { return mainCircuit; }
+    QV_MainLoopCircuit* getMainCircuit() const { return mainCircuit; }
     QV_InterComObject* getInterCom() const { return interCom; }
     QV_StopWatch* getStopWatch() const { return stopWatch; }
     QV_ObjectHost* getOwnHost() const { return ownHost; }
@@ -245,7 +244,7 @@ public:
     int32_t findParameterIndex(int32_t moduleIndex, int32_t indexInModule) override;
     virtual int32_t getParameterId(const char* moduleShortName, const char* parameterName);
     virtual int32_t findModuleIndex(const char* name);
-    virtual void setParameterInterface(QV_ParameterInterfaceAccess* parameterInterface);
+    virtual void setParameterInterface(QV_ParameterCoreAccess* parameterInterface);
     int32_t findModSource(const char* name) override;
     int32_t getParameterCount(bool automatable) override;
     int32_t getNumParameters() override;
@@ -259,7 +258,7 @@ public:
     QV_AudioObject* getModule(int32_t moduleIndex) override;
     const char* getModSourceName(int32_t sourceIndex) override;
     QV_ParameterCoreAccess* getParameterCore() const { return parameterCore; }
-    QV_ParameterInterfaceAccess* getParameterInterface() const { return parameterInterface; }
+    QV_ParameterCoreAccess* getParameterInterface() const { return parameterInterface; }
     virtual QV_IParameterProvider* parameterProvider() { return this; }
 
     // Parameter set-up: records only, no values sent, nobody notified (the product's configureParameters).
@@ -483,7 +482,7 @@ protected:
     CustomParamTable* publishedTable = nullptr;
 
     // Parameter access, set-up, state and presets.
-    QV_ParameterInterfaceAccess* parameterInterface = nullptr;
+    QV_ParameterCoreAccess* parameterInterface = nullptr;
     std::atomic<int32_t> lastTouchedParameter{0};
     int32_t currentPage = 0;
     int32_t blockResetCount = 0;

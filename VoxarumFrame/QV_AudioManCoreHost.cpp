@@ -2,6 +2,8 @@
 
 #include "VoxarumFrame/QV_AudioMan.h"
 #include "VoxarumFrame/QV_IAudioPreferenceStore.h"
+#include "VoxarumFrame/QV_MainLoopCircuit.h"
+#include "VoxarumFrame/QV_ParameterInfo.h"
 
 QV_ProcessBlock* QV_AudioManCoreHost::getProcessBlock() { return audioMan.getProcessBlock(); }
 
@@ -56,3 +58,52 @@ float QV_AudioManCoreHost::getLevelMeterA(int32_t channel) const { return audioM
 float QV_AudioManCoreHost::getLevelMeterB(int32_t channel) const { return audioMan.getLevelMeterB(channel); }
 
 void QV_AudioManCoreHost::configureParameters() { audioMan.configureParameters(); }
+
+int32_t QV_AudioManCoreHost::getPreferenceFlag(int32_t kind) { return audioMan.getPreferenceFlag(kind); }
+
+int32_t QV_AudioManCoreHost::getModuleCount() { return audioMan.getModuleCount(); }
+
+QV_ModuleInfo* QV_AudioManCoreHost::getModuleInfo(int32_t moduleId) { return audioMan.getModuleInfo(moduleId); }
+
+QV_AudioObject* QV_AudioManCoreHost::getModuleById(int32_t moduleId) {
+    QV_MainLoopCircuit* root = audioMan.getMainCircuit();
+    return root && moduleId >= 0 ? root->findModuleById(moduleId) : nullptr;
+}
+
+int32_t QV_AudioManCoreHost::findParameterId(const char* moduleShortName, const char* parameterShortName) {
+    QV_ParameterInfo* record = audioMan.findParameter(moduleShortName, parameterShortName);
+    return record ? record->ParamID : -1;
+}
+
+QV_AudioObject* QV_AudioManCoreHost::ownerOf(int32_t id, const QV_ParameterInfo** record) {
+    *record = audioMan.getParameterInfo(id, false);
+    return *record ? getModuleById((*record)->moduleID) : nullptr;
+}
+
+void* QV_AudioManCoreHost::getParameterValueComplex(int32_t id) {
+    const QV_ParameterInfo* record = nullptr;
+    QV_AudioObject* module = ownerOf(id, &record);
+    if (!module) return nullptr;
+    // Curve sets hand their data out only through getParameterData.
+    void* data = module->getParameterPointer(record->moduleParamIndex);
+    return data ? data : module->getParameterData(record->moduleParamIndex);
+}
+
+int32_t QV_AudioManCoreHost::getParameterValueStrings(int32_t id, const QV_ValueName** list) {
+    *list = nullptr;
+    const QV_ParameterInfo* record = nullptr;
+    QV_AudioObject* module = ownerOf(id, &record);
+    int32_t count = module ? module->getValueStringList(record->moduleParamIndex, list) : 0;
+    if (count <= 0) *list = nullptr;
+    return count > 0 ? count : 0;
+}
+
+QV_PresetAdapter* QV_AudioManCoreHost::findPresetAdapter(const char* product) {
+    return audioMan.findPresetAdapter(product);
+}
+
+const char* QV_AudioManCoreHost::autoTagFeaturesSetting() {
+    QV_IAudioPreferenceStore::Item item;
+    autoTag = audioMan.getPreference("Auto Tag Features", &item) ? item.value : std::string();
+    return autoTag.c_str();
+}

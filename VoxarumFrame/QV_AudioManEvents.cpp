@@ -85,7 +85,7 @@ bool QV_AudioManEvents::queueMidiEvent(const QV_MidiEvent& event, const int32_t*
         case QV_EventQueueing::Refused:
             return false;
         case QV_EventQueueing::AppliedAtOnce:
-            applyParameterEvent(event.id, event.field1);
+            hooks.applyParameterEvent(event.id, event.field1);
             return true;
         case QV_EventQueueing::Queued:
             break;
@@ -117,13 +117,13 @@ void QV_AudioManEvents::storeEvent(const QV_MidiEvent& event, int32_t timestamp)
 }
 
 int32_t QV_AudioManEvents::getEventLatency() {
-    if (getPreferenceFlag(kOptionNoEventOffset)) return 0;
-    if (getPreferenceFlag(kOptionBaseLatencyBuffer)) return kBufferedEventOffset - getOutputPending();
+    if (hooks.preferenceFlag(kOptionNoEventOffset)) return 0;
+    if (hooks.preferenceFlag(kOptionBaseLatencyBuffer)) return kBufferedEventOffset - getOutputPending();
     return kEventOffset;
 }
 
 int32_t QV_AudioManEvents::getNumSamplesInNextRenderBlock() {
-    QV_ProcessBlock* block = getProcessBlock();
+    QV_ProcessBlock* block = hooks.processBlock();
     if (!block) return 0;
     return static_cast<int32_t>(std::atomic_ref<uint32_t>(block->chunkUnits).load(std::memory_order_relaxed) * 16);
 }
@@ -176,7 +176,7 @@ void QV_AudioManEvents::requeueEvents(uint32_t rendered) {
         const uint32_t stamp = static_cast<uint32_t>(record->timestamp);
         if (stamp >= rendered) storeEvent(*record, static_cast<int32_t>(stamp - rendered));
     }
-    if (QV_ProcessBlock* block = getProcessBlock())
+    if (QV_ProcessBlock* block = hooks.processBlock())
         std::atomic_ref<uint32_t>(block->chunkUnits).store(0, std::memory_order_relaxed);
     if (iQV_ExternalEventQueue* queue = externalQueue.load(std::memory_order_acquire)) queue->processEvents(rendered, 0);
 }

@@ -14,6 +14,7 @@
 #include "VoxarumFrame/QV_ExternalEventQueue.h"
 #include "VoxarumFrame/QV_MidiEventChain.h"
 #include "VoxarumFrame/QV_MultiChannelMIDI_NoteCount.h"
+#include "VoxarumFrame/QV_RenderHooks.h"
 
 struct QV_ProcessBlock;
 
@@ -51,12 +52,8 @@ public:
     // Overrides apply a program of the current bank and return true when one was applied.
     virtual bool setMidiProgram(int32_t program, char* name) { return false; }
 
-    // What the event side needs of the audio manager.
-    virtual QV_ProcessBlock* getProcessBlock() = 0;
-    virtual int32_t getPreferenceFlag(int32_t index) = 0;
-    virtual void callHost(uint32_t code, uint32_t value) = 0;
-    // Overrides hand a parameter event to the parameter core at once (by parameter id).
-    virtual void applyParameterEvent(int32_t id, float value) = 0;
+    // What the event side and the chunked render need of their owner; the owner sets them before the first block.
+    void setRenderHooks(const QV_RenderHooks& owned) { hooks = owned; }
 
     // Render thread, once per block before the chunks: swap the pools, sort the block's events, drop
     // repeated notes.
@@ -70,6 +67,9 @@ public:
     int32_t getOutputPending() const { return outputPending.load(std::memory_order_relaxed); }
 
 protected:
+    void callHost(uint32_t code, uint32_t value) { hooks.callHost(code, value); }
+
+    QV_RenderHooks hooks;
     // Samples of rendered output held over for the next block by the base-latency buffer.
     std::atomic<int32_t> outputPending{0};
 

@@ -34,7 +34,7 @@ struct QV_AudioManRender::BlockPlan {
 };
 
 void QV_AudioManRender::handleMultichannelSettings(float* const* inputs, float* const* outputs) {
-    routing.update(inputs, outputs, getProcessBlock());
+    routing.update(inputs, outputs, hooks.processBlock());
 }
 
 void QV_AudioManRender::prepareRecord(CircuitModule& record, QV_MainLoopCircuit* circuit) {
@@ -43,22 +43,22 @@ void QV_AudioManRender::prepareRecord(CircuitModule& record, QV_MainLoopCircuit*
     record.instanceState = circuit->getStateForCopy(0);
     record.parameters = circuit->getParameterBlock();
     record.module = circuit;
-    record.processFunction = circuit->getProcessFunction(getProcessBlock());
+    record.processFunction = circuit->getProcessFunction(hooks.processBlock());
 }
 
 void QV_AudioManRender::renderChunks(bool aligned) {
-    QV_ProcessBlock* block = getProcessBlock();
+    QV_ProcessBlock* block = hooks.processBlock();
     // Engage provides the process block and the holds; before it there is nothing to render into.
     if (!block || (!aligned && !holdBuffers)) return;
     QV_FloatModeScope floatMode;
 
     const int32_t n = static_cast<int32_t>(block->blockLength);
-    const bool watching = runStopWatch(kStopWatchStart, n, block->sampleRateDouble);
-    const int32_t outputs = std::clamp(getMainOutputCount(), 0, int32_t(QV_ChannelRouting::kChannels));
+    const bool watching = hooks.runStopWatch(kStopWatchStart, n, block->sampleRateDouble);
+    const int32_t outputs = std::clamp(hooks.mainOutputCount(), 0, int32_t(QV_ChannelRouting::kChannels));
     measureLevels(0, outputs, n);
     handleMultichannelSettings(block->mainInputs, block->outputs);
 
-    QV_MainLoopCircuit* circuit = getMainCircuit();
+    QV_MainLoopCircuit* circuit = hooks.mainCircuit();
     CircuitModule record;
     prepareRecord(record, circuit);
 
@@ -124,7 +124,7 @@ void QV_AudioManRender::countDownRunList(CircuitModule& record, QV_MainLoopCircu
                                          int32_t stage) {
     const int32_t countdown = runListCountdown.fetch_sub(samples, std::memory_order_relaxed) - samples;
     if (countdown <= 0 && stage != presetFade_Off && circuit) {
-        QV_ProcessBlock* block = getProcessBlock();
+        QV_ProcessBlock* block = hooks.processBlock();
         circuit->buildRunList(&record, block);
         runListCountdown.store(static_cast<int32_t>(block->sampleRate) >> 4, std::memory_order_relaxed);
     }
@@ -133,10 +133,10 @@ void QV_AudioManRender::countDownRunList(CircuitModule& record, QV_MainLoopCircu
 void QV_AudioManRender::endBlock(int32_t rendered, int32_t meterChannels, int32_t n, bool watching) {
     requeueEvents(static_cast<uint32_t>(rendered));
     measureLevels(1, meterChannels, n);
-    parameterCoreBlockEnd(static_cast<uint32_t>(n));
+    hooks.parameterCoreBlockEnd(static_cast<uint32_t>(n));
     if (watching) {
-        runStopWatch(kStopWatchStop, n, getProcessBlock()->sampleRateDouble);
-        parameterCoreLoadReport(getStopWatchLoad());
+        hooks.runStopWatch(kStopWatchStop, n, hooks.processBlock()->sampleRateDouble);
+        hooks.parameterCoreLoadReport(hooks.stopWatchLoad());
     }
     renderedSamples += n;
 }

@@ -33,19 +33,6 @@ public:
     // Overrides measure levels and peaks (which 0: main inputs, 1: outputs) for the meters.
     virtual void measureLevels(int32_t which, int32_t channels, int32_t samples) {}
 
-    // What the render needs of the audio manager.
-    virtual QV_MainLoopCircuit* getMainCircuit() const = 0;
-    // Overrides return the plug-in's main output channel count.
-    virtual int32_t getMainOutputCount() = 0;
-    // Overrides start (mode 0) or stop (mode 1) the stop watch; false when there is none.
-    virtual bool runStopWatch(int32_t mode, uint32_t samples, double sampleRate) = 0;
-    // Overrides return the stop watch's load value.
-    virtual float getStopWatchLoad() = 0;
-    // Overrides hand the block's end to the parameter core (its publishing interval counts samples).
-    virtual void parameterCoreBlockEnd(uint32_t samples) = 0;
-    // Overrides hand the render load to the parameter core.
-    virtual void parameterCoreLoadReport(float load) = 0;
-
     const QV_ChannelRouting& getChannelRouting() const { return routing; }
     int32_t getInputPending() const { return inputPending; }
     float getPreviousOutputGain() const { return previousOutputGain; }

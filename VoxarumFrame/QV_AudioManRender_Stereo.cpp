@@ -57,14 +57,14 @@ struct StereoBlock {
 }  // namespace
 
 void QV_AudioManRender::renderStereo() {
-    QV_ProcessBlock* block = getProcessBlock();
-    const int32_t outputs = getMainOutputCount();
+    QV_ProcessBlock* block = hooks.processBlock();
+    const int32_t outputs = hooks.mainOutputCount();
     // Engage provides the process block, the holds and at least two chunk channels.
     if (!block || !holdBuffers || outputs < 1 || outputs + block->channelCount < kStereo) return;
     QV_FloatModeScope floatMode;
 
     const int32_t n = static_cast<int32_t>(block->blockLength);
-    const bool watching = runStopWatch(kStopWatchStart, n, block->sampleRateDouble);
+    const bool watching = hooks.runStopWatch(kStopWatchStart, n, block->sampleRateDouble);
     measureLevels(0, kStereo, n);
 
     StereoBlock sb{};
@@ -82,7 +82,7 @@ void QV_AudioManRender::renderStereo() {
     const int32_t chunkChannels = outputs + std::max(block->channelCount, 0);
     const int32_t clearTo = std::min(std::max(block->channelCount, 0), chunkChannels);
 
-    QV_MainLoopCircuit* circuit = getMainCircuit();
+    QV_MainLoopCircuit* circuit = hooks.mainCircuit();
     CircuitModule record;
     prepareRecord(record, circuit);
     stereoSpeakerMap[0] = 0;

@@ -13,7 +13,7 @@
 #include "VoxarumFrame/QV_MemoryRecord.h"
 #include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterCoreAccess.h"
-#include "VoxarumFrame/QV_AudioManCoreHost.h"
+#include "VoxarumFrame/QV_EngineParameterCore.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_PluginDefinition.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"

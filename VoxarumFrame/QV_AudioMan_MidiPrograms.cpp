@@ -16,7 +16,7 @@
 #include "QV_Files/QV_ProductDirectory.h"
 #include "VoxarumFrame/QV_AudioMan.h"
 #include "VoxarumFrame/QV_MemoryRecord.h"
-#include "VoxarumFrame/QV_ParameterInterfaceAccess.h"
+#include "VoxarumFrame/QV_ParameterCoreAccess.h"
 #include "VoxarumFrame/QV_PresetExtension.h"
 #include "VoxarumFrame/QV_STD.h"
 

@@ -6,7 +6,6 @@
 #include "VoxarumFrame/QV_AudioObject.h"
 #include "VoxarumFrame/QV_ModSourceName.h"
 #include "VoxarumFrame/QV_ParameterCoreAccess.h"
-#include "VoxarumFrame/QV_ParameterInterfaceAccess.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
 #include "VoxarumFrame/QV_STD.h"
 
@@ -156,7 +155,7 @@ int32_t QV_AudioMan::getNumParameters() {
     return parameterCore->getParameterCount(false);
 }
 
-void QV_AudioMan::setParameterInterface(QV_ParameterInterfaceAccess* given) { parameterInterface = given; }
+void QV_AudioMan::setParameterInterface(QV_ParameterCoreAccess* given) { parameterInterface = given; }
 
 const char* QV_AudioMan::getModSourceName(int32_t sourceIndex) {
     int32_t count = 0;

@@ -9,7 +9,7 @@
 #include "VoxarumFrame/QV_MemoryRecord.h"
 #include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_ParameterInterfaceAccess.h"
+#include "VoxarumFrame/QV_ParameterCoreAccess.h"
 #include "VoxarumFrame/QV_PatchTextCheck.h"
 #include "VoxarumFrame/QV_STD.h"
 

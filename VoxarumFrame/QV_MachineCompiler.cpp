@@ -9,7 +9,7 @@ int QV_MachineCompiler::compileAndRun(const char* text, int lineNumber, int endP
     lineNumber_ = lineNumber;
     readPosition_ = 0;
     for (int k = 0; k < kPreCodeSize + 2; ++k) clearEntry(k);
-    PrePointer = 0;
+    prePointer_ = 0;
     if (text == nullptr) return 0;
     if (keywordManager_ == nullptr) {
         QV_STD::printMessage("ERROR: script section in line %d before the script compiler was initialised", lineNumber);

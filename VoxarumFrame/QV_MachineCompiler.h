@@ -1,6 +1,6 @@
 #pragma once
 // Compiles the script sections of a patch text ("<?" ... "?>") into register code and runs each section once.
-// There is no syntax tree: compile() reads the text character by character into a flat operand list (PreCode)
+// There is no syntax tree: compile() reads the text character by character into a flat operand list (preCode_)
 // and writeLine() turns one statement's operands into instructions; control statements emit branches directly.
 //
 // Scripts arrive inside presets, sound sets and host projects, so they are untrusted: every read is bounded by the
@@ -50,7 +50,7 @@ public:
     int compile(int mode, ResultDescriptor* result);
     // Reads up to 8 digits between blanks and tabs; returns the characters read.
     int readIntegerLiteral(const char* text, int length, int* value);
-    // Writes the code of PreCode[startPointer .. PrePointer]; 0, or a QV_ScriptError code when a limit is hit.
+    // Writes the code of preCode_[startPointer .. prePointer_]; 0, or a QV_ScriptError code when a limit is hit.
     int writeLine(int startPointer, ResultDescriptor* result);
 
     // Scopes and variables.
@@ -139,10 +139,10 @@ private:
     KeyWordMan* keywordManager_ = nullptr;
     ExpScope* scope_ = nullptr;
     int scopeDepth_ = 0;
-    int f_ix = 0;
-    int i_ix = 0;
-    PreCodeEntry PreCode[kPreCodeSize + 2] = {};
-    int PrePointer = 0;
+    int floatIndex_ = 0;
+    int intIndex_ = 0;
+    PreCodeEntry preCode_[kPreCodeSize + 2] = {};
+    int prePointer_ = 0;
     int readPosition_ = 0;
     int lineNumber_ = 0;
     bool inFunction_ = false;
@@ -160,7 +160,7 @@ private:
     // Machine state.
     std::unique_ptr<ByteCode[]> code_;
     int codeLength_ = 0;
-    int InstructionPointer = 0;
+    int instructionPointer_ = 0;
     int chainCounter_ = 0;
     int64_t instructionsLeft_ = 0;
     int callDepth_ = 0;

@@ -6,7 +6,7 @@
 #include "VoxarumFrame/QV_AudioObject.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_PatchStateCore.h"
-#include "VoxarumFrame/QV_PatchStateHost.h"
+#include "VoxarumFrame/QV_ParameterCoreHost.h"
 #include "VoxarumFrame/QV_STD.h"
 
 namespace {
@@ -58,7 +58,7 @@ int32_t QV_PathAttribute::fromWord(const char* word) {
 }
 
 QV_AudioObject* QV_moduleFromList(const int32_t* moduleIds, int32_t moduleCount, int32_t slot,
-                                  QV_PatchStateHost* host) {
+                                  QV_ParameterCoreHost* host) {
     int32_t id;
     if (moduleIds[0] == -1) {
         if (slot < 0 || slot >= host->getModuleCount()) return nullptr;
@@ -71,7 +71,7 @@ QV_AudioObject* QV_moduleFromList(const int32_t* moduleIds, int32_t moduleCount,
     return host->getModuleById(id);
 }
 
-QV_GlobalProperty::QV_GlobalProperty(Kind kind, QV_PatchStateCore* core, QV_PatchStateHost* host)
+QV_GlobalProperty::QV_GlobalProperty(Kind kind, QV_PatchStateCore* core, QV_ParameterCoreHost* host)
     : kind(kind), core(core), host(host) {
     valueKind = 1;
 }
@@ -138,7 +138,7 @@ void QV_ParamProperty::setFloat(float value) {
     core->applyStateValue(id, value);
 }
 
-QV_AnyModuleProperty::QV_AnyModuleProperty(QV_PatchStateCore* core, QV_PatchStateHost* host)
+QV_AnyModuleProperty::QV_AnyModuleProperty(QV_PatchStateCore* core, QV_ParameterCoreHost* host)
     : core(core), host(host) {
     valueKind = 1;
 }
@@ -160,7 +160,7 @@ int32_t QV_AnyModuleProperty::getInt() {
     }
 }
 
-QV_AnyParamProperty::QV_AnyParamProperty(QV_PatchStateCore* core, QV_PatchStateHost* host)
+QV_AnyParamProperty::QV_AnyParamProperty(QV_PatchStateCore* core, QV_ParameterCoreHost* host)
     : core(core), host(host) {}
 
 QV_ParameterInfo* QV_AnyParamProperty::getTarget() {

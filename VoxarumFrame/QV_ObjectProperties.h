@@ -11,7 +11,7 @@
 #include "VoxarumFrame/QV_ScriptAccessor.h"
 
 class QV_PatchStateCore;
-class QV_PatchStateHost;
+class QV_ParameterCoreHost;
 struct QV_ParameterInfo;
 
 namespace QV_PathAttribute {
@@ -29,7 +29,7 @@ int32_t fromWord(const char* word);
 class QV_GlobalProperty : public QVM_ObjectProperty {
 public:
     enum Kind : int32_t { kNumModules, kNumParameters };
-    QV_GlobalProperty(Kind kind, QV_PatchStateCore* core, QV_PatchStateHost* host);
+    QV_GlobalProperty(Kind kind, QV_PatchStateCore* core, QV_ParameterCoreHost* host);
     int32_t getInt() override;
     float getFloat() override { return float(getInt()); }
     void setInt(int32_t) override {}
@@ -37,7 +37,7 @@ public:
 
     Kind kind;
     QV_PatchStateCore* core;
-    QV_PatchStateHost* host;
+    QV_ParameterCoreHost* host;
 };
 
 class QV_ParamProperty : public QVM_ObjectProperty {
@@ -66,7 +66,7 @@ class QV_AnyModuleProperty : public QVM_ObjectProperty {
 public:
     enum Kind : int32_t { kActive, kId, kNumParameters };
     static constexpr int32_t kMaxModules = 8;
-    QV_AnyModuleProperty(QV_PatchStateCore* core, QV_PatchStateHost* host);
+    QV_AnyModuleProperty(QV_PatchStateCore* core, QV_ParameterCoreHost* host);
     int32_t getInt() override;
     float getFloat() override { return float(getInt()); }
     void setInt(int32_t) override {}
@@ -77,13 +77,13 @@ public:
     int32_t kind = kId;
     int32_t moduleIds[kMaxModules] = {-1};  // -1 first: any module by its id
     QV_PatchStateCore* core;
-    QV_PatchStateHost* host;
+    QV_ParameterCoreHost* host;
 };
 
 class QV_AnyParamProperty : public QVM_ObjectProperty {
 public:
     static constexpr int32_t kMaxModules = 8;
-    QV_AnyParamProperty(QV_PatchStateCore* core, QV_PatchStateHost* host);
+    QV_AnyParamProperty(QV_PatchStateCore* core, QV_ParameterCoreHost* host);
     int32_t getInt() override;
     float getFloat() override;
     void setInt(int32_t value) override { setFloat(float(value)); }
@@ -94,9 +94,9 @@ public:
     int32_t attribute = 0;
     int32_t moduleIds[kMaxModules] = {-1};
     QV_PatchStateCore* core;
-    QV_PatchStateHost* host;
+    QV_ParameterCoreHost* host;
 };
 
 // The module the first index slot chooses from a module list (-1 first: any module by id); null when none.
 QV_AudioObject* QV_moduleFromList(const int32_t* moduleIds, int32_t moduleCount, int32_t slot,
-                                  QV_PatchStateHost* host);
+                                  QV_ParameterCoreHost* host);

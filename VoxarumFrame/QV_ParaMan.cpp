@@ -34,7 +34,7 @@ void release(void* memory) {
 
 QV_ParaMan::QV_ParaMan(QV_ParameterCoreHost* audioMan, int32_t xyCountArg, int32_t metaSlotsArg,
                        int32_t matrixSlotsArg)
-    : QV_ParameterInterface(audioMan, "PCore: Core"), coreHost(audioMan) {
+    : QV_AudioObject(audioMan, "PCore: Core"), coreHost(audioMan) {
     QV_ASSERT(xyCountArg >= 0 && xyCountArg <= kMaxXY, "XY count exceeds the eight XY templates");
     QV_ASSERT(metaSlotsArg >= 0 && matrixSlotsArg >= 0, "Negative parameter core counts");
     resetPatchName();

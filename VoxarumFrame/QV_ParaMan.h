@@ -14,17 +14,20 @@
 #include <cstdint>
 #include <vector>
 
+#include "VoxarumFrame/QV_AudioObject.h"
 #include "VoxarumFrame/QV_ModSourceName.h"
 #include "VoxarumFrame/QV_NameList.h"
 #include "VoxarumFrame/QV_ParameterBlock.h"
 #include "VoxarumFrame/QV_ParameterCoreAccess.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_ParameterInterface.h"
 
+class CustomParamTable;
 class QV_ParameterCoreHost;
+struct QV_MetaSlot;
+struct QV_ProcessBlock;
 class QV_ParameterChangeListener;
 
-class QV_ParaMan : public QV_ParameterInterface, public QV_ParameterCoreAccess {
+class QV_ParaMan : public QV_AudioObject, public QV_ParameterCoreAccess {
 public:
     static constexpr int32_t kRevision = 20354;
     static constexpr int32_t kInitialLoadedRevision = 6001;
@@ -67,36 +70,35 @@ public:
     void receiveInterComMessage(const char* subject, const char* payload) override;
 
     // Parameter operations.
-    void setParameter(int32_t id, int32_t flags, float value, float extra) override;
-    void setParameterValueComplex(int32_t id, const void* data, int32_t length) override;
-    void setParam(int32_t id, int32_t flags, float value, float extra = 0.0f) override;
-    void queueComplexUpdate(int32_t id) override;
-    using QV_ParameterInterface::getParameterValue;
+    void setParameterValueComplex(int32_t id, const void* data, int32_t length);
+    // Final: the state code and the reader reach it with a direct call.
+    void setParam(int32_t id, int32_t flags, float value, float extra = 0.0f) final;
+    void queueComplexUpdate(int32_t id);
+    using QV_AudioObject::getParameterValue;
     float getParameterValue(int32_t index, bool published) override;
-    using QV_ParameterInterface::getParameterInfo;
-    void* getValuePointer(int32_t id) override;
+    void* getValuePointer(int32_t id);
     void buildParameterTable(QV_ProcessBlock* processBlock) override;
-    void resetPatchName() override;
-    void clearMetaAssignments() override;
-    void refreshMetaTargets() override;
-    void setValuePointer(int32_t id, void* pointer) override;
-    void assignMetaSlot(int32_t axis, int32_t slot, int32_t target) override;
-    QV_MetaSlot* getMetaSlot(int32_t axis, int32_t slot) override;
-    const int32_t* getPublishedMap() override;
-    void markSourceAlwaysUsed(int32_t source) override;
-    void countSourceUse(int32_t source, bool up) override;
-    void updateSourceUsage(bool recount) override;
-    int32_t findModuleId(const char* name) override;
-    int32_t findParameterInModule(int32_t moduleId, const char* name) override;
+    void resetPatchName();
+    void clearMetaAssignments();
+    void refreshMetaTargets();
+    void setValuePointer(int32_t id, void* pointer);
+    void assignMetaSlot(int32_t axis, int32_t slot, int32_t target);
+    QV_MetaSlot* getMetaSlot(int32_t axis, int32_t slot);
+    const int32_t* getPublishedMap();
+    void markSourceAlwaysUsed(int32_t source);
+    void countSourceUse(int32_t source, bool up);
+    void updateSourceUsage(bool recount);
+    int32_t findModuleId(const char* name);
+    int32_t findParameterInModule(int32_t moduleId, const char* name);
     void allocateTextBuffers(int32_t s1, int32_t s2, int32_t s3, int32_t s4, int32_t s5, int32_t s6,
-                             int32_t s7) override;
-    void setupWatchedMeters() override;
+                             int32_t s7);
+    void setupWatchedMeters();
     void pollWatchedMeters(int32_t samples) override;
-    void setWatchInterval(int32_t samples) override { watchInterval = samples; }
+    void setWatchInterval(int32_t samples) { watchInterval = samples; }
     void setCpuLoad(float load) override { QV_storeShared(cpuLoad, load); }
-    int32_t getReadPosition() override { return readPosition; }
-    void setReadPosition(int32_t position) override { readPosition = position; }
-    void setReaderOption(bool on) override { readerOption = on ? 1 : 0; }
+    int32_t getReadPosition() { return readPosition; }
+    void setReadPosition(int32_t position) { readPosition = position; }
+    void setReaderOption(bool on) { readerOption = on ? 1 : 0; }
     bool getReaderOption() const { return readerOption != 0; }
 
     // "lock Parameter" / "unlock Parameter" with a parameter id as argument; everything else is ignored.
@@ -106,7 +108,7 @@ public:
     // The entry of the modulation-source table at index (0 to g - 1), null outside.
     const QV_ModSourceName* getModulationSourceName(int32_t index) const;
 
-    void setCustomPublishedMap(const CustomParamTable* table) override;
+    void setCustomPublishedMap(const CustomParamTable* table);
     // The same with any table that answers getInternalIDFromPublished(i) and getPublishedName(i) (empty or
     // null: keep the long name) for every published index.
     template <typename Table>

@@ -17,7 +17,7 @@ constexpr int32_t kMetaBuffer[QV_PatchStateCore::kMetaCount] = {6, 0, 1, 2, 3, 4
 
 }  // namespace
 
-QV_ParaManState::QV_ParaManState(QV_ParaMan* core, QV_PatchStateHost* host)
+QV_ParaManState::QV_ParaManState(QV_ParaMan* core, QV_ParameterCoreHost* host)
     : paraMan(core), patchState(this, host), keywords(this, host) {}
 
 int32_t QV_ParaManState::stateParameterCount() { return paraMan->getParameterCount(); }
@@ -27,8 +27,14 @@ QV_ParameterInfo* QV_ParaManState::stateTable() { return paraMan->getTable(); }
 float QV_ParaManState::stateValue(int32_t id) { return paraMan->getParameterValue(id, false); }
 
 void QV_ParaManState::applyStateValue(int32_t id, float value) {
-    paraMan->setParameter(id, kImmediate, value, kStateExtra);
+    paraMan->setParam(id, kImmediate, value, kStateExtra);
 }
+
+void QV_ParaManState::setParamDirect(int32_t id, float value) {
+    paraMan->setParam(id, kImmediate, value, kStateExtra);
+}
+
+int32_t QV_ParaManState::coreModuleId() { return paraMan->getModuleId(); }
 
 void QV_ParaManState::applyStateComplex(int32_t id, const void* data, int32_t length) {
     paraMan->setParameterValueComplex(id, data, length);

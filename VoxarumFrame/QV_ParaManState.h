@@ -12,12 +12,12 @@
 #include "VoxarumFrame/QV_PatchStateCore.h"
 
 class QV_ParaMan;
-class QV_PatchStateHost;
+class QV_ParameterCoreHost;
 class QV_PatchTextReader;
 
 class QV_ParaManState : public QV_PatchStateCore {
 public:
-    QV_ParaManState(QV_ParaMan* core, QV_PatchStateHost* host);
+    QV_ParaManState(QV_ParaMan* core, QV_ParameterCoreHost* host);
 
     QV_PatchState& state() { return patchState; }
     ParamKeyWords& keyWords() { return keywords; }
@@ -30,6 +30,7 @@ public:
     QV_ParameterInfo* stateTable() override;
     float stateValue(int32_t id) override;
     void applyStateValue(int32_t id, float value) override;
+    void setParamDirect(int32_t id, float value) override;
     void applyStateComplex(int32_t id, const void* data, int32_t length) override;
     int32_t stateValueStrings(int32_t id, const QV_ValueName** list) override;
     int32_t selectedModule() override;
@@ -37,6 +38,9 @@ public:
     int32_t patchCompression() override;
     int32_t noInstanceSettings() override;
     char* metaText(MetaText which) override;
+    char* metaBuffer(MetaText which, int32_t capacity, int32_t* outCapacity) override {
+        return metaTextWithCapacity(which, capacity, outCapacity);
+    }
     char* firstAuthor() override;
     char* earlierFileName() override;
     const char* patchFileName() override;
@@ -47,6 +51,8 @@ public:
     const char* compactSourceName(int32_t index) override;
     int32_t findModuleId(const char* name) override;
     int32_t findParameterInModule(int32_t moduleId, const char* name) override;
+    int32_t coreModuleId() override;
+    KeyWordMan* keywordManager() override { return &keywords; }
     int32_t getReadPosition() override { return readPosition; }
     void setReadPosition(int32_t position) override { readPosition = position; }
     bool isApplyingState() override;

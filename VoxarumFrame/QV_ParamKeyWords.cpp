@@ -4,7 +4,7 @@
 
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_PatchStateCore.h"
-#include "VoxarumFrame/QV_PatchStateHost.h"
+#include "VoxarumFrame/QV_ParameterCoreHost.h"
 #include "VoxarumFrame/QV_STD.h"
 #include "VoxarumFrame/QV_StatePendingMark.h"
 #include "VoxarumFrame/QV_StandardOutput.h"
@@ -22,7 +22,8 @@ bool hasNumericStyle(int32_t style) {
 
 }  // namespace
 
-ParamKeyWords::ParamKeyWords(QV_PatchStateCore* coreArg, QV_PatchStateHost* hostArg) : core(coreArg), host(hostArg) {}
+ParamKeyWords::ParamKeyWords(QV_PatchStateCore* coreArg, QV_ParameterCoreHost* hostArg)
+    : core(coreArg), host(hostArg) {}
 
 int32_t ParamKeyWords::getReadPosition() { return core->getReadPosition(); }
 

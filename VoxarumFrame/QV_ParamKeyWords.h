@@ -10,12 +10,12 @@
 #include "VoxarumFrame/QV_KeyWordMan.h"
 
 class QV_PatchStateCore;
-class QV_PatchStateHost;
+class QV_ParameterCoreHost;
 struct QV_ParameterInfo;
 
 class ParamKeyWords : public KeyWordMan {
 public:
-    ParamKeyWords(QV_PatchStateCore* core, QV_PatchStateHost* host);
+    ParamKeyWords(QV_PatchStateCore* core, QV_ParameterCoreHost* host);
 
     // Resolves a script's object path to an accessor the keyword manager owns; none for paths that name nothing.
     QVM_ObjectProperty* findObject(const char* path) override;
@@ -49,5 +49,5 @@ private:
     const char (*components() const)[kComponentLength] { return pathBuffer; }
 
     QV_PatchStateCore* core;
-    QV_PatchStateHost* host;
+    QV_ParameterCoreHost* host;
 };

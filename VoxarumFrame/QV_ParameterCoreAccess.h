@@ -1,14 +1,13 @@
 #pragma once
-// What the audio manager asks of its parameter core ("PCore: Core") while it engages, loads preferences and
-// looks parameters up. The parameter core module implements it; until then the audio manager creates a
-// stand-in core with no parameters, and tests give it one of their own.
+// What the audio manager asks of its parameter core ("PCore: Core") while it engages, loads preferences, looks
+// parameters up, writes and reads state and renders. The parameter core implements it (QV_EngineParameterCore);
+// tests give the audio manager cores of their own.
 
 #include <cstdint>
 
 using QV_ValueName = char[32];
 
 class CustomParamTable;
-class QV_ParameterInterfaceAccess;
 struct QV_ModSourceName;
 class QV_AudioObject;
 struct QV_ParameterInfo;
@@ -54,8 +53,30 @@ public:
     }
     // Overrides return the MIDI controller number (0 = none) of controller source `which` (0 = control A ... 3).
     virtual int32_t getControllerNumber(int32_t which) { return 0; }
-    // Overrides return the object that writes values and state for this core (usually the core itself).
-    virtual QV_ParameterInterfaceAccess* parameterInterface() { return nullptr; }
+    // Overrides return the object that writes values and state for this core (usually the core itself); null: a
+    // core without state, whose state operations below are never called.
+    virtual QV_ParameterCoreAccess* parameterInterface() { return nullptr; }
+
+    // The parameter interface. Overrides set the value (parameter numbering) and hand it on to the owning module.
+    virtual void setValue(int32_t index, float value, float sampleRate) {}
+    // Overrides set a parameter's binary data (length 0: its whole capacity).
+    virtual void setComplex(int32_t index, const void* data, int32_t length) {}
+    // Overrides return the patch text of the whole instance and its length; valid until the next state call.
+    // Throwing is allowed: every caller at the plug-in boundary catches.
+    virtual const char* writeState(int32_t* outLength, bool flag, void* extra) {
+        *outLength = 0;
+        return nullptr;
+    }
+    // Overrides read a state text (NUL-terminated at text[length]); a bad text leaves the state as it was.
+    virtual void readState(const char* text, int32_t length, uint8_t flag) {}
+    // Overrides return every value as a compact record list (ended by a zero size word, not counted in the
+    // length), or null with length 0.
+    virtual const uint8_t* getValueSnapshot(int32_t* outLength) {
+        *outLength = 0;
+        return nullptr;
+    }
+    // Overrides set every parameter a snapshot names.
+    virtual void applySnapshot(const uint8_t* snapshot) {}
 
     // Render side (audio thread). Overrides set a parameter by id at once (a queued parameter event).
     virtual void setParam(int32_t id, int32_t flags, float value, float extra) {}

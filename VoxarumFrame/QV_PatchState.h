@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class QV_PatchStateCore;
-class QV_PatchStateHost;
+class QV_ParameterCoreHost;
 
 // One chunk header of the binary block; the data follows directly.
 struct QV_BinaryChunkHeader {
@@ -37,7 +37,7 @@ public:
     static constexpr uint32_t kMessagePatchVersion = 99;
     static constexpr int32_t kOverridePrintBinaryState = 3;
 
-    QV_PatchState(QV_PatchStateCore* core, QV_PatchStateHost* host);
+    QV_PatchState(QV_PatchStateCore* core, QV_ParameterCoreHost* host);
     ~QV_PatchState();
     QV_PatchState(const QV_PatchState&) = delete;
     QV_PatchState& operator=(const QV_PatchState&) = delete;
@@ -73,7 +73,7 @@ private:
     void dumpBinaryState(int32_t length);
 
     QV_PatchStateCore* core;
-    QV_PatchStateHost* host;
+    QV_ParameterCoreHost* host;
     int32_t patchVersion = 0;
     int32_t binaryDataSize = 0;
     uint8_t* compactBuffer = nullptr;

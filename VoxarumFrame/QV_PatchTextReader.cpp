@@ -11,9 +11,8 @@
 #include "VoxarumFrame/QV_BinaryText.h"
 #include "VoxarumFrame/QV_MemoryRecord.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_PatchReaderHost.h"
 #include "VoxarumFrame/QV_PatchState.h"
-#include "VoxarumFrame/QV_PatchStateHost.h"
+#include "VoxarumFrame/QV_ParameterCoreHost.h"
 #include "VoxarumFrame/QV_PatchTextLayout.h"
 #include "VoxarumFrame/QV_PatchTextReaderLoad.h"
 #include "VoxarumFrame/QV_PresetAdapter.h"
@@ -42,9 +41,8 @@ constexpr int32_t kMacRoman = 1;
 
 }  // namespace
 
-QV_PatchTextReader::QV_PatchTextReader(QV_PatchStateCore* core, QV_PatchStateHost* host,
-                                       QV_PatchReaderHost* readerHost, QV_PatchState* state)
-    : core(core), host(host), readerHost(readerHost), state(state) {}
+QV_PatchTextReader::QV_PatchTextReader(QV_PatchStateCore* core, QV_ParameterCoreHost* host, QV_PatchState* state)
+    : core(core), host(host), state(state) {}
 
 QV_PatchTextReader::~QV_PatchTextReader() {
     for (uint8_t* buffer : slotBuffer)
@@ -123,7 +121,7 @@ int32_t QV_PatchTextReader::readMetaBlock(Load& load, const char* text, int32_t 
             const QV_PatchTextLayout::MetaValue& value = values[key.which];
             int32_t valueLength = value.begin < 0 ? 0 : value.end - value.begin;
             int32_t capacity = 0;
-            char* buffer = readerHost->metaBuffer(key.which, std::max(valueLength + 1, key.legacyLimit), &capacity);
+            char* buffer = core->metaBuffer(key.which, std::max(valueLength + 1, key.legacyLimit), &capacity);
             if (!buffer || capacity <= 0) continue;
             buffer[0] = '\0';
             if (valueLength <= 0) continue;
@@ -150,7 +148,7 @@ void QV_PatchTextReader::detectProduct(Load& load, const char* text, int32_t len
     for (int32_t n = 0; n < 32 && i < rest.size() && uint8_t(rest[i]) >= 32; ++n, ++i) product[n] = rest[i];
     if (strcmp(product, host->getPluginInfo()->sub) == 0) return;
     QV_STD::printMessage("seeking for a PresetAdapter for '%s'", product);
-    QV_PresetAdapter* adapter = readerHost->findPresetAdapter(product);
+    QV_PresetAdapter* adapter = host->findPresetAdapter(product);
     if (!adapter) return;
     QV_STD::printMessage("FOUND IT");
     load.adapter = adapter;
@@ -222,12 +220,12 @@ void QV_PatchTextReader::finishLoad(Load& load) {
                                QV_PatchStateCore::kCategories, QV_PatchStateCore::kFeatures})
                 if (!load.metaGiven[which])
                     if (char* text = core->metaText(which)) text[0] = '\0';
-            std::string_view setting = readerHost->autoTagFeaturesSetting();
+            std::string_view setting = host->autoTagFeaturesSetting();
             if (setting == "on load" || (setting == "if empty" && !load.metaGiven[QV_PatchStateCore::kFeatures])) {
-                if (char* tags = readerHost->getAutoTagFeatures()) {
+                if (char* tags = host->getAutoTagFeatures()) {
                     int32_t needed = int32_t(strlen(tags)) + 1;
                     int32_t capacity = 0;
-                    char* features = readerHost->metaBuffer(QV_PatchStateCore::kFeatures, needed, &capacity);
+                    char* features = core->metaBuffer(QV_PatchStateCore::kFeatures, needed, &capacity);
                     if (features && capacity > 0) {
                         size_t copied = std::min(size_t(needed - 1), size_t(capacity - 1));
                         memcpy(features, tags, copied);
@@ -269,9 +267,9 @@ void QV_PatchTextReader::applyDefaults(Load& load) {
         if (record.flags & kKept) continue;
         int32_t kind = record.style & 0xFF;
         if (QV_ParamStyle::isPlainValue(record.style)) {
-            if (load.mode == kModulePreset) readerHost->setParamDirect(id, record.defaultValue);
+            if (load.mode == kModulePreset) core->setParamDirect(id, record.defaultValue);
             else core->applyStateValue(id, record.defaultValue);
-            readerHost->callHost(QV_HostCode::k_parameterChanged, id);
+            host->callHost(QV_HostCode::k_parameterChanged, id);
         } else if (kind == k_binary) {
             QV_AudioObject* module = host->getModuleById(record.moduleID);
             bool restored = module && module->setComplexParameterDefault(record.moduleParamIndex) != 0;

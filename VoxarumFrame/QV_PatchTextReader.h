@@ -12,8 +12,7 @@
 #include "VoxarumFrame/QV_PatchStateCore.h"
 
 class QV_PatchState;
-class QV_PatchStateHost;
-class QV_PatchReaderHost;
+class QV_ParameterCoreHost;
 class QV_PresetAdapter;
 class QV_MachineCompiler;
 class QV_AudioObject;
@@ -31,8 +30,7 @@ public:
 
     enum Mode : int32_t { kPreset = 0, kProjectRestore = 1, kModulePreset = 2 };
 
-    QV_PatchTextReader(QV_PatchStateCore* core, QV_PatchStateHost* host, QV_PatchReaderHost* readerHost,
-                       QV_PatchState* state);
+    QV_PatchTextReader(QV_PatchStateCore* core, QV_ParameterCoreHost* host, QV_PatchState* state);
     ~QV_PatchTextReader();
     QV_PatchTextReader(const QV_PatchTextReader&) = delete;
     QV_PatchTextReader& operator=(const QV_PatchTextReader&) = delete;
@@ -90,8 +88,7 @@ private:
     void applyDirective(const char* name, const char* value);
 
     QV_PatchStateCore* core;
-    QV_PatchStateHost* host;
-    QV_PatchReaderHost* readerHost;
+    QV_ParameterCoreHost* host;
     QV_PatchState* state;
 
     uint8_t* slotBuffer[kSlots] = {};

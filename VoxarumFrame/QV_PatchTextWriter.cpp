@@ -8,7 +8,7 @@
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_PatchState.h"
 #include "VoxarumFrame/QV_PatchStateCore.h"
-#include "VoxarumFrame/QV_PatchStateHost.h"
+#include "VoxarumFrame/QV_ParameterCoreHost.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
 #include "VoxarumFrame/QV_STD.h"
 #include "VoxarumFrame/QV_StatePendingMark.h"
@@ -49,7 +49,7 @@ bool listsSubModule(const QV_ModuleInfo* info, int32_t moduleId) {
 
 class TextWriter {
 public:
-    TextWriter(QV_PatchStateCore* c, QV_PatchStateHost* h, QV_PatchState::ReportProc r, void* u, int32_t* bytes)
+    TextWriter(QV_PatchStateCore* c, QV_ParameterCoreHost* h, QV_PatchState::ReportProc r, void* u, int32_t* bytes)
         : core(c), host(h), report(r), user(u), binaryDataSize(bytes) {}
 
     void run();
@@ -71,7 +71,7 @@ private:
     void writeInteger(int32_t id, const QV_ParameterInfo& record, float value);
 
     QV_PatchStateCore* core;
-    QV_PatchStateHost* host;
+    QV_ParameterCoreHost* host;
     QV_PatchState::ReportProc report;
     void* user;
     int32_t* binaryDataSize;

@@ -7,7 +7,7 @@ struct QV_MachineCompiler::Frame {
     int mode = 0;
     ResultDescriptor* result = nullptr;
     int start = 0;         // read position at entry
-    int startPointer = 0;  // PrePointer at entry
+    int startPointer = 0;  // prePointer_ at entry
     int entryDepth = 0;    // scope depth at entry
     int declaredType = -1; // -1 none, 0 float, 1 int, 2 string
     bool declaring = false;

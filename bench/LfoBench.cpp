@@ -8,28 +8,22 @@
 
 #include "ObjectLibrary/QV_Lfo.h"
 #include "Projects/Talvin3/ModNoise.h"
-#include "VoxarumFrame/QV_AudioManServices.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
+#include "tests/VoxarumFrame/NeutralCoreHost.h"
 
 namespace {
 
 constexpr int kVoices = 16;
 constexpr int kSections = 8;
 
-class BenchAudioMan : public QV_AudioManServices {
+// Neutral answers to everything but the block and the random numbers the noise shapes draw.
+class BenchAudioMan : public NeutralCoreHost {
 public:
     QV_ProcessBlock* getProcessBlock() override { return block; }
-    void setParameterValue(int32_t, bool, float) override {}
-    float getParameterValue(int32_t, bool) override { return 0.0f; }
-    QV_ParameterInfo* getParameterInfo(int32_t, bool) override { return nullptr; }
-    int32_t findParameterIndex(int32_t, int32_t) override { return -1; }
-    float* getParameterValueAddress(int32_t) override { return nullptr; }
-    void callHost(uint32_t, uint32_t) override {}
     float getRandomInRange(float minimum, float maximum) override {
         seed = seed * 1664525u + 1013904223u;
         return minimum + (maximum - minimum) * float(seed >> 8) / 16777216.0f;
     }
-    void routingChanged(QV_CircuitObject*, int32_t, int32_t) override {}
     QV_ProcessBlock* block = nullptr;
     uint32_t seed = 1;
 };

@@ -11,10 +11,12 @@
 namespace {
 
 struct ReadingPatch : SyntheticPatch {
-    ReadingPatch() { readerHost.keywords = &keywords; }
-    FakeReaderHost readerHost{core, host};
+    ReadingPatch() {
+        core.keywords = &keywords;
+        host.core = &core;
+    }
     ParamKeyWords keywords{&core, &host};
-    QV_PatchTextReader reader{&core, &host, &readerHost, &state};
+    QV_PatchTextReader reader{&core, &host, &state};
 };
 
 void BM_StateRead(benchmark::State& loop) {

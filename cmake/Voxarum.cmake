@@ -38,8 +38,8 @@ set(VOXARUM_UNITY_EXCLUDED
   QV_MIDIAssignFile.cpp
   QV_ModMatrix.cpp
   QV_ParaManState.cpp
-  QV_ParaManTable.cpp
-  QV_ParamKeyWordsObjects.cpp
+  QV_ParaMan_Table.cpp
+  QV_ParamKeyWords_Objects.cpp
   QV_PatchTextWriter.cpp
   ReverbDspTest.cpp
   StateTextTest.cpp
@@ -103,13 +103,12 @@ endfunction()
 # Every layer library, so that `make clang` can build them all without the tests.
 add_custom_target(voxarum_libraries)
 
-# voxarum_layer(<target> <layer-folder> [deps...])
-# Creates a static library from the fragments in cmake/sources/<layer-folder>/*.cmake. Each fragment adds its
-# files with target_sources(${VOXARUM_TARGET} PRIVATE ...). A layer without fragments yet is an interface target.
+# voxarum_layer(<target> <layer> [deps...])
+# Creates a static library from the source list cmake/sources/<layer>.cmake, which adds its files with
+# target_sources(${VOXARUM_TARGET} PRIVATE ...). A layer without a list yet is an interface target.
 function(voxarum_layer target layer)
-  file(GLOB fragments CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/cmake/sources/${layer}/*.cmake")
-  list(SORT fragments)
-  if(fragments)
+  set(list "${PROJECT_SOURCE_DIR}/cmake/sources/${layer}.cmake")
+  if(EXISTS "${list}")
     add_library(${target} STATIC)
     target_compile_options(${target} PRIVATE ${VOXARUM_WARNINGS})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
@@ -122,9 +121,7 @@ function(voxarum_layer target layer)
     endif()
     add_dependencies(voxarum_libraries ${target})
     set(VOXARUM_TARGET ${target})
-    foreach(fragment ${fragments})
-      include(${fragment})
-    endforeach()
+    include(${list})
     voxarum_unity_exclusions(${target})
   else()
     add_library(${target} INTERFACE)

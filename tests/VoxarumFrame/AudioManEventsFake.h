@@ -69,10 +69,16 @@ public:
         int32_t id;
         float value;
     };
-    QV_ProcessBlock* getProcessBlock() override { return processBlock; }
-    int32_t getPreferenceFlag(int32_t index) override { return index >= 0 && index < 11 ? options[index] : 0; }
-    void callHost(uint32_t code, uint32_t value) override { hostCodes.push_back(code); }
-    void applyParameterEvent(int32_t id, float value) override { parameterEvents.push_back({id, value}); }
+    EventsAudioManOf() {
+        this->hooks.processBlock.template bind<&EventsAudioManOf::currentBlock>(this);
+        this->hooks.preferenceFlag.template bind<&EventsAudioManOf::option>(this);
+        this->hooks.callHost.template bind<&EventsAudioManOf::recordHostCall>(this);
+        this->hooks.applyParameterEvent.template bind<&EventsAudioManOf::recordParameterEvent>(this);
+    }
+    QV_ProcessBlock* currentBlock() { return processBlock; }
+    int32_t option(int32_t index) { return index >= 0 && index < 11 ? options[index] : 0; }
+    void recordHostCall(uint32_t code, uint32_t) { hostCodes.push_back(code); }
+    void recordParameterEvent(int32_t id, float value) { parameterEvents.push_back({id, value}); }
     void processMidiController(int32_t channel, int32_t controller, int32_t value, int32_t timestamp) override {
         controllers.push_back({channel, controller, value, timestamp});
     }

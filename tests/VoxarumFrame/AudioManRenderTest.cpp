@@ -3,7 +3,7 @@
 
 #include "AudioManEventsFake.h"
 #include "VoxarumFrame/AudioManFixture.h"
-#include "VoxarumFrame/QV_AudioManCoreHost.h"
+#include "VoxarumFrame/QV_EngineParameterCore.h"
 #include "VoxarumFrame/QV_MainLoopCircuit.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
 #include "VoxarumFrame/QV_StopWatch.h"

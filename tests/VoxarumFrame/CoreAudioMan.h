@@ -1,7 +1,7 @@
 #pragma once
 // The test product with the real parameter core in place of the stand-in core.
 #include "VoxarumFrame/AudioManTestSupport.h"
-#include "VoxarumFrame/QV_AudioManCoreHost.h"
+#include "VoxarumFrame/QV_EngineParameterCore.h"
 
 class CoreAudioMan : public TestAudioMan {
 public:

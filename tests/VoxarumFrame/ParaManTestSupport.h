@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "NeutralCoreHost.h"
 #include "VoxarumFrame/QV_AOMessage.h"
 #include "VoxarumFrame/QV_AudioObject.h"
 #include "VoxarumFrame/QV_CircuitModule.h"
@@ -27,7 +28,7 @@ struct CoreHostCall {
     uint32_t value;
 };
 
-class FakeCoreHost : public QV_ParameterCoreHost {
+class FakeCoreHost : public NeutralCoreHost {
 public:
     FakeCoreHost() {
         strcpy(info.name, "TestSynth");

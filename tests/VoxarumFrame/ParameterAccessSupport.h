@@ -16,11 +16,10 @@
 #include "VoxarumFrame/QV_InstanceRecs.h"
 #include "VoxarumFrame/QV_ModSourceName.h"
 #include "VoxarumFrame/QV_ParameterCoreAccess.h"
-#include "VoxarumFrame/QV_ParameterInterfaceAccess.h"
 #include "VoxarumFrame/QV_PluginDefinition.h"
 #include "VoxarumFrame/QV_PresetAdapter.h"
 
-class ParamCore : public QV_AudioObject, public QV_ParameterCoreAccess, public QV_ParameterInterfaceAccess {
+class ParamCore : public QV_AudioObject, public QV_ParameterCoreAccess {
 public:
     // Adding a child module keeps its name beside the fake's own parameter-adding helper.
     using QV_AudioObject::add;
@@ -118,7 +117,7 @@ public:
     void usePublishedTable(CustomParamTable*) override {}
     void setLoadSwitch(int32_t) override {}
     void clearStartupFlag() override {}
-    QV_ParameterInterfaceAccess* parameterInterface() override { return this; }
+    QV_ParameterCoreAccess* parameterInterface() override { return this; }
 
     // Interface.
     void setValue(int32_t index, float value, float) override {

@@ -47,7 +47,8 @@ protected:
         }
         core.sources = {"none", "ModWhl", "Env1", "LFO 1"};
         core.compact = {"Gate", "Env1"};
-        readerHost.keywords = &keywords;
+        core.keywords = &keywords;
+        host.core = &core;
     }
 
     void module(const char* shortName, const char* longName) { host.addModule(shortName, longName); }
@@ -58,9 +59,8 @@ protected:
 
     FakeStateCore core;
     FakeStateHost host;
-    FakeReaderHost readerHost{core, host};
     QV_PatchState state{&core, &host};
     ParamKeyWords keywords{&core, &host};
-    QV_PatchTextReader reader{&core, &host, &readerHost, &state};
+    QV_PatchTextReader reader{&core, &host, &state};
     int32_t revision, cutoff, wave, source, locked, target, pitch, blob, vca, lfo1Rate, lfo2Rate, envAttack;
 };

@@ -7,10 +7,10 @@
 
 TEST(PatchReaderLargeTest, ProductSizedPatchRoundTrips) {
     SyntheticPatch patch;
-    FakeReaderHost readerHost{patch.core, patch.host};
     ParamKeyWords keywords{&patch.core, &patch.host};
-    readerHost.keywords = &keywords;
-    QV_PatchTextReader reader{&patch.core, &patch.host, &readerHost, &patch.state};
+    patch.core.keywords = &keywords;
+    patch.host.core = &patch.core;
+    QV_PatchTextReader reader{&patch.core, &patch.host, &patch.state};
     std::vector<float> saved = patch.core.values;
     int32_t length = 0;
     const char* written = patch.state.getStateInfo(&length, 1, nullptr);

@@ -1,18 +1,23 @@
 #pragma once
 // Stand-ins for the state code's two partners: a parameter core with a table, values and settings kept in
-// plain members, and an audio manager with module objects, module info records, binary data and value lists.
+// plain members, and an audio manager with module objects, module info records, binary data, value lists,
+// import adapters, feature tags and recorded host calls.
 #include <array>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "NeutralCoreHost.h"
 #include "VoxarumFrame/QV_AudioObject.h"
+#include "VoxarumFrame/QV_KeyWordMan.h"
+#include "VoxarumFrame/QV_MemoryRecord.h"
 #include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_PatchStateCore.h"
-#include "VoxarumFrame/QV_PatchStateHost.h"
+#include "VoxarumFrame/QV_PresetAdapter.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
 
 using Name = std::array<char, 32>;
@@ -59,7 +64,9 @@ public:
     std::string lastPath;
 };
 
-class FakeStateHost : public QV_PatchStateHost {
+class FakeStateCore;
+
+class FakeStateHost : public NeutralCoreHost {
 public:
     FakeStateHost() {
         strcpy(info.name, "Pindra3");
@@ -86,6 +93,23 @@ public:
         return found == valueNames.end() ? 0 : int32_t(found->second.size());
     }
     int32_t getPreferenceFlag(int32_t kind) override { return kind == 3 ? printBinaryState : 0; }
+    int32_t findParameterId(const char* module, const char* parameter) override;
+    QV_PresetAdapter* findPresetAdapter(const char* product) override {
+        auto found = adapters.find(product);
+        return found == adapters.end() ? nullptr : found->second;
+    }
+    const char* autoTagFeaturesSetting() override { return autoTag.c_str(); }
+    char* getAutoTagFeatures() override {
+        if (tags.empty()) return nullptr;
+        char* text = static_cast<char*>(QV_ALLOCATE(tags.size() + 1));
+        memcpy(text, tags.c_str(), tags.size() + 1);
+        return text;
+    }
+    void callHost(uint32_t code, uint32_t value) override {
+        hostCalls.push_back(int32_t(value));
+        if (onHostCall) onHostCall(int32_t(value));
+    }
+    void debugCommand(int32_t kind, int32_t value) override { commands.push_back({kind, value}); }
 
     // A module info record (and, unless `withObject` is false, a module object) for the next id.
     StateModule* addModule(const char* shortName, const char* longName, bool withObject = true) {
@@ -112,6 +136,15 @@ public:
     std::vector<std::unique_ptr<StateModule>> owned;
     std::map<int32_t, std::vector<uint8_t>> complex;
     std::map<int32_t, std::vector<Name>> valueNames;
+    // What the patch text reader asks: the core that finds parameters by short names, adapters, feature tags.
+    FakeStateCore* core = nullptr;
+    std::map<std::string, QV_PresetAdapter*> adapters;
+    std::string autoTag = "never";
+    std::string tags;
+    // The ids of parameter-changed calls, and a hook run after each (nested loads).
+    std::vector<int32_t> hostCalls;
+    std::function<void(int32_t)> onHostCall;
+    std::vector<std::pair<int32_t, int32_t>> commands;
 };
 
 struct SentMessage {
@@ -134,6 +167,10 @@ public:
         values[size_t(id)] = value;
         applied.push_back(id);
     }
+    void setParamDirect(int32_t id, float value) override {
+        values[size_t(id)] = value;
+        direct.push_back(id);
+    }
     void applyStateComplex(int32_t id, const void* data, int32_t length) override {
         size_t bytes = length ? size_t(length) : size_t(table[size_t(id)].maxValue);
         const uint8_t* begin = static_cast<const uint8_t*>(data);
@@ -149,6 +186,13 @@ public:
     int32_t patchCompression() override { return compression; }
     int32_t noInstanceSettings() override { return noInstance; }
     char* metaText(MetaText which) override { return metaAllocated ? meta[which].data() : nullptr; }
+    char* metaBuffer(MetaText which, int32_t capacity, int32_t* outCapacity) override {
+        if (int32_t(meta[which].size()) < capacity) meta[which].resize(size_t(capacity), '\0');
+        *outCapacity = int32_t(meta[which].size());
+        return meta[which].data();
+    }
+    int32_t coreModuleId() override { return coreModule; }
+    KeyWordMan* keywordManager() override { return keywords; }
     char* firstAuthor() override { return midiA; }
     char* earlierFileName() override { return midiP; }
     const char* patchFileName() override { return patchFile.c_str(); }
@@ -214,4 +258,18 @@ public:
     std::vector<int32_t> applied;
     std::map<int32_t, std::vector<uint8_t>> complexApplied;
     std::vector<SentMessage> messages;
+    // What the patch text reader asks of the core besides: direct sets, its own module id, the keyword manager.
+    std::vector<int32_t> direct;
+    int32_t coreModule = 0;
+    KeyWordMan* keywords = nullptr;
 };
+
+inline int32_t FakeStateHost::findParameterId(const char* module, const char* parameter) {
+    int32_t moduleId = -1;
+    for (auto& record : infos)
+        if (strcmp(record.shortName, module) == 0) moduleId = record.moduleId;
+    for (size_t id = 0; core && id < core->table.size(); ++id)
+        if (core->table[id].moduleID == moduleId && strcmp(core->table[id].shortName, parameter) == 0)
+            return int32_t(id);
+    return -1;
+}

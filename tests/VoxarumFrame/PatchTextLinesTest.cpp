@@ -144,9 +144,9 @@ TEST_F(PatchReaderTest, ValueRules) {
 
     // An unchanged value tells nobody.
     load("#defaults=no\n#cm=OSC1\nCutoff=12.5\n");
-    readerHost.hostCalls.clear();
+    host.hostCalls.clear();
     load("#defaults=no\n#cm=OSC1\nCutoff=12.5\n");
-    EXPECT_TRUE(readerHost.hostCalls.empty());
+    EXPECT_TRUE(host.hostCalls.empty());
 }
 
 TEST_F(PatchReaderTest, BinaryLinesWithNamedTextsAndMissingChunks) {
@@ -162,13 +162,13 @@ TEST_F(PatchReaderTest, BinaryLinesWithNamedTextsAndMissingChunks) {
 
 TEST_F(PatchReaderTest, DirectivesOnlyForTrustedTexts) {
     load("!EDITOR=YES\n!INSTRUCTION_SET=AVX2\n");
-    EXPECT_TRUE(readerHost.commands.empty());
+    EXPECT_TRUE(host.commands.empty());
     reader.setReaderOption(true);
     LogCapture log;
     load("!EDITOR=YES\n!EDITOR_WIDTH=abc\n!EDITOR_HEIGHT=300\n!INSTRUCTION_SET=AVX2\n!INSTRUCTION_SET=MMX\n"
          "!MIDI_LATENCY_OFFSET=NO\n!SMOOTH_MIDI_CTRLS=LIGHT\n#cm=OSC1\nCutoff=2\n");
     std::vector<std::pair<int32_t, int32_t>> expected = {{0, 1}, {8, 300}, {9, 7}, {6, 1}, {4, 1}};
-    EXPECT_EQ(readerHost.commands, expected);
+    EXPECT_EQ(host.commands, expected);
     EXPECT_TRUE(log.contains("'MMX' is not a known Intel instruction set. (SKALAR|SSE4.2|AVX|AVX2|AVX512F)"));
     EXPECT_FLOAT_EQ(core.values[cutoff], 2);
 }

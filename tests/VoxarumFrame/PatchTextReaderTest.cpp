@@ -32,7 +32,7 @@ TEST_F(PatchReaderTest, ForeignProductLoadsThroughItsAdapterOrNatively) {
     EXPECT_FALSE(log.contains("FOUND IT"));
 
     FakeAdapter adapter;
-    readerHost.adapters["Ferrant"] = &adapter;
+    host.adapters["Ferrant"] = &adapter;
     load("#QV=Ferrant\n#Vers=3\n#cm=Osc\nTune=5\n");
     EXPECT_FLOAT_EQ(core.values[pitch], 5);
     EXPECT_TRUE(log.contains("FOUND IT"));
@@ -60,8 +60,8 @@ TEST_F(PatchReaderTest, PackedSectionHeadersOfSizeZeroAndHugeAreIgnored) {
 }
 
 TEST_F(PatchReaderTest, DefaultsFollowTheFirstSectionUnlessTurnedOff) {
-    readerHost.autoTag = "on load";
-    readerHost.tags = "Bass, Dark";
+    host.autoTag = "on load";
+    host.tags = "Bass, Dark";
     // No section: nothing is reset and no tag is written.
     load("Cutoff=3\n");
     EXPECT_FLOAT_EQ(core.values[cutoff], 10);
@@ -77,7 +77,7 @@ TEST_F(PatchReaderTest, DefaultsFollowTheFirstSectionUnlessTurnedOff) {
     EXPECT_FLOAT_EQ(core.values[lfo1Rate], 0);
     EXPECT_EQ(state.getPatchVersion(), 26);
     EXPECT_EQ(meta(Meta::kFeatures), "Bass, Dark");
-    EXPECT_NE(std::find(readerHost.hostCalls.begin(), readerHost.hostCalls.end(), cutoff), readerHost.hostCalls.end());
+    EXPECT_NE(std::find(host.hostCalls.begin(), host.hostCalls.end(), cutoff), host.hostCalls.end());
     EXPECT_EQ(core.messages.back().type, 90u);
     EXPECT_EQ(core.messages.back().argument, 20354);
 }
@@ -95,7 +95,7 @@ TEST_F(PatchReaderTest, ModulePresetResetsOnlyItsModuleAndOnlyWhenAsked) {
     EXPECT_FLOAT_EQ(core.values[cutoff], 10);
     EXPECT_FLOAT_EQ(core.values[lfo1Rate], 1);
     EXPECT_EQ(meta(Meta::kAuthor), "Me");
-    EXPECT_FALSE(readerHost.direct.empty());  // module presets set values directly
+    EXPECT_FALSE(core.direct.empty());  // module presets set values directly
 }
 
 TEST_F(PatchReaderTest, NewerRevisionSetsOutDtd) {
@@ -152,26 +152,18 @@ TEST_F(PatchReaderTest, RoundTripWithTheWriterInEveryMode) {
 }
 
 TEST_F(PatchReaderTest, NestedLoadRestoresModuleAndPositionOfTheOuterLoad) {
-    struct NestingHost : FakeReaderHost {
-        using FakeReaderHost::FakeReaderHost;
-        void callHost(uint32_t code, int32_t id) override {
-            FakeReaderHost::callHost(code, id);
-            if (id != trigger || !reader) return;
-            trigger = -1;
-            int32_t selected = core.selected;
-            core.selected = 3;
-            std::string inner = "#cm=LFO2\nRate=8\n";
-            reader->setStateInfo(inner.c_str(), int32_t(inner.size()), 2);
-            core.selected = selected;
-        }
-        QV_PatchTextReader* reader = nullptr;
-        int32_t trigger = -1;
+    // The parameter-changed call of the outer load's Cutoff line starts a module preset of LFO2.
+    QV_PatchTextReader outer(&core, &host, &state);
+    int32_t trigger = cutoff;
+    host.onHostCall = [&](int32_t id) {
+        if (id != trigger) return;
+        trigger = -1;
+        int32_t selected = core.selected;
+        core.selected = 3;
+        std::string inner = "#cm=LFO2\nRate=8\n";
+        outer.setStateInfo(inner.c_str(), int32_t(inner.size()), 2);
+        core.selected = selected;
     };
-    NestingHost nesting(core, host);
-    nesting.keywords = &keywords;
-    QV_PatchTextReader outer(&core, &host, &nesting, &state);
-    nesting.reader = &outer;
-    nesting.trigger = cutoff;
     std::string text = "#cm=OSC1\nCutoff=3\nPitch=4\n";
     outer.setStateInfo(text.c_str(), int32_t(text.size()), 0);
     EXPECT_FLOAT_EQ(core.values[lfo2Rate], 8);

@@ -38,17 +38,23 @@ public:
         setPresetFadeStage(presetFade_FadeIn);
         nextEventLink = &link;
         setEventListener(&chunks);
+        hooks.mainCircuit.bind<&RenderingAudioMan::mainCircuit>(this);
+        hooks.mainOutputCount.bind<&RenderingAudioMan::mainOutputCount>(this);
+        hooks.runStopWatch.bind<&RenderingAudioMan::runStopWatch>(this);
+        hooks.stopWatchLoad.bind<&RenderingAudioMan::stopWatchLoad>(this);
+        hooks.parameterCoreBlockEnd.bind<&RenderingAudioMan::blockEnd>(this);
+        hooks.parameterCoreLoadReport.bind<&RenderingAudioMan::loadReport>(this);
     }
 
-    QV_MainLoopCircuit* getMainCircuit() const override { return circuit; }
-    int32_t getMainOutputCount() override { return outputs; }
-    bool runStopWatch(int32_t mode, uint32_t, double) override {
+    QV_MainLoopCircuit* mainCircuit() { return circuit; }
+    int32_t mainOutputCount() { return outputs; }
+    bool runStopWatch(int32_t mode, uint32_t, double) {
         watchModes.push_back(mode);
         return true;
     }
-    float getStopWatchLoad() override { return 12.5f; }
-    void parameterCoreBlockEnd(uint32_t samples) override { blockEnds.push_back(samples); }
-    void parameterCoreLoadReport(float load) override { loads.push_back(load); }
+    float stopWatchLoad() { return 12.5f; }
+    void blockEnd(uint32_t samples) { blockEnds.push_back(samples); }
+    void loadReport(float load) { loads.push_back(load); }
     void measureLevels(int32_t which, int32_t channels, int32_t samples) override {
         meters.push_back({which, channels, samples});
     }

@@ -9,7 +9,6 @@
 #include "VoxarumFrame/AudioManFixture.h"
 #include "VoxarumFrame/QV_AOMessage.h"
 #include "VoxarumFrame/QV_MainLoopCircuit.h"
-#include "VoxarumFrame/QV_ParameterInterfaceAccess.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
 
 class RunProbe : public TestModule {
@@ -24,9 +23,10 @@ public:
     int resets = 0;
 };
 
-// Accepts every state; enough for the preset fade around a load.
-class AcceptingInterface : public QV_ParameterInterfaceAccess {
+// Accepts every state; enough for the preset fade around a load. Only its state side is ever asked.
+class AcceptingInterface : public FakeCore {
 public:
+    AcceptingInterface() : FakeCore(nullptr) {}
     void setValue(int32_t, float, float) override {}
     void setComplex(int32_t, const void*, int32_t) override {}
     const char* writeState(int32_t* outLength, bool, void*) override {

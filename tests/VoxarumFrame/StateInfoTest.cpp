@@ -142,7 +142,7 @@ TEST(EngineStateInfo, TheEngineCoreWritesTheStateAndItsSnapshots) {
     EXPECT_GT(length, 0);
     EXPECT_NE(std::string(text, size_t(length)).find("Osc"), std::string::npos);
 
-    QV_ParameterInterfaceAccess* access = man.getParameterInterface();
+    QV_ParameterCoreAccess* access = man.getParameterInterface();
     ASSERT_NE(access, nullptr);
     const int32_t id = man.findParameter("Osc", "P3")->ParamID;
     man.setParameterValue(id, false, 7);

@@ -8,7 +8,7 @@
 
 #include "ObjectLibrary/QV_SimpleVoiceMixer.h"
 #include "VoxarumFrame/AudioManFixture.h"
-#include "VoxarumFrame/QV_AudioManCoreHost.h"
+#include "VoxarumFrame/QV_EngineParameterCore.h"
 #include "VoxarumFrame/QV_MainLoopCircuit.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
 #include "VoxarumFrame/QV_VoiceCircuit.h"

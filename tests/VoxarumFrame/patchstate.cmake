@@ -7,6 +7,6 @@ voxarum_test(test_patchstate SOURCES
   VoxarumFrame/ParamKeyWordsTest.cpp
 )
 voxarum_test(test_patchstate_engine SOURCES
-  VoxarumFrame/AudioManStateHostTest.cpp
+  VoxarumFrame/AudioManCoreHostTest.cpp
   VoxarumFrame/PatchStateEngineTest.cpp
 )

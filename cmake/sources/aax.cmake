@@ -1,0 +1,12 @@
+# The sources of the aax layer, grouped by area. New files go into the group they belong to.
+target_sources(${VOXARUM_TARGET} PRIVATE
+  # The AAX plug-in interface: description, process procedures and the effect-parameters object.
+  QV_AAX/QV_AAX_Parameters_Chunks.cpp
+  QV_AAX/QV_AAX_Parameters_CustomData.cpp
+  QV_AAX/QV_AAX_Describe.cpp
+  QV_AAX/QV_AAX_ParameterIds.cpp
+  QV_AAX/QV_AAX_ParameterKinds.cpp
+  QV_AAX/QV_AAX_Parameters.cpp
+  QV_AAX/QV_AAX_Process.cpp
+  QV_AAX/QV_AAX_StemFormats.cpp
+)

@@ -1,4 +1,0 @@
-# Tuning tables read from tuning texts.
-target_sources(${VOXARUM_TARGET} PRIVATE
-  VoxarumFrame/QV_TuningTable.cpp
-)

@@ -1,3 +1,0 @@
-target_sources(${VOXARUM_TARGET} PRIVATE
-  ObjectLibrary/QV_MIDI_RPNs.cpp
-)

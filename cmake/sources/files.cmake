@@ -1,0 +1,60 @@
+# The sources of the files layer, grouped by area. New files go into the group they belong to.
+target_sources(${VOXARUM_TARGET} PRIVATE
+  # Sound-set archives: zip and folder readers, the zip writer, the configuration file and receipts, the sub-folder
+  # map and the install plan.
+  QV_Files/QV_FileArchive.cpp
+  QV_Files/QV_FileArchiveFolder.cpp
+  QV_Files/QV_FileArchiveZip.cpp
+  QV_Files/QV_FileArchiveZipWriter.cpp
+  QV_Files/QV_SoundsetConfig.cpp
+  QV_Files/QV_SoundsetConfigCheck.cpp
+  QV_Files/QV_InstallReceipt.cpp
+  QV_Files/QV_FolderMap.cpp
+  QV_Files/QV_InstallPlan.cpp
+  QV_Files/QV_InstallPlanExecution.cpp
+  QV_Files/QV_ModuleTypeNames.cpp
+  QV_Files/QV_PresetFormats.cpp
+  QV_Files/QV_PresetHeader.cpp
+  QV_Files/QV_FileKind.cpp
+  QV_Files/QV_FavouritesFileInfo.cpp
+  QV_Files/QV_PresetCompatibility.cpp
+  QV_View/QV_ClipboardTypes.cpp
+  # The preset browser's folder tree and list items, with the clipboard, menu, alert and view-manager services they
+  # call, and zip export of folders.
+  QV_Files/QV_PresetListItem.cpp
+  QV_Files/QV_PresetFolder.cpp
+  QV_Files/QV_PresetFolder_DragOut.cpp
+  QV_Files/QV_PresetFolder_Menus.cpp
+  QV_Files/QV_DroppedPresetPaths.cpp
+  QV_Files/QV_ModulePresetList.cpp
+  QV_View/QV_Clipboard.cpp
+  QV_View/QV_Menu.cpp
+  QV_View/QV_Alerts.cpp
+  QV_View/QV_CompareNamesLocalized.cpp
+  # The SQLite wrapper of the preset library, its text splitting and the preset-list statement builders.
+  QV_Files/QV_TextSplitting.cpp
+  QV_Files/QV_SqliteExceptions.cpp
+  QV_Files/QV_Sqlite.cpp
+  QV_Files/QV_SqliteQueries.cpp
+  QV_Files/QV_SqliteTransaction.cpp
+  QV_Files/QV_PresetListQueries.cpp
+  # The tag vocabulary, the tags database with its NKS mapping text, and the meta-block grammar they are read with.
+  QV_Files/QV_MetaBlockParser.cpp
+  QV_Files/QV_FavouriteNames.cpp
+  QV_Files/QV_SmallTextFile.cpp
+  QV_Files/QV_TagDescription.cpp
+  QV_Files/QV_TagDescriptionLoad.cpp
+  QV_Files/QV_TagsDatabase.cpp
+  QV_Files/QV_TagsDatabaseCreationDelegate.cpp
+  QV_Files/QV_NKSMappingText.cpp
+  QV_Files/NKS_KnownValues.cpp
+  QV_Files/NKS_DefaultMapping.cpp
+)
+target_link_libraries(${VOXARUM_TARGET} PUBLIC
+  PkgConfig::LIBZIP
+  nlohmann_json::nlohmann_json
+  fmt::fmt
+  Boost::filesystem
+  PkgConfig::UTF8PROC
+  SQLite::SQLite3
+)

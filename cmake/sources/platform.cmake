@@ -1,0 +1,50 @@
+# The sources of the platform layer, grouped by area. New files go into the group they belong to.
+target_sources(${VOXARUM_TARGET} PRIVATE
+  # The "AAX-lite" stand-in: description, parameter and MIDI interfaces the AAX wrapper speaks, as recording fakes.
+  Platform/aax/AAX_Description.cpp
+  Platform/aax/AAX_EffectParameters.cpp
+  Platform/aax/AAX_HostServices.cpp
+  Platform/aax/AAX_Parameter.cpp
+  Platform/Accelerate/QV_DoubleFFT.cpp
+  Platform/Accelerate/QV_FFTWPlannerLock.cpp
+  Platform/Accelerate/QV_RealFFT.cpp
+  Platform/Accelerate/QV_VectorMath.cpp
+  Platform/CoreFoundation/PropertyList.cpp
+  Platform/CoreFoundation/ObjectRelease.cpp
+  Platform/CoreFoundation/SystemText.cpp
+  Platform/Darwin/Backtrace.cpp
+  Platform/Darwin/FileSync.cpp
+  Platform/Darwin/Clock.cpp
+  Platform/Darwin/Process.cpp
+  Platform/Darwin/ThreadName.cpp
+  Platform/Darwin/SystemControl.cpp
+  Platform/Foundation/StandardFolders.cpp
+  Platform/Foundation/FileAttributes.cpp
+  Platform/Foundation/ProcessInfo.cpp
+  Platform/Foundation/Trash.cpp
+  Platform/Foundation/Workspace.cpp
+  Platform/Foundation/DesktopFolder.cpp
+  Platform/FSEvents/InotifyStream.cpp
+  # Stand-ins for the platform calls of the framework's small utilities: locale, URLs, images, code location.
+  Platform/Darwin/ImagePath.cpp
+  Platform/Foundation/Locale.cpp
+  Platform/Foundation/URL.cpp
+  Platform/CoreGraphics/Image.cpp
+  Platform/AppKit/Image.cpp
+  # The microtuning client (a tuning library is loaded at run time when installed).
+  Platform/MTS/QV_MTSClient.cpp
+  Platform/CoreFoundation/RunLoop.cpp
+  Platform/CoreFoundation/RunLoopTimer.cpp
+)
+target_link_libraries(${VOXARUM_TARGET} PUBLIC
+  PkgConfig::FFTW3F
+  PkgConfig::FFTW3
+  PkgConfig::LIBXML2
+  utf8::cpp
+  Threads::Threads
+  ${CMAKE_DL_LIBS}
+)
+# Nothing reads errno: without it the square-root loop runs as vector code, with the same correctly rounded results.
+# Its own math flag: the shared precompiled header was built without it.
+set_source_files_properties(Platform/Accelerate/QV_VectorMath.cpp PROPERTIES COMPILE_OPTIONS -fno-math-errno
+                            SKIP_PRECOMPILE_HEADERS ON)

@@ -1,3 +1,0 @@
-target_sources(${VOXARUM_TARGET} PRIVATE
-  Platform/Darwin/SystemControl.cpp
-)
