@@ -118,6 +118,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/QV_WavLoader_FrameOps.cpp
   VoxarumFrame/QV_WavLoader_Formula.cpp
   VoxarumFrame/QV_WavLoader_Interpolate.cpp
+  VoxarumFrame/QV_WavLoader_Script.cpp
+  VoxarumFrame/QV_WavLoader_Sources.cpp
+  VoxarumFrame/kr_CLP_Arguments.cpp
+  VoxarumFrame/kr_CLP_Parser.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC
   Eigen3::Eigen
