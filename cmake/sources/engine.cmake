@@ -2,6 +2,9 @@
 target_sources(${VOXARUM_TARGET} PRIVATE
   # Curve editing and fitting, with the editor geometry they need (built here, below the editor, for the engine).
   ObjectLibrary/UnoSpline_CurveFitter.cpp
+  ObjectLibrary/UnoSpline_CurveText.cpp
+  ObjectLibrary/UnoSpline_Paste.cpp
+  ObjectLibrary/UnoSpline_Reduce.cpp
   ObjectLibrary/UnoSpline_FitMeasures.cpp
   ObjectLibrary/UnoSpline_Guide.cpp
   ObjectLibrary/UnoSpline_Loop.cpp
