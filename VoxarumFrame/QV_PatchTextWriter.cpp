@@ -29,6 +29,13 @@ int32_t roundHalfAway(float value) {
     return static_cast<int32_t>(shifted);
 }
 
+// Two decimals, and no sign on a value that shows as zero: "-0.00" reads back as negative zero, which is written
+// "0.00", so a state restored from its own text would no longer give the same text.
+void writeTwoDecimals(char (&out)[48], float value) {
+    QV_STD::snprintf(out, sizeof out, "%.2f", double(value));
+    if (out[0] == '-' && strspn(out + 1, "0.") == strlen(out + 1)) memmove(out, out + 1, strlen(out));
+}
+
 const char* infoShortName(const QV_ModuleInfo* info) { return info ? info->shortName : ""; }
 
 bool listsSubModule(const QV_ModuleInfo* info, int32_t moduleId) {
@@ -193,10 +200,13 @@ void TextWriter::writeParameter(int32_t id, QV_ParameterInfo& record) {
             writeInteger(id, record, value);
             break;
         case QV_ParamStyle::k_float:
-        case QV_ParamStyle::k_xy:
-            if (comments) line("%s=%.2f\t\t\t// %s\n", record.shortName, double(value), record.longName);
-            else line("%s=%.2f\n", record.shortName, double(value));
+        case QV_ParamStyle::k_xy: {
+            char valueText[48];
+            writeTwoDecimals(valueText, value);
+            if (comments) line("%s=%s\t\t\t// %s\n", record.shortName, valueText, record.longName);
+            else line("%s=%s\n", record.shortName, valueText);
             break;
+        }
         case QV_ParamStyle::k_binary:
             *binaryDataSize += static_cast<int32_t>(record.maxValue) + 16;
             if (comments) line("%s=%d\t\t\t\t// binary data for %s\n", record.shortName, chunkCounter, record.longName);

@@ -164,6 +164,23 @@ TEST_F(PatchTextWriterTest, ModulePresetsTakeDescendantsThatTheSelectionClaims) 
     geometry->parent = listed->parent = stranger->parent = nullptr;
 }
 
+// A value that shows as zero is written without a sign, so that the text read back writes the same text.
+TEST_F(PatchTextWriterTest, ValuesThatShowAsZeroCarryNoSign) {
+    const struct {
+        float value;
+        const char* text;
+    } cases[] = {{-0.001f, "0.00"}, {-0.0049f, "0.00"}, {-0.0f, "0.00"}, {0.001f, "0.00"},
+                 {-0.006f, "-0.01"}, {-0.25f, "-0.25"}, {-10.0f, "-10.00"}};
+    const int32_t id = core.add("Tilt", "Tilt", k_float, 0, 0, -100, 100);
+    for (const auto& entry : cases) {
+        core.values[size_t(id)] = entry.value;
+        EXPECT_NE(write().find(std::string("\nTilt=") + entry.text + "\n"), std::string::npos) << entry.value;
+        core.format = 2;
+        EXPECT_NE(write().find(std::string("\nTilt=") + entry.text + "\t"), std::string::npos) << entry.value;
+        core.format = 1;
+    }
+}
+
 TEST_F(PatchTextWriterTest, CommentFormAddsCommentsOnly) {
     core.format = 2;
     std::string text = write();

@@ -87,18 +87,6 @@ struct CostHistory {
 
 std::string text(const std::vector<uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-// A patch text for comparison. The patch writer gives a negative value that rounds to zero as "-0.00", which
-// reads back as negative zero and is then written "0.00" (the number formatter writes a sign only for values
-// below zero): both name the same value.
-std::string patchText(const std::vector<uint8_t>& bytes) {
-    std::string result = text(bytes);
-    for (size_t at = result.find("=-0.00"); at != std::string::npos; at = result.find("=-0.00", at + 1)) {
-        const size_t after = at + 6;
-        if (after == result.size() || result[after] < '0' || result[after] > '9') result.erase(at + 1, 1);
-    }
-    return result;
-}
-
 // The first line in which two patch texts differ, as "before | after", for the failure message.
 std::string firstDifference(const std::string& before, const std::string& after) {
     size_t inBefore = 0, inAfter = 0;
@@ -416,13 +404,13 @@ private:
         const bool preset = random.chance(2);
         pauseSecondThread(true);
         const std::vector<uint8_t> saved = host.getChunk(effect, preset);
-        const std::string before = patchText(host.getChunk(effect, true));
+        const std::string before = text(host.getChunk(effect, true));
         trace("%s chunk of %zu bytes restored here and into a fresh instance", preset ? "program" : "bank",
               saved.size());
         bool ok = check(!saved.empty(), "the %s chunk is empty", preset ? "program" : "bank");
         if (ok) {
             host.setChunk(effect, saved.data(), saved.size(), preset);
-            const std::string after = patchText(host.getChunk(effect, true));
+            const std::string after = text(host.getChunk(effect, true));
             ok = check(after == before, "the patch text changed when its %s chunk was restored into the same instance: %s",
                        preset ? "program" : "bank", firstDifference(before, after).c_str());
         }
@@ -431,7 +419,7 @@ private:
             ok = check(fresh != nullptr, "a fresh instance did not start");
             if (ok) {
                 host.setChunk(fresh, saved.data(), saved.size(), preset);
-                const std::string restored = patchText(host.getChunk(fresh, true));
+                const std::string restored = text(host.getChunk(fresh, true));
                 ok = check(restored == before,
                            "the patch text differs after its %s chunk was restored into a fresh instance: %s",
                            preset ? "program" : "bank", firstDifference(before, restored).c_str());

@@ -1,7 +1,5 @@
 # The stress driver over the built VST 2 module: a program of its own (it counts heap use and forks), run with
 # two fixed seeds in each mode. `make stress` runs it longer with a random seed.
-# Seed 20261213 (its segment 20261215, step 186) still finds an extra blank line in the patch text after a bank
-# chunk is restored into the same instance; it comes back here once that is mended.
 # The threaded mode does not run under ThreadSanitizer yet: module parameter fields are written by the
 # parameter core with shared stores but read as plain members by every module's render code.
 if(VOXARUM_TSAN)
@@ -16,7 +14,7 @@ add_dependencies(vst2_stress pindra3_vst2)
 set_property(GLOBAL APPEND PROPERTY VOXARUM_TEST_PROGRAMS vst2_stress)
 
 set(VOXARUM_STRESS_SECONDS 30 CACHE STRING "Seconds of audio each stress test renders")
-foreach(seed 1 2)
+foreach(seed 1 20261213)
   foreach(mode audio threaded)
     set(name vst2_stress_${mode}_${seed})
     set(flags)
