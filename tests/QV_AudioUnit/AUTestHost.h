@@ -154,7 +154,9 @@ protected:
         AudioUnitRenderActionFlags flags = kAudioUnitRenderAction_OutputIsSilence;
         AudioTimeStamp time;
         const OSStatus status = AudioUnitRender(unit, &flags, &time, 0, frames, &sink.list);
-        if (status == noErr) EXPECT_EQ(flags & kAudioUnitRenderAction_OutputIsSilence, 0u);
+        if (status == noErr) {
+            EXPECT_EQ(flags & kAudioUnitRenderAction_OutputIsSilence, 0u);
+        }
         return status;
     }
 
