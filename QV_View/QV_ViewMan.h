@@ -40,8 +40,9 @@ public:
     virtual QV_Object* getRootControl() { return nullptr; }
     // The editor's preference store; null when the editor has none.
     virtual QV_PreferencesView* getPreferencesView() { return nullptr; }
-    // What the preference file is written for; null keeps changes in memory only.
-    virtual const QV_ProcessDescription* getProcessDescription() { return nullptr; }
+    // The product the editor runs for: what the preference file is written for (null keeps changes in memory
+    // only) and the names under which the product's folders are found.
+    virtual const QV_ProcessDescription* getProcessDescription() const { return nullptr; }
     // The bridge to the engine; null when the editor is not attached.
     virtual QV_View_Interface* getViewInterface() { return nullptr; }
 
@@ -60,8 +61,6 @@ public:
     virtual void addExec(QV_Exec::Item&& item) { (void)item; }
     // How many mouse presses the editor has seen; counted before each press is handled.
     virtual uint64_t getMouseDownCount() const { return 0; }
-    // The product names under which the product's folders are found.
-    virtual const QV_ProcessDescription* getProductDescription() const { return nullptr; }
     // Shows the JSON dialog of that name from the current locale's archive with the values filled in; no result
     // is wanted.
     virtual void showDialog(const std::string& name, const std::map<std::string, std::string>& values) {

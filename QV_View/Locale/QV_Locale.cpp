@@ -120,7 +120,7 @@ std::unique_ptr<QV_FileArchive::Reader> QV_Locale::Impl::getReader() {
     }
 
     std::optional<fs::path> folder;
-    QV_getProductDirectory(folder, 24, 1, viewMan->getProductDescription(), 0);
+    QV_getProductDirectory(folder, 24, 1, viewMan->getProcessDescription(), 0);
     if (!folder) {
         QV_FormattedLog::print("ERROR(QV_Locale::getReader): can't access locale dir.");
         return nullptr;

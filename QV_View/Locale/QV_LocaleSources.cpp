@@ -99,7 +99,7 @@ bool QV_Locale::Impl::scanLocaleSources(QV_ViewMan* owner, std::vector<std::stri
 
     developmentMode = 1;
     std::optional<fs::path> localeFolder;
-    QV_getProductDirectory(localeFolder, 24, 1, owner ? owner->getProductDescription() : nullptr, 0);
+    QV_getProductDirectory(localeFolder, 24, 1, owner ? owner->getProcessDescription() : nullptr, 0);
     if (!localeFolder) {
         errors.push_back("Can't access locale dir.");
         return false;

@@ -44,7 +44,7 @@ public:
     }
     void addExec(QV_Exec::Item&& item) override { execs.push_back(std::move(item)); }
     uint64_t getMouseDownCount() const override { return presses; }
-    const QV_ProcessDescription* getProductDescription() const override { return &description; }
+    const QV_ProcessDescription* getProcessDescription() const override { return &description; }
     void showDialog(const std::string& name, const std::map<std::string, std::string>& values) override {
         dialogs.push_back({name, values});
     }
@@ -89,7 +89,7 @@ public:
     fs::path sources() const { return fs::path(temp_.file("Desktop")) / "Locale_Source"; }
     fs::path localeFolder(const LocaleViewMan& viewMan) const {
         std::optional<fs::path> folder;
-        QV_getProductDirectory(folder, 24, 1, viewMan.getProductDescription(), 0);
+        QV_getProductDirectory(folder, 24, 1, viewMan.getProcessDescription(), 0);
         return folder ? *folder : fs::path();
     }
     fs::path trash() const { return fs::path(temp_.file("data")) / "Trash" / "files"; }
