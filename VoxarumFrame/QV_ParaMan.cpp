@@ -197,6 +197,16 @@ void QV_ParaMan::textCommand(const char* command, const char* argument) {
     }
 }
 
+void QV_ParaMan::setApplyingState(bool on) {
+    if (on) applyDeferredChanges();
+    applyingState.store(on ? 1 : 0, std::memory_order_relaxed);
+}
+
+void QV_ParaMan::setReadingState(bool on) {
+    if (on) applyDeferredChanges();
+    stateReads.fetch_add(on ? 1 : -1, std::memory_order_relaxed);
+}
+
 void QV_ParaMan::suspendGlides() {
     if (block) block->activeSmoothingCount.store(-1, std::memory_order_relaxed);
 }
