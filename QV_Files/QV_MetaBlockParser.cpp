@@ -1,5 +1,6 @@
 #include "QV_Files/QV_MetaBlockParser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 
@@ -8,6 +9,14 @@ namespace {
 
 constexpr size_t kNone = std::string_view::npos;
 constexpr std::string_view kHiddenCategoriesKey = "CategoriesHidden";
+
+constexpr size_t kHeaderLength = 7;
+
+// "/*@Meta" marks UTF-8 texts, "/*@meta" Mac OS Roman ones.
+bool hasMetaHeader(std::string_view text) {
+    return text.size() >= kHeaderLength &&
+           (text.substr(0, kHeaderLength) == "/*@meta" || text.substr(0, kHeaderLength) == "/*@Meta");
+}
 
 enum class State { Key, Text, CategoryList, PlainList, Number };
 
@@ -209,18 +218,21 @@ private:
 }  // namespace
 
 bool parse(std::string_view text, Delegate* delegate) {
-    int encoding = 0;
-    size_t start = 0;
-    if (text.size() >= 7 && (text.substr(0, 7) == "/*@meta" || text.substr(0, 7) == "/*@Meta")) {
-        encoding = text[3] == 'm' ? 1 : 3;
-        start = 7;
-    }
-    bool header = start != 0;
+    const bool header = hasMetaHeader(text);
+    const int encoding = !header ? 0 : text[3] == 'm' ? 1 : 3;
+    const size_t start = header ? kHeaderLength : 0;
     if (delegate->requiresMetaHeader() && !header) return false;
     Walk walk(text, *delegate, encoding);
     if (walk.stoppedAtBlockEnd(start) && !header) return false;
     delegate->finish();
     return true;
+}
+
+size_t findMetaBlockEnd(std::string_view text) {
+    if (!hasMetaHeader(text)) return 0;
+    const size_t end = text.find("*/");
+    // The byte after "*/" counts even where the text ends before it: a rewrite then keeps no tail.
+    return end == std::string_view::npos ? 0 : std::min(end + 3, text.size());
 }
 
 }  // namespace QV_Parser
