@@ -39,7 +39,7 @@ std::vector<std::string> filesIn(const std::string& folder) {
     return names;
 }
 
-struct Rewrite : ::testing::Test {
+struct MetaBlockRewrite : ::testing::Test {
     meta_tags_fixtures::Vocabulary vocabulary;
     TempFolder folder;
     std::string preset = folder.file("Lead.kfp");
@@ -53,7 +53,7 @@ struct Rewrite : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Rewrite, WritesTheBlockLayoutFieldsThenGroupsInVocabularyOrder) {
+TEST_F(MetaBlockRewrite, WritesTheBlockLayoutFieldsThenGroupsInVocabularyOrder) {
     EXPECT_EQ(QV_Presets::formatMetaBlock(sample(), &vocabulary.tags), block);
     QV_Presets::MetaData meta;
     meta.usage = "Mod wheel";
@@ -64,7 +64,7 @@ TEST_F(Rewrite, WritesTheBlockLayoutFieldsThenGroupsInVocabularyOrder) {
     EXPECT_EQ(QV_Presets::formatMetaBlock({}, &vocabulary.tags), "/*@Meta\n\n*/\n");
 }
 
-TEST_F(Rewrite, ReplacesOnlyTheBlockAndIsRepeatable) {
+TEST_F(MetaBlockRewrite, ReplacesOnlyTheBlockAndIsRepeatable) {
     const std::string patch = "#QV=Pindra3\nbody */ stays\n";
     struct Case {
         const char* name;
@@ -86,7 +86,7 @@ TEST_F(Rewrite, ReplacesOnlyTheBlockAndIsRepeatable) {
     }
 }
 
-TEST_F(Rewrite, ABlockEndInsideAValueCannotCutTheBlock) {
+TEST_F(MetaBlockRewrite, ABlockEndInsideAValueCannotCutTheBlock) {
     const std::string patch = "#QV=Pindra3\n";
     writeFile(preset, patch);
     QV_Presets::MetaData meta;
@@ -100,7 +100,7 @@ TEST_F(Rewrite, ABlockEndInsideAValueCannotCutTheBlock) {
     EXPECT_EQ(QV_STD::unescapeString(stored.data()), std::string("ends */ here"));
 }
 
-TEST_F(Rewrite, FailuresKeepTheOriginalAndLeaveNoFiles) {
+TEST_F(MetaBlockRewrite, FailuresKeepTheOriginalAndLeaveNoFiles) {
     const std::string original = "/*@Meta\nBank:\n'Old'\n*/\n#QV=Pindra3\n";
     writeFile(preset, original);
     {
