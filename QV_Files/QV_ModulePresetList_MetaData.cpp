@@ -15,14 +15,11 @@
 #include "QV_Files/QV_PresetListQueries.h"
 #include "QV_View/QV_Alerts.h"
 #include "QV_View/QV_ViewMan.h"
-#include "QV_View/QV_View_Interface.h"
 #include "VoxarumFrame/QV_STD.h"
 
 namespace fs = boost::filesystem;
 
 namespace {
-
-constexpr const char* kCoreModule = "PCore";
 
 struct FieldQuery {
     const char* condition;
@@ -69,11 +66,6 @@ void renameLastElement(std::string& dbPath, const char* parent, const std::strin
 }
 
 }  // namespace
-
-bool ModulePresetList::hasCoreParameter(const char* name) const {
-    QV_View_Interface* view = viewMan ? viewMan->getViewInterface() : nullptr;
-    return view && view->getStringParameter(kCoreModule, name).has_value();
-}
 
 std::optional<std::string> ModulePresetList::displayRootFilter() const {
     return displayRootPath.empty() ? std::nullopt : std::optional<std::string>(displayRootPath);
