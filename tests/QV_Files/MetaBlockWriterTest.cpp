@@ -62,6 +62,19 @@ TEST_F(MetaBlockRewrite, WritesTheBlockLayoutFieldsThenGroupsInVocabularyOrder) 
     EXPECT_EQ(QV_Presets::formatMetaBlock(meta, nullptr),
               "/*@Meta\n\nAuthor:\n'A'\n\nDescription:\n'Line \\'one\\'\\nend'\n\nUsage:\n'Mod wheel'\n\n*/\n");
     EXPECT_EQ(QV_Presets::formatMetaBlock({}, &vocabulary.tags), "/*@Meta\n\n*/\n");
+
+    // A vocabulary whose top-level group "Categories" names its tags with their category gives the classic block.
+    tags_test_support::TagsFile classic;
+    classic.run("INSERT INTO tagGroups VALUES(1,'Categories',0,NULL,NULL);"
+                "INSERT INTO tags VALUES(10000,'Bass:Sub',1,NULL),(10001,'Lead',1,NULL);");
+    QV_Tags::Description classicTags;
+    classic.loadInto(classicTags);
+    QV_Presets::MetaData example;
+    example.bank = "Factory";
+    example.author = "Somebody";
+    example.tags[1] = {10000, 10001};
+    EXPECT_EQ(QV_Presets::formatMetaBlock(example, &classicTags),
+              "/*@Meta\n\nBank:\n'Factory'\n\nAuthor:\n'Somebody'\n\nCategories:\n'Bass:Sub, Lead'\n\n*/\n");
 }
 
 TEST_F(MetaBlockRewrite, ReplacesOnlyTheBlockAndIsRepeatable) {

@@ -24,6 +24,11 @@ namespace {
 
 constexpr const char* kPatch = "#QV=Pindra3\n";
 
+struct RootableFolder : IdFolder {
+    using IdFolder::IdFolder;
+    bool canBeDisplayRoot() const override { return true; }
+};
+
 struct MetaList : ::testing::Test {
     meta_tags_fixtures::Vocabulary vocabulary;
     TempFolder tmp;
@@ -136,10 +141,12 @@ TEST_F(MetaList, RenameMergesEverywhereAndMovesAuthorFolderPaths) {
     preset(5, "Bea.kfp", "Bea");
     auto* authors = add<IdFolder>(root, "Author");
     auto* annFolder = add<IdFolder>(authors, "Ann");
+    list.setDisplayRootFolder(add<RootableFolder>(root, "Local"), false);
     list.setSelectedFolder(annFolder, false);
     list.setCurrentPreset("Ann", ".kfp", "/Local/Ann", 1);
     ASSERT_EQ(list.getSelectedFolderPath(), "/Author/Ann");
 
+    db->queries.clear();
     viewMan.answers = {0};
     EXPECT_FALSE(list.renameMetaData(QV_PresetMetaAuthor, "Ann", "Bea"));
     EXPECT_EQ(db->texts[1].author, "Ann") << "cancel";
@@ -153,7 +160,11 @@ TEST_F(MetaList, RenameMergesEverywhereAndMovesAuthorFolderPaths) {
     EXPECT_EQ(readFile(outside), block + kPatch) << "outside the display root too";
     EXPECT_EQ(readFile(nks), kPatch);
     EXPECT_EQ(readFile(host), kPatch);
+    ASSERT_EQ(db->queries.size(), 3u);
+    EXPECT_NE(db->queries[1].find("GLOB"), std::string::npos) << "the question counts under the display root";
+    EXPECT_EQ(db->queries[2].find("GLOB"), std::string::npos) << "the files to rewrite are looked for everywhere";
     EXPECT_EQ(list.getSelectedFolderPath(), "/Author/Bea");
+    EXPECT_EQ(list.getDisplayRootPath(), "/Local");
     EXPECT_EQ(list.getCurrentPresetDBPath(), "/Local/Ann") << "a file folder that shares the name stays";
 }
 
