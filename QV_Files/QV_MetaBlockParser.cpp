@@ -46,7 +46,8 @@ public:
             if (c == '*' && i + 1 < text.size() && text[i + 1] == '/') return true;
             if (inComment) {
                 if (isLineBreak(c)) inComment = false;
-                ++i;
+                // Only a line break or a block end matter inside a comment.
+                i = inComment ? skipTo(i + 1, '\n', '\r', '*') : i + 1;
                 continue;
             }
             if (state == State::Number) {
@@ -55,7 +56,11 @@ public:
             }
             if (state == State::Text) {
                 readText(i);
-            } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+                // Inside a text value only quotes and block ends matter; the bytes between are taken as they are.
+                i = state == State::Text ? skipTo(i + 1, '\'', '*', '*') : i + 1;
+                continue;
+            }
+            if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
                 inComment = true;
             } else if (state == State::Key) {
                 readKey(i);
@@ -68,6 +73,12 @@ public:
     }
 
 private:
+    // The first position from `from` on that holds one of the three bytes, or the end of the text.
+    size_t skipTo(size_t from, char a, char b, char c) const {
+        while (from < text.size() && text[from] != a && text[from] != b && text[from] != c) ++from;
+        return from;
+    }
+
     // Token: the span from its first to its last word character. It is complete only when the two differ, so a
     // one-character token runs on into what follows.
     void feed(size_t i) {

@@ -67,8 +67,12 @@ bool rewriteMetaData(const std::string& path, const MetaData& meta, const QV_Tag
         removeStaleBackup(path + ".bkp");
         boost::system::error_code code;
         if (!fs::is_regular_file(path, code)) throw std::runtime_error(path + " is not a regular file");
-        QV_FileView::FileMap old(path);
-        if (old.size() == 0 && fs::file_size(path, code) != 0) throw std::runtime_error("cannot read " + path);
+        const uintmax_t size = fs::file_size(path, code);
+        if (code) throw std::runtime_error(path + ": " + code.message());
+        // An empty file has nothing to map.
+        QV_FileView::Buffer old;
+        if (size) old = QV_FileView::FileMap(path);
+        if (old.size() != size) throw std::runtime_error("cannot read " + path);
         const std::string_view text(reinterpret_cast<const char*>(old.data()), old.size());
         const std::string_view tail = text.substr(QV_Parser::findMetaBlockEnd(text));
         const std::string block = formatMetaBlock(meta, vocabulary);
