@@ -33,6 +33,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_CompareNamesLocalized.cpp
   QV_Files/QV_ModulePresetList_Preferences.cpp
   QV_Files/QV_ModulePresetList_Selection.cpp
+  QV_Files/QV_ModulePresetList_MetaData.cpp
+  QV_Files/QV_ModulePresetList_Tags.cpp
   QV_Files/QV_BrowserPreferences.cpp
   QV_Files/QV_PresetRootFolder.cpp
   QV_Files/QV_PresetFileFolder.cpp
@@ -53,6 +55,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_PresetListQueries.cpp
   # The tag vocabulary, the tags database with its NKS mapping text, and the meta-block grammar they are read with.
   QV_Files/QV_MetaBlockParser.cpp
+  QV_Files/QV_MetaDataDelegate.cpp
+  QV_Files/QV_MetaBlockWriter.cpp
   QV_Files/QV_FavouriteNames.cpp
   QV_Files/QV_SmallTextFile.cpp
   QV_Files/QV_TagDescription.cpp
