@@ -31,7 +31,8 @@ void checkUniqueFileNames(VerifyResult& result, const std::set<std::string>& pre
     for (const std::string& preset : presets) ++counts[fileNameOf(preset)];
     for (const auto& [fileName, count] : counts)
         if (count > 1)
-            result.problems.push_back(fmt::format("preset name '{}' is not unique, appears {} times.", fileName, count));
+            result.problems.push_back(
+                fmt::format("preset name '{}' is not unique, appears {} times.", fileName, count));
 }
 
 void pairPresetsWithNks(VerifyResult& result, const std::set<std::string>& presets,
