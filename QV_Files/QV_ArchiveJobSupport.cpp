@@ -20,6 +20,17 @@ std::string askOnGuiThread(ThreadContext& context, const std::string& title, con
     return answer;
 }
 
+void askReplaceOrSkip(PackThreadContext& context, const std::string& title, const std::string& key,
+                      const std::string& fileName) {
+    std::string answer;
+    context.runOnGuiThread([&](QV_ViewMan* viewMan) {
+        answer =
+            QV_showQuestion(viewMan, title, localizedWithFileName(viewMan, key, fileName), {"Replace", "Skip"}, 2);
+    });
+    // Stays for the rest of the run: one answer covers every later destination.
+    context.mode = answer == "Replace" ? 3 : 1;
+}
+
 std::string localizedWithFileName(QV_ViewMan* viewMan, const std::string& key, const std::string& fileName) {
     const std::string text = viewMan ? viewMan->getLocaleString(key) : key;
     // A translation is data: a broken placeholder in it must not end the job.

@@ -11,7 +11,6 @@
 #include "QV_Files/QV_DisplayInfoProgress.h"
 #include "QV_Files/QV_FilesystemSupport.h"
 #include "QV_Files/QV_FormattedLog.h"
-#include "QV_View/QV_Alerts.h"
 
 namespace fs = boost::filesystem;
 
@@ -24,17 +23,6 @@ fs::path withoutTrailingSlash(const fs::path& path) {
     std::string text = path.string();
     while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
-}
-
-void askAboutExistingArchive(PackThreadContext& context, const fs::path& archivePath) {
-    std::string answer;
-    context.runOnGuiThread([&](QV_ViewMan* viewMan) {
-        answer = QV_showQuestion(
-            viewMan, "File already exists",
-            localizedWithFileName(viewMan, "Soundarchive '{filename}' already exists.", archivePath.string()),
-            {"Replace", "Skip"}, 2);
-    });
-    context.mode = answer == "Replace" ? 3 : 1;
 }
 
 template <typename... Args>
@@ -107,7 +95,9 @@ bool packOne(Type type, const fs::path& source, const fs::path& destination, Ver
         return false;
     }
     if (fs::exists(fs::symlink_status(archivePath, error))) {
-        if (context.mode == 4) askAboutExistingArchive(context, archivePath);
+        if (context.mode == 4)
+            askReplaceOrSkip(context, "File already exists", "Soundarchive '{filename}' already exists.",
+                             archivePath.string());
         if (context.mode == 0 || context.mode == 1) {
             QV_FormattedLog::print("ERROR: pack failed, destination archive '{}' already exists.",
                                    archivePath.string());

@@ -10,7 +10,6 @@
 #include "QV_Files/QV_DisplayInfoProgress.h"
 #include "QV_Files/QV_FilesystemSupport.h"
 #include "QV_Files/QV_FormattedLog.h"
-#include "QV_View/QV_Alerts.h"
 
 namespace fs = boost::filesystem;
 
@@ -37,23 +36,13 @@ bool makeParentOf(const fs::path& target) {
     return makeFolder(target.parent_path(), ignored) == FolderOutcome::Created;
 }
 
-void askAboutExistingFolder(PackThreadContext& context, const fs::path& destination) {
-    std::string answer;
-    context.runOnGuiThread([&](QV_ViewMan* viewMan) {
-        answer = QV_showQuestion(
-            viewMan, "Error",
-            localizedWithFileName(viewMan, "Folder '{filename}' already exists.", destination.string()),
-            {"Replace", "Skip"}, 2);
-    });
-    context.mode = answer == "Replace" ? 3 : 1;
-}
-
 // False when the pair is to be left alone.
 bool clearDestination(const fs::path& destination, Verbose verbose, QV_DisplayInfo::Progress& progress,
                       PackThreadContext& context) {
     boost::system::error_code error;
     if (!fs::exists(fs::symlink_status(destination, error))) return true;
-    if (context.mode == 4) askAboutExistingFolder(context, destination);
+    if (context.mode == 4)
+        askReplaceOrSkip(context, "Error", "Folder '{filename}' already exists.", destination.string());
     // "Stop" keeps the folder as well: nothing the user has is thrown away unasked.
     if (context.mode == 1 || context.mode == 0) {
         QV_FormattedLog::print("ERROR: pack failed, destination archive '{}' already exists.", destination.string());

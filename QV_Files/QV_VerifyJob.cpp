@@ -23,18 +23,6 @@ namespace fs = boost::filesystem;
 namespace QV_FileArchive {
 namespace {
 
-std::vector<std::string> componentsOf(const std::string& name) {
-    std::vector<std::string> components;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        components.push_back(name.substr(start, end - start));
-        start = end + 1;
-    }
-    return components;
-}
-
 std::string trimmed(const std::string& text) { return boost::algorithm::trim_copy(text); }
 
 // The path below the top folder and the product folder, without its last `extensions` extensions.
@@ -80,7 +68,7 @@ struct PathVerifier {
                                 trimmed(name)));
         const fs::path path(name);
         if (folder || name == "config.json" || (isFolder && path.filename() == ".DS_Store")) return;
-        const std::vector<std::string> components = componentsOf(name);
+        const std::vector<std::string> components = entryComponents(name);
         const std::string& top = components.front();
         if (top == "Presets" || top == "Modules")
             checkPreset(name, path, components, top == "Modules");
