@@ -223,8 +223,12 @@ void verifyPath(const fs::path& path, QV_DisplayInfo::Progress& progress,
         return result.problems.push_back(fmt::format("'{}' failed to load.", path.string()));
     progress.setMessage("preparing verify");
     progress.setMessage("verifying config file");
-    PathVerifier verifier{*reader, result, context, {}, reader->hasUserData("factory_content"),
-                          type == Type::Directory, getTitle(*reader), {}, {}, {}};
+    PathVerifier verifier{.reader = *reader,
+                          .result = result,
+                          .context = context,
+                          .factory = reader->hasUserData("factory_content"),
+                          .isFolder = type == Type::Directory,
+                          .title = getTitle(*reader)};
     checkConfig(*reader, result);
     if (reader->hasUserData("sub_product"))
         verifier.subProducts = reader->getUserDataAs<std::vector<std::string>>("sub_product");
