@@ -1,7 +1,7 @@
 # The sources of the files layer, grouped by area. New files go into the group they belong to.
 target_sources(${VOXARUM_TARGET} PRIVATE
   # Sound-set archives: zip and folder readers, the zip writer, the configuration file and receipts, the sub-folder
-  # map and the install plan.
+  # map, the install plan, and the install, unpack, pack and verify jobs with their thread contexts.
   QV_Files/QV_FileArchive.cpp
   QV_Files/QV_FileArchiveFolder.cpp
   QV_Files/QV_FileArchiveZip.cpp
@@ -12,6 +12,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_FolderMap.cpp
   QV_Files/QV_InstallPlan.cpp
   QV_Files/QV_InstallPlanExecution.cpp
+  QV_Files/QV_ThreadContext.cpp
+  QV_Files/QV_ArchiveJobSupport.cpp
+  QV_Files/QV_InstallJob.cpp
+  QV_Files/QV_UnpackJob.cpp
+  QV_Files/QV_PackJob.cpp
+  QV_Files/QV_VerifyJob.cpp
+  QV_Files/QV_VerifyChecks.cpp
+  QV_Files/QV_FileKindFromData.cpp
+  QV_Files/QV_MetaDelegate.cpp
   QV_Files/QV_ModuleTypeNames.cpp
   QV_Files/QV_PresetFormats.cpp
   QV_Files/QV_PresetHeader.cpp
