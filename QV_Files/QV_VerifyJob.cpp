@@ -12,7 +12,7 @@
 #include "QV_Files/QV_DisplayInfoProgress.h"
 #include "QV_Files/QV_FileKind.h"
 #include "QV_Files/QV_FormattedLog.h"
-#include "QV_Files/QV_MetaDelegate.h"
+#include "QV_Files/QV_MetaDataDelegate.h"
 #include "QV_Files/QV_ModuleTypeNames.h"
 #include "QV_Files/QV_SoundsetConfig.h"
 #include "QV_Files/QV_VerifyChecks.h"

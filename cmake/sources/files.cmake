@@ -20,7 +20,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_VerifyJob.cpp
   QV_Files/QV_VerifyChecks.cpp
   QV_Files/QV_FileKindFromData.cpp
-  QV_Files/QV_MetaDelegate.cpp
   QV_Files/QV_ModuleTypeNames.cpp
   QV_Files/QV_PresetFormats.cpp
   QV_Files/QV_PresetHeader.cpp
