@@ -24,6 +24,15 @@ std::optional<std::string> checkHeader(const nlohmann::json& root, const char* k
     return fmt::format("{} is {}, but expected {}.", label, found, expected);
 }
 
+// The given mark alone, else every mark of the favourites group from the first one on.
+std::vector<int> marksToTransfer(std::optional<int> given, int first, const QV_Tags::Description& vocabulary) {
+    if (given) return {*given};
+    std::vector<int> marks;
+    const int count = int(vocabulary.getGroups().front()->tags.size());
+    for (int mark = first; mark < count; ++mark) marks.push_back(mark);
+    return marks;
+}
+
 std::string targetMarkName(int mark) { return mark == 0 ? "Junk" : "Favourite " + std::to_string(mark); }
 
 }  // namespace
@@ -38,13 +47,8 @@ void Database::Impl::writeFavouritesFile(const std::string& path, const std::str
         root["manufacturer"] = manufacturer;
         root["main_product"] = mainProduct;
         root["sub_product"] = subProduct;
-        std::vector<int> marks;
-        if (mark) {
-            marks.push_back(*mark);
-        } else {
-            const int count = int(tagDescription.getGroups().front()->tags.size());
-            for (int favourite = 1; favourite < count; ++favourite) marks.push_back(favourite);
-        }
+        // Junk goes out only when asked for by itself.
+        const std::vector<int> marks = marksToTransfer(mark, 1, tagDescription);
         nlohmann::json& exported = root[kMarksKey];
         exported = nlohmann::json::object();
         for (int exportedMark : marks) {
@@ -82,13 +86,7 @@ FavouritesImportResult Database::Impl::readFavouritesFile(const std::string& pat
                                             std::tuple{"sub_product", "sub product", &subProduct}}) {
             if ((result.error = checkHeader(root, key, label, *expected))) return result;
         }
-        std::vector<int> marks;
-        if (sourceMark) {
-            marks.push_back(*sourceMark);
-        } else {
-            const int count = int(tagDescription.getGroups().front()->tags.size());
-            for (int mark = 0; mark < count; ++mark) marks.push_back(mark);
-        }
+        const std::vector<int> marks = marksToTransfer(sourceMark, 0, tagDescription);
         const auto section = root.find(kMarksKey);
         if (section == root.end() || !section->is_object()) return result;
         for (int mark : marks) {
