@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <tuple>
+
 #include "QV_Files/QV_FavouriteNames.h"
 #include "QV_Files/QV_FormattedLog.h"
 #include "QV_Files/QV_PresetDatabaseImpl.h"
