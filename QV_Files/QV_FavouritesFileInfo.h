@@ -2,6 +2,7 @@
 // The header of a favourites file (".krl-fav"): which plug-in wrote it and which favourite marks it carries.
 // Reading it needs no database; the caller compares the names with the running product.
 #include <boost/filesystem/path.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@ struct FavouritesFileInfo {
     std::optional<std::string> error;
 };
 
-// What importing a favourites file did: the marks looked for and found, or why the file was refused.
+// What an import found: the marks looked for that the file holds, ascending, or why it was refused.
 struct FavouritesImportResult {
     std::vector<int> marks;
     std::optional<std::string> error;
@@ -27,5 +28,7 @@ struct FavouritesImportResult {
 int getFavouriteIdFromName(const std::string& name);
 // Fields read before a failure stay filled; the failure is in error.
 FavouritesFileInfo readFavouritesFileInfo(const boost::filesystem::path& path);
+// One JSON value read from the file; a file that can't be opened or parsed throws.
+nlohmann::json parseFavouritesFile(const std::string& path);
 
 }  // namespace QV_Presets

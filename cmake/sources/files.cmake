@@ -81,6 +81,14 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_PresetDatabaseSchema.cpp
   QV_Files/QV_PresetDatabaseRows.cpp
   QV_Files/QV_PresetDatabaseHooks.cpp
+  # Favourite marks and favourites files, search items and the stored search lists.
+  QV_Files/QV_PresetFavourites.cpp
+  QV_Files/QV_FavouritesFile.cpp
+  QV_Files/QV_SearchItem.cpp
+  QV_Files/QV_SearchItemSql.cpp
+  QV_Files/QV_SearchList.cpp
+  QV_Files/QV_SearchListKinds.cpp
+  QV_Files/QV_PredefinedSearches.cpp
   QV_View/QV_TimerClient.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC
