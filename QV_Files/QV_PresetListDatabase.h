@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,15 @@ public:
 
     virtual int32_t countPresetsInFolder(const std::string& sql) = 0;
     virtual Records getPresetsInFolder(const std::string& sql, const RecordOrder& order) = 0;
+
+    // Finding presets for the loading road: by name, format and folder; every id of a name and format; by file.
+    virtual std::optional<uint64_t> findPresetID(const std::string& name, const std::string& extension,
+                                                 const std::string& dbPath) = 0;
+    virtual std::vector<uint64_t> findPresetIDsByName(const std::string& name, const std::string& extension) = 0;
+    virtual std::optional<uint64_t> findPresetIDByPath(const std::string& fsPath) = 0;
+    // The database path of a directory; the database path of a preset's folder.
+    virtual std::string toDBPath(const std::string& fsPath) = 0;
+    virtual std::string getPresetPath(uint64_t presetID) = 0;
 };
 
 }  // namespace QV_Presets
