@@ -6,6 +6,7 @@
 // messages. Main thread only, except setPendingPresetName.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -270,6 +271,8 @@ private:
     struct CurrentPresetSnapshot;
     CurrentPresetSnapshot snapshotCurrentPreset() const;
     void restoreCurrentPreset(const CurrentPresetSnapshot& kept);
+    // A failed load puts the preset the engine still holds back as the current one and tells the user.
+    bool loadOrKeepCurrent(const std::string& path, const CurrentPresetSnapshot& kept);
     void finishLoad();
     bool isPatchList() const { return moduleName == "Presets"; }
     bool listsPresetId(uint64_t presetID) const;
@@ -278,6 +281,9 @@ private:
     QV_View_Interface& engine() const;
     // Hands a state to the engine for the list's module.
     bool handOverState(const uint8_t* data, size_t length);
+    // The existence check, then the loader's body; an exception the body throws is logged as the line's prefix
+    // and the exception's text, and answers false.
+    bool guardedLoad(const std::string& path, const std::string& failurePrefix, const std::function<bool()>& body);
 
     std::string moduleName;
     std::string shortModuleName;

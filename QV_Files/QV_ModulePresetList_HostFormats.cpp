@@ -29,8 +29,7 @@ uint32_t readBE32(const uint8_t* at) {
 }  // namespace
 
 bool ModulePresetList::loadVST3Preset(const std::string& path) {
-    if (!checkDirectoryExists(path)) return false;
-    try {
+    return guardedLoad(path, "exception while trying to load VST3/vstpreset file: ", [&] {
         const QV_FileView::FileMap map = QV_mapPresetFile(path);
         QV_STD::printMessage("loading .vstpreset...");
         const auto chunks = QV_VST3PresetFile::readChunkList(map.data(), map.size());
@@ -54,15 +53,11 @@ bool ModulePresetList::loadVST3Preset(const std::string& path) {
             return false;
         }
         return handOverState(chunk + skipped, size_t(component->size) - skipped);
-    } catch (const std::exception& e) {
-        QV_STD::printMessage("exception while trying to load VST3/vstpreset file: %s", e.what());
-        return false;
-    }
+    });
 }
 
 bool ModulePresetList::loadAUPreset(const std::string& path) {
-    if (!checkDirectoryExists(path)) return false;
-    try {
+    return guardedLoad(path, "exception while trying to load AU/aupreset file: ", [&] {
         const QV_FileView::FileMap map = QV_mapPresetFile(path);
         const QV_PropertyList::DictionaryData plist =
             QV_PropertyList::readDictionaryData(map.data(), map.size(), "QV_STATE");
@@ -81,15 +76,11 @@ bool ModulePresetList::loadAUPreset(const std::string& path) {
             return false;
         }
         return handOverState(plist.data->data(), plist.data->size());
-    } catch (const std::exception& e) {
-        QV_STD::printMessage("exception while trying to load AU/aupreset file: %s", e.what());
-        return false;
-    }
+    });
 }
 
 bool ModulePresetList::loadTFXPreset(const std::string& path) {
-    if (!checkDirectoryExists(path)) return false;
-    try {
+    return guardedLoad(path, "exception while trying to load ProTools/tfx file: ", [&] {
         const QV_FileView::FileMap map = QV_mapPresetFile(path);
         const uint8_t* bytes = map.data();
         const size_t size = map.size();
@@ -124,8 +115,5 @@ bool ModulePresetList::loadTFXPreset(const std::string& path) {
             field += 4;
         }
         return handOverState(bytes + kTfxHeaderSize, size - kTfxHeaderSize);
-    } catch (const std::exception& e) {
-        QV_STD::printMessage("exception while trying to load ProTools/tfx file: %s", e.what());
-        return false;
-    }
+    });
 }

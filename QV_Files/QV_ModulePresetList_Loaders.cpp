@@ -47,6 +47,17 @@ bool ModulePresetList::handOverState(const uint8_t* data, size_t length) {
     return true;
 }
 
+bool ModulePresetList::guardedLoad(const std::string& path, const std::string& failurePrefix,
+                                   const std::function<bool()>& body) {
+    if (!checkDirectoryExists(path)) return false;
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        QV_STD::printMessage("%s%s", failurePrefix.c_str(), e.what());
+        return false;
+    }
+}
+
 bool ModulePresetList::loadPatchFile(const std::string& path) {
     const fs::path file(path);
     const std::string extension = file.filename().extension().string();
@@ -74,54 +85,38 @@ bool ModulePresetList::loadPatchFile(const std::string& path) {
 }
 
 bool ModulePresetList::loadNativePreset(const std::string& path) {
-    if (!checkDirectoryExists(path)) return false;
-    try {
+    return guardedLoad(path, "exception while trying to load kfp file: ", [&] {
         const QV_FileView::FileMap map = QV_mapPresetFile(path);
         return handOverState(map.data(), map.size());
-    } catch (const std::exception& e) {
-        QV_STD::printMessage("exception while trying to load kfp file: %s", e.what());
-        return false;
-    }
+    });
 }
 
 bool ModulePresetList::loadFXPPreset(const std::string& path) {
-    if (!checkDirectoryExists(path)) return false;
-    try {
+    return guardedLoad(path, "exception while trying to load VST2/fxp file: ", [&] {
         const QV_FileView::FileMap map = QV_mapPresetFile(path);
         if (map.size() < kFxpHeaderSize) throw std::runtime_error("file shorter than its 60-byte header");
         return handOverState(map.data() + kFxpHeaderSize, map.size() - kFxpHeaderSize);
-    } catch (const std::exception& e) {
-        QV_STD::printMessage("exception while trying to load VST2/fxp file: %s", e.what());
-        return false;
-    }
+    });
 }
 
 bool ModulePresetList::loadNKSPreset(const std::string& path) {
-    if (!checkDirectoryExists(path)) return false;
-    try {
+    return guardedLoad(path, "exception while trying to load nksf: ", [&] {
         NKS_Data data;
         if (const QV_PluginDefinition* definition = findPluginDefinitionByName(getSubProductName().c_str()))
             data.pluginInfo.setNumberValue(PluginInfoChunk::kPluginId, definition->pluginId);
         NKS_File(data).read(path);
         return handOverState(data.preset.data(), data.preset.size());
-    } catch (const std::exception& e) {
-        QV_STD::printMessage("exception while trying to load nksf: %s", e.what());
-        return false;
-    }
+    });
 }
 
 bool ModulePresetList::loadModulePreset(const std::string& path) {
-    if (!checkDirectoryExists(path)) return false;
-    try {
+    return guardedLoad(path, "Error while loading '" + path + "': ", [&] {
         const QV_FileView::FileMap map = QV_mapPresetFile(path);
         handOverState(map.data(), map.size());
         if (const auto module = engine().findModuleByName(moduleName.c_str()))
             engine().refreshModuleControls(module->index, 0);
         return true;
-    } catch (const std::exception& e) {
-        QV_STD::printMessage("Error while loading '%s': %s", path.c_str(), e.what());
-        return false;
-    }
+    });
 }
 
 bool ModulePresetList::loadTuningFile(const std::string& path) {
@@ -129,8 +124,7 @@ bool ModulePresetList::loadTuningFile(const std::string& path) {
         QV_STD::printMessage("Error can't load tuning: Tune Parameter ID not set.");
         return false;
     }
-    if (!checkDirectoryExists(path)) return false;
-    try {
+    return guardedLoad(path, "Error while loading '" + path + "': ", [&] {
         const QV_FileView::FileMap map = QV_mapPresetFile(path);
         // The table reads a terminated text; a tuning file is a few kilobytes.
         const std::string text(reinterpret_cast<const char*>(map.data()), map.size());
@@ -140,10 +134,7 @@ bool ModulePresetList::loadTuningFile(const std::string& path) {
         for (int note = 0; note < QV_TuningTable::kNotes; ++note) pitches[note] = table.getPitch(note);
         engine().view_setParameter(*tuningTableParameter, pitches);
         return true;
-    } catch (const std::exception& e) {
-        QV_STD::printMessage("Error while loading '%s': %s", path.c_str(), e.what());
-        return false;
-    }
+    });
 }
 
 void ModulePresetList::_checkIfPresetIsOutdated() {

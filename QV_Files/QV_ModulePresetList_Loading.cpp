@@ -74,6 +74,13 @@ void ModulePresetList::showLoadFailure(const std::string& path) {
               QV_Alerts::kStyleCritical);
 }
 
+bool ModulePresetList::loadOrKeepCurrent(const std::string& path, const CurrentPresetSnapshot& kept) {
+    if (loadPath(path)) return true;
+    restoreCurrentPreset(kept);
+    showLoadFailure(path);
+    return false;
+}
+
 void ModulePresetList::finishLoad() {
     if (isPatchList()) {
         sendPresetNameToAudioMan(nullptr, nullptr);
@@ -102,11 +109,7 @@ void ModulePresetList::loadPreset(PresetListItem* item) {
         selectedFolderPath = currentPresetDBPath;
 
     SendingName sending(sendingPresetName);
-    if (!loadPath(filePath)) {
-        restoreCurrentPreset(kept);
-        showLoadFailure(filePath);
-        return;
-    }
+    if (!loadOrKeepCurrent(filePath, kept)) return;
     if (PresetListItem* loaded = findItemByPresetId(currentPresetId, false)) {
         selection.clear();
         addToSelection(loaded, 1);
@@ -139,11 +142,7 @@ void ModulePresetList::loadPresetByPath(const std::string& path) {
         selectedFolderPath = currentPresetDBPath;
 
     SendingName sending(sendingPresetName);
-    if (!loadPath(path)) {
-        restoreCurrentPreset(kept);
-        showLoadFailure(path);
-        return;
-    }
+    if (!loadOrKeepCurrent(path, kept)) return;
     selection.clear();
     sendMessage(kMsgItemsChanged, 0, this);
     finishLoad();
