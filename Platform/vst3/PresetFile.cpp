@@ -6,7 +6,7 @@ namespace QV_VST3PresetFile {
 namespace {
 
 constexpr size_t kClassIdSize = 32;
-constexpr size_t kHeaderSize = 4 + 4 + kClassIdSize + 8;
+constexpr size_t kContainerHeaderSize = 4 + 4 + kClassIdSize + 8;
 constexpr size_t kEntrySize = 4 + 8 + 8;
 
 uint64_t readLE(const uint8_t* at, size_t count) {
@@ -25,7 +25,7 @@ const ChunkEntry* ChunkList::find(const char (&id)[5]) const {
 }
 
 std::optional<ChunkList> readChunkList(const uint8_t* bytes, size_t size) {
-    if (bytes == nullptr || size < kHeaderSize || std::memcmp(bytes, "VST3", 4) != 0) return std::nullopt;
+    if (bytes == nullptr || size < kContainerHeaderSize || std::memcmp(bytes, "VST3", 4) != 0) return std::nullopt;
     const uint64_t listOffset = readLE(bytes + 4 + 4 + kClassIdSize, 8);
     if (listOffset > size || size - listOffset < 8 || std::memcmp(bytes + listOffset, "List", 4) != 0)
         return std::nullopt;
