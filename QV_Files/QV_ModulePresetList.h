@@ -6,6 +6,7 @@
 // messages. Main thread only, except setPendingPresetName.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,6 +22,7 @@
 class BrowserPreferences;
 class PresetRootFolder;
 class QV_ViewMan;
+class QV_View_Interface;
 namespace QV_Presets {
 class PresetListDatabase;
 }
@@ -29,6 +31,17 @@ class Description;
 }
 
 class ModulePresetList;
+class PresetListItem;
+
+// The first preset the list made current after its creation, with the engine state it had then.
+struct LoadedPresetRecord {
+    std::string name;
+    std::string extension;
+    std::string dbPath;
+    uint64_t presetID = 0;
+    bool presetIDKnown = false;
+    std::vector<uint8_t> state;
+};
 
 namespace MPL_detail {
 
@@ -130,6 +143,42 @@ public:
     // A host thread reports the name of the preset it loaded; the main thread takes it on its next tick.
     void setPendingPresetName(const std::string& name, const std::string& extension);
     std::optional<std::pair<std::string, std::string>> takePendingPresetName();
+    // The timer's part: makes the last reported name current.
+    void applyPendingPresetName();
+
+    // The loading road. A load that fails keeps the current preset, writes no file name into the engine, sends
+    // none of the load's messages and tells the user.
+    void loadPreset(PresetListItem* item);
+    void loadPresetByPath(const std::string& path);
+    // Loads the file with the loader of the list's kind, under the list's mutex; true when the engine took it.
+    bool loadPath(const std::string& path);
+    bool loadItem(PresetListItem* item);
+    // Null arguments stand for the current preset's name and extension.
+    void sendPresetNameToAudioMan(const char* name, const char* extension);
+    void announcePresetName(bool fromBrowser);
+    // Makes a preset current without loading it; nothing while the list writes a name itself.
+    void selectPresetByName(const std::string& name, const std::string& extension, uint64_t presetID, bool known);
+    void recordLoadedPreset();
+    const LoadedPresetRecord* getLoadedPresetRecord() const { return loadedPresetRecord.get(); }
+    void setTuningTableParameter(std::optional<int> index) { tuningTableParameter = index; }
+    const std::string& getCurrentPresetDBPath() const { return currentPresetDBPath; }
+    std::optional<uint64_t> getCurrentPresetId() const {
+        return currentPresetIdKnown ? std::optional<uint64_t>(currentPresetId) : std::nullopt;
+    }
+
+    // The loaders, by list kind and, for the patch list, by exact extension. Each answers whether a state reached
+    // the engine; a missing file answers false without a message.
+    bool loadPatchFile(const std::string& path);
+    bool loadNativePreset(const std::string& path);
+    bool loadFXPPreset(const std::string& path);
+    bool loadNKSPreset(const std::string& path);
+    bool loadModulePreset(const std::string& path);
+    bool loadTuningFile(const std::string& path);
+    bool loadVST3Preset(const std::string& path);
+    bool loadAUPreset(const std::string& path);
+    bool loadTFXPreset(const std::string& path);
+    // After a load: warns once per process when the engine says the preset needs a newer version.
+    void _checkIfPresetIsOutdated();
 
     // Preset library notifications.
     void handleDatabaseStateChanged(QV_Presets::Database* database, int state, bool flag) override;
@@ -274,6 +323,22 @@ private:
     void updateTagParameter(const char* groupName, const char* parameter, bool childGroups);
     void rewriteAfterTagChange(int64_t presetID, int64_t tagID, int mode);
     void showTagRefusedAlert(int refused);
+    struct CurrentPresetSnapshot;
+    CurrentPresetSnapshot snapshotCurrentPreset() const;
+    void restoreCurrentPreset(const CurrentPresetSnapshot& kept);
+    // A failed load puts the preset the engine still holds back as the current one and tells the user.
+    bool loadOrKeepCurrent(const std::string& path, const CurrentPresetSnapshot& kept);
+    void finishLoad();
+    bool isPatchList() const { return moduleName == "Presets"; }
+    bool listsPresetId(uint64_t presetID) const;
+    void showLoadFailure(const std::string& path);
+    // The engine bridge; throws std::runtime_error when the editor has none, which the loaders report.
+    QV_View_Interface& engine() const;
+    // Hands a state to the engine for the list's module.
+    bool handOverState(const uint8_t* data, size_t length);
+    // The existence check, then the loader's body; an exception the body throws is logged as the line's prefix
+    // and the exception's text, and answers false.
+    bool guardedLoad(const std::string& path, const std::string& failurePrefix, const std::function<bool()>& body);
 
     std::string moduleName;
     std::string shortModuleName;
@@ -293,6 +358,7 @@ private:
     std::string currentPresetExtension = "host";
     std::string currentPresetDBPath;
     bool loadedPresetRecorded = false;
+    std::unique_ptr<LoadedPresetRecord> loadedPresetRecord;
     int64_t nameCapacity = 64;
     uint64_t currentPresetId = 0;
     bool currentPresetIdKnown = false;

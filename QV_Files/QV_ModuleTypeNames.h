@@ -5,6 +5,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,7 @@ inline std::string QV_moduleTypeFromName(const std::string& text, std::optional<
 struct QV_ModuleNames {
     std::string shortName;
     std::string longName;
+    int32_t index = -1;  // the module's place in the engine; -1 when not known
 };
 // The long name's instance number tells how many characters to take off the short name.
 std::string QV_moduleTypeFromRecord(const QV_ModuleNames& record);

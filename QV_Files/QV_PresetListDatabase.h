@@ -79,6 +79,14 @@ public:
                                                       std::optional<int> fromMark, std::optional<int> toMark) = 0;
     virtual void notifyPresetTagChanged() = 0;
     virtual void notifyPresetMetaDataChanged(QV_PresetMetaDataType field) = 0;
+
+    // Finding presets for the loading road: by name, format and folder; every id of a name and format (by file: above).
+    virtual std::optional<int64_t> findPresetID(const std::string& name, const std::string& extension,
+                                                 const std::string& dbPath) = 0;
+    virtual std::vector<int64_t> findPresetIDsByName(const std::string& name, const std::string& extension) = 0;
+    // The database path of a directory; the database path of a preset's folder.
+    virtual std::string toDBPath(const std::string& fsPath) = 0;
+    virtual std::string getPresetPath(int64_t presetID) = 0;
 };
 
 }  // namespace QV_Presets

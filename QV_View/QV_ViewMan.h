@@ -61,6 +61,16 @@ public:
     virtual void addExec(QV_Exec::Item&& item) { (void)item; }
     // How many mouse presses the editor has seen; counted before each press is handled.
     virtual uint64_t getMouseDownCount() const { return 0; }
+    // What the preset lists ask of the editor. The defaults suit a view manager without controls or undo history.
+    // Records an undo step over the whole engine state (and the patch list's current preset) before a load.
+    virtual void addStateUndo(const char* name, QV_Object* control) {
+        (void)name;
+        (void)control;
+    }
+    // On the next tick every control gets the current value of its parameters.
+    virtual void requestControlRefresh() {}
+    // The patch list's current preset name changed.
+    virtual void handlePresetNameChanged() {}
     // Shows the JSON dialog of that name from the current locale's archive with the values filled in; no result
     // is wanted.
     virtual void showDialog(const std::string& name, const std::map<std::string, std::string>& values) {

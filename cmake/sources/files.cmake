@@ -43,6 +43,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_ModulePresetList_Selection.cpp
   QV_Files/QV_ModulePresetList_MetaData.cpp
   QV_Files/QV_ModulePresetList_Tags.cpp
+  QV_Files/QV_ModulePresetList_Loading.cpp
+  QV_Files/QV_ModulePresetList_Loaders.cpp
+  QV_Files/QV_ModulePresetList_HostFormats.cpp
   QV_Files/QV_BrowserPreferences.cpp
   QV_Files/QV_PresetRootFolder.cpp
   QV_Files/QV_PresetFileFolder.cpp

@@ -57,8 +57,41 @@ public:
         if (found != parameters.end()) found->second = text;
     }
 
+    std::optional<float> getNumberParameter(const char* module, const char* name) override {
+        auto found = numbers.find(std::string(module) + "/" + name);
+        return found == numbers.end() ? std::nullopt : std::optional<float>(found->second);
+    }
+    void view_setParameter(int index, const void* value) override {
+        const auto* entries = static_cast<const float*>(value);
+        tables[index].assign(entries, entries + 128);
+    }
+    void setStateInfo(const void* data, int length, const char* module, int flag) override {
+        const auto* bytes = static_cast<const char*>(data);
+        states.push_back({std::string(bytes, bytes + length), module, flag});
+    }
+    std::vector<uint8_t> getStateInfo(const char* module) override {
+        stateRequests.push_back(module);
+        return {'p', 'a', 't', 'c', 'h'};
+    }
+    void refreshModuleControls(int moduleIndex, int) override { refreshed.push_back(moduleIndex); }
+    void sendCom(const char* addressee, const char* subject, const char* text) override {
+        coms.push_back(std::string(addressee) + "|" + subject + "|" + text);
+    }
+
+    struct State {
+        std::string bytes;
+        std::string module;
+        int flag;
+    };
+
     std::map<std::string, QV_ModuleNames> modules;
     std::map<std::string, std::string> parameters{{"PCore/PFold", ""}, {"PCore/DFold", ""}, {"PCore/PFile", ""}};
+    std::map<std::string, float> numbers;
+    std::map<int, std::vector<float>> tables;
+    std::vector<State> states;
+    std::vector<std::string> stateRequests;
+    std::vector<int> refreshed;
+    std::vector<std::string> coms;
     std::vector<std::string> lookups;
 };
 
@@ -125,11 +158,36 @@ public:
         std::sort(copies.begin(), copies.end(), order);
         return copies;
     }
+    std::optional<int64_t> findPresetID(const std::string& name, const std::string& extension,
+                                         const std::string& dbPath) override {
+        calls.push_back("findPresetID " + name + extension + " in " + dbPath);
+        for (const auto& r : records)
+            if (r.name == name && r.extension == extension && r.dbPath == dbPath) return int64_t(r.id);
+        return std::nullopt;
+    }
+    std::vector<int64_t> findPresetIDsByName(const std::string& name, const std::string& extension) override {
+        std::vector<int64_t> ids;
+        for (const auto& r : records)
+            if (r.name == name && r.extension == extension) ids.push_back(int64_t(r.id));
+        return ids;
+    }
+    std::string toDBPath(const std::string& fsPath) override {
+        for (const auto& r : records)
+            if (r.fsPath == fsPath) return r.dbPath;
+        return {};
+    }
+    std::string getPresetPath(int64_t presetID) override {
+        for (const auto& r : records)
+            if (int64_t(r.id) == presetID) return r.dbPath;
+        return {};
+    }
 
     QV_Tags::Description* getTagDescription() override { return vocabulary; }
     std::optional<int64_t> findPresetIDByPath(const std::string& fsPath) override {
         for (const auto& [id, preset] : presets)
             if ((boost::filesystem::path(preset.fsPath) / (preset.name + preset.extension)).string() == fsPath) return id;
+        for (const auto& r : records)
+            if (r.fsPath + "/" + r.name + r.extension == fsPath) return int64_t(r.id);
         return std::nullopt;
     }
     std::unique_ptr<QV_Presets::PresetRecord> getPresetRecord(int64_t presetID) override {

@@ -8,3 +8,10 @@ voxarum_test(test_preset_folders SOURCES
   QV_View/CompareNamesLocalizedTest.cpp
   LIBS voxarum_files
 )
+voxarum_test(test_preset_loading SOURCES
+  QV_Files/PresetLoadersTest.cpp
+  QV_Files/HostPresetLoadersTest.cpp
+  QV_Files/PresetLoadingRoadTest.cpp
+  LIBS voxarum_files
+)
+voxarum_test(test_preset_loading_threads SOURCES QV_Files/PresetLoadingThreadsTest.cpp LIBS voxarum_files CONCURRENCY)
