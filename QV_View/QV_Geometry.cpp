@@ -12,16 +12,35 @@ namespace {
 float length(vecT<float> v) { return std::sqrt(v.x * v.x + v.y * v.y); }
 float dot(vecT<float> a, vecT<float> b) { return a.x * b.x + a.y * b.y; }
 
-// Distance from p to the infinite line through a and b; not a number when a and b coincide, which makes the
-// caller split at the first interior point.
-float distanceToLine(vecT<float> p, vecT<float> a, vecT<float> b) {
-    return std::fabs(p.y * (b.x - a.x) + p.x * (a.y - b.y) + (b.y * a.x - a.y * b.x)) / length(b - a);
-}
+// Distance from p to the infinite line through a and b, per stretch; not a number when a and b coincide, which makes
+// the caller split at the first interior point.
+struct LineDistance {
+    vecT<float> a, b;
+    float scale;
+    LineDistance(vecT<float> from, vecT<float> to) : a(from), b(to), scale(1.0f / length(to - from)) {}
+    float operator()(vecT<float> p) const {
+        return std::fabs(p.y * (b.x - a.x) + p.x * (a.y - b.y) + (b.y * a.x - a.y * b.x)) * scale;
+    }
+};
 
-// Distance to the chord clamped to its ends; a chord of length 0 measures to its start.
-float distanceToChord(vecT<float> p, vecT<float> a, vecT<float> b) {
-    return a == b ? length(p - a) : distanceToSegment(p, a, b);
-}
+// The squared distance to the chord clamped to its ends (a chord of length 0 measures to its start). Squares keep
+// the order of distances, so the polygon fill compares them with the squared tolerance and takes no root per point.
+struct SquaredChordDistance {
+    vecT<float> a, ab;
+    float inverseLength2;
+    bool point;
+    SquaredChordDistance(vecT<float> from, vecT<float> to)
+        : a(from), ab(to - from), inverseLength2(0.0f), point(from == to) {
+        if (!point) inverseLength2 = 1.0f / dot(ab, ab);
+    }
+    float operator()(vecT<float> p) const {
+        const vecT<float> ap = p - a;
+        if (point) return dot(ap, ap);
+        const float t = std::clamp(dot(ap, ab) * inverseLength2, 0.0f, 1.0f);
+        const vecT<float> d = ap - ab * t;
+        return dot(d, d);
+    }
+};
 
 // The right ends of the stretches still to simplify. Depth stays small for drawn paths; only pathological input
 // (a long spiral) outgrows the inline room and reaches the heap.
@@ -51,9 +70,10 @@ private:
 // Depth-first Ramer-Douglas-Peucker, left stretch before right, without recursion so that a long path cannot
 // exhaust the call stack. Each finished stretch writes its two ends at the output position and advances it by
 // one: the end of one stretch is overwritten by the identical start of the next. Writing never reaches a point
-// still to be read. Returns the kept count from index 0.
-template <typename Distance>
-int simplifyInPlace(std::vector<vecT<float>>& points, int first, float tolerance, Distance distance) {
+// still to be read. A stretch is split where Measure, made for its chord, gives its largest value, unless the
+// threshold is strictly greater. Returns the kept count from index 0.
+template <typename Measure>
+int simplifyInPlace(std::vector<vecT<float>>& points, int first, float threshold) {
     const int n = int(points.size());
     if (first < 0 || n - first < 2) return n;
     SplitStack pending;
@@ -63,14 +83,15 @@ int simplifyInPlace(std::vector<vecT<float>>& points, int first, float tolerance
     for (;;) {
         int farthest = -1;
         float largest = 0.0f;
+        const Measure distance(points[size_t(i)], points[size_t(j)]);
         for (int k = i + 1; k < j; ++k) {
-            const float d = distance(points[size_t(k)], points[size_t(i)], points[size_t(j)]);
+            const float d = distance(points[size_t(k)]);
             if (farthest < 0 || d > largest) {
                 farthest = k;
                 largest = d;
             }
         }
-        if (farthest >= 0 && !(tolerance > largest)) {
+        if (farthest >= 0 && !(threshold > largest)) {
             pending.push(j);
             j = farthest;
             continue;
@@ -176,7 +197,7 @@ void findNearestSegments(const vecT<float>& p, const vecT<float>* points, int co
 }
 
 int simplifyPath(std::vector<vecT<float>>& points, int first, float tolerance) {
-    return simplifyInPlace(points, first, tolerance, distanceToLine);
+    return simplifyInPlace<LineDistance>(points, first, tolerance);
 }
 
 void removeClosePoints(std::vector<vecT<float>>& points, int first, int minPoints, float distance) {
@@ -207,7 +228,7 @@ void simplifyPolygons(std::vector<vecT<float>>& points, int first, float toleran
     removeLeadingSeparators(points, first);
     removeClosePoints(points, first, 3, tolerance);
     removeLeadingSeparators(points, first);
-    simplifyInPlace(points, first, tolerance, distanceToChord);
+    simplifyInPlace<SquaredChordDistance>(points, first, tolerance * tolerance);
     if (!hasMalformedSubPath(points)) return;
     removeLeadingSeparators(points, first);
     removeClosePoints(points, first, 3, tolerance);

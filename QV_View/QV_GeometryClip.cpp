@@ -56,7 +56,8 @@ SegmentCut cutSegment(std::vector<SplineSegment>& array, size_t i, const EdgeLin
     int kept = 0;
     for (int k = 0; k < count; ++k)
         if (found[k] >= 0.01f && found[k] <= 1.0f) roots[kept++] = found[k];
-    std::sort(roots, roots + kept);
+    for (int k = 1; k < kept; ++k)  // at most three: an insertion sort
+        for (int m = k; m > 0 && roots[m - 1] > roots[m]; --m) std::swap(roots[m - 1], roots[m]);
     if (kept == 1 && roots[0] > 0.99f) return s0 > 0.0f ? SegmentCut::Remove : SegmentCut::Keep;
     for (int k = 0; k < kept; ++k) {
         const float t = roots[k];
