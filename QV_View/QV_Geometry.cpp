@@ -1,5 +1,7 @@
 #include "QV_View/QV_Geometry.h"
 
+#include "QV_View/QV_GeometryMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -8,9 +10,6 @@
 
 namespace QV_Geometry {
 namespace {
-
-float length(vecT<float> v) { return std::sqrt(v.x * v.x + v.y * v.y); }
-float dot(vecT<float> a, vecT<float> b) { return a.x * b.x + a.y * b.y; }
 
 // Distance from p to the infinite line through a and b, per stretch; not a number when a and b coincide, which makes
 // the caller split at the first interior point.

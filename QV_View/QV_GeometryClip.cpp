@@ -1,5 +1,7 @@
 #include "QV_View/QV_GeometryClip.h"
 
+#include "QV_View/QV_GeometryMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -8,10 +10,6 @@
 
 namespace QV_Geometry {
 namespace {
-
-float dot(vecT<float> a, vecT<float> b) { return a.x * b.x + a.y * b.y; }
-float cross(vecT<float> a, vecT<float> b) { return a.x * b.y - a.y * b.x; }
-float length(vecT<float> v) { return std::sqrt(dot(v, v)); }
 
 int previousVertex(int k, int count) { return (k + count - 1) % count; }
 

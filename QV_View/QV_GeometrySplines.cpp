@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "QV_View/QV_Geometry.h"
+#include "QV_View/QV_GeometryMath.h"
 #include "VoxarumFrame/QV_STD.h"
 
 namespace QV_Geometry {
@@ -21,7 +22,7 @@ vecT<float> bezierPoint(const SplineSegment& s, float t) {
 // The arc of at most 90 degrees from start around centre.
 void appendArcPiece(std::vector<SplineSegment>& array, vecT<float> centre, vecT<float> start, float angleDegrees) {
     const vecT<float> radius = start - centre;
-    const float r = std::sqrt(radius.x * radius.x + radius.y * radius.y);
+    const float r = length(radius);
     const float phiDegrees = float(std::atan2(radius.y, radius.x) * 180.0 / std::numbers::pi);
     const double phi = phiDegrees * std::numbers::pi / 180.0;
     const double a = angleDegrees * std::numbers::pi / 180.0;
@@ -51,7 +52,7 @@ void flattenSplineSegment(std::vector<vecT<float>>& points, const SplineSegment&
         points.push_back(s.start);
     } else {
         const vecT<float> gap = s.start - points.back();
-        if (std::sqrt(gap.x * gap.x + gap.y * gap.y) > 0.1f) points.push_back(s.start);
+        if (length(gap) > 0.1f) points.push_back(s.start);
     }
     // Exact ratios: a control polygon on the chord is a line, whatever the float noise of a nearly straight one.
     const float dx = s.end.x - s.start.x;

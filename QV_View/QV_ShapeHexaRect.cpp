@@ -2,23 +2,22 @@
 
 #include <cmath>
 
+#include "QV_View/QV_GeometryMath.h"
 #include "VoxarumFrame/QV_STD.h"
 
 namespace QV_ShapeHexaRect {
 namespace {
 
-float cross(vecT<float> a, vecT<float> b) { return a.x * b.y - a.y * b.x; }
-
 // Where the line through p along r meets the line through q along s. Parallel lines have no crossing: their
 // defining points' midpoint stands in when the lines coincide, the origin otherwise.
 vecT<float> intersectRays(vecT<float> p, vecT<float> r, vecT<float> q, vecT<float> s) {
-    const float denominator = cross(r, s);
+    const float denominator = QV_Geometry::cross(r, s);
     if (std::fabs(denominator) < 1e-5f) {
         QV_STD::printMessage("QV_ShapeHexaRect !vec2RayIntersect");
-        if (std::fabs(cross(q - p, r)) < 1e-5f) return (p + q) * 0.5f;
+        if (std::fabs(QV_Geometry::cross(q - p, r)) < 1e-5f) return (p + q) * 0.5f;
         return {0.0f, 0.0f};
     }
-    return p + r * (cross(q - p, s) / denominator);
+    return p + r * (QV_Geometry::cross(q - p, s) / denominator);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ void expectRGBA(const QV_Colour& colour, float r, float g, float b, float a) {
     EXPECT_FLOAT_EQ(colour.getAlpha(), a);
 }
 
-QV_Colour* element(QV_Colour& gradient, float location, uint32_t rgba) {
+QV_Colour* addElement(QV_Colour& gradient, float location, uint32_t rgba) {
     auto* colour = new QV_Colour(nullptr, "element", rgba);
     colour->setLocation(location);
     colour->setElement(true);
@@ -89,7 +89,7 @@ TEST(Colour, CopyConstructorCopiesElementsUnderCopyNames) {
     ColourRegistryStandIn viewMan;
     QV_Colour source(&viewMan, "a name of exactly thirty-one ch", 0x10203040u);
     source.setLocation(0.25f);
-    element(source, 0.5f, 0xffffffffu);
+    addElement(source, 0.5f, 0xffffffffu);
     QV_Colour copy(source, &viewMan);
     EXPECT_STREQ(copy.getName(), "Copy of a name of exactly thirt");
     EXPECT_TRUE(copy.equalsRGBA(source));
@@ -154,7 +154,7 @@ TEST(Colour, ScriptLines) {
     red.setLocation(0.5f);
     EXPECT_EQ(scriptLine(red), "\n\nCOLOUR name='red' rgba='ff00007f' location='0.500000'");
 
-    QV_Colour* stop = element(red, 0.0f, 0x00ff00ffu);
+    QV_Colour* stop = addElement(red, 0.0f, 0x00ff00ffu);
     stop->setName("stop");
     EXPECT_EQ(scriptLine(*stop), "\n\nCOL_ELEMENT name='stop' parent='red' rgba='ff00ff' location='0.000000'");
 
@@ -165,8 +165,8 @@ TEST(Colour, ScriptLines) {
 
 TEST(Colour, GradientEvaluation) {
     QV_Colour gradient(nullptr, "g", 0x000000ffu);  // element 0 at location 0
-    element(gradient, 0.3f, 0xff0000ffu);
-    element(gradient, 0.7f, 0x0000ff7fu);
+    addElement(gradient, 0.3f, 0xff0000ffu);
+    addElement(gradient, 0.7f, 0x0000ff7fu);
     struct Case {
         float position;
         float r, g, b, a;
@@ -192,8 +192,8 @@ TEST(Colour, GradientEvaluation) {
 
     // Two elements at one location: the later one wins there.
     QV_Colour twin(nullptr, "twin", 0x000000ffu);
-    element(twin, 0.5f, 0x00ff00ffu);
-    element(twin, 0.5f, 0x0000ffffu);
+    addElement(twin, 0.5f, 0x00ff00ffu);
+    addElement(twin, 0.5f, 0x0000ffffu);
     QV_Colour out;
     out.setFromGradient(&twin, 0.5f, 1.0f);
     expectRGBA(out, 0, 0, 1, 1);
@@ -206,8 +206,8 @@ TEST(Colour, GradientEvaluation) {
 
 TEST(Colour, CopyFromMatchesElementCountAndScaleAlphaRecurses) {
     QV_Colour source(nullptr, "source", 0x102030ffu);
-    element(source, 0.3f, 0xff0000ffu);
-    element(source, 0.7f, 0x00ff00ffu);
+    addElement(source, 0.3f, 0xff0000ffu);
+    addElement(source, 0.7f, 0x00ff00ffu);
     QV_Colour plain(nullptr, "plain");
     plain.copyFrom(&source, true);
     ASSERT_EQ(plain.getNumElements(), 3);
@@ -250,7 +250,7 @@ TEST(Colour, HsvRoundTripShiftAndAdjustments) {
     // Three thirds of a stop double; gamma -1 raises to 1/0.001, crushing everything below 1.
     QV_Colour gradient(nullptr, "g");
     gradient.setRGBA(0.25f, 0.75f, 0.0f, 0.5f);
-    element(gradient, 0.5f, 0x40404040u);
+    addElement(gradient, 0.5f, 0x40404040u);
     gradient.applyAdjustments(3.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f);
     expectRGBA(gradient, 0.5f, 1.0f, 0.0f, 0.5f);
     EXPECT_FLOAT_EQ(gradient.getElement(1)->getRed(), 2 * 0x40 / 255.0f);

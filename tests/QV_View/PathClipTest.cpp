@@ -15,14 +15,14 @@ namespace {
 // Edges: 0 top (from vertex 3), 1 left, 2 bottom, 3 right.
 const std::vector<P> kFrame{{0, 0}, {0, 100}, {100, 100}, {100, 0}};
 
-void expectNear(P a, P b, float tolerance = 0.01f) {
+void expectClipPoint(P a, P b, float tolerance = 0.01f) {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
 }
 
-void expectPoints(const std::vector<P>& actual, const std::vector<P>& expected) {
+void expectClipPoints(const std::vector<P>& actual, const std::vector<P>& expected) {
     ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < actual.size(); ++i) expectNear(actual[i], expected[i]);
+    for (size_t i = 0; i < actual.size(); ++i) expectClipPoint(actual[i], expected[i]);
 }
 
 }  // namespace
@@ -70,8 +70,8 @@ TEST(PathClip, SplinesKeepTheirInsideParts) {
         clipSplinesToPolygon(array, kFrame);
         ASSERT_EQ(array.size(), c.out.size()) << c.in.front().start.x << " " << c.in.front().end.x;
         for (size_t i = 0; i < array.size(); ++i) {
-            expectNear(array[i].start, c.out[i].first, 0.1f);
-            expectNear(array[i].end, c.out[i].second, 0.1f);
+            expectClipPoint(array[i].start, c.out[i].first, 0.1f);
+            expectClipPoint(array[i].end, c.out[i].second, 0.1f);
         }
     }
 }
@@ -133,7 +133,7 @@ TEST(PathClip, ClipPolygonFollowsTheFrame) {
     for (const Case& c : cases) {
         std::vector<P> out;
         ASSERT_TRUE(clipPolygon(c.subject, kFrame, out));
-        expectPoints(out, c.out);
+        expectClipPoints(out, c.out);
     }
 
     LogCapture log;
@@ -152,7 +152,7 @@ TEST(PathClip, ShootThroughAndClipPointChecks) {
     ASSERT_TRUE(resolveShootThrough({150, 50}, {-50, 50}, kFrame, out, walk, &first, &second));
     EXPECT_EQ(first, 3);
     EXPECT_EQ(second, 1);
-    expectPoints(out, {{100, 50}, {0, 50}});
+    expectClipPoints(out, {{100, 50}, {0, 50}});
     EXPECT_FALSE(resolveShootThrough({-50, -50}, {-10, -50}, kFrame, out, walk, &first, &second));
 
     LogCapture log;

@@ -10,11 +10,11 @@ using P = vecT<float>;
 using namespace QV_Geometry;
 
 namespace {
-void expectNear(P a, P b, float tolerance = 1e-3f) {
+void expectPathPoint(P a, P b, float tolerance = 1e-3f) {
     EXPECT_NEAR(a.x, b.x, tolerance);
     EXPECT_NEAR(a.y, b.y, tolerance);
 }
-float distance(P a, P b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float pathDistance(P a, P b) { return std::hypot(a.x - b.x, a.y - b.y); }
 }  // namespace
 
 TEST(PathGeometry, FlattenSegmentSampleCounts) {
@@ -35,7 +35,7 @@ TEST(PathGeometry, FlattenSegmentSampleCounts) {
         std::vector<P> points = c.before;
         flattenSplineSegment(points, c.segment);
         ASSERT_EQ(points.size() - c.before.size(), c.added);
-        if (c.added) expectNear(points.back(), c.segment.end);
+        if (c.added) expectPathPoint(points.back(), c.segment.end);
     }
 
     std::vector<P> points;
@@ -79,7 +79,7 @@ TEST(PathGeometry, ArcsInPiecesOfAtMostNinetyDegrees) {
         EXPECT_EQ(log.count(" rotate "), c.pieces);
         if (!c.pieces) continue;
         EXPECT_EQ(array.front().start, (P{10, 0}));
-        expectNear(array.back().end, c.end);
+        expectPathPoint(array.back().end, c.end);
         for (const SplineSegment& s : array) {  // the midpoint of each piece lies on the circle
             const P mid = (s.start + s.end) * 0.125f + (s.c1 + s.c2) * 0.375f;
             EXPECT_NEAR(std::hypot(mid.x, mid.y), 10.0f, 0.01f);
@@ -88,12 +88,12 @@ TEST(PathGeometry, ArcsInPiecesOfAtMostNinetyDegrees) {
     // Centred elsewhere, starting at 90 degrees.
     std::vector<SplineSegment> array;
     appendArcSplines(array, {5, 5}, {5, 15}, 90);
-    expectNear(array.back().end, {-5, 5});
+    expectPathPoint(array.back().end, {-5, 5});
 
     float cosPair[2], sinPair[2];
     makeRotation(cosPair, sinPair, 90.0);
     const P v{1, 2};
-    expectNear({cosPair[0] * v.x + sinPair[0] * v.y, cosPair[1] * v.y + sinPair[1] * v.x}, {-2, 1});
+    expectPathPoint({cosPair[0] * v.x + sinPair[0] * v.y, cosPair[1] * v.y + sinPair[1] * v.x}, {-2, 1});
 }
 
 TEST(PathGeometry, PointAndSegmentMeasures) {
@@ -209,14 +209,14 @@ TEST(PathGeometry, OutlinePathAroundAPolyline) {
     const float d = std::sqrt(0.5f);
     const P expected[] = {{-1, 0}, {-d, d}, {0, 1}, {10, 1}, {10 + d, d}, {11, 0}, {10 + d, -d}, {10, -1}, {0, -1},
                           {-d, -d}};
-    for (int i = 0; i < 10; ++i) expectNear(out[i], expected[i]);
+    for (int i = 0; i < 10; ++i) expectPathPoint(out[i], expected[i]);
 
     capacity = 12;
     makeOutlinePath(line, 3, out, &capacity, 2.0f);
     ASSERT_EQ(capacity, 12);
-    expectNear(out[3], {10, 2});   // the middle point, offset along the normal of its neighbours' chord
-    expectNear(out[9], {10, -2});  // and back on the other side
-    for (const P p : out) EXPECT_GE(distance(p, {10, 0}), 1.99f);
+    expectPathPoint(out[3], {10, 2});   // the middle point, offset along the normal of its neighbours' chord
+    expectPathPoint(out[9], {10, -2});  // and back on the other side
+    for (const P p : out) EXPECT_GE(pathDistance(p, {10, 0}), 1.99f);
 
     LogCapture log;
     P untouched[10] = {};

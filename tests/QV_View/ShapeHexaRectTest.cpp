@@ -8,7 +8,7 @@
 using P = vecT<float>;
 
 namespace {
-void expectNear(P a, P b) {
+void expectHexaPoint(P a, P b) {
     EXPECT_NEAR(a.x, b.x, 1e-3f);
     EXPECT_NEAR(a.y, b.y, 1e-3f);
 }
@@ -24,7 +24,7 @@ TEST(ShapeHexaRect, OutlineHasSixOrEightPoints) {
     ASSERT_EQ(QV_ShapeHexaRect::buildOutline(points, {0, 0, 202, 102}, 20.0f), 6);
     const float reach = 50.0f * 0.5f / 0.8660254f;
     const P expected[] = {{41, 1}, {41 - reach, 51}, {41, 101}, {161, 101}, {161 + reach, 51}, {161, 1}};
-    for (int i = 0; i < 6; ++i) expectNear(points[size_t(i)], expected[i]);
+    for (int i = 0; i < 6; ++i) expectHexaPoint(points[size_t(i)], expected[i]);
 
     // A tall box: the slants leave through the sides.
     points.clear();
@@ -32,5 +32,5 @@ TEST(ShapeHexaRect, OutlineHasSixOrEightPoints) {
     const float drop = 5.0f * 0.8660254f / 0.5f;
     const P tall[] = {{1, 1 + drop}, {1, 201 - drop}, {6, 201}, {96, 201}, {101, 201 - drop}, {101, 1 + drop},
                       {96, 1},       {6, 1}};
-    for (int i = 0; i < 8; ++i) expectNear(points[size_t(i)], tall[i]);
+    for (int i = 0; i < 8; ++i) expectHexaPoint(points[size_t(i)], tall[i]);
 }
