@@ -54,7 +54,8 @@ void flattenSplineSegment(std::vector<vecT<float>>& points, const SplineSegment&
         const vecT<float> gap = s.start - points.back();
         if (length(gap) > 0.1f) points.push_back(s.start);
     }
-    // Exact ratios: a control polygon on the chord is a line, whatever the float noise of a nearly straight one.
+    // Exact float equality of the ratios: a nearly straight segment is flattened, and so is one parallel to an
+    // axis (its 0/0 ratio is not a number); both still give points on their line.
     const float dx = s.end.x - s.start.x;
     const float dy = s.end.y - s.start.y;
     if ((s.c1.x - s.start.x) / dx == (s.c1.y - s.start.y) / dy &&
