@@ -10,6 +10,7 @@
 #include "QV_View/QV_Exec.h"
 #include "QV_View/QV_TimerClient.h"
 
+class QV_Colour;
 class QV_Graphic;
 class QV_Object;
 class QV_PreferencesView;
@@ -30,6 +31,12 @@ public:
 
     // The graphic registered under exactly that name; null when there is none.
     virtual QV_Graphic* findGraphic(const char* name) = 0;
+    // The colour registered under exactly that name; null when there is none. Generated colour names ask it to
+    // stay unique.
+    virtual QV_Colour* findColour(const char* name) {
+        (void)name;
+        return nullptr;
+    }
     // The translation of the key in the current locale; the key itself when the tables have none.
     virtual const std::string& getLocaleString(const std::string& key) = 0;
     // Shows the alert and waits for the user; answers the index of the button pressed.

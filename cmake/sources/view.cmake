@@ -14,5 +14,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Locale/QV_Locale.cpp
   QV_View/Locale/QV_LocaleSources.cpp
   QV_View/QV_KeyValueList.cpp
+  # Colours and gradients, and the outline of hexagonal rectangles.
+  QV_View/QV_Colour.cpp
+  QV_View/QV_ShapeHexaRect.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC fmt::fmt)
