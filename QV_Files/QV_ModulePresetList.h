@@ -307,7 +307,6 @@ public:
 
     const std::string& getDisplayRootPath() const { return displayRootPath; }
     const std::string& getSelectedFolderPath() const { return selectedFolderPath; }
-    const std::string& getCurrentPresetDBPath() const { return currentPresetDBPath; }
 
 private:
     friend class MPL_detail::DeflatedFoldersRestore;
