@@ -17,5 +17,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # Colours and gradients, and the outline of hexagonal rectangles.
   QV_View/QV_Colour.cpp
   QV_View/QV_ShapeHexaRect.cpp
+  # The drawing context and its software renderer: rasteriser and stroke outliner.
+  QV_View/QV_Context.cpp
+  QV_View/QV_ContextShapes.cpp
+  QV_View/QV_ContextText.cpp
+  QV_View/QV_Rasteriser.cpp
+  QV_View/QV_StrokeOutliner.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC fmt::fmt)
