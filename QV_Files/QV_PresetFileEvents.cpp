@@ -37,6 +37,13 @@ bool followsEvent(Database::Impl& impl, const std::string& blockedLine) {
     return false;
 }
 
+// A folder renamed or moved takes the rows of its presets along.
+void followFolderMove(Database::Impl& impl, const bfs::path& from, const bfs::path& to) {
+    impl.renameFolderPath(withoutTrailingSlash(impl.toDBPath(from.string())),
+                          withoutTrailingSlash(impl.toDBPath(to.string())), true);
+    impl.foldersChanged = true;
+}
+
 }  // namespace
 
 void Database::Impl::fileCreated(const QV_FilesystemObserver::path& path, bool isDirectory) {
@@ -82,9 +89,7 @@ void Database::Impl::fileRenamed(const QV_FilesystemObserver::path& from, const 
                                  bool isDirectory) {
     if (!followsEvent(*this, fmt::format("-renaming of '{}' to '{}' blocked.", from.string(), to.string()))) return;
     if (isDirectory) {
-        renameFolderPath(withoutTrailingSlash(toDBPath(from.string())), withoutTrailingSlash(toDBPath(to.string())),
-                         true);
-        foldersChanged = true;
+        followFolderMove(*this, from, to);
         return;
     }
     const OptionalPresetID found = findPresetIDByPath(from.string());
@@ -98,9 +103,7 @@ void Database::Impl::fileMoved(const QV_FilesystemObserver::path& from, const QV
                                bool isDirectory) {
     if (!followsEvent(*this, fmt::format("-moving of '{}' to '{}' blocked.", from.string(), to.string()))) return;
     if (isDirectory) {
-        renameFolderPath(withoutTrailingSlash(toDBPath(from.string())), withoutTrailingSlash(toDBPath(to.string())),
-                         true);
-        foldersChanged = true;
+        followFolderMove(*this, from, to);
         return;
     }
     const OptionalPresetID found = findPresetIDByPath(from.string());
