@@ -328,6 +328,9 @@ bool Database::Impl::timerTick() {
         }
     }
     if (state == notifiedState) return true;
+    // The scan thread writes its last statements after Ready: the main thread waits for no commit, it announces the
+    // state at the tick after the thread is done.
+    if (state == Ready && scanRunning) return true;
     if (state == Ready) {
         if (scanThread.joinable()) scanThread.join();
         if (rescanPending && holdsLock()) {
