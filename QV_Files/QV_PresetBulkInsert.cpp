@@ -18,12 +18,12 @@ const std::string kInsertScannedPreset =
     "?, ?, ?, ?);";
 const std::string kInsertTag = "INSERT INTO main.tagMap(presetID,tagID) VALUES(?,?);";
 
-void check(int result) {
+void checkResult(int result) {
     if (result != SQLITE_OK) QV_Sqlite::throwError(result);
 }
 
 void bindText(sqlite3_stmt* statement, int index, const std::string& text) {
-    check(sqlite3_bind_text(statement, index, text.c_str(), int(text.size()), SQLITE_TRANSIENT));
+    checkResult(sqlite3_bind_text(statement, index, text.c_str(), int(text.size()), SQLITE_TRANSIENT));
 }
 
 // Steps, then makes the statement ready for the next row; a row that is not written throws.
@@ -40,11 +40,11 @@ void insertRows(QV_Sqlite::Database& connection, const std::vector<ScannedPreset
     int64_t id = firstID;
     for (const ScannedPreset& preset : presets) {
         if (preset.format == 0) continue;
-        check(sqlite3_bind_int64(statement, 1, id));
+        checkResult(sqlite3_bind_int64(statement, 1, id));
         bindText(statement, 2, boost::filesystem::path(preset.fsPath).stem().string());
-        check(sqlite3_bind_int(statement, 3, preset.format));
+        checkResult(sqlite3_bind_int(statement, 3, preset.format));
         bindText(statement, 4, preset.dbPath);
-        check(sqlite3_bind_int64(statement, 5, preset.modified));
+        checkResult(sqlite3_bind_int64(statement, 5, preset.modified));
         bindText(statement, 6, preset.author);
         bindText(statement, 7, preset.description);
         bindText(statement, 8, preset.usage);
@@ -61,8 +61,8 @@ void insertTags(QV_Sqlite::Database& connection, const std::vector<ScannedPreset
     for (const ScannedPreset& preset : presets) {
         if (preset.format == 0) continue;
         for (int64_t tag : preset.tags) {
-            check(sqlite3_bind_int64(statement, 1, id));
-            check(sqlite3_bind_int64(statement, 2, tag));
+            checkResult(sqlite3_bind_int64(statement, 1, id));
+            checkResult(sqlite3_bind_int64(statement, 2, tag));
             stepRow(statement);
         }
         ++id;

@@ -21,7 +21,7 @@ namespace bfs = boost::filesystem;
 const char* const kCreateDirCache =
     "CREATE TABLE main.dirCache(level INTEGER NOT NULL,fsPath TEXT NOT NULL,dbPath TEXT NOT NULL);";
 
-void logSqliteError(const std::exception& e) { QV_STD::printMessage("sqlite error:%s\n", e.what()); }
+void logCacheSqliteError(const std::exception& e) { QV_STD::printMessage("sqlite error:%s\n", e.what()); }
 
 }  // namespace
 
@@ -67,7 +67,7 @@ void Database::Impl::saveFolderCache(const FolderNode& tree, QV_Sqlite::Database
         try {
             QV_Sqlite::rollbackTransaction(database);
         } catch (const std::exception& e) {
-            logSqliteError(e);
+            logCacheSqliteError(e);
         }
         throw;
     }
@@ -108,7 +108,7 @@ bool Database::Impl::loadFolderCache(FolderNode& tree, QV_Sqlite::Database& data
         }
         if (result != SQLITE_DONE) QV_Sqlite::throwError(result);
     } catch (const std::runtime_error& e) {
-        logSqliteError(e);
+        logCacheSqliteError(e);
         return false;
     }
     if (profile) logTiming("restore directory cache", start);
@@ -126,7 +126,7 @@ bool Database::Impl::restoreFolderCache(bool profile) {
             return false;
         }
     } catch (const std::runtime_error& e) {
-        logSqliteError(e);
+        logCacheSqliteError(e);
         return false;
     }
     folderCacheValid = false;
@@ -175,7 +175,7 @@ std::vector<std::string> Database::Impl::selectFolderPaths(const std::string& db
                                         " GROUP BY path;");
         while (sqlite3_step(select.handle()) == SQLITE_ROW) paths.push_back(QV_Sqlite::columnText(select.handle(), 0));
     } catch (const std::runtime_error& e) {
-        logSqliteError(e);
+        logCacheSqliteError(e);
     }
     return paths;
 }
@@ -196,7 +196,7 @@ void Database::Impl::renameFolderPath(const std::string& oldDbPath, const std::s
             const int result = sqlite3_step(update.handle());
             if (result != SQLITE_DONE) QV_Sqlite::throwError(result);
         } catch (const std::runtime_error& e) {
-            logSqliteError(e);
+            logCacheSqliteError(e);
         }
     }
     if (recreateCache) recreateFolderCache();
