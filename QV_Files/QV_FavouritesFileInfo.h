@@ -17,6 +17,12 @@ struct FavouritesFileInfo {
     std::optional<std::string> error;
 };
 
+// What importing a favourites file did: the marks looked for and found, or why the file was refused.
+struct FavouritesImportResult {
+    std::vector<int> marks;
+    std::optional<std::string> error;
+};
+
 // "Junk" is 0, "Favourite N" is N for 1 to 99; anything else -1.
 int getFavouriteIdFromName(const std::string& name);
 // Fields read before a failure stay filled; the failure is in error.

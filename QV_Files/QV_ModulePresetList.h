@@ -24,6 +24,9 @@ class QV_ViewMan;
 namespace QV_Presets {
 class PresetListDatabase;
 }
+namespace QV_Tags {
+class Description;
+}
 
 class ModulePresetList;
 
@@ -211,6 +214,52 @@ public:
     // Broadcasts a framework message through the editor's root control; nothing without one.
     void sendMessage(uint32_t type, int32_t argument, void* data);
 
+    // Authors (field 1) and banks (field 7): the library's rows first, then the meta blocks of the native preset
+    // files (".kfp") written anew from the library. Other fields are refused (false).
+    // Gives every preset at the paths (directories walked, symbolic links inside them not followed) the value;
+    // asks first when presets under the display root hold it already, unless they were dropped on its folder.
+    bool assignMetaData(QV_PresetMetaDataType field, const std::vector<std::string>& paths, const std::string& value,
+                        bool noRecursion, bool toExistingFolder);
+    // The same without a question and without walking directories; answers the number of presets changed.
+    unsigned setMetaDataOfPresets(const std::vector<std::string>& paths, QV_PresetMetaDataType field,
+                                  const std::string& value);
+    // Renames the value everywhere in the library (asking first when the new value exists), rewrites the files of
+    // every preset that held it and moves the list's author or bank folder paths along.
+    bool renameMetaData(QV_PresetMetaDataType field, const std::string& oldValue, const std::string& newValue);
+    void writeMetaDataToFile(int64_t presetID);
+    void writeMetaDataToFiles(const std::vector<PresetListItem*>& items);
+    void writeMetaDataToPaths(const std::vector<std::string>& paths);
+    // The loaded preset's bank into the engine ("PCore" "MetaB").
+    void sendBankToAudioMan();
+
+    // Tags. mode 0 changes the library only; 1 also rewrites the meta blocks of the affected ".kfp" files; 2 also
+    // refreshes the loaded preset's meta parameters and tells the library's listeners.
+    QV_Tags::Description* getTagDescription();
+    bool addTagToPreset(int64_t presetID, int64_t tagID, int mode);
+    // An add that keeps tag groups consistent: a paired tag replaces its partner, a sub-group's group tag and its
+    // other tags exclude each other. A refused category tag is reported in mode 2.
+    bool setTagForPreset(int64_t presetID, int64_t tagID, int mode);
+    // Answers the number of presets found; refusals are reported once at the end.
+    int addTagToPresets(const std::vector<std::string>& paths, int64_t tagID);
+    void removeTagFromPreset(int64_t presetID, int64_t tagID, int mode);
+    void removeTagFromItems(const std::vector<PresetListItem*>& items, int64_t tagID, int mode);
+    int removeTagRangeFromPresets(const std::vector<std::string>& paths, int64_t firstID, int64_t lastID, int mode);
+    int countPresetsWithTag(const std::vector<std::string>& paths, int64_t tagID);
+    // The loaded preset's tags and author mirrored into "PCore" "MetaCat", "MetaF", "MetaCha" and "MetaA".
+    void updateMetaParameterForTag(int64_t tagID);
+    void updateCategoriesParameter();
+    void updateFeaturesParameter();
+    void updateCharacterParameter();
+    void updateAuthorParameter();
+    // Marks from a favourites file; with replace the old marks (or the target mark) go first, but only once the
+    // file has been read as one of this product's.
+    void importFavouritesFile(const std::string& path, bool replace, std::optional<unsigned> fromKind,
+                              std::optional<unsigned> toKind);
+
+    const std::string& getDisplayRootPath() const { return displayRootPath; }
+    const std::string& getSelectedFolderPath() const { return selectedFolderPath; }
+    const std::string& getCurrentPresetDBPath() const { return currentPresetDBPath; }
+
 private:
     friend class MPL_detail::DeflatedFoldersRestore;
 
@@ -219,6 +268,12 @@ private:
     PresetFolder* findFolderByDBPath(const std::string& dbPath) const;
     bool isMissingFileFolder(PresetFolder* folder);
     void broadcastIfAsked(int notify);
+    bool hasCoreParameter(const char* name) const;
+    std::optional<std::string> displayRootFilter() const;
+    void writeMetaDataFromLibrary(QV_Presets::PresetListDatabase& db, int64_t presetID, const std::string& path);
+    void updateTagParameter(const char* groupName, const char* parameter, bool childGroups);
+    void rewriteAfterTagChange(int64_t presetID, int64_t tagID, int mode);
+    void showTagRefusedAlert(int refused);
 
     std::string moduleName;
     std::string shortModuleName;

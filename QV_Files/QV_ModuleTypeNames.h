@@ -37,3 +37,8 @@ std::optional<std::string> QV_findModuleType(const std::string& moduleTypeName);
 // macOS resource-fork companions ("._name") are never presets.
 bool isNotAppleDoubleFile(const boost::filesystem::path& path);
 bool isNativePresetPath(const boost::filesystem::path& path);
+
+namespace QV_Presets {
+// The module short name whose presets live in the module folder of that name; none for an unknown folder.
+std::optional<std::string> findModuleShortName(const std::string& moduleFolderName);
+}  // namespace QV_Presets

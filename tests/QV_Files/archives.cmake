@@ -4,3 +4,10 @@ voxarum_test(test_archives SOURCES
   QV_Files/InstallPlanTest.cpp
   LIBS voxarum_files
 )
+voxarum_test(test_archive_jobs SOURCES
+  QV_Files/InstallJobTest.cpp
+  QV_Files/UnpackPackJobTest.cpp
+  QV_Files/VerifyJobTest.cpp
+  LIBS voxarum_files
+)
+voxarum_test(test_archive_thread_context SOURCES QV_Files/ArchiveThreadContextTest.cpp LIBS voxarum_files CONCURRENCY)
