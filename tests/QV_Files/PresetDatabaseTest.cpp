@@ -234,8 +234,12 @@ TEST(PresetDatabaseObject, ScanOnStartupOrChangedTagsStartAScan) {
         world.run(std::string("UPDATE main.globals SET ") + c.stored + ";");
         auto database = world.open();
         LogCapture log;
-        EXPECT_TRUE(world.initialize(*database, c.scanOnStartup));
-        EXPECT_EQ(database->getState(), c.state);
+        // A slow scan waits after its walk until the database closes, so the stored value stays to be seen; the
+        // walk itself may already have moved the state on to Parsing.
+        EXPECT_TRUE(database->initialize(world.tagsDefinitionPath, world.base + "/none.nksmap", false,
+                                         c.scanOnStartup, true));
+        const int state = database->getState();
+        EXPECT_TRUE(state == c.state || (c.state == Database::Scanning && state == Database::Parsing)) << state;
         EXPECT_TRUE(database->getImpl().scanThread.joinable());
         EXPECT_EQ(world.query("SELECT scan FROM main.globals;"), Rows{"2"});
         if (c.logged) {
@@ -446,7 +450,7 @@ TEST_F(PresetRows, LookUpsByNameAndPath) {
 
 TEST_F(PresetRows, DatabasePathsBecomeFilePathsThroughTheRoots) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/User/Pads", "/A/User/Pads"}, {"/Userland", "/A/User/land"}, {"/Local", "/A/Local"}, {"/Other", ""}};
+        {"/User/Pads", "/A/User/Pads"}, {"/Userland", ""}, {"/Local", "/A/Local"}, {"/Other", ""}};
     for (const auto& [dbPath, fsPath] : cases) EXPECT_EQ(database->getImpl().toFSPath(dbPath), fsPath) << dbPath;
     EXPECT_EQ(database->toDBPath("/A/User/Pads"), "/User/Pads");
 }
