@@ -2,10 +2,15 @@
 // The editor's bridge to the engine as the preset code sees it: module records by name and the string parameters
 // that keep the browser's place in the host project. Each plug-in interface implements it over its engine; tests
 // use a double.
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "QV_Files/QV_ModuleTypeNames.h"
+
+class QV_AudioMan;
+class QV_ViewMan;
+struct QV_ParameterInfo;
 
 class QV_View_Interface {
 public:
@@ -17,4 +22,38 @@ public:
     virtual std::optional<std::string> getStringParameter(const char* module, const char* name) = 0;
     // Sets a string parameter, cut to its capacity; nothing when the module has no such parameter.
     virtual void setStringParameter(const char* module, const char* name, const std::string& text) = 0;
+
+    // What the view manager asks of its interface. The defaults suit an interface without an engine.
+    // Overrides must let the base keep the view manager (answered by getViewMan from then on).
+    virtual void initialize(QV_ViewMan* viewMan) { viewMan_ = viewMan; }
+    QV_ViewMan* getViewMan() const { return viewMan_; }
+    // The engine's record of the module's parameter of that short name; null when there is none. Its first field is
+    // the index that getParameterValue and view_setParameter take.
+    virtual QV_ParameterInfo* findParameter(const char* module, const char* name) {
+        (void)module;
+        (void)name;
+        return nullptr;
+    }
+    // Where the parameter's current value lives (a float for plain parameters); null when unknown.
+    virtual void* getParameterValue(int32_t index) {
+        (void)index;
+        return nullptr;
+    }
+    // An edit made in the editor: overrides hand the value to the engine.
+    virtual void view_setParameter(int32_t index, void* value) {
+        (void)index;
+        (void)value;
+    }
+    // The audio manager the editor may call directly; null when it may not.
+    virtual QV_AudioMan* getAudioMan() { return nullptr; }
+    // Called while the editor closes, before its undo history goes.
+    virtual void editorClosing() {}
+    // Asks the host to give the editor window this size, in host pixels.
+    virtual void resize(float width, float height) {
+        (void)width;
+        (void)height;
+    }
+
+private:
+    QV_ViewMan* viewMan_ = nullptr;
 };

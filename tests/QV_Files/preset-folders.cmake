@@ -5,5 +5,6 @@ voxarum_test(test_preset_folders SOURCES
   QV_Files/PresetFileFoldersTest.cpp
   QV_Files/PresetListSelectionTest.cpp
   QV_View/CompareNamesLocalizedTest.cpp
-  LIBS voxarum_files
+  # the view manager doubles derive from the editor's view manager
+  LIBS voxarum_view
 )

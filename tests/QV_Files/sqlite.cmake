@@ -7,5 +7,6 @@ voxarum_test(test_sqlite SOURCES
 )
 voxarum_test(test_preset_database SOURCES
   QV_Files/PresetDatabaseTest.cpp
-  LIBS voxarum_files
+  # its view manager double derives from the editor's view manager
+  LIBS voxarum_view
 )
