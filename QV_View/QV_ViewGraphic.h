@@ -19,10 +19,10 @@ public:
     // A zero-terminated text that lives as long as the graphic.
     virtual const char* getName() const = 0;
 
-    // What the view manager's graphics list needs: use counts for its look-up order, the theme variant a graphic
+    // What the view manager's graphics list needs: hit counts for its look-up order, the theme variant a graphic
     // belongs to (0 the default), and the list link. The graphics classes replace the link with their tree.
-    void countUse() { ++useCount_; }
-    int32_t getUseCount() const { return useCount_; }
+    void countLookup() { ++lookupCount_; }
+    uint32_t getLookupCount() const { return lookupCount_; }
     int32_t getVariant() const { return variant_; }
     void setVariant(int32_t variant) { variant_ = variant; }
     QV_Graphic* getNextInList() const { return nextInList_; }
@@ -42,7 +42,7 @@ public:
     }
 
 private:
-    int32_t useCount_ = 0;
+    uint32_t lookupCount_ = 0;
     int32_t variant_ = 0;
     QV_Graphic* nextInList_ = nullptr;
 };

@@ -283,6 +283,9 @@ public:
     double getMouseWheelTimeout() const { return mouseWheelTimeout_; }
     double getTouchPadWheelTimeout() const { return touchPadWheelTimeout_; }
     double getCurrentWheelTimeout() const { return currentWheelTimeout_; }
+    double getSecondsSinceCreation() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - createdAt_).count();
+    }
 
     // The unique-id counter: answers the running object number, then increments it. Every editor object takes
     // one at construction, so generated names ("Knob 12") stay unique within one editor.

@@ -23,7 +23,7 @@ T* QV_ViewMan::findInFoundList(FoundList<T>& list, const char* name, bool resort
     if (found.empty()) return nullptr;
     auto matches = [name](T* entry) { return std::strcmp(entry->getName(), name) == 0; };
     if (matches(found[0])) {
-        found[0]->countUse();
+        found[0]->countLookup();
         list.lastFound = found[0];
         return found[0];
     }
@@ -32,14 +32,14 @@ T* QV_ViewMan::findInFoundList(FoundList<T>& list, const char* name, bool resort
     for (size_t i = 1; i < found.size(); ++i) {
         T* entry = found[i];
         if (matches(entry)) {
-            entry->countUse();
+            entry->countLookup();
             list.lastFound = entry;
-            if (resortOnLeap && entry->getUseCount() - neighbour->getUseCount() > 10)
+            if (resortOnLeap && int64_t(entry->getLookupCount()) - int64_t(neighbour->getLookupCount()) > 10)
                 std::stable_sort(found.begin(), found.end(),
-                                 [](T* a, T* b) { return a->getUseCount() > b->getUseCount(); });
+                                 [](T* a, T* b) { return a->getLookupCount() > b->getLookupCount(); });
             return entry;
         }
-        if (entry->getUseCount() > neighbour->getUseCount()) std::swap(found[i], found[i - 1]);
+        if (entry->getLookupCount() > neighbour->getLookupCount()) std::swap(found[i], found[i - 1]);
         else neighbour = entry;
     }
     return nullptr;
@@ -59,7 +59,7 @@ QV_Graphic* QV_ViewMan::findGraphic(const char* name) {
     if (name) {
         QV_Graphic* last = graphicsFound_.lastFound;
         if (last && std::strcmp(last->getName(), name) == 0) {
-            last->countUse();
+            last->countLookup();
             return last;
         }
         if (QV_Graphic* hit = findInFoundList(graphicsFound_, name, true)) return hit;
@@ -70,7 +70,7 @@ QV_Graphic* QV_ViewMan::findGraphic(const char* name) {
         graphicsFound_.lastFound = nullptr;
         return nullptr;
     }
-    graphic->countUse();
+    graphic->countLookup();
     graphicsFound_.found.push_back(graphic);
     graphicsFound_.lastFound = graphic;
     return graphic;

@@ -68,7 +68,7 @@ TEST(ViewManResources, TheSameNameTwiceCountsTwoUsesAndSearchesTheTreeOnce) {
     VariantGraphic::searches = 0;
     EXPECT_EQ(fixture.viewMan.findGraphic("Knob"), knob);
     EXPECT_EQ(fixture.viewMan.findGraphic("Knob"), knob);
-    EXPECT_EQ(knob->getUseCount(), 2);
+    EXPECT_EQ(knob->getLookupCount(), 2u);
     EXPECT_EQ(VariantGraphic::searches, 1);
 }
 
@@ -83,14 +83,14 @@ TEST(ViewManResources, MuchUsedGraphicsMoveForwardAndALeapResortsTheFoundList) {
         fixture.viewMan.findGraphic("d");
     }
     EXPECT_EQ(VariantGraphic::searches, 0);
-    EXPECT_EQ(fixture.graphics[3]->getUseCount(), 13);
+    EXPECT_EQ(fixture.graphics[3]->getLookupCount(), 13u);
     // "d" was found behind "c" once it had been used more than ten times more: the whole list was resorted.
     const std::vector<QV_Graphic*> resorted{fixture.graphics[0], fixture.graphics[3], fixture.graphics[1],
                                             fixture.graphics[2]};
     EXPECT_EQ(fixture.viewMan.getFoundGraphics(), resorted);
 
     // Without a leap an entry used more than its neighbour moves one place forward per walk past it.
-    for (int i = 0; i < 3; ++i) fixture.graphics[2]->countUse();
+    for (int i = 0; i < 3; ++i) fixture.graphics[2]->countLookup();
     fixture.viewMan.findGraphic("Missing");
     const std::vector<QV_Graphic*> swapped{fixture.graphics[0], fixture.graphics[3], fixture.graphics[2],
                                            fixture.graphics[1]};
