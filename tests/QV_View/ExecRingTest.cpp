@@ -34,15 +34,19 @@ void changeFromAnotherThread(QV_ViewMan& viewMan, QV_ParameterPort& port, int ti
     }).join();
 }
 
-}  // namespace
-
-TEST(ExecRing, OffThreadChangesFillTheRingUntilTheTickDrainsIt) {
+// An editor and one port whose single item counts its runs.
+class ExecRingEditor : public ::testing::Test {
+protected:
     LogCapture log;
     FakeEngineInterface engine;
-    ProductViewMan viewMan(&engine);
+    ProductViewMan viewMan{&engine};
     int runs = 0;
     QV_ParameterPort port = portCounting(runs);
+};
 
+}  // namespace
+
+TEST_F(ExecRingEditor, OffThreadChangesFillTheRingUntilTheTickDrainsIt) {
     changeFromAnotherThread(viewMan, port, kCapacity + 1);
     EXPECT_EQ(log.count(kFullLine), 1u);
     EXPECT_TRUE(viewMan.getContext()->getExecs().empty());
@@ -58,23 +62,14 @@ TEST(ExecRing, OffThreadChangesFillTheRingUntilTheTickDrainsIt) {
     EXPECT_EQ(runs, 2 * kCapacity);
 }
 
-TEST(ExecRing, AChangeOnTheGuiThreadQueuesItsItemsDirectly) {
-    LogCapture log;
-    FakeEngineInterface engine;
-    ProductViewMan viewMan(&engine);
-    int runs = 0;
-    QV_ParameterPort port = portCounting(runs);
+TEST_F(ExecRingEditor, AChangeOnTheGuiThreadQueuesItsItemsDirectly) {
     for (int i = 0; i < kCapacity + 1; ++i) viewMan.addParameterPortExec(&port);
     EXPECT_FALSE(log.contains(kFullLine));
     EXPECT_EQ(viewMan.getContext()->getExecs().size(), size_t(kCapacity + 1));
     EXPECT_EQ(viewMan.getContext()->getExecRing().pop(), nullptr);
 }
 
-TEST(ExecRing, QueuedPortsOfAnOwnerAreTakenOverBeforeItsItemsGoAndDiscardedBeforeATreeGoes) {
-    FakeEngineInterface engine;
-    ProductViewMan viewMan(&engine);
-    int runs = 0;
-    QV_ParameterPort port = portCounting(runs);
+TEST_F(ExecRingEditor, QueuedPortsOfAnOwnerAreTakenOverBeforeItsItemsGoAndDiscardedBeforeATreeGoes) {
     port.execs[0].key = 77;
     int otherRuns = 0;
     QV_ParameterPort other = portCounting(otherRuns);
