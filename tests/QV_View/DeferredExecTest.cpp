@@ -12,7 +12,7 @@ using QV_Exec::Kind;
 using QV_Exec::Repeat;
 
 // Items that write their label into a shared journal and answer as told.
-struct Journal {
+struct ExecJournal {
     std::vector<std::string> ran;
 
     Item item(const std::string& label, Kind kind, uint64_t key = 0, Repeat answer = Repeat::No) {
@@ -24,7 +24,7 @@ struct Journal {
     }
 };
 
-std::vector<std::string> labelsOnList(QV_ViewManContext& context, Journal& journal) {
+std::vector<std::string> labelsOnList(QV_ViewManContext& context, ExecJournal& journal) {
     journal.ran.clear();
     std::vector<QV_Exec::Item> copy = context.getExecs();
     for (Item& item : copy) item.function(nullptr);
@@ -37,7 +37,7 @@ std::vector<std::string> labelsOnList(QV_ViewManContext& context, Journal& journ
 
 TEST(DeferredExec, TheWorkedRunRunsTheLastOfAKeyAndReleasedItemsAndKeepsTheRestInOrder) {
     QV_ViewManContext context;
-    Journal journal;
+    ExecJournal journal;
     const uint64_t k = 1, r = 2, s = 3;
     context.addExec(journal.item("i1", Kind::LastOfKey, k));
     context.addExec(journal.item("i2", Kind::Always, 0, Repeat::Yes));
@@ -52,7 +52,7 @@ TEST(DeferredExec, TheWorkedRunRunsTheLastOfAKeyAndReleasedItemsAndKeepsTheRestI
 
 TEST(DeferredExec, ItemsAppendedDuringARunWaitForTheNextInTheOrderOfTheAppends) {
     QV_ViewManContext context;
-    Journal journal;
+    ExecJournal journal;
     Item appending = journal.item("a", Kind::Always, 0, Repeat::Yes);
     appending.function = [&](QV_ViewMan*) {
         journal.ran.push_back("a");
@@ -85,7 +85,7 @@ TEST(DeferredExec, KindsDecideWhatRunsAndWhatStays) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         QV_ViewManContext context;
-        Journal journal;
+        ExecJournal journal;
         for (size_t i = 0; i < c.items.size(); ++i)
             context.addExec(journal.item(std::to_string(i), c.items[i].first, c.items[i].second, Repeat::Yes));
         context.runExecs(nullptr);
@@ -96,7 +96,7 @@ TEST(DeferredExec, KindsDecideWhatRunsAndWhatStays) {
 
 TEST(DeferredExec, TheSurvivorOfAKeyRunsAloneOnTheNextRunAndRemovalKeepsTheOthersInOrder) {
     QV_ViewManContext context;
-    Journal journal;
+    ExecJournal journal;
     for (int i = 0; i < 3; ++i) context.addExec(journal.item("k" + std::to_string(i), Kind::LastOfKey, 7, Repeat::Yes));
     context.runExecs(nullptr);
     context.runExecs(nullptr);
