@@ -18,13 +18,18 @@ int getFavouriteIdFromName(const std::string& name) {
     return id >= 1 && id <= 99 ? id : -1;
 }
 
+nlohmann::json parseFavouritesFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("can't open file");
+    nlohmann::json root;
+    in >> root;  // one value; whatever follows it is not examined
+    return root;
+}
+
 FavouritesFileInfo readFavouritesFileInfo(const boost::filesystem::path& path) {
     FavouritesFileInfo info;
     try {
-        std::ifstream in(path.string(), std::ios::binary);
-        if (!in) throw std::runtime_error("can't open file");
-        nlohmann::json root;
-        in >> root;  // one value; whatever follows it is not examined
+        const nlohmann::json root = parseFavouritesFile(path.string());
         info.manufacturer = root.at("manufacturer").get<std::string>();
         info.mainProduct = root.at("main_product").get<std::string>();
         info.subProduct = root.at("sub_product").get<std::string>();

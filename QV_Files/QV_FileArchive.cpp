@@ -102,6 +102,18 @@ bool folderHasConfig(const fs::path& folder) {
     return fs::exists(fs::symlink_status(folder / "config.json", error));
 }
 
+std::vector<std::string> entryComponents(const std::string& name) {
+    std::vector<std::string> components;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        if (end > start) components.emplace_back(name, start, end - start);
+        start = end + 1;
+    }
+    return components;
+}
+
 bool isSafeEntryName(const std::string& name) {
     if (name.empty() || name.front() == '/' || name.front() == '\\') return false;
     size_t start = 0;

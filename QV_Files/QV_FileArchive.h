@@ -147,6 +147,8 @@ zip* openZip(const boost::filesystem::path& path, int flags);
 std::string getTitle(const Reader& reader);
 bool folderHasConfig(const boost::filesystem::path& folder);
 
+// The "/"-separated components of an entry name, empty ones left out.
+std::vector<std::string> entryComponents(const std::string& name);
 // False for a name that is empty, absolute, or has a "." or ".." component once "\" is read as "/": such a name
 // could reach outside the folder it is installed or unpacked into.
 bool isSafeEntryName(const std::string& name);

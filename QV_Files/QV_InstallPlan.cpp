@@ -11,19 +11,6 @@ namespace fs = boost::filesystem;
 namespace QV_FileArchive {
 namespace {
 
-// Entry names are "/"-separated and hold no empty, "." or ".." component once accepted.
-std::vector<std::string> entryComponents(const std::string& name) {
-    std::vector<std::string> components;
-    size_t start = 0;
-    while (start <= name.size()) {
-        size_t end = name.find('/', start);
-        if (end == std::string::npos) end = name.size();
-        if (end > start) components.emplace_back(name, start, end - start);
-        start = end + 1;
-    }
-    return components;
-}
-
 fs::path joinComponents(const std::vector<std::string>& components, size_t from) {
     fs::path joined;
     for (size_t i = from; i < components.size(); ++i) joined /= components[i];

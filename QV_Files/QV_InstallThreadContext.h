@@ -9,9 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "QV_Files/QV_ThreadContext.h"
+
 namespace QV_FileArchive {
 
-struct InstallThreadContext {
+struct InstallThreadContext : ThreadContext {
     // What to do with changed files: an OverwriteMode value, 0 to stop, or 4 to ask the user first.
     int32_t mode = 3;
 

@@ -1,5 +1,6 @@
 #include "QV_Files/QV_MetaBlockParser.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstddef>
 
@@ -8,6 +9,14 @@ namespace {
 
 constexpr size_t kNone = std::string_view::npos;
 constexpr std::string_view kHiddenCategoriesKey = "CategoriesHidden";
+
+constexpr size_t kHeaderLength = 7;
+
+// "/*@Meta" marks UTF-8 texts, "/*@meta" Mac OS Roman ones.
+bool hasMetaHeader(std::string_view text) {
+    return text.size() >= kHeaderLength &&
+           (text.substr(0, kHeaderLength) == "/*@meta" || text.substr(0, kHeaderLength) == "/*@Meta");
+}
 
 enum class State { Key, Text, CategoryList, PlainList, Number };
 
@@ -37,7 +46,8 @@ public:
             if (c == '*' && i + 1 < text.size() && text[i + 1] == '/') return true;
             if (inComment) {
                 if (isLineBreak(c)) inComment = false;
-                ++i;
+                // Only a line break or a block end matter inside a comment.
+                i = inComment ? skipTo(i + 1, '\n', '\r', '*') : i + 1;
                 continue;
             }
             if (state == State::Number) {
@@ -46,7 +56,11 @@ public:
             }
             if (state == State::Text) {
                 readText(i);
-            } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
+                // Inside a text value only quotes and block ends matter; the bytes between are taken as they are.
+                i = state == State::Text ? skipTo(i + 1, '\'', '*', '*') : i + 1;
+                continue;
+            }
+            if (c == '/' && i + 1 < text.size() && text[i + 1] == '/') {
                 inComment = true;
             } else if (state == State::Key) {
                 readKey(i);
@@ -59,6 +73,12 @@ public:
     }
 
 private:
+    // The first position from `from` on that holds one of the three bytes, or the end of the text.
+    size_t skipTo(size_t from, char a, char b, char c) const {
+        while (from < text.size() && text[from] != a && text[from] != b && text[from] != c) ++from;
+        return from;
+    }
+
     // Token: the span from its first to its last word character. It is complete only when the two differ, so a
     // one-character token runs on into what follows.
     void feed(size_t i) {
@@ -209,18 +229,21 @@ private:
 }  // namespace
 
 bool parse(std::string_view text, Delegate* delegate) {
-    int encoding = 0;
-    size_t start = 0;
-    if (text.size() >= 7 && (text.substr(0, 7) == "/*@meta" || text.substr(0, 7) == "/*@Meta")) {
-        encoding = text[3] == 'm' ? 1 : 3;
-        start = 7;
-    }
-    bool header = start != 0;
+    const bool header = hasMetaHeader(text);
+    const int encoding = !header ? 0 : text[3] == 'm' ? 1 : 3;
+    const size_t start = header ? kHeaderLength : 0;
     if (delegate->requiresMetaHeader() && !header) return false;
     Walk walk(text, *delegate, encoding);
     if (walk.stoppedAtBlockEnd(start) && !header) return false;
     delegate->finish();
     return true;
+}
+
+size_t findMetaBlockEnd(std::string_view text) {
+    if (!hasMetaHeader(text)) return 0;
+    const size_t end = text.find("*/");
+    // The byte after "*/" counts even where the text ends before it: a rewrite then keeps no tail.
+    return end == std::string_view::npos ? 0 : std::min(end + 3, text.size());
 }
 
 }  // namespace QV_Parser

@@ -1,6 +1,7 @@
 #pragma once
 // The one reader of the key-and-quoted-value grammar shared by preset meta blocks ("/*@Meta") and the
 // tag-definition text. It walks the text once, copies nothing and reports what it finds to a delegate.
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -36,5 +37,9 @@ public:
 // that). False when a required header is missing, or when a text without header meets "*/"; true otherwise.
 // Exceptions of the delegate pass through.
 bool parse(std::string_view text, Delegate* delegate);
+
+// The bytes the meta block at the start of the text takes: up to the first "*/" and the one byte after it (the
+// line feed). 0 for a text without a header or without "*/".
+size_t findMetaBlockEnd(std::string_view text);
 
 }  // namespace QV_Parser

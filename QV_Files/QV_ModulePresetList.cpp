@@ -243,8 +243,8 @@ void ModulePresetList::setCurrentPreset(const std::string& name, const std::stri
     currentPresetId = presetID.value_or(0);
 }
 
-// The reactions to the library's and the file system's notifications and the tick's handling of a pending host
-// preset name are built with the loading road and the library upkeep; until then the list only keeps its state.
+// The reactions to the library's and the file system's notifications are built with the library upkeep; until
+// then the list only keeps its state.
 void ModulePresetList::handleDatabaseStateChanged(QV_Presets::Database*, int, bool) {}
 void ModulePresetList::handleDatabaseChanged(QV_Presets::Database*) {}
 void ModulePresetList::handlePresetListChanged(QV_Presets::Database*) {}
@@ -264,4 +264,7 @@ void ModulePresetList::fileMoved(const fs::path&, const fs::path&, bool) { files
 void ModulePresetList::beginFileEvents() {}
 void ModulePresetList::endFileEvents(bool) {}
 
-bool ModulePresetList::timerTick() { return true; }
+bool ModulePresetList::timerTick() {
+    applyPendingPresetName();
+    return true;
+}

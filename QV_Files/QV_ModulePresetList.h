@@ -6,6 +6,7 @@
 // messages. Main thread only, except setPendingPresetName.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -21,11 +22,26 @@
 class BrowserPreferences;
 class PresetRootFolder;
 class QV_ViewMan;
+class QV_View_Interface;
 namespace QV_Presets {
 class PresetListDatabase;
 }
+namespace QV_Tags {
+class Description;
+}
 
 class ModulePresetList;
+class PresetListItem;
+
+// The first preset the list made current after its creation, with the engine state it had then.
+struct LoadedPresetRecord {
+    std::string name;
+    std::string extension;
+    std::string dbPath;
+    uint64_t presetID = 0;
+    bool presetIDKnown = false;
+    std::vector<uint8_t> state;
+};
 
 namespace MPL_detail {
 
@@ -127,6 +143,42 @@ public:
     // A host thread reports the name of the preset it loaded; the main thread takes it on its next tick.
     void setPendingPresetName(const std::string& name, const std::string& extension);
     std::optional<std::pair<std::string, std::string>> takePendingPresetName();
+    // The timer's part: makes the last reported name current.
+    void applyPendingPresetName();
+
+    // The loading road. A load that fails keeps the current preset, writes no file name into the engine, sends
+    // none of the load's messages and tells the user.
+    void loadPreset(PresetListItem* item);
+    void loadPresetByPath(const std::string& path);
+    // Loads the file with the loader of the list's kind, under the list's mutex; true when the engine took it.
+    bool loadPath(const std::string& path);
+    bool loadItem(PresetListItem* item);
+    // Null arguments stand for the current preset's name and extension.
+    void sendPresetNameToAudioMan(const char* name, const char* extension);
+    void announcePresetName(bool fromBrowser);
+    // Makes a preset current without loading it; nothing while the list writes a name itself.
+    void selectPresetByName(const std::string& name, const std::string& extension, uint64_t presetID, bool known);
+    void recordLoadedPreset();
+    const LoadedPresetRecord* getLoadedPresetRecord() const { return loadedPresetRecord.get(); }
+    void setTuningTableParameter(std::optional<int> index) { tuningTableParameter = index; }
+    const std::string& getCurrentPresetDBPath() const { return currentPresetDBPath; }
+    std::optional<uint64_t> getCurrentPresetId() const {
+        return currentPresetIdKnown ? std::optional<uint64_t>(currentPresetId) : std::nullopt;
+    }
+
+    // The loaders, by list kind and, for the patch list, by exact extension. Each answers whether a state reached
+    // the engine; a missing file answers false without a message.
+    bool loadPatchFile(const std::string& path);
+    bool loadNativePreset(const std::string& path);
+    bool loadFXPPreset(const std::string& path);
+    bool loadNKSPreset(const std::string& path);
+    bool loadModulePreset(const std::string& path);
+    bool loadTuningFile(const std::string& path);
+    bool loadVST3Preset(const std::string& path);
+    bool loadAUPreset(const std::string& path);
+    bool loadTFXPreset(const std::string& path);
+    // After a load: warns once per process when the engine says the preset needs a newer version.
+    void _checkIfPresetIsOutdated();
 
     // Preset library notifications.
     void handleDatabaseStateChanged(QV_Presets::Database* database, int state, bool flag) override;
@@ -211,6 +263,51 @@ public:
     // Broadcasts a framework message through the editor's root control; nothing without one.
     void sendMessage(uint32_t type, int32_t argument, void* data);
 
+    // Authors (field 1) and banks (field 7): the library's rows first, then the meta blocks of the native preset
+    // files (".kfp") written anew from the library. Other fields are refused (false).
+    // Gives every preset at the paths (directories walked, symbolic links inside them not followed) the value;
+    // asks first when presets under the display root hold it already, unless they were dropped on its folder.
+    bool assignMetaData(QV_PresetMetaDataType field, const std::vector<std::string>& paths, const std::string& value,
+                        bool noRecursion, bool toExistingFolder);
+    // The same without a question and without walking directories; answers the number of presets changed.
+    unsigned setMetaDataOfPresets(const std::vector<std::string>& paths, QV_PresetMetaDataType field,
+                                  const std::string& value);
+    // Renames the value everywhere in the library (asking first when the new value exists), rewrites the files of
+    // every preset that held it and moves the list's author or bank folder paths along.
+    bool renameMetaData(QV_PresetMetaDataType field, const std::string& oldValue, const std::string& newValue);
+    void writeMetaDataToFile(int64_t presetID);
+    void writeMetaDataToFiles(const std::vector<PresetListItem*>& items);
+    void writeMetaDataToPaths(const std::vector<std::string>& paths);
+    // The loaded preset's bank into the engine ("PCore" "MetaB").
+    void sendBankToAudioMan();
+
+    // Tags. mode 0 changes the library only; 1 also rewrites the meta blocks of the affected ".kfp" files; 2 also
+    // refreshes the loaded preset's meta parameters and tells the library's listeners.
+    QV_Tags::Description* getTagDescription();
+    bool addTagToPreset(int64_t presetID, int64_t tagID, int mode);
+    // An add that keeps tag groups consistent: a paired tag replaces its partner, a sub-group's group tag and its
+    // other tags exclude each other. A refused category tag is reported in mode 2.
+    bool setTagForPreset(int64_t presetID, int64_t tagID, int mode);
+    // Answers the number of presets found; refusals are reported once at the end.
+    int addTagToPresets(const std::vector<std::string>& paths, int64_t tagID);
+    void removeTagFromPreset(int64_t presetID, int64_t tagID, int mode);
+    void removeTagFromItems(const std::vector<PresetListItem*>& items, int64_t tagID, int mode);
+    int removeTagRangeFromPresets(const std::vector<std::string>& paths, int64_t firstID, int64_t lastID, int mode);
+    int countPresetsWithTag(const std::vector<std::string>& paths, int64_t tagID);
+    // The loaded preset's tags and author mirrored into "PCore" "MetaCat", "MetaF", "MetaCha" and "MetaA".
+    void updateMetaParameterForTag(int64_t tagID);
+    void updateCategoriesParameter();
+    void updateFeaturesParameter();
+    void updateCharacterParameter();
+    void updateAuthorParameter();
+    // Marks from a favourites file; with replace the old marks (or the target mark) go first, but only once the
+    // file has been read as one of this product's.
+    void importFavouritesFile(const std::string& path, bool replace, std::optional<unsigned> fromKind,
+                              std::optional<unsigned> toKind);
+
+    const std::string& getDisplayRootPath() const { return displayRootPath; }
+    const std::string& getSelectedFolderPath() const { return selectedFolderPath; }
+
 private:
     friend class MPL_detail::DeflatedFoldersRestore;
 
@@ -219,6 +316,28 @@ private:
     PresetFolder* findFolderByDBPath(const std::string& dbPath) const;
     bool isMissingFileFolder(PresetFolder* folder);
     void broadcastIfAsked(int notify);
+    bool hasCoreParameter(const char* name) const;
+    std::optional<std::string> displayRootFilter() const;
+    void writeMetaDataFromLibrary(QV_Presets::PresetListDatabase& db, int64_t presetID, const std::string& path);
+    void updateTagParameter(const char* groupName, const char* parameter, bool childGroups);
+    void rewriteAfterTagChange(int64_t presetID, int64_t tagID, int mode);
+    void showTagRefusedAlert(int refused);
+    struct CurrentPresetSnapshot;
+    CurrentPresetSnapshot snapshotCurrentPreset() const;
+    void restoreCurrentPreset(const CurrentPresetSnapshot& kept);
+    // A failed load puts the preset the engine still holds back as the current one and tells the user.
+    bool loadOrKeepCurrent(const std::string& path, const CurrentPresetSnapshot& kept);
+    void finishLoad();
+    bool isPatchList() const { return moduleName == "Presets"; }
+    bool listsPresetId(uint64_t presetID) const;
+    void showLoadFailure(const std::string& path);
+    // The engine bridge; throws std::runtime_error when the editor has none, which the loaders report.
+    QV_View_Interface& engine() const;
+    // Hands a state to the engine for the list's module.
+    bool handOverState(const uint8_t* data, size_t length);
+    // The existence check, then the loader's body; an exception the body throws is logged as the line's prefix
+    // and the exception's text, and answers false.
+    bool guardedLoad(const std::string& path, const std::string& failurePrefix, const std::function<bool()>& body);
 
     std::string moduleName;
     std::string shortModuleName;
@@ -238,6 +357,7 @@ private:
     std::string currentPresetExtension = "host";
     std::string currentPresetDBPath;
     bool loadedPresetRecorded = false;
+    std::unique_ptr<LoadedPresetRecord> loadedPresetRecord;
     int64_t nameCapacity = 64;
     uint64_t currentPresetId = 0;
     bool currentPresetIdKnown = false;

@@ -40,6 +40,11 @@ std::string ModulePresetList::readCoreParameter(const char* name) const {
     return view ? view->getStringParameter(kCoreModule, name).value_or(std::string()) : std::string();
 }
 
+bool ModulePresetList::hasCoreParameter(const char* name) const {
+    QV_View_Interface* view = viewMan ? viewMan->getViewInterface() : nullptr;
+    return view && view->getStringParameter(kCoreModule, name).has_value();
+}
+
 void ModulePresetList::writeCoreParameter(const char* name, const std::string& text) {
     if (QV_View_Interface* view = viewMan ? viewMan->getViewInterface() : nullptr)
         view->setStringParameter(kCoreModule, name, text);

@@ -105,3 +105,11 @@ bool isNotAppleDoubleFile(const boost::filesystem::path& path) {
 bool isNativePresetPath(const boost::filesystem::path& path) {
     return path.extension() == boost::filesystem::path(".kfp") && isNotAppleDoubleFile(path);
 }
+
+namespace QV_Presets {
+
+std::optional<std::string> findModuleShortName(const std::string& moduleFolderName) {
+    return QV_findModuleType(moduleFolderName);
+}
+
+}  // namespace QV_Presets

@@ -5,6 +5,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -24,6 +25,7 @@ inline std::string QV_moduleTypeFromName(const std::string& text, std::optional<
 struct QV_ModuleNames {
     std::string shortName;
     std::string longName;
+    int32_t index = -1;  // the module's place in the engine; -1 when not known
 };
 // The long name's instance number tells how many characters to take off the short name.
 std::string QV_moduleTypeFromRecord(const QV_ModuleNames& record);
@@ -37,3 +39,8 @@ std::optional<std::string> QV_findModuleType(const std::string& moduleTypeName);
 // macOS resource-fork companions ("._name") are never presets.
 bool isNotAppleDoubleFile(const boost::filesystem::path& path);
 bool isNativePresetPath(const boost::filesystem::path& path);
+
+namespace QV_Presets {
+// The module short name whose presets live in the module folder of that name; none for an unknown folder.
+std::optional<std::string> findModuleShortName(const std::string& moduleFolderName);
+}  // namespace QV_Presets

@@ -118,6 +118,19 @@ void Database::removeTagFromAll(const std::optional<std::vector<int>>& marks) {
 int64_t Database::countCategoryTags(int64_t presetID) { return impl->countCategoryTags(presetID); }
 std::vector<std::string> Database::selectStrings(const std::string& sql) { return impl->selectStrings(sql); }
 void Database::incrementChangeCounter() { impl->incrementChangeCounter(); }
+
+void Database::setFavourite(int64_t presetID, int32_t mark) { impl->setFavourite(presetID, mark); }
+void Database::copyFavourite(int64_t sourceID, int64_t targetID) { impl->copyFavourite(sourceID, targetID); }
+void Database::writeFavouritesFile(const std::string& path, const std::string& manufacturer,
+                                   const std::string& mainProduct, const std::string& subProduct,
+                                   std::optional<int> mark) {
+    impl->writeFavouritesFile(path, manufacturer, mainProduct, subProduct, mark);
+}
+FavouritesImportResult Database::readFavouritesFile(const std::string& path, const std::string& manufacturer,
+                                                    const std::string& mainProduct, const std::string& subProduct,
+                                                    std::optional<int> sourceMark, std::optional<int> targetMark) {
+    return impl->readFavouritesFile(path, manufacturer, mainProduct, subProduct, sourceMark, targetMark);
+}
 bool Database::containsFolder(const std::string& fsPath) { return impl->containsFolder(fsPath); }
 
 }  // namespace QV_Presets

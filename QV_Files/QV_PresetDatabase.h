@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "QV_Files/QV_FavouritesFileInfo.h"
 #include "QV_Files/QV_PresetDatabaseDelegate.h"
 #include "QV_Files/QV_PresetFolderNode.h"
 #include "QV_Files/QV_PresetMetaData.h"
@@ -125,6 +126,16 @@ public:
     int64_t countCategoryTags(int64_t presetID);
     std::vector<std::string> selectStrings(const std::string& sql);
     void incrementChangeCounter();
+
+    // Favourite marks (-1 clears) and favourites files; failures are logged or reported in the result.
+    void setFavourite(int64_t presetID, int32_t mark);
+    void copyFavourite(int64_t sourceID, int64_t targetID);
+    // Without a mark every favourite mark is exported, junk only when it is the mark asked for.
+    void writeFavouritesFile(const std::string& path, const std::string& manufacturer, const std::string& mainProduct,
+                             const std::string& subProduct, std::optional<int> mark);
+    FavouritesImportResult readFavouritesFile(const std::string& path, const std::string& manufacturer,
+                                              const std::string& mainProduct, const std::string& subProduct,
+                                              std::optional<int> sourceMark, std::optional<int> targetMark);
     bool containsFolder(const std::string& fsPath);
 
     class Impl;

@@ -7,9 +7,6 @@ namespace QV_Presets {
 
 bool Database::Impl::timerTick() { return true; }
 
-void Database::Impl::dumpFavourites(bool) {}
-void Database::Impl::createSearchLists() {}
-void Database::Impl::reloadSearchListTables() {}
 bool Database::Impl::scanAllPresets(int, bool, bool, int) { return false; }
 OptionalPresetID Database::Impl::scanPresetFileByPath(const std::string&, int64_t, bool) { return {0, false}; }
 bool Database::Impl::restoreFolderCache(bool) { return false; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "QV_Files/QV_PresetTiming.h"
+#include "QV_Files/QV_SearchList.h"
 #include "QV_Files/QV_SqliteQueries.h"
 #include "QV_Files/QV_TagsDatabase.h"
 #include "QV_View/QV_ViewMan.h"
@@ -38,6 +39,8 @@ Database::Impl::Impl(Database* owner, const std::string& databasePath)
       metaDataStatement(&connection, &kMetaData),
       presetTagsStatement(&connection, &kPresetTags),
       owner(owner) {
+    // A tags database built from here on carries the product's predefined searches.
+    QV_Tags::setPredefinedSearchesBuilder(&createPredefinedSearches);
     QV_Sqlite::setForeignKeys(connection, false);
     QV_Sqlite::setSynchronous(connection, 3);
     if (QV_Sqlite::getJournalMode(connection) != QV_Sqlite::JournalMode::Wal)

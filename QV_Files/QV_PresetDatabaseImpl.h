@@ -93,10 +93,26 @@ public:
     void incrementChangeCounter();
     bool containsFolder(const std::string& fsPath) const;
 
-    // Filled in by the favourites, search-list, scan and folder-cache code.
-    void dumpFavourites(bool profile);
+    // Favourite marks: a mark is a position in the favourites group (-1 none, 0 junk); its tag id is stored.
+    std::optional<int32_t> getFavourite(int64_t presetID);
+    void setFavourite(int64_t presetID, int32_t mark);
+    void copyFavourite(int64_t sourceID, int64_t targetID);
+    // The marks by file identity in main.favDump, so they survive a rebuild of the preset tables.
+    bool dumpFavourites(bool logTimes);
+    void restoreFavourites(bool logTimes);
+    void cleanFavourites(bool logTimes);
+    void restoreOldFavourites(const std::string& path, int32_t mark, bool log);
+    void writeFavouritesFile(const std::string& path, const std::string& manufacturer, const std::string& mainProduct,
+                             const std::string& subProduct, std::optional<int> mark);
+    FavouritesImportResult readFavouritesFile(const std::string& path, const std::string& manufacturer,
+                                              const std::string& mainProduct, const std::string& subProduct,
+                                              std::optional<int> sourceMark, std::optional<int> targetMark);
+
+    // The search history and the saved searches.
     void createSearchLists();
     void reloadSearchListTables();
+
+    // Filled in by the scan and folder-cache code.
     bool scanAllPresets(int mode, bool stats, bool throttle, int keep);
     OptionalPresetID scanPresetFileByPath(const std::string& fsPath, int64_t presetID, bool reuseID);
     bool restoreFolderCache(bool profile);

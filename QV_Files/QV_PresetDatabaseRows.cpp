@@ -14,6 +14,7 @@
 #include "QV_Files/QV_PresetDatabaseImpl.h"
 #include "QV_Files/QV_PresetFormats.h"
 #include "QV_Files/QV_SqliteQueries.h"
+#include "QV_Files/QV_SqliteQuery.h"
 #include "QV_Files/QV_SqliteTransaction.h"
 #include "VoxarumFrame/QV_STD.h"
 
@@ -28,39 +29,8 @@ constexpr size_t kMaxCategoryTags = 10;
 constexpr int kChangeCounterAttempts = 10;
 constexpr auto kChangeCounterRetryDelay = std::chrono::milliseconds(10);
 
-// A statement prepared for one call, bound in order from index 1.
-class Query {
-public:
-    Query(QV_Sqlite::Database& connection, const std::string& sql) : statement(connection, sql) {}
-
-    Query& bind(int64_t value) {
-        check(sqlite3_bind_int64(statement.handle(), next++, value));
-        return *this;
-    }
-    Query& bind(const std::string& text) {
-        check(sqlite3_bind_text(statement.handle(), next++, text.c_str(), -1, SQLITE_TRANSIENT));
-        return *this;
-    }
-    // SQLITE_ROW or SQLITE_DONE; anything else throws.
-    int step() {
-        const int result = sqlite3_step(statement.handle());
-        if (result != SQLITE_ROW && result != SQLITE_DONE) QV_Sqlite::throwError(result);
-        return result;
-    }
-    bool done() { return step() == SQLITE_DONE; }
-    sqlite3_stmt* handle() const { return statement.handle(); }
-
-private:
-    static void check(int result) {
-        if (result != SQLITE_OK) QV_Sqlite::throwError(result);
-    }
-    QV_Sqlite::Statement statement;
-    int next = 1;
-};
-
-int64_t columnInt64(sqlite3_stmt* statement, int column, int64_t nullValue) {
-    return sqlite3_column_type(statement, column) == SQLITE_NULL ? nullValue : sqlite3_column_int64(statement, column);
-}
+using QV_Sqlite::columnInt64;
+using QV_Sqlite::Query;
 
 // presetID, name, path, format, tagID
 std::unique_ptr<PresetRecord> readRecord(sqlite3_stmt* statement, const Database::Impl& impl) {

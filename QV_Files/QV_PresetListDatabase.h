@@ -1,16 +1,23 @@
 #pragma once
 // What a preset list needs of its preset library: its state, its listeners and the notifications it sends them,
-// its directory lists, the size of its tag vocabulary, and the presets of one folder. The library implements it;
-// tests use a fake. Main thread only.
+// its directory lists, its tag vocabulary, the presets of one folder, and the meta data and tags of presets. The
+// library implements it; tests use a fake. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "QV_Files/QV_FavouritesFileInfo.h"
 #include "QV_Files/QV_PresetDatabaseDelegate.h"
 #include "QV_Files/QV_PresetDirectoryEntry.h"
+#include "QV_Files/QV_PresetMetaData.h"
 #include "QV_Files/QV_PresetRecord.h"
+
+namespace QV_Tags {
+class Description;
+}
 
 namespace QV_Presets {
 
@@ -46,6 +53,40 @@ public:
 
     virtual int32_t countPresetsInFolder(const std::string& sql) = 0;
     virtual Records getPresetsInFolder(const std::string& sql, const RecordOrder& order) = 0;
+
+    // Meta data and tags of single presets. Writes happen only in the ready state (6).
+    virtual QV_Tags::Description* getTagDescription() = 0;
+    virtual std::optional<int64_t> findPresetIDByPath(const std::string& fsPath) = 0;
+    virtual std::unique_ptr<PresetRecord> getPresetRecord(int64_t presetID) = 0;
+    virtual std::unique_ptr<MetaData> getMetaData(int64_t presetID) = 0;
+    // The statement's "?" placeholders take the parameters, in order.
+    virtual int32_t countPresetsWithMetaData(const std::string& sql, const std::vector<std::string>& parameters) = 0;
+    virtual Records getPresetsWithMetaData(const std::string& sql, const std::vector<std::string>& parameters,
+                                           const RecordOrder& order) = 0;
+    virtual void updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value) = 0;
+    // Every row of the library whose field holds the old value.
+    virtual bool updateBankName(QV_PresetMetaDataType field, const std::string& oldValue,
+                                const std::string& newValue) = 0;
+    virtual bool hasTag(int64_t presetID, int64_t tagID) = 0;
+    // False when refused: a sub-group's tag while the preset holds 10 category tags. A tag already held is success.
+    virtual bool addTag(int64_t presetID, int64_t tagID) = 0;
+    virtual bool removeTag(int64_t presetID, int64_t tagID) = 0;
+    virtual bool removeTagsInRange(int64_t presetID, int64_t firstTagID, int64_t lastTagID) = 0;
+    // The given favourite marks (all of them without a list) from every preset.
+    virtual void removeTagFromAll(const std::optional<std::vector<int>>& marks) = 0;
+    virtual FavouritesImportResult readFavouritesFile(const std::string& path, const std::string& manufacturer,
+                                                      const std::string& mainProduct, const std::string& subProduct,
+                                                      std::optional<int> fromMark, std::optional<int> toMark) = 0;
+    virtual void notifyPresetTagChanged() = 0;
+    virtual void notifyPresetMetaDataChanged(QV_PresetMetaDataType field) = 0;
+
+    // Finding presets for the loading road: by name, format and folder; every id of a name and format (by file: above).
+    virtual std::optional<int64_t> findPresetID(const std::string& name, const std::string& extension,
+                                                 const std::string& dbPath) = 0;
+    virtual std::vector<int64_t> findPresetIDsByName(const std::string& name, const std::string& extension) = 0;
+    // The database path of a directory; the database path of a preset's folder.
+    virtual std::string toDBPath(const std::string& fsPath) = 0;
+    virtual std::string getPresetPath(int64_t presetID) = 0;
 };
 
 }  // namespace QV_Presets

@@ -23,8 +23,8 @@ public:
         archivePath_ = reader.getPath().string();
     }
 
-    void string(const std::string& key) {
-        const json* value = find(key);
+    void string(const std::string& key, bool optional = false) {
+        const json* value = find(key, optional);
         if (!value) return;
         if (!value->is_string()) {
             QV_FormattedLog::print("Error: config file of {} key '{}' is not of type string.", archivePath_, key);
@@ -80,10 +80,12 @@ public:
     }
 
 private:
-    const json* find(const std::string& key) const {
+    // An optional key is normally absent; only a missing required key is worth a line.
+    const json* find(const std::string& key, bool optional = false) const {
         auto found = config_.find(key);
         if (found == config_.end()) {
-            QV_FormattedLog::print("Warning: {} missed key '{}' in config file.", archivePath_, key);
+            if (!optional)
+                QV_FormattedLog::print("Warning: {} missed key '{}' in config file.", archivePath_, key);
             return nullptr;
         }
         return &*found;
@@ -99,10 +101,11 @@ void readSoundsetKeys(ConfigKeyReader& keys) {
     keys.string("main_product");
     keys.stringList("sub_product");
     keys.version("min_product_version");
-    for (const char* key : {"title", "author", "copyright", "description"}) keys.string(key);
+    keys.string("title");
+    for (const char* key : {"author", "copyright", "description"}) keys.string(key, true);
     keys.integer("revision");
-    keys.string("factory_content");
-    keys.string("install_nks_content");
+    keys.string("factory_content", true);
+    keys.string("install_nks_content", true);
 }
 
 }  // namespace

@@ -37,3 +37,8 @@ std::string showChoiceAlert(QV_ViewMan* viewMan, const QV_AlertText& title, cons
     if (pressed < 0 || size_t(pressed) >= buttons.size()) return {};
     return buttons[size_t(pressed)];
 }
+
+std::string QV_showQuestion(QV_ViewMan* viewMan, const std::string& title, const std::string& text,
+                            const std::vector<std::string>& buttons, int style) {
+    return showChoiceAlert(viewMan, {title, true}, {text, true}, buttons, style);
+}

@@ -26,3 +26,8 @@ int showAlert(QV_ViewMan* viewMan, const QV_AlertText& title, const QV_AlertText
 // outside the buttons.
 std::string showChoiceAlert(QV_ViewMan* viewMan, const QV_AlertText& title, const QV_AlertText& message,
                             const std::vector<std::string>& buttons, int style);
+
+// A question with the buttons in the given order; title and text are translated. Answers the chosen button's
+// title as given; empty without a view manager.
+std::string QV_showQuestion(QV_ViewMan* viewMan, const std::string& title, const std::string& text,
+                            const std::vector<std::string>& buttons, int style);

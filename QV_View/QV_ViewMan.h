@@ -116,7 +116,10 @@ public:
 
     // --- The product, the engine and the context.
     virtual void setProcessDescription(const QV_ProcessDescription* description);
-    virtual const QV_ProcessDescription* getProcessDescription() const { return &processDescription_; }
+    // Null for a light view manager that was never given a product.
+    virtual const QV_ProcessDescription* getProcessDescription() const {
+        return describesProduct_ ? &processDescription_ : nullptr;
+    }
     virtual QV_View_Interface* getViewInterface() { return viewInterface_; }
     QV_AudioMan* getPrivateAudioMan() const { return privateAudioMan_.get(); }
     QV_ViewManContext* getContext() const { return context_.get(); }
@@ -294,6 +297,16 @@ public:
 
     // How many mouse presses the editor has seen; counted before each press is handled.
     virtual uint64_t getMouseDownCount() const { return mouseDownCount_; }
+    // What the preset lists ask of the editor. The defaults suit a view manager without controls or undo history.
+    // Records an undo step over the whole engine state (and the patch list's current preset) before a load.
+    virtual void addStateUndo(const char* name, QV_Object* control) {
+        (void)name;
+        (void)control;
+    }
+    // On the next tick every control gets the current value of its parameters.
+    virtual void requestControlRefresh() {}
+    // The patch list's current preset name changed.
+    virtual void handlePresetNameChanged() {}
     // Shows the JSON dialog of that name from the current locale's archive with the values filled in.
     virtual void showDialog(const std::string& name, const std::map<std::string, std::string>& values) {
         (void)name;
@@ -377,6 +390,7 @@ private:
     bool countedOpen_ = false;
     // Set by the full constructor: the process-wide live count and the registrar are held.
     bool holdsProcessState_ = false;
+    bool describesProduct_ = false;
     std::unique_ptr<QV_ViewManContext, ContextDeleter> context_;
     double touchPadWheelTimeout_ = kDefaultWheelTimeout;
     double mouseWheelTimeout_ = kDefaultWheelTimeout;

@@ -52,6 +52,7 @@ QV_ViewMan::QV_ViewMan(QV_View_Interface* viewInterface, uint64_t creationFlags,
 
     ++gLiveViewCount;
     holdsProcessState_ = true;
+    describesProduct_ = true;
     viewInterface_ = viewInterface;
     creationFlags_ = creationFlags;
     nativeView_ = nativeView;
@@ -226,7 +227,9 @@ void QV_ViewMan::setAuthor(const char* text) {
 }
 
 void QV_ViewMan::setProcessDescription(const QV_ProcessDescription* description) {
-    if (description) processDescription_ = *description;
+    if (!description) return;
+    processDescription_ = *description;
+    describesProduct_ = true;
 }
 
 void QV_ViewMan::scheduleModulatorActivityUpdate(bool flag, int32_t argument) {

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "QV_View/QV_Colour.h"
 #include "QV_View/QV_ViewGraphic.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_View_ControlsRegistrar.h"
@@ -80,14 +81,32 @@ QV_Graphic* QV_ViewMan::findGraphicInTree(const char* name, int32_t variant) {
     return firstGraphic_ ? firstGraphic_->findByNameAndVariant(name, variant) : nullptr;
 }
 
-void QV_ViewMan::addColour(QV_Colour* colour) { (void)colour; }
+void QV_ViewMan::addColour(QV_Colour* colour) {
+    if (!colour) return;
+    colour->setHost(objectHost_.get());
+    if (!firstColour_) firstColour_ = colour;
+    else firstColour_->appendSibling(colour);
+}
 
 QV_Colour* QV_ViewMan::findColour(const char* name) {
-    (void)name;
-    return firstColour_;
+    if (!name) return firstColour_;
+    QV_Colour* last = coloursFound_.lastFound;
+    if (last && std::strcmp(last->getName(), name) == 0) {
+        last->countLookup();
+        return last;
+    }
+    if (QV_Colour* hit = findInFoundList(coloursFound_, name, false)) return hit;
+    auto* colour = firstColour_ ? dynamic_cast<QV_Colour*>(QV_GuiObject::findObjectByName(firstColour_, name)) : nullptr;
+    if (!colour) return nullptr;
+    // Found in the chain: counted and remembered, but the cache keeps the colour it answered last.
+    colour->countLookup();
+    coloursFound_.found.push_back(colour);
+    return colour;
 }
 
 void QV_ViewMan::deleteColours() {
+    // The first colour owns the rest of the chain.
+    delete firstColour_;
     firstColour_ = nullptr;
     coloursFound_ = {};
 }

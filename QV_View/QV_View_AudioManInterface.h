@@ -11,11 +11,16 @@ public:
     std::optional<QV_ModuleNames> findModuleByName(const char* name) override;
     std::optional<std::string> getStringParameter(const char* module, const char* name) override;
     void setStringParameter(const char* module, const char* name, const std::string& text) override;
+    std::optional<float> getNumberParameter(const char* module, const char* name) override;
+    void setStateInfo(const void*, int, const char*, int) override {}
+    std::vector<uint8_t> getStateInfo(const char*) override { return {}; }
+    void refreshModuleControls(int, int) override {}
+    void sendCom(const char*, const char*, const char*) override {}
 
     QV_ParameterInfo* findParameter(const char* module, const char* name) override;
     void* getParameterValue(int32_t index) override;
     // Binary parameters take the bytes the parameter holds; every other style takes a float.
-    void view_setParameter(int32_t index, void* value) override;
+    void view_setParameter(int index, const void* value) override;
     QV_AudioMan* getAudioMan() override { return audioMan_; }
 
 private:

@@ -1,10 +1,11 @@
 #pragma once
-// The editor's bridge to the engine as the preset code sees it: module records by name and the string parameters
-// that keep the browser's place in the host project. Each plug-in interface implements it over its engine; tests
-// use a double.
+// The editor's bridge to the engine as the preset code sees it: module records by name, the string parameters
+// that keep the browser's place in the host project, and the states and values a loaded preset hands over. Each
+// plug-in interface implements it over its engine; tests use a double.
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "QV_Files/QV_ModuleTypeNames.h"
 
@@ -23,6 +24,19 @@ public:
     // Sets a string parameter, cut to its capacity; nothing when the module has no such parameter.
     virtual void setStringParameter(const char* module, const char* name, const std::string& text) = 0;
 
+    // The current value of a number parameter; none when the module has no such parameter.
+    virtual std::optional<float> getNumberParameter(const char* module, const char* name) = 0;
+    // A change from the editor to the engine; for a parameter that holds a table the value points to its entries.
+    virtual void view_setParameter(int index, const void* value) = 0;
+    // Hands a state to the engine: "Presets" replaces the whole patch, any other name one module's settings.
+    virtual void setStateInfo(const void* data, int length, const char* moduleName, int flag) = 0;
+    // The engine's state text of the whole patch ("Presets") or of one module.
+    virtual std::vector<uint8_t> getStateInfo(const char* moduleName) = 0;
+    // Pushes the current value of every parameter of the module (-1: of every module) to the controls bound to it.
+    virtual void refreshModuleControls(int moduleIndex, int flag) = 0;
+    // Sends an InterCom message to the engine; addressee and subject at most 32 characters each.
+    virtual void sendCom(const char* addressee, const char* subject, const char* text) = 0;
+
     // What the view manager asks of its interface. The defaults suit an interface without an engine.
     // Overrides must let the base keep the view manager (answered by getViewMan from then on).
     virtual void initialize(QV_ViewMan* viewMan) { viewMan_ = viewMan; }
@@ -38,11 +52,6 @@ public:
     virtual void* getParameterValue(int32_t index) {
         (void)index;
         return nullptr;
-    }
-    // An edit made in the editor: overrides hand the value to the engine.
-    virtual void view_setParameter(int32_t index, void* value) {
-        (void)index;
-        (void)value;
     }
     // The audio manager the editor may call directly; null when it may not.
     virtual QV_AudioMan* getAudioMan() { return nullptr; }

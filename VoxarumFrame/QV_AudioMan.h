@@ -18,6 +18,7 @@
 #include "VoxarumFrame/QV_AudioManControllerHost.h"
 #include "VoxarumFrame/QV_AudioManRender.h"
 #include "VoxarumFrame/QV_AudioManServices.h"
+#include "VoxarumFrame/QV_AudioThreadState.h"
 #include "VoxarumFrame/QV_FFT.h"
 #include "VoxarumFrame/QV_GateEventChain.h"
 #include "VoxarumFrame/QV_IAudioManQueries.h"
@@ -153,8 +154,17 @@ public:
     void writeBypassDelays();
 
     // One host block, after the plug-in interface has filled the process block. Products override it to run
-    // their own preparations and then call this one. Audio thread.
+    // their own preparations and then call this one; an override calls startAudioBlock before it reads any
+    // parameter. Audio thread.
     virtual void render();
+    // Marks the calling thread as the audio thread and applies the parameter changes other threads left for it.
+    void startAudioBlock();
+    // Wrappers: true from the host's resume to its suspend. While it is true, a parameter change from any thread
+    // but the audio thread reaches the modules at the start of the next block; false applies what still waits,
+    // on the calling thread (the host renders no more).
+    void setAudioRunning(bool on);
+    // True when a parameter change on the calling thread must leave its effect on the modules to the audio thread.
+    bool changesWaitForAudioThread() const { return audioThreadState.changesWait(); }
     // Levels and peaks of the main inputs (which 0, input bank) or the outputs (which 1, output bank).
     void measureLevels(int32_t which, int32_t channels, int32_t samples) override;
     // Any thread: the next render broadcasts the engine reset once.
@@ -492,6 +502,7 @@ protected:
     uint8_t bypassInverted = 0;
     std::atomic<bool> hostBypass{false};
     std::atomic<bool> rendering{false};
+    QV_AudioThreadState audioThreadState;
     std::atomic<bool> stateLoading{false};
     std::atomic<float> presetFadeGain{1.0f};
     // The preset fade's own state (audio thread): the last output samples and the tail decaying from them.

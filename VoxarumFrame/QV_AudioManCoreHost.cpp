@@ -37,6 +37,8 @@ void QV_AudioManCoreHost::routingChanged(QV_CircuitObject* circuit, int32_t rout
     audioMan.routingChanged(circuit, routingIndex, value);
 }
 
+bool QV_AudioManCoreHost::changesWaitForAudioThread() { return audioMan.changesWaitForAudioThread(); }
+
 const char* QV_AudioManCoreHost::getHostName() { return audioMan.getHostName(); }
 
 const char* QV_AudioManCoreHost::getPluginAPI() { return audioMan.getPluginAPI(); }

@@ -25,6 +25,7 @@ public:
     void callHost(uint32_t code, uint32_t value) override;
     float getRandomInRange(float minimum, float maximum) override;
     void routingChanged(QV_CircuitObject* circuit, int32_t routingIndex, int32_t value) override;
+    bool changesWaitForAudioThread() override;
 
     const char* getHostName() override;
     const char* getPluginAPI() override;

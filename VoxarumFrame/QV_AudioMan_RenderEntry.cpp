@@ -6,6 +6,7 @@
 
 #include "VoxarumFrame/QV_AOMessage.h"
 #include "VoxarumFrame/QV_AudioMan.h"
+#include "VoxarumFrame/QV_ParameterCoreAccess.h"
 #include "VoxarumFrame/QV_ProcessBlock.h"
 #include "VoxarumFrame/QV_STD.h"
 
@@ -22,9 +23,20 @@ int64_t countChannels(float* const* pointers) {
 
 }  // namespace
 
+void QV_AudioMan::startAudioBlock() {
+    audioThreadState.markAudioThread();
+    if (parameterCore) parameterCore->applyDeferredChanges();
+}
+
+void QV_AudioMan::setAudioRunning(bool on) {
+    audioThreadState.setRunning(on);
+    if (!on && parameterCore) parameterCore->applyDeferredChanges();
+}
+
 void QV_AudioMan::render() {
     QV_ProcessBlock* block = processBlock;
     if (!block) return;
+    startAudioBlock();
     block->mainInputCount = countChannels(block->mainInputs);
     block->outputCount = countChannels(block->outputs);
     block->sideInputCount = countChannels(block->sideInputs);

@@ -38,6 +38,8 @@ std::string damageOf(QV_AudioMan& man, const char* text, int32_t length) {
 const char* QV_AudioMan::getStateInfo(int32_t* outLength, bool flag, void* extra) {
     if (rendering.load(std::memory_order_relaxed)) QV_STD::printMessage("ALERT getStateInfo INTERRUPTS RENDER");
     if (!parameterInterface) throw std::runtime_error("ParameterInterface was NULL. Cannot get state info.");
+    // Where it is safe, the modules take up what still waits for them first: their reactions belong to the state.
+    if (parameterCore && !changesWaitForAudioThread()) parameterCore->applyDeferredChanges();
     return parameterInterface->writeState(outLength, flag, extra);
 }
 

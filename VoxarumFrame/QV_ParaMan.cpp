@@ -197,6 +197,17 @@ void QV_ParaMan::textCommand(const char* command, const char* argument) {
     }
 }
 
+// The flags go first: what the modules set while they take up the waiting changes is immediate too.
+void QV_ParaMan::setApplyingState(bool on) {
+    applyingState.store(on ? 1 : 0, std::memory_order_relaxed);
+    if (on) applyDeferredChanges();
+}
+
+void QV_ParaMan::setReadingState(bool on) {
+    stateReads.fetch_add(on ? 1 : -1, std::memory_order_relaxed);
+    if (on) applyDeferredChanges();
+}
+
 void QV_ParaMan::suspendGlides() {
     if (block) block->activeSmoothingCount.store(-1, std::memory_order_relaxed);
 }

@@ -124,6 +124,9 @@ public:
     // The processing function: meta refresh, glides, meta offsets. Audio thread.
     static void process(int32_t* start, int32_t* length, CircuitModule* record, QV_ProcessBlock* processBlock);
     void processBlockStep();
+    // Audio thread at the start of a block (or any thread once audio stopped): what changes from other threads
+    // left for the modules while audio ran.
+    void applyDeferredChanges() override;
 
     // What the audio manager reads and sets through the core, in parameter or published numbering.
     QV_AudioObject* coreModule() override { return this; }
@@ -155,8 +158,11 @@ public:
     void setChangeListener(QV_ParameterChangeListener* listener) { changeListener = listener; }
     // While set, a change of the patch file name does not reach the host (the state reader sets it).
     void setSuppressFileNotify(bool on) { suppressFileNotify = on ? 1 : 0; }
-    void setApplyingState(bool on) { applyingState.store(on ? 1 : 0, std::memory_order_relaxed); }
+    // A state applied or read changes the modules at once on any thread, after what still waited for the audio
+    // thread: the reader relies on what the modules answer on the way.
+    void setApplyingState(bool on);
     void setStateInfoLevel(int32_t level) { stateInfoLevel.store(level, std::memory_order_relaxed); }
+    void setReadingState(bool on);
     // Marks the glide list suspended (-1): every set is immediate until the processing function empties it.
     void suspendGlides();
     int32_t getLoadedRevision() const { return loadedRevision; }
@@ -188,7 +194,15 @@ private:
     int32_t countSources();
     void notifyModule(int32_t id, float* value, float extra);
     void writeThroughPointer(int32_t id, float value);
-    void finishSet(int32_t id, float value, float extra);
+    // Rounding of the core's value, then what the set does to the module, now or (handOver) on the audio thread.
+    void finishSet(int32_t id, float value, float extra, bool handOver);
+    // The module's side of a set: the value into its field, source usage, notification and the broadcast.
+    void applyToModule(int32_t id, float extra);
+    void deferChange(int32_t id, uint32_t kind);
+    // A target selector of the core's own: the value it keeps (-1 for a target it refuses).
+    float acceptedOwnTarget(int32_t index, float value) const;
+    // Whether an own parameter's notification changes what the render reads (the others serve the main thread).
+    bool ownChangeTouchesRender(int32_t index) const { return index < firstFixedIndex(); }
     void requestGlide(int32_t slot);
     void collectGlideRequests();
     void advanceGlides();
@@ -245,6 +259,7 @@ private:
     int32_t lastOwnInfoIndex = 0;
     int32_t loadedRevision = kInitialLoadedRevision;
     std::atomic<int32_t> stateInfoLevel{-1};
+    std::atomic<int32_t> stateReads{0};
     int32_t modU1Id = -1;
     std::array<std::atomic<int32_t>, kSourceCounters + 1> sourceUseCount{};
 

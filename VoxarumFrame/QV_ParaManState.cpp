@@ -77,6 +77,7 @@ int32_t QV_ParaManState::findParameterInModule(int32_t moduleId, const char* nam
 
 bool QV_ParaManState::isApplyingState() { return paraMan->applyingState.load(std::memory_order_relaxed) != 0; }
 void QV_ParaManState::setApplyingState(bool on) { paraMan->setApplyingState(on); }
+void QV_ParaManState::setReadingState(bool on) { paraMan->setReadingState(on); }
 
 // The glide list belongs to the audio thread: suspending it makes every set immediate and has the processing
 // function drop the glides under way.

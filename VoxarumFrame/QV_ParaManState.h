@@ -57,6 +57,7 @@ public:
     void setReadPosition(int32_t position) override { readPosition = position; }
     bool isApplyingState() override;
     void setApplyingState(bool on) override;
+    void setReadingState(bool on) override;
     void stopGlides() override;
     void suspendGlides() override;
     void broadcast(uint32_t type, int32_t argument) override;

@@ -160,6 +160,16 @@ void QV_ParaMan::parameterChanged(int32_t index) {
     ownParameterChanged(index, &value, 0.0f);
 }
 
+float QV_ParaMan::acceptedOwnTarget(int32_t index, float value) const {
+    const int32_t v = static_cast<int32_t>(value);
+    if (v == -1) return value;
+    const bool meta = index < usageIndex();
+    const int32_t lowest = meta ? 3 * xyCount * metaSlotsPerXY : index;
+    bool accepted = v >= lowest && v < parameterCount && table && table[v].style == QV_ParamStyle::k_float;
+    if (accepted && !meta) accepted = QV_ModuleParameterTraits::moduleIndexOf(moduleOf(v)) != -1;
+    return accepted ? value : -1.0f;
+}
+
 void QV_ParaMan::ownParameterChanged(int32_t index, float* value, float extra) {
     if (index < xyCount) return;
     if (index < usageIndex()) {
@@ -171,29 +181,16 @@ void QV_ParaMan::ownParameterChanged(int32_t index, float* value, float extra) {
             assignMetaSlot(axis, slot, meta ? QV_loadShared(meta->target) : -1);
             return;
         }
-        int32_t v = static_cast<int32_t>(*value);
-        bool accepted = v == -1 || (v >= 3 * xyCount * metaSlotsPerXY && v < parameterCount && table &&
-                                    table[v].style == QV_ParamStyle::k_float);
-        if (!accepted) {
-            *value = -1.0f;
-            v = -1;
-        }
-        assignMetaSlot(axis, slot, v);
+        *value = acceptedOwnTarget(index, *value);
+        assignMetaSlot(axis, slot, static_cast<int32_t>(*value));
         return;
     }
     if (index < firstMatrixIndex()) return;
     if (index < firstFixedIndex()) {
         int32_t k = index - firstMatrixIndex();
         if (k % 5 != 0 || !block) return;
-        int32_t v = static_cast<int32_t>(*value);
-        bool accepted = v == -1 || (v >= index && v < parameterCount && table &&
-                                    table[v].style == QV_ParamStyle::k_float &&
-                                    QV_ModuleParameterTraits::moduleIndexOf(moduleOf(v)) != -1);
-        if (!accepted) {
-            *value = -1.0f;
-            v = -1;
-        }
-        QV_storeShared(block->matrix[k / 5].target, v);
+        *value = acceptedOwnTarget(index, *value);
+        QV_storeShared(block->matrix[k / 5].target, static_cast<int32_t>(*value));
         if (coreHost) coreHost->renewModulationRouting();
         return;
     }

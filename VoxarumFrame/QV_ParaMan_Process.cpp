@@ -26,6 +26,42 @@ void QV_ParaMan::processBlockStep() {
     trace("out");
 }
 
+// Any thread: the cell's count moves on with every set, so the audio thread clears only the sets it applied.
+void QV_ParaMan::deferChange(int32_t id, uint32_t kind) {
+    std::atomic<uint32_t>& cell = block->deferredChanges[id];
+    uint32_t seen = cell.load(std::memory_order_relaxed);
+    while (!cell.compare_exchange_weak(seen, (seen + QV_DeferredChange::kCountStep) | kind, std::memory_order_release,
+                                       std::memory_order_relaxed)) {
+    }
+    block->changesDeferred.store(1, std::memory_order_release);
+}
+
+// The module's field is written before its cell clears: a reader that finds the cell clear finds the field
+// current. A set that arrives meanwhile changes the cell, and is applied again, at most a few times per block.
+void QV_ParaMan::applyDeferredChanges() {
+    if (!block || !block->changesDeferred.exchange(0, std::memory_order_acquire)) return;
+    constexpr int kAttempts = 4;
+    for (int32_t id = 0; id < parameterCount; ++id) {
+        std::atomic<uint32_t>& cell = block->deferredChanges[id];
+        uint32_t seen = cell.load(std::memory_order_acquire);
+        bool cleared = seen == 0;
+        for (int attempt = 0; !cleared && attempt < kAttempts; ++attempt) {
+            const uint32_t kinds = seen & QV_DeferredChange::kKinds;
+            void* pointer = QV_loadShared(block->valuePointers[id]);
+            if ((kinds & QV_DeferredChange::kGlideField) && pointer)
+                QV_storeShared(*static_cast<float*>(pointer), block->loadValue(id));
+            if (kinds & QV_DeferredChange::kApply) {
+                applyToModule(id, 0.0f);
+            } else if (kinds & QV_DeferredChange::kNotify) {
+                float value = block->loadValue(id);
+                notifyModule(id, &value, 0.0f);
+            }
+            cleared = cell.compare_exchange_strong(seen, 0, std::memory_order_acq_rel, std::memory_order_acquire);
+        }
+        if (!cleared) block->changesDeferred.store(1, std::memory_order_relaxed);
+    }
+}
+
 void QV_ParaMan::requestGlide(int32_t slot) {
     QV_storeShared(block->smoothingSlots[slot].running, 1);
     block->pendingGlides[slot / 64].fetch_or(uint64_t(1) << (slot % 64), std::memory_order_release);

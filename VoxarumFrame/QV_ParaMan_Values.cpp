@@ -1,5 +1,7 @@
 // The set and read paths of values and binary data. setParam runs on whatever thread sets a value, the audio
-// thread included: it allocates nothing and takes no lock.
+// thread included: it allocates nothing and takes no lock. While audio runs, a set on another thread stores the
+// core's value and leaves the module's side (its field, notification, broadcast) to the audio thread: the render
+// reads those without a lock.
 #include <cmath>
 #include <cstring>
 
@@ -22,10 +24,13 @@ void QV_ParaMan::setParam(int32_t id, int32_t flagBits, float v, float extra) {
         QV_STD::printMessage("Can't set Parmeter with ID %d\n", id);
         return;
     }
-    bool immediate = applyingState.load(std::memory_order_relaxed) ||
-                     stateInfoLevel.load(std::memory_order_relaxed) > 0 ||
-                     block->activeSmoothingCount.load(std::memory_order_relaxed) == -1 ||
+    const bool applying =
+        applyingState.load(std::memory_order_relaxed) || stateInfoLevel.load(std::memory_order_relaxed) > 0;
+    bool immediate = applying || block->activeSmoothingCount.load(std::memory_order_relaxed) == -1 ||
                      (static_cast<uint32_t>(flagBits) & kImmediateMask) != 0;
+    // A state restore changes the modules at once: the reader relies on what they answer on the way.
+    const bool restoring = applying || stateReads.load(std::memory_order_relaxed) > 0;
+    const bool handOver = !restoring && coreHost && coreHost->changesWaitForAudioThread();
     const QV_ParameterInfo& record = table[id];
     const uint32_t flags = flagsOf(id);
     if (QV_ParamStyle::isBinary(record.style)) return;
@@ -52,7 +57,7 @@ void QV_ParaMan::setParam(int32_t id, int32_t flagBits, float v, float extra) {
     int32_t slotIndex = block->smoothingSlotOf[id];
     if (!(flags & QV_ParamFlag::k_smoothed) || slotIndex < 0) {
         block->storeValue(id, v);
-        finishSet(id, v, extra);
+        finishSet(id, v, extra, handOver);
         return;
     }
 
@@ -93,7 +98,9 @@ void QV_ParaMan::setParam(int32_t id, int32_t flagBits, float v, float extra) {
         requestGlide(slotIndex);
         if (immediate) {
             block->storeValue(id, v);
-            finishSet(id, v, extra);
+            finishSet(id, v, extra, handOver);
+        } else if (notifies && handOver) {
+            deferChange(id, QV_DeferredChange::kNotify);
         } else if (notifies) {
             float value = block->loadValue(id);
             notifyModule(id, &value, extra);
@@ -104,25 +111,43 @@ void QV_ParaMan::setParam(int32_t id, int32_t flagBits, float v, float extra) {
         QV_storeShared(slot.remaining, 0);
         QV_storeShared(slot.step, 0.0f);
         block->storeValue(id, v);
-        if (pointer) QV_storeShared(*static_cast<float*>(pointer), v);
-        finishSet(id, v, extra);
+        if (handOver) deferChange(id, QV_DeferredChange::kGlideField);
+        else if (pointer) QV_storeShared(*static_cast<float*>(pointer), v);
+        finishSet(id, v, extra, handOver);
         return;
     }
     requestGlide(slotIndex);
-    if (notifies) {
+    if (notifies && handOver) {
+        deferChange(id, QV_DeferredChange::kNotify);
+    } else if (notifies) {
         float value = block->loadValue(id);
         notifyModule(id, &value, extra);
     }
 }
 
-// Rounding, the write through the value pointer, source usage, module notification and the broadcast.
-void QV_ParaMan::finishSet(int32_t id, float v, float extra) {
+void QV_ParaMan::finishSet(int32_t id, float v, float extra, bool handOver) {
+    const QV_ParameterInfo& record = table[id];
+    QV_AudioObject* module = moduleOf(id);
+    if (QV_ParamStyle::isWholeNumber(record.style)) {
+        v = std::floor(v + 0.5f);
+        // The core's own selectors answer at once even when their effect waits: hosts read the value back.
+        if (handOver && module == this && record.style == QV_ParamStyle::k_target)
+            v = acceptedOwnTarget(record.moduleParamIndex, v);
+        block->storeValue(id, v);
+    }
+    if (handOver && (module != this || ownChangeTouchesRender(record.moduleParamIndex))) {
+        deferChange(id, QV_DeferredChange::kApply);
+        return;
+    }
+    applyToModule(id, extra);
+}
+
+void QV_ParaMan::applyToModule(int32_t id, float extra) {
     const QV_ParameterInfo& record = table[id];
     const uint32_t flags = flagsOf(id);
     void* pointer = QV_loadShared(block->valuePointers[id]);
+    const float v = block->loadValue(id);
     if (QV_ParamStyle::isWholeNumber(record.style)) {
-        v = std::floor(v + 0.5f);
-        block->storeValue(id, v);
         if (pointer) {
             QV_storeShared(*static_cast<int32_t*>(pointer), static_cast<int32_t>(v));
             QV_AudioObject* module = moduleOf(id);
@@ -183,7 +208,10 @@ float QV_ParaMan::getParameterValue(int32_t index, bool published) {
     int32_t slot = block->smoothingSlotOf[index];
     if ((flags & QV_ParamFlag::k_smoothed) && slot >= 0)
         return QV_loadShared(block->smoothingSlots[slot].target);
-    if (record.style == QV_ParamStyle::k_integer && pointer)
+    // A value still waiting for the audio thread is in the core only; the module's field has it once the cell
+    // is clear.
+    if (record.style == QV_ParamStyle::k_integer && pointer &&
+        block->deferredChanges[index].load(std::memory_order_acquire) == 0)
         return float(QV_loadShared(*static_cast<int32_t*>(pointer)));
     if (record.style == QV_ParamStyle::k_meter && pointer) return QV_loadShared(*static_cast<float*>(pointer));
     return block->loadValue(index);

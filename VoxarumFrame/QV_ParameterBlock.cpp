@@ -46,6 +46,7 @@ void layOut(Carver& carver, QV_ParameterBlock* block, const QV_ParameterBlockCou
     int32_t* compact = carver.take<int32_t>(c.sources);
     auto* pending = carver.take<std::atomic<uint64_t>>(pendingWords(c.smoothed));
     QV_MatrixRecord* matrix = carver.take<QV_MatrixRecord>(c.matrixSlots);
+    auto* deferred = carver.take<std::atomic<uint32_t>>(n);
     if (!block) return;
 
     block->records = nullptr;
@@ -73,6 +74,8 @@ void layOut(Carver& carver, QV_ParameterBlock* block, const QV_ParameterBlockCou
     block->matrix = matrix;
     block->matrixSlotCount = c.matrixSlots;
     for (int32_t i = 0; i < block->pendingWordCount; ++i) new (&pending[i]) std::atomic<uint64_t>(0);
+    block->deferredChanges = deferred;
+    for (int64_t i = 0; i < n; ++i) new (&deferred[i]) std::atomic<uint32_t>(0);
 }
 
 }  // namespace

@@ -8,7 +8,8 @@
 // and the core's processing function advances glides and meta offsets on the audio thread. Every cell that more
 // than one thread touches is accessed through std::atomic_ref (relaxed; each cell stands alone) or is a
 // std::atomic. The list of glides under way belongs to the audio thread alone: other threads only raise a
-// glide's bit in `pendingGlides`, which the processing function collects.
+// glide's bit in `pendingGlides`, which the processing function collects. While audio runs, what a change from
+// another thread does to its module waits in `deferredChanges` for the start of the next block.
 
 #include <atomic>
 #include <cstddef>
@@ -42,6 +43,15 @@ struct QV_MatrixRecord {
     int32_t viaSource;
     float viaDepth;
 };
+
+// What a change left for the audio thread still has to do.
+namespace QV_DeferredChange {
+inline constexpr uint32_t kApply = 1;      // write the value into the module's field, then notify as a set does
+inline constexpr uint32_t kNotify = 2;     // only notify the module (a glide writes the field itself)
+inline constexpr uint32_t kGlideField = 4; // a glide that was stopped: its float field takes the value first
+inline constexpr uint32_t kKinds = 7;
+inline constexpr uint32_t kCountStep = 8;
+}  // namespace QV_DeferredChange
 
 // The counts the block is sized for.
 struct QV_ParameterBlockCounts {
@@ -80,6 +90,11 @@ struct QV_ParameterBlock {
     std::atomic<uint64_t>* pendingGlides;
     int32_t pendingWordCount;
     std::atomic<int32_t> pendingGlideRequests;
+    // Changes left for the audio thread, one cell per parameter: QV_DeferredChange kinds in the low bits and a
+    // count of the sets above them, so that a set arriving while the audio thread applies one is never taken
+    // for the one applied. `changesDeferred` is raised after a cell.
+    std::atomic<uint32_t>* deferredChanges;
+    std::atomic<uint8_t> changesDeferred;
     QV_MatrixRecord* matrix;
     int32_t matrixSlotCount;
     int32_t sourceCount;

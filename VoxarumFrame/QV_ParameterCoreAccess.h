@@ -80,6 +80,8 @@ public:
 
     // Render side (audio thread). Overrides set a parameter by id at once (a queued parameter event).
     virtual void setParam(int32_t id, int32_t flags, float value, float extra) {}
+    // Start of a block, or audio stopping: overrides apply the changes other threads left for the audio thread.
+    virtual void applyDeferredChanges() {}
     // Block end: overrides count the block's samples towards their watch interval and report changed meters.
     virtual void pollWatchedMeters(int32_t samples) {}
     // Load report: overrides keep the stop watch's load for their "CPU" parameter.

@@ -61,6 +61,9 @@ public:
     virtual void removeMidiAssignments(int32_t parameter) {}
     virtual void clearMidiAssignments() {}
     virtual void renewModulationRouting() {}
+    // True when a change made on the calling thread must leave its effect on the modules to the audio thread
+    // (audio runs on another thread). A core without an engine changes its modules at once.
+    virtual bool changesWaitForAudioThread() { return false; }
     // Lets the product adjust flags, ranges and defaults once every record is in the table.
     virtual void configureParameters() = 0;
 

@@ -74,4 +74,6 @@ public:
     virtual void stopGlides() = 0;
     virtual void suspendGlides() = 0;
     virtual void broadcast(uint32_t type, int32_t argument) = 0;
+    // Overrides count the state reads under way (nested reads count twice); every set of one is immediate.
+    virtual void setReadingState(bool on) {}
 };

@@ -51,6 +51,11 @@ QV_PatchTextReader::~QV_PatchTextReader() {
 
 void QV_PatchTextReader::setStateInfo(const char* text, int32_t length, int32_t mode) {
     if (!text || length < 0) length = 0;
+    struct ReadingScope {
+        QV_PatchStateCore* core;
+        explicit ReadingScope(QV_PatchStateCore* c) : core(c) { core->setReadingState(true); }
+        ~ReadingScope() { core->setReadingState(false); }
+    } reading(core);
     Load load;
     load.text = text ? text : "";
     load.length = length;

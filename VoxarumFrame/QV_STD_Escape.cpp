@@ -26,7 +26,11 @@ size_t unescapeInto(const char* in, size_t length, char* out) {
         switch (next) {
             case '"':
             case '\'':
-            case '\\': out[written++] = next; pendingBreak = 0; break;
+            case '\\':
+            case '/':  // meta blocks write "*/" inside a value as "*\/"
+                out[written++] = next;
+                pendingBreak = 0;
+                break;
             case 't': out[written++] = '\t'; pendingBreak = 0; break;
             case 'n':
             case 'r':

@@ -42,7 +42,8 @@ bool isBlank(const std::string& text);
 // Tab, newline, carriage return, both quotes and the backslash become backslash escapes.
 std::string escapeString(const std::string& text);
 // Undoes escapeString in place. Both "\n" and "\r" give a carriage return, and a "\n\r" or "\r\n" pair gives
-// only one; a backslash before any other character is kept.
+// only one; "\/" gives "/" (how meta blocks write a "*/" inside a value); a backslash before any other
+// character is kept.
 char* unescapeString(char* text);
 // The same rules over at most length bytes (a zero byte ends the text early), as a new string.
 std::string unescapeText(const char* text, size_t length);

@@ -1,2 +1,3 @@
 voxarum_bench(bench_preset_folders SOURCES PresetFolderBench.cpp LIBS voxarum_files)
 voxarum_bench(bench_preset_list_rebuild SOURCES PresetListRebuildBench.cpp LIBS voxarum_files)
+voxarum_bench(bench_preset_loading SOURCES PresetLoadingBench.cpp LIBS voxarum_files)

@@ -68,33 +68,59 @@ std::optional<std::vector<uint8_t>> decodeBase64(const char* text, size_t length
     return out;
 }
 
-std::optional<std::vector<uint8_t>> parseDictionary(const uint8_t* bytes, size_t size, const char* key) {
-    if (!bytes || !key || size == 0 || size > kMaxInputSize) return std::nullopt;
+DictionaryData readXMLDictionaryData(const uint8_t* bytes, size_t size, const char* key) {
+    DictionaryData result;
+    if (!bytes || !key || size == 0 || size > kMaxInputSize) return result;
     // No network, no entity expansion, no external DTD; errors stay out of the process's standard error.
     const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+    xmlResetLastError();
     std::unique_ptr<xmlDoc, DocumentDeleter> document(
         xmlReadMemory(reinterpret_cast<const char*>(bytes), int(size), nullptr, nullptr, options));
-    if (!document) return std::nullopt;
+    if (!document) {
+        const xmlError* error = xmlGetLastError();
+        if (error && error->message) {
+            result.error = error->message;
+            while (!result.error.empty() && (result.error.back() == '\n' || result.error.back() == ' '))
+                result.error.pop_back();
+        }
+        return result;
+    }
     const xmlNode* root = xmlDocGetRootElement(document.get());
-    if (!isElement(root, "plist")) return std::nullopt;
+    if (!isElement(root, "plist")) return result;
     const xmlNode* dictionary = nextElement(root->children);
-    if (!isElement(dictionary, "dict")) return std::nullopt;
+    if (!isElement(dictionary, "dict")) return result;
+    result.decoded = true;
 
     for (const xmlNode* node = nextElement(dictionary->children); node; node = nextElement(node->next)) {
         if (!isElement(node, "key")) continue;
         const xmlNode* value = nextElement(node->next);
         std::unique_ptr<xmlChar, TextDeleter> name(xmlNodeGetContent(node));
         if (name && std::strcmp(reinterpret_cast<const char*>(name.get()), key) == 0) {
-            if (!isElement(value, "data")) return std::nullopt;
+            if (!isElement(value, "data")) return result;
             std::unique_ptr<xmlChar, TextDeleter> text(xmlNodeGetContent(value));
-            if (!text) return std::vector<uint8_t>{};
+            if (!text) {
+                result.data.emplace();
+                return result;
+            }
             const char* encoded = reinterpret_cast<const char*>(text.get());
-            return decodeBase64(encoded, std::strlen(encoded));
+            result.data = decodeBase64(encoded, std::strlen(encoded));
+            return result;
         }
         node = value;
         if (!node) break;
     }
-    return std::nullopt;
+    return result;
+}
+
+DictionaryData readDictionaryData(const uint8_t* bytes, size_t size, const char* key) {
+    static const char kBinaryMagic[] = "bplist00";
+    if (bytes && size >= 8 && std::memcmp(bytes, kBinaryMagic, 8) == 0)
+        return readBinaryDictionaryData(bytes, size, key);
+    return readXMLDictionaryData(bytes, size, key);
+}
+
+std::optional<std::vector<uint8_t>> parseDictionary(const uint8_t* bytes, size_t size, const char* key) {
+    return readXMLDictionaryData(bytes, size, key).data;
 }
 
 }  // namespace QV_PropertyList

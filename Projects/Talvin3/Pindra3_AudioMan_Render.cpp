@@ -8,6 +8,7 @@
 #include "Projects/Talvin3/Talvin3_Oscillator.h"
 
 void Pindra3_AudioMan::render() {
+    startAudioBlock();
     if (oscillator) oscillator->preProcess(processBlock);
     if (multiSegmentEnvelope) multiSegmentEnvelope->updateCurves();
     QV_AudioMan::render();

@@ -153,6 +153,8 @@ int32_t QV_VST_base::outputBusses() const { return audioMan ? audioMan->getPlugi
 
 void QV_VST_base::suspend() {
     QV_STD::printMessage("QV_VST_base::suspend ()");
+    // The host renders no more until it resumes: parameter changes reach the modules at once again.
+    if (audioMan) audioMan->setAudioRunning(false);
     processLevelDirty.store(1, std::memory_order_relaxed);
     QV_STD::printMessage("done QV_VST_base::suspend ()");
 }
@@ -160,7 +162,10 @@ void QV_VST_base::suspend() {
 void QV_VST_base::resume() {
     QV_STD::printMessage("QV_VST_base::resume ()");
     AudioEffectX::resume();
-    if (audioMan) audioMan->resetMidiControllers();
+    if (audioMan) {
+        audioMan->resetMidiControllers();
+        audioMan->setAudioRunning(true);
+    }
     processLevelDirty.store(1, std::memory_order_relaxed);
     QV_STD::printMessage("done QV_VST_base::resume ()");
 }

@@ -10,6 +10,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   ObjectLibrary/UnoSpline_Selection.cpp
   ObjectLibrary/UnoSpline_Smoothing.cpp
   QV_View/QV_Geometry.cpp
+  QV_View/QV_GeometrySplines.cpp
+  QV_View/QV_GeometryClip.cpp
   QV_View/UnoSpline_SegmentToRelative.cpp
   ObjectLibrary/QV_UnorderedSpline_CrossfadeMorph.cpp
   ObjectLibrary/QV_UnorderedSpline_MorphHandles.cpp

@@ -1,7 +1,7 @@
 # The sources of the files layer, grouped by area. New files go into the group they belong to.
 target_sources(${VOXARUM_TARGET} PRIVATE
   # Sound-set archives: zip and folder readers, the zip writer, the configuration file and receipts, the sub-folder
-  # map and the install plan.
+  # map, the install plan, and the install, unpack, pack and verify jobs with their thread contexts.
   QV_Files/QV_FileArchive.cpp
   QV_Files/QV_FileArchiveFolder.cpp
   QV_Files/QV_FileArchiveZip.cpp
@@ -12,6 +12,14 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_FolderMap.cpp
   QV_Files/QV_InstallPlan.cpp
   QV_Files/QV_InstallPlanExecution.cpp
+  QV_Files/QV_ThreadContext.cpp
+  QV_Files/QV_ArchiveJobSupport.cpp
+  QV_Files/QV_InstallJob.cpp
+  QV_Files/QV_UnpackJob.cpp
+  QV_Files/QV_PackJob.cpp
+  QV_Files/QV_VerifyJob.cpp
+  QV_Files/QV_VerifyChecks.cpp
+  QV_Files/QV_FileKindFromData.cpp
   QV_Files/QV_ModuleTypeNames.cpp
   QV_Files/QV_PresetFormats.cpp
   QV_Files/QV_PresetHeader.cpp
@@ -33,6 +41,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_CompareNamesLocalized.cpp
   QV_Files/QV_ModulePresetList_Preferences.cpp
   QV_Files/QV_ModulePresetList_Selection.cpp
+  QV_Files/QV_ModulePresetList_MetaData.cpp
+  QV_Files/QV_ModulePresetList_Tags.cpp
+  QV_Files/QV_ModulePresetList_Loading.cpp
+  QV_Files/QV_ModulePresetList_Loaders.cpp
+  QV_Files/QV_ModulePresetList_HostFormats.cpp
   QV_Files/QV_BrowserPreferences.cpp
   QV_Files/QV_PresetRootFolder.cpp
   QV_Files/QV_PresetFileFolder.cpp
@@ -53,6 +66,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_PresetListQueries.cpp
   # The tag vocabulary, the tags database with its NKS mapping text, and the meta-block grammar they are read with.
   QV_Files/QV_MetaBlockParser.cpp
+  QV_Files/QV_MetaDataDelegate.cpp
+  QV_Files/QV_MetaBlockWriter.cpp
   QV_Files/QV_FavouriteNames.cpp
   QV_Files/QV_SmallTextFile.cpp
   QV_Files/QV_TagDescription.cpp
@@ -69,6 +84,14 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_PresetDatabaseSchema.cpp
   QV_Files/QV_PresetDatabaseRows.cpp
   QV_Files/QV_PresetDatabaseHooks.cpp
+  # Favourite marks and favourites files, search items and the stored search lists.
+  QV_Files/QV_PresetFavourites.cpp
+  QV_Files/QV_FavouritesFile.cpp
+  QV_Files/QV_SearchItem.cpp
+  QV_Files/QV_SearchItemSql.cpp
+  QV_Files/QV_SearchList.cpp
+  QV_Files/QV_SearchListKinds.cpp
+  QV_Files/QV_PredefinedSearches.cpp
   QV_View/QV_TimerClient.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC

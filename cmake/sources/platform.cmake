@@ -16,6 +16,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/Accelerate/QV_RealFFT.cpp
   Platform/Accelerate/QV_VectorMath.cpp
   Platform/CoreFoundation/PropertyList.cpp
+  Platform/CoreFoundation/BinaryPropertyList.cpp
   Platform/CoreFoundation/ObjectRelease.cpp
   Platform/CoreFoundation/SystemText.cpp
   Platform/Darwin/Backtrace.cpp
@@ -32,6 +33,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/Foundation/Workspace.cpp
   Platform/Foundation/DesktopFolder.cpp
   Platform/FSEvents/InotifyStream.cpp
+  # The VST3 preset container as the preset browser reads it.
+  Platform/vst3/PresetFile.cpp
   # Stand-ins for the platform calls of the framework's small utilities: locale, URLs, images, code location.
   Platform/Darwin/ImagePath.cpp
   Platform/Foundation/Locale.cpp

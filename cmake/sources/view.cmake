@@ -14,6 +14,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Locale/QV_Locale.cpp
   QV_View/Locale/QV_LocaleSources.cpp
   QV_View/QV_KeyValueList.cpp
+  # Colours and gradients, and the outline of hexagonal rectangles.
+  QV_View/QV_Colour.cpp
+  QV_View/QV_ShapeHexaRect.cpp
   # The view manager: construction and teardown with the per-product records, MIDI learn, geometry, settings,
   # resources by name, and the deferred work with the cross-thread ring in its context; the least view interface
   # over an engine.

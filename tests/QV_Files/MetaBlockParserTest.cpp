@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "QV_Files/QV_MetaBlockParser.h"
+#include "QV_Files/QV_MetaDataDelegate.h"
 
 // A namespace of its own: in a unity build this file shares its unit with other tests.
 namespace meta_block_parser_test {
@@ -116,6 +117,8 @@ TEST(MetaBlockParser, ReportsWhatTheGrammarSays) {
          {"header?", "key Favourites", "fav 2147483647", "finish"}},
         {"a colon without key text is ignored", ":Bank:\n'Ab'\n", false, false, true,
          {"header?", "key Bank", "value Bank//Ab e0", "finish"}},
+        {"a one-letter key is ignored with its value", "A:\n'Ab'\nBank:\n'Cd'\n", false, false, true,
+         {"header?", "key A:\n'Ab'\nBank", "value A:\n'Ab'\nBank//Cd e0", "finish"}},
         {"a block end inside a value loses it", "/*@Meta\nBank:\n'Ab*/'\n", false, true, true,
          {"header?", "key Bank", "finish"}},
     };
@@ -124,6 +127,25 @@ TEST(MetaBlockParser, ReportsWhatTheGrammarSays) {
         EXPECT_EQ(QV_Parser::parse(c.text, &delegate), c.result) << c.name;
         EXPECT_EQ(delegate.calls, c.calls) << c.name;
     }
+}
+
+TEST(MetaBlockParser, BlockEndCountsTheByteAfterTheClose) {
+    const std::pair<std::string, size_t> cases[] = {
+        {"/*@Meta\nBank:\n'Ab'\n*/\n#QV=x", 22}, {"/*@meta\n*/", 10}, {"/*@Meta\nno end", 0}, {"Bank: */\n", 0},
+        {"", 0}};
+    for (const auto& [text, end] : cases) EXPECT_EQ(QV_Parser::findMetaBlockEnd(text), end) << text;
+}
+
+TEST(MetaBlockParser, MetaDelegateKeepsTheFourTextsAsWritten) {
+    QV_Presets::MetaData meta = QV_Parser::parseMetaData(
+        "/*@Meta\nBank:\n'Old'\nBank:\n'Fac\\'tory'\nAuthor:\n'Ann \\\\ Bea'\nUsage:\n'Play\\nit'\n"
+        "Description:\n'Two\nlines'\nCategories:\n'Bass:Sub'\n*/\n#QV=Pindra3\n");
+    EXPECT_EQ(meta.bank, "Fac\\'tory") << "the last value wins, still escaped";
+    EXPECT_EQ(meta.author, "Ann \\\\ Bea");
+    EXPECT_EQ(meta.usage, "Play\\nit");
+    EXPECT_EQ(meta.description, "Two\nlines");
+    EXPECT_TRUE(meta.tags.empty());
+    EXPECT_EQ(QV_Parser::parseMetaData("Bank:\n'Factory'\n").bank, "") << "no header, no block";
 }
 
 }  // namespace meta_block_parser_test

@@ -3,6 +3,7 @@
 // that records what it hears, and a view manager whose timer the test ticks.
 #include <sqlite3.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>

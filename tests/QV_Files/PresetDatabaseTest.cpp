@@ -203,7 +203,8 @@ TEST(PresetDatabaseObject, ACurrentInSyncDatabaseIsReadyWithoutAScan) {
     const Rows globals = world.query("SELECT * FROM main.globals;");
     listener.heard.clear();
     EXPECT_FALSE(world.initialize(*database));
-    EXPECT_EQ(listener.heard, Rows{"searches"});
+    // Each of the two lists announces its reload, then the database once more.
+    EXPECT_EQ(listener.heard, (Rows{"searches", "searches", "searches"}));
     EXPECT_EQ(database->getState(), Database::Ready);
     EXPECT_EQ(world.query("SELECT * FROM main.globals;"), globals);
     database->removeDelegate(&listener);

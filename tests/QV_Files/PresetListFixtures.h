@@ -1,15 +1,21 @@
 #pragma once
 // Doubles for tests of a preset list: a view manager with a preference store, a root control that records the
 // framework messages and an engine bridge with string parameters, and a preset library fake.
+#include <boost/filesystem/path.hpp>
+
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "ObjectLibrary/QV_PreferencesView.h"
 #include "QV_Files/PresetFolderFixtures.h"
 #include "QV_Files/QV_PresetListDatabase.h"
+#include "QV_Files/QV_TagDescription.h"
 #include "QV_View/QV_View_Interface.h"
 #include "VoxarumFrame/QV_Object.h"
 
@@ -51,8 +57,41 @@ public:
         if (found != parameters.end()) found->second = text;
     }
 
+    std::optional<float> getNumberParameter(const char* module, const char* name) override {
+        auto found = numbers.find(std::string(module) + "/" + name);
+        return found == numbers.end() ? std::nullopt : std::optional<float>(found->second);
+    }
+    void view_setParameter(int index, const void* value) override {
+        const auto* entries = static_cast<const float*>(value);
+        tables[index].assign(entries, entries + 128);
+    }
+    void setStateInfo(const void* data, int length, const char* module, int flag) override {
+        const auto* bytes = static_cast<const char*>(data);
+        states.push_back({std::string(bytes, bytes + length), module, flag});
+    }
+    std::vector<uint8_t> getStateInfo(const char* module) override {
+        stateRequests.push_back(module);
+        return {'p', 'a', 't', 'c', 'h'};
+    }
+    void refreshModuleControls(int moduleIndex, int) override { refreshed.push_back(moduleIndex); }
+    void sendCom(const char* addressee, const char* subject, const char* text) override {
+        coms.push_back(std::string(addressee) + "|" + subject + "|" + text);
+    }
+
+    struct State {
+        std::string bytes;
+        std::string module;
+        int flag;
+    };
+
     std::map<std::string, QV_ModuleNames> modules;
     std::map<std::string, std::string> parameters{{"PCore/PFold", ""}, {"PCore/DFold", ""}, {"PCore/PFile", ""}};
+    std::map<std::string, float> numbers;
+    std::map<int, std::vector<float>> tables;
+    std::vector<State> states;
+    std::vector<std::string> stateRequests;
+    std::vector<int> refreshed;
+    std::vector<std::string> coms;
     std::vector<std::string> lookups;
 };
 
@@ -119,9 +158,130 @@ public:
         std::sort(copies.begin(), copies.end(), order);
         return copies;
     }
+    std::optional<int64_t> findPresetID(const std::string& name, const std::string& extension,
+                                         const std::string& dbPath) override {
+        calls.push_back("findPresetID " + name + extension + " in " + dbPath);
+        for (const auto& r : records)
+            if (r.name == name && r.extension == extension && r.dbPath == dbPath) return int64_t(r.id);
+        return std::nullopt;
+    }
+    std::vector<int64_t> findPresetIDsByName(const std::string& name, const std::string& extension) override {
+        std::vector<int64_t> ids;
+        for (const auto& r : records)
+            if (r.name == name && r.extension == extension) ids.push_back(int64_t(r.id));
+        return ids;
+    }
+    std::string toDBPath(const std::string& fsPath) override {
+        for (const auto& r : records)
+            if (r.fsPath == fsPath) return r.dbPath;
+        return {};
+    }
+    std::string getPresetPath(int64_t presetID) override {
+        for (const auto& r : records)
+            if (int64_t(r.id) == presetID) return r.dbPath;
+        return {};
+    }
+
+    QV_Tags::Description* getTagDescription() override { return vocabulary; }
+    std::optional<int64_t> findPresetIDByPath(const std::string& fsPath) override {
+        for (const auto& [id, preset] : presets)
+            if ((boost::filesystem::path(preset.fsPath) / (preset.name + preset.extension)).string() == fsPath) return id;
+        for (const auto& r : records)
+            if (r.fsPath + "/" + r.name + r.extension == fsPath) return int64_t(r.id);
+        return std::nullopt;
+    }
+    std::unique_ptr<QV_Presets::PresetRecord> getPresetRecord(int64_t presetID) override {
+        auto found = presets.find(presetID);
+        return found == presets.end() ? nullptr : std::make_unique<QV_Presets::PresetRecord>(found->second);
+    }
+    std::unique_ptr<QV_Presets::MetaData> getMetaData(int64_t presetID) override {
+        auto meta = std::make_unique<QV_Presets::MetaData>(texts[presetID]);
+        for (int64_t tagID : tagMap[presetID]) {
+            const QV_Tags::Group* group = vocabulary ? vocabulary->findGroupForTag(tagID) : nullptr;
+            if (group && group->id != 0) meta->tags[group->id].push_back(tagID);
+        }
+        return meta;
+    }
+    // The statement cannot run here: the parameter is compared with the field its condition names, everywhere.
+    int32_t countPresetsWithMetaData(const std::string& sql, const std::vector<std::string>& parameters) override {
+        queries.push_back(sql);
+        return int32_t(matching(sql, parameters.at(0)).size());
+    }
+    Records getPresetsWithMetaData(const std::string& sql, const std::vector<std::string>& parameters,
+                                   const RecordOrder&) override {
+        queries.push_back(sql);
+        Records found;
+        for (int64_t id : matching(sql, parameters.at(0)))
+            found.push_back(std::make_unique<QV_Presets::PresetRecord>(presets[id]));
+        return found;
+    }
+    void updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value) override {
+        calls.push_back("update " + std::to_string(presetID));
+        (field == QV_PresetMetaAuthor ? texts[presetID].author : texts[presetID].bank) = value;
+    }
+    bool updateBankName(QV_PresetMetaDataType field, const std::string& oldValue, const std::string& newValue) override {
+        for (auto& [id, meta] : texts) {
+            std::string& value = field == QV_PresetMetaAuthor ? meta.author : meta.bank;
+            if (value == oldValue) value = newValue;
+        }
+        return true;
+    }
+    bool hasTag(int64_t presetID, int64_t tagID) override { return tagMap[presetID].count(tagID) != 0; }
+    // The library's rule: a sub-group's tag is refused while the preset holds 10 tags below "Categories".
+    bool addTag(int64_t presetID, int64_t tagID) override {
+        const QV_Tags::Group* group = vocabulary->findGroupForTag(tagID);
+        const QV_Tags::Group* categories = vocabulary->findGroup("Categories", std::strcmp);
+        if (group && group->parentID && categories) {
+            size_t held = 0;
+            for (int64_t held_tag : tagMap[presetID]) {
+                const QV_Tags::Group* of = vocabulary->findGroupForTag(held_tag);
+                held += of && of->isChildOf(categories->id);
+            }
+            if (held >= 10) return false;
+        }
+        tagMap[presetID].insert(tagID);
+        return true;
+    }
+    bool removeTag(int64_t presetID, int64_t tagID) override { return tagMap[presetID].erase(tagID) != 0; }
+    bool removeTagsInRange(int64_t presetID, int64_t first, int64_t last) override {
+        auto& tags = tagMap[presetID];
+        tags.erase(tags.lower_bound(first), tags.upper_bound(last));
+        return true;
+    }
+    void removeTagFromAll(const std::optional<std::vector<int>>& marks) override {
+        calls.push_back("removeMarks");
+        for (auto& [id, tags] : tagMap)
+            std::erase_if(tags, [&](int64_t tag) {
+                return tag < QV_Presets::kFirstVocabularyTagID &&
+                       (!marks || std::find(marks->begin(), marks->end(), int(tag)) != marks->end());
+            });
+    }
+    QV_Presets::FavouritesImportResult readFavouritesFile(const std::string& path, const std::string&,
+                                                          const std::string&, const std::string&, std::optional<int>,
+                                                          std::optional<int>) override {
+        calls.push_back("readFavourites " + boost::filesystem::path(path).filename().string());
+        return favouritesResult;
+    }
+    void notifyPresetTagChanged() override { calls.push_back("tagChanged"); }
+    void notifyPresetMetaDataChanged(QV_PresetMetaDataType field) override {
+        calls.push_back("metaChanged " + std::to_string(int(field)));
+    }
+
+    // A preset of the meta-data and tag operations; its file is at fsPath / name + extension.
+    void addPreset(int64_t id, const boost::filesystem::path& file, const std::string& author = "",
+                   const std::string& bank = "") {
+        presets[id] = {id, file.stem().string(), file.extension().string(), file.parent_path().string(), "/Local", -1};
+        texts[id].author = author;
+        texts[id].bank = bank;
+    }
 
     int state = 6;
     int tagGroups = 3;
+    QV_Tags::Description* vocabulary = nullptr;
+    std::map<int64_t, QV_Presets::PresetRecord> presets;
+    std::map<int64_t, QV_Presets::MetaData> texts;
+    std::map<int64_t, std::set<int64_t>> tagMap;
+    QV_Presets::FavouritesImportResult favouritesResult;
     int removals = 0;
     std::optional<std::vector<QV_Presets::DirectoryEntry>> scanned;
     std::optional<std::vector<QV_Presets::DirectoryEntry>> cache;
@@ -129,6 +289,15 @@ public:
     std::vector<QV_Presets::DatabaseUpdatesDelegate*> delegates;
     std::vector<std::string> calls;
     std::vector<std::string> queries;
+
+private:
+    std::vector<int64_t> matching(const std::string& sql, const std::string& value) {
+        const bool author = sql.find("p.author=?") != std::string::npos;
+        std::vector<int64_t> ids;
+        for (auto& [id, meta] : texts)
+            if ((author ? meta.author : meta.bank) == value) ids.push_back(id);
+        return ids;
+    }
 };
 
 // A folder that lists the items it is given, with their preset ids.

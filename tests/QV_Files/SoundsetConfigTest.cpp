@@ -76,7 +76,10 @@ TEST(SoundsetConfig, LoadStoresEachKeyByItsType) {
         {R"("revision": 3)", "revision", int32_t(3), ""},
         {R"("title": 5)", "title", std::nullopt, "Error: config file of <path> key 'title' is not of type string."},
         {R"("title": "Pads")", "title", std::string("Pads"), ""},
-        {R"("author": "Me")", "copyright", std::nullopt, "Warning: <path> missed key 'copyright' in config file."},
+        {R"("author": "Me")", "revision", std::nullopt, "Warning: <path> missed key 'revision' in config file."},
+        // Optional keys are normally absent: their absence is no news.
+        {R"("author": "Me")", "copyright", std::nullopt, ""},
+        {R"("author": "Me")", "install_nks_content", std::nullopt, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.config);

@@ -35,6 +35,11 @@ public:
     std::optional<QV_ModuleNames> findModuleByName(const char*) override { return std::nullopt; }
     std::optional<std::string> getStringParameter(const char*, const char*) override { return std::nullopt; }
     void setStringParameter(const char*, const char*, const std::string&) override {}
+    std::optional<float> getNumberParameter(const char*, const char*) override { return std::nullopt; }
+    void setStateInfo(const void*, int, const char*, int) override {}
+    std::vector<uint8_t> getStateInfo(const char*) override { return {}; }
+    void refreshModuleControls(int, int) override {}
+    void sendCom(const char*, const char*, const char*) override {}
 
     QV_ParameterInfo* findParameter(const char* module, const char* name) override {
         if (std::strcmp(module, "PCore") != 0) return nullptr;
@@ -42,7 +47,7 @@ public:
         return found == parameters_.end() ? nullptr : &found->second;
     }
     void* getParameterValue(int32_t index) override { return &values[index]; }
-    void view_setParameter(int32_t index, void* value) override {
+    void view_setParameter(int index, const void* value) override {
         const auto* words = static_cast<const int32_t*>(value);
         if (index == idOf("MidiC")) sent.push_back({index, words[0], words[1]});
         else values[index] = *static_cast<const float*>(value);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "QV_View/QV_Colour.h"
 #include "QV_View/QV_ControlTypeRecords.h"
 #include "QV_View/QV_ViewControl.h"
 #include "QV_View/QV_ViewGraphic.h"
@@ -97,6 +98,27 @@ TEST(ViewManResources, MuchUsedGraphicsMoveForwardAndALeapResortsTheFoundList) {
     EXPECT_EQ(fixture.viewMan.getFoundGraphics(), swapped);
 }
 
+TEST(ViewManResources, ColoursAreFoundByNameAndTheFirstIsTheDefault) {
+    FakeEngineInterface engine;
+    ProductViewMan viewMan(&engine);
+    EXPECT_EQ(viewMan.findColour(nullptr), nullptr);
+    auto* black = new QV_Colour(&viewMan, "black", 0x000000FF);
+    auto* white = new QV_Colour(&viewMan, "white", 0xFFFFFFFF);
+    auto* grey = new QV_Colour(&viewMan, "grey", 0x808080FF);
+    for (QV_Colour* colour : {black, white, grey}) viewMan.addColour(colour);
+    EXPECT_EQ(black->host, viewMan.getObjectHost());
+
+    EXPECT_EQ(viewMan.findColour(nullptr), black);
+    EXPECT_EQ(viewMan.findColour("grey"), grey);  // from the chain
+    EXPECT_EQ(viewMan.findColour("white"), white);
+    EXPECT_EQ(viewMan.findColour("grey"), grey);  // from the found list
+    EXPECT_EQ(viewMan.findColour("grey"), grey);  // from the cache
+    EXPECT_EQ(grey->getLookupCount(), 3u);
+    EXPECT_EQ(viewMan.findColour("purple"), nullptr);
+    EXPECT_EQ(viewMan.findColour("grey"), grey);
+    EXPECT_EQ(grey->getLookupCount(), 4u);
+}
+
 TEST(ViewManResources, ControlsAreCreatedByTypeNameAtTheDefaultSize) {
     LogCapture log;
     FakeEngineInterface engine;
@@ -129,6 +151,33 @@ TEST(ViewManResources, ControlsAreCreatedByTypeNameAtTheDefaultSize) {
     EXPECT_EQ(viewMan.createControl("NoClassYet", nullptr), nullptr);
     EXPECT_EQ(viewMan.createControl("Sprocket", nullptr), nullptr);
     EXPECT_TRUE(log.contains("WARNING:  NO SUCH CONTROL TYPE INFO KNOWN: Sprocket"));
+}
+
+TEST(ViewManResources, TheModalMessageBlockerIsMadeOnceOverTheFirstPaneHidden) {
+    FakeEngineInterface engine;
+    ProductViewMan viewMan(&engine);
+    EXPECT_EQ(viewMan.showModalMessageBlocker(), nullptr);  // no tree yet
+    QV_ControlTypeInfo pane{};
+    std::strcpy(pane.name, "Pane");
+    pane.create = [](QV_ViewMan* owner, const QV_Rect& bounds) { return new QV_ViewControl(owner, bounds); };
+    viewMan.getControlsRegistrar()->chainControlType(pane, 0);
+    auto* shade = new QV_Colour(&viewMan, "trans black", 0x00000080);
+    viewMan.addColour(new QV_Colour(&viewMan, "black", 0x000000FF));
+    viewMan.addColour(shade);
+    auto* root = new QV_ViewControl(&viewMan, {0, 0, 500, 400});
+    root->addControl(new QV_ViewControl(&viewMan, {10, 20, 300, 200}), QV_ViewControl::kAllLayers, false);
+    viewMan.setRootControl(root);
+
+    QV_ViewControl* blocker = viewMan.showModalMessageBlocker();
+    ASSERT_NE(blocker, nullptr);
+    EXPECT_STREQ(blocker->getName(), "ModalMessageBlockerPane");
+    EXPECT_EQ(blocker->getDrawLayer(), 40);
+    EXPECT_FALSE(blocker->isVisible());
+    EXPECT_EQ(blocker->getColour(0), shade);
+    EXPECT_EQ(blocker->getBounds().x, 10.0f);  // placed relative to the root at the first pane's rectangle
+    EXPECT_EQ(blocker->getBounds().w, 300.0f);
+    EXPECT_EQ(blocker->parent, root);
+    EXPECT_EQ(viewMan.showModalMessageBlocker(), blocker);
 }
 
 TEST(ViewManResources, CursorsKeepTheFirstOfANameAndTheSystemArrowIsStoredAsNone) {

@@ -34,6 +34,7 @@ TEST(Escape, UnescapeRules) {
         {"\\n\\r\\n", "\r\r"},          // a pair, then a new break
         {"\\n x\\r", "\r x\r"},         // not adjacent: no pair
         {"\\q", "\\q"},                 // unknown escape keeps the backslash
+        {"a*\\/b", "a*/b"},           // the guarded block end of a meta-block value
         {"\\\\n", "\\n"},               // an escaped backslash does not start an escape
         {"\\x\\t", "\\x\t"},            // the character after an unknown escape is read normally
         {"\\\\\\", "\\\\"},             // a lone final backslash stays

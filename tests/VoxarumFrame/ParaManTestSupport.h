@@ -54,6 +54,9 @@ public:
     float* getParameterValueAddress(int32_t index) override { return core ? core->getValueAddress(index) : nullptr; }
     void callHost(uint32_t code, uint32_t value) override { hostCalls.push_back({code, value}); }
     float getRandomInRange(float minimum, float) override { return minimum; }
+    // Set: audio runs on another thread, so a set leaves its effect on the modules to applyDeferredChanges.
+    bool changesWaitForAudioThread() override { return audioElsewhere; }
+    bool audioElsewhere = false;
     void routingChanged(QV_CircuitObject*, int32_t, int32_t) override {}
 
     const char* getHostName() override { return hostName.c_str(); }

@@ -303,6 +303,26 @@ TEST_F(ParaManMeta, XYAxesOffsetTheirTargets) {
     EXPECT_FLOAT_EQ(target->floatAt(0), 10.0f);
 }
 
+// While audio runs on another thread the slots change at the next block, but a refused target reads back as
+// none at once: hosts read the value back right after they set it.
+TEST_F(ParaManMeta, TargetsWaitingForTheAudioThreadAreRefusedAtOnce) {
+    QV_ParaMan& core = *engine.core;
+    engine.coreHost.audioElsewhere = true;
+    core.setParam(metaTarget, 1, float(engine.idOf("Flt", "Mode")));
+    core.setParam(matrixTarget, 1, float(engine.idOf("Flt", "Res")));
+    EXPECT_EQ(core.getParameterValue(metaTarget, false), -1.0f);
+    EXPECT_EQ(core.getParameterValue(matrixTarget, false), float(engine.idOf("Flt", "Res")));
+    EXPECT_EQ(engine.core->getBlock()->matrix[0].target, -1);
+
+    core.applyDeferredChanges();
+    EXPECT_EQ(engine.core->getBlock()->matrix[0].target, engine.idOf("Flt", "Res"));
+    core.setParam(metaTarget, 1, float(cutoff));
+    EXPECT_EQ(core.getMetaSlot(0, 0)->target, -1);
+    core.applyDeferredChanges();
+    EXPECT_EQ(core.getMetaSlot(0, 0)->target, cutoff);
+    EXPECT_EQ(engine.recordOf(metaTarget + 1).maxValue, 50.0f);
+}
+
 TEST_F(ParaManMeta, TargetsMustBeFloatParametersOfAModuleWithAnIndex) {
     QV_ParaMan& core = *engine.core;
     core.setParam(metaTarget, 1, float(engine.idOf("Flt", "Mode")));

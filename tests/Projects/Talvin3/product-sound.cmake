@@ -13,3 +13,5 @@ voxarum_test(test_golden_render SOURCES Projects/Talvin3/GoldenRenderTest.cpp Pr
              LIBS talvin_engine pindra3_offline_host)
 set_source_files_properties(Projects/Talvin3/GoldenRenderTest.cpp Projects/Talvin3/ParameterTableTest.cpp PROPERTIES
                             COMPILE_DEFINITIONS PINDRA3_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden")
+voxarum_test(test_parameter_threads SOURCES Projects/Talvin3/ParameterThreadsTest.cpp
+             LIBS talvin_engine pindra3_offline_host CONCURRENCY)

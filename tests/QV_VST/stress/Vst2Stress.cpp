@@ -356,12 +356,14 @@ private:
         }
     }
 
-    // Main thread, between blocks: suspend, the new rate and maximum block size, resume.
+    // Main thread, between blocks: suspend, the new rate and maximum block size, resume. A host does this on its
+    // main thread, whose own parameter changes cannot overlap it: the second thread pauses meanwhile.
     bool changeSampleRate() {
         const double rate = kSampleRates[random.below(int(std::size(kSampleRates)))];
         static constexpr int kMaxBlockSizes[] = {4096, 4096, 512, kMaxFrames};
         maxBlockSize = kMaxBlockSizes[random.below(4)];
         trace("suspend, %.0f Hz, blocks up to %d, resume", rate, maxBlockSize);
+        pauseSecondThread(true);
         host.dispatch(effect, Vst2::effStopProcess);
         host.dispatch(effect, Vst2::effMainsChanged, 0, 0);
         host.settings().sampleRate = rate;
@@ -370,6 +372,7 @@ private:
         host.dispatch(effect, Vst2::effSetBlockSize, 0, maxBlockSize);
         host.dispatch(effect, Vst2::effMainsChanged, 0, 1);
         host.dispatch(effect, Vst2::effStartProcess);
+        pauseSecondThread(false);
         ++result.figures.sampleRateChanges;
         return true;
     }

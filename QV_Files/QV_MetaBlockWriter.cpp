@@ -1,0 +1,99 @@
+#include "QV_Files/QV_MetaBlockWriter.h"
+
+#include <boost/filesystem/operations.hpp>
+
+#include <atomic>
+#include <stdexcept>
+#include <string_view>
+
+#include "QV_Files/QV_FileView.h"
+#include "QV_Files/QV_MetaBlockParser.h"
+#include "QV_Files/QV_PresetDatabase.h"
+#include "QV_Files/QV_ReplacingFile.h"
+#include "QV_Files/QV_TagDescription.h"
+#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/QV_STD_Text.h"
+
+namespace fs = boost::filesystem;
+
+namespace QV_Presets {
+namespace {
+
+std::atomic<bool> failWritesForTesting{false};
+
+// The parser ends a block at the first "*/" wherever it stands; the backslash keeps it from matching.
+std::string guardBlockEnd(std::string text) {
+    for (size_t at = text.find("*/"); at != std::string::npos; at = text.find("*/", at + 3)) text.insert(at + 1, "\\");
+    return text;
+}
+
+void appendItem(std::string& block, const std::string& key, const std::string& value) {
+    block += key;
+    block += ":\n'";
+    block += value;
+    block += "'\n\n";
+}
+
+void removeStaleBackup(const fs::path& backup) {
+    boost::system::error_code code;
+    const fs::file_status status = fs::symlink_status(backup, code);
+    if (!fs::exists(status)) return;
+    // Another kind of file (a folder, a link) may be the user's own: never removed here.
+    if (!fs::is_regular_file(status)) throw std::runtime_error(backup.string() + " is in the way and is not a regular file");
+    if (!fs::remove(backup, code) || code) throw std::runtime_error(backup.string() + ": " + code.message());
+}
+
+}  // namespace
+
+std::string formatMetaBlock(const MetaData& meta, const QV_Tags::Description* vocabulary) {
+    std::string block = "/*@Meta\n\n";
+    const std::pair<const char*, const std::string*> fields[] = {
+        {"Bank", &meta.bank}, {"Author", &meta.author}, {"Description", &meta.description}, {"Usage", &meta.usage}};
+    for (const auto& [key, value] : fields)
+        if (!value->empty()) appendItem(block, key, guardBlockEnd(QV_STD::escapeString(*value)));
+    if (vocabulary) {
+        for (const auto& group : vocabulary->getGroups()) {
+            auto listed = meta.tags.find(group->id);
+            if (listed == meta.tags.end() || listed->second.empty()) continue;
+            appendItem(block, guardBlockEnd(group->name), guardBlockEnd(vocabulary->getTagNamesOfPreset(listed->second)));
+        }
+    }
+    block += "*/\n";
+    return block;
+}
+
+bool rewriteMetaData(const std::string& path, const MetaData& meta, const QV_Tags::Description* vocabulary) {
+    try {
+        removeStaleBackup(path + ".bkp");
+        boost::system::error_code code;
+        if (!fs::is_regular_file(path, code)) throw std::runtime_error(path + " is not a regular file");
+        const uintmax_t size = fs::file_size(path, code);
+        if (code) throw std::runtime_error(path + ": " + code.message());
+        // An empty file has nothing to map.
+        QV_FileView::Buffer old;
+        if (size) old = QV_FileView::FileMap(path);
+        if (old.size() != size) throw std::runtime_error("cannot read " + path);
+        const std::string_view text(reinterpret_cast<const char*>(old.data()), old.size());
+        const std::string_view tail = text.substr(QV_Parser::findMetaBlockEnd(text));
+        const std::string block = formatMetaBlock(meta, vocabulary);
+
+        QV_ReplacingFile file(path);
+        if (!file.isOpen()) throw std::runtime_error(path + ": " + file.error());
+        file.write(block.data(), block.size());
+        file.write(tail.data(), tail.size());
+        if (failWritesForTesting) throw std::runtime_error(path + ": simulated write failure");
+        if (!file.commit()) throw std::runtime_error(path + ": " + file.error());
+        return true;
+    } catch (const std::exception& e) {
+        QV_STD::printMessage("Error: failed to rewrite preset data: %s", e.what());
+        return false;
+    }
+}
+
+bool rewriteMetaData(const std::string& path, const MetaData& meta, Database* database) {
+    return rewriteMetaData(path, meta, database ? &database->getTagDescription() : nullptr);
+}
+
+void setRewriteWriteFailureForTesting(bool fail) { failWritesForTesting = fail; }
+
+}  // namespace QV_Presets
