@@ -191,20 +191,26 @@ void QV_Context::adjustHSV(float, float, float) {}
 
 int QV_Context::getNumLights() { return lightCount_; }
 
-void QV_Context::addLight(QV_ViewLight* light) {
-    if (lightCount_ >= kMaxLights) return;
-    lights_[lightCount_++] = light;
-    if (light) light->prepareLighting(this);
+namespace {
+
+// Appends to a full registry are dropped without a word; a registered item prepares its lighting.
+template <typename Item, int Capacity>
+void registerItem(Item* (&table)[Capacity], int32_t& count, Item* item, QV_Context* context) {
+    if (count >= Capacity) return;
+    table[count++] = item;
+    if (item) item->prepareLighting(context);
 }
+
+}  // namespace
+
+void QV_Context::addLight(QV_ViewLight* light) { registerItem(lights_, lightCount_, light, this); }
 
 QV_ViewLight* QV_Context::getLight(int index) { return lights_[index]; }
 void QV_Context::clearLights() { lightCount_ = 0; }
 int QV_Context::getNumPrimitives() { return primitiveCount_; }
 
 void QV_Context::addPrimitive(QV_ViewPrimitive* primitive) {
-    if (primitiveCount_ >= kMaxPrimitives) return;
-    primitives_[primitiveCount_++] = primitive;
-    if (primitive) primitive->prepareLighting(this);
+    registerItem(primitives_, primitiveCount_, primitive, this);
 }
 
 QV_ViewPrimitive* QV_Context::getPrimitive(int index) { return primitives_[index]; }
