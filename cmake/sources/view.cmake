@@ -17,6 +17,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # Colours and gradients, and the outline of hexagonal rectangles.
   QV_View/QV_Colour.cpp
   QV_View/QV_ShapeHexaRect.cpp
+  # The drawing context and its software renderer: rasteriser and stroke outliner.
+  QV_View/QV_Context.cpp
+  QV_View/QV_ContextShapes.cpp
+  QV_View/QV_ContextText.cpp
+  QV_View/QV_Rasteriser.cpp
+  QV_View/QV_StrokeOutliner.cpp
   # The view manager: construction and teardown with the per-product records, MIDI learn, geometry, settings,
   # resources by name, and the deferred work with the cross-thread ring in its context; the least view interface
   # over an engine.

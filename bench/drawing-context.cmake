@@ -1,0 +1,1 @@
+voxarum_bench(bench_drawing_context SOURCES ContextBench.cpp LIBS voxarum_view)
