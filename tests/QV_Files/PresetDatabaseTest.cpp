@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "PresetDatabaseSupport.h"
 #include "QV_Files/QV_FileLock.h"
@@ -99,7 +100,11 @@ TEST(PresetDatabaseFiles, OutdatedFilesAreRebuiltAndCurrentOnesKept) {
                                         "ORDER BY name;");
         EXPECT_EQ(tables, c.oldTagTablesKept ? (Rows{"tagGroups", "tagMap", "tags"}) : (Rows{"tagMap"}));
         if (c.rebuilt) {
-            EXPECT_EQ(world.query("SELECT version, count, scan FROM main.globals;"), Rows{"9|1|1"});
+            EXPECT_EQ(world.query("SELECT version, count FROM main.globals;"), Rows{"9|1"});
+            // The rebuild's scan runs on its own thread; once it is through, the stored state is idle again.
+            for (int i = 0; i < 2000 && !database->isScanIdle(); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_EQ(world.query("SELECT scan FROM main.globals;"), Rows{"0"});
             EXPECT_EQ(world.query("SELECT COUNT(*) FROM main.presets;"), Rows{"0"});
             EXPECT_EQ(world.query(kIndexNames), kAllIndexes);
             EXPECT_TRUE(log.contains("clean old scan tables in "));
