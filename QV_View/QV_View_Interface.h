@@ -32,4 +32,16 @@ public:
     virtual void refreshModuleControls(int moduleIndex, int flag) = 0;
     // Sends an InterCom message to the engine; addressee and subject at most 32 characters each.
     virtual void sendCom(const char* addressee, const char* subject, const char* text) = 0;
+
+    // What the save road asks. The defaults suit an interface without a host format of its own: native presets.
+    // 0 the host's own preset format, 3 NKS, 45 rack-extension patch, any other value the native format.
+    virtual int getSaveFormat() { return 1; }
+    // The host format's file extension, without or with its dot.
+    virtual std::string getPresetExtension() { return "kfp"; }
+    // The whole state in the host's own preset format; empty when the interface has none.
+    virtual std::vector<uint8_t> getHostPresetData() { return {}; }
+    // The whole state as a rack-extension patch; empty when the interface has none.
+    virtual std::vector<uint8_t> getRepatchData() { return {}; }
+    // The "Do Not Save Instance" pseudo-parameter: 1 while a preset file is written from the state.
+    virtual void setInstanceParameter(int value) { (void)value; }
 };

@@ -15,3 +15,4 @@ voxarum_test(test_preset_loading SOURCES
   LIBS voxarum_files
 )
 voxarum_test(test_preset_loading_threads SOURCES QV_Files/PresetLoadingThreadsTest.cpp LIBS voxarum_files CONCURRENCY)
+voxarum_test(test_preset_saving SOURCES QV_Files/PresetSavingTest.cpp LIBS voxarum_files)
