@@ -378,6 +378,8 @@ private:
     // Alerts of the save road: a refused name, and the permissions text.
     bool refuseSaveName(const std::string& name, const char* title);
     void showSaveFailure(const char* title);
+    // The overwrite question for an existing file; false when the save must stop.
+    bool askAndMakeRoom(const std::string& path, const char* kind);
     bool isPluginInstrument() const;
 
     std::string moduleName;

@@ -238,6 +238,24 @@ std::string ModulePresetList::makeSavePath(bool unique, std::string name) {
     }
 }
 
+bool ModulePresetList::askAndMakeRoom(const std::string& path, const char* kind) {
+    switch (askOverwriteOrBackup()) {
+        case 0:
+            return false;
+        case 1:
+            QV_STD::printMessage("backing up %s @ path '%s'", kind, path.c_str());
+            // The user asked to keep the old file: without its backup nothing is overwritten.
+            if (moveToBackup(path).failed) {
+                showSaveFailure(kSaveFailedTitle);
+                return false;
+            }
+            return true;
+        default:
+            QV_STD::printMessage("overwriting %s @ path '%s'", kind, path.c_str());
+            return true;
+    }
+}
+
 bool ModulePresetList::savePatch(const std::string& name, bool overwriteWithoutAsking, bool keepSelection,
                                  PresetFileFolder* target) {
     if (target == nullptr) target = getDefaultSaveFolder();
@@ -257,20 +275,7 @@ bool ModulePresetList::savePatch(const std::string& name, bool overwriteWithoutA
     const bool existed = entryExists(path);
     std::optional<int64_t> existingID;
     if (existed && !overwriteWithoutAsking) {
-        switch (askOverwriteOrBackup()) {
-            case 0:
-                return false;
-            case 1:
-                QV_STD::printMessage("backing up Patch @ path '%s'", path.c_str());
-                if (moveToBackup(path).failed) {
-                    showSaveFailure(kSaveFailedTitle);
-                    return false;
-                }
-                break;
-            default:
-                QV_STD::printMessage("overwriting Patch @ path '%s'", path.c_str());
-                break;
-        }
+        if (!askAndMakeRoom(path, "Patch")) return false;
     }
     if (existed && database)
         existingID = database->findPresetID(name, saveTarget.extension, target->getDBPath().string());
@@ -342,21 +347,7 @@ bool ModulePresetList::saveModulePreset(const std::string& name, int stateArgume
     if (refuseSaveName(name, "Saving module preset failed!")) return false;
     const std::string path = QV_STD::makeFilePath(target->getFSPath(), name, ".kfp").string();
     if (entryExists(path)) {
-        switch (askOverwriteOrBackup()) {
-            case 0:
-                return false;
-            case 1:
-                QV_STD::printMessage("backing up Module Patch @ path '%s'", path.c_str());
-                // The user asked to keep the old file: without its backup nothing is overwritten.
-                if (moveToBackup(path).failed) {
-                    showSaveFailure(kSaveFailedTitle);
-                    return false;
-                }
-                break;
-            default:
-                QV_STD::printMessage("overwriting Module Patch @ path '%s'", path.c_str());
-                break;
-        }
+        if (!askAndMakeRoom(path, "Module Patch")) return false;
     } else if (!canWriteFile(path)) {
         QV_STD::printMessage("Error occured while test writing file: '%s'", path.c_str());
         showSaveFailure(kSaveFailedTitle);

@@ -7,7 +7,7 @@
 #include "QV_Files/QV_ModulePresetList.h"
 #include "QV_Files/QV_PresetFileFolders.h"
 #include "QV_Files/QV_PresetListItem.h"
-#include "QV_View/QV_ViewMan.h"
+#include "EngineOnlyViewMan.h"
 #include "QV_View/QV_View_Interface.h"
 
 namespace fs = boost::filesystem;
@@ -33,18 +33,6 @@ public:
     std::vector<uint8_t> state{'x'};
 };
 
-class EngineOnlyViewMan : public QV_ViewMan {
-public:
-    QV_Graphic* findGraphic(const char*) override { return nullptr; }
-    const std::string& getLocaleString(const std::string& key) override { return key; }
-    int runModalAlert(const AlertRequest&) override { return 0; }
-    QV_Context* createDrawContext(QV_Rect*) override { return nullptr; }
-    void cancelTextInput() override {}
-    void confirmTextInput() override {}
-    QV_View_Interface* getViewInterface() override { return &engine; }
-    EchoEngine engine;
-};
-
 void BM_Convert100Presets(benchmark::State& state) {
     const fs::path folder = fs::temp_directory_path() / fs::unique_path("preset-convert-%%%%%%%%");
     fs::create_directories(folder);
@@ -53,7 +41,7 @@ void BM_Convert100Presets(benchmark::State& state) {
         out << "#QV=Pindra3\n#cm=main\n";
         while (out.tellp() < 8 * 1024) out << "Param=0.5000000\n";
     }
-    EngineOnlyViewMan viewMan;
+    EngineOnlyViewMan<EchoEngine> viewMan;
     ModulePresetList list(&viewMan, "Pindra3", "Presets", "main", 0);
     PresetFolder* root = list.createRootFolder();
     PresetFolder* user = root->addChild(std::make_unique<PresetFSFolder>("User", folder.string(), false));
