@@ -67,12 +67,28 @@ int64_t MsgPackChunk::getNumberValue(const KeyDefinition& key, int64_t fallback)
     return fallback;
 }
 
+bool MsgPackChunk::packSetValue(msgpack::packer<msgpack::sbuffer>& packer, const std::string& key) const {
+    if (auto n = numbers.find(key); n != numbers.end()) {
+        packer.pack(n->second);
+    } else if (auto t = texts.find(key); t != texts.end()) {
+        packer.pack(t->second);
+    } else if (auto l = textLists.find(key); l != textLists.end()) {
+        packer.pack(l->second);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 std::vector<uint8_t> MsgPackChunk::pack() const {
     msgpack::sbuffer buffer;
     msgpack::packer<msgpack::sbuffer> packer(buffer);
     const msgpack::object& map = handle.get();
     const uint32_t readCount = map.type == msgpack::type::MAP ? map.via.map.size : 0;
-    std::map<std::string, int64_t> added = numbers;
+    std::map<std::string, bool> added;
+    for (const auto& [key, value] : numbers) added[key] = true;
+    for (const auto& [key, value] : texts) added[key] = true;
+    for (const auto& [key, value] : textLists) added[key] = true;
     for (uint32_t i = 0; i < readCount; ++i)
         for (auto it = added.begin(); it != added.end(); ++it)
             if (isKey(map.via.map.ptr[i].key, it->first)) {
@@ -83,15 +99,14 @@ std::vector<uint8_t> MsgPackChunk::pack() const {
     for (uint32_t i = 0; i < readCount; ++i) {
         const msgpack::object_kv& entry = map.via.map.ptr[i];
         packer.pack(entry.key);
-        auto set = numbers.end();
-        for (auto it = numbers.begin(); it != numbers.end() && set == numbers.end(); ++it)
-            if (isKey(entry.key, it->first)) set = it;
-        if (set != numbers.end()) packer.pack(set->second);
-        else packer.pack(entry.val);
+        const std::string key = entry.key.type == msgpack::type::STR
+                                    ? std::string(entry.key.via.str.ptr, entry.key.via.str.size)
+                                    : std::string();
+        if (key.empty() || !packSetValue(packer, key)) packer.pack(entry.val);
     }
-    for (const auto& [key, value] : added) {
+    for (const auto& [key, unused] : added) {
         packer.pack(key);
-        packer.pack(value);
+        packSetValue(packer, key);
     }
     std::vector<uint8_t> out;
     putVersion(out, version);

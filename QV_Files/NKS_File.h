@@ -30,6 +30,9 @@ public:
     std::vector<uint8_t> pack() const;
     // Sets a number under the key (before or after reading; a read replaces the map but keeps set numbers).
     void setNumberValue(const KeyDefinition& key, int64_t value) { numbers[key.name] = value; }
+    // Sets a text or a list of texts under the key, put in like a set number.
+    void setTextValue(const std::string& key, std::string value) { texts[key] = std::move(value); }
+    void setTextListValue(const std::string& key, std::vector<std::string> value) { textLists[key] = std::move(value); }
     // The number under the key: a set number first, then one read from the file; `fallback` when neither.
     int64_t getNumberValue(const KeyDefinition& key, int64_t fallback) const;
     uint32_t getVersion() const { return version; }
@@ -39,6 +42,11 @@ private:
     uint32_t version = 1;  // what a chunk carries unless a file says otherwise
     msgpack::object_handle handle;
     std::map<std::string, int64_t> numbers;
+    std::map<std::string, std::string> texts;
+    std::map<std::string, std::vector<std::string>> textLists;
+
+    // Packs the value set under the key; false when none is set.
+    bool packSetValue(msgpack::packer<msgpack::sbuffer>& packer, const std::string& key) const;
 };
 
 struct SoundInfoChunk : MsgPackChunk {};

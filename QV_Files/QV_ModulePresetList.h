@@ -308,6 +308,43 @@ public:
     const std::string& getDisplayRootPath() const { return displayRootPath; }
     const std::string& getSelectedFolderPath() const { return selectedFolderPath; }
 
+    // The save road. A file is only replaced once its new bytes are complete on disk; a database row is only
+    // added for a file that was written.
+    struct SaveTarget {
+        std::string extension;
+        int format = 1;
+        std::string path;  // empty for NKS when the NKS preset folder cannot be used
+    };
+    struct BackupResult {
+        std::string error;
+        bool failed = false;
+    };
+    // A null target saves into the default save folder. True when the file was written.
+    bool savePatch(const std::string& name, bool overwriteWithoutAsking, bool keepSelection, PresetFileFolder* target);
+    // Always a native preset, into the selected file folder.
+    bool saveModulePreset(const std::string& name, int stateArgument);
+    // The name to offer in the save field.
+    std::string makeSavePath(bool unique, std::string name);
+    PresetFileFolder* getDefaultSaveFolder();
+    SaveTarget makeSaveTarget(const std::string& name, PresetFolder* target, int saveFormat);
+    // 0 cancel, 1 back up and save, 2 overwrite.
+    int askOverwriteOrBackup();
+    static BackupResult moveToBackup(const std::string& path);
+    static bool writeStateFile(const std::string& path, const std::vector<uint8_t>& bytes);
+    // Whether a new file can be made in the path's folder; an existing file at the path is never touched.
+    static bool canWriteFile(const std::string& path);
+    void clearMetaParameters();
+    // The NKS road: the folder (not found when its owner may not read, write and search it) and the file.
+    std::optional<std::string> getNKSPresetFolder(const std::string& fileName);
+    // The file's path in the folder, when the folder's owner may read, write and search it.
+    static std::optional<std::string> pathInNKSFolder(const boost::filesystem::path& folder,
+                                                      const std::string& fileName);
+    bool saveNKSPreset(const std::string& name, const std::string& path);
+    // Checks the name, then saves by list kind; false for a refused name or a list without a save.
+    bool savePresetAs(std::string name, bool overwriteWithoutAsking, bool keepSelection, PresetFileFolder* target);
+    // Writes the items again in the current save format next to their files; 1 when it ran to its end.
+    int convertPresets(const std::vector<PresetListItem*>& presets);
+
 private:
     friend class MPL_detail::DeflatedFoldersRestore;
 
@@ -338,6 +375,12 @@ private:
     // The existence check, then the loader's body; an exception the body throws is logged as the line's prefix
     // and the exception's text, and answers false.
     bool guardedLoad(const std::string& path, const std::string& failurePrefix, const std::function<bool()>& body);
+    // Alerts of the save road: a refused name, and the permissions text.
+    bool refuseSaveName(const std::string& name, const char* title);
+    void showSaveFailure(const char* title);
+    // The overwrite question for an existing file; false when the save must stop.
+    bool askAndMakeRoom(const std::string& path, const char* kind);
+    bool isPluginInstrument() const;
 
     std::string moduleName;
     std::string shortModuleName;

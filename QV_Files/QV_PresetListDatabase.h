@@ -87,6 +87,11 @@ public:
     // The database path of a directory; the database path of a preset's folder.
     virtual std::string toDBPath(const std::string& fsPath) = 0;
     virtual std::string getPresetPath(int64_t presetID) = 0;
+
+    // The save road: a new row for a written file (a given id is kept when reuseID is set), or the row of an
+    // existing preset read again from its file. Answer the row's id; none on failure.
+    virtual std::optional<int64_t> addPreset(const std::string& fsPath, int64_t presetID, bool reuseID) = 0;
+    virtual std::optional<int64_t> replacePreset(int64_t presetID, const std::string& fsPath, bool keepMarks) = 0;
 };
 
 }  // namespace QV_Presets

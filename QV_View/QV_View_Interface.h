@@ -63,6 +63,18 @@ public:
         (void)height;
     }
 
+    // What the save road asks. The defaults suit an interface without a host format of its own: native presets.
+    // 0 the host's own preset format, 3 NKS, 45 rack-extension patch, any other value the native format.
+    virtual int getSaveFormat() { return 1; }
+    // The host format's file extension, without or with its dot.
+    virtual std::string getPresetExtension() { return "kfp"; }
+    // The whole state in the host's own preset format; empty when the interface has none.
+    virtual std::vector<uint8_t> getHostPresetData() { return {}; }
+    // The whole state as a rack-extension patch; empty when the interface has none.
+    virtual std::vector<uint8_t> getRepatchData() { return {}; }
+    // The "Do Not Save Instance" pseudo-parameter: 1 while a preset file is written from the state.
+    virtual void setInstanceParameter(int value) { (void)value; }
+
 private:
     QV_ViewMan* viewMan_ = nullptr;
 };

@@ -6,7 +6,7 @@
 #include <boost/filesystem.hpp>
 
 #include "QV_Files/QV_ModulePresetList.h"
-#include "QV_View/QV_ViewMan.h"
+#include "EngineOnlyViewMan.h"
 #include "QV_View/QV_View_Interface.h"
 
 namespace fs = boost::filesystem;
@@ -33,18 +33,6 @@ public:
     int64_t bytes = 0;
 };
 
-class EngineOnlyViewMan : public QV_ViewMan {
-public:
-    QV_Graphic* findGraphic(const char*) override { return nullptr; }
-    const std::string& getLocaleString(const std::string& key) override { return key; }
-    int runModalAlert(const AlertRequest&) override { return 0; }
-    QV_Context* createDrawContext(QV_Rect*) override { return nullptr; }
-    void cancelTextInput() override {}
-    void confirmTextInput() override {}
-    QV_View_Interface* getViewInterface() override { return &engine; }
-    CountingEngine engine;
-};
-
 void BM_LoadNativePreset60KB(benchmark::State& state) {
     const fs::path folder = fs::temp_directory_path() / fs::unique_path("preset-load-%%%%%%%%");
     fs::create_directories(folder);
@@ -54,7 +42,7 @@ void BM_LoadNativePreset60KB(benchmark::State& state) {
         out << "#QV=Pindra3\n#cm=main\n";
         while (out.tellp() < 60 * 1024) out << "Param=0.5000000\n";
     }
-    EngineOnlyViewMan viewMan;
+    EngineOnlyViewMan<CountingEngine> viewMan;
     ModulePresetList list(&viewMan, "Pindra3", "Presets", "main", 0);
     const std::string path = file.string();
     for (auto _ : state) benchmark::DoNotOptimize(list.loadPath(path));

@@ -1,3 +1,4 @@
 voxarum_bench(bench_preset_folders SOURCES PresetFolderBench.cpp LIBS voxarum_files)
 voxarum_bench(bench_preset_list_rebuild SOURCES PresetListRebuildBench.cpp LIBS voxarum_files)
 voxarum_bench(bench_preset_loading SOURCES PresetLoadingBench.cpp LIBS voxarum_files)
+voxarum_bench(bench_preset_converting SOURCES PresetConvertingBench.cpp LIBS voxarum_files)

@@ -46,6 +46,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_ModulePresetList_Loading.cpp
   QV_Files/QV_ModulePresetList_Loaders.cpp
   QV_Files/QV_ModulePresetList_HostFormats.cpp
+  QV_Files/QV_ModulePresetList_Saving.cpp
+  QV_Files/QV_ModulePresetList_NKSSaving.cpp
+  QV_Files/QV_ModulePresetList_Converting.cpp
   QV_Files/QV_BrowserPreferences.cpp
   QV_Files/QV_PresetRootFolder.cpp
   QV_Files/QV_PresetFileFolder.cpp
@@ -77,6 +80,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_NKSMappingText.cpp
   QV_Files/NKS_KnownValues.cpp
   QV_Files/NKS_DefaultMapping.cpp
+  QV_Files/NKS_PresetConverter.cpp
   # The preset database: its files and schema, the object with its listeners and lock, and the row operations.
   QV_Files/QV_PresetTiming.cpp
   QV_Files/QV_PresetDatabase.cpp

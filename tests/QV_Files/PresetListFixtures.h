@@ -182,6 +182,20 @@ public:
         return {};
     }
 
+    std::optional<int64_t> addPreset(const std::string& fsPath, int64_t, bool) override {
+        calls.push_back("addPreset " + boost::filesystem::path(fsPath).filename().string());
+        const boost::filesystem::path file(fsPath);
+        const int64_t id = nextID++;
+        records.push_back({id, file.stem().string(), file.extension().string(), file.parent_path().string(),
+                           toDBPath(file.parent_path().string()), -1});
+        return id;
+    }
+    std::optional<int64_t> replacePreset(int64_t presetID, const std::string& fsPath, bool) override {
+        calls.push_back("replacePreset " + std::to_string(presetID) + " " +
+                        boost::filesystem::path(fsPath).filename().string());
+        return presetID;
+    }
+
     QV_Tags::Description* getTagDescription() override { return vocabulary; }
     std::optional<int64_t> findPresetIDByPath(const std::string& fsPath) override {
         for (const auto& [id, preset] : presets)
@@ -277,6 +291,7 @@ public:
 
     int state = 6;
     int tagGroups = 3;
+    int64_t nextID = 1000;
     QV_Tags::Description* vocabulary = nullptr;
     std::map<int64_t, QV_Presets::PresetRecord> presets;
     std::map<int64_t, QV_Presets::MetaData> texts;

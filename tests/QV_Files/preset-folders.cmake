@@ -16,3 +16,4 @@ voxarum_test(test_preset_loading SOURCES
   LIBS voxarum_view
 )
 voxarum_test(test_preset_loading_threads SOURCES QV_Files/PresetLoadingThreadsTest.cpp LIBS voxarum_view CONCURRENCY)
+voxarum_test(test_preset_saving SOURCES QV_Files/PresetSavingTest.cpp LIBS voxarum_view)
