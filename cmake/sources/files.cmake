@@ -46,6 +46,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_ModulePresetList_Loading.cpp
   QV_Files/QV_ModulePresetList_Loaders.cpp
   QV_Files/QV_ModulePresetList_HostFormats.cpp
+  QV_Files/QV_LocaleText.cpp
+  QV_Files/QV_PresetFileOperations.cpp
+  QV_Files/QV_ModulePresetList_Rename.cpp
+  QV_Files/QV_ModulePresetList_FileOps.cpp
+  QV_Files/QV_ModulePresetList_FileEvents.cpp
   QV_Files/QV_BrowserPreferences.cpp
   QV_Files/QV_PresetRootFolder.cpp
   QV_Files/QV_PresetFileFolder.cpp

@@ -5,6 +5,9 @@ voxarum_test(test_preset_folders SOURCES
   QV_Files/PresetFileFoldersTest.cpp
   QV_Files/PresetListSelectionTest.cpp
   QV_Files/PresetListMetaDataTest.cpp
+  QV_Files/PresetRenameTest.cpp
+  QV_Files/PresetDeleteDuplicateTest.cpp
+  QV_Files/PresetFileEventsTest.cpp
   QV_View/CompareNamesLocalizedTest.cpp
   LIBS voxarum_files
 )
