@@ -331,6 +331,15 @@ public:
                                     const std::function<bool(const std::string&)>& fileFilter);
     void selectUserSubfolder(const std::string& name);
 
+    // Module presets through the clipboard of the editor's current copy or paste operation.
+    bool copyModulePresetToClipboard(QV_Clipboard::Clipboard& clipboard, const std::string& presetName);
+    // The module type of a usable module preset (of this product) on the clipboard.
+    std::optional<std::string> readModulePresetFromClipboard(const QV_Clipboard::Clipboard& clipboard) const;
+    bool hasCompatibleModulePreset(const QV_Clipboard::Clipboard& clipboard) const;
+    // Applies the items that are presets of this product for this module; answers the pasted preset's name.
+    std::optional<std::string> pasteModulePreset(const QV_Clipboard::Clipboard& clipboard, int undoMode,
+                                                 int refreshMode);
+
     const std::string& getDisplayRootPath() const { return displayRootPath; }
     const std::string& getSelectedFolderPath() const { return selectedFolderPath; }
 
@@ -367,6 +376,8 @@ private:
     // The folder to select when the selected one goes: the previous visible one, else the next; null for neither.
     PresetFolder* neighbourOfSelected(PresetFolder* folder) const;
     bool alwaysSavesIntoUser() const;
+    std::optional<std::string> moduleTypeOfItem(const QV_Clipboard::Item& item) const;
+    std::optional<std::string> moduleTypeOfText(const std::string& text) const;
     PresetFolder* userFolder() const;
 
     std::string moduleName;

@@ -51,6 +51,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_ModulePresetList_Rename.cpp
   QV_Files/QV_ModulePresetList_FileOps.cpp
   QV_Files/QV_ModulePresetList_FileEvents.cpp
+  QV_Files/QV_ModulePresetList_Clipboard.cpp
   QV_Files/QV_BrowserPreferences.cpp
   QV_Files/QV_PresetRootFolder.cpp
   QV_Files/QV_PresetFileFolder.cpp

@@ -8,6 +8,7 @@ voxarum_test(test_preset_folders SOURCES
   QV_Files/PresetRenameTest.cpp
   QV_Files/PresetDeleteDuplicateTest.cpp
   QV_Files/PresetFileEventsTest.cpp
+  QV_Files/ModulePresetClipboardTest.cpp
   QV_View/CompareNamesLocalizedTest.cpp
   LIBS voxarum_files
 )
