@@ -9,7 +9,6 @@
 #include "QV_Files/QV_PresetFileOperations.h"
 #include "QV_Files/QV_PresetListDatabase.h"
 #include "QV_Files/QV_PresetListItem.h"
-#include "QV_View/QV_Alerts.h"
 #include "VoxarumFrame/QV_STD.h"
 #include "VoxarumFrame/QV_STD_FileName.h"
 #include "VoxarumFrame/QV_STD_Unicode.h"
@@ -187,12 +186,7 @@ bool ModulePresetList::duplicatePresets(const std::vector<PresetListItem*>& pres
         boost::system::error_code code;
         fs::copy_file(source, copy, fs::copy_options::none, code);
         if (code) {
-            if (code.value() == EACCES) {
-                showFailure(viewMan, kDuplicateFailed, kPermissionsText);
-            } else if (viewMan) {
-                showAlert(viewMan, {kDuplicateFailed, true}, {code.message(), false}, QV_Alerts::kButtonsOK,
-                          QV_Alerts::kStyleCritical);
-            }
+            showOSFailure(viewMan, kDuplicateFailed, code);
             continue;
         }
         if (database) {
@@ -235,11 +229,7 @@ PresetFileFolder* ModulePresetList::createFolder(PresetFolder* parent, std::stri
     auto* parentFolder = dynamic_cast<PresetFileFolder*>(parent);
     if (parentFolder == nullptr) return nullptr;
     const fs::path base = parentFolder->getFSPath();
-    if (!lenient && !QV_STD::isValidFileName(name)) {
-        showFailure(viewMan, kCreateFolderFailed, "The name '{filename}' contains characters that are not allowed.",
-                    {{"filename", name}});
-        return nullptr;
-    }
+    if (!lenient && !acceptsCharacters(viewMan, kCreateFolderFailed, name)) return nullptr;
     std::string cleaned = lenient ? cleanName(name) : QV_STD::makeValidFileName(name);
     if (cleaned.empty()) return nullptr;
     try {

@@ -8,7 +8,6 @@
 #include "QV_Files/QV_PresetFileOperations.h"
 #include "QV_Files/QV_PresetListDatabase.h"
 #include "QV_Files/QV_PresetListItem.h"
-#include "QV_View/QV_Alerts.h"
 #include "VoxarumFrame/QV_STD.h"
 #include "VoxarumFrame/QV_STD_FileName.h"
 
@@ -18,15 +17,11 @@ using namespace PresetFileOperations;
 namespace {
 constexpr const char* kRenamePresetFailed = "Renaming preset failed!";
 constexpr const char* kRenameFolderFailed = "Renaming folder failed!";
-constexpr const char* kRefusedCharacters = "The name '{filename}' contains characters that are not allowed.";
 }  // namespace
 
 bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName) {
     if (item == nullptr) return false;
-    if (!QV_STD::isValidFileName(newName)) {
-        showFailure(viewMan, kRenamePresetFailed, kRefusedCharacters, {{"filename", newName}});
-        return false;
-    }
+    if (!acceptsCharacters(viewMan, kRenamePresetFailed, newName)) return false;
     const std::string cleaned = cleanName(newName);
     if (cleaned.empty()) return false;
     if (int64_t(cleaned.size()) >= nameCapacity) {
@@ -93,10 +88,7 @@ bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName) {
 
 bool ModulePresetList::renameFolder(PresetFileFolder* folder, std::string newName) {
     if (folder == nullptr) return false;
-    if (!QV_STD::isValidFileName(newName)) {
-        showFailure(viewMan, kRenameFolderFailed, kRefusedCharacters, {{"filename", newName}});
-        return false;
-    }
+    if (!acceptsCharacters(viewMan, kRenameFolderFailed, newName)) return false;
     const std::string cleaned = cleanName(newName);
     const std::string oldDBPath = folder->getDBPath().string();
     const fs::path oldPath = folder->getFSPath();
@@ -118,12 +110,7 @@ bool ModulePresetList::renameFolder(PresetFileFolder* folder, std::string newNam
     boost::system::error_code code;
     fs::rename(oldPath, newPath, code);
     if (code) {
-        if (code.value() == EACCES) {
-            showFailure(viewMan, kRenameFolderFailed, kPermissionsText);
-        } else if (viewMan) {
-            showAlert(viewMan, {kRenameFolderFailed, true}, {code.message(), false}, QV_Alerts::kButtonsOK,
-                      QV_Alerts::kStyleCritical);
-        }
+        showOSFailure(viewMan, kRenameFolderFailed, code);
         return false;
     }
     try {

@@ -4,6 +4,8 @@
 #include <boost/algorithm/string/trim.hpp>
 #include <boost/filesystem/operations.hpp>
 
+#include <cerrno>
+
 #include "Platform/Darwin/VolumeCase.h"
 #include "QV_Files/QV_LocaleText.h"
 #include "QV_View/QV_Alerts.h"
@@ -20,6 +22,21 @@ void showFailure(QV_ViewMan* viewMan, const char* title, const std::string& key,
     if (!viewMan) return;
     showAlert(viewMan, {title, true}, {localeText(viewMan, key, arguments), false}, QV_Alerts::kButtonsOK,
               QV_Alerts::kStyleCritical);
+}
+
+void showOSFailure(QV_ViewMan* viewMan, const char* title, const boost::system::error_code& code) {
+    if (code.value() == EACCES) {
+        showFailure(viewMan, title, kPermissionsText);
+    } else if (viewMan) {
+        showAlert(viewMan, {title, true}, {code.message(), false}, QV_Alerts::kButtonsOK, QV_Alerts::kStyleCritical);
+    }
+}
+
+bool acceptsCharacters(QV_ViewMan* viewMan, const char* title, const std::string& name) {
+    if (QV_STD::isValidFileName(name)) return true;
+    showFailure(viewMan, title, "The name '{filename}' contains characters that are not allowed.",
+                {{"filename", name}});
+    return false;
 }
 
 std::string cleanName(const std::string& name) { return boost::algorithm::trim_copy(QV_STD::makeValidFileName(name)); }

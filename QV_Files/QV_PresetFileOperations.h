@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the preset list's file operations: name rules, the case rule, existence and the alerts.
 #include <boost/filesystem/path.hpp>
+#include <boost/system/error_code.hpp>
 
 #include <initializer_list>
 #include <string>
@@ -15,6 +16,11 @@ extern const char* const kPermissionsText;
 // Shows a critical alert with one OK button; the text is a locale key with named placeholders.
 void showFailure(QV_ViewMan* viewMan, const char* title, const std::string& key,
                  std::initializer_list<std::pair<const char*, std::string>> arguments = {});
+// An error of the file system: lack of permission gets the translated permissions text, anything else its own
+// (untranslated) message.
+void showOSFailure(QV_ViewMan* viewMan, const char* title, const boost::system::error_code& code);
+// False after telling the user, when the name holds a character no file name may hold.
+bool acceptsCharacters(QV_ViewMan* viewMan, const char* title, const std::string& name);
 // The name with refused characters made blanks and surrounding white space removed.
 std::string cleanName(const std::string& name);
 // Whether a rename from `from` to the existing `to` must be refused as "already exists": unless the volume is
