@@ -256,14 +256,6 @@ void ModulePresetList::handleSearchItemChanged(QV_Presets::Database*) {}
 void ModulePresetList::handleDatabaseClosing(QV_Presets::Database*) { database.reset(); }
 void ModulePresetList::handleInstallationFinished(QV_Presets::Database*) {}
 
-void ModulePresetList::fileCreated(const fs::path&, bool) { filesChanged = true; }
-void ModulePresetList::fileRemoved(const fs::path&, bool) { filesChanged = true; }
-void ModulePresetList::fileModified(const fs::path&, bool) { filesModified = true; }
-void ModulePresetList::fileRenamed(const fs::path&, const fs::path&, bool) { filesChanged = true; }
-void ModulePresetList::fileMoved(const fs::path&, const fs::path&, bool) { filesChanged = true; }
-void ModulePresetList::beginFileEvents() {}
-void ModulePresetList::endFileEvents(bool) {}
-
 bool ModulePresetList::timerTick() {
     applyPendingPresetName();
     return true;

@@ -305,6 +305,41 @@ public:
     void importFavouritesFile(const std::string& path, bool replace, std::optional<unsigned> fromKind,
                               std::optional<unsigned> toKind);
 
+    // Renaming, deleting, duplicating and creating presets and folders. The file system changes first, then the
+    // library's rows and the tree; every refusal is shown in an alert except the silent ones (nothing to do).
+    bool renamePreset(PresetListItem* item, std::string newName);
+    bool renameFolder(PresetFileFolder* folder, std::string newName);
+    bool deletePresets(const std::vector<PresetListItem*>& presets);
+    bool deleteFolder(PresetFolder* folder, bool alreadyRemoved);
+    // After the clipboard moved a file or folder of the tree elsewhere; paths outside the tree are refused.
+    bool removePresetOrFolder(const std::string& path);
+    bool canDuplicateInPlace(const std::vector<PresetListItem*>& presets);
+    bool duplicatePresets(const std::vector<PresetListItem*>& presets);
+    PresetFileFolder* createFolder(PresetFolder* parent, std::string name, bool makeUnique, bool lenient);
+    bool endDrag(bool) { return false; }
+
+    // Writes the library's meta data into every native preset of the folders and their subfolders, once each.
+    void consolidatePresets(const std::vector<PresetFolder*>& folders);
+    // Whether dropped or installed paths belong to the tree: directories by their file folder, files by the filter
+    // and the file folder of their directory. An empty filter is a bad call.
+    int countPathsInPresetTree(const std::vector<std::string>& paths,
+                               const std::function<bool(const std::string&)>& fileFilter);
+    bool isPathInPresetTree(const std::optional<std::string>& path,
+                            const std::function<bool(const std::string&)>& fileFilter);
+    // Walks without following links.
+    static bool directoryHasPresets(const std::string& directory,
+                                    const std::function<bool(const std::string&)>& fileFilter);
+    void selectUserSubfolder(const std::string& name);
+
+    // Module presets through the clipboard of the editor's current copy or paste operation.
+    bool copyModulePresetToClipboard(QV_Clipboard::Clipboard& clipboard, const std::string& presetName);
+    // The module type of a usable module preset (of this product) on the clipboard.
+    std::optional<std::string> readModulePresetFromClipboard(const QV_Clipboard::Clipboard& clipboard) const;
+    bool hasCompatibleModulePreset(const QV_Clipboard::Clipboard& clipboard) const;
+    // Applies the items that are presets of this product for this module; answers the pasted preset's name.
+    std::optional<std::string> pasteModulePreset(const QV_Clipboard::Clipboard& clipboard, int undoMode,
+                                                 int refreshMode);
+
     const std::string& getDisplayRootPath() const { return displayRootPath; }
     const std::string& getSelectedFolderPath() const { return selectedFolderPath; }
 
@@ -381,6 +416,12 @@ private:
     // The overwrite question for an existing file; false when the save must stop.
     bool askAndMakeRoom(const std::string& path, const char* kind);
     bool isPluginInstrument() const;
+    // The folder to select when the selected one goes: the previous visible one, else the next; null for neither.
+    PresetFolder* neighbourOfSelected(PresetFolder* folder) const;
+    bool alwaysSavesIntoUser() const;
+    std::optional<std::string> moduleTypeOfItem(const QV_Clipboard::Item& item) const;
+    std::optional<std::string> moduleTypeOfText(const std::string& text) const;
+    PresetFolder* userFolder() const;
 
     std::string moduleName;
     std::string shortModuleName;

@@ -13,6 +13,7 @@
 #include "QV_Files/QV_FileArchive.h"
 #include "QV_Files/QV_FormattedLog.h"
 #include "QV_Files/QV_ModulePresetList.h"
+#include "QV_Files/QV_LocaleText.h"
 #include "QV_Files/QV_PresetFolder.h"
 #include "QV_View/QV_Alerts.h"
 #include "QV_View/QV_Clipboard.h"
@@ -49,20 +50,6 @@ std::string pathElementOf(const std::string& name) {
     if (trimmed.empty() || trimmed == "." || trimmed == "..")
         throw std::runtime_error(fmt::format("'{}' cannot be used as a file name", name));
     return cleaned;
-}
-
-// The locale text of key with its named placeholders filled in; the untranslated key when the translation does
-// not format.
-std::string localeText(QV_ViewMan* viewMan, const std::string& key,
-                       std::initializer_list<std::pair<const char*, std::string>> arguments) {
-    const std::string& text = viewMan ? viewMan->getLocaleString(key) : key;
-    fmt::dynamic_format_arg_store<fmt::format_context> store;
-    for (const auto& [argName, value] : arguments) store.push_back(fmt::arg(argName, value));
-    try {
-        return fmt::vformat(text, store);
-    } catch (const fmt::format_error&) {
-        return key;
-    }
 }
 
 fs::path freeNumberedPath(const fs::path& folder, const std::string& stem, const std::string& extension,

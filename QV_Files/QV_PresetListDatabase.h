@@ -92,6 +92,18 @@ public:
     // existing preset read again from its file. Answer the row's id; none on failure.
     virtual std::optional<int64_t> addPreset(const std::string& fsPath, int64_t presetID, bool reuseID) = 0;
     virtual std::optional<int64_t> replacePreset(int64_t presetID, const std::string& fsPath, bool keepMarks) = 0;
+    // File operations of the browser: the file system changes first, then these keep the rows in step.
+    virtual void renamePreset(int64_t presetID, const std::string& name) = 0;
+    // Moves the rows of a folder and its subfolders; with rebuild the folder cache is made anew.
+    virtual void renameFolderPath(const std::string& oldDBPath, const std::string& newDBPath, bool rebuild) = 0;
+    virtual bool removePreset(int64_t presetID, bool keepMarks) = 0;
+    virtual void removeFolder(const std::string& dbPath) = 0;
+    // The new row's id, none when it could not be added.
+    virtual std::optional<int64_t> duplicatePreset(const std::string& fsFolder, const std::string& name,
+                                                   const std::string& extension) = 0;
+    virtual void copyFavourite(int64_t sourceID, int64_t targetID) = 0;
+    virtual void recreateFolderCache() = 0;
+    virtual void refreshFolderCache() = 0;
 };
 
 }  // namespace QV_Presets

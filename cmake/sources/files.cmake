@@ -49,6 +49,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_ModulePresetList_Saving.cpp
   QV_Files/QV_ModulePresetList_NKSSaving.cpp
   QV_Files/QV_ModulePresetList_Converting.cpp
+  QV_Files/QV_LocaleText.cpp
+  QV_Files/QV_PresetFileOperations.cpp
+  QV_Files/QV_ModulePresetList_Rename.cpp
+  QV_Files/QV_ModulePresetList_FileOps.cpp
+  QV_Files/QV_ModulePresetList_FileEvents.cpp
+  QV_Files/QV_ModulePresetList_Clipboard.cpp
   QV_Files/QV_BrowserPreferences.cpp
   QV_Files/QV_PresetRootFolder.cpp
   QV_Files/QV_PresetFileFolder.cpp

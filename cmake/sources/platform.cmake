@@ -26,6 +26,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/Darwin/ThreadName.cpp
   Platform/Darwin/ThreadIdentity.cpp
   Platform/Darwin/SystemControl.cpp
+  Platform/Darwin/VolumeCase.cpp
   Platform/Foundation/StandardFolders.cpp
   Platform/Foundation/FileAttributes.cpp
   Platform/Foundation/ProcessInfo.cpp

@@ -281,6 +281,28 @@ public:
         calls.push_back("metaChanged " + std::to_string(int(field)));
     }
 
+    void renamePreset(int64_t presetID, const std::string& name) override {
+        calls.push_back("renamePreset " + std::to_string(presetID) + " " + name);
+    }
+    void renameFolderPath(const std::string& from, const std::string& to, bool rebuild) override {
+        calls.push_back("renameFolderPath " + from + " " + to + (rebuild ? " rebuild" : ""));
+    }
+    bool removePreset(int64_t presetID, bool) override {
+        calls.push_back("removePreset " + std::to_string(presetID));
+        return true;
+    }
+    void removeFolder(const std::string& dbPath) override { calls.push_back("removeFolder " + dbPath); }
+    std::optional<int64_t> duplicatePreset(const std::string&, const std::string& name,
+                                           const std::string& extension) override {
+        calls.push_back("duplicatePreset " + name + extension);
+        return ++lastID;
+    }
+    void copyFavourite(int64_t from, int64_t to) override {
+        calls.push_back("copyFavourite " + std::to_string(from) + " " + std::to_string(to));
+    }
+    void recreateFolderCache() override { calls.push_back("recreateFolderCache"); }
+    void refreshFolderCache() override { calls.push_back("refreshFolderCache"); }
+
     // A preset of the meta-data and tag operations; its file is at fsPath / name + extension.
     void addPreset(int64_t id, const boost::filesystem::path& file, const std::string& author = "",
                    const std::string& bank = "") {
@@ -298,6 +320,7 @@ public:
     std::map<int64_t, std::set<int64_t>> tagMap;
     QV_Presets::FavouritesImportResult favouritesResult;
     int removals = 0;
+    int64_t lastID = 1000;
     std::optional<std::vector<QV_Presets::DirectoryEntry>> scanned;
     std::optional<std::vector<QV_Presets::DirectoryEntry>> cache;
     std::vector<QV_Presets::PresetRecord> records;

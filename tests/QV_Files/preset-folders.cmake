@@ -5,6 +5,10 @@ voxarum_test(test_preset_folders SOURCES
   QV_Files/PresetFileFoldersTest.cpp
   QV_Files/PresetListSelectionTest.cpp
   QV_Files/PresetListMetaDataTest.cpp
+  QV_Files/PresetRenameTest.cpp
+  QV_Files/PresetDeleteDuplicateTest.cpp
+  QV_Files/PresetFileEventsTest.cpp
+  QV_Files/ModulePresetClipboardTest.cpp
   QV_View/CompareNamesLocalizedTest.cpp
   # the view manager doubles derive from the editor's view manager
   LIBS voxarum_view
