@@ -46,6 +46,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_ModulePresetList_Loading.cpp
   QV_Files/QV_ModulePresetList_Loaders.cpp
   QV_Files/QV_ModulePresetList_HostFormats.cpp
+  QV_Files/QV_ModulePresetList_Notifications.cpp
+  QV_Files/QV_ModulePresetList_Navigation.cpp
   QV_Files/QV_BrowserPreferences.cpp
   QV_Files/QV_PresetRootFolder.cpp
   QV_Files/QV_PresetFileFolder.cpp
