@@ -227,6 +227,8 @@ public:
     // The preset loaded when the browser opened.
     bool hasLoadedPresetRecord() const { return loadedPresetRecord != nullptr; }
     void clearLoadedPresetRecord() { loadedPresetRecord.reset(); }
+    // Puts the recorded state back into the engine (one undo step) and makes the recorded preset current.
+    void restoreLoadedPreset();
 
     // Browser preferences that hide folder kinds.
     void setHideSearchHistoryFolder(bool hide) { setHidePreference(kHideSearchHistory, hide); }

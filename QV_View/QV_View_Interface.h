@@ -32,4 +32,8 @@ public:
     virtual void refreshModuleControls(int moduleIndex, int flag) = 0;
     // Sends an InterCom message to the engine; addressee and subject at most 32 characters each.
     virtual void sendCom(const char* addressee, const char* subject, const char* text) = 0;
+
+    // The loaded preset's file name kept in "PCore" "PFile", cut to the buffer; without keepExtension a text of 5
+    // or more characters loses everything from its last "." on. Nothing is written when there is no such parameter.
+    void getPresetnameFromState(char* buffer, size_t size, bool keepExtension);
 };

@@ -35,6 +35,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_PresetFolder_Menus.cpp
   QV_Files/QV_DroppedPresetPaths.cpp
   QV_Files/QV_ModulePresetList.cpp
+  QV_View/QV_View_Interface.cpp
   QV_View/QV_Clipboard.cpp
   QV_View/QV_Menu.cpp
   QV_View/QV_Alerts.cpp

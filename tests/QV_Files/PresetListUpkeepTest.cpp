@@ -180,3 +180,28 @@ TEST_F(UpkeepFixture, HidePreferencesAreStoredAsYesOrNo) {
     EXPECT_FALSE(list.getHideDuplicateNamesFolder());
     EXPECT_EQ(viewMan.preference("PresetBrowser", "Hide Duplicate Names Folder"), "NO");
 }
+
+TEST(PresetNameFromState, CutsTheExtensionOfLongEnoughNames) {
+    struct Case {
+        const char* stored;
+        bool keepExtension;
+        const char* expected;
+    };
+    for (const Case c : {Case{"Pad 2.kfp", false, "Pad 2"}, Case{"Pad 2.kfp", true, "Pad 2.kfp"},
+                         Case{"a.bc", false, "a.bc"}, Case{".hidden", false, ".hidden"},
+                         Case{"a.b.nksf", false, "a.b"}}) {
+        FakeViewInterface view;
+        view.parameters["PCore/PFile"] = c.stored;
+        char buffer[32] = "untouched";
+        view.getPresetnameFromState(buffer, sizeof buffer, c.keepExtension);
+        EXPECT_STREQ(buffer, c.expected) << c.stored;
+    }
+    FakeViewInterface view;
+    view.parameters.erase("PCore/PFile");
+    char buffer[8] = "kept";
+    view.getPresetnameFromState(buffer, sizeof buffer, false);
+    EXPECT_STREQ(buffer, "kept");
+    view.parameters["PCore/PFile"] = "Long name.kfp";
+    view.getPresetnameFromState(buffer, sizeof buffer, true);
+    EXPECT_STREQ(buffer, "Long na") << "cut to the buffer";
+}
