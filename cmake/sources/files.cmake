@@ -53,6 +53,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_PresetRootFolder.cpp
   QV_Files/QV_PresetFileFolder.cpp
   QV_Files/QV_PresetFSFolder.cpp
+  QV_Files/QV_FactoryFolder.cpp
   QV_Files/QV_PresetDBFolder.cpp
   QV_Files/QV_PresetDirectoryEntry.cpp
   QV_Files/QV_CheckDroppedPresetFiles.cpp
@@ -64,6 +65,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_TextSplitting.cpp
   QV_Files/QV_SqliteExceptions.cpp
   QV_Files/QV_Sqlite.cpp
+  QV_Files/QV_SqliteLog.cpp
   QV_Files/QV_SqliteQueries.cpp
   QV_Files/QV_SqliteTransaction.cpp
   QV_Files/QV_PresetListQueries.cpp

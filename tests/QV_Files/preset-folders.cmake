@@ -6,6 +6,7 @@ voxarum_test(test_preset_folders SOURCES
   QV_Files/PresetListSelectionTest.cpp
   QV_Files/PresetListMetaDataTest.cpp
   QV_Files/PresetListUpkeepTest.cpp
+  QV_Files/PresetWorldTest.cpp
   QV_View/CompareNamesLocalizedTest.cpp
   LIBS voxarum_files
 )

@@ -9,3 +9,4 @@ voxarum_test(test_preset_database SOURCES
   QV_Files/PresetDatabaseTest.cpp
   LIBS voxarum_files
 )
+voxarum_test(test_sqlite_log SOURCES QV_Files/SqliteLogTest.cpp LIBS voxarum_files)
