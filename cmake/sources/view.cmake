@@ -17,5 +17,17 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # Colours and gradients, and the outline of hexagonal rectangles.
   QV_View/QV_Colour.cpp
   QV_View/QV_ShapeHexaRect.cpp
+  # The view manager: construction and teardown with the per-product records, MIDI learn, geometry, settings,
+  # resources by name, and the deferred work with the cross-thread ring in its context; the least view interface
+  # over an engine.
+  QV_View/QV_ViewMan_Lifecycle.cpp
+  QV_View/QV_ViewMan_MidiLearn.cpp
+  QV_View/QV_ViewMan_Geometry.cpp
+  QV_View/QV_ViewMan_Settings.cpp
+  QV_View/QV_ViewMan_Resources.cpp
+  QV_View/QV_ViewMan_Exec.cpp
+  QV_View/QV_ViewManContext.cpp
+  QV_View/QV_ExecRing.cpp
+  QV_View/QV_View_AudioManInterface.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC fmt::fmt)
