@@ -14,6 +14,11 @@ namespace {
 
 constexpr std::chrono::milliseconds kCountSlice{10};
 
+// The hide preferences follow one another in the browser preference keys.
+BrowserPreferences::Key hideKey(int kind) {
+    return BrowserPreferences::Key(int(BrowserPreferences::kHideSearchHistoryFolder) + kind);
+}
+
 bool isFileFolder(const PresetFolder* folder) { return dynamic_cast<const PresetFileFolder*>(folder) != nullptr; }
 
 }  // namespace
@@ -189,9 +194,9 @@ void ModulePresetList::updateFolderList() {
 bool ModulePresetList::isDatabaseIdle() const { return !database || database->getState() == 6; }
 
 void ModulePresetList::setHidePreference(HideKind kind, bool hide) {
-    (*browserPreferences)[BrowserPreferences::Key(BrowserPreferences::kHideSearchHistoryFolder + kind)].set(hide);
+    (*browserPreferences)[hideKey(kind)].set(hide);
 }
 
 bool ModulePresetList::getHidePreference(HideKind kind) const {
-    return (*browserPreferences)[BrowserPreferences::Key(BrowserPreferences::kHideSearchHistoryFolder + kind)].get();
+    return (*browserPreferences)[hideKey(kind)].get();
 }
