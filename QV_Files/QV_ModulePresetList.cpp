@@ -243,18 +243,6 @@ void ModulePresetList::setCurrentPreset(const std::string& name, const std::stri
     currentPresetId = presetID.value_or(0);
 }
 
-// The reactions to the library's and the file system's notifications are built with the library upkeep; until
-// then the list only keeps its state.
-void ModulePresetList::handleDatabaseStateChanged(QV_Presets::Database*, int, bool) {}
-void ModulePresetList::handleDatabaseChanged(QV_Presets::Database*) {}
-void ModulePresetList::handlePresetListChanged(QV_Presets::Database*) {}
-void ModulePresetList::handlePresetFoldersChanged(QV_Presets::Database*, bool) {}
-void ModulePresetList::handlePresetTagChanged(QV_Presets::Database*) {}
-void ModulePresetList::handlePresetMetaDataChanged(QV_Presets::Database*, QV_PresetMetaDataType) {}
-void ModulePresetList::handleSearchListChanged(QV_Presets::Database*) {}
-void ModulePresetList::handleSearchItemChanged(QV_Presets::Database*) {}
-void ModulePresetList::handleDatabaseClosing(QV_Presets::Database*) { database.reset(); }
-void ModulePresetList::handleInstallationFinished(QV_Presets::Database*) {}
 
 bool ModulePresetList::timerTick() {
     applyPendingPresetName();

@@ -5,6 +5,7 @@
 // presets of the selected folder and the selection, and tells the browser views about changes through framework
 // messages. Main thread only, except setPendingPresetName.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -191,6 +192,63 @@ public:
     void handleSearchItemChanged(QV_Presets::Database* database) override;
     void handleDatabaseClosing(QV_Presets::Database* database) override;
     void handleInstallationFinished(QV_Presets::Database* database) override;
+    // State 6: rebuilds the tree once after a scan, keeps expansions and the selection, announces readiness.
+    void handleDatabaseReady(QV_Presets::Database* database, bool announce);
+
+    // Favourite marks, written only while the library is ready.
+    void setFavouriteForItems(const std::vector<PresetListItem*>& marked, int favourite);
+    // Files, and every regular file below folders; answers how many were presets of the library.
+    unsigned setFavouriteForPaths(const std::vector<std::string>& paths, int favourite);
+
+    // Stepping through presets across folders, in display order (collapsed folders too). Answers the index of the
+    // loaded item, or -1 when the library cannot be read or the step wrapped around to "Local".
+    int selectNextPreset();
+    int selectPreviousPreset();
+    PresetListItem* findFirstPreset(bool fromLocal);
+    PresetListItem* findLastPreset(bool fileFoldersOnly);
+    PresetListItem* getItem(int index) { return &items[size_t(index)]; }
+    bool isCurrentPresetListed() const;
+    PresetFolder* getCurrentPresetFolder() const;
+
+    // One row of the folder tree: depth below the display root (or the folder's own level outside it).
+    struct FolderRow {
+        int depth;
+        PresetFolder* folder;
+    };
+    std::vector<FolderRow> getFolderRows(bool all);
+    // Recounts drawn folder rows, at most about 10 ms per call; answers whether a folder was recounted.
+    bool stepFolderCounts(bool enabled);
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    // Tests replace the clock that limits the count step.
+    void setCountClock(Clock clock) { countClock = std::move(clock); }
+    void updateFolderList();
+    bool isDatabaseIdle() const;
+
+    // The preset loaded when the browser opened.
+    bool hasLoadedPresetRecord() const { return loadedPresetRecord != nullptr; }
+    void clearLoadedPresetRecord() { loadedPresetRecord.reset(); }
+    // Puts the recorded state back into the engine (one undo step) and makes the recorded preset current.
+    void restoreLoadedPreset();
+
+    // Browser preferences that hide folder kinds.
+    void setHideSearchHistoryFolder(bool hide) { setHidePreference(kHideSearchHistory, hide); }
+    bool getHideSearchHistoryFolder() const { return getHidePreference(kHideSearchHistory); }
+    void setHideSavedSearchesFolder(bool hide) { setHidePreference(kHideSavedSearches, hide); }
+    bool getHideSavedSearchesFolder() const { return getHidePreference(kHideSavedSearches); }
+    void setHideBankFolder(bool hide) { setHidePreference(kHideBank, hide); }
+    bool getHideBankFolder() const { return getHidePreference(kHideBank); }
+    void setHideFavouritesFolder(bool hide) { setHidePreference(kHideFavourites, hide); }
+    bool getHideFavouritesFolder() const { return getHidePreference(kHideFavourites); }
+    void setHideJunkFolder(bool hide) { setHidePreference(kHideJunk, hide); }
+    bool getHideJunkFolder() const { return getHidePreference(kHideJunk); }
+    void setHideTagsFolder(bool hide) { setHidePreference(kHideTags, hide); }
+    bool getHideTagsFolder() const { return getHidePreference(kHideTags); }
+    void setHideAuthorFolder(bool hide) { setHidePreference(kHideAuthor, hide); }
+    bool getHideAuthorFolder() const { return getHidePreference(kHideAuthor); }
+    void setHideRandomFolder(bool hide) { setHidePreference(kHideRandom, hide); }
+    bool getHideRandomFolder() const { return getHidePreference(kHideRandom); }
+    void setHideDuplicateNamesFolder(bool hide) { setHidePreference(kHideDuplicateNames, hide); }
+    bool getHideDuplicateNamesFolder() const { return getHidePreference(kHideDuplicateNames); }
 
     // File-system notifications.
     void fileCreated(const boost::filesystem::path& path, bool isDirectory) override;
@@ -383,6 +441,24 @@ public:
 private:
     friend class MPL_detail::DeflatedFoldersRestore;
 
+    // The hide preferences in the order of the browser preference keys from "Hide Search History Folder" on.
+    enum HideKind {
+        kHideSearchHistory,
+        kHideSavedSearches,
+        kHideBank,
+        kHideFavourites,
+        kHideJunk,
+        kHideTags,
+        kHideAuthor,
+        kHideRandom,
+        kHideDuplicateNames
+    };
+    void setHidePreference(HideKind kind, bool hide);
+    bool getHidePreference(HideKind kind) const;
+    // Selects the folder and loads its first (or last) item; null when its list is empty.
+    PresetListItem* selectFolderForStep(PresetFolder* folder, bool last);
+    bool isDatabaseReadable() const;
+
     std::string readCoreParameter(const char* name) const;
     void writeCoreParameter(const char* name, const std::string& text);
     PresetFolder* findFolderByDBPath(const std::string& dbPath) const;
@@ -453,7 +529,8 @@ private:
     bool folderListDirty = false;
     std::unique_ptr<BrowserPreferences> browserPreferences;
     int countUpdateState = 1;
-    std::vector<PresetFolder*> countQueue;
+    std::vector<FolderRow> countQueue;
+    Clock countClock = [] { return std::chrono::steady_clock::now(); };
     bool inSetSelectedFolder = false;
     bool applyingPresetName = false;
     bool filesChanged = false;

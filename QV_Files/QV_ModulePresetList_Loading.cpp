@@ -249,3 +249,50 @@ void ModulePresetList::recordLoadedPreset() {
         record->state = view->getStateInfo(moduleName.c_str());
     loadedPresetRecord = std::move(record);
 }
+
+void ModulePresetList::restoreLoadedPreset() {
+    if (!loadedPresetRecord) return;
+    const LoadedPresetRecord& record = *loadedPresetRecord;
+    // The undo step must hold the sound before the restore, so it is taken before the state is handed over.
+    if (viewMan) viewMan->addStateUndo(kUndoName, viewMan->getRootControl());
+    auto handOver = [&] {
+        if (!record.state.empty()) handOverState(record.state.data(), record.state.size());
+    };
+    try {
+        handOver();
+    } catch (const std::exception& e) {
+        QV_STD::printMessage("restoring the loaded preset failed: %s\n", e.what());
+        return;
+    }
+    if (isPatchList()) {
+        sendPresetNameToAudioMan(nullptr, nullptr);
+        sendSelectedFolderToAudioMan(nullptr);
+    }
+    currentPresetName = record.name;
+    currentPresetExtension = record.extension;
+    currentPresetId = record.presetID;
+    currentPresetIdKnown = record.presetIDKnown;
+    if (!record.dbPath.empty()) currentPresetDBPath = record.dbPath;
+    {
+        SendingName sending(sendingPresetName);
+        handOver();
+    }
+    if (selectedFolderPath != currentPresetDBPath && !currentPresetDBPath.empty()) {
+        selectedFolderPath = currentPresetDBPath;
+        getCurrentFolderState(true);
+        sendSelectedFolderToAudioMan(nullptr);
+        sendMessage(kMsgFolderSelected, 0, &shortModuleName);
+    }
+    if (isPatchList()) {
+        sendPresetNameToAudioMan(nullptr, nullptr);
+        sendSelectedFolderToAudioMan(nullptr);
+    }
+    PresetListItem* item = currentPresetIdKnown ? findItemByPresetId(currentPresetId, false) : nullptr;
+    selection.clear();
+    if (item) {
+        addToSelection(item, 1);
+    } else {
+        sendMessage(kMsgItemsChanged, 0, this);
+    }
+    announcePresetName(true);
+}

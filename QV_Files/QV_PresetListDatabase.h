@@ -77,6 +77,8 @@ public:
     virtual FavouritesImportResult readFavouritesFile(const std::string& path, const std::string& manufacturer,
                                                       const std::string& mainProduct, const std::string& subProduct,
                                                       std::optional<int> fromMark, std::optional<int> toMark) = 0;
+    // A favourite mark (-1 removes it).
+    virtual void setFavourite(int64_t presetID, int32_t mark) = 0;
     virtual void notifyPresetTagChanged() = 0;
     virtual void notifyPresetMetaDataChanged(QV_PresetMetaDataType field) = 0;
 

@@ -307,6 +307,8 @@ public:
     virtual void requestControlRefresh() {}
     // The patch list's current preset name changed.
     virtual void handlePresetNameChanged() {}
+    // A preset library finished a scan and its lists rebuilt their trees.
+    virtual void setPresetDatabaseReady() {}
     // Shows the JSON dialog of that name from the current locale's archive with the values filled in.
     virtual void showDialog(const std::string& name, const std::map<std::string, std::string>& values) {
         (void)name;

@@ -37,6 +37,10 @@ public:
     // Sends an InterCom message to the engine; addressee and subject at most 32 characters each.
     virtual void sendCom(const char* addressee, const char* subject, const char* text) = 0;
 
+    // The loaded preset's file name kept in "PCore" "PFile", cut to the buffer; without keepExtension a text of 5
+    // or more characters loses everything from its last "." on. Nothing is written when there is no such parameter.
+    void getPresetnameFromState(char* buffer, size_t size, bool keepExtension);
+
     // What the view manager asks of its interface. The defaults suit an interface without an engine.
     // Overrides must let the base keep the view manager (answered by getViewMan from then on).
     virtual void initialize(QV_ViewMan* viewMan) { viewMan_ = viewMan; }

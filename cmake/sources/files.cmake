@@ -35,6 +35,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_PresetFolder_Menus.cpp
   QV_Files/QV_DroppedPresetPaths.cpp
   QV_Files/QV_ModulePresetList.cpp
+  QV_View/QV_View_Interface.cpp
   QV_View/QV_Clipboard.cpp
   QV_View/QV_Menu.cpp
   QV_View/QV_Alerts.cpp
@@ -55,10 +56,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_ModulePresetList_FileOps.cpp
   QV_Files/QV_ModulePresetList_FileEvents.cpp
   QV_Files/QV_ModulePresetList_Clipboard.cpp
+  QV_Files/QV_ModulePresetList_Notifications.cpp
+  QV_Files/QV_ModulePresetList_Navigation.cpp
   QV_Files/QV_BrowserPreferences.cpp
   QV_Files/QV_PresetRootFolder.cpp
   QV_Files/QV_PresetFileFolder.cpp
   QV_Files/QV_PresetFSFolder.cpp
+  QV_Files/QV_FactoryFolder.cpp
   QV_Files/QV_PresetDBFolder.cpp
   QV_Files/QV_PresetDirectoryEntry.cpp
   QV_Files/QV_CheckDroppedPresetFiles.cpp
@@ -70,6 +74,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_TextSplitting.cpp
   QV_Files/QV_SqliteExceptions.cpp
   QV_Files/QV_Sqlite.cpp
+  QV_Files/QV_SqliteLog.cpp
   QV_Files/QV_SqliteQueries.cpp
   QV_Files/QV_SqliteTransaction.cpp
   QV_Files/QV_PresetListQueries.cpp

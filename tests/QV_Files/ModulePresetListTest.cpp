@@ -244,6 +244,7 @@ TEST(BrowserPreferences, TogglesAndHidingEmptyFolders) {
     PresetFolderFixtures::add<IdFolder>(root, "Local");
     auto db = std::make_shared<FakeDatabase>();
     list.setDatabase(db);
+    viewMan.root.messages.clear();
 
     list.hideEmptyFolders();
     EXPECT_EQ(viewMan.preference("PresetBrowser", "ShowEmptyFolders"), "NO");

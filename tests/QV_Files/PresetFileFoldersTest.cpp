@@ -155,6 +155,7 @@ TEST_F(FolderFixture, LibraryFolderQueriesItsPath) {
     db->records = {{2, "b", ".kfp", (base / "Local").string(), "/Local", -1},
                    {1, "A", ".kfp", (base / "Local").string(), "/Local", -1}};
     list->setDatabase(db);
+    db->queries.clear();
     EXPECT_EQ(local->countPresets(), 2);
     auto items = local->getPresetListItems();
     ASSERT_EQ(items.size(), 2u);

@@ -276,6 +276,9 @@ public:
         calls.push_back("readFavourites " + boost::filesystem::path(path).filename().string());
         return favouritesResult;
     }
+    void setFavourite(int64_t presetID, int32_t mark) override {
+        calls.push_back("favourite " + std::to_string(presetID) + " " + std::to_string(mark));
+    }
     void notifyPresetTagChanged() override { calls.push_back("tagChanged"); }
     void notifyPresetMetaDataChanged(QV_PresetMetaDataType field) override {
         calls.push_back("metaChanged " + std::to_string(int(field)));

@@ -42,7 +42,7 @@ TEST_F(SelectionFixture, SameFolderKeepsListedSelections) {
     auto* other = add<IdFolder>(root, "Other", std::vector<std::pair<uint64_t, std::string>>{{1, "/o/a.kfp"}});
     list.setSelectedFolder(other, true);
     EXPECT_TRUE(list.getSelectedPaths().empty());
-    EXPECT_EQ(viewMan.root.types(), (std::vector<uint32_t>{117, 127}));
+    EXPECT_EQ(viewMan.root.types(), (std::vector<uint32_t>{117, 72, 71, 127})) << "a list without library tells itself";
     EXPECT_EQ(viewMan.root.messages[0].data, &list.getShortModuleName());
 }
 

@@ -19,12 +19,15 @@ public:
     void addExec(QV_Exec::Item&& item) override { execs.push_back(std::move(item)); }
     void addStateUndo(const char* name, QV_Object* control) override {
         undoSteps.push_back(std::string(name) + (control == &root ? "@root" : "@none"));
+        statesAtUndo.push_back(view.states.size());
     }
     void requestControlRefresh() override { ++refreshRequests; }
     void handlePresetNameChanged() override { ++nameChanges; }
 
     std::vector<QV_Exec::Item> execs;
     std::vector<std::string> undoSteps;
+    // How many states the engine had been handed when each undo step was taken.
+    std::vector<size_t> statesAtUndo;
     int refreshRequests = 0;
     int nameChanges = 0;
 };

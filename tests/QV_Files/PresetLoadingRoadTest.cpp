@@ -133,3 +133,23 @@ TEST_F(RoadFixture, PresetNameTextForTheEngine) {
     list.sendPresetNameToAudioMan("Pad", ".kfp");
     EXPECT_EQ(parameter("PFile"), "Pad.kfp");
 }
+
+TEST_F(RoadFixture, RestoringTheLoadedPresetUndoesToTheSoundBeforeIt) {
+    list.setPendingPresetName("Opened", "fxp");
+    list.timerTick();
+    list.setCurrentPreset("Later", ".kfp", "", std::nullopt);
+    viewMan.undoSteps.clear();
+    viewMan.statesAtUndo.clear();
+    viewMan.view.states.clear();
+
+    list.restoreLoadedPreset();
+    EXPECT_EQ(viewMan.undoSteps, std::vector<std::string>{"preset@root"});
+    EXPECT_EQ(viewMan.statesAtUndo, std::vector<size_t>{0}) << "the undo step holds the sound before the restore";
+    EXPECT_EQ(states(), (std::vector<std::string>{"patch", "patch"}));
+    EXPECT_EQ(list.getCurrentPresetName(), "Opened");
+
+    list.clearLoadedPresetRecord();
+    viewMan.undoSteps.clear();
+    list.restoreLoadedPreset();
+    EXPECT_TRUE(viewMan.undoSteps.empty()) << "nothing recorded, nothing restored";
+}

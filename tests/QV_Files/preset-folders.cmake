@@ -9,6 +9,8 @@ voxarum_test(test_preset_folders SOURCES
   QV_Files/PresetDeleteDuplicateTest.cpp
   QV_Files/PresetFileEventsTest.cpp
   QV_Files/ModulePresetClipboardTest.cpp
+  QV_Files/PresetListUpkeepTest.cpp
+  QV_Files/PresetWorldTest.cpp
   QV_View/CompareNamesLocalizedTest.cpp
   # the view manager doubles derive from the editor's view manager
   LIBS voxarum_view

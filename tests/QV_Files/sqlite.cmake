@@ -10,3 +10,4 @@ voxarum_test(test_preset_database SOURCES
   # its view manager double derives from the editor's view manager
   LIBS voxarum_view
 )
+voxarum_test(test_sqlite_log SOURCES QV_Files/SqliteLogTest.cpp LIBS voxarum_files)
