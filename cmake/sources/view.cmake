@@ -17,5 +17,14 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # Colours and gradients, and the outline of hexagonal rectangles.
   QV_View/QV_Colour.cpp
   QV_View/QV_ShapeHexaRect.cpp
+  # Graphics: the pixel pass of bitmap graphics and the frame choice of multi-frame graphics.
+  QV_View/QV_GraphicPixels.cpp
+  # SVG: our own parser (XML tokenizer, styles, path data), the layers of an SVG picture, curves as SVG.
+  QV_View/SVG/SvgXmlReader.cpp
+  QV_View/SVG/SvgStyle.cpp
+  QV_View/SVG/SvgPathData.cpp
+  QV_View/SVG/SvgParser.cpp
+  QV_View/SVG/SvgLayers.cpp
+  QV_View/SVG/UnoSpline_SVG.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC fmt::fmt)

@@ -8,3 +8,7 @@ voxarum_test(test_path_geometry SOURCES
   QV_View/PathClipTest.cpp
   LIBS talvin_engine
 )
+voxarum_test(test_graphic_pixels SOURCES
+  QV_View/GraphicPixelsTest.cpp
+  LIBS voxarum_view
+)
