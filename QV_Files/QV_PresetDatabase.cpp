@@ -45,6 +45,24 @@ QV_Tags::Description& Database::getTagDescription() { return impl->tagDescriptio
 std::shared_ptr<SavedSearches>& Database::getSavedSearches() { return impl->savedSearches; }
 std::shared_ptr<SearchHistory>& Database::getSearchHistory() { return impl->searchHistory; }
 
+bool Database::startScan(bool stats, bool throttle, int keep) { return impl->startScan(stats, throttle, keep); }
+bool Database::startScanIfDone(bool stats, bool throttle) { return impl->startScanIfDone(stats, throttle); }
+bool Database::isScanIdle() { return impl->isScanIdle(); }
+float Database::getScanProgress() const { return impl->scanProgress; }
+void Database::beginExternalChange() { impl->beginExternalChange(); }
+void Database::endExternalChange() { impl->endExternalChange(); }
+void Database::rescanPresets(const std::vector<std::string>& changed, const std::vector<std::string>& added,
+                             const std::function<void(int lastIndex, int index)>& callback) {
+    impl->rescanPresets(changed, added, callback);
+}
+bool Database::getChangeCounter() { return impl->checkChangeCounter(); }
+bool Database::recreateFolderCache() { return impl->recreateFolderCache(); }
+bool Database::refreshFolderCache() { return impl->recreateFolderCache(); }
+void Database::renameFolderPath(const std::string& oldDbPath, const std::string& newDbPath, bool recreateCache) {
+    impl->renameFolderPath(oldDbPath, newDbPath, recreateCache);
+}
+void Database::removeFolder(const std::string& dbPath) { impl->removeFolder(dbPath); }
+
 void Database::addRootFolder(const std::string& dbPath, const std::string& fsPath) {
     impl->addRootFolder(dbPath, fsPath);
 }

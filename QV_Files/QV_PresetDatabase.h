@@ -87,10 +87,33 @@ public:
     std::shared_ptr<SavedSearches>& getSavedSearches();
     std::shared_ptr<SearchHistory>& getSearchHistory();
 
+    // The full scan. startScan needs the state Ready (or Initializing) and no scan pending in the file; keep 0
+    // rebuilds every row, 1 only adds files that have none. False when no scan was started.
+    bool startScan(bool stats, bool throttle, int keep);
+    // Repeats a scan that was stopped before it ended; whether one was pending.
+    bool startScanIfDone(bool stats, bool throttle);
+    bool isScanIdle();
+    float getScanProgress() const;
+
+    // Files written by a sound-set install. rescanPresets may run on the install thread; the callback hears
+    // (last index, index) per handled file.
+    void beginExternalChange();
+    void endExternalChange();
+    void rescanPresets(const std::vector<std::string>& changed, const std::vector<std::string>& added,
+                       const std::function<void(int lastIndex, int index)>& callback);
+    // True once after another instance (or the scan) changed the library; the folder caches are then reloaded.
+    bool getChangeCounter();
+
     // Root folders: (database path, file-system path) pairs in registration order.
     void addRootFolder(const std::string& dbPath, const std::string& fsPath);
     // "" when no root folder holds the path.
     std::string toDBPath(const std::string& fsPath) const;
+    // Walks the roots again into the folder caches; refused (false) while a batch of file events is delivered.
+    bool recreateFolderCache();
+    bool refreshFolderCache();
+    void renameFolderPath(const std::string& oldDbPath, const std::string& newDbPath, bool recreateCache);
+    // The rows, tags and cached folders at and below the folder, in one transaction.
+    void removeFolder(const std::string& dbPath);
     bool hasFolderCache() const;
     FolderNode& getFolderCache();
     bool hasScanFolderCache() const;

@@ -128,7 +128,7 @@ bool Database::Impl::initialize(const std::string& tagDefinitionPath, const std:
         state = aim;
     }
     broadcastState();
-    scanThread = std::thread([this, schema, profile, slowScan] { scanAllPresets(schema, profile, slowScan, 0); });
+    startScanThread(schema, profile, slowScan, 0);
     return true;
 }
 
@@ -166,6 +166,11 @@ void Database::Impl::abortRunningScan() {
     if (!scanThread.joinable() || scanThread.get_id() == std::this_thread::get_id()) return;
     QV_STD::printMessage("waiting for preset scan to abort...");
     abortScan = true;
+    {
+        // Taken so that the signal cannot fall between the throttle's check and its wait.
+        std::lock_guard<std::mutex> signalLock(abortSignalMutex);
+    }
+    abortSignal.notify_all();
     scanThread.join();
     abortScan = false;
     scanResults.clear();

@@ -2,8 +2,12 @@
 // The inside of a preset database: the connection, the lock file, the tag vocabulary, the listeners, the scan
 // state shared with the scan thread, and the folder caches. The public Database forwards to it.
 #include <atomic>
+#include <condition_variable>
+#include <functional>
 #include <initializer_list>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <type_traits>
 
@@ -16,6 +20,10 @@
 #include "QV_View/QV_TimerClient.h"
 
 namespace QV_Presets {
+
+// A root matches a path equal to it or below it (an empty root every path), never one that merely begins with the
+// same letters: the root /a/b does not hold /a/bc.
+bool isPathAtOrBelow(const std::string& path, const std::string& root);
 
 class Database::Impl : public QV_TimerClient, public QV_FilesystemObserver::Listener {
 public:
@@ -112,10 +120,61 @@ public:
     void createSearchLists();
     void reloadSearchListTables();
 
-    // Filled in by the scan and folder-cache code.
+    // The full scan (scan thread unless noted).
+    bool startScan(bool stats, bool throttle, int keep);  // main
+    bool startScanIfDone(bool stats, bool throttle);      // main
+    bool isScanIdle();
+    // Starts the thread "vost preset scan"; main thread.
+    void startScanThread(int mode, bool stats, bool throttle, int keep);
     bool scanAllPresets(int mode, bool stats, bool throttle, int keep);
+    bool scanDirectory(FolderNode& node, bool stats, const std::string& fsDirectory, const std::string& dbDirectory,
+                       const std::string& fsRoot, const std::string& dbRoot, bool collectFiles,
+                       const FolderNode& cacheRoot);
+    // The checks every scan makes of one file, with their log lines; the record without meta data, or nothing when
+    // the file gets no row. Failing status queries throw.
+    std::optional<ScannedPreset> checkPresetFile(const std::string& fsPath, const std::string& dbRoot,
+                                                 const std::string& fsRoot);
+    void scanPresetFile(bool stats, const std::string& fsPath, const std::string& dbRoot, const std::string& fsRoot);
+    void scanNativePresets(std::vector<ScannedPreset>& presets, bool stats);
+    bool insertPresets(std::vector<ScannedPreset>& presets, bool stats, int keep);
+    void printLibraryStats();
+    // Whether this instance owns the library (a library in memory always does).
+    bool holdsLock() const { return getDatabaseFilePath().empty() || lockFile.isLocked(); }
+
+    // Single files, the rescan after an install, external changes and the change counter.
+    OptionalPresetID scanSinglePresetFile(const std::string& fsPath, const std::string& dbRoot,
+                                          const std::string& fsRoot, int64_t presetID, bool reuseID, bool queryMaxID);
+    int64_t addNativePresetFile(const std::string& fsPath, const std::string& dbFolder, int64_t presetID,
+                                bool reuseID, bool queryMaxID);
+    int64_t addOtherPresetFile(const std::string& fsPath, const std::string& dbFolder, int format, int64_t presetID,
+                               bool reuseID, bool queryMaxID);
+    int64_t insertPreset(const std::string& name, int format, const std::string& dbFolder, int64_t modified,
+                         const std::string& author, const std::string& description, const std::string& usage,
+                         const std::string& bank, int64_t presetID, bool reuseID, bool queryMaxID);
+    bool tagsNoCheck(int64_t presetID, const std::vector<int64_t>& tags);
     OptionalPresetID scanPresetFileByPath(const std::string& fsPath, int64_t presetID, bool reuseID);
+    OptionalPresetID scanNewPresetFile(const std::string& fsFolder, const std::string& name,
+                                       const std::string& extension);
+    std::string findRootByDbPath(const std::string& dbPath) const;
+    std::string findRootFsPath(const std::string& dbPath) const;
+    void rescanPresets(const std::vector<std::string>& changed, const std::vector<std::string>& added,
+                       const std::function<void(int lastIndex, int index)>& callback);
+    void beginExternalChange();
+    void endExternalChange();
+    bool checkChangeCounter();
+
+    // Folder caches.
     bool restoreFolderCache(bool profile);
+    void saveFolderCache(const FolderNode& tree, QV_Sqlite::Database& database, bool profile);
+    void writeFolderNode(const FolderNode& node, QV_Sqlite::Statement& insert, int64_t level);
+    bool loadFolderCache(FolderNode& tree, QV_Sqlite::Database& database, bool profile);
+    static void clearFolderNode(FolderNode& node) { node.children.clear(); }
+    std::vector<std::string> selectFolderPaths(const std::string& dbPath);
+    bool recreateFolderCache();
+    void renameFolderPath(const std::string& oldDbPath, const std::string& newDbPath, bool recreateCache);
+    void removeFolder(const std::string& dbPath);
+    // Both trees from main.dirCache, under the mutex, and the observer restarted.
+    void reloadFolderCaches();
     void createObserver();
 
     void fileCreated(const QV_FilesystemObserver::path& path, bool isDirectory) override;
@@ -145,7 +204,8 @@ public:
     QV_Sqlite::CachedStatement presetRecordStatement;
     QV_Sqlite::CachedStatement metaDataStatement;
     QV_Sqlite::CachedStatement presetTagsStatement;
-    int64_t knownChangeCounter = 0;
+    // Bumped by writes on the main, scan and install threads.
+    std::atomic<int64_t> knownChangeCounter{0};
     int64_t databaseVersion = 0;
     std::thread scanThread;
     bool folderCacheValid = false;
@@ -157,6 +217,20 @@ public:
     std::atomic<bool> scanRunning{false};
     std::atomic<bool> abortScan{false};
     std::unique_ptr<QV_FilesystemObserver::FSEventObserver> observer;
+    // Empty: the platform's event streams. Tests put a fake here before the first Ready.
+    Platform::FSEvents::StreamFactory observerStreams;
+    // Per database, so that two scans in one process do not share them. Guarded by the scan discipline: only the
+    // full scan (holding mutex) or a single-file scan while no full scan runs writes them.
+    std::map<std::string, int> droppedTags;
+    struct ScanTimes {
+        double minimum[3] = {-1.0, 0, 0};  // scan, load, parse; a negative scan minimum restarts the figures
+        double maximum[3] = {};
+        double sum[3] = {};
+        double count = 0;
+    } scanTimes;
+    // Wakes the throttle wait of a scan that is to stop.
+    std::mutex abortSignalMutex;
+    std::condition_variable abortSignal;
     bool presetsChanged = false;
     bool presetListChanged = false;
     bool foldersChanged = false;

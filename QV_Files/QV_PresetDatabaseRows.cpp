@@ -88,16 +88,22 @@ std::string appendRest(const std::string& base, const std::string& rest) {
 }
 }  // namespace
 
+bool isPathAtOrBelow(const std::string& path, const std::string& root) {
+    if (root.empty()) return true;
+    if (path.compare(0, root.size(), root) != 0) return false;
+    return path.size() == root.size() || root.back() == '/' || path[root.size()] == '/';
+}
+
 std::string Database::Impl::toDBPath(const std::string& fsPath) const {
     for (const auto& [dbPath, rootFsPath] : rootFolders)
-        if (fsPath.compare(0, rootFsPath.size(), rootFsPath) == 0)
+        if (isPathAtOrBelow(fsPath, rootFsPath))
             return appendRest(dbPath, fsPath.substr(rootFsPath.size()));
     return "";
 }
 
 std::string Database::Impl::toFSPath(const std::string& dbPath) const {
     for (const auto& [rootDbPath, fsPath] : rootFolders)
-        if (dbPath.compare(0, rootDbPath.size(), rootDbPath) == 0)
+        if (isPathAtOrBelow(dbPath, rootDbPath))
             return appendRest(fsPath, dbPath.substr(rootDbPath.size()));
     return "";
 }

@@ -52,6 +52,11 @@ public:
 
     // Ready for binding from index 1. A failed first prepare throws and leaves the record empty.
     CachedStatement& prepare();
+    // Finalizes the statement; the next prepare() compiles it anew.
+    void clear() {
+        statement.reset();
+        nextBindIndex = 1;
+    }
 
     sqlite3_stmt* handle() const { return statement ? statement->handle() : nullptr; }
 

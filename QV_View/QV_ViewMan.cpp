@@ -1,3 +1,5 @@
+// The preference access that the code below the editor calls on its view manager; it lives with that code
+// because those layers link it, while the rest of the view manager belongs to the editor layer.
 #include "QV_View/QV_ViewMan.h"
 
 #include "ObjectLibrary/QV_PreferencesView.h"

@@ -1,23 +1,70 @@
 #pragma once
-// The editor's view manager as the code below the editor sees it: graphics and texts by name, the modal alerts,
-// the editor's preferences, its root control, its view interface, and the timer that ticks the registered timer
-// clients. The editor's own view manager implements these; tests use a scripted double.
+// The editor of one plug-in instance: one view manager per open editor window. It owns what the editor shows and
+// does (control tree, graphics, colours, cursors, themes, the object host of every editor object, a private audio
+// manager) and reaches the engine only through its view interface. Work from other threads arrives only through
+// addParameterPortExec; everything else, the process-wide bookkeeping included, runs on the main thread only.
+//
+// Code below the editor (preset lists, the preset database, the locale) sees only the few operations it calls;
+// its test doubles derive from this class with the light constructor.
+#include <array>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
 #include <vector>
 
+#include "ObjectLibrary/QV_Preferences.h"
+#include "QV_View/QV_Clipboard.h"
+#include "QV_View/QV_Cursor.h"
 #include "QV_View/QV_Exec.h"
+#include "QV_View/QV_Rect.h"
 #include "QV_View/QV_TimerClient.h"
+#include "QV_View/QV_View_IPreferenceListener.h"
+#include "QV_View/vecT.h"
+#include "VoxarumFrame/QV_NamedEntryRegistry.h"
+#include "VoxarumFrame/QV_Object.h"
+#include "VoxarumFrame/QV_ProcessDescription.h"
+#include "VoxarumFrame/QV_ValueToString.h"
 
+class QV_AudioMan;
+class QV_Context;
 class QV_Colour;
 class QV_Graphic;
-class QV_Object;
+class QV_Locale;
+class QV_ObjectHost;
 class QV_PreferencesView;
+class QV_View_ControlsRegistrar;
 class QV_View_Interface;
-struct QV_ProcessDescription;
+class QV_ViewControl;
+class QV_ViewManContext;
+struct QV_ParameterPort;
 
-class QV_ViewMan : public QV_TimerClientList {
+// The per-product record shared by every editor of one product in the process.
+struct QV_ViewInstanceRecord {
+    char name[32] = {};  // the product name, at most 31 characters
+    uint32_t openCount = 0;
+    QV_ViewInstanceRecord* next = nullptr;
+    QV_PreferencesView* preferenceStore = nullptr;
+};
+
+// One entry of the theme list.
+struct QV_ThemeRecord {
+    std::string scriptPath;
+    std::string name;
+    int32_t index = 0;  // 0 for entries matched by file name
+    int32_t hasEditorSetup = 0;
+};
+
+class QV_ViewMan : public QV_Object,
+                   public QV_View_IPreferenceListener,
+                   public QV_IPreferencesStorage,
+                   public QV_TimerClientList {
 public:
     // One modal alert as the platform is asked to show it; texts are already translated.
     struct AlertRequest {
@@ -27,47 +74,229 @@ public:
         int style = 3;  // 2 informational, 3 the platform's default, 4 critical
     };
 
-    virtual ~QV_ViewMan() = default;
+    static constexpr int kPathCount = 10;
+    static constexpr int kPreferencesScriptPath = 8;
+    static constexpr int kMaxMidiLearnTargets = 8;
+    static constexpr int kDirtyRectCount = 8;
+    static constexpr int32_t kObjectHostCapacity = 20000;
+    static constexpr uint32_t kObjectFlags = 512;
+    static constexpr uint32_t kGuiScaleChangedMessage = 76;
+    static constexpr double kDefaultWheelTimeout = 0.4;
 
-    // The graphic registered under exactly that name; null when there is none.
-    virtual QV_Graphic* findGraphic(const char* name) = 0;
-    // The colour registered under exactly that name; null when there is none. Generated colour names ask it to
-    // stay unique.
-    virtual QV_Colour* findColour(const char* name) {
-        (void)name;
-        return nullptr;
-    }
-    // The translation of the key in the current locale; the key itself when the tables have none.
-    virtual const std::string& getLocaleString(const std::string& key) = 0;
+    ~QV_ViewMan() override;
+    QV_ViewMan(const QV_ViewMan&) = delete;
+    QV_ViewMan& operator=(const QV_ViewMan&) = delete;
+
+    const char* getName() const override { return "ViewMan"; }
+    // Tears the editor down; the owner calls it right before deleting the view manager. A view manager is never
+    // used again afterwards.
+    virtual void beforeDelete();
+
+    // --- What the platform view manager supplies.
+    virtual QV_Context* createDrawContext(QV_Rect* size) = 0;
+    virtual void cancelTextInput() = 0;
+    virtual void confirmTextInput() = 0;
     // Shows the alert and waits for the user; answers the index of the button pressed.
     virtual int runModalAlert(const AlertRequest& request) = 0;
+    // The draw context; none until the platform view manager made one.
+    virtual QV_Context* getDrawContext() { return nullptr; }
 
-    // The top of the editor's control tree, through which framework messages reach every control; null before the
-    // tree exists.
-    virtual QV_Object* getRootControl() { return nullptr; }
-    // The editor's preference store; null when the editor has none.
-    virtual QV_PreferencesView* getPreferencesView() { return nullptr; }
-    // The product the editor runs for: what the preference file is written for (null keeps changes in memory
-    // only) and the names under which the product's folders are found.
-    virtual const QV_ProcessDescription* getProcessDescription() const { return nullptr; }
-    // The bridge to the engine; null when the editor is not attached.
-    virtual QV_View_Interface* getViewInterface() { return nullptr; }
+    // --- Bookkeeping of the process and of the product.
+    static int32_t getNumViews();
+    // The record of this editor's product, created (with the product's preference store) when there is none.
+    QV_ViewInstanceRecord* getInstanceRecord();
+    uint32_t getNumInstances();
+    QV_PreferencesView* getPreferenceStore();
+    // Counts this editor as open in its product's record; the first close (detach or beforeDelete) uncounts it.
+    void countOpenEditor();
+    // Uncounts this editor once; the last open editor of the product writes the preference file.
+    void closeInstanceRecord();
+    const char* getAuthor();
+    void setAuthor(const char* text) override;
 
+    // --- The product, the engine and the context.
+    virtual void setProcessDescription(const QV_ProcessDescription* description);
+    // Null for a light view manager that was never given a product.
+    virtual const QV_ProcessDescription* getProcessDescription() const {
+        return describesProduct_ ? &processDescription_ : nullptr;
+    }
+    virtual QV_View_Interface* getViewInterface() { return viewInterface_; }
+    QV_AudioMan* getPrivateAudioMan() const { return privateAudioMan_.get(); }
+    QV_ViewManContext* getContext() const { return context_.get(); }
+    void* getNativeView() const { return nativeView_; }
+    uint64_t getCreationFlags() const { return creationFlags_; }
+    int32_t getGuiOpenCount() const { return guiOpenCount_; }
+    int32_t getComplexUpdateParameterId() const { return complexUpdateParameterId_; }
+
+    // --- Deferred work and the cross-thread hand-over.
+    // Queues work that the view timer runs on its next tick.
+    virtual void addExec(QV_Exec::Item&& item);
+    // A control's port got a new value: its exec items run on the GUI thread. Any thread; from a thread other
+    // than the GUI thread it never blocks or allocates, and a full ring drops the port with a log line.
+    void addParameterPortExec(QV_ParameterPort* port);
+    // The start of a tick: moves the exec items of the ports other threads queued onto the deferred list.
+    void drainParameterPortExecs();
+    // Runs the deferred list once.
+    void runExecs();
+    // Forgets queued ports and the deferred items of that owner: a control about to be deleted calls it.
+    void removeExecsOfOwner(uint64_t key);
+    // Forgets every queued port unread; called before a control tree is deleted.
+    void discardQueuedPorts();
+
+    // --- Locale and input devices.
+    QV_Locale* getLocale();
+    // Builds a new locale for this editor before the old one is deleted.
+    void createLocale();
+    // The translation of the key in the current locale; the key itself when there is none.
+    virtual const std::string& getLocaleString(const std::string& key);
+    std::string_view getLocaleStringView(const std::string& key);
+    int32_t getMouseWheelMode();
+    bool useTwoDimensionalWheeling();
+    void setTwoDimensionalWheeling(bool twoDimensional);
+    void setMouseHidingSuppressed(bool suppressed);
+    bool isScrollHorizontalInverted();
+    int32_t getNaturalScrollingMode();
+    bool normalizeWheelDirection(int32_t* dx, int32_t* dy);
+    // The scroll direction of the current wheel event is inverted by the device.
+    virtual bool isDirectionInvertedFromDevice() { return false; }
+    int32_t getConvertUnitsMode();
+
+    // --- Preferences.
     // The stored text of an editor preference; null when none is stored or there is no store.
     const char* getPreferenceValue(const char* section, const char* key, int number);
     // Stores an editor preference and tells its listeners; with write, the preference file is written too.
     void setPreferenceValue(const char* section, const char* key, const char* value, int number, int kind,
                             bool write);
+    // The editor's preference store; null when the editor has none.
+    virtual QV_PreferencesView* getPreferencesView();
+    void setPreference(const char* group, const char* key, const char* value, int typeId, int kind,
+                       bool write) override;
+    const char* getPreference(const char* group, const char* key, int typeId) override;
+    void notifyPreferenceChanged(const char* key, const char* value) override;
+    // Reacts to a changed preference the editor listens to.
+    virtual void preferenceChanged(const char* key, const char* value);
+    virtual void unregisterViewsPreferenceListeners() {}
+    // Deletes the undo history.
+    virtual void flushUndoHistory() {}
+
+    // --- MIDI learn through the engine's "PCore" / "MidiC" command parameter.
+    void clearMidiLearnTargets();
+    void resetMidiLearn();
+    void selectMidiLearnTarget(int32_t parameterId);
+    void addMidiLearnTarget(int32_t parameterId);
+    void unlearnMidiTarget(int32_t parameterId);
+    void clearAllMidiLearn();
+    void setMidiLearnTarget(int32_t parameterId);
+    bool isMidiLearnTarget(int32_t parameterId) const;
+    int32_t getMidiLearnTargetCount() const { return midiLearnCount_; }
+    const std::array<int32_t, kMaxMidiLearnTargets>& getMidiLearnTargets() const { return midiLearnTargets_; }
+
+    // --- Geometry.
+    virtual void setGUIScale(float scale);
+    virtual float getGUIScale() { return guiScale_; }
+    virtual float getInverseGUIScale() { return inverseGuiScale_; }
+    virtual void setViewOrigin(float x, float y);
+    vecT<float> globalToLocal(vecT<float> point) const;
+    vecT<float> localToGlobal(vecT<float> point) const;
+    bool getScaledWindowSize(QV_Rect* out);
+    // Redraws the root control's bounds.
+    virtual void redrawAll() {}
+
+    // --- Graphics gamma, paths, themes.
+    virtual void setGraphicsGamma(int32_t index);
+    virtual int32_t getGraphicsGamma();
+    virtual FILE* openFile(int32_t index, bool write);
+    virtual void setPath(int32_t index, const std::string& path);
+    virtual void clearPath(int32_t index);
+    virtual std::optional<std::string> getPath(int32_t index);
+    virtual void addTheme(const std::string& path, const std::string& name, int32_t index, int32_t hasEditorSetup);
+    virtual QV_ThemeRecord* getTheme(int32_t index);
+    virtual QV_ThemeRecord* findThemeByName(const char* name);
+    virtual void requestTheme(int32_t index);
+    int32_t getThemeRequest() const { return themeRequest_; }
+    virtual QV_ThemeRecord* findCurrentTheme();
+    virtual int32_t getCurrentThemeIndex() { return currentThemeIndex_; }
+    void setCurrentThemeIndex(int32_t index) { currentThemeIndex_ = index; }
+    virtual std::string& getSetupName() { return lastLoadedScriptPath_; }
+
+    // --- Resources by name.
+    virtual void addGraphic(QV_Graphic* graphic);
+    virtual void addColour(QV_Colour* colour);
+    // The graphic of that name in the current theme's variant, else in the default variant; null when none.
+    virtual QV_Graphic* findGraphic(const char* name);
+    virtual QV_Graphic* findGraphicInTree(const char* name, int32_t variant);
+    virtual QV_Graphic* getGraphicsRoot() { return firstGraphic_; }
+    // The graphics found earlier, roughly most used first.
+    const std::vector<QV_Graphic*>& getFoundGraphics() const { return graphicsFound_.found; }
+    // The colour of that name; null asks for the default (first) colour.
+    virtual QV_Colour* findColour(const char* name);
+    virtual std::unique_ptr<QV_ValueToString::Converter> registerValueToString(
+        std::unique_ptr<QV_ValueToString::Converter> converter);
+    virtual QV_ValueToString::Converter* findValueToString(const char* name);
+    // A new control of a registered type, in the bounds or at (0, 0) with the type's default size; null for an
+    // unknown type or one that cannot be created yet.
+    virtual QV_ViewControl* createControl(const char* typeName, QV_Rect* bounds);
+    QV_View_ControlsRegistrar* getControlsRegistrar() const { return registrar_; }
+    virtual QV_Cursor* setCursor(QV_Cursor* cursor);
+    QV_Cursor* getCurrentCursor() const { return currentCursor_; }
+    void addCursor(QV_Cursor&& cursor);
+    QV_Cursor* getCursor(const std::string& name);
+    QV_Cursor* getDefaultCursor();
+    void setCursorByName(const std::string& name);
+    std::vector<std::string> getCursorNames() const;
+    // The product's named value list (such as "ModulationMenu"); null when the product registered none.
+    static QV_NamedEntryRegistry::Entry* findNamedValueList(QV_ViewMan* viewMan, const char* listName);
+
+    // --- The control tree.
+    // The top of the editor's control tree as an object (the code below the editor broadcasts to it); null before
+    // the tree exists.
+    virtual QV_Object* getRootControl();
+    QV_ViewControl* getRootViewControl() const { return rootControl_; }
+    // Makes the control the root of the tree; the view manager owns it from then on.
+    void setRootControl(QV_ViewControl* root);
+    virtual QV_ViewControl* getEditRoot() { return rootView_; }
+    void setEditRoot(QV_ViewControl* rootView) { rootView_ = rootView; }
+    virtual QV_ViewControl* getSelection() { return selection_; }
+    virtual void setSelection(QV_ViewControl* selection) { selection_ = selection; }
+    virtual void selectControl(QV_ViewControl* control, bool selected);
+    virtual void resetHover();
+    virtual QV_ViewControl* showModalMessageBlocker();
+    virtual bool showPreferencesPane();
+    // Loads a setup script into the tree.
+    virtual void loadSetup(const char* path, int32_t editSetup, const char* placeholder) {
+        (void)path;
+        (void)editSetup;
+        (void)placeholder;
+    }
+
+    // --- Small state.
+    void setViewFlag(bool flag) { viewFlag_ = flag; }
+    bool getViewFlag() const { return viewFlag_; }
+    virtual void setModal(bool modal) { modal_ = modal; }
+    virtual bool isModal() { return modal_; }
+    void setUserPointer(void* pointer) { userPointer_ = pointer; }
+    void* getUserPointer() const { return userPointer_; }
+    bool isBeingDeleted() const { return beingDeleted_; }
+    void scheduleModulatorActivityUpdate(bool flag, int32_t argument);
+    bool isModulatorActivityRequested() const { return modulatorActivityRequested_; }
+    int32_t getModulatorActivityArgument() const { return modulatorActivityArgument_; }
+    QV_Clipboard::Clipboard& getClipboard() { return clipboard_; }
+    QV_ObjectHost* getObjectHost() const { return objectHost_.get(); }
+    const QV_Rect* getDirtyRects() const { return dirtyRects_.get(); }
+    double getMouseWheelTimeout() const { return mouseWheelTimeout_; }
+    double getTouchPadWheelTimeout() const { return touchPadWheelTimeout_; }
+    double getCurrentWheelTimeout() const { return currentWheelTimeout_; }
+    double getSecondsSinceCreation() const {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - createdAt_).count();
+    }
 
     // The unique-id counter: answers the running object number, then increments it. Every editor object takes
     // one at construction, so generated names ("Knob 12") stay unique within one editor.
     int32_t nextUniqueId() { return objectInstance_++; }
+    void setObjectInstance(int32_t number) { objectInstance_ = number; }
 
-    // What the locale asks of its editor. The defaults suit a view manager without a timer, mouse or product.
-    // Queues work on the deferred-work list that the view timer runs on its next tick.
-    virtual void addExec(QV_Exec::Item&& item) { (void)item; }
     // How many mouse presses the editor has seen; counted before each press is handled.
-    virtual uint64_t getMouseDownCount() const { return 0; }
+    virtual uint64_t getMouseDownCount() const { return mouseDownCount_; }
     // What the preset lists ask of the editor. The defaults suit a view manager without controls or undo history.
     // Records an undo step over the whole engine state (and the patch list's current preset) before a load.
     virtual void addStateUndo(const char* name, QV_Object* control) {
@@ -78,13 +307,92 @@ public:
     virtual void requestControlRefresh() {}
     // The patch list's current preset name changed.
     virtual void handlePresetNameChanged() {}
-    // Shows the JSON dialog of that name from the current locale's archive with the values filled in; no result
-    // is wanted.
+    // Shows the JSON dialog of that name from the current locale's archive with the values filled in.
     virtual void showDialog(const std::string& name, const std::map<std::string, std::string>& values) {
         (void)name;
         (void)values;
     }
 
+protected:
+    // The editor of a view interface (null: an editor without engine). Only platform view managers construct it.
+    QV_ViewMan(QV_View_Interface* viewInterface, uint64_t creationFlags, void* nativeView);
+    // A view manager without context, engine or object host, for the doubles of the code below the editor.
+    QV_ViewMan();
+
+    uint64_t mouseDownCount_ = 0;
+
 private:
+    struct ContextDeleter {
+        void (*destroy)(QV_ViewManContext*);  // value-initialized: null, nothing to free
+        void operator()(QV_ViewManContext* context) const {
+            if (destroy) destroy(context);
+        }
+    };
+    // A found list kept roughly in descending order of use, behind a last-hit cache.
+    template <typename T>
+    struct FoundList {
+        T* lastFound = nullptr;
+        std::vector<T*> found;
+    };
+
+    // False, with nothing sent, when the engine has no MIDI-learn command parameter.
+    bool sendMidiLearnCommand(int32_t value, int32_t command);
+    template <typename T>
+    static T* findInFoundList(FoundList<T>& list, const char* name, bool resortOnLeap);
+    void deleteControlTree();
+    void deleteColours();
+    void releaseProcessState();
+
+    bool beingDeleted_ = false;
+    bool viewFlag_ = true;
+    std::map<std::string, QV_Cursor> cursors_;
+    QV_Cursor* currentCursor_ = nullptr;
+    bool modal_ = false;
+    QV_Clipboard::Clipboard clipboard_;
+    std::unique_ptr<QV_AudioMan> privateAudioMan_;
+    QV_View_Interface* viewInterface_ = nullptr;
+    uint64_t creationFlags_ = 0;
+    void* nativeView_ = nullptr;
+    QV_Graphic* firstGraphic_ = nullptr;
+    QV_Graphic* lastGraphic_ = nullptr;
+    FoundList<QV_Graphic> graphicsFound_;
+    QV_Colour* firstColour_ = nullptr;
+    FoundList<QV_Colour> coloursFound_;
+    QV_ViewControl* rootControl_ = nullptr;
+    void* userPointer_ = nullptr;
+    std::unique_ptr<QV_Rect[]> dirtyRects_;
+    bool modulatorActivityRequested_ = false;
+    bool modulatorActivityFlag_ = false;
+    int32_t modulatorActivityArgument_ = -1;
+    int32_t complexUpdateParameterId_ = 0;
+    std::unique_ptr<QV_ObjectHost> objectHost_;
+    QV_View_ControlsRegistrar* registrar_ = nullptr;
+    QV_ViewControl* selection_ = nullptr;
+    QV_ViewControl* rootView_ = nullptr;
+    std::array<std::string, kPathCount> paths_;
     int32_t objectInstance_ = 0;
+    QV_ProcessDescription processDescription_{};
+    std::vector<QV_ThemeRecord> themes_;
+    int32_t themeRequest_ = -1;
+    int32_t currentThemeIndex_ = 0;
+    float guiScale_ = 1.0f;
+    float inverseGuiScale_ = 1.0f;
+    int32_t guiOpenCount_ = 0;
+    vecT<float> viewOrigin_;
+    std::string lastLoadedScriptPath_;
+    std::thread imageLoader_;
+    std::array<int32_t, kMaxMidiLearnTargets> midiLearnTargets_{};
+    int32_t midiLearnCount_ = 0;
+    std::chrono::steady_clock::time_point createdAt_ = std::chrono::steady_clock::now();
+    // Translations handed out by reference; the strings stay where they are while the view manager lives.
+    std::unordered_map<std::string, std::string> translations_;
+    // Set once this editor counted itself open in its product's record, cleared when it uncounts itself.
+    bool countedOpen_ = false;
+    // Set by the full constructor: the process-wide live count and the registrar are held.
+    bool holdsProcessState_ = false;
+    bool describesProduct_ = false;
+    std::unique_ptr<QV_ViewManContext, ContextDeleter> context_;
+    double touchPadWheelTimeout_ = kDefaultWheelTimeout;
+    double mouseWheelTimeout_ = kDefaultWheelTimeout;
+    double currentWheelTimeout_ = kDefaultWheelTimeout;
 };

@@ -9,6 +9,10 @@
 
 #include "QV_Files/QV_ModuleTypeNames.h"
 
+class QV_AudioMan;
+class QV_ViewMan;
+struct QV_ParameterInfo;
+
 class QV_View_Interface {
 public:
     virtual ~QV_View_Interface() = default;
@@ -32,4 +36,33 @@ public:
     virtual void refreshModuleControls(int moduleIndex, int flag) = 0;
     // Sends an InterCom message to the engine; addressee and subject at most 32 characters each.
     virtual void sendCom(const char* addressee, const char* subject, const char* text) = 0;
+
+    // What the view manager asks of its interface. The defaults suit an interface without an engine.
+    // Overrides must let the base keep the view manager (answered by getViewMan from then on).
+    virtual void initialize(QV_ViewMan* viewMan) { viewMan_ = viewMan; }
+    QV_ViewMan* getViewMan() const { return viewMan_; }
+    // The engine's record of the module's parameter of that short name; null when there is none. Its first field is
+    // the index that getParameterValue and view_setParameter take.
+    virtual QV_ParameterInfo* findParameter(const char* module, const char* name) {
+        (void)module;
+        (void)name;
+        return nullptr;
+    }
+    // Where the parameter's current value lives (a float for plain parameters); null when unknown.
+    virtual void* getParameterValue(int32_t index) {
+        (void)index;
+        return nullptr;
+    }
+    // The audio manager the editor may call directly; null when it may not.
+    virtual QV_AudioMan* getAudioMan() { return nullptr; }
+    // Called while the editor closes, before its undo history goes.
+    virtual void editorClosing() {}
+    // Asks the host to give the editor window this size, in host pixels.
+    virtual void resize(float width, float height) {
+        (void)width;
+        (void)height;
+    }
+
+private:
+    QV_ViewMan* viewMan_ = nullptr;
 };

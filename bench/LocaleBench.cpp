@@ -23,6 +23,9 @@ public:
     QV_Graphic* findGraphic(const char*) override { return nullptr; }
     const std::string& getLocaleString(const std::string& key) override { return key; }
     int runModalAlert(const AlertRequest&) override { return 0; }
+    QV_Context* createDrawContext(QV_Rect*) override { return nullptr; }
+    void cancelTextInput() override {}
+    void confirmTextInput() override {}
 };
 
 // Desktop, product folders and trash in a fresh temporary folder; the log is silenced meanwhile.

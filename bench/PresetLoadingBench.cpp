@@ -38,6 +38,9 @@ public:
     QV_Graphic* findGraphic(const char*) override { return nullptr; }
     const std::string& getLocaleString(const std::string& key) override { return key; }
     int runModalAlert(const AlertRequest&) override { return 0; }
+    QV_Context* createDrawContext(QV_Rect*) override { return nullptr; }
+    void cancelTextInput() override {}
+    void confirmTextInput() override {}
     QV_View_Interface* getViewInterface() override { return &engine; }
     CountingEngine engine;
 };

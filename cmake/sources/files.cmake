@@ -83,7 +83,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_PresetDatabaseImpl.cpp
   QV_Files/QV_PresetDatabaseSchema.cpp
   QV_Files/QV_PresetDatabaseRows.cpp
-  QV_Files/QV_PresetDatabaseHooks.cpp
   # Favourite marks and favourites files, search items and the stored search lists.
   QV_Files/QV_PresetFavourites.cpp
   QV_Files/QV_FavouritesFile.cpp
@@ -92,6 +91,14 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_SearchList.cpp
   QV_Files/QV_SearchListKinds.cpp
   QV_Files/QV_PredefinedSearches.cpp
+  # The full scan with its meta-block delegate and bulk insert, single-file scans, the folder caches and the file
+  # events the database follows.
+  QV_Files/QV_PresetScan.cpp
+  QV_Files/QV_PresetParseDelegate.cpp
+  QV_Files/QV_PresetBulkInsert.cpp
+  QV_Files/QV_PresetSingleScan.cpp
+  QV_Files/QV_PresetFolderCache.cpp
+  QV_Files/QV_PresetFileEvents.cpp
   QV_View/QV_TimerClient.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC

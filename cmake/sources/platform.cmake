@@ -24,6 +24,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/Darwin/Clock.cpp
   Platform/Darwin/Process.cpp
   Platform/Darwin/ThreadName.cpp
+  Platform/Darwin/ThreadIdentity.cpp
   Platform/Darwin/SystemControl.cpp
   Platform/Foundation/StandardFolders.cpp
   Platform/Foundation/FileAttributes.cpp

@@ -26,5 +26,17 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SVG/SvgParser.cpp
   QV_View/SVG/SvgLayers.cpp
   QV_View/SVG/UnoSpline_SVG.cpp
+  # The view manager: construction and teardown with the per-product records, MIDI learn, geometry, settings,
+  # resources by name, and the deferred work with the cross-thread ring in its context; the least view interface
+  # over an engine.
+  QV_View/QV_ViewMan_Lifecycle.cpp
+  QV_View/QV_ViewMan_MidiLearn.cpp
+  QV_View/QV_ViewMan_Geometry.cpp
+  QV_View/QV_ViewMan_Settings.cpp
+  QV_View/QV_ViewMan_Resources.cpp
+  QV_View/QV_ViewMan_Exec.cpp
+  QV_View/QV_ViewManContext.cpp
+  QV_View/QV_ExecRing.cpp
+  QV_View/QV_View_AudioManInterface.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC fmt::fmt)

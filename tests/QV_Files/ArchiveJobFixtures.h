@@ -18,12 +18,12 @@
 #include "QV_Files/QV_DisplayInfoProgress.h"
 #include "QV_Files/QV_FileArchive.h"
 #include "QV_Files/QV_ThreadContext.h"
-#include "QV_View/QV_ViewMan.h"
+#include "QV_View/HeadlessViewMan.h"
 
 namespace ArchiveJobFixtures {
 
 // Answers each alert with the next scripted button title (an unknown title presses no listed button).
-class ScriptedViewMan : public QV_ViewMan {
+class ScriptedViewMan : public HeadlessViewMan {
 public:
     QV_Graphic* findGraphic(const char*) override { return nullptr; }
     const std::string& getLocaleString(const std::string& key) override {

@@ -13,7 +13,7 @@
 #include "QV_Files/QV_PresetDatabaseImpl.h"
 #include "QV_Files/QV_SqliteQueries.h"
 #include "QV_Files/QV_TagsDatabase.h"
-#include "QV_View/QV_ViewMan.h"
+#include "QV_View/HeadlessViewMan.h"
 #include "TagsTestSupport.h"
 #include "support/TempFolder.h"
 
@@ -39,11 +39,10 @@ inline void writeVocabulary(const std::string& tagsDatabasePath) {
 }
 
 // Only the timer list is used here.
-class TimerOnlyViewMan : public QV_ViewMan {
+class TimerOnlyViewMan : public HeadlessViewMan {
 public:
     QV_Graphic* findGraphic(const char*) override { return nullptr; }
     const std::string& getLocaleString(const std::string& key) override { return key; }
-    int runModalAlert(const AlertRequest&) override { return 0; }
 };
 
 class RecordingDelegate : public QV_Presets::DatabaseUpdatesDelegate {

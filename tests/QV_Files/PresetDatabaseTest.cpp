@@ -25,10 +25,12 @@ const Rows kAllIndexes = {"idb", "idi", "idp", "idt", "idx"};
 const char* const kIndexNames = "SELECT name FROM sqlite_master WHERE type='index' ORDER BY name;";
 
 // A database file as an earlier version left it: its globals row, one preset with a tag, and the old tag tables.
+// It is in sync with the tags database, so a file that is kept starts no scan that could change its rows.
 void writeOldFile(PresetWorld& world, int version) {
     world.run("CREATE TABLE main.globals(version INT NOT NULL,product TEXT NOT NULL,creation INT NOT NULL,lastUp "
               "INT,count INT,dbcc INT NOT NULL,scan INT NOT NULL,tagCreate INT NO NULL);"
-              "INSERT INTO main.globals VALUES(" + std::to_string(version) + ", 'old', 1, 1, 4, 7, 0, 0);"
+              "INSERT INTO main.globals VALUES(" + std::to_string(version) +
+              ", 'old', 1, 1, 4, 7, 0, (SELECT creation FROM tagsDB.tagGlobals));"
               "CREATE TABLE main.presets(presetID INTEGER PRIMARY KEY NOT NULL,name TEXT NOT NULL,format INT NOT "
               "NULL,path TEXT NOT NULL,last INT NOT NULL,author TEXT,desc TEXT,use TEXT,bank TEXT);"
               "CREATE TABLE main.tagMap(presetID INTEGER NOT NULL,tagID INTEGER NOT NULL);"
@@ -111,6 +113,7 @@ TEST(PresetDatabaseFiles, OutdatedFilesAreRebuiltAndCurrentOnesKept) {
             EXPECT_EQ(log.count("didn't exist. Trying to create."), 4u);
             EXPECT_TRUE(log.contains("WARNING: index idt didn't exist. Trying to create."));
             EXPECT_FALSE(log.contains("index idb"));
+            EXPECT_FALSE(log.contains("Requires scanning"));
         }
     }
 }
@@ -234,8 +237,12 @@ TEST(PresetDatabaseObject, ScanOnStartupOrChangedTagsStartAScan) {
         world.run(std::string("UPDATE main.globals SET ") + c.stored + ";");
         auto database = world.open();
         LogCapture log;
-        EXPECT_TRUE(world.initialize(*database, c.scanOnStartup));
-        EXPECT_EQ(database->getState(), c.state);
+        // A slow scan waits after its walk until the database closes, so the stored value stays to be seen; the
+        // walk itself may already have moved the state on to Parsing.
+        EXPECT_TRUE(database->initialize(world.tagsDefinitionPath, world.base + "/none.nksmap", false,
+                                         c.scanOnStartup, true));
+        const int state = database->getState();
+        EXPECT_TRUE(state == c.state || (c.state == Database::Scanning && state == Database::Parsing)) << state;
         EXPECT_TRUE(database->getImpl().scanThread.joinable());
         EXPECT_EQ(world.query("SELECT scan FROM main.globals;"), Rows{"2"});
         if (c.logged) {
@@ -446,7 +453,7 @@ TEST_F(PresetRows, LookUpsByNameAndPath) {
 
 TEST_F(PresetRows, DatabasePathsBecomeFilePathsThroughTheRoots) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/User/Pads", "/A/User/Pads"}, {"/Userland", "/A/User/land"}, {"/Local", "/A/Local"}, {"/Other", ""}};
+        {"/User/Pads", "/A/User/Pads"}, {"/Userland", ""}, {"/Local", "/A/Local"}, {"/Other", ""}};
     for (const auto& [dbPath, fsPath] : cases) EXPECT_EQ(database->getImpl().toFSPath(dbPath), fsPath) << dbPath;
     EXPECT_EQ(database->toDBPath("/A/User/Pads"), "/User/Pads");
 }

@@ -8,12 +8,12 @@
 #include "QV_Files/QV_ModulePresetList.h"
 #include "QV_Files/QV_PresetFolder.h"
 #include "QV_View/QV_ViewGraphic.h"
-#include "QV_View/QV_ViewMan.h"
+#include "QV_View/HeadlessViewMan.h"
 
 namespace PresetFolderFixtures {
 
 // Answers alerts from a script of button indexes and records what it was asked.
-class FakeViewMan : public QV_ViewMan {
+class FakeViewMan : public HeadlessViewMan {
 public:
     QV_Graphic* findGraphic(const char* name) override {
         lookups.push_back(name);

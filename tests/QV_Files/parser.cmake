@@ -2,5 +2,5 @@ voxarum_test(test_preset_parser SOURCES
   QV_Files/ModuleTypeNamesTest.cpp
   QV_Files/PresetFileKindTest.cpp
   QV_Files/PresetCompatibilityTest.cpp
-  LIBS voxarum_files
+  LIBS voxarum_view
 )

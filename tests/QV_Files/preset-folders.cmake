@@ -6,12 +6,13 @@ voxarum_test(test_preset_folders SOURCES
   QV_Files/PresetListSelectionTest.cpp
   QV_Files/PresetListMetaDataTest.cpp
   QV_View/CompareNamesLocalizedTest.cpp
-  LIBS voxarum_files
+  # the view manager doubles derive from the editor's view manager
+  LIBS voxarum_view
 )
 voxarum_test(test_preset_loading SOURCES
   QV_Files/PresetLoadersTest.cpp
   QV_Files/HostPresetLoadersTest.cpp
   QV_Files/PresetLoadingRoadTest.cpp
-  LIBS voxarum_files
+  LIBS voxarum_view
 )
-voxarum_test(test_preset_loading_threads SOURCES QV_Files/PresetLoadingThreadsTest.cpp LIBS voxarum_files CONCURRENCY)
+voxarum_test(test_preset_loading_threads SOURCES QV_Files/PresetLoadingThreadsTest.cpp LIBS voxarum_view CONCURRENCY)

@@ -1,12 +1,12 @@
 voxarum_test(test_preset_favourites SOURCES
   QV_Files/PresetFavouritesTest.cpp
-  LIBS voxarum_files
+  LIBS voxarum_view
 )
 voxarum_test(test_search_items SOURCES
   QV_Files/SearchItemTest.cpp
-  LIBS voxarum_files
+  LIBS voxarum_view
 )
 voxarum_test(test_search_lists SOURCES
   QV_Files/SearchListTest.cpp
-  LIBS voxarum_files
+  LIBS voxarum_view
 )

@@ -3,9 +3,10 @@ voxarum_test(test_sqlite SOURCES
   QV_Files/SqliteTest.cpp
   QV_Files/SqliteQueriesTest.cpp
   QV_Files/PresetListQueriesTest.cpp
-  LIBS voxarum_files
+  LIBS voxarum_view
 )
 voxarum_test(test_preset_database SOURCES
   QV_Files/PresetDatabaseTest.cpp
-  LIBS voxarum_files
+  # its view manager double derives from the editor's view manager
+  LIBS voxarum_view
 )

@@ -4,5 +4,5 @@ voxarum_test(test_tags SOURCES
   QV_Files/TagDescriptionTest.cpp
   QV_Files/TagsDatabaseTest.cpp
   QV_Files/NKSMappingTextTest.cpp
-  LIBS voxarum_files
+  LIBS voxarum_view
 )

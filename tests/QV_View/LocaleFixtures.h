@@ -13,7 +13,7 @@
 #include "Platform/Foundation/StandardFolders.h"
 #include "QV_Files/FileFixtures.h"
 #include "QV_Files/QV_ProductDirectory.h"
-#include "QV_View/QV_ViewMan.h"
+#include "QV_View/HeadlessViewMan.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
 #include "support/TempFolder.h"
 
@@ -23,7 +23,7 @@ namespace fs = boost::filesystem;
 using FileFixtures::readFile;
 using FileFixtures::writeFile;
 
-class LocaleViewMan : public QV_ViewMan {
+class LocaleViewMan : public HeadlessViewMan {
 public:
     struct Dialog {
         std::string name;

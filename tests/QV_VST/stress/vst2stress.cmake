@@ -13,11 +13,13 @@ set_property(GLOBAL APPEND PROPERTY VOXARUM_TEST_PROGRAMS vst2_stress)
 set(VOXARUM_STRESS_SECONDS 30 CACHE STRING "Seconds of audio each stress test renders")
 set(VOXARUM_TSAN_STRESS_SECONDS 12 CACHE STRING "Seconds of audio the ThreadSanitizer stress test renders")
 if(VOXARUM_TSAN)
-  set(name vst2_stress_threaded_tsan)
-  add_test(NAME ${name}
-           COMMAND vst2_stress --plugin=$<TARGET_FILE:pindra3_vst2> --seconds=${VOXARUM_TSAN_STRESS_SECONDS} --seed=1
-                   --log=${CMAKE_CURRENT_BINARY_DIR}/${name}.log --threaded)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 1500 LABELS concurrency)
+  foreach(seed 1 20261213)
+    set(name vst2_stress_threaded_tsan_${seed})
+    add_test(NAME ${name}
+             COMMAND vst2_stress --plugin=$<TARGET_FILE:pindra3_vst2> --seconds=${VOXARUM_TSAN_STRESS_SECONDS}
+                     --seed=${seed} --log=${CMAKE_CURRENT_BINARY_DIR}/${name}.log --threaded)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 1500 LABELS concurrency)
+  endforeach()
   return()
 endif()
 foreach(seed 1 20261213)

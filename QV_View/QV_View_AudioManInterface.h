@@ -1,0 +1,28 @@
+#pragma once
+// The least view interface over a real engine: parameters found and set through the engine's own parameter
+// table, the engine offered to the editor. The plug-in interfaces bring the full bridge (bindings, host
+// automation, preset lists); until then this lets an editor run against an engine.
+#include "QV_View/QV_View_Interface.h"
+
+class QV_View_AudioManInterface : public QV_View_Interface {
+public:
+    explicit QV_View_AudioManInterface(QV_AudioMan* audioMan) : audioMan_(audioMan) {}
+
+    std::optional<QV_ModuleNames> findModuleByName(const char* name) override;
+    std::optional<std::string> getStringParameter(const char* module, const char* name) override;
+    void setStringParameter(const char* module, const char* name, const std::string& text) override;
+    std::optional<float> getNumberParameter(const char* module, const char* name) override;
+    void setStateInfo(const void*, int, const char*, int) override {}
+    std::vector<uint8_t> getStateInfo(const char*) override { return {}; }
+    void refreshModuleControls(int, int) override {}
+    void sendCom(const char*, const char*, const char*) override {}
+
+    QV_ParameterInfo* findParameter(const char* module, const char* name) override;
+    void* getParameterValue(int32_t index) override;
+    // Binary parameters take the bytes the parameter holds; every other style takes a float.
+    void view_setParameter(int index, const void* value) override;
+    QV_AudioMan* getAudioMan() override { return audioMan_; }
+
+private:
+    QV_AudioMan* audioMan_;
+};

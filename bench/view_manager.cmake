@@ -1,0 +1,1 @@
+voxarum_bench(bench_view_manager SOURCES ViewManBench.cpp LIBS voxarum_view)
