@@ -1,6 +1,7 @@
 voxarum_test(test_svg SOURCES
   QV_View/SvgParserTest.cpp
   QV_View/SvgFuzzReplayTest.cpp
+  QV_View/SvgLayersTest.cpp
   QV_View/CurveSvgTest.cpp
   LIBS voxarum_view
 )
