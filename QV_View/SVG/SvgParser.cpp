@@ -73,6 +73,19 @@ private:
     std::optional<std::array<float, 4>> viewBox_;
 };
 
+// The "key: value; ..." items of a style attribute.
+template <typename Visit>
+void forEachStyleItem(std::string_view style, Visit&& visit) {
+    while (!style.empty()) {
+        const size_t semi = style.find(';');
+        const std::string_view item = style.substr(0, semi);
+        if (const size_t colon = item.find(':'); colon != std::string_view::npos)
+            visit(trim(item.substr(0, colon)), item.substr(colon + 1));
+        if (semi == std::string_view::npos) break;
+        style.remove_prefix(semi + 1);
+    }
+}
+
 PaintSpec parsePaint(std::string_view value, const PaintSpec& inherited) {
     value = trim(value);
     if (value == "none") return {};
@@ -119,18 +132,9 @@ void DocumentReader::applyAttributes(const SvgXmlReader::Tag& tag, State& state)
     if (const std::string* id = tag.find("id"); id && !id->empty())
         state.id = id->substr(0, kMaxIdLength);
     for (const auto& [key, value] : tag.attributes) applyProperty(key, value, state);
-    if (const std::string* style = tag.find("style")) {
-        std::string_view rest = *style;
-        while (!rest.empty()) {
-            const size_t semi = rest.find(';');
-            const std::string_view item = rest.substr(0, semi);
-            const size_t colon = item.find(':');
-            if (colon != std::string_view::npos)
-                applyProperty(trim(item.substr(0, colon)), item.substr(colon + 1), state);
-            if (semi == std::string_view::npos) break;
-            rest.remove_prefix(semi + 1);
-        }
-    }
+    if (const std::string* style = tag.find("style"))
+        forEachStyleItem(*style,
+                         [&](std::string_view key, std::string_view value) { applyProperty(key, value, state); });
 }
 
 float DocumentReader::length(const SvgXmlReader::Tag& tag, std::string_view key, float percentBase,
@@ -215,17 +219,7 @@ void DocumentReader::addStop(const SvgXmlReader::Tag& tag) {
         }
     };
     for (const auto& [key, value] : tag.attributes) readStop(key, value);
-    if (const std::string* style = tag.find("style")) {
-        std::string_view rest = *style;
-        while (!rest.empty()) {
-            const size_t semi = rest.find(';');
-            const std::string_view item = rest.substr(0, semi);
-            if (const size_t colon = item.find(':'); colon != std::string_view::npos)
-                readStop(trim(item.substr(0, colon)), item.substr(colon + 1));
-            if (semi == std::string_view::npos) break;
-            rest.remove_prefix(semi + 1);
-        }
-    }
+    if (const std::string* style = tag.find("style")) forEachStyleItem(*style, readStop);
     openGradient_->stops.push_back(stop);
 }
 
