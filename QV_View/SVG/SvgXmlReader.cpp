@@ -34,8 +34,8 @@ void appendUtf8(std::string& out, unsigned code) {
 }  // namespace
 
 const std::string* SvgXmlReader::Tag::find(std::string_view key) const {
-    for (const auto& [name, value] : attributes)
-        if (name == key) return &value;
+    for (const auto& [attribute, value] : attributes)
+        if (attribute == key) return &value;
     return nullptr;
 }
 
