@@ -23,6 +23,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ContextText.cpp
   QV_View/QV_Rasteriser.cpp
   QV_View/QV_StrokeOutliner.cpp
+  # Graphics: the pixel pass of bitmap graphics and the frame choice of multi-frame graphics.
+  QV_View/QV_GraphicPixels.cpp
+  # SVG: our own parser (XML tokenizer, styles, path data), the layers of an SVG picture, curves as SVG.
+  QV_View/SVG/SvgXmlReader.cpp
+  QV_View/SVG/SvgStyle.cpp
+  QV_View/SVG/SvgPathData.cpp
+  QV_View/SVG/SvgParser.cpp
+  QV_View/SVG/SvgLayers.cpp
+  QV_View/SVG/UnoSpline_SVG.cpp
   # The view manager: construction and teardown with the per-product records, MIDI learn, geometry, settings,
   # resources by name, and the deferred work with the cross-thread ring in its context; the least view interface
   # over an engine.

@@ -25,3 +25,7 @@ voxarum_test(test_context_golden SOURCES
   QV_View/ContextGoldenTest.cpp
   LIBS voxarum_golden_images
 )
+voxarum_test(test_graphic_pixels SOURCES
+  QV_View/GraphicPixelsTest.cpp
+  LIBS voxarum_view
+)

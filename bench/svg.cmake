@@ -1,0 +1,1 @@
+voxarum_bench(bench_svg SOURCES SvgBench.cpp LIBS voxarum_view)

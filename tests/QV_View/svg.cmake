@@ -1,0 +1,9 @@
+voxarum_test(test_svg SOURCES
+  QV_View/SvgParserTest.cpp
+  QV_View/SvgFuzzReplayTest.cpp
+  QV_View/SvgLayersTest.cpp
+  QV_View/CurveSvgTest.cpp
+  LIBS voxarum_view
+)
+set_source_files_properties(QV_View/SvgFuzzReplayTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS "SVG_CORPUS_DIR=\"${CMAKE_CURRENT_LIST_DIR}/svg-corpus\"")
