@@ -3,11 +3,22 @@
 // what the view manager itself calls; the control classes grow it.
 #include <array>
 #include <cstdint>
+#include <cstdio>
 
 #include "QV_View/QV_GuiObject.h"
 #include "QV_View/QV_Rect.h"
 
 class QV_Colour;
+struct QV_ParameterInfo;
+struct QV_ParameterPort;
+
+class QV_ViewControl;
+
+// The lines every control writes into a saved GUI script (QV_ScriptControlLines.cpp).
+namespace QV_ScriptControlLines {
+void writeControl(FILE* file, QV_ViewControl* control);
+void writeProperties(FILE* file, QV_ViewControl* control);
+}  // namespace QV_ScriptControlLines
 
 class QV_ViewControl : public QV_GuiObject {
 public:
@@ -68,6 +79,43 @@ public:
         child->layerMask_ = layerMask;
         add(child);
     }
+
+    // --- What the GUI script reader and writer call. Control classes override what they have.
+    // The type name the script's CONTROL line gives; empty for a control no script can create.
+    virtual const char* getTypeName() const { return ""; }
+    // Controls whose children the script reader resolves first.
+    virtual bool isContainer() const { return false; }
+    uint32_t getLayerMask() const { return layerMask_; }
+    // Binds the named parameter port to a module's parameter; a null value string means the port's own converter.
+    virtual void connectParameter(const char* port, const char* module, const char* parameter,
+                                  const char* valueString) {
+        (void)port, (void)module, (void)parameter, (void)valueString;
+    }
+    virtual int getNumPorts() { return 0; }
+    virtual void connectParameterPort(int port, QV_ParameterInfo* parameter) { (void)port, (void)parameter; }
+    // The index of the listener port of that name, or -1.
+    virtual int32_t findListenerPort(const char* name) {
+        (void)name;
+        return -1;
+    }
+    // The parameter port of that name, or null.
+    virtual QV_ParameterPort* findPort(const char* name) {
+        (void)name;
+        return nullptr;
+    }
+    virtual void setListener(int32_t index, QV_ParameterPort* port) { (void)index, (void)port; }
+    // Moves the control with its subtree (and with alsoFollowing its following siblings) by the offset.
+    virtual void moveBy(float dx, float dy, bool alsoFollowing, bool redrawAfter) {
+        bounds_.x += dx;
+        bounds_.y += dy;
+        if (auto* child = dynamic_cast<QV_ViewControl*>(firstChild)) child->moveBy(dx, dy, true, false);
+        if (alsoFollowing)
+            if (auto* sibling = dynamic_cast<QV_ViewControl*>(next)) sibling->moveBy(dx, dy, true, false);
+        if (redrawAfter) redraw();
+    }
+    // The control's lines of the Controls and of the Properties section of a saved script.
+    virtual void outputControl(FILE* file) { QV_ScriptControlLines::writeControl(file, this); }
+    virtual void outputProperties(FILE* file) { QV_ScriptControlLines::writeProperties(file, this); }
 
 protected:
     QV_Rect bounds_;

@@ -57,6 +57,18 @@ public:
         (void)index;
         return nullptr;
     }
+    // The engine's parameters by index, as the edit mode's automatic controls walk them.
+    virtual int32_t getParameterCount() { return 0; }
+    virtual QV_ParameterInfo* getParameterInfo(int32_t index) {
+        (void)index;
+        return nullptr;
+    }
+    // The parameter's text for the value; empty when the engine gives none.
+    virtual std::string getValueText(int32_t index, float value) {
+        (void)index;
+        (void)value;
+        return {};
+    }
     // The audio manager the editor may call directly; null when it may not.
     virtual QV_AudioMan* getAudioMan() { return nullptr; }
     // Called while the editor closes, before its undo history goes.
