@@ -9,7 +9,7 @@
 
 namespace {
 
-bool optimised(const QV_ViewControl* control) {
+bool inOptimisedSave(const QV_ViewControl* control) {
     const QV_ViewMan* viewMan = control->getViewMan();
     return viewMan && viewMan->isOptimisedSave();
 }
@@ -42,7 +42,7 @@ void writeControlLine(FILE* file, const QV_ViewControl* control) {
 void writeSlotLine(FILE* file, QV_ViewControl* control, const char* kind, int id, const char* value,
                    const char* slotName) {
     if (!value) {
-        if (optimised(control)) {
+        if (inOptimisedSave(control)) {
             QV_ViewMan* viewMan = control->getViewMan();
             const bool colours = std::strcmp(kind, "colours") == 0;
             const bool exists = slotName && viewMan &&
@@ -71,7 +71,7 @@ void writeListenerLine(FILE* file, const QV_ViewControl* control, const char* po
 }
 
 void writePrototypeLine(FILE* file, const QV_ViewControl* control, const QV_ViewControl* prototype) {
-    if (!prototype || optimised(control)) return;
+    if (!prototype || inOptimisedSave(control)) return;
     if (prototype->getName()[0] == 0) {
         QV_STD::printMessage("ALERT! Control '%s' has Prototype of type %s with empty name - omitting it...",
                              control->getName(), prototype->getTypeName());
@@ -82,7 +82,7 @@ void writePrototypeLine(FILE* file, const QV_ViewControl* control, const QV_View
 }
 
 void writeAttributeLines(FILE* file, QV_ViewControl* control) {
-    if (optimised(control)) return;
+    if (inOptimisedSave(control)) return;
     AttributeView attributes(control);
     QV_GuiObject::outputPropertyLines(file, &attributes, "PROPERTY", "control", control->getName(), 0);
 }

@@ -35,7 +35,7 @@ QV_ViewControl* searchFrom(QV_ViewControl* first, const char* name) {
     return first ? asControl(QV_GuiObject::findObjectByName(first, name)) : nullptr;
 }
 
-bool named(QV_Tree* node, const char* name) { return node && std::strcmp(node->getName(), name) == 0; }
+bool hasName(QV_Tree* node, const char* name) { return node && std::strcmp(node->getName(), name) == 0; }
 
 struct ScriptStyle {
     struct Property {
@@ -131,7 +131,7 @@ private:
         QV_ViewControl* parent = nullptr;
         if (parentName) {
             for (QV_ViewControl* node = gLastControl; node && !parent; node = asControl(node->parent))
-                if (named(node, parentName)) parent = node;
+                if (hasName(node, parentName)) parent = node;
             if (!parent) parent = searchFrom(firstTopLevel(), parentName);
         }
         if (!parent) {
@@ -156,9 +156,9 @@ private:
         if (!name) return nullptr;
         QV_ViewControl* found = nullptr;
         if (gLastControl) {
-            if (named(gLastControl, name)) found = gLastControl;
-            else if (named(gLastControl->firstChild, name)) found = asControl(gLastControl->firstChild);
-            else if (named(gLastControl->next, name)) found = asControl(gLastControl->next);
+            if (hasName(gLastControl, name)) found = gLastControl;
+            else if (hasName(gLastControl->firstChild, name)) found = asControl(gLastControl->firstChild);
+            else if (hasName(gLastControl->next, name)) found = asControl(gLastControl->next);
         }
         if (!found) found = searchFrom(gCurrentContainer, name);
         if (!found) found = searchFrom(firstTopLevel(), name);
@@ -178,7 +178,7 @@ private:
     void parameter() {
         const char* name = text(kQV_Attr_Parameter_Control);
         if (!name) return;
-        QV_ViewControl* control = named(gLastControl, name) ? gLastControl : searchFrom(firstTopLevel(), name);
+        QV_ViewControl* control = hasName(gLastControl, name) ? gLastControl : searchFrom(firstTopLevel(), name);
         if (!control) return;
         const char* valueString = text(kQV_Attr_Parameter_ValueString);
         if (valueString && std::strcmp(valueString, "generic") == 0) valueString = nullptr;
@@ -241,41 +241,32 @@ private:
         property.id = integer(kQV_Attr_SProperty_Id);
     }
 
-    // The rgba value of the entry; 0 when missing.
-    uint32_t rgba(int entry) { return numbers(entry) > 0 ? line_.hexValues[0] : 0u; }
-
-    void colour() {
-        const char* name = text(kQV_Attr_Colour_Name);
-        const uint32_t value = rgba(kQV_Attr_Colour_Rgba);
-        if (!name || value == 0) return;
+    // The colour of that name with the line's value; a new one goes into the colour list, or under the gradient.
+    // Null when the line lacks the name or a non-zero value.
+    QV_Colour* setColour(int nameEntry, int rgbaEntry, int locationEntry, QV_Colour* gradient) {
+        const char* name = text(nameEntry);
+        const uint32_t value = numbers(rgbaEntry) > 0 ? line_.hexValues[0] : 0u;
+        if (!name || value == 0) return nullptr;
         QV_Colour* colour = viewMan_.findColour(name);
         if (colour) {
             colour->setPacked(value);
         } else {
             colour = new QV_Colour(&viewMan_, name, value);
-            viewMan_.addColour(colour);
+            if (gradient) gradient->add(colour);
+            else viewMan_.addColour(colour);
             if (!editSetup_) colour->setStatusFlags(true, true, false);
         }
-        if (numbers(kQV_Attr_Colour_Location) > 0) colour->setLocation(line_.floatValues[0]);
+        if (gradient) colour->setElement(true);
+        if (numbers(locationEntry) > 0) colour->setLocation(line_.floatValues[0]);
+        return colour;
     }
+
+    void colour() { setColour(kQV_Attr_Colour_Name, kQV_Attr_Colour_Rgba, kQV_Attr_Colour_Location, nullptr); }
 
     void colourElement() {
         const char* parentName = text(kQV_Attr_ColElement_Parent);
-        QV_Colour* parent = parentName ? viewMan_.findColour(parentName) : nullptr;
-        if (!parent) return;
-        const char* name = text(kQV_Attr_ColElement_Name);
-        const uint32_t value = rgba(kQV_Attr_ColElement_Rgba);
-        if (!name || value == 0) return;
-        QV_Colour* colour = viewMan_.findColour(name);
-        if (colour) {
-            colour->setPacked(value);
-        } else {
-            colour = new QV_Colour(&viewMan_, name, value);
-            parent->add(colour);
-            if (!editSetup_) colour->setStatusFlags(true, true, false);
-        }
-        colour->setElement(true);
-        if (numbers(kQV_Attr_ColElement_Location) > 0) colour->setLocation(line_.floatValues[0]);
+        if (QV_Colour* parent = parentName ? viewMan_.findColour(parentName) : nullptr)
+            setColour(kQV_Attr_ColElement_Name, kQV_Attr_ColElement_Rgba, kQV_Attr_ColElement_Location, parent);
     }
 
     void graphic() {

@@ -62,7 +62,7 @@ void writeBanner(FILE* file, const char* title, const char* end = "\n***********
     std::fputs(end, file);
 }
 
-QV_ViewControl* asControl(QV_Tree* node) { return dynamic_cast<QV_ViewControl*>(node); }
+QV_ViewControl* controlAt(QV_Tree* node) { return dynamic_cast<QV_ViewControl*>(node); }
 
 bool isWritten(const QV_ViewControl* control) { return control->isAlive(); }
 
@@ -71,7 +71,7 @@ enum class Section { Controls, Properties, PartialProperties };
 // Depth first from the control over its following siblings; a control that is not to be written is left out with
 // its children.
 void writeTree(FILE* file, QV_ViewControl* first, Section section) {
-    for (QV_ViewControl* control = first; control; control = asControl(control->next)) {
+    for (QV_ViewControl* control = first; control; control = controlAt(control->next)) {
         if (!isWritten(control)) continue;
         if (control->getTypeName()[0] == 0) {
             std::printf("\n# unspecified control %s", control->getName());
@@ -83,7 +83,7 @@ void writeTree(FILE* file, QV_ViewControl* first, Section section) {
                 ((flags & QV_ViewControl::kEditable) != 0 && (flags & kNotForStyles) == 0))
                 control->outputProperties(file);
         }
-        writeTree(file, asControl(control->firstChild), section);
+        writeTree(file, controlAt(control->firstChild), section);
     }
 }
 
@@ -93,9 +93,9 @@ public:
     explicit StyleWriter(FILE* file) : file_(file) {}
 
     void visit(QV_ViewControl* first) {
-        for (QV_ViewControl* control = first; control; control = asControl(control->next)) {
+        for (QV_ViewControl* control = first; control; control = controlAt(control->next)) {
             collect(control);
-            visit(asControl(control->firstChild));
+            visit(controlAt(control->firstChild));
         }
     }
 
@@ -163,7 +163,7 @@ private:
     std::vector<Style> styles_;
 };
 
-void writePreferences(FILE* file, QV_PreferencesView* store) {
+void writePreferenceDefaults(FILE* file, QV_PreferencesView* store) {
     if (!store || store->getNumberOfPreferences() == 0) return;
     writeBanner(file, "\n*\t\t\t\t\t   Default/Pref Properties           *");
     for (int i = 0; i < store->getNumberOfPreferences(); ++i)
@@ -225,7 +225,7 @@ void QV_ViewMan::saveScript(bool optimised) {
         optimisedSave_ = false;
         return;
     }
-    writePreferences(file, getPreferencesView());
+    writePreferenceDefaults(file, getPreferencesView());
     if (findColour(nullptr)) {
         writeBanner(file, "\n*\t\t\t\t\t   Colours                           *");
         if (getObjectHost()) getObjectHost()->broadcast(nullptr, kColourBroadcastMask, QV_Colour::kWriteScriptMessage,
@@ -237,7 +237,7 @@ void QV_ViewMan::saveScript(bool optimised) {
                     "\n********************************************************/\n\n");
         // Only the cursors some control of the tree uses are written; the controls name theirs when they have any.
     }
-    QV_ViewControl* first = scriptRootView_ ? asControl(scriptRootView_->firstChild) : nullptr;
+    QV_ViewControl* first = scriptRootView_ ? controlAt(scriptRootView_->firstChild) : nullptr;
     if (first) {
         writeBanner(file, "\n*\t\t\t\t\t Controls                            *");
         writeTree(file, first, Section::Controls);
@@ -270,7 +270,7 @@ void QV_ViewMan::saveScriptPart(QV_ViewControl* control) {
         QV_STD::printMessage("Contact us - I'll have our support team assigned to you");
         return;
     }
-    if (QV_ViewControl* first = asControl(control->firstChild)) {
+    if (QV_ViewControl* first = controlAt(control->firstChild)) {
         const std::string name = control->getName();
         control->setName("*placeholder*");
         writeBanner(file, "\n*\t\t\t\t\t Controls                           *");

@@ -62,7 +62,7 @@ bool replacePlaceholders(std::string& text, const char* value) {
     return true;
 }
 
-std::string joined(const std::string& folder, const std::string& name) {
+std::string scriptsPath(const std::string& folder, const std::string& name) {
     return (std::filesystem::path(folder) / name).string();
 }
 
@@ -167,13 +167,13 @@ void QV_ViewMan::loadScriptFile(const char* name) {
             QV_STD::printMessage("ERROR: script name '%s' is no plain file name, not loaded", name);
             return;
         }
-        if (folder) path = joined(*folder, name);
+        if (folder) path = scriptsPath(*folder, name);
     } else {
         std::string chosen;
         const int32_t index = chooseSkin(chosen);
         setCurrentThemeIndex(index);
         if (index != 0) path = chosen;
-        else if (folder) path = joined(*folder, chosen);
+        else if (folder) path = scriptsPath(*folder, chosen);
     }
     QV_STD::printMessage("loadSetup %s", path.c_str());
     loadSetup(path.c_str(), editModeRequested_, nullptr);
@@ -183,7 +183,7 @@ bool QV_ViewMan::getDefaultSkinName(std::string& out) {
     const std::optional<std::string> folder = getPath(kScriptsFolderPath);
     const QV_ProcessDescription* product = getProcessDescription();
     if (!folder) return false;
-    const std::string path = joined(*folder, std::string(product ? product->sub : "") + "default.txt");
+    const std::string path = scriptsPath(*folder, std::string(product ? product->sub : "") + "default.txt");
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error)) return false;
     std::ifstream file(path, std::ios::binary);
@@ -251,7 +251,7 @@ void QV_ViewMan::selectTheme(int32_t listIndex) {
     } else {
         setCurrentThemeIndex(0);
         if (const std::optional<std::string> folder = getPath(kScriptsFolderPath)) {
-            const std::string path = joined(*folder, theme.scriptPath);
+            const std::string path = scriptsPath(*folder, theme.scriptPath);
             setPath(kSetupScriptPath, path);
             loadSetup(path.c_str(), editModeRequested_, nullptr);
         }
@@ -305,7 +305,7 @@ void QV_ViewMan::makeDefaultSkin() {
     }
     const QV_ProcessDescription* product = getProcessDescription();
     const std::string productName = product ? product->sub : "";
-    const std::string skinFile = joined(*folder, productName + "default.txt");
+    const std::string skinFile = scriptsPath(*folder, productName + "default.txt");
     auto storeDefault = [this](const std::string& name) {
         setPreferenceValue("AllViews", "DefaultSkin", name.c_str(), 0, 1, true);
     };
@@ -328,7 +328,7 @@ void QV_ViewMan::makeDefaultSkin() {
     }
     const std::optional<std::string> setup = getPath(kSetupScriptPath);
     // The standard setup file is what an editor without a default loads anyway: nothing to make.
-    if (!setup || std::filesystem::path(*setup) == std::filesystem::path(joined(*folder, productName + ".txt"))) {
+    if (!setup || std::filesystem::path(*setup) == std::filesystem::path(scriptsPath(*folder, productName + ".txt"))) {
         QV_STD::printMessage("Couldn't make default: Editor opened on default theme...");
         return;
     }

@@ -13,24 +13,15 @@ using ScriptFixture::Editor;
 
 namespace {
 
-void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
 // A scripts folder and the themes Dark (1) and Light (2) in folders of their own.
 struct Skins {
     Skins(Editor& editor) {
         std::filesystem::create_directories(folder.file("Scripts"));
         std::filesystem::create_directories(folder.file("Dark"));
         std::filesystem::create_directories(folder.file("Light"));
-        writeFile(scripts("Pindra3.txt"), "CONTROL type='Pane' name='Main' parent='root'\n");
-        writeFile(folder.file("Dark/Pindra3.txt"), "CONTROL type='Pane' name='DarkPane' bounds='50 40 300 200' parent='root'\n");
-        writeFile(folder.file("Light/Pindra3.txt"), "CONTROL type='Pane' name='LightPane' parent='root'\n");
+        ScriptFixture::writeScript(scripts("Pindra3.txt"), "CONTROL type='Pane' name='Main' parent='root'\n");
+        ScriptFixture::writeScript(folder.file("Dark/Pindra3.txt"), "CONTROL type='Pane' name='DarkPane' bounds='50 40 300 200' parent='root'\n");
+        ScriptFixture::writeScript(folder.file("Light/Pindra3.txt"), "CONTROL type='Pane' name='LightPane' parent='root'\n");
         editor.viewMan.setPath(QV_ViewMan::kScriptsFolderPath, folder.file("Scripts"));
         editor.viewMan.addTheme(folder.file("Dark/Pindra3.txt"), "Dark", 1, 0);
         editor.viewMan.addTheme(folder.file("Light/Pindra3.txt"), "Light", 2, 0);
@@ -65,8 +56,8 @@ TEST(ScriptFiles, DefaultLoadsTheDefaultSkinFile) {
     for (const Case& c : {Case{"THEME name='Light'\n", "LightPane"}, Case{"INCLUDE filename='Other.txt'\n", "OtherPane"}}) {
         Editor editor;
         Skins skins(editor);
-        writeFile(skins.scripts("Other.txt"), "CONTROL type='Pane' name='OtherPane' parent='root'\n");
-        writeFile(skins.scripts("Pindra3default.txt"), c.skinLine);
+        ScriptFixture::writeScript(skins.scripts("Other.txt"), "CONTROL type='Pane' name='OtherPane' parent='root'\n");
+        ScriptFixture::writeScript(skins.scripts("Pindra3default.txt"), c.skinLine);
         editor.viewMan.loadScriptFile("default");
         EXPECT_NE(editor.find(c.expected), nullptr) << c.skinLine;
         std::string name;
@@ -76,7 +67,7 @@ TEST(ScriptFiles, DefaultLoadsTheDefaultSkinFile) {
 
 TEST(ScriptFiles, MissingOrEmptyScriptsShowTheErrorScreen) {
     TempFolder folder;
-    writeFile(folder.file("empty.txt"), "");
+    ScriptFixture::writeScript(folder.file("empty.txt"), "");
     for (const std::string& path : {folder.file("empty.txt"), folder.file("missing.txt"), std::string()}) {
         Editor editor;
         LogCapture log;
@@ -104,7 +95,7 @@ TEST(ScriptFiles, ErrorScreenWithoutMessageAndCentred) {
 
 TEST(ScriptFiles, PlaceholderMustBeInTheText) {
     TempFolder folder;
-    writeFile(folder.file("part.txt"), "CONTROL type='Knob' name='K' parent='root'\n");
+    ScriptFixture::writeScript(folder.file("part.txt"), "CONTROL type='Knob' name='K' parent='root'\n");
     Editor editor;
     LogCapture log;
     editor.viewMan.loadSetup(folder.file("part.txt").c_str(), 1, "Main");
@@ -142,28 +133,28 @@ TEST(ScriptFiles, MakeDefaultSkin) {
         Skins skins(editor);
         editor.viewMan.selectTheme(1);
         editor.viewMan.makeDefaultSkin();
-        EXPECT_EQ(readFile(skins.scripts("Pindra3default.txt")), "THEME name='Light'\n");
+        EXPECT_EQ(ScriptFixture::readScript(skins.scripts("Pindra3default.txt")), "THEME name='Light'\n");
         EXPECT_STREQ(editor.viewMan.getPreferenceValue("AllViews", "DefaultSkin", 0), "Light");
     }
     {
         Editor editor;
         Skins skins(editor);
-        writeFile(skins.scripts("X.txt"), "CONTROL type='Pane' name='XPane' parent='root'\n");
+        ScriptFixture::writeScript(skins.scripts("X.txt"), "CONTROL type='Pane' name='XPane' parent='root'\n");
         editor.viewMan.setPath(QV_ViewMan::kSetupScriptPath, skins.scripts("X.txt"));
         editor.viewMan.makeDefaultSkin();
-        EXPECT_EQ(readFile(skins.scripts("Pindra3default.txt")), "INCLUDE filename='X.txt'\n");
+        EXPECT_EQ(ScriptFixture::readScript(skins.scripts("Pindra3default.txt")), "INCLUDE filename='X.txt'\n");
     }
     {
         // On the standard setup file, or without one, nothing is made.
         Editor editor;
         Skins skins(editor);
-        writeFile(skins.scripts("Pindra3default.txt"), "THEME name='Dark'\n");
+        ScriptFixture::writeScript(skins.scripts("Pindra3default.txt"), "THEME name='Dark'\n");
         for (bool standard : {false, true}) {
             if (standard) editor.viewMan.setPath(QV_ViewMan::kSetupScriptPath, skins.scripts("Pindra3.txt"));
             LogCapture log;
             editor.viewMan.makeDefaultSkin();
             EXPECT_TRUE(log.contains("Couldn't make default: Editor opened on default theme..."));
-            EXPECT_EQ(readFile(skins.scripts("Pindra3default.txt")), "THEME name='Dark'\n");
+            EXPECT_EQ(ScriptFixture::readScript(skins.scripts("Pindra3default.txt")), "THEME name='Dark'\n");
         }
     }
 }

@@ -3,9 +3,11 @@
 // edit root and the root view, the standard set-up done, over an engine double that carries a few of the
 // product's parameters under their real module and parameter names.
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,17 @@
 #include "VoxarumFrame/QV_ParameterInfo.h"
 
 namespace ScriptFixture {
+
+inline std::string readScript(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::stringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+inline void writeScript(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 // Parameters by module and short name, in table order.
 class ScriptEngine : public ViewManFixtures::FakeEngineInterface {
@@ -74,7 +87,9 @@ private:
 // The editor with its tree; the top-level control has the given size.
 class Editor {
 public:
-    explicit Editor(float width = 1000, float height = 600) : viewMan(&engine) {
+    // Over the engine double, or over another view interface (a real engine's).
+    explicit Editor(float width = 1000, float height = 600, QV_View_Interface* other = nullptr)
+        : viewMan(other ? other : &engine) {
         auto* top = new QV_ViewControl(&viewMan, {0, 0, width, height});
         top->setName("top");
         viewMan.setRootControl(top);

@@ -13,14 +13,7 @@ using ScriptFixture::Editor;
 
 namespace {
 
-std::string readFile(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-size_t countOf(const std::string& text, const std::string& piece) {
+size_t countOfPiece(const std::string& text, const std::string& piece) {
     size_t found = 0;
     for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++found;
     return found;
@@ -68,7 +61,7 @@ TEST(ScriptWriter, ControlLinesAreRelativeToTheParent) {
     editor.load(kTree);
     editor.viewMan.setSetupPath(folder.file("P.txt"));
     editor.viewMan.saveScript(false);
-    const std::string text = readFile(folder.file("P.txt"));
+    const std::string text = ScriptFixture::readScript(folder.file("P.txt"));
     EXPECT_NE(text.find("CONTROL type='Knob' name='K' bounds='10.00 10.00 48.00 48.00' parent='P' layerMask='ffffffff'"),
               std::string::npos);
     EXPECT_NE(text.find("layerMask='3'"), std::string::npos);
@@ -86,7 +79,7 @@ TEST(ScriptWriter, SavedColoursAreTheScriptsAndTheSavedStandardOnes) {
     editor.load("COLOUR name='theme only' rgba='102030ff'\n", false);
     editor.viewMan.setSetupPath(folder.file("P.txt"));
     editor.viewMan.saveScript(false);
-    const std::string text = readFile(folder.file("P.txt"));
+    const std::string text = ScriptFixture::readScript(folder.file("P.txt"));
     for (const char* name : {"WireC1", "WireC2", "WireC3", "WireC4", "WireC5", "WireC6", "CC unset", "CC set",
                              "CC select", "panel"})
         EXPECT_NE(text.find("COLOUR name='" + std::string(name) + "' rgba="), std::string::npos) << name;
@@ -102,14 +95,14 @@ TEST(ScriptWriter, OptimisedSaveSharesStylesAndFormatsByStep) {
                 "CONTROL type='Knob' name='K3' parent='root'\nPROPERTY control='K3' name='coarse' value='0.25'\n");
     editor.viewMan.setSetupPath(folder.file("P.txt"));
     editor.viewMan.saveScript(false);
-    const std::string plain = readFile(folder.file("P.txt"));
+    const std::string plain = ScriptFixture::readScript(folder.file("P.txt"));
     EXPECT_NE(plain.find("PROPERTY control='K1' name='fine' id='0' value='0.25000'"), std::string::npos);
     EXPECT_NE(plain.find("PROPERTY control='K3' name='coarse' id='0' value='0.25'\n"), std::string::npos);
 
     LogCapture log;
     editor.viewMan.saveScript(true);
-    const std::string text = readFile(folder.file("P.txt"));
-    EXPECT_EQ(countOf(text, "ADD_STYLE"), 2u);
+    const std::string text = ScriptFixture::readScript(folder.file("P.txt"));
+    EXPECT_EQ(countOfPiece(text, "ADD_STYLE"), 2u);
     EXPECT_NE(text.find("ADD_STYLE of='K1'\nS_PROPERTY style='K1' name='fine' id='0' value='0.25000'\n"
                         "STYLE control='K1' style='K1' id='0'"),
               std::string::npos);
@@ -117,7 +110,7 @@ TEST(ScriptWriter, OptimisedSaveSharesStylesAndFormatsByStep) {
     EXPECT_NE(text.find("S_PROPERTY style='K3' name='coarse' id='0' value='0.250000'"), std::string::npos);
     EXPECT_NE(text.find("STYLE control='K3' style='K3' id='1'"), std::string::npos);
     EXPECT_EQ(text.find("name='fine' id='0' value='0.25000'\nPROPERTY"), std::string::npos);
-    EXPECT_EQ(countOf(text, "PROPERTY control='K"), 0u);  // attributes only in styles
+    EXPECT_EQ(countOfPiece(text, "PROPERTY control='K"), 0u);  // attributes only in styles
     EXPECT_TRUE(log.contains("Style of K1 - 2 times 1 properties"));
     EXPECT_TRUE(log.contains("Style of K3 - 1 times 1 properties"));
 }
@@ -153,7 +146,7 @@ TEST(ScriptWriter, OptimisedSaveBacksUpBesideTheSetup) {
         const std::string name = entry.path().filename().string();
         if (name.starts_with("P.txt ") && name.ends_with(".backup.txt")) {
             ++backups;
-            EXPECT_EQ(readFile(entry.path().string()), "COLOUR name='old' rgba='ffffffff'\n");
+            EXPECT_EQ(ScriptFixture::readScript(entry.path().string()), "COLOUR name='old' rgba='ffffffff'\n");
         }
     }
     EXPECT_EQ(backups, 1u);
@@ -178,7 +171,7 @@ TEST(ScriptWriter, PartialScriptLoadsUnderAnotherParent) {
                 "PARAMETER control='In' port='value' module='OSC1' parameter='Vol'\n");
     editor.viewMan.saveScriptPart(editor.find("Box"));
     EXPECT_STREQ(editor.find("Box")->getName(), "Box");
-    const std::string partial = readFile(folder.file("PBox.txt"));
+    const std::string partial = ScriptFixture::readScript(folder.file("PBox.txt"));
     EXPECT_NE(partial.find("parent='*placeholder*'"), std::string::npos);
 
     Editor other;

@@ -5,7 +5,11 @@
 #include <filesystem>
 #include <sstream>
 
+#include "Projects/Talvin3/Pindra3_AudioMan.h"
+#include "Projects/Talvin3/Pindra3_Statics.h"
+#include "QV_View/QV_View_AudioManInterface.h"
 #include "QV_View/ScriptFixture.h"
+#include "VoxarumFrame/AudioManFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -15,7 +19,7 @@ namespace {
 
 std::string skinScripts() { return (std::filesystem::path(VOXARUM_TEST_SKIN_DIR) / "Scripts").lexically_normal().string(); }
 
-std::vector<std::string> lines(const std::string& text) {
+std::vector<std::string> nonEmptyLines(const std::string& text) {
     std::vector<std::string> result;
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);)
@@ -38,7 +42,7 @@ TEST(TestSkin, LoadsWithOnlyTheExpectedLogLines) {
                                    "QV_View_Property::Property_string text - ",
                                    // the DEFAULT line makes the editor's preference store
                                    "new instance of QV_PreferencesView", "QV_PreferencesView::getSetupPreferences"};
-    for (const std::string& line : lines(log.text())) {
+    for (const std::string& line : nonEmptyLines(log.text())) {
         bool expected = false;
         for (const char* prefix : allowed) expected = expected || line.starts_with(prefix);
         EXPECT_TRUE(expected) << line;
@@ -53,6 +57,23 @@ TEST(TestSkin, LoadsWithOnlyTheExpectedLogLines) {
     EXPECT_EQ(editor.find("LfoWave")->listenedTo(), &editor.find("OscVolume")->port());
     EXPECT_NE(editor.viewMan.findGraphic("KnobStack"), nullptr);
     EXPECT_STREQ(editor.viewMan.getAuthor(), "Pindra3 test skin");
+}
+
+using TestSkinOnTheEngine = AudioManFixture;
+
+TEST_F(TestSkinOnTheEngine, BindsTheProductsParameters) {
+    QV_PluginDefinitions::add(Pindra3_Statics::definition());
+    Pindra3_AudioMan man(Pindra3_AudioMan::kProductCode);
+    man.engage();
+    QV_View_AudioManInterface engine(&man);
+    Editor editor(1000, 600, &engine);
+    loadSkin(editor);
+    for (const char* name : {"OscVolume", "LfoWave", "LfoPolarity", "OscVoices"}) {
+        ASSERT_NE(editor.find(name), nullptr) << name;
+        const QV_ParameterInfo* parameter = editor.find(name)->port().parameter;
+        ASSERT_NE(parameter, nullptr) << name;
+        EXPECT_EQ(parameter, man.findParameter(editor.find(name)->module().c_str(), parameter->shortName)) << name;
+    }
 }
 
 TEST(TestSkin, PlainSaveReloadsToTheSameTree) {
