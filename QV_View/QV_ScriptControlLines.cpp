@@ -1,8 +1,10 @@
 #include "QV_View/QV_ScriptControlLines.h"
 
 #include <cstring>
+#include <string>
 
 #include "QV_View/QV_Colour.h"
+#include "QV_View/QV_ViewGraphic.h"
 #include "QV_View/QV_ViewControl.h"
 #include "QV_View/QV_ViewMan.h"
 #include "VoxarumFrame/QV_STD.h"
@@ -87,18 +89,19 @@ void writeAttributeLines(FILE* file, QV_ViewControl* control) {
     QV_GuiObject::outputPropertyLines(file, &attributes, "PROPERTY", "control", control->getName(), 0);
 }
 
-void writeControl(FILE* file, QV_ViewControl* control) {
-    writeControlLine(file, control);
-    // The base knows its colour slots only by what they hold: the slots up to the last filled one.
-    int last = -1;
-    for (int i = 0; i < QV_ViewControl::kColourSlots; ++i)
-        if (control->getColour(i)) last = i;
-    for (int i = 0; i <= last; ++i) {
+void writeSlots(FILE* file, QV_ViewControl* control) {
+    // A slot's own name is what the control looks its default up under: "default" + the slot name.
+    std::string slotName;
+    for (int i = 0; i < control->getNumColours(); ++i) {
         const QV_Colour* colour = control->getColour(i);
-        writeSlotLine(file, control, "colours", i, colour ? colour->getName() : nullptr, nullptr);
+        slotName = std::string("default") + (control->getColourName(i) ? control->getColourName(i) : "");
+        writeSlotLine(file, control, "colours", i, colour ? colour->getName() : nullptr, slotName.c_str());
+    }
+    for (int i = 0; i < control->getNumGraphics(); ++i) {
+        const QV_Graphic* graphic = control->getGraphic(i);
+        slotName = std::string("default") + (control->getGraphicName(i) ? control->getGraphicName(i) : "");
+        writeSlotLine(file, control, "graphics", i, graphic ? graphic->getName() : nullptr, slotName.c_str());
     }
 }
-
-void writeProperties(FILE* file, QV_ViewControl* control) { writeAttributeLines(file, control); }
 
 }  // namespace QV_ScriptControlLines

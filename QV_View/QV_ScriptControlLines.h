@@ -9,6 +9,8 @@ class QV_ViewControl;
 namespace QV_ScriptControlLines {
 
 void writeControlLine(FILE* file, const QV_ViewControl* control);
+// The control's colour slots, then its graphic slots, each by writeSlotLine.
+void writeSlots(FILE* file, QV_ViewControl* control);
 // One slot of kind "colours" or "graphics"; value null for an empty slot, which an optimised save writes only when
 // a colour (or graphic) of the slot's name exists.
 void writeSlotLine(FILE* file, QV_ViewControl* control, const char* kind, int id, const char* value,

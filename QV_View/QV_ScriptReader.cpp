@@ -195,7 +195,8 @@ private:
         if (!source || !target) return;
         const int32_t index = source->findListenerPort(text(kQV_Attr_Listener_Port));
         QV_ParameterPort* port = target->findPort(text(kQV_Attr_Listener_ExtPort));
-        if (index >= 0 && port) source->setListener(index, port);
+        if (index >= 0 && port && port->descriptor)
+            source->setListener(index, new QV_ListenerRecord{&port->descriptor->index, target});
     }
 
     ScriptStyle* findStyle(const char* name) {

@@ -273,7 +273,7 @@ void QV_ViewMan::selectTheme(int32_t listIndex) {
             const QV_ViewControl* top = getRootViewControl();
             const float dx = box.x - (top ? top->getBounds().x : 0.0f);
             const float dy = box.y - (top ? top->getBounds().y : 0.0f);
-            first->moveBy(-dx, -dy, true, false);
+            first->moveBy(true, false, -dx, -dy);
             const float width = first->getBounds().w;
             const float height = first->getBounds().h;
             for (QV_ViewControl* resized : {editRoot, scriptRootView_, getRootViewControl()}) {
@@ -367,5 +367,5 @@ void QV_ViewMan::showErrorScript(const char* message, bool centre) {
         }
     if (centre && top)
         if (QV_ViewControl* pane = find("MsgPane"))
-            pane->moveBy((top->getBounds().w - 600.0f) * 0.5f, (top->getBounds().h - 400.0f) * 0.5f, false, false);
+            pane->moveBy(false, false, (top->getBounds().w - 600.0f) * 0.5f, (top->getBounds().h - 400.0f) * 0.5f);
 }

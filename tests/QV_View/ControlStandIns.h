@@ -1,8 +1,9 @@
 #pragma once
 // Stand-in control types for the script tests until the control classes exist: "Pane" (a container with four
-// colour slots), "Label" (a text and a font size), and "Knob", "Button On-Off" and "Display" (one parameter port
-// "value", one listener port "listen", two float attributes "fine" (step 0.001) and "coarse" (step 0.1)). Each
-// writes the line forms a real control writes. Installed for the life of a ControlStandIns object.
+// colour slots), "Label" (a text and a font size), and "Knob", "Button On-Off" and "Display" (two colour slots,
+// one parameter port "value", one listener port "listen", two float attributes "fine" (step 0.001) and "coarse"
+// (step 0.1)). Each writes the line forms a real control writes. Installed for the life of a ControlStandIns
+// object.
 #include <cstring>
 #include <string>
 
@@ -18,8 +19,13 @@
 class StandInControl : public QV_ViewControl {
 public:
     StandInControl(QV_ViewMan* viewMan, const QV_Rect& bounds, const char* type, int colourSlots, bool hasPort)
-        : QV_ViewControl(viewMan, bounds), type_(type), colourSlots_(colourSlots), hasPort_(hasPort) {
-        port_.owner = this;
+        : QV_ViewControl(viewMan, bounds), type_(type) {
+        static constexpr int32_t kStyles[] = {0, 1, 2};
+        static const QV_PortDescriptor kPorts[] = {{0, "value", 3, kStyles}};
+        static const QV_PortDescriptor kListenerPorts[] = {{0, "listen", 3, kStyles}};
+        static const SlotName kColourNames[] = {"Background", "Border", "Text", "Extra"};
+        initControl(0, hasPort ? 1 : 0, kPorts, hasPort ? 1 : 0, kListenerPorts, colourSlots, kColourNames, 0,
+                    nullptr, false);
     }
 
     const char* getTypeName() const override { return type_; }
@@ -31,7 +37,7 @@ public:
             out[1] = QV_View_Property::floatValue("fontSize", &fontSize_, 1, 100, 12, 1);
             return 2;
         }
-        if (!hasPort_) return 0;
+        if (getNumPorts() == 0) return 0;
         out[0] = QV_View_Property::floatValue("fine", &fine_, 0, 1, 0, 0.001f);
         out[1] = QV_View_Property::floatValue("coarse", &coarse_, 0, 1, 0, 0.1f);
         return 2;
@@ -40,7 +46,6 @@ public:
     void setProperty(const char* name, int32_t id, const char* value) override {
         if (!name) return;
         if (std::strcmp(name, "colours") == 0) {
-            if (id < 0 || id >= colourSlots_) return;
             const bool none = !value || std::strcmp(value, "none") == 0;
             setColour(none ? nullptr : getViewMan()->findColour(value), id);
             return;
@@ -54,50 +59,39 @@ public:
         QV_GuiObject::setPropertyFromText(&attributes, name, value);
     }
 
-    int getNumPorts() override { return hasPort_ ? 1 : 0; }
-    void connectParameterPort(int port, QV_ParameterInfo* parameter) override {
-        if (port == 0 && hasPort_) port_.parameter = parameter;
-    }
     void connectParameter(const char* port, const char* module, const char* parameter,
                           const char* valueString) override {
-        if (!hasPort_ || !port || std::strcmp(port, "value") != 0 || !module || !parameter) return;
+        QV_ParameterPort* target = findPort(port);
+        if (!target || !module || !parameter) return;
         QV_View_Interface* engine = getViewMan()->getViewInterface();
-        port_.parameter = engine ? engine->findParameter(module, parameter) : nullptr;
-        if (!port_.parameter) return;
+        QV_ParameterInfo* info = engine ? engine->findParameter(module, parameter) : nullptr;
+        if (!info || !connectParameterPort(0, info)) return;
         module_ = module;
-        port_.converter = valueString ? getViewMan()->findValueToString(valueString) : nullptr;
-    }
-    int32_t findListenerPort(const char* name) override {
-        return hasPort_ && name && std::strcmp(name, "listen") == 0 ? 0 : -1;
-    }
-    QV_ParameterPort* findPort(const char* name) override {
-        return hasPort_ && name && std::strcmp(name, "value") == 0 ? &port_ : nullptr;
-    }
-    void setListener(int32_t index, QV_ParameterPort* port) override {
-        if (index == 0) listenedTo_ = port;
+        target->converter = valueString ? getViewMan()->findValueToString(valueString) : nullptr;
     }
 
     void outputControl(FILE* file) override {
         QV_ScriptControlLines::writeControlLine(file, this);
-        static const char* const kSlotNames[] = {"defaultBackground", "defaultBorder", "defaultText", "defaultExtra"};
-        for (int i = 0; i < colourSlots_; ++i) {
-            const QV_Colour* colour = getColour(i);
-            QV_ScriptControlLines::writeSlotLine(file, this, "colours", i, colour ? colour->getName() : nullptr,
-                                                 kSlotNames[i]);
+        QV_ScriptControlLines::writeSlots(file, this);
+        if (QV_ParameterInfo* parameter = boundParameter()) {
+            const QV_ValueToString::Converter* converter = getPort(0)->converter;
+            QV_ScriptControlLines::writeParameterLine(file, this, "value", module_.c_str(), parameter->shortName,
+                                                      converter ? converter->getName().c_str() : nullptr);
         }
-        if (port_.parameter)
-            QV_ScriptControlLines::writeParameterLine(file, this, "value", module_.c_str(), port_.parameter->shortName,
-                                                      port_.converter ? port_.converter->getName().c_str() : nullptr);
     }
     void outputProperties(FILE* file) override {
-        if (listenedTo_ && listenedTo_->owner)
-            QV_ScriptControlLines::writeListenerLine(file, this, "listen", listenedTo_->owner->getName(), "value");
+        if (QV_ViewControl* watched = listenedTo())
+            QV_ScriptControlLines::writeListenerLine(file, this, "listen", watched->getName(), "value");
         QV_ScriptControlLines::writeAttributeLines(file, this);
     }
 
-    QV_ParameterPort& port() { return port_; }
+    QV_ParameterInfo* boundParameter() { return getNumPorts() > 0 ? getPort(0)->parameter : nullptr; }
+    QV_ValueToString::Converter* converter() { return getNumPorts() > 0 ? getPort(0)->converter : nullptr; }
     const std::string& module() const { return module_; }
-    QV_ParameterPort* listenedTo() const { return listenedTo_; }
+    QV_ViewControl* listenedTo() const {
+        QV_ListenerRecord* record = getNumListenerPorts() > 0 ? getListener(0) : nullptr;
+        return record ? record->source : nullptr;
+    }
     const char* text() const { return text_; }
     float fontSize() const { return fontSize_; }
     float fine_ = 0.0f;
@@ -105,11 +99,7 @@ public:
 
 private:
     const char* type_;
-    int colourSlots_;
-    bool hasPort_;
-    QV_ParameterPort port_;
     std::string module_;
-    QV_ParameterPort* listenedTo_ = nullptr;
     char text_[128] = {};
     float fontSize_ = 12.0f;
 };

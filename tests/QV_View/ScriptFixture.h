@@ -129,10 +129,10 @@ public:
                 text += line;
                 for (int i = 0; i < 4; ++i)
                     if (const QV_Colour* colour = control->getColour(i)) text += std::string(" c") + char('0' + i) + "=" + colour->getName();
-                if (control->port().parameter)
-                    text += " binds " + control->module() + "/" + control->port().parameter->shortName +
-                            (control->port().converter ? " via " + control->port().converter->getName() : "");
-                if (control->listenedTo()) text += std::string(" listens to ") + control->listenedTo()->owner->getName();
+                if (control->boundParameter())
+                    text += " binds " + control->module() + "/" + control->boundParameter()->shortName +
+                            (control->converter() ? " via " + control->converter()->getName() : "");
+                if (control->listenedTo()) text += std::string(" listens to ") + control->listenedTo()->getName();
                 if (control->text()[0]) text += std::string(" text ") + control->text();
                 char attributes[96];
                 std::snprintf(attributes, sizeof attributes, " fine %.3f coarse %.2f", double(control->fine_),

@@ -169,10 +169,10 @@ TEST(ScriptReader, BindingsListenersAndViewProperties) {
                 "V_PROPERTY name='ObjectInstance' id='0' value='321'\n"
                 "V_PROPERTY name='Author' id='0' value='Someone'\n");
     StandInControl* knob = editor.find("K");
-    ASSERT_NE(knob->port().parameter, nullptr);
-    EXPECT_EQ(knob->port().converter->getName(), "percent");
-    EXPECT_EQ(editor.find("D")->port().converter, nullptr);
-    EXPECT_EQ(editor.find("D")->listenedTo(), &knob->port());
+    ASSERT_NE(knob->boundParameter(), nullptr);
+    EXPECT_EQ(knob->converter()->getName(), "percent");
+    EXPECT_EQ(editor.find("D")->converter(), nullptr);
+    EXPECT_EQ(editor.find("D")->listenedTo(), knob);
     EXPECT_EQ(editor.viewMan.getObjectInstance(), 321);
     EXPECT_STREQ(editor.viewMan.getAuthor(), "Someone");
 }

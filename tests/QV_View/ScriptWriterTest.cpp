@@ -182,7 +182,7 @@ TEST(ScriptWriter, PartialScriptLoadsUnderAnotherParent) {
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->parent, other.find("Main"));
     EXPECT_EQ(moved->getBounds().x, 305.0f);
-    EXPECT_NE(moved->port().parameter, nullptr);
+    EXPECT_NE(moved->boundParameter(), nullptr);
     EXPECT_EQ(other.viewMan.getSetupPath(), folder.file("Main.txt"));
 }
 

@@ -65,7 +65,7 @@ TEST(StandardSetup, ParameterControlsFillRows) {
     for (QV_Tree* node = rows->firstChild; node; node = node->next) {
         auto* control = dynamic_cast<StandInControl*>(node);
         char line[96];
-        std::snprintf(line, sizeof line, "%s %s %.0f,%.0f", control->getTypeName(), control->port().parameter->shortName,
+        std::snprintf(line, sizeof line, "%s %s %.0f,%.0f", control->getTypeName(), control->boundParameter()->shortName,
                       double(control->getBounds().x), double(control->getBounds().y));
         placed.push_back(line);
     }

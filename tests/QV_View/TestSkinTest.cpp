@@ -51,10 +51,10 @@ TEST(TestSkin, LoadsWithOnlyTheExpectedLogLines) {
                              "StyledB", "UndoButton", "RedoButton", "MidiLearnPane", "IncludedKnob"})
         EXPECT_NE(editor.find(name), nullptr) << name;
     for (const char* name : {"OscVolume", "LfoWave", "LfoPolarity", "OscVoices"})
-        EXPECT_NE(editor.find(name)->port().parameter, nullptr) << name;
+        EXPECT_NE(editor.find(name)->boundParameter(), nullptr) << name;
     EXPECT_FLOAT_EQ(editor.find("StyledB")->fine_, 0.25f);
     EXPECT_FLOAT_EQ(editor.find("IncludedKnob")->coarse_, 0.5f);
-    EXPECT_EQ(editor.find("LfoWave")->listenedTo(), &editor.find("OscVolume")->port());
+    EXPECT_EQ(editor.find("LfoWave")->listenedTo(), editor.find("OscVolume"));
     EXPECT_NE(editor.viewMan.findGraphic("KnobStack"), nullptr);
     EXPECT_STREQ(editor.viewMan.getAuthor(), "Pindra3 test skin");
 }
@@ -70,7 +70,7 @@ TEST_F(TestSkinOnTheEngine, BindsTheProductsParameters) {
     loadSkin(editor);
     for (const char* name : {"OscVolume", "LfoWave", "LfoPolarity", "OscVoices"}) {
         ASSERT_NE(editor.find(name), nullptr) << name;
-        const QV_ParameterInfo* parameter = editor.find(name)->port().parameter;
+        const QV_ParameterInfo* parameter = editor.find(name)->boundParameter();
         ASSERT_NE(parameter, nullptr) << name;
         EXPECT_EQ(parameter, man.findParameter(editor.find(name)->module().c_str(), parameter->shortName)) << name;
     }
