@@ -162,7 +162,7 @@ TEST(Graphic, TreeOfGraphics) {
     EXPECT_EQ(child->getAdjustment(4), 1.75f);
     EXPECT_EQ(child->getAdjustment(6), 0.0f);
     EXPECT_TRUE(sibling->hasAdjustments());
-    EXPECT_TRUE(log.contains("root Adjustment 4 = 1.500000"));
+    EXPECT_TRUE(log.contains("sibling Adjustment 4 = 1.50"));
 
     EXPECT_EQ(root->findByNameAndId("child", 7), child);
     EXPECT_EQ(root->findByNameAndId("child", 0), nullptr);

@@ -216,7 +216,8 @@ TEST(SvgGraphic, FromAFileWithScriptLines) {
     const std::string path = folder.file("dial.svg");
     std::ofstream(path, std::ios::binary) << document(40, 20, "<rect width='40' height='20' fill='#fff'/>");
     ViewManStandIn viewMan;
-    auto* accent = new QV_Colour(&viewMan, "Accent", 0x336699FFu);
+    QV_Colour accentColour(&viewMan, "Accent", 0x336699FFu);
+    QV_Colour* accent = &accentColour;
     viewMan.addColour(accent);
     QV_View_SVG svg(&viewMan, 3, path);
     EXPECT_STREQ(svg.getName(), "dial.svg");
