@@ -6,7 +6,7 @@
 #include "VoxarumFrame/QV_STD_Text.h"
 
 namespace {
-QV_Graphic* asGraphic(QV_Tree* node) { return dynamic_cast<QV_Graphic*>(node); }
+QV_Graphic* asFrame(QV_Tree* node) { return dynamic_cast<QV_Graphic*>(node); }
 }  // namespace
 
 QV_MultiFrameGraphic::QV_MultiFrameGraphic(QV_ViewMan* viewMan, int32_t sourceId) : QV_Graphic(viewMan, sourceId) {}
@@ -22,7 +22,7 @@ void QV_MultiFrameGraphic::receiveMessage(QV_Object* sender, uint32_t type, int3
 }
 
 void QV_MultiFrameGraphic::add(QV_Tree* child) {
-    QV_Graphic* frame = asGraphic(child);
+    QV_Graphic* frame = asFrame(child);
     if (frame && firstChild) {
         insertFrameSorted(frame);
         ++frameCount_;
@@ -40,7 +40,7 @@ void QV_MultiFrameGraphic::setName(const char* text) {
 
 void QV_MultiFrameGraphic::addUser(QV_ViewControl* user) {
     QV_Graphic::addUser(user);
-    if (QV_Graphic* first = asGraphic(firstChild)) {
+    if (QV_Graphic* first = asFrame(firstChild)) {
         width_ = first->getWidth();
         height_ = first->getHeight();
     }
@@ -72,7 +72,7 @@ QV_Graphic* QV_MultiFrameGraphic::frameAt(int index) const {
     if (index < 0) return nullptr;
     QV_Tree* node = firstChild;
     for (int i = 0; node && i < index; ++i) node = node->next;
-    return asGraphic(node);
+    return asFrame(node);
 }
 
 void QV_MultiFrameGraphic::paint(QV_Context* context, const QV_Rect* rect, int32_t, int32_t, float value, float,
@@ -85,7 +85,7 @@ void QV_MultiFrameGraphic::paint(QV_Context* context, const QV_Rect* rect, int32
         return;
     }
     first->paint(context, rect, 0, 0, frames[0].value, frames[0].angle, frames[0].alpha);
-    if (QV_Graphic* second = asGraphic(first->next))
+    if (QV_Graphic* second = asFrame(first->next))
         second->paint(context, rect, 0, 0, frames[1].value, frames[1].angle, frames[1].alpha);
 }
 
@@ -120,7 +120,7 @@ int QV_MultiFrameGraphic::indexOfFrame(const char* name) {
 QV_Graphic* QV_MultiFrameGraphic::getFrame(int index) {
     QV_Tree* node = firstChild;
     for (int i = 0; node && node->next && i < index; ++i) node = node->next;
-    return asGraphic(node);
+    return asFrame(node);
 }
 
 void QV_MultiFrameGraphic::getFrameName(int index, char* out) {

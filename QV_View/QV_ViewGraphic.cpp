@@ -7,6 +7,15 @@
 
 namespace {
 QV_Graphic* asGraphic(QV_Tree* node) { return dynamic_cast<QV_Graphic*>(node); }
+
+// The first child's walk (with its siblings) and, withSiblings, the next sibling's; whether any step did something.
+bool walkChildren(QV_Graphic& graphic, bool withSiblings, bool (QV_Graphic::*step)(bool)) {
+    bool any = false;
+    if (QV_Graphic* child = asGraphic(graphic.firstChild)) any = (child->*step)(true);
+    if (withSiblings)
+        if (QV_Graphic* sibling = asGraphic(graphic.next)) any = (sibling->*step)(true) || any;
+    return any;
+}
 }  // namespace
 
 QV_Graphic::QV_Graphic(QV_ViewMan* viewMan, int32_t sourceId) : QV_GuiObject(viewMan), sourceId_(sourceId) {
@@ -81,21 +90,9 @@ void QV_Graphic::setHeight(float height) { height_ = height; }
 bool QV_Graphic::isScalable() const { return scalable_; }
 void QV_Graphic::setScalable(bool scalable) { scalable_ = scalable; }
 
-bool QV_Graphic::reload(bool withSiblings) {
-    bool any = false;
-    if (QV_Graphic* child = asGraphic(firstChild)) any = child->reload(true);
-    if (withSiblings)
-        if (QV_Graphic* sibling = asGraphic(next)) any = sibling->reload(true) || any;
-    return any;
-}
+bool QV_Graphic::reload(bool withSiblings) { return walkChildren(*this, withSiblings, &QV_Graphic::reload); }
 
-bool QV_Graphic::unload(bool withSiblings) {
-    bool any = false;
-    if (QV_Graphic* child = asGraphic(firstChild)) any = child->unload(true);
-    if (withSiblings)
-        if (QV_Graphic* sibling = asGraphic(next)) any = sibling->unload(true) || any;
-    return any;
-}
+bool QV_Graphic::unload(bool withSiblings) { return walkChildren(*this, withSiblings, &QV_Graphic::unload); }
 
 void QV_Graphic::setLevel(float level) {
     if (QV_Graphic* sibling = asGraphic(next)) sibling->setLevel(level);

@@ -8,6 +8,7 @@
 #include "QV_View/QV_Context.h"
 #include "QV_View/SVG/SvgImage.h"
 #include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/QV_STD_FileName.h"
 
 namespace {
 
@@ -49,15 +50,10 @@ bool colourFromPaint(const SvgPaint& paint, QV_Colour& colour) {
     return true;
 }
 
-std::string fileNamePart(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace
 
 QV_View_SVG::QV_View_SVG(QV_ViewMan* viewMan, int32_t sourceId, const std::string& path) : QV_Shape(viewMan, sourceId) {
-    setName(fileNamePart(path));
+    setName(QV_STD::fileNamePart(path.c_str()));
     buildLayers(SvgLayers::fromImage(Svg::parseFile(path)));
     createNamedValues();
 }
