@@ -56,8 +56,9 @@ std::unique_ptr<Platform::AppKit::Image> create(QV_Graphic* graphic, std::option
     }
 
     QV_CG_Context context(static_cast<int>(extent.x), static_cast<int>(extent.y));
-    graphic->paintInRect(&context, QV_Rect{0, 0, extent.x, extent.y}, 1.0f);
-    Platform::CoreGraphics::ImageRef bitmap = context.bitmap().createImage();
+    const QV_Rect bounds{0, 0, extent.x, extent.y};
+    graphic->paint(&context, &bounds, 0, 0, 0.0f, 0.0f, 1.0f);
+    Platform::CoreGraphics::ImageRef bitmap = context.createImage();
     if (!bitmap) {
         QV_FormattedLog::print("ERROR(QV_Cocoa::create): Could not create CGImageRef from '{}'.", name);
         return nullptr;
