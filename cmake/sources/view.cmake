@@ -33,6 +33,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # shape base with its colour slots.
   QV_View/QV_GraphicPixels.cpp
   QV_View/QV_ViewGraphic.cpp
+  QV_View/QV_Cocoa_GraphicImage.cpp
   QV_View/QV_PngGraphic.cpp
   QV_View/QV_MultiFrameGraphic.cpp
   QV_View/QV_Shape.cpp
