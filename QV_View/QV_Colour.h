@@ -89,6 +89,7 @@ public:
     bool isElement() const { return element_; }
     void setElement(bool element) { element_ = element; }
     bool isTemporary() const { return temporary_; }
+    void setTemporary(bool temporary) { temporary_ = temporary; }
     float getHue() const { return hue_; }
     float getSaturation() const { return saturation_; }
     float getValue() const { return value_; }

@@ -1,61 +1,102 @@
 #pragma once
-// A framework graphic as the platform helpers see it: a size, a name for log lines, and painting into a
-// drawing context. The graphics subsystem derives its bitmaps, shapes and SVG graphics from it.
+// The editor's image resource: a named object that controls keep in their graphic slots and ask to paint itself
+// into a drawing context. It holds the size, the script lines, the user count and six image adjustments that
+// children inherit (own value + parent's). Bitmaps, frame sequences, shapes and SVG pictures derive from it.
+#include <atomic>
 #include <cstdint>
-#include <cstring>
+#include <cstdio>
 
+#include "QV_View/QV_GuiObject.h"
 #include "QV_View/QV_Rect.h"
 
-class QV_CG_Context;
 class QV_Context;
 class QV_ViewControl;
 
-class QV_Graphic {
+class QV_Graphic : public QV_GuiObject {
 public:
-    virtual ~QV_Graphic() = default;
-    // In pixels at scale 1.
-    virtual float getWidth() const = 0;
-    virtual float getHeight() const = 0;
-    // Overrides paint the whole graphic scaled into the rectangle at the given opacity (0 to 1).
-    virtual void paintInRect(QV_CG_Context* context, const QV_Rect& rect, float opacity) = 0;
-    // A zero-terminated text that lives as long as the graphic.
-    virtual const char* getName() const = 0;
-    // Overrides count the control as one more user of the graphic (graphics load for their users).
-    virtual void addUser(QV_ViewControl* control) { (void)control; }
-    // Overrides draw the graphic into the rectangle of a drawing context; value chooses a frame where the graphic
-    // has frames, angle rotates and alpha fades it.
-    virtual void paint(QV_Context* context, const QV_Rect* rect, int, int, float value, float angle, float alpha) {
-        (void)context;
-        (void)rect;
-        (void)value;
-        (void)angle;
-        (void)alpha;
-    }
+    // Object flag through which a broadcast reaches every graphic.
+    static constexpr uint32_t kGraphicMessageMask = 0x1000;
+    // Script output passes of the view manager's writer; data is the open FILE*.
+    static constexpr uint32_t kWriteScriptMessage = 40;
+    static constexpr uint32_t kWriteScriptTailMessage = 41;
+    // "Graphic changed", sent to the controls (mask kControlMessageMask) with the graphic as data.
+    static constexpr uint32_t kGraphicChangedMessage = 55;
+    static constexpr uint32_t kControlMessageMask = 0x800;
+    // Exposure, offset, gamma, hue, saturation and value.
+    static constexpr int kAdjustmentCount = 6;
 
-    // What the view manager's graphics list needs: hit counts for its look-up order, the theme variant a graphic
-    // belongs to (0 the default), and the list link. The graphics classes replace the link with their tree.
-    void countLookup() { ++lookupCount_; }
-    uint32_t getLookupCount() const { return lookupCount_; }
-    int32_t getVariant() const { return variant_; }
-    void setVariant(int32_t variant) { variant_ = variant; }
+    // Named "Shape N" from a counter shared by every graphic of the process.
+    explicit QV_Graphic(QV_ViewMan* viewMan = nullptr, int32_t sourceId = 0);
+    ~QV_Graphic() override;
+
+    void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;
+    // Children of a graphic are graphics only: anything else is logged and refused.
+    void add(QV_Tree* child) override;
+    int getAttributeNames(QV_View_Property* out) override;
+    int getProperties(QV_View_Property* out) override;
+
+    virtual bool hasTransparency() const;
+    // The first user also makes every child used.
+    virtual void addUser(QV_ViewControl* user);
+    virtual int getUserCount() const;
+    // The view manager's look-up counts its hits here and orders its cache by the count.
+    virtual void countLookup();
+    virtual uint32_t getLookupCount() const;
+    virtual void setPathIndex(int32_t index);
+    virtual int32_t getPathIndex() const;
+    // This graphic, else its subtree, else its following siblings; null at the end.
+    virtual QV_Graphic* findByNameAndId(const char* name, int32_t id);
+    virtual const char* getTypeName() const;
+    virtual int32_t getBitmapFlag() const;
+    virtual float getWidth() const;
+    virtual float getHeight() const;
+    virtual void setWidth(float width);
+    virtual void setHeight(float height);
+    virtual bool isScalable() const;
+    virtual void setScalable(bool scalable);
+    // Overrides reload (unload) their image; the base walks the first child and, withSiblings, the next sibling.
+    virtual bool reload(bool withSiblings);
+    virtual bool unload(bool withSiblings);
+    // Passes the level on to the following sibling, so a call on the first of a list reaches all of them.
+    virtual void setLevel(float level);
+    // Overrides draw the graphic into rect: value chooses a frame where there are frames, angle (degrees) rotates
+    // and alpha fades the picture. The two integers are unused by every caller.
+    virtual void paint(QV_Context* context, const QV_Rect* rect, int32_t, int32_t, float value, float angle,
+                       float alpha) = 0;
+    virtual void paintInRect(QV_Context* context, const QV_Rect* rect, float value);
+    // The GRAPHIC line and its GR_PROPERTY lines; nothing when file is null.
+    virtual void writeScriptLines(FILE* file);
+    virtual void writeScriptTail(FILE* file);
+    // One GR_PROPERTY line addressed to this graphic.
+    virtual void readProperty(const char* name, int32_t id, const char* value);
+
+    // Own value plus the parent's; 0 for indices outside 0..5.
+    float getAdjustment(int index) const;
+    // Whether this graphic or one of its ancestors has a non-zero adjustment (each one is logged).
+    bool hasAdjustments() const;
+    int32_t getSourceId() const { return sourceId_; }
+
+    // The view manager keeps its top-level graphics in a list of its own, apart from the graphics' trees.
     QV_Graphic* getNextInList() const { return nextInList_; }
     void setNextInList(QV_Graphic* next) { nextInList_ = next; }
 
-    // Overrides search themselves, their children, then the following graphics for that name and variant.
-    virtual QV_Graphic* findByNameAndVariant(const char* name, int32_t variant) {
-        for (QV_Graphic* graphic = this; graphic; graphic = graphic->nextInList_)
-            if (name && graphic->variant_ == variant && std::strcmp(graphic->getName(), name) == 0) return graphic;
-        return nullptr;
-    }
-    // Overrides reload what depends on the image settings (with alsoFollowing, in the following graphics too) and
-    // answer whether anything was reloaded.
-    virtual bool reload(bool alsoFollowing) {
-        (void)alsoFollowing;
-        return false;
-    }
+protected:
+    // The script writer's style mode leaves out size lines and values at their defaults.
+    bool isWritingStyle() const;
+    static int nextGraphicNumber() { return counter_.load(std::memory_order_relaxed); }
+
+    uint32_t lookupCount_ = 0;
+    bool transparent_ = false;
+    int32_t pathIndex_ = 0;
+    int32_t bitmapFlag_ = 0;
+    float height_ = 0.0f;
+    float width_ = 0.0f;
+    bool scalable_ = true;
+    int32_t sourceId_ = 0;
+    int32_t userCount_ = 0;
+    float adjustments_[kAdjustmentCount] = {};
 
 private:
-    uint32_t lookupCount_ = 0;
-    int32_t variant_ = 0;
+    static inline std::atomic<int> counter_{0};
     QV_Graphic* nextInList_ = nullptr;
 };

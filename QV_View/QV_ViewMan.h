@@ -230,12 +230,16 @@ public:
     virtual void addColour(QV_Colour* colour);
     // The graphic of that name in the current theme's variant, else in the default variant; null when none.
     virtual QV_Graphic* findGraphic(const char* name);
+    // Searches each listed graphic with its subtree for the name and source id (the image set).
     virtual QV_Graphic* findGraphicInTree(const char* name, int32_t variant);
     virtual QV_Graphic* getGraphicsRoot() { return firstGraphic_; }
     // The graphics found earlier, roughly most used first.
     const std::vector<QV_Graphic*>& getFoundGraphics() const { return graphicsFound_.found; }
     // The colour of that name; null asks for the default (first) colour.
     virtual QV_Colour* findColour(const char* name);
+    // Set by the GUI script writer for a style-only write: graphics then leave out sizes and default values.
+    bool isWritingStyle() const { return writingStyle_; }
+    void setWritingStyle(bool on) { writingStyle_ = on; }
     virtual std::unique_ptr<QV_ValueToString::Converter> registerValueToString(
         std::unique_ptr<QV_ValueToString::Converter> converter);
     virtual QV_ValueToString::Converter* findValueToString(const char* name);
@@ -479,6 +483,7 @@ private:
     void* nativeView_ = nullptr;
     QV_Graphic* firstGraphic_ = nullptr;
     QV_Graphic* lastGraphic_ = nullptr;
+    bool writingStyle_ = false;
     FoundList<QV_Graphic> graphicsFound_;
     QV_Colour* firstColour_ = nullptr;
     FoundList<QV_Colour> coloursFound_;

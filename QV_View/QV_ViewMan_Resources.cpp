@@ -48,6 +48,8 @@ T* QV_ViewMan::findInFoundList(FoundList<T>& list, const char* name, bool resort
 
 void QV_ViewMan::addGraphic(QV_Graphic* graphic) {
     if (!graphic) return;
+    // Registered like colours, so that the script writer's and the image loader's broadcasts reach it.
+    graphic->setHost(objectHost_.get());
     if (!firstGraphic_) {
         firstGraphic_ = lastGraphic_ = graphic;
         return;
@@ -78,7 +80,10 @@ QV_Graphic* QV_ViewMan::findGraphic(const char* name) {
 }
 
 QV_Graphic* QV_ViewMan::findGraphicInTree(const char* name, int32_t variant) {
-    return firstGraphic_ ? firstGraphic_->findByNameAndVariant(name, variant) : nullptr;
+    if (!name) return nullptr;
+    for (QV_Graphic* graphic = firstGraphic_; graphic; graphic = graphic->getNextInList())
+        if (QV_Graphic* hit = graphic->findByNameAndId(name, variant)) return hit;
+    return nullptr;
 }
 
 void QV_ViewMan::addColour(QV_Colour* colour) {

@@ -1,7 +1,6 @@
 #include "VoxarumFrame/QV_Cocoa.h"
 
 #include "QV_Files/QV_FormattedLog.h"
-#include "QV_View/QV_CG_ViewGraphic.h"
 #include "VoxarumFrame/QV_STD_Unicode.h"
 
 namespace QV_Cocoa {
@@ -29,40 +28,5 @@ Platform::Foundation::URL fileURL(const std::string& path, std::optional<bool> i
 }
 
 std::string decomposedString(const std::string& text) { return QV_STD::decomposeUTF8(text.c_str()); }
-
-namespace {
-
-std::unique_ptr<Platform::AppKit::Image> wrap(Platform::CoreGraphics::ImageRef bitmap, vecT<float> size,
-                                              const char* name) {
-    auto image = Platform::AppKit::Image::withBitmap(std::move(bitmap), {size.x, size.y});
-    if (!image) QV_FormattedLog::print("ERROR(QV_Cocoa::create): Could not create NSImage from '{}'.", name);
-    return image;
-}
-
-}  // namespace
-
-std::unique_ptr<Platform::AppKit::Image> create(QV_Graphic* graphic, std::optional<vecT<float>> size) {
-    if (graphic == nullptr) return nullptr;
-    vecT<float> extent = size.value_or(vecT<float>{graphic->getWidth(), graphic->getHeight()});
-    const char* name = graphic->getName() != nullptr ? graphic->getName() : "";
-
-    if (auto* cgGraphic = dynamic_cast<QV_CG_Graphic*>(graphic)) {
-        Platform::CoreGraphics::ImageRef bitmap = cgGraphic->getImage();
-        if (!bitmap) {
-            QV_FormattedLog::print("ERROR(QV_Cocoa::create): Could not get CGImageRef from '{}'.", name);
-            return nullptr;
-        }
-        return wrap(std::move(bitmap), extent, name);
-    }
-
-    QV_CG_Context context(static_cast<int>(extent.x), static_cast<int>(extent.y));
-    graphic->paintInRect(&context, QV_Rect{0, 0, extent.x, extent.y}, 1.0f);
-    Platform::CoreGraphics::ImageRef bitmap = context.bitmap().createImage();
-    if (!bitmap) {
-        QV_FormattedLog::print("ERROR(QV_Cocoa::create): Could not create CGImageRef from '{}'.", name);
-        return nullptr;
-    }
-    return wrap(std::move(bitmap), extent, name);
-}
 
 }  // namespace QV_Cocoa

@@ -26,14 +26,8 @@ public:
 
 class NamedGraphic : public QV_Graphic {
 public:
-    explicit NamedGraphic(std::string name) : name_(std::move(name)) {}
-    float getWidth() const override { return 1; }
-    float getHeight() const override { return 1; }
-    void paintInRect(QV_CG_Context*, const QV_Rect&, float) override {}
-    const char* getName() const override { return name_.c_str(); }
-
-private:
-    std::string name_;
+    explicit NamedGraphic(const std::string& name) { setName(name); }
+    void paint(QV_Context*, const QV_Rect*, int32_t, int32_t, float, float, float) override {}
 };
 
 class SilentLog {

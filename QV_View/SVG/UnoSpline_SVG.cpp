@@ -7,6 +7,7 @@
 
 #include "ObjectLibrary/UnoSpline_Points.h"
 #include "ObjectLibrary/UnoSpline_Sort.h"
+#include "QV_View/SVG/QV_View_SVG.h"
 #include "QV_View/SVG/SvgImage.h"
 #include "VoxarumFrame/QV_STD.h"
 
@@ -151,15 +152,18 @@ std::string exportSVG(Array& curve, bool omitGroups, bool withPoints, float size
     return out;
 }
 
-Array fromSVGLayers(const SvgLayers& picture) {
+namespace {
+
+// Layers of the parsed picture or of an SVG graphic: both have a name and paths.
+template <class Layer>
+Array curveFromLayers(const std::vector<Layer>& layers, float documentHeight) {
     Array curve;
-    const std::vector<SvgLayer>& layers = picture.layers;
     if (layers.empty()) return curve;
-    if (picture.documentHeight == 0.0f) {
+    if (documentHeight == 0.0f) {
         QV_STD::printMessage("SVG curve import: the document has no height, nothing imported");
         return curve;
     }
-    const auto firstPath = [&curve](const SvgLayer& layer) {
+    const auto firstPath = [&curve](const Layer& layer) {
         if (layer.paths.empty()) return false;
         appendSVGPath(curve, layer.paths.front());
         return true;
@@ -169,10 +173,10 @@ Array fromSVGLayers(const SvgLayers& picture) {
     if (layers.size() >= 2 && layers[1].name == "Segments") {
         firstPath(layers[1]);
     } else if (!added) {
-        for (const SvgLayer& layer : layers)
+        for (const Layer& layer : layers)
             for (const SvgLayerPath& path : layer.paths) appendSVGPath(curve, path);
     }
-    const float h = picture.documentHeight;
+    const float h = documentHeight;
     for (int i = curve.rangeBegin(); i < curve.rangeEnd(); ++i) {
         vecT<float>& xy = curve.Points[i].XY;
         xy.x /= h;
@@ -180,6 +184,14 @@ Array fromSVGLayers(const SvgLayers& picture) {
     }
     sortPoints(curve, 1);
     return curve;
+}
+
+}  // namespace
+
+Array fromSVGLayers(const SvgLayers& picture) { return curveFromLayers(picture.layers, picture.documentHeight); }
+
+Array fromSVGGraphic(const QV_View_SVG& graphic) {
+    return curveFromLayers(graphic.getLayers(), graphic.getDocumentHeight());
 }
 
 std::optional<Array> curveFromSVG(const std::string& svgText) {

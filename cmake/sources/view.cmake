@@ -29,8 +29,14 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ContextText.cpp
   QV_View/QV_Rasteriser.cpp
   QV_View/QV_StrokeOutliner.cpp
-  # Graphics: the pixel pass of bitmap graphics and the frame choice of multi-frame graphics.
+  # Graphics: the graphic base, bitmaps (with their pixel pass), frame sequences (with their frame choice) and the
+  # shape base with its colour slots.
   QV_View/QV_GraphicPixels.cpp
+  QV_View/QV_ViewGraphic.cpp
+  QV_View/QV_Cocoa_GraphicImage.cpp
+  QV_View/QV_PngGraphic.cpp
+  QV_View/QV_MultiFrameGraphic.cpp
+  QV_View/QV_Shape.cpp
   # SVG: our own parser (XML tokenizer, styles, path data), the layers of an SVG picture, curves as SVG.
   QV_View/SVG/SvgXmlReader.cpp
   QV_View/SVG/SvgStyle.cpp
@@ -38,6 +44,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SVG/SvgParser.cpp
   QV_View/SVG/SvgLayers.cpp
   QV_View/SVG/UnoSpline_SVG.cpp
+  QV_View/SVG/QV_View_SVG.cpp
   # The view manager: construction and teardown with the per-product records, MIDI learn, geometry, settings,
   # resources by name, and the deferred work with the cross-thread ring in its context; the least view interface
   # over an engine.

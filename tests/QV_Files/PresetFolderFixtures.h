@@ -41,10 +41,8 @@ public:
 
 class NamedGraphic : public QV_Graphic {
 public:
-    float getWidth() const override { return 1; }
-    float getHeight() const override { return 1; }
-    void paintInRect(QV_CG_Context*, const QV_Rect&, float) override {}
-    const char* getName() const override { return "icon"; }
+    NamedGraphic() { setName("icon"); }
+    void paint(QV_Context*, const QV_Rect*, int32_t, int32_t, float, float, float) override {}
 };
 
 class RootFolder : public PresetFolder {

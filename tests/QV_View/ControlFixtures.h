@@ -175,20 +175,15 @@ public:
 
 class CountingGraphic : public QV_Graphic {
 public:
-    CountingGraphic(std::string name, float width = 10, float height = 10)
-        : name_(std::move(name)), width_(width), height_(height) {}
-    float getWidth() const override { return width_; }
-    float getHeight() const override { return height_; }
-    void paintInRect(QV_CG_Context*, const QV_Rect&, float) override {}
-    const char* getName() const override { return name_.c_str(); }
+    explicit CountingGraphic(const std::string& name, float width = 10, float height = 10) {
+        setName(name);
+        setWidth(width);
+        setHeight(height);
+    }
     void addUser(QV_ViewControl*) override { ++users; }
     void paint(QV_Context*, const QV_Rect* rect, int, int, float, float, float) override { painted.push_back(*rect); }
     int users = 0;
     std::vector<QV_Rect> painted;
-
-private:
-    std::string name_;
-    float width_, height_;
 };
 
 // Counts the messages of one type that reach the editor's host.

@@ -20,19 +20,13 @@ namespace {
 // A named graphic of one theme variant that counts the tree searches reaching it.
 class VariantGraphic : public QV_Graphic {
 public:
-    VariantGraphic(std::string name, int32_t variant) : name_(std::move(name)) { setVariant(variant); }
-    float getWidth() const override { return 1; }
-    float getHeight() const override { return 1; }
-    void paintInRect(QV_CG_Context*, const QV_Rect&, float) override {}
-    const char* getName() const override { return name_.c_str(); }
-    QV_Graphic* findByNameAndVariant(const char* name, int32_t variant) override {
+    VariantGraphic(const std::string& name, int32_t variant) : QV_Graphic(nullptr, variant) { setName(name); }
+    void paint(QV_Context*, const QV_Rect*, int32_t, int32_t, float, float, float) override {}
+    QV_Graphic* findByNameAndId(const char* name, int32_t variant) override {
         ++searches;
-        return QV_Graphic::findByNameAndVariant(name, variant);
+        return QV_Graphic::findByNameAndId(name, variant);
     }
     static inline int searches = 0;
-
-private:
-    std::string name_;
 };
 
 // A pane with the one colour slot the blocker fills.

@@ -183,10 +183,8 @@ namespace {
 
 class ReloadCountingGraphic : public QV_Graphic {
 public:
-    float getWidth() const override { return 1; }
-    float getHeight() const override { return 1; }
-    void paintInRect(QV_CG_Context*, const QV_Rect&, float) override {}
-    const char* getName() const override { return "g"; }
+    ReloadCountingGraphic() { setName("g"); }
+    void paint(QV_Context*, const QV_Rect*, int32_t, int32_t, float, float, float) override {}
     bool reload(bool alsoFollowing) override {
         reloads += alsoFollowing ? 1 : 100;
         return true;

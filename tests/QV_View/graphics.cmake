@@ -29,3 +29,7 @@ voxarum_test(test_graphic_pixels SOURCES
   QV_View/GraphicPixelsTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_graphics SOURCES
+  QV_View/GraphicTest.cpp
+  LIBS voxarum_view
+)

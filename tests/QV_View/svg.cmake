@@ -5,5 +5,9 @@ voxarum_test(test_svg SOURCES
   QV_View/CurveSvgTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_svg_graphic SOURCES
+  QV_View/SvgGraphicTest.cpp
+  LIBS voxarum_golden_images
+)
 set_source_files_properties(QV_View/SvgFuzzReplayTest.cpp PROPERTIES
   COMPILE_DEFINITIONS "SVG_CORPUS_DIR=\"${CMAKE_CURRENT_LIST_DIR}/svg-corpus\"")

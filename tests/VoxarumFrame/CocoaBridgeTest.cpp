@@ -60,22 +60,28 @@ TEST(CocoaBridge, DecomposedString) {
 struct PaintedGraphic : QV_Graphic {
     QV_Rect painted{};
     float opacity = 0;
-    float getWidth() const override { return 3.7f; }
-    float getHeight() const override { return 2.2f; }
-    void paintInRect(QV_CG_Context* context, const QV_Rect& rect, float alpha) override {
-        painted = rect;
-        opacity = alpha;
-        if (context->bitmap().width() > 0) context->bitmap().pixels()[0] = 0xFF;  // the first red byte
+    PaintedGraphic() {
+        setName("painted");
+        setWidth(3.7f);
+        setHeight(2.2f);
     }
-    const char* getName() const override { return "painted"; }
+    void paint(QV_Context* context, const QV_Rect* rect, int32_t, int32_t, float, float, float alpha) override {
+        painted = *rect;
+        opacity = alpha;
+        if (context->getPixels()) context->getPixels()[0] = 0xFF;  // the first red byte
+    }
 };
 
 struct BitmapGraphic : QV_CG_Graphic {
     Platform::CoreGraphics::ImageRef image;
-    float getWidth() const override { return 8; }
-    float getHeight() const override { return 4; }
-    void paintInRect(QV_CG_Context*, const QV_Rect&, float) override { ADD_FAILURE() << "a bitmap is not repainted"; }
-    const char* getName() const override { return "bitmap.png"; }
+    BitmapGraphic() {
+        setName("bitmap.png");
+        setWidth(8);
+        setHeight(4);
+    }
+    void paint(QV_Context*, const QV_Rect*, int32_t, int32_t, float, float, float) override {
+        ADD_FAILURE() << "a bitmap is not repainted";
+    }
     Platform::CoreGraphics::ImageRef getImage() override { return image; }
 };
 
