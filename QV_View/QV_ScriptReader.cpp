@@ -279,20 +279,22 @@ private:
             if (std::strcmp(type, "png") == 0 || std::strcmp(type, "scalable vector graphic") == 0) return;
             // Vector shapes arrive with the shape classes; until then only stacks are made here.
             if (std::strcmp(type, "stack") != 0) return;
-            auto* stack = new QV_View_StackGraphic(viewMan_.getCurrentThemeIndex());
+            auto* stack = new QV_View_StackGraphic(&viewMan_, viewMan_.getCurrentThemeIndex());
             stack->setName(name);
-            stack->setPathIndex(integer(kQV_Attr_Graphic_Path));
             viewMan_.addGraphic(stack);
+            stack->setPathIndex(integer(kQV_Attr_Graphic_Path));
             graphic = stack;
         }
-        if (auto* stack = dynamic_cast<QV_View_StackGraphic*>(graphic)) stack->setWritten(editSetup_);
+        // Graphics a theme brings are not written into the edited setup.
+        if (editSetup_) graphic->setStatusFlags(true, false, false);
+        else graphic->setStatusFlags(false, true, false);
     }
 
     void graphicProperty() {
         const char* name = text(kQV_Attr_GrProperty_Graphic);
-        if (auto* stack = dynamic_cast<QV_View_StackGraphic*>(name ? viewMan_.findGraphic(name) : nullptr))
-            stack->setProperty(text(kQV_Attr_GrProperty_Name), integer(kQV_Attr_GrProperty_Id),
-                               text(kQV_Attr_GrProperty_Value));
+        if (QV_Graphic* graphic = name ? viewMan_.findGraphic(name) : nullptr)
+            graphic->readProperty(text(kQV_Attr_GrProperty_Name), integer(kQV_Attr_GrProperty_Id),
+                                  text(kQV_Attr_GrProperty_Value));
     }
 
     void cursor() {

@@ -18,7 +18,7 @@
 #include "QV_View/QV_ScriptControlLines.h"
 #include "QV_View/QV_ViewControl.h"
 #include "QV_View/QV_ViewMan.h"
-#include "QV_View/QV_View_StackGraphic.h"
+#include "QV_View/QV_ViewGraphic.h"
 #include "VoxarumFrame/QV_ObjectHost.h"
 #include "VoxarumFrame/QV_STD.h"
 
@@ -172,23 +172,6 @@ void writePreferenceDefaults(FILE* file, QV_PreferencesView* store) {
                          entry->typeId, entry->value);
 }
 
-void writeGraphics(FILE* file, QV_Graphic* first, bool optimised) {
-    if (!first) return;
-    writeBanner(file, "\n*\t\t\t\t\t Graphics                            *");
-    for (QV_Graphic* graphic = first; graphic; graphic = graphic->getNextInList()) {
-        auto* stack = dynamic_cast<QV_View_StackGraphic*>(graphic);
-        if (!stack || !stack->isWritten()) continue;
-        std::fprintf(file, "\n\nGRAPHIC name='%s' path='%d' type='%s'", stack->getName(), stack->getPathIndex(),
-                     stack->getTypeName());
-        if (optimised) continue;
-        std::fprintf(file, "\nGR_PROPERTY graphic='%s' name='width' id='0' value='%.2f'", stack->getName(),
-                     double(stack->getWidth()));
-        std::fprintf(file, "\nGR_PROPERTY graphic='%s' name='height' id='0' value='%.2f'", stack->getName(),
-                     double(stack->getHeight()));
-        std::fprintf(file, "\nGR_PROPERTY graphic='%s' name='scalable' id='0' value='no'", stack->getName());
-    }
-}
-
 }  // namespace
 
 std::string QV_ViewMan::backupPathFor(const std::string& setupPath, const std::tm& localTime) {
@@ -231,7 +214,16 @@ void QV_ViewMan::saveScript(bool optimised) {
         if (getObjectHost()) getObjectHost()->broadcast(nullptr, kColourBroadcastMask, QV_Colour::kWriteScriptMessage,
                                                         optimised, file);
     }
-    writeGraphics(file, getGraphicsRoot(), optimised);
+    if (getGraphicsRoot() && getObjectHost()) {
+        writeBanner(file, "\n*\t\t\t\t\t Graphics                            *");
+        // Every graphic's own lines first, so that the second pass may place members that all exist already.
+        setWritingStyle(optimised);
+        getObjectHost()->broadcast(nullptr, QV_Graphic::kGraphicMessageMask, QV_Graphic::kWriteScriptMessage, optimised,
+                                   file);
+        getObjectHost()->broadcast(nullptr, QV_Graphic::kGraphicMessageMask, QV_Graphic::kWriteScriptTailMessage,
+                                   optimised, file);
+        setWritingStyle(false);
+    }
     if (!cursors_.empty()) {
         writeBanner(file, "\n*                       Cursors                         *",
                     "\n********************************************************/\n\n");

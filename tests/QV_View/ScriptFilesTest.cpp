@@ -9,13 +9,13 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
-using ScriptFixture::Editor;
+using ScriptFixture::ScriptEditor;
 
 namespace {
 
 // A scripts folder and the themes Dark (1) and Light (2) in folders of their own.
 struct Skins {
-    Skins(Editor& editor) {
+    Skins(ScriptEditor& editor) {
         std::filesystem::create_directories(folder.file("Scripts"));
         std::filesystem::create_directories(folder.file("Dark"));
         std::filesystem::create_directories(folder.file("Light"));
@@ -31,7 +31,7 @@ struct Skins {
 };
 
 TEST(ScriptFiles, ChooseSkinPrecedence) {
-    Editor editor;
+    ScriptEditor editor;
     Skins skins(editor);
     std::string out;
     EXPECT_EQ(editor.viewMan.chooseSkin(out), 0);
@@ -54,7 +54,7 @@ TEST(ScriptFiles, DefaultLoadsTheDefaultSkinFile) {
         const char* expected;
     };
     for (const Case& c : {Case{"THEME name='Light'\n", "LightPane"}, Case{"INCLUDE filename='Other.txt'\n", "OtherPane"}}) {
-        Editor editor;
+        ScriptEditor editor;
         Skins skins(editor);
         ScriptFixture::writeScript(skins.scripts("Other.txt"), "CONTROL type='Pane' name='OtherPane' parent='root'\n");
         ScriptFixture::writeScript(skins.scripts("Pindra3default.txt"), c.skinLine);
@@ -69,7 +69,7 @@ TEST(ScriptFiles, MissingOrEmptyScriptsShowTheErrorScreen) {
     TempFolder folder;
     ScriptFixture::writeScript(folder.file("empty.txt"), "");
     for (const std::string& path : {folder.file("empty.txt"), folder.file("missing.txt"), std::string()}) {
-        Editor editor;
+        ScriptEditor editor;
         LogCapture log;
         editor.viewMan.loadSetup(path.c_str(), -1, nullptr);
         ASSERT_NE(editor.find("Message"), nullptr) << path;
@@ -84,7 +84,7 @@ TEST(ScriptFiles, MissingOrEmptyScriptsShowTheErrorScreen) {
 }
 
 TEST(ScriptFiles, ErrorScreenWithoutMessageAndCentred) {
-    Editor editor(1000, 600);
+    ScriptEditor editor(1000, 600);
     editor.viewMan.showErrorScript(nullptr, true);
     EXPECT_STREQ(editor.find("Message")->text(), "unspecified error");
     EXPECT_EQ(editor.find("MsgPane")->getBounds().x, 200.0f);
@@ -96,7 +96,7 @@ TEST(ScriptFiles, ErrorScreenWithoutMessageAndCentred) {
 TEST(ScriptFiles, PlaceholderMustBeInTheText) {
     TempFolder folder;
     ScriptFixture::writeScript(folder.file("part.txt"), "CONTROL type='Knob' name='K' parent='root'\n");
-    Editor editor;
+    ScriptEditor editor;
     LogCapture log;
     editor.viewMan.loadSetup(folder.file("part.txt").c_str(), 1, "Main");
     EXPECT_TRUE(log.contains("'*placeholder*' not found but parent set in loadSetup!"));
@@ -111,7 +111,7 @@ TEST(ScriptFiles, PlaceholderMustBeInTheText) {
 }
 
 TEST(ScriptFiles, SelectThemeReplacesTheTreeAndFitsIt) {
-    Editor editor;
+    ScriptEditor editor;
     Skins skins(editor);
     editor.load("CONTROL type='Pane' name='Before' parent='root'\n");
     editor.viewMan.selectTheme(7);
@@ -129,7 +129,7 @@ TEST(ScriptFiles, SelectThemeReplacesTheTreeAndFitsIt) {
 
 TEST(ScriptFiles, MakeDefaultSkin) {
     {
-        Editor editor;
+        ScriptEditor editor;
         Skins skins(editor);
         editor.viewMan.selectTheme(1);
         editor.viewMan.makeDefaultSkin();
@@ -137,7 +137,7 @@ TEST(ScriptFiles, MakeDefaultSkin) {
         EXPECT_STREQ(editor.viewMan.getPreferenceValue("AllViews", "DefaultSkin", 0), "Light");
     }
     {
-        Editor editor;
+        ScriptEditor editor;
         Skins skins(editor);
         ScriptFixture::writeScript(skins.scripts("X.txt"), "CONTROL type='Pane' name='XPane' parent='root'\n");
         editor.viewMan.setPath(QV_ViewMan::kSetupScriptPath, skins.scripts("X.txt"));
@@ -146,7 +146,7 @@ TEST(ScriptFiles, MakeDefaultSkin) {
     }
     {
         // On the standard setup file, or without one, nothing is made.
-        Editor editor;
+        ScriptEditor editor;
         Skins skins(editor);
         ScriptFixture::writeScript(skins.scripts("Pindra3default.txt"), "THEME name='Dark'\n");
         for (bool standard : {false, true}) {

@@ -85,10 +85,10 @@ private:
 };
 
 // The editor with its tree; the top-level control has the given size.
-class Editor {
+class ScriptEditor {
 public:
     // Over the engine double, or over another view interface (a real engine's).
-    explicit Editor(float width = 1000, float height = 600, QV_View_Interface* other = nullptr)
+    explicit ScriptEditor(float width = 1000, float height = 600, QV_View_Interface* other = nullptr)
         : viewMan(other ? other : &engine) {
         auto* top = new QV_ViewControl(&viewMan, {0, 0, width, height});
         top->setName("top");
@@ -100,7 +100,7 @@ public:
         viewMan.resetRootView();
         viewMan.registerControlTypes();
     }
-    ~Editor() { viewMan.beforeDelete(); }
+    ~ScriptEditor() { viewMan.beforeDelete(); }
 
     void load(const std::string& text, bool editSetup = true) {
         viewMan.loadScript(text.c_str(), int(text.size()), editSetup);

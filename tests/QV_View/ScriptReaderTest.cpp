@@ -7,7 +7,7 @@
 #include "QV_View/ScriptFixture.h"
 #include "support/LogCapture.h"
 
-using ScriptFixture::Editor;
+using ScriptFixture::ScriptEditor;
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(ScriptReader, QuotingAndCommentsReachStatementsAsWritten) {
         {"plain", "plain"},
     };
     for (const Case& c : cases) {
-        Editor editor;
+        ScriptEditor editor;
         editor.load("CONTROL type='Label' name='L' parent='root'\nPROPERTY control='L' name='text' value=" +
                     std::string(c.value) + "\n");
         ASSERT_NE(editor.find("L"), nullptr);
@@ -42,7 +42,7 @@ TEST(ScriptReader, EmptyQuotedNameMakesTheNextWordTheName) {
 }
 
 TEST(ScriptReader, LinesThatAreNoStatementsDoNothingAndSayNothing) {
-    Editor editor;
+    ScriptEditor editor;
     LogCapture log;
     editor.load(
         "// only a comment\r\n"
@@ -64,7 +64,7 @@ TEST(ScriptReader, ControlLinesPlaceControlsInTheirParents) {
         uint32_t mask;
     };
     for (const Case& c : {Case{"", 0xFFFFFFFFu}, Case{" layerMask='3'", 3u}}) {
-        Editor editor;
+        ScriptEditor editor;
         editor.load("CONTROL type='Pane' name='P' bounds='100 50 300 200' parent='root'\n"
                     "CONTROL type='Knob' name='K' bounds='10 10 48 48' parent='P'" + std::string(c.extra) + "\n");
         StandInControl* knob = editor.find("K");
@@ -78,7 +78,7 @@ TEST(ScriptReader, ControlLinesPlaceControlsInTheirParents) {
         EXPECT_EQ(knob->getLayerMask(), c.mask);
         EXPECT_NE(knob->getEditFlags() & QV_ViewControl::kEditable, 0u);
     }
-    Editor editor;
+    ScriptEditor editor;
     editor.load("CONTROL type='Knob' name='D' parent='root'\n");
     EXPECT_EQ(editor.find("D")->getBounds().w, 48.0f);  // the type's default size at (0, 0)
 }
@@ -89,7 +89,7 @@ TEST(ScriptReader, BoundsWithBrokenEdgesAreLoggedAndKept) {
         bool logged;
     };
     for (const Case& c : {Case{"0.5 0 10 10", true}, Case{"0.5 0 9.5 10", false}}) {
-        Editor editor;
+        ScriptEditor editor;
         LogCapture log;
         editor.load("CONTROL type='Knob' name='K' bounds='" + std::string(c.bounds) + "' parent='root'\n");
         EXPECT_EQ(log.contains("Crazy Bounds - K"), c.logged) << c.bounds;
@@ -99,7 +99,7 @@ TEST(ScriptReader, BoundsWithBrokenEdgesAreLoggedAndKept) {
 }
 
 TEST(ScriptReader, ParentsAndPropertiesOfLaterControlsAreNotFound) {
-    Editor editor;
+    ScriptEditor editor;
     LogCapture log;
     editor.load("CONTROL type='Knob' name='Early' parent='Late'\n"
                 "PROPERTY control='Later' name='coarse' value='0.5'\n"
@@ -111,7 +111,7 @@ TEST(ScriptReader, ParentsAndPropertiesOfLaterControlsAreNotFound) {
 }
 
 TEST(ScriptReader, StylesApplyByNameWhenTheirIdDoesNotFit) {
-    Editor editor;
+    ScriptEditor editor;
     editor.load("S_PROPERTY style='A' name='coarse' id='0' value='0.9'\n"  // before any style: nothing
                 "ADD_STYLE of='A'\n"
                 "S_PROPERTY style='A' name='coarse' id='0' value='0.3'\n"
@@ -131,7 +131,7 @@ TEST(ScriptReader, StylesApplyByNameWhenTheirIdDoesNotFit) {
 }
 
 TEST(ScriptReader, ColoursGraphicsAndDefaults) {
-    Editor editor;
+    ScriptEditor editor;
     LogCapture log;
     editor.load("COLOUR name='zero' rgba='00000000'\n"
                 "COLOUR name='R' rgba='ff0000ff'\n"
@@ -160,7 +160,7 @@ TEST(ScriptReader, ColoursGraphicsAndDefaults) {
 }
 
 TEST(ScriptReader, BindingsListenersAndViewProperties) {
-    Editor editor;
+    ScriptEditor editor;
     editor.load("CONTROL type='Knob' name='K' parent='root'\n"
                 "PARAMETER control='K' port='value' module='OSC1' parameter='Vol' valuestring='percent'\n"
                 "CONTROL type='Display' name='D' parent='root'\n"
@@ -178,7 +178,7 @@ TEST(ScriptReader, BindingsListenersAndViewProperties) {
 }
 
 TEST(ScriptReader, ScriptNamesThatLeaveTheScriptsFolderAreRefused) {
-    Editor editor;
+    ScriptEditor editor;
     editor.viewMan.setPath(QV_ViewMan::kScriptsFolderPath, "/tmp");
     LogCapture log;
     editor.load("INCLUDE filename='../etc/passwd'\n"

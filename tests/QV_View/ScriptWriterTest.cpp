@@ -9,7 +9,7 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
-using ScriptFixture::Editor;
+using ScriptFixture::ScriptEditor;
 
 namespace {
 
@@ -33,12 +33,12 @@ constexpr const char* kTree =
     "LISTENER control='B' port='listen' listento='K' extport='value'\n";
 
 // Saves the editor's tree to a file and loads the file into a fresh editor.
-std::string roundTrip(Editor& editor, const TempFolder& folder, bool optimised) {
+std::string roundTrip(ScriptEditor& editor, const TempFolder& folder, bool optimised) {
     const std::string path = folder.file("Pindra3.txt");
     std::ofstream(path) << "";
     editor.viewMan.setSetupPath(path);
     editor.viewMan.saveScript(optimised);
-    Editor fresh;
+    ScriptEditor fresh;
     fresh.viewMan.loadSetup(path.c_str(), 1, nullptr);
     return fresh.describeTree();
 }
@@ -46,7 +46,7 @@ std::string roundTrip(Editor& editor, const TempFolder& folder, bool optimised) 
 TEST(ScriptWriter, PlainAndOptimisedSavesReloadToTheSameTree) {
     for (bool optimised : {false, true}) {
         TempFolder folder;
-        Editor editor;
+        ScriptEditor editor;
         editor.load(kTree);
         const std::string before = editor.describeTree();
         ASSERT_NE(before.find("K in P at 10.00 10.00 48.00 48.00"), std::string::npos) << before;
@@ -57,7 +57,7 @@ TEST(ScriptWriter, PlainAndOptimisedSavesReloadToTheSameTree) {
 
 TEST(ScriptWriter, ControlLinesAreRelativeToTheParent) {
     TempFolder folder;
-    Editor editor;
+    ScriptEditor editor;
     editor.load(kTree);
     editor.viewMan.setSetupPath(folder.file("P.txt"));
     editor.viewMan.saveScript(false);
@@ -74,7 +74,7 @@ TEST(ScriptWriter, ControlLinesAreRelativeToTheParent) {
 
 TEST(ScriptWriter, SavedColoursAreTheScriptsAndTheSavedStandardOnes) {
     TempFolder folder;
-    Editor editor;
+    ScriptEditor editor;
     editor.load("COLOUR name='panel' rgba='203040ff'\n");
     editor.load("COLOUR name='theme only' rgba='102030ff'\n", false);
     editor.viewMan.setSetupPath(folder.file("P.txt"));
@@ -87,9 +87,39 @@ TEST(ScriptWriter, SavedColoursAreTheScriptsAndTheSavedStandardOnes) {
         EXPECT_EQ(text.find("COLOUR name='" + std::string(name) + "' rgba="), std::string::npos) << name;
 }
 
+TEST(ScriptWriter, GraphicsOfTheSetupAreWrittenWithTheirSizesAndReadBack) {
+    TempFolder folder;
+    ScriptEditor editor;
+    editor.load("GRAPHIC name='Stack' path='2' type='stack'\n"
+                "GR_PROPERTY graphic='Stack' name='width' id='0' value='40'\n"
+                "GR_PROPERTY graphic='Stack' name='scalable' id='0' value='no'\n");
+    editor.load("GRAPHIC name='ThemeStack' path='2' type='stack'\n", false);
+    editor.viewMan.setSetupPath(folder.file("P.txt"));
+    for (bool optimised : {false, true}) {
+        editor.viewMan.saveScript(optimised);
+        const std::string text = ScriptFixture::readScript(folder.file("P.txt"));
+        EXPECT_NE(text.find("Graphics"), std::string::npos);
+        EXPECT_NE(text.find("\n\nGRAPHIC name='Stack' path='2' type='stack'"), std::string::npos);
+        EXPECT_EQ(text.find("ThemeStack"), std::string::npos);
+        const bool sized = text.find("GR_PROPERTY graphic='Stack' name='width' id='0' value='40.00'\n"
+                                     "GR_PROPERTY graphic='Stack' name='height' id='0' value='256.00'\n"
+                                     "GR_PROPERTY graphic='Stack' name='scalable' id='0' value='no'") != std::string::npos;
+        EXPECT_EQ(sized, !optimised) << text;
+        EXPECT_FALSE(editor.viewMan.isWritingStyle());
+    }
+    editor.viewMan.saveScript(false);
+    ScriptEditor fresh;
+    fresh.viewMan.loadSetup(folder.file("P.txt").c_str(), 1, nullptr);
+    QV_Graphic* stack = fresh.viewMan.findGraphic("Stack");
+    ASSERT_NE(stack, nullptr);
+    EXPECT_EQ(stack->getWidth(), 40.0f);
+    EXPECT_FALSE(stack->isScalable());
+    EXPECT_EQ(stack->getPathIndex(), 2);
+}
+
 TEST(ScriptWriter, OptimisedSaveSharesStylesAndFormatsByStep) {
     TempFolder folder;
-    Editor editor;
+    ScriptEditor editor;
     editor.load("CONTROL type='Knob' name='K1' parent='root'\nPROPERTY control='K1' name='fine' value='0.25'\n"
                 "CONTROL type='Knob' name='K2' parent='root'\nPROPERTY control='K2' name='fine' value='0.25'\n"
                 "CONTROL type='Knob' name='K3' parent='root'\nPROPERTY control='K3' name='coarse' value='0.25'\n");
@@ -125,7 +155,7 @@ TEST(ScriptWriter, BackupAndPartialNames) {
     time.tm_sec = 9;
     EXPECT_EQ(QV_ViewMan::backupPathFor("/x/P.txt", time), "/x/P.txt 03-07-2026 14-05-09.backup.txt");
 
-    Editor editor;
+    ScriptEditor editor;
     editor.viewMan.setSetupPath("/x/P.txt");
     editor.load("CONTROL type='Pane' name='Box' parent='root'\nCONTROL type='Pane' name='a/b' parent='root'\n"
                 "CONTROL type='Pane' name='..' parent='root'\n");
@@ -136,7 +166,7 @@ TEST(ScriptWriter, BackupAndPartialNames) {
 
 TEST(ScriptWriter, OptimisedSaveBacksUpBesideTheSetup) {
     TempFolder folder;
-    Editor editor;
+    ScriptEditor editor;
     const std::string path = folder.file("P.txt");
     std::ofstream(path) << "COLOUR name='old' rgba='ffffffff'\n";
     editor.viewMan.setSetupPath(path);
@@ -153,7 +183,7 @@ TEST(ScriptWriter, OptimisedSaveBacksUpBesideTheSetup) {
 }
 
 TEST(ScriptWriter, AFailedSaveLeavesTheSetupAsItWas) {
-    Editor editor;
+    ScriptEditor editor;
     LogCapture log;
     editor.viewMan.setSetupPath("/nonexistent-folder/P.txt");
     editor.viewMan.saveScript(true);
@@ -163,7 +193,7 @@ TEST(ScriptWriter, AFailedSaveLeavesTheSetupAsItWas) {
 
 TEST(ScriptWriter, PartialScriptLoadsUnderAnotherParent) {
     TempFolder folder;
-    Editor editor;
+    ScriptEditor editor;
     const std::string setup = folder.file("P.txt");
     editor.viewMan.setSetupPath(setup);
     editor.load("CONTROL type='Pane' name='Box' bounds='20 20 200 100' parent='root'\n"
@@ -174,7 +204,7 @@ TEST(ScriptWriter, PartialScriptLoadsUnderAnotherParent) {
     const std::string partial = ScriptFixture::readScript(folder.file("PBox.txt"));
     EXPECT_NE(partial.find("parent='*placeholder*'"), std::string::npos);
 
-    Editor other;
+    ScriptEditor other;
     other.viewMan.setSetupPath(folder.file("Main.txt"));
     other.load("CONTROL type='Pane' name='Main' bounds='300 0 200 200' parent='root'\n");
     other.viewMan.loadSetup(folder.file("PBox.txt").c_str(), 1, "Main");

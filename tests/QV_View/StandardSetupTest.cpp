@@ -6,12 +6,12 @@
 #include "QV_View/ScriptFixture.h"
 #include "support/LogCapture.h"
 
-using ScriptFixture::Editor;
+using ScriptFixture::ScriptEditor;
 
 namespace {
 
 TEST(StandardSetup, ColoursConvertersAndCursors) {
-    Editor editor;
+    ScriptEditor editor;
     struct Case {
         const char* name;
         std::array<float, 4> rgba;
@@ -30,9 +30,9 @@ TEST(StandardSetup, ColoursConvertersAndCursors) {
 }
 
 TEST(StandardSetup, TypesAndConvertersRegisterOncePerProcess) {
-    Editor first;
+    ScriptEditor first;
     LogCapture log;
-    Editor second;
+    ScriptEditor second;
     EXPECT_EQ(log.count("warning: control type already registered"), 97u);
     EXPECT_EQ(log.count("warning: ValueToStringObject already registered"), 14u);
     second.load("CONTROL type='Knob' name='K' parent='root'\n");
@@ -51,7 +51,7 @@ TEST(StandardSetup, TypesAndConvertersRegisterOncePerProcess) {
 }
 
 TEST(StandardSetup, ParameterControlsFillRows) {
-    Editor editor;
+    ScriptEditor editor;
     editor.load("CONTROL type='Pane' name='Rows' bounds='0 0 200 300' parent='root'\n");
     ScriptFixture::ScriptEngine& engine = editor.engine;
     for (const char* name : {"A", "B", "C", "D"}) engine.add({"MOD", name, 1, 0, 1, 9, ""});

@@ -13,7 +13,7 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
-using ScriptFixture::Editor;
+using ScriptFixture::ScriptEditor;
 
 namespace {
 
@@ -28,14 +28,14 @@ std::vector<std::string> nonEmptyLines(const std::string& text) {
 }
 
 // As the editor loads it in edit mode, where saving happens: included scripts belong to the edited setup too.
-void loadSkin(Editor& editor) {
+void loadSkin(ScriptEditor& editor) {
     editor.viewMan.setEditModeRequested(true);
     editor.viewMan.setPath(QV_ViewMan::kScriptsFolderPath, skinScripts());
     editor.viewMan.loadSetup((skinScripts() + "/Pindra3.txt").c_str(), 1, nullptr);
 }
 
 TEST(TestSkin, LoadsWithOnlyTheExpectedLogLines) {
-    Editor editor;
+    ScriptEditor editor;
     LogCapture log;
     loadSkin(editor);
     const char* const allowed[] = {"LOADING ", "filename Pindra3Include.txt", "loadSetup ",
@@ -66,7 +66,7 @@ TEST_F(TestSkinOnTheEngine, BindsTheProductsParameters) {
     Pindra3_AudioMan man(Pindra3_AudioMan::kProductCode);
     man.engage();
     QV_View_AudioManInterface engine(&man);
-    Editor editor(1000, 600, &engine);
+    ScriptEditor editor(1000, 600, &engine);
     loadSkin(editor);
     for (const char* name : {"OscVolume", "LfoWave", "LfoPolarity", "OscVoices"}) {
         ASSERT_NE(editor.find(name), nullptr) << name;
@@ -78,19 +78,19 @@ TEST_F(TestSkinOnTheEngine, BindsTheProductsParameters) {
 
 TEST(TestSkin, PlainSaveReloadsToTheSameTree) {
     TempFolder folder;
-    Editor editor;
+    ScriptEditor editor;
     loadSkin(editor);
     const std::string saved = folder.file("Pindra3.txt");
     editor.viewMan.setSetupPath(saved);
     editor.viewMan.saveScript(false);
-    Editor fresh;
+    ScriptEditor fresh;
     fresh.viewMan.loadSetup(saved.c_str(), 1, nullptr);
     EXPECT_EQ(fresh.describeTree(), editor.describeTree());
     EXPECT_NE(fresh.viewMan.findColour("panelShadeLow"), nullptr);
 }
 
 TEST(TestSkin, PartialScriptHangsUnderThePlaceholder) {
-    Editor editor;
+    ScriptEditor editor;
     loadSkin(editor);
     const std::string setupPath = editor.viewMan.getSetupPath();
     editor.viewMan.loadSetup((skinScripts() + "/Pindra3Part.txt").c_str(), 1, "PartHolder");
@@ -100,7 +100,7 @@ TEST(TestSkin, PartialScriptHangsUnderThePlaceholder) {
 }
 
 TEST(TestSkin, MalformedLinesAreIgnored) {
-    Editor editor;
+    ScriptEditor editor;
     editor.viewMan.setPath(QV_ViewMan::kScriptsFolderPath, skinScripts());
     LogCapture log;
     editor.viewMan.loadSetup((skinScripts() + "/Malformed.txt").c_str(), 1, nullptr);
