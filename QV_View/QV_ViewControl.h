@@ -26,6 +26,8 @@ class QV_Colour;
 class QV_Context;
 class QV_Graphic;
 
+class QV_ViewControl;
+
 // One listener port's link: the watched control and the index of its watched port.
 struct QV_ListenerRecord {
     const int32_t* sourcePort = nullptr;  // points at the watched port's index
@@ -72,6 +74,18 @@ inline constexpr uint32_t kViewsMask = 0x800;
 struct PartnerBounds {
     int32_t reserved;
     float left, top, right, bottom;
+};
+// Data of kTypeMenu: the type whose controls join the menu, the control to check and the items' code.
+struct TypeMenuRequest {
+    char typeName[32];
+    QV_ViewControl* current;
+    int32_t code;
+};
+// Data of kColourMenu: the menu, the current colour (unused by controls) and the colour slot.
+struct ColourMenuRequest {
+    int32_t menu;
+    QV_Colour* current;
+    int32_t slot;
 };
 }  // namespace QV_ControlMessage
 
