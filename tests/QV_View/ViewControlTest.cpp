@@ -41,6 +41,18 @@ TEST(ViewControl, ABareControlStartsWithTheBaseStateAndDestroysCleanly) {
     EXPECT_NE(withTimer.getFlags() & 0x80000u, 0u);
 }
 
+TEST(ViewControl, MoreThan255SlotsCannotBeRepresented) {
+    Editor editor;
+    ControlTables tables;
+    tables.colours.assign(256, "back");
+    LogCapture log;
+    EXPECT_ANY_THROW(TableControl(&editor.viewMan, {0, 0, 10, 10}, tables));
+    EXPECT_TRUE(log.contains("control declares more than 255 colours"));
+    tables.colours.resize(255);
+    TableControl most(&editor.viewMan, {0, 0, 10, 10}, tables);
+    EXPECT_EQ(most.getNumColours(), 255);
+}
+
 TEST(ViewControl, DefaultSlotsComeFromTheEditorButAContainerGetsNoGraphics) {
     Editor editor;
     auto* back = new QV_Colour(&editor.viewMan, "defaultback", 0x102030FFu);
