@@ -8,6 +8,7 @@
 #include "QV_View/QV_Rect.h"
 
 class QV_Colour;
+class QV_Context;
 
 class QV_ViewControl : public QV_GuiObject {
 public:
@@ -29,6 +30,8 @@ public:
 
     // Overrides: the object may be changed in the editor.
     virtual bool isMutable() const { return true; }
+    // Overrides that paint into a context of their own (panes) hand it out; filter controls work on it.
+    virtual QV_Context* getOffscreenContext() { return nullptr; }
     // Overrides invalidate the control's visible area for the next redraw.
     virtual void redraw() {}
     // Overrides remove the control's preference listeners, with recursive those of its children too.

@@ -29,3 +29,18 @@ voxarum_test(test_graphic_pixels SOURCES
   QV_View/GraphicPixelsTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_compositing SOURCES
+  QV_View/CompositeTest.cpp
+  QV_View/ImageFiltersTest.cpp
+  QV_View/CompressedImageDataTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_filter_controls SOURCES
+  QV_View/FilterControlsTest.cpp
+  QV_View/ShadowFilterTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_filter_golden SOURCES
+  QV_View/FilterGoldenTest.cpp
+  LIBS voxarum_golden_images
+)

@@ -1,0 +1,114 @@
+#pragma once
+// The graphic filter controls: controls without ports that process the pixels of the pane they sit in (their
+// parent) when it paints, before their own and their children's painting. Their typed properties carry every
+// setting. The shadow filter is in QV_View_Shadow.h.
+#include <vector>
+
+#include "QV_View/QV_ViewControl.h"
+
+class QV_Context;
+
+class QV_ViewFilterControl : public QV_ViewControl {
+public:
+    // Flag word bit of the filter controls.
+    static constexpr uint32_t kFilterFlags = 0x8000;
+    // Edit-mode bits: the control is being edited; hidden from strict visibility queries.
+    static constexpr uint32_t kEditModeEnabled = 0x10000;
+    static constexpr uint32_t kEditModeHidden = 0x2000000;
+
+    const char* getTypeName() const { return typeName_; }
+    // The area the filter works on.
+    virtual const QV_Rect* getBoundsPointer();
+    // Runs the filter when the control is visible, not being edited and its area meets the clip (edges count),
+    // then goes on with the control's own painting.
+    virtual void paintInRect(QV_Context* context, const QV_Rect& clip, bool drawSelf, bool drawOverlays,
+                             bool withSiblings);
+    int getProperties(QV_View_Property* out) override { return getAttributeNames(out); }
+    void setProperty(const char* name, int32_t id, const char* value) override;
+
+protected:
+    // The type name names the control; the colour slot (null: none) is filled from the colour "default<slot>".
+    QV_ViewFilterControl(QV_ViewMan* viewMan, const QV_Rect& bounds, const char* typeName, const char* colourSlot);
+
+    QV_ViewControl* getParentControl() const;
+    // The target the filter runs on, or null: the given context when it may be used and its pixel size equals
+    // the parent's bounds, else the parent's offscreen context.
+    QV_Context* chooseTarget(QV_Context* given, bool mayUseGiven);
+    // Whether the control filters at all in this paint (visible, not edited, area touching the clip).
+    bool shouldFilter(const QV_Rect& area, const QV_Rect& clip) const;
+    // The filter itself, with its log lines; the target may lack pixels.
+    virtual void runFilter(QV_Context* target) = 0;
+    virtual bool mayUseGivenContext() const { return false; }
+
+private:
+    const char* typeName_;
+};
+
+class QV_View_StandardFilter : public QV_ViewFilterControl {
+public:
+    QV_View_StandardFilter(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    int getAttributeNames(QV_View_Property* out) override;
+
+    // Contrast, gamma, Gaussian blur, noise, HSV shift, Overlay fill and fade, each when it changes something.
+    void applyStandard(QV_Context* target);
+
+    float brightness = 0.0f;
+    float contrast = 0.0f;
+    float gamma = 1.0f;
+    float noise = 0.0f;
+    float gauss = 1.0f;
+    float hue = 0.0f;
+    float saturation = 0.0f;
+    float value = 0.0f;
+    float alpha = 1.0f;
+    int32_t blendMode = 4;
+
+protected:
+    void runFilter(QV_Context* target) override;
+    bool mayUseGivenContext() const override { return true; }
+
+private:
+    void fillOverlay(QV_Context* target, QV_Colour* overlay);
+};
+
+class QV_View_BumpFilter : public QV_ViewFilterControl {
+public:
+    QV_View_BumpFilter(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    int getAttributeNames(QV_View_Property* out) override;
+
+    // Embossing from the alpha channel, in place: light from the top left brightens, the far edges darken.
+    virtual void applyBump(QV_Context* target);
+
+    float highLight = 1.0f;
+    float shade = 1.0f;
+
+protected:
+    void runFilter(QV_Context* target) override;
+};
+
+class QV_View_PNoise : public QV_ViewFilterControl {
+public:
+    QV_View_PNoise(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    int getAttributeNames(QV_View_Property* out) override;
+    const QV_Rect* getBoundsPointer() override;
+
+    // Replaces the colour of every pixel by Perlin noise (grey, or from the NoiseGradient colour), keeping its
+    // coverage.
+    void applyNoise(QV_Context* target);
+
+    int32_t octaves = 8;
+    float alpha = 2.0f;
+    bool parentBounds = true;
+    float beta = 2.0f;
+    float zoomX = 1.0f;
+    float zoomY = 1.0f;
+
+protected:
+    void runFilter(QV_Context* target) override;
+
+private:
+    std::vector<double> sums_;
+};

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "QV_View/FilterControlFixtures.h"
+#include "QV_View/QV_ViewGraphicFilters.h"
+#include "QV_View/QV_View_Shadow.h"
+#include "support/GoldenImage.h"
+
+namespace {
+
+constexpr int kWidth = 60, kHeight = 44;
+
+// Paints the filter over the test picture in its pane's offscreen context, at scale 1 and 2, and compares both.
+template <typename Filter>
+void expectGolden(const char* name, const std::function<void(Filter&, ColourViewMan&)>& setUp) {
+    for (int scale : {1, 2}) {
+        ColourViewMan viewMan;
+        auto* pane = new PaneStandIn(&viewMan, {0, 0, float(kWidth), float(kHeight)});
+        auto* filter = new Filter(&viewMan, {8, 6, 30, 20});
+        pane->addControl(filter, QV_ViewControl::kAllLayers, false);
+        drawTestPicture(pane->offscreen, kWidth, kHeight, scale);
+        setUp(*filter, viewMan);
+        filter->paintInRect(nullptr, {0, 0, float(kWidth), float(kHeight)}, true, true, false);
+        EXPECT_TRUE(GoldenImage::matchesReference(pane->offscreen, "filters", name, scale, 0)) << name << scale;
+        delete pane;
+    }
+}
+
+}  // namespace
+
+TEST(FilterGolden, Standard) {
+    expectGolden<QV_View_StandardFilter>("standard", [](QV_View_StandardFilter& f, ColourViewMan& viewMan) {
+        f.contrast = 0.3f;
+        f.gamma = 0.8f;
+        f.gauss = 2.0f;
+        f.noise = 0.4f;
+        f.hue = 0.1f;
+        f.setColour(viewMan.add("tint", 0x4080FF60u), 0);
+        f.alpha = 0.9f;
+    });
+}
+
+TEST(FilterGolden, Bump) {
+    expectGolden<QV_View_BumpFilter>("bump", [](QV_View_BumpFilter& f, ColourViewMan&) { f.shade = 0.8f; });
+}
+
+TEST(FilterGolden, PNoise) {
+    expectGolden<QV_View_PNoise>("pnoise", [](QV_View_PNoise& f, ColourViewMan&) {
+        f.octaves = 4;
+        f.zoomX = 4.0f;
+        f.zoomY = 3.0f;
+    });
+}
+
+TEST(FilterGolden, Shadow) {
+    expectGolden<QV_View_Shadow>("shadow", [](QV_View_Shadow& f, ColourViewMan& viewMan) {
+        f.setColour(viewMan.add("warm", 0xFFE0A0FFu), 0);
+        f.highLight = 1.0f;
+        f.shade = 1.0f;
+        f.depth = 0.6f;
+        f.softness = 0.3f;
+    });
+}
