@@ -5,7 +5,7 @@
 
 #include "QV_View/QV_Context.h"
 
-namespace {
+namespace blurs {
 
 // One line of pixels in walking order: `count` pixels from `first`, `stride` bytes apart (negative to walk back).
 struct Line {
@@ -98,13 +98,13 @@ void edgeLine(const Line& line, float amount) {
         }
 }
 
-}  // namespace
+}  // namespace blurs
 
 void QV_Context::blurDirectional(float left, float right, float top, float bottom) {
-    if (left > 0.0f) smooth(*this, Pass::LeftToRight, 1.0f - left);
-    if (right > 0.0f) smooth(*this, Pass::RightToLeft, 1.0f - right);
-    if (top > 0.0f) smooth(*this, Pass::Down, 1.0f - top);
-    if (bottom > 0.0f) smooth(*this, Pass::Up, 1.0f - bottom);
+    if (left > 0.0f) blurs::smooth(*this, blurs::Pass::LeftToRight, 1.0f - left);
+    if (right > 0.0f) blurs::smooth(*this, blurs::Pass::RightToLeft, 1.0f - right);
+    if (top > 0.0f) blurs::smooth(*this, blurs::Pass::Down, 1.0f - top);
+    if (bottom > 0.0f) blurs::smooth(*this, blurs::Pass::Up, 1.0f - bottom);
 }
 
 void QV_Context::blurSymmetric(float amount, float direction) {
@@ -113,29 +113,29 @@ void QV_Context::blurSymmetric(float amount, float direction) {
     if (n == 3) n = 2;
     // Below a third both ways, then only vertically, from two thirds only horizontally.
     if (n % 2 == 0) {
-        smooth(*this, Pass::LeftToRight, k);
-        smooth(*this, Pass::RightToLeft, k);
+        blurs::smooth(*this, blurs::Pass::LeftToRight, k);
+        blurs::smooth(*this, blurs::Pass::RightToLeft, k);
     }
     if ((n & 2) == 0) {
-        smooth(*this, Pass::Down, k);
-        smooth(*this, Pass::Up, k);
+        blurs::smooth(*this, blurs::Pass::Down, k);
+        blurs::smooth(*this, blurs::Pass::Up, k);
     }
 }
 
 void QV_Context::blurRamped(float leftStart, float rightStart, float topStart, float bottomStart, float leftEnd,
                             float rightEnd, float topEnd, float bottomEnd) {
     const struct {
-        Pass pass;
+        blurs::Pass pass;
         float start, end;
-    } passes[4] = {{Pass::LeftToRight, leftStart, leftEnd},
-                   {Pass::RightToLeft, rightStart, rightEnd},
-                   {Pass::Down, topStart, topEnd},
-                   {Pass::Up, bottomStart, bottomEnd}};
+    } passes[4] = {{blurs::Pass::LeftToRight, leftStart, leftEnd},
+                   {blurs::Pass::RightToLeft, rightStart, rightEnd},
+                   {blurs::Pass::Down, topStart, topEnd},
+                   {blurs::Pass::Up, bottomStart, bottomEnd}};
     for (const auto& p : passes) {
         if (!(p.start > 0.0f) && !(p.end > 0.0f)) continue;
-        forEachLine(*this, p.pass, [&p](const Line& line) {
+        blurs::forEachLine(*this, p.pass, [&p](const blurs::Line& line) {
             const float ramp = ((1.0f - p.end) - (1.0f - p.start)) / float(line.count);
-            smoothLine(line, 1.0f - p.start, ramp);
+            blurs::smoothLine(line, 1.0f - p.start, ramp);
         });
     }
 }
@@ -143,10 +143,10 @@ void QV_Context::blurRamped(float leftStart, float rightStart, float topStart, f
 void QV_Context::gaussianBlur(float radius) {
     if (!pixels_) return;
     // More than 31 taps would only widen the kernel's flat tails; larger radii blur as the largest kernel.
-    const float r = std::isnan(radius) ? 1.0f : std::clamp(radius, 1.0f, float(kMaxGaussHalfWidth));
+    const float r = std::isnan(radius) ? 1.0f : std::clamp(radius, 1.0f, float(blurs::kMaxGaussHalfWidth));
     const int k = int(0.5f + r);
     const float sigma = r / 3.0f;
-    float weights[2 * kMaxGaussHalfWidth + 1];
+    float weights[2 * blurs::kMaxGaussHalfWidth + 1];
     float total = 0.0f;
     for (int i = -k; i <= k; ++i) {
         weights[i + k] = std::exp(-float(i * i) / (2.0f * sigma * sigma)) /
@@ -154,12 +154,12 @@ void QV_Context::gaussianBlur(float radius) {
         total += weights[i + k];
     }
     for (int i = 0; i <= 2 * k; ++i) weights[i] /= total;
-    std::vector<float>& sums = gaussScratch().sums;
-    forEachLine(*this, Pass::LeftToRight, [&](const Line& line) { gaussLine(line, weights, k, sums); });
-    forEachLine(*this, Pass::Down, [&](const Line& line) { gaussLine(line, weights, k, sums); });
+    std::vector<float>& sums = blurs::gaussScratch().sums;
+    for (blurs::Pass pass : {blurs::Pass::LeftToRight, blurs::Pass::Down})
+        blurs::forEachLine(*this, pass, [&](const blurs::Line& line) { blurs::gaussLine(line, weights, k, sums); });
 }
 
 void QV_Context::edgeFilter(float amount) {
-    for (Pass pass : {Pass::LeftToRight, Pass::RightToLeft, Pass::Down, Pass::Up})
-        forEachLine(*this, pass, [amount](const Line& line) { edgeLine(line, amount); });
+    for (blurs::Pass pass : {blurs::Pass::LeftToRight, blurs::Pass::RightToLeft, blurs::Pass::Down, blurs::Pass::Up})
+        blurs::forEachLine(*this, pass, [amount](const blurs::Line& line) { blurs::edgeLine(line, amount); });
 }

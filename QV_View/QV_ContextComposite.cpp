@@ -21,7 +21,7 @@ Path choosePath(int sourceWidth, int sourceHeight, const QV_Rect& d, int mode) {
 
 }  // namespace QV_Composite
 
-namespace {
+namespace compositing {
 
 struct PixelBox {
     int left, top, right, bottom;
@@ -88,7 +88,7 @@ void bilinear(const SourceImage& src, uint8_t* dst, int dstRow, const PixelBox& 
     }
 }
 
-}  // namespace
+}  // namespace compositing
 
 void QV_Context::drawInto(QV_Context* target, const QV_Rect* destination, int blendMode) {
     if (!target) return;
@@ -107,7 +107,7 @@ void QV_Context::compositeInto(QV_Context* target, const QV_Rect* rect, int mode
 
     const QV_Rect clip = *target->getClipRect();
     const float scale = target->getScale();
-    PixelBox box{};
+    compositing::PixelBox box{};
     box.left = int(std::floor(std::max(clip.x * scale, d.x)));
     box.top = int(std::floor(std::max(clip.y * scale, d.y)));
     box.right = int(std::ceil(std::min((clip.x + clip.w) * scale, d.x + d.w)));
@@ -119,13 +119,13 @@ void QV_Context::compositeInto(QV_Context* target, const QV_Rect* rect, int mode
     box.bottom = std::min(box.bottom, target->getPixelHeight());
     if (box.right <= box.left || box.bottom <= box.top) return;
 
-    const SourceImage src{pixels, getPixelWidth(), getPixelHeight(), getPixelRowLength()};
+    const compositing::SourceImage src{pixels, getPixelWidth(), getPixelHeight(), getPixelRowLength()};
     const float sx = float(src.width) / d.w, sy = float(src.height) / d.h;
     const int dx0 = int(d.x), dy0 = int(d.y);
     const int dstRow = target->getPixelRowLength();
     switch (QV_Composite::choosePath(src.width, src.height, d, mode)) {
-        case QV_Composite::Path::StraightCopy: straightCopy(src, dst, dstRow, box, dx0, dy0); break;
-        case QV_Composite::Path::Nearest: nearest(src, dst, dstRow, box, dx0, dy0, sx, sy, mode); break;
-        case QV_Composite::Path::Bilinear: bilinear(src, dst, dstRow, box, dx0, dy0, sx, sy, mode); break;
+        case QV_Composite::Path::StraightCopy: compositing::straightCopy(src, dst, dstRow, box, dx0, dy0); break;
+        case QV_Composite::Path::Nearest: compositing::nearest(src, dst, dstRow, box, dx0, dy0, sx, sy, mode); break;
+        case QV_Composite::Path::Bilinear: compositing::bilinear(src, dst, dstRow, box, dx0, dy0, sx, sy, mode); break;
     }
 }

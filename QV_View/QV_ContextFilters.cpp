@@ -8,7 +8,7 @@
 #include "QV_View/QV_GraphicPixels.h"
 #include "QV_View/QV_NoiseGenerator.h"
 
-namespace {
+namespace pixelFilters {
 
 // Calls f(pixel) for every pixel of the context, rows top to bottom.
 template <typename F>
@@ -69,7 +69,7 @@ void storePremultiplied(uint8_t* p, const float c[3], float alpha) {
     p[3] = uint8_t(a8);
 }
 
-}  // namespace
+}  // namespace pixelFilters
 
 void QV_Context::clear() {
     if (pixels_) std::memset(pixels_, 0, size_t(rowLength_) * size_t(height_) * 4);
@@ -83,14 +83,14 @@ void QV_Context::fade(float amount) {
         return;
     }
     if (e >= 255) return;
-    forEachPixel(*this, [e](uint8_t* p) {
+    pixelFilters::forEachPixel(*this, [e](uint8_t* p) {
         for (int k = 0; k < 4; ++k) p[k] = uint8_t((p[k] * e) >> 8);
     });
 }
 
 void QV_Context::applyMask(QV_Context* mask, bool invert, float amount) {
     const uint32_t k = uint32_t(int32_t(std::clamp(amount * 255.0f, -1.0e9f, 1.0e9f))) & 0xffu;
-    forEachCommonPixel(*this, mask, [invert, k](uint8_t* p, const uint8_t* maskPixel) {
+    pixelFilters::forEachCommonPixel(*this, mask, [invert, k](uint8_t* p, const uint8_t* maskPixel) {
         const uint32_t m = maskPixel[3];
         for (int c = 0; c < 4; ++c) {
             const uint32_t b = p[c];
@@ -102,13 +102,14 @@ void QV_Context::applyMask(QV_Context* mask, bool invert, float amount) {
 }
 
 void QV_Context::copyMaskAlpha(QV_Context* source) {
-    forEachCommonPixel(*this, source, [](uint8_t* p, const uint8_t* s) { p[0] = p[1] = p[2] = p[3] = s[3]; });
+    pixelFilters::forEachCommonPixel(*this, source,
+                                     [](uint8_t* p, const uint8_t* s) { p[0] = p[1] = p[2] = p[3] = s[3]; });
 }
 
 void QV_Context::reservedFilter() {}
 
 void QV_Context::makeGrey() {
-    forEachPixel(*this, [](uint8_t* p) {
+    pixelFilters::forEachPixel(*this, [](uint8_t* p) {
         if (p[3] == 0) return;
         const float r = p[0], g = p[1], b = p[2];
         // A bright pixel's length passes 255 and wraps: opaque white becomes 185.
@@ -117,14 +118,14 @@ void QV_Context::makeGrey() {
 }
 
 void QV_Context::redToAlpha() {
-    forEachPixel(*this, [](uint8_t* p) {
+    pixelFilters::forEachPixel(*this, [](uint8_t* p) {
         if (p[3] != 0) p[3] = p[0];
     });
 }
 
 void QV_Context::adjustContrast(float brightness, float contrast) {
     const float factor = contrast + 1.0f, offset = brightness + 0.5f;
-    forEachPixel(*this, [=](uint8_t* p) {
+    pixelFilters::forEachPixel(*this, [=](uint8_t* p) {
         if (p[3] == 0) {
             std::memset(p, 0, 4);
             return;
@@ -146,32 +147,33 @@ void QV_Context::applyGamma(float gamma) {
         const double v = std::pow(double(i) / 255.0, 1.0 / double(gamma)) * 255.0 + 0.5;
         table[i] = std::isnan(v) ? 0 : uint8_t(int(std::clamp(v, 0.0, 255.0)));
     }
-    forEachPixel(*this, [&table](uint8_t* p) {
+    pixelFilters::forEachPixel(*this, [&table](uint8_t* p) {
         const int a = p[3];
-        for (int k = 0; k < 3; ++k) p[k] = uint8_t((table[QV_GraphicPixels::straightColour(p[k], uint8_t(a))] * a + 127) >> 8);
+        for (int k = 0; k < 3; ++k)
+            p[k] = uint8_t((table[QV_GraphicPixels::straightColour(p[k], uint8_t(a))] * a + 127) >> 8);
     });
 }
 
 void QV_Context::addNoiseSeeded(float amount, float seed) {
     QV_Noise::Generator generator = QV_Noise::Generator::seeded(seed);
     const float strength = (0.6f * amount) * (0.6f * amount);
-    forEachPixel(*this, [&](uint8_t* p) {
+    pixelFilters::forEachPixel(*this, [&](uint8_t* p) {
         const float noise = float(p[3]) * (generator.draw() - 1.5f) * strength;
-        for (int k = 0; k < 3; ++k) p[k] = clampedByte(float(p[k]) + noise);
+        for (int k = 0; k < 3; ++k) p[k] = pixelFilters::clampedByte(float(p[k]) + noise);
     });
 }
 
 void QV_Context::addNoise(float amount) {
-    forEachPixel(*this, [amount](uint8_t* p) {
+    pixelFilters::forEachPixel(*this, [amount](uint8_t* p) {
         const float noise = float(p[3]) * ((QV_Noise::drawShared() - 1.0f) * 2.0f * amount - amount);
-        for (int k = 0; k < 3; ++k) p[k] = clampedByte(float(p[k]) + noise);
+        for (int k = 0; k < 3; ++k) p[k] = pixelFilters::clampedByte(float(p[k]) + noise);
     });
 }
 
 void QV_Context::colourize(float hue, float saturation) {
     const float s = std::max(0.0f, saturation);
     const float h = hue >= 360.0f ? 0.0f : hue / 60.0f;
-    forEachPixel(*this, [=](uint8_t* p) {
+    pixelFilters::forEachPixel(*this, [=](uint8_t* p) {
         if (p[3] == 0) {
             std::memset(p, 0, 4);
             return;
@@ -179,13 +181,13 @@ void QV_Context::colourize(float hue, float saturation) {
         const float alpha = float(p[3]) / 255.0f;
         const float v = float(std::max({p[0], p[1], p[2]})) / 255.0f / alpha;
         float c[3];
-        fromHSV(h, s, v, c);
-        storePremultiplied(p, c, alpha);
+        pixelFilters::fromHSV(h, s, v, c);
+        pixelFilters::storePremultiplied(p, c, alpha);
     });
 }
 
 void QV_Context::adjustHSV(float hueShift, float saturationShift, float valueShift) {
-    forEachPixel(*this, [=](uint8_t* p) {
+    pixelFilters::forEachPixel(*this, [=](uint8_t* p) {
         if (p[3] == 0) {
             std::memset(p, 0, 4);
             return;
@@ -209,7 +211,7 @@ void QV_Context::adjustHSV(float hueShift, float saturationShift, float valueShi
         s = std::clamp(s + saturationShift, 0.0f, 1.0f);
         const float value = std::clamp(v + valueShift, 0.0f, 1.0f);
         float c[3];
-        fromHSV(h >= 360.0f || std::isnan(h) ? 0.0f : h / 60.0f, s, value, c);
-        storePremultiplied(p, c, alpha);
+        pixelFilters::fromHSV(h >= 360.0f || std::isnan(h) ? 0.0f : h / 60.0f, s, value, c);
+        pixelFilters::storePremultiplied(p, c, alpha);
     });
 }

@@ -6,7 +6,7 @@
 #include "QV_View/QV_ViewGraphicFilters.h"
 #include "VoxarumFrame/QV_STD.h"
 
-namespace {
+namespace bumpMath {
 
 struct Vec3 {
     float x, y, z;
@@ -24,7 +24,7 @@ Vec3 unit(Vec3 v) {
 constexpr int kTriangles[8][3] = {{0, 3, 4}, {0, 4, 1}, {1, 4, 5}, {1, 5, 2},
                                   {3, 6, 7}, {3, 7, 4}, {4, 7, 8}, {4, 8, 5}};
 
-}  // namespace
+}  // namespace bumpMath
 
 QV_View_BumpFilter::QV_View_BumpFilter(QV_ViewMan* viewMan, const QV_Rect& bounds)
     : QV_ViewFilterControl(viewMan, bounds, "BumpFilter", nullptr) {}
@@ -55,23 +55,24 @@ void QV_View_BumpFilter::applyBump(QV_Context* ctx) {
     if (!pixels) return;
     const int w = ctx->getPixelWidth(), h = ctx->getPixelHeight();
     const size_t row = size_t(ctx->getPixelRowLength());
-    constexpr Vec3 light{-0.70710677f, -0.70710677f, 0.0f};
+    constexpr bumpMath::Vec3 light{-0.70710677f, -0.70710677f, 0.0f};
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             // Heights of the neighbourhood; those above and to the left are already processed.
-            Vec3 p[9];
+            bumpMath::Vec3 p[9];
             for (int n = 0; n < 9; ++n) {
                 const int dx = n % 3 - 1, dy = n / 3 - 1, nx = x + dx, ny = y + dy;
                 const bool inside = nx >= 0 && ny >= 0 && nx < w && ny < h;
                 const float a = inside ? float(pixels[(size_t(ny) * row + size_t(nx)) * 4 + 3]) / 255.0f : 0.0f;
                 p[n] = {float(dx), float(dy), a};
             }
-            Vec3 sum{0.0f, 0.0f, 0.0f};
-            for (const auto& t : kTriangles) {
-                const Vec3 n = unit(cross(sub(p[t[1]], p[t[2]]), sub(p[t[0]], p[t[1]])));
+            bumpMath::Vec3 sum{0.0f, 0.0f, 0.0f};
+            for (const auto& t : bumpMath::kTriangles) {
+                const bumpMath::Vec3 d1 = bumpMath::sub(p[t[0]], p[t[1]]), d2 = bumpMath::sub(p[t[1]], p[t[2]]);
+                const bumpMath::Vec3 n = bumpMath::unit(bumpMath::cross(d2, d1));
                 sum = {sum.x + n.x, sum.y + n.y, sum.z + n.z};
             }
-            const Vec3 normal = unit(sum);
+            const bumpMath::Vec3 normal = bumpMath::unit(sum);
             const float d = normal.x * light.x + normal.y * light.y + normal.z * light.z;
             uint8_t* px = pixels + (size_t(y) * row + size_t(x)) * 4;
             int e;

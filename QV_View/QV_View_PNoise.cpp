@@ -77,7 +77,8 @@ void QV_View_PNoise::applyNoise(QV_Context* ctx) {
                 const auto [r, g, b, ga] = temporary.getRGBA();
                 const int coverage = int(ga * 255.0f) & 255;
                 const float straight[3] = {r, g, b};
-                for (int k = 0; k < 3; ++k) p[k] = uint8_t((((int(straight[k] * float(coverage)) & 255) * a) + 127) >> 8);
+                for (int k = 0; k < 3; ++k)
+                    p[k] = uint8_t((((int(straight[k] * float(coverage)) & 255) * a) + 127) >> 8);
                 p[3] = uint8_t((coverage * a + 127) >> 8);
             } else {
                 const uint8_t e = uint8_t(int(double(a) * u) & 255);

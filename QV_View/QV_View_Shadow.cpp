@@ -10,7 +10,7 @@
 #include "VoxarumFrame/QV_MemoryRecord.h"
 #include "VoxarumFrame/QV_STD.h"
 
-namespace {
+namespace shadowMasks {
 
 constexpr float kTwoPi = 6.2831855f;
 
@@ -60,7 +60,7 @@ void reliefLine(const MaskLine& line, float rise, float fall) {
 // Strength gain of the highlight and shade: only whole strengths count.
 uint16_t wholeGain(float strength) { return uint16_t(int(std::clamp(strength, -1.0e6f, 1.0e6f)) * 255); }
 
-}  // namespace
+}  // namespace shadowMasks
 
 QV_View_Shadow::QV_View_Shadow(QV_ViewMan* viewMan, const QV_Rect& bounds)
     : QV_ViewFilterControl(viewMan, bounds, "Shadow", "Highlight") {}
@@ -102,6 +102,8 @@ void QV_View_Shadow::paintInRect(QV_Context* context, const QV_Rect& clip, bool,
     if (QV_Context* target = chooseTarget(context, true)) paintShadow(target);
 }
 
+static constexpr const char* kShadowMaskSource = "QV_View/QV_ViewGraphicFilters";
+
 bool QV_View_Shadow::prepareMasks(int width, int height) {
     if (width == maskWidth_ && height == maskHeight_ && workMask_) return true;
     if (skipMask_) QV_FREE(skipMask_);
@@ -111,8 +113,9 @@ bool QV_View_Shadow::prepareMasks(int width, int height) {
     maskHeight_ = height;
     const size_t bytes = size_t(std::max(0, width)) * size_t(std::max(0, height));
     if (bytes == 0) return false;
-    skipMask_ = static_cast<uint8_t*>(QV_ALLOCATE(bytes));
-    workMask_ = static_cast<uint8_t*>(QV_ALLOCATE(bytes));
+    // Labelled as the filter controls' memory in the leak report.
+    skipMask_ = static_cast<uint8_t*>(QV_MemoryRecord::allocate(bytes, 16, kShadowMaskSource, __LINE__));
+    workMask_ = static_cast<uint8_t*>(QV_MemoryRecord::allocate(bytes, 16, kShadowMaskSource, __LINE__));
     if (skipMask_) std::memset(skipMask_, 0, bytes);
     return skipMask_ && workMask_;
 }
@@ -120,16 +123,18 @@ bool QV_View_Shadow::prepareMasks(int width, int height) {
 void QV_View_Shadow::buildRelief(QV_Context* ctx, float, float, float turn) {
     if (!workMask_ || !ctx->getPixels()) return;
     const int w = maskWidth_, h = maskHeight_;
-    const AlphaView view = viewOf(ctx);
+    const shadowMasks::AlphaView view = shadowMasks::viewOf(ctx);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) workMask_[size_t(x) + size_t(y) * size_t(w)] = view.alpha(x, y);
-    const float hx = 2.0f * std::sin(kTwoPi * turn), vy = 2.0f * std::cos(kTwoPi * turn);
+    const float hx = 2.0f * std::sin(shadowMasks::kTwoPi * turn), vy = 2.0f * std::cos(shadowMasks::kTwoPi * turn);
     QV_STD::printMessage("h/v %f %f", double(hx), double(vy));
     for (const auto& [amount, rows] : {std::pair{hx, true}, std::pair{vy, false}}) {
         if (amount == 0.0f) continue;
         const float rise = 1.0f - depth * std::min(1.0f, std::fabs(amount));
         const float fall = softness * rise;
-        forEachMaskLine(workMask_, w, h, rows, amount > 0.0f, [&](const MaskLine& line) { reliefLine(line, rise, fall); });
+        shadowMasks::forEachMaskLine(workMask_, w, h, rows, amount > 0.0f, [&](const shadowMasks::MaskLine& line) {
+            shadowMasks::reliefLine(line, rise, fall);
+        });
     }
 }
 
@@ -137,7 +142,8 @@ void QV_View_Shadow::blurMask(float d, float g) {
     if (!workMask_) return;
     for (const bool rows : {true, false})
         for (const bool forward : {true, false})
-            forEachMaskLine(workMask_, maskWidth_, maskHeight_, rows, forward, [d, g](const MaskLine& line) {
+            shadowMasks::forEachMaskLine(workMask_, maskWidth_, maskHeight_, rows, forward,
+                                         [d, g](const shadowMasks::MaskLine& line) {
                 float s = 0.0f;
                 uint8_t* b = line.first;
                 for (int i = 0; i < line.count; ++i, b += line.stride) {
@@ -166,7 +172,7 @@ void QV_View_Shadow::paintHighlight(QV_Context* ctx) {
         QV_STD::printMessage("QV_View_Shadow::paintShadow no Highlight colour and no \"white\": highlight skipped");
         return;
     }
-    const uint32_t gain = wholeGain(highLight);
+    const uint32_t gain = shadowMasks::wholeGain(highLight);
     // The colour at each of the 256 intensities, weighted by the intensity.
     uint8_t weighted[256][4];
     for (int l = 0; l < 256; ++l) {
@@ -175,7 +181,7 @@ void QV_View_Shadow::paintHighlight(QV_Context* ctx) {
         for (int k = 0; k < 4; ++k) weighted[l][k] = uint8_t((bytes[k] * l + 127) >> 8);
     }
     const int w = maskWidth_, h = maskHeight_;
-    const AlphaView view = viewOf(ctx);
+    const shadowMasks::AlphaView view = shadowMasks::viewOf(ctx);
     for (int y = 0; y < std::min(h, view.height); ++y)
         for (int x = 0; x < std::min(w, view.width); ++x) {
             const uint32_t r = workMask_[size_t(x) + size_t(y) * size_t(w)];
@@ -196,9 +202,9 @@ void QV_View_Shadow::paintHighlight(QV_Context* ctx) {
 
 void QV_View_Shadow::paintShade(QV_Context* ctx) {
     buildRelief(ctx, 1.0f, 1.0f, angle / 360.0f + 0.5f);
-    const uint32_t gain = wholeGain(shade);
+    const uint32_t gain = shadowMasks::wholeGain(shade);
     const int w = maskWidth_, h = maskHeight_;
-    const AlphaView view = viewOf(ctx);
+    const shadowMasks::AlphaView view = shadowMasks::viewOf(ctx);
     for (int y = 0; y < std::min(h, view.height); ++y)
         for (int x = 0; x < std::min(w, view.width); ++x) {
             const uint32_t r = workMask_[size_t(x) + size_t(y) * size_t(w)];
@@ -214,11 +220,11 @@ void QV_View_Shadow::paintShade(QV_Context* ctx) {
 }
 
 void QV_View_Shadow::paintDropShadow(QV_Context* ctx) {
-    const float turn = angle / 360.0f * kTwoPi;
+    const float turn = angle / 360.0f * shadowMasks::kTwoPi;
     const int dx = int(std::clamp(-distance * std::sin(turn), -1.0e6f, 1.0e6f));
     const int dy = int(std::clamp(-distance * std::cos(turn), -1.0e6f, 1.0e6f));
     const int w = maskWidth_, h = maskHeight_;
-    const AlphaView view = viewOf(ctx);
+    const shadowMasks::AlphaView view = shadowMasks::viewOf(ctx);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) workMask_[size_t(x) + size_t(y) * size_t(w)] = view.alpha(x + dx, y + dy);
     QV_STD::printMessage("painting Shadow %d %d", dx, dy);

@@ -6,7 +6,7 @@
 
 namespace {
 
-Rgba blend(Rgba d, Rgba s, int mode) {
+Rgba blendOnce(Rgba d, Rgba s, int mode) {
     QV_Blend::blendPixel(d.data(), s.data(), mode);
     return d;
 }
@@ -40,7 +40,7 @@ TEST(BlendPixel, ModesAsTabulated) {
         {"mode 13 does nothing", white, black, 13, white},
         {"mode -1 does nothing", white, black, -1, white},
     };
-    for (const auto& c : cases) EXPECT_EQ(blend(c.d, c.s, c.mode), c.expected) << c.what;
+    for (const auto& c : cases) EXPECT_EQ(blendOnce(c.d, c.s, c.mode), c.expected) << c.what;
 }
 
 TEST(BlendPixel, DodgeAndBurnStayInRangeForEveryValidPair) {
@@ -50,7 +50,7 @@ TEST(BlendPixel, DodgeAndBurnStayInRangeForEveryValidPair) {
             for (int s = 0; s <= sa; s += 3)
                 for (int da = 0; da < 256; da += 17)
                     for (int d = 0; d <= da; d += 7) {
-                        Rgba out = blend({uint8_t(d), uint8_t(d), uint8_t(d), uint8_t(da)},
+                        Rgba out = blendOnce({uint8_t(d), uint8_t(d), uint8_t(d), uint8_t(da)},
                                          {uint8_t(s), uint8_t(s), uint8_t(s), uint8_t(sa)}, mode);
                         EXPECT_LE(out[0], out[3] + 1) << mode << " " << s << "/" << sa << " " << d << "/" << da;
                     }

@@ -13,7 +13,7 @@ struct RunShape {
     friend bool operator==(const RunShape&, const RunShape&) = default;
 };
 
-std::vector<RunShape> shapes(const QV_ViewCompressedImageData& data) {
+std::vector<RunShape> runShapes(const QV_ViewCompressedImageData& data) {
     std::vector<RunShape> out;
     for (const QV_ViewPixelRun* run : data.getRuns()) out.push_back({run->getX(), run->getY(), run->getCount()});
     return out;
@@ -41,7 +41,7 @@ TEST(CompressedImageData, RunsOfCoveredPixels) {
         QV_ViewCompressedImageData data;
         data.compress(&source);
         EXPECT_TRUE(data.isCompressed()) << c.what;
-        EXPECT_EQ(shapes(data), c.runs) << c.what;
+        EXPECT_EQ(runShapes(data), c.runs) << c.what;
     }
 }
 

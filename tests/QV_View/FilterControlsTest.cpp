@@ -14,21 +14,21 @@
 
 namespace {
 
-constexpr QV_Rect kPane{0, 0, 60, 44};
+constexpr QV_Rect kFilterPane{0, 0, 60, 44};
 
 // A pane holding one filter, its offscreen context showing the test picture.
 template <typename Filter>
-struct Rig {
+struct FilterRig {
     ColourViewMan viewMan;
-    PaneStandIn* pane = new PaneStandIn(&viewMan, kPane);
+    PaneStandIn* pane = new PaneStandIn(&viewMan, kFilterPane);
     Filter* filter = new Filter(&viewMan, {4, 4, 20, 10});
-    Rig() {
+    FilterRig() {
         pane->addControl(filter, QV_ViewControl::kAllLayers, false);
-        drawTestPicture(pane->offscreen, int(kPane.w), int(kPane.h), 1);
+        drawTestPicture(pane->offscreen, int(kFilterPane.w), int(kFilterPane.h), 1);
     }
-    ~Rig() { delete pane; }
+    ~FilterRig() { delete pane; }
     SoftwareContext& pixels() { return pane->offscreen; }
-    void paint() { filter->paintInRect(nullptr, kPane, true, true, false); }
+    void paint() { filter->paintInRect(nullptr, kFilterPane, true, true, false); }
 };
 
 std::string writeProperties(QV_ViewControl& control) {
@@ -67,7 +67,7 @@ TEST(FilterControls, RegistryCreatesEveryType) {
 
 TEST(FilterControls, StandardFilterRoad) {
     {
-        Rig<QV_View_StandardFilter> rig;
+        FilterRig<QV_View_StandardFilter> rig;
         SoftwareContext before;
         drawTestPicture(before, 60, 44, 1);
         LogCapture log;
@@ -88,29 +88,29 @@ TEST(FilterControls, StandardFilterRoad) {
     {
         ColourViewMan viewMan;
         SoftwareContext bare;  // neither the given context nor the pane's has pixels
-        PaneStandIn empty(&viewMan, kPane);
+        PaneStandIn empty(&viewMan, kFilterPane);
         auto* orphan = new QV_View_StandardFilter(&viewMan, {0, 0, 5, 5});
         empty.addControl(orphan, QV_ViewControl::kAllLayers, false);
         LogCapture log;
-        orphan->paintInRect(&bare, kPane, true, true, false);
+        orphan->paintInRect(&bare, kFilterPane, true, true, false);
         EXPECT_TRUE(log.contains("Standard on NULL"));
     }
 }
 
 TEST(FilterControls, StandardFilterUsesAGivenContextOfThePaneSize) {
-    Rig<QV_View_StandardFilter> rig;
+    FilterRig<QV_View_StandardFilter> rig;
     rig.filter->alpha = 0.5f;
     SoftwareContext given, untouched;
     drawTestPicture(given, 60, 44, 1);
     drawTestPicture(untouched, 60, 44, 1);
-    rig.filter->paintInRect(&given, kPane, true, true, false);
+    rig.filter->paintInRect(&given, kFilterPane, true, true, false);
     EXPECT_FALSE(sameBytes(given, untouched));
     EXPECT_TRUE(sameBytes(rig.pixels(), untouched));
 }
 
 TEST(FilterControls, NoiseSeedFollowsTheFiltersOwnPosition) {
     auto noisy = [](QV_Rect bounds) {
-        auto rig = std::make_unique<Rig<QV_View_StandardFilter>>();
+        auto rig = std::make_unique<FilterRig<QV_View_StandardFilter>>();
         rig->filter->setBounds(bounds);
         rig->filter->noise = 0.9f;
         rig->paint();
@@ -131,7 +131,7 @@ TEST(FilterControls, OverlayHonoursItsBlendMode) {
         {2, {25, 51, 102, 254}, {0, 0, 0, 0}},            // "multiply" darkens
     };
     for (const auto& c : cases) {
-        Rig<QV_View_StandardFilter> rig;
+        FilterRig<QV_View_StandardFilter> rig;
         rig.filter->setColour(rig.viewMan.add("grey", 0x808080FFu), 0);
         rig.filter->blendMode = c.mode;
         rig.paint();
@@ -141,7 +141,7 @@ TEST(FilterControls, OverlayHonoursItsBlendMode) {
 }
 
 TEST(FilterControls, BumpLightsTheTopLeftAndShadesTheBottomRight) {
-    Rig<QV_View_BumpFilter> rig;
+    FilterRig<QV_View_BumpFilter> rig;
     fillContext(rig.pixels(), 60, 44);
     for (int y = 10; y < 30; ++y)
         for (int x = 10; x < 30; ++x) put(rig.pixels(), x, y, {128, 128, 128, 255});
@@ -163,7 +163,7 @@ TEST(FilterControls, PerlinNoise) {
     EXPECT_EQ(a.permutation, QV_PerlinNoise::tables().permutation);
 
     {
-        Rig<QV_View_PNoise> rig;
+        FilterRig<QV_View_PNoise> rig;
         fillContext(rig.pixels(), 60, 44, {0, 0, 0, 255});
         put(rig.pixels(), 3, 3, {0, 0, 0, 0});
         rig.filter->parentBounds = false;
@@ -187,14 +187,14 @@ TEST(FilterControls, PerlinNoise) {
     }
     {
         // No octaves: every sum is 0, the range is empty and the noise is black.
-        Rig<QV_View_PNoise> rig;
+        FilterRig<QV_View_PNoise> rig;
         fillContext(rig.pixels(), 8, 8, {9, 9, 9, 255});
         rig.filter->octaves = 0;
         rig.filter->applyNoise(&rig.pixels());
         EXPECT_EQ(rig.pixels().countPixels(0xFF000000u), 64);
     }
     {
-        Rig<QV_View_PNoise> rig;
+        FilterRig<QV_View_PNoise> rig;
         auto* gradient = rig.viewMan.add("red", 0xFF0000FFu);
         rig.filter->setColour(gradient, 0);
         fillContext(rig.pixels(), 8, 8, {9, 9, 9, 255});

@@ -9,19 +9,19 @@
 
 namespace {
 
-constexpr int kWidth = 60, kHeight = 44;
+constexpr int kGoldenWidth = 60, kGoldenHeight = 44;
 
 // Paints the filter over the test picture in its pane's offscreen context, at scale 1 and 2, and compares both.
 template <typename Filter>
-void expectGolden(const char* name, const std::function<void(Filter&, ColourViewMan&)>& setUp) {
+void expectFilterGolden(const char* name, const std::function<void(Filter&, ColourViewMan&)>& setUp) {
     for (int scale : {1, 2}) {
         ColourViewMan viewMan;
-        auto* pane = new PaneStandIn(&viewMan, {0, 0, float(kWidth), float(kHeight)});
+        auto* pane = new PaneStandIn(&viewMan, {0, 0, float(kGoldenWidth), float(kGoldenHeight)});
         auto* filter = new Filter(&viewMan, {8, 6, 30, 20});
         pane->addControl(filter, QV_ViewControl::kAllLayers, false);
-        drawTestPicture(pane->offscreen, kWidth, kHeight, scale);
+        drawTestPicture(pane->offscreen, kGoldenWidth, kGoldenHeight, scale);
         setUp(*filter, viewMan);
-        filter->paintInRect(nullptr, {0, 0, float(kWidth), float(kHeight)}, true, true, false);
+        filter->paintInRect(nullptr, {0, 0, float(kGoldenWidth), float(kGoldenHeight)}, true, true, false);
         EXPECT_TRUE(GoldenImage::matchesReference(pane->offscreen, "filters", name, scale, 0)) << name << scale;
         delete pane;
     }
@@ -30,7 +30,7 @@ void expectGolden(const char* name, const std::function<void(Filter&, ColourView
 }  // namespace
 
 TEST(FilterGolden, Standard) {
-    expectGolden<QV_View_StandardFilter>("standard", [](QV_View_StandardFilter& f, ColourViewMan& viewMan) {
+    expectFilterGolden<QV_View_StandardFilter>("standard", [](QV_View_StandardFilter& f, ColourViewMan& viewMan) {
         f.contrast = 0.3f;
         f.gamma = 0.8f;
         f.gauss = 2.0f;
@@ -42,11 +42,11 @@ TEST(FilterGolden, Standard) {
 }
 
 TEST(FilterGolden, Bump) {
-    expectGolden<QV_View_BumpFilter>("bump", [](QV_View_BumpFilter& f, ColourViewMan&) { f.shade = 0.8f; });
+    expectFilterGolden<QV_View_BumpFilter>("bump", [](QV_View_BumpFilter& f, ColourViewMan&) { f.shade = 0.8f; });
 }
 
 TEST(FilterGolden, PNoise) {
-    expectGolden<QV_View_PNoise>("pnoise", [](QV_View_PNoise& f, ColourViewMan&) {
+    expectFilterGolden<QV_View_PNoise>("pnoise", [](QV_View_PNoise& f, ColourViewMan&) {
         f.octaves = 4;
         f.zoomX = 4.0f;
         f.zoomY = 3.0f;
@@ -54,7 +54,7 @@ TEST(FilterGolden, PNoise) {
 }
 
 TEST(FilterGolden, Shadow) {
-    expectGolden<QV_View_Shadow>("shadow", [](QV_View_Shadow& f, ColourViewMan& viewMan) {
+    expectFilterGolden<QV_View_Shadow>("shadow", [](QV_View_Shadow& f, ColourViewMan& viewMan) {
         f.setColour(viewMan.add("warm", 0xFFE0A0FFu), 0);
         f.highLight = 1.0f;
         f.shade = 1.0f;

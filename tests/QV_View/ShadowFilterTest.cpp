@@ -9,11 +9,11 @@
 
 namespace {
 
-constexpr QV_Rect kPane{0, 0, 24, 24};
+constexpr QV_Rect kShadowPane{0, 0, 24, 24};
 
 struct ShadowRig {
     ColourViewMan viewMan;
-    PaneStandIn* pane = new PaneStandIn(&viewMan, kPane);
+    PaneStandIn* pane = new PaneStandIn(&viewMan, kShadowPane);
     QV_View_Shadow* shadow = new QV_View_Shadow(&viewMan, {2, 2, 10, 10});
     ShadowRig() {
         pane->addControl(shadow, QV_ViewControl::kAllLayers, false);
@@ -25,7 +25,7 @@ struct ShadowRig {
         for (int y = 8; y < 14; ++y)
             for (int x = 8; x < 14; ++x) put(pixels(), x, y, colour);
     }
-    void paint() { shadow->paintInRect(nullptr, kPane, true, true, false); }
+    void paint() { shadow->paintInRect(nullptr, kShadowPane, true, true, false); }
     // The pixels whose alpha the pass raised from 0.
     std::vector<std::pair<int, int>> shadowed() {
         std::vector<std::pair<int, int>> out;
