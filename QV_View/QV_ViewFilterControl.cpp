@@ -1,10 +1,12 @@
 // What the graphic filter controls share: construction, the choice of target context and the paint road.
 #include "QV_View/QV_ViewGraphicFilters.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "QV_View/QV_Context.h"
 #include "QV_View/QV_ViewMan.h"
+#include "VoxarumFrame/QV_STD.h"
 
 QV_ViewFilterControl::QV_ViewFilterControl(QV_ViewMan* viewMan, const QV_Rect& bounds, const char* typeName,
                                            const char* colourSlot)
@@ -50,4 +52,15 @@ void QV_ViewFilterControl::paintInRect(QV_Context* context, const QV_Rect& clip,
         QV_Context* target = chooseTarget(context, mayUseGivenContext());
         if (target) runFilter(target);
     }
+}
+
+void QV_ViewFilterControl::runFilter(QV_Context* target) {
+    const char* word = getLogWord();
+    if (!target->getPixels()) {
+        QV_STD::printMessage("%c%s on NULL", std::toupper(static_cast<unsigned char>(word[0])), word + 1);
+        return;
+    }
+    QV_STD::printMessage("start %s", word);
+    applyFilter(target);
+    QV_STD::printMessage("finish %s", word);
 }

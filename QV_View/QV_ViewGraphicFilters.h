@@ -36,8 +36,13 @@ protected:
     QV_Context* chooseTarget(QV_Context* given, bool mayUseGiven);
     // Whether the control filters at all in this paint (visible, not edited, area touching the clip).
     bool shouldFilter(const QV_Rect& area, const QV_Rect& clip) const;
-    // The filter itself, with its log lines; the target may lack pixels.
-    virtual void runFilter(QV_Context* target) = 0;
+    // Logs "<Word> on NULL" for a target without pixels, else applies the filter between "start <word>" and
+    // "finish <word>".
+    virtual void runFilter(QV_Context* target);
+    // The filter on a target with pixels.
+    virtual void applyFilter(QV_Context* target) = 0;
+    // The word of the log lines, lower case.
+    virtual const char* getLogWord() const = 0;
     virtual bool mayUseGivenContext() const { return false; }
 
 private:
@@ -65,7 +70,8 @@ public:
     int32_t blendMode = 4;
 
 protected:
-    void runFilter(QV_Context* target) override;
+    void applyFilter(QV_Context* target) override { applyStandard(target); }
+    const char* getLogWord() const override { return "standard"; }
     bool mayUseGivenContext() const override { return true; }
 
 private:
@@ -85,7 +91,8 @@ public:
     float shade = 1.0f;
 
 protected:
-    void runFilter(QV_Context* target) override;
+    void applyFilter(QV_Context* target) override { applyBump(target); }
+    const char* getLogWord() const override { return "bump"; }
 };
 
 class QV_View_PNoise : public QV_ViewFilterControl {
@@ -107,7 +114,8 @@ public:
     float zoomY = 1.0f;
 
 protected:
-    void runFilter(QV_Context* target) override;
+    void applyFilter(QV_Context* target) override { applyNoise(target); }
+    const char* getLogWord() const override { return "perlin"; }
 
 private:
     std::vector<double> sums_;

@@ -40,16 +40,6 @@ int QV_View_BumpFilter::getAttributeNames(QV_View_Property* out) {
     return 2;
 }
 
-void QV_View_BumpFilter::runFilter(QV_Context* target) {
-    if (!target->getPixels()) {
-        QV_STD::printMessage("Bump on NULL");
-        return;
-    }
-    QV_STD::printMessage("start bump");
-    applyBump(target);
-    QV_STD::printMessage("finish bump");
-}
-
 void QV_View_BumpFilter::applyBump(QV_Context* ctx) {
     uint8_t* pixels = ctx->getPixels();
     if (!pixels) return;

@@ -32,16 +32,6 @@ const QV_Rect* QV_View_PNoise::getBoundsPointer() {
     return parentBounds && p ? &p->getBounds() : &bounds_;
 }
 
-void QV_View_PNoise::runFilter(QV_Context* target) {
-    if (!target->getPixels()) {
-        QV_STD::printMessage("Perlin on NULL");
-        return;
-    }
-    QV_STD::printMessage("start perlin");
-    applyNoise(target);
-    QV_STD::printMessage("finish perlin");
-}
-
 void QV_View_PNoise::applyNoise(QV_Context* ctx) {
     uint8_t* pixels = ctx->getPixels();
     if (!pixels) return;

@@ -29,6 +29,14 @@ AlphaView viewOf(QV_Context* ctx) {
     return {ctx->getPixels(), ctx->getPixelWidth(), ctx->getPixelHeight(), size_t(ctx->getPixelRowLength())};
 }
 
+// Calls f(pixel, mask index) for every entry of a w x h mask that lies inside the buffer.
+template <typename F>
+void forEachMaskPixel(QV_Context* ctx, int w, int h, F&& f) {
+    const AlphaView view = viewOf(ctx);
+    for (int y = 0; y < std::min(h, view.height); ++y)
+        for (int x = 0; x < std::min(w, view.width); ++x) f(view.at(x, y), size_t(x) + size_t(y) * size_t(w));
+}
+
 // One line of the mask in walking order.
 struct MaskLine {
     uint8_t* first;
@@ -181,22 +189,19 @@ void QV_View_Shadow::paintHighlight(QV_Context* ctx) {
         for (int k = 0; k < 4; ++k) weighted[l][k] = uint8_t((bytes[k] * l + 127) >> 8);
     }
     const int w = maskWidth_, h = maskHeight_;
-    const shadowMasks::AlphaView view = shadowMasks::viewOf(ctx);
-    for (int y = 0; y < std::min(h, view.height); ++y)
-        for (int x = 0; x < std::min(w, view.width); ++x) {
-            const uint32_t r = workMask_[size_t(x) + size_t(y) * size_t(w)];
-            if (r == 255) continue;
-            uint8_t* px = view.at(x, y);
-            const int a = px[3];
-            const uint32_t intensity = (((255 - r) * uint32_t(a)) >> 8) * gain;
-            const uint8_t* m = weighted[intensity > 65535 ? 255 : intensity >> 8];
-            const int v = m[3];
-            for (int k = 0; k < 3; ++k) {
-                const int c = px[k];
-                px[k] = uint8_t(((255 - v) * c + v * a + (m[k] - v) * (a - c) + 127) >> 8);
-            }
-            px[3] = uint8_t(((255 - v) * a + v * a + 127) >> 8);
+    shadowMasks::forEachMaskPixel(ctx, w, h, [&](uint8_t* px, size_t i) {
+        const uint32_t r = workMask_[i];
+        if (r == 255) return;
+        const int a = px[3];
+        const uint32_t intensity = (((255 - r) * uint32_t(a)) >> 8) * gain;
+        const uint8_t* m = weighted[intensity > 65535 ? 255 : intensity >> 8];
+        const int v = m[3];
+        for (int k = 0; k < 3; ++k) {
+            const int c = px[k];
+            px[k] = uint8_t(((255 - v) * c + v * a + (m[k] - v) * (a - c) + 127) >> 8);
         }
+        px[3] = uint8_t(((255 - v) * a + v * a + 127) >> 8);
+    });
     QV_STD::printMessage("done painting Highlight %d %d", w, h);
 }
 
@@ -204,18 +209,14 @@ void QV_View_Shadow::paintShade(QV_Context* ctx) {
     buildRelief(ctx, 1.0f, 1.0f, angle / 360.0f + 0.5f);
     const uint32_t gain = shadowMasks::wholeGain(shade);
     const int w = maskWidth_, h = maskHeight_;
-    const shadowMasks::AlphaView view = shadowMasks::viewOf(ctx);
-    for (int y = 0; y < std::min(h, view.height); ++y)
-        for (int x = 0; x < std::min(w, view.width); ++x) {
-            const uint32_t r = workMask_[size_t(x) + size_t(y) * size_t(w)];
-            if (r == 255) continue;
-            uint8_t* px = view.at(x, y);
-            const uint32_t product = (((255 - r) * uint32_t(px[3])) >> 8) * gain;
-            const uint32_t m = product > 65535 ? 255 : std::min(255u, product >> 8);
-            const uint32_t t = 255 - m;
-            for (int k = 0; k < 3; ++k) px[k] = uint8_t((px[k] * t + 127) >> 8);
-            px[3] = uint8_t((px[3] * 255u + 127) >> 8);
-        }
+    shadowMasks::forEachMaskPixel(ctx, w, h, [&](uint8_t* px, size_t i) {
+        const uint32_t r = workMask_[i];
+        if (r == 255) return;
+        const uint32_t product = (((255 - r) * uint32_t(px[3])) >> 8) * gain;
+        const uint32_t t = 255 - (product > 65535 ? 255 : std::min(255u, product >> 8));
+        for (int k = 0; k < 3; ++k) px[k] = uint8_t((px[k] * t + 127) >> 8);
+        px[3] = uint8_t((px[3] * 255u + 127) >> 8);
+    });
     QV_STD::printMessage("done painting Highlight %d %d", w, h);
 }
 
@@ -229,12 +230,8 @@ void QV_View_Shadow::paintDropShadow(QV_Context* ctx) {
         for (int x = 0; x < w; ++x) workMask_[size_t(x) + size_t(y) * size_t(w)] = view.alpha(x + dx, y + dy);
     QV_STD::printMessage("painting Shadow %d %d", dx, dy);
     blurMask(1.0f - blur, alpha);
-    for (int y = 0; y < std::min(h, view.height); ++y)
-        for (int x = 0; x < std::min(w, view.width); ++x) {
-            const size_t i = size_t(x) + size_t(y) * size_t(w);
-            if (skipMask_[i] == 255) continue;
-            uint8_t* px = view.at(x, y);
-            px[3] = uint8_t(px[3] + (((255 - px[3]) * workMask_[i] + 127) >> 8));
-        }
+    shadowMasks::forEachMaskPixel(ctx, w, h, [this](uint8_t* px, size_t i) {
+        if (skipMask_[i] != 255) px[3] = uint8_t(px[3] + (((255 - px[3]) * workMask_[i] + 127) >> 8));
+    });
     QV_STD::printMessage("done painting Shadow %d %d", w, h);
 }

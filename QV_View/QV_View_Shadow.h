@@ -41,7 +41,10 @@ public:
     float softness = 0.0f;
 
 protected:
+    // The shadow logs in paintShadow.
     void runFilter(QV_Context* target) override { paintShadow(target); }
+    void applyFilter(QV_Context* target) override { paintShadow(target); }
+    const char* getLogWord() const override { return "shadow"; }
     bool mayUseGivenContext() const override { return true; }
 
 private:

@@ -33,16 +33,6 @@ int QV_View_StandardFilter::getAttributeNames(QV_View_Property* out) {
     return n;
 }
 
-void QV_View_StandardFilter::runFilter(QV_Context* target) {
-    if (!target->getPixels()) {
-        QV_STD::printMessage("Standard on NULL");
-        return;
-    }
-    QV_STD::printMessage("start standard");
-    applyStandard(target);
-    QV_STD::printMessage("finish standard");
-}
-
 void QV_View_StandardFilter::applyStandard(QV_Context* ctx) {
     if (brightness != 0.0f || contrast != 0.0f) ctx->adjustContrast(brightness, contrast);
     if (gamma != 1.0f) ctx->applyGamma(gamma);

@@ -8,19 +8,9 @@
 #include "QV_View/QV_ViewCompressedImageData.h"
 #include "QV_View/QV_ViewGraphicFilters.h"
 #include "QV_View/QV_View_Shadow.h"
-#include "QV_View/QV_ViewMan.h"
+#include "bench/BenchViewMan.h"
 
 namespace {
-
-class BenchViewMan : public QV_ViewMan {
-public:
-    QV_Graphic* findGraphic(const char*) override { return nullptr; }
-    const std::string& getLocaleString(const std::string& key) override { return key; }
-    int runModalAlert(const AlertRequest&) override { return 0; }
-    QV_Context* createDrawContext(QV_Rect*) override { return nullptr; }
-    void cancelTextInput() override {}
-    void confirmTextInput() override {}
-};
 
 class BenchContext : public QV_Context {
 public:
@@ -38,23 +28,15 @@ void paintScene(QV_Context& c, int w, int h) {
     c.fillCircle({float(w) * 0.6f, float(h) * 0.6f}, float(h) * 0.25f);
 }
 
-void BM_CompositeNormalOneToOne(benchmark::State& state) {
+// 1024 x 768 "normal" from a source of the same size (the straight copy) or of 700 x 500 (bilinear).
+void BM_CompositeNormal(benchmark::State& state) {
     BenchContext source, target;
-    paintScene(source, 1024, 768);
+    paintScene(source, int(state.range(0)), int(state.range(1)));
     paintScene(target, 1024, 768);
     const QV_Rect destination{0, 0, 1024, 768};
     for (auto _ : state) source.compositeInto(&target, &destination, 1);
 }
-BENCHMARK(BM_CompositeNormalOneToOne)->Unit(benchmark::kMillisecond);
-
-void BM_CompositeBilinearScaled(benchmark::State& state) {
-    BenchContext source, target;
-    paintScene(source, 700, 500);
-    paintScene(target, 1024, 768);
-    const QV_Rect destination{0, 0, 1024, 768};
-    for (auto _ : state) source.compositeInto(&target, &destination, 1);
-}
-BENCHMARK(BM_CompositeBilinearScaled)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompositeNormal)->Args({1024, 768})->Args({700, 500})->Unit(benchmark::kMillisecond);
 
 void BM_GaussianBlur10(benchmark::State& state) {
     BenchContext c;
