@@ -9,22 +9,17 @@
 #include "VoxarumFrame/QV_STD.h"
 
 QV_ViewFilterControl::QV_ViewFilterControl(QV_ViewMan* viewMan, const QV_Rect& bounds, const char* typeName,
-                                           const char* colourSlot)
+                                           const SlotName* colourSlot)
     : QV_ViewControl(viewMan, bounds), typeName_(typeName) {
     setNumberedName(typeName);
-    flags |= kFilterFlags;
-    if (colourSlot && viewMan) {
-        char defaultName[40];
-        std::snprintf(defaultName, sizeof defaultName, "default%s", colourSlot);
-        setColour(viewMan->findColour(defaultName), 0);
-    }
+    initControl(kFilterFlags, 0, nullptr, 0, nullptr, colourSlot ? 1 : 0, colourSlot, 0, nullptr, false);
 }
 
-QV_ViewControl* QV_ViewFilterControl::getParentControl() const { return dynamic_cast<QV_ViewControl*>(parent); }
+QV_Rect* QV_ViewFilterControl::getBoundsPointer() { return boundsBySetting(true); }
 
-const QV_Rect* QV_ViewFilterControl::getBoundsPointer() {
-    const QV_ViewControl* p = getParentControl();
-    return p ? &p->getBounds() : &bounds_;
+QV_Rect* QV_ViewFilterControl::boundsBySetting(bool parentBounds) {
+    QV_ViewControl* p = getParentControl();
+    return parentBounds && p ? p->getBoundsPointer() : &bounds_;
 }
 
 void QV_ViewFilterControl::setProperty(const char* name, int32_t, const char* value) {
@@ -32,7 +27,7 @@ void QV_ViewFilterControl::setProperty(const char* name, int32_t, const char* va
 }
 
 bool QV_ViewFilterControl::shouldFilter(const QV_Rect& area, const QV_Rect& clip) const {
-    if (!isVisible() || (editFlags_ & (kEditModeEnabled | kEditModeHidden)) != 0) return false;
+    if (!isVisible(true) || (getEditModeWord() & kEditable) != 0) return false;
     return area.x <= clip.x + clip.w && clip.x <= area.x + area.w && area.y <= clip.y + clip.h &&
            clip.y <= area.y + area.h;
 }
@@ -47,11 +42,11 @@ QV_Context* QV_ViewFilterControl::chooseTarget(QV_Context* given, bool mayUseGiv
     return p->getOffscreenContext();
 }
 
-void QV_ViewFilterControl::paintInRect(QV_Context* context, const QV_Rect& clip, bool, bool, bool) {
-    if (shouldFilter(*getBoundsPointer(), clip)) {
-        QV_Context* target = chooseTarget(context, mayUseGivenContext());
-        if (target) runFilter(target);
-    }
+void QV_ViewFilterControl::paintInRect(QV_Context* context, const QV_Rect& clip, bool drawSelf, bool drawOverlays,
+                                       bool withSiblings) {
+    if (shouldFilter(*getBoundsPointer(), clip))
+        if (QV_Context* target = chooseTarget(context, mayUseGivenContext())) runFilter(target);
+    QV_ViewControl::paintInRect(context, clip, drawSelf, drawOverlays, withSiblings);
 }
 
 void QV_ViewFilterControl::runFilter(QV_Context* target) {

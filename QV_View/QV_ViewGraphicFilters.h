@@ -12,25 +12,23 @@ class QV_ViewFilterControl : public QV_ViewControl {
 public:
     // Flag word bit of the filter controls.
     static constexpr uint32_t kFilterFlags = 0x8000;
-    // Edit-mode bits: the control is being edited; hidden from strict visibility queries.
-    static constexpr uint32_t kEditModeEnabled = 0x10000;
-    static constexpr uint32_t kEditModeHidden = 0x2000000;
 
-    const char* getTypeName() const { return typeName_; }
-    // The area the filter works on.
-    virtual const QV_Rect* getBoundsPointer();
+    const char* getTypeName() const override { return typeName_; }
+    // The area the filter works on: the parent's bounds, or the control's own without a parent.
+    QV_Rect* getBoundsPointer() override;
     // Runs the filter when the control is visible, not being edited and its area meets the clip (edges count),
-    // then goes on with the control's own painting.
-    virtual void paintInRect(QV_Context* context, const QV_Rect& clip, bool drawSelf, bool drawOverlays,
-                             bool withSiblings);
+    // then goes on with the base drawing pass.
+    void paintInRect(QV_Context* context, const QV_Rect& clip, bool drawSelf, bool drawOverlays,
+                     bool withSiblings) override;
+
     int getProperties(QV_View_Property* out) override { return getAttributeNames(out); }
     void setProperty(const char* name, int32_t id, const char* value) override;
 
 protected:
-    // The type name names the control; the colour slot (null: none) is filled from the colour "default<slot>".
-    QV_ViewFilterControl(QV_ViewMan* viewMan, const QV_Rect& bounds, const char* typeName, const char* colourSlot);
+    // The type name names the control; colourSlot (null: none) is its one colour slot.
+    QV_ViewFilterControl(QV_ViewMan* viewMan, const QV_Rect& bounds, const char* typeName,
+                         const SlotName* colourSlot);
 
-    QV_ViewControl* getParentControl() const;
     // The target the filter runs on, or null: the given context when it may be used and its pixel size equals
     // the parent's bounds, else the parent's offscreen context.
     QV_Context* chooseTarget(QV_Context* given, bool mayUseGiven);
@@ -44,6 +42,8 @@ protected:
     // The word of the log lines, lower case.
     virtual const char* getLogWord() const = 0;
     virtual bool mayUseGivenContext() const { return false; }
+    // The bounds of the parent, or the control's own, by the ParentBounds setting of noise and shadow.
+    QV_Rect* boundsBySetting(bool parentBounds);
 
 private:
     const char* typeName_;
@@ -100,7 +100,7 @@ public:
     QV_View_PNoise(QV_ViewMan* viewMan, const QV_Rect& bounds);
     static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
     int getAttributeNames(QV_View_Property* out) override;
-    const QV_Rect* getBoundsPointer() override;
+    QV_Rect* getBoundsPointer() override { return boundsBySetting(parentBounds); }
 
     // Replaces the colour of every pixel by Perlin noise (grey, or from the NoiseGradient colour), keeping its
     // coverage.

@@ -8,8 +8,10 @@
 #include "QV_View/QV_ViewGraphicFilters.h"
 #include "VoxarumFrame/QV_STD.h"
 
+static const QV_ViewControl::SlotName kGradientSlot[1] = {"NoiseGradient"};
+
 QV_View_PNoise::QV_View_PNoise(QV_ViewMan* viewMan, const QV_Rect& bounds)
-    : QV_ViewFilterControl(viewMan, bounds, "PNoise", "NoiseGradient") {}
+    : QV_ViewFilterControl(viewMan, bounds, "PNoise", kGradientSlot) {}
 
 QV_ViewControl* QV_View_PNoise::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
     return new QV_View_PNoise(viewMan, bounds);
@@ -25,11 +27,6 @@ int QV_View_PNoise::getAttributeNames(QV_View_Property* out) {
     out[n++] = P::floatValue("zoomY", &zoomY, 0, 100, 1, 0.1f);
     out[n++] = P::yesNo("ParentBounds", &parentBounds, true);
     return n;
-}
-
-const QV_Rect* QV_View_PNoise::getBoundsPointer() {
-    const QV_ViewControl* p = getParentControl();
-    return parentBounds && p ? &p->getBounds() : &bounds_;
 }
 
 void QV_View_PNoise::applyNoise(QV_Context* ctx) {

@@ -70,8 +70,10 @@ uint16_t wholeGain(float strength) { return uint16_t(int(std::clamp(strength, -1
 
 }  // namespace shadowMasks
 
+static const QV_ViewControl::SlotName kHighlightSlot[1] = {"Highlight"};
+
 QV_View_Shadow::QV_View_Shadow(QV_ViewMan* viewMan, const QV_Rect& bounds)
-    : QV_ViewFilterControl(viewMan, bounds, "Shadow", "Highlight") {}
+    : QV_ViewFilterControl(viewMan, bounds, "Shadow", kHighlightSlot) {}
 
 QV_View_Shadow::~QV_View_Shadow() {
     if (skipMask_) QV_FREE(skipMask_);
@@ -99,15 +101,12 @@ int QV_View_Shadow::getAttributeNames(QV_View_Property* out) {
     return n;
 }
 
-const QV_Rect* QV_View_Shadow::getBoundsPointer() {
+void QV_View_Shadow::paintInRect(QV_Context* context, const QV_Rect& clip, bool drawSelf, bool drawOverlays,
+                                 bool withSiblings) {
     const QV_ViewControl* p = getParentControl();
-    return parentBounds && p ? &p->getBounds() : &bounds_;
-}
-
-void QV_View_Shadow::paintInRect(QV_Context* context, const QV_Rect& clip, bool, bool, bool) {
-    const QV_ViewControl* p = getParentControl();
-    if (!p || !shouldFilter(p->getBounds(), clip)) return;
-    if (QV_Context* target = chooseTarget(context, true)) paintShadow(target);
+    if (p && shouldFilter(p->getBounds(), clip))
+        if (QV_Context* target = chooseTarget(context, true)) paintShadow(target);
+    QV_ViewControl::paintInRect(context, clip, drawSelf, drawOverlays, withSiblings);
 }
 
 static constexpr const char* kShadowMaskSource = "QV_View/QV_ViewGraphicFilters";

@@ -10,7 +10,7 @@ public:
     ~QV_View_Shadow() override;
     static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
     int getAttributeNames(QV_View_Property* out) override;
-    const QV_Rect* getBoundsPointer() override;
+    QV_Rect* getBoundsPointer() override { return boundsBySetting(parentBounds); }
     // The shadow tests the parent's bounds against the clip, whatever its own area.
     void paintInRect(QV_Context* context, const QV_Rect& clip, bool drawSelf, bool drawOverlays,
                      bool withSiblings) override;

@@ -9,8 +9,10 @@
 #include "VoxarumFrame/QV_STD.h"
 #include "VoxarumFrame/QV_SharedTables.h"
 
+static const QV_ViewControl::SlotName kOverlaySlot[1] = {"Overlay"};
+
 QV_View_StandardFilter::QV_View_StandardFilter(QV_ViewMan* viewMan, const QV_Rect& bounds)
-    : QV_ViewFilterControl(viewMan, bounds, "StandardFilter", "Overlay") {}
+    : QV_ViewFilterControl(viewMan, bounds, "StandardFilter", kOverlaySlot) {}
 
 QV_ViewControl* QV_View_StandardFilter::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
     return new QV_View_StandardFilter(viewMan, bounds);

@@ -87,6 +87,8 @@ void BM_ShadowFilter800x600(benchmark::State& state) {
     BenchPane pane(&viewMan, {0, 0, 800, 600});
     auto* shadow = new QV_View_Shadow(&viewMan, {0, 0, 100, 100});
     pane.addControl(shadow, QV_ViewControl::kAllLayers, false);
+    pane.setVisible(true, QV_ViewControl::kAllLayers, false);
+    pane.setEditMode(false);
     for (auto _ : state) {
         state.PauseTiming();
         paintScene(pane.offscreen, 800, 600);
@@ -109,14 +111,17 @@ void BM_PaneFilterChain(benchmark::State& state) {
     for (QV_ViewControl* c : {static_cast<QV_ViewControl*>(standard), static_cast<QV_ViewControl*>(bump),
                               static_cast<QV_ViewControl*>(shadow)})
         pane.addControl(c, QV_ViewControl::kAllLayers, false);
+    pane.setVisible(true, QV_ViewControl::kAllLayers, false);
+    pane.setEditMode(false);
     const QV_Rect clip{0, 0, 400, 300};
+    BenchContext screen;  // without pixels: the filters take the pane's offscreen context
     for (auto _ : state) {
         state.PauseTiming();
         paintScene(pane.offscreen, 400, 300);
         state.ResumeTiming();
-        standard->paintInRect(nullptr, clip, true, true, false);
-        bump->paintInRect(nullptr, clip, true, true, false);
-        shadow->paintInRect(nullptr, clip, true, true, false);
+        standard->paintInRect(&screen, clip, true, true, false);
+        bump->paintInRect(&screen, clip, true, true, false);
+        shadow->paintInRect(&screen, clip, true, true, false);
     }
 }
 BENCHMARK(BM_PaneFilterChain)->Unit(benchmark::kMillisecond);

@@ -29,6 +29,19 @@ public:
     SoftwareContext offscreen;
 };
 
+// The context a redraw pass hands over when it is not the pane's own: it has no pixels, so filters take the
+// pane's offscreen context.
+inline QV_Context* screenContext() {
+    static SoftwareContext screen;
+    return &screen;
+}
+
+// What the editor does for a built tree outside edit mode: shows it and ends edit mode for the subtree.
+inline void goLive(QV_ViewControl& pane) {
+    pane.setVisible(true, QV_ViewControl::kAllLayers, false);
+    pane.setEditMode(false);
+}
+
 // Shapes on a transparent ground: an opaque square, a half-covered disc and a soft-edged bar, drawn at the
 // scale over a pane of w x h view units.
 inline void drawTestPicture(SoftwareContext& c, int w, int h, int scale) {

@@ -24,11 +24,12 @@ struct FilterRig {
     Filter* filter = new Filter(&viewMan, {4, 4, 20, 10});
     FilterRig() {
         pane->addControl(filter, QV_ViewControl::kAllLayers, false);
+        goLive(*pane);
         drawTestPicture(pane->offscreen, int(kFilterPane.w), int(kFilterPane.h), 1);
     }
     ~FilterRig() { delete pane; }
     SoftwareContext& pixels() { return pane->offscreen; }
-    void paint() { filter->paintInRect(nullptr, kFilterPane, true, true, false); }
+    void paint() { filter->paintInRect(screenContext(), kFilterPane, true, true, false); }
 };
 
 std::string writeProperties(QV_ViewControl& control) {
@@ -76,11 +77,11 @@ TEST(FilterControls, StandardFilterRoad) {
         EXPECT_TRUE(log.contains("start standard") && log.contains("finish standard"));
 
         rig.filter->gamma = 0.5f;
-        rig.filter->setEditFlags(QV_ViewFilterControl::kEditModeEnabled);
+        rig.filter->setEditMode(true);
         rig.paint();
         EXPECT_TRUE(sameBytes(rig.pixels(), before)) << "edit mode";
-        rig.filter->setEditFlags(0);
-        rig.filter->paintInRect(nullptr, {100, 100, 5, 5}, true, true, false);
+        rig.filter->setEditMode(false);
+        rig.filter->paintInRect(screenContext(), {100, 100, 5, 5}, true, true, false);
         EXPECT_TRUE(sameBytes(rig.pixels(), before)) << "outside the clip";
         rig.paint();
         EXPECT_FALSE(sameBytes(rig.pixels(), before));
@@ -91,6 +92,7 @@ TEST(FilterControls, StandardFilterRoad) {
         PaneStandIn empty(&viewMan, kFilterPane);
         auto* orphan = new QV_View_StandardFilter(&viewMan, {0, 0, 5, 5});
         empty.addControl(orphan, QV_ViewControl::kAllLayers, false);
+        goLive(empty);
         LogCapture log;
         orphan->paintInRect(&bare, kFilterPane, true, true, false);
         EXPECT_TRUE(log.contains("Standard on NULL"));

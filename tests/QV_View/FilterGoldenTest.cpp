@@ -19,9 +19,10 @@ void expectFilterGolden(const char* name, const std::function<void(Filter&, Colo
         auto* pane = new PaneStandIn(&viewMan, {0, 0, float(kGoldenWidth), float(kGoldenHeight)});
         auto* filter = new Filter(&viewMan, {8, 6, 30, 20});
         pane->addControl(filter, QV_ViewControl::kAllLayers, false);
+        goLive(*pane);
         drawTestPicture(pane->offscreen, kGoldenWidth, kGoldenHeight, scale);
         setUp(*filter, viewMan);
-        filter->paintInRect(nullptr, {0, 0, float(kGoldenWidth), float(kGoldenHeight)}, true, true, false);
+        filter->paintInRect(screenContext(), {0, 0, float(kGoldenWidth), float(kGoldenHeight)}, true, true, false);
         EXPECT_TRUE(GoldenImage::matchesReference(pane->offscreen, "filters", name, scale, 0)) << name << scale;
         delete pane;
     }

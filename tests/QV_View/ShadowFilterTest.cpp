@@ -17,6 +17,7 @@ struct ShadowRig {
     QV_View_Shadow* shadow = new QV_View_Shadow(&viewMan, {2, 2, 10, 10});
     ShadowRig() {
         pane->addControl(shadow, QV_ViewControl::kAllLayers, false);
+        goLive(*pane);
         fillContext(pane->offscreen, 24, 24);
     }
     ~ShadowRig() { delete pane; }
@@ -25,7 +26,7 @@ struct ShadowRig {
         for (int y = 8; y < 14; ++y)
             for (int x = 8; x < 14; ++x) put(pixels(), x, y, colour);
     }
-    void paint() { shadow->paintInRect(nullptr, kShadowPane, true, true, false); }
+    void paint() { shadow->paintInRect(screenContext(), kShadowPane, true, true, false); }
     // The pixels whose alpha the pass raised from 0.
     std::vector<std::pair<int, int>> shadowed() {
         std::vector<std::pair<int, int>> out;
