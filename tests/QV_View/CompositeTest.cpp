@@ -85,32 +85,32 @@ TEST(Composite, OneToOneCopiesShiftedByTheOriginAndClipped) {
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 10; ++x) {
             const bool inside = x >= 3 && x < 4 && y >= 4 && y < 8;
-            EXPECT_EQ(at(target, x, y), (inside ? Rgba{10, 20, 30, 255} : Rgba{0, 0, 0, 0})) << x << "," << y;
+            EXPECT_EQ(pixelAt(target, x, y), (inside ? Rgba{10, 20, 30, 255} : Rgba{0, 0, 0, 0})) << x << "," << y;
         }
 }
 
 TEST(Composite, NearestAndBilinearSampling) {
     SoftwareContext source;
     fillContext(source, 2, 1);
-    put(source, 0, 0, {255, 0, 0, 255});
-    put(source, 1, 0, {0, 0, 255, 255});
+    putPixel(source, 0, 0, {255, 0, 0, 255});
+    putPixel(source, 1, 0, {0, 0, 255, 255});
 
     // Multiply at one-to-one takes the nearest pixel, over opaque white.
     SoftwareContext nearest;
     fillContext(nearest, 2, 1, {255, 255, 255, 255});
     QV_Rect same{0, 0, 2, 1};
     source.compositeInto(&nearest, &same, 2);
-    EXPECT_EQ(at(nearest, 0, 0), (Rgba{254, 0, 0, 254}));
-    EXPECT_EQ(at(nearest, 1, 0), (Rgba{0, 0, 254, 254}));
+    EXPECT_EQ(pixelAt(nearest, 0, 0), (Rgba{254, 0, 0, 254}));
+    EXPECT_EQ(pixelAt(nearest, 1, 0), (Rgba{0, 0, 254, 254}));
 
     // Twice as wide: pixel 1 samples halfway between both source pixels with 8-bit weights.
     SoftwareContext wide;
     fillContext(wide, 4, 1);
     QV_Rect doubled{0, 0, 4, 1};
     source.compositeInto(&wide, &doubled, 1);
-    EXPECT_EQ(at(wide, 0, 0), (Rgba{253, 0, 0, 253}));  // (254 * 255 + 127) >> 8
-    EXPECT_EQ(at(wide, 1, 0), (Rgba{127, 0, 126, 253}));
-    EXPECT_EQ(at(wide, 3, 0), (Rgba{0, 0, 127, 127}));  // the right neighbour lies outside: transparent
+    EXPECT_EQ(pixelAt(wide, 0, 0), (Rgba{253, 0, 0, 253}));  // (254 * 255 + 127) >> 8
+    EXPECT_EQ(pixelAt(wide, 1, 0), (Rgba{127, 0, 126, 253}));
+    EXPECT_EQ(pixelAt(wide, 3, 0), (Rgba{0, 0, 127, 127}));  // the right neighbour lies outside: transparent
 }
 
 TEST(Composite, NothingWithoutPixelsOrArea) {

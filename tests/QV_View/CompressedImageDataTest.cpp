@@ -36,8 +36,8 @@ TEST(CompressedImageData, RunsOfCoveredPixels) {
     for (const auto& c : cases) {
         SoftwareContext source;
         fillContext(source, 8, 3);
-        put(source, 3, 2, {9, 9, 9, 0});  // colour under alpha 0 is not stored
-        for (auto [x, y] : c.covered) put(source, x, y, opaque);
+        putPixel(source, 3, 2, {9, 9, 9, 0});  // colour under alpha 0 is not stored
+        for (auto [x, y] : c.covered) putPixel(source, x, y, opaque);
         QV_ViewCompressedImageData data;
         data.compress(&source);
         EXPECT_TRUE(data.isCompressed()) << c.what;
@@ -48,15 +48,15 @@ TEST(CompressedImageData, RunsOfCoveredPixels) {
 TEST(CompressedImageData, PaintReplacesOnlyInsidePixels) {
     SoftwareContext source, target;
     fillContext(source, 4, 2);
-    for (int x = 0; x < 4; ++x) put(source, x, 0, {uint8_t(10 * x), 0, 0, uint8_t(100 + x)});
+    for (int x = 0; x < 4; ++x) putPixel(source, x, 0, {uint8_t(10 * x), 0, 0, uint8_t(100 + x)});
     QV_ViewCompressedImageData data;
     data.compress(&source);
     fillContext(target, 3, 3, {7, 7, 7, 255});
     data.paint(&target, -2, 2);  // pixels 2 and 3 land on (0, 2) and (1, 2); the others lie left of the target
     EXPECT_TRUE(data.isPainted());
-    EXPECT_EQ(at(target, 0, 2), (Rgba{20, 0, 0, 102}));
-    EXPECT_EQ(at(target, 1, 2), (Rgba{30, 0, 0, 103}));
-    EXPECT_EQ(at(target, 2, 2), (Rgba{7, 7, 7, 255}));
+    EXPECT_EQ(pixelAt(target, 0, 2), (Rgba{20, 0, 0, 102}));
+    EXPECT_EQ(pixelAt(target, 1, 2), (Rgba{30, 0, 0, 103}));
+    EXPECT_EQ(pixelAt(target, 2, 2), (Rgba{7, 7, 7, 255}));
     EXPECT_EQ(target.countPixels(0xFF070707u), 7);
     data.paint(&target, 1, 5);  // below the target: nothing
     EXPECT_EQ(target.countPixels(0xFF070707u), 7);

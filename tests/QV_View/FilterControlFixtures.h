@@ -9,7 +9,7 @@
 #include "QV_View/QV_ViewControl.h"
 #include "QV_View/ViewManStandIn.h"
 
-class ColourViewMan : public ViewManStandIn {
+class FilterViewMan : public ViewManStandIn {
 public:
     QV_Colour* findColour(const char* name) override {
         auto found = colours.find(name ? name : "");
@@ -22,9 +22,9 @@ public:
     std::map<std::string, std::unique_ptr<QV_Colour>> colours;
 };
 
-class PaneStandIn : public QV_ViewControl {
+class FilterPane : public QV_ViewControl {
 public:
-    PaneStandIn(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
+    FilterPane(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
     QV_Context* getOffscreenContext() override { return &offscreen; }
     SoftwareContext offscreen;
 };

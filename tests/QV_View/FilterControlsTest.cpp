@@ -19,8 +19,8 @@ constexpr QV_Rect kFilterPane{0, 0, 60, 44};
 // A pane holding one filter, its offscreen context showing the test picture.
 template <typename Filter>
 struct FilterRig {
-    ColourViewMan viewMan;
-    PaneStandIn* pane = new PaneStandIn(&viewMan, kFilterPane);
+    FilterViewMan viewMan;
+    FilterPane* pane = new FilterPane(&viewMan, kFilterPane);
     Filter* filter = new Filter(&viewMan, {4, 4, 20, 10});
     FilterRig() {
         pane->addControl(filter, QV_ViewControl::kAllLayers, false);
@@ -52,7 +52,7 @@ void readProperties(QV_ViewControl& control, const std::string& lines) {
 }  // namespace
 
 TEST(FilterControls, RegistryCreatesEveryType) {
-    ColourViewMan viewMan;
+    FilterViewMan viewMan;
     for (const char* type : {"StandardFilter", "BumpFilter", "Shadow", "PNoise"}) {
         QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(type);
         ASSERT_NE(record, nullptr);
@@ -87,9 +87,9 @@ TEST(FilterControls, StandardFilterRoad) {
         EXPECT_FALSE(sameBytes(rig.pixels(), before));
     }
     {
-        ColourViewMan viewMan;
+        FilterViewMan viewMan;
         SoftwareContext bare;  // neither the given context nor the pane's has pixels
-        PaneStandIn empty(&viewMan, kFilterPane);
+        FilterPane empty(&viewMan, kFilterPane);
         auto* orphan = new QV_View_StandardFilter(&viewMan, {0, 0, 5, 5});
         empty.addControl(orphan, QV_ViewControl::kAllLayers, false);
         goLive(empty);
@@ -137,8 +137,8 @@ TEST(FilterControls, OverlayHonoursItsBlendMode) {
         rig.filter->setColour(rig.viewMan.add("grey", 0x808080FFu), 0);
         rig.filter->blendMode = c.mode;
         rig.paint();
-        EXPECT_EQ(at(rig.pixels(), 10, 10), c.expected) << c.mode;
-        EXPECT_EQ(at(rig.pixels(), 59, 43), c.corner) << c.mode;
+        EXPECT_EQ(pixelAt(rig.pixels(), 10, 10), c.expected) << c.mode;
+        EXPECT_EQ(pixelAt(rig.pixels(), 59, 43), c.corner) << c.mode;
     }
 }
 
@@ -146,16 +146,16 @@ TEST(FilterControls, BumpLightsTheTopLeftAndShadesTheBottomRight) {
     FilterRig<QV_View_BumpFilter> rig;
     fillContext(rig.pixels(), 60, 44);
     for (int y = 10; y < 30; ++y)
-        for (int x = 10; x < 30; ++x) put(rig.pixels(), x, y, {128, 128, 128, 255});
-    put(rig.pixels(), 20, 20, {100, 100, 100, 255});
+        for (int x = 10; x < 30; ++x) putPixel(rig.pixels(), x, y, {128, 128, 128, 255});
+    putPixel(rig.pixels(), 20, 20, {100, 100, 100, 255});
     LogCapture log;
     rig.paint();
     EXPECT_TRUE(log.contains("start bump") && log.contains("finish bump"));
-    EXPECT_EQ(at(rig.pixels(), 15, 15), (Rgba{127, 127, 127, 254})) << "flat interior only scales by 255/256";
-    EXPECT_EQ(at(rig.pixels(), 20, 20), (Rgba{100, 100, 100, 254}));
-    EXPECT_EQ(at(rig.pixels(), 5, 5), (Rgba{0, 0, 0, 0}));
-    EXPECT_GT(at(rig.pixels(), 10, 10)[0], at(rig.pixels(), 15, 15)[0]) << "top-left edge brightens";
-    EXPECT_LT(at(rig.pixels(), 29, 29)[0], at(rig.pixels(), 15, 15)[0]) << "bottom-right edge darkens";
+    EXPECT_EQ(pixelAt(rig.pixels(), 15, 15), (Rgba{127, 127, 127, 254})) << "flat interior only scales by 255/256";
+    EXPECT_EQ(pixelAt(rig.pixels(), 20, 20), (Rgba{100, 100, 100, 254}));
+    EXPECT_EQ(pixelAt(rig.pixels(), 5, 5), (Rgba{0, 0, 0, 0}));
+    EXPECT_GT(pixelAt(rig.pixels(), 10, 10)[0], pixelAt(rig.pixels(), 15, 15)[0]) << "top-left edge brightens";
+    EXPECT_LT(pixelAt(rig.pixels(), 29, 29)[0], pixelAt(rig.pixels(), 15, 15)[0]) << "bottom-right edge darkens";
 }
 
 TEST(FilterControls, PerlinNoise) {
@@ -167,7 +167,7 @@ TEST(FilterControls, PerlinNoise) {
     {
         FilterRig<QV_View_PNoise> rig;
         fillContext(rig.pixels(), 60, 44, {0, 0, 0, 255});
-        put(rig.pixels(), 3, 3, {0, 0, 0, 0});
+        putPixel(rig.pixels(), 3, 3, {0, 0, 0, 0});
         rig.filter->parentBounds = false;
         LogCapture log;
         rig.paint();
@@ -175,7 +175,7 @@ TEST(FilterControls, PerlinNoise) {
         int darkest = 255, brightest = 0;
         for (int y = 0; y < 44; ++y)
             for (int x = 0; x < 60; ++x) {
-                const Rgba px = at(rig.pixels(), x, y);
+                const Rgba px = pixelAt(rig.pixels(), x, y);
                 if (x == 3 && y == 3) {
                     EXPECT_EQ(px, (Rgba{0, 0, 0, 0}));
                     continue;
@@ -206,7 +206,7 @@ TEST(FilterControls, PerlinNoise) {
 }
 
 TEST(FilterControls, MendedDefaultsSurviveSaveAndReload) {
-    ColourViewMan viewMan;
+    FilterViewMan viewMan;
     QV_View_StandardFilter standard(&viewMan, {});
     standard.blendMode = 0;
     QV_View_BumpFilter bump(&viewMan, {});

@@ -13,10 +13,10 @@ constexpr int kGoldenWidth = 60, kGoldenHeight = 44;
 
 // Paints the filter over the test picture in its pane's offscreen context, at scale 1 and 2, and compares both.
 template <typename Filter>
-void expectFilterGolden(const char* name, const std::function<void(Filter&, ColourViewMan&)>& setUp) {
+void expectFilterGolden(const char* name, const std::function<void(Filter&, FilterViewMan&)>& setUp) {
     for (int scale : {1, 2}) {
-        ColourViewMan viewMan;
-        auto* pane = new PaneStandIn(&viewMan, {0, 0, float(kGoldenWidth), float(kGoldenHeight)});
+        FilterViewMan viewMan;
+        auto* pane = new FilterPane(&viewMan, {0, 0, float(kGoldenWidth), float(kGoldenHeight)});
         auto* filter = new Filter(&viewMan, {8, 6, 30, 20});
         pane->addControl(filter, QV_ViewControl::kAllLayers, false);
         goLive(*pane);
@@ -31,7 +31,7 @@ void expectFilterGolden(const char* name, const std::function<void(Filter&, Colo
 }  // namespace
 
 TEST(FilterGolden, Standard) {
-    expectFilterGolden<QV_View_StandardFilter>("standard", [](QV_View_StandardFilter& f, ColourViewMan& viewMan) {
+    expectFilterGolden<QV_View_StandardFilter>("standard", [](QV_View_StandardFilter& f, FilterViewMan& viewMan) {
         f.contrast = 0.3f;
         f.gamma = 0.8f;
         f.gauss = 2.0f;
@@ -43,11 +43,11 @@ TEST(FilterGolden, Standard) {
 }
 
 TEST(FilterGolden, Bump) {
-    expectFilterGolden<QV_View_BumpFilter>("bump", [](QV_View_BumpFilter& f, ColourViewMan&) { f.shade = 0.8f; });
+    expectFilterGolden<QV_View_BumpFilter>("bump", [](QV_View_BumpFilter& f, FilterViewMan&) { f.shade = 0.8f; });
 }
 
 TEST(FilterGolden, PNoise) {
-    expectFilterGolden<QV_View_PNoise>("pnoise", [](QV_View_PNoise& f, ColourViewMan&) {
+    expectFilterGolden<QV_View_PNoise>("pnoise", [](QV_View_PNoise& f, FilterViewMan&) {
         f.octaves = 4;
         f.zoomX = 4.0f;
         f.zoomY = 3.0f;
@@ -55,7 +55,7 @@ TEST(FilterGolden, PNoise) {
 }
 
 TEST(FilterGolden, Shadow) {
-    expectFilterGolden<QV_View_Shadow>("shadow", [](QV_View_Shadow& f, ColourViewMan& viewMan) {
+    expectFilterGolden<QV_View_Shadow>("shadow", [](QV_View_Shadow& f, FilterViewMan& viewMan) {
         f.setColour(viewMan.add("warm", 0xFFE0A0FFu), 0);
         f.highLight = 1.0f;
         f.shade = 1.0f;

@@ -11,9 +11,9 @@ namespace {
 void testPicture(SoftwareContext& c) {
     fillContext(c, 6, 6);
     for (int y = 1; y < 5; ++y)
-        for (int x = 1; x < 5; ++x) put(c, x, y, {uint8_t(40 * x), uint8_t(30 * y), 90, 255});
-    put(c, 0, 0, {20, 10, 0, 40});
-    put(c, 5, 5, {100, 100, 100, 128});
+        for (int x = 1; x < 5; ++x) putPixel(c, x, y, {uint8_t(40 * x), uint8_t(30 * y), 90, 255});
+    putPixel(c, 0, 0, {20, 10, 0, 40});
+    putPixel(c, 5, 5, {100, 100, 100, 128});
 }
 
 }  // namespace
@@ -41,7 +41,7 @@ TEST(ImageFilters, FadeAndGrey) {
         SoftwareContext ctx;
         fillContext(ctx, 3, 2, c.before);
         c.filter(ctx);
-        EXPECT_EQ(at(ctx, 2, 1), c.after) << c.what;
+        EXPECT_EQ(pixelAt(ctx, 2, 1), c.after) << c.what;
     }
 }
 
@@ -50,13 +50,13 @@ TEST(ImageFilters, MasksOnTheCommonArea) {
     fillContext(c, 4, 2, {200, 100, 50, 200});
     fillContext(mask, 2, 3, {0, 0, 0, 128});
     c.applyMask(&mask, false, 1.0f);
-    EXPECT_EQ(at(c, 1, 1), (Rgba{100, 50, 25, 100}));  // (b * 128 + 255) >> 8
-    EXPECT_EQ(at(c, 2, 1), (Rgba{200, 100, 50, 200}));
+    EXPECT_EQ(pixelAt(c, 1, 1), (Rgba{100, 50, 25, 100}));  // (b * 128 + 255) >> 8
+    EXPECT_EQ(pixelAt(c, 2, 1), (Rgba{200, 100, 50, 200}));
     c.applyMask(&mask, true, 1.0f);
-    EXPECT_EQ(at(c, 0, 0), (Rgba{49, 24, 12, 49}));
+    EXPECT_EQ(pixelAt(c, 0, 0), (Rgba{49, 24, 12, 49}));
     c.copyMaskAlpha(&mask);
-    EXPECT_EQ(at(c, 1, 0), (Rgba{128, 128, 128, 128}));
-    EXPECT_EQ(at(c, 3, 0), (Rgba{200, 100, 50, 200}));
+    EXPECT_EQ(pixelAt(c, 1, 0), (Rgba{128, 128, 128, 128}));
+    EXPECT_EQ(pixelAt(c, 3, 0), (Rgba{200, 100, 50, 200}));
 }
 
 TEST(ImageFilters, SymmetricBlurDirections) {
@@ -68,9 +68,9 @@ TEST(ImageFilters, SymmetricBlurDirections) {
     for (const auto& c : cases) {
         SoftwareContext ctx;
         fillContext(ctx, 9, 9);
-        put(ctx, 4, 4, {255, 255, 255, 255});
+        putPixel(ctx, 4, 4, {255, 255, 255, 255});
         ctx.blurSymmetric(0.5f, c.direction);
-        const bool spreadX = at(ctx, 6, 4)[3] != 0, spreadY = at(ctx, 4, 6)[3] != 0;
+        const bool spreadX = pixelAt(ctx, 6, 4)[3] != 0, spreadY = pixelAt(ctx, 4, 6)[3] != 0;
         EXPECT_EQ(spreadX, c.horizontal) << c.direction;
         EXPECT_EQ(spreadY, c.vertical) << c.direction;
     }
@@ -80,25 +80,25 @@ TEST(ImageFilters, GaussianBlur) {
     // Radius 0.2 still blurs with radius 1: three taps reach one pixel each way (the diagonal gets too little).
     SoftwareContext impulse;
     fillContext(impulse, 9, 9);
-    put(impulse, 4, 4, {255, 255, 255, 255});
+    putPixel(impulse, 4, 4, {255, 255, 255, 255});
     impulse.gaussianBlur(0.2f);
-    EXPECT_NE(at(impulse, 5, 4)[3], 0);
-    EXPECT_NE(at(impulse, 4, 3)[3], 0);
-    EXPECT_EQ(at(impulse, 6, 4)[3], 0);
-    EXPECT_EQ(at(impulse, 4, 6)[3], 0);
+    EXPECT_NE(pixelAt(impulse, 5, 4)[3], 0);
+    EXPECT_NE(pixelAt(impulse, 4, 3)[3], 0);
+    EXPECT_EQ(pixelAt(impulse, 6, 4)[3], 0);
+    EXPECT_EQ(pixelAt(impulse, 4, 6)[3], 0);
 
     // Radii beyond the 31-tap kernel blur as its largest radius; rows wider than 4,096 pixels are fine.
     SoftwareContext huge, largest;
     for (SoftwareContext* c : {&huge, &largest}) {
         fillContext(*c, 5000, 3);
         for (int y = 0; y < 3; ++y)
-            for (int x = 2000; x < 3000; ++x) put(*c, x, y, {255, 128, 0, 255});
+            for (int x = 2000; x < 3000; ++x) putPixel(*c, x, y, {255, 128, 0, 255});
     }
     huge.gaussianBlur(100.0f);
     largest.gaussianBlur(15.0f);
     EXPECT_TRUE(sameBytes(huge, largest));
-    EXPECT_NE(at(huge, 1990, 1)[3], 0);
-    for (int x = 0; x < 5000; ++x) ASSERT_LE(at(huge, x, 1)[0], at(huge, x, 1)[3]);
+    EXPECT_NE(pixelAt(huge, 1990, 1)[3], 0);
+    for (int x = 0; x < 5000; ++x) ASSERT_LE(pixelAt(huge, x, 1)[0], pixelAt(huge, x, 1)[3]);
 }
 
 TEST(ImageFilters, RampedAndDirectionalBlurs) {

@@ -14,13 +14,13 @@ inline void fillContext(SoftwareContext& c, int w, int h, Rgba px = {0, 0, 0, 0}
     for (int i = 0; i < w * h; ++i) std::memcpy(c.getPixels() + 4 * i, px.data(), 4);
 }
 
-inline Rgba at(QV_Context& c, int x, int y) {
+inline Rgba pixelAt(QV_Context& c, int x, int y) {
     Rgba px;
     std::memcpy(px.data(), c.getPixels() + (size_t(y) * size_t(c.getRowLength()) + size_t(x)) * 4, 4);
     return px;
 }
 
-inline void put(QV_Context& c, int x, int y, Rgba px) {
+inline void putPixel(QV_Context& c, int x, int y, Rgba px) {
     std::memcpy(c.getPixels() + (size_t(y) * size_t(c.getRowLength()) + size_t(x)) * 4, px.data(), 4);
 }
 

@@ -12,8 +12,8 @@ namespace {
 constexpr QV_Rect kShadowPane{0, 0, 24, 24};
 
 struct ShadowRig {
-    ColourViewMan viewMan;
-    PaneStandIn* pane = new PaneStandIn(&viewMan, kShadowPane);
+    FilterViewMan viewMan;
+    FilterPane* pane = new FilterPane(&viewMan, kShadowPane);
     QV_View_Shadow* shadow = new QV_View_Shadow(&viewMan, {2, 2, 10, 10});
     ShadowRig() {
         pane->addControl(shadow, QV_ViewControl::kAllLayers, false);
@@ -24,7 +24,7 @@ struct ShadowRig {
     SoftwareContext& pixels() { return pane->offscreen; }
     void square(Rgba colour = {40, 80, 120, 255}) {
         for (int y = 8; y < 14; ++y)
-            for (int x = 8; x < 14; ++x) put(pixels(), x, y, colour);
+            for (int x = 8; x < 14; ++x) putPixel(pixels(), x, y, colour);
     }
     void paint() { shadow->paintInRect(screenContext(), kShadowPane, true, true, false); }
     // The pixels whose alpha the pass raised from 0.
@@ -32,7 +32,7 @@ struct ShadowRig {
         std::vector<std::pair<int, int>> out;
         for (int y = 0; y < 24; ++y)
             for (int x = 0; x < 24; ++x)
-                if (at(pixels(), x, y)[3] != 0 && !(x >= 8 && x < 14 && y >= 8 && y < 14)) out.push_back({x, y});
+                if (pixelAt(pixels(), x, y)[3] != 0 && !(x >= 8 && x < 14 && y >= 8 && y < 14)) out.push_back({x, y});
         return out;
     }
 };
@@ -58,7 +58,7 @@ TEST(ShadowFilter, DropShadowOffset) {
         for (auto [x, y] : rig.shadowed()) {
             EXPECT_TRUE(x - c.dx >= 8 && x - c.dx < 14 && y - c.dy >= 8 && y - c.dy < 14)
                 << c.angle << ": " << x << "," << y;
-            EXPECT_EQ(at(rig.pixels(), x, y), (Rgba{0, 0, 0, 254}));  // (255 * 255 + 127) >> 8
+            EXPECT_EQ(pixelAt(rig.pixels(), x, y), (Rgba{0, 0, 0, 254}));  // (255 * 255 + 127) >> 8
         }
         EXPECT_EQ(int(rig.shadowed().size()), 36 - (6 - c.dx) * (6 - c.dy)) << c.angle;
     }
@@ -71,7 +71,7 @@ TEST(ShadowFilter, InitialSettingsDrawOnlyTheDropShadow) {
     rig.paint();
     EXPECT_FALSE(log.contains("done painting Highlight"));
     EXPECT_TRUE(log.contains("done painting Shadow 24 24"));
-    EXPECT_EQ(at(rig.pixels(), 10, 10), (Rgba{40, 80, 120, 255})) << "the opaque square keeps its pixels";
+    EXPECT_EQ(pixelAt(rig.pixels(), 10, 10), (Rgba{40, 80, 120, 255})) << "the opaque square keeps its pixels";
     EXPECT_FALSE(rig.shadowed().empty());
     EXPECT_EQ(rig.shadow->getMaskWidth(), 24);
     EXPECT_EQ(rig.shadow->getMaskHeight(), 24);
@@ -91,7 +91,7 @@ TEST(ShadowFilter, PassesThatAddNothing) {
         c.set(*rig.shadow);
         rig.paint();
         EXPECT_TRUE(rig.shadowed().empty()) << c.what;
-        EXPECT_EQ(at(rig.pixels(), 8, 8), (Rgba{20, 20, 20, 128})) << c.what;
+        EXPECT_EQ(pixelAt(rig.pixels(), 8, 8), (Rgba{20, 20, 20, 128})) << c.what;
     }
     ShadowRig opaque;
     fillContext(opaque.pixels(), 24, 24, {1, 2, 3, 255});
@@ -111,15 +111,15 @@ TEST(ShadowFilter, HighlightNeedsAWholeStrength) {
         rig->paint();
         return rig;
     };
-    EXPECT_LE(at(lit(0.5f, true)->pixels(), 8, 8)[0], 50) << "0.5 counts as 0";
+    EXPECT_LE(pixelAt(lit(0.5f, true)->pixels(), 8, 8)[0], 50) << "0.5 counts as 0";
     auto one = lit(1.0f, true);
-    EXPECT_GT(at(one->pixels(), 8, 8)[0], 100);
-    EXPECT_LE(at(one->pixels(), 8, 8)[0], 200) << "colours stay under alpha";
+    EXPECT_GT(pixelAt(one->pixels(), 8, 8)[0], 100);
+    EXPECT_LE(pixelAt(one->pixels(), 8, 8)[0], 200) << "colours stay under alpha";
 
     LogCapture log;
     auto none = lit(1.0f, false);
     EXPECT_TRUE(log.contains("highlight skipped"));
-    EXPECT_EQ(at(none->pixels(), 8, 8), (Rgba{50, 50, 50, 200}));
+    EXPECT_EQ(pixelAt(none->pixels(), 8, 8), (Rgba{50, 50, 50, 200}));
 }
 
 TEST(ShadowFilter, ShadeDarkensTheFarEdge) {
@@ -132,11 +132,11 @@ TEST(ShadowFilter, ShadeDarkensTheFarEdge) {
     rig.paint();
     EXPECT_EQ(log.count("done painting Highlight"), 1u);
     EXPECT_TRUE(log.contains("h/v "));
-    EXPECT_LT(at(rig.pixels(), 13, 13)[0], 150);
+    EXPECT_LT(pixelAt(rig.pixels(), 13, 13)[0], 150);
 }
 
 TEST(ShadowFilter, NoPixelsIsLogged) {
-    ColourViewMan viewMan;
+    FilterViewMan viewMan;
     QV_View_Shadow shadow(&viewMan, {});
     SoftwareContext bare;
     LogCapture log;
