@@ -9,14 +9,14 @@ namespace QV_Presets {
 
 namespace {
 
-std::optional<int64_t> found(const OptionalPresetID& id) {
+std::optional<int64_t> presetIdIfFound(const OptionalPresetID& id) {
     return id.second ? std::optional<int64_t>(id.first) : std::nullopt;
 }
 
-DirectoryEntry entryOf(const FolderNode& node, const std::string& path) {
+DirectoryEntry directoryEntryOf(const FolderNode& node, const std::string& path) {
     DirectoryEntry entry{path, {}};
     entry.children.reserve(node.children.size());
-    for (const FolderNode& child : node.children) entry.children.push_back(entryOf(child, child.fsPath));
+    for (const FolderNode& child : node.children) entry.children.push_back(directoryEntryOf(child, child.fsPath));
     return entry;
 }
 
@@ -25,7 +25,7 @@ DirectoryEntry entryOf(const FolderNode& node, const std::string& path) {
 std::vector<DirectoryEntry> directoryListFromFolderTree(const FolderNode& tree) {
     std::vector<DirectoryEntry> list;
     list.reserve(tree.children.size());
-    for (const FolderNode& root : tree.children) list.push_back(entryOf(root, root.dbPath));
+    for (const FolderNode& root : tree.children) list.push_back(directoryEntryOf(root, root.dbPath));
     return list;
 }
 
@@ -65,7 +65,7 @@ PresetListDatabase::Records PresetListLibrary::getPresetsInFolder(const std::str
 
 QV_Tags::Description* PresetListLibrary::getTagDescription() { return &database->getTagDescription(); }
 std::optional<int64_t> PresetListLibrary::findPresetIDByPath(const std::string& fsPath) {
-    return found(database->findPresetIDByPath(fsPath));
+    return presetIdIfFound(database->findPresetIDByPath(fsPath));
 }
 std::unique_ptr<PresetRecord> PresetListLibrary::getPresetRecord(int64_t presetID) {
     return database->getPresetRecord(presetID);
@@ -109,7 +109,7 @@ void PresetListLibrary::notifyPresetMetaDataChanged(QV_PresetMetaDataType field)
 
 std::optional<int64_t> PresetListLibrary::findPresetID(const std::string& name, const std::string& extension,
                                                        const std::string& dbPath) {
-    return found(database->findPresetID(name, extension, dbPath));
+    return presetIdIfFound(database->findPresetID(name, extension, dbPath));
 }
 std::vector<int64_t> PresetListLibrary::findPresetIDsByName(const std::string& name, const std::string& extension) {
     return database->findPresetIDs(name, extension);
@@ -118,10 +118,10 @@ std::string PresetListLibrary::toDBPath(const std::string& fsPath) { return data
 std::string PresetListLibrary::getPresetPath(int64_t presetID) { return database->getPresetPath(presetID); }
 
 std::optional<int64_t> PresetListLibrary::addPreset(const std::string& fsPath, int64_t presetID, bool reuseID) {
-    return found(database->addPreset(fsPath, presetID, reuseID));
+    return presetIdIfFound(database->addPreset(fsPath, presetID, reuseID));
 }
 std::optional<int64_t> PresetListLibrary::replacePreset(int64_t presetID, const std::string& fsPath, bool keepMarks) {
-    return found(database->replacePreset(presetID, fsPath, keepMarks));
+    return presetIdIfFound(database->replacePreset(presetID, fsPath, keepMarks));
 }
 void PresetListLibrary::renamePreset(int64_t presetID, const std::string& name) {
     database->renamePreset(presetID, name);
@@ -136,7 +136,7 @@ void PresetListLibrary::removeFolder(const std::string& dbPath) { database->remo
 std::optional<int64_t> PresetListLibrary::duplicatePreset(const std::string& fsFolder, const std::string& name,
                                                           const std::string& extension) {
     const boost::filesystem::path file = boost::filesystem::path(fsFolder) / (name + extension);
-    return found(database->addPreset(file.string(), 0, false));
+    return presetIdIfFound(database->addPreset(file.string(), 0, false));
 }
 void PresetListLibrary::copyFavourite(int64_t sourceID, int64_t targetID) {
     database->copyFavourite(sourceID, targetID);

@@ -39,7 +39,7 @@ std::optional<fs::path> worldModuleDirectory(int domain, const QV_ProcessDescrip
                                                      moduleTypeName, mode);
 }
 
-bool somethingAt(const fs::path& path) {
+bool anythingAtPath(const fs::path& path) {
     boost::system::error_code error;
     return fs::exists(fs::symlink_status(path, error));
 }
@@ -84,10 +84,10 @@ void QV_PresetManagerImpl::buildPatchWorld(ModulePresetList& list, int listKind,
     const fs::path nksMapPath = scriptsFolder / (product + ".nksmap");
     const fs::path databasePath = *databaseFolder / (product + "_" + moduleTypeName + ".presetsdb");
     const fs::path tagsPath = scriptsFolder / (product + "_" + moduleTypeName + ".tags");
-    if (!somethingAt(databasePath)) {
+    if (!anythingAtPath(databasePath)) {
         const fs::path oldPath = *databaseFolder / (product + "_" + moduleTypeName + ".db");
         boost::system::error_code error;
-        if (somethingAt(oldPath)) fs::rename(oldPath, databasePath, error);
+        if (anythingAtPath(oldPath)) fs::rename(oldPath, databasePath, error);
         if (error) QV_STD::printMessage("could not rename %s: %s\n", oldPath.c_str(), error.message().c_str());
     }
 
@@ -156,7 +156,7 @@ void QV_PresetManagerImpl::migrateUserModuleFolder(ModulePresetList& list, const
     }
     if (hasContent) {
         const fs::path target = localDirectory / "User";
-        if (!somethingAt(target) && !QV_FilesystemSupport::move(*userDirectory, target))
+        if (!anythingAtPath(target) && !QV_FilesystemSupport::move(*userDirectory, target))
             QV_STD::printMessage("Error while moving path %s to %s", userDirectory->c_str(), target.c_str());
         PresetFolder* root = list.getRootFolder();
         auto* first = root && !root->getChildren().empty()

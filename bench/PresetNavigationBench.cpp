@@ -20,7 +20,7 @@ using PresetListFixtures::ListViewMan;
 namespace {
 
 // A library that answers each folder's statements with that folder's presets, as the database would.
-class FolderLibrary : public FakeDatabase {
+class NavigationBenchLibrary : public FakeDatabase {
 public:
     int32_t countPresetsInFolder(const std::string& sql) override { return int32_t(folders[pathIn(sql)].size()); }
     Records getPresetsInFolder(const std::string& sql, const RecordOrder& order) override {
@@ -56,7 +56,7 @@ void BM_DatabaseReady10000PresetsIn500Folders(benchmark::State& state) {
     ModulePresetList list(&viewMan, "Pindra3", "Presets", "main", 0);
     PresetFolder* root = list.createRootFolder();
     root->addChild(std::make_unique<PresetDBFolder>("Local", localPath.string(), false));
-    auto library = std::make_shared<FolderLibrary>();
+    auto library = std::make_shared<NavigationBenchLibrary>();
     QV_Presets::DirectoryEntry local{"/Local", {}};
     int64_t id = 1;
     auto addFolder = [&](QV_Presets::DirectoryEntry& parent, const std::string& name, const std::string& dbPath) {

@@ -15,7 +15,7 @@ using namespace PresetListFixtures;
 namespace {
 
 // A library whose scan and change counter the test sets, recording the upkeep it is asked for.
-class ScanningLibrary : public FakeDatabase {
+class RefreshTestLibrary : public FakeDatabase {
 public:
     bool acquireLock() override { return ownsLock; }
     bool startScan(bool profile, bool slow, int keep) override {
@@ -40,13 +40,13 @@ struct RefreshFixture : ::testing::Test {
     ListViewMan viewMan;
     ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
     PresetFolder* root = list.createRootFolder();
-    std::shared_ptr<ScanningLibrary> db = std::make_shared<ScanningLibrary>();
+    std::shared_ptr<RefreshTestLibrary> db = std::make_shared<RefreshTestLibrary>();
 };
 
 // A stored search list without a table behind it.
-class MemorySearchList : public QV_Presets::SearchList {
+class TestSearchList : public QV_Presets::SearchList {
 public:
-    MemorySearchList() : SearchList(nullptr) {}
+    TestSearchList() : SearchList(nullptr) {}
     using SearchList::items;
     const std::string& getTitle() const override { return title; }
     int addFolderMenuItems(QV_Menu::Menu*, vecT<float>*, unsigned) override { return 0; }
@@ -71,9 +71,9 @@ private:
     std::vector<std::string> commands;
 };
 
-class SearchItemFolder : public PresetFolder {
+class TestSearchItemFolder : public PresetFolder {
 public:
-    explicit SearchItemFolder(std::shared_ptr<QV_Presets::SearchItem> item_) : PresetFolder(item_->name), item(item_) {}
+    explicit TestSearchItemFolder(std::shared_ptr<QV_Presets::SearchItem> item_) : PresetFolder(item_->name), item(item_) {}
     const QV_Presets::SearchItem* getSearchItem() const override { return item.get(); }
     std::string getTypeName() const override { return "SearchItem"; }
 
@@ -82,17 +82,17 @@ private:
 };
 
 // Rebuilds its children from its list when the lists change, as the browser's search folders do.
-class SearchListFolder : public PresetFolder {
+class TestSearchListFolder : public PresetFolder {
 public:
-    SearchListFolder() : PresetFolder("Search History") {}
+    TestSearchListFolder() : PresetFolder("Search History") {}
     QV_Presets::SearchList* getSearchList() const override { return &searches; }
     void handleSearchListChanged() override {
         while (!children.empty()) removeChild(children.back().get());
-        for (const auto& item : searches.items) addChild(std::make_unique<SearchItemFolder>(item));
+        for (const auto& item : searches.items) addChild(std::make_unique<TestSearchItemFolder>(item));
     }
     std::string getTypeName() const override { return "Searches"; }
 
-    mutable MemorySearchList searches;
+    mutable TestSearchList searches;
 };
 
 }  // namespace
@@ -154,14 +154,14 @@ TEST_F(RefreshFixture, ASelectedSearchIsFoundAgainByItsItemOrItsNewerEqual) {
         const char* selected;
     };
     const std::vector<Case> cases = {
-        {"still listed", {MemorySearchList::item(3, "bass", "bass"), MemorySearchList::item(1, "first", "pad")},
+        {"still listed", {TestSearchList::item(3, "bass", "bass"), TestSearchList::item(1, "first", "pad")},
          "first"},
-        {"replaced by an equal search", {MemorySearchList::item(2, "second", "pad")}, "second"},
-        {"gone", {MemorySearchList::item(3, "bass", "bass")}, "Local"},
+        {"replaced by an equal search", {TestSearchList::item(2, "second", "pad")}, "second"},
+        {"gone", {TestSearchList::item(3, "bass", "bass")}, "Local"},
     };
     for (const Case& c : cases) {
-        auto* searches = root->addChild(std::make_unique<SearchListFolder>());
-        searches->searches.items = {MemorySearchList::item(1, "first", "pad")};
+        auto* searches = root->addChild(std::make_unique<TestSearchListFolder>());
+        searches->searches.items = {TestSearchList::item(1, "first", "pad")};
         searches->handleSearchListChanged();
         list.setSelectedFolder(searches->getChildren().front().get(), false);
         // The list changes first (a newer equal search replaces the older one), then the lists are told.

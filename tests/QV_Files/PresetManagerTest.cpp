@@ -25,7 +25,7 @@ using PresetListFixtures::ListViewMan;
 namespace {
 
 // Remembers the folders it is asked to watch; nothing is really watched.
-class RecordingObserver : public QV_FilesystemObserver::Observer {
+class WorldTestObserver : public QV_FilesystemObserver::Observer {
 public:
     bool observe(const std::vector<fs::path>& folders) override {
         watched.insert(watched.end(), folders.begin(), folders.end());
@@ -42,7 +42,7 @@ public:
 struct WorldFixture : ::testing::Test {
     WorldFixture() {
         manager.setObserverFactory([this]() -> std::unique_ptr<QV_FilesystemObserver::Observer> {
-            auto observer = std::make_unique<RecordingObserver>();
+            auto observer = std::make_unique<WorldTestObserver>();
             observersMade.push_back(observer.get());
             return observer;
         });
@@ -83,7 +83,7 @@ struct WorldFixture : ::testing::Test {
     }
 
     TempFolder scripts;
-    std::vector<RecordingObserver*> observersMade;
+    std::vector<WorldTestObserver*> observersMade;
     std::vector<std::unique_ptr<ListViewMan>> editors;
     QV_PresetManagerImpl manager;
     std::vector<std::unique_ptr<ModulePresetList>> lists;
