@@ -106,6 +106,24 @@ public:
     virtual void copyFavourite(int64_t sourceID, int64_t targetID) = 0;
     virtual void recreateFolderCache() = 0;
     virtual void refreshFolderCache() = 0;
+
+    // Keeping the list fresh. The defaults suit a library without a scan of its own: it is always idle, never
+    // changed by another instance, and owned by this one.
+    virtual bool acquireLock() { return true; }
+    // Whether a scan was started.
+    virtual bool startScan(bool profile, bool slow, int keep) {
+        (void)profile, (void)slow, (void)keep;
+        return false;
+    }
+    // Repeats a scan that was stopped before it ended; whether one was started.
+    virtual bool startScanIfDone(bool profile, bool slow) {
+        (void)profile, (void)slow;
+        return false;
+    }
+    virtual bool isScanIdle() { return true; }
+    // True once after another instance (or the scan) changed the library.
+    virtual bool getChangeCounter() { return false; }
+    virtual void reloadSearchLists() {}
 };
 
 }  // namespace QV_Presets

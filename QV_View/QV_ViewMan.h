@@ -212,6 +212,9 @@ public:
     virtual void setPath(int32_t index, const std::string& path);
     virtual void clearPath(int32_t index);
     virtual std::optional<std::string> getPath(int32_t index);
+    // The editor's own folders share the path table: the editor set-up registers "Scripts" under 3.
+    static constexpr unsigned kScriptsFolder = 3;
+    std::optional<std::string> getEditorFolder(unsigned index) { return getPath(int32_t(index)); }
     virtual void addTheme(const std::string& path, const std::string& name, int32_t index, int32_t hasEditorSetup);
     virtual QV_ThemeRecord* getTheme(int32_t index);
     virtual QV_ThemeRecord* findThemeByName(const char* name);

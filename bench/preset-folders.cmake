@@ -5,3 +5,5 @@ voxarum_bench(bench_preset_loading SOURCES PresetLoadingBench.cpp LIBS voxarum_v
 voxarum_bench(bench_preset_converting SOURCES PresetConvertingBench.cpp LIBS voxarum_view)
 voxarum_bench(bench_preset_file_events SOURCES PresetFileEventsBench.cpp LIBS voxarum_view)
 target_include_directories(bench_preset_file_events PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+voxarum_bench(bench_preset_navigation SOURCES PresetNavigationBench.cpp LIBS voxarum_files voxarum_view)
+target_include_directories(bench_preset_navigation PRIVATE ${PROJECT_SOURCE_DIR}/tests)

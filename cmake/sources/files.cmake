@@ -63,6 +63,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_PresetFileFolder.cpp
   QV_Files/QV_PresetFSFolder.cpp
   QV_Files/QV_FactoryFolder.cpp
+  QV_Files/QV_PresetManager.cpp
+  QV_Files/QV_PresetWorlds.cpp
+  QV_Files/QV_PresetListLibrary.cpp
   QV_Files/QV_PresetDBFolder.cpp
   QV_Files/QV_PresetDirectoryEntry.cpp
   QV_Files/QV_CheckDroppedPresetFiles.cpp
