@@ -6,15 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "MetaTagsFixtures.h"
 #include "QV_Files/FileFixtures.h"
 #include "QV_Files/PresetListFixtures.h"
 #include "QV_Files/QV_ModulePresetList.h"
 #include "QV_Files/QV_PresetMetaDataFolders.h"
 #include "QV_Files/QV_PresetTagFolders.h"
-#include "QV_Files/SqlPresetLibrary.h"
+#include "QV_Files/SqlPresetListFixture.h"
 #include "QV_View/QV_Menu.h"
-#include "support/TempFolder.h"
 
 // A namespace of its own: in a unity build this file shares its unit with other tests.
 namespace preset_meta_data_folders_test {
@@ -29,24 +27,11 @@ using Names = std::vector<std::string>;
 namespace {
 
 // A patch list over a library in SQLite, with "Local" as its file folder and "Author" and "Bank" beside it.
-struct MetaFolders : ::testing::Test {
-    TempFolder tmp;
-    fs::path local = fs::path(tmp.path()) / "Local";
-    ListViewMan viewMan;
-    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
-    PresetFolder* root = list.createRootFolder();
-    std::shared_ptr<sql_preset_library::SqlPresetLibrary> db = std::make_shared<sql_preset_library::SqlPresetLibrary>();
-    DirFolder* localFolder = add<DirFolder>(root, "Local", local.string());
+struct MetaFolders : sql_preset_library::SqlPresetListFixture {
     PresetAuthorParentFolder* authors = nullptr;
     PresetBankParentFolder* banks = nullptr;
-    QV_DragDrop::Session session;
 
-    MetaFolders() {
-        list.setDatabase(db);
-        fs::create_directories(local);
-        viewMan.view.parameters["PCore/MetaA"] = "";
-        session.getClipboard()->setAllowedOperations(0xFF);
-    }
+    MetaFolders() { viewMan.view.parameters["PCore/MetaA"] = ""; }
     // The parents are attached once the rows are in, as the world builder attaches them to a ready library.
     void attach() {
         authors = root->addChild(std::make_unique<PresetAuthorParentFolder>("Author"));
@@ -226,7 +211,7 @@ TEST_F(MetaFolders, HidingWritesThePreferenceAndSurvivesARebuild) {
 TEST_F(MetaFolders, DropFeedbackOfTheParents) {
     const std::string one = preset(1, "One", "Ann", "", "Pads");
     const std::string two = preset(2, "Two", "", "", "Pads");
-    auto* pads = add<DirFolder>(localFolder, "Pads", (local / "Pads").string());
+    add<DirFolder>(localFolder, "Pads", (local / "Pads").string());
     auto* empty = add<DirFolder>(localFolder, "Empty", (local / "Empty").string());
     fs::create_directories(local / "Empty");
     attach();
@@ -257,10 +242,8 @@ TEST_F(MetaFolders, DropFeedbackOfTheParents) {
         {"presets and a directory", [&] { dragFile(one), dragDirectory(local / "Pads"); }, true, 2,
          "Create New Bank with Presets & Folder Contents", "Pads"},
     };
-    (void)pads;
     for (const Case& c : cases) {
-        session = QV_DragDrop::Session();
-        session.getClipboard()->setAllowedOperations(0xFF);
+        newDrag();
         c.drag();
         PresetFolder* target = c.onBank ? static_cast<PresetFolder*>(banks) : authors;
         DropFeedback feedback = target->getDropOperation(&session);
@@ -288,8 +271,7 @@ TEST_F(MetaFolders, DropFeedbackOfAValueFolder) {
         {"a bank folder", {{banks, "Set"}}, "Change Author to Bob", 1},
     };
     for (const Case& c : cases) {
-        session = QV_DragDrop::Session();
-        session.getClipboard()->setAllowedOperations(0xFF);
+        newDrag();
         for (const auto& [parent, name] : c.dragged) dragFolder(child(parent, name));
         DropFeedback feedback = child(authors, "Bob")->getDropOperation(&session);
         EXPECT_EQ(feedback.text, c.text) << c.what;
@@ -306,7 +288,7 @@ TEST_F(MetaFolders, DroppingOnValueFoldersAssignsMergesAndClears) {
     EXPECT_EQ(child(banks, "[no Bank]")->handleDrop(&session), Names{one});
     EXPECT_EQ(db->texts[1].bank, "");
 
-    session = QV_DragDrop::Session();
+    newDrag();
     dragFolder(child(authors, "Ann"));
     PresetMetaDataFolder* bob = child(authors, "Bob");
     EXPECT_EQ(bob->handleDrop(&session), Names{one});
@@ -327,7 +309,7 @@ TEST_F(MetaFolders, ParentDropAsksForTheNewValue) {
     EXPECT_EQ(viewMan.dialogs[0].values, (std::map<std::string, std::string>{{"NameSize", "64"}, {"NameText", ""}}));
 
     // The dialog keeps its own paths: a later drop does not change what it assigns.
-    session = QV_DragDrop::Session();
+    newDrag();
     dragFile(one);
     authors->handleDrop(&session);
     EXPECT_EQ(viewMan.dialogs[1].name, "QV_PresetFolder.newAuthor");

@@ -11,17 +11,14 @@
 #include "QV_Files/PresetListFixtures.h"
 #include "QV_Files/QV_ModulePresetList.h"
 #include "QV_Files/QV_PresetTagFolders.h"
-#include "QV_Files/SqlPresetLibrary.h"
+#include "QV_Files/SqlPresetListFixture.h"
 #include "QV_Files/QV_TagDescription.h"
-#include "support/TempFolder.h"
 
 // A namespace of its own: in a unity build this file shares its unit with other tests.
 namespace preset_tag_folders_test {
 
 namespace fs = boost::filesystem;
 using namespace PresetListFixtures;
-using PresetFolderFixtures::add;
-using PresetFolderFixtures::DirFolder;
 using Names = std::vector<std::string>;
 using Tags = std::set<int64_t>;
 
@@ -34,29 +31,19 @@ constexpr int64_t kB5 = 20005;
 constexpr int64_t kPluck = 30001;
 constexpr int64_t kWarm = 40000;
 
-struct TagFolders : ::testing::Test {
+struct TagFolders : sql_preset_library::SqlPresetListFixture {
     meta_tags_fixtures::Vocabulary vocabulary;
-    TempFolder tmp;
-    fs::path local = fs::path(tmp.path()) / "Local";
-    ListViewMan viewMan;
-    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
-    PresetFolder* root = list.createRootFolder();
-    std::shared_ptr<sql_preset_library::SqlPresetLibrary> db = std::make_shared<sql_preset_library::SqlPresetLibrary>();
     PresetFolder* tags;
     PresetTagFolder* b5;
     PresetTagFolder* showcase;
     PresetUntaggedFolder* untagged;
-    QV_DragDrop::Session session;
 
     TagFolders() {
         db->vocabulary = &vocabulary.tags;
-        list.setDatabase(db);
-        add<DirFolder>(root, "Local", local.string());
         tags = root->addChild(std::make_unique<TagsParentFolder>());
         b5 = tags->addChild(std::make_unique<PresetTagFolder>(kB5, "B5", false));
         showcase = root->addChild(std::make_unique<PresetTagFolder>(kWarm, "Showcase", true));
         untagged = root->addChild(std::make_unique<PresetUntaggedFolder>());
-        session.getClipboard()->setAllowedOperations(0xFF);
     }
     // A preset file in "Local" with its row and tags, dragged along.
     std::string drag(int64_t id, const std::string& name, const Tags& tagIds = {}) {
@@ -90,8 +77,7 @@ TEST_F(TagFolders, DropFeedbackCountsThePresetsStillWithoutTheTag) {
     };
     int64_t id = 1;
     for (const Case& c : cases) {
-        session = QV_DragDrop::Session();
-        session.getClipboard()->setAllowedOperations(0xFF);
+        newDrag();
         session.setAlternateOperation(c.alternate);
         for (const Tags& tagIds : c.dragged) drag(id, "P" + std::to_string(id), tagIds), ++id;
         DropFeedback feedback = b5->getDropOperation(&session);
@@ -113,8 +99,7 @@ TEST_F(TagFolders, ChangeClearsTheSubGroupsOfTheParentFirst) {
     EXPECT_EQ(db->tagMap[2], Tags{kB5});
 
     // Adding keeps the group's other tags; a top-level group clears only its own range on a change.
-    session = QV_DragDrop::Session();
-    session.getClipboard()->setAllowedOperations(0xFF);
+    newDrag();
     drag(3, "Third", {kB3, 40002});
     auto* warm = tags->addChild(std::make_unique<PresetTagFolder>(kWarm, "Warm", false));
     b5->getDropOperation(&session);
@@ -156,8 +141,7 @@ TEST_F(TagFolders, UntaggedListsPresetsWithoutCategoryTagsAndClearsThem) {
     EXPECT_EQ(db->tagMap[1], Tags{1}) << "the favourite mark stays";
     EXPECT_EQ(db->tagMap[3], Tags{});
 
-    session = QV_DragDrop::Session();
-    session.getClipboard()->setAllowedOperations(0xFF);
+    newDrag();
     drag(4, "Bare", {2});
     EXPECT_EQ(untagged->getDropOperation(&session).text, "Not Allowed");
     EXPECT_FALSE(untagged->canDrag(0));
