@@ -33,8 +33,7 @@ public:
     // A native preset in the folder with that database path; its file lies at fsFolder / name.kfp.
     void addRow(int64_t id, const std::string& dbPath, const boost::filesystem::path& fsFolder, const std::string& name,
                 const std::string& author = "", const std::string& bank = "") {
-        addPreset(id, fsFolder / (name + ".kfp"), author, bank);
-        presets[id].dbPath = dbPath;
+        addPreset(id, fsFolder / (name + ".kfp"), author, bank, dbPath);
         folders[dbPath] = fsFolder.string();
         QV_Sqlite::Statement insert(connection, "INSERT INTO presets VALUES(?,?,?,1,?,?);");
         sqlite3_bind_int64(insert.handle(), 1, id);
