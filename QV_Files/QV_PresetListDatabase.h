@@ -14,6 +14,7 @@
 #include "QV_Files/QV_PresetDirectoryEntry.h"
 #include "QV_Files/QV_PresetMetaData.h"
 #include "QV_Files/QV_PresetRecord.h"
+#include "QV_View/QV_CompareNamesLocalized.h"
 
 namespace QV_Tags {
 class Description;
@@ -52,6 +53,9 @@ public:
     virtual int getTagGroupCount() = 0;
 
     virtual int32_t countPresetsInFolder(const std::string& sql) = 0;
+    // The first column of every row as text, in row order; a failing statement is logged and ends the reading
+    // with the rows read so far.
+    virtual std::vector<std::string> selectStrings(const std::string& sql) = 0;
     virtual Records getPresetsInFolder(const std::string& sql, const RecordOrder& order) = 0;
 
     // Meta data and tags of single presets. Writes happen only in the ready state (6).
@@ -68,6 +72,8 @@ public:
     virtual bool updateBankName(QV_PresetMetaDataType field, const std::string& oldValue,
                                 const std::string& newValue) = 0;
     virtual bool hasTag(int64_t presetID, int64_t tagID) = 0;
+    // How many category tags (ids from 10000 on) the preset holds.
+    virtual int64_t countCategoryTags(int64_t presetID) = 0;
     // False when refused: a sub-group's tag while the preset holds 10 category tags. A tag already held is success.
     virtual bool addTag(int64_t presetID, int64_t tagID) = 0;
     virtual bool removeTag(int64_t presetID, int64_t tagID) = 0;
@@ -125,5 +131,10 @@ public:
     virtual bool getChangeCounter() { return false; }
     virtual void reloadSearchLists() {}
 };
+
+// The order of the browser's preset lists: by name, as the user's language sorts names.
+inline bool byLocalizedName(const std::unique_ptr<PresetRecord>& a, const std::unique_ptr<PresetRecord>& b) {
+    return compareNamesLocalized(a->name, b->name) < 0;
+}
 
 }  // namespace QV_Presets

@@ -86,6 +86,20 @@ std::vector<std::pair<Item*, Entry*>> Clipboard::findEntries(const Filter& filte
     return found;
 }
 
+std::vector<std::string> Clipboard::getCompatiblePresetPaths(const ModulePresetList& list,
+                                                             const std::optional<std::vector<int>>& kinds) {
+    const std::vector<int> wanted = kinds.value_or(list.getFileExtensions());
+    std::vector<std::string> paths;
+    for (const auto& item : items_) {
+        for (const auto& entry : item.getEntries()) {
+            if (entry.kind != kEntryPath || entry.promised) continue;
+            if (std::find(wanted.begin(), wanted.end(), int(entry.type)) == wanted.end()) continue;
+            if (const auto* path = std::get_if<boost::filesystem::path>(&entry.payload)) paths.push_back(path->string());
+        }
+    }
+    return paths;
+}
+
 }  // namespace QV_Clipboard
 
 namespace QV_DragDrop {

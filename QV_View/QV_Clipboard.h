@@ -89,6 +89,10 @@ public:
     Item& addItem(const Item& item);
     // For every item in order that holds a matching entry: the item and its first matching entry.
     std::vector<std::pair<Item*, Entry*>> findEntries(const Filter& filter);
+    // The paths of the plain (not promised) path entries whose kind the list takes as its presets (or one of the
+    // given kinds), in clipboard order.
+    std::vector<std::string> getCompatiblePresetPaths(const ModulePresetList& list,
+                                                      const std::optional<std::vector<int>>& kinds = std::nullopt);
     const std::vector<Item>& getItems() const { return items_; }
     int getAllowedOperations() const { return allowedOperations_; }
     void setAllowedOperations(int operations) { allowedOperations_ = operations; }

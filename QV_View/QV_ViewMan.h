@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -392,6 +393,14 @@ public:
     virtual void showDialog(const std::string& name, const std::map<std::string, std::string>& values) {
         (void)name;
         (void)values;
+    }
+    // Called once when a dialog closes: the button pressed and the values of the dialog's fields.
+    using DialogAnswer = std::function<void(const std::string& button, const std::map<std::string, std::string>& fields)>;
+    // Shows the dialog like showDialog and hands its answer to onClose. The default shows it and never answers.
+    virtual void runDialog(const std::string& name, const std::map<std::string, std::string>& values,
+                           DialogAnswer onClose) {
+        (void)onClose;
+        showDialog(name, values);
     }
 
 protected:

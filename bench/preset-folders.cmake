@@ -7,3 +7,5 @@ voxarum_bench(bench_preset_file_events SOURCES PresetFileEventsBench.cpp LIBS vo
 target_include_directories(bench_preset_file_events PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 voxarum_bench(bench_preset_navigation SOURCES PresetNavigationBench.cpp LIBS voxarum_files voxarum_view)
 target_include_directories(bench_preset_navigation PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+voxarum_bench(bench_preset_meta_folders SOURCES PresetMetaDataFoldersBench.cpp LIBS voxarum_view)
+target_include_directories(bench_preset_meta_folders PRIVATE ${PROJECT_SOURCE_DIR}/tests)

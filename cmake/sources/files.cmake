@@ -67,6 +67,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_PresetWorlds.cpp
   QV_Files/QV_PresetListLibrary.cpp
   QV_Files/QV_PresetDBFolder.cpp
+  QV_Files/QV_PresetLibraryCountedFolder.cpp
+  QV_Files/QV_PresetMetaDataFolder.cpp
+  QV_Files/QV_PresetMetaDataParentFolders.cpp
+  QV_Files/QV_PresetTagFolders.cpp
   QV_Files/QV_PresetDirectoryEntry.cpp
   QV_Files/QV_CheckDroppedPresetFiles.cpp
   QV_View/QV_ViewMan.cpp

@@ -17,6 +17,11 @@ voxarum_test(test_preset_folders SOURCES
   # the view manager doubles derive from the editor's view manager
   LIBS voxarum_view
 )
+voxarum_test(test_preset_meta_folders SOURCES
+  QV_Files/PresetMetaDataFoldersTest.cpp
+  QV_Files/PresetTagFoldersTest.cpp
+  LIBS voxarum_view
+)
 voxarum_test(test_preset_loading SOURCES
   QV_Files/PresetLoadersTest.cpp
   QV_Files/HostPresetLoadersTest.cpp
