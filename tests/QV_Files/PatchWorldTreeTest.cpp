@@ -58,6 +58,7 @@ const char* const kFullVocabulary =
 struct TreeWorld {
     PresetFolder* build(const std::string& sql, bool displaysGroups = true) {
         file.run(sql);
+        file.run("UPDATE tagGlobals SET NKSKind=0;");  // a synthesizer's vocabulary: "Features" keeps its title
         if (!displaysGroups) file.run("UPDATE tagGlobals SET displaysGroups=0;");
         file.loadInto(tags);
         db->vocabulary = &tags;
@@ -128,12 +129,12 @@ TEST(PatchWorldTree, SmallVocabularies) {
         const char* selected;
     };
     const std::vector<Case> cases = {
-        // One group: no showcase, no tags.
+        // One group, holding a showcase tag as its third entry: no showcase folder, no tags.
         {"INSERT INTO tagGroups VALUES(0,'Favourites',2,NULL,NULL);"
-         "INSERT INTO tags VALUES(0,'Junk',0,NULL),(1,'Favourite 1',0,NULL),(20000,'Showcase',0,NULL);",
+         "INSERT INTO tags VALUES(0,'Junk',0,NULL),(1,'Favourite 1',0,NULL),(2,'Showcase',0,NULL);",
          {"Local", "User", "Discover", "Bank", "Favourites", "Junk", "Author", "Duplicate Names"},
          {},
-         {"Favourite 1"},
+         {"Favourite 1", "Favourite 2"},
          "Local"},
         // The junk mark alone, and neither Features nor Character.
         {"INSERT INTO tagGroups VALUES(0,'Favourites',2,NULL,NULL),(1,'Categories',0,NULL,NULL);"
@@ -147,8 +148,9 @@ TEST(PatchWorldTree, SmallVocabularies) {
         TreeWorld fixture;
         const PresetFolder* selected = fixture.build(c.sql);
         EXPECT_EQ(childNames(fixture.root), c.rootNames) << c.selected;
-        if (const PresetFolder* tagsParent = childNamed(fixture.root, "Tags"))
+        if (const PresetFolder* tagsParent = childNamed(fixture.root, "Tags")) {
             EXPECT_EQ(childNames(tagsParent), c.tagNames);
+        }
         EXPECT_EQ(childNames(childNamed(fixture.root, "Favourites")), c.favourites);
         EXPECT_EQ(selected ? selected->getName() : "<none>", c.selected);
     }

@@ -85,6 +85,13 @@ struct FavouritesFixture : ::testing::Test {
         return into.getClipboard()->addItem(item);
     }
 
+    // A library row whose file exists.
+    QV_Presets::PresetRecord presetFile(int64_t id, const std::string& name, int mark) {
+        FileFixtures::writeFile(tmp.file("Local/" + name + ".kfp"), "x");
+        return {id, name, ".kfp", tmp.file("Local"), "/Local", mark};
+    }
+
+    TempFolder tmp;
     ListViewMan viewMan;
     ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
     PresetFolder* root = list.createRootFolder();
@@ -94,7 +101,6 @@ struct FavouritesFixture : ::testing::Test {
     PresetFavouriteParentFolder* parent;
     std::vector<PresetFavouriteFolder*> marks;  // Favourite 1 to 5
     QV_DragDrop::Session session;
-    TempFolder tmp;
 };
 
 }  // namespace
@@ -137,7 +143,7 @@ TEST_F(FavouritesFixture, CountAndListQueriesKeepJunkAndTheDisplayRoot) {
 }
 
 TEST_F(FavouritesFixture, DropFeedbackMergesMarksAndMarksPresets) {
-    db->records = {{7, "Pad", ".kfp", "/lib/Local", "/Local", 1}};
+    db->records = {presetFile(7, "Pad", 1)};
     dragFolder(marks[0]);
     // The target holds nothing: the merge is announced all the same.
     DropFeedback merge = marks[4]->getDropOperation(&session);
@@ -150,7 +156,7 @@ TEST_F(FavouritesFixture, DropFeedbackMergesMarksAndMarksPresets) {
     EXPECT_EQ(self.argumentValue, "Favourite 1");
     EXPECT_EQ(self.argumentName, "favouriteType");
 
-    EXPECT_EQ(marks[4]->handleDrop(&session), (std::vector<std::string>{"/lib/Local/Pad.kfp"}));
+    EXPECT_EQ(marks[4]->handleDrop(&session), (std::vector<std::string>{tmp.file("Local/Pad.kfp")}));
     EXPECT_NE(std::find(db->calls.begin(), db->calls.end(), "favourite 7 5"), db->calls.end());
 
     dragFolder(marks[2]);  // two folders: each is a preset source, none a merge
@@ -158,17 +164,17 @@ TEST_F(FavouritesFixture, DropFeedbackMergesMarksAndMarksPresets) {
 }
 
 TEST_F(FavouritesFixture, RemovingAllMarksClearsThemFromEveryPreset) {
-    db->records = {{7, "Pad", ".kfp", "/lib/Local", "/Local", 2}, {8, "Lead", ".kfp", "/lib/Local", "/Local", 2}};
+    db->records = {presetFile(7, "Pad", 2), presetFile(8, "Lead", 2)};
     QV_Menu::Menu menu(&viewMan);
     marks[1]->addRecycleMenuItem(&menu, nullptr, 0);
     auto* action = dynamic_cast<QV_Menu::Action*>(menu.getItems().at(0).get());
     ASSERT_NE(action, nullptr);
     EXPECT_EQ(action->getName(), "Remove All Favourite 2 Marks");
     action->perform();
-    EXPECT_EQ(db->calls.back(), "favourite 8 -1");
+    EXPECT_EQ(db->calls, (std::vector<std::string>{"favourite 8 -1", "favourite 7 -1", "tagChanged"}));
     db->calls.clear();
     marks[1]->performMenuCommand("Remove All Favourite 2 Marks", {});
-    EXPECT_EQ(db->calls, (std::vector<std::string>{"favourite 7 -1", "favourite 8 -1", "tagChanged"}));
+    EXPECT_EQ(db->calls, (std::vector<std::string>{"favourite 8 -1", "favourite 7 -1", "tagChanged"}));
 }
 
 TEST_F(FavouritesFixture, HidingAndDragging) {
@@ -198,7 +204,9 @@ TEST_F(FavouritesFixture, HidingAndDragging) {
         QV_Clipboard::Clipboard clipboard;
         c.folder->addToClipboard(&clipboard, nullptr, c.dragKind);
         ASSERT_EQ(clipboard.getItems().size(), c.dropName ? 1u : 0u) << c.dragKind;
-        if (c.dropName) EXPECT_EQ(clipboard.getItems()[0].getUserDataString("DropName"), c.dropName);
+        if (c.dropName) {
+            EXPECT_EQ(clipboard.getItems()[0].getUserDataString("DropName"), c.dropName);
+        }
     }
     QV_Clipboard::Item item;
     marks[2]->copyPresetsToFolder(item, QV_Clipboard::kFavourites, tmp.file("Favourite 3.krl-fav"));
@@ -233,7 +241,9 @@ TEST_F(FavouritesFixture, FavouritesFileFeedbackByTargetAndKinds) {
         EXPECT_EQ(feedback.count, c.count) << c.text;
         EXPECT_EQ(feedback.text, c.text);
         EXPECT_EQ(feedback.argumentValue, c.argumentValue) << c.text;
-        if (c.count) EXPECT_EQ(feedback.operation, 1) << c.text;
+        if (c.count) {
+            EXPECT_EQ(feedback.operation, 1) << c.text;
+        }
     }
     dragFile({"Favourite 1"}, session);
     FileFixtures::writeFile(tmp.file("f.krl-fav"), "{ not json");
@@ -326,3 +336,5 @@ TEST_F(FavouritesFixture, PromisedFileIsFetchedOncePerItemIntoAPrivateFolder) {
     if (saved) setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
     else unsetenv("XDG_RUNTIME_DIR");
 }
+
+}  // namespace favourite_folders_test
