@@ -54,9 +54,10 @@ void updateItemAndInfo(QV_DragDrop::Session* session, QV_Clipboard::Item& item, 
         }
         try {
             // The target's name is left to the view, which fills the placeholder kept here.
-            feedback.text = fmt::format(fmt::runtime(translated(viewMan, "Import {favouriteTypeFrom} to {favouriteTypeTo}")),
-                                        fmt::arg("favouriteTypeFrom", QV_Presets::getFavouriteName(kind)),
-                                        fmt::arg("favouriteTypeTo", "{favouriteTypeTo}"));
+            feedback.text =
+                fmt::format(fmt::runtime(translated(viewMan, "Import {favouriteTypeFrom} to {favouriteTypeTo}")),
+                            fmt::arg("favouriteTypeFrom", QV_Presets::getFavouriteName(kind)),
+                            fmt::arg("favouriteTypeTo", "{favouriteTypeTo}"));
             feedback.argumentValue = QV_Presets::getFavouriteName(*target);
             feedback.argumentName = "favouriteTypeTo";
         } catch (const std::exception& e) {
@@ -90,7 +91,8 @@ void importFavouritesFromItem(QV_Clipboard::Item& item, std::optional<int> targe
     std::optional<unsigned> fromKind;
     if (oneKind) fromKind = unsigned(marks->front());
     if (target && marks->front() == *target) {
-        title = localeText(viewMan, "Import {favouriteType}", {{"favouriteType", QV_Presets::getFavouriteName(*target)}});
+        title =
+            localeText(viewMan, "Import {favouriteType}", {{"favouriteType", QV_Presets::getFavouriteName(*target)}});
     } else if (target) {
         title = localeText(viewMan, "Import {favouriteTypeFrom} to {favouriteTypeTo}",
                            {{"favouriteTypeFrom", QV_Presets::getFavouriteName(marks->front())},
@@ -106,10 +108,10 @@ void importFavouritesFromItem(QV_Clipboard::Item& item, std::optional<int> targe
         title = translated(viewMan, "Import all Favourites");
     }
 
-    const std::string choice =
-        markedCount == 0 ? std::string("Merge")
-                         : showChoiceAlert(viewMan, {title, false}, {"What to do with old Favourites?", true}, buttons,
-                                           QV_Alerts::kStyleInformational);
+    const std::string choice = markedCount == 0
+                                   ? std::string("Merge")
+                                   : showChoiceAlert(viewMan, {title, false}, {"What to do with old Favourites?", true},
+                                                     buttons, QV_Alerts::kStyleInformational);
     const std::string& replaceButton = buttons.size() == 4 ? buttons[1] : buttons[0];
     const std::optional<unsigned> targetKind = target ? std::optional<unsigned>(unsigned(*target)) : std::nullopt;
     if (buttons.size() == 4 && choice == buttons[0]) {

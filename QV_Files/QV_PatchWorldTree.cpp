@@ -32,7 +32,8 @@ std::unique_ptr<PresetVirtualFolder> PatchWorldTree::makeTagGroupContainer(const
 std::unique_ptr<PresetFolder> PatchWorldTree::buildFavouritesFolder() const {
     auto favourites = std::make_unique<PresetFavouriteParentFolder>();
     const size_t marks = tags.getGroups().empty() ? 0 : tags.getGroups().front()->tags.size();
-    for (size_t mark = 1; mark < marks; ++mark) favourites->addChild(std::make_unique<PresetFavouriteFolder>(int(mark)));
+    for (size_t mark = 1; mark < marks; ++mark)
+        favourites->addChild(std::make_unique<PresetFavouriteFolder>(int(mark)));
     return favourites;
 }
 
@@ -70,8 +71,7 @@ PresetFolder* PatchWorldTree::addVirtualFolders(ModulePresetList& list, const So
     PresetFolder* root = list.getRootFolder();
     if (root == nullptr) return nullptr;
     const bool enoughGroups = tags.getGroups().size() >= 2;
-    const bool factoryContentCreation =
-        list.getBrowserPreferences()[BrowserPreferences::kFactoryContentCreation].get();
+    const bool factoryContentCreation = list.getBrowserPreferences()[BrowserPreferences::kFactoryContentCreation].get();
 
     PresetFolder* showcase = nullptr;
     int64_t excludedFromCategories = kNoTag;
@@ -86,9 +86,11 @@ PresetFolder* PatchWorldTree::addVirtualFolders(ModulePresetList& list, const So
 
     root->addChild(std::make_unique<DiscoverFolder>());
     if (sources.searchHistory)
-        addCollapsed(root, std::make_unique<PresetSearchFolder>(sources.searchHistory, PresetSearchFolder::kSearchHistory));
+        addCollapsed(root,
+                     std::make_unique<PresetSearchFolder>(sources.searchHistory, PresetSearchFolder::kSearchHistory));
     if (sources.savedSearches)
-        addCollapsed(root, std::make_unique<PresetSearchFolder>(sources.savedSearches, PresetSearchFolder::kSavedSearches));
+        addCollapsed(root,
+                     std::make_unique<PresetSearchFolder>(sources.savedSearches, PresetSearchFolder::kSavedSearches));
     if (sources.hasDirectoryCache) list.handleSearchListChanged(sources.database);
     addCollapsed(root, makers.bankParent());
 
@@ -121,7 +123,8 @@ PresetFolder* PatchWorldTree::firstSelection(PresetFolder* root, PresetFolder* s
     if (showcase != nullptr) return showcase;
     for (const char* domain : {"Local", "User"}) {
         for (const auto& child : root->getChildren()) {
-            if (child->getName() == domain && dynamic_cast<PresetFileFolder*>(child.get()) != nullptr) return child.get();
+            if (child->getName() == domain && dynamic_cast<PresetFileFolder*>(child.get()) != nullptr)
+                return child.get();
         }
     }
     return nullptr;

@@ -92,9 +92,9 @@ std::vector<PresetListItem> PresetFavouriteFolder::getPresetListItems() {
     QV_Presets::PresetListDatabase* db = list ? list->getDatabase(0) : nullptr;
     QV_Tags::Description* tags = list ? list->getTagDescription() : nullptr;
     if (db == nullptr || tags == nullptr) return {};
-    auto records = db->getPresetsInFolder(
-        QV_Presets::sqlSelectPresetsWithTag(tags->getFavouriteTagID(favouriteId), true, displayRootRestriction(), false),
-        byLocalizedName);
+    auto records = db->getPresetsInFolder(QV_Presets::sqlSelectPresetsWithTag(tags->getFavouriteTagID(favouriteId),
+                                                                              true, displayRootRestriction(), false),
+                                          byLocalizedName);
     return PresetListItem::makeItems(records, this);
 }
 
@@ -123,9 +123,9 @@ DropFeedback PresetFavouriteFolder::getDropOperation(QV_DragDrop::Session* sessi
             auto* source = dynamic_cast<PresetFavouriteFolder*>(dragged);
             if (session->getClipboard()->getItems().size() == 1 && source != nullptr && source != this) {
                 session->chooseOperation(feedback, kOfferMark, true);
-                feedback.text = localeText(list->getViewMan(), "Merge {favouriteTypeSource} With {favouriteTypeDestination}",
-                                           {{"favouriteTypeSource", source->getName()},
-                                            {"favouriteTypeDestination", getName()}});
+                feedback.text =
+                    localeText(list->getViewMan(), "Merge {favouriteTypeSource} With {favouriteTypeDestination}",
+                               {{"favouriteTypeSource", source->getName()}, {"favouriteTypeDestination", getName()}});
                 return feedback;
             }
             continue;
@@ -247,8 +247,8 @@ std::vector<std::string> PresetFavouriteParentFolder::handleDrop(QV_DragDrop::Se
     return {};
 }
 
-void PresetFavouriteParentFolder::addToClipboard(QV_Clipboard::Clipboard* clipboard,
-                                                 QV_Clipboard::Promiser* promiser, int dragKind) {
+void PresetFavouriteParentFolder::addToClipboard(QV_Clipboard::Clipboard* clipboard, QV_Clipboard::Promiser* promiser,
+                                                 int dragKind) {
     if (dragKind == kDragKindFavouritesFile || dragKind == kDragKindZip)
         addExportItem(*this, clipboard, promiser, dragKind);
 }

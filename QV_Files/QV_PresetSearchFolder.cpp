@@ -50,7 +50,8 @@ DropFeedback PresetSearchFolder::getDropOperation(QV_DragDrop::Session* session)
     for (auto [item, entry] : clipboard->findEntries({QV_Clipboard::kEntryPath, {QV_Clipboard::kFolder}, true})) {
         auto* dragged = dynamic_cast<PresetSearchItemFolder*>(folderFromClipboardItem(*item, *list));
         const auto* from = dragged ? dynamic_cast<const PresetSearchFolder*>(dragged->getParent()) : nullptr;
-        if (from == nullptr || from->getSearchListKind() != kSearchHistory || clipboard->getItems().size() != 1) continue;
+        if (from == nullptr || from->getSearchListKind() != kSearchHistory || clipboard->getItems().size() != 1)
+            continue;
         feedback.count = 1;
         session->chooseOperation(feedback, kOfferSave, true);
         const std::string key = "Save Search '{searchType}'";
@@ -64,7 +65,8 @@ DropFeedback PresetSearchFolder::getDropOperation(QV_DragDrop::Session* session)
 std::vector<std::string> PresetSearchFolder::handleDrop(QV_DragDrop::Session* session) {
     ModulePresetList* list = getModulePresetList();
     if (list == nullptr || session == nullptr) return {};
-    auto entries = session->getClipboard()->findEntries({QV_Clipboard::kEntryPath, {QV_Clipboard::kFolder}, std::nullopt});
+    auto entries =
+        session->getClipboard()->findEntries({QV_Clipboard::kEntryPath, {QV_Clipboard::kFolder}, std::nullopt});
     if (entries.empty()) return {};
     if (auto* dragged = dynamic_cast<PresetSearchItemFolder*>(folderFromClipboardItem(*entries.front().first, *list)))
         dragged->handleSaveSearch();
@@ -90,8 +92,8 @@ bool PresetSearchFolder::isHidden() const {
 QV_Graphic* PresetSearchFolder::getIcon(QV_ViewMan* viewMan, bool wanted) {
     if (!wanted) return nullptr;
     if (cachedIcon == nullptr && (searchListKind == kSearchHistory || searchListKind == kSavedSearches)) {
-        cachedIcon = loadFolderIcon(viewMan, true,
-                                    searchListKind == kSearchHistory ? "BrowserIcon-SearchFolder" : "BrowserIcon-SavedSearch");
+        cachedIcon = loadFolderIcon(
+            viewMan, true, searchListKind == kSearchHistory ? "BrowserIcon-SearchFolder" : "BrowserIcon-SavedSearch");
     }
     return cachedIcon;
 }
@@ -183,8 +185,9 @@ void PresetSearchItemFolder::rename(QV_ViewMan* viewMan, const std::string& newN
     ModulePresetList* list = getModulePresetList();
     PresetSearchFolder* folder = searchFolder();
     if (list == nullptr || list->getDatabase(1) == nullptr || folder == nullptr) return;
-    folder->getSearchList()->renameItem(viewMan, searchItem.get(), newName);
-    if (QV_Presets::Database* database = folder->getSearchList()->getDatabase()) database->notifySearchListChanged();
+    folder->getSharedSearchList()->renameItem(viewMan, searchItem.get(), newName);
+    if (QV_Presets::Database* database = folder->getSharedSearchList()->getDatabase())
+        database->notifySearchListChanged();
 }
 
 void PresetSearchItemFolder::handleSaveSearch() {
@@ -192,7 +195,7 @@ void PresetSearchItemFolder::handleSaveSearch() {
     PresetSearchFolder* history = searchFolder();
     if (list == nullptr || list->getDatabase(1) == nullptr || !isInHistory()) return;
     // The notifications below rebuild this folder's siblings and delete this folder: keep what is needed.
-    const std::shared_ptr<QV_Presets::SearchList> historyList = history->getSearchList();
+    const std::shared_ptr<QV_Presets::SearchList> historyList = history->getSharedSearchList();
     QV_Presets::Database* database = historyList->getDatabase();
     if (database == nullptr || !database->getSavedSearches()) return;
     const std::shared_ptr<QV_Presets::SavedSearches> saved = database->getSavedSearches();
@@ -213,7 +216,7 @@ void PresetSearchItemFolder::handleSaveSearch() {
 
     PresetFolder* found = root->findRecursive([&](const PresetFolder* folder) {
         const auto* item = dynamic_cast<const PresetSearchItemFolder*>(folder);
-        return item != nullptr && item->getSearchItem() == savedSearch;
+        return item != nullptr && item->getSharedSearchItem() == savedSearch;
     });
     if (found != nullptr) list->setSelectedFolder(found, true);
 }
@@ -222,7 +225,7 @@ void PresetSearchItemFolder::deleteSearch() {
     ModulePresetList* list = getModulePresetList();
     PresetSearchFolder* folder = searchFolder();
     if (list == nullptr || list->getDatabase(1) == nullptr || folder == nullptr) return;
-    const std::shared_ptr<QV_Presets::SearchList> searches = folder->getSearchList();
+    const std::shared_ptr<QV_Presets::SearchList> searches = folder->getSharedSearchList();
     searches->removeItem(searchItem->ID);
     // This folder is deleted when its parent rebuilds in the notification.
     if (QV_Presets::Database* database = searches->getDatabase()) database->notifySearchListChanged();

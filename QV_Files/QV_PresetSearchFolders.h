@@ -21,7 +21,7 @@ public:
     PresetSearchFolder(std::shared_ptr<QV_Presets::SearchList> searchList, int searchListKind);
 
     int getSearchListKind() const { return searchListKind; }
-    const std::shared_ptr<QV_Presets::SearchList>& getSearchList() const { return searchList; }
+    const std::shared_ptr<QV_Presets::SearchList>& getSharedSearchList() const { return searchList; }
     // One child per search, in list order; the old children are deleted.
     void rebuildChildren();
 
@@ -48,7 +48,7 @@ public:
     // Named by the search's ID.
     explicit PresetSearchItemFolder(std::shared_ptr<QV_Presets::SearchItem> searchItem);
 
-    const std::shared_ptr<QV_Presets::SearchItem>& getSearchItem() const { return searchItem; }
+    const std::shared_ptr<QV_Presets::SearchItem>& getSharedSearchItem() const { return searchItem; }
     // Moves the search from the history into the saved searches under the smallest free ID and selects it there.
     // The search reaches the saved searches before it leaves the history, so a failed save loses nothing.
     void handleSaveSearch();

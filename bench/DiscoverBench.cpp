@@ -38,12 +38,13 @@ public:
         QV_Sqlite::writeTransaction(
             database->getImpl().connection,
             [&] {
-                QV_Sqlite::execute(database->getSqliteDatabase(),
-                                   ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
-                                    std::to_string(presets) +
-                                    ") INSERT INTO main.presets SELECT i * 3, 'Preset ' || i, 1, '/Factory/Bank' || (i % "
-                                    "40), 1700000000, 'Author', '', '', 'Factory' FROM n;")
-                                       .c_str());
+                QV_Sqlite::execute(
+                    database->getSqliteDatabase(),
+                    ("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                     std::to_string(presets) +
+                     ") INSERT INTO main.presets SELECT i * 3, 'Preset ' || i, 1, '/Factory/Bank' || (i % "
+                     "40), 1700000000, 'Author', '', '', 'Factory' FROM n;")
+                        .c_str());
             },
             [](const char* what) { std::fprintf(stderr, "filling failed: %s\n", what); });
     }

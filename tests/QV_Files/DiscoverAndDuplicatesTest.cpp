@@ -99,7 +99,8 @@ TEST_F(LibraryFixture, DuplicateNamesAreGroupedExactlyAsStored) {
 
     // Below "/Local" the list keeps the Pad whose twin lies elsewhere; the count finds no name twice there.
     TempFolder dir;
-    list.setDisplayRootFolder(root->addChild(std::make_unique<PresetFolderFixtures::DirFolder>("Local", dir.path())), false);
+    list.setDisplayRootFolder(root->addChild(std::make_unique<PresetFolderFixtures::DirFolder>("Local", dir.path())),
+                              false);
     ASSERT_EQ(list.getDisplayRootPath(), "/Local");
     EXPECT_EQ(duplicates->countPresets(), 0);
     EXPECT_EQ(duplicates->getPresetListItems().size(), 1u);

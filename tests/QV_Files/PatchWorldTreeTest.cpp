@@ -26,7 +26,8 @@ public:
 
 PatchWorldFolderMakers standIns() {
     auto named = [](const char* name) {
-        return [name] { return std::unique_ptr<PresetFolder>(std::make_unique<PresetVirtualFolder>(name, std::nullopt)); };
+        return
+            [name] { return std::unique_ptr<PresetFolder>(std::make_unique<PresetVirtualFolder>(name, std::nullopt)); };
     };
     return {[](const QV_Tags::Tag& tag, bool alternative, bool locked) {
                 return std::unique_ptr<PresetFolder>(std::make_unique<TagStandIn>(tag, alternative, locked));
@@ -84,9 +85,8 @@ struct TreeFixture : ::testing::Test, TreeWorld {};
 
 TEST_F(TreeFixture, ShowcaseFirstThenTheComputedFoldersInOrder) {
     PresetFolder* first = build(kFullVocabulary);
-    EXPECT_EQ(childNames(root),
-              (std::vector<std::string>{"Showcase", "Local", "User", "Discover", "Bank", "Favourites", "Junk", "Tags",
-                                        "Author", "Duplicate Names"}));
+    EXPECT_EQ(childNames(root), (std::vector<std::string>{"Showcase", "Local", "User", "Discover", "Bank", "Favourites",
+                                                          "Junk", "Tags", "Author", "Duplicate Names"}));
     EXPECT_EQ(first, root->getChildren().front().get());
     EXPECT_TRUE(dynamic_cast<TagStandIn&>(*first).locked);
 

@@ -56,7 +56,8 @@ public:
 std::string favouritesFile(const std::vector<std::string>& marks) {
     std::string kinds;
     for (const auto& mark : marks) kinds += (kinds.empty() ? "\"" : ",\"") + mark + "\":[]";
-    return R"({"manufacturer":"M","main_product":"Pindra3","sub_product":"Pindra3","tag-category-fav":{)" + kinds + "}}";
+    return R"({"manufacturer":"M","main_product":"Pindra3","sub_product":"Pindra3","tag-category-fav":{)" + kinds +
+           "}}";
 }
 
 struct FavouritesFixture : ::testing::Test {
@@ -131,12 +132,13 @@ TEST_F(FavouritesFixture, CountAndListQueriesKeepJunkAndTheDisplayRoot) {
     marks[1]->countPresets();
     marks[1]->getPresetListItems();
     const std::string path = "p.path GLOB '/*'";
-    EXPECT_EQ(db->queries, (std::vector<std::string>{
-                               "SELECT COUNT(p.presetID) FROM main.presets p WHERE " + path +
-                                   " AND p.presetID IN (SELECT m.presetID FROM main.tagMap m WHERE m.tagID=2);",
-                               "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN "
-                               "main.tagMap m ON m.presetID = p.presetID AND m.tagID < 10000 WHERE " +
-                                   path + " AND p.presetID IN (SELECT m.presetID FROM main.tagMap m WHERE m.tagID=2);"}));
+    EXPECT_EQ(db->queries,
+              (std::vector<std::string>{
+                  "SELECT COUNT(p.presetID) FROM main.presets p WHERE " + path +
+                      " AND p.presetID IN (SELECT m.presetID FROM main.tagMap m WHERE m.tagID=2);",
+                  "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN "
+                  "main.tagMap m ON m.presetID = p.presetID AND m.tagID < 10000 WHERE " +
+                      path + " AND p.presetID IN (SELECT m.presetID FROM main.tagMap m WHERE m.tagID=2);"}));
     EXPECT_EQ(marks[1]->getTagId(), 2);
     db->state = 4;
     EXPECT_EQ(marks[1]->countPresets(), 0);
@@ -199,8 +201,9 @@ TEST_F(FavouritesFixture, HidingAndDragging) {
         int dragKind;
         std::optional<std::string> dropName;
     };
-    for (const Case& c : {Case{junk, 1, "Junk.krl-fav"}, Case{junk, 2, "Junk.zip"}, Case{parent, 1, "Favourites.krl-fav"},
-                          Case{parent, 2, "Favourites.zip"}, Case{parent, 0, std::nullopt}, Case{junk, 3, std::nullopt}}) {
+    for (const Case& c :
+         {Case{junk, 1, "Junk.krl-fav"}, Case{junk, 2, "Junk.zip"}, Case{parent, 1, "Favourites.krl-fav"},
+          Case{parent, 2, "Favourites.zip"}, Case{parent, 0, std::nullopt}, Case{junk, 3, std::nullopt}}) {
         QV_Clipboard::Clipboard clipboard;
         c.folder->addToClipboard(&clipboard, nullptr, c.dragKind);
         ASSERT_EQ(clipboard.getItems().size(), c.dropName ? 1u : 0u) << c.dragKind;
@@ -264,19 +267,57 @@ TEST_F(FavouritesFixture, ImportAsksWhatHappensToTheMarksThatExist) {
     };
     const std::vector<Case> cases = {
         {{"Favourite 2"}, 2, 3, {}, 0, "Import Favourite 2", replaceMergeStop, {"remove 2", "from 2 to 2"}},
-        {{"Favourite 2"}, 5, 3, {}, 0, "Import Favourite 2 to Favourite 5", replaceMergeStop, {"remove 5", "from 2 to 5"}},
+        {{"Favourite 2"},
+         5,
+         3,
+         {},
+         0,
+         "Import Favourite 2 to Favourite 5",
+         replaceMergeStop,
+         {"remove 5", "from 2 to 5"}},
         {{"Favourite 2"}, 5, 3, {}, 1, "Import Favourite 2 to Favourite 5", replaceMergeStop, {"from 2 to 5"}},
         {{"Favourite 2"}, 2, 0, {}, 0, "", {}, {"from 2 to 2"}},
         {{"Favourite 2", "Favourite 3"}, 2, 3, {}, 0, "", {}, {}},
-        {{"Favourite 3"}, std::nullopt, 4, {3}, 0, "Import Favourite 3", {"Replace Fav 3", "Merge", "Stop"},
+        {{"Favourite 3"},
+         std::nullopt,
+         4,
+         {3},
+         0,
+         "Import Favourite 3",
+         {"Replace Fav 3", "Merge", "Stop"},
          {"remove 3", "from 3 to 3"}},
-        {{"Favourite 3"}, std::nullopt, 4, {1, 3}, 0, "Import Favourite 3", {"Replace All", "Replace Fav 3", "Merge", "Stop"},
+        {{"Favourite 3"},
+         std::nullopt,
+         4,
+         {1, 3},
+         0,
+         "Import Favourite 3",
+         {"Replace All", "Replace Fav 3", "Merge", "Stop"},
          {"remove all", "from - to -"}},
-        {{"Favourite 3"}, std::nullopt, 4, {1, 3}, 1, "Import Favourite 3", {"Replace All", "Replace Fav 3", "Merge", "Stop"},
+        {{"Favourite 3"},
+         std::nullopt,
+         4,
+         {1, 3},
+         1,
+         "Import Favourite 3",
+         {"Replace All", "Replace Fav 3", "Merge", "Stop"},
          {"remove 3", "from 3 to 3"}},
-        {{"Favourite 1", "Favourite 3"}, std::nullopt, 4, {1}, 0, "Import all Favourites", replaceMergeStop,
+        {{"Favourite 1", "Favourite 3"},
+         std::nullopt,
+         4,
+         {1},
+         0,
+         "Import all Favourites",
+         replaceMergeStop,
          {"remove all", "from - to -"}},
-        {{"Favourite 1", "Favourite 3"}, std::nullopt, 4, {1}, 1, "Import all Favourites", replaceMergeStop, {"from - to -"}},
+        {{"Favourite 1", "Favourite 3"},
+         std::nullopt,
+         4,
+         {1},
+         1,
+         "Import all Favourites",
+         replaceMergeStop,
+         {"from - to -"}},
         {{"Favourite 1", "Favourite 3"}, std::nullopt, 4, {1}, 2, "Import all Favourites", replaceMergeStop, {}},
     };
     for (const Case& c : cases) {
@@ -333,8 +374,10 @@ TEST_F(FavouritesFixture, PromisedFileIsFetchedOncePerItemIntoAPrivateFolder) {
     LogCapture log;
     EXPECT_EQ(getFavouritesFilePath(odd), "");
     EXPECT_NE(log.text().find("ERROR: Can't create temp file com.vost.clipboard-promises - "), std::string::npos);
-    if (saved) setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
-    else unsetenv("XDG_RUNTIME_DIR");
+    if (saved)
+        setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+    else
+        unsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace favourite_folders_test

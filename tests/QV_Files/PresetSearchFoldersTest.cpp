@@ -69,7 +69,8 @@ TEST_F(SearchFoldersFixture, SavingTakesTheSmallestFreeIDAndSelectsTheSavedSearc
     };
     for (const Case& c : {Case{{0, 1, 3}, 2}, Case{{}, 0}}) {
         library->getSavedSearches()->clear();
-        for (int64_t ID : c.savedIDs) library->getSavedSearches()->insertItem(search(ID, "w" + std::to_string(ID), "S"));
+        for (int64_t ID : c.savedIDs)
+            library->getSavedSearches()->insertItem(search(ID, "w" + std::to_string(ID), "S"));
         library->getSearchHistory()->insertItem(search(7, "pad"));
         ASSERT_EQ(history->getChildren().size(), 1u) << "the lists' folders follow the library's notifications";
 
