@@ -13,11 +13,10 @@
 namespace discover_duplicates_test {
 
 using PresetListFixtures::LibraryBackedDatabase;
-using PresetListFixtures::ListViewMan;
 
 namespace {
 
-struct LibraryFixture : ::testing::Test {
+struct LibraryFixture : ::testing::Test, PresetListFixtures::LibraryList {
     LibraryFixture() { list.setDatabase(db); }
 
     void addPresets(int64_t firstID, int count, const std::string& path = "/Local") {
@@ -39,12 +38,6 @@ struct LibraryFixture : ::testing::Test {
         return found;
     }
 
-    preset_database_test::PresetWorld world;
-    std::unique_ptr<QV_Presets::Database> library = world.openReady();
-    ListViewMan viewMan;
-    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
-    PresetFolder* root = list.createRootFolder();
-    std::shared_ptr<LibraryBackedDatabase> db = std::make_shared<LibraryBackedDatabase>(*library);
 };
 
 }  // namespace

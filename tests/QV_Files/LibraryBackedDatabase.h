@@ -1,7 +1,9 @@
 #pragma once
 // A preset-list library whose preset queries run on a real preset database, so that the statements the folders
 // build meet SQLite; everything else is the recording fake's.
+#include "PresetDatabaseSupport.h"
 #include "QV_Files/PresetListFixtures.h"
+#include "QV_Files/QV_ModulePresetList.h"
 #include "QV_Files/QV_PresetDatabase.h"
 
 namespace PresetListFixtures {
@@ -24,6 +26,16 @@ public:
     }
 
     QV_Presets::Database& library;
+};
+
+// A patch list on a ready preset database in a temporary folder.
+struct LibraryList {
+    preset_database_test::PresetWorld world;
+    std::unique_ptr<QV_Presets::Database> library = world.openReady();
+    ListViewMan viewMan;
+    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
+    PresetFolder* root = list.createRootFolder();
+    std::shared_ptr<LibraryBackedDatabase> db = std::make_shared<LibraryBackedDatabase>(*library);
 };
 
 }  // namespace PresetListFixtures

@@ -248,6 +248,16 @@ TEST_F(FavouritesFixture, FavouritesFileFeedbackByTargetAndKinds) {
             EXPECT_EQ(feedback.operation, 1) << c.text;
         }
     }
+    // A translation that does not format keeps the feedback's text and is logged.
+    viewMan.translations["Import {favouriteTypeFrom} to {favouriteTypeTo}"] = "{favouriteTypeFrom";
+    QV_DragDrop::Session badText;
+    dragFile({"Favourite 2"}, badText);
+    LogCapture log;
+    const DropFeedback kept = marks[4]->getDropOperation(&badText);
+    EXPECT_EQ(kept.count, 1);
+    EXPECT_EQ(kept.text, "Not Allowed");
+    EXPECT_TRUE(log.contains("ERROR(updateItemAndInfo): "));
+
     dragFile({"Favourite 1"}, session);
     FileFixtures::writeFile(tmp.file("f.krl-fav"), "{ not json");
     EXPECT_EQ(parent->getDropOperation(&session).text, "Not Allowed");

@@ -12,12 +12,11 @@
 namespace search_folders_test {
 
 using PresetListFixtures::LibraryBackedDatabase;
-using PresetListFixtures::ListViewMan;
 using QV_Presets::SearchItem;
 
 namespace {
 
-struct SearchFoldersFixture : ::testing::Test {
+struct SearchFoldersFixture : ::testing::Test, PresetListFixtures::LibraryList {
     SearchFoldersFixture() {
         list.setDatabase(db);
         library->addDelegate(&list);
@@ -49,12 +48,6 @@ struct SearchFoldersFixture : ::testing::Test {
         session.getClipboard()->addItem(clipboard.getItems().front());
     }
 
-    preset_database_test::PresetWorld world;
-    std::unique_ptr<QV_Presets::Database> library = world.openReady();
-    ListViewMan viewMan;
-    ModulePresetList list{&viewMan, "Pindra3", "Presets", "main", 0};
-    PresetFolder* root = list.createRootFolder();
-    std::shared_ptr<LibraryBackedDatabase> db = std::make_shared<LibraryBackedDatabase>(*library);
     PresetSearchFolder* history;
     PresetSearchFolder* saved;
     QV_DragDrop::Session session;
