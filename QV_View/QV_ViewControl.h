@@ -1,79 +1,537 @@
 #pragma once
-// The base of every control of the editor's tree: its bounds, edit flags, layers and colour slots. This holds only
-// what the view manager itself calls; the control classes grow it.
-#include <array>
+// The base of every control of the editor's tree (knobs, switches, panes, graphs, browsers): parameter ports bound
+// to engine parameters, listener ports that follow other controls' ports, named colour and graphic slots, bounds
+// in root coordinates with a layer mask, visibility, the edit-mode word, the timer and display chain links,
+// message and preference handlers, and the entry points through which the view manager delivers input and
+// drawing. A concrete control calls the constructor, then initControl with its static tables.
+//
+// The implementation is split by job: QV_ViewControl.cpp (construction, destruction, small state),
+// QV_ViewControlPorts.cpp (ports and value flow), QV_ViewControlMessages.cpp (slots, listeners, messages,
+// preferences), QV_ViewControlGeometry.cpp (geometry, visibility, hit testing), QV_ViewControlDrawing.cpp (the
+// drawing pass).
 #include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "QV_View/QV_ControlHandlers.h"
 #include "QV_View/QV_GuiObject.h"
+#include "QV_View/QV_ParameterPort.h"
 #include "QV_View/QV_Rect.h"
+#include "QV_View/QV_View_IPreferenceListener.h"
+#include "QV_View/vecT.h"
 
 class QV_Colour;
+class QV_Context;
+class QV_Graphic;
 
-class QV_ViewControl : public QV_GuiObject {
+// One listener port's link: the watched control and the index of its watched port.
+struct QV_ListenerRecord {
+    const int32_t* sourcePort = nullptr;  // points at the watched port's index
+    QV_ViewControl* source = nullptr;
+    int32_t sourcePortIndex() const { return sourcePort ? *sourcePort : -1; }
+};
+
+// The chosen item of a numbered menu as the view manager hands it back.
+struct QV_MenuItemRecord {
+    const char* text = nullptr;
+    uint32_t flags = 0;
+    int32_t id = 0;
+    void* data = nullptr;
+};
+
+// Framework messages that controls exchange through sendToHost / receiveMessage.
+namespace QV_ControlMessage {
+inline constexpr uint32_t kSelectionQuery = 35;
+inline constexpr uint32_t kAnnounceDeletion = 38;
+inline constexpr uint32_t kDeleted = 39;
+inline constexpr uint32_t kOutputControl = 40;
+inline constexpr uint32_t kOutputProperties = 41;
+inline constexpr uint32_t kPartnerBounds = 43;
+inline constexpr uint32_t kPartnerGraphic = 44;
+inline constexpr uint32_t kPartnerColour = 45;
+inline constexpr uint32_t kLayerMenu = 48;
+inline constexpr uint32_t kTypeMenu = 50;
+inline constexpr uint32_t kContainerMenu = 51;
+inline constexpr uint32_t kColourMenu = 52;
+inline constexpr uint32_t kPortProviderSearch = 53;
+inline constexpr uint32_t kPortValueChanged = 54;
+inline constexpr uint32_t kGraphicChanged = 55;
+inline constexpr uint32_t kColourChanged = 57;
+inline constexpr uint32_t kRenameDone = 68;
+inline constexpr uint32_t kModuleRebase = 69;
+inline constexpr uint32_t kReloadPreferences = 75;
+inline constexpr uint32_t kBoundsChanged = 76;
+inline constexpr uint32_t kReveal = 101;
+inline constexpr uint32_t kTypeExtraSize = 104;
+inline constexpr uint32_t kColourAndInspect = 109;
+// The mask of every control: the constructor sets this flag bit, so broadcasts with it reach all views.
+inline constexpr uint32_t kViewsMask = 0x800;
+// Data of kPartnerBounds: a leading int, then how far each edge moved outwards.
+struct PartnerBounds {
+    int32_t reserved;
+    float left, top, right, bottom;
+};
+}  // namespace QV_ControlMessage
+
+class QV_ViewControl : public QV_GuiObject, public QV_View_IPreferenceListener {
 public:
-    static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+    // Edit-mode word.
+    static constexpr uint32_t kEditDragMask = 0x1F;
+    static constexpr uint32_t kEditable = 0x10000;  // being edited; set at construction
+    static constexpr uint32_t kEditLocked = 0x20000;
+    static constexpr uint32_t kEditNoLockItem = 0x40000;
+    static constexpr uint32_t kEditNoResize = 0x80000;
     static constexpr uint32_t kEditSelected = 0x100000;
-    static constexpr uint32_t kEditNotSelectable = 0x20000 | 0x40000;
-    static constexpr uint32_t kEditable = 0x10000;
-    static constexpr int kColourSlots = 8;
+    static constexpr uint32_t kEditInsideSelected = 0x200000;
+    static constexpr uint32_t kEditClickThru = 0x800000;
+    static constexpr uint32_t kEditDisposed = 0x1000000;
+    static constexpr uint32_t kEditHidden = 0x2000000;  // hidden from strict visibility queries
+    static constexpr uint32_t kEditNotSelectable = kEditLocked | kEditNoLockItem;
+    // Flag word.
+    static constexpr uint32_t kFlagViews = QV_ControlMessage::kViewsMask;
+    static constexpr uint32_t kFlagTimerChain = 0x80000;
+    static constexpr uint32_t kFlagDisplayChain = 0x800000;
+    static constexpr uint32_t kFlagNameFrame = 0x1C000;  // bits 14 to 16: the edit frame shows the name
+    static constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+    static constexpr int kMaxSlots = 255;
+    static constexpr int kMenuParameters = 20;
+    static constexpr float kMinimumSize = 6.0f;
+    using SlotName = char[32];
 
-    QV_ViewControl(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_GuiObject(viewMan), bounds_(bounds) {}
+    QV_ViewControl(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    ~QV_ViewControl() override;
+    QV_ViewControl(const QV_ViewControl&) = delete;
+    QV_ViewControl& operator=(const QV_ViewControl&) = delete;
 
+    // Called once by each concrete constructor with its static tables (which must outlive the control).
+    void initControl(uint32_t flags, int numPorts, const QV_PortDescriptor* ports, int numListenerPorts,
+                     const QV_PortDescriptor* listenerPorts, int numColours, const SlotName* colourNames,
+                     int numGraphics, const SlotName* graphicNames, bool wantsTimer);
+
+    // --- Framework object.
+    void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;
+    // The control-type name of the concrete control; empty for a control of no registered type.
+    virtual const char* getTypeName() const { return ""; }
+    // Overrides may be changed in the editor.
+    virtual bool isMutable() const { return true; }
+
+    // --- Ports and value flow.
+    // Binds (param null: unbinds) the port; false, port unchanged, when the parameter's style is not accepted.
+    virtual bool connectParameterPort(int port, QV_ParameterInfo* param);
+    // Rebinds every bound port by name to the module's parameters; the subtree follows, and with withSiblings
+    // the following siblings.
+    virtual void reconnectParameters(int module, bool withSiblings);
+    virtual int getNumPorts() const { return numPorts_; }
+    virtual const QV_PortDescriptor* getPortDescriptor(int port) const;
+    virtual QV_ParameterPort* findPort(const char* name);
+    virtual QV_ParameterPort* getPort(int port);
+    virtual void addPortListener(int port, bool add);
+    // The engine's current value of the bound parameter; null when out of range or unbound.
+    virtual void* getParameterValue(int port);
+    // The port's local copy for plain value styles (0, 1, 2, 5); null otherwise.
+    virtual void* getLocalValue(int port);
+    // Overrides give the named values that key entry and copy/paste use for list parameters.
+    virtual const std::vector<std::string>* getValueNames(int port) {
+        (void)port;
+        return nullptr;
+    }
+    // Engine or host to control. Any thread: off the GUI thread the value waits for the GUI thread's next tick.
+    virtual void setParameterValue(int port, const void* value);
+    // Control to engine: what a control calls when the user changes a value.
+    virtual void ParameterValueSet(int port, float* value);
+    virtual void sendParameterValue(int port, void* value);
+    virtual void showValueHint(int port, void* value);
+    // Maps the value through the parameter's curve (mode 1: the inverse curve) and rounds it.
+    virtual float quantizeValue(int port, int mode, float value);
+    // Tables return their row model.
+    virtual void* getContentObject() { return nullptr; }
+    virtual float getValue(int port);
+    virtual float getMinValue(int port);
+    virtual float getMaxValue(int port);
+    virtual QV_ParameterInfo* getParamInfo(int port);
+    virtual bool wantsValueHint();
+    virtual void showHoverValueHint();
+    // Appends the user-editable parameters of the bound ports.
+    virtual void getEditableParameters(std::vector<QV_ParameterInfo*>& out);
+    void addPortExec(int port, QV_Exec::Item item);
+    void removePortExec(int port, uint64_t target);
+    bool hasPortExec(int port, uint64_t target) const;
+    // The GUI thread's side of a value set on another thread: applies the port's latest pending value.
+    static void deliverPendingValue(QV_ParameterPort* port);
+
+    // --- Listener ports.
+    virtual int getNumListenerPorts() const { return numListenerPorts_; }
+    virtual const QV_PortDescriptor* getListenerPortInfo(int index) const;
+    // Takes over the record (null empties the port) and keeps the watched ports' listener counts.
+    virtual void setListener(int index, QV_ListenerRecord* record);
+    // Overrides react to a watched port's new value.
+    virtual void listenerValueChanged(int index, void* value, QV_ListenerRecord* record) {
+        (void)index;
+        (void)value;
+        (void)record;
+    }
+    virtual int findListenerPort(const char* name) const;
+    QV_ListenerRecord* getListener(int index) const;
+
+    // --- Colour and graphic slots. While the control is selected, a change spreads over the edit selection.
+    virtual void setGraphic(QV_Graphic* graphic, int32_t index);
+    virtual void setColour(QV_Colour* colour, int32_t index);
+    virtual void setGraphicByName(QV_Graphic* graphic, const char* slotName);
+    virtual void setColourByName(QV_Colour* colour, const char* slotName);
+    virtual const char* getGraphicName(int index) const;
+    virtual int getNumGraphics() const { return numGraphics_; }
+    virtual QV_Graphic* getGraphic(int index) const;
+    virtual const char* getColourName(int index) const;
+    virtual QV_Colour* getColour(int index) const;
+    virtual int getNumColours() const { return numColours_; }
+    virtual void copyAppearanceFrom(QV_ViewControl* other);
+    virtual void setColourAndInspect(QV_Colour* colour, int32_t index);
+
+    // --- Input (mouse, wheel, keys, timer). The base takes nothing; controls override what they handle.
+    virtual bool hitTest(vecT<float> point) {
+        (void)point;
+        return true;
+    }
+    virtual void doubleClick(vecT<float> point, uint32_t modifiers) {
+        (void)point;
+        (void)modifiers;
+    }
+    virtual bool mouseDown(vecT<float> point, uint32_t modifiers) {
+        (void)point;
+        (void)modifiers;
+        return false;
+    }
+    virtual bool mouseDrag(vecT<float> point, uint32_t modifiers) {
+        (void)point;
+        (void)modifiers;
+        return false;
+    }
+    virtual void mouseUp(vecT<float> point, uint32_t modifiers) {
+        (void)point;
+        (void)modifiers;
+    }
+    virtual void mouseMoved(vecT<float> point, uint32_t modifiers) {
+        (void)point;
+        (void)modifiers;
+    }
+    virtual bool mouseWheelRaw(vecT<float> point, float dx, float dy, uint32_t modifiers) {
+        return mouseWheel(point, dx, dy, modifiers);
+    }
+    // Wheel events bubble up until a control handles them.
+    virtual bool mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers);
+    virtual void mouseWheelBegin() { wheelActive_ = true; }
+    virtual void mouseWheelEnd() { wheelActive_ = false; }
+    virtual QV_ViewControl* getWheelTarget() { return takesWheel_ ? this : nullptr; }
+    virtual bool mouseEnter(vecT<float> point, uint32_t modifiers) {
+        (void)point;
+        (void)modifiers;
+        return false;
+    }
+    virtual void mouseHover(vecT<float> point, uint32_t modifiers) {
+        (void)point;
+        (void)modifiers;
+    }
+    virtual void mouseLeave() {}
+    // Sliders return their handle's point.
+    virtual bool getHandlePoint(vecT<float>* out) {
+        (void)out;
+        return false;
+    }
+    virtual bool handleKeyEvent(int character, uint32_t modifiers) {
+        (void)character;
+        (void)modifiers;
+        return false;
+    }
+    virtual void timer() {}
+    virtual bool wantsTimer() const { return (flags & kFlagTimerChain) != 0; }
+    virtual void setTimerEnabled(bool on);
+    virtual bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
+        (void)point;
+        (void)kind;
+        (void)item;
+        return !chosen;
+    }
+    virtual bool handleMouseDown(vecT<float> point, uint32_t modifiers);
+    virtual bool handleMouseDrag(vecT<float> point, uint32_t modifiers) { return mouseDrag(point, modifiers); }
+    virtual void handleMouseUp(vecT<float> point, uint32_t modifiers) { mouseUp(point, modifiers); }
+    virtual void handleDoubleClick(vecT<float> point, uint32_t modifiers);
+    virtual bool dispatchKeyEvent(int character, uint32_t modifiers) {
+        return enabled_ && handleKeyEvent(character, modifiers);
+    }
+    virtual bool findModTargetForSource(int kind, const char* sourceName, void* source) {
+        (void)kind;
+        (void)sourceName;
+        (void)source;
+        return false;
+    }
+    virtual bool acceptsModSourceDrop(void* source) {
+        (void)source;
+        return false;
+    }
+    virtual bool assignModSource(void* source) {
+        (void)source;
+        return false;
+    }
+    virtual QV_ParameterInfo* getModTargetForDrop(vecT<float> point) {
+        (void)point;
+        return nullptr;
+    }
+
+    // --- Drawing.
+    virtual QV_Rect* getBoundsPointer() { return &bounds_; }
+    // Overrides draw the control itself.
+    virtual void draw(QV_Context* context) { (void)context; }
+    virtual void drawEditOverlay(QV_Context* context);
+    virtual void drawOverlay(QV_Context* context);
+    virtual void drawAsOverlay(QV_Context* context) { (void)context; }
+    // Overrides answer whether, as an overlay, they must redraw over that area.
+    virtual bool overlayNeedsRedraw(const QV_Rect& area) {
+        (void)area;
+        return false;
+    }
+    // A null colour keeps the context's current colour.
+    virtual void drawHoverFrame(QV_Context* context, bool fill, QV_Colour* frameColour, QV_Colour* fillColour);
+    virtual void drawLockState(QV_Context* context, const QV_Rect& rect);
+    virtual void drawMidiLearnState(QV_Context* context);
+    // Invalidates the control's visible area for the next redraw.
+    virtual void redraw();
+    virtual bool wasHoverDrawn() const { return hoverDrawn_; }
+    virtual bool isRound() const { return false; }
+    virtual bool isKeyFocusDefault() const { return false; }
+    // The drawing pass over the subtree (and, with withSiblings, the following siblings) within the clip.
+    virtual void paintInRect(QV_Context* context, const QV_Rect& clip, bool drawSelf, bool drawOverlays,
+                             bool withSiblings);
+    virtual void drawTree(QV_Context* context, bool withSiblings);
+    virtual QV_Context* getOffscreenContext() { return nullptr; }
+
+    // --- Visibility and layers.
+    // Returns true; the flag changes only when the mask shares a layer with the control's.
+    virtual bool setVisible(bool visible, uint32_t layerMask, bool withSiblings);
+    virtual bool isVisible(bool strict = false) const;
+    virtual void revealInParent();
+    virtual void revealChild(QV_ViewControl* child);
+    virtual bool requestReveal();
+    virtual void setLayerMask(uint32_t mask) { layerMask_ = mask; }
+    virtual uint32_t getLayerMask() const { return layerMask_; }
+    virtual bool isContainer() const { return container_; }
+    virtual int getNumLayers() const { return layerCount_; }
+    virtual int getCurrentLayer() const { return currentLayer_; }
+    virtual void showLayer(int layer) { (void)layer; }
+    virtual const char* getLayerName(int layer) {
+        (void)layer;
+        return nullptr;
+    }
+    virtual void createLayer(const char* name) { (void)name; }
+    virtual int32_t getHitPriority() const { return hitPriority_; }
+    virtual void setHitPriority(int32_t priority) { hitPriority_ = priority; }
+
+    // --- Geometry. Bounds are absolute root coordinates; moving a control moves its subtree.
+    virtual void moveBy(bool withSiblings, bool selection, float dx, float dy);
+    virtual void moveTo(vecT<float> point, bool selection);
+    // Each value is how far that edge moves outwards; the result is never below 6 x 6.
+    virtual void resizeBy(bool selection, float left, float top, float right, float bottom);
+    virtual void scaleBy(bool withSiblings, bool selection, float sx, float sy);
+    // Overrides react after any change of the bounds.
+    virtual void boundsChanged() {}
+    virtual void offsetBy(const float delta[2]);
+    virtual void alignToRect(const QV_Rect& rect, int code, bool selection);
     const QV_Rect& getBounds() const { return bounds_; }
     void setBounds(const QV_Rect& bounds) { bounds_ = bounds; }
-    uint32_t getEditFlags() const { return editFlags_; }
-    void setEditFlags(uint32_t flags) { editFlags_ = flags; }
-    int32_t getDrawLayer() const { return drawLayer_; }
-    bool isVisible() const { return visible_; }
-    QV_Colour* getColour(int index) const { return (index >= 0 && index < kColourSlots) ? colours_[index] : nullptr; }
+    virtual void getVisibleBounds(QV_Rect* out);
+    virtual void copyBounds(QV_Rect* out) const { *out = bounds_; }
+    virtual float getRelativeX() const;
+    virtual float getRelativeY() const;
+    virtual void getTreeBounds(QV_Rect* out, bool withSiblings);
+    virtual void updateWireList() {}
 
-    // Overrides: the object may be changed in the editor.
-    virtual bool isMutable() const { return true; }
-    // Overrides invalidate the control's visible area for the next redraw.
-    virtual void redraw() {}
-    // Overrides remove the control's preference listeners, with recursive those of its children too.
-    virtual void unregisterPreferenceListeners(bool recursive) { (void)recursive; }
-    // Overrides rebuild the edit selection chain over the control, its subtree and its following siblings.
-    virtual void collectSelection(QV_ViewControl** tail, QV_ViewControl* mark, bool inSelected, bool clearAll) {
-        (void)tail;
-        (void)mark;
-        (void)inSelected;
-        (void)clearAll;
+    // --- Searches.
+    virtual QV_ViewControl* getControlInPoint(vecT<float> point, bool relative, QV_ViewControl* best);
+    virtual QV_ViewControl* getSiblingInPoint(vecT<float> point);
+    virtual QV_ViewControl* getControlInRect(const QV_Rect& rect, bool relative);
+    virtual void collectVisibleAt(std::vector<QV_ViewControl*>& out, int32_t maxPriority);
+
+    // --- The tree.
+    // Appends the child, placed relative to this control when asked, on the layers of the mask; the view
+    // manager registers it and it takes this control's visibility.
+    virtual void addControl(QV_ViewControl* child, uint32_t layerMask, bool relative);
+    // The label child: created by the label controls' code; set and measured here.
+    virtual QV_ViewControl* createLabel(uint32_t layerMask);
+    virtual void setLabelText(const char* text);
+    virtual float getLabelSize();
+
+    // --- Edit mode and selection.
+    virtual void setEditMode(bool on);
+    virtual void setEditModeWord(uint32_t word) { editMode_ = word; }
+    virtual uint32_t getEditModeWord() const { return editMode_; }
+    uint32_t getEditFlags() const { return editMode_; }
+    void setEditFlags(uint32_t word) { editMode_ = word; }
+    virtual void setEditable(bool editable) { editMode_ = editable ? (editMode_ | kEditable) : (editMode_ & ~kEditable); }
+    // Rebuilds the edit selection chain over the control, its subtree and its following siblings.
+    virtual void collectSelection(QV_ViewControl** tail, QV_ViewControl* clicked, bool insideSelected, bool clear);
+    virtual void printSelected();
+    virtual QV_ViewControl* getNextSelected() const { return nextSelected_; }
+    virtual bool isSelected() const { return (editMode_ & kEditSelected) != 0; }
+    // One module for all editors of the process.
+    virtual int getEditor_SelectedModule();
+    virtual void setEditor_SelectedModule(int module);
+    virtual void showBoundsInfo() {}
+    virtual void showInInspector() {}
+    virtual void pushEditUndo(const char* stepName, int kind, bool withChildren, bool withSiblings) {
+        (void)stepName;
+        (void)kind;
+        (void)withChildren;
+        (void)withSiblings;
     }
+    virtual QV_ViewControl* clone(bool withSiblings, QV_ViewControl* parent, float dx, float dy) {
+        (void)withSiblings;
+        (void)parent;
+        (void)dx;
+        (void)dy;
+        return nullptr;
+    }
+    // Font controls hand their style on.
+    virtual void copyStyleTo(QV_ViewControl* other) { (void)other; }
+    virtual void deleteControl() { pushEditUndo("delete control", 4, false, false); }
+    virtual void setDisposeFlag(bool on, bool withSiblings);
+    virtual void setPartner(QV_ViewControl* partner) { partner_ = partner; }
+    virtual QV_ViewControl* getPartner() const { return partner_; }
+    // Text inputs clear their text on "empty string replace".
+    virtual void textCommand(const char* command) { (void)command; }
+    virtual void findControlsByType(const char* typeName, std::vector<QV_ViewControl*>& out);
+    virtual void setLocked(bool lock) {
+        (void)lock;
+        redraw();
+    }
+    virtual bool performEditMenu(vecT<float> point, bool open) {
+        (void)point;
+        (void)open;
+        return true;
+    }
+    virtual void addEditMenuItems(int menu) { (void)menu; }
+    virtual void addLockAndLearnItems(int menu) { (void)menu; }
+    virtual void addMIDIandLockItems(int menu) { (void)menu; }
+
+    // --- GUI script lines.
+    virtual void outputControlTree(FILE* file);
+    virtual void outputControl(FILE* file) { (void)file; }
+    virtual void outputPropertiesTree(FILE* file);
+    virtual void outputProperties(FILE* file) { (void)file; }
     // Overrides apply one PROPERTY line of a GUI script.
     virtual void setProperty(const char* name, int32_t id, const char* value) {
         (void)name;
         (void)id;
         (void)value;
     }
-    virtual void setEditable(bool editable) { editFlags_ = editable ? (editFlags_ | kEditable) : (editFlags_ & ~kEditable); }
-    virtual void setColour(QV_Colour* colour, int32_t index) {
-        if (index >= 0 && index < kColourSlots) colours_[index] = colour;
+    // Overrides apply one PARAMETER line; valueString is null when the line has none.
+    virtual void connectParameter(const char* port, const char* module, const char* parameter,
+                                  const char* valueString) {
+        (void)port;
+        (void)module;
+        (void)parameter;
+        (void)valueString;
     }
+    virtual uint32_t getMouseDownModifiers() const { return mouseDownModifiers_; }
+    // Buttons, displays, control links, direction pads and snapshot dials answer true.
+    virtual bool hasClickAction() const { return false; }
+
+    // --- Preferences and handlers.
+    virtual void getPreferenceDescriptors(std::vector<const QV_PreferenceDescriptor*>& out) { (void)out; }
+    virtual void preferenceChanged(const char* name, void* value);
+    virtual void registerPreferences(bool withSiblings, std::vector<const QV_PreferenceDescriptor*>& registered);
+    virtual bool handlesPreference(const char* name);
+    virtual void unregisterPreferences(bool withSiblings, std::vector<const QV_PreferenceDescriptor*>& registered);
+    virtual void preferencesReloaded() {}
+    // Removes the preference listeners of the control and its subtree (with recursive, the siblings' too).
+    virtual void unregisterPreferenceListeners(bool recursive);
+    void notifyPreferenceChanged(const char* key, const char* value) override;
+    // Replaces the handler of the same key or appends one; a handler without a callable is refused.
+    void addMsgHandlerById(int32_t message, QV_ControlHandler handler);
+    void addMsgHandlerByName(const char* name, QV_ControlHandler handler);
+    virtual void selectionMessage(QV_ViewControl* target, uint32_t type, int32_t argument, void* data);
+
+    // --- Small state.
+    virtual bool isEnabled() const { return enabled_; }
+    virtual void setEnabled(bool enabled);
+    int32_t getDrawLayer() const { return drawLayer_; }
     virtual void setDrawLayer(int32_t layer) { drawLayer_ = layer; }
-    // Overrides must store the visibility for the layers in the mask and pass it on to the children.
-    virtual bool setVisible(bool visible, uint32_t layerMask, bool alsoFollowingSiblings) {
-        (void)alsoFollowingSiblings;
-        if ((layerMask & layerMask_) != 0) visible_ = visible;
-        return true;
-    }
-    // Appends the child as the last child, placed relative to this control when asked.
-    virtual void addControl(QV_ViewControl* child, uint32_t layerMask, bool relative) {
-        if (relative) {
-            QV_Rect bounds = child->getBounds();
-            bounds.x += bounds_.x;
-            bounds.y += bounds_.y;
-            child->setBounds(bounds);
-        }
-        child->layerMask_ = layerMask;
-        add(child);
-    }
+    int32_t getRedrawCount() const { return redrawCount_; }
+    void setTypeKey(const void* key) { typeKey_ = key; }
+    const void* getTypeKey() const { return typeKey_; }
+    QV_ViewControl* getParentControl() const;
+    QV_ViewControl* getFirstChildControl() const;
+    QV_ViewControl* getNextControl() const;
+    QV_ViewControl* getPreviousControl() const;
+    QV_ViewControl* getNextInTimerChain() const { return nextInTimerChain_; }
+    void setNextInTimerChain(QV_ViewControl* control) { nextInTimerChain_ = control; }
+    QV_ViewControl* getNextInDisplayChain() const { return nextInDisplayChain_; }
+    void setNextInDisplayChain(QV_ViewControl* control) { nextInDisplayChain_ = control; }
+    void setNextSelected(QV_ViewControl* control) { nextSelected_ = control; }
+    QV_ParameterInfo** getMenuParameters() { return menuParameters_; }
 
 protected:
+    // Whether the point lies inside the bounds, edges included.
+    bool containsPoint(vecT<float> point) const;
+    // Whether two rectangles share a point, edges included.
+    static bool rectsMeet(const QV_Rect& a, const QV_Rect& b);
+    // The edit-mode frame, its handles and the control's name.
+    void drawEditFrame(QV_Context* context);
+    // The port record; null (and nothing logged) when the index is out of range.
+    QV_ParameterPort* portAt(int port) const;
+    // True when the calling thread may change the control now; false after the value was handed to the GUI thread.
+    bool takeValueOnThisThread(QV_ParameterPort& port, const void* value);
+    void applyParameterValue(int port, const void* value);
+    void paintSubtree(QV_Context* context, const QV_Rect& clip, bool drawSelf, bool drawOverlays);
+    bool handleBuiltInMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data);
+    void finishRename(const char* newName);
+    void rebaseModule(int32_t newBase, int32_t offset);
+    void searchPortProvider(QV_ViewControl* sender, int listenerPort);
+    void addToViewManMenu(int menu, int code, bool checked);
+    const char* preferenceDomain(const QV_PreferenceDescriptor& descriptor) const;
+    const QV_ControlHandlerRecord* findHandler(int32_t message) const;
+    const QV_ControlHandlerRecord* findHandler(const char* name) const;
+    void addHandler(QV_ControlHandlerRecord record);
+
+    int32_t redrawCount_ = 0;
     QV_Rect bounds_;
-    uint32_t editFlags_ = 0;
     uint32_t layerMask_ = kAllLayers;
+    uint8_t layerCount_ = 0;
+    uint8_t currentLayer_ = 0;
+    uint8_t keyPort_ = 0;
+    bool hoverDrawn_ = false;
+    bool mouseActive_ = false;
+    bool wheelActive_ = false;
+    bool inDoubleClick_ = false;
+    bool takesWheel_ = false;
+    bool visible_ = false;
+    bool timerRunning_ = false;
+    bool container_ = false;  // set by container constructors before initControl
+    QV_ViewControl* nextInTimerChain_ = nullptr;
+    QV_ViewControl* nextInDisplayChain_ = nullptr;
+    vecT<float> mouseDownPoint_{};
+    uint32_t mouseDownModifiers_ = 0;
+    int32_t hitPriority_ = 0;
+    const SlotName* graphicNames_ = nullptr;
+    std::vector<QV_Graphic*> graphics_;
+    const SlotName* colourNames_ = nullptr;
+    std::vector<QV_Colour*> colours_;
+    std::unique_ptr<QV_ParameterPort[]> ports_;
+    std::vector<std::unique_ptr<QV_ListenerRecord>> listeners_;
+    const QV_PortDescriptor* listenerDescriptors_ = nullptr;
+    uint8_t numGraphics_ = 0;
+    uint8_t numColours_ = 0;
+    uint8_t numPorts_ = 0;
+    uint8_t numListenerPorts_ = 0;
+    QV_ViewControl* nextSelected_ = nullptr;
+    uint32_t editMode_ = kEditable;
+    QV_Rect dragStartBounds_;
+    const void* typeKey_ = nullptr;
+    QV_ViewControl* partner_ = nullptr;
+    QV_ParameterInfo* menuParameters_[kMenuParameters] = {};
+    bool enabled_ = true;
+    std::vector<QV_ControlHandlerRecord> handlers_;
     int32_t drawLayer_ = 0;
-    bool visible_ = true;
-    std::array<QV_Colour*, kColourSlots> colours_{};
+    // Set when destruction begins: values still queued for the control are dropped.
+    bool beingDestroyed_ = false;
 };

@@ -7,6 +7,8 @@
 #include "QV_View/QV_Rect.h"
 
 class QV_CG_Context;
+class QV_Context;
+class QV_ViewControl;
 
 class QV_Graphic {
 public:
@@ -18,6 +20,17 @@ public:
     virtual void paintInRect(QV_CG_Context* context, const QV_Rect& rect, float opacity) = 0;
     // A zero-terminated text that lives as long as the graphic.
     virtual const char* getName() const = 0;
+    // Overrides count the control as one more user of the graphic (graphics load for their users).
+    virtual void addUser(QV_ViewControl* control) { (void)control; }
+    // Overrides draw the graphic into the rectangle of a drawing context; value chooses a frame where the graphic
+    // has frames, angle rotates and alpha fades it.
+    virtual void paint(QV_Context* context, const QV_Rect* rect, int, int, float value, float angle, float alpha) {
+        (void)context;
+        (void)rect;
+        (void)value;
+        (void)angle;
+        (void)alpha;
+    }
 
     // What the view manager's graphics list needs: hit counts for its look-up order, the theme variant a graphic
     // belongs to (0 the default), and the list link. The graphics classes replace the link with their tree.

@@ -23,6 +23,7 @@
 #include "QV_View/QV_Clipboard.h"
 #include "QV_View/QV_Cursor.h"
 #include "QV_View/QV_Exec.h"
+#include "QV_View/QV_InfoDisplayRecord.h"
 #include "QV_View/QV_Rect.h"
 #include "QV_View/QV_TimerClient.h"
 #include "QV_View/QV_View_IPreferenceListener.h"
@@ -36,6 +37,7 @@ class QV_AudioMan;
 class QV_Context;
 class QV_Colour;
 class QV_Graphic;
+class QV_IMenuBuilder;
 class QV_Locale;
 class QV_ObjectHost;
 class QV_PreferencesView;
@@ -132,8 +134,9 @@ public:
     // Queues work that the view timer runs on its next tick.
     virtual void addExec(QV_Exec::Item&& item);
     // A control's port got a new value: its exec items run on the GUI thread. Any thread; from a thread other
-    // than the GUI thread it never blocks or allocates, and a full ring drops the port with a log line.
-    void addParameterPortExec(QV_ParameterPort* port);
+    // than the GUI thread it never blocks or allocates, and a full ring drops the port with a log line (false).
+    // A port queued with a pending value has that value delivered to its control on the GUI thread instead.
+    bool addParameterPortExec(QV_ParameterPort* port);
     // The start of a tick: moves the exec items of the ports other threads queued onto the deferred list.
     void drainParameterPortExecs();
     // Runs the deferred list once.
@@ -269,6 +272,75 @@ public:
         (void)placeholder;
     }
 
+    // --- What controls ask of the editor. The defaults suit an editor without a window: nothing is drawn,
+    // recorded or shown, and controls simply join the object host.
+    // Gives the control the editor's host; overrides also keep the root list, key-focus default and chains.
+    virtual void registerControl(QV_ViewControl* control, QV_ViewControl* parent);
+    virtual void updateTimerChain() {}
+    virtual void scheduleTimerChainUpdate() {}
+    virtual void updateDisplayChain() {}
+    // The extra size registered with a control type (by the control's type key).
+    virtual int32_t getTypeExtraSize(const void* typeKey) {
+        (void)typeKey;
+        return 0;
+    }
+    virtual bool getEditMode() { return false; }
+    // True while edit changes are recorded as undo steps (controls then tell their partners).
+    virtual bool isRecordingUndo() { return false; }
+    virtual bool showsHandles() { return true; }
+    // Whether controls take their graphic slots' "default..." graphics at construction.
+    virtual bool usesDefaultGraphics() { return true; }
+    virtual void invalidateRect(const QV_Rect& rect) { (void)rect; }
+    // Whether one of the overlay controls must redraw over that area.
+    virtual bool overlaysNeedRedraw(const QV_Rect& rect) {
+        (void)rect;
+        return false;
+    }
+    // The control's place in the overlay list; -1 when it is not there.
+    virtual int32_t getOverlayIndex(const QV_ViewControl* control) {
+        (void)control;
+        return -1;
+    }
+    virtual QV_InfoDisplayRecord* getInfoDisplayRecord(int index);
+    virtual void postInfoDisplayRecord(int index, bool active);
+    virtual bool isValueHintSuppressed() { return false; }
+    bool isKeyControlOn();
+    virtual bool showsKeyFocusFrame() { return true; }
+    virtual QV_ViewControl* getHoverControl();
+    // Whether the engine parameter has a MIDI controller assigned.
+    virtual bool hasMidiAssignment(int32_t parameterId) {
+        (void)parameterId;
+        return false;
+    }
+    virtual void setPreferenceGUIInfo(const char* domain, const char* name, int kind, const void* descriptor) {
+        (void)domain;
+        (void)name;
+        (void)kind;
+        (void)descriptor;
+    }
+    virtual void registerPreferenceListener(const char* domain, const char* name, int kind,
+                                            QV_View_IPreferenceListener* listener) {
+        (void)domain;
+        (void)name;
+        (void)kind;
+        (void)listener;
+    }
+    virtual void unregisterPreferenceListener(const char* domain, const char* name, int kind,
+                                              QV_View_IPreferenceListener* listener) {
+        (void)domain;
+        (void)name;
+        (void)kind;
+        (void)listener;
+    }
+    // The numbered menu under construction; null while there is none.
+    virtual QV_IMenuBuilder* getMenuBuilder() { return nullptr; }
+    QV_Colour* getLastChosenColour() const { return lastChosenColour_; }
+    void setLastChosenColour(QV_Colour* colour) { lastChosenColour_ = colour; }
+    // The control whose name is being edited in edit mode, and its name before the edit.
+    QV_ViewControl* getRenameTarget() const { return renameTarget_; }
+    void setRenameTarget(QV_ViewControl* control, const char* oldName);
+    const char* getRenameOldName() const { return renameOldName_; }
+
     // --- Small state.
     void setViewFlag(bool flag) { viewFlag_ = flag; }
     bool getViewFlag() const { return viewFlag_; }
@@ -361,6 +433,10 @@ private:
     QV_Colour* firstColour_ = nullptr;
     FoundList<QV_Colour> coloursFound_;
     QV_ViewControl* rootControl_ = nullptr;
+    QV_Colour* lastChosenColour_ = nullptr;
+    QV_ViewControl* renameTarget_ = nullptr;
+    char renameOldName_[32] = {};
+    std::array<QV_InfoDisplayRecord, 2> infoDisplayRecords_{};
     void* userPointer_ = nullptr;
     std::unique_ptr<QV_Rect[]> dirtyRects_;
     bool modulatorActivityRequested_ = false;

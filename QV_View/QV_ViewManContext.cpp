@@ -6,6 +6,7 @@
 
 #include "QV_View/Locale/QV_Locale.h"
 #include "QV_View/QV_ParameterPort.h"
+#include "QV_View/QV_ViewControl.h"
 
 QV_ViewManContext::QV_ViewManContext() : guiThread_(Platform::Darwin::currentThreadIdentity()) {}
 
@@ -20,8 +21,12 @@ void QV_ViewManContext::replaceLocale(std::unique_ptr<QV_Locale> locale) {
 }
 
 void QV_ViewManContext::drainExecRing() {
-    while (QV_ParameterPort* port = ring_.pop())
-        for (const QV_Exec::Item& item : port->execs) execs_.push_back(item);
+    while (QV_ParameterPort* port = ring_.pop()) {
+        // A value another thread set reaches its control now, which queues the port's items itself.
+        if (port->pending.queued.load(std::memory_order_acquire)) QV_ViewControl::deliverPendingValue(port);
+        else
+            for (const QV_Exec::Item& item : port->execs) execs_.push_back(item);
+    }
 }
 
 void QV_ViewManContext::discardExecRing() {

@@ -20,14 +20,15 @@ void QV_ViewMan::addExec(QV_Exec::Item&& item) {
     if (context_) context_->addExec(std::move(item));
 }
 
-void QV_ViewMan::addParameterPortExec(QV_ParameterPort* port) {
-    if (!port || !context_) return;
+bool QV_ViewMan::addParameterPortExec(QV_ParameterPort* port) {
+    if (!port || !context_) return false;
     if (context_->isGuiThread()) {
         for (const QV_Exec::Item& item : port->execs) context_->addExec(item);
-        return;
+        return true;
     }
-    if (!context_->getExecRing().push(port))
-        QV_STD::printMessage("ERROR[QV_ViewMan::addParameterPortExec]: Parameter Port Exec queue is too small.");
+    if (context_->getExecRing().push(port)) return true;
+    QV_STD::printMessage("ERROR[QV_ViewMan::addParameterPortExec]: Parameter Port Exec queue is too small.");
+    return false;
 }
 
 void QV_ViewMan::drainParameterPortExecs() {

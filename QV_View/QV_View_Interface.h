@@ -12,6 +12,7 @@
 class QV_AudioMan;
 class QV_ViewMan;
 struct QV_ParameterInfo;
+struct QV_ParameterPort;
 
 class QV_View_Interface {
 public:
@@ -56,6 +57,36 @@ public:
     virtual void* getParameterValue(int32_t index) {
         (void)index;
         return nullptr;
+    }
+    // Binds a control's port to the parameter of that id (id -1: unbinds the port everywhere); false when the
+    // parameter's binding table is full.
+    virtual bool connect(QV_ParameterPort* port, int32_t parameterId, int32_t flag) {
+        (void)port;
+        (void)parameterId;
+        (void)flag;
+        return true;
+    }
+    // The engine's record of the parameter of that id; null when there is none.
+    virtual QV_ParameterInfo* getParameterInfo(int32_t parameterId) {
+        (void)parameterId;
+        return nullptr;
+    }
+    // The engine's value text of the parameter's current value; alt asks for the alternative form.
+    virtual std::string getParameterText(int32_t parameterId, bool alt) {
+        (void)parameterId;
+        (void)alt;
+        return {};
+    }
+    // The module's record, which begins with its zero-terminated short name; null for an unknown module.
+    virtual const char* getModuleInfo(int32_t moduleIndex) {
+        (void)moduleIndex;
+        return nullptr;
+    }
+    // The parameter's current value as text in the unit of that index.
+    virtual std::string currentValueToString(int32_t parameterId, int32_t unitIndex) {
+        (void)parameterId;
+        (void)unitIndex;
+        return {};
     }
     // The audio manager the editor may call directly; null when it may not.
     virtual QV_AudioMan* getAudioMan() { return nullptr; }

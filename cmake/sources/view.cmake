@@ -9,6 +9,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ControlTypeRecords.cpp
   QV_View/QV_View_ControlsRegistrar.cpp
   QV_View/View_ButtonAction.cpp
+  # The control base: construction, ports and value flow, slots and messages, geometry and the drawing pass.
+  QV_View/QV_ViewControl.cpp
+  QV_View/QV_ViewControlPorts.cpp
+  QV_View/QV_ViewControlMessages.cpp
+  QV_View/QV_ViewControlGeometry.cpp
+  QV_View/QV_ViewControlDrawing.cpp
   # The translations: locale string tables and the build of locale archives from the developer's sources; the
   # key/value list that keeps small dictionaries in one text parameter.
   QV_View/Locale/QV_Locale.cpp
@@ -41,6 +47,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewMan_Settings.cpp
   QV_View/QV_ViewMan_Resources.cpp
   QV_View/QV_ViewMan_Exec.cpp
+  QV_View/QV_ViewMan_Controls.cpp
   QV_View/QV_ViewManContext.cpp
   QV_View/QV_ExecRing.cpp
   QV_View/QV_View_AudioManInterface.cpp

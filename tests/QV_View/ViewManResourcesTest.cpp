@@ -35,6 +35,15 @@ private:
     std::string name_;
 };
 
+// A pane with the one colour slot the blocker fills.
+class PaneStandIn : public QV_ViewControl {
+public:
+    PaneStandIn(QV_ViewMan* owner, const QV_Rect& bounds) : QV_ViewControl(owner, bounds) {
+        static const SlotName colours[] = {"back"};
+        initControl(0, 0, nullptr, 0, nullptr, 1, colours, 0, nullptr, false);
+    }
+};
+
 struct GraphicsViewMan {
     FakeEngineInterface engine;
     ProductViewMan viewMan{&engine};
@@ -159,7 +168,9 @@ TEST(ViewManResources, TheModalMessageBlockerIsMadeOnceOverTheFirstPaneHidden) {
     EXPECT_EQ(viewMan.showModalMessageBlocker(), nullptr);  // no tree yet
     QV_ControlTypeInfo pane{};
     std::strcpy(pane.name, "Pane");
-    pane.create = [](QV_ViewMan* owner, const QV_Rect& bounds) { return new QV_ViewControl(owner, bounds); };
+    pane.create = [](QV_ViewMan* owner, const QV_Rect& bounds) -> QV_ViewControl* {
+        return new PaneStandIn(owner, bounds);
+    };
     viewMan.getControlsRegistrar()->chainControlType(pane, 0);
     auto* shade = new QV_Colour(&viewMan, "trans black", 0x00000080);
     viewMan.addColour(new QV_Colour(&viewMan, "black", 0x000000FF));

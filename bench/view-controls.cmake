@@ -1,0 +1,1 @@
+voxarum_bench(bench_view_controls SOURCES ViewControlBench.cpp LIBS voxarum_view)
