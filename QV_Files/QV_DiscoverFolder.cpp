@@ -40,14 +40,14 @@ void DiscoverFolder::rebuild() {
     QV_Presets::PresetListDatabase* db = list ? list->getDatabase(0) : nullptr;
     if (db == nullptr) return;
     drawnPresetIDs.clear();
-    // One read of every ID, then a draw without replacement: no query per candidate, and no candidate that can
-    // never be found (IDs beyond the random range, gaps in the IDs) can keep the draw from ending.
-    auto records = db->getPresetsInFolder(QV_Presets::sqlSelectAllPresets(), {});
-    if (records.size() <= size_t(selectionSize)) {
-        std::sort(records.begin(), records.end(), [](const auto& a, const auto& b) {
-            return compareNamesLocalized(a->name, b->name) < 0;
-        });
-    }
+    // A small library is taken whole in name order and shuffled; from a large one the library itself draws, in
+    // one statement, so that no ID it cannot find (IDs beyond the random range, gaps) can keep a draw going.
+    const bool takesAll = db->countPresetsInFolder(QV_Presets::sqlCountPresets()) <= selectionSize;
+    auto records = takesAll ? db->getPresetsInFolder(QV_Presets::sqlSelectAllPresets(),
+                                                     [](const auto& a, const auto& b) {
+                                                         return compareNamesLocalized(a->name, b->name) < 0;
+                                                     })
+                            : db->getPresetsInFolder(QV_Presets::sqlSelectRandomPresetIDs(selectionSize), {});
     std::vector<int64_t> ids;
     ids.reserve(records.size());
     for (const auto& record : records) ids.push_back(record->id);

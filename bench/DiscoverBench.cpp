@@ -1,5 +1,5 @@
-// "Discover" drawing its 50 presets from a library of 100,000 on a real preset database file: one read of every
-// preset ID and a draw without replacement. Target: under 50 ms a draw.
+// "Discover" drawing its 50 presets from a library of 100,000 on a real preset database file: a count and one
+// statement in which the library draws the IDs. Target: under 50 ms a draw.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "QV_Files/LibraryBackedDatabase.h"
 #include "QV_Files/QV_DiscoverFolder.h"
@@ -35,6 +36,9 @@ public:
         database = std::make_unique<QV_Presets::Database>((folder / "Bench_Presets.presetsdb").string());
         database->initialize((folder / "Bench_Presets.tags").string(), (folder / "none.nksmap").string(), false, false,
                              false);
+        // A new library scans its (empty) folders first; rows written before that scan ends would be removed by it.
+        for (int wait = 0; wait < 600 && !database->isScanIdle(); ++wait)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
         QV_Sqlite::writeTransaction(
             database->getImpl().connection,
             [&] {
