@@ -7,17 +7,6 @@
 
 namespace {
 
-// The vocabulary's own names of a category (by name or alternative name) and of a tag in it.
-std::optional<NKS_DefaultMapping::NamePair> resolveCategory(const std::string& category,
-                                                            const std::string& subCategory,
-                                                            const QV_Tags::Description& tags) {
-    const QV_Tags::Group* group = tags.findGroupByNameOrAlternative(category);
-    if (!group) return std::nullopt;
-    const QV_Tags::Tag* tag = QV_Tags::findTagInGroup(*group, subCategory, std::strcmp);
-    if (!tag) return std::nullopt;
-    return NKS_DefaultMapping::NamePair(group->name, tag->name);
-}
-
 void addTagMode(std::map<std::string, std::vector<std::string>>& table, const std::string& name,
                 const std::string& mode, const QV_Tags::Group* group) {
     if (!group) return;
@@ -25,6 +14,16 @@ void addTagMode(std::map<std::string, std::vector<std::string>>& table, const st
 }
 
 }  // namespace
+
+std::optional<NKS_DefaultMapping::NamePair> NKS_DefaultMapping::resolveCategory(const std::string& category,
+                                                                              const std::string& subCategory,
+                                                                              const QV_Tags::Description& tags) {
+    const QV_Tags::Group* group = tags.findGroupByNameOrAlternative(category);
+    if (!group) return std::nullopt;
+    const QV_Tags::Tag* tag = QV_Tags::findTagInGroup(*group, subCategory, std::strcmp);
+    if (!tag) return std::nullopt;
+    return NamePair(group->name, tag->name);
+}
 
 void NKS_DefaultMapping::addPreDefinedType(const std::string& type, const std::string& subType) {
     preDefinedTypes.emplace_back(type, subType);

@@ -3,6 +3,7 @@
 // Rows naming a category, sub-category, feature or character the vocabulary lacks are ignored.
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,11 @@ public:
     using NamePair = std::pair<std::string, std::string>;  // (category, sub-category) or (type, sub-type)
 
     NKS_DefaultMapping() = default;
+
+    // The vocabulary's own names of a category tag named by name or alternative name; none when the vocabulary
+    // lacks the category or the tag. The tables below are keyed by these names.
+    static std::optional<NamePair> resolveCategory(const std::string& category, const std::string& subCategory,
+                                                   const QV_Tags::Description& tags);
 
     void addPreDefinedType(const std::string& type, const std::string& subType);
     void addPreDefinedMode(const std::string& mode);

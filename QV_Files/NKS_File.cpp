@@ -74,6 +74,8 @@ bool MsgPackChunk::packSetValue(msgpack::packer<msgpack::sbuffer>& packer, const
         packer.pack(t->second);
     } else if (auto l = textLists.find(key); l != textLists.end()) {
         packer.pack(l->second);
+    } else if (auto table = textTables.find(key); table != textTables.end()) {
+        packer.pack(table->second);
     } else {
         return false;
     }
@@ -89,6 +91,7 @@ std::vector<uint8_t> MsgPackChunk::pack() const {
     for (const auto& [key, value] : numbers) added[key] = true;
     for (const auto& [key, value] : texts) added[key] = true;
     for (const auto& [key, value] : textLists) added[key] = true;
+    for (const auto& [key, value] : textTables) added[key] = true;
     for (uint32_t i = 0; i < readCount; ++i)
         for (auto it = added.begin(); it != added.end(); ++it)
             if (isKey(map.via.map.ptr[i].key, it->first)) {

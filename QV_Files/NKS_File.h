@@ -33,6 +33,10 @@ public:
     // Sets a text or a list of texts under the key, put in like a set number.
     void setTextValue(const std::string& key, std::string value) { texts[key] = std::move(value); }
     void setTextListValue(const std::string& key, std::vector<std::string> value) { textLists[key] = std::move(value); }
+    // A list of text lists, as NKS writes its type paths.
+    void setTextTableValue(const std::string& key, std::vector<std::vector<std::string>> value) {
+        textTables[key] = std::move(value);
+    }
     // The number under the key: a set number first, then one read from the file; `fallback` when neither.
     int64_t getNumberValue(const KeyDefinition& key, int64_t fallback) const;
     uint32_t getVersion() const { return version; }
@@ -44,6 +48,7 @@ private:
     std::map<std::string, int64_t> numbers;
     std::map<std::string, std::string> texts;
     std::map<std::string, std::vector<std::string>> textLists;
+    std::map<std::string, std::vector<std::vector<std::string>>> textTables;
 
     // Packs the value set under the key; false when none is set.
     bool packSetValue(msgpack::packer<msgpack::sbuffer>& packer, const std::string& key) const;

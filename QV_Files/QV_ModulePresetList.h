@@ -486,8 +486,7 @@ private:
     // The existence check, then the loader's body; an exception the body throws is logged as the line's prefix
     // and the exception's text, and answers false.
     bool guardedLoad(const std::string& path, const std::string& failurePrefix, const std::function<bool()>& body);
-    // Alerts of the save road: a refused name, and the permissions text.
-    bool refuseSaveName(const std::string& name, const char* title);
+    // The permissions alert of the save road.
     void showSaveFailure(const char* title);
     // The overwrite question for an existing file; false when the save must stop.
     bool askAndMakeRoom(const std::string& path, const char* kind);

@@ -12,6 +12,7 @@
 
 #include "QV_Files/QV_ModulePresetList.h"
 #include "QV_Files/QV_PresetFileFolders.h"
+#include "QV_Files/QV_PresetFileOperations.h"
 #include "QV_Files/QV_PresetListItem.h"
 #include "QV_View/QV_Alerts.h"
 #include "QV_View/QV_ViewMan.h"
@@ -60,10 +61,7 @@ std::string formatNamed(const std::string& text, const fmt::dynamic_format_arg_s
 
 bool ModulePresetList::savePresetAs(std::string name, bool overwriteWithoutAsking, bool keepSelection,
                                     PresetFileFolder* target) {
-    if (!QV_STD::isValidFileName(name)) {
-        refuseSaveName(name, "Saving preset failed!");
-        return false;
-    }
+    if (!PresetFileOperations::acceptsCharacters(viewMan, "Saving preset failed!", name)) return false;
     applyingPresetName = true;
     name = QV_STD::trim(QV_STD::makeValidFileName(name), true);
     bool saved = false;

@@ -21,15 +21,9 @@ constexpr const char* kRenameFolderFailed = "Renaming folder failed!";
 
 bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName) {
     if (item == nullptr) return false;
-    if (!acceptsCharacters(viewMan, kRenamePresetFailed, newName)) return false;
+    if (!acceptsPresetName(viewMan, kRenamePresetFailed, newName, nameCapacity)) return false;
     const std::string cleaned = cleanName(newName);
     if (cleaned.empty()) return false;
-    if (int64_t(cleaned.size()) >= nameCapacity) {
-        showFailure(viewMan, kRenamePresetFailed,
-                    "The name '{filename}' is too long. A maximum of {maxchars} characters are allowed.",
-                    {{"filename", newName}, {"maxchars", std::to_string(nameCapacity - 1)}});
-        return false;
-    }
     const fs::path newPath = QV_STD::makeFilePath(item->getFolderPath(), cleaned, item->getExtension());
     const fs::path oldPath = item->getFilePath();
     if (!pathExists(oldPath)) {

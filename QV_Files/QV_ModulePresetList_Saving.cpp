@@ -1,7 +1,6 @@
 // The save road of a preset list: the current sound written as a preset file into a folder of the tree, with the
 // overwrite question, backups, and the library and list brought up to date afterwards.
 #include <boost/filesystem.hpp>
-#include <fmt/args.h>
 #include <fmt/format.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 #include "QV_Files/QV_FormattedLog.h"
 #include "QV_Files/QV_ModulePresetList.h"
 #include "QV_Files/QV_PresetFileFolders.h"
+#include "QV_Files/QV_PresetFileOperations.h"
 #include "QV_Files/QV_PresetListDatabase.h"
 #include "QV_Files/QV_PresetListItem.h"
 #include "QV_View/QV_Alerts.h"
@@ -30,9 +30,6 @@ namespace fs = boost::filesystem;
 namespace {
 
 const char* const kSaveFailedTitle = "Saving preset failed!";
-const char* const kPermissionsText = "Sorry, this didn't work.\nPlease check your permissions or contact vost support.";
-const char* const kInvalidNameText = "The name '{filename}' contains characters that are not allowed.";
-const char* const kNameTooLongText = "The name '{filename}' is too long. A maximum of {maxchars} characters are allowed.";
 
 bool entryExists(const std::string& path) {
     boost::system::error_code error;
@@ -69,26 +66,7 @@ bool ModulePresetList::isPluginInstrument() const {
 }
 
 void ModulePresetList::showSaveFailure(const char* title) {
-    showAlert(viewMan, {title, true}, {kPermissionsText, true}, QV_Alerts::kButtonsOK, QV_Alerts::kStyleCritical);
-}
-
-bool ModulePresetList::refuseSaveName(const std::string& name, const char* title) {
-    const char* key = nullptr;
-    if (!QV_STD::isValidFileName(name)) {
-        key = kInvalidNameText;
-    } else if (int64_t(QV_STD::trim(QV_STD::makeValidFileName(name), true).size()) >= nameCapacity) {
-        key = kNameTooLongText;
-    }
-    if (key == nullptr) return false;
-    const std::string& localised = viewMan ? viewMan->getLocaleString(key) : std::string(key);
-    std::string text;
-    try {
-        text = fmt::format(fmt::runtime(localised), fmt::arg("filename", name), fmt::arg("maxchars", nameCapacity - 1));
-    } catch (const fmt::format_error&) {
-        text = localised;
-    }
-    showAlert(viewMan, {title, true}, {text, false}, QV_Alerts::kButtonsOK, QV_Alerts::kStyleCritical);
-    return true;
+    PresetFileOperations::showFailure(viewMan, title, PresetFileOperations::kPermissionsText);
 }
 
 ModulePresetList::SaveTarget ModulePresetList::makeSaveTarget(const std::string& name, PresetFolder* target,
@@ -260,7 +238,7 @@ bool ModulePresetList::savePatch(const std::string& name, bool overwriteWithoutA
                                  PresetFileFolder* target) {
     if (target == nullptr) target = getDefaultSaveFolder();
     if (target == nullptr) return false;
-    if (refuseSaveName(name, kSaveFailedTitle)) return false;
+    if (!PresetFileOperations::acceptsPresetName(viewMan, kSaveFailedTitle, name, nameCapacity)) return false;
     QV_View_Interface* view = viewMan ? viewMan->getViewInterface() : nullptr;
     if (view == nullptr) return false;
 
@@ -344,7 +322,8 @@ bool ModulePresetList::saveModulePreset(const std::string& name, int stateArgume
         QV_STD::printMessage("Error can't save module preset: no target folder selected.");
         return false;
     }
-    if (refuseSaveName(name, "Saving module preset failed!")) return false;
+    if (!PresetFileOperations::acceptsPresetName(viewMan, "Saving module preset failed!", name, nameCapacity))
+        return false;
     const std::string path = QV_STD::makeFilePath(target->getFSPath(), name, ".kfp").string();
     if (entryExists(path)) {
         if (!askAndMakeRoom(path, "Module Patch")) return false;

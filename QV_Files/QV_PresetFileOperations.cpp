@@ -41,6 +41,14 @@ bool acceptsCharacters(QV_ViewMan* viewMan, const char* title, const std::string
 
 std::string cleanName(const std::string& name) { return boost::algorithm::trim_copy(QV_STD::makeValidFileName(name)); }
 
+bool acceptsPresetName(QV_ViewMan* viewMan, const char* title, const std::string& name, int64_t nameCapacity) {
+    if (!acceptsCharacters(viewMan, title, name)) return false;
+    if (int64_t(cleanName(name).size()) < nameCapacity) return true;
+    showFailure(viewMan, title, "The name '{filename}' is too long. A maximum of {maxchars} characters are allowed.",
+                {{"filename", name}, {"maxchars", std::to_string(nameCapacity - 1)}});
+    return false;
+}
+
 bool refusedAsExisting(const fs::path& from, const fs::path& to) {
     if (!pathExists(to)) return false;
     const bool caseSensitive = Platform::Darwin::volumeCaseSensitivity(from.string()) == 1;

@@ -3,6 +3,7 @@
 #include <boost/filesystem/path.hpp>
 #include <boost/system/error_code.hpp>
 
+#include <cstdint>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -23,6 +24,9 @@ void showOSFailure(QV_ViewMan* viewMan, const char* title, const boost::system::
 bool acceptsCharacters(QV_ViewMan* viewMan, const char* title, const std::string& name);
 // The name with refused characters made blanks and surrounding white space removed.
 std::string cleanName(const std::string& name);
+// False after telling the user, when the name holds a refused character or, cleaned, does not fit a preset name
+// field of `nameCapacity` bytes with its terminating zero. The alert shows the name as typed.
+bool acceptsPresetName(QV_ViewMan* viewMan, const char* title, const std::string& name, int64_t nameCapacity);
 // Whether a rename from `from` to the existing `to` must be refused as "already exists": unless the volume is
 // case-insensitive and the two differ only in the case of ASCII letters.
 bool refusedAsExisting(const boost::filesystem::path& from, const boost::filesystem::path& to);

@@ -152,8 +152,8 @@ TEST_F(FolderFixture, LibraryFolderQueriesItsPath) {
     fs::create_directories(base / "Local");
     auto* local = list->getRootFolder()->addChild(std::make_unique<PresetDBFolder>("Local", (base / "Local").string()));
     auto db = std::make_shared<FakeDatabase>();
-    db->records = {{2, "b", ".kfp", (base / "Local").string(), "/Local", -1},
-                   {1, "A", ".kfp", (base / "Local").string(), "/Local", -1}};
+    db->addPreset(2, base / "Local" / "b.kfp");
+    db->addPreset(1, base / "Local" / "A.kfp");
     list->setDatabase(db);
     db->queries.clear();
     EXPECT_EQ(local->countPresets(), 2);

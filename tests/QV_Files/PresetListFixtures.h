@@ -149,45 +149,43 @@ public:
     int getTagGroupCount() override { return tagGroups; }
     int32_t countPresetsInFolder(const std::string& sql) override {
         queries.push_back(sql);
-        return int32_t(records.size());
+        return int32_t(presets.size());
     }
     Records getPresetsInFolder(const std::string& sql, const RecordOrder& order) override {
         queries.push_back(sql);
         Records copies;
-        for (const auto& r : records) copies.push_back(std::make_unique<QV_Presets::PresetRecord>(r));
+        for (const auto& [id, r] : presets) copies.push_back(std::make_unique<QV_Presets::PresetRecord>(r));
         std::sort(copies.begin(), copies.end(), order);
         return copies;
     }
     std::optional<int64_t> findPresetID(const std::string& name, const std::string& extension,
                                          const std::string& dbPath) override {
         calls.push_back("findPresetID " + name + extension + " in " + dbPath);
-        for (const auto& r : records)
-            if (r.name == name && r.extension == extension && r.dbPath == dbPath) return int64_t(r.id);
+        for (const auto& [id, r] : presets)
+            if (r.name == name && r.extension == extension && r.dbPath == dbPath) return id;
         return std::nullopt;
     }
     std::vector<int64_t> findPresetIDsByName(const std::string& name, const std::string& extension) override {
         std::vector<int64_t> ids;
-        for (const auto& r : records)
-            if (r.name == name && r.extension == extension) ids.push_back(int64_t(r.id));
+        for (const auto& [id, r] : presets)
+            if (r.name == name && r.extension == extension) ids.push_back(id);
         return ids;
     }
     std::string toDBPath(const std::string& fsPath) override {
-        for (const auto& r : records)
+        for (const auto& [id, r] : presets)
             if (r.fsPath == fsPath) return r.dbPath;
         return {};
     }
     std::string getPresetPath(int64_t presetID) override {
-        for (const auto& r : records)
-            if (int64_t(r.id) == presetID) return r.dbPath;
-        return {};
+        auto found = presets.find(presetID);
+        return found == presets.end() ? std::string() : found->second.dbPath;
     }
 
     std::optional<int64_t> addPreset(const std::string& fsPath, int64_t, bool) override {
         calls.push_back("addPreset " + boost::filesystem::path(fsPath).filename().string());
         const boost::filesystem::path file(fsPath);
         const int64_t id = nextID++;
-        records.push_back({id, file.stem().string(), file.extension().string(), file.parent_path().string(),
-                           toDBPath(file.parent_path().string()), -1});
+        addPreset(id, file, "", "", toDBPath(file.parent_path().string()));
         return id;
     }
     std::optional<int64_t> replacePreset(int64_t presetID, const std::string& fsPath, bool) override {
@@ -200,8 +198,6 @@ public:
     std::optional<int64_t> findPresetIDByPath(const std::string& fsPath) override {
         for (const auto& [id, preset] : presets)
             if ((boost::filesystem::path(preset.fsPath) / (preset.name + preset.extension)).string() == fsPath) return id;
-        for (const auto& r : records)
-            if (r.fsPath + "/" + r.name + r.extension == fsPath) return int64_t(r.id);
         return std::nullopt;
     }
     std::unique_ptr<QV_Presets::PresetRecord> getPresetRecord(int64_t presetID) override {
@@ -311,10 +307,10 @@ public:
     void recreateFolderCache() override { calls.push_back("recreateFolderCache"); }
     void refreshFolderCache() override { calls.push_back("refreshFolderCache"); }
 
-    // A preset of the meta-data and tag operations; its file is at fsPath / name + extension.
+    // A preset of the library, in the folder dbPath names; its file is at fsPath / name + extension.
     void addPreset(int64_t id, const boost::filesystem::path& file, const std::string& author = "",
-                   const std::string& bank = "") {
-        presets[id] = {id, file.stem().string(), file.extension().string(), file.parent_path().string(), "/Local", -1};
+                   const std::string& bank = "", const std::string& dbPath = "/Local") {
+        presets[id] = {id, file.stem().string(), file.extension().string(), file.parent_path().string(), dbPath, -1};
         texts[id].author = author;
         texts[id].bank = bank;
     }
@@ -331,7 +327,6 @@ public:
     int64_t lastID = 1000;
     std::optional<std::vector<QV_Presets::DirectoryEntry>> scanned;
     std::optional<std::vector<QV_Presets::DirectoryEntry>> cache;
-    std::vector<QV_Presets::PresetRecord> records;
     std::vector<QV_Presets::DatabaseUpdatesDelegate*> delegates;
     std::vector<std::string> calls;
     std::vector<std::string> queries;

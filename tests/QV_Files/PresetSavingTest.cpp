@@ -148,7 +148,7 @@ TEST_F(SaveFixture, OverwriteQuestionAnswers) {
 
 TEST_F(SaveFixture, TheLibraryGetsOneRowPerWrittenFile) {
     auto db = std::make_shared<FakeDatabase>();
-    db->records.push_back({5, "Pad", ".kfp", userDir.string(), user->getDBPath().string(), -1});
+    db->addPreset(5, userDir / "Pad.kfp", "", "", user->getDBPath().string());
     list.setDatabase(db);
     put("Pad.kfp", "old");
 
