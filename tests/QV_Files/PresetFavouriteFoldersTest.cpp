@@ -145,7 +145,7 @@ TEST_F(FavouritesFixture, CountAndListQueriesKeepJunkAndTheDisplayRoot) {
 }
 
 TEST_F(FavouritesFixture, DropFeedbackMergesMarksAndMarksPresets) {
-    db->records = {presetFile(7, "Pad", 1)};
+    db->presets[7] = presetFile(7, "Pad", 1);
     dragFolder(marks[0]);
     // The target holds nothing: the merge is announced all the same.
     DropFeedback merge = marks[4]->getDropOperation(&session);
@@ -166,7 +166,8 @@ TEST_F(FavouritesFixture, DropFeedbackMergesMarksAndMarksPresets) {
 }
 
 TEST_F(FavouritesFixture, RemovingAllMarksClearsThemFromEveryPreset) {
-    db->records = {presetFile(7, "Pad", 2), presetFile(8, "Lead", 2)};
+    db->presets[7] = presetFile(7, "Pad", 2);
+    db->presets[8] = presetFile(8, "Lead", 2);
     QV_Menu::Menu menu(&viewMan);
     marks[1]->addRecycleMenuItem(&menu, nullptr, 0);
     auto* action = dynamic_cast<QV_Menu::Action*>(menu.getItems().at(0).get());
