@@ -74,6 +74,7 @@ public:
     bool isRowDrawn() const { return rowDrawn; }
     void setRowDrawn(bool drawn) { rowDrawn = drawn; }
     bool isCountPending() const { return countPending; }
+    void setDraggable(bool on) { draggable = on; }
 
     // Walks. forEachFolder visits start first, then mirrors the display order (last child's subtree first);
     // children that visit adds are visited in the same walk.

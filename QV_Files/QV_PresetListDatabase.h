@@ -83,6 +83,11 @@ public:
     virtual FavouritesImportResult readFavouritesFile(const std::string& path, const std::string& manufacturer,
                                                       const std::string& mainProduct, const std::string& subProduct,
                                                       std::optional<int> fromMark, std::optional<int> toMark) = 0;
+    // The presets holding the mark (every favourite mark without one) into a favourites file stamped with the
+    // plug-in's names.
+    virtual void writeFavouritesFile(const std::string& path, const std::string& manufacturer,
+                                     const std::string& mainProduct, const std::string& subProduct,
+                                     std::optional<int> mark) = 0;
     // A favourite mark (-1 removes it).
     virtual void setFavourite(int64_t presetID, int32_t mark) = 0;
     virtual void notifyPresetTagChanged() = 0;

@@ -66,6 +66,15 @@ std::optional<std::string> Item::findString(std::optional<Type> type, int entryK
     return std::nullopt;
 }
 
+std::optional<boost::filesystem::path> Item::fulfilPromise(const boost::filesystem::path& folder, Type type) {
+    Entry* entry = findEntry({kEntryPath, {type}, true});
+    if (entry == nullptr) return std::nullopt;
+    if (auto* promiser = std::get_if<Promiser*>(&entry->payload); promiser && *promiser)
+        return (*promiser)->promisePath(*this, type, folder);
+    if (auto* function = std::get_if<PathFunction>(&entry->payload); function && *function) return (*function)(*this, folder);
+    return std::nullopt;
+}
+
 int Item::getShortModuleType(const ModulePresetList& list) const {
     auto moduleType = findString(kShortModuleType);
     if (!moduleType) return 3;

@@ -73,6 +73,9 @@ public:
     std::optional<boost::filesystem::path> getPath(std::optional<Type> type = std::nullopt) const;
     // The text of the first plain text entry of the type (entry kind as asked); no type means any type.
     std::optional<std::string> findString(std::optional<Type> type, int entryKind = kEntryString) const;
+    // Asks the promiser of the item's promised path entry of the type to write its file into the folder; the path
+    // written, or none when there is no such entry or nothing was written.
+    std::optional<boost::filesystem::path> fulfilPromise(const boost::filesystem::path& folder, Type type);
     // 3 without a short module type; else the compatibility of the item's product and module with the list's.
     int getShortModuleType(const ModulePresetList& list) const;
 

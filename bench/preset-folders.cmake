@@ -9,3 +9,5 @@ voxarum_bench(bench_preset_navigation SOURCES PresetNavigationBench.cpp LIBS vox
 target_include_directories(bench_preset_navigation PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 voxarum_bench(bench_preset_meta_folders SOURCES PresetMetaDataFoldersBench.cpp LIBS voxarum_view)
 target_include_directories(bench_preset_meta_folders PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+voxarum_bench(bench_discover SOURCES DiscoverBench.cpp LIBS voxarum_view)
+target_include_directories(bench_discover PRIVATE ${PROJECT_SOURCE_DIR}/tests)
