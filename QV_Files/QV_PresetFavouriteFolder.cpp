@@ -32,7 +32,7 @@ QV_Clipboard::Item* findFavouritesFileItem(QV_DragDrop::Session* session) {
     return found.empty() ? nullptr : found.front().first;
 }
 
-ModulePresetList* listOf(const PresetFolder* folder) {
+ModulePresetList* favouriteListOf(const PresetFolder* folder) {
     // The list is reached through the parents; asking changes nothing.
     return const_cast<PresetFolder*>(folder)->getModulePresetList();
 }
@@ -191,7 +191,7 @@ void PresetFavouriteFolder::setHidden(bool hide) {
 
 bool PresetFavouriteFolder::isHidden() const {
     if (favouriteId != 0) return PresetFolder::isHidden();
-    ModulePresetList* list = listOf(this);
+    ModulePresetList* list = favouriteListOf(this);
     return list != nullptr && list->getHideJunkFolder();
 }
 
@@ -262,7 +262,7 @@ void PresetFavouriteParentFolder::setHidden(bool hide) {
 }
 
 bool PresetFavouriteParentFolder::isHidden() const {
-    ModulePresetList* list = listOf(this);
+    ModulePresetList* list = favouriteListOf(this);
     return list != nullptr && list->getHideFavouritesFolder();
 }
 

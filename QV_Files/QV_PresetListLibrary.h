@@ -32,6 +32,7 @@ public:
 
     int getTagGroupCount() override;
     int32_t countPresetsInFolder(const std::string& sql) override;
+    std::vector<std::string> selectStrings(const std::string& sql) override;
     Records getPresetsInFolder(const std::string& sql, const RecordOrder& order) override;
 
     QV_Tags::Description* getTagDescription() override;
@@ -45,6 +46,7 @@ public:
     bool updateBankName(QV_PresetMetaDataType field, const std::string& oldValue,
                         const std::string& newValue) override;
     bool hasTag(int64_t presetID, int64_t tagID) override;
+    int64_t countCategoryTags(int64_t presetID) override;
     bool addTag(int64_t presetID, int64_t tagID) override;
     bool removeTag(int64_t presetID, int64_t tagID) override;
     bool removeTagsInRange(int64_t presetID, int64_t firstTagID, int64_t lastTagID) override;
@@ -52,6 +54,8 @@ public:
     FavouritesImportResult readFavouritesFile(const std::string& path, const std::string& manufacturer,
                                               const std::string& mainProduct, const std::string& subProduct,
                                               std::optional<int> fromMark, std::optional<int> toMark) override;
+    void writeFavouritesFile(const std::string& path, const std::string& manufacturer, const std::string& mainProduct,
+                             const std::string& subProduct, std::optional<int> mark) override;
     void setFavourite(int64_t presetID, int32_t mark) override;
     void notifyPresetTagChanged() override;
     void notifyPresetMetaDataChanged(QV_PresetMetaDataType field) override;

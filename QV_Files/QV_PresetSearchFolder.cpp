@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kOfferSave = 16;
 
-ModulePresetList* listOf(const PresetFolder* folder) {
+ModulePresetList* searchListOf(const PresetFolder* folder) {
     // The list is reached through the parents; asking changes nothing.
     return const_cast<PresetFolder*>(folder)->getModulePresetList();
 }
@@ -84,7 +84,7 @@ void PresetSearchFolder::setHidden(bool hide) {
 }
 
 bool PresetSearchFolder::isHidden() const {
-    ModulePresetList* list = listOf(this);
+    ModulePresetList* list = searchListOf(this);
     if (list == nullptr) return false;
     return searchListKind == kSearchHistory ? list->getHideSearchHistoryFolder() : list->getHideSavedSearchesFolder();
 }

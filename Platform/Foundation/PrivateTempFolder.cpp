@@ -32,7 +32,7 @@ std::string baseFolder() {
     return "/tmp";
 }
 
-std::optional<std::string> makeFolder(const std::string& prefix) {
+std::optional<std::string> makePrivateFolder(const std::string& prefix) {
     std::string pattern = baseFolder() + "/" + prefix + "-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
@@ -48,7 +48,7 @@ std::optional<std::string> privateTempFolder(const std::string& prefix) {
     std::lock_guard<std::mutex> lock(mutex);
     auto found = folders.find(prefix);
     if (found != folders.end() && isPrivateFolder(found->second)) return found->second;
-    std::optional<std::string> made = makeFolder(prefix);
+    std::optional<std::string> made = makePrivateFolder(prefix);
     if (!made || !isPrivateFolder(*made)) return std::nullopt;
     folders[prefix] = *made;
     return made;

@@ -9,12 +9,12 @@
 #include "Platform/Foundation/PrivateTempFolder.h"
 #include "support/TempFolder.h"
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 namespace Foundation = Platform::Foundation;
 
 namespace {
 
-mode_t modeOf(const fs::path& path) {
+mode_t modeOf(const stdfs::path& path) {
     struct stat info {};
     ::lstat(path.c_str(), &info);
     return info.st_mode;
@@ -40,8 +40,8 @@ protected:
 TEST_F(PrivateTempFolderTest, OwnerOnlyFolderUnderTheRuntimeFolderKeptWhileItIsSound) {
     auto folder = Foundation::privateTempFolder("promises-a");
     ASSERT_TRUE(folder);
-    EXPECT_EQ(fs::path(*folder).parent_path(), fs::path(runtime.path()));
-    EXPECT_EQ(fs::path(*folder).filename().string().rfind("promises-a-", 0), 0u);
+    EXPECT_EQ(stdfs::path(*folder).parent_path(), stdfs::path(runtime.path()));
+    EXPECT_EQ(stdfs::path(*folder).filename().string().rfind("promises-a-", 0), 0u);
     EXPECT_TRUE(S_ISDIR(modeOf(*folder)));
     EXPECT_EQ(modeOf(*folder) & 0777, 0700u);
     EXPECT_EQ(Foundation::privateTempFolder("promises-a"), folder);
@@ -50,17 +50,17 @@ TEST_F(PrivateTempFolderTest, OwnerOnlyFolderUnderTheRuntimeFolderKeptWhileItIsS
 TEST_F(PrivateTempFolderTest, FolderThatBecameALinkOrOpenToOthersIsReplaced) {
     auto first = Foundation::privateTempFolder("promises-b");
     ASSERT_TRUE(first);
-    fs::permissions(*first, fs::perms::group_all | fs::perms::others_all, fs::perm_options::add);
+    stdfs::permissions(*first, stdfs::perms::group_all | stdfs::perms::others_all, stdfs::perm_options::add);
     auto second = Foundation::privateTempFolder("promises-b");
     ASSERT_TRUE(second);
     EXPECT_NE(*second, *first);
 
     // Someone swaps the folder for a link to a folder of their choice.
-    const fs::path elsewhere = fs::path(runtime.path()) / "elsewhere";
-    fs::create_directory(elsewhere);
-    fs::permissions(elsewhere, fs::perms::owner_all, fs::perm_options::replace);
-    fs::remove_all(*second);
-    fs::create_directory_symlink(elsewhere, *second);
+    const stdfs::path elsewhere = stdfs::path(runtime.path()) / "elsewhere";
+    stdfs::create_directory(elsewhere);
+    stdfs::permissions(elsewhere, stdfs::perms::owner_all, stdfs::perm_options::replace);
+    stdfs::remove_all(*second);
+    stdfs::create_directory_symlink(elsewhere, *second);
     auto third = Foundation::privateTempFolder("promises-b");
     ASSERT_TRUE(third);
     EXPECT_NE(*third, *second);
@@ -70,15 +70,15 @@ TEST_F(PrivateTempFolderTest, FolderThatBecameALinkOrOpenToOthersIsReplaced) {
 TEST_F(PrivateTempFolderTest, EmptyingRemovesEntriesButNeverWhatALinkNames) {
     auto folder = Foundation::privateTempFolder("promises-c");
     ASSERT_TRUE(folder);
-    const fs::path outside = fs::path(runtime.path()) / "outside";
-    fs::create_directory(outside);
+    const stdfs::path outside = stdfs::path(runtime.path()) / "outside";
+    stdfs::create_directory(outside);
     std::ofstream(outside / "keep.txt") << "x";
-    std::ofstream(fs::path(*folder) / "old.krl-fav") << "{}";
-    fs::create_directory(fs::path(*folder) / "sub");
-    std::ofstream(fs::path(*folder) / "sub" / "f") << "y";
-    fs::create_directory_symlink(outside, fs::path(*folder) / "link");
+    std::ofstream(stdfs::path(*folder) / "old.krl-fav") << "{}";
+    stdfs::create_directory(stdfs::path(*folder) / "sub");
+    std::ofstream(stdfs::path(*folder) / "sub" / "f") << "y";
+    stdfs::create_directory_symlink(outside, stdfs::path(*folder) / "link");
 
     EXPECT_TRUE(Foundation::emptyPrivateTempFolder(*folder));
-    EXPECT_TRUE(fs::is_empty(*folder));
-    EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+    EXPECT_TRUE(stdfs::is_empty(*folder));
+    EXPECT_TRUE(stdfs::exists(outside / "keep.txt"));
 }
