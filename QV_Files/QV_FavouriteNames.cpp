@@ -1,5 +1,7 @@
 #include "QV_Files/QV_FavouriteNames.h"
 
+#include "QV_Files/QV_PresetFolder.h"
+
 namespace QV_Presets {
 
 namespace {
@@ -17,6 +19,17 @@ std::string getFavouriteNumberText(int mark) {
     if (mark == -1 || mark == 0) return {};
     if (mark >= 1 && mark <= kLastFavourite) return std::to_string(mark);
     return "?";
+}
+
+std::string getFavouriteIconName(int mark) {
+    if (mark == -1) return "FavIcon-None";
+    if (mark == 0) return "JunkIcon";
+    if (mark >= 1 && mark <= kLastFavourite) return "FavIcon-" + std::to_string(mark);
+    return {};
+}
+
+QV_Graphic* loadFavouriteIcon(int mark, QV_ViewMan* viewMan) {
+    return PresetFolder::loadFolderIcon(viewMan, true, getFavouriteIconName(mark));
 }
 
 }  // namespace QV_Presets

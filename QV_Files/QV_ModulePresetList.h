@@ -129,6 +129,8 @@ public:
     // requirement 1: only a ready library; 0: one whose presets can be read; null otherwise.
     QV_Presets::PresetListDatabase* getDatabase(int requirement) const;
     bool hasDatabase() const { return database != nullptr; }
+    // The library in any state; null without one.
+    QV_Presets::PresetListDatabase* getLibrary() const { return database.get(); }
     // "Local", then "User", where the tree has them.
     std::vector<PresetFileFolder*> getDomainFolders();
 
@@ -222,6 +224,8 @@ public:
     // Tests replace the clock that limits the count step.
     void setCountClock(Clock clock) { countClock = std::move(clock); }
     void updateFolderList();
+    // Follows changes another instance made to the library: rebuilds the tree and tells every list of it.
+    void refreshFromDatabase();
     bool isDatabaseIdle() const;
 
     // The preset loaded when the browser opened.
@@ -266,6 +270,10 @@ public:
     bool getShowJunk() const;
     bool isPresetInspectorShown() const;
     bool isProfilingPresetScan() const;
+    bool isSlowPresetScan() const;
+    bool isScanOnStartup() const;
+    bool isFactoryContentCreation() const;
+    bool isConsolidateLibrary() const;
     bool isTagInspectorShown() const;
     BrowserPreferences& getBrowserPreferences() { return *browserPreferences; }
     void toggleShowJunk();
@@ -458,6 +466,8 @@ private:
     // Selects the folder and loads its first (or last) item; null when its list is empty.
     PresetListItem* selectFolderForStep(PresetFolder* folder, bool last);
     bool isDatabaseReadable() const;
+    // Rebuilds the tree and logs how long it took.
+    void rebuildFolderListTimed();
 
     std::string readCoreParameter(const char* name) const;
     void writeCoreParameter(const char* name, const std::string& text);

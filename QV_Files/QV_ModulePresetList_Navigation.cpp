@@ -178,20 +178,45 @@ bool ModulePresetList::stepFolderCounts(bool enabled) {
     return recounted;
 }
 
-void ModulePresetList::updateFolderList() {
+void ModulePresetList::rebuildFolderListTimed() {
     folderListDirty = false;
     const auto started = std::chrono::steady_clock::now();
     rebuildFolderTree();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
     QV_STD::printMessage("update folder list in %.3f sec.\n", took.count());
-    if (!database) {
-        if (PresetFolder* local = rootFolder ? rootFolder->find("Local", true) : nullptr)
-            setSelectedFolder(local, true);
+}
+
+void ModulePresetList::updateFolderList() {
+    rebuildFolderListTimed();
+    if (database) {
+        database->startScan(isProfilingPresetScan(), isSlowPresetScan(), 0);
+    } else if (PresetFolder* local = rootFolder ? rootFolder->find("Local", true) : nullptr) {
+        setSelectedFolder(local, true);
     }
     countUpdateState = 1;
 }
 
-bool ModulePresetList::isDatabaseIdle() const { return !database || database->getState() == 6; }
+void ModulePresetList::refreshFromDatabase() {
+    if (!database) return;
+    // Only the owner of the library scans; another instance's scan is followed through the change counter.
+    if (database->acquireLock()) {
+        const bool started = database->startScanIfDone(isProfilingPresetScan(), isSlowPresetScan());
+        if (started || !database->isScanIdle()) return;
+    }
+    if (!database->getChangeCounter()) return;
+    rebuildFolderListTimed();
+    // The notifications may make a list drop the library; keep it until they are through.
+    const auto library = database;
+    library->notifyPresetFoldersChanged(true);
+    library->notifyPresetListChanged(this);
+    library->notifyDatabaseChanged(this);
+    library->reloadSearchLists();
+}
+
+bool ModulePresetList::isDatabaseIdle() const {
+    if (!database) return true;
+    return database->getState() == 6 && database->isScanIdle();
+}
 
 void ModulePresetList::setHidePreference(HideKind kind, bool hide) {
     (*browserPreferences)[hideKey(kind)].set(hide);

@@ -7,6 +7,7 @@
 #include "QV_Files/QV_PresetFileFolders.h"
 #include "QV_Files/QV_PresetListDatabase.h"
 #include "QV_Files/QV_PresetListItem.h"
+#include "QV_Files/QV_SearchList.h"
 #include "QV_View/QV_ViewMan.h"
 #include "VoxarumFrame/QV_STD.h"
 
@@ -119,16 +120,39 @@ void ModulePresetList::handlePresetMetaDataChanged(QV_Presets::Database*, QV_Pre
 }
 
 void ModulePresetList::handleSearchListChanged(QV_Presets::Database*) {
-    // The search folders rebuild their children; the selection is found again by path, else "Local".
-    const std::string kept = selectedFolderPath;
+    // The search folders rebuild their children, so a selected search is found again by its item: the same id,
+    // name and parent, else the newer equal search that replaced it in its list, else "Local". Items may be
+    // replaced by the reload, so only ids are kept.
+    struct KeptSearch {
+        int64_t id;
+        std::string name;
+        const PresetFolder* parent;
+        std::optional<int64_t> equalID;
+    };
+    std::optional<KeptSearch> kept;
+    if (PresetFolder* selected = getSelectedFolder()) {
+        if (const QV_Presets::SearchItem* item = selected->getSearchItem()) {
+            kept = KeptSearch{item->ID, selected->getName(), selected->getParent(), std::nullopt};
+            const QV_Presets::SearchList* list = selected->getParent() ? selected->getParent()->getSearchList() : nullptr;
+            if (const QV_Presets::SearchItem* equal = list ? list->findEqualSearch(*item) : nullptr)
+                kept->equalID = equal->ID;
+        }
+    }
     countUpdateState = 1;
     tellEveryFolder(rootFolder.get(), [](PresetFolder* folder) { folder->handleSearchListChanged(); });
     sendMessage(kMsgSearchListsChanged, 0, &presetTypeName);
-    if (PresetFolder* selected = findFolderByDBPath(kept); selected && selected != rootFolder.get()) {
-        setSelectedFolder(selected, true);
-    } else if (PresetFolder* local = rootFolder ? rootFolder->find("Local", true) : nullptr;
-               local && kept != (rootFolder ? rootFolder->getDBPath().string() : std::string())) {
-        setSelectedFolder(local, true);
+    if (kept && rootFolder) {
+        auto showsItem = [&](int64_t id, bool sameName) {
+            return rootFolder->findRecursive([&](const PresetFolder* folder) {
+                const QV_Presets::SearchItem* item = folder->getSearchItem();
+                return item && item->ID == id && folder->getParent() == kept->parent &&
+                       (!sameName || folder->getName() == kept->name);
+            });
+        };
+        PresetFolder* target = showsItem(kept->id, true);
+        if (!target && kept->equalID) target = showsItem(*kept->equalID, false);
+        if (!target) target = rootFolder->find("Local", true);
+        if (target) setSelectedFolder(target, true);
     }
     countUpdateState = 1;
 }

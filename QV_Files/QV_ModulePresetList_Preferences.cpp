@@ -24,6 +24,22 @@ bool ModulePresetList::isProfilingPresetScan() const {
     return (*browserPreferences)[BrowserPreferences::kProfilePresetScan].get();
 }
 
+bool ModulePresetList::isSlowPresetScan() const {
+    return (*browserPreferences)[BrowserPreferences::kSlowPresetScan].get();
+}
+
+bool ModulePresetList::isScanOnStartup() const {
+    return (*browserPreferences)[BrowserPreferences::kScanOnStartup].get();
+}
+
+bool ModulePresetList::isFactoryContentCreation() const {
+    return (*browserPreferences)[BrowserPreferences::kFactoryContentCreation].get();
+}
+
+bool ModulePresetList::isConsolidateLibrary() const {
+    return (*browserPreferences)[BrowserPreferences::kConsolidateLibrary].get();
+}
+
 bool ModulePresetList::isTagInspectorShown() const {
     // A vocabulary of a single group leaves nothing to inspect.
     if (QV_Presets::PresetListDatabase* db = getDatabase(0); db && db->getTagGroupCount() < 2) return false;

@@ -34,8 +34,10 @@ std::string presetPathCondition(const std::string& dbPath) {
     return condition + "'";
 }
 
-PresetDBFolder::PresetDBFolder(const std::string& name_, const std::string& fsPath_)
-    : PresetFileFolder(name_, fsPath_) {}
+PresetDBFolder::PresetDBFolder(const std::string& name_, const std::string& fsPath_, bool draggable_)
+    : PresetFileFolder(name_, fsPath_) {
+    draggable = draggable_;
+}
 
 std::unique_ptr<PresetFileFolder> PresetDBFolder::createChildFolder(const std::string& childName,
                                                                     const std::string& path) {

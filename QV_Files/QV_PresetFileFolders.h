@@ -25,7 +25,7 @@ public:
 
 class PresetDBFolder : public PresetFileFolder {
 public:
-    PresetDBFolder(const std::string& name, const std::string& fsPath);
+    PresetDBFolder(const std::string& name, const std::string& fsPath, bool draggable = true);
 
     int countPresets() override;
     std::vector<PresetListItem> getPresetListItems() override;

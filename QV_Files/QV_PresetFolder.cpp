@@ -182,6 +182,10 @@ void PresetFolder::rename(QV_ViewMan*, const std::string&) {}
 bool PresetFolder::canBeDisplayRoot() const { return false; }
 const std::string& PresetFolder::getFileName() const { return getName(); }
 std::optional<int64_t> PresetFolder::getTagId() const { return std::nullopt; }
+
+const QV_Presets::SearchItem* PresetFolder::getSearchItem() const { return nullptr; }
+
+QV_Presets::SearchList* PresetFolder::getSearchList() const { return nullptr; }
 void PresetFolder::updateCount() { countPending = false; }
 bool PresetFolder::canDrag(unsigned) { return draggable; }
 std::vector<std::string> PresetFolder::getDroppedPresetPaths() { return {}; }

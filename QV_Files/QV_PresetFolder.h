@@ -31,6 +31,10 @@ class Session;
 namespace QV_Menu {
 class Menu;
 }
+namespace QV_Presets {
+class SearchItem;
+class SearchList;
+}  // namespace QV_Presets
 
 // A drop target's answer while something is dragged over it.
 struct DropFeedback {
@@ -70,6 +74,7 @@ public:
     bool isRowDrawn() const { return rowDrawn; }
     void setRowDrawn(bool drawn) { rowDrawn = drawn; }
     bool isCountPending() const { return countPending; }
+    void setDraggable(bool on) { draggable = on; }
 
     // Walks. forEachFolder visits start first, then mirrors the display order (last child's subtree first);
     // children that visit adds are visited in the same walk.
@@ -136,6 +141,10 @@ public:
     virtual bool canBeDisplayRoot() const;
     virtual const std::string& getFileName() const;
     virtual std::optional<int64_t> getTagId() const;
+    // The search a search-item folder shows, and the stored search list a search folder shows; null for every
+    // other kind.
+    virtual const QV_Presets::SearchItem* getSearchItem() const;
+    virtual QV_Presets::SearchList* getSearchList() const;
     virtual void updateCount();
     virtual bool canDrag(unsigned modifiers);
     virtual std::vector<std::string> getDroppedPresetPaths();

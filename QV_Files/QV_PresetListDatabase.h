@@ -14,6 +14,7 @@
 #include "QV_Files/QV_PresetDirectoryEntry.h"
 #include "QV_Files/QV_PresetMetaData.h"
 #include "QV_Files/QV_PresetRecord.h"
+#include "QV_View/QV_CompareNamesLocalized.h"
 
 namespace QV_Tags {
 class Description;
@@ -52,6 +53,9 @@ public:
     virtual int getTagGroupCount() = 0;
 
     virtual int32_t countPresetsInFolder(const std::string& sql) = 0;
+    // The first column of every row as text, in row order; a failing statement is logged and ends the reading
+    // with the rows read so far.
+    virtual std::vector<std::string> selectStrings(const std::string& sql) = 0;
     virtual Records getPresetsInFolder(const std::string& sql, const RecordOrder& order) = 0;
 
     // Meta data and tags of single presets. Writes happen only in the ready state (6).
@@ -68,6 +72,8 @@ public:
     virtual bool updateBankName(QV_PresetMetaDataType field, const std::string& oldValue,
                                 const std::string& newValue) = 0;
     virtual bool hasTag(int64_t presetID, int64_t tagID) = 0;
+    // How many category tags (ids from 10000 on) the preset holds.
+    virtual int64_t countCategoryTags(int64_t presetID) = 0;
     // False when refused: a sub-group's tag while the preset holds 10 category tags. A tag already held is success.
     virtual bool addTag(int64_t presetID, int64_t tagID) = 0;
     virtual bool removeTag(int64_t presetID, int64_t tagID) = 0;
@@ -77,6 +83,11 @@ public:
     virtual FavouritesImportResult readFavouritesFile(const std::string& path, const std::string& manufacturer,
                                                       const std::string& mainProduct, const std::string& subProduct,
                                                       std::optional<int> fromMark, std::optional<int> toMark) = 0;
+    // The presets holding the mark (every favourite mark without one) into a favourites file stamped with the
+    // plug-in's names.
+    virtual void writeFavouritesFile(const std::string& path, const std::string& manufacturer,
+                                     const std::string& mainProduct, const std::string& subProduct,
+                                     std::optional<int> mark) = 0;
     // A favourite mark (-1 removes it).
     virtual void setFavourite(int64_t presetID, int32_t mark) = 0;
     virtual void notifyPresetTagChanged() = 0;
@@ -106,6 +117,29 @@ public:
     virtual void copyFavourite(int64_t sourceID, int64_t targetID) = 0;
     virtual void recreateFolderCache() = 0;
     virtual void refreshFolderCache() = 0;
+
+    // Keeping the list fresh. The defaults suit a library without a scan of its own: it is always idle, never
+    // changed by another instance, and owned by this one.
+    virtual bool acquireLock() { return true; }
+    // Whether a scan was started.
+    virtual bool startScan(bool profile, bool slow, int keep) {
+        (void)profile, (void)slow, (void)keep;
+        return false;
+    }
+    // Repeats a scan that was stopped before it ended; whether one was started.
+    virtual bool startScanIfDone(bool profile, bool slow) {
+        (void)profile, (void)slow;
+        return false;
+    }
+    virtual bool isScanIdle() { return true; }
+    // True once after another instance (or the scan) changed the library.
+    virtual bool getChangeCounter() { return false; }
+    virtual void reloadSearchLists() {}
 };
+
+// The order of the browser's preset lists: by name, as the user's language sorts names.
+inline bool byLocalizedName(const std::unique_ptr<PresetRecord>& a, const std::unique_ptr<PresetRecord>& b) {
+    return compareNamesLocalized(a->name, b->name) < 0;
+}
 
 }  // namespace QV_Presets

@@ -119,4 +119,9 @@ std::string sqlPresetIDExists(std::int64_t presetID) {
 
 std::string sqlSelectAllPresets() { return "SELECT p.presetID, p.name, p.path, p.format FROM main.presets p;"; }
 
+std::string sqlSelectRandomPresetIDs(int count) {
+    return "SELECT p.presetID, NULL, NULL, NULL FROM main.presets p ORDER BY RANDOM() LIMIT " + std::to_string(count) +
+           ";";
+}
+
 }  // namespace QV_Presets

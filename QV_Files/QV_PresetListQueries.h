@@ -33,5 +33,8 @@ std::string sqlCountPresets();
 std::string sqlMaxPresetID();
 std::string sqlPresetIDExists(std::int64_t presetID);
 std::string sqlSelectAllPresets();
+// Rows in the same columns with only the presetID filled in: count distinct presets drawn at random by SQLite
+// (uniformly, without replacement), in random order.
+std::string sqlSelectRandomPresetIDs(int count);
 
 }  // namespace QV_Presets

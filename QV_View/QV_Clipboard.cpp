@@ -66,6 +66,15 @@ std::optional<std::string> Item::findString(std::optional<Type> type, int entryK
     return std::nullopt;
 }
 
+std::optional<boost::filesystem::path> Item::fulfilPromise(const boost::filesystem::path& folder, Type type) {
+    Entry* entry = findEntry({kEntryPath, {type}, true});
+    if (entry == nullptr) return std::nullopt;
+    if (auto* promiser = std::get_if<Promiser*>(&entry->payload); promiser && *promiser)
+        return (*promiser)->promisePath(*this, type, folder);
+    if (auto* function = std::get_if<PathFunction>(&entry->payload); function && *function) return (*function)(*this, folder);
+    return std::nullopt;
+}
+
 int Item::getShortModuleType(const ModulePresetList& list) const {
     auto moduleType = findString(kShortModuleType);
     if (!moduleType) return 3;
@@ -84,6 +93,20 @@ std::vector<std::pair<Item*, Entry*>> Clipboard::findEntries(const Filter& filte
         if (Entry* entry = item.findEntry(filter)) found.emplace_back(&item, entry);
     }
     return found;
+}
+
+std::vector<std::string> Clipboard::getCompatiblePresetPaths(const ModulePresetList& list,
+                                                             const std::optional<std::vector<int>>& kinds) {
+    const std::vector<int> wanted = kinds.value_or(list.getFileExtensions());
+    std::vector<std::string> paths;
+    for (const auto& item : items_) {
+        for (const auto& entry : item.getEntries()) {
+            if (entry.kind != kEntryPath || entry.promised) continue;
+            if (std::find(wanted.begin(), wanted.end(), int(entry.type)) == wanted.end()) continue;
+            if (const auto* path = std::get_if<boost::filesystem::path>(&entry.payload)) paths.push_back(path->string());
+        }
+    }
+    return paths;
 }
 
 }  // namespace QV_Clipboard

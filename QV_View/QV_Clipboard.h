@@ -73,6 +73,9 @@ public:
     std::optional<boost::filesystem::path> getPath(std::optional<Type> type = std::nullopt) const;
     // The text of the first plain text entry of the type (entry kind as asked); no type means any type.
     std::optional<std::string> findString(std::optional<Type> type, int entryKind = kEntryString) const;
+    // Asks the promiser of the item's promised path entry of the type to write its file into the folder; the path
+    // written, or none when there is no such entry or nothing was written.
+    std::optional<boost::filesystem::path> fulfilPromise(const boost::filesystem::path& folder, Type type);
     // 3 without a short module type; else the compatibility of the item's product and module with the list's.
     int getShortModuleType(const ModulePresetList& list) const;
 
@@ -89,6 +92,10 @@ public:
     Item& addItem(const Item& item);
     // For every item in order that holds a matching entry: the item and its first matching entry.
     std::vector<std::pair<Item*, Entry*>> findEntries(const Filter& filter);
+    // The paths of the plain (not promised) path entries whose kind the list takes as its presets (or one of the
+    // given kinds), in clipboard order.
+    std::vector<std::string> getCompatiblePresetPaths(const ModulePresetList& list,
+                                                      const std::optional<std::vector<int>>& kinds = std::nullopt);
     const std::vector<Item>& getItems() const { return items_; }
     int getAllowedOperations() const { return allowedOperations_; }
     void setAllowedOperations(int operations) { allowedOperations_ = operations; }

@@ -155,9 +155,6 @@ void QV_Context::restoreState() {
 
 void QV_Context::setAuxiliaryValue(int value) { auxiliaryValue_ = value; }
 
-void QV_Context::drawInto(QV_Context*, const QV_Rect*, int) {}
-void QV_Context::compositeInto(QV_Context*, const QV_Rect*, int) {}
-
 uint8_t* QV_Context::getPixels() { return pixels_; }
 int QV_Context::getWidth() { return width_; }
 int QV_Context::getRowLength() { return rowLength_; }
@@ -166,28 +163,6 @@ int QV_Context::getPixelWidth() { return width_; }
 int QV_Context::getPixelRowLength() { return rowLength_; }
 int QV_Context::getPixelHeight() { return height_; }
 void QV_Context::setDeviceOffset(float x, float y) { deviceOffset_ = {x, y}; }
-
-void QV_Context::clear() {
-    if (pixels_) std::memset(pixels_, 0, size_t(rowLength_) * size_t(height_) * 4);
-}
-
-void QV_Context::fade(float) {}
-void QV_Context::applyMask(QV_Context*, bool, float) {}
-void QV_Context::copyMaskAlpha(QV_Context*) {}
-void QV_Context::reservedFilter() {}
-void QV_Context::makeGrey() {}
-void QV_Context::redToAlpha() {}
-void QV_Context::blurSymmetric(float, float) {}
-void QV_Context::blurRamped(float, float, float, float, float, float, float, float) {}
-void QV_Context::blurDirectional(float, float, float, float) {}
-void QV_Context::adjustContrast(float, float) {}
-void QV_Context::applyGamma(float) {}
-void QV_Context::gaussianBlur(float) {}
-void QV_Context::edgeFilter(float) {}
-void QV_Context::addNoiseSeeded(float, float) {}
-void QV_Context::addNoise(float) {}
-void QV_Context::colourize(float, float) {}
-void QV_Context::adjustHSV(float, float, float) {}
 
 int QV_Context::getNumLights() { return lightCount_; }
 

@@ -102,7 +102,8 @@ public:
     virtual void saveState();
     virtual void restoreState();
     virtual void setAuxiliaryValue(int value);
-    // Compositing and the whole-buffer filters; the base does nothing until the compositing code fills them in.
+    // Compositing (mode 0: the target's blend mode) and the whole-buffer filters; each does nothing without a pixel
+    // buffer (the target's too, where there is one).
     virtual void drawInto(QV_Context* target, const QV_Rect* destination, int blendMode);
     virtual void compositeInto(QV_Context* target, const QV_Rect* destination, int blendMode);
     virtual uint8_t* getPixels();
@@ -145,6 +146,7 @@ public:
     virtual void beginFill(void* reserved);
 
     const char* getName() const { return name_; }
+    vec2 getOrigin() const { return origin_; }
     float getFontSize() const { return fontSize_; }
     QV_Colour* getCurrentColour() const { return currentColour_; }
 

@@ -2,13 +2,15 @@
 
 #include <cstring>
 
+#include "QV_View/QV_ViewGraphicFilters.h"
+#include "QV_View/QV_View_Shadow.h"
 #include "VoxarumFrame/QV_STD.h"
 
 namespace QV_ControlTypeRecords {
 namespace {
 // Flags 0x1100 and 0x1700 carry label bits; "PresetBrowser" is kept out of the edit menu's create list.
 QV_ControlTypeInfo gRecords[kCount] = {
-    {"BumpFilter", 128, 32, 0, nullptr, nullptr, 0, 1},
+    {"BumpFilter", 128, 32, 0, &QV_View_BumpFilter::create, nullptr, 0, 1},
     {"Button On-Off", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
     {"CollPane", 200, 200, 0, nullptr, nullptr, 0, 1},
     {"ColourView", 100, 100, 0x1700, nullptr, nullptr, 0, 1},
@@ -64,7 +66,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"NodeView", 240, 240, 0x1700, nullptr, nullptr, 0, 1},
     {"Palette", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
     {"Pane", 200, 200, 0, nullptr, nullptr, 0, 1},
-    {"PNoise", 128, 32, 0, nullptr, nullptr, 0, 1},
+    {"PNoise", 128, 32, 0, &QV_View_PNoise::create, nullptr, 0, 1},
     {"PreferencesMenu", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"PresetBrowser", 200, 100, 0, nullptr, nullptr, 824, 1},
     {"PresetInspector", 200, 100, 0, nullptr, nullptr, 0, 1},
@@ -83,14 +85,14 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"ScrollView", 100, 100, 0, nullptr, nullptr, 0, 1},
     {"SegmentEnvelope", 256, 64, 0x1700, nullptr, nullptr, 0, 1},
     {"SegmentSelector", 256, 64, 0x1700, nullptr, nullptr, 0, 1},
-    {"Shadow", 128, 32, 0, nullptr, nullptr, 0, 1},
+    {"Shadow", 128, 32, 0, &QV_View_Shadow::create, nullptr, 0, 1},
     {"ShapeEditView", 300, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"Slider", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
     {"SnapshotDial", 129, 129, 0x1700, nullptr, nullptr, 0, 1},
     {"SplineEQ_View", 221, 117, 0x1700, nullptr, nullptr, 0, 1},
     {"SplineWave", 256, 64, 0x1100, nullptr, nullptr, 0, 1},
     {"StackedRack", 200, 400, 0, nullptr, nullptr, 0, 1},
-    {"StandardFilter", 128, 32, 0, nullptr, nullptr, 0, 1},
+    {"StandardFilter", 128, 32, 0, &QV_View_StandardFilter::create, nullptr, 0, 1},
     {"StateButton", 26, 12, 0, nullptr, nullptr, 0, 1},
     {"Surface", 32, 32, 0, nullptr, nullptr, 0, 1},
     {"TagFilter", 200, 100, 0, nullptr, nullptr, 0, 1},

@@ -24,6 +24,12 @@ const UnpremultiplyTable& unpremultiplyTable() {
     return table;
 }
 
+}  // namespace
+
+uint8_t straightColour(uint8_t c, uint8_t a) { return a == 0 ? 0 : unpremultiplyTable().quotient[a][std::min(c, a)]; }
+
+namespace {
+
 uint8_t toByte(float c) { return uint8_t(int(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f)); }
 
 void shiftHSV(uint8_t* px, float dHue, float dSaturation, float dValue) {

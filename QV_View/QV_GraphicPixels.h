@@ -7,6 +7,10 @@
 
 namespace QV_GraphicPixels {
 
+// The straight colour byte of premultiplied c under alpha a, (255·c + c/2) / a from a table built once per
+// process; 0 when a is 0. A colour above its alpha (not valid premultiplied) counts as equal to it.
+uint8_t straightColour(uint8_t c, uint8_t a);
+
 // Effective exposure, offset, gamma, hue, saturation and value, in that order.
 using Adjustments = std::array<float, 6>;
 

@@ -104,11 +104,6 @@ QV_ViewControl::~QV_ViewControl() {
     }
 }
 
-QV_ViewControl* QV_ViewControl::getParentControl() const { return dynamic_cast<QV_ViewControl*>(parent); }
-QV_ViewControl* QV_ViewControl::getFirstChildControl() const { return dynamic_cast<QV_ViewControl*>(firstChild); }
-QV_ViewControl* QV_ViewControl::getNextControl() const { return dynamic_cast<QV_ViewControl*>(next); }
-QV_ViewControl* QV_ViewControl::getPreviousControl() const { return dynamic_cast<QV_ViewControl*>(prev); }
-
 void QV_ViewControl::setEnabled(bool enabled) {
     enabled_ = enabled;
     redraw();

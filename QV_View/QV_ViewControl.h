@@ -26,6 +26,8 @@ class QV_Colour;
 class QV_Context;
 class QV_Graphic;
 
+class QV_ViewControl;
+
 // One listener port's link: the watched control and the index of its watched port.
 struct QV_ListenerRecord {
     const int32_t* sourcePort = nullptr;  // points at the watched port's index
@@ -72,6 +74,18 @@ inline constexpr uint32_t kViewsMask = 0x800;
 struct PartnerBounds {
     int32_t reserved;
     float left, top, right, bottom;
+};
+// Data of kTypeMenu: the type whose controls join the menu, the control to check and the items' code.
+struct TypeMenuRequest {
+    char typeName[32];
+    QV_ViewControl* current;
+    int32_t code;
+};
+// Data of kColourMenu: the menu, the current colour (unused by controls) and the colour slot.
+struct ColourMenuRequest {
+    int32_t menu;
+    QV_Colour* current;
+    int32_t slot;
 };
 }  // namespace QV_ControlMessage
 
@@ -459,10 +473,12 @@ public:
     int32_t getRedrawCount() const { return redrawCount_; }
     void setTypeKey(const void* key) { typeKey_ = key; }
     const void* getTypeKey() const { return typeKey_; }
-    QV_ViewControl* getParentControl() const;
-    QV_ViewControl* getFirstChildControl() const;
-    QV_ViewControl* getNextControl() const;
-    QV_ViewControl* getPreviousControl() const;
+    // The tree links as controls. Only controls are linked into a control's tree (addControl takes nothing
+    // else), and the searches walk thousands of links, so no checked cast is paid for here.
+    QV_ViewControl* getParentControl() const { return static_cast<QV_ViewControl*>(parent); }
+    QV_ViewControl* getFirstChildControl() const { return static_cast<QV_ViewControl*>(firstChild); }
+    QV_ViewControl* getNextControl() const { return static_cast<QV_ViewControl*>(next); }
+    QV_ViewControl* getPreviousControl() const { return static_cast<QV_ViewControl*>(prev); }
     QV_ViewControl* getNextInTimerChain() const { return nextInTimerChain_; }
     void setNextInTimerChain(QV_ViewControl* control) { nextInTimerChain_ = control; }
     QV_ViewControl* getNextInDisplayChain() const { return nextInDisplayChain_; }
@@ -493,8 +509,11 @@ protected:
     const QV_ControlHandlerRecord* findHandler(const char* name) const;
     void addHandler(QV_ControlHandlerRecord record);
 
-    int32_t redrawCount_ = 0;
+    // What hit testing and the drawing pass read of every control comes first, close to the tree links.
     QV_Rect bounds_;
+    uint32_t editMode_ = kEditable;
+    int32_t hitPriority_ = 0;
+    int32_t redrawCount_ = 0;
     uint32_t layerMask_ = kAllLayers;
     uint8_t layerCount_ = 0;
     uint8_t currentLayer_ = 0;
@@ -511,7 +530,6 @@ protected:
     QV_ViewControl* nextInDisplayChain_ = nullptr;
     vecT<float> mouseDownPoint_{};
     uint32_t mouseDownModifiers_ = 0;
-    int32_t hitPriority_ = 0;
     const SlotName* graphicNames_ = nullptr;
     std::vector<QV_Graphic*> graphics_;
     const SlotName* colourNames_ = nullptr;
@@ -524,7 +542,6 @@ protected:
     uint8_t numPorts_ = 0;
     uint8_t numListenerPorts_ = 0;
     QV_ViewControl* nextSelected_ = nullptr;
-    uint32_t editMode_ = kEditable;
     QV_Rect dragStartBounds_;
     const void* typeKey_ = nullptr;
     QV_ViewControl* partner_ = nullptr;

@@ -22,20 +22,6 @@ constexpr int kCheckedItem = 0x60000;
 constexpr int kCheckableItem = 0x20000;
 constexpr size_t kRenameMinimum = 3;
 
-// Data of message 50: the type name to list, the control to check and the item code.
-struct TypeMenuRequest {
-    char typeName[32];
-    QV_ViewControl* current;
-    int32_t code;
-};
-
-// Data of message 52: the menu, the current colour and the slot.
-struct ColourMenuRequest {
-    int32_t menu;
-    QV_Colour* current;
-    int32_t slot;
-};
-
 bool sameSlotName(const char* a, const char* b) { return a && b && std::strncmp(a, b, 32) == 0; }
 
 // Copies the value of a property of the same kind; a text is cut to the target's capacity.
@@ -250,7 +236,7 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
             return true;
         case M::kTypeMenu:
             if (!disposed && data) {
-                const auto* request = static_cast<const TypeMenuRequest*>(data);
+                const auto* request = static_cast<const QV_ControlMessage::TypeMenuRequest*>(data);
                 if (std::strncmp(request->typeName, getTypeName(), sizeof request->typeName) == 0)
                     addToViewManMenu(argument, request->code, request->current == this);
             }
@@ -260,7 +246,7 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
             return true;
         case M::kColourMenu:
             if (auto* colour = dynamic_cast<QV_Colour*>(sender); colour && data && viewMan_) {
-                const auto* request = static_cast<const ColourMenuRequest*>(data);
+                const auto* request = static_cast<const QV_ControlMessage::ColourMenuRequest*>(data);
                 if (QV_IMenuBuilder* menus = viewMan_->getMenuBuilder()) {
                     int menu = request->menu;
                     if (!colour->isAlive()) menu += 1;

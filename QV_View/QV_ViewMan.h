@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -215,6 +216,9 @@ public:
     virtual void setPath(int32_t index, const std::string& path);
     virtual void clearPath(int32_t index);
     virtual std::optional<std::string> getPath(int32_t index);
+    // The editor's own folders share the path table: the editor set-up registers "Scripts" under 3.
+    static constexpr unsigned kScriptsFolder = 3;
+    std::optional<std::string> getEditorFolder(unsigned index) { return getPath(int32_t(index)); }
     virtual void addTheme(const std::string& path, const std::string& name, int32_t index, int32_t hasEditorSetup);
     virtual QV_ThemeRecord* getTheme(int32_t index);
     virtual QV_ThemeRecord* findThemeByName(const char* name);
@@ -439,6 +443,14 @@ public:
     virtual void showDialog(const std::string& name, const std::map<std::string, std::string>& values) {
         (void)name;
         (void)values;
+    }
+    // Called once when a dialog closes: the button pressed and the values of the dialog's fields.
+    using DialogAnswer = std::function<void(const std::string& button, const std::map<std::string, std::string>& fields)>;
+    // Shows the dialog like showDialog and hands its answer to onClose. The default shows it and never answers.
+    virtual void runDialog(const std::string& name, const std::map<std::string, std::string>& values,
+                           DialogAnswer onClose) {
+        (void)onClose;
+        showDialog(name, values);
     }
 
 protected:

@@ -3,12 +3,14 @@
 // that keep the browser's place in the host project, and the states and values a loaded preset hands over. Each
 // plug-in interface implements it over its engine; tests use a double.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "QV_Files/QV_ModuleTypeNames.h"
 
+class PresetDBFolder;
 class QV_AudioMan;
 class QV_ViewMan;
 struct QV_ParameterInfo;
@@ -41,6 +43,14 @@ public:
     // The loaded preset's file name kept in "PCore" "PFile", cut to the buffer; without keepExtension a text of 5
     // or more characters loses everything from its last "." on. Nothing is written when there is no such parameter.
     void getPresetnameFromState(char* buffer, size_t size, bool keepExtension);
+
+    // The domain folder of a patch world: the product's folder of the kind (kind 2: the module's folder) in the
+    // domain, created when missing, as a library folder named domainName that cannot be dragged. Null, with a log
+    // line, when there is no such folder.
+    static std::unique_ptr<PresetDBFolder> scanPresetFolders(int kind, int domain, const char* domainName,
+                                                             const std::string& maker, const std::string& product,
+                                                             const std::string& subProduct,
+                                                             const std::string& moduleTypeName);
 
     // What the view manager asks of its interface. The defaults suit an interface without an engine.
     // Overrides must let the base keep the view manager (answered by getViewMan from then on).

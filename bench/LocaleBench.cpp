@@ -13,20 +13,11 @@
 #include "QV_View/QV_KeyValueList.h"
 #include "QV_View/QV_ViewMan.h"
 #include "VoxarumFrame/QV_STD.h"
+#include "bench/BenchViewMan.h"
 
 namespace {
 
 namespace fs = boost::filesystem;
-
-class BenchViewMan : public QV_ViewMan {
-public:
-    QV_Graphic* findGraphic(const char*) override { return nullptr; }
-    const std::string& getLocaleString(const std::string& key) override { return key; }
-    int runModalAlert(const AlertRequest&) override { return 0; }
-    QV_Context* createDrawContext(QV_Rect*) override { return nullptr; }
-    void cancelTextInput() override {}
-    void confirmTextInput() override {}
-};
 
 // Desktop, product folders and trash in a fresh temporary folder; the log is silenced meanwhile.
 class BenchFolders {

@@ -1,5 +1,6 @@
-// The control base's hot paths over an editor of 2,000 controls: finding the control under the pointer, the
-// drawing pass's walk of the tree (controls that draw nothing), and a value from the engine reaching a control.
+// The control base's hot paths over an editor of 2,000 controls: finding the control under the pointer (in one flat
+// list, the worst case, and in panes), the drawing pass's walk of the tree (controls that draw nothing), and a value
+// from the engine reaching a control.
 #include <benchmark/benchmark.h>
 
 #include "QV_View/QV_Context.h"
@@ -59,6 +60,25 @@ void BM_ControlInPoint(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(editor.root->getControlInPoint(point, false, nullptr));
 }
 BENCHMARK(BM_ControlInPoint)->Unit(benchmark::kMicrosecond);
+
+// The same 2,000 controls as an editor holds them: 40 panes of 50 controls each.
+void BM_ControlInPointNested(benchmark::State& state) {
+    BenchViewMan viewMan;
+    QV_ViewControl* root = new BenchControl(&viewMan, {0, 0, 500, 400});
+    root->setVisible(true, QV_ViewControl::kAllLayers, false);
+    for (int pane = 0; pane < kRows; ++pane) {
+        auto* holder = new BenchControl(&viewMan, {0, float(pane) * 10, 500, 9});
+        root->addControl(holder, QV_ViewControl::kAllLayers, false);
+        for (int column = 0; column < kColumns; ++column)
+            holder->addControl(new BenchControl(&viewMan, {float(column) * 10, float(pane) * 10, 9, 9}),
+                               QV_ViewControl::kAllLayers, false);
+    }
+    root->setEditMode(false);
+    viewMan.setRootControl(root);
+    const vecT<float> point{4, 4};
+    for (auto _ : state) benchmark::DoNotOptimize(root->getControlInPoint(point, false, nullptr));
+}
+BENCHMARK(BM_ControlInPointNested)->Unit(benchmark::kMicrosecond);
 
 void BM_PaintTreeWalk(benchmark::State& state) {
     Editor editor;

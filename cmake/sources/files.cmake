@@ -63,9 +63,24 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_PresetFileFolder.cpp
   QV_Files/QV_PresetFSFolder.cpp
   QV_Files/QV_FactoryFolder.cpp
+  QV_Files/QV_PresetManager.cpp
+  QV_Files/QV_PresetWorlds.cpp
+  QV_Files/QV_PresetListLibrary.cpp
   QV_Files/QV_PresetDBFolder.cpp
+  QV_Files/QV_PresetLibraryCountedFolder.cpp
+  QV_Files/QV_PresetMetaDataFolder.cpp
+  QV_Files/QV_PresetMetaDataParentFolders.cpp
+  QV_Files/QV_PresetTagFolders.cpp
   QV_Files/QV_PresetDirectoryEntry.cpp
   QV_Files/QV_CheckDroppedPresetFiles.cpp
+  # The folders the preset library computes: favourite marks with their favourites files, searches, duplicate
+  # names, a random selection, and the patch world's order of them.
+  QV_Files/QV_PresetFavouriteFolder.cpp
+  QV_Files/QV_FavouritesFileDrop.cpp
+  QV_Files/QV_PresetSearchFolder.cpp
+  QV_Files/QV_PresetDoubleNameFolder.cpp
+  QV_Files/QV_DiscoverFolder.cpp
+  QV_Files/QV_PatchWorldTree.cpp
   QV_View/QV_ViewMan.cpp
   QV_View/QV_IndexOfName.cpp
   QV_View/QV_FolderDropAnalysis.cpp

@@ -33,6 +33,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/Foundation/Trash.cpp
   Platform/Foundation/Workspace.cpp
   Platform/Foundation/DesktopFolder.cpp
+  Platform/Foundation/PrivateTempFolder.cpp
   Platform/FSEvents/InotifyStream.cpp
   # The VST3 preset container as the preset browser reads it.
   Platform/vst3/PresetFile.cpp

@@ -29,6 +29,20 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ContextText.cpp
   QV_View/QV_Rasteriser.cpp
   QV_View/QV_StrokeOutliner.cpp
+  # Compositing, the whole-buffer image filters with their noise generator, and compressed image data.
+  QV_View/QV_BlendPixel.cpp
+  QV_View/QV_ContextComposite.cpp
+  QV_View/QV_ContextFilters.cpp
+  QV_View/QV_ContextBlurs.cpp
+  QV_View/QV_NoiseGenerator.cpp
+  QV_View/QV_ViewCompressedImageData.cpp
+  # The graphic filter controls: standard, bump, Perlin noise (with its tables) and shadow.
+  QV_View/QV_ViewFilterControl.cpp
+  QV_View/QV_View_StandardFilter.cpp
+  QV_View/QV_View_BumpFilter.cpp
+  QV_View/QV_PerlinNoise.cpp
+  QV_View/QV_View_PNoise.cpp
+  QV_View/QV_View_Shadow.cpp
   # Graphics: the graphic base, bitmaps (with their pixel pass), frame sequences (with their frame choice) and the
   # shape base with its colour slots.
   QV_View/QV_GraphicPixels.cpp

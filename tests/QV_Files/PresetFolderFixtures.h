@@ -32,8 +32,19 @@ public:
         return answer;
     }
 
+    struct Dialog {
+        std::string name;
+        std::map<std::string, std::string> values;
+        DialogAnswer onClose;
+    };
+    void runDialog(const std::string& name, const std::map<std::string, std::string>& values,
+                   DialogAnswer onClose) override {
+        dialogs.push_back({name, values, std::move(onClose)});
+    }
+
     std::map<std::string, QV_Graphic*> graphics;
     std::map<std::string, std::string> translations;
+    std::vector<Dialog> dialogs;
     std::vector<int> answers;
     std::vector<std::string> lookups;
     std::vector<AlertRequest> alerts;

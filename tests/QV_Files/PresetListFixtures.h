@@ -158,6 +158,10 @@ public:
         std::sort(copies.begin(), copies.end(), order);
         return copies;
     }
+    std::vector<std::string> selectStrings(const std::string& sql) override {
+        queries.push_back(sql);
+        return strings;
+    }
     std::optional<int64_t> findPresetID(const std::string& name, const std::string& extension,
                                          const std::string& dbPath) override {
         calls.push_back("findPresetID " + name + extension + " in " + dbPath);
@@ -237,6 +241,10 @@ public:
         return true;
     }
     bool hasTag(int64_t presetID, int64_t tagID) override { return tagMap[presetID].count(tagID) != 0; }
+    int64_t countCategoryTags(int64_t presetID) override {
+        const auto& tags = tagMap[presetID];
+        return int64_t(std::distance(tags.lower_bound(QV_Presets::kFirstVocabularyTagID), tags.end()));
+    }
     // The library's rule: a sub-group's tag is refused while the preset holds 10 tags below "Categories".
     bool addTag(int64_t presetID, int64_t tagID) override {
         const QV_Tags::Group* group = vocabulary->findGroupForTag(tagID);
@@ -271,6 +279,11 @@ public:
                                                           std::optional<int>) override {
         calls.push_back("readFavourites " + boost::filesystem::path(path).filename().string());
         return favouritesResult;
+    }
+    void writeFavouritesFile(const std::string& path, const std::string& manufacturer, const std::string&,
+                             const std::string&, std::optional<int> mark) override {
+        calls.push_back("writeFavourites " + boost::filesystem::path(path).filename().string() + " " + manufacturer +
+                        " " + (mark ? std::to_string(*mark) : std::string("all")));
     }
     void setFavourite(int64_t presetID, int32_t mark) override {
         calls.push_back("favourite " + std::to_string(presetID) + " " + std::to_string(mark));
@@ -322,6 +335,7 @@ public:
     int64_t lastID = 1000;
     std::optional<std::vector<QV_Presets::DirectoryEntry>> scanned;
     std::optional<std::vector<QV_Presets::DirectoryEntry>> cache;
+    std::vector<std::string> strings;  // what selectStrings answers
     std::vector<QV_Presets::DatabaseUpdatesDelegate*> delegates;
     std::vector<std::string> calls;
     std::vector<std::string> queries;

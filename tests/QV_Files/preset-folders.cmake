@@ -11,8 +11,15 @@ voxarum_test(test_preset_folders SOURCES
   QV_Files/ModulePresetClipboardTest.cpp
   QV_Files/PresetListUpkeepTest.cpp
   QV_Files/PresetWorldTest.cpp
+  QV_Files/PresetManagerTest.cpp
+  QV_Files/PresetListRefreshTest.cpp
   QV_View/CompareNamesLocalizedTest.cpp
   # the view manager doubles derive from the editor's view manager
+  LIBS voxarum_view
+)
+voxarum_test(test_preset_meta_folders SOURCES
+  QV_Files/PresetMetaDataFoldersTest.cpp
+  QV_Files/PresetTagFoldersTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_preset_loading SOURCES

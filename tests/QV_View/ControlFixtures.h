@@ -4,11 +4,13 @@
 // counts its users, and a probe that counts broadcast messages.
 #include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "QV_View/HeadlessViewMan.h"
+#include "QV_View/QV_IMenuBuilder.h"
 #include "QV_View/QV_ViewControl.h"
 #include "QV_View/QV_ViewGraphic.h"
 #include "QV_View/QV_View_Interface.h"
@@ -84,6 +86,27 @@ public:
     bool full = false;
 };
 
+// Keeps the items controls add to the editor's numbered menus.
+struct MenuRecorder : QV_IMenuBuilder {
+    struct Item {
+        int menu;
+        int value;
+        std::string text;
+        int flags;
+        void* data;
+    };
+    int addMenuItem(int menu, int value, const char* text, unsigned long, int flags, void* data) override {
+        items.push_back({menu, value, text, flags, data});
+        return int(items.size());
+    }
+    int beginSubMenu(int, const char* text, unsigned long, bool) override {
+        subMenus.emplace_back(text);
+        return 100 + int(subMenus.size());
+    }
+    std::vector<Item> items;
+    std::vector<std::string> subMenus;
+};
+
 // A full headless editor that keeps what controls ask of it.
 class ControlViewMan : public HeadlessViewMan {
 public:
@@ -93,11 +116,15 @@ public:
     bool isRecordingUndo() override { return recording; }
     bool overlaysNeedRedraw(const QV_Rect&) override { return overlayBusy; }
     void updateTimerChain() override { ++timerChainUpdates; }
+    QV_IMenuBuilder* getMenuBuilder() override { return &menus; }
+    bool hasMidiAssignment(int32_t parameterId) override { return assigned.count(parameterId) != 0; }
 
     std::vector<QV_Rect> invalidated;
     bool recording = false;
     bool overlayBusy = false;
     int timerChainUpdates = 0;
+    MenuRecorder menus;
+    std::set<int32_t> assigned;
 };
 
 // What a control type declares.
@@ -109,6 +136,7 @@ struct ControlTables {
     uint32_t flags = 0;
     bool wantsTimer = false;
     bool container = false;
+    uint8_t layers = 0;
 };
 
 // A control type of tables given at construction.
@@ -123,6 +151,7 @@ public:
         kept.graphicNames = names(kept.tables.graphics);
         const Tables& t = kept.tables;
         container_ = t.container;
+        layerCount_ = t.layers;
         initControl(t.flags, int(t.ports.size()), t.ports.data(), int(t.listenerPorts.size()), t.listenerPorts.data(),
                     int(t.colours.size()), kept.colourNames.get(), int(t.graphics.size()), kept.graphicNames.get(),
                     t.wantsTimer);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "QV_View/ControlFixtures.h"
+#include "QV_View/QV_Colour.h"
 #include "QV_View/QV_ViewManContext.h"
 #include "QV_View/SoftwareContext.h"
 #include "support/GoldenImage.h"
@@ -10,13 +11,13 @@ using namespace ControlFixtures;
 namespace {
 
 // The pixel word (0xAABBGGRR) of a packed opaque colour 0xRRGGBBAA.
-uint32_t word(uint32_t packed) {
+uint32_t pixelWordOf(uint32_t packed) {
     return (packed >> 24) | ((packed >> 8) & 0xFF00u) | ((packed << 8) & 0xFF0000u) | ((packed & 0xFFu) << 24);
 }
 
-struct Canvas {
+struct ControlCanvas {
     SoftwareContext context;
-    Canvas(int width, int height, int scale) {
+    ControlCanvas(int width, int height, int scale) {
         context.setScale(float(scale), float(width * scale), float(height * scale));
         context.setSize(width * scale, height * scale);
     }
@@ -30,11 +31,11 @@ TEST(ViewControlDrawing, ASelectedControlGetsItsFrameAndEightHandles) {
         TableControl* control = editor.add({4, 4, 40, 24});
         control->setEditMode(true);
         editor.select({control});
-        Canvas canvas(48, 32, scale);
+        ControlCanvas canvas(48, 32, scale);
         control->paintInRect(&canvas.context, {0, 0, 48, 32}, true, true, false);
         EXPECT_EQ(control->draws, 1);
         EXPECT_TRUE(GoldenImage::matchesReference(canvas.context, "controls", "edit-frame", scale, 0));
-        const uint32_t red = word(0xff0000ffu);
+        const uint32_t red = pixelWordOf(0xff0000ffu);
         auto at = [&](int x, int y) { return canvas.context.pixel(x * scale, y * scale); };
         EXPECT_EQ(at(20, 4), red);  // the frame, inset by half a unit
         EXPECT_EQ(at(43, 16), red);
@@ -61,7 +62,7 @@ TEST(ViewControlDrawing, FrameColoursFollowSelectionAndFlagsAndNameTheControl) {
         TableControl* control = editor.add({4, 4, 40, 24}, {.flags = c.flags});
         control->setEditMode(true);
         if (c.selected) editor.select({control});
-        Canvas canvas(48, 32, 1);
+        ControlCanvas canvas(48, 32, 1);
         control->paintInRect(&canvas.context, {0, 0, 48, 32}, false, true, false);
         const uint8_t* p = canvas.context.getPixels() + (4 * 48 + 20) * 4;
         const uint32_t alpha = c.packed & 0xFF;
@@ -80,7 +81,7 @@ TEST(ViewControlDrawing, ALockedPortShowsTheLockGraphicOrTheWord) {
     QV_ParameterInfo* level = editor.engine.add("Osc", locked);
     TableControl* knob = editor.add({0, 0, 40, 40}, {.ports = {port(0, "value")}});
     ASSERT_TRUE(knob->connectParameterPort(0, level));
-    Canvas canvas(48, 48, 1);
+    ControlCanvas canvas(48, 48, 1);
     knob->paintInRect(&canvas.context, {0, 0, 48, 48}, true, true, false);
     EXPECT_EQ(canvas.context.drawnLines, std::vector<std::string>{"locked"});
 
@@ -133,7 +134,7 @@ TEST(ViewControlDrawing, TheKeyControlFrameMarksTheHoveredControl) {
     QV_ParameterInfo* level = editor.engine.add("Osc", parameter(8, "Lvl", "Osc Level", 1));
     TableControl* knob = editor.add({4, 4, 30, 30}, {.ports = {port(0, "value")}});
     ASSERT_TRUE(knob->connectParameterPort(0, level));
-    Canvas canvas(40, 40, 1);
+    ControlCanvas canvas(40, 40, 1);
     knob->paintInRect(&canvas.context, {0, 0, 40, 40}, false, true, false);
     EXPECT_FALSE(knob->wasHoverDrawn());
 
@@ -143,4 +144,27 @@ TEST(ViewControlDrawing, TheKeyControlFrameMarksTheHoveredControl) {
     EXPECT_TRUE(knob->wasHoverDrawn());
     EXPECT_NE(canvas.context.pixel(5, 15), 0u);  // inset by one, two wide
     EXPECT_EQ(canvas.context.pixel(15, 15), 0u);
+}
+
+TEST(ViewControlDrawing, TheMidiLearnMarkerFillsAssignedParameters) {
+    Editor editor;
+    editor.viewMan.addColour(new QV_Colour(&editor.viewMan, "CC unset", 0x0000FFFFu));
+    editor.viewMan.addColour(new QV_Colour(&editor.viewMan, "CC set", 0x00FF00FFu));
+    QV_ParameterInfo* level = editor.engine.add("Osc", parameter(8, "Lvl", "Osc Level", 1));
+    TableControl* knob = editor.add({0, 0, 20, 20}, {.ports = {port(0, "value")}});
+    ControlCanvas unbound(20, 20, 1);
+    knob->drawMidiLearnState(&unbound.context);
+    EXPECT_EQ(unbound.context.countNonZero(), 0);  // no editable parameter: no marker
+
+    ASSERT_TRUE(knob->connectParameterPort(0, level));
+    ControlCanvas unassigned(20, 20, 1);
+    knob->drawMidiLearnState(&unassigned.context);
+    EXPECT_EQ(unassigned.context.pixel(1, 10), pixelWordOf(0x0000FFFFu));
+    EXPECT_EQ(unassigned.context.pixel(10, 10), 0u);
+
+    editor.viewMan.assigned.insert(8);
+    ControlCanvas assigned(20, 20, 1);
+    knob->drawMidiLearnState(&assigned.context);
+    EXPECT_EQ(assigned.context.pixel(1, 10), pixelWordOf(0x0000FFFFu));
+    EXPECT_EQ(assigned.context.pixel(10, 10), pixelWordOf(0x00FF00FFu));
 }

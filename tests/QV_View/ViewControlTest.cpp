@@ -12,8 +12,7 @@ using Tables = TableControl::Tables;
 
 namespace {
 
-const int32_t kBinaryStyle[] = {4};
-const int32_t kMeterStyle[] = {3};
+const int32_t kBinaryPortStyle[] = {4};
 
 }  // namespace
 
@@ -40,6 +39,18 @@ TEST(ViewControl, ABareControlStartsWithTheBaseStateAndDestroysCleanly) {
     timed.wantsTimer = true;
     TableControl withTimer(&editor.viewMan, {0, 0, 10, 10}, timed);
     EXPECT_NE(withTimer.getFlags() & 0x80000u, 0u);
+}
+
+TEST(ViewControl, MoreThan255SlotsCannotBeRepresented) {
+    Editor editor;
+    ControlTables tables;
+    tables.colours.assign(256, "back");
+    LogCapture log;
+    EXPECT_ANY_THROW(TableControl(&editor.viewMan, {0, 0, 10, 10}, tables));
+    EXPECT_TRUE(log.contains("control declares more than 255 colours"));
+    tables.colours.resize(255);
+    TableControl most(&editor.viewMan, {0, 0, 10, 10}, tables);
+    EXPECT_EQ(most.getNumColours(), 255);
 }
 
 TEST(ViewControl, DefaultSlotsComeFromTheEditorButAContainerGetsNoGraphics) {
@@ -243,7 +254,7 @@ TEST(ViewControlPorts, LocalValuesAndListenerMessages) {
     QV_ParameterInfo* level = editor.engine.add("Osc", parameter(8, "Lvl", "Osc Level", 1));
     QV_ParameterInfo* data = editor.engine.add("Osc", parameter(7, "Data", "Osc Data", 4));
     TableControl* source =
-        editor.add({0, 0, 40, 40}, {.ports = {port(0, "value"), port(1, "data", kBinaryStyle, 1), port(2, "free")}});
+        editor.add({0, 0, 40, 40}, {.ports = {port(0, "value"), port(1, "data", kBinaryPortStyle, 1), port(2, "free")}});
     EXPECT_EQ(source->getLocalValue(2), nullptr);
     ASSERT_TRUE(source->connectParameterPort(1, data));
     EXPECT_EQ(source->getLocalValue(1), nullptr);
@@ -424,6 +435,78 @@ TEST(ViewControlMessages, HandlersAndPreferencesByKey) {
     int32_t extra = 5;
     control->receiveMessage(nullptr, QV_ControlMessage::kTypeExtraSize, 0, &extra);
     EXPECT_EQ(extra, 5);
+}
+
+TEST(ViewControlMessages, MenuMessagesListTheControlsThatQualify) {
+    using Item = MenuRecorder::Item;
+    Editor editor;
+    TableControl* layered = editor.add({0, 0, 10, 10}, {.container = true, .layers = 2});
+    TableControl* single = editor.add({0, 0, 10, 10}, {.container = true});
+    TableControl* plain = editor.add({0, 0, 10, 10});
+    MenuRecorder& menus = editor.viewMan.menus;
+
+    editor.root->sendToHost(0, QV_ControlMessage::kLayerMenu, 3, layered);
+    ASSERT_EQ(menus.items.size(), 1u);
+    EXPECT_EQ(menus.items[0].data, layered);
+    EXPECT_EQ(menus.items[0].flags, 0x60000);
+    EXPECT_EQ(menus.items[0].value, 16);
+
+    menus.items.clear();
+    editor.root->sendToHost(0, QV_ControlMessage::kContainerMenu, 3, nullptr);
+    std::vector<void*> listed;
+    for (const Item& item : menus.items) listed.push_back(item.data);
+    EXPECT_EQ(listed, (std::vector<void*>{layered, single}));
+
+    menus.items.clear();
+    QV_ControlMessage::TypeMenuRequest request{"Table", plain, 77};
+    editor.root->sendToHost(0, QV_ControlMessage::kTypeMenu, 5, &request);
+    EXPECT_EQ(menus.items.size(), 3u);  // every table control but the sender
+    int checked = 0;
+    for (const Item& item : menus.items) {
+        EXPECT_EQ(item.value, 77);
+        checked += item.flags == 0x60000 ? (item.data == plain ? 1 : 100) : 0;
+    }
+    EXPECT_EQ(checked, 1);
+}
+
+TEST(ViewControlMessages, APortProviderOffersItsMatchingPortsInASubMenu) {
+    Editor editor;
+    const int32_t floatStyle[] = {1};
+    const int32_t listStyle[] = {0};
+    TableControl* provider =
+        editor.add({0, 0, 10, 10}, {.ports = {port(0, "list", listStyle, 1), port(1, "level", floatStyle, 1)}});
+    provider->setName("_source");
+    TableControl* other = editor.add({0, 0, 10, 10}, {.ports = {port(0, "level", floatStyle, 1)}});
+    TableControl* listener = editor.add({0, 0, 10, 10}, {.listenerPorts = {port(0, "in", floatStyle, 1)}});
+    (void)other;
+    LogCapture log;
+    listener->sendToHost(0, QV_ControlMessage::kPortProviderSearch, 0, nullptr);
+    EXPECT_TRUE(log.contains("potential PortProvider: _source"));
+    EXPECT_TRUE(log.contains("testing for ProviderParamType 0 which is 0"));
+    EXPECT_EQ(editor.viewMan.menus.subMenus, std::vector<std::string>{"_source"});
+    ASSERT_EQ(editor.viewMan.menus.items.size(), 1u);
+    EXPECT_EQ(editor.viewMan.menus.items[0].text, "level");
+    EXPECT_EQ(editor.viewMan.menus.items[0].value, 24);
+    EXPECT_EQ(editor.viewMan.menus.items[0].data, provider->getPort(1));
+}
+
+TEST(ViewControlMessages, SelectionQueriesAndRevealRequestsTravel) {
+    Editor editor;
+    TableControl* pane = editor.add({0, 0, 100, 100}, {.container = true});
+    TableControl* hidden = editor.add({10, 10, 10, 10}, {}, pane);
+    editor.select({pane});
+    // A selected control answers the asker with the type the question names.
+    std::vector<QV_Object*> answered;
+    editor.root->addMsgHandlerById(200, [&](QV_Object* sender, int32_t, void*) { answered.push_back(sender); });
+    editor.root->sendToHost(0, QV_ControlMessage::kSelectionQuery, 200, nullptr);
+    EXPECT_EQ(answered, std::vector<QV_Object*>{pane});
+
+    std::vector<QV_Object*> reveals;
+    pane->addMsgHandlerById(101, [&](QV_Object* sender, int32_t, void*) { reveals.push_back(sender); });
+    EXPECT_TRUE(hidden->requestReveal());
+    hidden->setVisible(false, QV_ViewControl::kAllLayers, false);
+    EXPECT_FALSE(hidden->requestReveal());
+    EXPECT_EQ(reveals, std::vector<QV_Object*>{hidden});
 }
 
 // A control that declares one preference of each scope.

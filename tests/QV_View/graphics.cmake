@@ -33,3 +33,18 @@ voxarum_test(test_graphics SOURCES
   QV_View/GraphicTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_compositing SOURCES
+  QV_View/CompositeTest.cpp
+  QV_View/ImageFiltersTest.cpp
+  QV_View/CompressedImageDataTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_filter_controls SOURCES
+  QV_View/FilterControlsTest.cpp
+  QV_View/ShadowFilterTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_filter_golden SOURCES
+  QV_View/FilterGoldenTest.cpp
+  LIBS voxarum_golden_images
+)

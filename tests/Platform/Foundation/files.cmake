@@ -1,1 +1,2 @@
 voxarum_test(test_foundation_files SOURCES Platform/Foundation/StandardFoldersTableTest.cpp)
+voxarum_test(test_private_temp_folder SOURCES Platform/Foundation/PrivateTempFolderTest.cpp)

@@ -1,0 +1,78 @@
+// The bump filter control: embossing from the alpha channel of its pane.
+#include <algorithm>
+#include <cmath>
+
+#include "QV_View/QV_Context.h"
+#include "QV_View/QV_ViewGraphicFilters.h"
+#include "VoxarumFrame/QV_STD.h"
+
+namespace bumpMath {
+
+struct Vec3 {
+    float x, y, z;
+};
+
+Vec3 sub(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+Vec3 cross(Vec3 a, Vec3 b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
+
+Vec3 unit(Vec3 v) {
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > 0.0f ? Vec3{v.x / length, v.y / length, v.z / length} : v;
+}
+
+// The eight triangles of the 3 x 3 neighbourhood, points numbered row by row (4 is the centre).
+constexpr int kTriangles[8][3] = {{0, 3, 4}, {0, 4, 1}, {1, 4, 5}, {1, 5, 2},
+                                  {3, 6, 7}, {3, 7, 4}, {4, 7, 8}, {4, 8, 5}};
+
+}  // namespace bumpMath
+
+QV_View_BumpFilter::QV_View_BumpFilter(QV_ViewMan* viewMan, const QV_Rect& bounds)
+    : QV_ViewFilterControl(viewMan, bounds, "BumpFilter", nullptr) {}
+
+QV_ViewControl* QV_View_BumpFilter::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+    return new QV_View_BumpFilter(viewMan, bounds);
+}
+
+int QV_View_BumpFilter::getAttributeNames(QV_View_Property* out) {
+    // The defaults are the initial values, so that a gain written as 0.5 reloads as 0.5.
+    out[0] = QV_View_Property::floatValue("highLight", &highLight, 0, 10, 1, 0.01f);
+    out[1] = QV_View_Property::floatValue("shade", &shade, 0, 10, 1, 0.01f);
+    return 2;
+}
+
+void QV_View_BumpFilter::applyBump(QV_Context* ctx) {
+    uint8_t* pixels = ctx->getPixels();
+    if (!pixels) return;
+    const int w = ctx->getPixelWidth(), h = ctx->getPixelHeight();
+    const size_t row = size_t(ctx->getPixelRowLength());
+    constexpr bumpMath::Vec3 light{-0.70710677f, -0.70710677f, 0.0f};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            // Heights of the neighbourhood; those above and to the left are already processed.
+            bumpMath::Vec3 p[9];
+            for (int n = 0; n < 9; ++n) {
+                const int dx = n % 3 - 1, dy = n / 3 - 1, nx = x + dx, ny = y + dy;
+                const bool inside = nx >= 0 && ny >= 0 && nx < w && ny < h;
+                const float a = inside ? float(pixels[(size_t(ny) * row + size_t(nx)) * 4 + 3]) / 255.0f : 0.0f;
+                p[n] = {float(dx), float(dy), a};
+            }
+            bumpMath::Vec3 sum{0.0f, 0.0f, 0.0f};
+            for (const auto& t : bumpMath::kTriangles) {
+                const bumpMath::Vec3 d1 = bumpMath::sub(p[t[0]], p[t[1]]), d2 = bumpMath::sub(p[t[1]], p[t[2]]);
+                const bumpMath::Vec3 n = bumpMath::unit(bumpMath::cross(d2, d1));
+                sum = {sum.x + n.x, sum.y + n.y, sum.z + n.z};
+            }
+            const bumpMath::Vec3 normal = bumpMath::unit(sum);
+            const float d = normal.x * light.x + normal.y * light.y + normal.z * light.z;
+            uint8_t* px = pixels + (size_t(y) * row + size_t(x)) * 4;
+            int e;
+            if (d >= 0.0f) {
+                e = int(std::min(1.0f, d * highLight) * 255.0f);
+                for (int k = 0; k < 3; ++k) px[k] = uint8_t(e + ((px[k] * (255 - e) + 127) >> 8));
+            } else {
+                e = int(std::min(1.0f, -d * shade) * 255.0f);
+                for (int k = 0; k < 3; ++k) px[k] = uint8_t((px[k] * (255 - e) + 127) >> 8);
+            }
+            px[3] = uint8_t(e + ((px[3] * (255 - e) + 127) >> 8));
+        }
+}

@@ -1,0 +1,1 @@
+voxarum_bench(bench_compositing SOURCES CompositingBench.cpp LIBS voxarum_view)
