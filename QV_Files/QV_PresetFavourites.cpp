@@ -147,7 +147,9 @@ void Database::Impl::restoreFavourites(bool logTimes) {
 void Database::Impl::cleanFavourites(bool logTimes) {
     const TimingClock::time_point start = TimingClock::now();
     try {
-        QV_Sqlite::execute(connection, "DELETE FROM main.favDump");
+        // Nothing was dumped when the library never rebuilt its tables.
+        if (QV_Sqlite::schemaEntryExists(connection, "main.favDump", "table"))
+            QV_Sqlite::execute(connection, "DELETE FROM main.favDump");
     } catch (const std::runtime_error& e) {
         logSqliteFailure(e);
     }

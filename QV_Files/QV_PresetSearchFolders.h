@@ -22,6 +22,7 @@ public:
 
     int getSearchListKind() const { return searchListKind; }
     const std::shared_ptr<QV_Presets::SearchList>& getSharedSearchList() const { return searchList; }
+    QV_Presets::SearchList* getSearchList() const override { return searchList.get(); }
     // One child per search, in list order; the old children are deleted.
     void rebuildChildren();
 
@@ -49,6 +50,7 @@ public:
     explicit PresetSearchItemFolder(std::shared_ptr<QV_Presets::SearchItem> searchItem);
 
     const std::shared_ptr<QV_Presets::SearchItem>& getSharedSearchItem() const { return searchItem; }
+    const QV_Presets::SearchItem* getSearchItem() const override { return searchItem.get(); }
     // Moves the search from the history into the saved searches under the smallest free ID and selects it there.
     // The search reaches the saved searches before it leaves the history, so a failed save loses nothing.
     void handleSaveSearch();

@@ -7,11 +7,15 @@
 #include "QV_Files/QV_FactoryFolder.h"
 #include "QV_Files/QV_FilesystemSupport.h"
 #include "QV_Files/QV_ModulePresetList.h"
+#include "QV_Files/QV_PatchWorldTree.h"
 #include "QV_Files/QV_PresetDatabase.h"
 #include "QV_Files/QV_PresetFileFolders.h"
+#include "QV_Files/QV_PresetTagFolders.h"
 #include "QV_Files/QV_PresetListLibrary.h"
+#include "QV_Files/QV_PresetMetaDataFolders.h"
 #include "QV_Files/QV_PresetManager.h"
 #include "QV_Files/QV_ProductDirectory.h"
+#include "QV_Files/QV_SearchList.h"
 #include "QV_Files/QV_StandardFolders.h"
 #include "QV_View/QV_View_Interface.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
@@ -25,6 +29,20 @@ constexpr int kWorldUserDomain = 0;
 constexpr int kWorldLocalDomain = 1;
 constexpr int kWorldDatabaseFolderKind = 14;
 constexpr int kWorldTuningFolderKind = 5;
+
+PatchWorldFolderMakers patchWorldFolderMakers() {
+    PatchWorldFolderMakers makers;
+    makers.tagFolder = [](const QV_Tags::Tag& tag, bool alternativeName, bool locked) -> std::unique_ptr<PresetFolder> {
+        return std::make_unique<PresetTagFolder>(tag, alternativeName, locked);
+    };
+    makers.tagsParent = [] { return std::unique_ptr<PresetFolder>(std::make_unique<TagsParentFolder>()); };
+    makers.untagged = [] { return std::unique_ptr<PresetFolder>(std::make_unique<PresetUntaggedFolder>()); };
+    makers.bankParent = [] { return std::unique_ptr<PresetFolder>(std::make_unique<PresetBankParentFolder>("Bank")); };
+    makers.authorParent = [] {
+        return std::unique_ptr<PresetFolder>(std::make_unique<PresetAuthorParentFolder>("Author"));
+    };
+    return makers;
+}
 
 QV_ProductIdentity worldNames(const QV_ProcessDescription* record) {
     QV_ProductIdentity names;
@@ -115,8 +133,15 @@ void QV_PresetManagerImpl::buildPatchWorld(ModulePresetList& list, int listKind,
     auto library = std::make_shared<QV_Presets::PresetListLibrary>(database);
     const bool cached = library->hasDirectoryCache();
     list.setDatabase(library);
+    PatchWorldTree tree(database->getTagDescription(), patchWorldFolderMakers());
+    PatchWorldTree::Sources sources;
+    sources.searchHistory = database->getSearchHistory();
+    sources.savedSearches = database->getSavedSearches();
+    sources.database = database.get();
+    sources.hasDirectoryCache = cached;
+    PresetFolder* showcase = tree.addVirtualFolders(list, sources);
     if (cached) list.rebuildFolderTree();
-    list.setSelectedFolder(localFolder ? static_cast<PresetFolder*>(localFolder) : userFolder, true);
+    list.setSelectedFolder(PatchWorldTree::firstSelection(root, showcase), true);
     list.applyFolderExpansionLevel();
 }
 

@@ -106,7 +106,10 @@ TEST(PresetManager, InstallsTheSqliteLogOnlyBeforeSqliteIsUsed) {
 TEST_F(WorldFixture, OnlyTheExactNamePresetsBuildsThePatchWorld) {
     ModulePresetList& patch = make(editor("ChoiceMaker"), "Presets", "main", 0);
     ASSERT_NE(patch.getRootFolder(), nullptr);
-    EXPECT_EQ(childNames(patch.getRootFolder()), (std::vector<std::string>{"Local", "User"}));
+    // The domain folders, then the folders the library computes (no "Tags": this vocabulary has no groups).
+    EXPECT_EQ(childNames(patch.getRootFolder()),
+              (std::vector<std::string>{"Local", "User", "Discover", "Search History", "Saved Searches", "Bank",
+                                        "Favourites", "Junk", "Author", "Duplicate Names"}));
     const PresetFolder* local = patch.getRootFolder()->getChildren().front().get();
     EXPECT_NE(dynamic_cast<const PresetDBFolder*>(local), nullptr);
     EXPECT_FALSE(const_cast<PresetFolder*>(local)->canDrag(0));
@@ -170,7 +173,7 @@ TEST_F(WorldFixture, WithoutALocalFolderUserIsSelected) {
     ModulePresetList& list = make(editor("UserOnlyMaker"), "Presets", "main", 0);
     EXPECT_TRUE(log.contains("QV_View_Interface::scanPresetFolders createDomainFolder failed"));
     ASSERT_NE(list.getRootFolder(), nullptr);
-    EXPECT_EQ(childNames(list.getRootFolder()), std::vector<std::string>{"User"});
+    EXPECT_EQ(childNames(list.getRootFolder()).front(), "User");
     ASSERT_NE(list.getSelectedFolder(), nullptr);
     EXPECT_EQ(list.getSelectedFolder()->getName(), "User");
 }
