@@ -22,13 +22,48 @@ struct QV_ScriptAttribute {
     int32_t kind;
 };
 
-// Entries of the attribute table that the property statement reads; statements address attributes by entry.
+// The attribute table, grouped by the statement that reads each entry; statements address attributes by entry, so
+// equal names in different groups are separate entries.
 enum QV_ScriptAttributeEntry : int {
-    kQV_ScriptAttr_PropertyName = 0,
-    kQV_ScriptAttr_PropertyId = 1,
-    kQV_ScriptAttr_PropertyValue = 2,
+    // CONTROL (inset and prototype are listed but read by no statement)
+    kQV_Attr_Control_Type, kQV_Attr_Control_Name, kQV_Attr_Control_Bounds, kQV_Attr_Control_Parent,
+    kQV_Attr_Control_LayerMask, kQV_Attr_Control_Inset, kQV_Attr_Control_Prototype,
+    // PROPERTY
+    kQV_Attr_Property_Control, kQV_Attr_Property_Name, kQV_Attr_Property_Id, kQV_Attr_Property_Value,
+    // PARAMETER
+    kQV_Attr_Parameter_Control, kQV_Attr_Parameter_Port, kQV_Attr_Parameter_Module, kQV_Attr_Parameter_Parameter,
+    kQV_Attr_Parameter_ValueString,
+    // LISTENER
+    kQV_Attr_Listener_Control, kQV_Attr_Listener_Port, kQV_Attr_Listener_ListenTo, kQV_Attr_Listener_ExtPort,
+    // STYLE
+    kQV_Attr_Style_Control, kQV_Attr_Style_Style, kQV_Attr_Style_Id,
+    // ADD_STYLE
+    kQV_Attr_AddStyle_Of,
+    // S_PROPERTY
+    kQV_Attr_SProperty_Style, kQV_Attr_SProperty_Name, kQV_Attr_SProperty_Id, kQV_Attr_SProperty_Value,
+    // GRAPHIC, then a file name no statement reads
+    kQV_Attr_Graphic_Name, kQV_Attr_Graphic_Path, kQV_Attr_Graphic_Type, kQV_Attr_Graphic_Filename,
+    // GR_PROPERTY (V_PROPERTY and the preference file read its name, id and value)
+    kQV_Attr_GrProperty_Graphic, kQV_Attr_GrProperty_Name, kQV_Attr_GrProperty_Id, kQV_Attr_GrProperty_Value,
+    // a name, id, value group no statement reads
+    kQV_Attr_Spare_Name, kQV_Attr_Spare_Id, kQV_Attr_Spare_Value,
+    // COLOUR
+    kQV_Attr_Colour_Name, kQV_Attr_Colour_Rgba, kQV_Attr_Colour_Location,
+    // COL_ELEMENT
+    kQV_Attr_ColElement_Name, kQV_Attr_ColElement_Parent, kQV_Attr_ColElement_Rgba, kQV_Attr_ColElement_Location,
+    // CURSOR
+    kQV_Attr_Cursor_Name, kQV_Attr_Cursor_Graphic, kQV_Attr_Cursor_Hotspot, kQV_Attr_Cursor_Size,
+    // DEFAULT
+    kQV_Attr_Default_Type, kQV_Attr_Default_Property, kQV_Attr_Default_Id, kQV_Attr_Default_Value,
+    // INCLUDE, ALTERNATIVE, THEME
+    kQV_Attr_Include_Filename, kQV_Attr_Alternative_Filename, kQV_Attr_Alternative_Name, kQV_Attr_Theme_Name,
     kQV_ScriptAttr_Count
 };
+
+// The name, id and value a preference line or a V_PROPERTY line gives.
+inline constexpr int kQV_ScriptAttr_PropertyName = kQV_Attr_GrProperty_Name;
+inline constexpr int kQV_ScriptAttr_PropertyId = kQV_Attr_GrProperty_Id;
+inline constexpr int kQV_ScriptAttr_PropertyValue = kQV_Attr_GrProperty_Value;
 
 extern const QV_ScriptAttribute kQV_ScriptAttributes[kQV_ScriptAttr_Count];
 
@@ -61,3 +96,4 @@ struct QV_ScriptLine {
     // blank-separated numbers, which land in the value array of the attribute's kind from index 0 on.
     static const char* getAttribute(QV_ScriptLine* line, int attribute, int* found);
 };
+static_assert(kQV_ScriptAttr_Count == 58, "the attribute table has 58 entries");

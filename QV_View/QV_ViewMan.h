@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
@@ -22,6 +23,7 @@
 
 #include "ObjectLibrary/QV_Preferences.h"
 #include "QV_View/QV_Clipboard.h"
+#include "QV_View/QV_ControlTypeInfo.h"
 #include "QV_View/QV_Cursor.h"
 #include "QV_View/QV_Exec.h"
 #include "QV_View/QV_InfoDisplayRecord.h"
@@ -46,6 +48,7 @@ class QV_View_ControlsRegistrar;
 class QV_View_Interface;
 class QV_ViewControl;
 class QV_ViewManContext;
+struct QV_ScriptLine;
 struct QV_ParameterPort;
 
 // The per-product record shared by every editor of one product in the process.
@@ -273,12 +276,59 @@ public:
     virtual void resetHover();
     virtual QV_ViewControl* showModalMessageBlocker();
     virtual bool showPreferencesPane();
-    // Loads a setup script into the tree.
-    virtual void loadSetup(const char* path, int32_t editSetup, const char* placeholder) {
-        (void)path;
-        (void)editSetup;
-        (void)placeholder;
-    }
+    // The root view: the container under the edit root that holds the script's controls; null before the first
+    // resetRootView.
+    QV_ViewControl* getRootView() const { return scriptRootView_; }
+
+    // --- The GUI script (reader: QV_ScriptReader.cpp; files and themes: QV_ViewMan_ScriptFiles.cpp; writer:
+    // QV_ScriptWriter.cpp; standard set-up: QV_ViewMan_StandardSetup.cpp).
+    static constexpr int kScriptsFolderPath = 3;
+    static constexpr int kSetupScriptPath = 6;
+    static constexpr int kInjectScriptPath = 9;
+    static constexpr uint32_t kScriptCommandMessage = 190;
+    static constexpr uint32_t kViewInitializedMessage = 75;
+    static constexpr uint32_t kSaveScriptMessage = 38;
+    // Executes the statements of a script text in order; what it creates belongs to the edited setup with editSetup.
+    virtual void loadScript(const char* text, int length, bool editSetup);
+    // A line whose keyword starts with ".": handed to the host as message 190.
+    virtual void forwardScriptCommand(QV_ScriptLine* line, int tokenCount);
+    virtual void setViewProperty(const char* name, int id, const char* value);
+    // Loads a script file into the tree; editSetup -1 with an empty path loads the main setup. With a placeholder
+    // value every "*placeholder*" of the text is replaced by it and the setup path stays.
+    virtual void loadSetup(const char* path, int32_t editSetup, const char* placeholder);
+    virtual void injectSetup(int32_t editSetup, const char* placeholder);
+    virtual void loadSetupText(const char* text, int32_t editSetup, const char* placeholder);
+    // A file of the scripts folder, or "default": the chosen skin.
+    virtual void loadScriptFile(const char* name);
+    // The theme index of the skin to load, its script path in out.
+    virtual int32_t chooseSkin(std::string& out);
+    virtual void selectTheme(int32_t listIndex);
+    virtual void makeDefaultSkin();
+    virtual void resetRootView();
+    virtual void saveScript(bool optimised);
+    virtual void saveScriptPart(QV_ViewControl* control);
+    virtual void showErrorScript(const char* message, bool centre);
+    virtual const char* fileNameOfPath(const char* path);
+    bool getDefaultSkinName(std::string& out);
+    std::string findThemeNameByPath(const std::string& path);
+    // The file an optimised or plain save writes; the last script loaded without placeholder.
+    const std::string& getSetupPath() const { return setupPath_; }
+    void setSetupPath(const std::string& path) { setupPath_ = path; }
+    bool isOptimisedSave() const { return optimisedSave_; }
+    bool isNoDrawing() const { return noDrawing_; }
+    bool isEditModeRequested() const { return editModeRequested_; }
+    void setEditModeRequested(bool requested) { editModeRequested_ = requested; }
+    int32_t getObjectInstance() const { return objectInstance_; }
+    // The backup name of an optimised save of the file at that local time.
+    static std::string backupPathFor(const std::string& setupPath, const std::tm& localTime);
+    // The file a partial save of the control writes; empty when the control's name is no plain file name.
+    std::string partialScriptPath(const QV_ViewControl* control) const;
+
+    // --- Standard colours, control types, converters and cursors.
+    virtual void registerControlTypes();
+    virtual uint32_t getTypeObjectSize(QV_CreateControlFunction create);
+    virtual void createParameterControls(QV_ViewControl* parent, int32_t moduleIndex);
+    virtual int32_t reservedQuery() { return 0; }
 
     // --- What controls ask of the editor. The defaults suit an editor without a window: nothing is drawn,
     // recorded or shown, and controls simply join the object host.
@@ -475,6 +525,11 @@ private:
     int32_t guiOpenCount_ = 0;
     vecT<float> viewOrigin_;
     std::string lastLoadedScriptPath_;
+    std::string setupPath_;
+    QV_ViewControl* scriptRootView_ = nullptr;
+    bool optimisedSave_ = false;
+    bool noDrawing_ = false;
+    bool editModeRequested_ = false;
     std::thread imageLoader_;
     std::array<int32_t, kMaxMidiLearnTargets> midiLearnTargets_{};
     int32_t midiLearnCount_ = 0;

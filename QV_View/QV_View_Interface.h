@@ -68,6 +68,14 @@ public:
         (void)index;
         return nullptr;
     }
+    // How many parameters the engine has; getParameterInfo takes 0 to this minus 1.
+    virtual int32_t getParameterCount() { return 0; }
+    // The parameter's text for a value it does not hold now; empty when the engine gives none.
+    virtual std::string getValueText(int32_t parameterId, float value) {
+        (void)parameterId;
+        (void)value;
+        return {};
+    }
     // Binds a control's port to the parameter of that id (id -1: unbinds the port everywhere); false when the
     // parameter's binding table is full.
     virtual bool connect(QV_ParameterPort* port, int32_t parameterId, int32_t flag) {

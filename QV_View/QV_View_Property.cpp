@@ -1,6 +1,8 @@
 #include "QV_View/QV_View_Property.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "VoxarumFrame/QV_STD_Text.h"
@@ -67,4 +69,46 @@ int QV_indexOfName(const QV_View_Property::NameCell* names, const char* text) {
     const auto [stop, error] = std::from_chars(text, end, number);
     if (text == end || error != std::errc() || stop != end) return -1;
     return number;
+}
+
+void QV_View_Property::formatValue(const QV_View_Property& property, char* out, int size) {
+    if (!out || size <= 0) return;
+    out[0] = 0;
+    if (!property.value) return;
+    switch (property.kind) {
+        case kFloat:
+            std::snprintf(out, size_t(size), property.step < 0.01f ? "%.5f" : "%f",
+                          double(*static_cast<const float*>(property.value)));
+            break;
+        case kInteger: {
+            const int32_t value = *static_cast<const int32_t*>(property.value);
+            if (property.names && value >= 0 && value < QV_countNames(property.names))
+                std::snprintf(out, size_t(size), "%.*s", kNameSize, property.names[value]);
+            else std::snprintf(out, size_t(size), "%d", value);
+            break;
+        }
+        case kText: {
+            const size_t capacity = property.max >= 1.0f ? size_t(property.max) : 0;
+            const char* text = static_cast<const char*>(property.value);
+            const int length = int(capacity ? strnlen(text, capacity) : std::strlen(text));
+            std::snprintf(out, size_t(size), "%.*s", length, text);
+            break;
+        }
+        case kYesNo:
+            std::snprintf(out, size_t(size), "%s", *static_cast<const bool*>(property.value) ? "YES" : "NO");
+            break;
+        default:
+            break;
+    }
+}
+
+bool QV_View_Property::isChanged(const QV_View_Property& property) {
+    if (!property.value) return false;
+    switch (property.kind) {
+        case kFloat: return *static_cast<const float*>(property.value) != property.defaultValue;
+        case kInteger: return *static_cast<const int32_t*>(property.value) != int32_t(property.defaultValue);
+        case kText: return static_cast<const char*>(property.value)[0] != 0;
+        case kYesNo: return *static_cast<const bool*>(property.value) != (property.defaultValue == 1.0f);
+        default: return false;
+    }
 }

@@ -38,6 +38,12 @@ struct QV_View_Property {
         return text(name, buffer, N);
     }
     static QV_View_Property yesNo(const char* name, bool* value, bool defaultYes);
+
+    // The value as a style of a saved script holds it, cut to size - 1 characters: floats with five decimals when
+    // the step is below 0.01 and six otherwise, integers by their name when they have names, YES or NO.
+    static void formatValue(const QV_View_Property& property, char* out, int size);
+    // Whether the value differs from the default (a text: whether it is not empty).
+    static bool isChanged(const QV_View_Property& property);
 };
 
 // The single operation every editor object and graphic-stack element offers to the script writer and reader.

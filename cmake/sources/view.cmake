@@ -72,5 +72,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewManContext.cpp
   QV_View/QV_ExecRing.cpp
   QV_View/QV_View_AudioManInterface.cpp
+  # The GUI script: the reader, the standard set-up before the first script, loading with themes and the error
+  # screen, and the writer with the controls' line forms and the styles of an optimised save.
+  QV_View/QV_ScriptReader.cpp
+  QV_View/QV_ViewMan_StandardSetup.cpp
+  QV_View/QV_ViewMan_ScriptFiles.cpp
+  QV_View/QV_ScriptControlLines.cpp
+  QV_View/QV_ScriptWriter.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC fmt::fmt)

@@ -12,3 +12,13 @@ voxarum_test(test_exec_ring SOURCES
   LIBS voxarum_view
   CONCURRENCY
 )
+voxarum_test(test_gui_script SOURCES
+  QV_View/ScriptReaderTest.cpp
+  QV_View/ScriptWriterTest.cpp
+  QV_View/ScriptFilesTest.cpp
+  QV_View/StandardSetupTest.cpp
+  QV_View/TestSkinTest.cpp
+  LIBS voxarum_view
+)
+set_source_files_properties(QV_View/TestSkinTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS "VOXARUM_TEST_SKIN_DIR=\"${CMAKE_CURRENT_LIST_DIR}/../skin\"")
