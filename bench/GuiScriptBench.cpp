@@ -37,7 +37,7 @@ void BM_LoadScript5000Lines(benchmark::State& state) {
     const std::string script = generatedScript();
     for (auto _ : state) {
         state.PauseTiming();
-        auto editor = std::make_unique<ScriptFixture::Editor>();
+        auto editor = std::make_unique<ScriptFixture::ScriptEditor>();
         state.ResumeTiming();
         editor->load(script);
         state.PauseTiming();
@@ -48,7 +48,7 @@ void BM_LoadScript5000Lines(benchmark::State& state) {
 BENCHMARK(BM_LoadScript5000Lines)->Unit(benchmark::kMillisecond);
 
 void BM_OptimisedSave(benchmark::State& state) {
-    ScriptFixture::Editor editor;
+    ScriptFixture::ScriptEditor editor;
     editor.load(generatedScript());
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "voxarum-gui-script-bench";
     std::filesystem::create_directories(folder);
