@@ -6,21 +6,13 @@
 #include "QV_View/QV_Context.h"
 #include "QV_View/QV_ViewControl.h"
 #include "QV_View/QV_ViewMan.h"
+#include "BenchViewMan.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 
 namespace {
 
 constexpr int kColumns = 50;
 constexpr int kRows = 40;  // 2,000 controls
-
-class BenchViewMan : public QV_ViewMan {
-public:
-    BenchViewMan() : QV_ViewMan(nullptr, 0, nullptr) {}
-    QV_Context* createDrawContext(QV_Rect*) override { return nullptr; }
-    void cancelTextInput() override {}
-    void confirmTextInput() override {}
-    int runModalAlert(const AlertRequest&) override { return 0; }
-};
 
 class BenchContext : public QV_Context {
 public:
