@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "QV_View/NullViewInterface.h"
 #include "QV_View/HeadlessViewMan.h"
 #include "QV_View/QV_IMenuBuilder.h"
 #include "QV_View/QV_ViewControl.h"
@@ -28,17 +29,8 @@ inline QV_ParameterInfo parameter(int32_t id, const char* shortName, const char*
     return info;
 }
 
-class FakeControlInterface : public QV_View_Interface {
+class FakeControlInterface : public NullViewInterface {
 public:
-    std::optional<QV_ModuleNames> findModuleByName(const char*) override { return std::nullopt; }
-    std::optional<std::string> getStringParameter(const char*, const char*) override { return std::nullopt; }
-    void setStringParameter(const char*, const char*, const std::string&) override {}
-    std::optional<float> getNumberParameter(const char*, const char*) override { return std::nullopt; }
-    void setStateInfo(const void*, int, const char*, int) override {}
-    std::vector<uint8_t> getStateInfo(const char*) override { return {}; }
-    void refreshModuleControls(int, int) override {}
-    void sendCom(const char*, const char*, const char*) override {}
-
     // Parameters live in modules by name; ids are their keys.
     QV_ParameterInfo* add(const std::string& module, const QV_ParameterInfo& info) {
         QV_ParameterInfo& stored = parameters[info.ParamID] = info;

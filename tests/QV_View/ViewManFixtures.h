@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "QV_View/NullViewInterface.h"
 #include "QV_View/HeadlessViewMan.h"
 #include "QV_View/QV_View_Interface.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 
 namespace ViewManFixtures {
 
-class FakeEngineInterface : public QV_View_Interface {
+class FakeEngineInterface : public NullViewInterface {
 public:
     struct Sent {
         int32_t index;
@@ -31,15 +32,6 @@ public:
             std::strncpy(info.shortName, name.c_str(), sizeof(info.shortName) - 1);
         }
     }
-
-    std::optional<QV_ModuleNames> findModuleByName(const char*) override { return std::nullopt; }
-    std::optional<std::string> getStringParameter(const char*, const char*) override { return std::nullopt; }
-    void setStringParameter(const char*, const char*, const std::string&) override {}
-    std::optional<float> getNumberParameter(const char*, const char*) override { return std::nullopt; }
-    void setStateInfo(const void*, int, const char*, int) override {}
-    std::vector<uint8_t> getStateInfo(const char*) override { return {}; }
-    void refreshModuleControls(int, int) override {}
-    void sendCom(const char*, const char*, const char*) override {}
 
     QV_ParameterInfo* findParameter(const char* module, const char* name) override {
         if (std::strcmp(module, "PCore") != 0) return nullptr;
