@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 #include "QV_View/QV_Colour.h"
 #include "QV_View/QV_Context.h"
+#include "QV_View/QV_ViewMan.h"
 #include "QV_View/SVG/SvgImage.h"
 #include "VoxarumFrame/QV_STD.h"
 #include "VoxarumFrame/QV_STD_FileName.h"
@@ -266,9 +268,23 @@ const char* QV_View_SVG::getParameterName(int index) {
 }
 
 void QV_View_SVG::nudgeParameter(int index, float delta) {
+    // The info display shows the value being nudged.
+    QV_InfoDisplayRecord* record = viewMan_ ? viewMan_->getInfoDisplayRecord(1) : nullptr;
+    if (record) {
+        record->source = this;
+        record->setLabel("RRParam");
+    }
     if (index >= 0 && index < int(values_.size())) {
         float& value = values_[size_t(index)];
         value = std::clamp(value + delta * 0.01f, 0.0f, 1.0f);
+        if (record) {
+            char text[64];
+            std::snprintf(text, sizeof text, "%s: %.2f", valueNames_[size_t(index)].c_str(), double(value));
+            record->setValueText(text);
+        }
     }
-    if (viewMan_) sendToHost(kControlMessageMask, kGraphicChangedMessage, 0, this);
+    if (viewMan_) {
+        viewMan_->postInfoDisplayRecord(1, false);
+        sendToHost(kControlMessageMask, kGraphicChangedMessage, 0, this);
+    }
 }

@@ -226,6 +226,14 @@ TEST(SvgGraphic, FromAFileWithScriptLines) {
     svg.readProperty("colour", 1, "Accent");
     svg.readProperty("colour", 2, "Accent");  // beyond the slots of one layer
     EXPECT_EQ(svg.getColour(1), accent);
+    svg.readProperty("shiftY", 0, "0.5");
+    svg.nudgeParameter(3, 1);  // the info display shows the nudged value
+    const QV_InfoDisplayRecord* record = viewMan.getInfoDisplayRecord(1);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->source, &svg);
+    EXPECT_STREQ(record->label, "RRParam");
+    EXPECT_STREQ(record->valueText, "shiftY: 0.51");
+    EXPECT_FALSE(record->active);
     svg.readProperty("shiftY", 0, "0.25");
 
     const auto scriptOf = [&svg] {
