@@ -123,8 +123,10 @@ void RGBAContext::drawImage(const Rect& rect, const ImageRef& image) {
     const bool opaque = image->alphaInfo == AlphaInfo::NoneSkipLast;
     const uint32_t globalAlpha = toByte(state_.alpha);
     const double toImageX = double(w) / rect.size.width, toImageY = double(h) / rect.size.height;
+    // Pixels whose centres fall inside the rectangle sample the picture, clamped at its edges.
     const auto texel = [&](int x, int y, int channel) -> uint32_t {
-        if (x < 0 || y < 0 || x >= w || y >= h) return 0;
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
         if (opaque && channel == 3) return 255;
         return image->pixels[(size_t(y) * size_t(w) + size_t(x)) * 4 + size_t(channel)];
     };
@@ -133,9 +135,10 @@ void RGBAContext::drawImage(const Rect& rect, const ImageRef& image) {
         for (int x = x0; x < x1; ++x) {
             const Point user = inverse.apply({x + 0.5, double(height_) - row - 0.5});
             // Image coordinates: columns from the left edge, rows from the top edge (the rectangle's top is up).
-            const double ix = (user.x - rect.origin.x) * toImageX - 0.5;
-            const double iy = (rect.origin.y + rect.size.height - user.y) * toImageY - 0.5;
-            if (ix < -1 || iy < -1 || ix >= w || iy >= h) continue;
+            const double u = (user.x - rect.origin.x) * toImageX;
+            const double v = (rect.origin.y + rect.size.height - user.y) * toImageY;
+            if (u < 0 || v < 0 || u >= w || v >= h) continue;
+            const double ix = u - 0.5, iy = v - 0.5;
             const int sx = int(std::floor(ix)), sy = int(std::floor(iy));
             const double fx = ix - sx, fy = iy - sy;
             uint8_t source[4];

@@ -48,3 +48,16 @@ voxarum_test(test_filter_golden SOURCES
   QV_View/FilterGoldenTest.cpp
   LIBS voxarum_golden_images
 )
+voxarum_test(test_cg_context SOURCES
+  QV_View/CGContextTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_cg_graphic SOURCES
+  QV_View/CGGraphicTest.cpp
+  support/PngFiles.cpp
+  LIBS voxarum_view ZLIB::ZLIB
+)
+voxarum_test(test_cg_golden SOURCES
+  QV_View/CGGoldenTest.cpp
+  LIBS voxarum_golden_images
+)

@@ -11,3 +11,7 @@ voxarum_test(test_control_threads SOURCES
   LIBS voxarum_view
   CONCURRENCY
 )
+voxarum_test(test_font_controls SOURCES
+  QV_View/FontControlTest.cpp
+  LIBS voxarum_view
+)
