@@ -102,11 +102,11 @@ TEST(CocoaBridge, ImagesFromGraphics) {
     BitmapGraphic empty(nullptr);
     EXPECT_EQ(QV_Cocoa::create(&empty), nullptr);
     EXPECT_TRUE(log.contains("ERROR(QV_Cocoa::create): Could not get CGImageRef from 'bitmap.png'."));
-    const Platform::CoreGraphics::ImageRef image = Platform::CoreGraphics::BitmapContext(8, 4).createImage();
-    BitmapGraphic bitmap(image);
+    const Platform::CoreGraphics::ImageRef pixels = Platform::CoreGraphics::BitmapContext(8, 4).createImage();
+    BitmapGraphic bitmap(pixels);
     auto wrapped = QV_Cocoa::create(&bitmap, vecT<float>{4, 2});
     ASSERT_TRUE(wrapped);
-    EXPECT_EQ(wrapped->bitmap(), image);
+    EXPECT_EQ(wrapped->bitmap(), pixels);
     EXPECT_EQ(wrapped->size().height, 2.0);
     EXPECT_EQ(QV_Cocoa::create(&bitmap, vecT<float>{-1, 2}), nullptr);
     EXPECT_TRUE(log.contains("ERROR(QV_Cocoa::create): Could not create NSImage from 'bitmap.png'."));
