@@ -26,18 +26,24 @@ void RGBAContext::restoreGState() {
     saved_.pop_back();
 }
 
-void RGBAContext::clipToRect(const Rect& rect) {
+void RGBAContext::deviceBounds(const Rect& rect, double& left, double& bottom, double& right, double& top) const {
     const Point corners[4] = {state_.ctm.apply(rect.origin),
                               state_.ctm.apply({rect.origin.x + rect.size.width, rect.origin.y}),
                               state_.ctm.apply({rect.origin.x, rect.origin.y + rect.size.height}),
                               state_.ctm.apply({rect.origin.x + rect.size.width, rect.origin.y + rect.size.height})};
-    double left = corners[0].x, right = corners[0].x, bottom = corners[0].y, top = corners[0].y;
+    left = right = corners[0].x;
+    bottom = top = corners[0].y;
     for (const Point& p : corners) {
         left = std::min(left, p.x);
         right = std::max(right, p.x);
         bottom = std::min(bottom, p.y);
         top = std::max(top, p.y);
     }
+}
+
+void RGBAContext::clipToRect(const Rect& rect) {
+    double left, bottom, right, top;
+    deviceBounds(rect, left, bottom, right, top);
     state_.clipLeft = std::max(state_.clipLeft, left);
     state_.clipRight = std::min(state_.clipRight, right);
     state_.clipBottom = std::max(state_.clipBottom, bottom);
@@ -100,17 +106,8 @@ void RGBAContext::drawImage(const Rect& rect, const ImageRef& image) {
     Affine inverse;
     if (!state_.ctm.inverse(inverse)) return;
     // The destination pixels the transformed rectangle covers, inside the clip.
-    const Point corners[4] = {state_.ctm.apply(rect.origin),
-                              state_.ctm.apply({rect.origin.x + rect.size.width, rect.origin.y}),
-                              state_.ctm.apply({rect.origin.x, rect.origin.y + rect.size.height}),
-                              state_.ctm.apply({rect.origin.x + rect.size.width, rect.origin.y + rect.size.height})};
-    double left = corners[0].x, right = corners[0].x, bottom = corners[0].y, top = corners[0].y;
-    for (const Point& p : corners) {
-        left = std::min(left, p.x);
-        right = std::max(right, p.x);
-        bottom = std::min(bottom, p.y);
-        top = std::max(top, p.y);
-    }
+    double left, bottom, right, top;
+    deviceBounds(rect, left, bottom, right, top);
     int clipLeft, clipTop, clipRight, clipBottom;
     clipBox(clipLeft, clipTop, clipRight, clipBottom);
     const int x0 = std::max(clipLeft, int(std::floor(left)));

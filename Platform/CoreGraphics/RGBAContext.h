@@ -65,6 +65,8 @@ private:
     };
     RGBAContext(uint8_t* pixels, int width, int height, BlendFunction blend)
         : pixels_(pixels), width_(width), height_(height), blend_(blend) {}
+    // The box of the rectangle under the current transformation.
+    void deviceBounds(const Rect& rect, double& left, double& bottom, double& right, double& top) const;
     // The pixel rows and columns inside the clip and the buffer.
     void clipBox(int& left, int& top, int& right, int& bottom) const;
     void put(uint8_t* destination, const uint8_t* source) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -8,6 +9,7 @@
 #include "QV_View/Fonts/QV_Font.h"
 #include "QV_View/QV_CG_Context.h"
 #include "QV_View/QV_Colour.h"
+#include "QV_View/ViewManStandIn.h"
 #include "support/LogCapture.h"
 #include "support/TestFonts.h"
 
@@ -78,6 +80,62 @@ TEST(CGContext, DeviceRectanglesPointsAndSubPaths) {
     for (int i = 0; i < 5000; ++i) many.push_back({float(i % 100), float(i / 100)});
     one.context.strokePath(many.data(), int(many.size()), false, 1.0f);
     EXPECT_EQ(one.recording.count("lineTo"), 4999);
+}
+
+TEST(CGContext, GradientsRunDownThePathBoxWithAtMost32Stops) {
+    ViewManStandIn viewMan;
+    QV_Colour gradient(&viewMan, "GRADIENT");
+    for (int i = 1; i < 40; ++i) {
+        auto* element = new QV_Colour(nullptr, "element", 0x102030FFu);
+        element->setLocation(float(i) / 40.0f);
+        element->setElement(true);
+        gradient.add(element);
+    }
+    RecordedHost host;
+    host.context.setColour(&gradient);
+    host.context.fillRect({10, 20, 30, 40});
+    // From the top edge of the box (y up: 100 - 20) to its bottom edge, the last colour carried on.
+    EXPECT_EQ(host.recording.last("gradient"), "gradient 32 10 80 10 40 1");
+    EXPECT_EQ(host.recording.count("fillRect"), 0);
+
+    host.recording.calls.clear();
+    const vecT<float> line[] = {{0, 0}, {10, 10}};
+    host.context.strokePath(line, 2, false, 2.0f);
+    const std::vector<std::string> expected = {"blend 0",       "save",  "beginPath", "moveTo 0 100", "lineTo 10 90",
+                                               "lineWidth 2",   "strokedPath", "save",  "clip"};
+    ASSERT_GE(host.recording.calls.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(host.recording.calls.begin(), host.recording.calls.begin() + 9), expected);
+    EXPECT_EQ(host.recording.count("gradient 32"), 1);
+}
+
+TEST(CGContext, SplinesBecomeCurvesWithoutTheDeviceOffset) {
+    RecordedHost host(2.0f);
+    host.context.setDeviceOffset(7, 7);
+    std::vector<SplineSegment> splines = {{{0, 0}, {1, 0}, {2, 0}, {3, 0}},
+                                          {{4, 0}, {4, 1}, {4, 2}, {0, 0}},  // starts away from the previous end
+                                          {{-10000, -10000}, {}, {}, {}},
+                                          {{10, 10}, {11, 10}, {12, 10}, {13, 10}}};
+    host.context.fillSplines(splines);
+    const std::vector<std::string> path = {"beginPath",
+                                           "moveTo 0 100",
+                                           "curveTo 2 100 4 100 6 100",
+                                           "lineTo 8 100",
+                                           "curveTo 8 98 8 96 0 100",
+                                           "close",
+                                           "moveTo 20 80",
+                                           "curveTo 22 80 24 80 26 80",
+                                           "lineTo 20 80",
+                                           "close",
+                                           "fillPath"};
+    const auto begin = std::find(host.recording.calls.begin(), host.recording.calls.end(), "beginPath");
+    ASSERT_GE(host.recording.calls.end() - begin, ptrdiff_t(path.size()));
+    EXPECT_EQ(std::vector<std::string>(begin, begin + ptrdiff_t(path.size())), path);
+
+    // Strokes take the width as their miter limit.
+    host.context.strokeSplines(splines, false, 1.5f);
+    EXPECT_EQ(host.recording.last("miterLimit"), "miterLimit 1.5");
+    EXPECT_EQ(host.recording.last("lineWidth"), "lineWidth 3");
+    EXPECT_EQ(host.recording.count("close"), 2);
 }
 
 TEST(CGContext, ArcsRunClockwiseFromStraightUp) {
@@ -202,6 +260,16 @@ TEST(CGContext, WithoutAContextOperationsLogAndDrawNothing) {
     for (const char* name : {"fillPath", "drawLine", "strokePath", "strokeRect", "fillRect", "fillArc", "setFontSize",
                              "setClipRect", "saveState", "restoreState", "drawCGImage", "setCGContextRef"})
         EXPECT_TRUE(log.contains(std::string("NULL - ") + name)) << name;
+
+    // Bitmap layers that cannot be made say so on standard error.
+    uint8_t pixels[16] = {};
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(QV_CG_Context::MyCreateBitmapContext(2, 2, nullptr), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Memory not allocated!");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(QV_CG_Context::MyCreateBitmapContext(0, 2, pixels), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Context not created!");
+    EXPECT_NE(QV_CG_Context::MyCreateBitmapContext(2, 2, pixels), nullptr);
 
     // The hooks: a begin hook's context becomes the target, the end hook gets it back.
     static CG::RecordingContext hooked;
