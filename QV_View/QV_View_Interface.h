@@ -128,6 +128,18 @@ public:
     // The "Do Not Save Instance" pseudo-parameter: 1 while a preset file is written from the state.
     virtual void setInstanceParameter(int value) { (void)value; }
 
+    // TEMPORARY until the interface's declarations land.
+    virtual void gesture(int index, bool begin) {
+        (void)index;
+        (void)begin;
+    }
+    virtual const char* getModulatorList() { return nullptr; }
+    virtual int findModulatorIndex(const char* name, const int* index) {
+        (void)name;
+        (void)index;
+        return -1;
+    }
+
 private:
     QV_ViewMan* viewMan_ = nullptr;
 };
