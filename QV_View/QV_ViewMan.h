@@ -46,6 +46,7 @@ class QV_ObjectHost;
 class QV_PreferencesView;
 class QV_View_ControlsRegistrar;
 class QV_View_Interface;
+class QV_UndoObject;
 class QV_ViewControl;
 class QV_ViewManContext;
 class QV_UndoObject;
@@ -569,4 +570,33 @@ private:
     double touchPadWheelTimeout_ = kDefaultWheelTimeout;
     double mouseWheelTimeout_ = kDefaultWheelTimeout;
     double currentWheelTimeout_ = kDefaultWheelTimeout;
+
+    // --- Control input and edit-mode tree operations: what controls ask while the user edits. The defaults suit
+    // an editor without undo history, snapping or system clipboard.
+public:
+    // Commits the open step and keeps it when it changed anything.
+    virtual void closeUndoStep() { undoStepOpen_ = false; }
+    // Set by the key handling after it added its one step, cleared when the step closes.
+    bool isUndoStepOpen() const { return undoStepOpen_; }
+    void setUndoStepOpen(bool open) { undoStepOpen_ = open; }
+    // The offset that snaps a point dragged in edit mode; none by default.
+    virtual vecT<float> snapPoint(vecT<float> point) {
+        (void)point;
+        return {0.0f, 0.0f};
+    }
+    // How clones bind their ports: 0 unbound, 1 to 16 that many parameters further, 17 and up the next module.
+    int32_t getCloneMode() const { return cloneMode_; }
+    void setCloneMode(int32_t mode) { cloneMode_ = mode; }
+    // Set while pasted controls are created: clones keep their original's parameters.
+    bool isKeepingParameters() const { return keepParameters_; }
+    void setKeepingParameters(bool keep) { keepParameters_ = keep; }
+    // The first plain "Text" entry of the paste session's clipboard; none when it holds none.
+    virtual std::optional<std::string> pasteText();
+    // Hands the text to a copy session as one "Text" entry.
+    virtual void copyText(const std::string& text);
+
+private:
+    bool undoStepOpen_ = false;
+    bool keepParameters_ = false;
+    int32_t cloneMode_ = 0;
 };

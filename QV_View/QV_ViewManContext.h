@@ -9,6 +9,7 @@
 #include "Platform/Darwin/ThreadIdentity.h"
 #include "QV_View/QV_Exec.h"
 #include "QV_View/QV_ExecRing.h"
+#include "QV_View/QV_ModifierKey.h"
 #include "QV_View/vecT.h"
 
 class QV_Locale;
@@ -50,6 +51,8 @@ public:
     bool twoDimensionalWheelDetected = false;
     bool mouseHidingSuppressed = false;
     int32_t animationMode = 2;
+    // The latched modifier states panes follow; the key handling hands it every new modifier word.
+    QV_ModifierKey::StateRecord modifierKeys;
 
 private:
     std::vector<QV_Exec::Item> execs_;

@@ -20,6 +20,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # The view interface: records, look-ups and the binding table; messages, meta targets, presets and export.
   QV_View/QV_View_InterfaceBindings.cpp
   QV_View/QV_View_InterfaceMessages.cpp
+  # The control base's input (mouse, wheel, keys, timer chain), edit-mode tree operations, modulation drops and
+  # the inspector; the modifier-key latches; what controls ask of the editor while the user edits.
+  QV_View/QV_ViewControlInput.cpp
+  QV_View/QV_ViewControlKeys.cpp
+  QV_View/QV_ViewControlTree.cpp
+  QV_View/QV_ViewControlModDrop.cpp
+  QV_View/QV_ViewControlInspector.cpp
+  QV_View/QV_ModifierKey.cpp
+  QV_View/QV_ViewMan_ControlInput.cpp
   # The translations: locale string tables and the build of locale archives from the developer's sources; the
   # key/value list that keeps small dictionaries in one text parameter.
   QV_View/Locale/QV_Locale.cpp
