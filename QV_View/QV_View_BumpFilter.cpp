@@ -42,18 +42,18 @@ float lightOn(const uint8_t (&heights)[9]) {
 }
 
 // The light depends on the nine heights alone, and a picture repeats few neighbourhoods (flat areas, straight
-// edges): remembered per thread, direct-mapped, so only new neighbourhoods pay for the eight normals.
+// edges): remembered per thread, direct-mapped, so only new neighbourhoods pay for the eight normals. The key
+// holds the first eight heights, one byte each, and the ninth apart.
 class LightMemo {
 public:
-    float lightOf(const uint8_t (&heights)[9]) {
-        uint64_t first8;
-        std::memcpy(&first8, heights, 8);
-        const uint64_t hash = (first8 ^ (uint64_t(heights[8]) << 29)) * 0x9E3779B97F4A7C15ull;
+    float lightOf(uint64_t firstEight, uint8_t ninth) {
+        const uint64_t hash = (firstEight ^ (uint64_t(ninth) << 29)) * 0x9E3779B97F4A7C15ull;
         Entry& e = entries_[hash >> (64 - kBits)];
-        if (!e.filled || std::memcmp(e.heights, heights, 9) != 0) {
-            std::memcpy(e.heights, heights, 9);
-            e.filled = true;
-            e.light = lightOn(heights);
+        if (!e.filled || e.firstEight != firstEight || e.ninth != ninth) {
+            uint8_t heights[9];
+            for (int n = 0; n < 8; ++n) heights[n] = uint8_t(firstEight >> (8 * n));
+            heights[8] = ninth;
+            e = Entry{firstEight, ninth, true, lightOn(heights)};
         }
         return e.light;
     }
@@ -61,7 +61,8 @@ public:
 private:
     static constexpr int kBits = 12;
     struct Entry {
-        uint8_t heights[9];
+        uint64_t firstEight = 0;
+        uint8_t ninth = 0;
         bool filled = false;
         float light = 0.0f;
     };
@@ -99,14 +100,17 @@ void QV_View_BumpFilter::applyBump(QV_Context* ctx) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             // Heights of the neighbourhood; those above and to the left are already processed.
-            uint8_t heights[9];
             const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            uint64_t firstEight = 0;
+            uint8_t ninth = 0;
             for (int n = 0; n < 9; ++n) {
                 const int nx = x + n % 3 - 1, ny = y + n / 3 - 1;
                 const bool inside = !border || (nx >= 0 && ny >= 0 && nx < w && ny < h);
-                heights[n] = inside ? pixels[(size_t(ny) * row + size_t(nx)) * 4 + 3] : 0;
+                const uint8_t height = inside ? pixels[(size_t(ny) * row + size_t(nx)) * 4 + 3] : 0;
+                if (n < 8) firstEight |= uint64_t(height) << (8 * n);
+                else ninth = height;
             }
-            const float d = memo.lightOf(heights);
+            const float d = memo.lightOf(firstEight, ninth);
             uint8_t* px = pixels + (size_t(y) * row + size_t(x)) * 4;
             int e;
             if (d >= 0.0f) {
