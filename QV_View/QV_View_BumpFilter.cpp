@@ -47,6 +47,8 @@ float lightOn(const uint8_t (&heights)[9]) {
 class LightMemo {
 public:
     float lightOf(uint64_t firstEight, uint8_t ninth) {
+        // Flat areas give the same neighbourhood pixel after pixel.
+        if (last_ && last_->firstEight == firstEight && last_->ninth == ninth) return last_->light;
         const uint64_t hash = (firstEight ^ (uint64_t(ninth) << 29)) * 0x9E3779B97F4A7C15ull;
         Entry& e = entries_[hash >> (64 - kBits)];
         if (!e.filled || e.firstEight != firstEight || e.ninth != ninth) {
@@ -55,6 +57,7 @@ public:
             heights[8] = ninth;
             e = Entry{firstEight, ninth, true, lightOn(heights)};
         }
+        last_ = &e;
         return e.light;
     }
 
@@ -67,6 +70,7 @@ private:
         float light = 0.0f;
     };
     Entry entries_[1 << kBits];
+    const Entry* last_ = nullptr;
 };
 
 LightMemo& lightMemo() {
