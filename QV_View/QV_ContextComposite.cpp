@@ -181,8 +181,8 @@ void bilinear(const SourceImage& src, uint8_t* dst, int dstRow, const PixelBox& 
             const bool inside = rowsInside && x0 >= 0 && x0 + 1 < src.width;
 #if defined(__SSE2__)
             if (inside) {
-                const __m128i columnWeights = _mm_load_si128(reinterpret_cast<const __m128i*>(&columns.weights[size_t(i)]));
-                bilinearPixel(d, upper + size_t(x0) * 4, below, columnWeights, rowWeights, mode);
+                const auto* lanes = reinterpret_cast<const __m128i*>(&columns.weights[size_t(i)]);
+                bilinearPixel(d, upper + size_t(x0) * 4, below, _mm_load_si128(lanes), rowWeights, mode);
                 continue;
             }
 #endif
