@@ -63,7 +63,7 @@ void smooth(QV_Context& c, Pass pass, float k) {
 // The buffers of the Gaussian blur, kept per thread so that repeated blurs allocate nothing.
 struct GaussScratch {
     std::vector<float> line;   // one source row as floats, with `k` transparent pixels at both ends
-    std::vector<float> rows;   // the whole buffer after the horizontal pass, as floats
+    std::vector<float> rows;   // 2k + 1 rows after the horizontal pass, as floats: row j in slot j % (2k + 1)
     std::vector<float> sums;   // one row of weighted sums
 };
 
@@ -97,8 +97,8 @@ void weightedSums(float* out, const float* const* from, const float* weights, in
     }
 }
 
-// Colours are held at their alpha, alpha at 255; the stored bytes go to the pixels and, as floats, to `asFloats`.
-void storeSums(const float* sums, int count, uint8_t* pixels, float* asFloats) {
+// Colours are held at their alpha, alpha at 255.
+void storeSums(const float* sums, int count, uint8_t* pixels) {
     int i = 0;
 #if defined(__SSE2__)
     const __m128 most = _mm_set1_ps(255.0f);
@@ -109,9 +109,7 @@ void storeSums(const float* sums, int count, uint8_t* pixels, float* asFloats) {
             // minps(a, b) is a < b ? a : b, as std::min(b, a): the same choice for every value here.
             const __m128 alpha = _mm_min_ps(_mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 3, 3, 3)), most);
             whole[n] = _mm_cvttps_epi32(_mm_min_ps(s, alpha));
-            if (asFloats) _mm_storeu_ps(asFloats + n * 4, _mm_cvtepi32_ps(whole[n]));
         }
-        if (asFloats) asFloats += 16;
         const __m128i bytes =
             _mm_packus_epi16(_mm_packs_epi32(whole[0], whole[1]), _mm_packs_epi32(whole[2], whole[3]));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), bytes);
@@ -121,8 +119,6 @@ void storeSums(const float* sums, int count, uint8_t* pixels, float* asFloats) {
         const float alpha = std::min(255.0f, sums[3]);
         for (int c = 0; c < 3; ++c) pixels[c] = uint8_t(int(std::min(alpha, sums[c])));
         pixels[3] = uint8_t(int(alpha));
-        if (asFloats)
-            for (int c = 0; c < 4; ++c) *asFloats++ = float(pixels[c]);
     }
 }
 
@@ -131,24 +127,35 @@ void storeSums(const float* sums, int count, uint8_t* pixels, float* asFloats) {
 void gaussBlur(uint8_t* pixels, int w, int h, size_t rowBytes, const float* weights, int k) {
     GaussScratch& scratch = gaussScratch();
     const size_t rowFloats = size_t(w) * 4;
+    const int slots = 2 * k + 1;
     scratch.line.assign(rowFloats + size_t(k) * 8, 0.0f);
-    scratch.rows.resize(rowFloats * size_t(h));
+    scratch.rows.resize(rowFloats * size_t(slots));
     scratch.sums.resize(rowFloats);
     float* line = scratch.line.data() + size_t(k) * 4;
     float* sums = scratch.sums.data();
     const float* from[2 * kMaxGaussHalfWidth + 1];
-    for (int t = 0; t <= 2 * k; ++t) from[t] = line + (t - k) * 4;
+    for (int t = 0; t < slots; ++t) from[t] = line + (t - k) * 4;
     for (int y = 0; y < h; ++y) {
         uint8_t* p = pixels + size_t(y) * rowBytes;
         for (size_t e = 0; e < rowFloats; ++e) line[e] = float(p[e]);
-        weightedSums(sums, from, weights, 2 * k + 1, rowFloats);
-        storeSums(sums, w, p, scratch.rows.data() + size_t(y) * rowFloats);
+        weightedSums(sums, from, weights, slots, rowFloats);
+        storeSums(sums, w, p);
     }
+    // Rows are written in place: a row is taken as floats before it is overwritten, and kept until no later row
+    // needs it.
+    auto slotOf = [&](int j) { return scratch.rows.data() + size_t(j % slots) * rowFloats; };
+    auto take = [&](int j) {
+        const uint8_t* p = pixels + size_t(j) * rowBytes;
+        float* row = slotOf(j);
+        for (size_t e = 0; e < rowFloats; ++e) row[e] = float(p[e]);
+    };
+    for (int j = 0; j < std::min(h, k); ++j) take(j);
     for (int y = 0; y < h; ++y) {
+        if (y + k < h) take(y + k);
         const int first = std::max(0, y - k), last = std::min(h - 1, y + k);
-        for (int j = first; j <= last; ++j) from[j - first] = scratch.rows.data() + size_t(j) * rowFloats;
+        for (int j = first; j <= last; ++j) from[j - first] = slotOf(j);
         weightedSums(sums, from, weights + (first - y + k), last - first + 1, rowFloats);
-        storeSums(sums, w, pixels + size_t(y) * rowBytes, nullptr);
+        storeSums(sums, w, pixels + size_t(y) * rowBytes);
     }
 }
 
