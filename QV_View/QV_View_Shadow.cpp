@@ -73,16 +73,17 @@ uint16_t wholeGain(float strength) { return uint16_t(int(std::clamp(strength, -1
 
 // The coefficients of the mask blur. A state that decays towards 0 would end on the smallest subnormal float
 // and stay there (its step rounds to 0), and arithmetic on subnormals is very slow. Below `tiny` the state
-// is set to 0: that changes no byte, since a tiny state truncates to 0 and drowns in the next non-zero byte's
-// term, as long as that term is not itself tiny (d is 0 or at least 2^-24, as 1 - blur always is) and the gain
-// cannot lift a tiny state to a whole number. Other coefficients keep their subnormals.
+// is set to 0: that changes no byte, since a tiny state truncates to 0, stays tiny over zero bytes and drowns
+// in the next non-zero byte's term, as long as d is 0 or between 2^-24 (1 - blur always is) and 2^8 and the
+// gain cannot lift a tiny state to a whole number. Other coefficients keep their subnormals.
 struct MaskBlur {
     float d, g, tiny;
 #if defined(__SSE2__)
     __m128 dd, gg, tt;
 #endif
     MaskBlur(float coefficient, float gain) : d(coefficient), g(gain) {
-        const bool drowns = coefficient == 0.0f || (std::fabs(coefficient) >= 0x1p-24f && std::isfinite(coefficient));
+        const float size = std::fabs(coefficient);
+        const bool drowns = coefficient == 0.0f || (size >= 0x1p-24f && size <= 0x1p8f);
         tiny = drowns && std::fabs(gain) <= 0x1p90f ? 0x1p-100f : 0.0f;
 #if defined(__SSE2__)
         dd = _mm_set1_ps(d), gg = _mm_set1_ps(g), tt = _mm_set1_ps(tiny);
