@@ -50,6 +50,9 @@ class QV_ViewControl;
 class QV_ViewManContext;
 struct QV_ScriptLine;
 struct QV_ParameterPort;
+namespace QV::Animation {
+class Manager;
+}
 
 // The per-product record shared by every editor of one product in the process.
 struct QV_ViewInstanceRecord {
@@ -129,6 +132,8 @@ public:
     virtual QV_View_Interface* getViewInterface() { return viewInterface_; }
     QV_AudioMan* getPrivateAudioMan() const { return privateAudioMan_.get(); }
     QV_ViewManContext* getContext() const { return context_.get(); }
+    // The editor's animation manager, kept in the context; null for a view manager without context.
+    QV::Animation::Manager* getAnimationManager() const;
     void* getNativeView() const { return nativeView_; }
     uint64_t getCreationFlags() const { return creationFlags_; }
     int32_t getGuiOpenCount() const { return guiOpenCount_; }
