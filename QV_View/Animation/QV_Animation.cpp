@@ -66,7 +66,8 @@ std::unique_ptr<Animation> Manager::create(QV_ViewControl* target, ApplyFunction
 
 void Manager::start(std::unique_ptr<Animation>&& animation) {
     if (!animation || !animation->apply || !animation->easing) {
-        QV_STD::printMessage("ERROR: QV::Animation::Manager::start: animation without apply or easing function ignored");
+        QV_STD::printMessage(
+            "ERROR: QV::Animation::Manager::start: animation without apply or easing function ignored");
         return;
     }
     std::lock_guard lock(mutex_);

@@ -104,12 +104,6 @@ public:
 
 protected:
     Base(QV_ViewMan* viewMan, const QV_Rect& bounds);
-
-    QV_Colour* colourSlot(int index) const { return getColour(index); }
-    QV_Graphic* graphicSlot(int index) const { return getGraphic(index); }
-    // The "Background" graphic over the bounds, the "Background" colour filled and the "Border" colour stroked
-    // 2 wide, each when set.
-    void drawBackground(QV_Context* context);
 };
 
 // The spacing and margins of a row split by distributeRow.

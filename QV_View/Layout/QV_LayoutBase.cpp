@@ -1,11 +1,8 @@
-// The layout container base: the lazy layout pass, marking, visibility, the background, the click-through hit
-// rule, the row split among weighted columns, and the placement helpers the containers share.
+// The layout container base: the lazy layout pass, marking, visibility, the click-through hit rule, the row
+// split among weighted columns, and the placement helpers the containers share.
 #include <cmath>
 
 #include "QV_View/Layout/QV_Layout.h"
-#include "QV_View/QV_Colour.h"
-#include "QV_View/QV_Context.h"
-#include "QV_View/QV_ViewGraphic.h"
 
 namespace QV_Layout {
 
@@ -55,18 +52,6 @@ void Base::paintInRect(QV_Context* context, const QV_Rect& clip, bool drawSelf, 
 }
 
 bool Base::isVisible(bool strict) const { return inLayout && QV_ViewControl::isVisible(strict); }
-
-void Base::drawBackground(QV_Context* context) {
-    if (QV_Graphic* graphic = graphicSlot(0)) graphic->paintInRect(context, &bounds_, 1.0f);
-    if (QV_Colour* background = colourSlot(0)) {
-        context->setColour(background);
-        context->fillRect(bounds_);
-    }
-    if (QV_Colour* border = colourSlot(1)) {
-        context->setColour(border);
-        context->strokeRect(bounds_, 2.0f);
-    }
-}
 
 void distributeRow(const RowDescription& row, std::span<const ColumnEntry> columns, const QV_Rect& area) {
     int64_t total = 0;

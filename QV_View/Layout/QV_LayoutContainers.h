@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "QV_View/Layout/QV_Layout.h"
+#include "QV_View/QV_ControlTypeInfo.h"
 
 namespace QV_Layout {
 
@@ -15,11 +16,25 @@ inline constexpr int32_t kAlignCenter = 1;
 inline constexpr int32_t kAlignMax = 2;
 inline constexpr QV_View_Property::NameCell kAlignNames[] = {"min", "center", "max", ""};
 
-// The colour and graphic slots of the stack and the line flow.
-inline constexpr QV_ViewControl::SlotName kContainerColourSlots[] = {"Background", "Border"};
-inline constexpr QV_ViewControl::SlotName kContainerGraphicSlots[] = {"Background"};
+// What the stack and the line flow share: a resize policy of their own, a background under the children and
+// clicks that go through their empty area outside edit mode.
+class Container : public Base, public ResizeSetable {
+public:
+    int getProperties(QV_View_Property* out) override { return getAttributeNames(out); }
+    // The "Background" graphic over the bounds, then the "Background" colour filled and the "Border" colour
+    // stroked 2 wide, each when set.
+    void draw(QV_Context* context) override;
+    QV_ViewControl* getControlInPoint(vecT<float> point, bool relative, QV_ViewControl* best) override;
 
-class Stack : public Base, public ResizeSetable {
+    QV_Colour* colourSlot(int index) const { return getColour(index); }
+    QV_Graphic* graphicSlot(int index) const { return getGraphic(index); }
+
+protected:
+    // Names the control "<typeName> <number>" and keeps its create function as its type key.
+    Container(QV_ViewMan* viewMan, const QV_Rect& bounds, const char* typeName, QV_CreateControlFunction create);
+};
+
+class Stack : public Container {
 public:
     static constexpr int32_t kVertical = 0;
     static constexpr int32_t kHorizontal = 1;
@@ -29,9 +44,6 @@ public:
 
     const char* getTypeName() const override { return "Layout-Stack"; }
     int getAttributeNames(QV_View_Property* out) override;
-    int getProperties(QV_View_Property* out) override { return getAttributeNames(out); }
-    void draw(QV_Context* context) override { drawBackground(context); }
-    QV_ViewControl* getControlInPoint(vecT<float> point, bool relative, QV_ViewControl* best) override;
 
     // Shares the free room among the flexible children by weight (the floors' remainder goes to the last of the
     // largest weights), places every visible child and, with sizeToContent, takes the content's extent.
@@ -51,7 +63,7 @@ private:
     float place();
 };
 
-class LineFlow : public Base, public ResizeSetable {
+class LineFlow : public Container {
 public:
     static constexpr int32_t kFlowSingle = 0;
     static constexpr int32_t kFlowPairs = 1;
@@ -61,9 +73,6 @@ public:
 
     const char* getTypeName() const override { return "Layout-LineFlow"; }
     int getAttributeNames(QV_View_Property* out) override;
-    int getProperties(QV_View_Property* out) override { return getAttributeNames(out); }
-    void draw(QV_Context* context) override { drawBackground(context); }
-    QV_ViewControl* getControlInPoint(vecT<float> point, bool relative, QV_ViewControl* best) override;
 
     // Lines from the line flow's own corner over its full width; its height becomes lines x lineHeight.
     void arrange() override;

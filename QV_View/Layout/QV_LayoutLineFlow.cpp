@@ -10,11 +10,8 @@ namespace {
 const QV_View_Property::NameCell kLineFlowModeNames[] = {"none", "pairs", ""};
 }  // namespace
 
-LineFlow::LineFlow(QV_ViewMan* viewMan, const QV_Rect& bounds) : Base(viewMan, bounds) {
-    setNumberedName("Layout-LineFlow");
-    setTypeKey(reinterpret_cast<const void*>(&LineFlow::create));
-    initControl(0, 0, nullptr, 0, nullptr, 2, kContainerColourSlots, 1, kContainerGraphicSlots, false);
-}
+LineFlow::LineFlow(QV_ViewMan* viewMan, const QV_Rect& bounds)
+    : Container(viewMan, bounds, "Layout-LineFlow", &LineFlow::create) {}
 
 QV_ViewControl* LineFlow::create(QV_ViewMan* viewMan, const QV_Rect& bounds) { return new LineFlow(viewMan, bounds); }
 
@@ -30,10 +27,6 @@ int LineFlow::getAttributeNames(QV_View_Property* out) {
     out[n++] = P::floatValue("margin V", &marginV, 0, 99, 0, 1);
     out[n++] = P::integer("line flow mode", &lineFlowMode, 0, 1, 0, kLineFlowModeNames);
     return appendResizeProperties(out, n, nullptr, 0);
-}
-
-QV_ViewControl* LineFlow::getControlInPoint(vecT<float> point, bool relative, QV_ViewControl* best) {
-    return passClickThrough(this, Base::getControlInPoint(point, relative, best));
 }
 
 void LineFlow::arrange() {

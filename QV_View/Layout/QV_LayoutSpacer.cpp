@@ -9,6 +9,13 @@ namespace {
 constexpr QV_ViewControl::SlotName kSpacerColourSlots[] = {"Background", "Line"};
 constexpr int kSpacerBackground = 0;
 constexpr int kSpacerLine = 1;
+
+// Where a line halfWidth * 2 wide runs across the extent that begins at start.
+float spacerLineAt(int32_t align, float start, float extent, float halfWidth) {
+    if (align == kAlignMin) return start + halfWidth;
+    if (align == kAlignMax) return start + extent - halfWidth;
+    return start + extent * 0.5f;
+}
 }  // namespace
 
 Spacer::Spacer(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
@@ -44,10 +51,10 @@ void Spacer::draw(QV_Context* context) {
     context->setColour(line);
     const float half = lineSize * 0.5f;
     if (b.w > b.h) {
-        const float y = lineAlign == kAlignMin ? b.y + half : lineAlign == kAlignMax ? b.y + b.h - half : b.y + b.h * 0.5f;
+        const float y = spacerLineAt(lineAlign, b.y, b.h, half);
         context->drawLine({b.x, y}, {b.x + b.w, y}, lineSize);
     } else {
-        const float x = lineAlign == kAlignMin ? b.x + half : lineAlign == kAlignMax ? b.x + b.w - half : b.x + b.w * 0.5f;
+        const float x = spacerLineAt(lineAlign, b.x, b.w, half);
         context->drawLine({x, b.y}, {x, b.y + b.h}, lineSize);
     }
 }

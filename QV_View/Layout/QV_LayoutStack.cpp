@@ -38,11 +38,8 @@ void setStackExtent(const StackAxis& axis, QV_ViewControl* control, float extent
 
 }  // namespace
 
-Stack::Stack(QV_ViewMan* viewMan, const QV_Rect& bounds) : Base(viewMan, bounds) {
-    setNumberedName("Layout-Stack");
-    setTypeKey(reinterpret_cast<const void*>(&Stack::create));
-    initControl(0, 0, nullptr, 0, nullptr, 2, kContainerColourSlots, 1, kContainerGraphicSlots, false);
-}
+Stack::Stack(QV_ViewMan* viewMan, const QV_Rect& bounds)
+    : Container(viewMan, bounds, "Layout-Stack", &Stack::create) {}
 
 QV_ViewControl* Stack::create(QV_ViewMan* viewMan, const QV_Rect& bounds) { return new Stack(viewMan, bounds); }
 
@@ -56,10 +53,6 @@ int Stack::getAttributeNames(QV_View_Property* out) {
     out[n++] = P::floatValue("margin H", &marginH, 0, 99, 0, 1);
     out[n++] = P::floatValue("margin V", &marginV, 0, 99, 0, 1);
     return appendResizeProperties(out, n, nullptr, 0);
-}
-
-QV_ViewControl* Stack::getControlInPoint(vecT<float> point, bool relative, QV_ViewControl* best) {
-    return passClickThrough(this, Base::getControlInPoint(point, relative, best));
 }
 
 void Stack::arrange() {

@@ -12,6 +12,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # Layout containers (base, resize policy, stack, line flow, spacer) and the animations of controls.
   QV_View/Layout/QV_LayoutBase.cpp
   QV_View/Layout/QV_LayoutResizePolicy.cpp
+  QV_View/Layout/QV_LayoutContainer.cpp
   QV_View/Layout/QV_LayoutStack.cpp
   QV_View/Layout/QV_LayoutLineFlow.cpp
   QV_View/Layout/QV_LayoutSpacer.cpp

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "QV_View/ControlFixtures.h"
 #include "QV_View/FilterControlFixtures.h"
+#include "QV_View/PropertyLineFixtures.h"
 #include "QV_View/Layout/QV_Layout.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
 #include "QV_View/QV_ControlTypeRecords.h"
@@ -85,17 +84,6 @@ void expectBounds(const QV_ViewControl* control, const QV_Rect& expected, const 
     EXPECT_EQ(b.y, expected.y) << what;
     EXPECT_EQ(b.w, expected.w) << what;
     EXPECT_EQ(b.h, expected.h) << what;
-}
-
-std::string writeLayoutProperties(QV_ViewControl& control) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&buffer, &size);
-    QV_GuiObject::outputPropertyLines(file, &control, "PROPERTY", "control", control.getName(), 0);
-    std::fclose(file);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
 }
 
 }  // namespace
@@ -540,7 +528,8 @@ TEST(LayoutContainers, RegistryCreatesEachTypeWithItsProperties) {
         QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(c.type);
         ASSERT_NE(record, nullptr);
         ASSERT_NE(record->create, nullptr) << c.type;
-        std::unique_ptr<QV_ViewControl> control(record->create(&viewMan, {0, 0, record->defaultWidth, record->defaultHeight}));
+        const QV_Rect bounds{0, 0, record->defaultWidth, record->defaultHeight};
+        std::unique_ptr<QV_ViewControl> control(record->create(&viewMan, bounds));
         EXPECT_STREQ(control->getTypeName(), c.type);
         EXPECT_EQ(std::string(control->getName()).rfind(std::string(c.type) + " ", 0), 0u) << control->getName();
         EXPECT_EQ(control->getTypeKey(), reinterpret_cast<const void*>(record->create));
@@ -576,15 +565,15 @@ TEST(LayoutProperties, AlignmentsSurviveSaveAndReload) {
     LayoutRig rig;
     Stack* stack = rig.root<Stack>({});
     LineFlow* flow = rig.root<LineFlow>({});
-    EXPECT_EQ(writeLayoutProperties(*stack), "") << "a new stack writes nothing";
-    EXPECT_EQ(writeLayoutProperties(*flow), "");
+    EXPECT_EQ(writePropertyLines(*stack), "") << "a new stack writes nothing";
+    EXPECT_EQ(writePropertyLines(*flow), "");
 
     stack->align = QV_Layout::kAlignMin;
     flow->alignLine = QV_Layout::kAlignMin;
     flow->alignItemV = QV_Layout::kAlignMin;
     flow->lineFlowMode = LineFlow::kFlowPairs;
-    const std::string stackLines = writeLayoutProperties(*stack);
-    const std::string flowLines = writeLayoutProperties(*flow);
+    const std::string stackLines = writePropertyLines(*stack);
+    const std::string flowLines = writePropertyLines(*flow);
     EXPECT_NE(stackLines.find("name='align (non orientation)' id='0' value='min'"), std::string::npos) << stackLines;
     EXPECT_NE(flowLines.find("name='align line' id='0' value='min'"), std::string::npos) << flowLines;
     EXPECT_NE(flowLines.find("name='align item (V)' id='0' value='min'"), std::string::npos) << flowLines;
