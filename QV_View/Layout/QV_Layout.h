@@ -95,6 +95,10 @@ public:
                      bool withSiblings) override;
     bool isVisible(bool strict = false) const override;
     void markNeedsLayout() override { setNeedsLayout(); }
+    // Marks before a control is created from the edit menu (command code 1) and before a bounds (kinds 0, 1) or
+    // delete (kind 4) step is recorded, then goes on with the base operation.
+    bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
+    void pushEditUndo(const char* stepName, int kind, bool withChildren, bool withSiblings) override;
 
     bool inLayout = true;
     bool needsLayout = true;

@@ -1,10 +1,21 @@
 // The layout container base: the lazy layout pass, marking, visibility, the click-through hit rule, the row
 // split among weighted columns, and the placement helpers the containers share.
 #include <cmath>
+#include <cstdint>
+#include <limits>
 
 #include "QV_View/Layout/QV_Layout.h"
 
 namespace QV_Layout {
+
+namespace {
+constexpr int kEditMenuKind = std::numeric_limits<int32_t>::max();
+constexpr int32_t kCreateControlCommand = 1;
+// The edit undo kinds that change what the container holds or where.
+constexpr int kUndoResize = 0;
+constexpr int kUndoMove = 1;
+constexpr int kUndoDelete = 4;
+}  // namespace
 
 Base::Base(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     // Children lie inside the container's bounds.
@@ -52,6 +63,16 @@ void Base::paintInRect(QV_Context* context, const QV_Rect& clip, bool drawSelf, 
 }
 
 bool Base::isVisible(bool strict) const { return inLayout && QV_ViewControl::isVisible(strict); }
+
+bool Base::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
+    if (kind == kEditMenuKind && item && (item->id & 0xFFFF) == kCreateControlCommand) setNeedsLayout();
+    return QV_ViewControl::performMenuCommand(point, kind, chosen, item);
+}
+
+void Base::pushEditUndo(const char* stepName, int kind, bool withChildren, bool withSiblings) {
+    if (kind == kUndoMove || kind == kUndoResize || kind == kUndoDelete) setNeedsLayout();
+    QV_ViewControl::pushEditUndo(stepName, kind, withChildren, withSiblings);
+}
 
 void distributeRow(const RowDescription& row, std::span<const ColumnEntry> columns, const QV_Rect& area) {
     int64_t total = 0;

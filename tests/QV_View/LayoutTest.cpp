@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "QV_View/Layout/QV_Layout.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
 #include "QV_View/QV_ControlTypeRecords.h"
+#include "QV_View/QV_UndoObject.h"
 
 namespace {
 
@@ -41,9 +43,16 @@ public:
     std::vector<Line> lines;
 };
 
+// Knows colours by name and keeps undo records uncommitted, so that recording a deletion frees nothing.
+class LayoutViewMan : public FilterViewMan {
+public:
+    void addUndoObject(QV_UndoObject* record) override { records.emplace_back(record); }
+    std::vector<std::unique_ptr<QV_UndoObject>> records;
+};
+
 // A container tree, shown and out of edit mode once built.
 struct LayoutRig {
-    FilterViewMan viewMan;
+    LayoutViewMan viewMan;
     std::vector<QV_ViewControl*> roots;
 
     ~LayoutRig() {
@@ -296,6 +305,35 @@ TEST(LayoutBase, MarksReachNestedLayoutsOnlyThroughLayouts) {
 
     const std::vector<QV_ViewControl*> children = outer->getChildren();
     EXPECT_EQ(children, (std::vector<QV_ViewControl*>{direct, plain}));
+}
+
+TEST(LayoutBase, EditPathsMarkBeforeTheyAct) {
+    LayoutRig rig;
+    Stack* stack = rig.root<Stack>({0, 0, 100, 100});
+    const struct {
+        int kind;
+        bool marks;
+    } steps[] = {{0, true}, {1, true}, {2, false}, {3, false}, {4, true}};
+    for (const auto& step : steps) {
+        stack->needsLayout = false;
+        stack->pushEditUndo("step", step.kind, false, false);
+        EXPECT_EQ(stack->needsLayout, step.marks) << "undo kind " << step.kind;
+    }
+    EXPECT_EQ(rig.viewMan.records.size(), 3u) << "the base still records the steps";
+
+    constexpr int kEditMenu = 0x7FFFFFFF;
+    const struct {
+        int kind;
+        int32_t id;
+        bool marks;
+    } commands[] = {{kEditMenu, 1, true}, {kEditMenu, (5 << 16) | 1, true}, {kEditMenu, 2, false}, {0, 1, false}};
+    for (const auto& command : commands) {
+        stack->needsLayout = false;
+        QV_MenuItemRecord item;
+        item.id = command.id;
+        stack->performMenuCommand({0, 0}, command.kind, false, &item);
+        EXPECT_EQ(stack->needsLayout, command.marks) << "menu kind " << command.kind << " id " << command.id;
+    }
 }
 
 TEST(LayoutBase, LaysOutAtPaintWhenMarkedOrWhileEdited) {
