@@ -24,7 +24,7 @@ std::unique_ptr<Platform::AppKit::Image> create(QV_Graphic* graphic, std::option
     const char* name = graphic->getName() != nullptr ? graphic->getName() : "";
 
     if (auto* cgGraphic = dynamic_cast<QV_CG_Graphic*>(graphic)) {
-        Platform::CoreGraphics::ImageRef bitmap = cgGraphic->getImage();
+        Platform::CoreGraphics::ImageRef bitmap = cgGraphic->getCGImage();
         if (!bitmap) {
             QV_FormattedLog::print("ERROR(QV_Cocoa::create): Could not get CGImageRef from '{}'.", name);
             return nullptr;

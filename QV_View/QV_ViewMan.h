@@ -406,6 +406,9 @@ public:
     void setRenameTarget(QV_ViewControl* control, const char* oldName);
     const char* getRenameOldName() const { return renameOldName_; }
 
+    // --- Drawing layer: theme images are looked up again when they gain a user while the GUI editor is enabled.
+    virtual bool isEditorEnabled() { return false; }
+
     // --- Small state.
     void setViewFlag(bool flag) { viewFlag_ = flag; }
     bool getViewFlag() const { return viewFlag_; }

@@ -20,3 +20,8 @@ find_package(SQLite3 3.40 REQUIRED)
 # Zip archives: sound-set archives and preset folders exported from the browser. Through pkg-config: Debian's
 # CMake package of libzip also asks for its command line tools, which libzip-dev does not install.
 pkg_check_modules(LIBZIP REQUIRED IMPORTED_TARGET libzip>=1.7)
+# The drawing layer: cairo (with its FreeType fonts), FreeType, fontconfig and libpng.
+pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)

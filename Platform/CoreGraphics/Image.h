@@ -6,11 +6,15 @@
 
 namespace Platform::CoreGraphics {
 
+// How an image's fourth byte is read: premultiplied alpha, or ignored (the picture is opaque).
+enum class AlphaInfo { PremultipliedLast, NoneSkipLast };
+
 // An immutable image; shared by whoever holds a reference.
 struct Image {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> pixels;  // width * height * 4 bytes
+    AlphaInfo alphaInfo = AlphaInfo::PremultipliedLast;
 };
 using ImageRef = std::shared_ptr<const Image>;
 

@@ -42,6 +42,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/Foundation/Locale.cpp
   Platform/Foundation/URL.cpp
   Platform/CoreGraphics/Image.cpp
+  # The drawing layer: cairo, RGBA-buffer and recording contexts, PNG decoding, FreeType fonts and text lines.
+  Platform/CoreGraphics/CairoContext.cpp
+  Platform/CoreGraphics/RGBAContext.cpp
+  Platform/CoreGraphics/RecordingContext.cpp
+  Platform/CoreGraphics/PngDecoder.cpp
+  Platform/CoreText/Font.cpp
+  Platform/CoreText/Line.cpp
   Platform/AppKit/Image.cpp
   # The microtuning client (a tuning library is loaded at run time when installed).
   Platform/MTS/QV_MTSClient.cpp
@@ -52,6 +59,10 @@ target_link_libraries(${VOXARUM_TARGET} PUBLIC
   PkgConfig::FFTW3F
   PkgConfig::FFTW3
   PkgConfig::LIBXML2
+  PkgConfig::CAIRO
+  PkgConfig::FREETYPE
+  PkgConfig::FONTCONFIG
+  PkgConfig::LIBPNG
   utf8::cpp
   Threads::Threads
   ${CMAKE_DL_LIBS}

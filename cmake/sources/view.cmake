@@ -73,6 +73,14 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_PngGraphic.cpp
   QV_View/QV_MultiFrameGraphic.cpp
   QV_View/QV_Shape.cpp
+  # The platform drawing context (host form over a window, bitmap form over its own pixels) with its text, and PNG
+  # graphics decoded through the drawing layer with their process-wide image cache.
+  QV_View/QV_CG_Context.cpp
+  QV_View/QV_CG_ContextText.cpp
+  QV_View/QV_CG_Graphic.cpp
+  # Fonts of the editor's font folder and the base of every control that draws text.
+  QV_View/Fonts/QV_Font.cpp
+  QV_View/Fonts/QV_FontControl.cpp
   # SVG: our own parser (XML tokenizer, styles, path data), the layers of an SVG picture, curves as SVG.
   QV_View/SVG/SvgXmlReader.cpp
   QV_View/SVG/SvgStyle.cpp

@@ -16,8 +16,8 @@ voxarum_test(test_drawing_context SOURCES
 )
 # The golden-image kit: compares drawing contexts with reference PNGs under tests/golden.
 find_package(PNG REQUIRED)
-add_library(voxarum_golden_images STATIC support/GoldenImage.cpp)
-target_link_libraries(voxarum_golden_images PUBLIC voxarum_view voxarum_test_support PNG::PNG)
+add_library(voxarum_golden_images STATIC support/GoldenImage.cpp support/PngFiles.cpp)
+target_link_libraries(voxarum_golden_images PUBLIC voxarum_view voxarum_test_support PNG::PNG ZLIB::ZLIB)
 target_compile_definitions(voxarum_golden_images PRIVATE VOXARUM_GOLDEN_DIR="${PROJECT_SOURCE_DIR}/tests/golden"
   VOXARUM_GOLDEN_OUTPUT_DIR="${CMAKE_BINARY_DIR}/golden-output")
 target_compile_options(voxarum_golden_images PRIVATE ${VOXARUM_WARNINGS})
@@ -48,4 +48,21 @@ voxarum_test(test_filter_controls SOURCES
 voxarum_test(test_filter_golden SOURCES
   QV_View/FilterGoldenTest.cpp
   LIBS voxarum_golden_images
+)
+voxarum_test(test_cg_context SOURCES
+  QV_View/CGContextTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_cg_graphic SOURCES
+  QV_View/CGGraphicTest.cpp
+  LIBS voxarum_golden_images
+)
+voxarum_test(test_cg_golden SOURCES
+  QV_View/CGGoldenTest.cpp
+  LIBS voxarum_golden_images
+)
+voxarum_test(test_cg_graphic_threads SOURCES
+  QV_View/CGGraphicThreadTest.cpp
+  LIBS voxarum_golden_images
+  CONCURRENCY
 )

@@ -19,3 +19,7 @@ voxarum_test(test_control_tree SOURCES
   QV_View/ViewControlTreeTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_font_controls SOURCES
+  QV_View/FontControlTest.cpp
+  LIBS voxarum_view
+)

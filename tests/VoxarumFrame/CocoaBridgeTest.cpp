@@ -72,17 +72,12 @@ struct PaintedGraphic : QV_Graphic {
     }
 };
 
+// A graphic over an image it adopted; without an image it has none to give.
 struct BitmapGraphic : QV_CG_Graphic {
-    Platform::CoreGraphics::ImageRef image;
-    BitmapGraphic() {
-        setName("bitmap.png");
+    explicit BitmapGraphic(Platform::CoreGraphics::ImageRef image) : QV_CG_Graphic(std::move(image), "bitmap.png") {
         setWidth(8);
         setHeight(4);
     }
-    void paint(QV_Context*, const QV_Rect*, int32_t, int32_t, float, float, float) override {
-        ADD_FAILURE() << "a bitmap is not repainted";
-    }
-    Platform::CoreGraphics::ImageRef getImage() override { return image; }
 };
 
 TEST(CocoaBridge, ImagesFromGraphics) {
@@ -104,13 +99,14 @@ TEST(CocoaBridge, ImagesFromGraphics) {
     EXPECT_EQ(QV_Cocoa::create(&painted, vecT<float>{0.5f, 9}), nullptr);
     EXPECT_TRUE(log.contains("ERROR(QV_Cocoa::create): Could not create CGImageRef from 'painted'."));
 
-    BitmapGraphic bitmap;
-    EXPECT_EQ(QV_Cocoa::create(&bitmap), nullptr);
+    BitmapGraphic empty(nullptr);
+    EXPECT_EQ(QV_Cocoa::create(&empty), nullptr);
     EXPECT_TRUE(log.contains("ERROR(QV_Cocoa::create): Could not get CGImageRef from 'bitmap.png'."));
-    bitmap.image = Platform::CoreGraphics::BitmapContext(8, 4).createImage();
+    const Platform::CoreGraphics::ImageRef pixels = Platform::CoreGraphics::BitmapContext(8, 4).createImage();
+    BitmapGraphic bitmap(pixels);
     auto wrapped = QV_Cocoa::create(&bitmap, vecT<float>{4, 2});
     ASSERT_TRUE(wrapped);
-    EXPECT_EQ(wrapped->bitmap(), bitmap.image);
+    EXPECT_EQ(wrapped->bitmap(), pixels);
     EXPECT_EQ(wrapped->size().height, 2.0);
     EXPECT_EQ(QV_Cocoa::create(&bitmap, vecT<float>{-1, 2}), nullptr);
     EXPECT_TRUE(log.contains("ERROR(QV_Cocoa::create): Could not create NSImage from 'bitmap.png'."));

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "QV_View/QV_Context.h"
+#include "support/PngFiles.h"
 
 namespace GoldenImage {
 
@@ -31,13 +32,7 @@ std::vector<uint8_t> straightPixels(QV_Context& context) {
 
 bool writePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height) {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(width);
-    image.height = png_uint_32(height);
-    image.format = PNG_FORMAT_RGBA;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) != 0;
+    return PngFiles::writeRgba(path, rgba, width, height);
 }
 
 bool readPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, int& height) {

@@ -112,3 +112,7 @@ int main(int argc, char** argv) {
     setenv("XDG_DESKTOP_DIR", root.file("home/Desktop").c_str(), 1);
     return RUN_ALL_TESTS();
 }
+
+// Leaks of system libraries that the leak checker of the sanitised build must not report as ours: fontconfig 2.14
+// loses a block while it parses its configuration files, once per process.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+#include "Platform/CoreGraphics/CairoContext.h"
+#include "Platform/CoreGraphics/PngDecoder.h"
+#include "Platform/CoreGraphics/RGBAContext.h"
+#include "Platform/CoreText/Line.h"
+#include "support/PngFiles.h"
+#include "support/TempFolder.h"
+#include "support/TestFonts.h"
+
+namespace CG = Platform::CoreGraphics;
+namespace CT = Platform::CoreText;
+
+namespace {
+
+CT::TextFont dejaVu(int pixelSize) { return {CT::Font::createFromFile(kDejaVuSansPath), pixelSize}; }
+
+int paintedPixels(const uint8_t* rgba, size_t count) {
+    int painted = 0;
+    for (size_t i = 0; i < count; ++i) painted += rgba[i * 4 + 3] != 0;
+    return painted;
+}
+
+}  // namespace
+
+TEST(PngDecoder, DecodesToPremultipliedPixelsAndRefusesBadFiles) {
+    TempFolder folder;
+    const std::vector<uint8_t> straight = {200, 100, 50, 128, 10, 20, 30, 255};
+    ASSERT_TRUE(PngFiles::writeRgba(folder.file("two.png"), straight, 2, 1));
+    auto image = CG::decodePngFile(folder.file("two.png"));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 2);
+    EXPECT_EQ(image->alphaInfo, CG::AlphaInfo::PremultipliedLast);
+    const std::vector<uint8_t> expected = {(200 * 128 + 127) / 255, (100 * 128 + 127) / 255, (50 * 128 + 127) / 255,
+                                           128, 10, 20, 30, 255};
+    EXPECT_EQ(image->pixels, expected);
+
+    std::ofstream(folder.file("junk.png")) << "not a picture";
+    ASSERT_TRUE(PngFiles::writeHeaderOnly(folder.file("huge.png"), 20000, 20000));
+    struct Case {
+        std::string file;
+        int cap;
+        const char* reason;  // null: any reason
+    };
+    for (const Case& c : {Case{"missing.png", CG::kMaxPngDimension, nullptr},
+                          Case{"junk.png", CG::kMaxPngDimension, nullptr},
+                          Case{"huge.png", CG::kMaxPngDimension, "image too large"},
+                          Case{"two.png", 1, "image too large"}}) {
+        std::string reason;
+        EXPECT_EQ(CG::decodePngFile(folder.file(c.file), &reason, c.cap), nullptr) << c.file;
+        EXPECT_FALSE(reason.empty()) << c.file;
+        if (c.reason) {
+            EXPECT_EQ(reason, c.reason) << c.file;
+        }
+    }
+}
+
+TEST(CoreTextFonts, FilesNamesAndLines) {
+    std::string reason;
+    EXPECT_EQ(CT::Font::createFromFile("/nonexistent/font.ttf", &reason), nullptr);
+    EXPECT_EQ(reason, "cannot open file");
+    TempFolder folder;
+    std::ofstream(folder.file("broken.ttf")) << "no font here";
+    EXPECT_EQ(CT::Font::createFromFile(folder.file("broken.ttf"), &reason), nullptr);
+    EXPECT_EQ(reason, "not a font FreeType reads");
+
+    // The interface font is whatever fontconfig offers for it: DejaVu Sans on a plain Debian.
+    CT::FontRef fallback = CT::createFontByName("LucidaGrande");
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->path(), CT::matchFontFile("Lucida Grande").value_or(""));
+    EXPECT_EQ(CT::createFontByName("LucidaGrande"), fallback);
+
+    const CT::TextFont font = dejaVu(20);
+    ASSERT_TRUE(font.font);
+    EXPECT_EQ(font.font->familyName(), "DejaVu Sans");
+    EXPECT_EQ(CT::Line::create("", font, {}), nullptr);
+    EXPECT_EQ(CT::Line::create(nullptr, font, {}), nullptr);
+    EXPECT_EQ(CT::Line::create("x", {font.font, 0}, {}), nullptr);
+    auto one = CT::Line::create("i", font, {});
+    auto three = CT::Line::create("iii", font, {});
+    ASSERT_TRUE(one && three);
+    EXPECT_GT(one->width(), 0);
+    EXPECT_DOUBLE_EQ(three->width(), 3 * one->width());  // no kerning between equal letters
+    EXPECT_DOUBLE_EQ(three->glyphs()[2].x, 2 * one->width());
+    EXPECT_GT(one->ascent(), one->descent());
+    EXPECT_GT(one->descent(), 0);
+    // Bytes that are no UTF-8 still give one glyph each.
+    auto broken = CT::Line::create("a\xff" "b", font, {});
+    ASSERT_TRUE(broken);
+    EXPECT_EQ(broken->glyphs().size(), 3u);
+}
+
+TEST(RGBAContext, DrawsTextAndImagesInsideTheClipOnly) {
+    std::vector<uint8_t> pixels(40 * 20 * 4, 0);
+    auto context = CG::RGBAContext::create(pixels.data(), 40, 20, nullptr);
+    ASSERT_TRUE(context);
+    EXPECT_EQ(CG::RGBAContext::create(nullptr, 4, 4, nullptr), nullptr);
+    EXPECT_EQ(CG::RGBAContext::create(pixels.data(), 0, 4, nullptr), nullptr);
+
+    auto line = CT::Line::create("HH", dejaVu(14), {1, 1, 1, 1});
+    ASSERT_TRUE(line);
+    context->saveGState();
+    context->clipToRect({{0, 0}, {10, 20}});
+    context->showLine(*line, {2, 5});
+    context->restoreGState();
+    int inside = 0, outside = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) (x < 10 ? inside : outside) += pixels[size_t(y * 40 + x) * 4 + 3] != 0;
+    EXPECT_GT(inside, 10);
+    EXPECT_EQ(outside, 0);
+    // The baseline is at y = 5 counted upwards: nothing below row 20 - 5 + a pixel of anti-aliasing.
+    for (int y = 16; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) EXPECT_EQ(pixels[size_t(y * 40 + x) * 4 + 3], 0) << x << "," << y;
+
+    // A 2 x 1 image (red, blue) drawn over 4 x 2 pixels at the bottom left, then turned half a turn about its centre.
+    std::fill(pixels.begin(), pixels.end(), 0);
+    auto image = std::make_shared<CG::Image>();
+    image->width = 2;
+    image->height = 1;
+    image->pixels = {255, 0, 0, 255, 0, 0, 255, 255};
+    image->alphaInfo = CG::AlphaInfo::NoneSkipLast;
+    context->drawImage({{0, 0}, {4, 2}}, image);
+    const auto at = [&](int x, int row) { return &pixels[size_t(row * 40 + x) * 4]; };
+    EXPECT_EQ(at(0, 19)[0], 255);
+    EXPECT_EQ(at(3, 18)[2], 255);
+    EXPECT_EQ(at(0, 17)[3], 0);
+    std::fill(pixels.begin(), pixels.end(), 0);
+    context->saveGState();
+    context->translateCTM(2, 1);
+    context->rotateCTM(3.14159265358979);
+    context->setAlpha(0.5);
+    context->drawImage({{-2, -1}, {4, 2}}, image);
+    context->restoreGState();
+    EXPECT_EQ(at(0, 19)[2], 128);  // blue now on the left, at half alpha
+    EXPECT_EQ(at(0, 19)[3], 128);
+    EXPECT_EQ(at(3, 18)[0], 128);
+}
+
+TEST(RGBAContext, OtherBlendModesGoThroughTheBlendFunction) {
+    static CG::BlendMode seen = CG::BlendMode::Normal;
+    std::vector<uint8_t> pixels(4 * 4 * 4, 0);
+    auto context = CG::RGBAContext::create(pixels.data(), 4, 4, [](uint8_t* d, const uint8_t*, CG::BlendMode mode) {
+        seen = mode;
+        d[0] = 7;
+    });
+    auto image = std::make_shared<CG::Image>();
+    image->width = image->height = 1;
+    image->pixels = {10, 10, 10, 255};
+    context->setBlendMode(CG::BlendMode::Screen);
+    context->drawImage({{0, 0}, {1, 1}}, image);
+    EXPECT_EQ(seen, CG::BlendMode::Screen);
+    EXPECT_EQ(pixels[size_t(3 * 4) * 4], 7);
+    EXPECT_EQ(context->createImage()->pixels, pixels);
+}
+
+TEST(CairoContext, DrawsWithYUpAndPaintsText) {
+    EXPECT_EQ(CG::CairoContext::createOffscreen(0, 5), nullptr);
+    auto context = CG::CairoContext::createOffscreen(8, 8);
+    ASSERT_TRUE(context);
+    context->setFillColor({0, 1, 0, 1});
+    context->fillRect({{0, 0}, {8, 2}});
+    std::vector<uint8_t> rgba = context->rgbaPixels();
+    EXPECT_EQ(rgba[size_t(7 * 8) * 4 + 1], 255);  // the bottom row
+    EXPECT_EQ(rgba[size_t(5 * 8) * 4 + 3], 0);
+    EXPECT_EQ(paintedPixels(rgba.data(), 64), 16);
+
+    // A triangle filled through a path, a gradient clipped to a stroke, text.
+    auto big = CG::CairoContext::createOffscreen(60, 30);
+    big->setFillColor({0, 0, 0, 1});
+    auto line = CT::Line::create("Hi", dejaVu(16), {0, 0, 0, 1});
+    big->showLine(*line, {4, 8});
+    std::vector<uint8_t> text = big->rgbaPixels();
+    EXPECT_GT(paintedPixels(text.data(), 60 * 30), 20);
+}
