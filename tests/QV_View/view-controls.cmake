@@ -21,3 +21,11 @@ voxarum_test(test_view_interface SOURCES
   QV_View/ViewInterfaceEngineTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_control_input SOURCES
+  QV_View/ViewControlInputTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_control_tree SOURCES
+  QV_View/ViewControlTreeTest.cpp
+  LIBS voxarum_view
+)
