@@ -7,10 +7,6 @@
 #include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 
-namespace {
-constexpr int32_t kBinaryStyle = 4;
-}
-
 void QV_View_AudioManInterface::initialize(QV_ViewMan* viewMan) {
     if (audioMan_ && !moduleInfo_) {
         const int32_t modules = audioMan_->getModuleCount();
@@ -54,14 +50,18 @@ QV_ParameterInfo* QV_View_AudioManInterface::findParameter(const char* module, c
 }
 
 void* QV_View_AudioManInterface::getParameterValue(int32_t index) {
-    return audioMan_ ? audioMan_->getParameterValueAddress(index) : nullptr;
+    if (!audioMan_) return nullptr;
+    // Text and binary parameters keep their bytes elsewhere; reading the message queue's text takes a message.
+    const QV_ParameterInfo* info = audioMan_->getParameterInfo(index, false);
+    if (info && QV_ParamStyle::isBinary(info->style)) return audioMan_->getParameterValueComplex(index);
+    return audioMan_->getParameterValueAddress(index);
 }
 
 void QV_View_AudioManInterface::view_setParameter(int index, const void* value) {
     if (!audioMan_ || !value) return;
     QV_ParameterInfo* info = audioMan_->getParameterInfo(index, false);
     if (!info) return;
-    if (info->style == kBinaryStyle)
+    if (QV_ParamStyle::isBinary(info->style))
         audioMan_->setParameterValueComplex(index, value, int32_t(info->maxValue));
     else
         audioMan_->setParameterValue(index, false, *static_cast<const float*>(value));

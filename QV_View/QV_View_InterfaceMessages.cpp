@@ -69,8 +69,8 @@ void QV_View_Interface::sendCom(const char* addressee, const char* subject, cons
     const size_t length = 6 + std::strlen(addressee) + std::strlen(subject) + std::strlen(payload);
     // The engine keeps each message in a 512-byte slot: a longer one would arrive cut.
     if (!whole || length > kMaxMessageLength) {
-        QV_STD::printMessage("QV_View_Interface::sendCom refused '%s': %zu bytes, at most %zu fit", subject, length,
-                             kMaxMessageLength);
+        QV_STD::printMessage("QV_View_Interface::sendCom refused '%s': %d bytes, at most %d fit", subject,
+                             int(std::min(length, size_t(1) << 30)), int(kMaxMessageLength));
         return;
     }
     view_setParameter(message->ParamID, text);
@@ -458,7 +458,8 @@ const QV_View_Interface::PatchXMLRow* QV_View_Interface::getPatchXMLRows() const
 std::vector<char> QV_View_Interface::exportPatchXML() {
     const QV_ProcessDescription* description = viewMan_ ? viewMan_->getProcessDescription() : nullptr;
     const std::string device = description ? description->name : "";
-    const std::string product = description ? std::string("com.") + description->manufacturer + "." + description->sub : "";
+    const bool named = description && description->manufacturer[0] && description->sub[0];
+    const std::string product = named ? std::string("com.") + description->manufacturer + "." + description->sub : "";
     std::string text = "<?xml version=\"1.0\"?>\n<JukeboxPatch version=\"1.0\" >\n\t<DeviceNameInEnglish>\n\t\t";
     text += device;
     text += "\n\t</DeviceNameInEnglish>\n";

@@ -16,4 +16,6 @@ public:
     std::vector<uint8_t> getStateInfo(const char*) override { return {}; }
     void refreshModuleControls(int, bool) override {}
     void sendCom(const char*, const char*, const char*) override {}
+    // Parameters may be added after the editor set up its binding table: bindings are not tracked.
+    bool connect(QV_ParameterPort*, int32_t, bool) override { return true; }
 };

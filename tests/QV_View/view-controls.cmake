@@ -11,6 +11,16 @@ voxarum_test(test_control_threads SOURCES
   LIBS voxarum_view
   CONCURRENCY
 )
+voxarum_test(test_control_undo SOURCES
+  QV_View/ControlUndoTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_view_interface SOURCES
+  QV_View/ViewInterfaceTest.cpp
+  QV_View/ViewInterfaceMessagesTest.cpp
+  QV_View/ViewInterfaceEngineTest.cpp
+  LIBS voxarum_view
+)
 voxarum_test(test_control_input SOURCES
   QV_View/ViewControlInputTest.cpp
   LIBS voxarum_view
