@@ -34,23 +34,23 @@ int QV_ViewControl::findModSourceIndex(const char* sourceName, const QV_ModSourc
 }
 
 bool QV_ViewControl::findModTargetForSource(int kind, const char* sourceName, QV_ModSourceRecord* source) {
-    if (kind != kDropOnSelector) return false;
-    const int index = findModSourceIndex(sourceName, source);
-    if (index < 0) return false;
-    for (int i = 0; i < numPorts_; ++i)
-        if (const QV_ParameterInfo* parameter = ports_[size_t(i)].parameter)
-            if ((parameter->flags & QV_ParamFlag::k_modSource) != 0 && allowsModSource(*parameter, index)) return true;
-    return false;
+    return kind == kDropOnSelector && findModDropParameter(QV_ParamFlag::k_modSource, sourceName, source);
 }
 
 bool QV_ViewControl::acceptsModSourceDrop(int kind, const char* sourceName, QV_ModSourceRecord* source) {
-    if (kind != kDropOnTarget) return false;
+    return kind == kDropOnTarget && findModDropParameter(QV_ParamFlag::k_assignable, sourceName, source);
+}
+
+QV_ParameterInfo* QV_ViewControl::findModDropParameter(uint32_t flag, const char* sourceName,
+                                                       const QV_ModSourceRecord* source) {
+    // An unknown source finds nothing.
     const int index = findModSourceIndex(sourceName, source);
-    if (index < 0) return false;
-    for (int i = 0; i < numPorts_; ++i)
-        if (const QV_ParameterInfo* parameter = ports_[size_t(i)].parameter)
-            if ((parameter->flags & QV_ParamFlag::k_assignable) != 0 && allowsModSource(*parameter, index)) return true;
-    return false;
+    if (index < 0) return nullptr;
+    for (int i = 0; i < numPorts_; ++i) {
+        QV_ParameterInfo* parameter = ports_[size_t(i)].parameter;
+        if (parameter && (parameter->flags & flag) != 0 && allowsModSource(*parameter, index)) return parameter;
+    }
+    return nullptr;
 }
 
 void QV_ViewControl::assignModSource(int kind, const char* sourceName, QV_ModSourceRecord* source) {
@@ -76,16 +76,7 @@ void QV_ViewControl::assignModSource(int kind, const char* sourceName, QV_ModSou
 }
 
 QV_ParameterInfo* QV_ViewControl::getModTargetForDrop(int kind, const char* sourceName, QV_ModSourceRecord* source) {
-    if (kind != kDropOnTarget) return nullptr;
-    // An unknown source finds no target, like every other drop test.
-    const int index = findModSourceIndex(sourceName, source);
-    if (index < 0) return nullptr;
-    for (int i = 0; i < numPorts_; ++i) {
-        QV_ParameterInfo* parameter = ports_[size_t(i)].parameter;
-        if (parameter && (parameter->flags & QV_ParamFlag::k_assignable) != 0 && allowsModSource(*parameter, index))
-            return parameter;
-    }
-    return nullptr;
+    return kind == kDropOnTarget ? findModDropParameter(QV_ParamFlag::k_assignable, sourceName, source) : nullptr;
 }
 
 void QV_ViewControl::addParameterUndo(const char* stepName, QV_ParameterInfo* parameter) {
