@@ -8,6 +8,7 @@
 #include "QV_View/QV_ViewControl.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_View_Interface.h"
+#include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_STD.h"
 
@@ -141,12 +142,12 @@ bool QV_ViewControl::handleSelectorKey(int character, uint32_t modifiers) {
             QV_STD::printMessage("Ouch! Param == nullptr");
             return true;
         }
-        const char* module = engine->getModuleInfo(source->moduleID);
+        const QV_ModuleInfo* module = engine->getModuleInfo(source->moduleID);
         if (!module) {
             QV_STD::printMessage("Ouch! ModuleInfo == nullptr");
             return true;
         }
-        viewMan_->copyText(std::string(module) + ":" + source->shortName);
+        viewMan_->copyText(std::string(module->shortName) + ":" + source->shortName);
         return true;
     }
     return false;

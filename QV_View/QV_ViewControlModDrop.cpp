@@ -1,8 +1,8 @@
 // Modulation sources dropped on controls: which ports take a source, and selecting it on a source selector.
 #include <cstring>
 
-#include "QV_View/QV_UndoObject.h"
 #include "QV_View/QV_ViewControl.h"
+#include "QV_View/QV_ViewControlUndo.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_View_Interface.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kDropOnSelector = 0;
 constexpr int kDropOnTarget = 1;
-constexpr size_t kModulatorNameSize = 32;
 
 // A parameter without the restriction takes every source; the mask holds 128 sources.
 bool allowsModSource(const QV_ParameterInfo& parameter, int source) {
@@ -25,12 +24,7 @@ bool allowsModSource(const QV_ParameterInfo& parameter, int source) {
 int QV_ViewControl::findModSourceIndex(const char* sourceName, const QV_ModSourceRecord* source) {
     if (source && source->index >= 0) return source->index;
     QV_View_Interface* engine = viewMan_ ? viewMan_->getViewInterface() : nullptr;
-    const char* list = engine ? engine->getModulatorList() : nullptr;
-    if (!list || !sourceName) return -1;
-    // Names of 32 bytes each; an empty one ends the list.
-    for (int index = 0; list[size_t(index) * kModulatorNameSize] != 0; ++index)
-        if (std::strncmp(list + size_t(index) * kModulatorNameSize, sourceName, kModulatorNameSize) == 0) return index;
-    return -1;
+    return engine ? engine->findModulatorIndex(sourceName, nullptr) : -1;
 }
 
 bool QV_ViewControl::findModTargetForSource(int kind, const char* sourceName, QV_ModSourceRecord* source) {
@@ -80,17 +74,5 @@ QV_ParameterInfo* QV_ViewControl::getModTargetForDrop(int kind, const char* sour
 }
 
 void QV_ViewControl::addParameterUndo(const char* stepName, QV_ParameterInfo* parameter) {
-    // TEMPORARY until the undo records land: a plain step of that name.
-    (void)parameter;
-    if (viewMan_) viewMan_->addUndoObject(new QV_UndoObject(stepName));
-}
-
-bool QV_ViewControl::pushParameterUndo(int port) {
-    // TEMPORARY until the undo records land.
-    const QV_ParameterPort* record = portAt(port);
-    const QV_ParameterInfo* parameter = record ? record->parameter : nullptr;
-    if (!parameter || (parameter->flags & QV_ParamFlag::k_noUndo) != 0 || parameter->style == 3 || parameter->style > 5)
-        return false;
-    if (viewMan_) viewMan_->addUndoObject(new QV_UndoObject("Change Parameter"));
-    return true;
+    if (viewMan_) viewMan_->addUndoObject(new QV_ViewControl_ParameterUndo(viewMan_, stepName, parameter, this));
 }

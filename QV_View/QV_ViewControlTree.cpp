@@ -7,6 +7,7 @@
 #include "QV_View/QV_ViewControl.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_View_Interface.h"
+#include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_STD.h"
 
@@ -16,8 +17,8 @@ namespace {
 QV_ParameterInfo* cloneTargetParameter(QV_View_Interface* engine, const QV_ParameterInfo& original, int32_t mode) {
     if (!engine || mode <= 0) return nullptr;
     if (mode <= 16) return engine->getParameterInfo(original.ParamID + mode);
-    const char* nextModule = engine->getModuleInfo(original.moduleID + 1);
-    return nextModule ? engine->findParameter(nextModule, original.shortName) : nullptr;
+    const QV_ModuleInfo* nextModule = engine->getModuleInfo(original.moduleID + 1);
+    return nextModule ? engine->findParameter(nextModule->shortName, original.shortName) : nullptr;
 }
 
 // Copies each typed property of `from` to the one at the same position of `to` (both are of one type).

@@ -1,12 +1,6 @@
-// What controls ask of the editor while the user edits them: the undo step they add records to and the text
-// they copy and paste. Platform view managers replace these with the history and the system clipboard.
-#include "QV_View/QV_UndoObject.h"
+// What controls ask of the editor while the user edits them: the text they copy and paste. Platform view
+// managers replace this with the system clipboard.
 #include "QV_View/QV_ViewMan.h"
-
-void QV_ViewMan::addUndoObject(QV_UndoObject* step) {
-    // Without a history nothing can be undone: the record is not kept.
-    delete step;
-}
 
 std::optional<std::string> QV_ViewMan::pasteText() {
     for (const QV_Clipboard::Item& item : clipboard_.getItems())
