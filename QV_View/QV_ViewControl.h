@@ -415,6 +415,11 @@ public:
     virtual void addLockAndLearnItems(int menu) { (void)menu; }
     virtual void addMIDIandLockItems(int menu) { (void)menu; }
 
+    // --- Layout marking. The edit paths that create a child through the edit menu (command code 1) or record an
+    // edit undo step of kind 0 or 1 (bounds) or 4 (delete) call this on the control before they act. Layout
+    // containers mark themselves for a new layout pass; every other control ignores it.
+    virtual void markNeedsLayout() {}
+
     // --- GUI script lines.
     virtual void outputControlTree(FILE* file);
     virtual void outputControl(FILE* file) { (void)file; }

@@ -52,6 +52,9 @@ class QV_ViewManContext;
 class QV_UndoObject;
 struct QV_ScriptLine;
 struct QV_ParameterPort;
+namespace QV::Animation {
+class Manager;
+}
 
 // The per-product record shared by every editor of one product in the process.
 struct QV_ViewInstanceRecord {
@@ -131,6 +134,8 @@ public:
     virtual QV_View_Interface* getViewInterface() { return viewInterface_; }
     QV_AudioMan* getPrivateAudioMan() const { return privateAudioMan_.get(); }
     QV_ViewManContext* getContext() const { return context_.get(); }
+    // The editor's animation manager, kept in the context; null for a view manager without context.
+    QV::Animation::Manager* getAnimationManager() const;
     void* getNativeView() const { return nativeView_; }
     uint64_t getCreationFlags() const { return creationFlags_; }
     int32_t getGuiOpenCount() const { return guiOpenCount_; }

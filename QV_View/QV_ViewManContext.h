@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Platform/Darwin/ThreadIdentity.h"
+#include "QV_View/Animation/QV_Animation.h"
 #include "QV_View/QV_Exec.h"
 #include "QV_View/QV_ExecRing.h"
 #include "QV_View/QV_ModifierKey.h"
@@ -54,9 +55,13 @@ public:
     // The latched modifier states panes follow; the key handling hands it every new modifier word.
     QV_ModifierKey::StateRecord modifierKeys;
 
+    // The editor's animations; the view timer calls update on it once per tick.
+    QV::Animation::Manager& getAnimationManager() { return animations_; }
+
 private:
     std::vector<QV_Exec::Item> execs_;
     std::unique_ptr<QV_Locale> locale_;
     Platform::Darwin::ThreadIdentity guiThread_;
     QV_ExecRing ring_;
+    QV::Animation::Manager animations_;
 };
