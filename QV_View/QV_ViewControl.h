@@ -489,6 +489,8 @@ public:
     void runTimerChain();
     // The position of the source among the view interface's modulators; -1 when unknown.
     int findModSourceIndex(const char* sourceName, const QV_ModSourceRecord* source);
+    // The first port parameter with the flag that allows the source; null when none or the source is unknown.
+    QV_ParameterInfo* findModDropParameter(uint32_t flag, const char* sourceName, const QV_ModSourceRecord* source);
     // The nearest enclosing "Rack"; null when an ancestor of no type comes first or there is none.
     QV_ViewControl* findParentRack();
     std::string localize(const std::string& key);

@@ -1,6 +1,7 @@
 // Mouse and wheel input of controls: edit-mode moves and resizes, and outside edit mode the host gestures and
 // undo steps that bracket a user's change of a value, around the concrete control's own hooks.
 #include "QV_View/QV_ViewControl.h"
+#include "QV_View/QV_ViewControlUndo.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_View_Interface.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
@@ -72,7 +73,7 @@ bool QV_ViewControl::handleMouseDown(vecT<float> point, uint32_t modifiers) {
         if (!parameter) continue;
         if ((parameter->flags & QV_ParamFlag::k_automatable) != 0) beginParameterGesture(*parameter, true);
         if ((parameter->flags & 0x40000000u) != 0) {
-            if (viewMan_) viewMan_->addStateUndo("preset", this);
+            if (viewMan_) viewMan_->addUndoObject(new QV_ViewControl_StateUndo(viewMan_, "preset", this));
             break;
         }
         if ((parameter->flags & QV_ParamFlag::k_noUndoOrHint) == 0 && takesParameterUndoOnClick(parameter->style))

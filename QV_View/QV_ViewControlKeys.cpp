@@ -142,13 +142,12 @@ bool QV_ViewControl::handleSelectorKey(int character, uint32_t modifiers) {
             QV_STD::printMessage("Ouch! Param == nullptr");
             return true;
         }
-        const QV_ModuleInfo* moduleInfo = engine->getModuleInfo(source->moduleID);
-        const char* module = moduleInfo ? moduleInfo->shortName : nullptr;
+        const QV_ModuleInfo* module = engine->getModuleInfo(source->moduleID);
         if (!module) {
             QV_STD::printMessage("Ouch! ModuleInfo == nullptr");
             return true;
         }
-        viewMan_->copyText(std::string(module) + ":" + source->shortName);
+        viewMan_->copyText(std::string(module->shortName) + ":" + source->shortName);
         return true;
     }
     return false;

@@ -1,8 +1,8 @@
 // Modulation sources dropped on controls: which ports take a source, and selecting it on a source selector.
 #include <cstring>
 
-#include "QV_View/QV_UndoObject.h"
 #include "QV_View/QV_ViewControl.h"
+#include "QV_View/QV_ViewControlUndo.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_View_Interface.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
@@ -12,7 +12,6 @@ namespace {
 
 constexpr int kDropOnSelector = 0;
 constexpr int kDropOnTarget = 1;
-constexpr size_t kModulatorNameSize = 32;
 
 // A parameter without the restriction takes every source; the mask holds 128 sources.
 bool allowsModSource(const QV_ParameterInfo& parameter, int source) {
@@ -25,32 +24,27 @@ bool allowsModSource(const QV_ParameterInfo& parameter, int source) {
 int QV_ViewControl::findModSourceIndex(const char* sourceName, const QV_ModSourceRecord* source) {
     if (source && source->index >= 0) return source->index;
     QV_View_Interface* engine = viewMan_ ? viewMan_->getViewInterface() : nullptr;
-    const char* list = engine ? engine->getModulatorList() : nullptr;
-    if (!list || !sourceName) return -1;
-    // Names of 32 bytes each; an empty one ends the list.
-    for (int index = 0; list[size_t(index) * kModulatorNameSize] != 0; ++index)
-        if (std::strncmp(list + size_t(index) * kModulatorNameSize, sourceName, kModulatorNameSize) == 0) return index;
-    return -1;
+    return engine ? engine->findModulatorIndex(sourceName, nullptr) : -1;
 }
 
 bool QV_ViewControl::findModTargetForSource(int kind, const char* sourceName, QV_ModSourceRecord* source) {
-    if (kind != kDropOnSelector) return false;
-    const int index = findModSourceIndex(sourceName, source);
-    if (index < 0) return false;
-    for (int i = 0; i < numPorts_; ++i)
-        if (const QV_ParameterInfo* parameter = ports_[size_t(i)].parameter)
-            if ((parameter->flags & QV_ParamFlag::k_modSource) != 0 && allowsModSource(*parameter, index)) return true;
-    return false;
+    return kind == kDropOnSelector && findModDropParameter(QV_ParamFlag::k_modSource, sourceName, source);
 }
 
 bool QV_ViewControl::acceptsModSourceDrop(int kind, const char* sourceName, QV_ModSourceRecord* source) {
-    if (kind != kDropOnTarget) return false;
+    return kind == kDropOnTarget && findModDropParameter(QV_ParamFlag::k_assignable, sourceName, source);
+}
+
+QV_ParameterInfo* QV_ViewControl::findModDropParameter(uint32_t flag, const char* sourceName,
+                                                       const QV_ModSourceRecord* source) {
+    // An unknown source finds nothing.
     const int index = findModSourceIndex(sourceName, source);
-    if (index < 0) return false;
-    for (int i = 0; i < numPorts_; ++i)
-        if (const QV_ParameterInfo* parameter = ports_[size_t(i)].parameter)
-            if ((parameter->flags & QV_ParamFlag::k_assignable) != 0 && allowsModSource(*parameter, index)) return true;
-    return false;
+    if (index < 0) return nullptr;
+    for (int i = 0; i < numPorts_; ++i) {
+        QV_ParameterInfo* parameter = ports_[size_t(i)].parameter;
+        if (parameter && (parameter->flags & flag) != 0 && allowsModSource(*parameter, index)) return parameter;
+    }
+    return nullptr;
 }
 
 void QV_ViewControl::assignModSource(int kind, const char* sourceName, QV_ModSourceRecord* source) {
@@ -76,21 +70,9 @@ void QV_ViewControl::assignModSource(int kind, const char* sourceName, QV_ModSou
 }
 
 QV_ParameterInfo* QV_ViewControl::getModTargetForDrop(int kind, const char* sourceName, QV_ModSourceRecord* source) {
-    if (kind != kDropOnTarget) return nullptr;
-    // An unknown source finds no target, like every other drop test.
-    const int index = findModSourceIndex(sourceName, source);
-    if (index < 0) return nullptr;
-    for (int i = 0; i < numPorts_; ++i) {
-        QV_ParameterInfo* parameter = ports_[size_t(i)].parameter;
-        if (parameter && (parameter->flags & QV_ParamFlag::k_assignable) != 0 && allowsModSource(*parameter, index))
-            return parameter;
-    }
-    return nullptr;
+    return kind == kDropOnTarget ? findModDropParameter(QV_ParamFlag::k_assignable, sourceName, source) : nullptr;
 }
 
 void QV_ViewControl::addParameterUndo(const char* stepName, QV_ParameterInfo* parameter) {
-    // TEMPORARY until the undo records land: a plain step of that name.
-    (void)parameter;
-    if (viewMan_) viewMan_->addUndoObject(new QV_UndoObject(stepName));
+    if (viewMan_) viewMan_->addUndoObject(new QV_ViewControl_ParameterUndo(viewMan_, stepName, parameter, this));
 }
-

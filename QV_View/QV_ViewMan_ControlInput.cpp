@@ -1,6 +1,5 @@
-// What controls ask of the editor while the user edits them: the undo step they add records to and the text
-// they copy and paste. Platform view managers replace these with the history and the system clipboard.
-#include "QV_View/QV_UndoObject.h"
+// What controls ask of the editor while the user edits them: the text they copy and paste. Platform view
+// managers replace this with the system clipboard.
 #include "QV_View/QV_ViewMan.h"
 
 std::optional<std::string> QV_ViewMan::pasteText() {

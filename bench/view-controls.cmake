@@ -1,2 +1,3 @@
 voxarum_bench(bench_view_controls SOURCES ViewControlBench.cpp LIBS voxarum_view)
 voxarum_bench(bench_view_interface SOURCES ViewInterfaceBench.cpp LIBS voxarum_view)
+voxarum_bench(bench_view_control_tree SOURCES ViewControlTreeBench.cpp LIBS voxarum_view)

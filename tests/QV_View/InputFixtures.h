@@ -21,14 +21,19 @@ using namespace ControlFixtures;
 class InputEngine : public FakeControlInterface {
 public:
     void gesture(int index, bool begin) override { gestures.push_back({index, begin}); }
-    const char* getModulatorList() const override { return modulatorList.empty() ? nullptr : modulatorList.data(); }
-    // 32-byte names followed by one zero byte.
+    // The modulators are the value texts of a source parameter (id 999) of that many values.
     void setModulators(const std::vector<std::string>& names) {
-        modulatorList.assign(names.size() * 32 + 1, 0);
-        for (size_t i = 0; i < names.size(); ++i) std::strncpy(&modulatorList[i * 32], names[i].c_str(), 31);
+        modulatorNames = names;
+        QV_ParameterInfo sources = parameter(999, "Src", "Source", 0, 0, float(names.size()) - 1);
+        createModulatorList(&sources);
+    }
+    QV_ValueString valueToString(QV_View_Interface*, int32_t index, QV_ValueVariant value, int) override {
+        const size_t entry = size_t(value.asFloat());
+        const bool listed = index == 999 && entry < modulatorNames.size();
+        return QV_ValueString(listed ? modulatorNames[entry] : "", "", kQV_ValueTemplate);
     }
     std::vector<std::pair<int, bool>> gestures;
-    std::vector<char> modulatorList;
+    std::vector<std::string> modulatorNames;
 };
 
 class InputViewMan : public ControlViewMan {
@@ -42,7 +47,6 @@ public:
         ++closedSteps;
         ControlViewMan::closeUndoStep();
     }
-    void addStateUndo(const char* name, QV_Object*) override { steps.push_back(std::string("state ") + name); }
     vecT<float> snapPoint(vecT<float> point) override {
         if (grid <= 0) return {0, 0};
         return {std::round(point.x / grid) * grid - point.x, std::round(point.y / grid) * grid - point.y};

@@ -246,7 +246,7 @@ TEST(ControlMouse, PresetParametersRecordTheStateAndNoUndoFlagsRecordNothing) {
     InputKnob* preset = editor.knob({0, 0, 40, 40});
     editor.bind(preset, 5, 0, 0, 100, 0, 0x40000000u);
     preset->handleMouseDown({1, 1}, 0);
-    EXPECT_EQ(editor.viewMan.steps, std::vector<std::string>{"state preset"});
+    EXPECT_EQ(editor.viewMan.steps, std::vector<std::string>{"preset"});
 
     editor.viewMan.steps.clear();
     InputKnob* quiet = editor.knob({0, 0, 40, 40});
@@ -282,6 +282,7 @@ TEST(ControlMouse, EditModeDragsMoveAndResizeSnappedWithTheBoundsShown) {
     knob->handleMouseDrag({133, 122}, 0);
     EXPECT_EQ(box(knob->getBounds()), box({115, 100, 40, 40}));
     knob->handleMouseUp({133, 122}, 0);
+    EXPECT_EQ(editor.viewMan.steps, (std::vector<std::string>{"resize", "move"}));
 
     // Control-click opens the edit menu; a locked control is not dragged; no resize handles with bit 19.
     EXPECT_FALSE(knob->handleMouseDown({120, 120}, kControl));
