@@ -128,6 +128,25 @@ public:
     // The "Do Not Save Instance" pseudo-parameter: 1 while a preset file is written from the state.
     virtual void setInstanceParameter(int value) { (void)value; }
 
+    // --- Meta parameters and locks as the control menus ask them (interim until the interface carries them).
+    virtual int beginMetaParameterList() { return 0; }
+    virtual int getNumMetaSlots() { return 0; }
+    virtual const char* nextMetaParameterName() { return "NoMeta"; }
+    virtual void assignMetaTarget(int meta, int target, int slot) {
+        (void)meta;
+        (void)target;
+        (void)slot;
+    }
+    virtual int getMetaTarget(int meta, int slot) {
+        (void)meta;
+        (void)slot;
+        return -1;
+    }
+    virtual void setParameterLocked(QV_ParameterInfo* record, bool locked) {
+        (void)record;
+        (void)locked;
+    }
+
 private:
     QV_ViewMan* viewMan_ = nullptr;
 };

@@ -15,6 +15,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewControlMessages.cpp
   QV_View/QV_ViewControlGeometry.cpp
   QV_View/QV_ViewControlDrawing.cpp
+  QV_View/QV_ViewControlScript.cpp
+  QV_View/QV_ViewControlEditMenu.cpp
+  QV_View/QV_EditMenuModules.cpp
+  QV_View/QV_ViewControlMenuCommands.cpp
+  QV_View/QV_ParameterContextMenus.cpp
   # The translations: locale string tables and the build of locale archives from the developer's sources; the
   # key/value list that keeps small dictionaries in one text parameter.
   QV_View/Locale/QV_Locale.cpp
@@ -66,6 +71,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewMan_MidiLearn.cpp
   QV_View/QV_ViewMan_Geometry.cpp
   QV_View/QV_ViewMan_Settings.cpp
+  QV_View/QV_ViewMan_EditMenus.cpp
   QV_View/QV_ViewMan_Resources.cpp
   QV_View/QV_ViewMan_Exec.cpp
   QV_View/QV_ViewMan_Controls.cpp

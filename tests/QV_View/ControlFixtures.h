@@ -2,6 +2,7 @@
 // Doubles for the control base: a view interface with a few engine parameters, a headless editor that records
 // what controls ask of it (invalidations, menu items), a control type built from tables, a label, a graphic that
 // counts its users, and a probe that counts broadcast messages.
+#include <array>
 #include <cstring>
 #include <map>
 #include <set>
@@ -64,6 +65,25 @@ public:
         auto found = parameters.find(id);
         return found == parameters.end() ? nullptr : &found->second;
     }
+    int32_t getParameterCount() override { return parameters.empty() ? 0 : parameters.rbegin()->first + 1; }
+    void setParameterLocked(QV_ParameterInfo* record, bool locked) override {
+        record->flags = locked ? (record->flags | 0x800u) : (record->flags & ~0x800u);
+        lockCalls.push_back({record->ParamID, locked});
+    }
+    int beginMetaParameterList() override {
+        metaCursor = 0;
+        return int(metaNames.size());
+    }
+    int getNumMetaSlots() override { return metaSlots; }
+    const char* nextMetaParameterName() override {
+        if (metaNames.empty()) return "NoMeta";
+        return metaNames[size_t(metaCursor++ % int(metaNames.size()))].c_str();
+    }
+    int getMetaTarget(int meta, int slot) override {
+        auto found = metaTargets.find({meta, slot});
+        return found == metaTargets.end() ? -1 : found->second;
+    }
+    void assignMetaTarget(int meta, int target, int slot) override { metaAssigned.push_back({meta, target, slot}); }
     const char* getModuleInfo(int32_t moduleIndex) override {
         return moduleIndex >= 0 && moduleIndex < int32_t(moduleNames.size()) ? moduleNames[size_t(moduleIndex)].c_str()
                                                                               : nullptr;
@@ -75,6 +95,12 @@ public:
     std::map<int32_t, float> values;
     std::vector<std::pair<QV_ParameterPort*, int32_t>> connections;
     std::vector<std::pair<int32_t, float>> sent;
+    std::vector<std::pair<int32_t, bool>> lockCalls;
+    std::vector<std::string> metaNames;
+    int metaSlots = 0;
+    int metaCursor = 0;
+    std::map<std::pair<int, int>, int> metaTargets;
+    std::vector<std::array<int, 3>> metaAssigned;
     bool full = false;
 };
 
@@ -236,12 +262,13 @@ inline QV_PortDescriptor port(int32_t index, const char* name, const int32_t* ty
 }
 
 // An editor with a view interface and a visible root control of 400 x 300 that leaves edit mode.
-struct Editor {
+template <typename ViewMan>
+struct BasicEditor {
     FakeControlInterface engine;
-    ControlViewMan viewMan{&engine};
+    ViewMan viewMan{&engine};
     QV_ViewControl* root = nullptr;
 
-    Editor() {
+    BasicEditor() {
         root = new TableControl(&viewMan, {0, 0, 400, 300});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
         viewMan.registerControl(root, nullptr);
@@ -260,5 +287,6 @@ struct Editor {
         for (QV_ViewControl* control : controls) viewMan.selectControl(control, true);
     }
 };
+using Editor = BasicEditor<ControlViewMan>;
 
 }  // namespace ControlFixtures

@@ -65,6 +65,13 @@ public:
                 return &table_[i];
         return ViewManFixtures::FakeEngineInterface::findParameter(module, name);
     }
+    // The "PCore" parameters of the base double are in module 0.
+    const char* getModuleInfo(int32_t moduleIndex) override {
+        if (moduleIndex == 0) return "PCore";
+        for (const Parameter& entry : entries_)
+            if (entry.moduleIndex == moduleIndex) return entry.module;
+        return nullptr;
+    }
     int32_t getParameterCount() override { return int32_t(table_.size()); }
     QV_ParameterInfo* getParameterInfo(int32_t index) override {
         return size_t(index) < table_.size() ? &table_[size_t(index)] : nullptr;

@@ -11,3 +11,15 @@ voxarum_test(test_control_threads SOURCES
   LIBS voxarum_view
   CONCURRENCY
 )
+voxarum_test(test_control_script_lines SOURCES
+  QV_View/ControlScriptLinesTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_control_edit_menu SOURCES
+  QV_View/ControlEditMenuTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_parameter_context_menus SOURCES
+  QV_View/ParameterContextMenuTest.cpp
+  LIBS voxarum_view
+)
