@@ -8,7 +8,9 @@
 
 #include "QV_View/ControlFixtures.h"
 #include "QV_View/QV_Colour.h"
+#include "QV_View/ScriptFixture.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 using namespace ControlFixtures;
 
@@ -264,4 +266,17 @@ TEST(ControlScriptLines, ParameterLinesBindByPortAndKeepTheBindingOnErrors) {
     EXPECT_TRUE(log.contains("QV_ViewControl::connectParameter no target -> 'OSC1' 'Missing'!!!\n"));
     EXPECT_EQ(knob->getPort(1)->parameter, volume);
     EXPECT_NE(knob->getPort(1)->converter, nullptr);
+}
+
+TEST(ControlScriptLines, AStyleSaveWritesAnEmptySlotOnlyWhenItsDefaultColourExists) {
+    TempFolder folder;
+    ScriptFixture::ScriptEditor editor;
+    editor.load("CONTROL type='Pane' name='P' bounds='0 0 100 100' parent='root'\n");
+    editor.viewMan.addColour(new QV_Colour(&editor.viewMan, "defaultBorder", 0x102030FFu));
+    editor.viewMan.setSetupPath(folder.file("P.txt"));
+    editor.viewMan.saveScript(true);
+    const std::string text = ScriptFixture::readScript(folder.file("P.txt"));
+    EXPECT_NE(text.find("PROPERTY control='P' name='colours' id='1' value='none'"), std::string::npos);
+    EXPECT_EQ(text.find("PROPERTY control='P' name='colours' id='0'"), std::string::npos);
+    EXPECT_EQ(text.find("PROPERTY control='P' name='colours' id='2'"), std::string::npos);
 }
