@@ -58,6 +58,23 @@ struct LockAndLearnPlan {
     }
 };
 
+// One learnable parameter: "MidiLearn" and "MidiUnLearn" items; several: two submenus of their long names. The
+// list position goes into the item ids.
+void addNumberedLearnItems(Menus* menus, int menu, QV_ParameterInfo** list, const LockAndLearnPlan& plan) {
+    if (plan.learnable.size() == 1) {
+        const int p = plan.learnable.front();
+        menus->addMenuItem(menu, (p << 16) | kContextLearnCode, "MidiLearn", 0, 0, list[p]);
+        menus->addMenuItem(menu, (p << 16) | kContextUnlearnCode, "MidiUnLearn", 0, 0, list[p]);
+    } else if (plan.learnable.size() > 1) {
+        const int learnMenu = menus->beginSubMenu(menu, "MidiLearn", 0, false);
+        const int unlearnMenu = menus->beginSubMenu(menu, "MidiUnLearn", 0, false);
+        for (int p : plan.learnable) {
+            menus->addMenuItem(learnMenu, (p << 16) | kContextLearnCode, list[p]->longName, 0, 0, list[p]);
+            menus->addMenuItem(unlearnMenu, (p << 16) | kContextUnlearnCode, list[p]->longName, 0, 0, list[p]);
+        }
+    }
+}
+
 }  // namespace
 
 // --- Parameter tests.
@@ -170,20 +187,8 @@ void QV_ViewControl::addLockAndLearnMenu(int menu, QV_ViewMan* viewMan, QV_Param
                            nullptr);
     if (viewMan->hasMidiLearnPane() || plan.learnable.empty()) return;
     if (plan.lockable) addContextSeparator(menus, menu);
-    if (plan.learnable.size() == 1) {
-        const int p = plan.learnable.front();
-        menus->addMenuItem(menu, (p << 16) | kContextLearnCode, "MidiLearn", 0, 0, list[p]);
-        menus->addMenuItem(menu, (p << 16) | kContextUnlearnCode, "MidiUnLearn", 0, 0, list[p]);
-        if (plan.lockable) addContextSeparator(menus, menu);
-    } else {
-        const int learnMenu = menus->beginSubMenu(menu, "MidiLearn", 0, false);
-        const int unlearnMenu = menus->beginSubMenu(menu, "MidiUnLearn", 0, false);
-        for (int p : plan.learnable) {
-            menus->addMenuItem(learnMenu, (p << 16) | kContextLearnCode, list[p]->longName, 0, 0, list[p]);
-            menus->addMenuItem(unlearnMenu, (p << 16) | kContextUnlearnCode, list[p]->longName, 0, 0, list[p]);
-        }
-        addContextSeparator(menus, menu);
-    }
+    addNumberedLearnItems(menus, menu, list, plan);
+    if (plan.lockable || plan.learnable.size() > 1) addContextSeparator(menus, menu);
     menus->addMenuItem(menu, kContextRasterId, "MouseWheel is rastered", 0, contextFlags(wheelRasterOn(viewMan)),
                        nullptr);
 }
@@ -199,19 +204,7 @@ void QV_ViewControl::addMidiLearnItems(int menu) {
 void QV_ViewControl::addMidiLearnMenuItems(int menu, QV_ViewMan* viewMan, QV_ParameterInfo** list, int count) {
     Menus* menus = viewMan ? viewMan->getMenuBuilder() : nullptr;
     if (!menus || !list) return;
-    const LockAndLearnPlan plan(list, cappedMenuCount(count));
-    if (plan.learnable.size() == 1) {
-        const int p = plan.learnable.front();
-        menus->addMenuItem(menu, (p << 16) | kContextLearnCode, "MidiLearn", 0, 0, list[p]);
-        menus->addMenuItem(menu, (p << 16) | kContextUnlearnCode, "MidiUnLearn", 0, 0, list[p]);
-    } else if (plan.learnable.size() > 1) {
-        const int learnMenu = menus->beginSubMenu(menu, "MidiLearn", 0, false);
-        const int unlearnMenu = menus->beginSubMenu(menu, "MidiUnLearn", 0, false);
-        for (int p : plan.learnable) {
-            menus->addMenuItem(learnMenu, (p << 16) | kContextLearnCode, list[p]->longName, 0, 0, list[p]);
-            menus->addMenuItem(unlearnMenu, (p << 16) | kContextUnlearnCode, list[p]->longName, 0, 0, list[p]);
-        }
-    }
+    addNumberedLearnItems(menus, menu, list, LockAndLearnPlan(list, cappedMenuCount(count)));
 }
 
 // --- Meta assignment.
@@ -241,44 +234,40 @@ bool metaHoldsParameter(QV_View_Interface* engine, int meta, int slots, int32_t 
 }
 }  // namespace
 
-void QV_ViewControl::addMetaAssignMenu(QV_Menu::Menu* menu) {
+void QV_ViewControl::forEachMetaChoice(const std::function<void(int port, int meta, const char* name, bool checked,
+                                                                    bool firstOfPort)>& visit) {
     QV_View_Interface* engine = viewMan_ ? viewMan_->getViewInterface() : nullptr;
-    if (!menu || !engine) return;
+    if (!engine) return;
     const int metaCount = engine->beginMetaParameterList();
     const int slots = engine->getNumMetaSlots();
-    if (metaCount <= 0) return;
-    for (int i = 0; i < numPorts_; ++i) {
+    for (int i = 0; i < numPorts_ && metaCount > 0; ++i) {
         const QV_ParameterInfo* parameter = ports_[size_t(i)].parameter;
         if (!isMetaAssignable(parameter)) continue;
-        QV_Menu::Menu* assign = menu->addSubMenu("assign to", false);
         for (int j = 0; j < metaCount; ++j) {
             const char* name = engine->nextMetaParameterName();
-            assign->addAction(name ? name : "", true, [this, i, j] { assignPortToMeta(i, j); })
-                ->setChecked(metaHoldsParameter(engine, j, slots, parameter->ParamID));
+            visit(i, j, name ? name : "", metaHoldsParameter(engine, j, slots, parameter->ParamID), j == 0);
         }
     }
 }
 
+void QV_ViewControl::addMetaAssignMenu(QV_Menu::Menu* menu) {
+    if (!menu) return;
+    QV_Menu::Menu* assign = nullptr;
+    forEachMetaChoice([&](int port, int meta, const char* name, bool checked, bool firstOfPort) {
+        if (firstOfPort) assign = menu->addSubMenu("assign to", false);
+        assign->addAction(name, true, [this, port, meta] { assignPortToMeta(port, meta); })->setChecked(checked);
+    });
+}
+
 void QV_ViewControl::addAssignToMenu(int menu) {
-    QV_View_Interface* engine = viewMan_ ? viewMan_->getViewInterface() : nullptr;
     Menus* menus = viewMan_ ? viewMan_->getMenuBuilder() : nullptr;
-    if (!engine || !menus) return;
-    const int metaCount = engine->beginMetaParameterList();
-    const int slots = engine->getNumMetaSlots();
-    if (metaCount <= 0) return;
-    for (int i = 0; i < numPorts_; ++i) {
-        const QV_ParameterInfo* parameter = ports_[size_t(i)].parameter;
-        if (!isMetaAssignable(parameter)) continue;
-        const int assign = menus->beginSubMenu(menu, "assign to", 0, false);
-        for (int j = 0; j < metaCount; ++j) {
-            const char* name = engine->nextMetaParameterName();
-            const int id = int((uint32_t(i & 0xFF) << 24) | (uint32_t(j & 0xFF) << 16) | uint32_t(kContextMetaCode));
-            menus->addMenuItem(assign, id, name ? name : "", 0,
-                               contextFlags(metaHoldsParameter(engine, j, slots, parameter->ParamID)) |
-                                   kContextCopyText,
-                               nullptr);
-        }
-    }
+    if (!menus) return;
+    int assign = 0;
+    forEachMetaChoice([&](int port, int meta, const char* name, bool checked, bool firstOfPort) {
+        if (firstOfPort) assign = menus->beginSubMenu(menu, "assign to", 0, false);
+        const int id = int((uint32_t(port & 0xFF) << 24) | (uint32_t(meta & 0xFF) << 16) | uint32_t(kContextMetaCode));
+        menus->addMenuItem(assign, id, name, 0, contextFlags(checked) | kContextCopyText, nullptr);
+    });
 }
 
 // --- Panes, converters and graphics.

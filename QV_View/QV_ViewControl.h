@@ -540,6 +540,9 @@ protected:
     bool assignPortToMeta(int port, int meta);
     // "MouseWheel Raster" of domain "All": "YES" becomes "NO", anything else "YES".
     static void toggleWheelRaster(QV_ViewMan* viewMan);
+    // Every meta parameter for every port whose parameter may be assigned, with whether it holds that parameter.
+    void forEachMetaChoice(const std::function<void(int port, int meta, const char* name, bool checked,
+                                                    bool firstOfPort)>& visit);
     const char* preferenceDomain(const QV_PreferenceDescriptor& descriptor) const;
     const QV_ControlHandlerRecord* findHandler(int32_t message) const;
     const QV_ControlHandlerRecord* findHandler(const char* name) const;
