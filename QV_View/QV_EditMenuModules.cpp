@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "QV_View/QV_View_Interface.h"
+#include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 
 namespace {
-constexpr int kEditMenuModuleLimit = 4096;
-
 bool editMenuAccepts(const std::vector<int>& styles, int style) {
     return std::find(styles.begin(), styles.end(), style) != styles.end();
 }
@@ -15,19 +14,16 @@ bool editMenuAccepts(const std::vector<int>& styles, int style) {
 
 QV_EditMenuModules::QV_EditMenuModules(QV_View_Interface* engine) {
     if (!engine) return;
-    for (int m = 0; m < kEditMenuModuleLimit; ++m) {
-        const char* name = engine->getModuleInfo(m);
-        if (!name) break;
-        names_.push_back(name);
+    const int32_t modules = engine->getNumModules();
+    for (int32_t m = 0; m < modules; ++m) {
+        const QV_ModuleInfo* module = engine->getModuleInfo(m);
+        names_.push_back(module ? module->longName : "");
+        hasParameters_.push_back(module && module->hasParameters != 0);
     }
-    hasParameters_.assign(names_.size(), false);
-    const int32_t total = engine->getParameterCount();
+    const int32_t total = engine->getNumParameters();
     for (int32_t i = 0; i < total; ++i) {
         QV_ParameterInfo* parameter = engine->getParameterInfo(i);
-        if (!parameter) continue;
-        if (parameter->moduleID >= 0 && size_t(parameter->moduleID) < hasParameters_.size())
-            hasParameters_[size_t(parameter->moduleID)] = true;
-        if ((parameter->flags & QV_ParamFlag::k_internal) == 0) parameters_.push_back(parameter);
+        if (parameter && (parameter->flags & QV_ParamFlag::k_internal) == 0) parameters_.push_back(parameter);
     }
 }
 

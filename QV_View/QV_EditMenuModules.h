@@ -14,6 +14,7 @@ public:
     int count() const { return int(names_.size()); }
     // The module's long name; "" for an index out of range.
     const char* longName(int module) const;
+    // The module record's own flag: whether the module has parameters at all.
     bool hasParameters(int module) const;
     // Sets perModule to one count per module of the listable parameters of those styles; answers their total.
     int countByStyle(const std::vector<int>& styles, std::vector<int>& perModule) const;

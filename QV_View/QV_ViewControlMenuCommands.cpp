@@ -6,6 +6,7 @@
 #include "QV_View/QV_ControlTypeInfo.h"
 #include "QV_View/QV_IMenuBuilder.h"
 #include "QV_View/QV_ViewControl.h"
+#include "QV_View/QV_ViewControlUndo.h"
 #include "QV_View/QV_ViewGraphic.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_View_Interface.h"
@@ -148,6 +149,6 @@ bool QV_ViewControl::performEditCommand(vecT<float> point, int code, int index, 
 }
 
 void QV_ViewControl::resizeWithUndo(const char* stepName, float width, float height) {
-    (void)stepName;
+    if (viewMan_) viewMan_->addUndoObject(new QV_ViewControl_BoundsUndo(stepName, this, true));
     resizeBy(true, 0.0f, 0.0f, width - bounds_.w, height - bounds_.h);
 }

@@ -9,6 +9,7 @@
 #include "QV_View/QV_ViewGraphic.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_View_Interface.h"
+#include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_STD.h"
 
@@ -18,7 +19,8 @@ constexpr size_t kScriptPrototypeMinimum = 3;
 
 // The short name of the module that owns the parameter; null when the engine does not know the module.
 const char* scriptModuleName(QV_View_Interface* engine, const QV_ParameterInfo& parameter) {
-    return engine ? engine->getModuleInfo(parameter.moduleID) : nullptr;
+    const QV_ModuleInfo* module = engine ? engine->getModuleInfo(parameter.moduleID) : nullptr;
+    return module ? module->shortName : nullptr;
 }
 
 // A slot index read from a script: a hand-edited line may name a slot the control does not have.

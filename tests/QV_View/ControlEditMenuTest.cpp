@@ -217,6 +217,14 @@ TEST(ControlEditMenu, TemplatesOrderAndLocking) {
     EXPECT_EQ(second->getColour(0), red);
     EXPECT_TRUE(tree.choose(second, *tree.find(0, "size from First"), kind));
     EXPECT_EQ(second->getBounds().w, 50.0f);
+    // Each size change is one bounds record; the template's own size from itself records no change.
+    openEditMenu(editor, first);
+    EXPECT_TRUE(tree.choose(first, *tree.find(0, "size from First"), kind));
+    auto& records = editor.viewMan.undoRecords;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_STREQ(records[0]->getName(), "size from template");
+    EXPECT_TRUE(records[0]->commit());
+    EXPECT_FALSE(records[1]->commit());
 
     // "send to back" on the first child and "bring to front" on the last change nothing.
     QV_ViewControl* head = editor.root->getFirstChildControl();
@@ -292,4 +300,31 @@ TEST(ControlEditMenu, CreatingAChildPlacesItAtThePointInEditMode) {
     EXPECT_FALSE(container->performMenuCommand({0, 0}, QV_ViewControl::kEditMenuKind, true, &record));
     EXPECT_FALSE(container->performMenuCommand({0, 0}, 5, true, &record));
     EXPECT_TRUE(container->performMenuCommand({0, 0}, 5, false, &record));
+}
+
+TEST(ControlEditMenu, SizeToFitTakesTheGraphicsSizeAsOneUndoStep) {
+    MenuEditor editor;
+    ControlTables tables;
+    tables.graphics = {"Face", "Knob"};
+    auto* control = editor.add({0, 0, 50, 50}, tables);
+    auto* face = new CountingGraphic("face", 64, 32);
+    editor.viewMan.addGraphic(face);
+    control->setGraphic(face, 1);
+    control->performEditMenu({0, 0}, true);
+    const Recorder& tree = editor.viewMan.tree;
+    EXPECT_EQ(tree.texts("size to fit"), (EditMenuTexts{"face"}));
+    EXPECT_EQ(tree.texts("Graphics/Knob"), (EditMenuTexts{"None", "-", "<graphics>"}));
+    EXPECT_TRUE(tree.choose(control, *tree.item("size to fit", "face"), QV_ViewControl::kEditMenuKind));
+    EXPECT_EQ(control->getBounds().w, 64.0f);
+    EXPECT_EQ(control->getBounds().h, 32.0f);
+    ASSERT_EQ(editor.viewMan.undoRecords.size(), 1u);
+    EXPECT_STREQ(editor.viewMan.undoRecords[0]->getName(), "size to fit");
+
+    // The graphic chosen last is offered first in every graphic slot.
+    EXPECT_TRUE(tree.choose(control, *tree.find(tree.menuAt("Graphics/Face"), "None"), QV_ViewControl::kEditMenuKind));
+    QV_MenuItemRecord chosen{"face", 0, (0 << 16) | 4, face};
+    EXPECT_TRUE(control->performMenuCommand({0, 0}, QV_ViewControl::kEditMenuKind, true, &chosen));
+    EXPECT_EQ(control->getGraphic(0), face);
+    control->performEditMenu({0, 0}, true);
+    EXPECT_EQ(tree.texts("Graphics/Face"), (EditMenuTexts{"None", "-", "face", "-", "<graphics>"}));
 }

@@ -16,8 +16,10 @@
 #include "QV_View/QV_ViewControl.h"
 #include "QV_View/QV_ViewGraphic.h"
 #include "QV_View/QV_View_Interface.h"
+#include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ObjectHost.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
+#include "VoxarumFrame/QV_STD_Text.h"
 
 namespace ControlFixtures {
 
@@ -39,7 +41,7 @@ public:
         values[info.ParamID] = info.defaultValue;
         return &stored;
     }
-    bool connect(QV_ParameterPort* port, int32_t parameterId, int32_t) override {
+    bool connect(QV_ParameterPort* port, int32_t parameterId, bool) override {
         if (parameterId >= 0 && full) return false;
         connections.push_back({port, parameterId});
         return true;
@@ -51,8 +53,8 @@ public:
     void view_setParameter(int index, const void* value) override {
         sent.push_back({index, *static_cast<const float*>(value)});
     }
-    std::string getParameterText(int32_t parameterId, bool) override {
-        return "text of " + std::to_string(parameterId);
+    QV_ValueString getParameterText(QV_View_Interface*, int32_t parameterId, int) override {
+        return QV_ValueString("text of " + std::to_string(parameterId), "", "{value}");
     }
     QV_ParameterInfo* findParameter(const char* module, const char* name) override {
         auto found = modules.find(module);
@@ -61,45 +63,37 @@ public:
             if (std::strcmp(parameters[id].shortName, name) == 0) return &parameters[id];
         return nullptr;
     }
-    QV_ParameterInfo* getParameterInfo(int32_t id) override {
+    QV_ParameterInfo* getParameterInfo(int32_t id, bool) override {
         auto found = parameters.find(id);
         return found == parameters.end() ? nullptr : &found->second;
     }
-    int32_t getParameterCount() override { return parameters.empty() ? 0 : parameters.rbegin()->first + 1; }
-    void setParameterLocked(QV_ParameterInfo* record, bool locked) override {
-        record->flags = locked ? (record->flags | 0x800u) : (record->flags & ~0x800u);
-        lockCalls.push_back({record->ParamID, locked});
+    int32_t getNumParameters() override { return parameters.empty() ? 0 : parameters.rbegin()->first + 1; }
+    int32_t getNumModules() override { return int32_t(moduleNames.size()); }
+    // Records whose short and long names are the module names, by index.
+    QV_ModuleInfo* getModuleInfo(int32_t moduleIndex) override {
+        if (moduleIndex < 0 || moduleIndex >= int32_t(moduleNames.size())) return nullptr;
+        moduleRecords.resize(moduleNames.size());
+        QV_ModuleInfo& record = moduleRecords[size_t(moduleIndex)];
+        QV_STD::strcpy32(record.shortName, moduleNames[size_t(moduleIndex)].c_str());
+        QV_STD::snprintf(record.longName, sizeof record.longName, "%s", moduleNames[size_t(moduleIndex)].c_str());
+        record.moduleId = moduleIndex;
+        record.hasParameters = modules.count(moduleNames[size_t(moduleIndex)]) != 0;
+        return &record;
     }
-    int beginMetaParameterList() override {
-        metaCursor = 0;
-        return int(metaNames.size());
-    }
-    int getNumMetaSlots() override { return metaSlots; }
-    const char* nextMetaParameterName() override {
-        if (metaNames.empty()) return "NoMeta";
-        return metaNames[size_t(metaCursor++ % int(metaNames.size()))].c_str();
-    }
-    int getMetaTarget(int meta, int slot) override {
-        auto found = metaTargets.find({meta, slot});
-        return found == metaTargets.end() ? -1 : found->second;
+    void sendCom(const char* addressee, const char* subject, const char* payload) override {
+        coms.push_back(std::string(addressee) + "|" + subject + "|" + payload);
     }
     void assignMetaTarget(int meta, int target, int slot) override { metaAssigned.push_back({meta, target, slot}); }
-    const char* getModuleInfo(int32_t moduleIndex) override {
-        return moduleIndex >= 0 && moduleIndex < int32_t(moduleNames.size()) ? moduleNames[size_t(moduleIndex)].c_str()
-                                                                              : nullptr;
     }
 
     std::map<int32_t, QV_ParameterInfo> parameters;
     std::map<std::string, std::vector<int32_t>> modules;
     std::vector<std::string> moduleNames;
+    std::vector<QV_ModuleInfo> moduleRecords;
     std::map<int32_t, float> values;
     std::vector<std::pair<QV_ParameterPort*, int32_t>> connections;
     std::vector<std::pair<int32_t, float>> sent;
-    std::vector<std::pair<int32_t, bool>> lockCalls;
-    std::vector<std::string> metaNames;
-    int metaSlots = 0;
-    int metaCursor = 0;
-    std::map<std::pair<int, int>, int> metaTargets;
+    std::vector<std::string> coms;
     std::vector<std::array<int, 3>> metaAssigned;
     bool full = false;
 };

@@ -4,12 +4,14 @@
 // the built popup to the control as showMenu would. Also a headless editor in edit mode that uses it.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "QV_View/ControlFixtures.h"
 #include "QV_View/QV_IMenuBuilder.h"
+#include "QV_View/QV_UndoObject.h"
 #include "QV_View/QV_ViewControl.h"
 
 namespace MenuTree {
@@ -113,6 +115,9 @@ public:
         textInputs.push_back({control, id, text});
     }
     std::string getGraphicsFolderName(int index) override { return "Folder " + std::to_string(index); }
+    // Keeps the records of the open step instead of committing them.
+    void addUndoObject(QV_UndoObject* record) override { undoRecords.emplace_back(record); }
+    std::vector<std::unique_ptr<QV_UndoObject>> undoRecords;
     struct TextInput {
         QV_ViewControl* control;
         int id;

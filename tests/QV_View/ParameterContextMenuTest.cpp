@@ -64,7 +64,8 @@ TEST(ParameterContextMenu, LockToggleFollowsTheLockedFlag) {
     EXPECT_EQ(contextMenuNames(menu), (ContextTexts{"Locked", "-", "MidiLearn", "MidiUnLearn", "-", "MouseWheel is rastered"}));
     EXPECT_TRUE(contextMenuAction(menu, 0).isChecked());
     contextMenuAction(menu, 0).perform();
-    EXPECT_EQ(editor.engine.lockCalls, (std::vector<std::pair<int32_t, bool>>{{1, false}}));
+    EXPECT_EQ(editor.engine.getParameterInfo(1)->flags & 0x800u, 0u);
+    EXPECT_EQ(editor.engine.coms, (std::vector<std::string>{"PCore,GC1|unlock Parameter|1"}));
 
     QV_Menu::Menu next;
     control->addMIDIandLockItems(&next);
@@ -147,16 +148,24 @@ TEST(ParameterContextMenu, LockingLogsWhatCannotBeLocked) {
     EXPECT_TRUE(log.contains("LOCKING Long Vol"));
     EXPECT_TRUE(log.contains("Port 1 empty"));
     EXPECT_TRUE(log.contains("CAN NOT LOCK Level meter"));
-    EXPECT_EQ(editor.engine.lockCalls, (std::vector<std::pair<int32_t, bool>>{{1, true}}));
+    EXPECT_EQ(editor.engine.coms, (std::vector<std::string>{"PCore,GC1|lock Parameter|1"}));
 }
 
 TEST(ParameterContextMenu, MetaAssignmentOffersEveryMetaParameterPerAssignablePort) {
     MenuEditor editor;
     TableControl* control = contextMenuControl(editor, {"Cut", "Res"}, 3);
     editor.engine.getParameterInfo(1)->flags |= 0x8u;
-    editor.engine.metaNames = {"Meta A", "Meta B"};
-    editor.engine.metaSlots = 2;
-    editor.engine.metaTargets[{1, 1}] = 1;
+    // Two meta parameters of two slots each; the second slot of "Meta B" holds parameter 1.
+    editor.engine.add("PCore", parameter(50, "MetaA", "Meta A", 2));
+    editor.engine.add("PCore", parameter(51, "MetaB", "Meta B", 2));
+    for (int meta = 1; meta <= 2; ++meta)
+        for (int slot = 1; slot <= 2; ++slot) {
+            const std::string name = "MT" + std::to_string(meta) + std::to_string(slot);
+            const int32_t id = 60 + meta * 2 + slot;
+            editor.engine.add("PCore", parameter(id, name.c_str(), name.c_str(), 1));
+            editor.engine.values[id] = meta == 2 && slot == 2 ? 1.0f : -1.0f;
+        }
+    editor.engine.initialize(&editor.viewMan);
     control->addAssignToMenu(0);
     const Recorder& tree = editor.viewMan.tree;
     EXPECT_EQ(tree.texts("assign to"), (ContextTexts{"Meta A", "Meta B"}));
