@@ -13,6 +13,7 @@
 #include "QV_View/QV_Colour.h"
 #include "QV_View/QV_IMenuBuilder.h"
 #include "QV_View/QV_ViewControl.h"
+#include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 
 namespace {
@@ -24,8 +25,13 @@ constexpr int kBenchParametersPerModule = 10;
 class MenuBenchEngine : public NullViewInterface {
 public:
     MenuBenchEngine() {
+        modules_.resize(kBenchModules);
         for (int m = 0; m < kBenchModules; ++m) {
-            names_.push_back("Module" + std::to_string(m));
+            QV_ModuleInfo& module = modules_[size_t(m)];
+            std::snprintf(module.shortName, sizeof module.shortName, "Mod%d", m);
+            std::snprintf(module.longName, sizeof module.longName, "Module %d", m);
+            module.moduleId = m;
+            module.hasParameters = 1;
             for (int p = 0; p < kBenchParametersPerModule; ++p) {
                 const std::string name = "P" + std::to_string(p);
                 QV_ParameterInfo info = QV_ParameterInfo::make(name.c_str(), name.c_str(), 1, 0, 0, 1, 0);
@@ -35,16 +41,17 @@ public:
             }
         }
     }
-    const char* getModuleInfo(int32_t module) override {
-        return module >= 0 && module < kBenchModules ? names_[size_t(module)].c_str() : nullptr;
+    int32_t getNumModules() override { return kBenchModules; }
+    QV_ModuleInfo* getModuleInfo(int32_t module) override {
+        return module >= 0 && module < kBenchModules ? &modules_[size_t(module)] : nullptr;
     }
-    int32_t getParameterCount() override { return int32_t(parameters_.size()); }
-    QV_ParameterInfo* getParameterInfo(int32_t id) override {
+    int32_t getNumParameters() override { return int32_t(parameters_.size()); }
+    QV_ParameterInfo* getParameterInfo(int32_t id, bool) override {
         return id >= 0 && size_t(id) < parameters_.size() ? &parameters_[size_t(id)] : nullptr;
     }
 
 private:
-    std::vector<std::string> names_;
+    std::vector<QV_ModuleInfo> modules_;
     std::vector<QV_ParameterInfo> parameters_;
 };
 
