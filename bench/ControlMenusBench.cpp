@@ -119,7 +119,7 @@ void BM_WriteScriptOf2000Controls(benchmark::State& state) {
             auto* knob = new MenuBenchControl(&editor.viewMan, {float(p) * 40, float(k) * 40, 38, 38}, false);
             pane->addControl(knob, QV_ViewControl::kAllLayers, false);
             knob->setColour(colour, 0);
-            knob->connectParameterPort(0, editor.engine.getParameterInfo((p * 49 + k) % 200));
+            knob->connectParameterPort(0, editor.engine.getParameterInfo((p * 49 + k) % 200, false));
         }
     }
     char* data = nullptr;
