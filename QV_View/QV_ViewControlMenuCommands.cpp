@@ -66,6 +66,7 @@ bool QV_ViewControl::performEditCommand(vecT<float> point, int code, int index, 
         case 1: {
             auto* type = static_cast<QV_ControlTypeInfo*>(item->data);
             if (!type || !type->create || !viewMan_) return true;
+            markNeedsLayout();
             const QV_Rect childBounds{point.x - bounds_.x, point.y - bounds_.y, type->defaultWidth, type->defaultHeight};
             QV_ViewControl* child = type->create(viewMan_, childBounds);
             if (!child) return true;
@@ -151,4 +152,5 @@ bool QV_ViewControl::performEditCommand(vecT<float> point, int code, int index, 
 void QV_ViewControl::resizeWithUndo(const char* stepName, float width, float height) {
     if (viewMan_) viewMan_->addUndoObject(new QV_ViewControl_BoundsUndo(stepName, this, true));
     resizeBy(true, 0.0f, 0.0f, width - bounds_.w, height - bounds_.h);
+    if (viewMan_) viewMan_->closeUndoStep();
 }

@@ -102,7 +102,7 @@ TEST(ControlEditMenu, ParametersAreListedPerModuleUpToAHundredPortsTimesModules)
         MenuEditor editor;
         addEditMenuModules(editor, c.modules);
         auto* control = editor.add({0, 0, 50, 50}, editMenuPortTables(c.ports));
-        ASSERT_TRUE(control->connectParameterPort(1, editor.engine.getParameterInfo(4)));
+        ASSERT_TRUE(control->connectParameterPort(1, editor.engine.getParameterInfo(4, false)));
         openEditMenu(editor, control);
         const Recorder& tree = editor.viewMan.tree;
         const EditMenuTexts parameters = tree.texts("Parameters");

@@ -84,7 +84,6 @@ public:
         coms.push_back(std::string(addressee) + "|" + subject + "|" + payload);
     }
     void assignMetaTarget(int meta, int target, int slot) override { metaAssigned.push_back({meta, target, slot}); }
-    }
 
     std::map<int32_t, QV_ParameterInfo> parameters;
     std::map<std::string, std::vector<int32_t>> modules;

@@ -66,7 +66,7 @@ TEST(ControlScriptLines, TheControlBlockNamesTypeRelativeBoundsParentMaskSlotsAn
     auto* back = new QV_Colour(&editor.viewMan, "panelBack", 0x102030FFu);
     editor.viewMan.addColour(back);
     knob->setColour(back, 0);
-    ASSERT_TRUE(knob->connectParameterPort(1, editor.engine.getParameterInfo(7)));
+    ASSERT_TRUE(knob->connectParameterPort(1, editor.engine.getParameterInfo(7, false)));
 
     EXPECT_EQ(scriptLinesWrittenBy([&](FILE* file) { knob->outputControl(file); }),
               "\n\nCONTROL type='Knob' name='Knob 12' bounds='10.00 20.00 48.00 48.00' parent='Pane 3' "

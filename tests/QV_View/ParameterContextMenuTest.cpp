@@ -58,13 +58,13 @@ const QV_Menu::Menu& contextSubMenu(const QV_Menu::Menu& menu, size_t index) {
 TEST(ParameterContextMenu, LockToggleFollowsTheLockedFlag) {
     MenuEditor editor;
     TableControl* control = contextMenuControl(editor, {"Vol"});
-    editor.engine.getParameterInfo(1)->flags |= 0x800u;
+    editor.engine.getParameterInfo(1, false)->flags |= 0x800u;
     QV_Menu::Menu menu;
     control->addMIDIandLockItems(&menu);
     EXPECT_EQ(contextMenuNames(menu), (ContextTexts{"Locked", "-", "MidiLearn", "MidiUnLearn", "-", "MouseWheel is rastered"}));
     EXPECT_TRUE(contextMenuAction(menu, 0).isChecked());
     contextMenuAction(menu, 0).perform();
-    EXPECT_EQ(editor.engine.getParameterInfo(1)->flags & 0x800u, 0u);
+    EXPECT_EQ(editor.engine.getParameterInfo(1, false)->flags & 0x800u, 0u);
     EXPECT_EQ(editor.engine.coms, (std::vector<std::string>{"PCore,GC1|unlock Parameter|1"}));
 
     QV_Menu::Menu next;
@@ -154,7 +154,7 @@ TEST(ParameterContextMenu, LockingLogsWhatCannotBeLocked) {
 TEST(ParameterContextMenu, MetaAssignmentOffersEveryMetaParameterPerAssignablePort) {
     MenuEditor editor;
     TableControl* control = contextMenuControl(editor, {"Cut", "Res"}, 3);
-    editor.engine.getParameterInfo(1)->flags |= 0x8u;
+    editor.engine.getParameterInfo(1, false)->flags |= 0x8u;
     // Two meta parameters of two slots each; the second slot of "Meta B" holds parameter 1.
     editor.engine.add("PCore", parameter(50, "MetaA", "Meta A", 2));
     editor.engine.add("PCore", parameter(51, "MetaB", "Meta B", 2));

@@ -23,3 +23,11 @@ voxarum_test(test_parameter_context_menus SOURCES
   QV_View/ParameterContextMenuTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_control_input SOURCES
+  QV_View/ViewControlInputTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_control_tree SOURCES
+  QV_View/ViewControlTreeTest.cpp
+  LIBS voxarum_view
+)
