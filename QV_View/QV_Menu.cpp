@@ -1,5 +1,10 @@
 #include "QV_View/QV_Menu.h"
 
+#include <algorithm>
+#include <strings.h>
+
+#include <utility>
+
 #include "QV_View/QV_ViewMan.h"
 
 namespace QV_Menu {
@@ -17,5 +22,40 @@ Action* Menu::addAction(const std::string& name, bool untranslated, std::functio
 }
 
 void Menu::addSeparator() { items_.push_back(std::make_unique<Separator>()); }
+
+Menu* Menu::addSubMenu(const std::string& name, bool untranslated) {
+    std::string shown = (untranslated || viewMan_ == nullptr) ? name : viewMan_->getLocaleString(name);
+    auto subMenu = std::make_unique<SubMenu>(std::move(shown), std::make_unique<Menu>(viewMan_));
+    Menu* added = subMenu->getMenu();
+    items_.push_back(std::move(subMenu));
+    return added;
+}
+
+namespace {
+const std::string* shownNameOf(const Item& item) {
+    if (const auto* action = dynamic_cast<const Action*>(&item)) return &action->getName();
+    if (const auto* subMenu = dynamic_cast<const SubMenu*>(&item)) return &subMenu->getName();
+    return nullptr;
+}
+}  // namespace
+
+void Menu::sort() {
+    auto runStart = items_.begin();
+    while (runStart != items_.end()) {
+        auto runEnd = std::find_if(runStart, items_.end(), [](const std::unique_ptr<Item>& item) {
+            return dynamic_cast<const Separator*>(item.get()) != nullptr;
+        });
+        std::stable_sort(runStart, runEnd, [](const std::unique_ptr<Item>& a, const std::unique_ptr<Item>& b) {
+            return strcasecmp(shownNameOf(*a)->c_str(), shownNameOf(*b)->c_str()) < 0;
+        });
+        runStart = runEnd == items_.end() ? runEnd : runEnd + 1;
+    }
+}
+
+std::vector<std::unique_ptr<Item>> Menu::takeItems() { return std::exchange(items_, {}); }
+
+void Menu::appendItems(std::vector<std::unique_ptr<Item>> items) {
+    for (std::unique_ptr<Item>& item : items) items_.push_back(std::move(item));
+}
 
 }  // namespace QV_Menu

@@ -23,6 +23,11 @@ public:
     const std::string& getName() const { return name_; }
     void setEnabled(bool enabled) { disabled_ = !enabled; }
     bool isEnabled() const { return !disabled_; }
+    void setChecked(bool checked) { checked_ = checked; }
+    bool isChecked() const { return checked_; }
+    // What the chooser hands back besides the callback (a graphic of the graphics chooser); not owned.
+    void setUserData(void* data) { userData_ = data; }
+    void* getUserData() const { return userData_; }
     // Runs the callback; a disabled action cannot be chosen and does nothing.
     void perform() {
         if (!disabled_ && callback_) callback_();
@@ -32,6 +37,22 @@ private:
     std::string name_;
     std::function<void()> callback_;
     bool disabled_ = false;
+    bool checked_ = false;
+    void* userData_ = nullptr;
+};
+
+class Menu;
+
+// An item that opens a menu of its own.
+class SubMenu : public Item {
+public:
+    SubMenu(std::string name, std::unique_ptr<Menu> menu) : name_(std::move(name)), menu_(std::move(menu)) {}
+    const std::string& getName() const { return name_; }
+    Menu* getMenu() const { return menu_.get(); }
+
+private:
+    std::string name_;
+    std::unique_ptr<Menu> menu_;
 };
 
 class Menu {
@@ -41,6 +62,13 @@ public:
     Action* addAction(const std::string& name, std::function<void()> callback);
     Action* addAction(const std::string& name, bool untranslated, std::function<void()> callback);
     void addSeparator();
+    Menu* addSubMenu(const std::string& name, bool untranslated);
+    // Orders the items of this menu (not of its submenus) by their shown names, case-insensitively; separators
+    // keep their places and order the runs between them.
+    void sort();
+    // Hands every item over to the caller; the menu is empty afterwards.
+    std::vector<std::unique_ptr<Item>> takeItems();
+    void appendItems(std::vector<std::unique_ptr<Item>> items);
 
     const std::vector<std::unique_ptr<Item>>& getItems() const { return items_; }
 

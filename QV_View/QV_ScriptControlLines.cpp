@@ -32,11 +32,10 @@ namespace QV_ScriptControlLines {
 
 void writeControlLine(FILE* file, const QV_ViewControl* control) {
     const QV_Rect& bounds = control->getBounds();
-    const auto* parent = dynamic_cast<const QV_ViewControl*>(control->parent);
-    const float x = parent ? bounds.x - parent->getBounds().x : bounds.x;
-    const float y = parent ? bounds.y - parent->getBounds().y : bounds.y;
+    const QV_ViewControl* parent = control->getParentControl();
     std::fprintf(file, "\n\nCONTROL type='%s' name='%s' bounds='%.2f %.2f %.2f %.2f'", control->getTypeName(),
-                 control->getName(), double(x), double(y), double(bounds.w), double(bounds.h));
+                 control->getName(), double(control->getRelativeX()), double(control->getRelativeY()),
+                 double(bounds.w), double(bounds.h));
     if (parent) std::fprintf(file, " parent='%s'", parent->getName());
     std::fprintf(file, " layerMask='%x'", control->getLayerMask());
 }
@@ -62,7 +61,6 @@ void writeParameterLine(FILE* file, const QV_ViewControl* control, const char* p
     std::fprintf(file, "\nPARAMETER control='%s' port='%s' module='%s' parameter='%s'", control->getName(), port,
                  module, parameter);
     if (!converterName) return;
-    if (std::strcmp(converterName, "generic") == 0) QV_STD::printMessage("Whut");
     std::fprintf(file, " valuestring='%s'", converterName);
 }
 

@@ -101,6 +101,7 @@ QV_ViewControl::~QV_ViewControl() {
         if (QV_ViewManContext* context = viewMan_->getContext(); context && context->hoverControl == this)
             viewMan_->resetHover();
         if (viewMan_->getRenameTarget() == this) viewMan_->setRenameTarget(nullptr, "");
+        if (viewMan_->getTemplateControl() == this) viewMan_->setTemplateControl(nullptr);
     }
 }
 

@@ -11,6 +11,7 @@
 // drawing pass).
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@
 class QV_Colour;
 class QV_Context;
 class QV_Graphic;
+class QV_IMenuBuilder;
+namespace QV_Menu {
+class Menu;
+}
 
 class QV_ViewControl;
 
@@ -267,12 +272,9 @@ public:
     virtual void timer() {}
     virtual bool wantsTimer() const { return (flags & kFlagTimerChain) != 0; }
     virtual void setTimerEnabled(bool on);
-    virtual bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
-        (void)point;
-        (void)kind;
-        (void)item;
-        return !chosen;
-    }
+    // Runs the chosen item of the edit menu (kind kEditMenuKind) or of a context menu (kind 0); false when the
+    // item is not handled. A dismissed menu (chosen false) is handled with nothing done.
+    virtual bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item);
     virtual bool handleMouseDown(vecT<float> point, uint32_t modifiers);
     virtual bool handleMouseDrag(vecT<float> point, uint32_t modifiers);
     virtual void handleMouseUp(vecT<float> point, uint32_t modifiers);
@@ -402,18 +404,18 @@ public:
     // Text inputs clear their text on "empty string replace".
     virtual void textCommand(const char* command) { (void)command; }
     virtual void findControlsByType(const char* typeName, std::vector<QV_ViewControl*>& out);
-    virtual void setLocked(bool lock) {
-        (void)lock;
-        redraw();
-    }
-    virtual bool performEditMenu(vecT<float> point, bool open) {
+    // Locks or unlocks the lockable parameters of every port, logging the ports it cannot lock.
+    virtual void setLocked(bool lock);
+    // Builds the edit menu; with open it also starts the popup with the control's name as title and shows it.
+    virtual bool performEditMenu(vecT<float> point, bool open);
+    // Overrides add entries to an edit menu built with the menu model.
+    virtual void addEditMenuItems(QV_Menu::Menu* menu, vecT<float> point, unsigned flags) {
+        (void)menu;
         (void)point;
-        (void)open;
-        return true;
+        (void)flags;
     }
-    virtual void addEditMenuItems(int menu) { (void)menu; }
-    virtual void addLockAndLearnItems(int menu) { (void)menu; }
-    virtual void addMIDIandLockItems(int menu) { (void)menu; }
+    virtual void addLockAndLearnItems(int menu);
+    virtual void addMIDIandLockItems(QV_Menu::Menu* menu);
 
     // --- Layout marking. The edit paths that create a child through the edit menu (command code 1) or record an
     // edit undo step of kind 0 or 1 (bounds) or 4 (delete) call this on the control before they act. Layout
@@ -422,23 +424,16 @@ public:
 
     // --- GUI script lines.
     virtual void outputControlTree(FILE* file);
-    virtual void outputControl(FILE* file) { (void)file; }
+    // The CONTROL line with the slot and PARAMETER lines.
+    virtual void outputControl(FILE* file);
     virtual void outputPropertiesTree(FILE* file);
-    virtual void outputProperties(FILE* file) { (void)file; }
-    // Overrides apply one PROPERTY line of a GUI script.
-    virtual void setProperty(const char* name, int32_t id, const char* value) {
-        (void)name;
-        (void)id;
-        (void)value;
-    }
-    // Overrides apply one PARAMETER line; valueString is null when the line has none.
+    // The prototype, LISTENER and typed-property lines.
+    virtual void outputProperties(FILE* file);
+    // Applies one PROPERTY line of a GUI script; overrides handle their own keys and call the base.
+    virtual void setProperty(const char* name, int32_t id, const char* value);
+    // Applies one PARAMETER line; valueString is null when the line has none.
     virtual void connectParameter(const char* port, const char* module, const char* parameter,
-                                  const char* valueString) {
-        (void)port;
-        (void)module;
-        (void)parameter;
-        (void)valueString;
-    }
+                                  const char* valueString);
     virtual uint32_t getMouseDownModifiers() const { return mouseDownModifiers_; }
     // Buttons, displays, control links, direction pads and snapshot dials answer true.
     virtual bool hasClickAction() const { return false; }
@@ -478,6 +473,29 @@ public:
     void setNextInDisplayChain(QV_ViewControl* control) { nextInDisplayChain_ = control; }
     void setNextSelected(QV_ViewControl* control) { nextSelected_ = control; }
     QV_ParameterInfo** getMenuParameters() { return menuParameters_; }
+
+    // --- Edit menu, menu commands and parameter context menus (QV_ViewControlEditMenu.cpp,
+    // QV_ViewControlMenuCommands.cpp, QV_ParameterContextMenus.cpp).
+    static constexpr int kEditMenuKind = 0x7FFFFFFF;
+    // The parameter styles the port accepts, in descriptor order.
+    static void getAcceptedTypes(const QV_PortDescriptor* port, std::vector<int>& out);
+    static bool isLearnable(const QV_ParameterInfo* parameter);
+    static bool isLockable(const QV_ParameterInfo* parameter);
+    static bool isMetaAssignable(const QV_ParameterInfo* parameter);
+    // `owner` is the control the lock and raster actions work on.
+    static void addMIDIandLockMenu(QV_Menu::Menu* menu, QV_ViewMan* viewMan, QV_ViewControl* owner,
+                                   QV_ParameterInfo** list, int count);
+    static void addLockAndLearnMenu(int menu, QV_ViewMan* viewMan, QV_ParameterInfo** list, int count);
+    void addMidiLearnItems(int menu);
+    static void addMidiLearnMenuItems(int menu, QV_ViewMan* viewMan, QV_ParameterInfo** list, int count);
+    void addMetaAssignMenu(QV_Menu::Menu* menu);
+    void addAssignToMenu(int menu);
+    // Lists the containers of more than one layer (the panes); the chosen one goes into *target.
+    void addAttachPaneMenu(QV_Menu::Menu* menu, QV_ViewControl** target);
+    void addValueToStringEditMenu(QV_Menu::Menu* menu);
+    void addValueToStringChoices(int port, const std::string& title, int noneCode);
+    void addGraphicsMenu(QV_Menu::Menu* menu, std::function<void(QV_Graphic*)> onSelect, QV_Graphic* current,
+                         bool enabled);
 
     // --- Input chains, modulation drops and tree helpers.
     // Links every control of the walk (the control, its subtree, its following siblings) that wants the timer and
@@ -549,8 +567,29 @@ protected:
     bool handleBuiltInMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data);
     void finishRename(const char* newName);
     void rebaseModule(int32_t newBase, int32_t offset);
-    void searchPortProvider(QV_ViewControl* sender, int listenerPort);
+    // Data of the search message: the number of the listener port's submenu, where the answer goes.
+    void searchPortProvider(QV_ViewControl* sender, int listenerPort, int parentMenu);
     void addToViewManMenu(int menu, int code, bool checked);
+    // Fills menuParameters_ with the parameters of the first ports; answers how many entries it filled.
+    int gatherPortParameters();
+    // The parts of the edit menu, in the order performEditMenu adds them.
+    void addCreateControlMenu(QV_IMenuBuilder* menus);
+    void addParametersMenu(QV_IMenuBuilder* menus);
+    void addListenersMenu(QV_IMenuBuilder* menus);
+    void addGraphicsSlotsMenu(QV_IMenuBuilder* menus);
+    void addColoursMenu(QV_IMenuBuilder* menus);
+    void addLayerMenus(QV_IMenuBuilder* menus);
+    void addArrangeItems(QV_IMenuBuilder* menus);
+    bool performContextCommand(int code, int index, QV_MenuItemRecord* item);
+    bool performEditCommand(vecT<float> point, int code, int index, QV_MenuItemRecord* item);
+    void resizeWithUndo(const char* stepName, float width, float height);
+    // Assigns the port's parameter to the meta parameter; false, logged, when the port has none.
+    bool assignPortToMeta(int port, int meta);
+    // "MouseWheel Raster" of domain "All": "YES" becomes "NO", anything else "YES".
+    static void toggleWheelRaster(QV_ViewMan* viewMan);
+    // Every meta parameter for every port whose parameter may be assigned, with whether it holds that parameter.
+    void forEachMetaChoice(const std::function<void(int port, int meta, const char* name, bool checked,
+                                                    bool firstOfPort)>& visit);
     const char* preferenceDomain(const QV_PreferenceDescriptor& descriptor) const;
     const QV_ControlHandlerRecord* findHandler(int32_t message) const;
     const QV_ControlHandlerRecord* findHandler(const char* name) const;

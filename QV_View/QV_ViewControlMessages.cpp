@@ -258,7 +258,8 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
             }
             return true;
         case M::kPortProviderSearch:
-            if (!disposed && name_[0] == '_' && senderControl) searchPortProvider(senderControl, argument);
+            if (!disposed && name_[0] == '_' && senderControl)
+                searchPortProvider(senderControl, argument, data ? *static_cast<const int*>(data) : 0);
             return true;
         case M::kPortValueChanged:
             for (int i = 0; i < numListenerPorts_; ++i) {
@@ -321,7 +322,12 @@ void QV_ViewControl::finishRename(const char* newName) {
     QV_STD::strcpy32(wanted, newName);
     const char* oldName = viewMan_->getRenameOldName();
     if (std::strcmp(wanted, oldName) != 0) {
-        if (std::strlen(wanted) >= kRenameMinimum) {
+        // The GUI script quotes names without escaping: a quote in a name would break the control's lines.
+        if (std::strchr(wanted, '\'') != nullptr) {
+            QV_STD::printMessage("ERROR: Control '%s' cannot be renamed to '%s': names cannot contain quotes",
+                                 oldName, wanted);
+            setName(oldName);
+        } else if (std::strlen(wanted) >= kRenameMinimum) {
             // An interim name keeps this control from finding itself.
             setName("###");
             auto* root = dynamic_cast<QV_GuiObject*>(viewMan_->getRootViewControl());
@@ -352,7 +358,7 @@ void QV_ViewControl::rebaseModule(int32_t newBase, int32_t offset) {
     }
 }
 
-void QV_ViewControl::searchPortProvider(QV_ViewControl* sender, int listenerPort) {
+void QV_ViewControl::searchPortProvider(QV_ViewControl* sender, int listenerPort, int parentMenu) {
     QV_STD::printMessage("potential PortProvider: %s", name_);
     const QV_PortDescriptor* wanted = sender->getListenerPortInfo(listenerPort);
     if (!wanted) return;
@@ -378,7 +384,7 @@ void QV_ViewControl::searchPortProvider(QV_ViewControl* sender, int listenerPort
         QV_IMenuBuilder* menus = viewMan_ ? viewMan_->getMenuBuilder() : nullptr;
         if (!menus) continue;
         if (!menuOpened) {
-            subMenu = menus->beginSubMenu(0, name_, 0, true);
+            subMenu = menus->beginSubMenu(parentMenu, name_, 0, true);
             menuOpened = true;
         }
         menus->addMenuItem(subMenu, listenerPort * 65536 + kPortProviderCode, offered.name, 0, 0, &ports_[size_t(i)]);

@@ -409,6 +409,26 @@ public:
     // --- Drawing layer: theme images are looked up again when they gain a user while the GUI editor is enabled.
     virtual bool isEditorEnabled() { return false; }
 
+    // --- Control edit menus: the template control, the last graphic chosen through a menu, and what the menus
+    // ask of the editor. The defaults suit an editor without text input or image folders.
+    void setTemplateControl(QV_ViewControl* control) { templateControl_ = control; }
+    QV_ViewControl* getTemplateControl() const { return templateControl_; }
+    QV_Graphic* getLastChosenGraphic() const { return lastChosenGraphic_; }
+    void setLastChosenGraphic(QV_Graphic* graphic) { lastChosenGraphic_ = graphic; }
+    // Whether the control tree holds the control named "MidiLearnPane".
+    virtual bool hasMidiLearnPane();
+    virtual int getGraphicsFolderCount() { return 10; }
+    // The name of the image folder; "no path" when there is none of that index.
+    virtual std::string getGraphicsFolderName(int index);
+    // Starts in-place text input over the control on the text buffer (of that capacity, zero included); the
+    // control hears of the end through its message handling. Nothing happens without a text field.
+    virtual void startTextInput(QV_ViewControl* control, int id, char* text, int capacity) {
+        (void)control;
+        (void)id;
+        (void)text;
+        (void)capacity;
+    }
+
     // --- Small state.
     void setViewFlag(bool flag) { viewFlag_ = flag; }
     bool getViewFlag() const { return viewFlag_; }
@@ -534,6 +554,8 @@ private:
     FoundList<QV_Colour> coloursFound_;
     QV_ViewControl* rootControl_ = nullptr;
     QV_Colour* lastChosenColour_ = nullptr;
+    QV_ViewControl* templateControl_ = nullptr;
+    QV_Graphic* lastChosenGraphic_ = nullptr;
     QV_ViewControl* renameTarget_ = nullptr;
     char renameOldName_[32] = {};
     std::array<QV_InfoDisplayRecord, 2> infoDisplayRecords_{};

@@ -23,6 +23,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewControlMessages.cpp
   QV_View/QV_ViewControlGeometry.cpp
   QV_View/QV_ViewControlDrawing.cpp
+  QV_View/QV_ViewControlScript.cpp
+  QV_View/QV_ViewControlEditMenu.cpp
+  QV_View/QV_EditMenuModules.cpp
+  QV_View/QV_ViewControlMenuCommands.cpp
+  QV_View/QV_ParameterContextMenus.cpp
   # Undo records of controls (parameter values, preset state, bounds, deletion).
   QV_View/QV_ViewControlUndo.cpp
   # The view interface: records, look-ups and the binding table; messages, meta targets, presets and export.
@@ -96,6 +101,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewMan_MidiLearn.cpp
   QV_View/QV_ViewMan_Geometry.cpp
   QV_View/QV_ViewMan_Settings.cpp
+  QV_View/QV_ViewMan_EditMenus.cpp
   QV_View/QV_ViewMan_Resources.cpp
   QV_View/QV_ViewMan_Exec.cpp
   QV_View/QV_ViewMan_Controls.cpp

@@ -2,6 +2,7 @@
 // Doubles for the control base: a view interface with a few engine parameters, a headless editor that records
 // what controls ask of it (invalidations, menu items), a control type built from tables, a label, a graphic that
 // counts its users, and a probe that counts broadcast messages.
+#include <array>
 #include <cstring>
 #include <map>
 #include <set>
@@ -66,15 +67,23 @@ public:
         auto found = parameters.find(id);
         return found == parameters.end() ? nullptr : &found->second;
     }
-    // Records whose short names are the module names, by index.
+    int32_t getNumParameters() override { return parameters.empty() ? 0 : parameters.rbegin()->first + 1; }
+    int32_t getNumModules() override { return int32_t(moduleNames.size()); }
+    // Records whose short and long names are the module names, by index.
     QV_ModuleInfo* getModuleInfo(int32_t moduleIndex) override {
         if (moduleIndex < 0 || moduleIndex >= int32_t(moduleNames.size())) return nullptr;
         moduleRecords.resize(moduleNames.size());
         QV_ModuleInfo& record = moduleRecords[size_t(moduleIndex)];
         QV_STD::strcpy32(record.shortName, moduleNames[size_t(moduleIndex)].c_str());
+        QV_STD::snprintf(record.longName, sizeof record.longName, "%s", moduleNames[size_t(moduleIndex)].c_str());
         record.moduleId = moduleIndex;
+        record.hasParameters = modules.count(moduleNames[size_t(moduleIndex)]) != 0;
         return &record;
     }
+    void sendCom(const char* addressee, const char* subject, const char* payload) override {
+        coms.push_back(std::string(addressee) + "|" + subject + "|" + payload);
+    }
+    void assignMetaTarget(int meta, int target, int slot) override { metaAssigned.push_back({meta, target, slot}); }
 
     std::map<int32_t, QV_ParameterInfo> parameters;
     std::map<std::string, std::vector<int32_t>> modules;
@@ -83,6 +92,8 @@ public:
     std::map<int32_t, float> values;
     std::vector<std::pair<QV_ParameterPort*, int32_t>> connections;
     std::vector<std::pair<int32_t, float>> sent;
+    std::vector<std::string> coms;
+    std::vector<std::array<int, 3>> metaAssigned;
     bool full = false;
 };
 
@@ -244,12 +255,13 @@ inline QV_PortDescriptor port(int32_t index, const char* name, const int32_t* ty
 }
 
 // An editor with a view interface and a visible root control of 400 x 300 that leaves edit mode.
-struct Editor {
+template <typename ViewMan>
+struct BasicEditor {
     FakeControlInterface engine;
-    ControlViewMan viewMan{&engine};
+    ViewMan viewMan{&engine};
     QV_ViewControl* root = nullptr;
 
-    Editor() {
+    BasicEditor() {
         root = new TableControl(&viewMan, {0, 0, 400, 300});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
         viewMan.registerControl(root, nullptr);
@@ -268,5 +280,6 @@ struct Editor {
         for (QV_ViewControl* control : controls) viewMan.selectControl(control, true);
     }
 };
+using Editor = BasicEditor<ControlViewMan>;
 
 }  // namespace ControlFixtures

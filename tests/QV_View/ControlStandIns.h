@@ -2,15 +2,14 @@
 // Stand-in control types for the script tests until the control classes exist: "Pane" (a container with four
 // colour slots), "Label" (a text and a font size), and "Knob", "Button On-Off" and "Display" (two colour slots,
 // one parameter port "value", one listener port "listen", two float attributes "fine" (step 0.001) and "coarse"
-// (step 0.1)). Each writes the line forms a real control writes. Installed for the life of a ControlStandIns
-// object.
+// (step 0.1)). They read and write their script lines through the control base. Installed for the life of a
+// ControlStandIns object.
 #include <cstring>
 #include <string>
 
 #include "QV_View/QV_Colour.h"
 #include "QV_View/QV_ControlTypeRecords.h"
 #include "QV_View/QV_ParameterPort.h"
-#include "QV_View/QV_ScriptControlLines.h"
 #include "QV_View/QV_ViewControl.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_View_Interface.h"
@@ -44,45 +43,16 @@ public:
     }
 
     void setProperty(const char* name, int32_t id, const char* value) override {
-        if (!name) return;
-        if (std::strcmp(name, "colours") == 0) {
-            const bool none = !value || std::strcmp(value, "none") == 0;
-            setColour(none ? nullptr : getViewMan()->findColour(value), id);
-            return;
-        }
-        if (std::strcmp(name, "layer") == 0) return;
-        struct Attributes : iView_PropertyInterface {
-            QV_ViewControl* control;
-            int getProperties(QV_View_Property* out) override { return control->getAttributeNames(out); }
-        } attributes;
-        attributes.control = this;
-        QV_GuiObject::setPropertyFromText(&attributes, name, value);
+        if (name && std::strcmp(name, "layer") == 0) return;
+        QV_ViewControl::setProperty(name, id, value);
     }
 
+    // The real binding; the stand-in remembers the module a binding came from.
     void connectParameter(const char* port, const char* module, const char* parameter,
                           const char* valueString) override {
-        QV_ParameterPort* target = findPort(port);
-        if (!target || !module || !parameter) return;
-        QV_View_Interface* engine = getViewMan()->getViewInterface();
-        QV_ParameterInfo* info = engine ? engine->findParameter(module, parameter) : nullptr;
-        if (!info || !connectParameterPort(0, info)) return;
-        module_ = module;
-        target->converter = valueString ? getViewMan()->findValueToString(valueString) : nullptr;
-    }
-
-    void outputControl(FILE* file) override {
-        QV_ScriptControlLines::writeControlLine(file, this);
-        QV_ScriptControlLines::writeSlots(file, this);
-        if (QV_ParameterInfo* parameter = boundParameter()) {
-            const QV_ValueToString::Converter* converter = getPort(0)->converter;
-            QV_ScriptControlLines::writeParameterLine(file, this, "value", module_.c_str(), parameter->shortName,
-                                                      converter ? converter->getName().c_str() : nullptr);
-        }
-    }
-    void outputProperties(FILE* file) override {
-        if (QV_ViewControl* watched = listenedTo())
-            QV_ScriptControlLines::writeListenerLine(file, this, "listen", watched->getName(), "value");
-        QV_ScriptControlLines::writeAttributeLines(file, this);
+        QV_ParameterInfo* before = boundParameter();
+        QV_ViewControl::connectParameter(port, module, parameter, valueString);
+        if (boundParameter() && boundParameter() != before) module_ = module;
     }
 
     QV_ParameterInfo* boundParameter() { return getNumPorts() > 0 ? getPort(0)->parameter : nullptr; }

@@ -2,6 +2,7 @@
 // A headless editor ready for scripts: the stand-in control types installed, a tree of a top-level control, the
 // edit root and the root view, the standard set-up done, over an engine double that carries a few of the
 // product's parameters under their real module and parameter names.
+#include <array>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -14,7 +15,9 @@
 #include "QV_View/ControlStandIns.h"
 #include "QV_View/ViewManFixtures.h"
 #include "QV_View/QV_RootView.h"
+#include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
+#include "VoxarumFrame/QV_STD_Text.h"
 
 namespace ScriptFixture {
 
@@ -65,6 +68,18 @@ public:
                 return &table_[i];
         return ViewManFixtures::FakeEngineInterface::findParameter(module, name);
     }
+    // The "PCore" parameters of the base double are in module 0; the others where the table puts them.
+    int32_t getNumModules() override { return 8; }
+    QV_ModuleInfo* getModuleInfo(int32_t moduleIndex) override {
+        const char* name = moduleIndex == 0 ? "PCore" : nullptr;
+        for (const Parameter& entry : entries_)
+            if (entry.moduleIndex == moduleIndex) name = entry.module;
+        if (!name) return nullptr;
+        QV_ModuleInfo& record = moduleRecords_[size_t(moduleIndex)];
+        QV_STD::strcpy32(record.shortName, name);
+        record.moduleId = moduleIndex;
+        return &record;
+    }
     int32_t getNumParameters() override { return int32_t(table_.size()); }
     QV_ParameterInfo* getParameterInfo(int32_t index, bool) override {
         return size_t(index) < table_.size() ? &table_[size_t(index)] : nullptr;
@@ -83,6 +98,7 @@ public:
 private:
     std::vector<QV_ParameterInfo> table_;
     std::vector<Parameter> entries_;
+    std::array<QV_ModuleInfo, 8> moduleRecords_{};
 };
 
 // The editor with its tree; the top-level control has the given size.

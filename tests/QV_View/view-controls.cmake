@@ -21,6 +21,18 @@ voxarum_test(test_view_interface SOURCES
   QV_View/ViewInterfaceEngineTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_control_script_lines SOURCES
+  QV_View/ControlScriptLinesTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_control_edit_menu SOURCES
+  QV_View/ControlEditMenuTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_parameter_context_menus SOURCES
+  QV_View/ParameterContextMenuTest.cpp
+  LIBS voxarum_view
+)
 voxarum_test(test_control_input SOURCES
   QV_View/ViewControlInputTest.cpp
   LIBS voxarum_view
