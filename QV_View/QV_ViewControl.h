@@ -486,6 +486,14 @@ public:
     void setNextSelected(QV_ViewControl* control) { nextSelected_ = control; }
     QV_ParameterInfo** getMenuParameters() { return menuParameters_; }
 
+    // --- What the view manager's input dispatch and commands ask of a control.
+    // The control this one was cloned from in edit mode; null when it was not cloned.
+    QV_ViewControl* getCloneSource() const { return cloneSource_; }
+    void setCloneSource(QV_ViewControl* source) { cloneSource_ = source; }
+    // Visible and on the layer of the mask (layer 1: bit 0).
+    bool isVisibleInLayer(uint32_t layerMask) const { return visible_ && (layerMask_ & layerMask) != 0; }
+    QV_Rect getRect() const { return bounds_; }
+
 protected:
     // Whether the point lies inside the bounds, edges included.
     bool containsPoint(vecT<float> point) const;
@@ -551,4 +559,5 @@ protected:
     int32_t drawLayer_ = 0;
     // Set when destruction begins: values still queued for the control are dropped.
     bool beingDestroyed_ = false;
+    QV_ViewControl* cloneSource_ = nullptr;  // input dispatch: see getCloneSource
 };

@@ -6,12 +6,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QV_Files/QV_ModuleTypeNames.h"
 
 class PresetDBFolder;
 class QV_AudioMan;
+class ModulePresetList;
+class QV_ViewControl;
 class QV_ViewMan;
 struct QV_ParameterInfo;
 struct QV_ParameterPort;
@@ -127,6 +130,28 @@ public:
     virtual std::vector<uint8_t> getRepatchData() { return {}; }
     // The "Do Not Save Instance" pseudo-parameter: 1 while a preset file is written from the state.
     virtual void setInstanceParameter(int value) { (void)value; }
+
+    // --- What the view manager's input dispatch and commands ask (defaults for an interface without engine).
+    // The host may take presses on its published parameters first; true when it took this one.
+    virtual bool handleHostMouseDown(int32_t parameterId, uint32_t modifiers) {
+        (void)parameterId;
+        (void)modifiers;
+        return false;
+    }
+    // The controls bound to the parameter, each with the port it is bound through.
+    virtual std::vector<std::pair<QV_ViewControl*, int32_t>> getConnectedControls(int32_t parameterId,
+                                                                                 bool automatableIndex) {
+        (void)parameterId;
+        (void)automatableIndex;
+        return {};
+    }
+    // The preset list of the module ("Presets": the whole patch); null when there is none.
+    virtual ModulePresetList* getModulePresetList(const std::string& moduleName) {
+        (void)moduleName;
+        return nullptr;
+    }
+    // The preset lists of that name refresh themselves from the preset database (a finished drag's text).
+    virtual void refreshModulePresetLists(const std::string& name) { (void)name; }
 
 private:
     QV_ViewMan* viewMan_ = nullptr;
