@@ -645,6 +645,7 @@ private:
     void finishTextDialog(const std::string& button, const std::map<std::string, std::string>& values,
                           QV_ViewControl* control, char* buffer, int32_t length, uint64_t identifier);
     void setMpeValues();
+    void replayUndoStep(bool forward);
     void alignSelection(int code);
     void transformSelection();
     void arraySelection();

@@ -26,6 +26,29 @@ constexpr int32_t kKeyTextParameterType = 4;
 constexpr int32_t kKeyPaneDrawLayer = 100;
 constexpr float kKeyNoCandidate = 100000.0f;
 
+// The edit-mode keys that show or hide a pane: the log line, the pane's name, the line when it is missing (to
+// standard output or the log), whether showing keeps the pane's draw layer and whether it announces itself.
+struct PaneKey {
+    uint32_t key;
+    const char* opening;
+    const char* pane;
+    const char* missing;
+    bool missingToStandardOutput;
+    bool keepLayer;
+    bool announce;
+};
+constexpr PaneKey kKeyPanes[] = {
+    {'C', "opening Colours Panel!", "*i*Colours", "no ColoursPane detected!", true, false, false},
+    {'c', "opening ColourLab!", "*i*GradientLab", "no colourlab detected!", true, false, false},
+    {'d', nullptr, "editInfoPane", nullptr, false, true, false},
+    {'i', nullptr, "*i*Inspector", nullptr, false, true, true},
+    {'k', "opening Cursors View!", "editCursorViewPane", "no editCursorViewPane detected!\n", false, false, false},
+    {'p', "opening Pictures!", "*i*GraphicsLab", "no GraphicsLab detected!", true, false, false},
+    {'s', nullptr, "editShapeLabPane", nullptr, false, false, false},
+    {'t', "opening Tree View!", "*i*TreeViewPane", "no TreeViewPane detected!\n", false, false, false},
+    {'x', nullptr, "*i*XFormTools", "no XForms tool available", false, false, true},
+};
+
 bool isArrowKey(uint32_t c) { return c >= kKeyLeft && c <= kKeyDown; }
 
 // Navigation direction of an arrow key: 1 left, 2 up, 3 right, 4 down.
@@ -185,36 +208,25 @@ bool QV_ViewMan::handleEditingKey(uint32_t charCode, uint32_t modifiers, bool& k
             moveUndoOpen_ = true;
             return true;
         }
-        case 'C':
-            QV_STD::printMessage("opening Colours Panel!");
-            return togglePane("*i*Colours", "no ColoursPane detected!", true, false, false);
-        case 'c':
-            QV_STD::printMessage("opening ColourLab!");
-            return togglePane("*i*GradientLab", "no colourlab detected!", true, false, false);
-        case 'd': return togglePane("editInfoPane", nullptr, false, true, false);
         case 'f': firstClickSelects_ = !firstClickSelects_; return true;
         case 'g':
             if (rootView_) rootView_->receiveMessage(this, kGroupSelectMessage, 0, nullptr);
             return true;
         case 'h': showHidden_ = !showHidden_; return true;
-        case 'i': {
-            QV_ViewControl* inspector = findControlNamed(rootControl_, "*i*Inspector");
-            if (inspector && inspector->getDrawLayer() <= kKeyPaneDrawLayer - 1) inspector->setDrawLayer(kKeyPaneDrawLayer);
-            return togglePane("*i*Inspector", nullptr, false, true, true);
-        }
-        case 'k':
-            QV_STD::printMessage("opening Cursors View!");
-            return togglePane("editCursorViewPane", "no editCursorViewPane detected!\n", false, false, false);
-        case 'p':
-            QV_STD::printMessage("opening Pictures!");
-            return togglePane("*i*GraphicsLab", "no GraphicsLab detected!", true, false, false);
-        case 's': return togglePane("editShapeLabPane", nullptr, false, false, false);
-        case 't':
-            QV_STD::printMessage("opening Tree View!");
-            return togglePane("*i*TreeViewPane", "no TreeViewPane detected!\n", false, false, false);
-        case 'x': return togglePane("*i*XFormTools", "no XForms tool available", false, false, true);
-        default: known = false; return false;
+        case 'i':
+            if (QV_ViewControl* inspector = findControlNamed(rootControl_, "*i*Inspector");
+                inspector && inspector->getDrawLayer() <= kKeyPaneDrawLayer - 1)
+                inspector->setDrawLayer(kKeyPaneDrawLayer);
+            break;
+        default: break;
     }
+    for (const PaneKey& entry : kKeyPanes) {
+        if (entry.key != charCode) continue;
+        if (entry.opening) QV_STD::printMessage(entry.opening);
+        return togglePane(entry.pane, entry.missing, entry.missingToStandardOutput, entry.keepLayer, entry.announce);
+    }
+    known = false;
+    return false;
 }
 
 void QV_ViewMan::setEditMode(bool on) {

@@ -16,18 +16,14 @@ void QV_ViewMan::closeUndoStep() {
     updateUndoButtons();
 }
 
-void QV_ViewMan::undo() {
-    QV_STD::printMessage("undo!\n");
-    if (undoStepLeftOpen_) closeUndoStep();
-    undoHistory_.undo(replayMode_);
-    if (invalidated_) redrawRegion(nullptr);
-    updateUndoButtons();
-}
+void QV_ViewMan::undo() { replayUndoStep(false); }
 
-void QV_ViewMan::redo() {
-    QV_STD::printMessage("redo!\n");
+void QV_ViewMan::redo() { replayUndoStep(true); }
+
+void QV_ViewMan::replayUndoStep(bool forward) {
+    QV_STD::printMessage(forward ? "redo!\n" : "undo!\n");
     if (undoStepLeftOpen_) closeUndoStep();
-    undoHistory_.redo(replayMode_);
+    forward ? undoHistory_.redo(replayMode_) : undoHistory_.undo(replayMode_);
     if (invalidated_) redrawRegion(nullptr);
     updateUndoButtons();
 }

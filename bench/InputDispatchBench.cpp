@@ -4,22 +4,12 @@
 
 #include "QV_View/QV_ViewControl.h"
 #include "QV_View/QV_ViewMan.h"
+#include "BenchViewMan.h"
 
 namespace {
 
 constexpr int kInputColumns = 40;
 constexpr int kInputRows = 25;  // 1,000 controls
-
-class InputBenchViewMan : public QV_ViewMan {
-public:
-    InputBenchViewMan() : QV_ViewMan(nullptr, 0, nullptr) {}
-    QV_Graphic* findGraphic(const char*) override { return nullptr; }
-    const std::string& getLocaleString(const std::string& key) override { return key; }
-    int runModalAlert(const AlertRequest&) override { return 0; }
-    QV_Context* createDrawContext(QV_Rect*) override { return nullptr; }
-    void cancelTextInput() override {}
-    void confirmTextInput() override {}
-};
 
 class InputBenchControl : public QV_ViewControl {
 public:
@@ -31,7 +21,7 @@ public:
 };
 
 struct InputBenchEditor {
-    InputBenchViewMan viewMan;
+    BenchViewMan viewMan{nullptr};
     QV_ViewControl* root = new InputBenchControl(&viewMan, {0, 0, 800, 500});
     InputBenchEditor() {
         root->setVisible(true, QV_ViewControl::kAllLayers, false);

@@ -373,3 +373,45 @@ TEST(InputDispatch, ShiftClicksInEditModeToggleTheSelection) {
     EXPECT_EQ(editor.viewMan.getSelection(), b);
     EXPECT_TRUE(editor.journal.empty());  // selection clicks reach no control
 }
+
+TEST(InputDispatch, EditingKeysTogglePanesAndNudgeTheSelection) {
+    InputEditor editor;
+    QV_ProcessDescription description;
+    description.editorEnabled = true;
+    editor.viewMan.setProcessDescription(&description);
+    editor.viewMan.setEditRoot(editor.root);
+    InputProbe* pane = editor.add("pane", {0, 200, 100, 100});
+    pane->setName("*i*Colours");
+    pane->setVisible(false, QV_ViewControl::kAllLayers, false);
+
+    EXPECT_TRUE(editor.viewMan.handleKeyEvent('C', 0));
+    EXPECT_TRUE(pane->isVisibleInLayer(1));
+    EXPECT_EQ(pane->getDrawLayer(), 100);
+    EXPECT_TRUE(editor.viewMan.handleKeyEvent('C', 0));
+    EXPECT_FALSE(pane->isVisibleInLayer(1));
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(editor.viewMan.handleKeyEvent('c', 0));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "no colourlab detected!\n");
+    EXPECT_TRUE(log.contains("opening ColourLab!"));
+    EXPECT_FALSE(editor.viewMan.handleKeyEvent('t', 0));
+    EXPECT_TRUE(log.contains("no TreeViewPane detected!\n"));
+
+    EXPECT_TRUE(editor.viewMan.handleKeyEvent('f', 0));
+    EXPECT_TRUE(editor.viewMan.isFirstClickEnabled());
+
+    // Arrows move the selection one point and keep one "move" step open for the whole nudge.
+    struct Nudged : InputProbe {
+        using InputProbe::InputProbe;
+        void pushEditUndo(const char* name, int, bool, bool) override { pushed.emplace_back(name); }
+        std::vector<std::string> pushed;
+    };
+    auto* control = new Nudged(&editor.viewMan, {50, 50, 20, 20}, "n", editor.journal);
+    editor.root->addControl(control, QV_ViewControl::kAllLayers, false);
+    editor.viewMan.selectControl(control, true);
+    for (uint32_t key : {29u, 29u, 31u}) EXPECT_TRUE(editor.viewMan.handleKeyEvent(key, 0));
+    EXPECT_EQ(control->getRect().x, 52.0f);
+    EXPECT_EQ(control->getRect().y, 51.0f);
+    EXPECT_EQ(control->pushed, std::vector<std::string>{"move"});
+    EXPECT_FALSE(editor.viewMan.handleKeyEvent('q', 0));  // unlisted keys go to the mouse control, which has none
+}
