@@ -51,6 +51,7 @@ class QV_View_ControlsRegistrar;
 class QV_View_Interface;
 class QV_ViewControl;
 class QV_ViewManContext;
+class QV_UndoObject;
 class ModulePresetList;
 struct QV_ParameterInfo;
 struct QV_ScriptLine;
@@ -440,6 +441,29 @@ public:
     }
     // On the next tick every control gets the current value of its parameters.
     virtual void requestControlRefresh() {}
+
+    // --- What the view interface and the undo records ask of the editor. The defaults suit an editor without
+    // an undo history, info display, LED or pages.
+    // Takes an undo record into the open step, or opens a step with it (the history: QV_ViewMan_Undo.cpp).
+    virtual void addUndoObject(QV_UndoObject* record);
+    // On the next tick every control is refreshed from the engine.
+    virtual void requestParameterRefresh() { requestControlRefresh(); }
+    // The modulation display reads the parameter again.
+    virtual void scheduleModulationRefresh(bool force, int32_t parameterId) {
+        (void)force;
+        (void)parameterId;
+    }
+    virtual void setLedValue(float value) { (void)value; }
+    // Shows the page control of that name.
+    virtual void selectPage(const char* name, QV_ViewControl* from) {
+        (void)name;
+        (void)from;
+    }
+    // A message from the engine addressed to "ViewMan".
+    virtual void receiveCom(const char* subject, const char* payload) {
+        (void)subject;
+        (void)payload;
+    }
     // The patch list's current preset name changed.
     virtual void handlePresetNameChanged() {}
     // A preset library finished a scan and its lists rebuilt their trees.
@@ -602,8 +626,7 @@ public:
     virtual bool openWebAddress(const std::string& address);
     virtual bool openFolder(const std::string& path);
 
-    // Undo history: records gather in the open step until the action ends.
-    void addUndoObject(QV_UndoObject* record);
+    // Undo history: records gather in the open step until the action ends (addUndoObject).
     void closeUndoStep();
     bool hasOpenUndoStep() const { return undoHistory_.hasOpenStep(); }
     // Typed value changes keep their step open; the next undo or redo closes it first.

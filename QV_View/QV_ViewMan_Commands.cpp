@@ -9,6 +9,7 @@
 #include "QV_Files/QV_ModulePresetList.h"
 #include "QV_View/QV_RootView.h"
 #include "QV_View/QV_ViewControl.h"
+#include "QV_View/QV_ViewControlUndo.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_View_Interface.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
@@ -41,36 +42,10 @@ constexpr MpeTarget kCommandMpeTargets[] = {
     {"VCC", "PB", "MPE"},      {"VCC", "PBD", "MPE"},               {"Voice", "Logic", "P5Poly"},
 };
 
-// One engine parameter's value before and after a command, replayed through the view interface.
-class CommandParameterUndo : public QV_UndoObject {
-public:
-    CommandParameterUndo(const char* name, QV_View_Interface* viewInterface, int32_t parameterId)
-        : QV_UndoObject(name), viewInterface_(viewInterface), parameterId_(parameterId) {}
-    void beginStep() override { before_ = read(); }
-    bool commit() override {
-        after_ = read();
-        return after_ != before_;
-    }
-    void undo() override { write(before_); }
-    void redo() override { write(after_); }
-
-private:
-    float read() const {
-        const void* value = viewInterface_->getParameterValue(parameterId_);
-        return value ? *static_cast<const float*>(value) : 0.0f;
-    }
-    void write(float value) { viewInterface_->view_setParameter(parameterId_, &value); }
-
-    QV_View_Interface* viewInterface_;
-    int32_t parameterId_;
-    float before_ = 0.0f;
-    float after_ = 0.0f;
-};
-
 }  // namespace
 
 ModulePresetList* QV_ViewMan::findPresetList(const char* moduleName) {
-    return viewInterface_ && moduleName ? viewInterface_->getModulePresetList(moduleName) : nullptr;
+    return viewInterface_ && moduleName ? viewInterface_->findModulePresetList(moduleName) : nullptr;
 }
 
 void QV_ViewMan::stepPreset(const char* moduleName, bool next) {
@@ -220,12 +195,16 @@ void QV_ViewMan::setMpeValues() {
         }
         const int32_t id = parameter->ParamID;
         for (float value = std::ceil(parameter->minValue); value <= parameter->maxValue; value += 1.0f) {
-            if (viewInterface_->getValueText(id, value) != target.text) continue;
-            if (viewInterface_->getConnectedControls(id, false).empty())
+            const QV_ValueString text =
+                viewInterface_->valueToString(viewInterface_, id, QV_ValueVariant::fromFloat(value), 0);
+            if (text.getValue() != target.text) continue;
+            const QV_View_Interface::ConnectedControls bound = viewInterface_->getConnectedControls(id, false);
+            if (bound.empty())
                 QV_STD::printMessage("MPE Set All Action: did not find control for param %s::%s", target.module,
                                      target.parameter);
             else
-                addUndoObject(new CommandParameterUndo("set mpe values", viewInterface_, id));
+                addUndoObject(new QV_ViewControl_ParameterUndoPort(this, "set mpe values",
+                                                                   bound.front().second->index, bound.front().first));
             viewInterface_->view_setParameter(id, &value);
         }
     }

@@ -474,5 +474,5 @@ void QV_ViewMan::dragSessionEnded(QV_DragDrop::Session* session, vecT<float>* po
     QV_Clipboard::Clipboard* clipboard = session->getClipboard();
     if (!clipboard || clipboard->getItems().empty() || !viewInterface_) return;
     if (std::optional<std::string> text = clipboard->getItems().front().findString(std::nullopt))
-        viewInterface_->refreshModulePresetLists(*text);
+        viewInterface_->refreshPresetListsByModule(*text);
 }
