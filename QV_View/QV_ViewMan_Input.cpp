@@ -22,8 +22,6 @@ constexpr uint32_t kInputControl = 2;
 constexpr uint32_t kInputOption = 4;
 constexpr uint32_t kInputCommand = 8;
 
-float roundHalfAwayFromZero(float value) { return std::trunc(value + std::copysign(0.49999997f, value)); }
-
 bool rectContains(const QV_Rect& rect, vecT<float> point) {
     return point.x >= rect.x && point.x <= rect.x + rect.w && point.y >= rect.y && point.y <= rect.y + rect.h;
 }
@@ -43,15 +41,7 @@ struct InputEventScope {
 
 }  // namespace
 
-vecT<float> QV_ViewMan::convertPoint(vecT<float> point) const {
-    float x = point.x - viewOrigin_.x;
-    float y = point.y - viewOrigin_.y;
-    if (guiScale_ != 1.0f) {
-        x *= inverseGuiScale_;
-        y *= inverseGuiScale_;
-    }
-    return {roundHalfAwayFromZero(x), roundHalfAwayFromZero(y)};
-}
+vecT<float> QV_ViewMan::convertPoint(vecT<float> point) const { return globalToLocal(point); }
 
 bool QV_ViewMan::insideExclusion(vecT<float> point) const { return rectContains(exclusionRect_, point); }
 
