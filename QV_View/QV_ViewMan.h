@@ -49,6 +49,7 @@ class QV_ObjectHost;
 class QV_PreferencesView;
 class QV_View_ControlsRegistrar;
 class QV_View_Interface;
+class QV_UndoObject;
 class QV_ViewControl;
 class QV_ViewManContext;
 class QV_UndoObject;
@@ -56,6 +57,9 @@ class ModulePresetList;
 struct QV_ParameterInfo;
 struct QV_ScriptLine;
 struct QV_ParameterPort;
+namespace QV::Animation {
+class Manager;
+}
 
 // The per-product record shared by every editor of one product in the process.
 struct QV_ViewInstanceRecord {
@@ -135,6 +139,8 @@ public:
     virtual QV_View_Interface* getViewInterface() { return viewInterface_; }
     QV_AudioMan* getPrivateAudioMan() const { return privateAudioMan_.get(); }
     QV_ViewManContext* getContext() const { return context_.get(); }
+    // The editor's animation manager, kept in the context; null for a view manager without context.
+    QV::Animation::Manager* getAnimationManager() const;
     void* getNativeView() const { return nativeView_; }
     uint64_t getCreationFlags() const { return creationFlags_; }
     int32_t getGuiOpenCount() const { return guiOpenCount_; }
@@ -579,8 +585,6 @@ public:
     void setFirstClickEnabled(bool on) { firstClickSelects_ = on; }
     void setShowHidden(bool on) { showHidden_ = on; }
     bool isCloning() const { return cloning_; }
-    int32_t getCloneMode() const { return cloneMode_; }
-    void setCloneMode(int32_t mode) { cloneMode_ = mode; }
     bool isEditModeActive() const { return editModeActive_; }
     void setEditMode(bool on);
     bool isSweepSelecting() const { return sweepSelect_; }
@@ -626,11 +630,8 @@ public:
     virtual bool openWebAddress(const std::string& address);
     virtual bool openFolder(const std::string& path);
 
-    // Undo history: records gather in the open step until the action ends (addUndoObject).
-    void closeUndoStep();
+    // Undo history: records gather in the open step (addUndoObject) until the action ends (closeUndoStep).
     bool hasOpenUndoStep() const { return undoHistory_.hasOpenStep(); }
-    // Typed value changes keep their step open; the next undo or redo closes it first.
-    void leaveUndoStepOpen() { undoStepLeftOpen_ = true; }
     virtual void undo();
     virtual void redo();
     void updateUndoButtons();
@@ -678,7 +679,6 @@ private:
     QV_ViewControl* menuOwner_ = nullptr;
     vecT<float> menuPoint_{};
     QV_UndoHistory undoHistory_;
-    bool undoStepLeftOpen_ = false;
     bool replayMode_ = false;
     QV_ViewControl* textInputControl_ = nullptr;
     int32_t textInputLength_ = 0;
@@ -710,7 +710,6 @@ private:
     bool selecting_ = false;
     bool firstClickSelects_ = false;
     bool cloning_ = false;
-    int32_t cloneMode_ = 0;
     bool showHidden_ = false;
     bool editModeActive_ = false;
     bool moveUndoOpen_ = false;
@@ -812,4 +811,33 @@ private:
     double touchPadWheelTimeout_ = kDefaultWheelTimeout;
     double mouseWheelTimeout_ = kDefaultWheelTimeout;
     double currentWheelTimeout_ = kDefaultWheelTimeout;
+
+    // --- Control input and edit-mode tree operations: what controls ask while the user edits. The defaults suit
+    // an editor without undo history, snapping or system clipboard.
+public:
+    // Commits the open step and keeps it when it changed anything (QV_ViewMan_Undo.cpp).
+    virtual void closeUndoStep();
+    // Set by the key handling after it added its one step, cleared when the step closes.
+    bool isUndoStepOpen() const { return undoStepOpen_; }
+    void setUndoStepOpen(bool open) { undoStepOpen_ = open; }
+    // The offset that snaps a point dragged in edit mode; none by default.
+    virtual vecT<float> snapPoint(vecT<float> point) {
+        (void)point;
+        return {0.0f, 0.0f};
+    }
+    // How clones bind their ports: 0 unbound, 1 to 16 that many parameters further, 17 and up the next module.
+    int32_t getCloneMode() const { return cloneMode_; }
+    void setCloneMode(int32_t mode) { cloneMode_ = mode; }
+    // Set while pasted controls are created: clones keep their original's parameters.
+    bool isKeepingParameters() const { return keepParameters_; }
+    void setKeepingParameters(bool keep) { keepParameters_ = keep; }
+    // The first plain "Text" entry of the paste session's clipboard; none when it holds none.
+    virtual std::optional<std::string> pasteText();
+    // Hands the text to a copy session as one "Text" entry.
+    virtual void copyText(const std::string& text);
+
+private:
+    bool undoStepOpen_ = false;
+    bool keepParameters_ = false;
+    int32_t cloneMode_ = 0;
 };

@@ -11,7 +11,7 @@
 void QV_ViewMan::addUndoObject(QV_UndoObject* record) { undoHistory_.add(record); }
 
 void QV_ViewMan::closeUndoStep() {
-    undoStepLeftOpen_ = false;
+    undoStepOpen_ = false;
     if (!undoHistory_.close()) return;
     updateUndoButtons();
 }
@@ -22,7 +22,7 @@ void QV_ViewMan::redo() { replayUndoStep(true); }
 
 void QV_ViewMan::replayUndoStep(bool forward) {
     QV_STD::printMessage(forward ? "redo!\n" : "undo!\n");
-    if (undoStepLeftOpen_) closeUndoStep();
+    if (undoStepOpen_) closeUndoStep();
     forward ? undoHistory_.redo(replayMode_) : undoHistory_.undo(replayMode_);
     if (invalidated_) redrawRegion(nullptr);
     updateUndoButtons();

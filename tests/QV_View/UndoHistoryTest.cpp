@@ -183,7 +183,7 @@ TEST(UndoHistory, StepsLeftOpenCloseBeforeUndo) {
     editor.viewMan.addUndoObject(new ValueRecord(editor.value));
     editor.viewMan.addUndoObject(new ValueRecord(editor.value));
     editor.value = 5;
-    editor.viewMan.leaveUndoStepOpen();
+    editor.viewMan.setUndoStepOpen(true);
     editor.viewMan.undo();
     EXPECT_EQ(editor.value, 0);
     EXPECT_EQ(editor.viewMan.getUndoHistory().countSteps(), 1);
