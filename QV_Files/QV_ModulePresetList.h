@@ -278,6 +278,7 @@ public:
     BrowserPreferences& getBrowserPreferences() { return *browserPreferences; }
     void toggleShowJunk();
     void toggleTagInspector();
+    void toggleShowEmptyFolders();
     void togglePresetInspector();
     void hideEmptyFolders();
     int getFolderExpansionLevel() const;

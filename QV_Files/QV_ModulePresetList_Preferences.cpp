@@ -62,6 +62,13 @@ void ModulePresetList::togglePresetInspector() {
     shown.set(!shown.get());
 }
 
+void ModulePresetList::toggleShowEmptyFolders() {
+    auto& shown = (*browserPreferences)[BrowserPreferences::kShowEmptyFolders];
+    shown.set(!shown.get());
+    getCurrentFolderState(true);
+    requestFoldersChanged();
+}
+
 void ModulePresetList::hideEmptyFolders() {
     (*browserPreferences)[BrowserPreferences::kShowEmptyFolders].set(false);
     getCurrentFolderState(true);

@@ -13,6 +13,7 @@
 
 #include "QV_View/QV_ClipboardTypes.h"
 #include "QV_View/QV_UserDataMixIn.h"
+#include "QV_View/vecT.h"
 
 class ModulePresetList;
 struct DropFeedback;
@@ -125,11 +126,30 @@ public:
     // The operation chosen last.
     int getOperation() const { return operation_; }
 
+    // --- What the view manager's drag entry points need: the drag position and the operation a receiver chose.
+    void setOperation(int operation) { operation_ = operation; }
+    void reset() { operation_ = 0; }
+    vecT<float> getPosition() const { return position_; }
+    void setPosition(vecT<float> position) { position_ = position; }
+
 private:
     QV_Clipboard::Clipboard clipboard_;
     int flags_ = 0;
     int operation_ = 0;
     bool alternateOperation_ = false;
+    vecT<float> position_{};
+};
+
+// A control or service that takes drops: entered, asked for its operation while the drag moves over it, told
+// when the drag leaves, and asked to take the drop.
+class Receiver {
+public:
+    virtual ~Receiver() = default;
+    virtual void dragEnter(Session* session) { (void)session; }
+    // The drag operation the receiver would perform now; 0 for none.
+    virtual int dragUpdate(Session* session) = 0;
+    virtual void dragExit(Session* session) { (void)session; }
+    virtual bool drop(Session* session) = 0;
 };
 
 }  // namespace QV_DragDrop

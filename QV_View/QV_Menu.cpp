@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "QV_View/QV_IMenuBuilder.h"
 #include "QV_View/QV_ViewMan.h"
 
 namespace QV_Menu {
@@ -56,6 +57,34 @@ std::vector<std::unique_ptr<Item>> Menu::takeItems() { return std::exchange(item
 
 void Menu::appendItems(std::vector<std::unique_ptr<Item>> items) {
     for (std::unique_ptr<Item>& item : items) items_.push_back(std::move(item));
+}
+
+void Separator::build(QV_IMenuBuilder& menus, int parent, unsigned options, int32_t* idCounter) {
+    (void)options;
+    (void)idCounter;
+    menus.addMenuItem(parent, 0, "", 0, kSeparatorFlag, nullptr);
+}
+
+void Action::build(QV_IMenuBuilder& menus, int parent, unsigned options, int32_t* idCounter) {
+    (void)options;
+    id_ = idCounter ? (*idCounter)++ : 0;
+    menus.addMenuItem(parent, id_, name_.c_str(), 0, disabled_ ? kDisabledFlag : 0, this);
+}
+
+bool Action::trigger(int32_t id) {
+    if (id != id_ || disabled_) return false;
+    perform();
+    return true;
+}
+
+void Menu::build(QV_IMenuBuilder& menus, int parent, unsigned options, int32_t* idCounter) {
+    for (const std::unique_ptr<Item>& item : items_) item->build(menus, parent, options, idCounter);
+}
+
+bool Menu::trigger(int32_t id) {
+    for (const std::unique_ptr<Item>& item : items_)
+        if (item->trigger(id)) return true;
+    return false;
 }
 
 }  // namespace QV_Menu

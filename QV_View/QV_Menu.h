@@ -1,21 +1,42 @@
 #pragma once
 // The menu tree of a context menu: actions with callbacks and separators, in the order added. Names are
 // translated through the menu's view manager unless added as untranslated.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QV_IMenuBuilder;
 class QV_ViewMan;
 
 namespace QV_Menu {
 
+// Record flags of the numbered menu that the model's entries use.
+inline constexpr int kSeparatorFlag = 0x80000;
+inline constexpr int kDisabledFlag = 0x400000;
+
 class Item {
 public:
     virtual ~Item() = default;
+    // Adds the entry to a numbered menu under the parent, numbered from the counter (which it advances).
+    virtual void build(QV_IMenuBuilder& menus, int parent, unsigned options, int32_t* idCounter) {
+        (void)menus;
+        (void)parent;
+        (void)options;
+        (void)idCounter;
+    }
+    // Runs the entry of that number; true when one ran.
+    virtual bool trigger(int32_t id) {
+        (void)id;
+        return false;
+    }
 };
 
-class Separator : public Item {};
+class Separator : public Item {
+public:
+    void build(QV_IMenuBuilder& menus, int parent, unsigned options, int32_t* idCounter) override;
+};
 
 class Action : public Item {
 public:
@@ -32,8 +53,11 @@ public:
     void perform() {
         if (!disabled_ && callback_) callback_();
     }
+    void build(QV_IMenuBuilder& menus, int parent, unsigned options, int32_t* idCounter) override;
+    bool trigger(int32_t id) override;
 
 private:
+    int32_t id_ = -1;  // the number build gave it
     std::string name_;
     std::function<void()> callback_;
     bool disabled_ = false;
@@ -71,6 +95,9 @@ public:
     void appendItems(std::vector<std::unique_ptr<Item>> items);
 
     const std::vector<std::unique_ptr<Item>>& getItems() const { return items_; }
+    // Each entry in order adds itself to the numbered menu; the menu answers the entry that ran.
+    void build(QV_IMenuBuilder& menus, int parent, unsigned options, int32_t* idCounter);
+    bool trigger(int32_t id);
 
 private:
     QV_ViewMan* viewMan_;

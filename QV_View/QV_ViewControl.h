@@ -497,6 +497,14 @@ public:
     void addGraphicsMenu(QV_Menu::Menu* menu, std::function<void(QV_Graphic*)> onSelect, QV_Graphic* current,
                          bool enabled);
 
+    // --- What the view manager's input dispatch and commands ask of a control.
+    // The control this one was cloned from in edit mode; null when it was not cloned.
+    QV_ViewControl* getCloneSource() const { return cloneSource_; }
+    void setCloneSource(QV_ViewControl* source) { cloneSource_ = source; }
+    // Visible and on the layer of the mask (layer 1: bit 0).
+    bool isVisibleInLayer(uint32_t layerMask) const { return visible_ && (layerMask_ & layerMask) != 0; }
+    QV_Rect getRect() const { return bounds_; }
+
     // --- Input chains, modulation drops and tree helpers.
     // Links every control of the walk (the control, its subtree, its following siblings) that wants the timer and
     // is not in edit mode; `link` is the link to fill, answered advanced past the last control linked.
@@ -549,7 +557,6 @@ protected:
     QV_ViewControl* findInspectorControl(const char* name);
     int fillInspectorRows(const char* rowFormat, const char* labelFormat, InspectKind kind, int rows, int count);
     void fillInspectorProperties();
-
 
 protected:
     // Whether the point lies inside the bounds, edges included.
@@ -637,4 +644,5 @@ protected:
     int32_t drawLayer_ = 0;
     // Set when destruction begins: values still queued for the control are dropped.
     bool beingDestroyed_ = false;
+    QV_ViewControl* cloneSource_ = nullptr;  // input dispatch: see getCloneSource
 };

@@ -268,10 +268,3 @@ void QV_ViewControl::pushEditUndo(const char* stepName, int kind, bool withChild
     if (sibling) sibling->pushEditUndo(stepName, kind, withChildren, true);
     if (selected) selected->pushEditUndo(stepName, kind, false, false);
 }
-
-void QV_ViewMan::addUndoObject(QV_UndoObject* record) {
-    // Without a history the change takes effect at once and nothing is kept to undo it.
-    if (!record) return;
-    record->commit();
-    delete record;
-}

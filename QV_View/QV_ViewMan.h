@@ -27,8 +27,11 @@
 #include "QV_View/QV_Cursor.h"
 #include "QV_View/QV_Exec.h"
 #include "QV_View/QV_InfoDisplayRecord.h"
+#include "QV_View/QV_Menu.h"
+#include "QV_View/QV_MenuTable.h"
 #include "QV_View/QV_Rect.h"
 #include "QV_View/QV_TimerClient.h"
+#include "QV_View/QV_UndoHistory.h"
 #include "QV_View/QV_View_IPreferenceListener.h"
 #include "QV_View/vecT.h"
 #include "VoxarumFrame/QV_NamedEntryRegistry.h"
@@ -50,6 +53,8 @@ class QV_UndoObject;
 class QV_ViewControl;
 class QV_ViewManContext;
 class QV_UndoObject;
+class ModulePresetList;
+struct QV_ParameterInfo;
 struct QV_ScriptLine;
 struct QV_ParameterPort;
 namespace QV::Animation {
@@ -191,7 +196,7 @@ public:
     virtual void preferenceChanged(const char* key, const char* value);
     virtual void unregisterViewsPreferenceListeners() {}
     // Deletes the undo history.
-    virtual void flushUndoHistory() {}
+    virtual void flushUndoHistory();
 
     // --- MIDI learn through the engine's "PCore" / "MidiC" command parameter.
     void clearMidiLearnTargets();
@@ -398,7 +403,7 @@ public:
         (void)listener;
     }
     // The numbered menu under construction; null while there is none.
-    virtual QV_IMenuBuilder* getMenuBuilder() { return nullptr; }
+    virtual QV_IMenuBuilder* getMenuBuilder();
     QV_Colour* getLastChosenColour() const { return lastChosenColour_; }
     void setLastChosenColour(QV_Colour* colour) { lastChosenColour_ = colour; }
     // The control whose name is being edited in edit mode, and its name before the edit.
@@ -468,7 +473,7 @@ public:
 
     // --- What the view interface and the undo records ask of the editor. The defaults suit an editor without
     // an undo history, info display, LED or pages.
-    // Takes an undo record into the open step; without a history the record is committed at once and dropped.
+    // Takes an undo record into the open step, or opens a step with it (the history: QV_ViewMan_Undo.cpp).
     virtual void addUndoObject(QV_UndoObject* record);
     // On the next tick every control is refreshed from the engine.
     virtual void requestParameterRefresh() { requestControlRefresh(); }
@@ -505,6 +510,237 @@ public:
         (void)onClose;
         showDialog(name, values);
     }
+
+    // --- Input, menus, undo. Input: QV_ViewMan_Input.cpp (mouse, wheel, drags), QV_ViewMan_Keys.cpp (keys, arrow
+    // navigation); menus: QV_ViewMan_Menus.cpp; commands: QV_ViewMan_Commands.cpp; undo and text input:
+    // QV_ViewMan_Undo.cpp.
+public:
+    // What the input handlers are delivering now (current input event kind).
+    enum class InputEvent : int32_t { None = 0, MouseDown, MouseUp, HoverMove, HoverEnter, HoverExit, Drag, Wheel, Key };
+    // A four-character command code: the first character in the top byte.
+    static constexpr uint32_t fourCharCode(const char (&text)[5]) {
+        return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) |
+               (uint32_t(uint8_t(text[2])) << 8) | uint32_t(uint8_t(text[3]));
+    }
+    // The button actions that buttons name by four-character code.
+    struct ButtonAction {
+        uint32_t code;
+        char name[32];
+    };
+    // The search of one arrow-key press: the best candidate per direction (index 1 left .. 4 right/down).
+    struct KeyFocusSearch {
+        QV_ViewControl* mouseControl = nullptr;
+        QV_ViewControl* anchor = nullptr;
+        QV_Rect horizontalBand;
+        QV_Rect verticalBand;
+        std::array<float, 5> best{};
+        std::array<QV_ViewControl*, 5> candidate{};
+    };
+    static constexpr int kRecentParameterCount = 10;
+    static constexpr int kGraphicGroupCount = 10;
+    static constexpr int kButtonActionCount = 25;
+    static constexpr uint32_t kTextInputEndedMessage = 68;
+    static constexpr uint32_t kGroupSelectMessage = 65;
+    static constexpr int32_t kCommandPresetSteps = 100;
+    static constexpr int32_t kMaxUndoSteps = QV_UndoHistory::kMaxSteps;
+
+    // Top-left-origin view point to control coordinates: origin removed, scale undone, rounded half away from 0.
+    vecT<float> convertPoint(vecT<float> point) const;
+    virtual bool handleMouseDown(vecT<float>* point, uint32_t modifiers);
+    virtual void handleMouseDrag(vecT<float>* point);
+    virtual void handleMouseUp(vecT<float>* point);
+    virtual void handleMouseMoved(vecT<float>* point);
+    virtual bool wantsDoubleClick(vecT<float>* point, uint32_t modifiers);
+    virtual void handleDoubleClick(vecT<float>* point, uint32_t modifiers);
+    virtual void handleMouseWheel(vecT<float>* point, uint32_t modifiers, float dx, float dy, int32_t phase);
+    void handleMouseWheelVertical(vecT<float>* point, uint32_t modifiers, float delta);
+    // True when the key was handled; the native view passes unhandled keys on.
+    virtual bool handleKeyEvent(uint32_t charCode, uint32_t modifiers);
+    bool forwardKeyToGrabber(uint32_t charCode, uint32_t modifiers);
+    // Return confirms and Escape cancels an open text input.
+    virtual bool handleTextInputKey(uint32_t charCode, uint32_t modifiers);
+    void setMouseControl(QV_ViewControl* control, bool fromPointer);
+    QV_ViewControl* getMouseControl() const { return mouseControl_; }
+    QV_ViewControl* getKeyNavigationAnchor() const { return keyNavigationAnchor_; }
+    bool isMouseControlFromPointer() const { return mouseControlFromPointer_; }
+    bool isMouseDown() const { return mouseDown_; }
+    vecT<float> getMousePosition() const { return lastMousePosition_; }
+    uint32_t getLastModifiers() const { return lastModifiers_; }
+    InputEvent getCurrentInputEvent() const { return currentInputEvent_; }
+    void setWheelControl(QV_ViewControl* control);
+    QV_ViewControl* getWheelControl() const { return wheelControl_; }
+    // A touch gesture holds the wheel edit open past its time-out (index 0 or 1).
+    void setWheelGesture(int index, bool on) { wheelGesture_[size_t(index & 1)] = on; }
+    void setWheelUndoOpen(bool open) { wheelUndoOpen_ = open; }
+    // The n-th most recently pressed parameter (1 the latest, at most 10); null when there is none.
+    QV_ParameterInfo* getRecentParameter(int32_t n) const;
+    void setKeyControl(bool on);
+    void setKeyGrabber(QV_ViewControl* control) { keyGrabber_ = control; }
+    QV_ViewControl* getKeyGrabber() const { return keyGrabber_; }
+    int32_t getEffectiveMouseHideMode(int32_t mode);
+    void setMouseHideMode(int32_t mode);
+    int32_t getMouseHideMode() const { return mouseHideMode_; }
+    // Hides the pointer over the control in that mode (0 shows it again).
+    virtual void setMouseHidden(int32_t mode, QV_ViewControl* control) {
+        (void)mode;
+        (void)control;
+    }
+    void collectKeyFocusCandidates(QV_ViewControl* first, KeyFocusSearch& search);
+    // The area of an open native dialog: presses, moves and wheel steps in it are dropped, keys while it is set.
+    void setExclusionRect(const QV_Rect& rect) { exclusionRect_ = rect; }
+    const QV_Rect& getExclusionRect() const { return exclusionRect_; }
+    // Set when a handled key invalidated an area; the key handler then redraws the dirty region.
+    void setInvalidated(bool invalidated) { invalidated_ = invalidated; }
+    bool isInvalidated() const { return invalidated_; }
+    virtual void redrawRegion(const QV_Rect* rect) { (void)rect; }
+    // Drag and drop from the native view; the archive receiver, when there is one, takes drags first.
+    int dragUpdated(QV_DragDrop::Session* session);
+    bool performDrop(QV_DragDrop::Session* session);
+    void dragExited(QV_DragDrop::Session* session);
+    void dragSessionEnded(QV_DragDrop::Session* session, vecT<float>* point);
+    void setArchiveReceiver(std::unique_ptr<QV_DragDrop::Receiver> receiver) { archiveReceiver_ = std::move(receiver); }
+    // The preset selector of module "Presets" gets the keyboard ('p' key); false when there is none.
+    virtual bool activatePresetSelector();
+    // Edit mode.
+    bool isMultipleSelection();
+    bool showsHiddenControls() { return showHidden_ && !isMultipleSelection(); }
+    bool isFirstClickEnabled() const { return firstClickSelects_; }
+    void setFirstClickEnabled(bool on) { firstClickSelects_ = on; }
+    void setShowHidden(bool on) { showHidden_ = on; }
+    bool isCloning() const { return cloning_; }
+    bool isEditModeActive() const { return editModeActive_; }
+    void setEditMode(bool on);
+    bool isSweepSelecting() const { return sweepSelect_; }
+    // The newest control an array command made.
+    QV_ViewControl* getLatestControl() const { return latestControl_; }
+
+    // Menus: one table, one menu at a time.
+    void beginMenu(QV_ViewControl* owner, const vecT<float>* where, int32_t kind);
+    int32_t addMenuItem(int32_t parent, int32_t value, const char* text, QV_Graphic* icon, uint32_t flags,
+                        uint64_t data);
+    int32_t beginSubMenu(int32_t parent, const char* text, QV_Graphic* icon, bool copyText);
+    void sortMenus();
+    // Fills the table from the model, keeps the model until endMenu and shows the menu.
+    void addMenuModel(QV_Menu::Menu* model, int32_t initial);
+    void openMenu(const vecT<float>* where, int32_t initial, QV_Menu::Menu* model);
+    // The platform shows the table as a native menu, then calls handleMenuResult and endMenu; the base shows none.
+    virtual int32_t showMenu(int32_t initial) {
+        (void)initial;
+        return 0;
+    }
+    virtual bool handleMenuResult(QV_ViewControl* owner, const vecT<float>* where, int32_t kind, int32_t index,
+                                  QV_MenuItemRecord* record);
+    void endMenu();
+    QV_MenuTable& getMenuTable() { return menuTable_; }
+    QV_ViewControl* getMenuOwner() const { return menuOwner_; }
+    vecT<float> getMenuPoint() const { return menuPoint_; }
+    static int32_t getGraphicGroupCount() { return kGraphicGroupCount; }
+    static int32_t findGraphicGroup(const char* name);
+    static const char* getGraphicGroupName(int32_t index);
+    void addGraphicsMenu(int32_t parent, int32_t value);
+    void loadMidiAssignFile();
+    void addButtonActionMenuItems(int32_t parent, int32_t value);
+    static const std::array<ButtonAction, kButtonActionCount>& getButtonActionList();
+    virtual void dispatchCommand(uint32_t code, const char* argument);
+    // Preset steps the view timer still has to take, one per tick (Command with next or previous preset).
+    virtual void setPendingPresetSteps(int32_t steps) { pendingPresetSteps_ = steps; }
+    int32_t getPendingPresetSteps() const { return pendingPresetSteps_; }
+    // The preset list of the module ("Presets": the whole patch); null when there is none.
+    virtual ModulePresetList* findPresetList(const char* moduleName);
+    // The module's preset list selects its next or previous preset.
+    virtual void stepPreset(const char* moduleName, bool next);
+    // Opens a web address (http, https or mailto only) or a folder in the desktop's viewer; false when refused.
+    virtual bool openWebAddress(const std::string& address);
+    virtual bool openFolder(const std::string& path);
+
+    // Undo history: records gather in the open step (addUndoObject) until the action ends (closeUndoStep).
+    bool hasOpenUndoStep() const { return undoHistory_.hasOpenStep(); }
+    virtual void undo();
+    virtual void redo();
+    void updateUndoButtons();
+    const QV_UndoHistory& getUndoHistory() const { return undoHistory_; }
+    bool isReplayMode() const { return replayMode_; }
+    void setReplayMode(bool on) { replayMode_ = on; }
+
+    // Text input: the control gets message 68 (argument 0 confirmed) with its identifier when the input ends.
+    virtual void openTextEditor() {}
+    virtual void startTextInput(QV_ViewControl* control, int32_t length, char* buffer, uint64_t identifier,
+                                bool multiLine = false);
+    virtual void startTextInputInplace(QV_ViewControl* control, int32_t length, char* text, uint64_t identifier);
+    void abortTextInput(bool cancelled);
+    int32_t getTextInputMode() const { return textInputMode_; }
+    void setTextInputMode(int32_t mode) { textInputMode_ = mode; }
+    int32_t getTextInputCount() const { return textInputCount_; }
+    QV_ViewControl* getTextInputControl() const { return textInputControl_; }
+
+private:
+    // Ends the wheel edit in progress.
+    void endWheelEdit();
+    bool insideExclusion(vecT<float> point) const;
+    // The theme-switch and no-drawing refusals of presses and moves, with their log lines.
+    bool refusesPointer();
+    // Selects the control alone (or the root view itself) through the edit root.
+    void selectAlone(QV_ViewControl* control);
+    void rebuildSelection(bool clearAll, QV_ViewControl* clicked);
+    bool handleEditPress(vecT<float> point, uint32_t modifiers);
+    void rememberRecentParameter(QV_ViewControl* control);
+    void enterHover(QV_ViewControl* hit, vecT<float> from, vecT<float> to);
+    bool handleEditingKey(uint32_t charCode, uint32_t modifiers, bool& known);
+    bool handleNormalKey(uint32_t charCode, uint32_t modifiers);
+    bool togglePane(const char* name, const char* missingLog, bool toStandardOutput, bool keepLayer, bool announce);
+    bool navigateByArrow(uint32_t charCode, uint32_t modifiers);
+    void finishTextDialog(const std::string& button, const std::map<std::string, std::string>& values,
+                          QV_ViewControl* control, char* buffer, int32_t length, uint64_t identifier);
+    void setMpeValues();
+    void replayUndoStep(bool forward);
+    void alignSelection(int code);
+    void transformSelection();
+    void arraySelection();
+
+    QV_MenuTable menuTable_;
+    std::unique_ptr<QV_Menu::Menu> menuModel_;
+    QV_ViewControl* menuOwner_ = nullptr;
+    vecT<float> menuPoint_{};
+    QV_UndoHistory undoHistory_;
+    bool replayMode_ = false;
+    QV_ViewControl* textInputControl_ = nullptr;
+    int32_t textInputLength_ = 0;
+    uint64_t textInputIdentifier_ = 0;
+    char* textInputBuffer_ = nullptr;
+    int32_t textInputCount_ = 0;
+    int32_t textInputMode_ = 0;
+    bool eventInProgress_ = false;
+    InputEvent currentInputEvent_ = InputEvent::None;
+    QV_ViewControl* mouseControl_ = nullptr;
+    bool mouseControlFromPointer_ = false;
+    bool mouseDown_ = false;
+    vecT<float> lastMousePosition_{};
+    uint32_t lastModifiers_ = 0;
+    uint32_t lastKeyModifiers_ = 0;
+    bool hoverAccepted_ = false;
+    std::array<QV_ParameterInfo*, kRecentParameterCount> recentParameters_{};
+    uint32_t recentParameterCount_ = 0;
+    QV_ViewControl* wheelControl_ = nullptr;
+    std::chrono::steady_clock::time_point wheelTimeStamp_{};
+    std::array<bool, 2> wheelGesture_{};
+    int32_t mouseHideMode_ = 0;
+    QV_ViewControl* keyGrabber_ = nullptr;
+    QV_ViewControl* keyNavigationAnchor_ = nullptr;
+    int32_t keyNavigationDirection_ = 0;
+    QV_Rect exclusionRect_{};
+    bool invalidated_ = false;
+    bool sweepSelect_ = false;
+    bool selecting_ = false;
+    bool firstClickSelects_ = false;
+    bool cloning_ = false;
+    bool showHidden_ = false;
+    bool editModeActive_ = false;
+    bool moveUndoOpen_ = false;
+    bool wheelUndoOpen_ = false;
+    QV_ViewControl* latestControl_ = nullptr;
+    int32_t pendingPresetSteps_ = 0;
+    std::unique_ptr<QV_DragDrop::Receiver> archiveReceiver_;
+    // --- End of input, menus, undo.
 
 protected:
     // The editor of a view interface (null: an editor without engine). Only platform view managers construct it.
@@ -604,8 +840,8 @@ private:
     // --- Control input and edit-mode tree operations: what controls ask while the user edits. The defaults suit
     // an editor without undo history, snapping or system clipboard.
 public:
-    // Commits the open step and keeps it when it changed anything.
-    virtual void closeUndoStep() { undoStepOpen_ = false; }
+    // Commits the open step and keeps it when it changed anything (QV_ViewMan_Undo.cpp).
+    virtual void closeUndoStep();
     // Set by the key handling after it added its one step, cleared when the step closes.
     bool isUndoStepOpen() const { return undoStepOpen_; }
     void setUndoStepOpen(bool open) { undoStepOpen_ = open; }

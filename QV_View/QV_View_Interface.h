@@ -254,6 +254,15 @@ protected:
         return connectedPorts_ ? connectedPorts_ + size_t(index) * kSlotsPerParameter : nullptr;
     }
 
+public:
+    // --- What the view manager's input dispatch and commands ask (defaults for an interface without engine).
+    // The host may take presses on its published parameters first; true when it took this one.
+    virtual bool handleHostMouseDown(int32_t parameterId, uint32_t modifiers) {
+        (void)parameterId;
+        (void)modifiers;
+        return false;
+    }
+
 private:
     static constexpr int kInboxMessages = 64;
     static constexpr int kMaxValueNames = 10000;

@@ -24,4 +24,5 @@ struct QV_ProcessDescription {
     int32_t inputBusses = 0;
     int32_t outputBusses = 1;
     bool stored = false;          // a host restored a state while the instance started up
+    bool editorEnabled = false;   // the editor offers its built-in GUI editing keys
 };

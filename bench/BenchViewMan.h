@@ -6,6 +6,9 @@
 
 class BenchViewMan : public QV_ViewMan {
 public:
+    BenchViewMan() = default;
+    // A full editor (context, object host) over the interface; null: an editor without engine.
+    explicit BenchViewMan(QV_View_Interface* viewInterface) : QV_ViewMan(viewInterface, 0, nullptr) {}
     QV_Graphic* findGraphic(const char*) override { return nullptr; }
     const std::string& getLocaleString(const std::string& key) override { return key; }
     int runModalAlert(const AlertRequest&) override { return 0; }

@@ -5,7 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <strings.h>
+
 #include <cerrno>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -89,6 +92,20 @@ bool runOpener(const std::string& absolutePath) {
 }  // namespace
 
 bool openItem(const std::string& absolutePath) { return runOpener(absolutePath); }
+
+bool openURL(const std::string& address) {
+    auto hasScheme = [&address](const char* scheme) {
+        const size_t length = std::strlen(scheme);
+        return address.size() > length && strncasecmp(address.c_str(), scheme, length) == 0;
+    };
+    if (!hasScheme("http://") && !hasScheme("https://") && !hasScheme("mailto:")) return false;
+    for (unsigned char c : address)
+        if (c < 0x20 || c == 0x7F) return false;
+    std::string opener = findOnPath("xdg-open");
+    if (opener.empty()) return false;
+    // The scheme check above also keeps the address from being read as an option of the opener.
+    return launchDetached({opener, address});
+}
 
 bool showFolder(const std::string& absoluteFolder) { return runOpener(absoluteFolder); }
 

@@ -13,4 +13,8 @@ bool openItem(const std::string& absolutePath);
 // an item selected get its folder shown.
 bool showFolder(const std::string& absoluteFolder);
 
+// Opens a web or mail address with the desktop's default application. Only "http:", "https:" and "mailto:"
+// addresses are opened; anything else, and an address with control characters, is refused (false).
+bool openURL(const std::string& address);
+
 }  // namespace Platform::Foundation

@@ -109,6 +109,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewMan_Animations.cpp
   QV_View/QV_ExecRing.cpp
   QV_View/QV_View_AudioManInterface.cpp
+  # The view manager's input, menus and undo: mouse, wheel, drag and key dispatch with arrow navigation, the
+  # menu table and the command dispatcher, the undo history and the base of text input.
+  QV_View/QV_ViewMan_Input.cpp
+  QV_View/QV_ViewMan_Keys.cpp
+  QV_View/QV_MenuTable.cpp
+  QV_View/QV_ViewMan_Menus.cpp
+  QV_View/QV_ViewMan_Commands.cpp
+  QV_View/QV_UndoHistory.cpp
+  QV_View/QV_ViewMan_Undo.cpp
   # The GUI script: the reader, the standard set-up before the first script, loading with themes and the error
   # screen, and the writer with the controls' line forms and the styles of an optimised save.
   QV_View/QV_ScriptReader.cpp

@@ -1,0 +1,13 @@
+voxarum_test(test_input_dispatch SOURCES
+  QV_View/InputDispatchTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_menus_commands SOURCES
+  QV_View/MenuTableTest.cpp
+  QV_View/CommandDispatchTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_undo_text_input SOURCES
+  QV_View/UndoHistoryTest.cpp
+  LIBS voxarum_view
+)
