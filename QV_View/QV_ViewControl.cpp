@@ -101,6 +101,8 @@ QV_ViewControl::~QV_ViewControl() {
         if (QV_ViewManContext* context = viewMan_->getContext(); context && context->hoverControl == this)
             viewMan_->resetHover();
         if (viewMan_->getRenameTarget() == this) viewMan_->setRenameTarget(nullptr, "");
+        // Nor draw or ask an overlay that is gone.
+        viewMan_->removeOverlay(this);
     }
 }
 

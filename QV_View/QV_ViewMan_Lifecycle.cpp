@@ -110,6 +110,7 @@ void QV_ViewMan::beforeDelete() {
     beingDeleted_ = true;
     if (privateAudioMan_) privateAudioMan_->disengage();
 
+    stopImageLoader();
     if (imageLoader_.joinable() && imageLoader_.get_id() != std::this_thread::get_id()) {
         QV_STD::printMessage("killing ImageLoader thread");
         imageLoader_.join();

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "QV_View/QV_ViewGraphic.h"
 #include "QV_View/ScriptFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"

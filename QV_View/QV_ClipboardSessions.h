@@ -1,0 +1,51 @@
+#pragma once
+// Copy and paste sessions over the editor's clipboard, and the receiver a dropped sound-set archive is handed to.
+// The base sessions only hold the clipboard; a platform view manager hands its contents to the system pasteboard
+// when a copy session goes and fills it from there when a paste session opens. Main thread only.
+#include "QV_View/QV_Clipboard.h"
+
+namespace QV::Copy {
+
+class Session {
+public:
+    explicit Session(QV_Clipboard::Clipboard& clipboard) : clipboard_(clipboard) {}
+    virtual ~Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    QV_Clipboard::Clipboard& getClipboard() { return clipboard_; }
+
+private:
+    QV_Clipboard::Clipboard& clipboard_;
+};
+
+}  // namespace QV::Copy
+
+namespace QV::Paste {
+
+class Session {
+public:
+    explicit Session(QV_Clipboard::Clipboard& clipboard) : clipboard_(clipboard) {}
+    virtual ~Session() = default;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    QV_Clipboard::Clipboard& getClipboard() { return clipboard_; }
+
+private:
+    QV_Clipboard::Clipboard& clipboard_;
+};
+
+}  // namespace QV::Paste
+
+namespace QV_DragDrop {
+
+// Takes a drag from outside over the editor (the sound-set archive installer).
+class Receiver {
+public:
+    virtual ~Receiver() = default;
+    // Overrides take the entering drag's session.
+    virtual void enter(Session* session) = 0;
+    // Overrides answer whether one of their install, pack or verify jobs runs.
+    virtual bool isOperationRunning() const { return false; }
+};
+
+}  // namespace QV_DragDrop
