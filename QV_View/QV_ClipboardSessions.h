@@ -4,37 +4,36 @@
 // when a copy session goes and fills it from there when a paste session opens. Main thread only.
 #include "QV_View/QV_Clipboard.h"
 
-namespace QV::Copy {
+namespace QV {
 
-class Session {
+// What both kinds of session share: the clipboard they work on.
+class ClipboardSession {
 public:
-    explicit Session(QV_Clipboard::Clipboard& clipboard) : clipboard_(clipboard) {}
-    virtual ~Session() = default;
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
+    explicit ClipboardSession(QV_Clipboard::Clipboard& clipboard) : clipboard_(clipboard) {}
+    virtual ~ClipboardSession() = default;
+    ClipboardSession(const ClipboardSession&) = delete;
+    ClipboardSession& operator=(const ClipboardSession&) = delete;
     QV_Clipboard::Clipboard& getClipboard() { return clipboard_; }
 
 private:
     QV_Clipboard::Clipboard& clipboard_;
 };
 
-}  // namespace QV::Copy
-
-namespace QV::Paste {
-
-class Session {
+namespace Copy {
+class Session : public ClipboardSession {
 public:
-    explicit Session(QV_Clipboard::Clipboard& clipboard) : clipboard_(clipboard) {}
-    virtual ~Session() = default;
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-    QV_Clipboard::Clipboard& getClipboard() { return clipboard_; }
-
-private:
-    QV_Clipboard::Clipboard& clipboard_;
+    using ClipboardSession::ClipboardSession;
 };
+}  // namespace Copy
 
-}  // namespace QV::Paste
+namespace Paste {
+class Session : public ClipboardSession {
+public:
+    using ClipboardSession::ClipboardSession;
+};
+}  // namespace Paste
+
+}  // namespace QV
 
 namespace QV_DragDrop {
 

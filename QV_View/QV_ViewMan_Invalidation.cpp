@@ -34,7 +34,7 @@ void QV_ViewMan::clearDirtyRects() {
 }
 
 void QV_ViewMan::invalidateRect(const QV_Rect& rect) {
-    if (!rootControl_ || !dirtyRects_) return;
+    if (beingDeleted_ || !rootControl_ || !dirtyRects_) return;
     const QV_Rect& bounds = rootControl_->getBounds();
     const float x = std::max(rect.x, bounds.x);
     const float y = std::max(rect.y, bounds.y);

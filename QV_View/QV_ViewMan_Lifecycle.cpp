@@ -125,6 +125,10 @@ void QV_ViewMan::beforeDelete() {
     flushUndoHistory();
 
     deleteControlTree();
+    overlays_.reset();
+    overlayCompanions_.reset();
+    archiveReceiver_.reset();
+    modalDialog_.reset();
     for (QV_Graphic* graphic = firstGraphic_; graphic;) {
         QV_Graphic* next = graphic->getNextInList();
         delete graphic;
