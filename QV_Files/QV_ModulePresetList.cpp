@@ -2,6 +2,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <cstring>
 #include <stdexcept>
 
 #include "QV_Files/QV_BrowserPreferences.h"
@@ -13,6 +14,7 @@
 #include "QV_View/QV_ClipboardTypes.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_View_Interface.h"
+#include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_Object.h"
 
 namespace fs = boost::filesystem;
@@ -23,8 +25,10 @@ std::string presetTypeNameFor(QV_ViewMan* viewMan, const std::string& moduleName
     std::string type;
     if (moduleName != "Presets") {
         QV_View_Interface* view = viewMan ? viewMan->getViewInterface() : nullptr;
-        if (auto record = view ? view->findModuleByName(moduleName.c_str()) : std::nullopt)
-            type = QV_moduleTypeFromRecord(*record);
+        if (const QV_ModuleInfo* record = view ? view->findModuleByName(moduleName.c_str()) : nullptr)
+            type = QV_moduleTypeFromRecord(
+                {std::string(record->shortName), std::string(record->longName, strnlen(record->longName, 24)),
+                 record->moduleId});
     }
     return type.empty() ? QV_moduleTypeFromName(shortName) : type;
 }

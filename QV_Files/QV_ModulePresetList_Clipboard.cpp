@@ -8,6 +8,7 @@
 
 #include "QV_Files/QV_FormattedLog.h"
 #include "QV_Files/QV_ModulePresetList.h"
+#include "VoxarumFrame/QV_ModuleInfo.h"
 #include "QV_Files/QV_PresetHeader.h"
 #include "QV_View/QV_Clipboard.h"
 #include "QV_View/QV_ViewMan.h"
@@ -151,8 +152,8 @@ std::optional<std::string> ModulePresetList::pasteModulePreset(const Clipboard& 
     }
     if (!applied) return std::nullopt;
     if (refreshMode == 1) {
-        if (auto module = engine().findModuleByName(moduleName.c_str()); module && module->index >= 0)
-            engine().refreshModuleControls(module->index, 1);
+        if (const QV_ModuleInfo* module = engine().findModuleByName(moduleName.c_str()); module && module->moduleId >= 0)
+            engine().refreshModuleControls(module->moduleId, true);
     }
     return resultName;
 }

@@ -10,6 +10,7 @@
 #include "QV_Files/NKS_File.h"
 #include "QV_Files/QV_FileView.h"
 #include "QV_Files/QV_ModulePresetList.h"
+#include "VoxarumFrame/QV_ModuleInfo.h"
 #include "QV_Files/QV_PresetFileMapping.h"
 #include "QV_View/QV_Alerts.h"
 #include "QV_View/QV_ViewMan.h"
@@ -113,8 +114,8 @@ bool ModulePresetList::loadModulePreset(const std::string& path) {
     return guardedLoad(path, "Error while loading '" + path + "': ", [&] {
         const QV_FileView::FileMap map = QV_mapPresetFile(path);
         handOverState(map.data(), map.size());
-        if (const auto module = engine().findModuleByName(moduleName.c_str()))
-            engine().refreshModuleControls(module->index, 0);
+        if (const QV_ModuleInfo* module = engine().findModuleByName(moduleName.c_str()))
+            engine().refreshModuleControls(module->moduleId, false);
         return true;
     });
 }

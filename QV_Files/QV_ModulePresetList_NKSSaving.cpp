@@ -36,14 +36,14 @@ public:
         : view(view),
           selected(view.getStringParameter("PCore", "PFold").value_or(std::string())),
           displayed(view.getStringParameter("PCore", "DFold").value_or(std::string())) {
-        view.setStringParameter("PCore", "PFold", std::string());
-        view.setStringParameter("PCore", "DFold", std::string());
+        view.setStringParameterByName("PCore", "PFold", std::string());
+        view.setStringParameterByName("PCore", "DFold", std::string());
     }
     FolderParametersCleared(const FolderParametersCleared&) = delete;
     FolderParametersCleared& operator=(const FolderParametersCleared&) = delete;
     ~FolderParametersCleared() {
-        view.setStringParameter("PCore", "DFold", displayed);
-        view.setStringParameter("PCore", "PFold", selected);
+        view.setStringParameterByName("PCore", "DFold", displayed);
+        view.setStringParameterByName("PCore", "PFold", selected);
     }
 
 private:

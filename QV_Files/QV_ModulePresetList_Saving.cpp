@@ -46,12 +46,12 @@ fs::path temporarySibling(const fs::path& path) {
 class InstanceParameterGuard {
 public:
     explicit InstanceParameterGuard(QV_View_Interface* view) : view(view) {
-        if (view) view->setInstanceParameter(1);
+        if (view) view->setInstanceParameter(true);
     }
     InstanceParameterGuard(const InstanceParameterGuard&) = delete;
     InstanceParameterGuard& operator=(const InstanceParameterGuard&) = delete;
     ~InstanceParameterGuard() {
-        if (view) view->setInstanceParameter(0);
+        if (view) view->setInstanceParameter(false);
     }
 
 private:

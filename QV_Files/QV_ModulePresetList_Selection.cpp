@@ -47,7 +47,7 @@ bool ModulePresetList::hasCoreParameter(const char* name) const {
 
 void ModulePresetList::writeCoreParameter(const char* name, const std::string& text) {
     if (QV_View_Interface* view = viewMan ? viewMan->getViewInterface() : nullptr)
-        view->setStringParameter(kCoreModule, name, text);
+        view->setStringParameterByName(kCoreModule, name, text);
 }
 
 PresetFolder* ModulePresetList::findFolderByDBPath(const std::string& dbPath) const {

@@ -157,6 +157,9 @@ public:
     virtual void ParameterValueSet(int port, float* value);
     virtual void sendParameterValue(int port, void* value);
     virtual void showValueHint(int port, void* value);
+    // Records a "Change Parameter" undo record for the port; false (nothing recorded) for a port without a
+    // parameter, a parameter kept out of undo, or a style without an undoable value.
+    virtual bool pushParameterUndo(int port);
     // Maps the value through the parameter's curve (mode 1: the inverse curve) and rounds it.
     virtual float quantizeValue(int port, int mode, float value);
     // Tables return their row model.
@@ -399,12 +402,9 @@ public:
     virtual void setEditor_SelectedModule(int module);
     virtual void showBoundsInfo() {}
     virtual void showInInspector() {}
-    virtual void pushEditUndo(const char* stepName, int kind, bool withChildren, bool withSiblings) {
-        (void)stepName;
-        (void)kind;
-        (void)withChildren;
-        (void)withSiblings;
-    }
+    // Records the control's bounds (kind 0 resize, 1 move) or its deletion (kind 4) in the open undo step, then
+    // the same for its first child, its next sibling and the next selected control as the flags say.
+    virtual void pushEditUndo(const char* stepName, int kind, bool withChildren, bool withSiblings);
     virtual QV_ViewControl* clone(bool withSiblings, QV_ViewControl* parent, float dx, float dy) {
         (void)withSiblings;
         (void)parent;

@@ -8,6 +8,7 @@
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_ViewManContext.h"
 #include "QV_View/QV_View_Interface.h"
+#include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_STD.h"
 
@@ -102,8 +103,9 @@ void QV_ViewControl::reconnectParameters(int module, bool withSiblings) {
     for (int i = 0; viewInterface && i < numPorts_; ++i) {
         QV_ParameterInfo* bound = ports_[size_t(i)].parameter;
         if (!bound) continue;
-        const char* moduleName = viewInterface->getModuleInfo(module);
-        if (!moduleName) continue;
+        const QV_ModuleInfo* moduleInfo = viewInterface->getModuleInfo(module);
+        if (!moduleInfo) continue;
+        const char* moduleName = moduleInfo->shortName;
         QV_ParameterInfo* found = viewInterface->findParameter(moduleName, bound->shortName);
         if (!found) continue;
         std::printf("%s port %d reassigned to %s:%s\n", name_, i, moduleName, found->longName);
@@ -228,7 +230,7 @@ void QV_ViewControl::showValueHint(int port, void* value) {
         if (parameter.isBinary() || (parameter.flags & QV_ParamFlag::k_noUndoOrHint) != 0 ||
             (parameter.flags2 & QV_ParamFlag2::k_noValueHint) != 0 || !viewInterface)
             return;
-        text = viewInterface->getParameterText(parameter.ParamID, alt);
+        text = viewInterface->getParameterText(viewInterface, parameter.ParamID, alt ? kQV_ValueText_Fine : 0).format();
     }
     QV_InfoDisplayRecord* info = viewMan_->getInfoDisplayRecord(0);
     if (!info) return;
@@ -237,7 +239,7 @@ void QV_ViewControl::showValueHint(int port, void* value) {
     const int mode = viewMan_->getConvertUnitsMode();
     std::string alternative;
     if (mode != 0 && parameter.hasAltUnit != 0 && viewInterface)
-        alternative = viewInterface->currentValueToString(parameter.ParamID, parameter.altUnitKind);
+        alternative = viewInterface->currentValueToString(viewInterface, parameter.ParamID, parameter.altUnitKind, 0).format();
     if (mode == 1 && !alternative.empty()) info->setValueTexts(text, alternative);
     else if (mode == 2 && !alternative.empty()) info->setValueText(alternative);
     else info->setValueText(text);

@@ -54,6 +54,7 @@ class QV_ViewManContext;
 class ModulePresetList;
 class QV_PngGraphic;
 struct QV_PreferenceEntry;
+class QV_UndoObject;
 struct QV_ScriptLine;
 struct QV_ParameterPort;
 
@@ -429,6 +430,26 @@ public:
     }
     // On the next tick every control gets the current value of its parameters.
     virtual void requestControlRefresh() {}
+
+    // --- What the view interface and the undo records ask of the editor. The defaults suit an editor without
+    // an undo history, info display, LED or pages.
+    // Takes an undo record into the open step; without a history the record is committed at once and dropped.
+    virtual void addUndoObject(QV_UndoObject* record);
+    // On the next tick every control is refreshed from the engine.
+    virtual void requestParameterRefresh() { requestControlRefresh(); }
+    // The modulation display reads the parameter again.
+    virtual void scheduleModulationRefresh(bool force, int32_t parameterId) {
+        (void)force;
+        (void)parameterId;
+    }
+    virtual void setLedValue(float value) { (void)value; }
+    // Shows the page control of that name.
+    virtual void selectPage(const char* name, QV_ViewControl* from) {
+        (void)name;
+        (void)from;
+    }
+    // A message from the engine addressed to "ViewMan".
+    virtual void receiveCom(const char* subject, const char* payload);
     // The patch list's current preset name changed.
     virtual void handlePresetNameChanged() {}
     // A preset library finished a scan and its lists rebuilt their trees.
@@ -520,8 +541,6 @@ public:
     void getViewPreferences(std::vector<const PreferenceDescriptor*>& out);
     virtual void setupPreferenceDefaults();
     bool isViewPreference(const char* key);
-    // Text messages from the engine, delivered by the view interface's message poll.
-    virtual void receiveCom(const char* subject, const char* payload);
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;
 
     // The timer tick.
@@ -599,31 +618,20 @@ public:
 
     // What the tick, start-up and the engine messages need of the view interface and of the editor's other
     // parts; the defaults suit an interface without engine. Overrides reach the real services.
-    virtual bool interfaceIsConnected() { return true; }
+    virtual bool interfaceIsConnected();
     virtual void interfaceResync() {}
-    virtual void interfacePollComs() {}
+    virtual void interfacePollComs();
     virtual void interfaceUpdateModulatorActivity(bool flag, int32_t argument) {
         (void)flag;
         (void)argument;
     }
     virtual void interfaceEndOfTimerTick() {}
     // Hands the parameter's current value to its controls.
-    virtual void interfacePushParameter(int32_t parameterId, float value) {
-        (void)parameterId;
-        (void)value;
-    }
+    virtual void interfacePushParameter(int32_t parameterId, float value);
     virtual void interfaceVisitUnboundParameters() {}
     // The preset list of that module; null when the engine has none.
-    virtual ModulePresetList* interfacePresetList(const char* module) {
-        (void)module;
-        return nullptr;
-    }
-    virtual void interfaceCreatePresetList(const char* module, const char* kind, int32_t flags, uint32_t limit) {
-        (void)module;
-        (void)kind;
-        (void)flags;
-        (void)limit;
-    }
+    virtual ModulePresetList* interfacePresetList(const char* module);
+    virtual void interfaceCreatePresetList(const char* module, const char* kind, int32_t flags, uint32_t limit);
     // One pending preset step: the "Presets" list selects its next or previous preset.
     virtual void stepPresetList(bool next);
     // The database-ready question for a preset list; the default asks the list's database.

@@ -253,7 +253,7 @@ void QV_ViewMan::preferenceChanged(const char* key, const char* value) {
         for (int32_t k = 0; k < gSkinPreference.descriptor->choiceCount; ++k) {
             if (text != gSkinPreference.names[k]) continue;
             if (QV_ThemeRecord* theme = getTheme(k); theme && viewInterface_)
-                viewInterface_->setStringParameter("PCore", "GFile", theme->name);
+                viewInterface_->setStringParameterByName("PCore", "GFile", theme->name);
             requestTheme(k);
         }
     } else if (std::strcmp(key, "Graphics Gamma") == 0) {

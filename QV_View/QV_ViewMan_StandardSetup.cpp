@@ -195,7 +195,7 @@ uint32_t QV_ViewMan::getTypeObjectSize(QV_CreateControlFunction create) {
 void QV_ViewMan::createParameterControls(QV_ViewControl* parent, int32_t moduleIndex) {
     QV_View_Interface* engine = getViewInterface();
     if (!parent || !engine) return;
-    const int32_t count = engine->getParameterCount();
+    const int32_t count = engine->getNumParameters();
     if (count <= 0) return;
     const float availableWidth = parent->getBounds().w - 12.0f;
     float x = 12.0f;
@@ -212,7 +212,7 @@ void QV_ViewMan::createParameterControls(QV_ViewControl* parent, int32_t moduleI
         const char* kind = nullptr;
         if (record->style == 1 || record->style == 2) kind = "Knob";
         else if (record->style == 0)
-            kind = (record->minValue == 0.0f && record->maxValue == 1.0f && engine->getValueText(i, 1.0f) == "On")
+            kind = (record->minValue == 0.0f && record->maxValue == 1.0f && engine->valueToString(engine, i, QV_ValueVariant::fromFloat(1.0f), 0).getValue() == "On")
                        ? "Button On-Off"
                        : "Display";
         if (!kind) continue;

@@ -75,6 +75,24 @@ void QV_ViewMan::postInfoDisplayRecord(int index, bool active) {
     if (displayChain_) displayChain_->receiveMessage(this, kInfoDisplayMessage, index, record);
 }
 
+bool QV_ViewMan::interfaceIsConnected() { return !viewInterface_ || viewInterface_->isConnected(); }
+
+void QV_ViewMan::interfacePollComs() {
+    if (viewInterface_) viewInterface_->pollComs();
+}
+
+void QV_ViewMan::interfacePushParameter(int32_t parameterId, float value) {
+    if (viewInterface_) viewInterface_->extern_setParameter(parameterId, &value, false);
+}
+
+ModulePresetList* QV_ViewMan::interfacePresetList(const char* module) {
+    return viewInterface_ && module ? viewInterface_->findModulePresetList(module) : nullptr;
+}
+
+void QV_ViewMan::interfaceCreatePresetList(const char* module, const char* kind, int32_t flags, uint32_t limit) {
+    if (viewInterface_) viewInterface_->createModulePresetList(module, kind, flags, limit);
+}
+
 void QV_ViewMan::stepPresetList(bool next) {
     if (ModulePresetList* presets = interfacePresetList("Presets")) {
         if (next) presets->selectNextPreset();

@@ -8,14 +8,13 @@ class QV_View_AudioManInterface : public QV_View_Interface {
 public:
     explicit QV_View_AudioManInterface(QV_AudioMan* audioMan) : audioMan_(audioMan) {}
 
-    std::optional<QV_ModuleNames> findModuleByName(const char* name) override;
+    // Copies the engine's module records (all active) and its published-index table, then sets up the base.
+    void initialize(QV_ViewMan* viewMan) override;
     std::optional<std::string> getStringParameter(const char* module, const char* name) override;
-    void setStringParameter(const char* module, const char* name, const std::string& text) override;
+    void setStringParameterByName(const char* module, const char* name, const std::string& text) override;
     std::optional<float> getNumberParameter(const char* module, const char* name) override;
     void setStateInfo(const void*, int, const char*, int) override {}
     std::vector<uint8_t> getStateInfo(const char*) override { return {}; }
-    void refreshModuleControls(int, int) override {}
-    void sendCom(const char*, const char*, const char*) override {}
 
     QV_ParameterInfo* findParameter(const char* module, const char* name) override;
     void* getParameterValue(int32_t index) override;
@@ -25,4 +24,5 @@ public:
 
 private:
     QV_AudioMan* audioMan_;
+    std::vector<int32_t> publishedIds_;
 };

@@ -16,9 +16,8 @@ namespace {
 
 class EchoEngine : public QV_View_Interface {
 public:
-    std::optional<QV_ModuleNames> findModuleByName(const char*) override { return std::nullopt; }
     std::optional<std::string> getStringParameter(const char*, const char*) override { return std::nullopt; }
-    void setStringParameter(const char*, const char*, const std::string&) override {}
+    void setStringParameterByName(const char*, const char*, const std::string&) override {}
     std::optional<float> getNumberParameter(const char*, const char*) override { return 0.0f; }
     void view_setParameter(int, const void*) override {}
     void setStateInfo(const void* data, int length, const char*, int) override {
@@ -27,7 +26,7 @@ public:
     std::vector<uint8_t> getStateInfo(const char*) override { return state; }
     std::vector<uint8_t> getRepatchData() override { return state; }
     int getSaveFormat() override { return 45; }
-    void refreshModuleControls(int, int) override {}
+    void refreshModuleControls(int, bool) override {}
     void sendCom(const char*, const char*, const char*) override {}
 
     std::vector<uint8_t> state{'x'};

@@ -15,18 +15,17 @@ namespace {
 
 class CountingEngine : public QV_View_Interface {
 public:
-    std::optional<QV_ModuleNames> findModuleByName(const char*) override { return std::nullopt; }
     std::optional<std::string> getStringParameter(const char*, const char* name) override {
         return std::string(name) == "PFile" ? std::optional<std::string>(fileName) : std::nullopt;
     }
-    void setStringParameter(const char*, const char* name, const std::string& text) override {
+    void setStringParameterByName(const char*, const char* name, const std::string& text) override {
         if (std::string(name) == "PFile") fileName = text;
     }
     std::optional<float> getNumberParameter(const char*, const char*) override { return 0.0f; }
     void view_setParameter(int, const void*) override {}
     void setStateInfo(const void*, int length, const char*, int) override { bytes += length; }
     std::vector<uint8_t> getStateInfo(const char*) override { return {}; }
-    void refreshModuleControls(int, int) override {}
+    void refreshModuleControls(int, bool) override {}
     void sendCom(const char*, const char*, const char*) override {}
 
     std::string fileName;

@@ -15,6 +15,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewControlMessages.cpp
   QV_View/QV_ViewControlGeometry.cpp
   QV_View/QV_ViewControlDrawing.cpp
+  # Undo records of controls (parameter values, preset state, bounds, deletion).
+  QV_View/QV_ViewControlUndo.cpp
+  # The view interface: records, look-ups and the binding table; messages, meta targets, presets and export.
+  QV_View/QV_View_InterfaceBindings.cpp
+  QV_View/QV_View_InterfaceMessages.cpp
   # The translations: locale string tables and the build of locale archives from the developer's sources; the
   # key/value list that keeps small dictionaries in one text parameter.
   QV_View/Locale/QV_Locale.cpp

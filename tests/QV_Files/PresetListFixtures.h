@@ -17,7 +17,9 @@
 #include "QV_Files/QV_PresetListDatabase.h"
 #include "QV_Files/QV_TagDescription.h"
 #include "QV_View/QV_View_Interface.h"
+#include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_Object.h"
+#include "VoxarumFrame/QV_STD_Text.h"
 
 namespace PresetListFixtures {
 
@@ -43,16 +45,21 @@ public:
 
 class FakeViewInterface : public QV_View_Interface {
 public:
-    std::optional<QV_ModuleNames> findModuleByName(const char* name) override {
+    QV_ModuleInfo* findModuleByName(const char* name) override {
         lookups.push_back(name);
         auto found = modules.find(name);
-        return found == modules.end() ? std::nullopt : std::optional<QV_ModuleNames>(found->second);
+        if (found == modules.end()) return nullptr;
+        found_ = QV_ModuleInfo{};
+        QV_STD::strcpy32(found_.shortName, found->second.shortName.c_str());
+        std::strncpy(found_.longName, found->second.longName.c_str(), sizeof found_.longName - 1);
+        found_.moduleId = found->second.index;
+        return &found_;
     }
     std::optional<std::string> getStringParameter(const char* module, const char* name) override {
         auto found = parameters.find(std::string(module) + "/" + name);
         return found == parameters.end() ? std::nullopt : std::optional<std::string>(found->second);
     }
-    void setStringParameter(const char* module, const char* name, const std::string& text) override {
+    void setStringParameterByName(const char* module, const char* name, const std::string& text) override {
         auto found = parameters.find(std::string(module) + "/" + name);
         if (found != parameters.end()) found->second = text;
     }
@@ -73,7 +80,7 @@ public:
         stateRequests.push_back(module);
         return {'p', 'a', 't', 'c', 'h'};
     }
-    void refreshModuleControls(int moduleIndex, int) override { refreshed.push_back(moduleIndex); }
+    void refreshModuleControls(int moduleIndex, bool) override { refreshed.push_back(moduleIndex); }
     void sendCom(const char* addressee, const char* subject, const char* text) override {
         coms.push_back(std::string(addressee) + "|" + subject + "|" + text);
     }
@@ -93,6 +100,7 @@ public:
     std::vector<int> refreshed;
     std::vector<std::string> coms;
     std::vector<std::string> lookups;
+    QV_ModuleInfo found_{};
 };
 
 // A view manager with its own preference store (a fresh one per object) and, once attach() ran, a root control.

@@ -49,7 +49,7 @@ public:
         FakeViewInterface::setStateInfo(data, length, module, flag);
         current.assign(static_cast<const char*>(data), size_t(length));
     }
-    void setInstanceParameter(int value) override { instanceValues.push_back(value); }
+    void setInstanceParameter(bool on) override { instanceValues.push_back(on ? 1 : 0); }
 
     int saveFormat = 1;
     std::string current = "start";

@@ -15,8 +15,10 @@
 #include "QV_View/QV_ViewControl.h"
 #include "QV_View/QV_ViewGraphic.h"
 #include "QV_View/QV_View_Interface.h"
+#include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ObjectHost.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
+#include "VoxarumFrame/QV_STD_Text.h"
 
 namespace ControlFixtures {
 
@@ -38,7 +40,7 @@ public:
         values[info.ParamID] = info.defaultValue;
         return &stored;
     }
-    bool connect(QV_ParameterPort* port, int32_t parameterId, int32_t) override {
+    bool connect(QV_ParameterPort* port, int32_t parameterId, bool) override {
         if (parameterId >= 0 && full) return false;
         connections.push_back({port, parameterId});
         return true;
@@ -50,8 +52,8 @@ public:
     void view_setParameter(int index, const void* value) override {
         sent.push_back({index, *static_cast<const float*>(value)});
     }
-    std::string getParameterText(int32_t parameterId, bool) override {
-        return "text of " + std::to_string(parameterId);
+    QV_ValueString getParameterText(QV_View_Interface*, int32_t parameterId, int) override {
+        return QV_ValueString("text of " + std::to_string(parameterId), "", "{value}");
     }
     QV_ParameterInfo* findParameter(const char* module, const char* name) override {
         auto found = modules.find(module);
@@ -60,18 +62,24 @@ public:
             if (std::strcmp(parameters[id].shortName, name) == 0) return &parameters[id];
         return nullptr;
     }
-    QV_ParameterInfo* getParameterInfo(int32_t id) override {
+    QV_ParameterInfo* getParameterInfo(int32_t id, bool) override {
         auto found = parameters.find(id);
         return found == parameters.end() ? nullptr : &found->second;
     }
-    const char* getModuleInfo(int32_t moduleIndex) override {
-        return moduleIndex >= 0 && moduleIndex < int32_t(moduleNames.size()) ? moduleNames[size_t(moduleIndex)].c_str()
-                                                                              : nullptr;
+    // Records whose short names are the module names, by index.
+    QV_ModuleInfo* getModuleInfo(int32_t moduleIndex) override {
+        if (moduleIndex < 0 || moduleIndex >= int32_t(moduleNames.size())) return nullptr;
+        moduleRecords.resize(moduleNames.size());
+        QV_ModuleInfo& record = moduleRecords[size_t(moduleIndex)];
+        QV_STD::strcpy32(record.shortName, moduleNames[size_t(moduleIndex)].c_str());
+        record.moduleId = moduleIndex;
+        return &record;
     }
 
     std::map<int32_t, QV_ParameterInfo> parameters;
     std::map<std::string, std::vector<int32_t>> modules;
     std::vector<std::string> moduleNames;
+    std::vector<QV_ModuleInfo> moduleRecords;
     std::map<int32_t, float> values;
     std::vector<std::pair<QV_ParameterPort*, int32_t>> connections;
     std::vector<std::pair<int32_t, float>> sent;

@@ -9,12 +9,11 @@
 
 class NullViewInterface : public QV_View_Interface {
 public:
-    std::optional<QV_ModuleNames> findModuleByName(const char*) override { return std::nullopt; }
     std::optional<std::string> getStringParameter(const char*, const char*) override { return std::nullopt; }
-    void setStringParameter(const char*, const char*, const std::string&) override {}
+    void setStringParameterByName(const char*, const char*, const std::string&) override {}
     std::optional<float> getNumberParameter(const char*, const char*) override { return std::nullopt; }
     void setStateInfo(const void*, int, const char*, int) override {}
     std::vector<uint8_t> getStateInfo(const char*) override { return {}; }
-    void refreshModuleControls(int, int) override {}
+    void refreshModuleControls(int, bool) override {}
     void sendCom(const char*, const char*, const char*) override {}
 };

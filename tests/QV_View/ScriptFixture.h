@@ -65,12 +65,13 @@ public:
                 return &table_[i];
         return ViewManFixtures::FakeEngineInterface::findParameter(module, name);
     }
-    int32_t getParameterCount() override { return int32_t(table_.size()); }
-    QV_ParameterInfo* getParameterInfo(int32_t index) override {
+    int32_t getNumParameters() override { return int32_t(table_.size()); }
+    QV_ParameterInfo* getParameterInfo(int32_t index, bool) override {
         return size_t(index) < table_.size() ? &table_[size_t(index)] : nullptr;
     }
-    std::string getValueText(int32_t index, float value) override {
-        return value == 1.0f && size_t(index) < entries_.size() ? entries_[size_t(index)].oneText : "";
+    QV_ValueString valueToString(QV_View_Interface*, int32_t index, QV_ValueVariant value, int) override {
+        const bool one = value.asFloat() == 1.0f && size_t(index) < entries_.size();
+        return QV_ValueString(one ? entries_[size_t(index)].oneText : "", "", kQV_ValueTemplate);
     }
     std::optional<std::string> getStringParameter(const char* module, const char* name) override {
         if (gFile && std::strcmp(module, "PCore") == 0 && std::strcmp(name, "GFile") == 0) return *gFile;

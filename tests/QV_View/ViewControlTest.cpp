@@ -166,7 +166,7 @@ TEST(ViewControlPorts, BindingReadsTheCurrentValueExceptForStoreOnlyAndNoReadBac
     editor.engine.add("Osc", parameter(10, "Blk", "Osc Block", 0x104));
     TableControl* display = editor.add({0, 0, 40, 40}, {.ports = {port(0, "a", blockStyle, 1)}});
     const int32_t redraws = display->getRedrawCount();
-    ASSERT_TRUE(display->connectParameterPort(0, editor.engine.getParameterInfo(10)));
+    ASSERT_TRUE(display->connectParameterPort(0, editor.engine.getParameterInfo(10, false)));
     EXPECT_EQ(display->getRedrawCount(), redraws);  // no value was read back
 }
 
