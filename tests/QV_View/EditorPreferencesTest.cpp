@@ -204,3 +204,17 @@ TEST(EditorClosing, OnlyTheLastEditorOfAProductWritesThePreferences) {
     EXPECT_EQ(ViewManFixtures::preferenceFiles().size(), 1u);
     EXPECT_EQ(engine.closings, 3);
 }
+
+TEST(InfoDisplayRecord, ExtraTextsComeAndGoWithTheValueText) {
+    QV_InfoDisplayRecord record;
+    record.setValueTexts(std::string(40, 'v'), std::string("extra"));
+    EXPECT_EQ(record.getValueText(), std::string(31, 'v'));
+    EXPECT_EQ(record.getExtraText(), std::optional<std::string>("extra"));
+    record.setValueTexts("", std::nullopt);
+    EXPECT_FALSE(record.hasExtraText());
+    EXPECT_FALSE(record.hasValueText());
+    record.setValueTexts("", std::string());
+    EXPECT_TRUE(record.hasValueText());
+    record.setValueText("1.0");
+    EXPECT_FALSE(record.getExtraText().has_value());
+}
