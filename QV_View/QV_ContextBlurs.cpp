@@ -3,9 +3,14 @@
 #include <cmath>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "QV_View/QV_Context.h"
 
 namespace blurs {
+namespace {
 
 // One line of pixels in walking order: `count` pixels from `first`, `stride` bytes apart (negative to walk back).
 struct Line {
@@ -57,7 +62,9 @@ void smooth(QV_Context& c, Pass pass, float k) {
 
 // The buffers of the Gaussian blur, kept per thread so that repeated blurs allocate nothing.
 struct GaussScratch {
-    std::vector<float> sums;
+    std::vector<float> line;   // one source row as floats, with `k` transparent pixels at both ends
+    std::vector<float> rows;   // 2k + 1 rows after the horizontal pass, as floats: row j in slot j % (2k + 1)
+    std::vector<float> sums;   // one row of weighted sums
 };
 
 GaussScratch& gaussScratch() {
@@ -67,23 +74,88 @@ GaussScratch& gaussScratch() {
 
 constexpr int kMaxGaussHalfWidth = 15;  // 31 taps
 
-void gaussLine(const Line& line, const float* weights, int k, std::vector<float>& sums) {
-    sums.assign(size_t(line.count) * 4, 0.0f);
-    for (int i = 0; i < line.count; ++i) {
-        float* s = &sums[size_t(i) * 4];
-        const int from = std::max(0, i - k), to = std::min(line.count - 1, i + k);
-        const uint8_t* p = line.first + from * line.stride;
-        for (int j = from; j <= to; ++j, p += line.stride) {
-            const float w = weights[j - i + k];
-            for (int c = 0; c < 4; ++c) s[c] += w * float(p[c]);
+// out[e] = the sum over t of weights[t] * from[t][e], added in the order of t. Eight floats at a time stay in
+// registers through all taps; every sum still starts at 0 and adds its taps one by one, as single floats.
+void weightedSums(float* out, const float* const* from, const float* weights, int taps, size_t count) {
+    size_t e = 0;
+#if defined(__SSE2__)
+    for (; e + 8 <= count; e += 8) {
+        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+        for (int t = 0; t < taps; ++t) {
+            const __m128 wt = _mm_set1_ps(weights[t]);
+            a = _mm_add_ps(a, _mm_mul_ps(wt, _mm_loadu_ps(from[t] + e)));
+            b = _mm_add_ps(b, _mm_mul_ps(wt, _mm_loadu_ps(from[t] + e + 4)));
         }
+        _mm_storeu_ps(out + e, a);
+        _mm_storeu_ps(out + e + 4, b);
     }
-    uint8_t* p = line.first;
-    for (int i = 0; i < line.count; ++i, p += line.stride) {
-        const float* s = &sums[size_t(i) * 4];
-        const float alpha = std::min(255.0f, s[3]);
-        for (int c = 0; c < 3; ++c) p[c] = uint8_t(int(std::min(alpha, s[c])));
-        p[3] = uint8_t(int(alpha));
+#endif
+    for (; e < count; ++e) {
+        float sum = 0.0f;
+        for (int t = 0; t < taps; ++t) sum += weights[t] * from[t][e];
+        out[e] = sum;
+    }
+}
+
+// Colours are held at their alpha, alpha at 255.
+void storeSums(const float* sums, int count, uint8_t* pixels) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 most = _mm_set1_ps(255.0f);
+    for (; i + 4 <= count; i += 4, sums += 16, pixels += 16) {
+        __m128i whole[4];
+        for (int n = 0; n < 4; ++n) {
+            const __m128 s = _mm_loadu_ps(sums + n * 4);
+            // minps(a, b) is a < b ? a : b, as std::min(b, a): the same choice for every value here.
+            const __m128 alpha = _mm_min_ps(_mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 3, 3, 3)), most);
+            whole[n] = _mm_cvttps_epi32(_mm_min_ps(s, alpha));
+        }
+        const __m128i bytes =
+            _mm_packus_epi16(_mm_packs_epi32(whole[0], whole[1]), _mm_packs_epi32(whole[2], whole[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), bytes);
+    }
+#endif
+    for (; i < count; ++i, sums += 4, pixels += 4) {
+        const float alpha = std::min(255.0f, sums[3]);
+        for (int c = 0; c < 3; ++c) pixels[c] = uint8_t(int(std::min(alpha, sums[c])));
+        pixels[3] = uint8_t(int(alpha));
+    }
+}
+
+// Each pixel is the weighted sum of its 2k + 1 neighbours along the row, then along the column; taps outside
+// the buffer are left out (along rows they add transparent pixels, which changes no sum).
+void gaussBlur(uint8_t* pixels, int w, int h, size_t rowBytes, const float* weights, int k) {
+    GaussScratch& scratch = gaussScratch();
+    const size_t rowFloats = size_t(w) * 4;
+    const int slots = 2 * k + 1;
+    scratch.line.assign(rowFloats + size_t(k) * 8, 0.0f);
+    scratch.rows.resize(rowFloats * size_t(slots));
+    scratch.sums.resize(rowFloats);
+    float* line = scratch.line.data() + size_t(k) * 4;
+    float* sums = scratch.sums.data();
+    const float* from[2 * kMaxGaussHalfWidth + 1];
+    for (int t = 0; t < slots; ++t) from[t] = line + (t - k) * 4;
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = pixels + size_t(y) * rowBytes;
+        for (size_t e = 0; e < rowFloats; ++e) line[e] = float(p[e]);
+        weightedSums(sums, from, weights, slots, rowFloats);
+        storeSums(sums, w, p);
+    }
+    // Rows are written in place: a row is taken as floats before it is overwritten, and kept until no later row
+    // needs it.
+    auto slotOf = [&](int j) { return scratch.rows.data() + size_t(j % slots) * rowFloats; };
+    auto take = [&](int j) {
+        const uint8_t* p = pixels + size_t(j) * rowBytes;
+        float* row = slotOf(j);
+        for (size_t e = 0; e < rowFloats; ++e) row[e] = float(p[e]);
+    };
+    for (int j = 0; j < std::min(h, k); ++j) take(j);
+    for (int y = 0; y < h; ++y) {
+        if (y + k < h) take(y + k);
+        const int first = std::max(0, y - k), last = std::min(h - 1, y + k);
+        for (int j = first; j <= last; ++j) from[j - first] = slotOf(j);
+        weightedSums(sums, from, weights + (first - y + k), last - first + 1, rowFloats);
+        storeSums(sums, w, pixels + size_t(y) * rowBytes);
     }
 }
 
@@ -98,6 +170,7 @@ void edgeLine(const Line& line, float amount) {
         }
 }
 
+}  // namespace
 }  // namespace blurs
 
 void QV_Context::blurDirectional(float left, float right, float top, float bottom) {
@@ -154,9 +227,8 @@ void QV_Context::gaussianBlur(float radius) {
         total += weights[i + k];
     }
     for (int i = 0; i <= 2 * k; ++i) weights[i] /= total;
-    std::vector<float>& sums = blurs::gaussScratch().sums;
-    for (blurs::Pass pass : {blurs::Pass::LeftToRight, blurs::Pass::Down})
-        blurs::forEachLine(*this, pass, [&](const blurs::Line& line) { blurs::gaussLine(line, weights, k, sums); });
+    const int w = getPixelWidth(), h = getPixelHeight();
+    if (w > 0 && h > 0) blurs::gaussBlur(getPixels(), w, h, size_t(getPixelRowLength()) * 4, weights, k);
 }
 
 void QV_Context::edgeFilter(float amount) {

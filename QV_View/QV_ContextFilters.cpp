@@ -9,6 +9,7 @@
 #include "QV_View/QV_NoiseGenerator.h"
 
 namespace pixelFilters {
+namespace {
 
 // Calls f(pixel) for every pixel of the context, rows top to bottom.
 template <typename F>
@@ -69,6 +70,7 @@ void storePremultiplied(uint8_t* p, const float c[3], float alpha) {
     p[3] = uint8_t(a8);
 }
 
+}  // namespace
 }  // namespace pixelFilters
 
 void QV_Context::clear() {

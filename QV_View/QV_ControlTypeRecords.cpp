@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "QV_View/Layout/QV_LayoutContainers.h"
 #include "QV_View/QV_ViewGraphicFilters.h"
 #include "QV_View/QV_View_Shadow.h"
 #include "VoxarumFrame/QV_STD.h"
@@ -44,9 +45,9 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"KnobModCompanion", 109, 28, 0x1700, nullptr, nullptr, 0, 1},
     {"Label", 64, 12, 0, nullptr, nullptr, 0, 1},
     {"LayerSelector", 200, 16, 0, nullptr, nullptr, 0, 1},
-    {"Layout-LineFlow", 100, 100, 0, nullptr, nullptr, 0, 1},
-    {"Layout-Spacer", 10, 10, 0, nullptr, nullptr, 0, 1},
-    {"Layout-Stack", 100, 100, 0, nullptr, nullptr, 0, 1},
+    {"Layout-LineFlow", 100, 100, 0, &QV_Layout::LineFlow::create, nullptr, 0, 1},
+    {"Layout-Spacer", 10, 10, 0, &QV_Layout::Spacer::create, nullptr, 0, 1},
+    {"Layout-Stack", 100, 100, 0, &QV_Layout::Stack::create, nullptr, 0, 1},
     {"MetaRange", 167, 167, 0x1700, nullptr, nullptr, 0, 1},
     {"MetaXY", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
     {"Meter", 103, 16, 0x1700, nullptr, nullptr, 0, 1},

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "QV_View/QV_Colour.h"
 #include "QV_View/QV_Geometry.h"
 
@@ -152,7 +156,24 @@ void writeSpan(QV_RasteriserState& s, uint8_t* row, int from, int to, float cove
         const uint32_t source[4] = {div255(colour.bytes[0] * m), div255(colour.bytes[1] * m),
                                     div255(colour.bytes[2] * m), div255(255u * m)};
         const uint32_t keep = 255u - m;
-        for (int x = from; x < to; ++x) {
+        int x = from;
+#if defined(__SSE2__)
+        // Four pixels at a time: every product stays below 2^16, so 16-bit lanes give the same bytes.
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), keeps = _mm_set1_epi16(int16_t(keep));
+        const __m128i sources =
+            _mm_set1_epi32(int32_t(source[0] | source[1] << 8 | source[2] << 16 | source[3] << 24));
+        for (; x + 4 <= to; x += 4) {
+            uint8_t* pixels = row + x * 4;
+            const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+            __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(target, zero), keeps);
+            __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(target, zero), keeps);
+            low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(low, one), _mm_srli_epi16(low, 8)), 8);
+            high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, one), _mm_srli_epi16(high, 8)), 8);
+            const __m128i blended = _mm_add_epi8(_mm_packus_epi16(low, high), sources);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), blended);
+        }
+#endif
+        for (; x < to; ++x) {
             uint8_t* pixel = row + x * 4;
             for (int k = 0; k < 4; ++k) pixel[k] = uint8_t(source[k] + div255(pixel[k] * keep));
         }
@@ -184,6 +205,21 @@ void fillPolygon(QV_RasteriserState& s, const std::vector<V>& points) {
         if (!QV_Geometry::isSeparator(p)) box.include(p);
     }
     s.box = box;
+#if defined(__SSE2__)
+    // A small fill touches a few pixels in each of its rows, each row in other cache lines: ask for them all
+    // now, so they arrive while the edges are walked.
+    if (box.w < 256.0f && box.h < 256.0f && std::isfinite(box.x) && std::isfinite(box.y)) {
+        const float boxTop = std::clamp(box.y, float(s.y0), float(s.y1));
+        const float boxLeft = std::clamp(box.x, float(s.x0), float(s.x1));
+        const int top = int(boxTop), bottom = std::min(s.y1 - 1, int(boxTop + box.h));
+        const int left = int(boxLeft), right = std::min(s.x1 - 1, int(boxLeft + box.w));
+        for (int y = top; y <= bottom && left <= right; ++y) {
+            const char* row = reinterpret_cast<const char*>(s.pixels + ptrdiff_t(y) * s.rowBytes);
+            for (int x = left; x <= right + 15; x += 16)
+                _mm_prefetch(row + ptrdiff_t(std::min(x, right)) * 4, _MM_HINT_T0);
+        }
+    }
+#endif
     collectEdges(s, points);
     for (const QV_RasterEdge& edge : s.edges) rasteriseEdge(s, points[size_t(edge.first)], points[size_t(edge.second)]);
 
@@ -214,9 +250,17 @@ void fillPolygon(QV_RasteriserState& s, const std::vector<V>& points) {
         s.rowColour->setFromGradient(s.colour, t, 1.0f);
         writeRow(s, cells, y, rowColourOf(*s.rowColour));
     }
-    // Rows the box rounding left out must not carry cells into the next fill.
-    for (auto& cells : s.rows) {
-        if (!cells.empty()) cells.clear();
+    // Rows the box rounding left out must not carry cells into the next fill. Edges only reach rows within the
+    // box (and a row either side of it); a box that is not a number clears every row.
+    size_t clearFirst = 0, clearEnd = s.rows.size();
+    if (std::isfinite(box.y) && std::isfinite(box.y + box.h)) {
+        const float top = std::floor(box.y) - 1.0f - float(s.y0);
+        const float bottom = std::ceil(box.y + box.h) + 2.0f - float(s.y0);
+        clearFirst = size_t(std::clamp(top, 0.0f, float(clearEnd)));
+        clearEnd = size_t(std::clamp(bottom, float(clearFirst), float(clearEnd)));
+    }
+    for (size_t row = clearFirst; row < clearEnd; ++row) {
+        if (!s.rows[row].empty()) s.rows[row].clear();
     }
 }
 

@@ -8,6 +8,30 @@
 #include "VoxarumFrame/QV_MemoryRecord.h"
 #include "VoxarumFrame/QV_STD.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace compressedImage {
+namespace {
+
+// The first column from x on whose alpha is not 0, or w. Cable images are mostly transparent: the gaps are
+// skipped four pixels at a time.
+int nextVisible(const uint8_t* line, int x, int w) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 4 <= w; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + size_t(x) * 4));
+        if ((_mm_movemask_epi8(_mm_cmpeq_epi8(four, zero)) & 0x8888) != 0x8888) break;
+    }
+#endif
+    while (x < w && line[size_t(x) * 4 + 3] == 0) ++x;
+    return x;
+}
+
+}  // namespace
+}  // namespace compressedImage
+
 QV_ViewPixelRun::QV_ViewPixelRun(int32_t x, int32_t y, const uint32_t* pixels, uint16_t count) : x_(x), y_(y) {
     if (count == 0) {
         QV_STD::printMessage("error: QV_ViewPixelRun::QV_ViewPixelRun -> dataLengthInPixels == 0");
@@ -26,7 +50,9 @@ QV_ViewPixelRun::~QV_ViewPixelRun() {
 QV_ViewCompressedImageData::~QV_ViewCompressedImageData() { clear(); }
 
 void QV_ViewCompressedImageData::clear() {
-    for (QV_ViewPixelRun* run : runs_) delete run;
+    // Newest first: the tracked allocator looks a freed block up from its latest allocation backwards, so freeing
+    // in allocation order would walk its whole table for every run.
+    for (auto run = runs_.rbegin(); run != runs_.rend(); ++run) delete *run;
     runs_.clear();
     compressed_ = false;
     painted_ = false;
@@ -38,28 +64,19 @@ void QV_ViewCompressedImageData::compress(const QV_Context* source) {
     const uint8_t* pixels = context ? context->getPixels() : nullptr;
     const int w = pixels ? context->getPixelWidth() : 0, h = pixels ? context->getPixelHeight() : 0;
     const size_t row = pixels ? size_t(context->getPixelRowLength()) : 0;
-    collected_.reserve(size_t(std::max(0, std::min(w, int(std::numeric_limits<uint16_t>::max())))));
+    constexpr int kLongestRun = std::numeric_limits<uint16_t>::max();
     for (int y = 0; y < h; ++y) {
-        const uint8_t* p = pixels + size_t(y) * row * 4;
-        int first = 0;
-        auto endRun = [&] {
-            if (collected_.empty()) return;
-            runs_.push_back(new QV_ViewPixelRun(first, y, collected_.data(), uint16_t(collected_.size())));
-            collected_.clear();
-        };
-        for (int x = 0; x < w; ++x, p += 4) {
-            if (p[3] == 0) {
-                endRun();
-                continue;
-            }
-            // A run holds at most 65,535 pixels: a longer opaque stretch continues in the next run.
-            if (collected_.size() == std::numeric_limits<uint16_t>::max()) endRun();
-            if (collected_.empty()) first = x;
-            uint32_t word;
-            std::memcpy(&word, p, 4);
-            collected_.push_back(word);
+        const uint8_t* line = pixels + size_t(y) * row * 4;
+        int x = 0;
+        while (x < w) {
+            x = compressedImage::nextVisible(line, x, w);
+            if (x == w) break;
+            const int first = x;
+            // A run holds at most 65,535 pixels: a longer visible stretch continues in the next run.
+            while (x < w && x - first < kLongestRun && line[size_t(x) * 4 + 3] != 0) ++x;
+            const uint32_t* words = reinterpret_cast<const uint32_t*>(line + size_t(first) * 4);
+            runs_.push_back(new QV_ViewPixelRun(first, y, words, uint16_t(x - first)));
         }
-        endRun();
     }
     compressed_ = true;
 }

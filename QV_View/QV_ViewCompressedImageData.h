@@ -49,8 +49,6 @@ public:
 
 private:
     std::vector<QV_ViewPixelRun*> runs_;
-    // The pixels of the run being collected; kept so that compressing again allocates only the runs.
-    std::vector<uint32_t> collected_;
     bool compressed_ = false;
     bool painted_ = false;
 };

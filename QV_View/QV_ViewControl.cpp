@@ -10,8 +10,8 @@
 #include "VoxarumFrame/QV_STD.h"
 
 namespace {
-// The module the editor works on: one for every editor of the process.
-int gEditorSelectedModule = 0;
+// The module the editor works on: one for every editor of the process; none chosen at start.
+int gEditorSelectedModule = -1;
 }  // namespace
 
 QV_ViewControl::QV_ViewControl(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_GuiObject(viewMan), bounds_(bounds) {
@@ -118,18 +118,6 @@ void QV_ViewControl::setTimerEnabled(bool on) {
     if (viewMan_) viewMan_->scheduleTimerChainUpdate();
 }
 
-bool QV_ViewControl::handleMouseDown(vecT<float> point, uint32_t modifiers) {
-    mouseDownPoint_ = point;
-    mouseDownModifiers_ = modifiers;
-    return enabled_ && mouseDown(point, modifiers);
-}
-
-void QV_ViewControl::handleDoubleClick(vecT<float> point, uint32_t modifiers) {
-    inDoubleClick_ = true;
-    doubleClick(point, modifiers);
-    inDoubleClick_ = false;
-}
-
 bool QV_ViewControl::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers) {
     QV_ViewControl* parentControl = getParentControl();
     return parentControl && parentControl->mouseWheel(point, dx, dy, modifiers);
@@ -174,9 +162,10 @@ void QV_ViewControl::collectSelection(QV_ViewControl** tail, QV_ViewControl* cli
     if (wasInside != insideSelected) redraw();
     nextSelected_ = nullptr;
     if ((editMode_ & (kEditSelected | kEditInsideSelected)) == kEditSelected && tail) {
-        QV_ViewControl** link = tail;
-        while (*link) link = &(*link)->nextSelected_;
-        *link = this;
+        while (*tail) tail = &(*tail)->nextSelected_;
+        *tail = this;
+        // The rest of the walk appends after this control without walking the chain again.
+        tail = &nextSelected_;
     }
     if (QV_ViewControl* child = getFirstChildControl())
         child->collectSelection(tail, clicked, insideSelected || (editMode_ & kEditSelected) != 0, clear);

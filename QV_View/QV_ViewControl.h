@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "QV_View/QV_ControlHandlers.h"
@@ -27,6 +28,11 @@ class QV_Context;
 class QV_Graphic;
 
 class QV_ViewControl;
+
+// What a modulation-source drop brings: the source's index (negative: look it up by name) first.
+struct QV_ModSourceRecord {
+    int32_t index = -1;
+};
 
 // One listener port's link: the watched control and the index of its watched port.
 struct QV_ListenerRecord {
@@ -238,8 +244,8 @@ public:
     }
     // Wheel events bubble up until a control handles them.
     virtual bool mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers);
-    virtual void mouseWheelBegin() { wheelActive_ = true; }
-    virtual void mouseWheelEnd() { wheelActive_ = false; }
+    virtual void mouseWheelBegin();
+    virtual void mouseWheelEnd();
     virtual QV_ViewControl* getWheelTarget() { return takesWheel_ ? this : nullptr; }
     virtual bool mouseEnter(vecT<float> point, uint32_t modifiers) {
         (void)point;
@@ -256,11 +262,8 @@ public:
         (void)out;
         return false;
     }
-    virtual bool handleKeyEvent(int character, uint32_t modifiers) {
-        (void)character;
-        (void)modifiers;
-        return false;
-    }
+    // Keyboard control of the key port's value: typed numbers and names, stepping, reset, copy and paste.
+    virtual bool handleKeyEvent(int character, uint32_t modifiers);
     virtual void timer() {}
     virtual bool wantsTimer() const { return (flags & kFlagTimerChain) != 0; }
     virtual void setTimerEnabled(bool on);
@@ -271,30 +274,19 @@ public:
         return !chosen;
     }
     virtual bool handleMouseDown(vecT<float> point, uint32_t modifiers);
-    virtual bool handleMouseDrag(vecT<float> point, uint32_t modifiers) { return mouseDrag(point, modifiers); }
-    virtual void handleMouseUp(vecT<float> point, uint32_t modifiers) { mouseUp(point, modifiers); }
+    virtual bool handleMouseDrag(vecT<float> point, uint32_t modifiers);
+    virtual void handleMouseUp(vecT<float> point, uint32_t modifiers);
     virtual void handleDoubleClick(vecT<float> point, uint32_t modifiers);
     virtual bool dispatchKeyEvent(int character, uint32_t modifiers) {
         return enabled_ && handleKeyEvent(character, modifiers);
     }
-    virtual bool findModTargetForSource(int kind, const char* sourceName, void* source) {
-        (void)kind;
-        (void)sourceName;
-        (void)source;
-        return false;
-    }
-    virtual bool acceptsModSourceDrop(void* source) {
-        (void)source;
-        return false;
-    }
-    virtual bool assignModSource(void* source) {
-        (void)source;
-        return false;
-    }
-    virtual QV_ParameterInfo* getModTargetForDrop(vecT<float> point) {
-        (void)point;
-        return nullptr;
-    }
+    // Modulation-source drops. `source` may be null or carry a negative index: the source is then found by name.
+    // Kind 0 asks for a source selector, kind 1 for a modulation target.
+    virtual bool findModTargetForSource(int kind, const char* sourceName, QV_ModSourceRecord* source);
+    virtual bool acceptsModSourceDrop(int kind, const char* sourceName, QV_ModSourceRecord* source);
+    // Selects the source on the first selector port that allows it; controls that make assignments override this.
+    virtual void assignModSource(int kind, const char* sourceName, QV_ModSourceRecord* source);
+    virtual QV_ParameterInfo* getModTargetForDrop(int kind, const char* sourceName, QV_ModSourceRecord* source);
 
     // --- Drawing.
     virtual QV_Rect* getBoundsPointer() { return &bounds_; }
@@ -400,18 +392,14 @@ public:
     // One module for all editors of the process.
     virtual int getEditor_SelectedModule();
     virtual void setEditor_SelectedModule(int module);
-    virtual void showBoundsInfo() {}
-    virtual void showInInspector() {}
+    virtual void showBoundsInfo();
+    virtual void showInInspector();
     // Records the control's bounds (kind 0 resize, 1 move) or its deletion (kind 4) in the open undo step, then
     // the same for its first child, its next sibling and the next selected control as the flags say.
     virtual void pushEditUndo(const char* stepName, int kind, bool withChildren, bool withSiblings);
-    virtual QV_ViewControl* clone(bool withSiblings, QV_ViewControl* parent, float dx, float dy) {
-        (void)withSiblings;
-        (void)parent;
-        (void)dx;
-        (void)dy;
-        return nullptr;
-    }
+    // A copy of the control (with siblings, of them too) in the parent (null: the control's own), moved by
+    // (dx, dy); the subtree is copied, and then the rest of the edit selection. Null when the type cannot be made.
+    virtual QV_ViewControl* clone(bool withSiblings, QV_ViewControl* parent, float dx, float dy);
     // Font controls hand their style on.
     virtual void copyStyleTo(QV_ViewControl* other) { (void)other; }
     virtual void deleteControl() { pushEditUndo("delete control", 4, false, false); }
@@ -433,6 +421,11 @@ public:
     virtual void addEditMenuItems(int menu) { (void)menu; }
     virtual void addLockAndLearnItems(int menu) { (void)menu; }
     virtual void addMIDIandLockItems(int menu) { (void)menu; }
+
+    // --- Layout marking. The edit paths that create a child through the edit menu (command code 1) or record an
+    // edit undo step of kind 0 or 1 (bounds) or 4 (delete) call this on the control before they act. Layout
+    // containers mark themselves for a new layout pass; every other control ignores it.
+    virtual void markNeedsLayout() {}
 
     // --- GUI script lines.
     virtual void outputControlTree(FILE* file);
@@ -492,6 +485,58 @@ public:
     void setNextInDisplayChain(QV_ViewControl* control) { nextInDisplayChain_ = control; }
     void setNextSelected(QV_ViewControl* control) { nextSelected_ = control; }
     QV_ParameterInfo** getMenuParameters() { return menuParameters_; }
+
+    // --- Input chains, modulation drops and tree helpers.
+    // Links every control of the walk (the control, its subtree, its following siblings) that wants the timer and
+    // is not in edit mode; `link` is the link to fill, answered advanced past the last control linked.
+    QV_ViewControl** collectTimerChain(QV_ViewControl** link);
+    // The same for the controls of the display chain (flag bit 23), in edit mode too.
+    QV_ViewControl** collectDisplayChain(QV_ViewControl** link);
+    // One view-timer tick: `timer` of every control of the chain that starts here.
+    void runTimerChain();
+    // The position of the source among the view interface's modulators; -1 when unknown.
+    int findModSourceIndex(const char* sourceName, const QV_ModSourceRecord* source);
+    // The nearest enclosing "Rack"; null when an ancestor of no type comes first or there is none.
+    QV_ViewControl* findParentRack();
+    std::string localize(const std::string& key);
+    std::string_view localizeView(const std::string& key);
+    // Lays out a collapsible inspector section: the list holds `rows` rows of 20 points below its rider.
+    void layoutInspectorRider(const char* riderName, const char* listName, int rows);
+    // What an inspector row shows of the inspected control: one slot (index -1: nothing), a property or its name.
+    enum class InspectKind : int32_t { Colour = 0, Graphic = 1, Port = 2, Property = 3, Name = 4 };
+    // Inspector rows override this; the base shows nothing.
+    virtual void inspect(InspectKind kind, QV_ViewControl* inspected, int index) {
+        (void)kind;
+        (void)inspected;
+        (void)index;
+    }
+    // The text typed into a control so far, shared by every control of the process.
+    static const char* getTypedEntry();
+    // Ends a typed entry: the next key starts a new one.
+    static void clearTypedEntry();
+
+protected:
+    // Begins or ends the host gesture around a user's change of the parameter.
+    void beginParameterGesture(const QV_ParameterInfo& parameter, bool begin);
+    void endAutomatableGestures();
+    // Info-display record 1: the control's bounds.
+    void postBoundsInfo();
+    // Adds an undo record of the parameter's value to the editor's open step.
+    void addParameterUndo(const char* stepName, QV_ParameterInfo* parameter);
+    // Key handling: one "Change Parameter" step per open step, the new value, and the value kinds.
+    void addKeyUndoOnce();
+    void setKeyValue(float value);
+    bool handleSelectorKey(int character, uint32_t modifiers);
+    bool handleNamedValueKey(int character, uint32_t modifiers, const std::vector<std::string>& names);
+    bool handleAllowedValueStep(int character);
+    bool handleNumericKey(int character, uint32_t modifiers);
+    bool stepKeyValue(bool up, uint32_t modifiers);
+    void showTypedEntry(const char* label, const char* text);
+    // Inspector: the control of that name in the editor's tree; the rows of one slot kind, answering how many show.
+    QV_ViewControl* findInspectorControl(const char* name);
+    int fillInspectorRows(const char* rowFormat, const char* labelFormat, InspectKind kind, int rows, int count);
+    void fillInspectorProperties();
+
 
 protected:
     // Whether the point lies inside the bounds, edges included.

@@ -49,6 +49,7 @@ class QV_ObjectHost;
 class QV_PreferencesView;
 class QV_View_ControlsRegistrar;
 class QV_View_Interface;
+class QV_UndoObject;
 class QV_ViewControl;
 class QV_ViewManContext;
 class ModulePresetList;
@@ -57,6 +58,9 @@ struct QV_PreferenceEntry;
 class QV_UndoObject;
 struct QV_ScriptLine;
 struct QV_ParameterPort;
+namespace QV::Animation {
+class Manager;
+}
 
 // The per-product record shared by every editor of one product in the process.
 struct QV_ViewInstanceRecord {
@@ -136,6 +140,8 @@ public:
     virtual QV_View_Interface* getViewInterface() { return viewInterface_; }
     QV_AudioMan* getPrivateAudioMan() const { return privateAudioMan_.get(); }
     QV_ViewManContext* getContext() const { return context_.get(); }
+    // The editor's animation manager, kept in the context; null for a view manager without context.
+    QV::Animation::Manager* getAnimationManager() const;
     void* getNativeView() const { return nativeView_; }
     uint64_t getCreationFlags() const { return creationFlags_; }
     int32_t getGuiOpenCount() const { return guiOpenCount_; }
@@ -792,4 +798,32 @@ private:
     std::shared_ptr<void> modalDialog_;
     std::weak_ptr<QV::Copy::Session> copySession_;
     std::weak_ptr<QV::Paste::Session> pasteSession_;
+    // --- Control input and edit-mode tree operations: what controls ask while the user edits. The defaults suit
+    // an editor without undo history, snapping or system clipboard.
+public:
+    // Commits the open step and keeps it when it changed anything.
+    virtual void closeUndoStep() { undoStepOpen_ = false; }
+    // Set by the key handling after it added its one step, cleared when the step closes.
+    bool isUndoStepOpen() const { return undoStepOpen_; }
+    void setUndoStepOpen(bool open) { undoStepOpen_ = open; }
+    // The offset that snaps a point dragged in edit mode; none by default.
+    virtual vecT<float> snapPoint(vecT<float> point) {
+        (void)point;
+        return {0.0f, 0.0f};
+    }
+    // How clones bind their ports: 0 unbound, 1 to 16 that many parameters further, 17 and up the next module.
+    int32_t getCloneMode() const { return cloneMode_; }
+    void setCloneMode(int32_t mode) { cloneMode_ = mode; }
+    // Set while pasted controls are created: clones keep their original's parameters.
+    bool isKeepingParameters() const { return keepParameters_; }
+    void setKeepingParameters(bool keep) { keepParameters_ = keep; }
+    // The first plain "Text" entry of the paste session's clipboard; none when it holds none.
+    virtual std::optional<std::string> pasteText();
+    // Hands the text to a copy session as one "Text" entry.
+    virtual void copyText(const std::string& text);
+
+private:
+    bool undoStepOpen_ = false;
+    bool keepParameters_ = false;
+    int32_t cloneMode_ = 0;
 };

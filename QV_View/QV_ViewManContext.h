@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "Platform/Darwin/ThreadIdentity.h"
+#include "QV_View/Animation/QV_Animation.h"
 #include "QV_View/QV_Exec.h"
 #include "QV_View/QV_ExecRing.h"
+#include "QV_View/QV_ModifierKey.h"
 #include "QV_View/vecT.h"
 
 class QV_Locale;
@@ -50,10 +52,16 @@ public:
     bool twoDimensionalWheelDetected = false;
     bool mouseHidingSuppressed = false;
     int32_t animationMode = 2;
+    // The latched modifier states panes follow; the key handling hands it every new modifier word.
+    QV_ModifierKey::StateRecord modifierKeys;
+
+    // The editor's animations; the view timer calls update on it once per tick.
+    QV::Animation::Manager& getAnimationManager() { return animations_; }
 
 private:
     std::vector<QV_Exec::Item> execs_;
     std::unique_ptr<QV_Locale> locale_;
     Platform::Darwin::ThreadIdentity guiThread_;
     QV_ExecRing ring_;
+    QV::Animation::Manager animations_;
 };

@@ -1,12 +1,15 @@
 // The bump filter control: embossing from the alpha channel of its pane.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "QV_View/QV_Context.h"
 #include "QV_View/QV_ViewGraphicFilters.h"
 #include "VoxarumFrame/QV_STD.h"
 
 namespace bumpMath {
+namespace {
 
 struct Vec3 {
     float x, y, z;
@@ -24,6 +27,58 @@ Vec3 unit(Vec3 v) {
 constexpr int kTriangles[8][3] = {{0, 3, 4}, {0, 4, 1}, {1, 4, 5}, {1, 5, 2},
                                   {3, 6, 7}, {3, 7, 4}, {4, 7, 8}, {4, 8, 5}};
 
+// The light falling on the surface of a neighbourhood's heights (alpha bytes, row by row).
+float lightOn(const uint8_t (&heights)[9]) {
+    constexpr Vec3 light{-0.70710677f, -0.70710677f, 0.0f};
+    Vec3 p[9];
+    for (int n = 0; n < 9; ++n) p[n] = {float(n % 3 - 1), float(n / 3 - 1), float(heights[n]) / 255.0f};
+    Vec3 sum{0.0f, 0.0f, 0.0f};
+    for (const auto& t : kTriangles) {
+        const Vec3 n = unit(cross(sub(p[t[1]], p[t[2]]), sub(p[t[0]], p[t[1]])));
+        sum = {sum.x + n.x, sum.y + n.y, sum.z + n.z};
+    }
+    const Vec3 normal = unit(sum);
+    return normal.x * light.x + normal.y * light.y + normal.z * light.z;
+}
+
+// The light depends on the nine heights alone, and a picture repeats few neighbourhoods (flat areas, straight
+// edges): remembered per thread, direct-mapped, so only new neighbourhoods pay for the eight normals. The key
+// holds the first eight heights, one byte each, and the ninth apart.
+class LightMemo {
+public:
+    float lightOf(uint64_t firstEight, uint8_t ninth) {
+        // Flat areas give the same neighbourhood pixel after pixel.
+        if (last_ && last_->firstEight == firstEight && last_->ninth == ninth) return last_->light;
+        const uint64_t hash = (firstEight ^ (uint64_t(ninth) << 29)) * 0x9E3779B97F4A7C15ull;
+        Entry& e = entries_[hash >> (64 - kBits)];
+        if (!e.filled || e.firstEight != firstEight || e.ninth != ninth) {
+            uint8_t heights[9];
+            for (int n = 0; n < 8; ++n) heights[n] = uint8_t(firstEight >> (8 * n));
+            heights[8] = ninth;
+            e = Entry{firstEight, ninth, true, lightOn(heights)};
+        }
+        last_ = &e;
+        return e.light;
+    }
+
+private:
+    static constexpr int kBits = 12;
+    struct Entry {
+        uint64_t firstEight = 0;
+        uint8_t ninth = 0;
+        bool filled = false;
+        float light = 0.0f;
+    };
+    Entry entries_[1 << kBits];
+    const Entry* last_ = nullptr;
+};
+
+LightMemo& lightMemo() {
+    thread_local LightMemo memo;
+    return memo;
+}
+
+}  // namespace
 }  // namespace bumpMath
 
 QV_View_BumpFilter::QV_View_BumpFilter(QV_ViewMan* viewMan, const QV_Rect& bounds)
@@ -45,25 +100,21 @@ void QV_View_BumpFilter::applyBump(QV_Context* ctx) {
     if (!pixels) return;
     const int w = ctx->getPixelWidth(), h = ctx->getPixelHeight();
     const size_t row = size_t(ctx->getPixelRowLength());
-    constexpr bumpMath::Vec3 light{-0.70710677f, -0.70710677f, 0.0f};
+    bumpMath::LightMemo& memo = bumpMath::lightMemo();
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             // Heights of the neighbourhood; those above and to the left are already processed.
-            bumpMath::Vec3 p[9];
+            const bool border = x == 0 || y == 0 || x == w - 1 || y == h - 1;
+            uint64_t firstEight = 0;
+            uint8_t ninth = 0;
             for (int n = 0; n < 9; ++n) {
-                const int dx = n % 3 - 1, dy = n / 3 - 1, nx = x + dx, ny = y + dy;
-                const bool inside = nx >= 0 && ny >= 0 && nx < w && ny < h;
-                const float a = inside ? float(pixels[(size_t(ny) * row + size_t(nx)) * 4 + 3]) / 255.0f : 0.0f;
-                p[n] = {float(dx), float(dy), a};
+                const int nx = x + n % 3 - 1, ny = y + n / 3 - 1;
+                const bool inside = !border || (nx >= 0 && ny >= 0 && nx < w && ny < h);
+                const uint8_t height = inside ? pixels[(size_t(ny) * row + size_t(nx)) * 4 + 3] : 0;
+                if (n < 8) firstEight |= uint64_t(height) << (8 * n);
+                else ninth = height;
             }
-            bumpMath::Vec3 sum{0.0f, 0.0f, 0.0f};
-            for (const auto& t : bumpMath::kTriangles) {
-                const bumpMath::Vec3 d1 = bumpMath::sub(p[t[0]], p[t[1]]), d2 = bumpMath::sub(p[t[1]], p[t[2]]);
-                const bumpMath::Vec3 n = bumpMath::unit(bumpMath::cross(d2, d1));
-                sum = {sum.x + n.x, sum.y + n.y, sum.z + n.z};
-            }
-            const bumpMath::Vec3 normal = bumpMath::unit(sum);
-            const float d = normal.x * light.x + normal.y * light.y + normal.z * light.z;
+            const float d = memo.lightOf(firstEight, ninth);
             uint8_t* px = pixels + (size_t(y) * row + size_t(x)) * 4;
             int e;
             if (d >= 0.0f) {

@@ -145,7 +145,7 @@ public:
     // QV_STD::memFree.
     char* createValueNameList(const QV_ParameterInfo* record);
     void createModulatorList(const QV_ParameterInfo* record);
-    const char* getModulatorList() const { return modSourceString_; }
+    virtual const char* getModulatorList() const { return modSourceString_; }
     int getNumModulators() const { return numModulators_; }
     void updateModulatorUsage(bool force, int arg);
     bool affectsModulationDisplay(const QV_ParameterInfo* record) const;

@@ -9,6 +9,14 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ControlTypeRecords.cpp
   QV_View/QV_View_ControlsRegistrar.cpp
   QV_View/View_ButtonAction.cpp
+  # Layout containers (base, resize policy, stack, line flow, spacer) and the animations of controls.
+  QV_View/Layout/QV_LayoutBase.cpp
+  QV_View/Layout/QV_LayoutResizePolicy.cpp
+  QV_View/Layout/QV_LayoutContainer.cpp
+  QV_View/Layout/QV_LayoutStack.cpp
+  QV_View/Layout/QV_LayoutLineFlow.cpp
+  QV_View/Layout/QV_LayoutSpacer.cpp
+  QV_View/Animation/QV_Animation.cpp
   # The control base: construction, ports and value flow, slots and messages, geometry and the drawing pass.
   QV_View/QV_ViewControl.cpp
   QV_View/QV_ViewControlPorts.cpp
@@ -20,6 +28,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # The view interface: records, look-ups and the binding table; messages, meta targets, presets and export.
   QV_View/QV_View_InterfaceBindings.cpp
   QV_View/QV_View_InterfaceMessages.cpp
+  # The control base's input (mouse, wheel, keys, timer chain), edit-mode tree operations, modulation drops and
+  # the inspector; the modifier-key latches; what controls ask of the editor while the user edits.
+  QV_View/QV_ViewControlInput.cpp
+  QV_View/QV_ViewControlKeys.cpp
+  QV_View/QV_ViewControlTree.cpp
+  QV_View/QV_ViewControlModDrop.cpp
+  QV_View/QV_ViewControlInspector.cpp
+  QV_View/QV_ModifierKey.cpp
+  QV_View/QV_ViewMan_ControlInput.cpp
   # The translations: locale string tables and the build of locale archives from the developer's sources; the
   # key/value list that keeps small dictionaries in one text parameter.
   QV_View/Locale/QV_Locale.cpp
@@ -75,6 +92,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewMan_Exec.cpp
   QV_View/QV_ViewMan_Controls.cpp
   QV_View/QV_ViewManContext.cpp
+  QV_View/QV_ViewMan_Animations.cpp
   QV_View/QV_ExecRing.cpp
   QV_View/QV_View_AudioManInterface.cpp
   # Start-up and the image loader, the timer tick with the invalidation store, redraw pass and overlays, the

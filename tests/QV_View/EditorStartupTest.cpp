@@ -179,5 +179,7 @@ TEST(EditorStartup, TheTestSkinStartsWithItsThemesEditorSetupAndLocaleWithoutErr
     EXPECT_TRUE(log.contains("Controls: "));
     EXPECT_TRUE(log.contains("QV_ViewMan::initialize ended "));
     EXPECT_TRUE(viewMan.isImageLoadRequested());
+    // The "Presets" list start-up made is the interface's and ticks with this editor: it goes first.
+    engine.clearModulePresetLists();
     viewMan.beforeDelete();
 }

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "QV_View/FilterControlFixtures.h"
+#include "QV_View/PropertyLineFixtures.h"
 #include "QV_View/QV_ControlTypeRecords.h"
 #include "QV_View/QV_PerlinNoise.h"
 #include "QV_View/QV_ViewGraphicFilters.h"
@@ -31,17 +32,6 @@ struct FilterRig {
     SoftwareContext& pixels() { return pane->offscreen; }
     void paint() { filter->paintInRect(screenContext(), kFilterPane, true, true, false); }
 };
-
-std::string writeProperties(QV_ViewControl& control) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&buffer, &size);
-    QV_GuiObject::outputPropertyLines(file, &control, "PROPERTY", "control", control.getName(), 0);
-    std::fclose(file);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-}
 
 void readProperties(QV_ViewControl& control, const std::string& lines) {
     const std::regex line("name='([^']*)' id='[^']*' value='([^']*)'");
@@ -218,19 +208,19 @@ TEST(FilterControls, MendedDefaultsSurviveSaveAndReload) {
     shadow.softness = 0.5f;
 
     QV_View_StandardFilter standard2(&viewMan, {});
-    readProperties(standard2, writeProperties(standard));
+    readProperties(standard2, writePropertyLines(standard));
     EXPECT_EQ(standard2.blendMode, 0);
     QV_View_BumpFilter bump2(&viewMan, {});
-    readProperties(bump2, writeProperties(bump));
+    readProperties(bump2, writePropertyLines(bump));
     EXPECT_FLOAT_EQ(bump2.highLight, 0.5f);
     EXPECT_FLOAT_EQ(bump2.shade, 0.5f);
     QV_View_Shadow shadow2(&viewMan, {});
-    readProperties(shadow2, writeProperties(shadow));
+    readProperties(shadow2, writePropertyLines(shadow));
     EXPECT_TRUE(shadow2.inside);
     EXPECT_FLOAT_EQ(shadow2.depth, 0.5f);
     EXPECT_FLOAT_EQ(shadow2.softness, 0.5f);
 
     // Initial values write nothing but the blend mode's name table entry when changed.
     QV_View_StandardFilter fresh(&viewMan, {});
-    EXPECT_EQ(writeProperties(fresh), "");
+    EXPECT_EQ(writePropertyLines(fresh), "");
 }

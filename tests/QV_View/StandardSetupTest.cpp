@@ -58,6 +58,8 @@ TEST(StandardSetup, ParameterControlsFillRows) {
     engine.add({"MOD", "On", 0, 0, 1, 9, "On"});
     engine.add({"MOD", "Three", 0, 0, 2, 9, "1"});
     engine.add({"OTHER", "X", 1, 0, 1, 8, ""});
+    // The binding table is sized when the editor starts: a real engine's table never grows afterwards.
+    engine.initialize(&editor.viewMan);
     StandInControl* rows = editor.find("Rows");
     editor.viewMan.createParameterControls(rows, 9);
 

@@ -37,6 +37,7 @@ voxarum_test(test_compositing SOURCES
   QV_View/CompositeTest.cpp
   QV_View/ImageFiltersTest.cpp
   QV_View/CompressedImageDataTest.cpp
+  QV_View/WideBufferPathsTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_filter_controls SOURCES

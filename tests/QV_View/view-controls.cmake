@@ -11,3 +11,11 @@ voxarum_test(test_control_threads SOURCES
   LIBS voxarum_view
   CONCURRENCY
 )
+voxarum_test(test_control_input SOURCES
+  QV_View/ViewControlInputTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_control_tree SOURCES
+  QV_View/ViewControlTreeTest.cpp
+  LIBS voxarum_view
+)

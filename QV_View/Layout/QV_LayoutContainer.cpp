@@ -1,0 +1,38 @@
+// What the stack and the line flow share: set-up, background and the click-through hit test.
+#include "QV_View/Layout/QV_LayoutContainers.h"
+#include "QV_View/QV_Colour.h"
+#include "QV_View/QV_Context.h"
+#include "QV_View/QV_ViewGraphic.h"
+
+namespace QV_Layout {
+
+namespace {
+constexpr QV_ViewControl::SlotName kContainerColourSlots[] = {"Background", "Border"};
+constexpr QV_ViewControl::SlotName kContainerGraphicSlots[] = {"Background"};
+}  // namespace
+
+Container::Container(QV_ViewMan* viewMan, const QV_Rect& bounds, const char* typeName,
+                     QV_CreateControlFunction create)
+    : Base(viewMan, bounds) {
+    setNumberedName(typeName);
+    setTypeKey(reinterpret_cast<const void*>(create));
+    initControl(0, 0, nullptr, 0, nullptr, 2, kContainerColourSlots, 1, kContainerGraphicSlots, false);
+}
+
+void Container::draw(QV_Context* context) {
+    if (QV_Graphic* graphic = graphicSlot(0)) graphic->paintInRect(context, &bounds_, 1.0f);
+    if (QV_Colour* background = colourSlot(0)) {
+        context->setColour(background);
+        context->fillRect(bounds_);
+    }
+    if (QV_Colour* border = colourSlot(1)) {
+        context->setColour(border);
+        context->strokeRect(bounds_, 2.0f);
+    }
+}
+
+QV_ViewControl* Container::getControlInPoint(vecT<float> point, bool relative, QV_ViewControl* best) {
+    return passClickThrough(this, Base::getControlInPoint(point, relative, best));
+}
+
+}  // namespace QV_Layout

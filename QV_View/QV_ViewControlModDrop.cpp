@@ -1,0 +1,96 @@
+// Modulation sources dropped on controls: which ports take a source, and selecting it on a source selector.
+#include <cstring>
+
+#include "QV_View/QV_UndoObject.h"
+#include "QV_View/QV_ViewControl.h"
+#include "QV_View/QV_ViewMan.h"
+#include "QV_View/QV_View_Interface.h"
+#include "VoxarumFrame/QV_ParameterInfo.h"
+#include "VoxarumFrame/QV_STD.h"
+
+namespace {
+
+constexpr int kDropOnSelector = 0;
+constexpr int kDropOnTarget = 1;
+constexpr size_t kModulatorNameSize = 32;
+
+// A parameter without the restriction takes every source; the mask holds 128 sources.
+bool allowsModSource(const QV_ParameterInfo& parameter, int source) {
+    if (!parameter.hasAllowedValues) return true;
+    return source < 128 && ((parameter.allowedValues[source / 32] >> (source % 32)) & 1u) != 0;
+}
+
+}  // namespace
+
+int QV_ViewControl::findModSourceIndex(const char* sourceName, const QV_ModSourceRecord* source) {
+    if (source && source->index >= 0) return source->index;
+    QV_View_Interface* engine = viewMan_ ? viewMan_->getViewInterface() : nullptr;
+    const char* list = engine ? engine->getModulatorList() : nullptr;
+    if (!list || !sourceName) return -1;
+    // Names of 32 bytes each; an empty one ends the list.
+    for (int index = 0; list[size_t(index) * kModulatorNameSize] != 0; ++index)
+        if (std::strncmp(list + size_t(index) * kModulatorNameSize, sourceName, kModulatorNameSize) == 0) return index;
+    return -1;
+}
+
+bool QV_ViewControl::findModTargetForSource(int kind, const char* sourceName, QV_ModSourceRecord* source) {
+    if (kind != kDropOnSelector) return false;
+    const int index = findModSourceIndex(sourceName, source);
+    if (index < 0) return false;
+    for (int i = 0; i < numPorts_; ++i)
+        if (const QV_ParameterInfo* parameter = ports_[size_t(i)].parameter)
+            if ((parameter->flags & QV_ParamFlag::k_modSource) != 0 && allowsModSource(*parameter, index)) return true;
+    return false;
+}
+
+bool QV_ViewControl::acceptsModSourceDrop(int kind, const char* sourceName, QV_ModSourceRecord* source) {
+    if (kind != kDropOnTarget) return false;
+    const int index = findModSourceIndex(sourceName, source);
+    if (index < 0) return false;
+    for (int i = 0; i < numPorts_; ++i)
+        if (const QV_ParameterInfo* parameter = ports_[size_t(i)].parameter)
+            if ((parameter->flags & QV_ParamFlag::k_assignable) != 0 && allowsModSource(*parameter, index)) return true;
+    return false;
+}
+
+void QV_ViewControl::assignModSource(int kind, const char* sourceName, QV_ModSourceRecord* source) {
+    if (kind != kDropOnSelector) return;
+    const int index = findModSourceIndex(sourceName, source);
+    if (index < 0) return;
+    for (int i = 0; i < numPorts_; ++i) {
+        QV_ParameterInfo* parameter = ports_[size_t(i)].parameter;
+        if (!parameter || !allowsModSource(*parameter, index)) continue;
+        if ((parameter->flags & QV_ParamFlag::k_modSource) != 0) {
+            addParameterUndo("Change Modulation Source", parameter);
+            // The engine keeps plain values as floats: the index goes as one.
+            const float value = float(index);
+            if (QV_View_Interface* engine = viewMan_->getViewInterface())
+                engine->view_setParameter(parameter->ParamID, &value);
+            return;
+        }
+        if ((parameter->flags & QV_ParamFlag::k_assignable) != 0) {
+            QV_STD::printMessage("%s doesn't know how to actually handle %s", name_, sourceName ? sourceName : "");
+            return;
+        }
+    }
+}
+
+QV_ParameterInfo* QV_ViewControl::getModTargetForDrop(int kind, const char* sourceName, QV_ModSourceRecord* source) {
+    if (kind != kDropOnTarget) return nullptr;
+    // An unknown source finds no target, like every other drop test.
+    const int index = findModSourceIndex(sourceName, source);
+    if (index < 0) return nullptr;
+    for (int i = 0; i < numPorts_; ++i) {
+        QV_ParameterInfo* parameter = ports_[size_t(i)].parameter;
+        if (parameter && (parameter->flags & QV_ParamFlag::k_assignable) != 0 && allowsModSource(*parameter, index))
+            return parameter;
+    }
+    return nullptr;
+}
+
+void QV_ViewControl::addParameterUndo(const char* stepName, QV_ParameterInfo* parameter) {
+    // TEMPORARY until the undo records land: a plain step of that name.
+    (void)parameter;
+    if (viewMan_) viewMan_->addUndoObject(new QV_UndoObject(stepName));
+}
+
