@@ -147,9 +147,17 @@ public:
     virtual ~Receiver() = default;
     virtual void dragEnter(Session* session) { (void)session; }
     // The drag operation the receiver would perform now; 0 for none.
-    virtual int dragUpdate(Session* session) = 0;
+    virtual int dragUpdate(Session* session) {
+        (void)session;
+        return 0;
+    }
     virtual void dragExit(Session* session) { (void)session; }
-    virtual bool drop(Session* session) = 0;
+    virtual bool drop(Session* session) {
+        (void)session;
+        return false;
+    }
+    // Whether one of the receiver's own jobs runs (the sound-set archive installer's install, pack or verify).
+    virtual bool isOperationRunning() const { return false; }
 };
 
 }  // namespace QV_DragDrop

@@ -102,6 +102,8 @@ QV_ViewControl::~QV_ViewControl() {
             viewMan_->resetHover();
         if (viewMan_->getRenameTarget() == this) viewMan_->setRenameTarget(nullptr, "");
         if (viewMan_->getTemplateControl() == this) viewMan_->setTemplateControl(nullptr);
+        // Nor draw or ask an overlay that is gone.
+        viewMan_->removeOverlay(this);
     }
 }
 

@@ -302,6 +302,13 @@ public:
         (void)area;
         return false;
     }
+    // --- Overlay list (view manager): told after every change of the list it is in or was refused by.
+    virtual void overlayListChanged(QV_ViewControl** list, void** companions, bool inserted, bool flag) {
+        (void)list;
+        (void)companions;
+        (void)inserted;
+        (void)flag;
+    }
     // A null colour keeps the context's current colour.
     virtual void drawHoverFrame(QV_Context* context, bool fill, QV_Colour* frameColour, QV_Colour* fillColour);
     virtual void drawLockState(QV_Context* context, const QV_Rect& rect);

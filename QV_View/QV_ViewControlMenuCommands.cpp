@@ -15,7 +15,7 @@
 
 namespace {
 constexpr uint32_t kControlCreatedMessage = 202;
-constexpr int kRenameInputId = 32;
+constexpr int kRenameInputLength = 32;
 }  // namespace
 
 bool QV_ViewControl::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
@@ -83,7 +83,9 @@ bool QV_ViewControl::performEditCommand(vecT<float> point, int code, int index, 
             std::printf("QV_EditMenuCmd_RenameControl, ok");
             if (viewMan_) {
                 viewMan_->setRenameTarget(this, name_);
-                viewMan_->startTextInput(this, kRenameInputId, name_, kNameSize);
+                // The name buffer is the identifier: the rename message is matched by it.
+                viewMan_->startTextInput(this, kRenameInputLength, name_,
+                                         uint64_t(reinterpret_cast<uintptr_t>(name_)));
             }
             return true;
         case 3:

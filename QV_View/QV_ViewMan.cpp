@@ -11,8 +11,13 @@ const char* QV_ViewMan::getPreferenceValue(const char* section, const char* key,
 
 void QV_ViewMan::setPreferenceValue(const char* section, const char* key, const char* value, int number, int kind,
                                     bool write) {
+    setPreferenceEntry(section, key, value, number, kind, write, true);
+}
+
+void QV_ViewMan::setPreferenceEntry(const char* group, const char* key, const char* value, int type, int kind,
+                                    bool write, bool notify) {
     QV_PreferencesView* store = getPreferencesView();
     if (!store) return;
     const QV_ProcessDescription* description = getProcessDescription();
-    store->setPreference(section, key, value, number, kind, description, write && description != nullptr, true);
+    store->setPreference(group, key, value, type, kind, description, write && description != nullptr, notify);
 }

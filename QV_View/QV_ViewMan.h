@@ -7,12 +7,14 @@
 // Code below the editor (preset lists, the preset database, the locale) sees only the few operations it calls;
 // its test doubles derive from this class with the light constructor.
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <optional>
 #include <string>
@@ -23,6 +25,7 @@
 
 #include "ObjectLibrary/QV_Preferences.h"
 #include "QV_View/QV_Clipboard.h"
+#include "QV_View/QV_ClipboardSessions.h"
 #include "QV_View/QV_ControlTypeInfo.h"
 #include "QV_View/QV_Cursor.h"
 #include "QV_View/QV_Exec.h"
@@ -52,6 +55,9 @@ class QV_View_Interface;
 class QV_UndoObject;
 class QV_ViewControl;
 class QV_ViewManContext;
+class ModulePresetList;
+class QV_PngGraphic;
+struct QV_PreferenceEntry;
 class QV_UndoObject;
 class ModulePresetList;
 struct QV_ParameterInfo;
@@ -194,7 +200,7 @@ public:
     void notifyPreferenceChanged(const char* key, const char* value) override;
     // Reacts to a changed preference the editor listens to.
     virtual void preferenceChanged(const char* key, const char* value);
-    virtual void unregisterViewsPreferenceListeners() {}
+    virtual void unregisterViewsPreferenceListeners();
     // Deletes the undo history.
     virtual void flushUndoHistory();
 
@@ -219,7 +225,7 @@ public:
     vecT<float> localToGlobal(vecT<float> point) const;
     bool getScaledWindowSize(QV_Rect* out);
     // Redraws the root control's bounds.
-    virtual void redrawAll() {}
+    virtual void redrawAll();
 
     // --- Graphics gamma, paths, themes.
     virtual void setGraphicsGamma(int32_t index);
@@ -346,9 +352,11 @@ public:
     // recorded or shown, and controls simply join the object host.
     // Gives the control the editor's host; overrides also keep the root list, key-focus default and chains.
     virtual void registerControl(QV_ViewControl* control, QV_ViewControl* parent);
-    virtual void updateTimerChain() {}
-    virtual void scheduleTimerChainUpdate() {}
-    virtual void updateDisplayChain() {}
+    // Rebuild the chains from the tree now (without a root control the display chain stays).
+    virtual void updateTimerChain();
+    // The next tick rebuilds the timer chain.
+    virtual void scheduleTimerChainUpdate() { timerChainDirty_ = true; }
+    virtual void updateDisplayChain();
     // The extra size registered with a control type (by the control's type key).
     virtual int32_t getTypeExtraSize(const void* typeKey) {
         (void)typeKey;
@@ -360,17 +368,12 @@ public:
     virtual bool showsHandles() { return true; }
     // Whether controls take their graphic slots' "default..." graphics at construction.
     virtual bool usesDefaultGraphics() { return true; }
-    virtual void invalidateRect(const QV_Rect& rect) { (void)rect; }
+    // Records the area (clipped to the root control) for the next redraw pass.
+    virtual void invalidateRect(const QV_Rect& rect);
     // Whether one of the overlay controls must redraw over that area.
-    virtual bool overlaysNeedRedraw(const QV_Rect& rect) {
-        (void)rect;
-        return false;
-    }
+    virtual bool overlaysNeedRedraw(const QV_Rect& rect) { return overlaysCoverRect(rect); }
     // The control's place in the overlay list; -1 when it is not there.
-    virtual int32_t getOverlayIndex(const QV_ViewControl* control) {
-        (void)control;
-        return -1;
-    }
+    virtual int32_t getOverlayIndex(const QV_ViewControl* control) { return findOverlay(control); }
     virtual QV_InfoDisplayRecord* getInfoDisplayRecord(int index);
     virtual void postInfoDisplayRecord(int index, bool active);
     virtual bool isValueHintSuppressed() { return false; }
@@ -382,6 +385,7 @@ public:
         (void)parameterId;
         return false;
     }
+    // A control's descriptor carries no menu texts: the entry keeps what it has.
     virtual void setPreferenceGUIInfo(const char* domain, const char* name, int kind, const void* descriptor) {
         (void)domain;
         (void)name;
@@ -389,19 +393,9 @@ public:
         (void)descriptor;
     }
     virtual void registerPreferenceListener(const char* domain, const char* name, int kind,
-                                            QV_View_IPreferenceListener* listener) {
-        (void)domain;
-        (void)name;
-        (void)kind;
-        (void)listener;
-    }
+                                            QV_View_IPreferenceListener* listener);
     virtual void unregisterPreferenceListener(const char* domain, const char* name, int kind,
-                                              QV_View_IPreferenceListener* listener) {
-        (void)domain;
-        (void)name;
-        (void)kind;
-        (void)listener;
-    }
+                                              QV_View_IPreferenceListener* listener);
     // The numbered menu under construction; null while there is none.
     virtual QV_IMenuBuilder* getMenuBuilder();
     QV_Colour* getLastChosenColour() const { return lastChosenColour_; }
@@ -425,14 +419,6 @@ public:
     virtual int getGraphicsFolderCount() { return 10; }
     // The name of the image folder; "no path" when there is none of that index.
     virtual std::string getGraphicsFolderName(int index);
-    // Starts in-place text input over the control on the text buffer (of that capacity, zero included); the
-    // control hears of the end through its message handling. Nothing happens without a text field.
-    virtual void startTextInput(QV_ViewControl* control, int id, char* text, int capacity) {
-        (void)control;
-        (void)id;
-        (void)text;
-        (void)capacity;
-    }
 
     // --- Small state.
     void setViewFlag(bool flag) { viewFlag_ = flag; }
@@ -489,14 +475,11 @@ public:
         (void)from;
     }
     // A message from the engine addressed to "ViewMan".
-    virtual void receiveCom(const char* subject, const char* payload) {
-        (void)subject;
-        (void)payload;
-    }
+    virtual void receiveCom(const char* subject, const char* payload);
     // The patch list's current preset name changed.
     virtual void handlePresetNameChanged() {}
     // A preset library finished a scan and its lists rebuilt their trees.
-    virtual void setPresetDatabaseReady() {}
+    virtual void setPresetDatabaseReady() { presetDatabaseReady_ = true; }
     // Shows the JSON dialog of that name from the current locale's archive with the values filled in.
     virtual void showDialog(const std::string& name, const std::map<std::string, std::string>& values) {
         (void)name;
@@ -592,7 +575,6 @@ public:
     // Set when a handled key invalidated an area; the key handler then redraws the dirty region.
     void setInvalidated(bool invalidated) { invalidated_ = invalidated; }
     bool isInvalidated() const { return invalidated_; }
-    virtual void redrawRegion(const QV_Rect* rect) { (void)rect; }
     // Drag and drop from the native view; the archive receiver, when there is one, takes drags first.
     int dragUpdated(QV_DragDrop::Session* session);
     bool performDrop(QV_DragDrop::Session* session);
@@ -742,6 +724,176 @@ private:
     std::unique_ptr<QV_DragDrop::Receiver> archiveReceiver_;
     // --- End of input, menus, undo.
 
+public:
+    // --- Start-up, image loader, timer tick and redraw, preferences and engine messages, control services
+    // (QV_ViewMan_Startup.cpp, _ImageLoader.cpp, _Tick.cpp, _Invalidation.cpp, _Redraw.cpp, _Overlays.cpp,
+    // _Preferences.cpp, _EngineMessages.cpp, _Services.cpp).
+    static constexpr int kImagesFolderPath = 4;
+    static constexpr int kEditorSetupPath = 7;
+    static constexpr int kMaxOverlays = 128;
+    static constexpr int kHintTextSize = 32;
+    static constexpr size_t kMaxClipboardAnswer = 959;
+    static constexpr uint32_t kHintMessage = 79;
+    static constexpr uint32_t kInfoDisplayMessage = 61;
+    static constexpr uint32_t kUiSizeMessage = 104;
+    static constexpr uint32_t kDetachedMessage = 200;
+    static constexpr uint32_t kAttachedMessage = 201;
+    static constexpr int32_t kGuiScaleCount = 16;
+    // The GUI sizes the scale may take: "50%" to "200%" in steps of 10 %.
+    static const char* guiSizeName(int32_t index);
+    static float guiSizeScale(int32_t index);
+
+    // Start-up of the editor: in, the origin in bounds; out, the editor size in host pixels.
+    virtual void initialize(QV_Rect* bounds);
+    // Registers every theme folder of the maker's "Themes" folder that holds this product's script.
+    virtual void scanThemes();
+    virtual void loadPreferences();
+    // The folder of images of that theme index; the platform scans it.
+    virtual void scanImages(const std::string& folder, int32_t themeIndex) {
+        (void)folder;
+        (void)themeIndex;
+    }
+    // Sets the path entry to the scripts folder joined with the file name, unless it is set or there is no folder.
+    void setDefaultPath(int32_t index, const char* fileName);
+    void clearEditFlags(QV_ViewControl* first);
+    // Adds every control of the sibling chain and its subtrees to count and its registered object size to size.
+    void countControls(QV_ViewControl* first, int32_t* count, int32_t* size);
+    void setEditModeAvailable(bool available) { editModeAvailable_ = available; }
+    bool isEditModeAvailable() const { return editModeAvailable_; }
+
+    // The image loader: a thread that lets the graphics in use load themselves, at most 10 per pass.
+    void stopImageLoader();
+    bool isImageLoaderRunning() const { return (imageLoaderRunning_.load(std::memory_order_acquire) & 1) != 0; }
+    // Asks the next ticks to (re)load the images in use; with redraw, the loader's end redraws the whole view.
+    void requestImageLoad(bool redraw);
+    bool isImageLoadRequested() const { return loadImagesOnTimer_; }
+    // The platform's colour-space change: the next load unloads the graphics first.
+    void countColourProfileUpdate() { ++colourProfileUpdates_; }
+
+    // Preference operations; group and key at most 31 characters.
+    // "NoWrite" means the entry's listeners are not told: the write flag is passed on unchanged.
+    void setPreferenceValueNoWrite(const char* group, const char* key, const char* value, int type, int kind,
+                                   bool write);
+    // Replaces the entry's menu texts by a copy of the count texts given.
+    void setPreferenceGUIInfo(const char* group, const char* key, int type, const char (*texts)[32], int32_t count);
+    // Typed reads: a missing entry is created with the default (and the preference file written).
+    int32_t getPreferenceInt(const char* group, const char* key, int type, int32_t defaultValue, int extra);
+    float getPreferenceFloat(const char* group, const char* key, int type, float defaultValue, int extra);
+    std::string getPreferenceText(const char* group, const char* key, int type, const char* defaultValue,
+                                  int extra);
+
+    // One preference the editor offers in its menus.
+    struct PreferenceDescriptor {
+        char domain[32] = {};
+        char key[32] = {};
+        char defaultText[32] = {};
+        uint32_t type = 0;
+        uint32_t kind = 1;  // 1 editor preference, 3 engine preference mirrored through messages
+        uint8_t flag = 1;
+        const char (*choices)[32] = nullptr;
+        int32_t choiceCount = 0;
+    };
+    // The skin descriptor (more than one theme), then the built-in descriptors.
+    void getViewPreferences(std::vector<const PreferenceDescriptor*>& out);
+    virtual void setupPreferenceDefaults();
+    bool isViewPreference(const char* key);
+    void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;
+
+    // The timer tick.
+    virtual void onTimer();
+    void requestInterfaceResync() { interfaceResyncRequested_ = true; }
+    bool isInterfaceResyncRequested() const { return interfaceResyncRequested_; }
+    void addPendingPresetSteps(int32_t steps) { pendingPresetSteps_ += steps; }
+    bool isPresetDatabaseReadyReported() const { return presetDatabaseReady_; }
+    QV_ViewControl* getTimerChain() const { return timerChain_; }
+    QV_ViewControl* getDisplayChain() const { return displayChain_; }
+    void setWheelGestureFlags(bool scrolling, bool momentum) {
+        wheelGesture_[0] = scrolling;
+        wheelGesture_[1] = momentum;
+    }
+    void setCurrentWheelTimeout(double seconds) { currentWheelTimeout_ = seconds; }
+    // Attaches a control: the editor's host, the root list when there is no parent, and the chains.
+    void addControlToTree(QV_ViewControl* control, QV_ViewControl* parent);
+
+    // The invalidation store and the portable redraw pass.
+    void invalidateView();
+    // Paints the rectangle now, or every dirty rectangle for null.
+    virtual void redrawRegion(const QV_Rect* rect);
+    void setKeptRect(const QV_Rect* rect) { keptRect_ = rect ? *rect : QV_Rect{}; }
+    const QV_Rect& getKeptRect() const { return keptRect_; }
+    // A region covered by a native child view: never painted over while its width is above 0.
+    void setExclusionRect(const QV_Rect* rect) { exclusionRect_ = rect ? *rect : QV_Rect{}; }
+    void clearDirtyRects();
+
+    // The overlays, drawn on top of the tree in layer order.
+    void addOverlay(QV_ViewControl* control, bool sorted, bool flag);
+    bool removeOverlay(QV_ViewControl* control);
+    int32_t findOverlay(const QV_ViewControl* control) const;
+    void hideOverlays(bool hide);
+    bool overlaysCoverRect(const QV_Rect& rect);
+    int32_t getOverlaysHiddenCount() const { return overlaysHidden_; }
+
+    // Control services.
+    void setHintText(const char* text, QV_ViewControl* source);
+    const char* getHintText() const { return hintText_; }
+    // Creates base/name with its missing parents and stores it in the path entry; an error clears the entry.
+    void setUpFolder(const std::string& base, const char* name, int32_t index);
+    // Adds every path of a known file kind to the clipboard, marked as a drop source.
+    void addFilesToClipboard(const std::vector<std::string>& paths, QV_Clipboard::Clipboard* clipboard);
+    // A drag from outside entered the editor: a sound-set archive gets a new receiver, anything else none.
+    void receiveArchiveDrop(QV_DragDrop::Session* session);
+    QV_DragDrop::Receiver* getArchiveReceiver() const { return archiveReceiver_.get(); }
+    void deleteArchiveReceiver() { archiveReceiver_.reset(); }
+    bool isArchiveOperationRunning() const;
+    bool isPresetDatabaseNotReady();
+    bool isPresetDatabaseBlocked() { return isArchiveOperationRunning() || isPresetDatabaseNotReady(); }
+    void handleViewAttachedToWindow();
+    void handleViewDetachedFromWindow();
+    // Draw hooks run inside the platform's draw call, in the order added.
+    void addDrawHook(std::function<void()> hook) { drawHooks_.push_back(std::move(hook)); }
+    void drawRectHooks();
+    bool isInsideDrawHooks() const { return insideDrawHooks_; }
+    void addLayoutClient(void* client) { layoutClients_.push_back(client); }
+    void removeLayoutClient(void* client);
+    const std::vector<void*>& getLayoutClients() const { return layoutClients_; }
+    // Takes the open modal dialog over; the one installed before is deleted.
+    void setModalDialog(std::shared_ptr<void> dialog) { modalDialog_ = std::move(dialog); }
+    void clearModalDialog() { modalDialog_.reset(); }
+    bool hasModalDialog() const { return modalDialog_ != nullptr; }
+    // The session handed out last while a caller still holds it, else a new one over the editor's clipboard.
+    virtual std::shared_ptr<QV::Copy::Session> createCopySession();
+    virtual std::shared_ptr<QV::Paste::Session> createPasteSession();
+
+    // What the tick, start-up and the engine messages need of the view interface and of the editor's other
+    // parts; the defaults suit an interface without engine. Overrides reach the real services.
+    virtual bool interfaceIsConnected();
+    virtual void interfaceResync() {}
+    virtual void interfacePollComs();
+    virtual void interfaceUpdateModulatorActivity(bool flag, int32_t argument) {
+        (void)flag;
+        (void)argument;
+    }
+    virtual void interfaceEndOfTimerTick() {}
+    // Hands the parameter's current value to its controls.
+    virtual void interfacePushParameter(int32_t parameterId, float value);
+    virtual void interfaceVisitUnboundParameters() {}
+    // The preset list of that module; null when the engine has none.
+    virtual ModulePresetList* interfacePresetList(const char* module);
+    virtual void interfaceCreatePresetList(const char* module, const char* kind, int32_t flags, uint32_t limit);
+    // One pending preset step: the "Presets" list selects its next or previous preset.
+    virtual void stepPresetList(bool next);
+    // The database-ready question for a preset list; the default asks the list's database.
+    virtual bool presetListDatabaseReady(ModulePresetList* list);
+    virtual void updateAnimations() {}
+    virtual void setAnimationMode(int32_t mode);
+    // A key event the engine or a menu posted (message 77); the input dispatcher takes it.
+    virtual void runPostedKey(int key, uint32_t modifiers) { handleKeyEvent(uint32_t(key), modifiers); }
+    // A drop that may carry a sound-set archive; the archive installer makes its receiver.
+    virtual std::unique_ptr<QV_DragDrop::Receiver> createArchiveReceiver(QV_DragDrop::Session* session) {
+        (void)session;
+        return nullptr;
+    }
+
 protected:
     // The editor of a view interface (null: an editor without engine). Only platform view managers construct it.
     QV_ViewMan(QV_View_Interface* viewInterface, uint64_t creationFlags, void* nativeView);
@@ -837,6 +989,47 @@ private:
     double mouseWheelTimeout_ = kDefaultWheelTimeout;
     double currentWheelTimeout_ = kDefaultWheelTimeout;
 
+    // Start-up, image loader, tick, redraw, preferences and services.
+    void applyGuiScaleOnInit();
+    void startImageLoader();
+    static void runImageLoader(QV_ViewMan* viewMan);
+    void paintRect(QV_Context* context, const QV_Rect& rect, bool inPass);
+    void paintBand(QV_Context* context, const QV_Rect& band, bool withOverlays);
+    void paintOverlaysIn(QV_Context* context, const QV_Rect& rect);
+    QV_PreferenceEntry* findPreferenceEntry(const char* group, const char* key, int type);
+    void setPreferenceEntry(const char* group, const char* key, const char* value, int type, int kind, bool write,
+                            bool notify);
+    void runTimerChain();
+    double elapsedMilliseconds() const;
+
+    bool editModeAvailable_ = false;
+    bool loadImagesOnTimer_ = false;
+    bool loadImagesOnFirstOpen_ = true;
+    int32_t colourProfileUpdates_ = 0;
+    std::atomic<uint8_t> imageLoaderRunning_{0};
+    std::atomic<bool> redrawAfterImageLoad_{false};
+    std::atomic<bool> redrawAllPosted_{false};
+    std::vector<QV_PngGraphic*> imagesToLoad_;
+    bool presetDatabaseReady_ = false;
+    bool interfaceResyncRequested_ = false;
+    bool inTick_ = false;
+    bool timerChainDirty_ = false;
+    int32_t guiScaleCountdown_ = 5;
+    QV_ViewControl* timerChain_ = nullptr;
+    QV_ViewControl* displayChain_ = nullptr;
+    QV_Rect keptRect_{};
+    int32_t redrawCursor_ = 0;
+    bool firstDrawPending_ = true;
+    int32_t overlaysHidden_ = 0;
+    std::unique_ptr<QV_ViewControl*[]> overlays_;
+    std::unique_ptr<void*[]> overlayCompanions_;
+    char hintText_[kHintTextSize] = {};
+    std::vector<std::function<void()>> drawHooks_;
+    bool insideDrawHooks_ = false;
+    std::vector<void*> layoutClients_;
+    std::shared_ptr<void> modalDialog_;
+    std::weak_ptr<QV::Copy::Session> copySession_;
+    std::weak_ptr<QV::Paste::Session> pasteSession_;
     // --- Control input and edit-mode tree operations: what controls ask while the user edits. The defaults suit
     // an editor without undo history, snapping or system clipboard.
 public:

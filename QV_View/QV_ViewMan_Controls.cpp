@@ -16,10 +16,6 @@ QV_InfoDisplayRecord* QV_ViewMan::getInfoDisplayRecord(int index) {
     return index >= 0 && index < int(infoDisplayRecords_.size()) ? &infoDisplayRecords_[size_t(index)] : nullptr;
 }
 
-void QV_ViewMan::postInfoDisplayRecord(int index, bool active) {
-    if (QV_InfoDisplayRecord* record = getInfoDisplayRecord(index)) record->active = active;
-}
-
 bool QV_ViewMan::isKeyControlOn() {
     const char* value = getPreferenceValue("AllViews", "KeyControl", 0);
     return value && std::strcmp(value, "YES") == 0;

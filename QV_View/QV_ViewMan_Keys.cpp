@@ -6,6 +6,7 @@
 #include "QV_View/QV_Geometry.h"
 #include "QV_View/QV_ViewControl.h"
 #include "QV_View/QV_ViewMan.h"
+#include "QV_View/QV_ViewManContext.h"
 #include "QV_View/QV_View_Interface.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_STD.h"
@@ -101,7 +102,10 @@ bool QV_ViewMan::handleKeyEvent(uint32_t charCode, uint32_t modifiers) {
         return handleTextInputKey(charCode, modifiers);
     }
     if (charCode == 0) {
-        if (modifiers != lastKeyModifiers_) lastKeyModifiers_ = modifiers;
+        if (modifiers != lastKeyModifiers_) {
+            lastKeyModifiers_ = modifiers;
+            if (context_) context_->modifierKeys.updateModifierStates(int(modifiers));
+        }
         return true;
     }
     if (eventInProgress_) {

@@ -110,6 +110,7 @@ void QV_ViewMan::beforeDelete() {
     beingDeleted_ = true;
     if (privateAudioMan_) privateAudioMan_->disengage();
 
+    stopImageLoader();
     if (imageLoader_.joinable() && imageLoader_.get_id() != std::this_thread::get_id()) {
         QV_STD::printMessage("killing ImageLoader thread");
         imageLoader_.join();
@@ -124,6 +125,10 @@ void QV_ViewMan::beforeDelete() {
     flushUndoHistory();
 
     deleteControlTree();
+    overlays_.reset();
+    overlayCompanions_.reset();
+    archiveReceiver_.reset();
+    modalDialog_.reset();
     for (QV_Graphic* graphic = firstGraphic_; graphic;) {
         QV_Graphic* next = graphic->getNextInList();
         delete graphic;

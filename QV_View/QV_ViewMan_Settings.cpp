@@ -179,8 +179,3 @@ const char* QV_ViewMan::getPreference(const char* group, const char* key, int ty
 }
 
 void QV_ViewMan::notifyPreferenceChanged(const char* key, const char* value) { preferenceChanged(key, value); }
-
-void QV_ViewMan::preferenceChanged(const char* key, const char* value) {
-    (void)key;
-    (void)value;
-}

@@ -118,6 +118,17 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewMan_Commands.cpp
   QV_View/QV_UndoHistory.cpp
   QV_View/QV_ViewMan_Undo.cpp
+  # Start-up and the image loader, the timer tick with the invalidation store, redraw pass and overlays, the
+  # editor's preferences and the engine's messages, and the small services controls ask for.
+  QV_View/QV_ViewMan_Startup.cpp
+  QV_View/QV_ViewMan_ImageLoader.cpp
+  QV_View/QV_ViewMan_Tick.cpp
+  QV_View/QV_ViewMan_Invalidation.cpp
+  QV_View/QV_ViewMan_Redraw.cpp
+  QV_View/QV_ViewMan_Overlays.cpp
+  QV_View/QV_ViewMan_Preferences.cpp
+  QV_View/QV_ViewMan_EngineMessages.cpp
+  QV_View/QV_ViewMan_Services.cpp
   # The GUI script: the reader, the standard set-up before the first script, loading with themes and the error
   # screen, and the writer with the controls' line forms and the styles of an optimised save.
   QV_View/QV_ScriptReader.cpp

@@ -255,7 +255,7 @@ TEST(ControlEditMenu, RenameStartsTextInputOnTheNameAndRefusesQuotes) {
     const Recorder& tree = editor.viewMan.tree;
     EXPECT_TRUE(tree.choose(control, *tree.find(0, "Rename Control"), QV_ViewControl::kEditMenuKind));
     ASSERT_EQ(editor.viewMan.textInputs.size(), 1u);
-    EXPECT_EQ(editor.viewMan.textInputs[0].id, 32);
+    EXPECT_EQ(editor.viewMan.textInputs[0].length, 32);
     EXPECT_EQ(editor.viewMan.getRenameTarget(), control);
 
     // The input edits the name in place; the end of the input checks it.

@@ -111,8 +111,8 @@ public:
     using ControlViewMan::ControlViewMan;
     QV_IMenuBuilder* getMenuBuilder() override { return &tree; }
     bool getEditMode() override { return editMode; }
-    void startTextInput(QV_ViewControl* control, int id, char* text, int) override {
-        textInputs.push_back({control, id, text});
+    void startTextInput(QV_ViewControl* control, int32_t length, char* text, uint64_t, bool) override {
+        textInputs.push_back({control, length, text});
     }
     std::string getGraphicsFolderName(int index) override { return "Folder " + std::to_string(index); }
     // Keeps the records of the open step instead of committing them.
@@ -120,7 +120,7 @@ public:
     std::vector<std::unique_ptr<QV_UndoObject>> undoRecords;
     struct TextInput {
         QV_ViewControl* control;
-        int id;
+        int32_t length;
         char* text;
     };
     Recorder tree;

@@ -22,3 +22,19 @@ voxarum_test(test_gui_script SOURCES
 )
 set_source_files_properties(QV_View/TestSkinTest.cpp PROPERTIES
   COMPILE_DEFINITIONS "VOXARUM_TEST_SKIN_DIR=\"${CMAKE_CURRENT_LIST_DIR}/../skin\"")
+voxarum_test(test_editor_startup SOURCES
+  QV_View/EditorStartupTest.cpp
+  LIBS voxarum_view
+)
+set_source_files_properties(QV_View/EditorStartupTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS "VOXARUM_TEST_SKIN_DIR=\"${CMAKE_CURRENT_LIST_DIR}/../skin\"")
+voxarum_test(test_editor_tick SOURCES
+  QV_View/EditorTickTest.cpp
+  QV_View/EditorPreferencesTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_image_loader SOURCES
+  QV_View/ImageLoaderTest.cpp
+  LIBS voxarum_view
+  CONCURRENCY
+)
