@@ -135,8 +135,9 @@ uint32_t QV_ViewControl_ParameterUndoPort::afterBits(const QV_ParameterInfo*) co
 
 // --- Whole state.
 
-QV_ViewControl_StateUndo::QV_ViewControl_StateUndo(QV_ViewMan* viewMan, const char* stepName, QV_ViewControl* control)
-    : QV_UndoObject(stepName), viewMan_(viewMan), control_(control) {
+// The control that began the step is not needed: the whole engine state is restored, whoever asked.
+QV_ViewControl_StateUndo::QV_ViewControl_StateUndo(QV_ViewMan* viewMan, const char* stepName, QV_ViewControl*)
+    : QV_UndoObject(stepName), viewMan_(viewMan) {
     QV_STD::printMessage("QV_ViewControl_StateUndo");
     if (viewMan_) captureState(before_);
 }

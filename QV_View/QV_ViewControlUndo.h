@@ -93,7 +93,6 @@ private:
     void restore(const State& state);
 
     QV_ViewMan* viewMan_;
-    QV_ViewControl* control_;
     State before_;
     State after_;
 };

@@ -247,6 +247,7 @@ void QV_ViewMan::initialize(QV_Rect* bounds) {
     editRoot->sendToHost(0, kViewInitializedMessage, 0, &guiOpenCount_);
     if (viewInterface_) viewInterface_->sendCom("AudioMan", "COM_VIEW_INITIALIZED", "");
     timed("QV_ViewMan::initialize after QV_Message_ViewInitialized %f");
+    updateUndoButtons();
 
     int32_t uiSize = 0;
     editRoot->sendToHost(2048, kUiSizeMessage, 0, &uiSize);
@@ -257,4 +258,5 @@ void QV_ViewMan::initialize(QV_Rect* bounds) {
     if (getNumViews() == 1) loadImagesOnTimer_ = loadImagesOnFirstOpen_;
     interfaceVisitUnboundParameters();
     timed("QV_ViewMan::initialize ended %f");
+    setEditMode(isEditModeRequested());
 }

@@ -34,6 +34,8 @@ void QV_ViewMan::addControlToTree(QV_ViewControl* control, QV_ViewControl* paren
         if (!rootControl_) rootControl_ = control;
         else rootControl_->appendSibling(control);
     }
+    // A control that handles key events takes the keys no control under the pointer takes.
+    if (control->isKeyFocusDefault()) setKeyGrabber(control);
     if ((control->flags & QV_ViewControl::kFlagTimerChain) != 0) updateTimerChain();
     if ((control->flags & QV_ViewControl::kFlagDisplayChain) != 0) updateDisplayChain();
 }

@@ -124,10 +124,13 @@ void QV_FontControl::copyStyleTo(QV_ViewControl* other) {
 }
 
 bool QV_FontControl::performEditMenu(vecT<float> point, bool open) {
-    (void)open;
-    QV_ViewControl::performEditMenu(point, false);
     QV_IMenuBuilder* menus = viewMan_ ? viewMan_->getMenuBuilder() : nullptr;
-    if (!menus) return true;
+    if (!menus) return false;
+    if (open) {
+        menus->beginMenu(this, point.x, point.y, kEditMenuKind);
+        menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);
+    }
+    QV_ViewControl::performEditMenu(point, false);
     const int fontMenu = menus->beginSubMenu(0, "Font", 0, false);
     for (QV_Tree* node = fontListHead; node; node = node->next) {
         auto* font = dynamic_cast<QV_Font*>(node);
@@ -140,7 +143,7 @@ bool QV_FontControl::performEditMenu(vecT<float> point, bool open) {
     for (size_t i = 0; i < std::size(kFontMenuSizes); ++i)
         menus->addMenuItem(sizeMenu, kFontSizeItem, kFontMenuSizeNames[i], 0,
                            kFontItemFlags | (fontSize_ == kFontMenuSizes[i] ? kCheckedFlag : 0), &kFontMenuSizes[i]);
-    return true;
+    return open ? menus->showMenu() : true;
 }
 
 bool QV_FontControl::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {

@@ -82,7 +82,8 @@ TEST_F(ParameterThreads, AutomationFromAnotherThreadWhileBlocksRender) {
     });
     std::mt19937 random(5);
     std::vector<float> last(automated.size());
-    for (size_t n = 0; rendering.load(std::memory_order_acquire); ++n) {
+    // Every parameter is set at least once, even when a loaded machine lets the audio thread finish first.
+    for (size_t n = 0; rendering.load(std::memory_order_acquire) || n < automated.size(); ++n) {
         const size_t which = n % automated.size();
         const QV_ParameterInfo* record = engine().getParameterInfo(automated[which], false);
         last[which] = std::floor(record->minValue +
