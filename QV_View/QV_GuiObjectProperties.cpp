@@ -139,6 +139,11 @@ void QV_GuiObject::setPropertyFromText(iView_PropertyInterface* object, const ch
                     QV_STD::printMessage("ERROR: text property %s declares no capacity, text ignored", name);
                     break;
                 }
+                // Script lines quote their values with "'": a text holding one could not be written back.
+                if (std::strchr(text, '\'') != nullptr) {
+                    QV_STD::printMessage("ERROR: text property %s refuses a text with a quote, text ignored", name);
+                    break;
+                }
                 copyBounded(static_cast<char*>(property.value), capacity, text);
                 break;
             }

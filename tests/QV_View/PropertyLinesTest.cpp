@@ -135,6 +135,8 @@ TEST(PropertyLines, ReadSetsThePropertyOfThatName) {
         {"label", "xyz", [](const Values& v) { return std::strcmp(v.label, "xyz") == 0; }},
         {"label", "a far too long label", [](const Values& v) { return std::strcmp(v.label, "a far t") == 0; }},
         {"label", "abcdef\xC3\xA9", [](const Values& v) { return std::strcmp(v.label, "abcdef") == 0; }},
+        // A quote would end the value in a written line: refused, the old text kept.
+        {"label", "it's", [](const Values& v) { return std::strcmp(v.label, "abc") == 0; }},
         {"on", "NO", [](const Values& v) { return !v.on; }},
         {"on", "yes", [](const Values& v) { return !v.on; }},  // only "YES" is yes
         {"On", "0.1", [](const Values& v) { return v.on && v.gain == 0.5f && v.mode == 1; }},  // no such name
