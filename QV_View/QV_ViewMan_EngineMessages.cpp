@@ -102,6 +102,8 @@ void QV_ViewMan::receiveMessage(QV_Object* sender, uint32_t type, int32_t argume
         if (const auto* keyText = static_cast<const char*>(data)) {
             uint32_t modifiers = 0;
             for (; *keyText == '^' || *keyText == '@'; ++keyText) modifiers |= *keyText == '^' ? 1u : 8u;
+            // A posted key comes while no input event runs, whatever an interrupted event left behind.
+            eventInProgress_ = false;
             runPostedKey(static_cast<unsigned char>(*keyText), modifiers);
         }
     } else if (type == 129) {

@@ -1,6 +1,7 @@
 // The editor's preferences: the view manager's accessors to the product's preference store, the descriptors the
 // preference menus offer with their defaults and listeners, and what the editor does when one of them changes.
 // Engine preferences ("AudioPrefs") are copies: the engine owns them and hears of changes through messages.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "ObjectLibrary/QV_Preferences.h"
 #include "ObjectLibrary/QV_PreferencesView.h"
 #include "QV_View/QV_ViewGraphic.h"
+#include "QV_Files/QV_BrowserPreferences.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_ViewManContext.h"
 #include "QV_View/QV_View_Interface.h"
@@ -223,6 +225,16 @@ void QV_ViewMan::setupPreferenceDefaults() {
             registerPreferenceListener(d->domain, d->key, int(d->type), this);
             if (d->kind == 3 && viewInterface_) viewInterface_->sendCom("AudioMan", "COM_REQUEST_AUDIO_PREF", d->key);
         }
+    }
+    // The preset browser's YES/NO preferences: defaults and menu texts only; the browser's lists listen themselves.
+    for (const QV_PreferenceKeyDefinition* d : BrowserPreferences::allDefinitions()) {
+        const int type = d->numbers[0];
+        if (!getPreferenceValue(d->section, d->key, type))
+            setPreferenceValue(d->section, d->key, d->defaultText, type, d->numbers[1], false);
+        char texts[2][32] = {};
+        const size_t count = std::min<size_t>(d->values.size(), 2);
+        for (size_t i = 0; i < count; ++i) std::snprintf(texts[i], sizeof texts[i], "%s", d->values[i].c_str());
+        setPreferenceGUIInfo(d->section, d->key, type, texts, int32_t(count));
     }
     readWheelTimeout(getPreferenceValue("All", "Mouse Wheel Timeout", 0), mouseWheelTimeout_);
     readWheelTimeout(getPreferenceValue("All", "TouchPad Wheel Timeout", 0), touchPadWheelTimeout_);

@@ -53,6 +53,9 @@ TEST_F(EditorPreferences, DefaultsAreEnteredWithoutWritingAndEnginePreferencesAr
     EXPECT_STREQ(editor.getPreferenceValue("AudioPrefs", "Control A Default", 0), "CC 2 Breath");
     EXPECT_STREQ(editor.getPreferenceValue("AllViews", "Graphics Gamma", 0), "neutral");
     EXPECT_STREQ(editor.getPreferenceValue("All", "TouchPad Wheel Timeout", 0), "0.4");
+    // The preset browser's preferences get their defaults too, and nothing is asked of the engine for them.
+    EXPECT_STREQ(editor.getPreferenceValue("PresetBrowser", "Always Save Into User Folder", 0), "YES");
+    EXPECT_STREQ(editor.getPreferenceValue("PresetBrowser", "Factory Content Creation", 0), "NO");
     EXPECT_EQ(engine.count("COM_REQUEST_AUDIO_PREF"), 11u);
     std::vector<const QV_ViewMan::PreferenceDescriptor*> descriptors;
     editor.getViewPreferences(descriptors);
