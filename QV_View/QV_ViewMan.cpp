@@ -6,7 +6,11 @@
 
 const char* QV_ViewMan::getPreferenceValue(const char* section, const char* key, int number) {
     QV_PreferencesView* store = getPreferencesView();
-    return store ? store->findPreference(section, key, number) : nullptr;
+    if (!store) {
+        QV_STD::printMessage("no Inst rec to provide for prefs");
+        return nullptr;
+    }
+    return store->findPreference(section, key, number);
 }
 
 void QV_ViewMan::setPreferenceValue(const char* section, const char* key, const char* value, int number, int kind,
