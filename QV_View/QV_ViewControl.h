@@ -396,6 +396,8 @@ public:
     virtual void setEditor_SelectedModule(int module);
     virtual void showBoundsInfo();
     virtual void showInInspector();
+    // Fills the inspector's colour rider with the control's colour slots.
+    void showColourRider();
     // Records the control's bounds (kind 0 resize, 1 move) or its deletion (kind 4) in the open undo step, then
     // the same for its first child, its next sibling and the next selected control as the flags say.
     virtual void pushEditUndo(const char* stepName, int kind, bool withChildren, bool withSiblings);

@@ -57,10 +57,14 @@ int QV_ViewControl::fillInspectorRows(const char* rowFormat, const char* labelFo
     return counted;
 }
 
-void QV_ViewControl::showInInspector() {
-    int rows = fillInspectorRows("*i*CtrlColour%d", "*i*Ctrl_Co%d", InspectKind::Colour, 32, numColours_);
+void QV_ViewControl::showColourRider() {
+    const int rows = fillInspectorRows("*i*CtrlColour%d", "*i*Ctrl_Co%d", InspectKind::Colour, 32, numColours_);
     layoutInspectorRider("*i*ColoursRider", "*i*CtrlColours", rows);
-    rows = fillInspectorRows("*i*CtrlGraphic%d", nullptr, InspectKind::Graphic, 32, numGraphics_);
+}
+
+void QV_ViewControl::showInInspector() {
+    showColourRider();
+    int rows = fillInspectorRows("*i*CtrlGraphic%d", nullptr, InspectKind::Graphic, 32, numGraphics_);
     layoutInspectorRider("*i*GraphicsRider", "*i*CtrlGraphics", rows);
     rows = fillInspectorRows("*i*CtrlParam%d", nullptr, InspectKind::Port, 64, numPorts_);
     layoutInspectorRider("*i*ParamsRider", "*i*CtrlParams", rows);

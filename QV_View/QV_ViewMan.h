@@ -587,6 +587,8 @@ public:
     bool isMultipleSelection();
     bool showsHiddenControls() { return showHidden_ && !isMultipleSelection(); }
     bool isFirstClickEnabled() const { return firstClickSelects_; }
+    bool getEditOption() const { return editOption_; }
+    void setEditOption(bool on) { editOption_ = on; }
     void setFirstClickEnabled(bool on) { firstClickSelects_ = on; }
     void setShowHidden(bool on) { showHidden_ = on; }
     bool isCloning() const { return cloning_; }
@@ -714,6 +716,7 @@ private:
     bool sweepSelect_ = false;
     bool selecting_ = false;
     bool firstClickSelects_ = false;
+    bool editOption_ = false;
     bool cloning_ = false;
     bool showHidden_ = false;
     bool editModeActive_ = false;

@@ -123,6 +123,7 @@ bool QV_ViewMan::handleEditPress(vecT<float> point, uint32_t modifiers) {
         control->redraw();
         rebuildSelection(false, nullptr);
         selecting_ = control->isSelected();
+        if (selecting_) control->showColourRider();
         sweepSelect_ = true;
         return true;
     }

@@ -197,6 +197,7 @@ bool QV_ViewMan::handleEditingKey(uint32_t charCode, uint32_t modifiers, bool& k
             if (found == head) return false;
             selectControl(head, false);
             selectControl(found, true);
+            found->showColourRider();
             return true;
         }
         case kKeyEscape: setEditMode(!editModeActive_); return true;

@@ -358,10 +358,13 @@ TEST(InputDispatch, ShiftClicksInEditModeToggleTheSelection) {
     editor.viewMan.setEditRoot(editor.root);
     InputProbe* a = editor.add("a", {0, 0, 50, 50});
     InputProbe* b = editor.add("b", {100, 0, 50, 50});
+    InputProbe* colourList = editor.add("colours", {200, 200, 50, 100});
+    colourList->setName("*i*CtrlColours");
     a->setEditMode(true);
     b->setEditMode(true);
     vecT<float> point{10, 10};
     EXPECT_TRUE(editor.viewMan.handleMouseDown(&point, 1));
+    EXPECT_EQ(colourList->getBounds().h, 0.0f);  // the colour rider now lists a's colour slots: none
     point = {110, 10};
     EXPECT_TRUE(editor.viewMan.handleMouseDown(&point, 1));
     EXPECT_TRUE(a->isSelected());
