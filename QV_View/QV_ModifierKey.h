@@ -7,6 +7,8 @@
 #include <functional>
 #include <vector>
 
+#include "QV_View/QV_KeyCodes.h"
+
 namespace QV_ModifierKey {
 
 // The latched state of the modifier of that bit value; each bit has a type of its own, so a listener cannot be
@@ -67,17 +69,14 @@ private:
 // Both latched states of one editor: Option (bit value 4) first, then Shift (bit value 1).
 class StateRecord {
 public:
-    static constexpr uint32_t kOption = 4;
-    static constexpr uint32_t kShift = 1;
-
     // A state flips on every change of the modifier word whose new word has its bit set: pressing its key, but
     // also pressing or releasing another modifier while it is held. The Option state goes first.
     void updateModifierStates(int modifiers);
     // Called on every view-timer tick; the latches need nothing then.
     void tick() {}
 
-    Latch<kOption> option;
-    Latch<kShift> shift;
+    Latch<QV_Keys::kOption> option;
+    Latch<QV_Keys::kShift> shift;
 };
 
 }  // namespace QV_ModifierKey

@@ -1,6 +1,7 @@
 // Mouse and wheel input of controls: edit-mode moves and resizes, and outside edit mode the host gestures and
 // undo steps that bracket a user's change of a value, around the concrete control's own hooks.
 #include "QV_View/QV_ViewControl.h"
+#include "QV_View/QV_KeyCodes.h"
 #include "QV_View/QV_ViewControlUndo.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_View_Interface.h"
@@ -13,7 +14,6 @@ namespace {
 // 8 right, 16 bottom.
 constexpr uint32_t kResizeCodeOfHandle[8] = {6, 4, 12, 8, 24, 16, 18, 2};
 constexpr uint32_t kDragMove = 1, kDragLeft = 2, kDragTop = 4, kDragRight = 8, kDragBottom = 16;
-constexpr uint32_t kControlModifier = 2;
 
 bool takesParameterUndoOnClick(int32_t style) {
     return style == QV_ParamStyle::k_integer || style == QV_ParamStyle::k_float || style == QV_ParamStyle::k_xy ||
@@ -40,7 +40,7 @@ bool QV_ViewControl::handleMouseDown(vecT<float> point, uint32_t modifiers) {
 
     if ((editMode_ & kEditable) != 0) {
         editMode_ &= ~0xFFFFu;
-        if ((modifiers & kControlModifier) != 0) {
+        if ((modifiers & QV_Keys::kControl) != 0) {
             performEditMenu(point, true);
             return false;
         }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "QV_View/QV_ViewControl.h"
+#include "QV_View/QV_KeyCodes.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_View_Interface.h"
 #include "VoxarumFrame/QV_ModuleInfo.h"
@@ -23,15 +24,9 @@ constexpr size_t kPasteMaxLength = 30;
 char gTypedEntry[kTypedCapacity] = {};
 bool gTypingEntry = false;
 
-constexpr int kKeyDelete = 8;
-constexpr int kKeyEnter = 13;
-constexpr int kKeyEnterPad = 3;
-constexpr uint32_t kShiftKey = 1;
-constexpr uint32_t kOptionKey = 4;
-constexpr uint32_t kCommandKey = 8;
 
 bool isCommandKey(int character, uint32_t modifiers, char letter) {
-    return (modifiers & kCommandKey) != 0 && (character == letter || character == letter - 'a' + 'A');
+    return (modifiers & QV_Keys::kCommand) != 0 && (character == letter || character == letter - 'a' + 'A');
 }
 
 size_t typedLength() { return std::strlen(gTypedEntry); }
@@ -106,7 +101,7 @@ bool QV_ViewControl::handleKeyEvent(int character, uint32_t modifiers) {
 
 bool QV_ViewControl::handleSelectorKey(int character, uint32_t modifiers) {
     QV_View_Interface* engine = viewMan_ ? viewMan_->getViewInterface() : nullptr;
-    if (character == kKeyDelete) {
+    if (character == QV_Keys::kDelete) {
         addKeyUndoOnce();
         setKeyValue(-1.0f);
         return true;
@@ -174,7 +169,7 @@ bool QV_ViewControl::handleNamedValueKey(int character, uint32_t modifiers, cons
         }
         return true;
     }
-    if (character == kKeyEnter || character == kKeyEnterPad) {
+    if (character == QV_Keys::kReturn || character == QV_Keys::kEnter) {
         if (gTypedEntry[0] == 0) return false;
         const int found = findNameWithPrefix(names, gTypedEntry);
         if (found >= 0) {
@@ -279,7 +274,7 @@ bool QV_ViewControl::handleNumericKey(int character, uint32_t modifiers) {
         }
         return stepKeyValue(true, modifiers);
     }
-    if (character == kKeyEnter || character == kKeyEnterPad) {
+    if (character == QV_Keys::kReturn || character == QV_Keys::kEnter) {
         if (length == 0) return false;
         float value = 0.0f;
         bool read = false;
@@ -295,7 +290,7 @@ bool QV_ViewControl::handleNumericKey(int character, uint32_t modifiers) {
         setKeyValue(std::clamp(value, parameter.minValue, parameter.maxValue));
         return true;
     }
-    if (character == kKeyDelete) {
+    if (character == QV_Keys::kDelete) {
         addKeyUndoOnce();
         setKeyValue(parameter.defaultValue);
         return true;
@@ -315,8 +310,8 @@ bool QV_ViewControl::stepKeyValue(bool up, uint32_t modifiers) {
         value = float(int(value) + (up ? 1 : -1));
     } else {
         float step = 1.0f;
-        if ((modifiers & kOptionKey) != 0) step = 10.0f;
-        if ((modifiers & kShiftKey) != 0) step = 0.01f;
+        if ((modifiers & QV_Keys::kOption) != 0) step = 10.0f;
+        if ((modifiers & QV_Keys::kShift) != 0) step = 0.01f;
         value += up ? step : -step;
     }
     value = up ? std::min(value, parameter.maxValue) : std::max(value, parameter.minValue);

@@ -8,6 +8,7 @@
 #include "Platform/Foundation/Workspace.h"
 #include "QV_Files/QV_ModulePresetList.h"
 #include "QV_View/QV_RootView.h"
+#include "QV_View/QV_KeyCodes.h"
 #include "QV_View/QV_ViewControl.h"
 #include "QV_View/QV_ViewControlUndo.h"
 #include "QV_View/QV_ViewMan.h"
@@ -19,7 +20,6 @@ namespace {
 
 constexpr uint32_t commandCode(const char (&text)[5]) { return QV_ViewMan::fourCharCode(text); }
 
-constexpr uint32_t kCommandModifier = 8;
 // Placeholders: the maker's site and code-submission page are not real addresses.
 constexpr const char* kCommandMakerSite = "https://example.com/";
 constexpr const char* kCommandSubmitPage = "https://example.com/submit?code=";
@@ -66,7 +66,7 @@ void QV_ViewMan::dispatchCommand(uint32_t code, const char* argument) {
         case commandCode("nepr"):
         case commandCode("pvpr"): {
             const bool next = code == commandCode("nepr");
-            if (lastModifiers_ & kCommandModifier) setPendingPresetSteps(next ? kCommandPresetSteps : -kCommandPresetSteps);
+            if (lastModifiers_ & QV_Keys::kCommand) setPendingPresetSteps(next ? kCommandPresetSteps : -kCommandPresetSteps);
             stepPreset(withArgument ? argument : "Presets", next);
             return;
         }

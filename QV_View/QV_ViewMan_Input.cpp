@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "QV_View/QV_ViewControl.h"
+#include "QV_View/QV_KeyCodes.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_ViewManContext.h"
 #include "QV_View/QV_View_Interface.h"
@@ -17,10 +18,6 @@ namespace {
 bool gInputDragInProgress = false;
 
 constexpr uint32_t kInputHostClickFlag = 0x4;
-constexpr uint32_t kInputShift = 1;
-constexpr uint32_t kInputControl = 2;
-constexpr uint32_t kInputOption = 4;
-constexpr uint32_t kInputCommand = 8;
 
 bool rectContains(const QV_Rect& rect, vecT<float> point) {
     return point.x >= rect.x && point.x <= rect.x + rect.w && point.y >= rect.y && point.y <= rect.y + rect.h;
@@ -115,9 +112,9 @@ void QV_ViewMan::setMouseControl(QV_ViewControl* control, bool fromPointer) {
 
 bool QV_ViewMan::handleEditPress(vecT<float> point, uint32_t modifiers) {
     (void)point;
-    if (modifiers & kInputControl) return false;
+    if (modifiers & QV_Keys::kControl) return false;
     QV_ViewControl* control = mouseControl_;
-    if (modifiers & kInputShift) {
+    if (modifiers & QV_Keys::kShift) {
         if (control == rootView_) return true;
         control->setEditFlags(control->getEditFlags() ^ QV_ViewControl::kEditSelected);
         control->redraw();
@@ -136,8 +133,8 @@ bool QV_ViewMan::handleEditPress(vecT<float> point, uint32_t modifiers) {
         while ((mouseControl_->getEditFlags() & QV_ViewControl::kEditInsideSelected) && mouseControl_->getParentControl())
             mouseControl_ = mouseControl_->getParentControl();
     }
-    if ((modifiers & kInputOption) && selection_) {
-        cloning_ = (modifiers & kInputCommand) != 0;
+    if ((modifiers & QV_Keys::kOption) && selection_) {
+        cloning_ = (modifiers & QV_Keys::kCommand) != 0;
         QV_ViewControl* source = selection_;
         QV_ViewControl* copy = source->clone(false, source->getParentControl(), 0.0f, 0.0f);
         if (copy) copy->setCloneSource(source);

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "QV_View/QV_Geometry.h"
+#include "QV_View/QV_KeyCodes.h"
 #include "QV_View/QV_ViewControl.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_ViewManContext.h"
@@ -13,16 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kKeyShift = 1;
-constexpr uint32_t kKeyCommand = 8;
-constexpr uint32_t kKeyBackspace = 8;
-constexpr uint32_t kKeyTab = 9;
-constexpr uint32_t kKeyReturn = 13;
-constexpr uint32_t kKeyEscape = 27;
-constexpr uint32_t kKeyLeft = 28;
-constexpr uint32_t kKeyRight = 29;
-constexpr uint32_t kKeyUp = 30;
-constexpr uint32_t kKeyDown = 31;
 constexpr int32_t kKeyTextParameterType = 4;
 constexpr int32_t kKeyPaneDrawLayer = 100;
 constexpr float kKeyNoCandidate = 100000.0f;
@@ -50,14 +41,14 @@ constexpr PaneKey kKeyPanes[] = {
     {'x', nullptr, "*i*XFormTools", "no XForms tool available", false, false, true},
 };
 
-bool isArrowKey(uint32_t c) { return c >= kKeyLeft && c <= kKeyDown; }
+bool isArrowKey(uint32_t c) { return c >= QV_Keys::kLeft && c <= QV_Keys::kDown; }
 
 // Navigation direction of an arrow key: 1 left, 2 up, 3 right, 4 down.
 int arrowDirection(uint32_t c) {
     switch (c) {
-        case kKeyLeft: return 1;
-        case kKeyUp: return 2;
-        case kKeyRight: return 3;
+        case QV_Keys::kLeft: return 1;
+        case QV_Keys::kUp: return 2;
+        case QV_Keys::kRight: return 3;
         default: return 4;
     }
 }
@@ -85,11 +76,11 @@ bool QV_ViewMan::forwardKeyToGrabber(uint32_t charCode, uint32_t modifiers) {
 bool QV_ViewMan::handleTextInputKey(uint32_t charCode, uint32_t modifiers) {
     (void)modifiers;
     if (textInputMode_ != 1 && textInputMode_ != 2) return false;
-    if (charCode == kKeyReturn) {
+    if (charCode == QV_Keys::kReturn) {
         confirmTextInput();
         return true;
     }
-    if (charCode == kKeyEscape) {
+    if (charCode == QV_Keys::kEscape) {
         cancelTextInput();
         return true;
     }
@@ -126,9 +117,9 @@ bool QV_ViewMan::handleKeyEvent(uint32_t charCode, uint32_t modifiers) {
         std::printf("no key events while mousing please!\n");
         return finish(false);
     }
-    if (modifiers & kKeyCommand) {
+    if (modifiers & QV_Keys::kCommand) {
         bool shortcut = true;
-        if (charCode == 'Z' || charCode == 'z') (modifiers & kKeyShift) ? redo() : undo();
+        if (charCode == 'Z' || charCode == 'z') (modifiers & QV_Keys::kShift) ? redo() : undo();
         else if (charCode == 'u') undo();
         else if (charCode == 'r') redo();
         else shortcut = false;
@@ -172,7 +163,7 @@ bool QV_ViewMan::handleEditingKey(uint32_t charCode, uint32_t modifiers, bool& k
     (void)modifiers;
     known = true;
     switch (charCode) {
-        case kKeyBackspace:
+        case QV_Keys::kDelete:
             if (!selection_) return false;
             if (moveUndoOpen_) {
                 moveUndoOpen_ = false;
@@ -181,7 +172,7 @@ bool QV_ViewMan::handleEditingKey(uint32_t charCode, uint32_t modifiers, bool& k
             selection_->deleteControl();
             rebuildSelection(true, nullptr);
             return true;
-        case kKeyTab: {
+        case QV_Keys::kTab: {
             if (!selection_ || isMultipleSelection()) return false;
             QV_ViewControl* head = selection_;
             QV_ViewControl* found = head;
@@ -200,15 +191,15 @@ bool QV_ViewMan::handleEditingKey(uint32_t charCode, uint32_t modifiers, bool& k
             found->showColourRider();
             return true;
         }
-        case kKeyEscape: setEditMode(!editModeActive_); return true;
-        case kKeyLeft:
-        case kKeyRight:
-        case kKeyUp:
-        case kKeyDown: {
+        case QV_Keys::kEscape: setEditMode(!editModeActive_); return true;
+        case QV_Keys::kLeft:
+        case QV_Keys::kRight:
+        case QV_Keys::kUp:
+        case QV_Keys::kDown: {
             if (!selection_) return false;
             if (!moveUndoOpen_) selection_->pushEditUndo("move", 0, false, false);
-            const float dx = charCode == kKeyLeft ? -1.0f : charCode == kKeyRight ? 1.0f : 0.0f;
-            const float dy = charCode == kKeyUp ? -1.0f : charCode == kKeyDown ? 1.0f : 0.0f;
+            const float dx = charCode == QV_Keys::kLeft ? -1.0f : charCode == QV_Keys::kRight ? 1.0f : 0.0f;
+            const float dy = charCode == QV_Keys::kUp ? -1.0f : charCode == QV_Keys::kDown ? 1.0f : 0.0f;
             selection_->moveBy(false, true, dx, dy);
             moveUndoOpen_ = true;
             return true;
@@ -257,7 +248,7 @@ bool QV_ViewMan::activatePresetSelector() { return false; }
 bool QV_ViewMan::handleNormalKey(uint32_t charCode, uint32_t modifiers) {
     if (!mouseControl_) return keyGrabber_ ? forwardKeyToGrabber(charCode, modifiers) : false;
     const bool textPort = acceptsTextParameter(mouseControl_);
-    if (isArrowKey(charCode) || isKeyControlOn() || (charCode == kKeyBackspace && textPort)) {
+    if (isArrowKey(charCode) || isKeyControlOn() || (charCode == QV_Keys::kDelete && textPort)) {
         if (mouseControl_->dispatchKeyEvent(int(charCode), modifiers)) return true;
     }
     if (!keyNavigationAnchor_) keyNavigationAnchor_ = mouseControl_;

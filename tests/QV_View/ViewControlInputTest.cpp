@@ -12,7 +12,7 @@ using namespace InputFixtures;
 
 namespace {
 
-constexpr uint32_t kShift = 1, kControl = 2, kOption = 4, kCommand = 8;
+using QV_Keys::kShift, QV_Keys::kControl, QV_Keys::kOption, QV_Keys::kCommand;
 
 // Types the keys one after another into the knob.
 void typeKeys(QV_ViewControl* control, const std::string& keys, uint32_t modifiers = 0) {
