@@ -71,15 +71,7 @@ void QV_ViewMan::receiveCom(const char* subject, const char* payload) {
             showAlert(viewMan, {"Warning", false}, {text, false}, QV_Alerts::kButtonsOK, QV_Alerts::kStyleCritical);
         });
     } else if (std::strcmp(subject, "REQUEST_STRING_FROM_CLIPBOARD") == 0) {
-        std::string pasted;
-        {
-            std::shared_ptr<QV::Paste::Session> session = createPasteSession();
-            for (const auto& found : session->getClipboard().findEntries({QV_Clipboard::kEntryString, {QV_Clipboard::kText}, {}}))
-                if (const auto* string = std::get_if<std::string>(&found.second->payload)) {
-                    pasted = *string;
-                    break;
-                }
-        }
+        std::string pasted = pasteText().value_or(std::string());
         if (pasted.size() > kMaxClipboardAnswer) {
             QV_STD::printMessage("Error: got more text from clipboard than i can handle (%d chars). Will cut after %d "
                                  "chars.",
@@ -88,10 +80,8 @@ void QV_ViewMan::receiveCom(const char* subject, const char* payload) {
         }
         if (viewInterface_) viewInterface_->sendCom(text.c_str(), "STRING_FROM_CLIPBOARD_PASTED", pasted.c_str());
     } else if (std::strcmp(subject, "COPY_STRING_TO_CLIPBOARD") == 0) {
-        std::shared_ptr<QV::Copy::Session> session = createCopySession();
-        QV_Clipboard::Item item;
-        item.addString(text, QV_Clipboard::kText);
-        session->getClipboard().addItem(item);
+        // The copied text replaces what the clipboard held, as a copy from a control does.
+        copyText(text);
     }
 }
 

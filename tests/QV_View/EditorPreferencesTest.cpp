@@ -144,6 +144,11 @@ TEST_F(EditorPreferences, ClipboardTextGoesBothWaysCutTo959Characters) {
     EXPECT_EQ(engine.sent[0].text, text.substr(0, 959));
     EXPECT_TRUE(log.contains("Error: got more text from clipboard than i can handle (1000 chars). Will cut after 959 "
                              "chars."));
+    // A later copy replaces the earlier text.
+    editor.receiveCom("COPY_STRING_TO_CLIPBOARD", "second");
+    editor.receiveCom("REQUEST_STRING_FROM_CLIPBOARD", "Wavetable");
+    ASSERT_EQ(engine.sent.size(), 2u);
+    EXPECT_EQ(engine.sent[1].text, "second");
 
     // A session still held is handed out again.
     auto held = editor.createCopySession();
