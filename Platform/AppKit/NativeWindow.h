@@ -1,0 +1,65 @@
+#pragma once
+// The window an editor shows in: an X11 window (a child of the host's window, or a top-level one for the viewer)
+// or an offscreen surface with no window system at all. The editor view paints into surface() and then calls
+// present() with the area it painted; input arrives as InputEvents through pumpEvents(). Everything here runs on
+// the GUI thread.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Platform/AppKit/InputEvent.h"
+#include "Platform/CoreGraphics/Geometry.h"
+
+struct _cairo_surface;
+
+namespace Platform::AppKit {
+
+class NativeWindow {
+public:
+    using EventHandler = std::function<void(const InputEvent&)>;
+
+    virtual ~NativeWindow() = default;
+
+    virtual bool isOffscreen() const = 0;
+    // The X11 window id; 0 offscreen.
+    virtual uint64_t handle() const = 0;
+
+    // Events are delivered only from pumpEvents(), never from inside another call.
+    virtual void setEventHandler(EventHandler handler) = 0;
+    // Reads what the window system has queued and hands each event to the handler; answers how many.
+    virtual int pumpEvents() = 0;
+    // The connection's descriptor for a run loop to watch; -1 when there is none.
+    virtual int eventDescriptor() const { return -1; }
+
+    // Size in points; the surface has points × backing scale pixels.
+    virtual CoreGraphics::Size size() const = 0;
+    virtual double backingScale() const = 0;
+    virtual void resize(CoreGraphics::Size points) = 0;
+
+    // The ARGB32 surface the editor paints into; it stays valid until the next resize().
+    virtual _cairo_surface* surface() = 0;
+    // Shows the painted area (points, top-left origin) on the screen; offscreen it does nothing.
+    virtual void present(const CoreGraphics::Rect& area) = 0;
+
+    // The display's refresh rate in Hz; 0 when it reports none.
+    virtual double refreshRate() const = 0;
+    // Usable screen area (points) for the editor's safe size; false when the window system does not say.
+    virtual bool usableScreenSize(CoreGraphics::Size& size) const = 0;
+
+    virtual bool hasFocus() const = 0;
+    virtual void setPointerHidden(bool hidden) = 0;
+    // Pointer position in window points; false when unknown.
+    virtual bool pointerLocation(CoreGraphics::Point& point) const = 0;
+    virtual void warpPointer(CoreGraphics::Point point) = 0;
+};
+
+// Never fails for a positive size.
+std::unique_ptr<NativeWindow> makeOffscreenWindow(CoreGraphics::Size points, double backingScale);
+
+// parent 0 makes a top-level window with the given title. Null, with the reason in error, when no X display can
+// be opened or the window cannot be made.
+std::unique_ptr<NativeWindow> makeX11Window(uint64_t parent, CoreGraphics::Size points, double backingScale,
+                                           const std::string& title, std::string& error);
+
+}  // namespace Platform::AppKit
