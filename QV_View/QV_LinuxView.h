@@ -75,7 +75,7 @@ public:
     static uint32_t pointerModifiers(uint32_t physical);
     static uint32_t keyModifiers(uint32_t physical);
     // The editor's key code of a key: 8/9/13/27/28..31 for the named keys, a Latin-1 character as a signed byte,
-    // 0 for anything else; -1 for a key the editor never takes (it goes back to the host).
+    // 0 for anything else (a modifier alone, a character beyond Latin-1, a key the editor never takes).
     static int32_t keyCode(Platform::AppKit::Key key, const char* text);
 
     // The named operations, in editor terms: p in view points (top-left origin), m the editor's modifier bits,

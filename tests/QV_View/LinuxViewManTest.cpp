@@ -34,7 +34,7 @@ TEST(LinuxViewMan, TheViewTimerRunsAtTheClampedRefreshRateAfterAFirstDelay) {
         EXPECT_EQ(rig.loop.timerCount(), 1u);
         rig.advance(0.29);
         EXPECT_EQ(rig.viewMan->ticks, 0) << "no tick before 0.3 s";
-        rig.advance(0.011);
+        rig.advance(0.0101);
         EXPECT_EQ(rig.viewMan->ticks, 1) << c.refresh;
         rig.advance(1.0 / c.fps * 0.9);
         EXPECT_EQ(rig.viewMan->ticks, 1) << c.refresh;
