@@ -16,6 +16,9 @@
 namespace Platform::AppKit {
 class NativeWindow;
 }
+namespace Platform::CoreFoundation {
+class RunLoop;
+}
 namespace Platform::CoreGraphics {
 class CairoContext;
 }
@@ -118,6 +121,8 @@ public:
 
 private:
     void adoptWindow();
+    // Registers (or removes) the window's connection with the view manager's run loop.
+    void watchWindowEvents(bool watch);
     // The window system's own pending display areas (what AppKit's needsDisplay keeps).
     void setNeedsDisplayInRect(const QV_Rect& rect);
     void paintArea(const QV_Rect& area);
@@ -154,4 +159,6 @@ private:
     std::array<QV_Rect, kMaxPendingDisplay> pending_{};
     int32_t pendingCount_ = 0;
     std::unique_ptr<Platform::CoreGraphics::CairoContext> surfaceContext_;
+    Platform::CoreFoundation::RunLoop* watchedLoop_ = nullptr;
+    uint64_t eventSource_ = 0;
 };

@@ -41,6 +41,11 @@ QV_Linux_ViewMan::~QV_Linux_ViewMan() {
     --gLinuxViewManLiveCount;
 }
 
+void QV_Linux_ViewMan::setView(QV_LinuxView* view) {
+    view_ = view;
+    if (!window_ && view) window_ = view->getWindow();
+}
+
 int32_t QV_Linux_ViewMan::getLiveInstanceCount() { return gLinuxViewManLiveCount; }
 
 void QV_Linux_ViewMan::timerCallback(void* info) {
@@ -80,7 +85,7 @@ void QV_Linux_ViewMan::setUpGUI(const QV_ProcessDescription* description, QV_Rec
 }
 
 uint32_t QV_Linux_ViewMan::getDisplayRefreshRate() {
-    const int32_t rate = window_ ? int32_t(window_->refreshRate()) : 0;
+    const int32_t rate = window_ ? int32_t(window_->refreshRate()) : 60;
     return uint32_t(std::clamp(rate, 12, 120));
 }
 
