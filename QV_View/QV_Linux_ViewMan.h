@@ -88,8 +88,10 @@ public:
     void cancelTextInput() override;
     void confirmTextInput() override;
     int runModalAlert(const AlertRequest& request) override;
-    // The editor draws its dialogs itself: no native dialog box is ever open on Linux.
-    virtual bool isNativeDialogOpen() const { return false; }
+    // The dialog text input (mode 2), drawn by the editor; focus changes leave it open.
+    virtual bool isNativeDialogOpen() const { return getTextInputMode() == 2; }
+    // A text input is open in place of a control: clicks elsewhere and focus loss end it.
+    bool isInPlaceEditOpen() const;
     void setModalDialog(std::shared_ptr<void> dialog);
     void clearModalDialog();
     bool getViewSafeSize(float* width, float* height);

@@ -188,3 +188,60 @@ TEST(LinuxViewMan, NamesCompareNaturallyAndWithoutCase) {
     EXPECT_GT(QV_compareLikeFinder("preset 10", "Preset 2"), 0);
     EXPECT_LT(QV_compareLikeFinder("bass", "Lead"), 0);
 }
+
+TEST(LinuxViewMan, TheUpdateStrategyIsReadEvery600CallsAndAnUnknownWordKeepsIt) {
+    LogCapture log;
+    Rig rig;
+    EXPECT_EQ(rig.viewMan->chooseUpdateStrategy(), 0) << "no preference: ECO";
+    rig.viewMan->setPreferenceValue("AllViews", "Cocoa View Updates", "SMOOTH", 0, 1, false);
+    int calls = 1;
+    while (rig.viewMan->chooseUpdateStrategy() == 0 && calls < 700) ++calls;
+    EXPECT_EQ(calls, QV_Linux_ViewMan::kUpdateStrategyPeriod);
+    EXPECT_TRUE(log.contains("Cocoa draws optimized (artifacts? issues?)"));
+
+    rig.viewMan->setPreferenceValue("AllViews", "Cocoa View Updates", "eco", 0, 1, false);
+    for (int i = 0; i < QV_Linux_ViewMan::kUpdateStrategyPeriod; ++i) EXPECT_EQ(rig.viewMan->chooseUpdateStrategy(), 1);
+    EXPECT_TRUE(log.contains("Unknown COCOA_VIEW_UPDATE_STRATEGY: eco"));
+    rig.viewMan->setPreferenceValue("AllViews", "Cocoa View Updates", "AUTO", 0, 1, false);
+    QV_Linux_ViewMan::resetUpdateStrategy();
+    EXPECT_EQ(rig.viewMan->chooseUpdateStrategy(), 0);
+}
+
+TEST(LinuxViewMan, LosingFocusEndsAnInPlaceEditButNotADialog) {
+    struct Case {
+        int32_t mode;
+        int32_t after;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, 2}}) {
+        Rig rig;
+        rig.viewMan->setTextInputMode(c.mode);
+        rig.viewMan->windowDidResignKey();
+        EXPECT_EQ(rig.viewMan->getTextInputMode(), c.after) << c.mode;
+        rig.viewMan->setTextInputMode(c.mode);
+        rig.viewMan->mouseDownInWindowOutsideView();
+        EXPECT_EQ(rig.viewMan->getTextInputMode(), c.after) << c.mode;
+    }
+}
+
+TEST(LinuxViewMan, APresetNameChangeGoesToTheFirstDisplayControlAsMessage64) {
+    class NameDisplay : public EditorTickFixtures::RecordingControl {
+    public:
+        using RecordingControl::RecordingControl;
+        void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
+            if (type == QV_Linux_ViewMan::kPresetNameMessage) names.push_back(static_cast<const char*>(data));
+            RecordingControl::receiveMessage(sender, type, argument, data);
+        }
+        std::vector<std::string> names;
+    };
+    LogCapture log;
+    Rig rig;
+    rig.viewMan->handlePresetNameChanged();
+    EXPECT_TRUE(log.contains("handlePresetNameChanged displayChain == NULL"));
+
+    auto* display = new NameDisplay(rig.viewMan, {0, 0, 100, 20});
+    display->flags |= QV_ViewControl::kFlagDisplayChain;
+    rig.viewMan->addControlToTree(display, nullptr);
+    ASSERT_EQ(rig.viewMan->getDisplayChain(), display);
+    rig.viewMan->handlePresetNameChanged();
+    EXPECT_EQ(display->names, (std::vector<std::string>{""})) << "no preset list: an empty name";
+}

@@ -9,3 +9,7 @@ voxarum_test(test_linux_view_x11 SOURCES
   LIBS voxarum_view
 )
 set_tests_properties(test_linux_view_x11 PROPERTIES LABELS x11)
+voxarum_test(test_linux_view_heap SOURCES
+  QV_View/LinuxViewHeapTest.cpp
+  LIBS voxarum_view
+)
