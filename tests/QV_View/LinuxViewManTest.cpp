@@ -31,6 +31,7 @@ TEST(LinuxViewMan, TheViewTimerRunsAtTheClampedRefreshRateAfterAFirstDelay) {
         rig.viewMan->setUpGUI(rig.viewMan->getProcessDescription(), &bounds);
         EXPECT_TRUE(log.contains("ViewTimer started (" + std::to_string(c.fps) + " FPS).")) << c.refresh;
         EXPECT_TRUE(log.contains("guiBounds: ")) << c.refresh;
+        for (int32_t folder : {3, 4, 5}) EXPECT_TRUE(rig.viewMan->getPath(folder)) << folder;
         EXPECT_EQ(rig.loop.timerCount(), 1u);
         rig.advance(0.29);
         EXPECT_EQ(rig.viewMan->ticks, 0) << "no tick before 0.3 s";
