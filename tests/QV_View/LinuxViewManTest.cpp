@@ -4,6 +4,7 @@
 
 #include "QV_View/LinuxEditorRig.h"
 #include "QV_View/QV_CompareLikeFinder.h"
+#include "QV_View/QV_ViewManContext.h"
 #include "support/LogCapture.h"
 
 using LinuxEditorRig::Rig;
@@ -245,4 +246,35 @@ TEST(LinuxViewMan, APresetNameChangeGoesToTheFirstDisplayControlAsMessage64) {
     ASSERT_EQ(rig.viewMan->getDisplayChain(), display);
     rig.viewMan->handlePresetNameChanged();
     EXPECT_EQ(display->names, (std::vector<std::string>{""})) << "no preset list: an empty name";
+}
+
+TEST(LinuxViewMan, PointerSafeSizeModalFlagAndDragSessionsComeFromTheViewAndItsWindow) {
+    Rig rig;
+    rig.makeRoot();
+    rig.viewMan->setGUIScale(2.0f);
+    rig.window->setPointerLocation({50, 40});
+    EXPECT_EQ(rig.viewMan->getMouseLocation(), (vecT<float>{25, 20}));
+
+    float width = -1, height = -1;
+    EXPECT_FALSE(rig.viewMan->getViewSafeSize(&width, &height));
+    EXPECT_EQ(width, 0.0f);
+    rig.window->setUsableScreenSize({1200, 800});
+    EXPECT_TRUE(rig.viewMan->getViewSafeSize(&width, &height));
+    EXPECT_EQ(width, 1200.0f);
+    EXPECT_EQ(height, 800.0f);
+
+    rig.viewMan->setModalDialog(std::make_shared<int>(1));
+    EXPECT_TRUE(rig.viewMan->isModal());
+    rig.viewMan->clearModalDialog();
+    EXPECT_FALSE(rig.viewMan->isModal());
+    EXPECT_FALSE(rig.viewMan->hasModalDialog());
+
+    QV_ViewControl* initiator = rig.viewMan->getRootViewControl();
+    QV_DragDrop::Session* session = rig.viewMan->startDragFromControl(initiator, {3, 4});
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(rig.viewMan->getDragSession(), session);
+    EXPECT_EQ(rig.view.getSessionCore().getState(), QV_LinuxViewDragCore::kArmed);
+    EXPECT_EQ(rig.view.getSessionCore().getInitiator(), initiator);
+    EXPECT_EQ(rig.viewMan->getContext()->hoverPosition, (vecT<float>{-1, -1}));
+    EXPECT_NE(rig.viewMan->dragEntered(&rig.view.getSessionCore()), nullptr);
 }

@@ -80,6 +80,7 @@ TEST(LinuxView, ADirtyRectangleOfWidthZeroPaintsTheWholeFrame) {
         ASSERT_FALSE(root->painted.empty()) << strategy;
         EXPECT_TRUE(sameRect(root->painted.back(), QV_Rect{0, 0, 400, 300})) << strategy;
         EXPECT_EQ(rig.window->getPresentCount(), 1) << strategy;
+        EXPECT_EQ(log.contains("taking the big one. count = 1"), std::string(strategy) == "SMOOTH") << strategy;
     }
 }
 
