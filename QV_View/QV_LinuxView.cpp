@@ -55,6 +55,13 @@ void QV_LinuxView::setViewMan(QV_Linux_ViewMan* viewMan, bool isResponsibleForFr
     }
 }
 
+void QV_LinuxView::forgetViewMan(QV_Linux_ViewMan* viewMan) {
+    if (!viewMan || viewMan != viewMan_) return;
+    if (attached_) watchWindowEvents(false);
+    viewMan_ = nullptr;
+    isResponsibleToFreeViewMan_ = false;
+}
+
 void QV_LinuxView::setViewInterface(QV_View_Interface* viewInterface, bool isResponsibleForFree) {
     viewInterface_ = viewInterface;
     isResponsibleToFreeViewInterface_ = isResponsibleForFree;

@@ -51,6 +51,8 @@ public:
     // --- Creation, ownership and window.
     // Replaces the view manager; an owned one that is not the new one is deleted.
     void setViewMan(QV_Linux_ViewMan* viewMan, bool isResponsibleForFree);
+    // A view manager deleted by its owner leaves the view without deleting anything.
+    void forgetViewMan(QV_Linux_ViewMan* viewMan);
     void setViewInterface(QV_View_Interface* viewInterface, bool isResponsibleForFree);
     QV_Linux_ViewMan* getViewMan() const { return viewMan_; }
     QV_View_Interface* getViewInterface() const { return viewInterface_; }

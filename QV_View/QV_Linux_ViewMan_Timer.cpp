@@ -36,7 +36,7 @@ QV_Linux_ViewMan::~QV_Linux_ViewMan() {
         QV_STD::printMessage("ViewTimer removed!");
         timerId_ = 0;
     }
-    if (view_ && view_->getViewMan() == this) view_->setViewMan(nullptr, false);
+    if (view_) view_->forgetViewMan(this);
     drawContext_.reset();
     --gLinuxViewManLiveCount;
 }

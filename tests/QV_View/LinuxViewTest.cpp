@@ -268,6 +268,11 @@ TEST(LinuxView, AnEqualViewManagerIsKeptAndAnOwnedInterfaceIsConnectedWhileAttac
     }
     EXPECT_EQ(counts.removed, 2) << "the teardown detaches first";
     EXPECT_EQ(counts.deleted, 1);
+
+    Rig rig;  // an owner that deletes the view manager itself leaves the view without one
+    delete rig.viewMan;
+    EXPECT_EQ(rig.view.getViewMan(), nullptr);
+    rig.view.handleEvent(linuxViewEvent(AK::EventKind::ButtonPress, 0));
 }
 
 TEST(LinuxView, TheEditorPaintsIntoTheWindowsSurfaceTopLeftAtEveryBackingScale) {
