@@ -9,4 +9,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_AAX/QV_AAX_Parameters.cpp
   QV_AAX/QV_AAX_Process.cpp
   QV_AAX/QV_AAX_StemFormats.cpp
+  # The AAX editor's view interface over the effect's custom data and the host's parameter entries.
+  QV_AAX/QV_AAX_ViewInterface.cpp
 )

@@ -64,9 +64,9 @@ protected:
         viewMan = std::make_unique<HeadlessViewMan>(view.get());
     }
     void TearDown() override {
-        // The preset lists hang on the view manager: they go first, as when an editor closes.
-        if (view) view->clearModulePresetLists();
+        // The preset lists hang on the view manager: they go before it, as when an editor closes.
         if (viewMan) viewMan->beforeDelete();
+        if (view) view->clearModulePresetLists();
         viewMan.reset();
         view.reset();
         AUHostFixture::TearDown();
