@@ -51,10 +51,16 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/CoreText/Font.cpp
   Platform/CoreText/Line.cpp
   Platform/AppKit/Image.cpp
+  # The window an editor shows in: the offscreen one (no window system).
+  Platform/AppKit/OffscreenWindow.cpp
   # The microtuning client (a tuning library is loaded at run time when installed).
   Platform/MTS/QV_MTSClient.cpp
   Platform/CoreFoundation/RunLoop.cpp
   Platform/CoreFoundation/RunLoopTimer.cpp
+  # The X11 backend of the editor's window: the process's own connection, the window and its event decoding.
+  Platform/AppKit/X11Display.cpp
+  Platform/AppKit/X11EventDecoder.cpp
+  Platform/AppKit/X11Window.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC
   PkgConfig::FFTW3F
@@ -64,6 +70,10 @@ target_link_libraries(${VOXARUM_TARGET} PUBLIC
   PkgConfig::FREETYPE
   PkgConfig::FONTCONFIG
   PkgConfig::LIBPNG
+  PkgConfig::X11
+  PkgConfig::XEXT
+  PkgConfig::XRANDR
+  PkgConfig::XFIXES
   utf8::cpp
   Threads::Threads
   ${CMAKE_DL_LIBS}
