@@ -36,6 +36,10 @@ public:
     // Idempotent: a second call finds nothing to release.
     void DeleteViewContainer() override;
 
+protected:
+    // The interface of a new container (tests substitute a recording one).
+    virtual QV_AAX_ViewInterface* makeViewInterface(QV_LinuxView* view);
+
 private:
     QV_AAX_ViewInterface* mViewInterface = nullptr;
     QV_LinuxView* mView = nullptr;

@@ -10,4 +10,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
 target_sources(${VOXARUM_TARGET} PRIVATE
   QV_AudioUnit/QV_AU_View_Interface.cpp
   QV_AudioUnit/QV_AU_View_InterfaceConnections.cpp
+  QV_AudioUnit/QV_CocoaViewInterface.cpp
+  QV_AudioUnit/QV_CocoaView.cpp
+  QV_AudioUnit/QV_Pindra3_CocoaViewFactoryKRL1.cpp
 )

@@ -38,6 +38,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ValueTextRequest.cpp
   QV_View/QV_PresetFileName.cpp
   QV_View/QV_ModuleStateSelection.cpp
+  QV_View/QV_PluginEditorWindow.cpp
   # The control base's input (mouse, wheel, keys, timer chain), edit-mode tree operations, modulation drops and
   # the inspector; the modifier-key latches; what controls ask of the editor while the user edits.
   QV_View/QV_ViewControlInput.cpp

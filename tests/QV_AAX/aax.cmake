@@ -13,5 +13,6 @@ voxarum_test(test_aax_allocation
 
 voxarum_test(test_aax_view
   SOURCES
+    QV_AAX/AAXEffectGUITest.cpp
     QV_AAX/AAXViewInterfaceTest.cpp
   LIBS voxarum_aax)

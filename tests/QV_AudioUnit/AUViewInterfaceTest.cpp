@@ -4,7 +4,13 @@
 #include <cstring>
 
 #include "QV_AudioUnit/AUTestHost.h"
+#include "Platform/AppKit/NativeWindow.h"
 #include "QV_AudioUnit/QV_AU_View_Interface.h"
+#include "QV_AudioUnit/QV_CocoaViewInterface.h"
+#include "QV_AudioUnit/QV_Pindra3_CocoaViewFactoryKRL1.h"
+#include "QV_View/QV_LinuxView.h"
+#include "QV_View/QV_Linux_ViewMan.h"
+#include "QV_View/QV_ViewControl.h"
 #include "QV_Files/QV_ModulePresetList.h"
 #include "QV_View/HeadlessViewMan.h"
 #include "VoxarumFrame/QV_ModuleInfo.h"
@@ -341,6 +347,40 @@ TEST_F(AUViewInterface, OversizedPropertyAnswersAreRefused) {
     EXPECT_EQ(liar.getNumParameters(), 0);
     EXPECT_EQ(liar.getParameterInfo(0, false), nullptr);
     manager.beforeDelete();
+}
+
+TEST_F(AUViewInterface, TheFactoryMakesAnEditorViewThatOwnsItsInterfaceAndViewManager) {
+    unit = openInstrument();
+    QV_Pindra3_CocoaViewFactoryKRL1 factory;
+    EXPECT_EQ(factory.interfaceVersion(), 0u);
+    EXPECT_EQ(factory.description(), "vost Cocoa View");
+    std::unique_ptr<QV_LinuxView> editor = factory.uiViewForAudioUnit(unit, 100.0f, 50.0f);
+    ASSERT_NE(editor, nullptr);
+    auto* editorInterface = dynamic_cast<QV_CocoaViewInterface*>(editor->getViewInterface());
+    ASSERT_NE(editorInterface, nullptr);
+    EXPECT_TRUE(editorInterface->isInitialized());
+    EXPECT_EQ(editorInterface->getNativeView(), editor.get());
+    ASSERT_NE(editor->getViewMan(), nullptr);
+    EXPECT_EQ(editor->getViewMan()->getOwner(), editor.get());
+
+    // The view starts at 480 x 480 whatever the host asked, then takes the editor's size.
+    const QV_ViewControl* root = editor->getViewMan()->getRootViewControl();
+    const bool sized = root && root->getRect().w > 0 && root->getRect().h > 0;
+    const Platform::CoreGraphics::Size size = editor->getWindow()->size();
+    EXPECT_EQ(size.width, sized ? double(root->getRect().w) : 480.0);
+    EXPECT_EQ(size.height, sized ? double(root->getRect().h) : 480.0);
+    EXPECT_EQ(editor->getWindowHeight(), float(size.height));
+    editorInterface->resize(640.0f, 360.0f);
+    EXPECT_EQ(editor->getWindow()->size().width, 640.0);
+    EXPECT_EQ(editor->getWindow()->size().height, 360.0);
+    EXPECT_EQ(editor->getWindowHeight(), 360.0f);
+
+    // Entering and leaving a window builds and removes the owned interface's listeners.
+    editor->attach();
+    EXPECT_TRUE(editorInterface->isConnected());
+    editor->detach();
+    EXPECT_FALSE(editorInterface->isConnected());
+    editor.reset();
 }
 
 }  // namespace
