@@ -11,6 +11,7 @@
 #include "VoxarumFrame/QV_AudioMan.h"
 #include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
+#include "VoxarumFrame/QV_InterComObject.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -19,11 +20,32 @@ namespace {
 class CustomDataRecordingEffect : public QV_AAX_Parameters {
 public:
     CustomDataRecordingEffect() : QV_AAX_Parameters(Pindra3_Statics::definition()) {}
+    // A confused effect: the size of the parameter records is out of any range.
+    AAX_Result GetCustomData(AAX_CTypeID id, uint32_t maxSize, void* data, uint32_t* size) const override {
+        uint32_t query = 0;
+        if (id == k_PropertySize && data && maxSize >= 4) std::memcpy(&query, data, 4);
+        const AAX_Result result = QV_AAX_Parameters::GetCustomData(id, maxSize, data, size);
+        if (oversized && id == k_PropertySize && query == k_ParamInfoList) {
+            const uint32_t huge = 0xFFFFFF00u;
+            std::memcpy(data, &huge, 4);
+        }
+        return result;
+    }
+    bool oversized = false;
     AAX_Result SetCustomData(AAX_CTypeID id, uint32_t size, const void* data) override {
         written.emplace_back(id, size);
         return QV_AAX_Parameters::SetCustomData(id, size, data);
     }
     std::vector<std::pair<AAX_CTypeID, uint32_t>> written;
+};
+
+class ComsViewManAAX : public HeadlessViewMan {
+public:
+    using HeadlessViewMan::HeadlessViewMan;
+    void receiveCom(const char* subject, const char* payload) override {
+        received.push_back(std::string(subject) + "|" + payload);
+    }
+    std::vector<std::string> received;
 };
 
 class RecordingAAXView : public QV_AAX_ViewInterface {
@@ -57,7 +79,7 @@ protected:
     }
     void open(bool otherProcess = false) {
         view = std::make_unique<RecordingAAXView>(effect.get(), otherProcess);
-        viewMan = std::make_unique<HeadlessViewMan>(view.get());
+        viewMan = std::make_unique<ComsViewManAAX>(view.get());
         effect->written.clear();
     }
     void TearDown() override {
@@ -82,8 +104,25 @@ protected:
     std::unique_ptr<CustomDataRecordingEffect> effect;
     QV_AudioMan* engine = nullptr;
     std::unique_ptr<RecordingAAXView> view;
-    std::unique_ptr<HeadlessViewMan> viewMan;
+    std::unique_ptr<ComsViewManAAX> viewMan;
 };
+
+TEST_F(AAXViewInterface, EngineMessagesReachTheEditorThroughCustomData) {
+    open(true);  // whatever the process: the messages travel as parameter data
+    engine->getInterCom()->post("ViewMan", "hello", "1");
+    view->pollComs();
+    EXPECT_EQ(viewMan->received, std::vector<std::string>{"hello|1"});
+}
+
+TEST_F(AAXViewInterface, OversizedCustomDataAnswersAreRefused) {
+    LogCapture log;
+    effect->oversized = true;
+    open();
+    EXPECT_TRUE(log.contains("reports 4294967040 bytes: refused"));
+    EXPECT_EQ(view->getNumParameters(), 0);
+    EXPECT_EQ(view->getParameterInfo(0, false), nullptr);
+    EXPECT_EQ(effect->viewInterface(), nullptr);
+}
 
 TEST_F(AAXViewInterface, RegistersAndTakesTheEngineOnlyInTheEffectsProcess) {
     for (const bool otherProcess : {false, true}) {

@@ -16,6 +16,7 @@
 #include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_ProcessUtilities.h"
+#include "VoxarumFrame/QV_InterComObject.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -62,12 +63,22 @@ private:
     bool otherProcess_;
 };
 
+// Keeps the engine's messages addressed to the editor.
+class ComsViewMan : public HeadlessViewMan {
+public:
+    using HeadlessViewMan::HeadlessViewMan;
+    void receiveCom(const char* subject, const char* payload) override {
+        received.push_back(std::string(subject) + "|" + payload);
+    }
+    std::vector<std::string> received;
+};
+
 class AUViewInterface : public AUHostFixture {
 protected:
     void open(bool otherProcess = false) {
         unit = openInstrument();
         view = std::make_unique<RecordingAUView>(unit, otherProcess);
-        viewMan = std::make_unique<HeadlessViewMan>(view.get());
+        viewMan = std::make_unique<ComsViewMan>(view.get());
     }
     void TearDown() override {
         // The preset lists hang on the view manager: they go before it, as when an editor closes.
