@@ -10,13 +10,16 @@
 #include "QV_View/QV_ViewControl.h"
 #include "VoxarumFrame/QV_AudioMan.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
+#include "Platform/AppKit/NativeWindow.h"
+#include "QV_View/QV_LinuxView.h"
 #include "support/LogCapture.h"
+#include "support/XvfbDisplay.h"
 
 namespace {
 
 class RecordingContainer : public AAX_IViewContainer {
 public:
-    uintptr_t GetNativeParent() const override { return 0; }
+    uintptr_t GetNativeParent() const override { return parent; }
     AAX_Result SetViewSize(const AAX_Point& size) override {
         sizes.push_back(size);
         return AAX_SUCCESS;
@@ -27,6 +30,7 @@ public:
         return AAX_SUCCESS;
     }
     uint32_t modifiers = AAX_eModifiers_Control | AAX_eModifiers_Shift;
+    uintptr_t parent = 0;
     std::vector<AAX_Point> sizes;
     std::vector<std::pair<std::string, uint32_t>> clicks;
 };
@@ -159,6 +163,24 @@ TEST_F(AAXEffectGUI, HostClicksOnlyWithControlOptionCommand) {
     EXPECT_TRUE(gui.viewInterface()->handleHostMouseDown(record->ParamID, 2 | 4 | 8));
     EXPECT_EQ(container.clicks, (std::vector<std::pair<std::string, uint32_t>>{
                                     {QV_AAX_ParameterIds::idText(*record), container.modifiers}}));
+}
+
+TEST_F(AAXEffectGUI, UnderXTheEditorIsAChildOfTheHostsWindow) {
+    VOXARUM_START_XVFB(xvfb);
+    std::string error;
+    std::unique_ptr<Platform::AppKit::NativeWindow> host =
+        Platform::AppKit::makeX11Window(0, {800.0, 600.0}, 1.0, "host", error);
+    ASSERT_NE(host, nullptr) << error;
+    container.parent = uintptr_t(host->handle());
+    for (int cycle = 0; cycle < 2; ++cycle) {
+        gui.SetViewContainer(&container);
+        ASSERT_NE(gui.nativeView(), nullptr);
+        const Platform::AppKit::NativeWindow* editor = gui.nativeView()->getWindow();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_FALSE(editor->isOffscreen());
+        EXPECT_NE(editor->handle(), host->handle());
+        gui.SetViewContainer(nullptr);
+    }
 }
 
 }  // namespace
