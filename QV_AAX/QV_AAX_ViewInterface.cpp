@@ -10,6 +10,7 @@
 #include "QV_AAX/QV_AAX_ParameterIds.h"
 #include "QV_AAX/QV_AAX_Parameters.h"
 #include "QV_Files/QV_ModulePresetList.h"
+#include "QV_View/QV_CopiedParameterTables.h"
 #include "QV_View/QV_ModuleStateSelection.h"
 #include "QV_View/QV_PresetFileName.h"
 #include "QV_View/QV_ValueTextRequest.h"
@@ -100,30 +101,14 @@ void QV_AAX_ViewInterface::initialize(QV_ViewMan* viewMan) {
 
     QV_View_Interface::initialize(viewMan);
 
-    int32_t automatable = 0;
-    const QV_ParameterInfo* modulationSource = nullptr;
-    for (int32_t i = 0; i < mNumParameters; ++i) {
-        const QV_ParameterInfo& record = mParamInfo[size_t(i)];
-        if (record.isBinary()) continue;
-        if (record.flags & QV_ParamFlag::k_automatable) ++automatable;
-        if (record.style == QV_ParamStyle::k_integer && (record.flags & QV_ParamFlag::k_modSource) &&
-            (!modulationSource ||
-             (record.minValue <= modulationSource->minValue && record.maxValue >= modulationSource->maxValue)))
-            modulationSource = &record;
-    }
-    if (automatable > 0) {
-        QV_STD::printMessage("numAutomatable %d - numParams %d", automatable, mNumParameters);
-        automatable_.assign(size_t(automatable), -1);
-        for (int32_t i = 0; i < mNumParameters; ++i) {
-            const QV_ParameterInfo& record = mParamInfo[size_t(i)];
-            if (!record.isBinary() && (record.flags & QV_ParamFlag::k_automatable) && record.publishedIndex >= 0 &&
-                record.publishedIndex < automatable)
-                automatable_[size_t(record.publishedIndex)] = i;
-        }
+    QV_CopiedParameterTables tables = QV_CopiedParameterTables::build(mParamInfo.data(), mNumParameters);
+    if (!tables.automatable.empty()) {
+        QV_STD::printMessage("numAutomatable %d - numParams %d", int(tables.automatable.size()), mNumParameters);
+        automatable_ = std::move(tables.automatable);
         automatableTable_ = automatable_.data();
-        numAutomatable_ = automatable;
+        numAutomatable_ = int(automatable_.size());
     }
-    if (modulationSource) createModulatorList(modulationSource);
+    if (tables.modulationSource) createModulatorList(tables.modulationSource);
     connectToEffect();
 }
 

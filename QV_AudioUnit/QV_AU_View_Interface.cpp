@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "QV_Files/QV_ModulePresetList.h"
+#include "QV_View/QV_CopiedParameterTables.h"
 #include "QV_View/QV_ModuleStateSelection.h"
 #include "QV_View/QV_PresetFileName.h"
 #include "QV_View/QV_ValueTextRequest.h"
@@ -26,16 +27,16 @@ QV_AU_View_Interface::~QV_AU_View_Interface() {
 
 int64_t QV_AU_View_Interface::ownProcessId() const { return int64_t(QV_STD::processID()); }
 
-std::optional<uint32_t> QV_AU_View_Interface::propertySize(AudioUnitPropertyID id) const {
+std::optional<uint32_t> QV_AU_View_Interface::propertySize(AudioUnitPropertyID id, OSStatus* failure) const {
     uint32_t size = 0;
-    const OSStatus status = AudioUnitGetProperty(mAU, id, kAudioUnitScope_Global, 0, nullptr, &size);
-    if (status != noErr) return std::nullopt;
+    OSStatus status = AudioUnitGetProperty(mAU, id, kAudioUnitScope_Global, 0, nullptr, &size);
     // A size with the sign bit set is a negative count from a confused unit; either way it is refused.
-    if (size > kMaxPropertyBytes) {
+    if (status == noErr && size > kMaxPropertyBytes) {
         QV_STD::printMessage("ALERT! QV_AU_View_Interface property %u reports %u bytes: refused", id, size);
-        return std::nullopt;
+        status = kAudioUnitErr_InvalidPropertyValue;
     }
-    return size;
+    if (failure) *failure = status;
+    return status == noErr ? std::optional<uint32_t>(size) : std::nullopt;
 }
 
 OSStatus QV_AU_View_Interface::readProperty(AudioUnitPropertyID id, void* data, uint32_t size) const {
@@ -58,14 +59,13 @@ QV_ParameterInfo* QV_AU_View_Interface::getParameterInfo(int32_t index, bool aut
 // ---- Tables
 
 bool QV_AU_View_Interface::readModuleRecords() {
-    uint32_t size = 0;
-    OSStatus status = AudioUnitGetProperty(mAU, k_ModuleList, kAudioUnitScope_Global, 0, nullptr, &size);
-    if (status == noErr && size > kMaxPropertyBytes) status = kAudioUnitErr_InvalidPropertyValue;
-    if (status != noErr) {
+    OSStatus status = noErr;
+    const std::optional<uint32_t> size = propertySize(k_ModuleList, &status);
+    if (!size) {
         std::printf("well... AudioUnitGetProperty( editAU, 100002, 0, 0, NULL, &numModules ) says %d\n", int(status));
         return false;
     }
-    const int32_t count = int32_t(size / sizeof(QV_ModuleInfo));
+    const int32_t count = int32_t(*size / sizeof(QV_ModuleInfo));
     if (count <= 0) return true;
     if (moduleInfo_) {
         QV_STD::printMessage("Warning: Probably a double Initialize of QV_AU_View_Interface ( ModuleInfo != nullptr )");
@@ -99,14 +99,13 @@ void QV_AU_View_Interface::fetchAudioMan() {
 }
 
 bool QV_AU_View_Interface::readParameterRecords() {
-    uint32_t size = 0;
-    OSStatus status = AudioUnitGetProperty(mAU, k_ParamInfoList, kAudioUnitScope_Global, 0, nullptr, &size);
-    if (status == noErr && size > kMaxPropertyBytes) status = kAudioUnitErr_InvalidPropertyValue;
-    if (status != noErr) {
+    OSStatus status = noErr;
+    const std::optional<uint32_t> size = propertySize(k_ParamInfoList, &status);
+    if (!size) {
         std::printf("well... AudioUnitGetProperty( editAU, 100001, 0, 0, NULL, &numParams ) says %d\n", int(status));
         return false;
     }
-    mNumParameters = int32_t(size / sizeof(QV_ParameterInfo));
+    mNumParameters = int32_t(*size / sizeof(QV_ParameterInfo));
     if (mNumParameters <= 0) return true;
     mParameters.clear();
     mParameters.resize(size_t(mNumParameters));
@@ -128,40 +127,24 @@ void QV_AU_View_Interface::initialize(QV_ViewMan* viewMan) {
 
     QV_View_Interface::initialize(viewMan);
 
-    int32_t automatable = 0;
-    const QV_ParameterInfo* modulationSource = nullptr;
     for (int32_t i = 0; i < mNumParameters; ++i) {
         const QV_ParameterInfo& record = mParamInfo[size_t(i)];
         mParameters[size_t(i)].reset();
-        if (record.isBinary()) continue;
-        if (record.flags & QV_ParamFlag::k_automatable) {
+        if (!record.isBinary() && (record.flags & QV_ParamFlag::k_automatable))
             mParameters[size_t(i)] = std::make_unique<AudioUnitParameter>(addressOf(record));
-            ++automatable;
-        }
-        // The widest style-0 source list names every source the others name.
-        if (record.style == QV_ParamStyle::k_integer && (record.flags & QV_ParamFlag::k_modSource) &&
-            (!modulationSource ||
-             (record.minValue <= modulationSource->minValue && record.maxValue >= modulationSource->maxValue)))
-            modulationSource = &record;
     }
     mConnected = true;
 
-    if (automatable > 0) {
+    QV_CopiedParameterTables tables = QV_CopiedParameterTables::build(mParamInfo.data(), mNumParameters);
+    if (!tables.automatable.empty()) {
         if (!automatable_.empty())
             QV_STD::printMessage(
                 "Warning: Probably a double Initialize of QV_AU_View_Interface ( automatableTable != nullptr )");
-        automatable_.assign(size_t(automatable), -1);
-        for (int32_t i = 0; i < mNumParameters; ++i) {
-            const QV_ParameterInfo& record = mParamInfo[size_t(i)];
-            // The unit's published index is outside input: only indexes inside the table are taken.
-            if (!record.isBinary() && (record.flags & QV_ParamFlag::k_automatable) && record.publishedIndex >= 0 &&
-                record.publishedIndex < automatable)
-                automatable_[size_t(record.publishedIndex)] = i;
-        }
+        automatable_ = std::move(tables.automatable);
         automatableTable_ = automatable_.data();
-        numAutomatable_ = automatable;
+        numAutomatable_ = int(automatable_.size());
     }
-    if (modulationSource) createModulatorList(modulationSource);
+    if (tables.modulationSource) createModulatorList(tables.modulationSource);
     mInitialized = true;
 }
 

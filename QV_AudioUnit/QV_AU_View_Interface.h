@@ -87,7 +87,7 @@ protected:
 
 private:
     // The size a property reports; none when it cannot be asked or the answer is out of range.
-    std::optional<uint32_t> propertySize(AudioUnitPropertyID id) const;
+    std::optional<uint32_t> propertySize(AudioUnitPropertyID id, OSStatus* failure = nullptr) const;
     OSStatus readProperty(AudioUnitPropertyID id, void* data, uint32_t size) const;
     AudioUnitParameter addressOf(const QV_ParameterInfo& record) const;
     bool readModuleRecords();
