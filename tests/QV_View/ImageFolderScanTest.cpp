@@ -64,7 +64,8 @@ TEST(ImageFolderScan, FolderTreeMapsToGraphicsAndGroups) {
     writeImageScanFile(images / "Controls" / "Panes" / (std::string(59, 'p') + ".png"));  // 63 bytes
     writeImageScanFile(images / "Controls" / "Panes" / (std::string(60, 'q') + ".png"));  // 64 bytes: skipped
     fs::create_directory_symlink(images, images / "Controls" / "Panes" / "zback");      // back to an ancestor
-    fs::create_directories(images / "Controls" / "Pindra3");
+    fs::create_directories(images / "Controls" / "Pindra3");  // the product's own folder: read without a word
+    writeImageScanFile(images / "Controls" / "Stickers" / "s1.png");
     writeImageScanFile(fs::path(temp.path()) / "shared" / "z.png");
     fs::create_directory_symlink(fs::path(temp.path()) / "shared", images / "Icons");
     writeImageScanFile(images / "x.png");
@@ -73,7 +74,7 @@ TEST(ImageFolderScan, FolderTreeMapsToGraphicsAndGroups) {
     LogCapture log;
     QV_ImageFolderScan::scanImages(editor.viewMan, images.string(), 3);
 
-    // Groups: Controls 2, Panes 3, Animations 4, Icons 5; unknown names 0. Files after a sub-folder keep the
+    // Groups: Controls 2, Panes 3, Animations 4, Icons 5, Stickers 6; other names 0. Files after a sub-folder keep the
     // group of the last folder read (y and the long name: Panes; z and the last x: Icons).
     const std::vector<std::string> expected = {
         "png 0 0",
@@ -86,6 +87,8 @@ TEST(ImageFolderScan, FolderTreeMapsToGraphicsAndGroups) {
         "svg Knob.svg 2",
         "png " + std::string(30, 'p') + " 3",
         "png y 3",
+        "multi Stickers 6",
+        "  frame png s1 0",  // frames take the current group: Pindra3's, not a known name
         "png z 5",
         "png x 5",
     };
