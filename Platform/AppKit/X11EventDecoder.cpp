@@ -115,7 +115,8 @@ void decodeKey(InputEvent& out, const XEvent& event, uint64_t keysym) {
     out.time = static_cast<double>(key.time) / 1000.0;
     out.x = key.x;
     out.y = key.y;
-    if (keysym == 0) {
+    // An event made without a connection has no keyboard map to look in.
+    if (keysym == 0 && key.display != nullptr) {
         KeySym looked = NoSymbol;
         char ignored[8];
         XLookupString(const_cast<XKeyEvent*>(&key), ignored, sizeof ignored, &looked, nullptr);

@@ -45,6 +45,7 @@ TEST(X11EventDecoder, ModifierKeysArriveAsPhysicalModifiers) {
     EXPECT_EQ(key.key, Key::Character);
     EXPECT_STREQ(key.text, "z");
     EXPECT_EQ(key.modifiers, PhysicalModifier::kCtrl);
+    EXPECT_EQ(decodeX11Event(x11DecoderKey(0), X11DecodeContext{}).key, Key::Other);  // no keysym, no connection
 
     struct Case {
         unsigned int state;
