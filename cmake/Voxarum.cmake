@@ -35,6 +35,7 @@ set(VOXARUM_UNITY_EXCLUDED
   X11EventAllocationTest.cpp
   X11EventDecoderTest.cpp
   X11WindowTest.cpp
+  LinuxViewX11Test.cpp
   Crelk_Reverb.cpp
   CustomParamTableTest.cpp
   MSEGModuleTest.cpp
