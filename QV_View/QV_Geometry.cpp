@@ -83,9 +83,32 @@ int simplifyInPlace(std::vector<vecT<float>>& points, int first, float threshold
         int farthest = -1;
         float largest = 0.0f;
         const Measure distance(points[size_t(i)], points[size_t(j)]);
-        for (int k = i + 1; k < j; ++k) {
-            const float d = distance(points[size_t(k)]);
-            if (farthest < 0 || d > largest) {
+        const vecT<float>* p = points.data();
+        int k = i + 1;
+        if (k < j) {
+            farthest = k;
+            largest = distance(p[k]);
+            ++k;
+        }
+        // Blocks whose distances are all numbers and none beyond the largest so far cannot move the split; they
+        // are measured together, and only a block that can is walked point by point.
+        constexpr int kBlock = 8;
+        for (; k + kBlock <= j; k += kBlock) {
+            float d[kBlock];
+            for (int b = 0; b < kBlock; ++b) d[b] = distance(p[k + b]);
+            bool beyond = false;
+            for (int b = 0; b < kBlock; ++b) beyond |= !(d[b] <= largest);
+            if (!beyond) continue;
+            for (int b = 0; b < kBlock; ++b) {
+                if (d[b] > largest) {
+                    farthest = k + b;
+                    largest = d[b];
+                }
+            }
+        }
+        for (; k < j; ++k) {
+            const float d = distance(p[k]);
+            if (d > largest) {
                 farthest = k;
                 largest = d;
             }
