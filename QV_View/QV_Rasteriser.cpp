@@ -165,7 +165,12 @@ public:
         const int alpha = colour_.bytes[3];
         if (alpha == 255 && to - from > 4 && coverage > 0.999f) {
             uint8_t* pixels = row_ + from * 4;
-            for (int x = from; x < to; ++x, pixels += 4) std::memcpy(pixels, &colour_.packed, 4);
+            int x = from;
+#if defined(__SSE2__)
+            const __m128i packed = _mm_set1_epi32(int32_t(colour_.packed));
+            for (; x + 4 <= to; x += 4, pixels += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), packed);
+#endif
+            for (; x < to; ++x, pixels += 4) std::memcpy(pixels, &colour_.packed, 4);
             return;
         }
         const uint32_t m = uint32_t(std::min(255.0f, coverage * float(alpha)));
