@@ -656,6 +656,10 @@ public:
     void setTextInputMode(int32_t mode) { textInputMode_ = mode; }
     int32_t getTextInputCount() const { return textInputCount_; }
     QV_ViewControl* getTextInputControl() const { return textInputControl_; }
+    // The open input's result buffer and its length in bytes (terminating zero included), for the platform's
+    // text input that commits into it.
+    char* getTextInputBuffer() const { return textInputBuffer_; }
+    int32_t getTextInputLength() const { return textInputLength_; }
 
 private:
     // Ends the wheel edit in progress.

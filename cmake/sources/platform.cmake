@@ -54,6 +54,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/MTS/QV_MTSClient.cpp
   Platform/CoreFoundation/RunLoop.cpp
   Platform/CoreFoundation/RunLoopTimer.cpp
+  # Dragged and copied files as text/uri-list.
+  Platform/AppKit/UriList.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC
   PkgConfig::FFTW3F

@@ -1,0 +1,101 @@
+// How the text input looks: the in-place field over its control, and the dialog box with its labels, texts and
+// buttons. Drawn last, over the editor, in view points.
+#include <string>
+
+#include "QV_View/QV_Context.h"
+#include "QV_View/QV_LinuxTextInput.h"
+
+namespace {
+
+constexpr uint32_t kTextInputBoxFill = 0xECECECFF;
+constexpr uint32_t kTextInputBoxBorder = 0x9A9A9AFF;
+constexpr uint32_t kTextInputFieldFill = 0xFFFFFFFF;
+constexpr uint32_t kTextInputInk = 0x1E1E1EFF;
+constexpr uint32_t kTextInputSelection = 0xB3D7FFFF;
+constexpr uint32_t kTextInputFocusRing = 0x3B82F6FF;
+constexpr uint32_t kTextInputButtonFill = 0xFAFAFAFF;
+constexpr float kTextInputPadding = 3.0f;
+constexpr float kTextInputDialogFontSize = 13.0f;
+
+// The text, its selection and, while it has the keyboard, its caret; single-line texts in one line, views
+// wrapped.
+void drawEditableText(QV_Context& context, const QV_LinuxTextField& text, int alignment, const float* ink,
+                      const float* caret, bool focused) {
+    const QV_Rect& frame = text.getFrame();
+    const QV_Rect inner{frame.x + kTextInputPadding, frame.y, frame.w - 2 * kTextInputPadding, frame.h};
+    const std::string& value = text.getText();
+    context.saveState();
+    context.setClipRect(frame);
+    if (text.getKind() == QV_LinuxTextField::Kind::View) {
+        context.setColour(ink[0], ink[1], ink[2], ink[3]);
+        const QV_Rect block{inner.x, inner.y + kTextInputPadding, inner.w, inner.h - 2 * kTextInputPadding};
+        context.drawTextBlock(value.c_str(), &block, 0, kTextInputDialogFontSize * 1.25f);
+        context.restoreState();
+        return;
+    }
+    const float width = context.getTextWidth(value);
+    float left = inner.x;
+    if (alignment == 1) left = inner.x + (inner.w - width) * 0.5f;
+    if (alignment == 2) left = inner.x + inner.w - width;
+    if (text.getSelectionStart() != text.getSelectionEnd()) {
+        const float from = context.getTextWidth(value.substr(0, text.getSelectionStart()));
+        const float to = context.getTextWidth(value.substr(0, text.getSelectionEnd()));
+        context.setColour(kTextInputSelection);
+        context.fillRect({left + from, frame.y + 2, to - from, frame.h - 4});
+    }
+    context.setColour(ink[0], ink[1], ink[2], ink[3]);
+    const QV_Rect line{left, frame.y, width + 1, frame.h};
+    context.drawText(value.c_str(), &line, 0, 1);
+    if (focused) {
+        const float at = left + context.getTextWidth(value.substr(0, text.getCaret()));
+        context.setColour(caret[0], caret[1], caret[2], caret[3]);
+        context.fillRect({at, frame.y + 3, 1, frame.h - 6});
+    }
+    context.restoreState();
+}
+
+}  // namespace
+
+void QV_LinuxTextInput::draw(QV_Context& context) {
+    if (field_) {
+        const InplaceStyle& style = style_;
+        context.setColour(style.background[0], style.background[1], style.background[2], style.background[3]);
+        context.fillRect(field_->getFrame());
+        if (style.fontSize > 0) context.setFontSize(style.fontSize);
+        drawEditableText(context, *field_, style.alignment, style.text, style.caret, true);
+        return;
+    }
+    if (!dialog_) return;
+    static constexpr float kInk[4] = {0x1E / 255.0f, 0x1E / 255.0f, 0x1E / 255.0f, 1.0f};
+    const Dialog& dialog = *dialog_;
+    context.setFontSize(kTextInputDialogFontSize);
+    context.setColour(kTextInputBoxFill);
+    context.fillRect(dialog.frame);
+    context.setColour(kTextInputBoxBorder);
+    context.strokeRect(dialog.frame, 1.0f);
+    // The title sits in the box's bottom margin.
+    const QV_Rect title{dialog.frame.x, dialog.content.y + dialog.content.h, dialog.frame.w,
+                        dialog.frame.y + dialog.frame.h - dialog.content.y - dialog.content.h};
+    context.setColour(kTextInputInk);
+    context.drawText(dialog.title.c_str(), &title, 1, 1);
+    for (const Label& label : dialog.labels) context.drawText(label.text.c_str(), &label.frame, 0, 1);
+    const KeyView* focus = getFocus();
+    for (const auto& text : dialog.texts) {
+        context.setColour(kTextInputFieldFill);
+        context.fillRect(text->getFrame());
+        const bool focused = focus && focus->text == text.get();
+        context.setColour(focused ? kTextInputFocusRing : kTextInputBoxBorder);
+        context.strokeRect(text->getFrame(), focused ? 2.0f : 1.0f);
+        drawEditableText(context, *text, 0, kInk, kInk, focused);
+    }
+    for (size_t i = 0; i < dialog.buttons.size(); ++i) {
+        const Button& button = dialog.buttons[i];
+        const bool focused = focus && focus->button == int(i);
+        context.setColour(kTextInputButtonFill);
+        context.fillRect(button.frame);
+        context.setColour(focused ? kTextInputFocusRing : kTextInputBoxBorder);
+        context.strokeRect(button.frame, focused ? 2.0f : 1.0f);
+        context.setColour(kTextInputInk);
+        context.drawText(button.title.c_str(), &button.frame, 1, 1);
+    }
+}
