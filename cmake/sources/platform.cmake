@@ -54,7 +54,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/MTS/QV_MTSClient.cpp
   Platform/CoreFoundation/RunLoop.cpp
   Platform/CoreFoundation/RunLoopTimer.cpp
-  # Dragged and copied files as text/uri-list.
+  # The X11 backend of the editor's window: the process's own connection, the window and its event decoding.
+  Platform/AppKit/X11Display.cpp
+  Platform/AppKit/X11EventDecoder.cpp
+  Platform/AppKit/X11Window.cpp
+  # Drops from other programs: XDND on the X11 window, dragged and copied files as text/uri-list.
+  Platform/AppKit/X11Dnd.cpp
   Platform/AppKit/UriList.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC
@@ -65,6 +70,10 @@ target_link_libraries(${VOXARUM_TARGET} PUBLIC
   PkgConfig::FREETYPE
   PkgConfig::FONTCONFIG
   PkgConfig::LIBPNG
+  PkgConfig::X11
+  PkgConfig::XEXT
+  PkgConfig::XRANDR
+  PkgConfig::XFIXES
   utf8::cpp
   Threads::Threads
   ${CMAKE_DL_LIBS}
