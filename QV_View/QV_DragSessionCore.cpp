@@ -28,12 +28,7 @@ int fromPlatformOperations(uint32_t operations) {
 void SessionCore::reset() {
     getClipboard()->clear();
     mState = kIdle;
-    mSession.reset();
-    if (!mInfo.mMessage.empty()) mInfoTextUpdated = true;
-    mInfo.mAffectedItems = 0;
-    mInfo.mOperation = 0;
-    mInfo.mMessage = "Not Allowed";
-    mInfo.mMessageArg.clear();
+    resetInfo();
 }
 
 void SessionCore::prepareDrag() {

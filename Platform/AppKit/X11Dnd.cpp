@@ -75,34 +75,29 @@ unsigned long X11DndReceiver::actionForOperation(uint32_t operation) const {
     return self.atom("XdndActionPrivate");
 }
 
-void X11DndReceiver::sendStatus(bool accept, uint32_t operation) {
+void X11DndReceiver::sendToSource(const char* message, long flags, long l2, long l4) {
     XEvent reply{};
     reply.xclient.type = ClientMessage;
     reply.xclient.display = display_;
     reply.xclient.window = source_;
-    reply.xclient.message_type = atom("XdndStatus");
+    reply.xclient.message_type = atom(message);
     reply.xclient.format = 32;
     reply.xclient.data.l[0] = long(window_);
-    // Bit 1: keep sending positions, the answer depends on the control under the pointer.
-    reply.xclient.data.l[1] = (accept ? 1 : 0) | 2;
-    reply.xclient.data.l[4] = accept ? long(actionForOperation(operation)) : 0;
-    lastOperationAtom_ = accept ? actionForOperation(operation) : 0;
+    reply.xclient.data.l[1] = flags;
+    reply.xclient.data.l[2] = l2;
+    reply.xclient.data.l[4] = l4;
     XSendEvent(display_, source_, False, NoEventMask, &reply);
     XFlush(display_);
 }
 
+void X11DndReceiver::sendStatus(bool accept, uint32_t operation) {
+    lastOperationAtom_ = accept ? actionForOperation(operation) : 0;
+    // Bit 1: keep sending positions, the answer depends on the control under the pointer.
+    sendToSource("XdndStatus", (accept ? 1 : 0) | 2, 0, long(lastOperationAtom_));
+}
+
 void X11DndReceiver::sendFinished(bool accepted, uint32_t operation) {
-    XEvent reply{};
-    reply.xclient.type = ClientMessage;
-    reply.xclient.display = display_;
-    reply.xclient.window = source_;
-    reply.xclient.message_type = atom("XdndFinished");
-    reply.xclient.format = 32;
-    reply.xclient.data.l[0] = long(window_);
-    reply.xclient.data.l[1] = accepted ? 1 : 0;
-    reply.xclient.data.l[2] = accepted ? long(actionForOperation(operation)) : 0;
-    XSendEvent(display_, source_, False, NoEventMask, &reply);
-    XFlush(display_);
+    sendToSource("XdndFinished", accepted ? 1 : 0, accepted ? long(actionForOperation(operation)) : 0, 0);
 }
 
 void X11DndReceiver::deliverPosition() {

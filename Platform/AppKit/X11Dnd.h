@@ -31,6 +31,7 @@ public:
     static std::string chooseType(const std::vector<std::string>& offered);
 
 private:
+    void sendToSource(const char* message, long flags, long l2, long l4);
     void sendStatus(bool accept, uint32_t operation);
     void sendFinished(bool accepted, uint32_t operation);
     void finishDrag();
