@@ -27,13 +27,13 @@ void textInputCopyColour(const QV_Colour* colour, float (&into)[4]) {
 }
 
 // The dialog box's margins around its content: the border and, below the content, the title.
-constexpr float kDialogMarginX = 9.0f;
-constexpr float kDialogMarginTop = 9.0f;
-constexpr float kDialogExtraWidth = 18.0f;
-constexpr float kDialogExtraHeight = 26.0f;
+constexpr float kTextInputMarginX = 9.0f;
+constexpr float kTextInputMarginTop = 9.0f;
+constexpr float kTextInputExtraWidth = 18.0f;
+constexpr float kTextInputExtraHeight = 26.0f;
 // A text's label sits 4 points above it and is 20 points high.
-constexpr float kLabelGap = 4.0f;
-constexpr float kLabelHeight = 20.0f;
+constexpr float kTextInputLabelGap = 4.0f;
+constexpr float kTextInputLabelHeight = 20.0f;
 
 }  // namespace
 
@@ -155,10 +155,10 @@ void QV_LinuxTextInput::buildNativeDialog(const std::vector<DialogItem>& items) 
             // Centred over the editor, which is not redrawn under it while it is open.
             const QV_Rect& view = viewFrame_;
             dialog_ = std::make_unique<Dialog>();
-            dialog_->frame = {(view.w - item.frame.w) * 0.5f - kDialogMarginX,
-                              (view.h - item.frame.h) * 0.5f - kDialogExtraHeight * 0.5f,
-                              item.frame.w + kDialogExtraWidth, item.frame.h + kDialogExtraHeight};
-            dialog_->content = {dialog_->frame.x + kDialogMarginX, dialog_->frame.y + kDialogMarginTop, item.frame.w,
+            dialog_->frame = {(view.w - item.frame.w) * 0.5f - kTextInputMarginX,
+                              (view.h - item.frame.h) * 0.5f - kTextInputExtraHeight * 0.5f,
+                              item.frame.w + kTextInputExtraWidth, item.frame.h + kTextInputExtraHeight};
+            dialog_->content = {dialog_->frame.x + kTextInputMarginX, dialog_->frame.y + kTextInputMarginTop, item.frame.w,
                                 item.frame.h};
             dialog_->title = item.text;
             viewMan_.setExclusionRect(view);
@@ -183,7 +183,7 @@ void QV_LinuxTextInput::buildNativeDialog(const std::vector<DialogItem>& items) 
             // The text view has no limit while typing; the commit cuts its text.
             if (isField) text->setMaxLength(int64_t(viewMan_.getTextInputLength()) - 1);
             text->setTag(item.tag);
-            dialog_->labels.push_back({{frame.x, frame.y - kLabelGap - kLabelHeight, frame.w, kLabelHeight}, item.text});
+            dialog_->labels.push_back({{frame.x, frame.y - kTextInputLabelGap - kTextInputLabelHeight, frame.w, kTextInputLabelHeight}, item.text});
             if (item.out == Slot::TextField) textField_ = text.get();
             if (item.out == Slot::TextView) textView_ = text.get();
             addKeyView({text.get(), -1});
