@@ -136,6 +136,16 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewMan_ScriptFiles.cpp
   QV_View/QV_ScriptControlLines.cpp
   QV_View/QV_ScriptWriter.cpp
+  # The Linux view manager (timer, painting, key window, pointer, clipboard) and the editor's native view over a
+  # window of the platform layer (X11 or offscreen).
+  QV_View/QV_Linux_ViewMan_Timer.cpp
+  QV_View/QV_Linux_ViewMan_Paint.cpp
+  QV_View/QV_Linux_ViewMan_Focus.cpp
+  QV_View/QV_Linux_ViewMan_Pointer.cpp
+  QV_View/QV_Linux_ViewMan_Clipboard.cpp
+  QV_View/QV_LinuxView.cpp
+  QV_View/QV_LinuxView_Input.cpp
+  QV_View/QV_LinuxView_Drawing.cpp
   # Text input and drag and drop of the Linux editor: the field and dialog drawn by the editor itself, the drag
   # session core with its operation conversion and the drop target of the native view.
   QV_View/QV_LinuxTextField.cpp
