@@ -31,6 +31,14 @@ void SessionCore::reset() {
     resetInfo();
 }
 
+void SessionCore::armDrag(QV_Clipboard::Initiator* initiator, vecT<float> point) {
+    QV_Clipboard::Clipboard* clipboard = getClipboard();
+    clipboard->clear();
+    clipboard->setInitiator(initiator);
+    mLocalMousePoint = point;
+    mState = kFromEditor;
+}
+
 void SessionCore::prepareDrag() {
     QV_Clipboard::Clipboard* clipboard = getClipboard();
     QV_Clipboard::Initiator* initiator = clipboard->getInitiator();

@@ -57,6 +57,8 @@ public:
     // The chosen operation, which the receivers store in the session.
     int getOperation() const { return mSession.getOperation(); }
 
+    // A control of this editor offers a drag from the point: the clipboard is emptied and remembers it; state 1.
+    void armDrag(QV_Clipboard::Initiator* initiator, vecT<float> point);
     // A drag from a control of this editor starts: the initiator fills the clipboard and says what it allows.
     void prepareDrag();
 

@@ -92,43 +92,33 @@ std::string QV_LinuxDragDrop::sanitisePromisedFileName(const std::string& name) 
 
 // --- The session.
 
-void QV_LinuxDragDrop::makeCurrent() {
-    current_ = &core_.getSession();
-    viewMan_.setMouseControl(nullptr, false);
-}
-
 void QV_LinuxDragDrop::updatePosition(double x, double y, uint32_t modifiers) {
-    core_.setMousePoint(viewMan_.globalToLocal({float(x), float(y)}));
+    core_.setMousePoint(viewMan_->globalToLocal({float(x), float(y)}));
     core_.setModifierKeys(editorModifiers(modifiers));
 }
 
 void QV_LinuxDragDrop::announceFeedback() {
     if (!core_.takeInfoTextUpdated()) return;
-    if (QV_Object* root = viewMan_.getRootControl()) root->sendToHost(0, kDragFeedbackMessage, 0, current_);
+    if (QV_Object* root = viewMan_->getRootControl()) root->sendToHost(0, kDragFeedbackMessage, 0, getCurrentSession());
 }
 
 // --- Out of the editor.
 
 QV_DragDrop::Session* QV_LinuxDragDrop::startDragFromControl(QV_Clipboard::Initiator* initiator, vecT<float> point) {
-    QV_Clipboard::Clipboard* clipboard = core_.getClipboard();
-    clipboard->clear();
-    clipboard->setInitiator(initiator);
-    core_.mLocalMousePoint = point;
-    initiatorCache_ = initiator;
-    core_.mState = QV_DragDrop::SessionCore::kFromEditor;
+    core_.armDrag(initiator, point);
     dragging_ = false;
-    makeCurrent();
-    return current_;
+    return getCurrentSession();
 }
 
 void QV_LinuxDragDrop::beginDrag() {
-    if (core_.mState != QV_DragDrop::SessionCore::kFromEditor || !core_.getClipboard()->getInitiator()) return;
+    if (!viewMan_ || core_.mState != QV_DragDrop::SessionCore::kFromEditor || !core_.getClipboard()->getInitiator())
+        return;
     core_.prepareDrag();
     dragging_ = true;
 }
 
 uint32_t QV_LinuxDragDrop::sourceOperationMask() {
-    return QV_DragDrop::toPlatformOperations(current_ ? current_->getClipboard()->getAllowedOperations() : 0);
+    return QV_DragDrop::toPlatformOperations(core_.getClipboard()->getAllowedOperations());
 }
 
 void QV_LinuxDragDrop::finishDrag(double x, double y, uint32_t modifiers) {
@@ -143,14 +133,14 @@ void QV_LinuxDragDrop::finishDrag(double x, double y, uint32_t modifiers) {
 void QV_LinuxDragDrop::draggingSessionEnded(vecT<float> point, uint32_t platformOperation) {
     (void)platformOperation;
     dragging_ = false;
-    initiatorCache_ = nullptr;
-    viewMan_.dragSessionEnded(current_, &point);
+    if (viewMan_) viewMan_->dragSessionEnded(getCurrentSession(), &point);
     core_.reset();
 }
 
 // --- Into the editor.
 
 uint32_t QV_LinuxDragDrop::dropEntered(const DropData& data, uint32_t sourceOperations) {
+    if (!viewMan_) return PlatformOperation::kNone;
     // The editor's own drag coming back, or one already entered: the operation already chosen.
     if (core_.mState != QV_DragDrop::SessionCore::kIdle) {
         validItems_ = core_.getInfo().mAffectedItems;
@@ -161,42 +151,46 @@ uint32_t QV_LinuxDragDrop::dropEntered(const DropData& data, uint32_t sourceOper
     addItemsFromDropData(*clipboard, data);
     core_.mState = QV_DragDrop::SessionCore::kFromOutside;
     clipboard->setAllowedOperations(QV_DragDrop::fromPlatformOperations(sourceOperations));
-    makeCurrent();
-    viewMan_.receiveArchiveDrop(current_);
+    // The platform view manager makes the core's session the current one; without one the archive receiver is
+    // renewed here.
+    if (!viewMan_->dragEntered(&core_)) {
+        viewMan_->setMouseControl(nullptr, false);
+        viewMan_->receiveArchiveDrop(getCurrentSession());
+    }
     validItems_ = int32_t(clipboard->getItems().size());
     // The operation comes with the first update, from the receiver under the pointer.
     return PlatformOperation::kNone;
 }
 
 uint32_t QV_LinuxDragDrop::dropUpdated(double x, double y, uint32_t modifiers) {
-    if (!current_) return PlatformOperation::kNone;
+    if (!viewMan_ || core_.mState == QV_DragDrop::SessionCore::kIdle) return PlatformOperation::kNone;
     updatePosition(x, y, modifiers);
-    const uint32_t operation = QV_DragDrop::toPlatformOperations(viewMan_.dragUpdated(current_));
+    const uint32_t operation = QV_DragDrop::toPlatformOperations(viewMan_->dragUpdated(getCurrentSession()));
     if (core_.getInfo().mAffectedItems != validItems_) validItems_ = core_.getInfo().mAffectedItems;
     announceFeedback();
     return operation;
 }
 
 void QV_LinuxDragDrop::dropExited(double x, double y, uint32_t modifiers) {
-    if (!current_) return;
+    if (!viewMan_ || core_.mState == QV_DragDrop::SessionCore::kIdle) return;
     updatePosition(x, y, modifiers);
-    viewMan_.dragExited(current_);
+    viewMan_->dragExited(getCurrentSession());
     // The info displays stop showing the feedback once the pointer has left.
     validItems_ = core_.closeInfo();
     announceFeedback();
 }
 
 bool QV_LinuxDragDrop::dropPerformed() {
-    if (!current_ || !prepareForDragOperation()) return false;
-    const bool taken = viewMan_.performDrop(current_);
+    if (!viewMan_ || !prepareForDragOperation()) return false;
+    const bool taken = viewMan_->performDrop(getCurrentSession());
     // A drop may have changed the preset library: the main preset list reads it again.
-    if (ModulePresetList* list = viewMan_.interfacePresetList("Presets")) list->refreshFromDatabase();
+    if (ModulePresetList* list = viewMan_->interfacePresetList("Presets")) list->refreshFromDatabase();
     return taken;
 }
 
 void QV_LinuxDragDrop::dropEnded() {
-    if (current_) {
-        viewMan_.dragExited(current_);
+    if (viewMan_ && core_.mState != QV_DragDrop::SessionCore::kIdle) {
+        viewMan_->dragExited(getCurrentSession());
         core_.closeInfo();
         announceFeedback();
     }
@@ -233,9 +227,9 @@ std::optional<std::string> QV_LinuxDragDrop::provideData(const QV_Clipboard::Ite
 }
 
 std::optional<std::string> QV_LinuxDragDrop::namesOfPromisedFilesDroppedAtDestination(const std::string& folder) {
-    if (folder.empty() || !current_) return std::nullopt;
+    if (folder.empty()) return std::nullopt;
     QV_Clipboard::Item* promised = nullptr;
-    for (const QV_Clipboard::Item& item : current_->getClipboard()->getItems())
+    for (const QV_Clipboard::Item& item : core_.getClipboard()->getItems())
         if (!item.getEntries().empty() && item.getEntries().front().promised)
             promised = const_cast<QV_Clipboard::Item*>(&item);
     if (!promised) return std::nullopt;

@@ -18,16 +18,19 @@ class QV_LinuxDragDrop : public Platform::AppKit::DropTarget {
 public:
     static constexpr uint32_t kDragFeedbackMessage = 62;
 
-    explicit QV_LinuxDragDrop(QV_ViewMan& viewMan) : viewMan_(viewMan) {}
+    // Over the native view's session core; the view manager comes when the view gets one.
+    explicit QV_LinuxDragDrop(QV_DragDrop::SessionCore& core, QV_ViewMan* viewMan = nullptr)
+        : core_(core), viewMan_(viewMan) {}
+    void setViewMan(QV_ViewMan* viewMan) { viewMan_ = viewMan; }
 
     QV_DragDrop::SessionCore& getCore() { return core_; }
-    // The view manager's current drag session; null before the first drag.
-    QV_DragDrop::Session* getCurrentSession() { return current_; }
+    // The drag session of the core, the view manager's current one while a drag is on.
+    QV_DragDrop::Session* getCurrentSession() { return &core_.getSession(); }
     // Editor modifier bits from the window system's keys, as pointer events map them (Ctrl is Control).
     static uint32_t editorModifiers(uint32_t physical);
 
     // --- Out of the editor.
-    // A control prepares a drag from the point it gives: the clipboard is emptied and remembers the control.
+    // A control prepares a drag from the point it gives (what the view manager's startDragFromControl does).
     QV_DragDrop::Session* startDragFromControl(QV_Clipboard::Initiator* initiator, vecT<float> point);
     // The pointer passed the drag threshold: the control fills the clipboard; the drag then moves over the editor.
     void beginDrag();
@@ -74,12 +77,9 @@ public:
 private:
     void updatePosition(double x, double y, uint32_t modifiers);
     void announceFeedback();
-    void makeCurrent();
 
-    QV_ViewMan& viewMan_;
-    QV_DragDrop::SessionCore core_;
-    QV_DragDrop::Session* current_ = nullptr;
-    QV_Clipboard::Initiator* initiatorCache_ = nullptr;
+    QV_DragDrop::SessionCore& core_;
+    QV_ViewMan* viewMan_;
     bool dragging_ = false;
     int32_t validItems_ = 0;
 };

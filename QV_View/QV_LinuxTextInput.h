@@ -95,8 +95,12 @@ public:
     // The window lost the keyboard focus: an in-place edit ends as not cancelled.
     void handleFocusLost();
 
-    // Draws the open field or dialog over the editor, in view points (QV_LinuxTextInputDrawing.cpp).
-    void draw(QV_Context& context);
+    // Draws the open field or dialog over the editor; the context's units are view points × unitsPerPoint
+    // (QV_LinuxTextInputDrawing.cpp).
+    void draw(QV_Context& context, float unitsPerPoint = 1.0f);
+    // What the open field or dialog covers, in view points; empty when none is open.
+    QV_Rect getArea() const;
+    bool hasDialog() const { return dialog_ != nullptr; }
 
     // --- State, for drawing and for tests.
     bool isOpen() const { return field_ != nullptr || dialog_ != nullptr; }

@@ -582,6 +582,12 @@ public:
     void dragExited(QV_DragDrop::Session* session);
     void dragSessionEnded(QV_DragDrop::Session* session, vecT<float>* point);
     void setArchiveReceiver(std::unique_ptr<QV_DragDrop::Receiver> receiver) { archiveReceiver_ = std::move(receiver); }
+    // A drag from another program entered with the view's session core: the platform view manager makes the
+    // current drag session over it and answers it; none without a platform.
+    virtual QV_DragDrop::Session* dragEntered(QV_DragDrop::SessionCore* core) {
+        (void)core;
+        return nullptr;
+    }
     // The preset selector of module "Presets" gets the keyboard ('p' key); false when there is none.
     virtual bool activatePresetSelector();
     // Edit mode.

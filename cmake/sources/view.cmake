@@ -151,7 +151,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_LinuxTextField.cpp
   QV_View/QV_LinuxTextInput.cpp
   QV_View/QV_LinuxTextInputDrawing.cpp
+  QV_View/QV_Linux_ViewMan_TextInput.cpp
   QV_View/QV_DragSessionCore.cpp
   QV_View/QV_LinuxDragDrop.cpp
+  QV_View/QV_LinuxViewDragCore.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC fmt::fmt)

@@ -66,7 +66,8 @@ public:
 };
 
 struct DragEditor : Editor {
-    QV_LinuxDragDrop dnd{viewMan};
+    QV_DragDrop::SessionCore core;
+    QV_LinuxDragDrop dnd{core, &viewMan};
     DropReceiver* receiver = nullptr;
     explicit DragEditor(int operation = Op::kCopy) {
         receiver = new DropReceiver(&viewMan, {100, 100, 50, 50}, operation);

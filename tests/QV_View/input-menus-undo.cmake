@@ -19,3 +19,7 @@ voxarum_test(test_linux_drag_drop SOURCES
   QV_View/LinuxDragDropTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_linux_editor_text_drop SOURCES
+  QV_View/LinuxEditorTextDropTest.cpp
+  LIBS voxarum_view
+)
