@@ -90,8 +90,9 @@ public:
     void cancelTextInput() override;
     void confirmTextInput() override;
     int runModalAlert(const AlertRequest& request) override;
-    // The text dialog box, drawn by the editor itself, is open.
-    virtual bool isNativeDialogOpen() const { return textInput_.hasDialog(); }
+    // The text dialog box, drawn by the editor itself, is open (single-line: text-input mode 2; the multi-line
+    // dialog leaves the mode as it was).
+    virtual bool isNativeDialogOpen() const { return getTextInputMode() == 2 || textInput_.hasDialog(); }
     // A text input is open in place of a control: clicks elsewhere and focus loss end it.
     bool isInPlaceEditOpen() const;
     void setModalDialog(std::shared_ptr<void> dialog);
