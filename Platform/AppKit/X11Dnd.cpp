@@ -21,7 +21,12 @@ constexpr const char* kXdndTextTypes[] = {"text/plain;charset=utf-8", "UTF8_STRI
 }  // namespace
 
 X11DndReceiver::X11DndReceiver(Display* display, unsigned long window, double scale)
-    : display_(display), window_(window), scale_(scale > 0 ? scale : 1.0) {}
+    : display_(display), window_(window), scale_(scale > 0 ? scale : 1.0) {
+    atoms_ = {atom("XdndAware"),     atom("XdndEnter"),     atom("XdndPosition"),     atom("XdndStatus"),
+              atom("XdndLeave"),     atom("XdndDrop"),      atom("XdndFinished"),     atom("XdndSelection"),
+              atom("XdndTypeList"),  atom("VOXARUM_XDND_DATA"), atom(kXdndUriList), atom("XdndActionCopy"),
+              atom("XdndActionMove"), atom("XdndActionLink"), atom("XdndActionPrivate"), atom("XdndActionAsk")};
+}
 
 unsigned long X11DndReceiver::atom(const char* name) { return XInternAtom(display_, name, False); }
 
@@ -37,10 +42,10 @@ void X11DndReceiver::setTarget(DropTarget* target) {
     target_ = target;
     if (target) {
         const long version = kXdndVersion;
-        XChangeProperty(display_, window_, atom("XdndAware"), XA_ATOM, 32, PropModeReplace,
+        XChangeProperty(display_, window_, atoms_.aware, XA_ATOM, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&version), 1);
     } else {
-        XDeleteProperty(display_, window_, atom("XdndAware"));
+        XDeleteProperty(display_, window_, atoms_.aware);
     }
 }
 
@@ -59,28 +64,26 @@ uint32_t X11DndReceiver::modifiers() const {
 }
 
 uint32_t X11DndReceiver::operationForAction(unsigned long action) const {
-    X11DndReceiver& self = const_cast<X11DndReceiver&>(*this);
-    if (action == self.atom("XdndActionMove")) return DragOperation::kMove;
-    if (action == self.atom("XdndActionLink")) return DragOperation::kLink;
-    if (action == self.atom("XdndActionPrivate")) return DragOperation::kPrivate;
-    if (action == self.atom("XdndActionAsk")) return DragOperation::kCopy | DragOperation::kMove | DragOperation::kLink;
+    if (action == atoms_.move) return DragOperation::kMove;
+    if (action == atoms_.link) return DragOperation::kLink;
+    if (action == atoms_.privateAction) return DragOperation::kPrivate;
+    if (action == atoms_.ask) return DragOperation::kCopy | DragOperation::kMove | DragOperation::kLink;
     return DragOperation::kCopy;
 }
 
 unsigned long X11DndReceiver::actionForOperation(uint32_t operation) const {
-    X11DndReceiver& self = const_cast<X11DndReceiver&>(*this);
-    if (operation & DragOperation::kMove) return self.atom("XdndActionMove");
-    if (operation & (DragOperation::kCopy | DragOperation::kGeneric)) return self.atom("XdndActionCopy");
-    if (operation & DragOperation::kLink) return self.atom("XdndActionLink");
-    return self.atom("XdndActionPrivate");
+    if (operation & DragOperation::kMove) return atoms_.move;
+    if (operation & (DragOperation::kCopy | DragOperation::kGeneric)) return atoms_.copy;
+    if (operation & DragOperation::kLink) return atoms_.link;
+    return atoms_.privateAction;
 }
 
-void X11DndReceiver::sendToSource(const char* message, long flags, long l2, long l4) {
+void X11DndReceiver::sendToSource(unsigned long type, long flags, long l2, long l4) {
     XEvent reply{};
     reply.xclient.type = ClientMessage;
     reply.xclient.display = display_;
     reply.xclient.window = source_;
-    reply.xclient.message_type = atom(message);
+    reply.xclient.message_type = type;
     reply.xclient.format = 32;
     reply.xclient.data.l[0] = long(window_);
     reply.xclient.data.l[1] = flags;
@@ -93,11 +96,11 @@ void X11DndReceiver::sendToSource(const char* message, long flags, long l2, long
 void X11DndReceiver::sendStatus(bool accept, uint32_t operation) {
     lastOperationAtom_ = accept ? actionForOperation(operation) : 0;
     // Bit 1: keep sending positions, the answer depends on the control under the pointer.
-    sendToSource("XdndStatus", (accept ? 1 : 0) | 2, 0, long(lastOperationAtom_));
+    sendToSource(atoms_.status, (accept ? 1 : 0) | 2, 0, long(lastOperationAtom_));
 }
 
 void X11DndReceiver::sendFinished(bool accepted, uint32_t operation) {
-    sendToSource("XdndFinished", accepted ? 1 : 0, accepted ? long(actionForOperation(operation)) : 0, 0);
+    sendToSource(atoms_.finished, accepted ? 1 : 0, accepted ? long(actionForOperation(operation)) : 0, 0);
 }
 
 void X11DndReceiver::deliverPosition() {
@@ -121,7 +124,7 @@ void X11DndReceiver::finishDrag() {
 bool X11DndReceiver::handleEvent(const XEvent& event) {
     if (event.type == SelectionNotify) {
         const XSelectionEvent& selection = event.xselection;
-        if (selection.requestor != window_ || selection.selection != atom("XdndSelection") || !source_) return false;
+        if (selection.requestor != window_ || selection.selection != atoms_.selection || !source_) return false;
         DropData data;
         if (selection.property != None) {
             Atom type = 0;
@@ -132,7 +135,7 @@ bool X11DndReceiver::handleEvent(const XEvent& event) {
                                    &type, &format, &count, &after, &bytes) == Success &&
                 bytes && format == 8) {
                 const std::string text(reinterpret_cast<const char*>(bytes), count);
-                if (requestedType_ == atom(kXdndUriList)) data.files = parseFileUriList(text);
+                if (requestedType_ == atoms_.uriList) data.files = parseFileUriList(text);
                 else data.text = text;
             }
             if (bytes) XFree(bytes);
@@ -153,7 +156,7 @@ bool X11DndReceiver::handleEvent(const XEvent& event) {
     if (event.type != ClientMessage || event.xclient.window != window_) return false;
     const XClientMessageEvent& message = event.xclient;
     const long* l = message.data.l;
-    if (message.message_type == atom("XdndEnter")) {
+    if (message.message_type == atoms_.enter) {
         if (entered_ && target_) target_->dropEnded();
         finishDrag();
         source_ = static_cast<unsigned long>(l[0]);
@@ -171,7 +174,7 @@ bool X11DndReceiver::handleEvent(const XEvent& event) {
             int format = 0;
             unsigned long count = 0, after = 0;
             unsigned char* bytes = nullptr;
-            if (XGetWindowProperty(display_, source_, atom("XdndTypeList"), 0, 1024, False, XA_ATOM, &type, &format,
+            if (XGetWindowProperty(display_, source_, atoms_.typeList, 0, 1024, False, XA_ATOM, &type, &format,
                                    &count, &after, &bytes) == Success &&
                 bytes && format == 32) {
                 const auto* types = reinterpret_cast<const unsigned long*>(bytes);
@@ -186,12 +189,12 @@ bool X11DndReceiver::handleEvent(const XEvent& event) {
         return true;
     }
     if (static_cast<unsigned long>(l[0]) != source_ || !source_) return true;
-    if (message.message_type == atom("XdndPosition")) {
+    if (message.message_type == atoms_.position) {
         rootX_ = int((l[2] >> 16) & 0xFFFF);
         rootY_ = int(l[2] & 0xFFFF);
         sourceOperations_ = operationForAction(static_cast<unsigned long>(l[4]));
         if (!requested_ && requestedType_ && target_) {
-            XConvertSelection(display_, atom("XdndSelection"), requestedType_, atom("VOXARUM_XDND_DATA"), window_,
+            XConvertSelection(display_, atoms_.selection, requestedType_, atoms_.data, window_,
                               Time(l[3]));
             requested_ = true;
         }
@@ -199,7 +202,7 @@ bool X11DndReceiver::handleEvent(const XEvent& event) {
         else sendStatus(false, 0);
         return true;
     }
-    if (message.message_type == atom("XdndLeave")) {
+    if (message.message_type == atoms_.leave) {
         if (entered_ && target_) {
             target_->dropExited(-1, -1, modifiers());
             target_->dropEnded();
@@ -207,7 +210,7 @@ bool X11DndReceiver::handleEvent(const XEvent& event) {
         finishDrag();
         return true;
     }
-    if (message.message_type == atom("XdndDrop")) {
+    if (message.message_type == atoms_.drop) {
         if (!entered_ && requested_) {
             // The data is on its way: the drop completes when it arrives.
             dropPending_ = true;

@@ -31,7 +31,7 @@ public:
     static std::string chooseType(const std::vector<std::string>& offered);
 
 private:
-    void sendToSource(const char* message, long flags, long l2, long l4);
+    void sendToSource(unsigned long type, long flags, long l2, long l4);
     void sendStatus(bool accept, uint32_t operation);
     void sendFinished(bool accepted, uint32_t operation);
     void finishDrag();
@@ -41,8 +41,15 @@ private:
     unsigned long atom(const char* name);
     uint32_t modifiers() const;
 
+    // The protocol's atoms, interned once: the event path asks the server nothing.
+    struct Atoms {
+        unsigned long aware, enter, position, status, leave, drop, finished, selection, typeList, data, uriList;
+        unsigned long copy, move, link, privateAction, ask;
+    };
+
     Display* display_;
     unsigned long window_;
+    Atoms atoms_{};
     double scale_;
     DropTarget* target_ = nullptr;
 
