@@ -309,14 +309,47 @@ bool QV_LinuxTextInput::handleMouseDown(float x, float y) {
                 return true;
             }
         for (size_t i = 0; i < keyViews_.size(); ++i)
-            if (keyViews_[i].text && textInputContains(keyViews_[i].text->getFrame(), x, y)) focus_ = int(i);
+            if (keyViews_[i].text && textInputContains(keyViews_[i].text->getFrame(), x, y)) {
+                focus_ = int(i);
+                placeCaret(*keyViews_[i].text, x, kDialogFontSize, 0);
+            }
         return true;
     }
     if (!field_) return false;
-    if (textInputContains(field_->getFrame(), x, y)) return true;
+    if (textInputContains(field_->getFrame(), x, y)) {
+        placeCaret(*field_, x, style_.fontSize, style_.alignment);
+        return true;
+    }
     // A press elsewhere ends the edit without copying: the control keeps its text and hears "not cancelled".
     abortTextInput(false);
     return false;
+}
+
+float QV_LinuxTextInput::textLeft(const QV_Rect& frame, float width, int alignment) {
+    const float inner = frame.w - 2 * kTextPadding;
+    if (alignment == 1) return frame.x + kTextPadding + (inner - width) * 0.5f;
+    if (alignment == 2) return frame.x + kTextPadding + inner - width;
+    return frame.x + kTextPadding;
+}
+
+void QV_LinuxTextInput::placeCaret(QV_LinuxTextField& text, float x, float fontSize, int alignment) {
+    const std::string& value = text.getText();
+    if (!measure_ || text.getKind() != QV_LinuxTextField::Kind::Field) {
+        text.select(value.size(), value.size());
+        return;
+    }
+    const float left = textLeft(text.getFrame(), measure_(value, fontSize), alignment);
+    size_t best = 0;
+    float previous = 0.0f;
+    for (size_t at = 1; at <= value.size(); ++at) {
+        if (at < value.size() && (uint8_t(value[at]) & 0xC0) == 0x80) continue;
+        const float width = measure_(value.substr(0, at), fontSize);
+        // The caret goes before the character whose middle lies right of the click.
+        if (left + (previous + width) * 0.5f > x) break;
+        best = at;
+        previous = width;
+    }
+    text.select(best, best);
 }
 
 void QV_LinuxTextInput::handleFocusLost() {

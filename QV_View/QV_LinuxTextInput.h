@@ -4,6 +4,7 @@
 // text-input operations, the keys and presses that arrive while an input is open, and the window's focus loss.
 // The buffer, the length and the identifier of the open input stay in the portable view manager. GUI thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,15 @@ public:
 
     // The editor view's frame in points (origin 0, 0); the dialog is centred in it and excludes it from redraws.
     void setViewFrame(const QV_Rect& frame) { viewFrame_ = frame; }
+    // The width in view points of a text at a font size (view points); without one a click puts the caret at the
+    // end of the text.
+    using TextMeasure = std::function<float(const std::string& text, float fontSize)>;
+    void setTextMeasure(TextMeasure measure) { measure_ = std::move(measure); }
+    // Where a text of that width starts in a field's frame (view points) with the alignment (0 left, 1 centred,
+    // 2 right).
+    static float textLeft(const QV_Rect& frame, float width, int alignment);
+    static constexpr float kTextPadding = 3.0f;
+    static constexpr float kDialogFontSize = 13.0f;
 
     // --- The view manager's operations.
     void startTextInputInplace(QV_ViewControl* control, int32_t length, char* buffer, uint64_t identifier);
@@ -125,9 +135,12 @@ private:
     void focusKeyView(int index);
     void addKeyView(KeyView view);
     QV_Rect childFrame(const QV_Rect& item) const;
+    // Puts the caret of the text at the code point nearest to x (view points).
+    void placeCaret(QV_LinuxTextField& text, float x, float fontSize, int alignment);
 
     QV_ViewMan& viewMan_;
     QV_Rect viewFrame_;
+    TextMeasure measure_;
     std::unique_ptr<QV_LinuxTextField> field_;  // the in-place field
     InplaceStyle style_;
     std::unique_ptr<Dialog> dialog_;

@@ -14,8 +14,8 @@ constexpr uint32_t kTextInputInk = 0x1E1E1EFF;
 constexpr uint32_t kTextInputSelection = 0xB3D7FFFF;
 constexpr uint32_t kTextInputFocusRing = 0x3B82F6FF;
 constexpr uint32_t kTextInputButtonFill = 0xFAFAFAFF;
-constexpr float kTextInputPadding = 3.0f;
-constexpr float kTextInputDialogFontSize = 13.0f;
+constexpr float kTextInputPadding = QV_LinuxTextInput::kTextPadding;
+constexpr float kTextInputDialogFontSize = QV_LinuxTextInput::kDialogFontSize;
 
 // The text, its selection and, while it has the keyboard, its caret; single-line texts in one line, views
 // wrapped.
@@ -36,9 +36,7 @@ void drawEditableText(QV_Context& context, const QV_LinuxTextField& text, float 
         return;
     }
     const float width = context.getTextWidth(value);
-    float left = inner.x;
-    if (alignment == 1) left = inner.x + (inner.w - width) * 0.5f;
-    if (alignment == 2) left = inner.x + inner.w - width;
+    const float left = QV_LinuxTextInput::textLeft(frame, width, alignment);
     if (text.getSelectionStart() != text.getSelectionEnd()) {
         const float from = context.getTextWidth(value.substr(0, text.getSelectionStart()));
         const float to = context.getTextWidth(value.substr(0, text.getSelectionEnd()));

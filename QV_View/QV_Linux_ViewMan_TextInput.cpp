@@ -21,6 +21,16 @@ QV_Rect linuxTextInputViewFrame(QV_Linux_ViewMan& viewMan) {
     return root ? QV_Rect{0.0f, 0.0f, root->getRect().w * scale, root->getRect().h * scale} : QV_Rect{};
 }
 
+// Text widths as the field is drawn: in the draw context's units at the GUI scale, back in view points.
+void linuxTextInputMeasureWith(QV_Linux_ViewMan& viewMan, QV_LinuxTextInput& input) {
+    input.setTextMeasure([&viewMan](const std::string& text, float fontSize) {
+        QV_Context* context = viewMan.getDrawContext();
+        if (!context) return 0.0f;
+        context->setFontSize(fontSize * viewMan.getInverseGUIScale());
+        return context->getTextWidth(text) * viewMan.getGUIScale();
+    });
+}
+
 }  // namespace
 
 void QV_Linux_ViewMan::showTextInputArea(const QV_Rect& area) {
@@ -32,6 +42,7 @@ void QV_Linux_ViewMan::showTextInputArea(const QV_Rect& area) {
 void QV_Linux_ViewMan::startTextInput(QV_ViewControl* control, int32_t length, char* buffer, uint64_t identifier,
                                       bool multiLine) {
     textInput_.setViewFrame(linuxTextInputViewFrame(*this));
+    linuxTextInputMeasureWith(*this, textInput_);
     textInput_.startTextInput(control, length, buffer, identifier, multiLine);
     showTextInputArea(textInput_.getArea());
 }
@@ -39,6 +50,7 @@ void QV_Linux_ViewMan::startTextInput(QV_ViewControl* control, int32_t length, c
 void QV_Linux_ViewMan::startTextInputInplace(QV_ViewControl* control, int32_t length, char* buffer,
                                              uint64_t identifier) {
     textInput_.setViewFrame(linuxTextInputViewFrame(*this));
+    linuxTextInputMeasureWith(*this, textInput_);
     textInput_.startTextInputInplace(control, length, buffer, identifier);
     showTextInputArea(textInput_.getArea());
 }

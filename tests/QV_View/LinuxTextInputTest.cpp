@@ -470,3 +470,23 @@ TEST(LinuxTextInput, DrawsTheDialogAndTheInplaceFieldOverTheEditor) {
     editor.viewMan.input.cancelTextInput();
     editor.client->setColour(nullptr, 0);
 }
+
+TEST(LinuxTextInput, APressInATextPutsTheCaretAtTheNearestCharacter) {
+    struct Case {
+        int alignment;
+        float x;
+        size_t caret;
+    };
+    // "abcd" one point per byte in the field 20..120 (text from 23 when left-aligned, centred from 68).
+    for (const Case& c : {Case{0, 23.4f, 0}, Case{0, 24.6f, 2}, Case{0, 60.0f, 4}, Case{1, 69.2f, 1}}) {
+        SCOPED_TRACE(c.x);
+        TextEditor editor;
+        editor.client->setFontAlignment(c.alignment);
+        std::strcpy(editor.buffer, "abcd");
+        editor.viewMan.input.setTextMeasure([](const std::string& text, float) { return float(text.size()); });
+        editor.viewMan.startTextInputInplace(editor.client, 16, editor.buffer, 9);
+        EXPECT_TRUE(editor.viewMan.input.handleMouseDown(c.x, 35));
+        EXPECT_EQ(editor.viewMan.input.getField()->getCaret(), c.caret);
+        editor.viewMan.input.cancelTextInput();
+    }
+}
