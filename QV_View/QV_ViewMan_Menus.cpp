@@ -61,7 +61,9 @@ void QV_ViewMan::openMenu(const vecT<float>* where, int32_t initial, QV_Menu::Me
 bool QV_ViewMan::handleMenuResult(QV_ViewControl* owner, const vecT<float>* where, int32_t kind, int32_t index,
                                   QV_MenuItemRecord* record) {
     if (menuModel_) {
-        const bool ran = record && menuModel_->trigger(record->id);
+        // A dismissed menu comes back with the main record, whose value is the menu kind: model actions are
+        // numbered from 0, so triggering it would run the first action.
+        const bool ran = record && index != 0 && menuModel_->trigger(record->id);
         if (!owner || ran) return true;
     }
     if (!owner) return false;

@@ -25,3 +25,5 @@ pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo cairo-ft)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(LIBPNG REQUIRED IMPORTED_TARGET libpng)
+# X11 mouse pointers (theme and image cursors) over Xlib.
+pkg_check_modules(XCURSOR REQUIRED IMPORTED_TARGET xcursor x11)

@@ -103,6 +103,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewMan_Settings.cpp
   QV_View/QV_ViewMan_EditMenus.cpp
   QV_View/QV_ViewMan_Resources.cpp
+  QV_View/QV_Cursor.cpp
   QV_View/QV_ViewMan_Exec.cpp
   QV_View/QV_ViewMan_Controls.cpp
   QV_View/QV_ViewManContext.cpp
@@ -115,6 +116,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewMan_Keys.cpp
   QV_View/QV_MenuTable.cpp
   QV_View/QV_ViewMan_Menus.cpp
+  QV_View/QV_PopupMenu.cpp
   QV_View/QV_ViewMan_Commands.cpp
   QV_View/QV_UndoHistory.cpp
   QV_View/QV_ViewMan_Undo.cpp

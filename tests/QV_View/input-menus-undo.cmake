@@ -11,3 +11,7 @@ voxarum_test(test_undo_text_input SOURCES
   QV_View/UndoHistoryTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_popup_menus SOURCES
+  QV_View/PopupMenuTest.cpp
+  LIBS voxarum_view
+)

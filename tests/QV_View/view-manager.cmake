@@ -38,3 +38,7 @@ voxarum_test(test_image_loader SOURCES
   LIBS voxarum_view
   CONCURRENCY
 )
+voxarum_test(test_cursors SOURCES
+  QV_View/CursorTest.cpp
+  LIBS voxarum_view
+)
