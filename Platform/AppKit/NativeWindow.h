@@ -15,6 +15,8 @@ struct _cairo_surface;
 
 namespace Platform::AppKit {
 
+class MenuPresenter;
+
 class NativeWindow {
 public:
     using EventHandler = std::function<void(const InputEvent&)>;
@@ -52,6 +54,11 @@ public:
     // Pointer position in window points; false when unknown.
     virtual bool pointerLocation(CoreGraphics::Point& point) const = 0;
     virtual void warpPointer(CoreGraphics::Point point) = 0;
+
+    // --- Popup menus and pointers. Menus open through this presenter; null (offscreen) leaves them to the
+    // headless chooser. The pointer needs no call here: an X11 window shows the process's current pointer
+    // through an X11WindowCursor of its own (Platform/AppKit/X11Cursor.h).
+    virtual MenuPresenter* menuPresenter() { return nullptr; }
 };
 
 // Never fails for a positive size.

@@ -177,7 +177,9 @@ TEST(PopupMenu, TheChoiceGoesToTheOwnerAndTheMenuEnds) {
         EXPECT_EQ(editor.owner->calls[0].value, c.value);
         EXPECT_EQ(editor.owner->calls[0].chosen, c.chosen);
         EXPECT_EQ(editor.owner->calls[0].kind, 5);
-        if (c.log) EXPECT_TRUE(log.contains(c.log)) << log.text();
+        if (c.log) {
+            EXPECT_TRUE(log.contains(c.log)) << log.text();
+        }
         EXPECT_FALSE(editor.viewMan.getMenuTable().isBuilding());
         EXPECT_EQ(chooser.pendingAnswers(), 0u);
     }

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "Platform/AppKit/X11PopupMenu.h"
+#include "QV_View/ControlFixtures.h"
+#include "QV_View/QV_MenuTable.h"
+#include "QV_View/QV_PopupMenu.h"
+#include "support/XvfbDisplay.h"
+
+// Last: Xlib's macros (None, Bool, Status) would break the editor's headers.
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace {
+
+class X11PopupOwner : public ControlFixtures::TableControl {
+public:
+    using TableControl::TableControl;
+    bool performMenuCommand(vecT<float>, int, bool chosen, QV_MenuItemRecord* item) override {
+        values.push_back(chosen && item ? item->id : 0);
+        return true;
+    }
+    std::vector<int32_t> values;
+};
+
+// The viewable override-redirect window of another client's popup; None when there is none.
+Window findPopup(Display* display, int& x, int& y) {
+    Window root = None, parent = None, *children = nullptr;
+    unsigned count = 0;
+    Window found = None;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return None;
+    for (unsigned i = 0; i < count && found == None; ++i) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect &&
+            attributes.map_state == IsViewable) {
+            found = children[i];
+            x = attributes.x;
+            y = attributes.y;
+        }
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+// What a person does to the open popup, from a connection of its own: optionally presses Alt, then clicks at a
+// point of the popup.
+void clickPopup(const std::string& displayName, bool holdAlt, int localX, int localY) {
+    Display* display = XOpenDisplay(displayName.c_str());
+    ASSERT_NE(display, nullptr);
+    int x = 0, y = 0;
+    Window popup = None;
+    for (int tries = 0; tries < 500 && popup == None; ++tries) {
+        popup = findPopup(display, x, y);
+        if (popup == None) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_NE(popup, None);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the grabs are taken after mapping
+    const unsigned state = holdAlt ? Mod1Mask : 0;
+    if (holdAlt) {
+        XEvent key{};
+        key.xkey.type = KeyPress;
+        key.xkey.window = popup;
+        key.xkey.root = DefaultRootWindow(display);
+        key.xkey.keycode = XKeysymToKeycode(display, XK_Alt_L);
+        key.xkey.same_screen = True;
+        XSendEvent(display, popup, False, KeyPressMask, &key);
+    }
+    for (int type : {ButtonPress, ButtonRelease}) {
+        XEvent click{};
+        click.xbutton.type = type;
+        click.xbutton.window = popup;
+        click.xbutton.root = DefaultRootWindow(display);
+        click.xbutton.x = localX;
+        click.xbutton.y = localY;
+        click.xbutton.x_root = x + localX;
+        click.xbutton.y_root = y + localY;
+        click.xbutton.button = Button1;
+        click.xbutton.state = state | (type == ButtonRelease ? Button1Mask : 0);
+        click.xbutton.same_screen = True;
+        XSendEvent(display, popup, False, type == ButtonPress ? ButtonPressMask : ButtonReleaseMask, &click);
+    }
+    XFlush(display);
+    XCloseDisplay(display);
+}
+
+}  // namespace
+
+TEST(PopupMenuX11, AClickOnAnItemReachesTheOwnerAndTheGrabsAreReleased) {
+    XvfbDisplay xvfb;
+    if (!xvfb.available()) GTEST_SKIP() << xvfb.skipReason();
+    XInitThreads();
+    Display* display = XOpenDisplay(xvfb.name().c_str());
+    ASSERT_NE(display, nullptr);
+    const Window root = DefaultRootWindow(display);
+    const Window editorWindow = XCreateSimpleWindow(display, root, 40, 40, 400, 300, 0, 0, WhitePixel(display, 0));
+    XMapWindow(display, editorWindow);
+    XWarpPointer(display, None, editorWindow, 0, 0, 0, 0, 60, 50);
+    XSync(display, False);
+
+    struct Case {
+        bool holdAlt;
+        int row;  // rows of 22 points below the popup's 4-point margin
+        int32_t value;
+    };
+    // Rows without Alt: Cut, Copy, Paste; with Alt: Cut, Copy, Paste and Match.
+    for (const Case& c : {Case{false, 1, 11}, Case{true, 2, 13}}) {
+        ControlFixtures::Editor editor;
+        auto* owner = new X11PopupOwner(&editor.viewMan, {0, 0, 40, 40});
+        editor.root->addControl(owner, QV_ViewControl::kAllLayers, false);
+        vecT<float> point{60, 50};
+        editor.viewMan.beginMenu(owner, &point, 0);
+        editor.viewMan.addMenuItem(0, 10, "Cut", nullptr, 0, 0);
+        editor.viewMan.addMenuItem(0, 11, "Copy", nullptr, 0, 0);
+        editor.viewMan.addMenuItem(0, 12, "Paste", nullptr, QV_MenuTable::kHasAlternate, 0);
+        editor.viewMan.addMenuItem(0, 13, "Paste and Match", nullptr, QV_MenuTable::kHidden, 0);
+
+        std::thread person(clickPopup, xvfb.name(), c.holdAlt, 30, 4 + 22 * c.row + 11);
+        Platform::AppKit::X11PopupPresenter presenter(display);
+        QV_PopupMenu::show(editor.viewMan, 0, presenter);
+        person.join();
+        EXPECT_EQ(owner->values, std::vector<int32_t>{c.value});
+        int x = 0, y = 0;
+        EXPECT_EQ(findPopup(display, x, y), None);
+    }
+
+    // Another client can take both grabs now.
+    Display* other = XOpenDisplay(xvfb.name().c_str());
+    ASSERT_NE(other, nullptr);
+    const Window otherRoot = DefaultRootWindow(other);
+    EXPECT_EQ(XGrabPointer(other, otherRoot, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                           CurrentTime),
+              GrabSuccess);
+    EXPECT_EQ(XGrabKeyboard(other, otherRoot, False, GrabModeAsync, GrabModeAsync, CurrentTime), GrabSuccess);
+    XUngrabKeyboard(other, CurrentTime);
+    XUngrabPointer(other, CurrentTime);
+    XCloseDisplay(other);
+    XDestroyWindow(display, editorWindow);
+    XCloseDisplay(display);
+}
