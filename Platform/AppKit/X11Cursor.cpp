@@ -1,5 +1,7 @@
 #include "Platform/AppKit/X11Cursor.h"
 
+#include "Platform/AppKit/X11Display.h"
+
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
@@ -43,7 +45,8 @@ unsigned fontGlyph(SystemPointer pointer) {
 
 }  // namespace
 
-X11WindowCursor::X11WindowCursor(_XDisplay* display, unsigned long window) : display_(display), window_(window) {
+X11WindowCursor::X11WindowCursor(X11Display& display, unsigned long window)
+    : connection_(display), display_(display.display()), window_(window) {
     following_ = std::make_unique<CursorFollowing>(*this);
 }
 
@@ -64,7 +67,17 @@ unsigned long X11WindowCursor::systemCursor(SystemPointer pointer) {
     return made;
 }
 
+void X11WindowCursor::showCurrent() {
+    if (const Cursor* current = Cursor::current()) {
+        showCursor(*current);
+    } else if (!connection_.broken()) {
+        XUndefineCursor(display_, window_);
+        XFlush(display_);
+    }
+}
+
 void X11WindowCursor::showCursor(const Cursor& cursor) {
+    if (connection_.broken()) return;
     if (cursor.kind() == Cursor::Kind::System) {
         const unsigned long xCursor = systemCursor(cursor.systemPointer());
         if (xCursor == None) return;

@@ -10,20 +10,26 @@ struct _XDisplay;
 
 namespace Platform::AppKit {
 
+class X11Display;
+
 class X11WindowCursor : public CursorFollower {
 public:
-    X11WindowCursor(_XDisplay* display, unsigned long window);
+    // The connection outlives this object; nothing is asked of a connection that was lost.
+    X11WindowCursor(X11Display& display, unsigned long window);
     ~X11WindowCursor();
     X11WindowCursor(const X11WindowCursor&) = delete;
     X11WindowCursor& operator=(const X11WindowCursor&) = delete;
 
     void showCursor(const Cursor& cursor) override;
+    // Shows the current pointer again (after the window's own pointer hiding ends); the parent's without one.
+    void showCurrent();
     // The X cursor shown last (an image pointer's id may since have been reused); 0 before the first.
     unsigned long shownCursor() const { return shown_; }
 
 private:
     unsigned long systemCursor(SystemPointer pointer);
 
+    X11Display& connection_;
     _XDisplay* display_;
     unsigned long window_;
     unsigned long systemCursors_[16] = {};  // by SystemPointer, made on first use

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "Platform/AppKit/X11PopupMenu.h"
+#include "Platform/AppKit/NativeWindow.h"
+#include "Platform/AppKit/X11Display.h"
 #include "QV_View/ControlFixtures.h"
 #include "QV_View/QV_MenuTable.h"
 #include "QV_View/QV_PopupMenu.h"
@@ -47,17 +50,17 @@ Window findPopup(Display* display, int& x, int& y) {
 }
 
 // What a person does to the open popup, from a connection of its own: optionally presses Alt, then clicks at a
-// point of the popup.
-void clickPopup(const std::string& displayName, bool holdAlt, int localX, int localY) {
+// point of the popup. Answers 0 when it clicked.
+int clickPopup(const std::string& displayName, bool holdAlt, int localX, int localY) {
     Display* display = XOpenDisplay(displayName.c_str());
-    ASSERT_NE(display, nullptr);
+    if (!display) return 1;
     int x = 0, y = 0;
     Window popup = None;
     for (int tries = 0; tries < 500 && popup == None; ++tries) {
         popup = findPopup(display, x, y);
         if (popup == None) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_NE(popup, None);
+    if (popup == None) return 2;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));  // the grabs are taken after mapping
     const unsigned state = holdAlt ? Mod1Mask : 0;
     if (holdAlt) {
@@ -85,20 +88,28 @@ void clickPopup(const std::string& displayName, bool holdAlt, int localX, int lo
     }
     XFlush(display);
     XCloseDisplay(display);
+    return 0;
+}
+
+// The person works in a process of its own: Xlib is not used from two threads here.
+pid_t startPerson(const std::string& displayName, bool holdAlt, int localX, int localY) {
+    const pid_t pid = fork();
+    if (pid == 0) _exit(clickPopup(displayName, holdAlt, localX, localY));
+    return pid;
 }
 
 }  // namespace
 
 TEST(PopupMenuX11, AClickOnAnItemReachesTheOwnerAndTheGrabsAreReleased) {
-    XvfbDisplay xvfb;
-    if (!xvfb.available()) GTEST_SKIP() << xvfb.skipReason();
-    XInitThreads();
-    Display* display = XOpenDisplay(xvfb.name().c_str());
-    ASSERT_NE(display, nullptr);
-    const Window root = DefaultRootWindow(display);
-    const Window editorWindow = XCreateSimpleWindow(display, root, 40, 40, 400, 300, 0, 0, WhitePixel(display, 0));
-    XMapWindow(display, editorWindow);
-    XWarpPointer(display, None, editorWindow, 0, 0, 0, 0, 60, 50);
+    VOXARUM_START_XVFB(xvfb);
+    std::string error;
+    std::unique_ptr<Platform::AppKit::NativeWindow> editorWindow =
+        Platform::AppKit::makeX11Window(0, {400, 300}, 1.0, "popup test", error);
+    ASSERT_NE(editorWindow, nullptr) << error;
+    ASSERT_NE(editorWindow->menuPresenter(), nullptr);
+    editorWindow->warpPointer({60, 50});
+    std::shared_ptr<Platform::AppKit::X11Display> connection = Platform::AppKit::X11Display::acquire(error);
+    Display* display = connection->display();
     XSync(display, False);
 
     struct Case {
@@ -118,10 +129,12 @@ TEST(PopupMenuX11, AClickOnAnItemReachesTheOwnerAndTheGrabsAreReleased) {
         editor.viewMan.addMenuItem(0, 12, "Paste", nullptr, QV_MenuTable::kHasAlternate, 0);
         editor.viewMan.addMenuItem(0, 13, "Paste and Match", nullptr, QV_MenuTable::kHidden, 0);
 
-        std::thread person(clickPopup, xvfb.name(), c.holdAlt, 30, 4 + 22 * c.row + 11);
-        Platform::AppKit::X11PopupPresenter presenter(display);
-        QV_PopupMenu::show(editor.viewMan, 0, presenter);
-        person.join();
+        const pid_t person = startPerson(xvfb.name(), c.holdAlt, 30, 4 + 22 * c.row + 11);
+        ASSERT_GT(person, 0);
+        QV_PopupMenu::show(editor.viewMan, 0, *editorWindow->menuPresenter());
+        int status = -1;
+        waitpid(person, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         EXPECT_EQ(owner->values, std::vector<int32_t>{c.value});
         int x = 0, y = 0;
         EXPECT_EQ(findPopup(display, x, y), None);
@@ -138,6 +151,4 @@ TEST(PopupMenuX11, AClickOnAnItemReachesTheOwnerAndTheGrabsAreReleased) {
     XUngrabKeyboard(other, CurrentTime);
     XUngrabPointer(other, CurrentTime);
     XCloseDisplay(other);
-    XDestroyWindow(display, editorWindow);
-    XCloseDisplay(display);
 }

@@ -4,36 +4,27 @@
 
 #include "Platform/AppKit/Cursor.h"
 #include "Platform/AppKit/X11Cursor.h"
+#include "Platform/AppKit/X11Display.h"
 #include "support/XvfbDisplay.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break other headers.
 #include <X11/Xlib.h>
 
-namespace {
-
-int gCursorXErrors = 0;
-int countCursorXError(Display*, XErrorEvent*) {
-    ++gCursorXErrors;
-    return 0;
-}
-
-}  // namespace
-
 TEST(CursorX11, AWindowShowsEveryKindOfPointerWithoutXErrors) {
-    XvfbDisplay xvfb;
-    if (!xvfb.available()) GTEST_SKIP() << xvfb.skipReason();
-    Display* display = XOpenDisplay(xvfb.name().c_str());
-    ASSERT_NE(display, nullptr);
+    VOXARUM_START_XVFB(xvfb);
+    std::string error;
+    std::shared_ptr<Platform::AppKit::X11Display> connection = Platform::AppKit::X11Display::acquire(error);
+    ASSERT_NE(connection, nullptr) << error;
+    Display* display = connection->display();
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0, 0);
     XMapWindow(display, window);
-    gCursorXErrors = 0;
-    XErrorHandler previous = XSetErrorHandler(countCursorXError);
+    connection->beginErrorTrap();
 
     using Platform::AppKit::Cursor;
     using Platform::AppKit::SystemPointer;
     Cursor::system(SystemPointer::Crosshair)->set();
     {
-        Platform::AppKit::X11WindowCursor shown(display, window);
+        Platform::AppKit::X11WindowCursor shown(*connection, window);
         EXPECT_NE(shown.shownCursor(), 0u);  // the current pointer is shown from the start
         for (int pointer = 0; pointer <= int(SystemPointer::OpenHand); ++pointer) {
             const unsigned long before = shown.shownCursor();
@@ -45,12 +36,9 @@ TEST(CursorX11, AWindowShowsEveryKindOfPointerWithoutXErrors) {
         bitmap->pixels.assign(8 * 8 * 4, 0xC0);
         Cursor::fromImage("Tool.Pen", bitmap, {16, 16}, {3, 3})->set();
         Cursor::blank()->set();
-        XSync(display, False);
-        EXPECT_EQ(gCursorXErrors, 0);
     }
     // The follower is gone: a new pointer reaches no window and no X call.
     Cursor::system(SystemPointer::Arrow)->set();
-    XSetErrorHandler(previous);
     XDestroyWindow(display, window);
-    XCloseDisplay(display);
+    EXPECT_EQ(connection->endErrorTrap(), 0);
 }
