@@ -91,4 +91,9 @@ int32_t show(QV_ViewMan& viewMan, int32_t initial, Platform::AppKit::MenuPresent
     return 0;
 }
 
+int32_t showOver(QV_ViewMan& viewMan, int32_t initial, Platform::AppKit::NativeWindow* window) {
+    Platform::AppKit::MenuPresenter* presenter = window ? window->menuPresenter() : nullptr;
+    return show(viewMan, initial, presenter ? *presenter : Platform::AppKit::headlessMenuChooser());
+}
+
 }  // namespace QV_PopupMenu

@@ -5,6 +5,7 @@
 // presenter (a popup window on screen, or the chooser without one).
 #include <cstdint>
 
+#include "Platform/AppKit/NativeWindow.h"
 #include "Platform/AppKit/PopupMenu.h"
 
 class QV_MenuTable;
@@ -32,5 +33,8 @@ private:
 // Shows the view manager's menu under construction, hands the result to handleMenuResult and ends the menu.
 // Answers 0.
 int32_t show(QV_ViewMan& viewMan, int32_t initial, Platform::AppKit::MenuPresenter& presenter);
+// The same over the editor's window: its popup presenter, or the process's headless chooser when it has none
+// (offscreen, or no window at all).
+int32_t showOver(QV_ViewMan& viewMan, int32_t initial, Platform::AppKit::NativeWindow* window);
 
 }  // namespace QV_PopupMenu

@@ -191,9 +191,7 @@ namespace {
 class ChooserViewMan : public ControlFixtures::ControlViewMan {
 public:
     using ControlViewMan::ControlViewMan;
-    int32_t showMenu(int32_t initial) override {
-        return QV_PopupMenu::show(*this, initial, Platform::AppKit::headlessMenuChooser());
-    }
+    int32_t showMenu(int32_t initial) override { return QV_PopupMenu::showOver(*this, initial, nullptr); }
 };
 
 }  // namespace
