@@ -50,6 +50,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/CoreText/Font.cpp
   Platform/CoreText/Line.cpp
   Platform/AppKit/Image.cpp
+  # The window an editor shows in: the offscreen one (no window system).
+  Platform/AppKit/OffscreenWindow.cpp
   # The window system's pointers (system pointers by theme name, image pointers) and its popup menus.
   Platform/AppKit/Cursor.cpp
   Platform/AppKit/PopupMenu.cpp
