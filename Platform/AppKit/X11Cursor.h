@@ -12,7 +12,7 @@ namespace Platform::AppKit {
 
 class X11Display;
 
-class X11WindowCursor : public CursorFollower {
+class X11WindowCursor final : public CursorFollower {
 public:
     // The connection outlives this object; nothing is asked of a connection that was lost.
     X11WindowCursor(X11Display& display, unsigned long window);
