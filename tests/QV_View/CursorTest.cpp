@@ -7,6 +7,7 @@
 
 #include "Platform/AppKit/Cursor.h"
 #include "QV_View/ControlFixtures.h"
+#include "QV_View/PropertyLineFixtures.h"
 #include "QV_View/QV_CG_Graphic.h"
 #include "QV_View/QV_Cursor.h"
 #include "support/LogCapture.h"
@@ -30,14 +31,7 @@ std::unique_ptr<QV_CG_Graphic> cursorGraphic(int width, int height, const char* 
 }
 
 std::string scriptLine(const QV_Cursor& cursor) {
-    char* text = nullptr;
-    size_t length = 0;
-    FILE* file = open_memstream(&text, &length);
-    cursor.writeToScript(file);
-    std::fclose(file);
-    std::string line(text, length);
-    std::free(text);
-    return line;
+    return writtenScriptText([&cursor](FILE* file) { cursor.writeToScript(file); });
 }
 
 // An editor whose view manager shows cursors as a platform view manager does.

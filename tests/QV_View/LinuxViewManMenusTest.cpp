@@ -6,26 +6,13 @@
 #include "Platform/AppKit/Cursor.h"
 #include "Platform/AppKit/PopupMenu.h"
 #include "QV_View/LinuxEditorRig.h"
+#include "QV_View/MenuChoiceRecorder.h"
 #include "QV_View/QV_Cursor.h"
-
-namespace {
-
-class LinuxMenuOwner : public EditorTickFixtures::RecordingControl {
-public:
-    using RecordingControl::RecordingControl;
-    bool performMenuCommand(vecT<float>, int, bool chosen, QV_MenuItemRecord* item) override {
-        chosenValues.push_back(chosen && item ? item->id : 0);
-        return true;
-    }
-    std::vector<int32_t> chosenValues;
-};
-
-}  // namespace
 
 TEST(LinuxViewManMenus, OffscreenMenusGoToTheChooserAndCursorsToTheProcessPointer) {
     LinuxEditorRig::Rig rig;
     QV_Linux_ViewMan& viewMan = *rig.viewMan;
-    auto* owner = new LinuxMenuOwner(&viewMan, {0, 0, 50, 50});
+    auto* owner = new MenuChoiceRecorder<EditorTickFixtures::RecordingControl>(&viewMan, {0, 0, 50, 50});
     viewMan.addControlToTree(owner, nullptr);
     Platform::AppKit::headlessMenuChooser().clear();
     for (const char* answer : {"Edit/Copy", "-"}) {

@@ -10,6 +10,7 @@
 #include "Platform/AppKit/NativeWindow.h"
 #include "Platform/AppKit/X11Display.h"
 #include "QV_View/ControlFixtures.h"
+#include "QV_View/MenuChoiceRecorder.h"
 #include "QV_View/QV_MenuTable.h"
 #include "QV_View/QV_PopupMenu.h"
 #include "support/XvfbDisplay.h"
@@ -19,16 +20,6 @@
 #include <X11/keysym.h>
 
 namespace {
-
-class X11PopupOwner : public ControlFixtures::TableControl {
-public:
-    using TableControl::TableControl;
-    bool performMenuCommand(vecT<float>, int, bool chosen, QV_MenuItemRecord* item) override {
-        values.push_back(chosen && item ? item->id : 0);
-        return true;
-    }
-    std::vector<int32_t> values;
-};
 
 // The viewable override-redirect window of another client's popup; None when there is none.
 Window findPopup(Display* display, int& x, int& y) {
@@ -120,7 +111,7 @@ TEST(PopupMenuX11, AClickOnAnItemReachesTheOwnerAndTheGrabsAreReleased) {
     // Rows without Alt: Cut, Copy, Paste; with Alt: Cut, Copy, Paste and Match.
     for (const Case& c : {Case{false, 1, 11}, Case{true, 2, 13}}) {
         ControlFixtures::Editor editor;
-        auto* owner = new X11PopupOwner(&editor.viewMan, {0, 0, 40, 40});
+        auto* owner = new MenuChoiceRecorder<ControlFixtures::TableControl>(&editor.viewMan, {0, 0, 40, 40});
         editor.root->addControl(owner, QV_ViewControl::kAllLayers, false);
         vecT<float> point{60, 50};
         editor.viewMan.beginMenu(owner, &point, 0);
@@ -135,7 +126,7 @@ TEST(PopupMenuX11, AClickOnAnItemReachesTheOwnerAndTheGrabsAreReleased) {
         int status = -1;
         waitpid(person, &status, 0);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-        EXPECT_EQ(owner->values, std::vector<int32_t>{c.value});
+        EXPECT_EQ(owner->chosenValues, std::vector<int32_t>{c.value});
         int x = 0, y = 0;
         EXPECT_EQ(findPopup(display, x, y), None);
     }
