@@ -7,6 +7,7 @@
 
 #include "Platform/AppKit/PopupMenu.h"
 #include "QV_View/ControlFixtures.h"
+#include "QV_View/MenuChoiceRecorder.h"
 #include "QV_View/QV_CG_Graphic.h"
 #include "QV_View/QV_Menu.h"
 #include "QV_View/QV_MenuTable.h"
@@ -192,6 +193,7 @@ class ChooserViewMan : public ControlFixtures::ControlViewMan {
 public:
     using ControlViewMan::ControlViewMan;
     int32_t showMenu(int32_t initial) override { return QV_PopupMenu::showOver(*this, initial, nullptr); }
+    QV_IMenuBuilder* getMenuBuilder() override { return QV_ViewMan::getMenuBuilder(); }
 };
 
 }  // namespace
@@ -208,4 +210,23 @@ TEST(PopupMenu, ADismissedModelMenuRunsNoAction) {
         editor.viewMan.openMenu(nullptr, 0, &model);
     }
     EXPECT_EQ(ran, std::vector<std::string>{"Paste"});
+}
+
+TEST(PopupMenu, AControlOpensItsOwnMenuThroughTheMenuBuilder) {
+    ControlFixtures::BasicEditor<ChooserViewMan> editor;
+    auto* control = new MenuChoiceRecorder<ControlFixtures::TableControl>(&editor.viewMan, {0, 0, 40, 40});
+    editor.root->addControl(control, QV_ViewControl::kAllLayers, false);
+    Platform::AppKit::headlessMenuChooser().clear();
+    std::vector<bool> shown;
+    for (const char* answer : {"More/Go", "-"}) {
+        Platform::AppKit::queueMenuAnswer(answer);
+        QV_IMenuBuilder* menus = editor.viewMan.getMenuBuilder();
+        menus->beginMenu(control, 3, 4, 7);
+        const int more = menus->beginSubMenu(0, "More", 0, false);
+        menus->addMenuItem(more, 5, "Go", 0, 0, nullptr);
+        shown.push_back(menus->showMenu());
+        EXPECT_FALSE(editor.viewMan.getMenuTable().isBuilding());
+    }
+    EXPECT_EQ(shown, (std::vector<bool>{true, false}));
+    EXPECT_EQ(control->chosenValues, (std::vector<int32_t>{5, 0}));
 }
