@@ -38,6 +38,10 @@ voxarum_test(test_image_loader SOURCES
   LIBS voxarum_view
   CONCURRENCY
 )
+voxarum_test(test_image_folder_scan SOURCES
+  QV_View/ImageFolderScanTest.cpp
+  LIBS voxarum_view
+)
 voxarum_test(test_cursors SOURCES
   QV_View/CursorTest.cpp
   LIBS voxarum_view
