@@ -139,6 +139,11 @@ public:
     void paintTextInput(QV_Context* context);
     QV_LinuxTextInput& getTextInput() { return textInput_; }
 
+    // --- Cursors and popup menus (QV_Linux_ViewMan_Menus.cpp). The current pointer is the process's one, shown
+    // on every X11 window; menus open over the window, or go to the headless chooser without one.
+    QV_Cursor* setCursor(QV_Cursor* cursor) override;
+    int32_t showMenu(int32_t initial) override;
+
 private:
     // Has the native view show the area again, dialog or not (the exclusion rectangle only keeps the editor out).
     void showTextInputArea(const QV_Rect& area);
