@@ -1,0 +1,1 @@
+voxarum_test(test_event_script SOURCES tools/EditorHarness/EventScriptTest.cpp LIBS pindra3_editor_harness)
