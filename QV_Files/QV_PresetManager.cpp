@@ -2,6 +2,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "Platform/CoreFoundation/RunLoop.h"
 #include "QV_Files/QV_FilesystemSupport.h"
 #include "QV_Files/QV_FormattedLog.h"
 #include "QV_Files/QV_LocaleText.h"
@@ -17,6 +18,9 @@
 namespace fs = boost::filesystem;
 
 QV_PresetManager* QV_PresetManagerImpl::getInstance() {
+    // The libraries' folder observers watch on the main run loop and leave it when the manager goes at exit: the
+    // loop must be made first so that it is destroyed after the manager.
+    Platform::CoreFoundation::RunLoop::main();
     static QV_PresetManagerImpl instance;
     return &instance;
 }
