@@ -175,13 +175,16 @@ bool Harness::open(std::string& error) {
     view_->attach();
     openedAt_ = now();
     if (!options_.theme.empty()) {
-        QV_ThemeRecord* theme = parts_->viewMan->findThemeByName(options_.theme.c_str());
-        if (!theme) {
+        // Themes are requested by their place in the editor's list; the next tick loads the theme's script.
+        int32_t listIndex = 0;
+        while (parts_->viewMan->getTheme(listIndex) && parts_->viewMan->getTheme(listIndex)->name != options_.theme)
+            ++listIndex;
+        if (!parts_->viewMan->getTheme(listIndex)) {
             error = "no theme " + options_.theme + " in the skin";
             close();
             return false;
         }
-        parts_->viewMan->requestTheme(theme->index);
+        parts_->viewMan->requestTheme(listIndex);
     }
     // The view timer fires first a little after set-up; the editor is on screen from then on.
     advance(QV_Linux_ViewMan::kFirstTickDelay);

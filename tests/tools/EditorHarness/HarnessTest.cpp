@@ -98,6 +98,21 @@ TEST(EditorHarness, ScriptChecksNameTheLineThatFailed) {
     }
 }
 
+TEST(EditorHarness, AThemeOfTheSkinIsChosenByName) {
+    HarnessOptions options;
+    options.theme = "Dark";
+    Harness harness(options);
+    std::string error;
+    ASSERT_TRUE(harness.open(error)) << error;
+    harness.tick(2);
+    EXPECT_NE(harness.log().find("Themes/Dark/Scripts/Pindra3.txt"), std::string::npos) << harness.log();
+
+    harness.options().theme = "Neon";
+    EXPECT_FALSE(harness.open(error));
+    EXPECT_EQ(error, "no theme Neon in the skin");
+    EXPECT_FALSE(harness.isOpen());
+}
+
 TEST(EditorHarness, SavingTheScriptKeepsTheStartedSkin) {
     HarnessOptions options;
     options.editMode = true;
