@@ -1,5 +1,6 @@
 // From one pointer event to the painted area on the X server: a drag step on a knob of the test skin, handled by
-// the native view, painted and presented into an X11 window of a private Xvfb.
+// the native view, then the view-timer tick that paints it and presents it into an X11 window of a private Xvfb.
+// The clock is the harness's, so the time until the tick is due is not part of the figure: only the work is.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -42,6 +43,7 @@ void BM_EventToPaintUnderXvfb(benchmark::State& state) {
         event.y = up ? 34 : 64;
         up = !up;
         harness.send(event);
+        harness.tick();
     }
     event.kind = EventKind::ButtonRelease;
     event.button = 1;

@@ -1,5 +1,5 @@
-// The whole test skin painted into the harness's offscreen window, as one frame after a full invalidation (target
-// at most 16 ms a frame), at GUI scale 1 and 2.
+// The whole test skin painted into the harness's offscreen window, as one view-timer tick after a full
+// invalidation (target at most 16 ms a frame), at GUI scale 1 and 2.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -18,9 +18,10 @@ void BM_OffscreenFullPaint(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
+    // The editor collects what it must redraw and paints it at its next timer tick.
     for (auto _ : state) {
         harness.viewMan()->redrawAll();
-        harness.display();
+        harness.tick();
     }
     const EditorHarness::Picture shot = harness.picture();
     state.counters["pixels"] = double(shot.width) * double(shot.height);
