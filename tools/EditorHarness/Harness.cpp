@@ -156,8 +156,8 @@ bool Harness::open(std::string& error) {
         const std::pair<const char*, double> sizes[] = {{"EditorW", options_.width}, {"EditorH", options_.height}};
         for (const auto& [name, value] : sizes)
             if (QV_ParameterInfo* info = parts_->viewInterface->findParameter("PCore", name)) {
-                const float points = float(value);
-                parts_->viewInterface->view_setParameter(info->ParamID, &points);
+                const float editorSize = float(value);
+                parts_->viewInterface->view_setParameter(info->ParamID, &editorSize);
             }
     }
     parts_->viewMan->setUpGUI(product, &bounds);
