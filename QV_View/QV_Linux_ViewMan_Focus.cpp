@@ -15,7 +15,7 @@ void QV_Linux_ViewMan::refreshPresetListFromDatabase() {
 bool QV_Linux_ViewMan::isInPlaceEditOpen() const { return getTextInputMode() != 0 && !isNativeDialogOpen(); }
 
 void QV_Linux_ViewMan::endInPlaceEdit() {
-    if (isInPlaceEditOpen()) abortTextInput(false);
+    if (isInPlaceEditOpen()) textInput_.abortTextInput(false);
 }
 
 bool QV_Linux_ViewMan::handleMouseDown(vecT<float>* point, uint32_t modifiers) {
@@ -65,9 +65,9 @@ void QV_Linux_ViewMan::handlePresetNameChanged() {
     first->receiveMessage(this, kPresetNameMessage, 0, const_cast<char*>(name));
 }
 
-void QV_Linux_ViewMan::cancelTextInput() { abortTextInput(true); }
+void QV_Linux_ViewMan::cancelTextInput() { textInput_.cancelTextInput(); }
 
-void QV_Linux_ViewMan::confirmTextInput() { abortTextInput(false); }
+void QV_Linux_ViewMan::confirmTextInput() { textInput_.confirmTextInput(); }
 
 int QV_Linux_ViewMan::runModalAlert(const AlertRequest& request) {
     // No responder answers alerts yet: the first button is taken, as the user would most often do.

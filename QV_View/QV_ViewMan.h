@@ -582,6 +582,12 @@ public:
     void dragExited(QV_DragDrop::Session* session);
     void dragSessionEnded(QV_DragDrop::Session* session, vecT<float>* point);
     void setArchiveReceiver(std::unique_ptr<QV_DragDrop::Receiver> receiver) { archiveReceiver_ = std::move(receiver); }
+    // A drag from another program entered with the view's session core: the platform view manager makes the
+    // current drag session over it and answers it; none without a platform.
+    virtual QV_DragDrop::Session* dragEntered(QV_DragDrop::SessionCore* core) {
+        (void)core;
+        return nullptr;
+    }
     // The preset selector of module "Presets" gets the keyboard ('p' key); false when there is none.
     virtual bool activatePresetSelector();
     // Edit mode.
@@ -657,6 +663,10 @@ public:
     void setTextInputMode(int32_t mode) { textInputMode_ = mode; }
     int32_t getTextInputCount() const { return textInputCount_; }
     QV_ViewControl* getTextInputControl() const { return textInputControl_; }
+    // The open input's result buffer and its length in bytes (terminating zero included), for the platform's
+    // text input that commits into it.
+    char* getTextInputBuffer() const { return textInputBuffer_; }
+    int32_t getTextInputLength() const { return textInputLength_; }
 
 private:
     // Ends the wheel edit in progress.

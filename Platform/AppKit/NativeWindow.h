@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "Platform/AppKit/DropTarget.h"
 #include "Platform/AppKit/InputEvent.h"
 #include "Platform/CoreGraphics/Geometry.h"
 
@@ -52,6 +53,10 @@ public:
     // Pointer position in window points; false when unknown.
     virtual bool pointerLocation(CoreGraphics::Point& point) const = 0;
     virtual void warpPointer(CoreGraphics::Point point) = 0;
+
+    // --- Drops from other programs (XDND on X11). The target hears of drags over the window from inside
+    // pumpEvents(); null stops taking drops. Windows without drops ignore it.
+    virtual void setDropTarget(DropTarget* target) { (void)target; }
 };
 
 // Never fails for a positive size.

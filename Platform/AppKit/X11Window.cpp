@@ -249,6 +249,7 @@ int X11Window::pumpEvents() {
         const XEvent event = queue_[queueHead_];
         queueHead_ = (queueHead_ + 1) % kQueueCapacity;
         --queueCount_;
+        if (dnd_ && dnd_->handleEvent(event)) continue;
         const InputEvent input = decodeX11Event(event, decode_);
         if (input.kind == XKind::kFocusIn) focused_ = true;
         if (input.kind == XKind::kFocusOut) focused_ = false;
@@ -263,6 +264,13 @@ int X11Window::pumpEvents() {
         if (handler_) handler_(input);
     }
     return delivered;
+}
+
+void X11Window::setDropTarget(DropTarget* target) {
+    if (display_->broken()) return;
+    if (!dnd_) dnd_ = std::make_unique<X11DndReceiver>(xDisplayOf(*display_), window_, scale_);
+    dnd_->setTarget(target);
+    XFlush(xDisplayOf(*display_));
 }
 
 int X11Window::eventDescriptor() const {

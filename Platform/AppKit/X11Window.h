@@ -7,6 +7,7 @@
 #include "Platform/AppKit/NativeWindow.h"
 #include "Platform/AppKit/X11Display.h"
 #include "Platform/AppKit/X11EventDecoder.h"
+#include "Platform/AppKit/X11Dnd.h"
 
 struct _XImage;
 
@@ -41,6 +42,9 @@ public:
     void warpPointer(CoreGraphics::Point point) override;
 
     void queueX11Event(const _XEvent& event) override;
+
+    // --- Drops from other programs: XDND messages go to the receiver before the event decoding.
+    void setDropTarget(DropTarget* target) override;
 
     X11Display& display() const { return *display_; }
     // Whether present() goes through shared memory.
@@ -83,6 +87,8 @@ private:
     std::unique_ptr<_XEvent[]> queue_;
     size_t queueHead_ = 0;
     size_t queueCount_ = 0;
+
+    std::unique_ptr<X11DndReceiver> dnd_;
 };
 
 }  // namespace Platform::AppKit

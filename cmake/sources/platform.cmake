@@ -61,6 +61,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/AppKit/X11Display.cpp
   Platform/AppKit/X11EventDecoder.cpp
   Platform/AppKit/X11Window.cpp
+  # Drops from other programs: XDND on the X11 window, dragged and copied files as text/uri-list.
+  Platform/AppKit/X11Dnd.cpp
+  Platform/AppKit/UriList.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC
   PkgConfig::FFTW3F

@@ -154,5 +154,14 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_LinuxView.cpp
   QV_View/QV_LinuxView_Input.cpp
   QV_View/QV_LinuxView_Drawing.cpp
+  # Text input and drag and drop of the Linux editor: the field and dialog drawn by the editor itself, the drag
+  # session core with its operation conversion and the drop target of the native view.
+  QV_View/QV_LinuxTextField.cpp
+  QV_View/QV_LinuxTextInput.cpp
+  QV_View/QV_LinuxTextInputDrawing.cpp
+  QV_View/QV_Linux_ViewMan_TextInput.cpp
+  QV_View/QV_DragSessionCore.cpp
+  QV_View/QV_LinuxDragDrop.cpp
+  QV_View/QV_LinuxViewDragCore.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC fmt::fmt)

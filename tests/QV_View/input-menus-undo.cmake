@@ -11,3 +11,15 @@ voxarum_test(test_undo_text_input SOURCES
   QV_View/UndoHistoryTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_linux_text_input SOURCES
+  QV_View/LinuxTextInputTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_linux_drag_drop SOURCES
+  QV_View/LinuxDragDropTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_linux_editor_text_drop SOURCES
+  QV_View/LinuxEditorTextDropTest.cpp
+  LIBS voxarum_view
+)
