@@ -11,12 +11,14 @@
 
 #include "EditorHarness/DrawnStandIns.h"
 #include "EditorHarness/SkinRoot.h"
+#include "Platform/AppKit/DropTarget.h"
 #include "Platform/AppKit/NativeWindow.h"
 #include "Platform/CoreFoundation/RunLoop.h"
 #include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "Projects/Talvin3/Pindra3_AudioMan.h"
 #include "Projects/Talvin3/Pindra3_Statics.h"
 #include "QV_View/Fonts/QV_Font.h"
+#include "QV_View/QV_LinuxDragDrop.h"
 #include "QV_View/QV_LinuxView.h"
 #include "QV_View/QV_Linux_ViewMan.h"
 #include "QV_View/QV_ViewControl.h"
@@ -386,9 +388,19 @@ std::string Harness::runCommand(const EventCommand& command, const SnapshotCheck
         case CommandKind::Menu:
             return "menu answers are not supported yet: the editor has no popup menus on Linux so far";
         case CommandKind::Dialog:
-            return "dialog answers are not supported yet: the editor draws no dialogs on Linux so far";
-        case CommandKind::Drop:
-            return "external drops are not supported yet: the editor takes no drops on Linux so far";
+            return "dialog answers are not supported by the harness yet";
+        case CommandKind::Drop: {
+            // A drop from another program at the point, as the window system would deliver it; the log says
+            // whether the editor took it, for "expect log".
+            Platform::AppKit::DropData data;
+            if (command.name == "file") data.files.push_back(command.text);
+            else data.text = command.text;
+            const bool taken = view_->getDragDrop().simulateDrop(data, command.x, command.y, command.modifiers);
+            QV_STD::printMessage("harness: drop of %s \"%s\" %s", command.name.c_str(), command.text.c_str(),
+                                 taken ? "taken" : "refused");
+            display();
+            return {};
+        }
         case CommandKind::Snapshot: {
             display();
             if (check) return check(command.text, int(std::lround(options_.scale)), picture());

@@ -88,6 +88,7 @@ TEST(EditorHarness, ScriptChecksNameTheLineThatFailed) {
         {"expect param OSC1:Nothing 1\n", "line 1: the engine has no parameter OSC1:Nothing"},
         {"tick 2\nexpect param OSC1:Vol 12345\n", "line 2: OSC1:Vol is "},
         {"menu \"Font/12\"\n", "line 1: menu answers are not supported yet"},
+        {"drop text \"hello\" 36 64\nexpect log \"harness: drop of text \\\"hello\\\"\"\n", ""},
         {"tick\npress 1 2 hyper\n", "line 2: unknown modifier 'hyper'"},
         {"script Missing.txt\ntick\n", "line 2: no script Missing.txt in the skin"},
     };
