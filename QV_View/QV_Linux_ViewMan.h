@@ -22,6 +22,7 @@ namespace Platform::CoreFoundation {
 class RunLoop;
 }
 class QV_CG_Context;
+class QV_CG_Graphic;
 class QV_LinuxView;
 class QV_LinuxViewDragCore;
 
@@ -98,7 +99,10 @@ public:
     void setModalDialog(std::shared_ptr<void> dialog);
     void clearModalDialog();
     bool getViewSafeSize(float* width, float* height);
+    // The theme's images folder: its SVG and PNG files become graphics of this editor.
     void scanImages(const std::string& folder, int32_t themeIndex) override;
+    // A bitmap graphic of the file, nothing loaded yet; null for a name over 63 bytes. The caller owns it.
+    QV_CG_Graphic* createGraphicFromURL(const std::string& path, int32_t themeIndex);
 
     // --- The pointer (QV_Linux_ViewMan_Pointer.cpp).
     void setMouseHidden(int32_t mode, QV_ViewControl* control) override;
@@ -134,6 +138,11 @@ public:
     // Draws an open text input over the editor (context in GUI units).
     void paintTextInput(QV_Context* context);
     QV_LinuxTextInput& getTextInput() { return textInput_; }
+
+    // --- Cursors and popup menus (QV_Linux_ViewMan_Menus.cpp). The current pointer is the process's one, shown
+    // on every X11 window; menus open over the window, or go to the headless chooser without one.
+    QV_Cursor* setCursor(QV_Cursor* cursor) override;
+    int32_t showMenu(int32_t initial) override;
 
 private:
     // Has the native view show the area again, dialog or not (the exclusion rectangle only keeps the editor out).

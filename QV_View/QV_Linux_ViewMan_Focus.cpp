@@ -1,7 +1,9 @@
 // The key-window approximation of the Linux view manager (focus events of the window and clicks), the preset
-// list's refresh when the editor becomes active, the preset-name message, text input and modal dialogs.
+// list's refresh when the editor becomes active, the preset-name message, text input, modal dialogs and the
+// images folder.
 #include "Platform/AppKit/NativeWindow.h"
 #include "QV_Files/QV_ModulePresetList.h"
+#include "QV_View/QV_ImageFolderScan.h"
 #include "QV_View/QV_KeyCodes.h"
 #include "QV_View/QV_LinuxView.h"
 #include "QV_View/QV_Linux_ViewMan.h"
@@ -94,6 +96,9 @@ bool QV_Linux_ViewMan::getViewSafeSize(float* width, float* height) {
 }
 
 void QV_Linux_ViewMan::scanImages(const std::string& folder, int32_t themeIndex) {
-    (void)folder;
-    (void)themeIndex;
+    QV_ImageFolderScan::scanImages(*this, folder, themeIndex);
+}
+
+QV_CG_Graphic* QV_Linux_ViewMan::createGraphicFromURL(const std::string& path, int32_t themeIndex) {
+    return QV_ImageFolderScan::createGraphicFromPath(*this, path, themeIndex);
 }

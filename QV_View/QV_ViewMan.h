@@ -622,6 +622,8 @@ public:
     virtual bool handleMenuResult(QV_ViewControl* owner, const vecT<float>* where, int32_t kind, int32_t index,
                                   QV_MenuItemRecord* record);
     void endMenu();
+    // Shows the menu a control began through the menu builder and ends it; whether a chosen entry was taken.
+    bool showBuiltMenu();
     QV_MenuTable& getMenuTable() { return menuTable_; }
     QV_ViewControl* getMenuOwner() const { return menuOwner_; }
     vecT<float> getMenuPoint() const { return menuPoint_; }
@@ -696,6 +698,12 @@ private:
     std::unique_ptr<QV_Menu::Menu> menuModel_;
     QV_ViewControl* menuOwner_ = nullptr;
     vecT<float> menuPoint_{};
+    // --- A control's own popup: while no menu is being built the menu builder a control gets can only begin one,
+    // which it then fills and shows through the view manager (QV_ViewMan_Menus.cpp).
+    std::shared_ptr<QV_IMenuBuilder> popupOpener_;
+    bool lastMenuHandled_ = false;
+    bool deliverMenuResult(QV_ViewControl* owner, const vecT<float>* where, int32_t kind, int32_t index,
+                           QV_MenuItemRecord* record);
     QV_UndoHistory undoHistory_;
     bool replayMode_ = false;
     QV_ViewControl* textInputControl_ = nullptr;

@@ -16,6 +16,8 @@ struct _cairo_surface;
 
 namespace Platform::AppKit {
 
+class MenuPresenter;
+
 class NativeWindow {
 public:
     using EventHandler = std::function<void(const InputEvent&)>;
@@ -57,6 +59,10 @@ public:
     // --- Drops from other programs (XDND on X11). The target hears of drags over the window from inside
     // pumpEvents(); null stops taking drops. Windows without drops ignore it.
     virtual void setDropTarget(DropTarget* target) { (void)target; }
+    // --- Popup menus and pointers. Menus open through this presenter; null (offscreen) leaves them to the
+    // headless chooser. The pointer needs no call here: an X11 window shows the process's current pointer
+    // through an X11WindowCursor of its own (Platform/AppKit/X11Cursor.h).
+    virtual MenuPresenter* menuPresenter() { return nullptr; }
 };
 
 // Never fails for a positive size.

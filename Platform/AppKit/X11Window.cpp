@@ -134,6 +134,8 @@ bool X11Window::makeWindow(uint64_t parent, const std::string& title, std::strin
         XSetWMProtocols(display, window_, &deleteWindow, 1);
     }
     gc_ = XCreateGC(display, window_, 0, nullptr);
+    cursor_ = std::make_unique<X11WindowCursor>(*display_, window_);
+    popups_ = std::make_unique<X11PopupPresenter>(display);
     XMapWindow(display, window_);
     XSync(display, False);
     return true;
@@ -228,6 +230,7 @@ X11Window::~X11Window() {
     const bool live = !display_->broken();
     if (window_ != 0) display_->unregisterWindow(window_);
     if (live && pointerHidden_) setPointerHidden(false);
+    cursor_.reset();
     releaseBuffers();
     // On a lost connection these only free Xlib's memory: Xlib sends nothing more there.
     if (blankCursor_ != 0) XFreeCursor(display, blankCursor_);
@@ -404,7 +407,11 @@ void X11Window::setPointerHidden(bool hidden) {
 void X11Window::hideCursorWithoutXFixes(bool hidden) {
     Display* display = xDisplayOf(*display_);
     if (!hidden) {
-        XUndefineCursor(display, window_);
+        if (cursor_) {
+            cursor_->showCurrent();
+        } else {
+            XUndefineCursor(display, window_);
+        }
         return;
     }
     if (blankCursor_ == 0) {

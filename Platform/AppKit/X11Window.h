@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "Platform/AppKit/NativeWindow.h"
+#include "Platform/AppKit/X11Cursor.h"
 #include "Platform/AppKit/X11Display.h"
 #include "Platform/AppKit/X11EventDecoder.h"
 #include "Platform/AppKit/X11Dnd.h"
+#include "Platform/AppKit/X11PopupMenu.h"
 
 struct _XImage;
 
@@ -45,6 +47,8 @@ public:
 
     // --- Drops from other programs: XDND messages go to the receiver before the event decoding.
     void setDropTarget(DropTarget* target) override;
+    // --- Popup menus open over this window as popup windows of the same connection.
+    MenuPresenter* menuPresenter() override { return popups_.get(); }
 
     X11Display& display() const { return *display_; }
     // Whether present() goes through shared memory.
@@ -89,6 +93,9 @@ private:
     size_t queueCount_ = 0;
 
     std::unique_ptr<X11DndReceiver> dnd_;
+    // --- The process's current pointer shown on this window, and the presenter of popup menus over it.
+    std::unique_ptr<X11WindowCursor> cursor_;
+    std::unique_ptr<X11PopupPresenter> popups_;
 };
 
 }  // namespace Platform::AppKit

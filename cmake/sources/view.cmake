@@ -110,6 +110,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewMan_Settings.cpp
   QV_View/QV_ViewMan_EditMenus.cpp
   QV_View/QV_ViewMan_Resources.cpp
+  QV_View/QV_Cursor.cpp
   QV_View/QV_ViewMan_Exec.cpp
   QV_View/QV_ViewMan_Controls.cpp
   QV_View/QV_ViewManContext.cpp
@@ -122,6 +123,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewMan_Keys.cpp
   QV_View/QV_MenuTable.cpp
   QV_View/QV_ViewMan_Menus.cpp
+  QV_View/QV_PopupMenu.cpp
   QV_View/QV_ViewMan_Commands.cpp
   QV_View/QV_UndoHistory.cpp
   QV_View/QV_ViewMan_Undo.cpp
@@ -151,6 +153,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_Linux_ViewMan_Focus.cpp
   QV_View/QV_Linux_ViewMan_Pointer.cpp
   QV_View/QV_Linux_ViewMan_Clipboard.cpp
+  QV_View/QV_Linux_ViewMan_Menus.cpp
   QV_View/QV_LinuxView.cpp
   QV_View/QV_LinuxView_Input.cpp
   QV_View/QV_LinuxView_Drawing.cpp

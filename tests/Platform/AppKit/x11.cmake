@@ -6,3 +6,6 @@ voxarum_test(test_x11_event_allocation SOURCES Platform/AppKit/X11EventAllocatio
 set_tests_properties(test_x11_event_allocation PROPERTIES LABELS x11)
 voxarum_test(test_x11_dnd SOURCES Platform/AppKit/X11DndTest.cpp)
 set_tests_properties(test_x11_dnd PROPERTIES LABELS x11)
+voxarum_test(test_x11_cursors SOURCES Platform/AppKit/X11CursorTest.cpp)
+set_tests_properties(test_x11_cursors PROPERTIES LABELS x11)
+set_source_files_properties(Platform/AppKit/X11CursorTest.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
