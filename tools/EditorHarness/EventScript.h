@@ -23,7 +23,7 @@ enum class CommandKind : uint8_t {
     Release,      // x y, modifiers
     Wheel,        // x y dx dy, modifiers
     Key,          // key and text, modifiers
-    Menu,         // text: a path ("Font/12"); index >= 0 an index; dismiss for "-"
+    Menu,         // text: a path ("Font/12"); index >= 0 an item's tag; dismiss for "-"
     Alert,        // count: the button
     Dialog,       // name + text: a value; or dialogPress with text: the button
     Drop,         // name: "file" or "text"; text: the path or the text; x y

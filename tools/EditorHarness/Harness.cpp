@@ -13,6 +13,7 @@
 #include "EditorHarness/SkinRoot.h"
 #include "Platform/AppKit/DropTarget.h"
 #include "Platform/AppKit/NativeWindow.h"
+#include "Platform/AppKit/PopupMenu.h"
 #include "Platform/CoreFoundation/RunLoop.h"
 #include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "Projects/Talvin3/Pindra3_AudioMan.h"
@@ -91,6 +92,8 @@ bool Harness::open(std::string& error) {
     reopen_ = false;
     log_.clear();
     QV_STD::setLogSink(&Harness::appendLog, this);
+    // Menu answers queued for an editor that has gone are not this one's.
+    Platform::AppKit::headlessMenuChooser().clear();
     parts_ = std::make_unique<Parts>(*loop_);
 
     QV_InstanceRecs::releaseAll();
@@ -385,8 +388,14 @@ std::string Harness::runCommand(const EventCommand& command, const SnapshotCheck
         case CommandKind::Alert:
             queueAlertAnswer(command.count);
             return {};
-        case CommandKind::Menu:
-            return "menu answers are not supported yet: the editor has no popup menus on Linux so far";
+        case CommandKind::Menu: {
+            // Offscreen menus go to the process's headless chooser, which takes the oldest answer.
+            Platform::AppKit::MenuChooser& chooser = Platform::AppKit::headlessMenuChooser();
+            if (command.dismiss) chooser.queueDismiss();
+            else if (command.index >= 0) chooser.queueTag(command.index);
+            else chooser.queuePath(command.text);
+            return {};
+        }
         case CommandKind::Dialog:
             return "dialog answers are not supported by the harness yet";
         case CommandKind::Drop: {

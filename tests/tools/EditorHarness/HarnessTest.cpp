@@ -9,6 +9,7 @@
 
 #include "EditorHarness/Harness.h"
 #include "Platform/AppKit/NativeWindow.h"
+#include "Platform/AppKit/PopupMenu.h"
 #include "QV_View/QV_GuiObject.h"
 #include "QV_View/QV_LinuxView.h"
 #include "QV_View/QV_Linux_ViewMan.h"
@@ -87,7 +88,7 @@ TEST(EditorHarness, ScriptChecksNameTheLineThatFailed) {
         {"tick\n\nexpect log \"no such line\"\n", "line 3: the log has no \"no such line\""},
         {"expect param OSC1:Nothing 1\n", "line 1: the engine has no parameter OSC1:Nothing"},
         {"tick 2\nexpect param OSC1:Vol 12345\n", "line 2: OSC1:Vol is "},
-        {"menu \"Font/12\"\n", "line 1: menu answers are not supported yet"},
+        {"dialog press OK\n", "line 1: dialog answers are not supported by the harness yet"},
         {"drop text \"hello\" 36 64\nexpect log \"harness: drop of text \\\"hello\\\"\"\n", ""},
         {"tick\npress 1 2 hyper\n", "line 2: unknown modifier 'hyper'"},
         {"script Missing.txt\ntick\n", "line 2: no script Missing.txt in the skin"},
@@ -97,6 +98,15 @@ TEST(EditorHarness, ScriptChecksNameTheLineThatFailed) {
         if (c.failure[0] == '\0') EXPECT_EQ(failure, "") << c.script;
         else EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.script << " -> " << failure;
     }
+}
+
+TEST(EditorHarness, AMenuAnswerGoesToTheNextMenuTheEditorShows) {
+    // Ctrl-click in edit mode opens a control's edit menu.
+    HarnessOptions options;
+    options.editMode = true;
+    Harness harness(options);
+    EXPECT_EQ(harness.run("menu -\npress 36 64 ctrl\nrelease 36 64\n"), "");
+    EXPECT_EQ(Platform::AppKit::headlessMenuChooser().pendingAnswers(), 0u) << harness.log();
 }
 
 TEST(EditorHarness, AThemeOfTheSkinIsChosenByName) {
