@@ -28,6 +28,12 @@ endif()
 
 # Sources that cannot share a unit: their file-local names clash with another source's. Listed by file name.
 set(VOXARUM_UNITY_EXCLUDED
+  # Xlib's macros (None, Bool, Status, Success, ...) must not reach other sources.
+  X11Display.cpp
+  X11EventDecoder.cpp
+  X11Window.cpp
+  X11EventDecoderTest.cpp
+  X11WindowTest.cpp
   Crelk_Reverb.cpp
   CustomParamTableTest.cpp
   MSEGModuleTest.cpp

@@ -54,6 +54,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/MTS/QV_MTSClient.cpp
   Platform/CoreFoundation/RunLoop.cpp
   Platform/CoreFoundation/RunLoopTimer.cpp
+  # The X11 backend of the editor's window: the process's own connection, the window and its event decoding.
+  Platform/AppKit/X11Display.cpp
+  Platform/AppKit/X11EventDecoder.cpp
+  Platform/AppKit/X11Window.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC
   PkgConfig::FFTW3F
@@ -63,6 +67,10 @@ target_link_libraries(${VOXARUM_TARGET} PUBLIC
   PkgConfig::FREETYPE
   PkgConfig::FONTCONFIG
   PkgConfig::LIBPNG
+  PkgConfig::X11
+  PkgConfig::XEXT
+  PkgConfig::XRANDR
+  PkgConfig::XFIXES
   utf8::cpp
   Threads::Threads
   ${CMAKE_DL_LIBS}

@@ -110,6 +110,9 @@ int main(int argc, char** argv) {
     setenv("XDG_DATA_HOME", root.file("home/.local/share").c_str(), 1);
     setenv("XDG_CONFIG_HOME", root.file("home/.config").c_str(), 1);
     setenv("XDG_DESKTOP_DIR", root.file("home/Desktop").c_str(), 1);
+    // Tests that need an X server start their own (support/XvfbDisplay.h); none may reach the machine's screen.
+    unsetenv("DISPLAY");
+    unsetenv("VOXARUM_X11_DISPLAY");
     return RUN_ALL_TESTS();
 }
 

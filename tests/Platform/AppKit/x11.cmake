@@ -1,0 +1,4 @@
+# The X11 window backend: event decoding without a server, the window itself under its own Xvfb.
+voxarum_test(test_x11_events SOURCES Platform/AppKit/X11EventDecoderTest.cpp)
+voxarum_test(test_x11_window SOURCES Platform/AppKit/X11WindowTest.cpp)
+set_tests_properties(test_x11_window PROPERTIES LABELS x11)
