@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "Platform/AppKit/NativeWindow.h"
 #include "Platform/vst2/AEffEditor.h"
 #include "QV_VST/common/QV_VST_HostChanges.h"
 
@@ -48,6 +49,8 @@ public:
     QV_VST_View_Interface* getViewInterface() const { return viewInterface_.get(); }
     QV_ViewMan* getViewMan() const { return viewMan_.get(); }
     QV_LinuxView* getView() const { return view_.get(); }
+    // The window the editor shows in (an X11 child of the host's window, or offscreen); null while closed.
+    Platform::AppKit::NativeWindow* getWindow() const { return window_.get(); }
     // The key with VST 2 modifier bits (VstModifierKey) to the view manager; false without one.
     bool handleKeyEvent(int32_t keyCode, uint32_t vstModifiers);
 
@@ -73,6 +76,7 @@ private:
     std::atomic<bool> open_{false};
     std::unique_ptr<QV_ViewMan> viewMan_;
     std::unique_ptr<QV_LinuxView, ViewDeleter> view_;
+    std::unique_ptr<Platform::AppKit::NativeWindow> window_;  // outlives the view and the view manager
     Platform::CoreFoundation::RunLoop* runLoop_ = nullptr;  // the loop the editor's timer runs on
     QV_VST_HostChanges hostChanges_;
 };

@@ -187,6 +187,7 @@ bool QV_VST_View_Interface::presentPresetChanged() {
 
 void QV_VST_View_Interface::externSetPresetName(const char* name) {
     if (!name) return;
+    QV_STD::printMessage("QV_VST_View_Interface::externSetPresetName %s", name);
     if (ModulePresetList* presets = findModulePresetList("Presets"); presets && presets->getCurrentPresetName() != name)
         presets->selectPresetByName(name, "fxp", 0, false);
     if (QV_ViewMan* viewMan = getViewMan()) viewMan->handlePresetNameChanged();
