@@ -9,7 +9,7 @@
 #include "QV_VST/common/QV_VST_ProgramFile.h"
 #include "QV_VST/common/QV_VST_base.h"
 #include "QV_View/QV_ViewMan.h"
-#include "VoxarumFrame/QV_MemoryRecord.h"
+#include "QV_View/QV_View_AudioManInterface.h"
 #include "VoxarumFrame/QV_STD.h"
 
 namespace {
@@ -60,17 +60,7 @@ void QV_VST_View_Interface::initialize(QV_ViewMan* viewMan) {
     QV_AudioMan* audioMan = getAudioMan();
     const QV_ParameterInfo* modulationSource = nullptr;
     if (audioMan && !initialized_) {
-        const int32_t modules = audioMan->getModuleCount();
-        if (modules > 0) {
-            moduleInfo_ = static_cast<QV_ModuleInfo*>(
-                QV_MemoryRecord::allocate(size_t(modules) * sizeof(QV_ModuleInfo), 8, __FILE__, __LINE__));
-            std::memset(moduleInfo_, 0, size_t(modules) * sizeof(QV_ModuleInfo));
-            for (int32_t i = 0; i < modules; ++i) {
-                if (const QV_ModuleInfo* record = audioMan->getModuleInfo(i)) moduleInfo_[i] = *record;
-                moduleInfo_[i].moduleGroup = int32_t(uint32_t(moduleInfo_[i].moduleGroup) | kModuleActive);
-            }
-            numModules_ = modules;
-        }
+        moduleInfo_ = QV_View_AudioManInterface::copyModuleRecords(audioMan, &numModules_);
 
         const int32_t count = audioMan->getParameterCount(false);
         parameters_.assign(size_t(count > 0 ? count : 0), QV_ParameterInfo{});
