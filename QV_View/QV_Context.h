@@ -98,6 +98,9 @@ public:
     virtual void replaceClipRect(const QV_Rect& rect);
     virtual void setClipRect(const QV_Rect& rect);
     virtual const QV_Rect* getClipRect();
+    // The rectangle being painted (view units), as the redraw pass hands it over before the clip.
+    virtual void setUpdateRect(const QV_Rect& rect) { updateRect_ = rect; }
+    const QV_Rect& getUpdateRect() const { return updateRect_; }
     // Only the clip rectangle is saved, at most 7 deep; deeper saves are counted but keep nothing.
     virtual void saveState();
     virtual void restoreState();
@@ -178,6 +181,7 @@ protected:
     int32_t clipDepth_ = 0;
     QV_Rect clipCells_[kClipCells] = {};
     QV_Rect clipRect_{};
+    QV_Rect updateRect_{};
     float scale_ = 1.0f;
     vec2 auxiliaryPoint_{};
     bool textAntialiasing_ = false;

@@ -290,6 +290,13 @@ public:
     virtual void assignModSource(int kind, const char* sourceName, QV_ModSourceRecord* source);
     virtual QV_ParameterInfo* getModTargetForDrop(int kind, const char* sourceName, QV_ModSourceRecord* source);
 
+    // --- The pointer after a drag that hid it (the platform view manager asks).
+    // Where the pointer reappears, in GUI coordinates; false: it stays where it is.
+    virtual bool getMouseReturnPoint(vecT<float>* point) {
+        (void)point;
+        return false;
+    }
+
     // --- Drawing.
     virtual QV_Rect* getBoundsPointer() { return &bounds_; }
     // Overrides draw the control itself.

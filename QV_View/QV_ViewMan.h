@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -1061,4 +1062,33 @@ private:
     bool undoStepOpen_ = false;
     bool keepParameters_ = false;
     int32_t cloneMode_ = 0;
+
+    // --- The redraw pass's pieces that a platform view manager painting inside the window system's draw call
+    // reuses (QV_Linux_ViewMan): band splitting, the dirty-store walk, the overlays and the first-draw log.
+public:
+    using RectSink = void (*)(void* user, const QV_Rect& rect);
+    // Hands each band of the rectangle around the exclusion rectangle to each, in the pass's order; false, with
+    // nothing handed, when the exclusion rectangle is empty or does not touch the rectangle.
+    template <typename Each>
+    bool forEachBandAroundExclusion(const QV_Rect& rect, Each&& each) const {
+        return splitAroundExclusion(rect, &QV_ViewMan::callRectSink<Each>,
+                                    const_cast<void*>(static_cast<const void*>(&each)));
+    }
+    // Takes the dirty rectangles in the pass's order (eight turns from the redraw cursor), emptying their slots.
+    template <typename Each>
+    void forEachDirtyRect(Each&& each) {
+        takeDirtyRects(&QV_ViewMan::callRectSink<Each>, const_cast<void*>(static_cast<const void*>(&each)));
+    }
+    void paintOverlays(QV_Context* context, const QV_Rect& rect) { paintOverlaysIn(context, rect); }
+    bool isFirstDrawPending() const { return firstDrawPending_; }
+    void clearFirstDrawPending() { firstDrawPending_ = false; }
+    double getMillisecondsSinceCreation() const { return elapsedMilliseconds(); }
+
+private:
+    template <typename Each>
+    static void callRectSink(void* user, const QV_Rect& rect) {
+        (*static_cast<std::remove_reference_t<Each>*>(user))(rect);
+    }
+    bool splitAroundExclusion(const QV_Rect& rect, RectSink sink, void* user) const;
+    void takeDirtyRects(RectSink sink, void* user);
 };

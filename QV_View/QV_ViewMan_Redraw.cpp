@@ -32,38 +32,60 @@ void QV_ViewMan::paintBand(QV_Context* context, const QV_Rect& band, bool withOv
     context->restoreState();
 }
 
-void QV_ViewMan::paintRect(QV_Context* context, const QV_Rect& rect, bool inPass) {
+bool QV_ViewMan::splitAroundExclusion(const QV_Rect& rect, RectSink sink, void* user) const {
     const QV_Rect& e = exclusionRect_;
-    if (e.w > 0.0f && redrawRectsTouch(rect, e)) {
-        // Only the parts around the excluded region: a native child view owns those pixels.
-        QV_Rect p = rect;
-        if (e.y > p.y) {
-            const QV_Rect band{p.x, p.y, p.w, e.y - p.y};
-            if (band.h > p.h) QV_STD::printMessage("nh > partial.h");
-            paintBand(context, band, !inPass);
-            p.h -= band.h;
-            p.y = e.y;
-        }
-        if (p.y + p.h > e.y + e.h) {
-            const QV_Rect band{p.x, e.y + e.h, p.w, p.y + p.h - e.y - e.h};
-            if (band.h > p.h) QV_STD::printMessage("nh > partial.h 2");
-            paintBand(context, band, !inPass);
-            p.h -= band.h;
-        }
-        if (p.x < e.x) {
-            const QV_Rect band{p.x, p.y, e.x - p.x, p.h};
-            if (band.w > p.w) QV_STD::printMessage("nw > partial.w");
-            paintBand(context, band, !inPass);
-            p.w -= band.w;
-            p.x = e.x;
-        }
-        if (p.x + p.w > e.x + e.w) {
-            const QV_Rect band{e.x + e.w, p.y, p.x + p.w - e.x - e.w, p.h};
-            if (band.w > p.w) QV_STD::printMessage("nw > partial.h 2");
-            paintBand(context, band, !inPass);
-        }
-        return;
+    if (!(e.w > 0.0f && redrawRectsTouch(rect, e))) return false;
+    // Only the parts around the excluded region: a native child view owns those pixels.
+    QV_Rect p = rect;
+    if (e.y > p.y) {
+        const QV_Rect band{p.x, p.y, p.w, e.y - p.y};
+        if (band.h > p.h) QV_STD::printMessage("nh > partial.h");
+        sink(user, band);
+        p.h -= band.h;
+        p.y = e.y;
     }
+    if (p.y + p.h > e.y + e.h) {
+        const QV_Rect band{p.x, e.y + e.h, p.w, p.y + p.h - e.y - e.h};
+        if (band.h > p.h) QV_STD::printMessage("nh > partial.h 2");
+        sink(user, band);
+        p.h -= band.h;
+    }
+    if (p.x < e.x) {
+        const QV_Rect band{p.x, p.y, e.x - p.x, p.h};
+        if (band.w > p.w) QV_STD::printMessage("nw > partial.w");
+        sink(user, band);
+        p.w -= band.w;
+        p.x = e.x;
+    }
+    if (p.x + p.w > e.x + e.w) {
+        const QV_Rect band{e.x + e.w, p.y, p.x + p.w - e.x - e.w, p.h};
+        if (band.w > p.w) QV_STD::printMessage("nw > partial.h 2");
+        sink(user, band);
+    }
+    return true;
+}
+
+void QV_ViewMan::takeDirtyRects(RectSink sink, void* user) {
+    if (!dirtyRects_) return;
+    int32_t cursor = redrawCursor_;
+    for (int turn = 0; turn < kDirtyRectCount; ++turn) {
+        for (int looked = 0; looked < kDirtyRectCount; ++looked) {
+            QV_Rect& slot = dirtyRects_[cursor];
+            cursor = (cursor + 1) % kDirtyRectCount;
+            const QV_Rect taken = slot;
+            slot.w = 0.0f;
+            slot.h = 0.0f;
+            if (taken.w * taken.h > 1.0f) {
+                sink(user, taken);
+                break;
+            }
+        }
+    }
+    redrawCursor_ = cursor;
+}
+
+void QV_ViewMan::paintRect(QV_Context* context, const QV_Rect& rect, bool inPass) {
+    if (forEachBandAroundExclusion(rect, [&](const QV_Rect& band) { paintBand(context, band, !inPass); })) return;
     // Whole device pixels, one more on each side, within the root.
     const QV_Rect& root = rootControl_->getBounds();
     const float scale = guiScale_;
@@ -75,6 +97,7 @@ void QV_ViewMan::paintRect(QV_Context* context, const QV_Rect& rect, bool inPass
     const QV_Rect snapped{x1 * inverse, y1 * inverse, (x2 - x1) * inverse, (y2 - y1) * inverse};
 
     if (inPass) context->saveState();
+    context->setUpdateRect(snapped);
     context->setClipRect(snapped);
     if (!overlaysCoverRect(snapped)) rootControl_->paintInRect(context, snapped, true, true, true);
     if (inPass) {
@@ -94,22 +117,8 @@ void QV_ViewMan::redrawRegion(const QV_Rect* rect) {
         context->beginDraw(nullptr);
         if (rect) {
             paintRect(context, *rect, false);
-        } else if (dirtyRects_) {
-            int32_t cursor = redrawCursor_;
-            for (int turn = 0; turn < kDirtyRectCount; ++turn) {
-                for (int looked = 0; looked < kDirtyRectCount; ++looked) {
-                    QV_Rect& slot = dirtyRects_[cursor];
-                    cursor = (cursor + 1) % kDirtyRectCount;
-                    const QV_Rect taken = slot;
-                    slot.w = 0.0f;
-                    slot.h = 0.0f;
-                    if (taken.w * taken.h > 1.0f) {
-                        paintRect(context, taken, true);
-                        break;
-                    }
-                }
-            }
-            redrawCursor_ = cursor;
+        } else {
+            forEachDirtyRect([&](const QV_Rect& taken) { paintRect(context, taken, true); });
         }
         context->endDraw(nullptr);
     }

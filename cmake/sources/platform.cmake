@@ -50,6 +50,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/CoreText/Font.cpp
   Platform/CoreText/Line.cpp
   Platform/AppKit/Image.cpp
+  # The window an editor shows in: the offscreen one (no window system).
+  Platform/AppKit/OffscreenWindow.cpp
   # The microtuning client (a tuning library is loaded at run time when installed).
   Platform/MTS/QV_MTSClient.cpp
   Platform/CoreFoundation/RunLoop.cpp

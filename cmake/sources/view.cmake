@@ -136,5 +136,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewMan_ScriptFiles.cpp
   QV_View/QV_ScriptControlLines.cpp
   QV_View/QV_ScriptWriter.cpp
+  # The Linux view manager (timer, painting, key window, pointer, clipboard) and the editor's native view over a
+  # window of the platform layer (X11 or offscreen).
+  QV_View/QV_Linux_ViewMan_Timer.cpp
+  QV_View/QV_Linux_ViewMan_Paint.cpp
+  QV_View/QV_Linux_ViewMan_Focus.cpp
+  QV_View/QV_Linux_ViewMan_Pointer.cpp
+  QV_View/QV_Linux_ViewMan_Clipboard.cpp
+  QV_View/QV_LinuxView.cpp
+  QV_View/QV_LinuxView_Input.cpp
+  QV_View/QV_LinuxView_Drawing.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC fmt::fmt)

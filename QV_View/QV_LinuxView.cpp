@@ -1,0 +1,112 @@
+// The native view's ownership, window and teardown.
+#include "QV_View/QV_LinuxView.h"
+
+#include <utility>
+
+#include "Platform/AppKit/NativeWindow.h"
+#include "Platform/CoreGraphics/CairoContext.h"
+#include "QV_View/QV_Linux_ViewMan.h"
+#include "QV_View/QV_View_Interface.h"
+#include "VoxarumFrame/QV_STD.h"
+
+QV_LinuxView::QV_LinuxView() = default;
+
+QV_LinuxView::QV_LinuxView(std::unique_ptr<Platform::AppKit::NativeWindow> window)
+    : ownedWindow_(std::move(window)), window_(ownedWindow_.get()) {
+    adoptWindow();
+}
+
+QV_LinuxView::QV_LinuxView(Platform::AppKit::NativeWindow* window) : window_(window) { adoptWindow(); }
+
+QV_LinuxView::~QV_LinuxView() {
+    detach();
+    QV_Linux_ViewMan* viewMan = std::exchange(viewMan_, nullptr);
+    if (viewMan) {
+        viewMan->setView(nullptr);
+        if (isResponsibleToFreeViewMan_) {
+            viewMan->beforeDelete();
+            delete viewMan;
+        }
+    }
+    QV_View_Interface* viewInterface = std::exchange(viewInterface_, nullptr);
+    if (viewInterface && isResponsibleToFreeViewInterface_) delete viewInterface;
+    surfaceContext_.reset();
+    if (window_) window_->setEventHandler(nullptr);
+}
+
+void QV_LinuxView::adoptWindow() {
+    if (!window_) return;
+    window_->setEventHandler([this](const Platform::AppKit::InputEvent& event) { handleEvent(event); });
+    windowHeight_ = float(window_->size().height);
+}
+
+void QV_LinuxView::setViewMan(QV_Linux_ViewMan* viewMan, bool isResponsibleForFree) {
+    QV_Linux_ViewMan* previous = viewMan_;
+    const bool ownedPrevious = isResponsibleToFreeViewMan_;
+    viewMan_ = viewMan;
+    isResponsibleToFreeViewMan_ = isResponsibleForFree;
+    if (viewMan) viewMan->setView(this);
+    if (previous && previous != viewMan) {
+        previous->setView(nullptr);
+        if (ownedPrevious) delete previous;
+    }
+}
+
+void QV_LinuxView::setViewInterface(QV_View_Interface* viewInterface, bool isResponsibleForFree) {
+    viewInterface_ = viewInterface;
+    isResponsibleToFreeViewInterface_ = isResponsibleForFree;
+}
+
+bool QV_LinuxView::embed(uint64_t parent, const QV_Rect& bounds) {
+    if (!window_) {
+        (void)parent;
+        QV_STD::printMessage("QV_LinuxView::embed: no window");
+        return false;
+    }
+    initFrame(bounds);
+    attach();
+    return true;
+}
+
+void QV_LinuxView::initFrame(const QV_Rect& bounds) {
+    if (window_) {
+        const Platform::CoreGraphics::Size size = window_->size();
+        if (size.width != double(bounds.w) || size.height != double(bounds.h))
+            window_->resize({double(bounds.w), double(bounds.h)});
+    }
+    setFrame(bounds.w, bounds.h);
+}
+
+void QV_LinuxView::attach() {
+    if (attached_) return;
+    attached_ = true;
+    if (isResponsibleToFreeViewInterface_ && viewInterface_) viewInterface_->buildNativeConnections();
+    if (viewMan_) viewMan_->handleViewAttachedToWindow();
+}
+
+void QV_LinuxView::detach() {
+    if (!attached_) return;
+    attached_ = false;
+    if (viewMan_) viewMan_->handleViewDetachedFromWindow();
+    if (isResponsibleToFreeViewInterface_ && viewInterface_) viewInterface_->removeNativeConnections();
+}
+
+void QV_LinuxView::setFrame(float width, float height) {
+    windowHeight_ = height;
+    numUpdateRects_ = 0;
+    QV_Rect whole{0.0f, 0.0f, width, height};
+    flippedUpdateRegion(whole);
+}
+
+QV_Rect QV_LinuxView::frame() const {
+    if (!window_) return {};
+    const Platform::CoreGraphics::Size size = window_->size();
+    return {0.0f, 0.0f, float(size.width), float(size.height)};
+}
+
+vecT<float> QV_LinuxView::viewSafeSize() const {
+    Platform::CoreGraphics::Size screen{};
+    if (!window_ || !window_->usableScreenSize(screen)) return {-1.0f, -1.0f};
+    // The view fills its window, so nothing of the window's own size is lost to decoration.
+    return {float(screen.width), float(screen.height)};
+}

@@ -1,0 +1,190 @@
+// The Linux view manager: the view timer on a fake clock, invalidation snapped to whole pixels and kept out of the
+// exclusion rectangle, teardown while the timer runs, the pointer hidden during a drag, the pasteboard's kinds.
+#include <gtest/gtest.h>
+
+#include "QV_View/LinuxEditorRig.h"
+#include "QV_View/QV_CompareLikeFinder.h"
+#include "support/LogCapture.h"
+
+using LinuxEditorRig::Rig;
+using EditorTickFixtures::sameRect;
+
+namespace {
+
+std::vector<QV_Rect> collectedUpdates(const QV_LinuxView& view) {
+    std::vector<QV_Rect> rects;
+    for (int32_t i = 0; i < view.getUpdateRectCount(); ++i) rects.push_back(view.getUpdateRect(i));
+    return rects;
+}
+
+}  // namespace
+
+TEST(LinuxViewMan, TheViewTimerRunsAtTheClampedRefreshRateAfterAFirstDelay) {
+    struct Case {
+        double refresh;
+        int fps;
+    };
+    for (const Case c : {Case{60.0, 60}, Case{144.0, 120}, Case{0.0, 12}}) {
+        LogCapture log;
+        Rig rig(400, 300, c.refresh);
+        QV_Rect bounds{};
+        rig.viewMan->setUpGUI(rig.viewMan->getProcessDescription(), &bounds);
+        EXPECT_TRUE(log.contains("ViewTimer started (" + std::to_string(c.fps) + " FPS).")) << c.refresh;
+        EXPECT_TRUE(log.contains("guiBounds: ")) << c.refresh;
+        EXPECT_EQ(rig.loop.timerCount(), 1u);
+        rig.advance(0.29);
+        EXPECT_EQ(rig.viewMan->ticks, 0) << "no tick before 0.3 s";
+        rig.advance(0.011);
+        EXPECT_EQ(rig.viewMan->ticks, 1) << c.refresh;
+        rig.advance(1.0 / c.fps * 0.9);
+        EXPECT_EQ(rig.viewMan->ticks, 1) << c.refresh;
+        rig.advance(1.0 / c.fps * 0.2);
+        EXPECT_EQ(rig.viewMan->ticks, 2) << c.refresh;
+    }
+}
+
+TEST(LinuxViewMan, DestroyingTheEditorRemovesItsTimerAndALateCallbackOnlyLogs) {
+    LogCapture log;
+    Platform::CoreFoundation::RunLoop* loop = nullptr;
+    {
+        auto rig = std::make_unique<Rig>();
+        QV_Rect bounds{};
+        rig->viewMan->setUpGUI(rig->viewMan->getProcessDescription(), &bounds);
+        ASSERT_TRUE(rig->viewMan->hasViewTimer());
+        loop = &rig->loop;
+        EXPECT_EQ(loop->timerCount(), 1u);
+        rig->view.setViewMan(nullptr, false);  // the view deletes the manager it owned
+        EXPECT_EQ(loop->timerCount(), 0u);
+        EXPECT_TRUE(log.contains("ViewTimer removed!"));
+    }
+    EXPECT_EQ(QV_Linux_ViewMan::getLiveInstanceCount(), 0);
+    int stale = 0;
+    QV_Linux_ViewMan::timerCallback(&stale);
+    EXPECT_TRUE(log.contains("BAD TIMER AFTER ALL VIEWS CLOSED"));
+    QV_Linux_ViewMan::timerCallback(nullptr);  // no info: nothing at all
+}
+
+TEST(LinuxViewMan, InvalidationIsSnappedToWholePixelsInsideTheRoot) {
+    struct Case {
+        float scale;
+        QV_Rect request, expected;
+    };
+    const Case cases[] = {
+        {1.0f, {10.4f, 20.6f, 5, 5}, {9, 19, 7, 7}},
+        {1.0f, {0, 0, 5, 5}, {0, 0, 6, 6}},
+        {1.0f, {390, 290, 30, 30}, {389, 289, 11, 11}},  // cut at the root's right and bottom edges
+        {2.0f, {10.4f, 20.6f, 5, 5}, {19, 40, 12, 12}},
+    };
+    for (const Case& c : cases) {
+        Rig rig;
+        rig.makeRoot();
+        rig.useStrategy("SMOOTH");
+        if (c.scale != 1.0f) rig.viewMan->setGUIScale(c.scale);
+        rig.viewMan->invalidateRegion(c.request);
+        const std::vector<QV_Rect> got = collectedUpdates(rig.view);
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_TRUE(sameRect(got[0], c.expected))
+            << c.request.x << "," << c.request.y << " -> " << got[0].x << "," << got[0].y << "," << got[0].w << ","
+            << got[0].h;
+    }
+}
+
+TEST(LinuxViewMan, NothingInsideTheExclusionRectangleIsInvalidatedUntilItEnds) {
+    Rig rig(100, 100);
+    rig.makeRoot();
+    rig.useStrategy("SMOOTH");
+    const QV_Rect dialog{20, 20, 40, 40};
+    rig.viewMan->setExclusionRect(dialog);
+    const QV_Rect everything{0, 0, 100, 100};
+    rig.viewMan->redrawRegion(&everything);
+    const std::vector<QV_Rect> got = collectedUpdates(rig.view);
+    ASSERT_FALSE(got.empty());
+    // Snapping may reach one pixel into the border; nothing reaches further in.
+    const QV_Rect inner{dialog.x + 1, dialog.y + 1, dialog.w - 2, dialog.h - 2};
+    for (const QV_Rect& r : got)
+        EXPECT_FALSE(r.x < inner.x + inner.w && inner.x < r.x + r.w && r.y < inner.y + inner.h && inner.y < r.y + r.h)
+            << r.x << "," << r.y << "," << r.w << "," << r.h;
+
+    rig.viewMan->setExclusionRect(QV_Rect{});
+    rig.view.drawRect(everything, &everything, 1);  // the pending bands are painted and the list empties
+    rig.viewMan->redrawAll();
+    rig.viewMan->redrawRegion(nullptr);
+    const std::vector<QV_Rect> after = collectedUpdates(rig.view);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_TRUE(sameRect(after[0], everything));
+}
+
+TEST(LinuxViewMan, AHiddenPointerAccumulatesTheDragAndReturnsToThePressPoint) {
+    Rig rig;
+    using Platform::AppKit::EventKind;
+    using Platform::AppKit::InputEvent;
+    const auto post = [&](EventKind kind, double x, double y) {
+        InputEvent event;
+        event.kind = kind;
+        event.x = x;
+        event.y = y;
+        event.button = kind == EventKind::Motion ? 0 : 1;
+        rig.window->postEvent(event);
+        rig.window->pumpEvents();
+    };
+    post(EventKind::ButtonPress, 50, 50);
+    rig.viewMan->setMouseHideMode(2);  // the control's drag hides the pointer
+    EXPECT_TRUE(rig.window->isPointerHidden());
+    EXPECT_TRUE(QV_Linux_ViewMan::isPointerHidden());
+    post(EventKind::Motion, 53, 50);
+    post(EventKind::Motion, 50, 50);  // the warp back arrives as a motion of its own
+    post(EventKind::Motion, 52, 49);
+    ASSERT_EQ(rig.viewMan->drags.size(), 3u);
+    EXPECT_EQ(rig.viewMan->drags[0], (vecT<float>{53, 50}));
+    EXPECT_EQ(rig.viewMan->drags[1], (vecT<float>{53, 50}));
+    EXPECT_EQ(rig.viewMan->drags[2], (vecT<float>{55, 49}));
+    EXPECT_EQ(rig.window->getWarpCount(), 2);
+
+    rig.viewMan->setMouseHideMode(0);
+    EXPECT_EQ(rig.window->getWarpCount(), 3);
+    EXPECT_FALSE(rig.window->isPointerHidden());
+    EXPECT_FALSE(rig.view.isAccumulatingMouseDrag());
+    Platform::CoreGraphics::Point at{};
+    ASSERT_TRUE(rig.window->pointerLocation(at));
+    EXPECT_EQ(at.x, 50.0);
+    EXPECT_EQ(at.y, 50.0);
+}
+
+TEST(LinuxViewMan, FocusEventsMakeTheEditorKeyAndTheFirstClickDoesToo) {
+    Rig rig;
+    using Platform::AppKit::EventKind;
+    Platform::AppKit::InputEvent event;
+    event.kind = EventKind::FocusIn;
+    EXPECT_TRUE(rig.view.handleEvent(event));
+    EXPECT_TRUE(rig.viewMan->isWindowKey());
+    event.kind = EventKind::FocusOut;
+    rig.view.handleEvent(event);
+    EXPECT_FALSE(rig.viewMan->isWindowKey());
+    rig.viewMan->passPresses = true;
+    rig.view.mouseDown({5, 5}, 0, 1.0, 1);
+    EXPECT_TRUE(rig.viewMan->isWindowKey());
+}
+
+TEST(LinuxViewMan, PasteboardKindsComeFromTheClipboardAndCopiesCountAsChanges) {
+    Rig rig;
+    QV_Clipboard::Item item;
+    item.addString("hello", QV_Clipboard::kText);
+    item.addString("<x/>", QV_Clipboard::kXML);
+    item.addString("again", QV_Clipboard::kText);
+    rig.viewMan->getClipboard().addItem(item);
+    EXPECT_EQ(rig.viewMan->getPasteboardKinds({}),
+              (std::vector<QV_Clipboard::Type>{QV_Clipboard::kText, QV_Clipboard::kXML}));
+    EXPECT_EQ(rig.viewMan->getPasteboardKinds({QV_Clipboard::kXML, QV_Clipboard::kJSON}),
+              (std::vector<QV_Clipboard::Type>{QV_Clipboard::kXML}));
+
+    const uint32_t before = rig.viewMan->updatePasteboardChangeCount();
+    { auto session = rig.viewMan->createCopySession(); }
+    EXPECT_EQ(rig.viewMan->updatePasteboardChangeCount(), before + 1);
+    EXPECT_EQ(rig.viewMan->getPasteboardChangeCount(), before + 1);
+}
+
+TEST(LinuxViewMan, NamesCompareNaturallyAndWithoutCase) {
+    EXPECT_LT(QV_compareLikeFinder("Preset 2", "Preset 10"), 0);
+    EXPECT_GT(QV_compareLikeFinder("preset 10", "Preset 2"), 0);
+    EXPECT_LT(QV_compareLikeFinder("bass", "Lead"), 0);
+}
