@@ -24,8 +24,10 @@ bool eraseById(std::vector<Entry>& entries, uint64_t id) {
 }  // namespace
 
 RunLoop& RunLoop::main() {
-    static RunLoop loop;
-    return loop;
+    // Never destroyed: process-wide objects made later (the preset libraries' file observers) still remove their
+    // sources from it while the process ends.
+    static RunLoop* loop = new RunLoop;
+    return *loop;
 }
 
 RunLoop::RunLoop() : RunLoop([] { return Clock::now(); }) {}

@@ -3,12 +3,11 @@
 // show at once, and the window shows what the same editor paints offscreen.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <cairo.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,9 +16,14 @@
 #include "Platform/CoreFoundation/RunLoop.h"
 #include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "QV_VST/common/QV_VST_Editor.h"
+#include "QV_View/ControlStandIns.h"
 #include "Vst2TestSupport.h"
 #include "support/LogCapture.h"
 #include "support/XvfbDisplay.h"
+
+// Xlib's macros (None, Status, ...) would rename the project's own names: it comes last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace {
 
@@ -58,7 +62,13 @@ void syncPluginConnection() {
 
 struct Vst2EditorUnderX11 : ::testing::Test {
     using RunLoop = Platform::CoreFoundation::RunLoop;
-    Vst2EditorUnderX11() : loop([this] { return now; }), current(loop) {}
+    // The editor loads the project's test skin from the product folder, as an installed plug-in would its own.
+    Vst2EditorUnderX11() : loop([this] { return now; }), current(loop) {
+        const std::filesystem::path product = std::filesystem::path(std::getenv("VOXARUM_ROOT")) / "local/vost/Pindra3";
+        std::filesystem::create_directories(product);
+        std::filesystem::copy(VOXARUM_TEST_SKIN_DIR, product,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
 
     static QV_VST_Editor& editorOf(Vst2Instance& instance) {
         return *static_cast<QV_VST_Editor*>(instance.plugin().getEditor());
@@ -74,6 +84,7 @@ struct Vst2EditorUnderX11 : ::testing::Test {
     RunLoop::TimePoint now{};
     RunLoop loop;
     Platform::CoreFoundation::ScopedCurrentRunLoop current;
+    ControlStandIns controlTypes;
 };
 
 TEST_F(Vst2EditorUnderX11, OpensInTheHostsWindowShowsTheEditorTakesKeysAndCloses) {
