@@ -24,10 +24,8 @@ bool eraseById(std::vector<Entry>& entries, uint64_t id) {
 }  // namespace
 
 RunLoop& RunLoop::main() {
-    // Never destroyed: process-wide objects made later (the preset libraries' file observers) still remove their
-    // sources from it while the process ends.
-    static RunLoop* loop = new RunLoop;
-    return *loop;
+    static RunLoop loop;
+    return loop;
 }
 
 RunLoop::RunLoop() : RunLoop([] { return Clock::now(); }) {}

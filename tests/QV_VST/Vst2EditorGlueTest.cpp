@@ -285,4 +285,12 @@ TEST_F(VstInterfaceOnPlugin, HostChangesReachTheControlsOnlyOnTheNextTick) {
     EXPECT_EQ(view.delivered.size(), 1u);
 }
 
+TEST_F(VstInterfaceOnPlugin, EngineMessagesReachTheEditorThroughTheInterfacesValueReads) {
+    instance.engine().messageToInterCom("ViewMan", "Hello", "from the engine");
+    view.pollComs();
+    EXPECT_EQ(viewMan.received, std::vector<std::string>{"Hello|from the engine"});
+    view.pollComs();
+    EXPECT_EQ(viewMan.received.size(), 1u);
+}
+
 }  // namespace
