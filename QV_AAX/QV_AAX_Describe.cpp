@@ -7,6 +7,7 @@
 
 #include "Platform/aax/AAX_HostServices.h"
 #include "QV_AAX/QV_AAX_AlgorithmContext.h"
+#include "QV_AAX/QV_AAX_EffectGUI_Cocoa.h"
 #include "QV_AAX/QV_AAX_Parameters.h"
 #include "QV_AAX/QV_AAX_StemFormats.h"
 #include "VoxarumFrame/QV_PluginDefinition.h"
@@ -113,7 +114,8 @@ const AAX_CProcPtr CreateEffectParameters[kQV_AAX_Factories] = {
     kFactories[12], kFactories[13], kFactories[14], kFactories[15],
 };
 
-void* CreateEffectGUI() { return nullptr; }
+// The host takes the answer as its AAX_CEffectGUI.
+void* CreateEffectGUI() { return static_cast<AAX_CEffectGUI*>(new QV_AAX_EffectGUI_Cocoa); }
 
 uint32_t QV_AAX_category(int32_t processCategory) {
     switch (processCategory) {

@@ -24,5 +24,5 @@ uint32_t QV_AAX_nativeId(const QV_PluginDefinition& definition, int32_t stemForm
 inline constexpr int kQV_AAX_Factories = 16;
 // Factory k creates the effect-parameters object of definition record k; the host owns the object.
 extern const AAX_CProcPtr CreateEffectParameters[kQV_AAX_Factories];
-// The editor factory. No AAX editor exists on this platform yet: it answers null.
+// The editor factory: a new QV_AAX_EffectGUI_Cocoa as an AAX_CEffectGUI pointer; the host owns it.
 void* CreateEffectGUI();

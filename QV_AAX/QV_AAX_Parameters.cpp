@@ -290,7 +290,7 @@ void QV_AAX_Parameters::audioManHostCallback(uint32_t type, uint32_t value, void
             break;
         case QV_HostCode::k_programChanged:
             self->UpdateParametersInHost();
-            if (QV_AAX_ViewHooks* view = self->viewInterface()) view->presentPresetChanged();
+            if (QV_AAX_ViewHooks* view = self->viewInterface()) view->viewPresetChanged();
             break;
         case QV_HostCode::k_latencyChanged: self->reportLatency(); break;
         default: break;
@@ -310,7 +310,7 @@ void QV_AAX_Parameters::engineParameterChanged(int32_t index) {
         if (position > 0) setHostValue(position, published);
     } else if (QV_AAX_ViewHooks* view = viewInterface()) {
         const float value = mAudioMan->getParameterValue(index, false);
-        view->extern_setParameter(index, &value, 0);
+        view->viewParameterChanged(index, &value, 0);
     }
 }
 

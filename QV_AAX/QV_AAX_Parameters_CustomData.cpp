@@ -6,6 +6,7 @@
 #include "Platform/Darwin/Process.h"
 #include "QV_AAX/QV_AAX_Parameters.h"
 #include "QV_AAX/QV_AAX_ViewHooks.h"
+#include "QV_View/QV_ValueTextRequest.h"
 #include "VoxarumFrame/QV_AudioMan.h"
 #include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
@@ -144,18 +145,13 @@ AAX_Result QV_AAX_Parameters::GetCustomData(AAX_CTypeID id, uint32_t maxSize, vo
 }
 
 void QV_AAX_Parameters::answerValueRequest(AAX_CTypeID id, uint8_t* request) const {
-    const int32_t flags = readAt<int32_t>(request, kValueRequestFlags);
-    const int32_t index = readAt<int32_t>(request, kValueRequestIndex);
-    const int32_t kind = readAt<int32_t>(request, kValueRequestKind);
-    QV_ValueVariant value;
-    value.tag = kind;
-    std::memcpy(&value.payload, request + kValueRequestValue, 4);
+    const QV_ValueTextRequest::Question question = QV_ValueTextRequest::read(request, QV_ValueTextRequest::kAAX);
     const QV_ValueString answer =
         id == k_AlternativeValueString
-            ? mAudioMan->getAlternativeValueStringForValue(index, value,
-                                                           readAt<int32_t>(request, kValueRequestConverter), flags)
-            : mAudioMan->getValueStringForValue(index, value, flags);
-    std::memcpy(request, &answer, sizeof answer);
+            ? mAudioMan->getAlternativeValueStringForValue(question.index, question.value, question.converter,
+                                                           question.flags)
+            : mAudioMan->getValueStringForValue(question.index, question.value, question.flags);
+    QV_ValueTextRequest::writeAnswer(request, QV_ValueTextRequest::kAAX, answer);
 }
 
 uint32_t QV_AAX_Parameters::writeParameterData(int32_t index, uint32_t maxSize, uint8_t* data) const {

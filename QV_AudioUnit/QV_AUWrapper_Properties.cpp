@@ -4,6 +4,7 @@
 
 #include "Projects/Talvin3/Pindra3_AudioMan.h"
 #include "QV_AudioUnit/QV_AUWrapper.h"
+#include "QV_View/QV_ValueTextRequest.h"
 #include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
@@ -176,19 +177,13 @@ OSStatus QV_AUWrapper::getProperty(AudioUnitPropertyID id, AudioUnitScope scope,
 }
 
 void QV_AUWrapper::answerValueRequest(AudioUnitPropertyID id, uint8_t* request) {
-    int32_t index = 0, kind = 0, flags = 0, converter = 0;
-    std::memcpy(&index, request, 4);
-    std::memcpy(&kind, request + kValueRequestKind, 4);
-    std::memcpy(&flags, request + kValueRequestFlags, 4);
-    std::memcpy(&converter, request + kValueRequestConverter, 4);
-    if (kind < 0) kind = -kind - 1;
-    QV_ValueVariant value;
-    value.tag = kind;
-    std::memcpy(&value.payload, request + kValueRequestValue, 4);
-    const QV_ValueString text = id == k_ValueString
-                                    ? engine_->getValueStringForValue(index, value, flags)
-                                    : engine_->getAlternativeValueStringForValue(index, value, converter, flags);
-    std::memcpy(request + kValueRequestAnswer, &text, sizeof text);
+    const QV_ValueTextRequest::Question question = QV_ValueTextRequest::read(request, QV_ValueTextRequest::kAudioUnit);
+    const QV_ValueString text =
+        id == k_ValueString
+            ? engine_->getValueStringForValue(question.index, question.value, question.flags)
+            : engine_->getAlternativeValueStringForValue(question.index, question.value, question.converter,
+                                                         question.flags);
+    QV_ValueTextRequest::writeAnswer(request, QV_ValueTextRequest::kAudioUnit, text);
 }
 
 OSStatus QV_AUWrapper::setProperty(AudioUnitPropertyID id, AudioUnitScope scope, AudioUnitElement element,

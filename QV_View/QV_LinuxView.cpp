@@ -1,9 +1,11 @@
 // The native view's ownership, window and teardown.
 #include "QV_View/QV_LinuxView.h"
 
+#include <string>
 #include <utility>
 
 #include "Platform/AppKit/NativeWindow.h"
+#include "Platform/CoreFoundation/RunLoop.h"
 #include "Platform/CoreGraphics/CairoContext.h"
 #include "QV_View/QV_Linux_ViewMan.h"
 #include "QV_View/QV_View_Interface.h"
@@ -46,10 +48,18 @@ void QV_LinuxView::setViewMan(QV_Linux_ViewMan* viewMan, bool isResponsibleForFr
     viewMan_ = viewMan;
     isResponsibleToFreeViewMan_ = isResponsibleForFree;
     if (viewMan) viewMan->setView(this);
+    if (attached_ && previous != viewMan) watchWindowEvents(viewMan != nullptr);
     if (previous && previous != viewMan) {
         previous->setView(nullptr);
         if (ownedPrevious) delete previous;
     }
+}
+
+void QV_LinuxView::forgetViewMan(QV_Linux_ViewMan* viewMan) {
+    if (!viewMan || viewMan != viewMan_) return;
+    if (attached_) watchWindowEvents(false);
+    viewMan_ = nullptr;
+    isResponsibleToFreeViewMan_ = false;
 }
 
 void QV_LinuxView::setViewInterface(QV_View_Interface* viewInterface, bool isResponsibleForFree) {
@@ -59,9 +69,16 @@ void QV_LinuxView::setViewInterface(QV_View_Interface* viewInterface, bool isRes
 
 bool QV_LinuxView::embed(uint64_t parent, const QV_Rect& bounds) {
     if (!window_) {
-        (void)parent;
-        QV_STD::printMessage("QV_LinuxView::embed: no window");
-        return false;
+        std::string error;
+        ownedWindow_ = Platform::AppKit::makeX11Window(parent, {double(bounds.w), double(bounds.h)}, 1.0, "Pindra3",
+                                                       error);
+        if (!ownedWindow_) {
+            QV_STD::printMessage("QV_LinuxView::embed: %s", error.c_str());
+            return false;
+        }
+        window_ = ownedWindow_.get();
+        adoptWindow();
+        if (viewMan_) viewMan_->setView(this);
     }
     initFrame(bounds);
     attach();
@@ -77,9 +94,21 @@ void QV_LinuxView::initFrame(const QV_Rect& bounds) {
     setFrame(bounds.w, bounds.h);
 }
 
+void QV_LinuxView::watchWindowEvents(bool watch) {
+    if (eventSource_ != 0 && watchedLoop_) watchedLoop_->removeDescriptor(eventSource_);
+    eventSource_ = 0;
+    watchedLoop_ = nullptr;
+    const int descriptor = window_ ? window_->eventDescriptor() : -1;
+    if (!watch || !viewMan_ || descriptor < 0) return;
+    // The window's events are read whenever its connection has data, between the host's idle calls too.
+    watchedLoop_ = &viewMan_->getRunLoop();
+    eventSource_ = watchedLoop_->addDescriptor(descriptor, [this] { window_->pumpEvents(); });
+}
+
 void QV_LinuxView::attach() {
     if (attached_) return;
     attached_ = true;
+    watchWindowEvents(true);
     if (isResponsibleToFreeViewInterface_ && viewInterface_) viewInterface_->buildNativeConnections();
     if (viewMan_) viewMan_->handleViewAttachedToWindow();
 }
@@ -87,6 +116,7 @@ void QV_LinuxView::attach() {
 void QV_LinuxView::detach() {
     if (!attached_) return;
     attached_ = false;
+    watchWindowEvents(false);
     if (viewMan_) viewMan_->handleViewDetachedFromWindow();
     if (isResponsibleToFreeViewInterface_ && viewInterface_) viewInterface_->removeNativeConnections();
 }

@@ -16,6 +16,9 @@
 namespace Platform::AppKit {
 class NativeWindow;
 }
+namespace Platform::CoreFoundation {
+class RunLoop;
+}
 namespace Platform::CoreGraphics {
 class CairoContext;
 }
@@ -48,6 +51,8 @@ public:
     // --- Creation, ownership and window.
     // Replaces the view manager; an owned one that is not the new one is deleted.
     void setViewMan(QV_Linux_ViewMan* viewMan, bool isResponsibleForFree);
+    // A view manager deleted by its owner leaves the view without deleting anything.
+    void forgetViewMan(QV_Linux_ViewMan* viewMan);
     void setViewInterface(QV_View_Interface* viewInterface, bool isResponsibleForFree);
     QV_Linux_ViewMan* getViewMan() const { return viewMan_; }
     QV_View_Interface* getViewInterface() const { return viewInterface_; }
@@ -75,7 +80,7 @@ public:
     static uint32_t pointerModifiers(uint32_t physical);
     static uint32_t keyModifiers(uint32_t physical);
     // The editor's key code of a key: 8/9/13/27/28..31 for the named keys, a Latin-1 character as a signed byte,
-    // 0 for anything else; -1 for a key the editor never takes (it goes back to the host).
+    // 0 for anything else (a modifier alone, a character beyond Latin-1, a key the editor never takes).
     static int32_t keyCode(Platform::AppKit::Key key, const char* text);
 
     // The named operations, in editor terms: p in view points (top-left origin), m the editor's modifier bits,
@@ -118,6 +123,8 @@ public:
 
 private:
     void adoptWindow();
+    // Registers (or removes) the window's connection with the view manager's run loop.
+    void watchWindowEvents(bool watch);
     // The window system's own pending display areas (what AppKit's needsDisplay keeps).
     void setNeedsDisplayInRect(const QV_Rect& rect);
     void paintArea(const QV_Rect& area);
@@ -154,4 +161,6 @@ private:
     std::array<QV_Rect, kMaxPendingDisplay> pending_{};
     int32_t pendingCount_ = 0;
     std::unique_ptr<Platform::CoreGraphics::CairoContext> surfaceContext_;
+    Platform::CoreFoundation::RunLoop* watchedLoop_ = nullptr;
+    uint64_t eventSource_ = 0;
 };

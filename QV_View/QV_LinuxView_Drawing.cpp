@@ -109,12 +109,14 @@ void QV_LinuxView::drawRect(const QV_Rect& dirty, const QV_Rect* rects, int32_t 
     QV_CG_Context* context = viewMan_->getHostContext();
     _cairo_surface* surface = window_->surface();
     if (!context || !surface) return;
-    if (!surfaceContext_ || surfaceContext_->surface() != surface) {
+    const int width = std::max(1, int(std::ceil(whole.w)));
+    const int height = std::max(1, int(std::ceil(whole.h)));
+    if (!surfaceContext_ || surfaceContext_->surface() != surface || surfaceContext_->width() != width ||
+        surfaceContext_->height() != height) {
         // The surface is in pixels; with a device scale the drawing layer works in points, as the editor does.
         const double scale = window_->backingScale();
         cairo_surface_set_device_scale(surface, scale, scale);
-        surfaceContext_ = Platform::CoreGraphics::CairoContext::createForSurface(
-            surface, std::max(1, int(std::ceil(whole.w))), std::max(1, int(std::ceil(whole.h))));
+        surfaceContext_ = Platform::CoreGraphics::CairoContext::createForSurface(surface, width, height);
         if (!surfaceContext_) return;
     }
     context->setCGContextRef(surfaceContext_.get(), windowHeight_, float(window_->backingScale()));

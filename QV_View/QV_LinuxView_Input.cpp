@@ -58,7 +58,7 @@ int32_t QV_LinuxView::keyCode(AK::Key key, const char* text) {
         case AK::Key::Right: return QV_Keys::kRight;
         case AK::Key::Up: return QV_Keys::kUp;
         case AK::Key::Down: return QV_Keys::kDown;
-        case AK::Key::Other: return -1;
+        case AK::Key::Other: return 0;
         case AK::Key::Character: break;
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(text ? text : "");
@@ -125,15 +125,14 @@ bool QV_LinuxView::handleEvent(const AK::InputEvent& event) {
         case AK::EventKind::FocusOut:
             if (viewMan_) viewMan_->windowDidResignKey();
             return true;
-        case AK::EventKind::KeyPress: {
-            const int32_t code = keyCode(event.key, event.text);
-            if (code < 0) return false;
+        case AK::EventKind::KeyPress:
+            // Keys the editor never uses go back to the host.
+            if (event.key == AK::Key::Other) return false;
             if (event.key == AK::Key::None) {
                 flagsChanged(keyModifiers(event.modifiers));
                 return true;
             }
-            return keyDown(code, keyModifiers(event.modifiers));
-        }
+            return keyDown(keyCode(event.key, event.text), keyModifiers(event.modifiers));
         case AK::EventKind::KeyRelease:
             // Releasing a modifier changes the flags; other releases do not reach the editor.
             if (event.key != AK::Key::None) return false;

@@ -35,8 +35,9 @@ public:
                      Platform::AppKit::NativeWindow* window, Platform::CoreFoundation::RunLoop* runLoop = nullptr);
     ~QV_Linux_ViewMan() override;
 
-    // The native view that shows this editor; QV_LinuxView::setViewMan hands itself over.
-    void setView(QV_LinuxView* view) { view_ = view; }
+    // The native view that shows this editor; QV_LinuxView::setViewMan hands itself over. A view manager made
+    // before its window takes the view's window.
+    void setView(QV_LinuxView* view);
     QV_LinuxView* getView() const { return view_; }
     Platform::AppKit::NativeWindow* getWindow() const { return window_; }
     void* getOwner() const { return owner_; }
@@ -45,7 +46,7 @@ public:
     // --- Start-up and the view timer (QV_Linux_ViewMan_Timer.cpp).
     // Registers the GUI folders, builds the GUI (its size in guiBounds) and starts the view timer.
     virtual void setUpGUI(const QV_ProcessDescription* description, QV_Rect* guiBounds);
-    // The display's refresh rate clamped to 12..120 ticks per second.
+    // The display's refresh rate clamped to 12..120 ticks per second (60 before there is a window at all).
     virtual uint32_t getDisplayRefreshRate();
     void onTimer() override;
     bool hasViewTimer() const { return timerId_ != 0; }
@@ -87,8 +88,10 @@ public:
     void cancelTextInput() override;
     void confirmTextInput() override;
     int runModalAlert(const AlertRequest& request) override;
-    // The editor draws its dialogs itself: no native dialog box is ever open on Linux.
-    virtual bool isNativeDialogOpen() const { return false; }
+    // The dialog text input (mode 2), drawn by the editor; focus changes leave it open.
+    virtual bool isNativeDialogOpen() const { return getTextInputMode() == 2; }
+    // A text input is open in place of a control: clicks elsewhere and focus loss end it.
+    bool isInPlaceEditOpen() const;
     void setModalDialog(std::shared_ptr<void> dialog);
     void clearModalDialog();
     bool getViewSafeSize(float* width, float* height);

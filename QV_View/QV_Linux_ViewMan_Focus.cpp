@@ -12,8 +12,10 @@ void QV_Linux_ViewMan::refreshPresetListFromDatabase() {
     if (ModulePresetList* presets = interfacePresetList("Presets")) presets->refreshFromDatabase();
 }
 
+bool QV_Linux_ViewMan::isInPlaceEditOpen() const { return getTextInputMode() != 0 && !isNativeDialogOpen(); }
+
 void QV_Linux_ViewMan::endInPlaceEdit() {
-    if (getTextInputControl() && !isNativeDialogOpen()) abortTextInput(false);
+    if (isInPlaceEditOpen()) abortTextInput(false);
 }
 
 bool QV_Linux_ViewMan::handleMouseDown(vecT<float>* point, uint32_t modifiers) {
@@ -27,7 +29,7 @@ bool QV_Linux_ViewMan::handleMouseDown(vecT<float>* point, uint32_t modifiers) {
 }
 
 void QV_Linux_ViewMan::handleMouseMoved(vecT<float>* point) {
-    if (getTextInputControl() && !isNativeDialogOpen() && getTextInputMode() == 1) return;
+    if (isInPlaceEditOpen()) return;
     QV_ViewMan::handleMouseMoved(point);
 }
 

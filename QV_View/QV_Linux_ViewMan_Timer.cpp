@@ -36,9 +36,14 @@ QV_Linux_ViewMan::~QV_Linux_ViewMan() {
         QV_STD::printMessage("ViewTimer removed!");
         timerId_ = 0;
     }
-    if (view_ && view_->getViewMan() == this) view_->setViewMan(nullptr, false);
+    if (view_) view_->forgetViewMan(this);
     drawContext_.reset();
     --gLinuxViewManLiveCount;
+}
+
+void QV_Linux_ViewMan::setView(QV_LinuxView* view) {
+    view_ = view;
+    if (!window_ && view) window_ = view->getWindow();
 }
 
 int32_t QV_Linux_ViewMan::getLiveInstanceCount() { return gLinuxViewManLiveCount; }
@@ -80,7 +85,7 @@ void QV_Linux_ViewMan::setUpGUI(const QV_ProcessDescription* description, QV_Rec
 }
 
 uint32_t QV_Linux_ViewMan::getDisplayRefreshRate() {
-    const int32_t rate = window_ ? int32_t(window_->refreshRate()) : 0;
+    const int32_t rate = window_ ? int32_t(window_->refreshRate()) : 60;
     return uint32_t(std::clamp(rate, 12, 120));
 }
 

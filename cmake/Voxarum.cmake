@@ -34,6 +34,7 @@ set(VOXARUM_UNITY_EXCLUDED
   X11Window.cpp
   X11EventDecoderTest.cpp
   X11WindowTest.cpp
+  LinuxViewX11Test.cpp
   Crelk_Reverb.cpp
   CustomParamTableTest.cpp
   MSEGModuleTest.cpp

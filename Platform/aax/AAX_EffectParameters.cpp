@@ -43,3 +43,26 @@ AAX_Result AAX_CEffectParameters::GetCustomData(AAX_CTypeID, uint32_t, void*, ui
 }
 
 AAX_Result AAX_CEffectParameters::SetCustomData(AAX_CTypeID, uint32_t, const void*) { return AAX_SUCCESS; }
+
+AAX_Result AAX_CEffectParameters::SetParameterNormalizedValue(const char* id, double value) {
+    if (!mParameterManager.GetParameterByID(id)) return AAX_ERROR_INVALID_PARAMETER_ID;
+    if (mController) mController->AutomationWrite(id, value);
+    return UpdateParameterNormalizedValue(id, value, AAX_eUpdateSource_Parameter);
+}
+
+AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue(const char* id, double* value) const {
+    AAX_IParameter* parameter = mParameterManager.GetParameterByID(id);
+    if (!parameter || !value) return AAX_ERROR_INVALID_PARAMETER_ID;
+    *value = parameter->GetNormalizedValue();
+    return AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::TouchParameter(const char* id) {
+    if (!mParameterManager.GetParameterByID(id)) return AAX_ERROR_INVALID_PARAMETER_ID;
+    return mController ? mController->TouchParameter(id) : AAX_SUCCESS;
+}
+
+AAX_Result AAX_CEffectParameters::ReleaseParameter(const char* id) {
+    if (!mParameterManager.GetParameterByID(id)) return AAX_ERROR_INVALID_PARAMETER_ID;
+    return mController ? mController->ReleaseParameter(id) : AAX_SUCCESS;
+}

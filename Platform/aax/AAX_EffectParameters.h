@@ -4,6 +4,7 @@
 // what it handles. The controller stand-in records what the plug-in tells the host (latency, posted packets).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "Platform/aax/AAX_Parameter.h"
@@ -15,6 +16,13 @@ public:
     virtual AAX_Result GetSampleRate(float* rate) const = 0;
     virtual AAX_Result SetSignalLatency(int32_t samples) = 0;
     virtual AAX_Result PostPacket(AAX_CFieldIndex field, const void* data, uint32_t size) = 0;
+    // The host's automation: a GUI edit of a published parameter is bracketed by touch and release, and its value
+    // goes through the host, which sends it back as an update.
+    virtual AAX_Result TouchParameter(const char* id) { return (void)id, AAX_SUCCESS; }
+    virtual AAX_Result ReleaseParameter(const char* id) { return (void)id, AAX_SUCCESS; }
+    virtual AAX_Result AutomationWrite(const char* id, double normalized) {
+        return (void)id, (void)normalized, AAX_SUCCESS;
+    }
 };
 
 // A controller whose answers are plain fields and that keeps every post.
@@ -37,8 +45,28 @@ public:
         return AAX_SUCCESS;
     }
 
+    AAX_Result TouchParameter(const char* id) override {
+        automation.push_back({'t', id, 0});
+        return AAX_SUCCESS;
+    }
+    AAX_Result ReleaseParameter(const char* id) override {
+        automation.push_back({'r', id, 0});
+        return AAX_SUCCESS;
+    }
+    AAX_Result AutomationWrite(const char* id, double normalized) override {
+        automation.push_back({'w', id, normalized});
+        return AAX_SUCCESS;
+    }
+
+    struct AutomationCall {
+        char kind;  // 't' touch, 'r' release, 'w' write
+        std::string id;
+        double normalized;
+        bool operator==(const AutomationCall&) const = default;
+    };
     float sampleRate = 48000.0f;
     bool failPosts = false;
+    std::vector<AutomationCall> automation;
     std::vector<int32_t> latencies;
     std::vector<Packet> packets;
 };
@@ -71,6 +99,13 @@ public:
 
     virtual AAX_Result GetCustomData(AAX_CTypeID id, uint32_t maxSize, void* data, uint32_t* size) const;
     virtual AAX_Result SetCustomData(AAX_CTypeID id, uint32_t size, const void* data);
+
+    // The GUI's entries for published parameters. Setting a value writes host automation; the host answers with
+    // UpdateParameterNormalizedValue, which is where the value reaches the plug-in.
+    virtual AAX_Result SetParameterNormalizedValue(const char* id, double value);
+    virtual AAX_Result GetParameterNormalizedValue(const char* id, double* value) const;
+    virtual AAX_Result TouchParameter(const char* id);
+    virtual AAX_Result ReleaseParameter(const char* id);
 
     AAX_CParameterManager& Parameters() { return mParameterManager; }
     const AAX_CPacketDispatcher& PacketDispatcher() const { return mPacketDispatcher; }

@@ -108,6 +108,8 @@ void AUListenerDeliverPending();
 // Events: parameter value changes and property changes, for one listener proc.
 enum AudioUnitEventType : uint32_t {
     kAudioUnitEvent_ParameterValueChange = 0,
+    kAudioUnitEvent_BeginParameterChangeGesture = 1,
+    kAudioUnitEvent_EndParameterChangeGesture = 2,
     kAudioUnitEvent_PropertyChange = 3,
 };
 struct AudioUnitEvent {

@@ -9,4 +9,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_AAX/QV_AAX_Parameters.cpp
   QV_AAX/QV_AAX_Process.cpp
   QV_AAX/QV_AAX_StemFormats.cpp
+  # The AAX editor: its window glue and its view interface over the effect's custom data and the host's
+  # parameter entries.
+  QV_AAX/QV_AAX_EffectGUI_Cocoa.cpp
+  QV_AAX/QV_AAX_ViewInterface.cpp
 )

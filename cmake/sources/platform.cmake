@@ -2,6 +2,7 @@
 target_sources(${VOXARUM_TARGET} PRIVATE
   # The "AAX-lite" stand-in: description, parameter and MIDI interfaces the AAX wrapper speaks, as recording fakes.
   Platform/aax/AAX_Description.cpp
+  Platform/aax/AAX_EffectGUI.cpp
   Platform/aax/AAX_EffectParameters.cpp
   Platform/aax/AAX_HostServices.cpp
   Platform/aax/AAX_Parameter.cpp

@@ -33,6 +33,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # The view interface: records, look-ups and the binding table; messages, meta targets, presets and export.
   QV_View/QV_View_InterfaceBindings.cpp
   QV_View/QV_View_InterfaceMessages.cpp
+  # What the plug-in formats' view interfaces share: the value-text request block, preset file names, the
+  # module selection around a module state, the tables derived from copied records and the editor's window.
+  QV_View/QV_ValueTextRequest.cpp
+  QV_View/QV_PresetFileName.cpp
+  QV_View/QV_ModuleStateSelection.cpp
+  QV_View/QV_CopiedParameterTables.cpp
+  QV_View/QV_PluginEditorWindow.cpp
   # The control base's input (mouse, wheel, keys, timer chain), edit-mode tree operations, modulation drops and
   # the inspector; the modifier-key latches; what controls ask of the editor while the user edits.
   QV_View/QV_ViewControlInput.cpp

@@ -296,8 +296,8 @@ TEST_F(AAXParameters, CustomDataAnswersOnlyWhatFits) {
 }
 
 struct RecordingView : QV_AAX_ViewHooks {
-    void extern_setParameter(int32_t index, const float*, int32_t) override { changed.push_back(index); }
-    void presentPresetChanged() override { ++presetChanges; }
+    void viewParameterChanged(int32_t index, const float*, int32_t) override { changed.push_back(index); }
+    void viewPresetChanged() override { ++presetChanges; }
     std::vector<int32_t> changed;
     int presetChanges = 0;
 };

@@ -10,3 +10,9 @@ voxarum_test(test_aax_allocation
   SOURCES
     QV_AAX/AAXProcessAllocationTest.cpp
   LIBS voxarum_aax)
+
+voxarum_test(test_aax_view
+  SOURCES
+    QV_AAX/AAXEffectGUITest.cpp
+    QV_AAX/AAXViewInterfaceTest.cpp
+  LIBS voxarum_aax)

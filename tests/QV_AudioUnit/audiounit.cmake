@@ -10,3 +10,8 @@ voxarum_test(test_audiounit_allocation
   SOURCES
     QV_AudioUnit/AUAllocationTest.cpp
   LIBS voxarum_audiounit)
+
+voxarum_test(test_audiounit_view
+  SOURCES
+    QV_AudioUnit/AUViewInterfaceTest.cpp
+  LIBS voxarum_audiounit)

@@ -4,6 +4,7 @@
 
 #include "QV_View/LinuxEditorRig.h"
 #include "QV_View/QV_CompareLikeFinder.h"
+#include "QV_View/QV_ViewManContext.h"
 #include "support/LogCapture.h"
 
 using LinuxEditorRig::Rig;
@@ -31,10 +32,11 @@ TEST(LinuxViewMan, TheViewTimerRunsAtTheClampedRefreshRateAfterAFirstDelay) {
         rig.viewMan->setUpGUI(rig.viewMan->getProcessDescription(), &bounds);
         EXPECT_TRUE(log.contains("ViewTimer started (" + std::to_string(c.fps) + " FPS).")) << c.refresh;
         EXPECT_TRUE(log.contains("guiBounds: ")) << c.refresh;
+        for (int32_t folder : {3, 4, 5}) EXPECT_TRUE(rig.viewMan->getPath(folder)) << folder;
         EXPECT_EQ(rig.loop.timerCount(), 1u);
         rig.advance(0.29);
         EXPECT_EQ(rig.viewMan->ticks, 0) << "no tick before 0.3 s";
-        rig.advance(0.011);
+        rig.advance(0.0101);
         EXPECT_EQ(rig.viewMan->ticks, 1) << c.refresh;
         rig.advance(1.0 / c.fps * 0.9);
         EXPECT_EQ(rig.viewMan->ticks, 1) << c.refresh;
@@ -187,4 +189,92 @@ TEST(LinuxViewMan, NamesCompareNaturallyAndWithoutCase) {
     EXPECT_LT(QV_compareLikeFinder("Preset 2", "Preset 10"), 0);
     EXPECT_GT(QV_compareLikeFinder("preset 10", "Preset 2"), 0);
     EXPECT_LT(QV_compareLikeFinder("bass", "Lead"), 0);
+}
+
+TEST(LinuxViewMan, TheUpdateStrategyIsReadEvery600CallsAndAnUnknownWordKeepsIt) {
+    LogCapture log;
+    Rig rig;
+    EXPECT_EQ(rig.viewMan->chooseUpdateStrategy(), 0) << "no preference: ECO";
+    rig.viewMan->setPreferenceValue("AllViews", "Cocoa View Updates", "SMOOTH", 0, 1, false);
+    int calls = 1;
+    while (rig.viewMan->chooseUpdateStrategy() == 0 && calls < 700) ++calls;
+    EXPECT_EQ(calls, QV_Linux_ViewMan::kUpdateStrategyPeriod);
+    EXPECT_TRUE(log.contains("Cocoa draws optimized (artifacts? issues?)"));
+
+    rig.viewMan->setPreferenceValue("AllViews", "Cocoa View Updates", "eco", 0, 1, false);
+    for (int i = 0; i < QV_Linux_ViewMan::kUpdateStrategyPeriod; ++i) EXPECT_EQ(rig.viewMan->chooseUpdateStrategy(), 1);
+    EXPECT_TRUE(log.contains("Unknown COCOA_VIEW_UPDATE_STRATEGY: eco"));
+    rig.viewMan->setPreferenceValue("AllViews", "Cocoa View Updates", "AUTO", 0, 1, false);
+    QV_Linux_ViewMan::resetUpdateStrategy();
+    EXPECT_EQ(rig.viewMan->chooseUpdateStrategy(), 0);
+}
+
+TEST(LinuxViewMan, LosingFocusEndsAnInPlaceEditButNotADialog) {
+    struct Case {
+        int32_t mode;
+        int32_t after;
+    };
+    for (const Case c : {Case{1, 0}, Case{2, 2}}) {
+        Rig rig;
+        rig.viewMan->setTextInputMode(c.mode);
+        rig.viewMan->windowDidResignKey();
+        EXPECT_EQ(rig.viewMan->getTextInputMode(), c.after) << c.mode;
+        rig.viewMan->setTextInputMode(c.mode);
+        rig.viewMan->mouseDownInWindowOutsideView();
+        EXPECT_EQ(rig.viewMan->getTextInputMode(), c.after) << c.mode;
+    }
+}
+
+TEST(LinuxViewMan, APresetNameChangeGoesToTheFirstDisplayControlAsMessage64) {
+    class NameDisplay : public EditorTickFixtures::RecordingControl {
+    public:
+        using RecordingControl::RecordingControl;
+        void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
+            if (type == QV_Linux_ViewMan::kPresetNameMessage) names.push_back(static_cast<const char*>(data));
+            RecordingControl::receiveMessage(sender, type, argument, data);
+        }
+        std::vector<std::string> names;
+    };
+    LogCapture log;
+    Rig rig;
+    rig.viewMan->handlePresetNameChanged();
+    EXPECT_TRUE(log.contains("handlePresetNameChanged displayChain == NULL"));
+
+    auto* display = new NameDisplay(rig.viewMan, {0, 0, 100, 20});
+    display->flags |= QV_ViewControl::kFlagDisplayChain;
+    rig.viewMan->addControlToTree(display, nullptr);
+    ASSERT_EQ(rig.viewMan->getDisplayChain(), display);
+    rig.viewMan->handlePresetNameChanged();
+    EXPECT_EQ(display->names, (std::vector<std::string>{""})) << "no preset list: an empty name";
+}
+
+TEST(LinuxViewMan, PointerSafeSizeModalFlagAndDragSessionsComeFromTheViewAndItsWindow) {
+    Rig rig;
+    rig.makeRoot();
+    rig.viewMan->setGUIScale(2.0f);
+    rig.window->setPointerLocation({50, 40});
+    EXPECT_EQ(rig.viewMan->getMouseLocation(), (vecT<float>{25, 20}));
+
+    float width = -1, height = -1;
+    EXPECT_FALSE(rig.viewMan->getViewSafeSize(&width, &height));
+    EXPECT_EQ(width, 0.0f);
+    rig.window->setUsableScreenSize({1200, 800});
+    EXPECT_TRUE(rig.viewMan->getViewSafeSize(&width, &height));
+    EXPECT_EQ(width, 1200.0f);
+    EXPECT_EQ(height, 800.0f);
+
+    rig.viewMan->setModalDialog(std::make_shared<int>(1));
+    EXPECT_TRUE(rig.viewMan->isModal());
+    rig.viewMan->clearModalDialog();
+    EXPECT_FALSE(rig.viewMan->isModal());
+    EXPECT_FALSE(rig.viewMan->hasModalDialog());
+
+    QV_ViewControl* initiator = rig.viewMan->getRootViewControl();
+    QV_DragDrop::Session* session = rig.viewMan->startDragFromControl(initiator, {3, 4});
+    ASSERT_NE(session, nullptr);
+    EXPECT_EQ(rig.viewMan->getDragSession(), session);
+    EXPECT_EQ(rig.view.getSessionCore().getState(), QV_LinuxViewDragCore::kArmed);
+    EXPECT_EQ(rig.view.getSessionCore().getInitiator(), initiator);
+    EXPECT_EQ(rig.viewMan->getContext()->hoverPosition, (vecT<float>{-1, -1}));
+    EXPECT_NE(rig.viewMan->dragEntered(&rig.view.getSessionCore()), nullptr);
 }

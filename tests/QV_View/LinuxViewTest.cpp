@@ -2,6 +2,8 @@
 // start, and the mapping of physical keys and modifiers to the editor's codes and bits.
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include "QV_View/LinuxEditorRig.h"
 #include "QV_View/NullViewInterface.h"
 #include "QV_View/QV_KeyCodes.h"
@@ -78,6 +80,7 @@ TEST(LinuxView, ADirtyRectangleOfWidthZeroPaintsTheWholeFrame) {
         ASSERT_FALSE(root->painted.empty()) << strategy;
         EXPECT_TRUE(sameRect(root->painted.back(), QV_Rect{0, 0, 400, 300})) << strategy;
         EXPECT_EQ(rig.window->getPresentCount(), 1) << strategy;
+        EXPECT_EQ(log.contains("taking the big one. count = 1"), std::string(strategy) == "SMOOTH") << strategy;
     }
 }
 
@@ -265,4 +268,50 @@ TEST(LinuxView, AnEqualViewManagerIsKeptAndAnOwnedInterfaceIsConnectedWhileAttac
     }
     EXPECT_EQ(counts.removed, 2) << "the teardown detaches first";
     EXPECT_EQ(counts.deleted, 1);
+
+    Rig rig;  // an owner that deletes the view manager itself leaves the view without one
+    delete rig.viewMan;
+    EXPECT_EQ(rig.view.getViewMan(), nullptr);
+    rig.view.handleEvent(linuxViewEvent(AK::EventKind::ButtonPress, 0));
+}
+
+TEST(LinuxView, TheEditorPaintsIntoTheWindowsSurfaceTopLeftAtEveryBackingScale) {
+    class FillingControl : public EditorTickFixtures::RecordingControl {
+    public:
+        using RecordingControl::RecordingControl;
+        void paintInRect(QV_Context* context, const QV_Rect& clip, bool a, bool b, bool c) override {
+            RecordingControl::paintInRect(context, clip, a, b, c);
+            context->setColour(0xFFFFFFFFu);
+            context->fillRect({0, 0, 100, 80});
+            context->setColour(0xFF0000FFu);
+            context->fillRect({10, 10, 20, 20});
+        }
+    };
+    for (double scale : {1.0, 2.0}) {
+        ViewManFixtures::FakeEngineInterface engine;  // outlives the view, which deletes the editor
+        Platform::CoreFoundation::RunLoop loop;
+        auto window = std::make_unique<AK::OffscreenWindow>(Platform::CoreGraphics::Size{100, 80}, scale);
+        AK::OffscreenWindow* surfaceWindow = window.get();
+        QV_LinuxView view(std::move(window));
+        auto* viewMan = new LinuxEditorRig::RecordingLinuxViewMan(&engine, 0, &view, surfaceWindow, &loop);
+        view.setViewMan(viewMan, true);
+        viewMan->addControlToTree(new FillingControl(viewMan, {0, 0, 100, 80}), nullptr);
+        viewMan->redrawAll();
+        viewMan->redrawRegion(nullptr);
+        view.displayIfNeeded();
+
+        cairo_surface_t* surface = surfaceWindow->surface();
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const auto pixel = [&](int x, int y) {  // ARGB32 in native (little-endian) order: B, G, R, A
+            const unsigned char* p = data + y * stride + x * 4;
+            return (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | uint32_t(p[0]);
+        };
+        const auto at = [&](double x, double y) { return pixel(int(x * scale), int(y * scale)); };
+        EXPECT_EQ(at(15, 15), 0xFF0000u) << scale;
+        EXPECT_EQ(at(29.5, 29.5), 0xFF0000u) << scale;
+        EXPECT_EQ(at(5, 5), 0xFFFFFFu) << scale;
+        EXPECT_EQ(at(15, 60), 0xFFFFFFu) << "not flipped to the bottom at " << scale;
+    }
 }

@@ -1,0 +1,51 @@
+#include "QV_AudioUnit/QV_CocoaView.h"
+
+#include "Platform/AppKit/NativeWindow.h"
+#include "Platform/ausdk/AudioToolbox.h"
+#include "QV_AudioUnit/QV_CocoaViewInterface.h"
+#include "QV_View/QV_LinuxView.h"
+#include "QV_View/QV_Linux_ViewMan.h"
+#include "VoxarumFrame/QV_ProcessDescription.h"
+#include "VoxarumFrame/QV_STD.h"
+
+namespace {
+
+// The view deletes its view manager before its view interface; the interface's preset lists hang on the view
+// manager, so they go while it still exists.
+class QV_AU_ViewMan : public QV_Linux_ViewMan {
+public:
+    using QV_Linux_ViewMan::QV_Linux_ViewMan;
+    ~QV_AU_ViewMan() override {
+        if (QV_View_Interface* viewInterface = getViewInterface()) viewInterface->clearModulePresetLists();
+    }
+};
+
+}  // namespace
+
+std::unique_ptr<QV_LinuxView> QV_CocoaView_create(std::unique_ptr<Platform::AppKit::NativeWindow> window,
+                                                  AudioUnit unit) {
+    Platform::AppKit::NativeWindow* surface = window.get();
+    auto view = std::make_unique<QV_LinuxView>(std::move(window));
+    if (!unit) return view;
+    QV_ProcessDescription description{};
+    uint32_t size = sizeof description;
+    if (AudioUnitGetProperty(unit, QV_AU_View_Interface::k_ProcessDescription, kAudioUnitScope_Global, 0,
+                             &description, &size) != noErr)
+        QV_STD::printMessage("unable to retrieve plugin info...");
+    auto* viewInterface = new QV_CocoaViewInterface(view.get(), unit);
+    view->setViewInterface(viewInterface, true);
+    auto* viewMan = new QV_AU_ViewMan(viewInterface, 0, view.get(), surface);
+    view->setViewMan(viewMan, true);
+    viewMan->setProcessDescription(&description);
+    QV_Rect frame{};
+    viewMan->setUpGUI(&description, &frame);
+    // An editor without a GUI script reports no size: the view keeps the size it was made with.
+    if (frame.w <= 0.0f || frame.h <= 0.0f) {
+        const Platform::CoreGraphics::Size made = surface->size();
+        frame = QV_Rect{0.0f, 0.0f, float(made.width), float(made.height)};
+    }
+    view->initFrame(frame);
+    view->setResized(frame.h);
+    viewInterface->presentPresetChanged();
+    return view;
+}
