@@ -13,26 +13,13 @@
 #include "QV_VST/common/QV_VST_base.h"
 #include "QV_View/QV_LinuxView.h"
 #include "QV_View/QV_Linux_ViewMan.h"
+#include "QV_View/QV_PluginEditorWindow.h"
 #include "VoxarumFrame/QV_STD.h"
 
 namespace {
 
 constexpr char kUnnamedProgram[] = "...";
 constexpr char kInitialProgram[] = "initialize";
-
-std::unique_ptr<Platform::AppKit::NativeWindow> makeEditorWindow(void* parentWindow, double size) {
-    const uint64_t parent = uint64_t(reinterpret_cast<uintptr_t>(parentWindow));
-    const Platform::CoreGraphics::Size points{size, size};
-    if (parent != 0) {
-        std::string error;
-        if (auto window = Platform::AppKit::makeX11Window(parent, points, 1.0, "", error)) return window;
-        QV_STD::printMessage("ERROR: QV_VST_Editor::open - no X11 window (%s); the editor runs offscreen",
-                             error.c_str());
-    } else {
-        QV_STD::printMessage("QV_VST_Editor::open - the host gave no window; the editor runs offscreen");
-    }
-    return Platform::AppKit::makeOffscreenWindow(points, 1.0);
-}
 
 }  // namespace
 
@@ -48,7 +35,8 @@ bool QV_VST_Editor::open(void* parentWindow) {
     const QV_ProcessDescription* description = plugin->getAudioMan()->getPluginInfo();
 
     viewInterface_ = std::make_unique<QV_VST_View_Interface>(this);
-    window_ = makeEditorWindow(parentWindow, kInitialSize);
+    window_ = QV_makePluginEditorWindow(uint64_t(reinterpret_cast<uintptr_t>(parentWindow)), kInitialSize,
+                                        kInitialSize);
     view_.reset(new QV_LinuxView(window_.get()));
     runLoop_ = &Platform::CoreFoundation::currentRunLoop();
     auto* viewMan = new QV_Linux_ViewMan(viewInterface_.get(), 0, this, window_.get(), runLoop_);

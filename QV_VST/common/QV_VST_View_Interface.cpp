@@ -2,12 +2,15 @@
 
 #include <cstring>
 #include <exception>
+#include <optional>
 
 #include "Projects/Talvin3/Pindra3_AudioMan.h"
 #include "QV_Files/QV_ModulePresetList.h"
 #include "QV_VST/common/QV_VST_Editor.h"
 #include "QV_VST/common/QV_VST_ProgramFile.h"
 #include "QV_VST/common/QV_VST_base.h"
+#include "QV_View/QV_ModuleStateSelection.h"
+#include "QV_View/QV_PresetFileName.h"
 #include "QV_View/QV_ViewMan.h"
 #include "QV_View/QV_View_AudioManInterface.h"
 #include "VoxarumFrame/QV_STD.h"
@@ -15,7 +18,6 @@
 namespace {
 
 constexpr size_t kMaxPresetFileText = 255;
-constexpr size_t kShortestPresetFileText = 5;
 
 }  // namespace
 
@@ -147,31 +149,18 @@ void QV_VST_View_Interface::nativePresetChanged(const char* name) {
     if (QV_VST_base* base = plugin()) base->storeProgramName(name ? name : "");
 }
 
-bool QV_VST_View_Interface::splitPresetFileName(const std::string& text, std::string* name, std::string* extension) {
-    if (text.size() < kShortestPresetFileText) return false;
-    const size_t dot = text.rfind('.');
-    if (dot == std::string::npos || dot == 0) {
-        *name = text;
-        extension->clear();
-    } else {
-        *name = text.substr(0, dot);
-        *extension = text.substr(dot + 1);
-    }
-    return true;
-}
-
 bool QV_VST_View_Interface::presentPresetChanged() {
     if (!initialized_) return false;
-    const QV_ParameterInfo* file = findParameter("PCore", "PFile");
+    const QV_ParameterInfo* fileParameter = findParameter("PCore", "PFile");
     ModulePresetList* presets = findModulePresetList("Presets");
-    if (!file || !presets) return false;
-    const auto* bytes = static_cast<const char*>(getParameterValue(file->ParamID));
+    if (!fileParameter || !presets) return false;
+    const auto* bytes = static_cast<const char*>(getParameterValue(fileParameter->ParamID));
     if (!bytes) return false;
-    const std::string text(bytes, strnlen(bytes, kMaxPresetFileText));
-    std::string name, extension;
-    if (!splitPresetFileName(text, &name, &extension)) return false;
-    QV_STD::printMessage("QV_VST_View_Interface::presentPresetChanged %s %s", name.c_str(), extension.c_str());
-    presets->setPendingPresetName(name, extension);
+    const std::optional<QV_PresetFileName> file = QV_PresetFileName::split(std::string(bytes, strnlen(bytes, kMaxPresetFileText)));
+    if (!file) return false;
+    QV_STD::printMessage("QV_VST_View_Interface::presentPresetChanged %s %s", file->base.c_str(),
+                         file->extension.c_str());
+    presets->setPendingPresetName(file->base, file->extension);
     return true;
 }
 
@@ -186,22 +175,9 @@ void QV_VST_View_Interface::externSetPresetName(const char* name) {
 void QV_VST_View_Interface::setStateInfo(const void* data, int length, const char* moduleName, int flag) {
     QV_AudioMan* audioMan = getAudioMan();
     if (!audioMan || !data || length <= 0) return;
-    const ModulePresetList* list = moduleName ? findModulePresetList(moduleName) : nullptr;
-    const QV_ParameterInfo* selector = nullptr;
-    if (list && list->getListKind() == 2) {
-        const QV_ModuleInfo* module = findModuleByName(moduleName);
-        selector = module ? findParameter("PCore", "SelMod") : nullptr;
-        if (selector) {
-            const float index = float(module->moduleId);
-            view_setParameter(selector->ParamID, &index);
-        }
-    }
+    const QV_ModuleStateSelection selection(*this, moduleName);
     audioMan->setStateInfo(data, length, uint8_t(flag));
     if (QV_VST_base* base = plugin()) base->updateDisplay();
-    if (selector) {
-        const float none = 0.0f;
-        view_setParameter(selector->ParamID, &none);
-    }
 }
 
 std::vector<uint8_t> QV_VST_View_Interface::getHostPresetData() {

@@ -53,10 +53,6 @@ public:
     // The automatable (published) index -> full-list index table.
     const std::vector<int32_t>& getPublishedMap() const { return publishedMap_; }
 
-    // A "PFile" text split at its last dot (not the first character): name and extension without the dot.
-    // False for texts shorter than 5 characters.
-    static bool splitPresetFileName(const std::string& text, std::string* name, std::string* extension);
-
 private:
     QV_VST_base* plugin() const;
     const QV_ParameterInfo* copiedRecord(int32_t index) const;

@@ -204,30 +204,6 @@ TEST_F(VstInterfaceOnPlugin, EditsAutomateTheHostOnlyForPublishedParameters) {
     EXPECT_TRUE(instance.host.editorCalls().empty());
 }
 
-TEST(Vst2PresetFileName, SplitsAtTheLastDot) {
-    struct Case {
-        const char* text;
-        bool split;
-        const char* name;
-        const char* extension;
-    };
-    const Case cases[] = {
-        {"My Preset.fxp", true, "My Preset", "fxp"},
-        {"a.b.kfp", true, "a.b", "kfp"},
-        {"NoDotHere", true, "NoDotHere", ""},
-        {".hidden", true, ".hidden", ""},  // a dot in first place is no separator
-        {"abc", false, "", ""},
-        {"a.kf", false, "", ""},
-    };
-    for (const Case& c : cases) {
-        std::string name, extension;
-        EXPECT_EQ(QV_VST_View_Interface::splitPresetFileName(c.text, &name, &extension), c.split) << c.text;
-        if (!c.split) continue;
-        EXPECT_EQ(name, c.name) << c.text;
-        EXPECT_EQ(extension, c.extension) << c.text;
-    }
-}
-
 TEST_F(VstInterfaceOnPlugin, PresetFileOfTheStateBecomesThePendingPresetName) {
     EXPECT_FALSE(view.presentPresetChanged()) << "no Presets list yet";
     ModulePresetList* presets = view.addPresets(&viewMan);
