@@ -17,6 +17,9 @@
 #include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "QV_VST/common/QV_VST_Editor.h"
 #include "QV_View/ControlStandIns.h"
+#include "QV_View/QV_Context.h"
+#include "QV_View/QV_ViewControl.h"
+#include "QV_View/QV_ViewMan.h"
 #include "Vst2TestSupport.h"
 #include "support/LogCapture.h"
 #include "support/XvfbDisplay.h"
@@ -53,6 +56,29 @@ struct Vst2X11Host {
     }
     Display* display;
 };
+
+// A control that paints a known picture over the whole editor: a light field with a red square.
+class Vst2PaintedControl : public QV_ViewControl {
+public:
+    using QV_ViewControl::QV_ViewControl;
+    void paintInRect(QV_Context* context, const QV_Rect& clip, bool drawSelf, bool drawOverlays,
+                     bool flag) override {
+        QV_ViewControl::paintInRect(context, clip, drawSelf, drawOverlays, flag);
+        context->setColour(0xE0E8F0FFu);
+        context->fillRect(getBounds());
+        context->setColour(0xFF0000FFu);
+        context->fillRect({40, 30, 120, 90});
+    }
+};
+
+// Puts the picture into an open editor and asks for a whole redraw.
+void paintKnownPicture(QV_VST_Editor& editor) {
+    QV_ViewMan* viewMan = editor.getViewMan();
+    ASSERT_NE(viewMan, nullptr);
+    const QV_Rect whole{0, 0, 640, 400};
+    viewMan->addControlToTree(new Vst2PaintedControl(viewMan, whole), nullptr);
+    viewMan->redrawAll();
+}
 
 // The plug-in's own connection has sent what it drew before the host looks.
 void syncPluginConnection() {
@@ -99,11 +125,17 @@ TEST_F(Vst2EditorUnderX11, OpensInTheHostsWindowShowsTheEditorTakesKeysAndCloses
     // The same editor painted offscreen, by an instance whose host gives no window.
     Vst2Instance offscreen;
     ASSERT_TRUE(offscreen.host.openEditor(offscreen.effect, 0));
+    paintKnownPicture(editorOf(offscreen));
 
     for (int cycle = 0; cycle < 3; ++cycle) {
         LogCapture log;
         ASSERT_TRUE(instance.host.openEditor(instance.effect, parent)) << cycle;
         EXPECT_FALSE(log.contains("the editor runs offscreen")) << log.text();
+        paintKnownPicture(editorOf(instance));
+        // The host follows the editor's size request (audioMasterSizeWindow) with its own window.
+        ASSERT_TRUE(instance.host.editorRect(instance.effect, &rect));
+        XResizeWindow(host.display, parent, unsigned(rect.right - rect.left), unsigned(rect.bottom - rect.top));
+        XSync(host.display, False);
         idleFrames({&instance, &offscreen}, 40);
         const std::vector<Window> children = host.children(parent);
         ASSERT_EQ(children.size(), 1u) << "the editor's window is a child of the host's";
@@ -119,16 +151,18 @@ TEST_F(Vst2EditorUnderX11, OpensInTheHostsWindowShowsTheEditorTakesKeysAndCloses
         cairo_surface_flush(surface);
         const unsigned char* pixels = cairo_image_surface_get_data(surface);
         const int stride = cairo_image_surface_get_stride(surface);
-        int worst = 0;
+        int worst = 0, red = 0;
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x) {
                 const uint32_t expected = *reinterpret_cast<const uint32_t*>(pixels + y * stride + x * 4);
+                red += (expected & 0xffffff) == 0xff0000u;
                 const unsigned long actual = XGetPixel(shown, x, y);
                 for (int shift : {0, 8, 16})
                     worst = std::max(worst, std::abs(int((expected >> shift) & 0xff) - int((actual >> shift) & 0xff)));
             }
         XDestroyImage(shown);
         EXPECT_LE(worst, 2) << "cycle " << cycle;
+        EXPECT_EQ(red, 120 * 90) << "the picture was painted";
 
         log.clear();
         instance.host.editorKeyDown(instance.effect, 0, Vst2::VKEY_F3, 0);
