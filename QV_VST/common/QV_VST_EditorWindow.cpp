@@ -32,6 +32,10 @@ bool QV_VST_Editor::open(void* parentWindow) {
     systemWindow = parentWindow;
     QV_STD::printMessage("QV_VST_Editor::open");
     QV_VST_base* plugin = getVSTBase();
+    if (!plugin || !plugin->getAudioMan()) {
+        QV_STD::printMessage("ERROR: QV_VST_Editor::open without an engine");
+        return false;
+    }
     const QV_ProcessDescription* description = plugin->getAudioMan()->getPluginInfo();
 
     viewInterface_ = std::make_unique<QV_VST_View_Interface>(this);
