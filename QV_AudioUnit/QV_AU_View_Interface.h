@@ -96,6 +96,7 @@ private:
     QV_ValueString requestValueText(AudioUnitPropertyID id, int32_t index, QV_ValueVariant value, int32_t converter,
                                     int flags);
 
+    // Cleared while the listeners are gone: a late notification is dropped.
     uint32_t mMagic = kMagic;
     AudioUnit mAU = nullptr;
     AUParameterListenerRef mEventListener = nullptr;

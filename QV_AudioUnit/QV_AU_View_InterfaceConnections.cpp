@@ -13,6 +13,8 @@
 using Platform::CoreFoundation::RunLoop;
 
 void QV_AU_View_Interface::buildNativeConnections() {
+    // Connections built again (the view re-entered a window) hear the host again.
+    mMagic = kMagic;
     RunLoop* loop = &RunLoop::main();
     OSStatus status = AUEventListenerCreate(&eventListenerProc, this, loop, nullptr, kNotificationInterval,
                                             kNotificationInterval, &mEventListener);

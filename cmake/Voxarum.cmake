@@ -32,6 +32,7 @@ set(VOXARUM_UNITY_EXCLUDED
   X11Display.cpp
   X11EventDecoder.cpp
   X11Window.cpp
+  X11EventAllocationTest.cpp
   X11EventDecoderTest.cpp
   X11WindowTest.cpp
   LinuxViewX11Test.cpp

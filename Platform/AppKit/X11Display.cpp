@@ -16,18 +16,24 @@ void writeX11LogToStderr(const char* line) { std::fprintf(stderr, "%s\n", line);
 X11LogFunction gX11LogFunction = &writeX11LogToStderr;
 std::string gX11DisplayName;
 std::weak_ptr<X11Display> gX11SharedDisplay;
-// The connection the handlers answer for; errors of other connections (the host's) go to the handler that was
-// installed before ours.
-Display* gX11OwnDisplay = nullptr;
-bool gX11OwnDisplayBroken = false;
+// The connections the handlers answer for: the open one, and lost ones that windows still hold. Errors of other
+// connections (the host's) go to the handler that was installed before ours.
+std::vector<X11Display*> gX11OwnDisplays;
 XErrorHandler gX11PreviousErrorHandler = nullptr;
 XIOErrorHandler gX11PreviousIOErrorHandler = nullptr;
 bool gX11HandlerInstalled = false;
 int gX11TrapDepth = 0;
 int gX11TrappedErrors = 0;
 
+X11Display* ownX11Display(Display* display) {
+    for (X11Display* own : gX11OwnDisplays) {
+        if (own->display() == display) return own;
+    }
+    return nullptr;
+}
+
 int handleX11Error(Display* display, XErrorEvent* error) {
-    if (display != gX11OwnDisplay) {
+    if (ownX11Display(display) == nullptr) {
         return gX11PreviousErrorHandler != nullptr ? gX11PreviousErrorHandler(display, error) : 0;
     }
     if (gX11TrapDepth > 0) {
@@ -47,11 +53,12 @@ int handleX11Error(Display* display, XErrorEvent* error) {
 // returns to Xlib, which then fails every later request on the connection instead; other connections (the host's)
 // keep the handler that was there before.
 int handleX11IOError(Display* display) {
-    if (display != gX11OwnDisplay) {
+    X11Display* own = ownX11Display(display);
+    if (own == nullptr) {
         return gX11PreviousIOErrorHandler != nullptr ? gX11PreviousIOErrorHandler(display) : 0;
     }
-    if (!gX11OwnDisplayBroken) {
-        gX11OwnDisplayBroken = true;
+    if (!own->broken()) {
+        own->markBroken();
         x11Log("X11 connection lost: the editor windows stop drawing");
     }
     return 0;
@@ -104,8 +111,7 @@ std::shared_ptr<X11Display> X11Display::acquire(std::string& error) {
 }
 
 X11Display::X11Display(_XDisplay* display) : display_(display), screen_(DefaultScreen(display)) {
-    gX11OwnDisplay = display;
-    gX11OwnDisplayBroken = false;
+    gX11OwnDisplays.push_back(this);
     XSetIOErrorExitHandler(display, &handleX11ConnectionLost, nullptr);
     int major = 0;
     int minor = 0;
@@ -128,16 +134,13 @@ X11Display::X11Display(_XDisplay* display) : display_(display), screen_(DefaultS
 }
 
 X11Display::~X11Display() {
-    if (gX11OwnDisplay == display_) {
-        XCloseDisplay(display_);
-        gX11OwnDisplay = nullptr;
-        gX11OwnDisplayBroken = false;
-    }
+    // Still ours while it closes: a lost connection reports its loss again here.
+    XCloseDisplay(display_);
+    std::erase(gX11OwnDisplays, this);
 }
 
 uint64_t X11Display::rootWindow() const { return RootWindow(display_, screen_); }
 
-bool X11Display::broken() const { return gX11OwnDisplay == display_ && gX11OwnDisplayBroken; }
 
 uint64_t X11Display::atom(const char* name) const { return XInternAtom(display_, name, False); }
 

@@ -42,7 +42,8 @@ public:
     int screen() const { return screen_; }
     uint64_t rootWindow() const;
     // The connection was lost: nothing may be asked of it any more.
-    bool broken() const;
+    bool broken() const { return broken_; }
+    void markBroken() { broken_ = true; }
 
     bool hasShm() const { return hasShm_; }
     bool hasXFixes() const { return hasXFixes_; }
@@ -74,6 +75,7 @@ private:
     bool hasShm_ = false;
     bool hasXFixes_ = false;
     bool hasRandr_ = false;
+    bool broken_ = false;
     std::vector<Registration> windows_;
 };
 

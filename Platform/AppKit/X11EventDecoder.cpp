@@ -87,6 +87,27 @@ void decodeButton(InputEvent& out, const XButtonEvent& button, bool press, doubl
     }
 }
 
+// X reports the modifiers held before the event; for a modifier key itself the editor wants them after it.
+uint32_t modifiersAfterModifierKey(uint32_t modifiers, uint64_t keysym, bool press) {
+    uint32_t bit = 0;
+    switch (keysym) {
+        case XK_Shift_L:
+        case XK_Shift_R: bit = PhysicalModifier::kShift; break;
+        case XK_Control_L:
+        case XK_Control_R: bit = PhysicalModifier::kCtrl; break;
+        case XK_Alt_L:
+        case XK_Alt_R:
+        case XK_Meta_L:
+        case XK_Meta_R: bit = PhysicalModifier::kAlt; break;
+        case XK_Super_L:
+        case XK_Super_R: bit = PhysicalModifier::kSuper; break;
+        // Caps Lock locks on a press; its release changes nothing.
+        case XK_Caps_Lock: return press ? modifiers ^ PhysicalModifier::kCapsLock : modifiers;
+        default: return modifiers;
+    }
+    return press ? modifiers | bit : modifiers & ~bit;
+}
+
 void decodeKey(InputEvent& out, const XEvent& event, uint64_t keysym) {
     const XKeyEvent& key = event.xkey;
     out.kind = event.type == KeyPress ? XKind::kKeyPress : XKind::kKeyRelease;
@@ -94,13 +115,16 @@ void decodeKey(InputEvent& out, const XEvent& event, uint64_t keysym) {
     out.time = static_cast<double>(key.time) / 1000.0;
     out.x = key.x;
     out.y = key.y;
-    if (keysym == 0) {
+    // An event made without a connection has no keyboard map to look in.
+    if (keysym == 0 && key.display != nullptr) {
         KeySym looked = NoSymbol;
         char ignored[8];
         XLookupString(const_cast<XKeyEvent*>(&key), ignored, sizeof ignored, &looked, nullptr);
         keysym = looked;
     }
     out.key = decodeX11Keysym(keysym, out.text);
+    if (out.key == XKind::kNoKey)
+        out.modifiers = modifiersAfterModifierKey(out.modifiers, keysym, event.type == KeyPress);
 }
 
 }  // namespace

@@ -129,6 +129,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # editor's preferences and the engine's messages, and the small services controls ask for.
   QV_View/QV_ViewMan_Startup.cpp
   QV_View/QV_ViewMan_ImageLoader.cpp
+  QV_View/QV_ImageFolderScan.cpp
   QV_View/QV_ViewMan_Tick.cpp
   QV_View/QV_ViewMan_Invalidation.cpp
   QV_View/QV_ViewMan_Redraw.cpp

@@ -179,6 +179,11 @@ TEST_F(AUViewInterface, NotificationIdsAddressTheAutomatableOrTheFullList) {
     const AudioUnitParameter five{unit, 5, kAudioUnitScope_Global, 0};
     QV_AU_View_Interface::parameterListenerProc(view.get(), nullptr, &five, 0.5f);
     EXPECT_TRUE(view->changes.empty());
+    // Back in a window, the editor hears the host again.
+    view->buildNativeConnections();
+    QV_AU_View_Interface::parameterListenerProc(view.get(), nullptr, &five, 0.5f);
+    EXPECT_EQ(view->changes.size(), 1u);
+    view->removeNativeConnections();
 }
 
 TEST_F(AUViewInterface, HostChangesArriveCoalescedAndOwnEditsDoNotEcho) {

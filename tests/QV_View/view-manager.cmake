@@ -38,3 +38,7 @@ voxarum_test(test_image_loader SOURCES
   LIBS voxarum_view
   CONCURRENCY
 )
+voxarum_test(test_image_folder_scan SOURCES
+  QV_View/ImageFolderScanTest.cpp
+  LIBS voxarum_view
+)

@@ -45,6 +45,7 @@ TEST(X11EventDecoder, ModifierKeysArriveAsPhysicalModifiers) {
     EXPECT_EQ(key.key, Key::Character);
     EXPECT_STREQ(key.text, "z");
     EXPECT_EQ(key.modifiers, PhysicalModifier::kCtrl);
+    EXPECT_EQ(decodeX11Event(x11DecoderKey(0), X11DecodeContext{}).key, Key::Other);  // no keysym, no connection
 
     struct Case {
         unsigned int state;
@@ -64,6 +65,35 @@ TEST(X11EventDecoder, ModifierKeysArriveAsPhysicalModifiers) {
         const InputEvent press = decodeX11Event(x11DecoderButton(ButtonPress, 1, c.state), X11DecodeContext{});
         EXPECT_EQ(press.kind, XKind::kButtonPress);
         EXPECT_EQ(press.modifiers, c.modifiers) << "state " << c.state;
+    }
+}
+
+TEST(X11EventDecoder, AModifierKeyReportsTheModifiersHeldAfterIt) {
+    struct Case {
+        int type;
+        KeySym keysym;
+        unsigned int state;  // as X reports it: before the event
+        uint32_t modifiers;
+    };
+    const Case cases[] = {
+        {KeyPress, XK_Shift_L, 0, PhysicalModifier::kShift},
+        {KeyRelease, XK_Shift_R, ShiftMask, 0},
+        {KeyPress, XK_Control_L, ShiftMask, PhysicalModifier::kShift | PhysicalModifier::kCtrl},
+        {KeyRelease, XK_Control_R, ControlMask | ShiftMask, PhysicalModifier::kShift},
+        {KeyPress, XK_Alt_L, 0, PhysicalModifier::kAlt},
+        {KeyPress, XK_Meta_R, 0, PhysicalModifier::kAlt},
+        {KeyPress, XK_Super_L, 0, PhysicalModifier::kSuper},
+        {KeyRelease, XK_Super_R, Mod4Mask, 0},
+        {KeyPress, XK_Caps_Lock, 0, PhysicalModifier::kCapsLock},
+        {KeyPress, XK_Caps_Lock, LockMask, 0},
+        {KeyRelease, XK_Caps_Lock, LockMask, PhysicalModifier::kCapsLock},
+        {KeyPress, XK_a, ShiftMask, PhysicalModifier::kShift},  // other keys: the state as reported
+    };
+    for (const Case& c : cases) {
+        XEvent event = x11DecoderKey(c.state);
+        event.type = c.type;
+        EXPECT_EQ(decodeX11Event(event, X11DecodeContext{}, c.keysym).modifiers, c.modifiers)
+            << "keysym 0x" << std::hex << c.keysym << (c.type == KeyPress ? " press" : " release");
     }
 }
 

@@ -309,7 +309,17 @@ TEST(X11Window, ErrorsAndALostServerAreLoggedNotFatal) {
     EXPECT_TRUE(display.broken());
     EXPECT_NE(gX11TestLog.find("X11 connection lost"), std::string::npos) << gX11TestLog;
     EXPECT_EQ(window->pumpEvents(), 0);
+
+    // A new server gets a new connection; the window on the lost one stays quiet meanwhile.
+    VOXARUM_START_XVFB(second);
+    auto fresh = openX11TestWindow(0, {100, 100}, 1.0);
+    ASSERT_TRUE(fresh);
+    window->present({{0, 0}, {100, 100}});
+    EXPECT_EQ(window->pumpEvents(), 0);
+    fresh->present({{0, 0}, {100, 100}});
+    fresh->pumpEvents();
     window.reset();
+    fresh.reset();
 }
 
 }  // namespace

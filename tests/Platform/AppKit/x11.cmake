@@ -2,3 +2,5 @@
 voxarum_test(test_x11_events SOURCES Platform/AppKit/X11EventDecoderTest.cpp)
 voxarum_test(test_x11_window SOURCES Platform/AppKit/X11WindowTest.cpp)
 set_tests_properties(test_x11_window PROPERTIES LABELS x11)
+voxarum_test(test_x11_event_allocation SOURCES Platform/AppKit/X11EventAllocationTest.cpp)
+set_tests_properties(test_x11_event_allocation PROPERTIES LABELS x11)
