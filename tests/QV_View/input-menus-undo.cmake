@@ -11,3 +11,30 @@ voxarum_test(test_undo_text_input SOURCES
   QV_View/UndoHistoryTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_linux_text_input SOURCES
+  QV_View/LinuxTextInputTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_linux_drag_drop SOURCES
+  QV_View/LinuxDragDropTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_linux_editor_text_drop SOURCES
+  QV_View/LinuxEditorTextDropTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_popup_menus SOURCES
+  QV_View/PopupMenuTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_x11_popup_menus SOURCES
+  QV_View/PopupMenuX11Test.cpp
+  LIBS voxarum_view
+)
+set_tests_properties(test_x11_popup_menus PROPERTIES LABELS x11)
+# Xlib's macros must not meet other sources in a unity batch.
+set_source_files_properties(QV_View/PopupMenuX11Test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+voxarum_test(test_linux_menus_cursors SOURCES
+  QV_View/LinuxViewManMenusTest.cpp
+  LIBS voxarum_view
+)
