@@ -18,10 +18,11 @@
 namespace fs = boost::filesystem;
 
 QV_PresetManager* QV_PresetManagerImpl::getInstance() {
-    // The libraries' folder observers watch on the main run loop and leave it when the manager goes at exit: the
-    // loop must be made first so that it is destroyed after the manager.
-    Platform::CoreFoundation::RunLoop::main();
+    // The main run loop is made first so that it is destroyed last: the libraries' file observers remove their
+    // sources from it while the process ends.
+    static Platform::CoreFoundation::RunLoop& mainLoop = Platform::CoreFoundation::RunLoop::main();
     static QV_PresetManagerImpl instance;
+    (void)mainLoop;
     return &instance;
 }
 
