@@ -14,7 +14,7 @@ TSAN_DIR ?= build/tsan
 SECONDS ?= 600
 STRESS_DIR ?= $(ASAN_DIR)
 
-.PHONY: stress test deps test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin install-plugin clang clean
+.PHONY: stress test deps test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin install-plugin clang clean viewer
 
 # The clang build of the libraries is the cheap check that the code stays warning-free with both compilers.
 test: deps test-asan test-tsan clang
@@ -60,6 +60,13 @@ plugin: deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null
 	cmake --build build/release -j $(JOBS) --target pindra3_vst2
 	@echo "plug-in: build/release/vst/Pindra3.so"
+
+# `make viewer` opens the editor on the test skin in an X11 window (VIEWER_ARGS="--scale 2 --script none" and
+# --size WxH, --theme NAME, --frames N); the log goes to standard error.
+viewer: deps
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null
+	cmake --build build/release -j $(JOBS) --target pindra3_editor_viewer
+	build/release/tools/pindra3_editor_viewer $(VIEWER_ARGS)
 
 install-plugin: plugin
 	mkdir -p $(HOME)/.vst

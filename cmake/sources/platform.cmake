@@ -91,6 +91,3 @@ target_link_libraries(${VOXARUM_TARGET} PUBLIC
 # Its own math flag: the shared precompiled header was built without it.
 set_source_files_properties(Platform/Accelerate/QV_VectorMath.cpp PROPERTIES COMPILE_OPTIONS -fno-math-errno
                             SKIP_PRECOMPILE_HEADERS ON)
-# Xlib's headers define None, Bool, Status and Cursor: its users build on their own, never in a unity batch.
-set_source_files_properties(Platform/AppKit/X11Cursor.cpp Platform/AppKit/X11PopupMenu.cpp PROPERTIES
-                            SKIP_UNITY_BUILD_INCLUSION ON)

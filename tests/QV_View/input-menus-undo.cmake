@@ -32,8 +32,6 @@ voxarum_test(test_x11_popup_menus SOURCES
   LIBS voxarum_view
 )
 set_tests_properties(test_x11_popup_menus PROPERTIES LABELS x11)
-# Xlib's macros must not meet other sources in a unity batch.
-set_source_files_properties(QV_View/PopupMenuX11Test.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 voxarum_test(test_linux_menus_cursors SOURCES
   QV_View/LinuxViewManMenusTest.cpp
   LIBS voxarum_view

@@ -53,11 +53,15 @@ bool readPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, in
 
 ::testing::AssertionResult matchesReference(QV_Context& context, const std::string& area, const std::string& name,
                                             int scale, int tolerance) {
+    return matchesReference(straightPixels(context), context.getWidth(), context.getHeight(), area, name, scale,
+                            tolerance);
+}
+
+::testing::AssertionResult matchesReference(const std::vector<uint8_t>& actual, int width, int height,
+                                            const std::string& area, const std::string& name, int scale,
+                                            int tolerance) {
     const std::string file = name + "@" + std::to_string(scale) + "x";
     const std::string reference = std::string(VOXARUM_GOLDEN_DIR) + "/" + area + "/" + file + ".png";
-    const int width = context.getWidth();
-    const int height = context.getHeight();
-    const std::vector<uint8_t> actual = straightPixels(context);
     const char* update = std::getenv("UPDATE_GOLDEN");
     if (update && std::strcmp(update, "1") == 0) {
         if (!writePng(reference, actual, width, height))

@@ -21,5 +21,9 @@ bool readPng(const std::string& path, std::vector<uint8_t>& rgba, int& width, in
 // (of 255).
 ::testing::AssertionResult matchesReference(QV_Context& context, const std::string& area, const std::string& name,
                                             int scale, int tolerance = 2);
+// The same for a picture in straight RGBA bytes (a window's surface).
+::testing::AssertionResult matchesReference(const std::vector<uint8_t>& rgba, int width, int height,
+                                            const std::string& area, const std::string& name, int scale,
+                                            int tolerance = 2);
 
 }  // namespace GoldenImage

@@ -1,0 +1,144 @@
+// The harness's editor without pictures: it opens with no X server, a script drives it through the native view and
+// its checks read the engine, the log, control bounds and a saved script.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "EditorHarness/Harness.h"
+#include "Platform/AppKit/NativeWindow.h"
+#include "Platform/AppKit/PopupMenu.h"
+#include "QV_View/QV_GuiObject.h"
+#include "QV_View/QV_LinuxView.h"
+#include "QV_View/QV_Linux_ViewMan.h"
+#include "QV_View/QV_ViewControl.h"
+#include "support/TempFolder.h"
+
+using EditorHarness::Harness;
+using EditorHarness::HarnessOptions;
+
+namespace {
+
+QV_ViewControl* harnessControl(const Harness& harness, const char* name) {
+    return dynamic_cast<QV_ViewControl*>(
+        QV_GuiObject::findObjectByName(harness.viewMan()->getRootViewControl(), name));
+}
+
+HarnessOptions harnessOptions(const char* script, double scale = 1.0) {
+    HarnessOptions options;
+    options.script = script;
+    options.scale = scale;
+    return options;
+}
+
+TEST(EditorHarness, TheErrorScreenOpensWithoutAnXServer) {
+    unsetenv("DISPLAY");
+    Harness harness(harnessOptions("none"));
+    std::string error;
+    ASSERT_TRUE(harness.open(error)) << error;
+    EXPECT_NE(harness.log().find("Installation Issue: No GUI resources"), std::string::npos) << harness.log();
+    ASSERT_NE(harnessControl(harness, "MsgPane"), nullptr);
+    EXPECT_TRUE(harness.window()->isOffscreen());
+    const EditorHarness::Picture shot = harness.picture();
+    ASSERT_EQ(shot.width, 600);
+    ASSERT_EQ(shot.height, 400);
+    // The pane's grey reached the surface.
+    const uint8_t* centre = shot.rgba.data() + (size_t(200) * 600 + 300) * 4;
+    EXPECT_EQ(centre[3], 255);
+    EXPECT_EQ(centre[0], 0xc0);
+}
+
+TEST(EditorHarness, AKnobDragReachesTheEngineAtEitherScale) {
+    for (const double scale : {1.0, 2.0}) {
+        Harness harness(harnessOptions("Pindra3.txt", scale));
+        std::string error;
+        ASSERT_TRUE(harness.open(error)) << error;
+        QV_ViewControl* knob = harnessControl(harness, "OscVolume");
+        ASSERT_NE(knob, nullptr);
+        const QV_Rect bounds = knob->getBounds();
+        EXPECT_EQ(bounds.x, 12.0f);
+        EXPECT_EQ(bounds.y, 40.0f);
+        EXPECT_EQ(bounds.w, 48.0f);
+        const std::optional<float> before = harness.parameterValue("OSC1:Vol");
+        ASSERT_TRUE(before);
+        const float minimum = knob->getMinValue(0);
+        const float maximum = knob->getMaxValue(0);
+
+        // 30 points up of the 150 that turn the stand-in knob through its range, in window points at the scale.
+        std::ostringstream script;
+        const double x = 36 * scale, y = 64 * scale;
+        script << "press " << x << " " << y << "\ntick 20\ndrag " << x << " " << y - 15 * scale << "\ndrag " << x
+               << " " << y - 30 * scale << "\nrelease " << x << " " << y - 30 * scale << "\ntick\n";
+        const float expected = std::min(maximum, *before + 0.2f * (maximum - minimum));
+        script << "expect param OSC1:Vol " << expected << "\n";
+        EXPECT_EQ(harness.run(script.str()), "") << "scale " << scale;
+        EXPECT_NEAR(knob->getValue(0), expected, 1e-4f);
+    }
+}
+
+TEST(EditorHarness, ScriptChecksNameTheLineThatFailed) {
+    Harness harness;
+    const struct {
+        const char* script;
+        const char* failure;
+    } cases[] = {
+        {"tick\nexpect log \"ViewTimer started (60 FPS).\"\n", ""},
+        {"tick\n\nexpect log \"no such line\"\n", "line 3: the log has no \"no such line\""},
+        {"expect param OSC1:Nothing 1\n", "line 1: the engine has no parameter OSC1:Nothing"},
+        {"tick 2\nexpect param OSC1:Vol 12345\n", "line 2: OSC1:Vol is "},
+        {"dialog press OK\n", "line 1: dialog answers are not supported by the harness yet"},
+        {"drop text \"hello\" 36 64\nexpect log \"harness: drop of text \\\"hello\\\"\"\n", ""},
+        {"tick\npress 1 2 hyper\n", "line 2: unknown modifier 'hyper'"},
+        {"script Missing.txt\ntick\n", "line 2: no script Missing.txt in the skin"},
+    };
+    for (const auto& c : cases) {
+        const std::string failure = harness.run(c.script);
+        if (c.failure[0] == '\0') EXPECT_EQ(failure, "") << c.script;
+        else EXPECT_EQ(failure.rfind(c.failure, 0), 0u) << c.script << " -> " << failure;
+    }
+}
+
+TEST(EditorHarness, AMenuAnswerGoesToTheNextMenuTheEditorShows) {
+    // Ctrl-click in edit mode opens a control's edit menu.
+    HarnessOptions options;
+    options.editMode = true;
+    Harness harness(options);
+    EXPECT_EQ(harness.run("menu -\npress 36 64 ctrl\nrelease 36 64\n"), "");
+    EXPECT_EQ(Platform::AppKit::headlessMenuChooser().pendingAnswers(), 0u) << harness.log();
+}
+
+TEST(EditorHarness, AThemeOfTheSkinIsChosenByName) {
+    HarnessOptions options;
+    options.theme = "Dark";
+    Harness harness(options);
+    std::string error;
+    ASSERT_TRUE(harness.open(error)) << error;
+    harness.tick(2);
+    EXPECT_NE(harness.log().find("Themes/Dark/Scripts/Pindra3.txt"), std::string::npos) << harness.log();
+
+    harness.options().theme = "Neon";
+    EXPECT_FALSE(harness.open(error));
+    EXPECT_EQ(error, "no theme Neon in the skin");
+    EXPECT_FALSE(harness.isOpen());
+}
+
+TEST(EditorHarness, SavingTheScriptKeepsTheStartedSkin) {
+    HarnessOptions options;
+    options.editMode = true;
+    Harness harness(options);
+    std::string error;
+    ASSERT_TRUE(harness.open(error)) << error;
+    TempFolder folder;
+    harness.viewMan()->setSetupPath(folder.file("Saved.txt"));
+    harness.viewMan()->saveScript(false);
+    std::ifstream saved(folder.file("Saved.txt"));
+    std::stringstream text;
+    text << saved.rdbuf();
+    for (const char* line : {"CONTROL type='Knob' name='OscVolume'", "module='OSC1' parameter='Vol'",
+                             "CONTROL type='Label' name='Title'"})
+        EXPECT_NE(text.str().find(line), std::string::npos) << line << "\n" << text.str();
+}
+
+}  // namespace

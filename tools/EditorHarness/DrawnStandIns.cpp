@@ -1,0 +1,173 @@
+#include "EditorHarness/DrawnStandIns.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "QV_View/QV_Colour.h"
+#include "QV_View/QV_Context.h"
+
+namespace EditorHarness {
+
+namespace {
+
+// The font labels draw with; create functions cannot carry it, and the editor runs on one thread.
+QV_Font* gStandInFont = nullptr;
+
+class DrawnStandIn : public StandInControl {
+public:
+    DrawnStandIn(QV_ViewMan* viewMan, const QV_Rect& bounds, const char* type, int colourSlots, bool hasPort)
+        : StandInControl(viewMan, bounds, type, colourSlots, hasPort) {}
+
+protected:
+    // The slot's colour, or the fallback where the script gave none.
+    void useColour(QV_Context* context, int slot, uint32_t fallback) {
+        if (QV_Colour* colour = getColour(slot)) context->setColour(colour);
+        else context->setColour(fallback);
+    }
+    // A colour of the skin by name (the value arc, text), or the fallback.
+    void useNamedColour(QV_Context* context, const char* name, uint32_t fallback) {
+        QV_Colour* colour = getViewMan() ? getViewMan()->findColour(name) : nullptr;
+        if (colour) context->setColour(colour);
+        else context->setColour(fallback);
+    }
+    // 0..1 within the port's range.
+    float position() {
+        const float minimum = getMinValue(0);
+        const float maximum = getMaxValue(0);
+        return maximum > minimum ? std::clamp((getValue(0) - minimum) / (maximum - minimum), 0.0f, 1.0f) : 0.0f;
+    }
+    void setValueFromGui(float value) {
+        if (!boundParameter()) return;
+        value = std::clamp(value, getMinValue(0), getMaxValue(0));
+        setParameterValue(0, &value);
+        sendParameterValue(0, &value);
+    }
+};
+
+class StandInPane : public DrawnStandIn {
+public:
+    StandInPane(QV_ViewMan* viewMan, const QV_Rect& bounds) : DrawnStandIn(viewMan, bounds, "Pane", 4, false) {}
+    void draw(QV_Context* context) override {
+        const QV_Rect& b = getBounds();
+        useColour(context, 0, 0x2a2f36ffu);
+        context->fillRect(b);
+        useColour(context, 1, 0x0b0d10ffu);
+        context->strokeRect(b, 1.0f);
+    }
+};
+
+class StandInLabel : public DrawnStandIn {
+public:
+    StandInLabel(QV_ViewMan* viewMan, const QV_Rect& bounds) : DrawnStandIn(viewMan, bounds, "Label", 0, false) {}
+    void draw(QV_Context* context) override {
+        if (!gStandInFont || !text()[0]) return;
+        useNamedColour(context, "defaultText", 0x000000ffu);
+        context->setFont(gStandInFont);
+        context->setFontSize(fontSize());
+        context->setTextAntialiasing(true);
+        context->drawText(text(), &getBounds(), 1, 1);
+        context->setFont(nullptr);
+    }
+};
+
+class StandInKnob : public DrawnStandIn {
+public:
+    StandInKnob(QV_ViewMan* viewMan, const QV_Rect& bounds) : DrawnStandIn(viewMan, bounds, "Knob", 2, true) {}
+    void draw(QV_Context* context) override {
+        const QV_Rect& b = getBounds();
+        const vecT<float> centre{b.x + b.w * 0.5f, b.y + b.h * 0.5f};
+        const float outer = std::min(b.w, b.h) * 0.5f - 1.0f;
+        if (outer <= 4.0f) return;
+        useColour(context, 0, 0x3a4048ffu);
+        context->fillArc(centre, outer - 5.0f, outer, -135.0f, 135.0f);
+        useNamedColour(context, "defaultKnobArc", 0xe08a2cffu);
+        context->fillArc(centre, outer - 5.0f, outer, -135.0f, -135.0f + 270.0f * position());
+    }
+    bool mouseDown(vecT<float> point, uint32_t) override {
+        pressY_ = point.y;
+        pressValue_ = getValue(0);
+        return true;
+    }
+    // 150 points of travel cover the whole range; up turns right.
+    bool mouseDrag(vecT<float> point, uint32_t) override {
+        setValueFromGui(pressValue_ + (pressY_ - point.y) / 150.0f * (getMaxValue(0) - getMinValue(0)));
+        return true;
+    }
+
+private:
+    float pressY_ = 0.0f;
+    float pressValue_ = 0.0f;
+};
+
+class StandInButton : public DrawnStandIn {
+public:
+    StandInButton(QV_ViewMan* viewMan, const QV_Rect& bounds)
+        : DrawnStandIn(viewMan, bounds, "Button On-Off", 2, true) {}
+    void draw(QV_Context* context) override {
+        const QV_Rect& b = getBounds();
+        useColour(context, 0, 0x3a4048ffu);
+        context->fillRect(b);
+        if (position() >= 0.5f) {
+            useNamedColour(context, "defaultKnobArc", 0xe08a2cffu);
+            context->fillRect({b.x + 2.0f, b.y + 2.0f, b.w - 4.0f, b.h - 4.0f});
+        }
+    }
+    bool mouseDown(vecT<float>, uint32_t) override {
+        setValueFromGui(position() >= 0.5f ? getMinValue(0) : getMaxValue(0));
+        return true;
+    }
+};
+
+class StandInDisplay : public DrawnStandIn {
+public:
+    StandInDisplay(QV_ViewMan* viewMan, const QV_Rect& bounds) : DrawnStandIn(viewMan, bounds, "Display", 2, true) {}
+    void draw(QV_Context* context) override {
+        const QV_Rect& b = getBounds();
+        useColour(context, 0, 0x3a4048ffu);
+        context->fillRect(b);
+        if (!gStandInFont || !boundParameter()) return;
+        char text[32];
+        std::snprintf(text, sizeof text, "%g", double(getValue(0)));
+        useNamedColour(context, "defaultText", 0xd8dce0ffu);
+        context->setFont(gStandInFont);
+        context->setFontSize(std::max(6.0f, b.h - 3.0f));
+        context->setTextAntialiasing(true);
+        context->drawText(text, &b, 1, 1);
+        context->setFont(nullptr);
+    }
+};
+
+template <class Control>
+QV_ViewControl* createStandIn(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+    return new Control(viewMan, bounds);
+}
+
+struct DrawnStandInType {
+    const char* name;
+    QV_CreateControlFunction create;
+};
+constexpr DrawnStandInType kDrawnStandInTypes[] = {
+    {"Pane", createStandIn<StandInPane>},
+    {"Label", createStandIn<StandInLabel>},
+    {"Knob", createStandIn<StandInKnob>},
+    {"Button On-Off", createStandIn<StandInButton>},
+    {"Display", createStandIn<StandInDisplay>},
+};
+
+}  // namespace
+
+DrawnStandIns::DrawnStandIns(QV_Font* font) {
+    static_assert(std::size(kDrawnStandInTypes) == std::size(decltype(previous_){}));
+    gStandInFont = font;
+    for (size_t i = 0; i < std::size(kDrawnStandInTypes); ++i)
+        previous_[i] = QV_ControlTypeRecords::setCreateFunction(kDrawnStandInTypes[i].name, kDrawnStandInTypes[i].create);
+}
+
+DrawnStandIns::~DrawnStandIns() {
+    for (size_t i = 0; i < std::size(kDrawnStandInTypes); ++i)
+        QV_ControlTypeRecords::setCreateFunction(kDrawnStandInTypes[i].name, previous_[i]);
+    gStandInFont = nullptr;
+}
+
+}  // namespace EditorHarness

@@ -1,0 +1,114 @@
+#include "EditorHarness/SkinRoot.h"
+
+#include <boost/filesystem.hpp>
+
+#include <cstdlib>
+#include <vector>
+
+#include "QV_Files/QV_ProductDirectory.h"
+#include "QV_View/Locale/QV_Locale.h"
+#include "QV_View/Locale/QV_LocaleImpl.h"
+#include "QV_View/QV_ViewMan.h"
+#include "VoxarumFrame/QV_ProcessDescription.h"
+#include "support/TestFonts.h"
+
+namespace fs = boost::filesystem;
+
+namespace EditorHarness {
+
+namespace {
+
+// The locale builder needs an editor to ask for the product's names; this one has no window and no engine.
+class SkinLocaleBuilder : public QV_ViewMan {
+public:
+    explicit SkinLocaleBuilder(const QV_ProcessDescription& product) : QV_ViewMan(nullptr, 0, nullptr) {
+        setProcessDescription(&product);
+    }
+    ~SkinLocaleBuilder() override { beforeDelete(); }
+    QV_Context* createDrawContext(QV_Rect*) override { return nullptr; }
+    void cancelTextInput() override {}
+    void confirmTextInput() override {}
+    int runModalAlert(const AlertRequest&) override { return 0; }
+};
+
+bool copySkinTree(const fs::path& from, const fs::path& to, std::string& error) {
+    boost::system::error_code failure;
+    fs::create_directories(to, failure);
+    for (fs::recursive_directory_iterator it(from, failure), end; !failure && it != end; it.increment(failure)) {
+        const fs::path target = to / fs::relative(it->path(), from);
+        if (fs::is_directory(it->path())) fs::create_directories(target, failure);
+        else fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, failure);
+    }
+    if (failure) error = "could not copy " + from.string() + " to " + to.string() + ": " + failure.message();
+    return !failure;
+}
+
+std::optional<fs::path> productFolderOfKind(int kind, const QV_ProcessDescription& product) {
+    std::optional<fs::path> folder;
+    QV_getProductDirectory(folder, kind, 1, &product, 0);
+    return folder;
+}
+
+}  // namespace
+
+std::unique_ptr<SkinRoot> SkinRoot::make(const std::string& skinFolder, const QV_ProcessDescription& product,
+                                         std::string& error) {
+    const fs::path skin(skinFolder);
+    if (!fs::is_directory(skin / "Scripts")) {
+        error = "no test skin at " + skinFolder;
+        return nullptr;
+    }
+    std::unique_ptr<SkinRoot> root(new SkinRoot);
+    std::string pattern = (fs::temp_directory_path() / "pindra3-editor-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        error = "could not make a temporary folder";
+        return nullptr;
+    }
+    root->path_ = pattern;
+    if (const char* previous = std::getenv("VOXARUM_ROOT")) root->previousRoot_ = previous;
+    setenv("VOXARUM_ROOT", root->path_.c_str(), 1);
+
+    const std::optional<fs::path> productFolder = productFolderOfKind(0, product);
+    const std::optional<fs::path> themesFolder = productFolderOfKind(23, product);
+    const std::optional<fs::path> localeFolder = productFolderOfKind(24, product);
+    if (!productFolder || !themesFolder || !localeFolder) {
+        error = "the product's folders could not be made under " + root->path_;
+        return nullptr;
+    }
+    root->productFolder_ = productFolder->string();
+    for (const char* part : {"Scripts", "Images"})
+        if (!copySkinTree(skin / part, *productFolder / part, error)) return nullptr;
+    if (fs::is_directory(skin / "Themes") && !copySkinTree(skin / "Themes", *themesFolder, error)) return nullptr;
+
+    boost::system::error_code failure;
+    fs::create_directories(*productFolder / "Fonts", failure);
+    const fs::path font = *productFolder / "Fonts" / fs::path(kDejaVuSansPath).filename();
+    fs::copy_file(kDejaVuSansPath, font, fs::copy_options::overwrite_existing, failure);
+    if (failure) {
+        error = std::string("could not copy ") + kDejaVuSansPath + " (fonts-dejavu-core): " + failure.message();
+        return nullptr;
+    }
+    root->fontPath_ = font.string();
+
+    if (fs::is_directory(skin / "Locale" / "en")) {
+        SkinLocaleBuilder builder(product);
+        QV_Locale locale;
+        locale.create(&builder);
+        std::vector<std::string> errors;
+        QV_Locale_Private::Reference reference;
+        if (!locale.impl()->createLocaleFiles(skin / "Locale" / "en", *localeFolder, errors, reference)) {
+            error = "the skin's locale did not build" + (errors.empty() ? std::string() : ": " + errors.front());
+            return nullptr;
+        }
+    }
+    return root;
+}
+
+SkinRoot::~SkinRoot() {
+    if (previousRoot_) setenv("VOXARUM_ROOT", previousRoot_->c_str(), 1);
+    else unsetenv("VOXARUM_ROOT");
+    boost::system::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+}
+
+}  // namespace EditorHarness

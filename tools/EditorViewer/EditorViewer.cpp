@@ -1,0 +1,76 @@
+// A window on the editor for a person to look and click: the harness's editor in an X11 top-level window, its
+// run loop pumped at 60 Hz, the log on standard error. Exits 0 when the window is closed or after --frames N.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "EditorHarness/Harness.h"
+#include "Platform/CoreFoundation/RunLoop.h"
+
+namespace {
+
+void printEditorViewerUsage() {
+    std::fputs("usage: pindra3_editor_viewer [--script NAME|none] [--scale S] [--size WxH] [--theme NAME] "
+               "[--skin FOLDER] [--frames N]\n",
+               stderr);
+}
+
+bool readEditorViewerNumber(const char* text, double& out) {
+    char* end = nullptr;
+    out = std::strtod(text, &end);
+    return end != text && *end == '\0';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    EditorHarness::HarnessOptions options;
+    options.x11 = true;
+    options.realClock = true;
+    options.logToStandardError = true;
+    long frames = -1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string option = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        double number = 0.0;
+        bool good = value != nullptr;
+        if (option == "--script" && good) options.script = value;
+        else if (option == "--theme" && good) options.theme = value;
+        else if (option == "--skin" && good) options.skinFolder = value;
+        else if (option == "--scale" && good) good = readEditorViewerNumber(value, options.scale) && options.scale >= 0.5 && options.scale <= 4.0;
+        else if (option == "--frames" && good) {
+            good = readEditorViewerNumber(value, number) && number >= 1 && number <= 1e9;
+            frames = long(number);
+        }
+        else if (option == "--size" && good) good = std::sscanf(value, "%lfx%lf", &options.width, &options.height) == 2 &&
+                                                   options.width >= 1 && options.height >= 1;
+        else good = false;
+        if (!good) {
+            printEditorViewerUsage();
+            return 2;
+        }
+        ++i;
+    }
+
+    EditorHarness::Harness harness(options);
+    std::string error;
+    if (!harness.open(error)) {
+        std::fprintf(stderr, "pindra3_editor_viewer: %s\n", error.c_str());
+        return 1;
+    }
+    long shown = 0;
+    while (!harness.closeRequested() && (frames < 0 || shown < frames)) {
+        harness.pumpWindow();
+        harness.loop().runFor(1.0 / 60.0);
+        harness.display();
+        ++shown;
+    }
+    const EditorHarness::Picture last = harness.picture();
+    bool painted = false;
+    for (size_t i = 3; i < last.rgba.size() && !painted; i += 4) painted = last.rgba[i] != 0;
+    std::fprintf(stderr, "pindra3_editor_viewer: %ld frames, %dx%d pixels, %s\n", shown, last.width, last.height,
+                 painted ? "painted" : "nothing painted");
+    harness.close();
+    return 0;
+}

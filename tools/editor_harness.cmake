@@ -1,0 +1,20 @@
+# The editor harness (tests, benchmarks and the viewer link it): an engine with no host under the editor in an
+# offscreen or X11 window, the test skin in a temporary root, a fake clock, and the event script.
+add_library(pindra3_editor_harness STATIC
+  EditorHarness/EventScript.cpp
+  EditorHarness/DrawnStandIns.cpp
+  EditorHarness/SkinRoot.cpp
+  EditorHarness/Harness.cpp
+)
+target_compile_options(pindra3_editor_harness PRIVATE ${VOXARUM_WARNINGS})
+# The stand-in control types and the test font's path come from the tests' support headers.
+target_include_directories(pindra3_editor_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}
+  PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_compile_definitions(pindra3_editor_harness PUBLIC PINDRA3_TEST_SKIN_DIR="${PROJECT_SOURCE_DIR}/tests/skin")
+target_link_libraries(pindra3_editor_harness PUBLIC voxarum_view PkgConfig::CAIRO)
+add_dependencies(voxarum_libraries pindra3_editor_harness)
+
+# `make viewer`: the editor in an X11 window for a person to look and click.
+add_executable(pindra3_editor_viewer EditorViewer/EditorViewer.cpp)
+target_compile_options(pindra3_editor_viewer PRIVATE ${VOXARUM_WARNINGS})
+target_link_libraries(pindra3_editor_viewer PRIVATE pindra3_editor_harness)
