@@ -6,6 +6,10 @@
 #include <cmath>
 #include <cstddef>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "VoxarumFrame/QV_STD.h"
 
 namespace QV_Geometry {
@@ -40,6 +44,39 @@ struct SquaredChordDistance {
         return dot(d, d);
     }
 };
+
+// The measure of eight consecutive points into d; the chord measure takes four at a time with the same operations
+// in the same order, so every value equals the one taken alone.
+template <typename Measure>
+void measureBlock(const Measure& measure, const vecT<float>* p, float d[8]) {
+    for (int b = 0; b < 8; ++b) d[b] = measure(p[b]);
+}
+
+#if defined(__SSE2__)
+template <>
+void measureBlock(const SquaredChordDistance& measure, const vecT<float>* p, float d[8]) {
+    if (measure.point) {
+        for (int b = 0; b < 8; ++b) d[b] = measure(p[b]);
+        return;
+    }
+    const __m128 ax = _mm_set1_ps(measure.a.x), ay = _mm_set1_ps(measure.a.y);
+    const __m128 abx = _mm_set1_ps(measure.ab.x), aby = _mm_set1_ps(measure.ab.y);
+    const __m128 inverse = _mm_set1_ps(measure.inverseLength2);
+    const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+    for (int b = 0; b < 8; b += 4) {
+        const __m128 low = _mm_loadu_ps(&p[b].x);
+        const __m128 high = _mm_loadu_ps(&p[b + 2].x);
+        const __m128 apx = _mm_sub_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(2, 0, 2, 0)), ax);
+        const __m128 apy = _mm_sub_ps(_mm_shuffle_ps(low, high, _MM_SHUFFLE(3, 1, 3, 1)), ay);
+        __m128 t = _mm_mul_ps(_mm_add_ps(_mm_mul_ps(apx, abx), _mm_mul_ps(apy, aby)), inverse);
+        // max and min return their second operand for a NaN, as the clamp does.
+        t = _mm_min_ps(one, _mm_max_ps(zero, t));
+        const __m128 dx = _mm_sub_ps(apx, _mm_mul_ps(abx, t));
+        const __m128 dy = _mm_sub_ps(apy, _mm_mul_ps(aby, t));
+        _mm_storeu_ps(d + b, _mm_add_ps(_mm_mul_ps(dx, dx), _mm_mul_ps(dy, dy)));
+    }
+}
+#endif
 
 // The right ends of the stretches still to simplify. Depth stays small for drawn paths; only pathological input
 // (a long spiral) outgrows the inline room and reaches the heap.
@@ -83,9 +120,32 @@ int simplifyInPlace(std::vector<vecT<float>>& points, int first, float threshold
         int farthest = -1;
         float largest = 0.0f;
         const Measure distance(points[size_t(i)], points[size_t(j)]);
-        for (int k = i + 1; k < j; ++k) {
-            const float d = distance(points[size_t(k)]);
-            if (farthest < 0 || d > largest) {
+        const vecT<float>* p = points.data();
+        int k = i + 1;
+        if (k < j) {
+            farthest = k;
+            largest = distance(p[k]);
+            ++k;
+        }
+        // Blocks whose distances are all numbers and none beyond the largest so far cannot move the split; they
+        // are measured together, and only a block that can is walked point by point.
+        constexpr int kBlock = 8;
+        for (; k + kBlock <= j; k += kBlock) {
+            float d[kBlock];
+            measureBlock(distance, p + k, d);
+            bool beyond = false;
+            for (int b = 0; b < kBlock; ++b) beyond |= !(d[b] <= largest);
+            if (!beyond) continue;
+            for (int b = 0; b < kBlock; ++b) {
+                if (d[b] > largest) {
+                    farthest = k + b;
+                    largest = d[b];
+                }
+            }
+        }
+        for (; k < j; ++k) {
+            const float d = distance(p[k]);
+            if (d > largest) {
                 farthest = k;
                 largest = d;
             }

@@ -18,60 +18,66 @@ using V = vecT<float>;
 
 inline uint32_t div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
 
-void addToCell(QV_RasteriserState& s, int x, int y, float value) {
-    if (value == 0.0f || x >= s.x1 || y < s.y0 || y >= s.y1) return;
-    std::vector<QV_RasterCell>& row = s.rows[size_t(y - s.y0)];
-    if (row.empty()) row.push_back({s.x0, 0.0f});
-    // Area left of the clip still covers the whole visible row.
-    if (x <= s.x0) {
-        row.front().value += value;
-        return;
-    }
-    const size_t n = row.size();
-    if (row[n - 1].x == x) row[n - 1].value += value;
-    else if (n >= 2 && row[n - 2].x == x) row[n - 2].value += value;
-    else row.push_back({x, value});
-}
+// The cells of one row inside the clip box [x0, x1).
+struct RowCells {
+    std::vector<QV_RasterCell>& cells;
+    int x0;
+    int x1;
 
-// The piece of an edge inside column x of row y: `area` (direction times height) split at its mean x.
-void deposit(QV_RasteriserState& s, float column, int y, float area, float meanX) {
-    if (column >= float(s.x1)) return;
-    if (column + 1.0f <= float(s.x0)) {
-        addToCell(s, s.x0, y, area);
-        return;
+    void add(int x, float value) {
+        if (value == 0.0f || x >= x1) return;
+        if (cells.empty()) cells.push_back({x0, 0.0f});
+        // Area left of the clip still covers the whole visible row.
+        if (x <= x0) {
+            cells.front().value += value;
+            return;
+        }
+        const size_t n = cells.size();
+        if (cells[n - 1].x == x) cells[n - 1].value += value;
+        else if (n >= 2 && cells[n - 2].x == x) cells[n - 2].value += value;
+        else cells.push_back({x, value});
     }
-    const int x = int(column);
-    addToCell(s, x, y, area * (column + 1.0f - meanX));
-    addToCell(s, x + 1, y, area * (meanX - column));
-}
 
-// One row's piece of an edge from (xa, ya) to (xb, yb), split into the columns it crosses; only columns inside
-// the clip box are walked.
-void depositRowPiece(QV_RasteriserState& s, int y, float direction, float xa, float xb, float height) {
-    const float left = std::min(xa, xb);
-    const float right = std::max(xa, xb);
-    const float columnLeft = std::floor(left);
-    if (right <= columnLeft + 1.0f) {
-        deposit(s, columnLeft, y, direction * height, (xa + xb) * 0.5f);
-        return;
+    // The piece of an edge inside column `column`: `area` (direction times height) split at its mean x.
+    void deposit(float column, float area, float meanX) {
+        if (column >= float(x1)) return;
+        if (column + 1.0f <= float(x0)) {
+            add(x0, area);
+            return;
+        }
+        const int x = int(column);
+        add(x, area * (column + 1.0f - meanX));
+        add(x + 1, area * (meanX - column));
     }
-    const float perUnit = direction * height / (right - left);
-    const float clipLeft = float(s.x0);
-    const float clipRight = float(s.x1);
-    float cx = left;
-    if (cx < clipLeft) {
-        const float to = std::min(right, clipLeft);
-        addToCell(s, s.x0, y, perUnit * (to - cx));
-        cx = to;
+
+    // One row's piece of an edge from xa to xb, split into the columns it crosses; only columns inside the clip
+    // box are walked.
+    void addPiece(float direction, float xa, float xb, float height) {
+        const float left = std::min(xa, xb);
+        const float right = std::max(xa, xb);
+        const float columnLeft = std::floor(left);
+        if (right <= columnLeft + 1.0f) {
+            deposit(columnLeft, direction * height, (xa + xb) * 0.5f);
+            return;
+        }
+        const float perUnit = direction * height / (right - left);
+        const float clipLeft = float(x0);
+        const float clipRight = float(x1);
+        float cx = left;
+        if (cx < clipLeft) {
+            const float to = std::min(right, clipLeft);
+            add(x0, perUnit * (to - cx));
+            cx = to;
+        }
+        const float end = std::min(right, clipRight);
+        while (cx < end) {
+            const float column = std::floor(cx);
+            const float next = std::min(column + 1.0f, right);
+            deposit(column, perUnit * (next - cx), (cx + next) * 0.5f);
+            cx = next;
+        }
     }
-    const float end = std::min(right, clipRight);
-    while (cx < end) {
-        const float column = std::floor(cx);
-        const float next = std::min(column + 1.0f, right);
-        deposit(s, column, y, perUnit * (next - cx), (cx + next) * 0.5f);
-        cx = next;
-    }
-}
+};
 
 void rasteriseEdge(QV_RasteriserState& s, V p, V q) {
     if (std::fabs(p.x - q.x) < 0.01f) p.x = q.x = (p.x + q.x) * 0.5f;
@@ -102,7 +108,9 @@ void rasteriseEdge(QV_RasteriserState& s, V p, V q) {
         if (yb <= ya) continue;
         const float xa = slope == 0.0f ? p.x : p.x + slope * (ya - p.y);
         const float xb = slope == 0.0f ? p.x : p.x + slope * (yb - p.y);
-        depositRowPiece(s, y, direction, xa, xb, yb - ya);
+        if (y < s.y0 || y >= s.y1) continue;
+        RowCells row{s.rows[size_t(y - s.y0)], s.x0, s.x1};
+        row.addPiece(direction, xa, xb, yb - ya);
     }
 }
 
@@ -147,50 +155,94 @@ RowColour rowColourOf(const QV_Colour& colour) {
     return c;
 }
 
-void writeSpan(QV_RasteriserState& s, uint8_t* row, int from, int to, float coverage, const RowColour& colour) {
-    const int alpha = colour.bytes[3];
-    if (alpha == 255 && to - from > 4 && coverage > 0.999f) {
-        for (int x = from; x < to; ++x) std::memcpy(row + x * 4, &colour.packed, 4);
-    } else {
+// Source-over blending of one colour at one coverage; rows repeat the same coverage often, so the last one's
+// premultiplied source is kept.
+class SpanWriter {
+public:
+    SpanWriter(uint8_t* row, const RowColour& colour) : row_(row), colour_(colour) {}
+
+    void write(int from, int to, float coverage) {
+        const int alpha = colour_.bytes[3];
+        if (alpha == 255 && to - from > 4 && coverage > 0.999f) {
+            uint8_t* pixels = row_ + from * 4;
+            int x = from;
+#if defined(__SSE2__)
+            const __m128i packed = _mm_set1_epi32(int32_t(colour_.packed));
+            for (; x + 4 <= to; x += 4, pixels += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), packed);
+#endif
+            for (; x < to; ++x, pixels += 4) std::memcpy(pixels, &colour_.packed, 4);
+            return;
+        }
         const uint32_t m = uint32_t(std::min(255.0f, coverage * float(alpha)));
-        const uint32_t source[4] = {div255(colour.bytes[0] * m), div255(colour.bytes[1] * m),
-                                    div255(colour.bytes[2] * m), div255(255u * m)};
-        const uint32_t keep = 255u - m;
+        if (m != m_) prepare(m);
         int x = from;
 #if defined(__SSE2__)
         // Four pixels at a time: every product stays below 2^16, so 16-bit lanes give the same bytes.
-        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), keeps = _mm_set1_epi16(int16_t(keep));
-        const __m128i sources =
-            _mm_set1_epi32(int32_t(source[0] | source[1] << 8 | source[2] << 16 | source[3] << 24));
-        for (; x + 4 <= to; x += 4) {
-            uint8_t* pixels = row + x * 4;
-            const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-            __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(target, zero), keeps);
-            __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(target, zero), keeps);
-            low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(low, one), _mm_srli_epi16(low, 8)), 8);
-            high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, one), _mm_srli_epi16(high, 8)), 8);
-            const __m128i blended = _mm_add_epi8(_mm_packus_epi16(low, high), sources);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), blended);
+        if (to - x >= 4) {
+            const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1),
+                          keeps = _mm_set1_epi16(int16_t(keep_));
+            const __m128i sources = _mm_set1_epi32(int32_t(sourcePacked_));
+            for (; x + 4 <= to; x += 4) {
+                uint8_t* pixels = row_ + x * 4;
+                const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+                __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(target, zero), keeps);
+                __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(target, zero), keeps);
+                low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(low, one), _mm_srli_epi16(low, 8)), 8);
+                high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, one), _mm_srli_epi16(high, 8)), 8);
+                const __m128i blended = _mm_add_epi8(_mm_packus_epi16(low, high), sources);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), blended);
+            }
         }
 #endif
         for (; x < to; ++x) {
-            uint8_t* pixel = row + x * 4;
-            for (int k = 0; k < 4; ++k) pixel[k] = uint8_t(source[k] + div255(pixel[k] * keep));
+            uint8_t* pixel = row_ + x * 4;
+            for (int k = 0; k < 4; ++k) pixel[k] = uint8_t(source_[k] + div255(pixel[k] * keep_));
         }
     }
-    s.filledPixels += to - from;
+
+private:
+    void prepare(uint32_t m) {
+        m_ = m;
+        source_[0] = div255(colour_.bytes[0] * m);
+        source_[1] = div255(colour_.bytes[1] * m);
+        source_[2] = div255(colour_.bytes[2] * m);
+        source_[3] = div255(255u * m);
+        sourcePacked_ = source_[0] | source_[1] << 8 | source_[2] << 16 | source_[3] << 24;
+        keep_ = 255u - m;
+    }
+
+    uint8_t* row_;
+    const RowColour& colour_;
+    uint32_t m_ = 256;  // no coverage prepared yet
+    uint32_t source_[4] = {};
+    uint32_t sourcePacked_ = 0;
+    uint32_t keep_ = 0;
+};
+
+bool strictlyIncreasing(const std::vector<QV_RasterCell>& cells) {
+    for (size_t i = 1; i < cells.size(); ++i) {
+        if (!(cells[i - 1].x < cells[i].x)) return false;
+    }
+    return true;
 }
 
 void writeRow(QV_RasteriserState& s, std::vector<QV_RasterCell>& cells, int y, const RowColour& colour) {
-    std::sort(cells.begin(), cells.end(), [](const QV_RasterCell& a, const QV_RasterCell& b) { return a.x < b.x; });
-    uint8_t* row = s.pixels + ptrdiff_t(y) * s.rowBytes;
+    // Cells at one column are summed in the order the sort leaves them, so the sort runs unless there is nothing
+    // it could move.
+    if (!strictlyIncreasing(cells)) {
+        std::sort(cells.begin(), cells.end(),
+                  [](const QV_RasterCell& a, const QV_RasterCell& b) { return a.x < b.x; });
+    }
+    SpanWriter writer(s.pixels + ptrdiff_t(y) * s.rowBytes, colour);
     float accumulated = 0.0f;
-    for (size_t i = 0; i < cells.size(); ++i) {
+    const size_t count = cells.size();
+    for (size_t i = 0; i < count; ++i) {
         accumulated += cells[i].value;
         const int from = std::max(cells[i].x, s.x0);
-        const int to = i + 1 < cells.size() ? std::min(cells[i + 1].x, s.x1) : s.x1;
+        const int to = i + 1 < count ? std::min(cells[i + 1].x, s.x1) : s.x1;
         if (to <= from || std::fabs(accumulated) <= 1e-5f) continue;
-        writeSpan(s, row, from, to, std::min(1.0f, std::fabs(accumulated)), colour);
+        writer.write(from, to, std::min(1.0f, std::fabs(accumulated)));
+        s.filledPixels += to - from;
     }
     cells.clear();
 }
