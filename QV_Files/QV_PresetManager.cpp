@@ -2,6 +2,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "Platform/CoreFoundation/RunLoop.h"
 #include "QV_Files/QV_FilesystemSupport.h"
 #include "QV_Files/QV_FormattedLog.h"
 #include "QV_Files/QV_LocaleText.h"
@@ -17,7 +18,11 @@
 namespace fs = boost::filesystem;
 
 QV_PresetManager* QV_PresetManagerImpl::getInstance() {
+    // The main run loop is made first so that it is destroyed last: the libraries' file observers remove their
+    // sources from it while the process ends.
+    static Platform::CoreFoundation::RunLoop& mainLoop = Platform::CoreFoundation::RunLoop::main();
     static QV_PresetManagerImpl instance;
+    (void)mainLoop;
     return &instance;
 }
 

@@ -88,8 +88,29 @@ private:
     std::vector<Entry> entries_;
 };
 
+class Clipboard;
+
+// A control from which items are dragged: it fills the drag's clipboard when the drag starts and says what a
+// target may do with the items.
+class Initiator {
+public:
+    virtual ~Initiator() = default;
+    virtual void writeItems(Clipboard* clipboard) = 0;
+    virtual int getAllowedOperations() = 0;
+};
+
 class Clipboard {
 public:
+    // --- Drags: emptied for every new drag, which remembers the control it started from.
+    // Destroys all items, forgets the initiator and the allowed operations.
+    void clear() {
+        items_.clear();
+        initiator_ = nullptr;
+        allowedOperations_ = 0;
+    }
+    void setInitiator(Initiator* initiator) { initiator_ = initiator; }
+    Initiator* getInitiator() const { return initiator_; }
+
     Item& addItem(const Item& item);
     // For every item in order that holds a matching entry: the item and its first matching entry.
     std::vector<std::pair<Item*, Entry*>> findEntries(const Filter& filter);
@@ -104,6 +125,7 @@ public:
 private:
     std::vector<Item> items_;
     int allowedOperations_ = 0;
+    Initiator* initiator_ = nullptr;
 };
 
 }  // namespace QV_Clipboard
@@ -111,9 +133,14 @@ private:
 namespace QV_DragDrop {
 
 // What a drag brings to a drop target: its clipboard and the modifier flags of the drag.
+class SessionCore;
+
 class Session {
 public:
     QV_Clipboard::Clipboard* getClipboard() { return &clipboard_; }
+    // The drag's state in the editor view when the session is the view's current one; null for a bare session.
+    SessionCore* getCore() const { return core_; }
+    void setCore(SessionCore* core) { core_ = core; }
     int getFlags() const { return flags_; }
     void setFlags(int flags) { flags_ = flags; }
     // While on, copying is preferred to moving where both are offered.
@@ -138,6 +165,7 @@ private:
     int operation_ = 0;
     bool alternateOperation_ = false;
     vecT<float> position_{};
+    SessionCore* core_ = nullptr;
 };
 
 // A control or service that takes drops: entered, asked for its operation while the drag moves over it, told

@@ -33,12 +33,16 @@ QV_LinuxView::~QV_LinuxView() {
     QV_View_Interface* viewInterface = std::exchange(viewInterface_, nullptr);
     if (viewInterface && isResponsibleToFreeViewInterface_) delete viewInterface;
     surfaceContext_.reset();
-    if (window_) window_->setEventHandler(nullptr);
+    if (window_) {
+        window_->setEventHandler(nullptr);
+        window_->setDropTarget(nullptr);
+    }
 }
 
 void QV_LinuxView::adoptWindow() {
     if (!window_) return;
     window_->setEventHandler([this](const Platform::AppKit::InputEvent& event) { handleEvent(event); });
+    window_->setDropTarget(&dragDrop_);
     windowHeight_ = float(window_->size().height);
 }
 
@@ -48,6 +52,7 @@ void QV_LinuxView::setViewMan(QV_Linux_ViewMan* viewMan, bool isResponsibleForFr
     viewMan_ = viewMan;
     isResponsibleToFreeViewMan_ = isResponsibleForFree;
     if (viewMan) viewMan->setView(this);
+    dragDrop_.setViewMan(viewMan);
     if (attached_ && previous != viewMan) watchWindowEvents(viewMan != nullptr);
     if (previous && previous != viewMan) {
         previous->setView(nullptr);

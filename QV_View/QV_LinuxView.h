@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "Platform/AppKit/InputEvent.h"
+#include "QV_View/QV_LinuxDragDrop.h"
 #include "QV_View/QV_LinuxViewDragCore.h"
 #include "QV_View/QV_Rect.h"
 #include "QV_View/vecT.h"
@@ -106,6 +107,9 @@ public:
     QV_LinuxViewDragCore& getSessionCore() { return sessionCore_; }
     // The view manager's drag start: arms the session core with the control's offer.
     QV_LinuxViewDragCore* setInitiator(QV_ViewControl* initiator, vecT<float> point);
+    // Drops from other programs and the in-process drags of the editor's controls, over the session core; tests
+    // and the harness simulate external drops through it.
+    QV_LinuxDragDrop& getDragDrop() { return dragDrop_; }
 
     // --- Drawing.
     // An update request (view points, top-left origin; changed in place) scheduled by the update strategy.
@@ -145,6 +149,8 @@ private:
     float windowHeight_ = 0.0f;
     int32_t currentMouseButton_ = 0;
     QV_LinuxViewDragCore sessionCore_;
+    QV_LinuxDragDrop dragDrop_{sessionCore_};
+    uint32_t lastDragModifiers_ = 0;  // physical keys held at the last motion
     std::array<QV_Rect, kMaxUpdateRects> updateRects_{};
     int32_t numUpdateRects_ = 0;
     int32_t redrawDebugCounter_ = 0;

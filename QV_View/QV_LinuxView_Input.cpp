@@ -80,6 +80,8 @@ bool QV_LinuxView::isDoubleClick(const AK::InputEvent& event) const {
 }
 
 bool QV_LinuxView::handleEvent(const AK::InputEvent& event) {
+    // An open text input takes its keys and the presses on it before the editor sees them.
+    if (viewMan_ && viewMan_->textInputTakesEvent(event)) return true;
     const vecT<float> p{float(event.x), float(event.y)};
     switch (event.kind) {
         case AK::EventKind::ButtonPress: {
@@ -108,6 +110,7 @@ bool QV_LinuxView::handleEvent(const AK::InputEvent& event) {
         }
         case AK::EventKind::Motion:
         case AK::EventKind::Enter:
+            lastDragModifiers_ = event.modifiers;
             if (pressedButtons_ == 0)
                 mouseMoved(p);
             else if (currentMouseButton_ == 1)
@@ -185,16 +188,24 @@ void QV_LinuxView::mouseDragged(vecT<float> p, double time) {
         lastDragPoint_ = p;
     }
     if (mouseDragType_ != 1) return;
+    // A drag of the editor's own moves over the editor as a drop target; the control no longer follows it.
+    if (dragDrop_.isDragging()) {
+        dragDrop_.dropUpdated(p.x, p.y, lastDragModifiers_);
+        return;
+    }
     const vecT<float> from = sessionCore_.mouseDownLocation;
     if (sessionCore_.getState() == QV_LinuxViewDragCore::kArmed && sessionCore_.getInitiator() &&
         std::fabs(p.x - from.x) + std::fabs(p.y - from.y) >= kDragStartDistance &&
-        time - sessionCore_.mouseDownEventTime >= kDragStartSeconds)
+        time - sessionCore_.mouseDownEventTime >= kDragStartSeconds) {
         sessionCore_.beginDrag();
+        dragDrop_.beginDrag();
+    }
     viewMan_->handleMouseDrag(&point);
 }
 
 void QV_LinuxView::mouseUp(vecT<float> p) {
     if (!viewMan_) return;
+    if (dragDrop_.isDragging()) dragDrop_.finishDrag(p.x, p.y, lastDragModifiers_);
     sessionCore_.reset();
     if (currentMouseButton_ != 1) return;
     if (mouseDragType_ == 1) {

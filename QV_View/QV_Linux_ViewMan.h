@@ -10,7 +10,9 @@
 #include <memory>
 #include <vector>
 
+#include "Platform/AppKit/InputEvent.h"
 #include "QV_View/QV_ClipboardTypes.h"
+#include "QV_View/QV_LinuxTextInput.h"
 #include "QV_View/QV_ViewMan.h"
 
 namespace Platform::AppKit {
@@ -20,6 +22,7 @@ namespace Platform::CoreFoundation {
 class RunLoop;
 }
 class QV_CG_Context;
+class QV_CG_Graphic;
 class QV_LinuxView;
 class QV_LinuxViewDragCore;
 
@@ -88,14 +91,18 @@ public:
     void cancelTextInput() override;
     void confirmTextInput() override;
     int runModalAlert(const AlertRequest& request) override;
-    // The dialog text input (mode 2), drawn by the editor; focus changes leave it open.
-    virtual bool isNativeDialogOpen() const { return getTextInputMode() == 2; }
+    // The text dialog box, drawn by the editor itself, is open (single-line: text-input mode 2; the multi-line
+    // dialog leaves the mode as it was).
+    virtual bool isNativeDialogOpen() const { return getTextInputMode() == 2 || textInput_.hasDialog(); }
     // A text input is open in place of a control: clicks elsewhere and focus loss end it.
     bool isInPlaceEditOpen() const;
     void setModalDialog(std::shared_ptr<void> dialog);
     void clearModalDialog();
     bool getViewSafeSize(float* width, float* height);
+    // The theme's images folder: its SVG and PNG files become graphics of this editor.
     void scanImages(const std::string& folder, int32_t themeIndex) override;
+    // A bitmap graphic of the file, nothing loaded yet; null for a name over 63 bytes. The caller owns it.
+    QV_CG_Graphic* createGraphicFromURL(const std::string& path, int32_t themeIndex);
 
     // --- The pointer (QV_Linux_ViewMan_Pointer.cpp).
     void setMouseHidden(int32_t mode, QV_ViewControl* control) override;
@@ -115,13 +122,36 @@ public:
     // A control starts dragging: the native view's session core, wrapped as the current drag session.
     QV_DragDrop::Session* startDragFromControl(QV_ViewControl* initiator, vecT<float> point);
     // A drag from outside arrived with that session core: the same, with a new archive receiver.
-    QV_DragDrop::Session* dragEntered(QV_LinuxViewDragCore* core);
-    QV_DragDrop::Session* getDragSession() const { return dragSession_.get(); }
+    QV_DragDrop::Session* dragEntered(QV_DragDrop::SessionCore* core) override;
+    // The current drag session: the session of the native view's core while a drag is on.
+    QV_DragDrop::Session* getDragSession() const { return dragSession_; }
+
+    // --- Text input drawn by the editor: the in-place field and the text dialog (QV_Linux_ViewMan_TextInput.cpp).
+    void startTextInput(QV_ViewControl* control, int32_t length, char* buffer, uint64_t identifier,
+                        bool multiLine = false) override;
+    void startTextInputInplace(QV_ViewControl* control, int32_t length, char* buffer, uint64_t identifier) override;
+    void commitTextInput();
+    void buildNativeDialog(const std::vector<QV_LinuxTextInput::DialogItem>& items);
+    void closeNativeDialog();
+    // The native view offers each window event to an open text input first: true when the input took it.
+    bool textInputTakesEvent(const Platform::AppKit::InputEvent& event);
+    // Draws an open text input over the editor (context in GUI units).
+    void paintTextInput(QV_Context* context);
+    QV_LinuxTextInput& getTextInput() { return textInput_; }
+
+    // --- Cursors and popup menus (QV_Linux_ViewMan_Menus.cpp). The current pointer is the process's one, shown
+    // on every X11 window; menus open over the window, or go to the headless chooser without one.
+    QV_Cursor* setCursor(QV_Cursor* cursor) override;
+    int32_t showMenu(int32_t initial) override;
 
 private:
+    // Has the native view show the area again, dialog or not (the exclusion rectangle only keeps the editor out).
+    void showTextInputArea(const QV_Rect& area);
+    QV_LinuxTextInput textInput_{*this};
+
     void refreshPresetListFromDatabase();
     void endInPlaceEdit();
-    QV_DragDrop::Session* installDragSession(QV_LinuxViewDragCore* core, bool fromOutside);
+    QV_DragDrop::Session* installDragSession(QV_DragDrop::SessionCore* core, bool fromOutside);
 
     bool directionInverted_ = false;
     std::unique_ptr<QV_CG_Context> drawContext_;
@@ -132,5 +162,5 @@ private:
     uint64_t timerId_ = 0;
     bool windowIsKey_ = false;
     uint32_t pasteboardChangeCount_ = 0;
-    std::unique_ptr<QV_DragDrop::Session> dragSession_;
+    QV_DragDrop::Session* dragSession_ = nullptr;
 };

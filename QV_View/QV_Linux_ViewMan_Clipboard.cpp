@@ -35,22 +35,23 @@ uint32_t QV_Linux_ViewMan::updatePasteboardChangeCount() {
     return pasteboardChangeCount_;
 }
 
-QV_DragDrop::Session* QV_Linux_ViewMan::installDragSession(QV_LinuxViewDragCore* core, bool fromOutside) {
+QV_DragDrop::Session* QV_Linux_ViewMan::installDragSession(QV_DragDrop::SessionCore* core, bool fromOutside) {
     if (!core) return nullptr;
-    dragSession_ = std::make_unique<QV_DragDrop::Session>();
-    if (fromOutside) receiveArchiveDrop(dragSession_.get());
+    // Receivers see the core's clipboard, position and operation through its session.
+    dragSession_ = &core->getSession();
+    if (fromOutside) receiveArchiveDrop(dragSession_);
     if (QV_ViewManContext* context = getContext()) {
         context->hoverControl = nullptr;
         context->hoverPosition = {-1.0f, -1.0f};
     }
     setCursor(nullptr);
-    return dragSession_.get();
+    return dragSession_;
 }
 
 QV_DragDrop::Session* QV_Linux_ViewMan::startDragFromControl(QV_ViewControl* initiator, vecT<float> point) {
     return installDragSession(view_ ? view_->setInitiator(initiator, point) : nullptr, false);
 }
 
-QV_DragDrop::Session* QV_Linux_ViewMan::dragEntered(QV_LinuxViewDragCore* core) {
+QV_DragDrop::Session* QV_Linux_ViewMan::dragEntered(QV_DragDrop::SessionCore* core) {
     return installDragSession(core, true);
 }

@@ -1,7 +1,9 @@
 // The key-window approximation of the Linux view manager (focus events of the window and clicks), the preset
-// list's refresh when the editor becomes active, the preset-name message, text input and modal dialogs.
+// list's refresh when the editor becomes active, the preset-name message, text input, modal dialogs and the
+// images folder.
 #include "Platform/AppKit/NativeWindow.h"
 #include "QV_Files/QV_ModulePresetList.h"
+#include "QV_View/QV_ImageFolderScan.h"
 #include "QV_View/QV_KeyCodes.h"
 #include "QV_View/QV_LinuxView.h"
 #include "QV_View/QV_Linux_ViewMan.h"
@@ -15,7 +17,7 @@ void QV_Linux_ViewMan::refreshPresetListFromDatabase() {
 bool QV_Linux_ViewMan::isInPlaceEditOpen() const { return getTextInputMode() != 0 && !isNativeDialogOpen(); }
 
 void QV_Linux_ViewMan::endInPlaceEdit() {
-    if (isInPlaceEditOpen()) abortTextInput(false);
+    if (isInPlaceEditOpen()) textInput_.abortTextInput(false);
 }
 
 bool QV_Linux_ViewMan::handleMouseDown(vecT<float>* point, uint32_t modifiers) {
@@ -65,9 +67,9 @@ void QV_Linux_ViewMan::handlePresetNameChanged() {
     first->receiveMessage(this, kPresetNameMessage, 0, const_cast<char*>(name));
 }
 
-void QV_Linux_ViewMan::cancelTextInput() { abortTextInput(true); }
+void QV_Linux_ViewMan::cancelTextInput() { textInput_.cancelTextInput(); }
 
-void QV_Linux_ViewMan::confirmTextInput() { abortTextInput(false); }
+void QV_Linux_ViewMan::confirmTextInput() { textInput_.confirmTextInput(); }
 
 int QV_Linux_ViewMan::runModalAlert(const AlertRequest& request) {
     // No responder answers alerts yet: the first button is taken, as the user would most often do.
@@ -94,6 +96,9 @@ bool QV_Linux_ViewMan::getViewSafeSize(float* width, float* height) {
 }
 
 void QV_Linux_ViewMan::scanImages(const std::string& folder, int32_t themeIndex) {
-    (void)folder;
-    (void)themeIndex;
+    QV_ImageFolderScan::scanImages(*this, folder, themeIndex);
+}
+
+QV_CG_Graphic* QV_Linux_ViewMan::createGraphicFromURL(const std::string& path, int32_t themeIndex) {
+    return QV_ImageFolderScan::createGraphicFromPath(*this, path, themeIndex);
 }

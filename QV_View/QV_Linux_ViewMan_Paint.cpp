@@ -92,6 +92,7 @@ void QV_Linux_ViewMan::paintRegion(const QV_Rect& area) {
         QV_ViewControl* root = getRootViewControl();
         if (!overlaysCoverRect(s) && root) root->paintInRect(context, s, true, true, true);
         paintOverlays(context, s);
+        paintTextInput(context);
     }
     if (isFirstDrawPending()) {
         QV_STD::printMessage("QV_Linux_ViewMan::paintRegion time since ViewMan started %f",

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "Platform/AppKit/NativeWindow.h"
+#include "Platform/AppKit/X11Display.h"
 #include "Platform/CoreFoundation/RunLoop.h"
 #include "QV_Files/QV_ProductDirectory.h"
 #include "QV_View/QV_CG_Context.h"
@@ -27,6 +28,8 @@ QV_Linux_ViewMan::QV_Linux_ViewMan(QV_View_Interface* viewInterface, uint64_t fl
       window_(window),
       owner_(owner),
       runLoop_(runLoop ? runLoop : &Platform::CoreFoundation::RunLoop::main()) {
+    // The window layer's complaints (X errors, a lost connection) go to the editor's log.
+    Platform::AppKit::setX11LogFunction(&QV_STD::printText);
     ++gLinuxViewManLiveCount;
 }
 

@@ -227,7 +227,12 @@ void QV_ViewMan::saveScript(bool optimised) {
     if (!cursors_.empty()) {
         writeBanner(file, "\n*                       Cursors                         *",
                     "\n********************************************************/\n\n");
-        // Only the cursors some control of the tree uses are written; the controls name theirs when they have any.
+        // Only the cursors some control of the tree uses are written.
+        QV_ViewControl* tree = scriptRootView_ ? controlAt(scriptRootView_->firstChild) : nullptr;
+        for (const std::string& name : QV_Cursor::collectCursorNames(tree)) {
+            auto found = cursors_.find(name);
+            if (found != cursors_.end()) found->second.writeToScript(file);
+        }
     }
     QV_ViewControl* first = scriptRootView_ ? controlAt(scriptRootView_->firstChild) : nullptr;
     if (first) {

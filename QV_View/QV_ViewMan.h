@@ -582,6 +582,12 @@ public:
     void dragExited(QV_DragDrop::Session* session);
     void dragSessionEnded(QV_DragDrop::Session* session, vecT<float>* point);
     void setArchiveReceiver(std::unique_ptr<QV_DragDrop::Receiver> receiver) { archiveReceiver_ = std::move(receiver); }
+    // A drag from another program entered with the view's session core: the platform view manager makes the
+    // current drag session over it and answers it; none without a platform.
+    virtual QV_DragDrop::Session* dragEntered(QV_DragDrop::SessionCore* core) {
+        (void)core;
+        return nullptr;
+    }
     // The preset selector of module "Presets" gets the keyboard ('p' key); false when there is none.
     virtual bool activatePresetSelector();
     // Edit mode.
@@ -616,6 +622,8 @@ public:
     virtual bool handleMenuResult(QV_ViewControl* owner, const vecT<float>* where, int32_t kind, int32_t index,
                                   QV_MenuItemRecord* record);
     void endMenu();
+    // Shows the menu a control began through the menu builder and ends it; whether a chosen entry was taken.
+    bool showBuiltMenu();
     QV_MenuTable& getMenuTable() { return menuTable_; }
     QV_ViewControl* getMenuOwner() const { return menuOwner_; }
     vecT<float> getMenuPoint() const { return menuPoint_; }
@@ -657,6 +665,10 @@ public:
     void setTextInputMode(int32_t mode) { textInputMode_ = mode; }
     int32_t getTextInputCount() const { return textInputCount_; }
     QV_ViewControl* getTextInputControl() const { return textInputControl_; }
+    // The open input's result buffer and its length in bytes (terminating zero included), for the platform's
+    // text input that commits into it.
+    char* getTextInputBuffer() const { return textInputBuffer_; }
+    int32_t getTextInputLength() const { return textInputLength_; }
 
 private:
     // Ends the wheel edit in progress.
@@ -686,6 +698,12 @@ private:
     std::unique_ptr<QV_Menu::Menu> menuModel_;
     QV_ViewControl* menuOwner_ = nullptr;
     vecT<float> menuPoint_{};
+    // --- A control's own popup: while no menu is being built the menu builder a control gets can only begin one,
+    // which it then fills and shows through the view manager (QV_ViewMan_Menus.cpp).
+    std::shared_ptr<QV_IMenuBuilder> popupOpener_;
+    bool lastMenuHandled_ = false;
+    bool deliverMenuResult(QV_ViewControl* owner, const vecT<float>* where, int32_t kind, int32_t index,
+                           QV_MenuItemRecord* record);
     QV_UndoHistory undoHistory_;
     bool replayMode_ = false;
     QV_ViewControl* textInputControl_ = nullptr;

@@ -22,9 +22,49 @@ constexpr const char* kMenuGraphicGroupNames[QV_ViewMan::kGraphicGroupCount] = {
 // The options menu models are built with.
 constexpr unsigned kMenuModelOptions = 37;
 
+// The builder a control gets while no menu is being built: it begins the view manager's menu for the control,
+// fills the table once it is building (adds before that go nowhere) and shows it.
+class QV_ViewManPopupOpener final : public QV_IMenuBuilder {
+public:
+    explicit QV_ViewManPopupOpener(QV_ViewMan& viewMan) : viewMan_(viewMan) {}
+
+    void beginMenu(QV_ViewControl* control, float x, float y, int kind) override {
+        const vecT<float> point{x, y};
+        viewMan_.beginMenu(control, &point, kind);
+    }
+    int addMenuItem(int menu, int value, const char* text, unsigned long icon, int flags, void* data) override {
+        QV_MenuTable& table = viewMan_.getMenuTable();
+        return table.isBuilding() ? table.addMenuItem(menu, value, text, icon, flags, data) : 0;
+    }
+    int beginSubMenu(int parentMenu, const char* text, unsigned long icon, bool copyText) override {
+        QV_MenuTable& table = viewMan_.getMenuTable();
+        return table.isBuilding() ? table.beginSubMenu(parentMenu, text, icon, copyText) : 0;
+    }
+    bool showMenu() override { return viewMan_.showBuiltMenu(); }
+    void addGraphicsItems(int menu, int value) override {
+        if (viewMan_.getMenuTable().isBuilding()) viewMan_.addGraphicsMenu(menu, value);
+    }
+
+private:
+    QV_ViewMan& viewMan_;
+};
+
 }  // namespace
 
-QV_IMenuBuilder* QV_ViewMan::getMenuBuilder() { return menuTable_.isBuilding() ? &menuTable_ : nullptr; }
+QV_IMenuBuilder* QV_ViewMan::getMenuBuilder() {
+    if (menuTable_.isBuilding()) return &menuTable_;
+    if (!popupOpener_) popupOpener_ = std::make_shared<QV_ViewManPopupOpener>(*this);
+    return popupOpener_.get();
+}
+
+bool QV_ViewMan::showBuiltMenu() {
+    if (!menuTable_.isBuilding()) return false;
+    lastMenuHandled_ = false;
+    showMenu(0);
+    // A platform that shows no menu leaves it built: nothing was chosen.
+    if (menuTable_.isBuilding()) endMenu();
+    return lastMenuHandled_;
+}
 
 void QV_ViewMan::beginMenu(QV_ViewControl* owner, const vecT<float>* where, int32_t kind) {
     menuOwner_ = owner;
@@ -60,8 +100,17 @@ void QV_ViewMan::openMenu(const vecT<float>* where, int32_t initial, QV_Menu::Me
 
 bool QV_ViewMan::handleMenuResult(QV_ViewControl* owner, const vecT<float>* where, int32_t kind, int32_t index,
                                   QV_MenuItemRecord* record) {
+    const bool handled = deliverMenuResult(owner, where, kind, index, record);
+    lastMenuHandled_ = handled && index != 0;
+    return handled;
+}
+
+bool QV_ViewMan::deliverMenuResult(QV_ViewControl* owner, const vecT<float>* where, int32_t kind, int32_t index,
+                                   QV_MenuItemRecord* record) {
     if (menuModel_) {
-        const bool ran = record && menuModel_->trigger(record->id);
+        // A dismissed menu comes back with the main record, whose value is the menu kind: model actions are
+        // numbered from 0, so triggering it would run the first action.
+        const bool ran = record && index != 0 && menuModel_->trigger(record->id);
         if (!owner || ran) return true;
     }
     if (!owner) return false;

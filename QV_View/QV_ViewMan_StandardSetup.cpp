@@ -144,9 +144,8 @@ constexpr Registration kRegistrations[] = {
 };
 static_assert(std::size(kRegistrations) == QV_ControlTypeRecords::kCount);
 
-constexpr const char* kSystemCursors[] = {"Arrow",     "NotAllowed",     "ResizeLeftRight", "ResizeUpDown",
-                                          "PointingHand", "Crosshair",   "DragMove",        "DragCopy",
-                                          "DragLink",  "ContextualMenu", "ClosedHand",      "OpenHand"};
+// System pointers by their index, in the order they are registered.
+constexpr int kSystemCursorOrder[] = {0, 4, 5, 6, 7, 8, 1, 2, 3, 9, 10, 11};
 
 }  // namespace
 
@@ -180,9 +179,11 @@ void QV_ViewMan::registerControlTypes() {
     // A converter handed back was a duplicate; the registrar logged it.
     for (std::unique_ptr<Converter>& converter : converters) registerValueToString(std::move(converter));
 
-    // System pointers have no graphic; the platform layer draws them by name.
-    for (const char* cursor : kSystemCursors)
-        addCursor(QV_Cursor(std::string("System.") + cursor, nullptr, {}, {}, false));
+    for (int index : kSystemCursorOrder) {
+        QV_Cursor cursor;
+        QV_Cursor::createSystemCursor(cursor, index);
+        addCursor(std::move(cursor));
+    }
 }
 
 uint32_t QV_ViewMan::getTypeObjectSize(QV_CreateControlFunction create) {

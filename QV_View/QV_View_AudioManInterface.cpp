@@ -7,20 +7,25 @@
 #include "VoxarumFrame/QV_ModuleInfo.h"
 #include "VoxarumFrame/QV_ParameterInfo.h"
 
+QV_ModuleInfo* QV_View_AudioManInterface::copyModuleRecords(QV_AudioMan* audioMan, int* count) {
+    *count = 0;
+    const int32_t modules = audioMan ? audioMan->getModuleCount() : 0;
+    if (modules <= 0) return nullptr;
+    auto* copy = static_cast<QV_ModuleInfo*>(
+        QV_MemoryRecord::allocate(size_t(modules) * sizeof(QV_ModuleInfo), 8, __FILE__, __LINE__));
+    std::memset(copy, 0, size_t(modules) * sizeof(QV_ModuleInfo));
+    for (int32_t i = 0; i < modules; ++i) {
+        if (const QV_ModuleInfo* record = audioMan->getModuleInfo(i)) copy[i] = *record;
+        copy[i].moduleId = i;
+        copy[i].moduleGroup = int32_t(uint32_t(copy[i].moduleGroup) | kModuleActive);
+    }
+    *count = modules;
+    return copy;
+}
+
 void QV_View_AudioManInterface::initialize(QV_ViewMan* viewMan) {
     if (audioMan_ && !moduleInfo_) {
-        const int32_t modules = audioMan_->getModuleCount();
-        if (modules > 0) {
-            moduleInfo_ = static_cast<QV_ModuleInfo*>(
-                QV_MemoryRecord::allocate(size_t(modules) * sizeof(QV_ModuleInfo), 8, __FILE__, __LINE__));
-            std::memset(moduleInfo_, 0, size_t(modules) * sizeof(QV_ModuleInfo));
-            for (int32_t i = 0; i < modules; ++i) {
-                if (const QV_ModuleInfo* record = audioMan_->getModuleInfo(i)) moduleInfo_[i] = *record;
-                moduleInfo_[i].moduleId = i;
-                moduleInfo_[i].moduleGroup = int32_t(uint32_t(moduleInfo_[i].moduleGroup) | kModuleActive);
-            }
-            numModules_ = modules;
-        }
+        moduleInfo_ = copyModuleRecords(audioMan_, &numModules_);
         const int32_t published = audioMan_->getParameterCount(true);
         for (int32_t i = 0; i < published; ++i) {
             const QV_ParameterInfo* record = audioMan_->getParameterInfo(i, true);

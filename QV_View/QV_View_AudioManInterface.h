@@ -22,6 +22,10 @@ public:
     void view_setParameter(int index, const void* value) override;
     QV_AudioMan* getAudioMan() override { return audioMan_; }
 
+    // The engine's module records as a tracked copy (the base frees it), each marked active and numbered by its
+    // position; null, with count 0, when the engine has none. Formats that talk to their engine directly share it.
+    static QV_ModuleInfo* copyModuleRecords(QV_AudioMan* audioMan, int* count);
+
 private:
     QV_AudioMan* audioMan_;
     std::vector<int32_t> publishedIds_;

@@ -30,3 +30,5 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11)
 pkg_check_modules(XEXT REQUIRED IMPORTED_TARGET xext)
 pkg_check_modules(XRANDR REQUIRED IMPORTED_TARGET xrandr)
 pkg_check_modules(XFIXES REQUIRED IMPORTED_TARGET xfixes)
+# X11 mouse pointers: theme and image cursors.
+pkg_check_modules(XCURSOR REQUIRED IMPORTED_TARGET xcursor)

@@ -29,13 +29,19 @@ endif()
 # Sources that cannot share a unit: their file-local names clash with another source's. Listed by file name.
 set(VOXARUM_UNITY_EXCLUDED
   # Xlib's macros (None, Bool, Status, Success, ...) must not reach other sources.
+  X11Cursor.cpp
   X11Display.cpp
+  X11Dnd.cpp
   X11EventDecoder.cpp
+  X11PopupMenu.cpp
   X11Window.cpp
+  X11CursorTest.cpp
+  X11DndTest.cpp
   X11EventAllocationTest.cpp
   X11EventDecoderTest.cpp
   X11WindowTest.cpp
   LinuxViewX11Test.cpp
+  PopupMenuX11Test.cpp
   Crelk_Reverb.cpp
   CustomParamTableTest.cpp
   MSEGModuleTest.cpp

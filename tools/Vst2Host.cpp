@@ -108,6 +108,26 @@ intptr_t Vst2Host::setChunk(AEffect* effect, const void* data, size_t size, bool
     return dispatch(effect, Vst2::effSetChunk, isPreset ? 1 : 0, intptr_t(size), const_cast<void*>(data));
 }
 
+bool Vst2Host::editorRect(AEffect* effect, ERect* rect) {
+    ERect* given = nullptr;
+    if (dispatch(effect, Vst2::effEditGetRect, 0, 0, &given) == 0 || !given) return false;
+    if (rect) *rect = *given;
+    return true;
+}
+
+bool Vst2Host::openEditor(AEffect* effect, uint64_t parentWindow) {
+    // X11 hosts pass the window id itself as the pointer.
+    return dispatch(effect, Vst2::effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(parentWindow))) != 0;
+}
+
+void Vst2Host::idleEditor(AEffect* effect) { dispatch(effect, Vst2::effEditIdle); }
+
+bool Vst2Host::editorKeyDown(AEffect* effect, int32_t character, uint8_t virtualKey, uint8_t modifiers) {
+    return dispatch(effect, Vst2::effEditKeyDown, character, virtualKey, nullptr, float(modifiers)) != 0;
+}
+
+void Vst2Host::closeEditor(AEffect* effect) { dispatch(effect, Vst2::effEditClose); }
+
 int32_t Vst2Host::canDoQuestions(const std::string& text) const {
     return int32_t(std::count(canDoAsked.begin(), canDoAsked.end(), text));
 }
@@ -118,7 +138,7 @@ intptr_t Vst2Host::callback(AEffect* effect, int32_t opcode, int32_t index, intp
     return host->answer(effect, opcode, index, value, ptr, opt);
 }
 
-intptr_t Vst2Host::answer(AEffect*, int32_t opcode, int32_t index, intptr_t value, void* ptr, float) {
+intptr_t Vst2Host::answer(AEffect*, int32_t opcode, int32_t index, intptr_t value, void* ptr, float opt) {
     switch (opcode) {
         case Vst2::audioMasterVersion: return config.version;
         case Vst2::audioMasterGetTime: return config.giveTimeInfo ? reinterpret_cast<intptr_t>(&time) : 0;
@@ -142,6 +162,10 @@ intptr_t Vst2Host::answer(AEffect*, int32_t opcode, int32_t index, intptr_t valu
             return 1;
         }
         case Vst2::audioMasterUpdateDisplay: ++displayUpdates; return 1;
+        case Vst2::audioMasterAutomate:
+        case Vst2::audioMasterBeginEdit:
+        case Vst2::audioMasterEndEdit:
+        case Vst2::audioMasterSizeWindow: editorLog.push_back({opcode, index, value, opt}); return 1;
         case Vst2::audioMasterIOChanged: return 1;
         default: return 0;
     }

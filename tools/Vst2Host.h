@@ -30,6 +30,13 @@ public:
         int32_t index;
         std::vector<uint8_t> bytes;
     };
+    // A call the editor made: automation, edit gestures, window size (opcode, index, value, opt as sent).
+    struct EditorCall {
+        int32_t opcode;
+        int32_t index;
+        intptr_t value;
+        float opt;
+    };
 
     Vst2Host();
     explicit Vst2Host(Settings settings);
@@ -60,6 +67,16 @@ public:
     std::vector<uint8_t> getChunk(AEffect* effect, bool isPreset);
     intptr_t setChunk(AEffect* effect, const void* data, size_t size, bool isPreset);
 
+    // Editor (main thread): its rectangle (false when the plug-in has none), opening it in a parent window (an
+    // X11 window id, 0 for none), the idle call, a key (answers whether the editor used it) and closing.
+    bool editorRect(AEffect* effect, ERect* rect);
+    bool openEditor(AEffect* effect, uint64_t parentWindow);
+    void idleEditor(AEffect* effect);
+    bool editorKeyDown(AEffect* effect, int32_t character, uint8_t virtualKey, uint8_t modifiers);
+    void closeEditor(AEffect* effect);
+    const std::vector<EditorCall>& editorCalls() const { return editorLog; }
+    void clearEditorCalls() { editorLog.clear(); }
+
     Settings& settings() { return config; }
     VstTimeInfo& timeInfo() { return time; }
     const std::vector<VendorCall>& vendorCalls() const { return vendorLog; }
@@ -78,6 +95,7 @@ private:
     EntryPoint entryPoint = nullptr;
     VstTimeInfo time{};
     std::vector<VendorCall> vendorLog;
+    std::vector<EditorCall> editorLog;
     std::vector<std::string> canDoAsked;
     int32_t displayUpdates = 0;
     VstMidiEvent queued[kMaxQueuedEvents] = {};

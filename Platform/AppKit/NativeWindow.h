@@ -8,12 +8,15 @@
 #include <memory>
 #include <string>
 
+#include "Platform/AppKit/DropTarget.h"
 #include "Platform/AppKit/InputEvent.h"
 #include "Platform/CoreGraphics/Geometry.h"
 
 struct _cairo_surface;
 
 namespace Platform::AppKit {
+
+class MenuPresenter;
 
 class NativeWindow {
 public:
@@ -52,6 +55,14 @@ public:
     // Pointer position in window points; false when unknown.
     virtual bool pointerLocation(CoreGraphics::Point& point) const = 0;
     virtual void warpPointer(CoreGraphics::Point point) = 0;
+
+    // --- Drops from other programs (XDND on X11). The target hears of drags over the window from inside
+    // pumpEvents(); null stops taking drops. Windows without drops ignore it.
+    virtual void setDropTarget(DropTarget* target) { (void)target; }
+    // --- Popup menus and pointers. Menus open through this presenter; null (offscreen) leaves them to the
+    // headless chooser. The pointer needs no call here: an X11 window shows the process's current pointer
+    // through an X11WindowCursor of its own (Platform/AppKit/X11Cursor.h).
+    virtual MenuPresenter* menuPresenter() { return nullptr; }
 };
 
 // Never fails for a positive size.

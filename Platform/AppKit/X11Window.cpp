@@ -134,6 +134,8 @@ bool X11Window::makeWindow(uint64_t parent, const std::string& title, std::strin
         XSetWMProtocols(display, window_, &deleteWindow, 1);
     }
     gc_ = XCreateGC(display, window_, 0, nullptr);
+    cursor_ = std::make_unique<X11WindowCursor>(*display_, window_);
+    popups_ = std::make_unique<X11PopupPresenter>(display);
     XMapWindow(display, window_);
     XSync(display, False);
     return true;
@@ -228,6 +230,7 @@ X11Window::~X11Window() {
     const bool live = !display_->broken();
     if (window_ != 0) display_->unregisterWindow(window_);
     if (live && pointerHidden_) setPointerHidden(false);
+    cursor_.reset();
     releaseBuffers();
     // On a lost connection these only free Xlib's memory: Xlib sends nothing more there.
     if (blankCursor_ != 0) XFreeCursor(display, blankCursor_);
@@ -249,6 +252,7 @@ int X11Window::pumpEvents() {
         const XEvent event = queue_[queueHead_];
         queueHead_ = (queueHead_ + 1) % kQueueCapacity;
         --queueCount_;
+        if (dnd_ && dnd_->handleEvent(event)) continue;
         const InputEvent input = decodeX11Event(event, decode_);
         if (input.kind == XKind::kFocusIn) focused_ = true;
         if (input.kind == XKind::kFocusOut) focused_ = false;
@@ -263,6 +267,13 @@ int X11Window::pumpEvents() {
         if (handler_) handler_(input);
     }
     return delivered;
+}
+
+void X11Window::setDropTarget(DropTarget* target) {
+    if (display_->broken()) return;
+    if (!dnd_) dnd_ = std::make_unique<X11DndReceiver>(xDisplayOf(*display_), window_, scale_);
+    dnd_->setTarget(target);
+    XFlush(xDisplayOf(*display_));
 }
 
 int X11Window::eventDescriptor() const {
@@ -396,7 +407,11 @@ void X11Window::setPointerHidden(bool hidden) {
 void X11Window::hideCursorWithoutXFixes(bool hidden) {
     Display* display = xDisplayOf(*display_);
     if (!hidden) {
-        XUndefineCursor(display, window_);
+        if (cursor_) {
+            cursor_->showCurrent();
+        } else {
+            XUndefineCursor(display, window_);
+        }
         return;
     }
     if (blankCursor_ == 0) {

@@ -5,8 +5,11 @@
 #include <memory>
 
 #include "Platform/AppKit/NativeWindow.h"
+#include "Platform/AppKit/X11Cursor.h"
 #include "Platform/AppKit/X11Display.h"
 #include "Platform/AppKit/X11EventDecoder.h"
+#include "Platform/AppKit/X11Dnd.h"
+#include "Platform/AppKit/X11PopupMenu.h"
 
 struct _XImage;
 
@@ -41,6 +44,11 @@ public:
     void warpPointer(CoreGraphics::Point point) override;
 
     void queueX11Event(const _XEvent& event) override;
+
+    // --- Drops from other programs: XDND messages go to the receiver before the event decoding.
+    void setDropTarget(DropTarget* target) override;
+    // --- Popup menus open over this window as popup windows of the same connection.
+    MenuPresenter* menuPresenter() override { return popups_.get(); }
 
     X11Display& display() const { return *display_; }
     // Whether present() goes through shared memory.
@@ -83,6 +91,11 @@ private:
     std::unique_ptr<_XEvent[]> queue_;
     size_t queueHead_ = 0;
     size_t queueCount_ = 0;
+
+    std::unique_ptr<X11DndReceiver> dnd_;
+    // --- The process's current pointer shown on this window, and the presenter of popup menus over it.
+    std::unique_ptr<X11WindowCursor> cursor_;
+    std::unique_ptr<X11PopupPresenter> popups_;
 };
 
 }  // namespace Platform::AppKit

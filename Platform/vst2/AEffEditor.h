@@ -25,6 +25,15 @@ public:
     virtual bool isOpen() const { return systemWindow != nullptr; }
     // The host's idle call while the editor is open.
     virtual void idle() {}
+    // A key the host offers the editor; true when the editor used it (otherwise the host handles it).
+    virtual bool onKeyDown(const VstKeyCode& key) {
+        (void)key;
+        return false;
+    }
+    virtual bool onKeyUp(const VstKeyCode& key) {
+        (void)key;
+        return false;
+    }
 
     AudioEffect* getEffect() const { return effect; }
 

@@ -99,6 +99,11 @@ AudioEffect::~AudioEffect() {
 void AudioEffect::setEditor(AEffEditor* newEditor) {
     if (editor != newEditor) delete editor;
     editor = newEditor;
+    setFlag(Vst2::effFlagsHasEditor, editor != nullptr);
+}
+
+void AudioEffect::setParameterAutomated(int32_t index, float value) {
+    callHost(Vst2::audioMasterAutomate, index, 0, nullptr, value);
 }
 
 int32_t AudioEffect::getMasterVersion() { return int32_t(callHost(Vst2::audioMasterVersion)); }
@@ -149,6 +154,12 @@ intptr_t AudioEffect::dispatcher(int32_t opcode, int32_t index, intptr_t value, 
         case Vst2::effEditIdle:
             if (editor) editor->idle();
             return 0;
+        case Vst2::effEditKeyDown:
+        case Vst2::effEditKeyUp: {
+            if (!editor) return 0;
+            const VstKeyCode key{index, uint8_t(value), uint8_t(opt)};
+            return (opcode == Vst2::effEditKeyDown ? editor->onKeyDown(key) : editor->onKeyUp(key)) ? 1 : 0;
+        }
         case Vst2::effGetChunk:
             if (!ptr) return 0;
             return getChunk(static_cast<void**>(ptr), index != 0);
@@ -253,3 +264,11 @@ int32_t AudioEffectX::canHostDo(const char* text) {
 bool AudioEffectX::updateDisplay() { return callHost(Vst2::audioMasterUpdateDisplay) != 0; }
 
 bool AudioEffectX::ioChanged() { return callHost(Vst2::audioMasterIOChanged) != 0; }
+
+bool AudioEffectX::beginEdit(int32_t index) { return callHost(Vst2::audioMasterBeginEdit, index) != 0; }
+
+bool AudioEffectX::endEdit(int32_t index) { return callHost(Vst2::audioMasterEndEdit, index) != 0; }
+
+bool AudioEffectX::sizeWindow(int32_t width, int32_t height) {
+    return callHost(Vst2::audioMasterSizeWindow, width, height) != 0;
+}

@@ -55,7 +55,7 @@ public:
     virtual int32_t getChunk(void** data, bool isPreset) { return 0; }
     virtual int32_t setChunk(void* data, int32_t size, bool isPreset) { return 0; }
 
-    // Editor: owned by the effect once set.
+    // Editor: owned by the effect once set; the has-editor flag tells hosts whether there is one.
     void setEditor(AEffEditor* newEditor);
     AEffEditor* getEditor() const { return editor; }
 
@@ -72,6 +72,9 @@ public:
     int32_t getMasterVersion();
     Vst2::HostCallback getHostCallback() const { return audioMaster; }
     intptr_t callHost(int32_t opcode, int32_t index = 0, intptr_t value = 0, void* ptr = nullptr, float opt = 0);
+    // Tells the host that the user changed a parameter (host index, normalised value) so that it can record
+    // automation. The caller has given the value to its engine already: nothing is set here.
+    void setParameterAutomated(int32_t index, float value);
 
 protected:
     // Called once per failed host call with the entry's name; overrides log it. Never on the audio thread's
@@ -145,4 +148,9 @@ public:
     int32_t canHostDo(const char* text);
     bool updateDisplay();
     bool ioChanged();
+    // The user starts or ends an edit of a parameter (host index): hosts group the automation in between.
+    bool beginEdit(int32_t index);
+    bool endEdit(int32_t index);
+    // Asks the host to resize the editor's window (pixels).
+    bool sizeWindow(int32_t width, int32_t height);
 };

@@ -71,6 +71,8 @@ enum EffectOpcode : int32_t {
     effCanDo = 51,
     effGetTailSize = 52,
     effGetVstVersion = 58,
+    effEditKeyDown = 59,  // index: the character, value: the virtual key, opt: the modifier bits
+    effEditKeyUp = 60,
     effGetSpeakerArrangement = 69,
     effStartProcess = 71,
     effStopProcess = 72,
@@ -250,6 +252,42 @@ struct VstPinProperties {
     char shortLabel[Vst2::kMaxShortLabelLen];
     char future[48];
 };
+
+// A key the host hands the editor: its character, its virtual key (Vst2::VstVirtualKey) and the modifier bits
+// (Vst2::VstModifierKey).
+struct VstKeyCode {
+    int32_t character;
+    uint8_t virt;
+    uint8_t modifier;
+};
+
+namespace Vst2 {
+
+// Virtual keys of VstKeyCode::virt that the editor translates.
+enum VstVirtualKey : uint8_t {
+    VKEY_RETURN = 4,
+    VKEY_ESCAPE = 6,
+    VKEY_LEFT = 11,
+    VKEY_UP = 12,
+    VKEY_RIGHT = 13,
+    VKEY_DOWN = 14,
+    VKEY_DELETE = 22,
+    VKEY_F1 = 40,
+    VKEY_F2 = 41,
+    VKEY_F3 = 42,
+    VKEY_F4 = 43,
+    VKEY_F5 = 44,
+};
+
+// Bits of VstKeyCode::modifier. On Linux hosts "command" is the Ctrl key.
+enum VstModifierKey : uint8_t {
+    MODIFIER_SHIFT = 1 << 0,
+    MODIFIER_ALTERNATE = 1 << 1,
+    MODIFIER_COMMAND = 1 << 2,
+    MODIFIER_CONTROL = 1 << 3,
+};
+
+}  // namespace Vst2
 
 // The editor's rectangle (top, left, bottom, right).
 struct ERect {

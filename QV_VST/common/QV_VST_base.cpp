@@ -10,6 +10,7 @@
 #include "Projects/Talvin3/Pindra3_AudioMan.h"
 #include "QV_Files/QV_FilesystemSupport.h"
 #include "QV_VST/common/QV_VST_Editor.h"
+#include "QV_VST/common/QV_VST_View_Interface.h"
 #include "QV_VST/common/QV_VST_Text.h"
 #include "VoxarumFrame/QV_AudioObject.h"
 #include "VoxarumFrame/QV_MainLoopCircuit.h"
@@ -136,7 +137,7 @@ void QV_VST_base::reportFailure(const char* where) {
 
 QV_VST_Editor* QV_VST_base::getVstEditor() const { return static_cast<QV_VST_Editor*>(editor); }
 
-QV_VST_ViewHooks* QV_VST_base::getViewHooks() const {
+QV_VST_View_Interface* QV_VST_base::getViewInterface() const {
     QV_VST_Editor* vstEditor = getVstEditor();
     return vstEditor ? vstEditor->getViewInterface() : nullptr;
 }
@@ -220,7 +221,8 @@ void QV_VST_base::setParameter(int32_t index, float v) {
     if (QV_ParamStyle::isWholeNumber(record->style))
         value = std::floor(value + 0.5f);
     audioMan->setParameterValue(id, false, value);
-    if (QV_VST_ViewHooks* hooks = getViewHooks()) hooks->extern_setParameter(id, value);
+    // Possibly the audio thread: the editor shows the value on its next tick.
+    if (QV_VST_Editor* vstEditor = getVstEditor()) vstEditor->hostParameterChanged(id);
 }
 
 float QV_VST_base::getParameter(int32_t index) {
@@ -295,8 +297,7 @@ void QV_VST_base::audioManCallback(uint32_t type, uint32_t index) {
             if (!record) return;
             QV_VST_Editor* vstEditor = getVstEditor();
             if (record->isBinary() && vstEditor && vstEditor->isOpen()) {
-                if (QV_VST_ViewHooks* hooks = vstEditor->getViewInterface())
-                    hooks->extern_setParameterComplex(int32_t(index), audioMan->getParameterValueComplex(int32_t(index)));
+                vstEditor->hostParameterChanged(int32_t(index));
                 return;
             }
             const float value = audioMan->getParameterValue(int32_t(index), false);
@@ -337,7 +338,7 @@ void QV_VST_base::storeProgramName(const char* name) {
 void QV_VST_base::setProgramName(char* name) {
     if (!name || std::strncmp(name, programName, kProgramNameSize - 1) == 0) return;
     storeProgramName(name);
-    if (QV_VST_ViewHooks* hooks = getViewHooks()) hooks->externSetPresetName(programName);
+    if (QV_VST_View_Interface* view = getViewInterface()) view->externSetPresetName(programName);
 }
 
 void QV_VST_base::getProgramName(char* name) {

@@ -14,7 +14,7 @@
 
 class Pindra3_AudioMan;
 class QV_VST_Editor;
-class QV_VST_ViewHooks;
+class QV_VST_View_Interface;
 struct QV_ParameterInfo;
 struct QV_ValueString;
 
@@ -78,7 +78,8 @@ public:
 protected:
     void reportFailure(const char* where) override;
     QV_VST_Editor* getVstEditor() const;
-    QV_VST_ViewHooks* getViewHooks() const;
+    // The editor's view interface while the editor is open; null otherwise.
+    QV_VST_View_Interface* getViewInterface() const;
     double secondsSinceCreation() const;
     int32_t inputBusses() const;
     int32_t outputBusses() const;

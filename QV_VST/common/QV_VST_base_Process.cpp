@@ -45,7 +45,8 @@ int32_t QV_VST_base::processEvents(VstEvents* events) {
                 if (audioMan->setMidiProgram(data1, name)) {
                     name[kProgramNameSize - 1] = 0;
                     storeProgramName(name);
-                    if (QV_VST_ViewHooks* hooks = getViewHooks()) hooks->presentPresetChanged();
+                    // The audio thread: the editor's next tick tells its preset list.
+                    if (QV_VST_Editor* vstEditor = getVstEditor()) vstEditor->hostPresetChanged();
                 }
                 break;
             }

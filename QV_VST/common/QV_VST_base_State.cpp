@@ -6,6 +6,7 @@
 
 #include "Projects/Talvin3/Pindra3_AudioMan.h"
 #include "QV_VST/common/QV_VST_Editor.h"
+#include "QV_VST/common/QV_VST_View_Interface.h"
 #include "QV_VST/common/QV_VST_base.h"
 #include "VoxarumFrame/QV_STD.h"
 
@@ -71,11 +72,11 @@ int32_t QV_VST_base::setChunk(void* data, int32_t size, bool) {
     audioMan->setStateInfo(bytes, size, startingUp ? 1 : 0);
     headerNameWins = false;
 
-    if (QV_VST_ViewHooks* hooks = getViewHooks()) {
-        hooks->presentPresetChanged();
+    if (QV_VST_View_Interface* view = getViewInterface()) {
+        view->presentPresetChanged();
         if (hasHeader) {
             if (headerName == "...") QV_STD::printMessage("Program Name is ...");
-            else hooks->externSetPresetName(headerName.c_str());
+            else view->externSetPresetName(headerName.c_str());
         }
     }
     audioMan->sendToHost(0, kStateLoadedMessage, int32_t(elapsed / 1000000.0), nullptr);

@@ -53,6 +53,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/AppKit/Image.cpp
   # The window an editor shows in: the offscreen one (no window system).
   Platform/AppKit/OffscreenWindow.cpp
+  # The window system's pointers (system pointers by theme name, image pointers) and its popup menus.
+  Platform/AppKit/Cursor.cpp
+  Platform/AppKit/PopupMenu.cpp
+  Platform/AppKit/X11Cursor.cpp
+  Platform/AppKit/X11PopupMenu.cpp
   # The microtuning client (a tuning library is loaded at run time when installed).
   Platform/MTS/QV_MTSClient.cpp
   Platform/CoreFoundation/RunLoop.cpp
@@ -61,6 +66,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/AppKit/X11Display.cpp
   Platform/AppKit/X11EventDecoder.cpp
   Platform/AppKit/X11Window.cpp
+  # Drops from other programs: XDND on the X11 window, dragged and copied files as text/uri-list.
+  Platform/AppKit/X11Dnd.cpp
+  Platform/AppKit/UriList.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC
   PkgConfig::FFTW3F
@@ -74,6 +82,7 @@ target_link_libraries(${VOXARUM_TARGET} PUBLIC
   PkgConfig::XEXT
   PkgConfig::XRANDR
   PkgConfig::XFIXES
+  PkgConfig::XCURSOR
   utf8::cpp
   Threads::Threads
   ${CMAKE_DL_LIBS}

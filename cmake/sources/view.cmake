@@ -110,6 +110,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewMan_Settings.cpp
   QV_View/QV_ViewMan_EditMenus.cpp
   QV_View/QV_ViewMan_Resources.cpp
+  QV_View/QV_Cursor.cpp
   QV_View/QV_ViewMan_Exec.cpp
   QV_View/QV_ViewMan_Controls.cpp
   QV_View/QV_ViewManContext.cpp
@@ -122,6 +123,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_ViewMan_Keys.cpp
   QV_View/QV_MenuTable.cpp
   QV_View/QV_ViewMan_Menus.cpp
+  QV_View/QV_PopupMenu.cpp
   QV_View/QV_ViewMan_Commands.cpp
   QV_View/QV_UndoHistory.cpp
   QV_View/QV_ViewMan_Undo.cpp
@@ -151,8 +153,18 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/QV_Linux_ViewMan_Focus.cpp
   QV_View/QV_Linux_ViewMan_Pointer.cpp
   QV_View/QV_Linux_ViewMan_Clipboard.cpp
+  QV_View/QV_Linux_ViewMan_Menus.cpp
   QV_View/QV_LinuxView.cpp
   QV_View/QV_LinuxView_Input.cpp
   QV_View/QV_LinuxView_Drawing.cpp
+  # Text input and drag and drop of the Linux editor: the field and dialog drawn by the editor itself, the drag
+  # session core with its operation conversion and the drop target of the native view.
+  QV_View/QV_LinuxTextField.cpp
+  QV_View/QV_LinuxTextInput.cpp
+  QV_View/QV_LinuxTextInputDrawing.cpp
+  QV_View/QV_Linux_ViewMan_TextInput.cpp
+  QV_View/QV_DragSessionCore.cpp
+  QV_View/QV_LinuxDragDrop.cpp
+  QV_View/QV_LinuxViewDragCore.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC fmt::fmt)

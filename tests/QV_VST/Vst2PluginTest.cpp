@@ -38,8 +38,7 @@ TEST(Vst2Plugin, ModuleExportsTheEntryAndDescribesTheInstrument) {
     EXPECT_EQ(effect->numParams, reference.engine().getParameterCount(true));
     EXPECT_GT(effect->numParams, 0);
     EXPECT_EQ(effect->numOutputs, 2);
-    EXPECT_EQ(effect->flags & 0x131, 0x130) << "replacing, chunks and synth on, editor off";
-    EXPECT_EQ(host.dispatch(effect, Vst2::effEditOpen), 0);
+    EXPECT_EQ(effect->flags & 0x131, 0x131) << "editor, replacing, chunks and synth on";
     EXPECT_EQ(host.dispatch(effect, Vst2::effGetPlugCategory), Vst2::kPlugCategSynth);
     host.destroy(effect);
 

@@ -1,11 +1,16 @@
 // The Linux view manager: the view timer on a fake clock, invalidation snapped to whole pixels and kept out of the
-// exclusion rectangle, teardown while the timer runs, the pointer hidden during a drag, the pasteboard's kinds.
+// exclusion rectangle, teardown while the timer runs, the pointer hidden during a drag, the pasteboard's kinds, the
+// images folder.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "QV_View/LinuxEditorRig.h"
+#include "QV_View/QV_CG_Graphic.h"
 #include "QV_View/QV_CompareLikeFinder.h"
 #include "QV_View/QV_ViewManContext.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 using LinuxEditorRig::Rig;
 using EditorTickFixtures::sameRect;
@@ -277,4 +282,15 @@ TEST(LinuxViewMan, PointerSafeSizeModalFlagAndDragSessionsComeFromTheViewAndItsW
     EXPECT_EQ(rig.view.getSessionCore().getInitiator(), initiator);
     EXPECT_EQ(rig.viewMan->getContext()->hoverPosition, (vecT<float>{-1, -1}));
     EXPECT_NE(rig.viewMan->dragEntered(&rig.view.getSessionCore()), nullptr);
+}
+
+TEST(LinuxViewMan, TheImagesFolderBecomesGraphicsOfTheEditor) {
+    Rig rig;
+    TempFolder temp;
+    std::ofstream(temp.file("knob.png")) << "";
+    rig.viewMan->scanImages(temp.path(), 0);
+    ASSERT_NE(rig.viewMan->getGraphicsRoot(), nullptr);
+    EXPECT_STREQ(rig.viewMan->getGraphicsRoot()->getName(), "knob");
+    std::unique_ptr<QV_CG_Graphic> single(rig.viewMan->createGraphicFromURL(temp.file("knob.png"), 0));
+    EXPECT_NE(single, nullptr);
 }

@@ -139,9 +139,8 @@ TEST(LinuxView, OnePressAtATimeAndADragStartsOnlyFarAndLongEnough) {
     for (const Case c : {Case{9, 0.3, false}, Case{10, 0.2, false}, Case{10, 0.25, true}}) {
         Rig rig;
         rig.view.mouseDown({100, 100}, 0, 1.0, 1);
-        int offered = 0;
-        auto* control = reinterpret_cast<QV_ViewControl*>(&offered);  // only compared, never used
-        rig.view.setInitiator(control, {100, 100});
+        EditorTickFixtures::RecordingControl offered(rig.viewMan, {0.0f, 0.0f, 10.0f, 10.0f});
+        rig.view.setInitiator(&offered, {100, 100});
         rig.view.mouseDragged({100 + c.distance / 2, 100 - c.distance / 2}, 1.0 + c.after);
         EXPECT_EQ(rig.view.getSessionCore().getState() == QV_LinuxViewDragCore::kDragging, c.starts)
             << c.distance << " after " << c.after;

@@ -56,7 +56,13 @@ TEST(MenuTable, SeparatorsNeverStartTheMenuOrFollowEachOther) {
     EXPECT_EQ(viewMan.getMenuTable().getRecord(3)->flags, QV_MenuTable::kOpensSubMenu);
     EXPECT_EQ(viewMan.getMenuBuilder(), &viewMan.getMenuTable());
     viewMan.endMenu();
-    EXPECT_EQ(viewMan.getMenuBuilder(), nullptr);
+    // Outside a menu a control's builder can only begin one: what it is asked to add goes nowhere.
+    QV_IMenuBuilder* idle = viewMan.getMenuBuilder();
+    ASSERT_NE(idle, nullptr);
+    EXPECT_NE(idle, &viewMan.getMenuTable());
+    EXPECT_EQ(idle->addMenuItem(0, 1, "stray", 0, 0, nullptr), 0);
+    EXPECT_EQ(idle->beginSubMenu(0, "stray", 0, false), 0);
+    EXPECT_FALSE(viewMan.getMenuTable().isBuilding());
 }
 
 TEST(MenuTable, AFullTableOverwritesItsLastRecordAndFreesTheOldCopy) {

@@ -41,7 +41,9 @@ TEST(TestSkin, LoadsWithOnlyTheExpectedLogLines) {
     const char* const allowed[] = {"LOADING ", "filename Pindra3Include.txt", "loadSetup ",
                                    "QV_View_Property::Property_string text - ",
                                    // the DEFAULT line makes the editor's preference store
-                                   "new instance of QV_PreferencesView", "QV_PreferencesView::getSetupPreferences"};
+                                   "new instance of QV_PreferencesView", "QV_PreferencesView::getSetupPreferences",
+                                   // the CURSOR line names a vector shape, which no pointer can be made of yet
+                                   "ERROR(Cursor::Impl): Could not create Cursor without graphic."};
     for (const std::string& line : nonEmptyLines(log.text())) {
         bool expected = false;
         for (const char* prefix : allowed) expected = expected || line.starts_with(prefix);

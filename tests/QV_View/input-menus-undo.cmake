@@ -11,3 +11,28 @@ voxarum_test(test_undo_text_input SOURCES
   QV_View/UndoHistoryTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_linux_text_input SOURCES
+  QV_View/LinuxTextInputTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_linux_drag_drop SOURCES
+  QV_View/LinuxDragDropTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_linux_editor_text_drop SOURCES
+  QV_View/LinuxEditorTextDropTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_popup_menus SOURCES
+  QV_View/PopupMenuTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_x11_popup_menus SOURCES
+  QV_View/PopupMenuX11Test.cpp
+  LIBS voxarum_view
+)
+set_tests_properties(test_x11_popup_menus PROPERTIES LABELS x11)
+voxarum_test(test_linux_menus_cursors SOURCES
+  QV_View/LinuxViewManMenusTest.cpp
+  LIBS voxarum_view
+)

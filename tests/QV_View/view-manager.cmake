@@ -42,3 +42,7 @@ voxarum_test(test_image_folder_scan SOURCES
   QV_View/ImageFolderScanTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_cursors SOURCES
+  QV_View/CursorTest.cpp
+  LIBS voxarum_view
+)

@@ -1,0 +1,198 @@
+// The VST 2 editor in a host's X11 window, under the test's own Xvfb: the host asks the rectangle, makes a parent
+// window, opens the editor in it, idles at 60 Hz, sends a key and closes; open and close repeat, two instances
+// show at once, and the window shows what the same editor paints offscreen.
+#include <gtest/gtest.h>
+
+#include <cairo.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Platform/AppKit/NativeWindow.h"
+#include "Platform/AppKit/X11Display.h"
+#include "Platform/CoreFoundation/RunLoop.h"
+#include "Platform/CoreFoundation/RunLoopTimer.h"
+#include "QV_VST/common/QV_VST_Editor.h"
+#include "QV_View/ControlStandIns.h"
+#include "QV_View/QV_Context.h"
+#include "QV_View/QV_ViewControl.h"
+#include "QV_View/QV_ViewMan.h"
+#include "Vst2TestSupport.h"
+#include "support/LogCapture.h"
+#include "support/XvfbDisplay.h"
+
+// Xlib's macros (None, Status, ...) would rename the project's own names: it comes last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// The host's side of the server: its own connection and the windows it gives the plug-ins.
+struct Vst2X11Host {
+    explicit Vst2X11Host(const std::string& name) : display(XOpenDisplay(name.c_str())) {}
+    ~Vst2X11Host() {
+        if (display) XCloseDisplay(display);
+    }
+    Window makeParent(int width, int height) {
+        const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, unsigned(width),
+                                                  unsigned(height), 0, 0, 0);
+        XMapWindow(display, window);
+        XSync(display, False);
+        return window;
+    }
+    std::vector<Window> children(Window parent) {
+        XSync(display, False);
+        Window root = 0, up = 0, *list = nullptr;
+        unsigned count = 0;
+        std::vector<Window> found;
+        if (XQueryTree(display, parent, &root, &up, &list, &count) && list) {
+            found.assign(list, list + count);
+            XFree(list);
+        }
+        return found;
+    }
+    Display* display;
+};
+
+// A control that paints a known picture over the whole editor: a light field with a red square.
+class Vst2PaintedControl : public QV_ViewControl {
+public:
+    using QV_ViewControl::QV_ViewControl;
+    void paintInRect(QV_Context* context, const QV_Rect& clip, bool drawSelf, bool drawOverlays,
+                     bool flag) override {
+        QV_ViewControl::paintInRect(context, clip, drawSelf, drawOverlays, flag);
+        context->setColour(0xE0E8F0FFu);
+        context->fillRect(getBounds());
+        context->setColour(0xFF0000FFu);
+        context->fillRect({40, 30, 120, 90});
+    }
+};
+
+// Puts the picture into an open editor and asks for a whole redraw.
+void paintKnownPicture(QV_VST_Editor& editor) {
+    QV_ViewMan* viewMan = editor.getViewMan();
+    ASSERT_NE(viewMan, nullptr);
+    const QV_Rect whole{0, 0, 640, 400};
+    viewMan->addControlToTree(new Vst2PaintedControl(viewMan, whole), nullptr);
+    viewMan->redrawAll();
+}
+
+// The plug-in's own connection has sent what it drew before the host looks.
+void syncPluginConnection() {
+    std::string error;
+    if (auto shared = Platform::AppKit::X11Display::acquire(error)) XSync(shared->display(), False);
+}
+
+struct Vst2EditorUnderX11 : ::testing::Test {
+    using RunLoop = Platform::CoreFoundation::RunLoop;
+    // The editor loads the project's test skin from the product folder, as an installed plug-in would its own.
+    Vst2EditorUnderX11() : loop([this] { return now; }), current(loop) {
+        const std::filesystem::path product = std::filesystem::path(std::getenv("VOXARUM_ROOT")) / "local/vost/Pindra3";
+        std::filesystem::create_directories(product);
+        std::filesystem::copy(VOXARUM_TEST_SKIN_DIR, product,
+                              std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    }
+
+    static QV_VST_Editor& editorOf(Vst2Instance& instance) {
+        return *static_cast<QV_VST_Editor*>(instance.plugin().getEditor());
+    }
+    void idleFrames(std::initializer_list<Vst2Instance*> instances, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            now += std::chrono::microseconds(16667);
+            for (Vst2Instance* instance : instances) instance->host.idleEditor(instance->effect);
+        }
+        syncPluginConnection();
+    }
+
+    RunLoop::TimePoint now{};
+    RunLoop loop;
+    Platform::CoreFoundation::ScopedCurrentRunLoop current;
+    ControlStandIns controlTypes;
+};
+
+TEST_F(Vst2EditorUnderX11, OpensInTheHostsWindowShowsTheEditorTakesKeysAndCloses) {
+    VOXARUM_START_XVFB(xvfb);
+    Vst2X11Host host(xvfb.name());
+    ASSERT_NE(host.display, nullptr);
+    Vst2Instance instance;
+    ERect rect{};
+    ASSERT_TRUE(instance.host.editorRect(instance.effect, &rect));
+    const Window parent = host.makeParent(rect.right - rect.left, rect.bottom - rect.top);
+
+    // The same editor painted offscreen, by an instance whose host gives no window.
+    Vst2Instance offscreen;
+    ASSERT_TRUE(offscreen.host.openEditor(offscreen.effect, 0));
+    paintKnownPicture(editorOf(offscreen));
+
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        LogCapture log;
+        ASSERT_TRUE(instance.host.openEditor(instance.effect, parent)) << cycle;
+        EXPECT_FALSE(log.contains("the editor runs offscreen")) << log.text();
+        paintKnownPicture(editorOf(instance));
+        // The host follows the editor's size request (audioMasterSizeWindow) with its own window.
+        ASSERT_TRUE(instance.host.editorRect(instance.effect, &rect));
+        XResizeWindow(host.display, parent, unsigned(rect.right - rect.left), unsigned(rect.bottom - rect.top));
+        XSync(host.display, False);
+        idleFrames({&instance, &offscreen}, 40);
+        const std::vector<Window> children = host.children(parent);
+        ASSERT_EQ(children.size(), 1u) << "the editor's window is a child of the host's";
+
+        ASSERT_TRUE(instance.host.editorRect(instance.effect, &rect));
+        const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+        XImage* shown = XGetImage(host.display, children[0], 0, 0, unsigned(width), unsigned(height), AllPlanes,
+                                  ZPixmap);
+        ASSERT_NE(shown, nullptr);
+        Platform::AppKit::NativeWindow* painted = editorOf(offscreen).getWindow();
+        ASSERT_NE(painted, nullptr);
+        cairo_surface_t* surface = painted->surface();
+        cairo_surface_flush(surface);
+        const unsigned char* pixels = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        int worst = 0, red = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint32_t expected = *reinterpret_cast<const uint32_t*>(pixels + y * stride + x * 4);
+                red += (expected & 0xffffff) == 0xff0000u;
+                const unsigned long actual = XGetPixel(shown, x, y);
+                for (int shift : {0, 8, 16})
+                    worst = std::max(worst, std::abs(int((expected >> shift) & 0xff) - int((actual >> shift) & 0xff)));
+            }
+        XDestroyImage(shown);
+        EXPECT_LE(worst, 2) << "cycle " << cycle;
+        EXPECT_EQ(red, 120 * 90) << "the picture was painted";
+
+        log.clear();
+        instance.host.editorKeyDown(instance.effect, 0, Vst2::VKEY_F3, 0);
+        EXPECT_TRUE(log.contains("QV_VST_Editor::handleKeyEvent 115"));
+
+        instance.host.closeEditor(instance.effect);
+        EXPECT_TRUE(host.children(parent).empty()) << cycle;
+    }
+    offscreen.host.closeEditor(offscreen.effect);
+    XDestroyWindow(host.display, parent);
+}
+
+TEST_F(Vst2EditorUnderX11, TwoInstancesShowTheirEditorsAtOnce) {
+    VOXARUM_START_XVFB(xvfb);
+    Vst2X11Host host(xvfb.name());
+    ASSERT_NE(host.display, nullptr);
+    Vst2Instance first, second;
+    const Window firstParent = host.makeParent(480, 480), secondParent = host.makeParent(480, 480);
+    ASSERT_TRUE(first.host.openEditor(first.effect, firstParent));
+    ASSERT_TRUE(second.host.openEditor(second.effect, secondParent));
+    idleFrames({&first, &second}, 30);
+    EXPECT_EQ(host.children(firstParent).size(), 1u);
+    EXPECT_EQ(host.children(secondParent).size(), 1u);
+
+    first.host.closeEditor(first.effect);
+    idleFrames({&second}, 10);
+    EXPECT_TRUE(host.children(firstParent).empty());
+    EXPECT_EQ(host.children(secondParent).size(), 1u);
+    second.host.closeEditor(second.effect);
+    EXPECT_TRUE(host.children(secondParent).empty());
+}
+
+}  // namespace
