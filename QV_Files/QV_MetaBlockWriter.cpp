@@ -2,9 +2,12 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "QV_Files/QV_FileView.h"
 #include "QV_Files/QV_MetaBlockParser.h"
@@ -43,6 +46,10 @@ void removeStaleBackup(const fs::path& backup) {
     if (!fs::remove(backup, code) || code) throw std::runtime_error(backup.string() + ": " + code.message());
 }
 
+void logRewriteFailure(const std::string& what) {
+    QV_STD::printMessage("Error: failed to rewrite preset data: %s", what.c_str());
+}
+
 }  // namespace
 
 std::string formatMetaBlock(const MetaData& meta, const QV_Tags::Description* vocabulary) {
@@ -62,32 +69,70 @@ std::string formatMetaBlock(const MetaData& meta, const QV_Tags::Description* vo
     return block;
 }
 
+namespace {
+
+// The new content of the file at path written beside it, not yet synced nor in its place. Throws on failure; the
+// file stays as it was.
+std::unique_ptr<QV_ReplacingFile> writeReplacement(const std::string& path, const MetaData& meta,
+                                                   const QV_Tags::Description* vocabulary) {
+    removeStaleBackup(path + ".bkp");
+    boost::system::error_code code;
+    if (!fs::is_regular_file(path, code)) throw std::runtime_error(path + " is not a regular file");
+    const uintmax_t size = fs::file_size(path, code);
+    if (code) throw std::runtime_error(path + ": " + code.message());
+    // An empty file has nothing to map.
+    QV_FileView::Buffer old;
+    if (size) old = QV_FileView::FileMap(path);
+    if (old.size() != size) throw std::runtime_error("cannot read " + path);
+    const std::string_view text(reinterpret_cast<const char*>(old.data()), old.size());
+    const std::string_view tail = text.substr(QV_Parser::findMetaBlockEnd(text));
+    const std::string block = formatMetaBlock(meta, vocabulary);
+
+    auto file = std::make_unique<QV_ReplacingFile>(path);
+    if (!file->isOpen()) throw std::runtime_error(path + ": " + file->error());
+    file->write(block.data(), block.size());
+    file->write(tail.data(), tail.size());
+    if (failWritesForTesting) throw std::runtime_error(path + ": simulated write failure");
+    return file;
+}
+
+}  // namespace
+
 bool rewriteMetaData(const std::string& path, const MetaData& meta, const QV_Tags::Description* vocabulary) {
     try {
-        removeStaleBackup(path + ".bkp");
-        boost::system::error_code code;
-        if (!fs::is_regular_file(path, code)) throw std::runtime_error(path + " is not a regular file");
-        const uintmax_t size = fs::file_size(path, code);
-        if (code) throw std::runtime_error(path + ": " + code.message());
-        // An empty file has nothing to map.
-        QV_FileView::Buffer old;
-        if (size) old = QV_FileView::FileMap(path);
-        if (old.size() != size) throw std::runtime_error("cannot read " + path);
-        const std::string_view text(reinterpret_cast<const char*>(old.data()), old.size());
-        const std::string_view tail = text.substr(QV_Parser::findMetaBlockEnd(text));
-        const std::string block = formatMetaBlock(meta, vocabulary);
-
-        QV_ReplacingFile file(path);
-        if (!file.isOpen()) throw std::runtime_error(path + ": " + file.error());
-        file.write(block.data(), block.size());
-        file.write(tail.data(), tail.size());
-        if (failWritesForTesting) throw std::runtime_error(path + ": simulated write failure");
-        if (!file.commit()) throw std::runtime_error(path + ": " + file.error());
+        std::unique_ptr<QV_ReplacingFile> file = writeReplacement(path, meta, vocabulary);
+        if (!file->commit()) throw std::runtime_error(path + ": " + file->error());
         return true;
     } catch (const std::exception& e) {
-        QV_STD::printMessage("Error: failed to rewrite preset data: %s", e.what());
+        logRewriteFailure(e.what());
         return false;
     }
+}
+
+size_t rewriteMetaDataOfFiles(std::span<const MetaDataRewrite> rewrites, const QV_Tags::Description* vocabulary) {
+    // A group's files stay open until its syncs are done, so a group is kept well below the descriptor limit.
+    constexpr size_t kGroup = 64;
+    size_t rewritten = 0;
+    std::vector<std::unique_ptr<QV_ReplacingFile>> files;
+    std::vector<QV_ReplacingFile*> committing;
+    for (size_t first = 0; first < rewrites.size(); first += kGroup) {
+        const std::span<const MetaDataRewrite> group = rewrites.subspan(first, std::min(kGroup, rewrites.size() - first));
+        files.clear();
+        for (const MetaDataRewrite& rewrite : group) {
+            try {
+                files.push_back(writeReplacement(rewrite.path, rewrite.meta, vocabulary));
+            } catch (const std::exception& e) {
+                logRewriteFailure(e.what());
+                files.push_back(nullptr);
+            }
+        }
+        committing.clear();
+        for (const auto& file : files) committing.push_back(file.get());
+        rewritten += QV_ReplacingFile::commitAll(committing);
+        for (size_t k = 0; k < files.size(); ++k)
+            if (files[k] && !files[k]->error().empty()) logRewriteFailure(group[k].path + ": " + files[k]->error());
+    }
+    return rewritten;
 }
 
 bool rewriteMetaData(const std::string& path, const MetaData& meta, Database* database) {

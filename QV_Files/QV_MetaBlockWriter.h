@@ -1,6 +1,7 @@
 #pragma once
 // Writing a preset's meta block ("/*@Meta") and replacing the block at the head of a native preset file. The
 // patch text behind the block is kept byte for byte. Main thread.
+#include <span>
 #include <string>
 
 #include "QV_Files/QV_PresetMetaData.h"
@@ -26,6 +27,16 @@ std::string formatMetaBlock(const MetaData& meta, const QV_Tags::Description* vo
 bool rewriteMetaData(const std::string& path, const MetaData& meta, const QV_Tags::Description* vocabulary);
 // The same with the database's vocabulary.
 bool rewriteMetaData(const std::string& path, const MetaData& meta, Database* database);
+
+// One file of a batch rewrite: the preset file's path and the meta data its block gets.
+struct MetaDataRewrite {
+    std::string path;
+    MetaData meta;
+};
+
+// Rewrites each file as rewriteMetaData does, with the same results and log lines, but syncs the new files in
+// groups instead of one at a time, which is what a rewrite of many files waits for. Returns how many were rewritten.
+size_t rewriteMetaDataOfFiles(std::span<const MetaDataRewrite> rewrites, const QV_Tags::Description* vocabulary);
 
 // Tests only: makes the next rewrites fail after writing, before the new file replaces the old one.
 void setRewriteWriteFailureForTesting(bool fail);

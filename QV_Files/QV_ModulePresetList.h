@@ -343,6 +343,8 @@ public:
     // every preset that held it and moves the list's author or bank folder paths along.
     bool renameMetaData(QV_PresetMetaDataType field, const std::string& oldValue, const std::string& newValue);
     void writeMetaDataToFile(int64_t presetID);
+    // writeMetaDataToFile for each preset in turn, the files synced in groups rather than one by one.
+    void writeMetaDataToFilesOfPresets(const std::vector<uint64_t>& presetIDs);
     void writeMetaDataToFiles(const std::vector<PresetListItem*>& items);
     void writeMetaDataToPaths(const std::vector<std::string>& paths);
     // The loaded preset's bank into the engine ("PCore" "MetaB").

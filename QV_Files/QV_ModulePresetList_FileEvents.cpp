@@ -88,7 +88,7 @@ void ModulePresetList::consolidatePresets(const std::vector<PresetFolder*>& fold
         for (const auto& child : folder->getChildren()) pending.push_back(child.get());
     }
     QV_FormattedLog::print("Found {} presets to consolidate in {:.6f} seconds.", ordered.size(), seconds());
-    for (uint64_t presetID : ordered) writeMetaDataToFile(int64_t(presetID));
+    writeMetaDataToFilesOfPresets(ordered);
     QV_FormattedLog::print("Finished consolidating in {:.6f} seconds.", seconds());
 }
 

@@ -71,6 +71,18 @@ std::optional<std::string> ModulePresetList::displayRootFilter() const {
     return displayRootPath.empty() ? std::nullopt : std::optional<std::string>(displayRootPath);
 }
 
+namespace {
+
+// The native preset file a preset's meta data belongs in, none when the preset has none.
+std::optional<std::string> nativePresetFile(QV_Presets::PresetListDatabase& db, int64_t presetID) {
+    std::unique_ptr<QV_Presets::PresetRecord> record = db.getPresetRecord(presetID);
+    // A record that no root folder holds has no place on disk.
+    if (!record || record->extension != ".kfp" || record->fsPath.empty()) return std::nullopt;
+    return (fs::path(record->fsPath) / (record->name + record->extension)).string();
+}
+
+}  // namespace
+
 void ModulePresetList::writeMetaDataFromLibrary(QV_Presets::PresetListDatabase& db, int64_t presetID,
                                                 const std::string& path) {
     if (!isNativePresetPath(path) || !fs::path(path).is_absolute()) return;
@@ -81,10 +93,28 @@ void ModulePresetList::writeMetaDataFromLibrary(QV_Presets::PresetListDatabase& 
 void ModulePresetList::writeMetaDataToFile(int64_t presetID) {
     QV_Presets::PresetListDatabase* db = getDatabase(0);
     if (!db) return;
-    std::unique_ptr<QV_Presets::PresetRecord> record = db->getPresetRecord(presetID);
-    // A record that no root folder holds has no place on disk.
-    if (!record || record->extension != ".kfp" || record->fsPath.empty()) return;
-    writeMetaDataFromLibrary(*db, presetID, (fs::path(record->fsPath) / (record->name + record->extension)).string());
+    if (std::optional<std::string> path = nativePresetFile(*db, presetID)) writeMetaDataFromLibrary(*db, presetID, *path);
+}
+
+void ModulePresetList::writeMetaDataToFilesOfPresets(const std::vector<uint64_t>& presetIDs) {
+    QV_Presets::PresetListDatabase* db = getDatabase(0);
+    if (!db) return;
+    // Bounds the meta data held at once for a large library.
+    constexpr size_t kBatch = 256;
+    std::vector<QV_Presets::MetaDataRewrite> rewrites;
+    rewrites.reserve(std::min(kBatch, presetIDs.size()));
+    for (size_t at = 0; at < presetIDs.size(); ++at) {
+        const int64_t presetID = int64_t(presetIDs[at]);
+        std::optional<std::string> path = nativePresetFile(*db, presetID);
+        if (path && isNativePresetPath(*path) && fs::path(*path).is_absolute()) {
+            if (std::unique_ptr<QV_Presets::MetaData> meta = db->getMetaData(presetID))
+                rewrites.push_back({std::move(*path), std::move(*meta)});
+        }
+        if (rewrites.size() == kBatch || (at + 1 == presetIDs.size() && !rewrites.empty())) {
+            QV_Presets::rewriteMetaDataOfFiles(rewrites, db->getTagDescription());
+            rewrites.clear();
+        }
+    }
 }
 
 void ModulePresetList::writeMetaDataToFiles(const std::vector<PresetListItem*>& items) {

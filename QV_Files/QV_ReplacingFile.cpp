@@ -2,12 +2,21 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include "Platform/Darwin/FileSync.h"
 
 namespace fs = boost::filesystem;
+
+namespace {
+// Enough overlapping syncs for the file system to join them; more only adds threads.
+constexpr size_t kSyncThreads = 16;
+}  // namespace
 
 QV_ReplacingFile::QV_ReplacingFile(const fs::path& target) : target_(target) {
     // A unique name keeps two processes that save at once from writing into one temporary file; "x" refuses a
@@ -31,11 +40,38 @@ size_t QV_ReplacingFile::write(const char* data, size_t length) {
 }
 
 bool QV_ReplacingFile::commit() {
-    if (!file_) return false;
-    if (!failed_ && !Platform::Darwin::syncFile(file_)) {
+    syncToDevice();
+    return replaceTarget();
+}
+
+size_t QV_ReplacingFile::commitAll(std::span<QV_ReplacingFile* const> files) {
+    std::atomic<size_t> next{0};
+    auto syncRest = [&] {
+        for (size_t at = next++; at < files.size(); at = next++)
+            if (files[at]) files[at]->syncToDevice();
+    };
+    {
+        std::vector<std::jthread> helpers;
+        const size_t count = std::min<size_t>(kSyncThreads, files.size());
+        for (size_t k = 1; k < count; ++k) helpers.emplace_back(syncRest);
+        syncRest();
+    }
+    size_t committed = 0;
+    for (QV_ReplacingFile* file : files)
+        if (file) committed += file->replaceTarget();
+    return committed;
+}
+
+void QV_ReplacingFile::syncToDevice() {
+    if (!file_ || failed_) return;
+    if (!Platform::Darwin::syncFile(file_)) {
         failed_ = true;
         error_ = std::strerror(errno);
     }
+}
+
+bool QV_ReplacingFile::replaceTarget() {
+    if (!file_) return false;
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!closed && !failed_) {

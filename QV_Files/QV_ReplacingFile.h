@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <span>
 #include <string>
 
 class QV_ReplacingFile {
@@ -25,7 +26,17 @@ public:
     bool commit();
     const std::string& error() const { return error_; }
 
+    // Commits many files at once, each as commit() would: the syncs run side by side (a sync mostly waits for the
+    // device, and the file system joins syncs that overlap), then each synced file is renamed over its target in
+    // the order given. Null entries are skipped; afterwards error() of each file tells how its commit went.
+    // Returns how many were committed.
+    static size_t commitAll(std::span<QV_ReplacingFile* const> files);
+
 private:
+    // The first half of a commit: flush and sync. Touches only this file's own state.
+    void syncToDevice();
+    // The second half: close and rename over the target.
+    bool replaceTarget();
     void discard();
 
     boost::filesystem::path target_;

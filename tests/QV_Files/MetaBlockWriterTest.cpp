@@ -142,4 +142,29 @@ TEST_F(MetaBlockRewrite, FailuresKeepTheOriginalAndLeaveNoFiles) {
     EXPECT_FALSE(fs::exists(folder.file("missing.kfp")));
 }
 
+TEST_F(MetaBlockRewrite, ABatchWritesWhatSingleRewritesWouldAndSkipsOnlyItsFailures) {
+    // More files than one sync group, with two that cannot be rewritten among them.
+    const std::string patch = "#QV=Pindra3\n";
+    std::vector<QV_Presets::MetaDataRewrite> rewrites;
+    for (int n = 0; n < 70; ++n) {
+        const std::string path = folder.file("P" + std::to_string(n) + ".kfp");
+        if (n != 5) writeFile(path, n % 2 ? "/*@meta\nBank:\n'Old'\n*/\n" + patch : patch);
+        QV_Presets::MetaData meta = sample();
+        meta.author = "Author " + std::to_string(n);
+        rewrites.push_back({path, meta});
+    }
+    fs::create_directory(rewrites[66].path + ".bkp");
+    LogCapture log;
+    EXPECT_EQ(68u, QV_Presets::rewriteMetaDataOfFiles(rewrites, &vocabulary.tags));
+    EXPECT_TRUE(log.contains("Error: failed to rewrite preset data: " + rewrites[5].path + " is not a regular file"));
+    EXPECT_TRUE(log.contains("Error: failed to rewrite preset data: " + rewrites[66].path + ".bkp is in the way"));
+    for (int n = 0; n < 70; ++n) {
+        if (n == 5) continue;
+        const std::string expected = n == 66 ? patch : QV_Presets::formatMetaBlock(rewrites[size_t(n)].meta, &vocabulary.tags) + patch;
+        EXPECT_EQ(readFile(rewrites[size_t(n)].path), expected) << n;
+    }
+    EXPECT_FALSE(fs::exists(rewrites[5].path));
+    for (const std::string& name : filesIn(folder.path())) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+}
+
 }  // namespace meta_block_writer_test
