@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -53,7 +54,11 @@ size_t QV_ReplacingFile::commitAll(std::span<QV_ReplacingFile* const> files) {
     {
         std::vector<std::jthread> helpers;
         const size_t count = std::min<size_t>(kSyncThreads, files.size());
-        for (size_t k = 1; k < count; ++k) helpers.emplace_back(syncRest);
+        try {
+            for (size_t k = 1; k < count; ++k) helpers.emplace_back(syncRest);
+        } catch (const std::system_error&) {
+            // No more threads to be had: the ones running and this one sync the rest.
+        }
         syncRest();
     }
     size_t committed = 0;
