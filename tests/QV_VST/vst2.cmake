@@ -8,8 +8,8 @@ set_source_files_properties(QV_VST/Vst2PluginTest.cpp PROPERTIES
 add_dependencies(test_vst2_plugin pindra3_vst2)
 voxarum_test(test_vst2_editor_glue SOURCES QV_VST/Vst2EditorGlueTest.cpp LIBS qv_vst2 vst2_offline_host)
 voxarum_test(test_vst2_editor_open SOURCES QV_VST/Vst2EditorOpenTest.cpp LIBS qv_vst2 vst2_offline_host)
-voxarum_test(test_vst2_editor_x11 SOURCES QV_VST/Vst2EditorX11Test.cpp LIBS qv_vst2 vst2_offline_host PkgConfig::X11)
-set_tests_properties(test_vst2_editor_x11 PROPERTIES LABELS x11)
+voxarum_test(test_vst2_editor_x11 SOURCES QV_VST/Vst2EditorX11Test.cpp LIBS qv_vst2 vst2_offline_host PkgConfig::X11
+  LABELS x11)
 set_source_files_properties(QV_VST/Vst2EditorX11Test.cpp PROPERTIES
                             COMPILE_DEFINITIONS "VOXARUM_TEST_SKIN_DIR=\"${CMAKE_CURRENT_LIST_DIR}/../skin\"")
 voxarum_test(test_vst2_allocation SOURCES QV_VST/Vst2AllocationTest.cpp LIBS qv_vst2 vst2_offline_host)

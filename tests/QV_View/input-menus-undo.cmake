@@ -30,8 +30,8 @@ voxarum_test(test_popup_menus SOURCES
 voxarum_test(test_x11_popup_menus SOURCES
   QV_View/PopupMenuX11Test.cpp
   LIBS voxarum_view
+  LABELS x11
 )
-set_tests_properties(test_x11_popup_menus PROPERTIES LABELS x11)
 voxarum_test(test_linux_menus_cursors SOURCES
   QV_View/LinuxViewManMenusTest.cpp
   LIBS voxarum_view

@@ -7,8 +7,8 @@ voxarum_test(test_linux_view SOURCES
 voxarum_test(test_linux_view_x11 SOURCES
   QV_View/LinuxViewX11Test.cpp
   LIBS voxarum_view
+  LABELS x11
 )
-set_tests_properties(test_linux_view_x11 PROPERTIES LABELS x11)
 voxarum_test(test_linux_view_heap SOURCES
   QV_View/LinuxViewHeapTest.cpp
   LIBS voxarum_view
