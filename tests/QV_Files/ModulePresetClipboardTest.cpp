@@ -118,6 +118,8 @@ TEST_F(ClipboardFixture, StateFilesAreBoundedAndRegular) {
         auto pasted = lfo.pasteModulePreset(clipboard, 0, 0);
         EXPECT_EQ(pasted.has_value(), c.applied) << c.path;
         EXPECT_EQ(viewMan.view.states.size(), c.applied ? 1u : 0u) << c.path;
-        if (c.applied) EXPECT_EQ(*pasted, "Slow Wave");
+        if (c.applied) {
+            EXPECT_EQ(*pasted, "Slow Wave");
+        }
     }
 }

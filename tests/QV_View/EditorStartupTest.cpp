@@ -165,8 +165,9 @@ TEST(EditorStartup, TheTestSkinStartsWithItsThemesEditorSetupAndLocaleWithoutErr
 
     // The skin's CURSOR line names a vector shape, which no pointer can be made of yet: its one error is expected.
     for (const std::string& line : startupLogLines(log.text()))
-        if (line != "ERROR(Cursor::Impl): Could not create Cursor without graphic.")
+        if (line != "ERROR(Cursor::Impl): Could not create Cursor without graphic.") {
             EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+        }
     ASSERT_NE(viewMan.getTheme(0), nullptr);
     EXPECT_EQ(viewMan.getTheme(0)->name, "Dark");
     EXPECT_EQ(viewMan.getTheme(0)->index, 1);

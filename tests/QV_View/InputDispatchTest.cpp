@@ -163,10 +163,14 @@ TEST(InputDispatch, RefusedPressesLogAndChangeOnlyTheCount) {
         EXPECT_EQ(editor.viewMan.getMouseControl(), nullptr);
         EXPECT_TRUE(editor.journal.empty());
         EXPECT_EQ(knob->pressedAt, (vecT<float>{-1, -1}));
-        if (c.log) EXPECT_TRUE(log.contains(c.log));
+        if (c.log) {
+            EXPECT_TRUE(log.contains(c.log));
+        }
         point = {50, 50};
         editor.viewMan.handleMouseMoved(&point);
-        if (c.log) EXPECT_EQ(log.count(c.log), 2u);
+        if (c.log) {
+            EXPECT_EQ(log.count(c.log), 2u);
+        }
     }
 }
 

@@ -375,7 +375,9 @@ TEST(ModifierKeys, EachChangeWithTheBitSetFlipsItsLatchOptionFirst) {
         EXPECT_EQ(int(record.shift.getState()), c.shift);
         EXPECT_EQ(heard, c.heard);
         EXPECT_EQ(record.option.getLastState(), c.option);
-        if (c.option) EXPECT_GE(record.option.getChangedAt(), before);
+        if (c.option) {
+            EXPECT_GE(record.option.getChangedAt(), before);
+        }
     }
     QV_ModifierKey::StateRecord record;
     int calls = 0;

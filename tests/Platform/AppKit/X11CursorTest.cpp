@@ -29,7 +29,9 @@ TEST(CursorX11, AWindowShowsEveryKindOfPointerWithoutXErrors) {
         for (int pointer = 0; pointer <= int(SystemPointer::OpenHand); ++pointer) {
             const unsigned long before = shown.shownCursor();
             Cursor::system(SystemPointer(pointer))->set();
-            if (pointer != int(SystemPointer::Crosshair)) EXPECT_NE(shown.shownCursor(), before) << pointer;
+            if (pointer != int(SystemPointer::Crosshair)) {
+                EXPECT_NE(shown.shownCursor(), before) << pointer;
+            }
         }
         auto bitmap = std::make_shared<Platform::CoreGraphics::Image>();
         bitmap->width = bitmap->height = 8;
