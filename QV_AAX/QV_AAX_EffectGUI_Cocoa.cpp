@@ -63,9 +63,8 @@ void QV_AAX_EffectGUI_Cocoa::DeleteViewContainer() {
         mView = nullptr;
     }
     if (mViewMan) {
+        if (mViewInterface) mViewInterface->releaseAttachments();
         mViewMan->beforeDelete();
-        // The interface's preset lists hang on the view manager: they go while it still exists.
-        if (mViewInterface) mViewInterface->clearModulePresetLists();
         delete mViewMan;
         mViewMan = nullptr;
     }

@@ -8,20 +8,6 @@
 #include "VoxarumFrame/QV_ProcessDescription.h"
 #include "VoxarumFrame/QV_STD.h"
 
-namespace {
-
-// The view deletes its view manager before its view interface; the interface's preset lists hang on the view
-// manager, so they go while it still exists.
-class QV_AU_ViewMan : public QV_Linux_ViewMan {
-public:
-    using QV_Linux_ViewMan::QV_Linux_ViewMan;
-    ~QV_AU_ViewMan() override {
-        if (QV_View_Interface* viewInterface = getViewInterface()) viewInterface->clearModulePresetLists();
-    }
-};
-
-}  // namespace
-
 std::unique_ptr<QV_LinuxView> QV_CocoaView_create(std::unique_ptr<Platform::AppKit::NativeWindow> window,
                                                   AudioUnit unit) {
     Platform::AppKit::NativeWindow* surface = window.get();
@@ -34,7 +20,7 @@ std::unique_ptr<QV_LinuxView> QV_CocoaView_create(std::unique_ptr<Platform::AppK
         QV_STD::printMessage("unable to retrieve plugin info...");
     auto* viewInterface = new QV_CocoaViewInterface(view.get(), unit);
     view->setViewInterface(viewInterface, true);
-    auto* viewMan = new QV_AU_ViewMan(viewInterface, 0, view.get(), surface);
+    auto* viewMan = new QV_Linux_ViewMan(viewInterface, 0, view.get(), surface);
     view->setViewMan(viewMan, true);
     viewMan->setProcessDescription(&description);
     QV_Rect frame{};

@@ -26,6 +26,7 @@ QV_LinuxView::~QV_LinuxView() {
     if (viewMan) {
         viewMan->setView(nullptr);
         if (isResponsibleToFreeViewMan_) {
+            if (viewInterface_) viewInterface_->releaseAttachments();
             viewMan->beforeDelete();
             delete viewMan;
         }

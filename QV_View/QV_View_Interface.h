@@ -182,7 +182,9 @@ public:
     void setInterfaceMode(int mode) { interfaceMode_ = mode; }
     int getInterfaceMode() const { return interfaceMode_; }
     virtual int reservedQuery() { return 0; }
-    void clearModulePresetLists();
+    // Releases the interface's preset lists, newest first; they hang on the view manager, so this comes before
+    // the view manager is deleted.
+    void releaseAttachments();
     virtual void flushParameterChanges() {}
     // The host names the current preset.
     virtual void externSetPresetName(const char* name) { (void)name; }

@@ -366,7 +366,7 @@ void QV_View_Interface::refreshPresetListsByModule(const std::string& moduleName
         if (list && list->getModuleName() == moduleName) list->refreshFromDatabase();
 }
 
-void QV_View_Interface::clearModulePresetLists() {
+void QV_View_Interface::releaseAttachments() {
     while (!modulePresetLists_.empty()) modulePresetLists_.pop_back();
 }
 

@@ -86,7 +86,7 @@ void QV_VST_Editor::close() {
         view_.reset();
     }
     if (viewMan_) {
-        if (viewInterface_) viewInterface_->clearModulePresetLists();
+        if (viewInterface_) viewInterface_->releaseAttachments();
         viewMan_->beforeDelete();
         viewMan_.reset();
     }

@@ -84,7 +84,7 @@ protected:
     }
     void TearDown() override {
         if (viewMan) viewMan->beforeDelete();
-        if (view) view->clearModulePresetLists();
+        if (view) view->releaseAttachments();
         viewMan.reset();
         view.reset();
         effect.reset();
@@ -145,7 +145,7 @@ TEST_F(AAXViewInterface, RegistersAndTakesTheEngineOnlyInTheEffectsProcess) {
             EXPECT_NEAR(*static_cast<float*>(view->getParameterValue(record->ParamID)), value, 1e-4f);
         }
         viewMan->beforeDelete();
-        view->clearModulePresetLists();
+        view->releaseAttachments();
         viewMan.reset();
         view.reset();
         EXPECT_EQ(effect->viewInterface(), nullptr);

@@ -83,7 +83,7 @@ protected:
     void TearDown() override {
         // The preset lists hang on the view manager: they go before it, as when an editor closes.
         if (viewMan) viewMan->beforeDelete();
-        if (view) view->clearModulePresetLists();
+        if (view) view->releaseAttachments();
         viewMan.reset();
         view.reset();
         AUHostFixture::TearDown();

@@ -46,7 +46,7 @@ public:
 struct VstInterfaceOnPlugin : ::testing::Test {
     VstInterfaceOnPlugin() : view(editor()), viewMan(&view) {}
     // The lists go before the view manager they are timer clients of, as the editor's close does.
-    ~VstInterfaceOnPlugin() override { view.clearModulePresetLists(); }
+    ~VstInterfaceOnPlugin() override { view.releaseAttachments(); }
     QV_VST_Editor* editor() { return static_cast<QV_VST_Editor*>(instance.plugin().getEditor()); }
     // The first parameter with a plain continuous range that is (or is not) published.
     const QV_ParameterInfo* plainParameter(bool published) {

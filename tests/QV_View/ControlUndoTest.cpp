@@ -200,7 +200,7 @@ TEST_F(UndoFixture, APresetStepRestoresStateAndPresetName) {
     record.redo();
     EXPECT_EQ(engine.state, (std::vector<uint8_t>{4, 5}));
     EXPECT_EQ(presets->getCurrentPresetName(), "New");
-    engine.clearModulePresetLists();
+    engine.releaseAttachments();
 }
 
 }  // namespace

@@ -183,6 +183,6 @@ TEST(EditorStartup, TheTestSkinStartsWithItsThemesEditorSetupAndLocaleWithoutErr
     EXPECT_TRUE(log.contains("QV_ViewMan::initialize ended "));
     EXPECT_TRUE(viewMan.isImageLoadRequested());
     // The "Presets" list start-up made is the interface's and ticks with this editor: it goes first.
-    engine.clearModulePresetLists();
+    engine.releaseAttachments();
     viewMan.beforeDelete();
 }

@@ -263,7 +263,7 @@ struct PresetFixture : ::testing::Test {
         engine.addPresetList(std::move(list));
         std::strcpy(engine.texts[0].data(), "Folder/Bass.kfp");
     }
-    ~PresetFixture() override { engine.clearModulePresetLists(); }
+    ~PresetFixture() override { engine.releaseAttachments(); }
     TableInterface engine;
     std::unique_ptr<RecordingViewMan> viewMan;
     ModulePresetList* presets = nullptr;

@@ -200,7 +200,7 @@ bool Harness::open(std::string& error) {
 void Harness::close() {
     // The "Presets" list that start-up made belongs to the interface but is a timer client of this editor: it
     // goes first. The view deletes the view manager it owns; the engine goes after every editor over it.
-    if (parts_ && parts_->viewInterface) parts_->viewInterface->clearModulePresetLists();
+    if (parts_ && parts_->viewInterface) parts_->viewInterface->releaseAttachments();
     view_.reset();
     window_.reset();
     if (parts_) {
