@@ -2,6 +2,7 @@
 // while the window warps the pointer back; shown again at the press point or where the control wants it.
 #include "Platform/AppKit/NativeWindow.h"
 #include "QV_View/QV_CG_Context.h"
+#include "QV_View/QV_Cursor.h"
 #include "QV_View/QV_LinuxView.h"
 #include "QV_View/QV_Linux_ViewMan.h"
 #include "QV_View/QV_ViewControl.h"
@@ -22,7 +23,7 @@ void QV_Linux_ViewMan::setMouseHidden(int32_t mode, QV_ViewControl* control) {
         Platform::CoreGraphics::Point at{};
         if (window_ && window_->pointerLocation(at)) gLinuxPointerHiddenAt = at;
         gLinuxPointerHidden = true;
-        if (window_) window_->setPointerHidden(true);
+        QV_Cursor::hideCursor();
         if (view_) view_->setAccumulateMouseDrag(true);
         return;
     }
@@ -35,7 +36,7 @@ void QV_Linux_ViewMan::setMouseHidden(int32_t mode, QV_ViewControl* control) {
         if (window_) window_->warpPointer({double(back.x * scale), double(back.y * scale)});
     }
     gLinuxPointerHidden = false;
-    if (window_) window_->setPointerHidden(false);
+    QV_Cursor::showCursor();
     if (view_) view_->setAccumulateMouseDrag(false);
 }
 

@@ -51,7 +51,6 @@ public:
     virtual bool usableScreenSize(CoreGraphics::Size& size) const = 0;
 
     virtual bool hasFocus() const = 0;
-    virtual void setPointerHidden(bool hidden) = 0;
     // Pointer position in window points; false when unknown.
     virtual bool pointerLocation(CoreGraphics::Point& point) const = 0;
     virtual void warpPointer(CoreGraphics::Point point) = 0;

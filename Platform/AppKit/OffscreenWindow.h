@@ -26,7 +26,6 @@ public:
     double refreshRate() const override { return refreshRate_; }
     bool usableScreenSize(CoreGraphics::Size& size) const override;
     bool hasFocus() const override { return focus_; }
-    void setPointerHidden(bool hidden) override { pointerHidden_ = hidden; }
     bool pointerLocation(CoreGraphics::Point& point) const override;
     void warpPointer(CoreGraphics::Point point) override;
 
@@ -39,7 +38,6 @@ public:
     void setUsableScreenSize(CoreGraphics::Size size) { screen_ = size; }
     // Where the pointer is now (the harness moves it with its events); forgotten with a negative x.
     void setPointerLocation(CoreGraphics::Point point) { pointer_ = point; }
-    bool isPointerHidden() const { return pointerHidden_; }
     int getWarpCount() const { return warps_; }
     int getPresentCount() const { return presents_; }
     const CoreGraphics::Rect& getLastPresented() const { return lastPresented_; }
@@ -55,7 +53,6 @@ private:
     double refreshRate_ = 60.0;
     CoreGraphics::Size screen_{-1.0, -1.0};
     bool focus_ = false;
-    bool pointerHidden_ = false;
     CoreGraphics::Point pointer_{-1.0, -1.0};
     int warps_ = 0;
     int presents_ = 0;

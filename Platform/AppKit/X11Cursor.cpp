@@ -5,6 +5,7 @@
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <cstring>
 
@@ -52,6 +53,7 @@ X11WindowCursor::X11WindowCursor(X11Display& display, unsigned long window)
 
 X11WindowCursor::~X11WindowCursor() {
     following_.reset();
+    if (hidden_ && !connection_.broken()) XFixesShowCursor(display_, window_);
     for (unsigned long cursor : systemCursors_)
         if (cursor != None) XFreeCursor(display_, cursor);
 }
@@ -67,17 +69,22 @@ unsigned long X11WindowCursor::systemCursor(SystemPointer pointer) {
     return made;
 }
 
-void X11WindowCursor::showCurrent() {
-    if (const Cursor* current = Cursor::current()) {
-        showCursor(*current);
-    } else if (!connection_.broken()) {
-        XUndefineCursor(display_, window_);
-        XFlush(display_);
-    }
-}
-
 void X11WindowCursor::showCursor(const Cursor& cursor) {
     if (connection_.broken()) return;
+    // The blank pointer hides the pointer over the window; without the fixes extension the blank image does it.
+    const bool hide = cursor.kind() == Cursor::Kind::Blank && connection_.hasXFixes();
+    if (hide != hidden_) {
+        if (hide) {
+            XFixesHideCursor(display_, window_);
+        } else {
+            XFixesShowCursor(display_, window_);
+        }
+        hidden_ = hide;
+    }
+    if (hide) {
+        XFlush(display_);
+        return;
+    }
     if (cursor.kind() == Cursor::Kind::System) {
         const unsigned long xCursor = systemCursor(cursor.systemPointer());
         if (xCursor == None) return;

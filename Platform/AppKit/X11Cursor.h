@@ -21,8 +21,6 @@ public:
     X11WindowCursor& operator=(const X11WindowCursor&) = delete;
 
     void showCursor(const Cursor& cursor) override;
-    // Shows the current pointer again (after the window's own pointer hiding ends); the parent's without one.
-    void showCurrent();
     // The X cursor shown last (an image pointer's id may since have been reused); 0 before the first.
     unsigned long shownCursor() const { return shown_; }
 
@@ -34,6 +32,7 @@ private:
     unsigned long window_;
     unsigned long systemCursors_[16] = {};  // by SystemPointer, made on first use
     unsigned long shown_ = 0;
+    bool hidden_ = false;  // hidden through the fixes extension
     std::unique_ptr<CursorFollowing> following_;
 };
 

@@ -12,7 +12,6 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 
 namespace Platform::AppKit {
@@ -229,11 +228,9 @@ X11Window::~X11Window() {
     Display* display = xDisplayOf(*display_);
     const bool live = !display_->broken();
     if (window_ != 0) display_->unregisterWindow(window_);
-    if (live && pointerHidden_) setPointerHidden(false);
     cursor_.reset();
     releaseBuffers();
     // On a lost connection these only free Xlib's memory: Xlib sends nothing more there.
-    if (blankCursor_ != 0) XFreeCursor(display, blankCursor_);
     if (gc_ != nullptr) XFreeGC(display, static_cast<GC>(gc_));
     if (window_ != 0) XDestroyWindow(display, window_);
     if (live) XFlush(display);
@@ -385,43 +382,6 @@ bool X11Window::usableScreenSize(CoreGraphics::Size& size) const {
     size.height = static_cast<double>(areas[4 * desktop + 3]) / scale_;
     XFree(areas);
     return size.width > 0.0 && size.height > 0.0;
-}
-
-void X11Window::setPointerHidden(bool hidden) {
-    if (hidden == pointerHidden_ || display_->broken()) return;
-    pointerHidden_ = hidden;
-    Display* display = xDisplayOf(*display_);
-    if (display_->hasXFixes()) {
-        if (hidden) {
-            XFixesHideCursor(display, window_);
-        } else {
-            XFixesShowCursor(display, window_);
-        }
-    } else {
-        hideCursorWithoutXFixes(hidden);
-    }
-    XFlush(display);
-}
-
-// An empty one-pixel cursor stands in where the server has no cursor hiding.
-void X11Window::hideCursorWithoutXFixes(bool hidden) {
-    Display* display = xDisplayOf(*display_);
-    if (!hidden) {
-        if (cursor_) {
-            cursor_->showCurrent();
-        } else {
-            XUndefineCursor(display, window_);
-        }
-        return;
-    }
-    if (blankCursor_ == 0) {
-        const char empty = 0;
-        Pixmap pixmap = XCreateBitmapFromData(display, window_, &empty, 1, 1);
-        XColor black{};
-        blankCursor_ = XCreatePixmapCursor(display, pixmap, pixmap, &black, &black, 0, 0);
-        XFreePixmap(display, pixmap);
-    }
-    XDefineCursor(display, window_, blankCursor_);
 }
 
 bool X11Window::pointerLocation(CoreGraphics::Point& point) const {

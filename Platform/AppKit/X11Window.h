@@ -39,7 +39,6 @@ public:
     bool usableScreenSize(CoreGraphics::Size& size) const override;
 
     bool hasFocus() const override { return focused_; }
-    void setPointerHidden(bool hidden) override;
     bool pointerLocation(CoreGraphics::Point& point) const override;
     void warpPointer(CoreGraphics::Point point) override;
 
@@ -59,7 +58,6 @@ private:
     bool makeWindow(uint64_t parent, const std::string& title, std::string& error);
     bool makeBuffers(std::string& error);
     void releaseBuffers();
-    void hideCursorWithoutXFixes(bool hidden);
 
     std::shared_ptr<X11Display> display_;
     double scale_;
@@ -73,10 +71,8 @@ private:
     X11DecodeContext decode_;
     EventHandler handler_;
     bool focused_ = false;
-    bool pointerHidden_ = false;
     int configuredWidth_ = 0;   // the last size the server reported, in pixels
     int configuredHeight_ = 0;
-    uint64_t blankCursor_ = 0;
 
     _cairo_surface* surface_ = nullptr;
     _XImage* image_ = nullptr;

@@ -8,6 +8,7 @@
 #include "QV_View/LinuxEditorRig.h"
 #include "QV_View/QV_CG_Graphic.h"
 #include "QV_View/QV_CompareLikeFinder.h"
+#include "QV_View/QV_Cursor.h"
 #include "QV_View/QV_ViewManContext.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -136,7 +137,7 @@ TEST(LinuxViewMan, AHiddenPointerAccumulatesTheDragAndReturnsToThePressPoint) {
     };
     post(EventKind::ButtonPress, 50, 50);
     rig.viewMan->setMouseHideMode(2);  // the control's drag hides the pointer
-    EXPECT_TRUE(rig.window->isPointerHidden());
+    EXPECT_EQ(QV_Cursor::hideCount(), 1);
     EXPECT_TRUE(QV_Linux_ViewMan::isPointerHidden());
     post(EventKind::Motion, 53, 50);
     post(EventKind::Motion, 50, 50);  // the warp back arrives as a motion of its own
@@ -149,7 +150,7 @@ TEST(LinuxViewMan, AHiddenPointerAccumulatesTheDragAndReturnsToThePressPoint) {
 
     rig.viewMan->setMouseHideMode(0);
     EXPECT_EQ(rig.window->getWarpCount(), 3);
-    EXPECT_FALSE(rig.window->isPointerHidden());
+    EXPECT_EQ(QV_Cursor::hideCount(), 0);
     EXPECT_FALSE(rig.view.isAccumulatingMouseDrag());
     Platform::CoreGraphics::Point at{};
     ASSERT_TRUE(rig.window->pointerLocation(at));

@@ -278,8 +278,9 @@ TEST(X11Window, ScreenAndPointerQueries) {
     EXPECT_EQ(pointer.y, 40.0);
 
     X11TestLogCapture log;
-    window->setPointerHidden(true);
-    window->setPointerHidden(false);
+    // Hiding is the blank pointer of the cursor layer, shown on every window.
+    Platform::AppKit::Cursor::blank()->set();
+    Platform::AppKit::Cursor::system(Platform::AppKit::SystemPointer::Arrow)->set();
     window->pumpEvents();
     EXPECT_EQ(gX11TestLog, "");
 }
