@@ -10,8 +10,8 @@
 #include "QV_AAX/QV_AAX_EffectGUI_Cocoa.h"
 #include "QV_AAX/QV_AAX_Parameters.h"
 #include "QV_AAX/QV_AAX_StemFormats.h"
-#include "VoxarumFrame/QV_PluginDefinition.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/Product/QV_PluginDefinition.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 

@@ -3,13 +3,13 @@
 #include "Platform/AppKit/NativeWindow.h"
 #include "QV_AAX/QV_AAX_ParameterIds.h"
 #include "QV_AAX/QV_AAX_ViewInterface.h"
-#include "QV_View/QV_LinuxView.h"
-#include "QV_View/QV_Linux_ViewMan.h"
-#include "QV_View/QV_PluginEditorWindow.h"
-#include "QV_View/QV_ViewControl.h"
-#include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_ProcessDescription.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "QV_View/Linux/QV_LinuxView.h"
+#include "QV_View/Linux/QV_Linux_ViewMan.h"
+#include "QV_View/Interface/QV_PluginEditorWindow.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 // Engine-internal parameters never take the host's updates.

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "VoxarumFrame/QV_ParameterInfo.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 std::string QV_AAX_ParameterIds::idText(int32_t publishedIndex) {
     char text[16];

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "QV_AAX/QV_AAX_CStateDisplayDelegate.h"
-#include "VoxarumFrame/QV_ParameterInfo.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 AAX_IParameter* QV_AAX_makeParameter(const QV_ParameterInfo& record, const char* id, const char* name, float value,
                                      int32_t nameCount, const QV_ValueName* names) {

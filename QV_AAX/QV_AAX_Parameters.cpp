@@ -5,16 +5,16 @@
 #include <cstring>
 #include <string>
 
-#include "Projects/Talvin3/Pindra3_AudioMan.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "QV_AAX/QV_AAX_ParameterIds.h"
 #include "QV_AAX/QV_AAX_ParameterKinds.h"
 #include "QV_AAX/QV_AAX_ViewHooks.h"
-#include "VoxarumFrame/QV_MainLoopCircuit.h"
-#include "VoxarumFrame/QV_ParaMan.h"
-#include "VoxarumFrame/QV_ProcessBlock.h"
-#include "VoxarumFrame/QV_ValueString.h"
-#include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_MainLoopCircuit.h"
+#include "VoxarumFrame/Parameters/QV_ParaMan.h"
+#include "VoxarumFrame/Render/QV_ProcessBlock.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueString.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 

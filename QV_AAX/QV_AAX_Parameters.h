@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "Platform/aax/AAX_EffectParameters.h"
-#include "VoxarumFrame/QV_PluginDefinition.h"
+#include "VoxarumFrame/Product/QV_PluginDefinition.h"
 
 class QV_AAX_ViewHooks;
 class QV_AudioMan;

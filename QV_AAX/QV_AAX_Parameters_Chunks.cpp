@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "QV_AAX/QV_AAX_Parameters.h"
-#include "VoxarumFrame/QV_AudioMan.h"
-#include "VoxarumFrame/QV_PluginDefinition.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/AudioMan/QV_AudioMan.h"
+#include "VoxarumFrame/Product/QV_PluginDefinition.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 

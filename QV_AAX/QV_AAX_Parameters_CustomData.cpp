@@ -6,13 +6,13 @@
 #include "Platform/Darwin/Process.h"
 #include "QV_AAX/QV_AAX_Parameters.h"
 #include "QV_AAX/QV_AAX_ViewHooks.h"
-#include "QV_View/QV_ValueTextRequest.h"
-#include "VoxarumFrame/QV_AudioMan.h"
-#include "VoxarumFrame/QV_ModuleInfo.h"
-#include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_ProcessDescription.h"
-#include "VoxarumFrame/QV_STD.h"
-#include "VoxarumFrame/QV_ValueString.h"
+#include "QV_View/Interface/QV_ValueTextRequest.h"
+#include "VoxarumFrame/AudioMan/QV_AudioMan.h"
+#include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
+#include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueString.h"
 
 static_assert(sizeof(QV_ValueString) <= QV_AAX_Parameters::kValueRequestFlags);
 

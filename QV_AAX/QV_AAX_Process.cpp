@@ -5,9 +5,9 @@
 
 #include "QV_AAX/QV_AAX_AlgorithmContext.h"
 #include "QV_AAX/QV_AAX_StemFormats.h"
-#include "VoxarumFrame/QV_AudioMan.h"
-#include "VoxarumFrame/QV_PluginDefinition.h"
-#include "VoxarumFrame/QV_ProcessBlock.h"
+#include "VoxarumFrame/AudioMan/QV_AudioMan.h"
+#include "VoxarumFrame/Product/QV_PluginDefinition.h"
+#include "VoxarumFrame/Render/QV_ProcessBlock.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "QV_AAX/QV_AAX_ViewHooks.h"
-#include "QV_View/QV_View_Interface.h"
+#include "QV_View/Interface/QV_View_Interface.h"
 
 class AAX_CEffectParameters;
 class AAX_IViewContainer;

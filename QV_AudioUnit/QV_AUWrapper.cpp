@@ -8,13 +8,13 @@
 #include <string>
 
 #include "Platform/ausdk/AudioToolbox.h"
-#include "Projects/Talvin3/Pindra3_AudioMan.h"
-#include "QV_Files/QV_FilesystemSupport.h"
-#include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_ProcessBlock.h"
-#include "VoxarumFrame/QV_ProcessDescription.h"
-#include "VoxarumFrame/QV_ProcessUtilities.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
+#include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/Render/QV_ProcessBlock.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
+#include "VoxarumFrame/Base/QV_ProcessUtilities.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 

@@ -2,15 +2,15 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Projects/Talvin3/Pindra3_AudioMan.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "QV_AudioUnit/QV_AUWrapper.h"
-#include "QV_View/QV_ValueTextRequest.h"
-#include "VoxarumFrame/QV_ModuleInfo.h"
-#include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_ProcessDescription.h"
-#include "VoxarumFrame/QV_ProcessUtilities.h"
-#include "VoxarumFrame/QV_STD.h"
-#include "VoxarumFrame/QV_ValueString.h"
+#include "QV_View/Interface/QV_ValueTextRequest.h"
+#include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
+#include "VoxarumFrame/Base/QV_ProcessUtilities.h"
+#include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueString.h"
 
 namespace {
 

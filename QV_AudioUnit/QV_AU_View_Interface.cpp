@@ -4,17 +4,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QV_Files/QV_ModulePresetList.h"
-#include "QV_View/QV_CopiedParameterTables.h"
-#include "QV_View/QV_ModuleStateSelection.h"
-#include "QV_View/QV_PresetFileName.h"
-#include "QV_View/QV_ValueTextRequest.h"
-#include "VoxarumFrame/QV_MemoryRecord.h"
-#include "VoxarumFrame/QV_ModuleInfo.h"
-#include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_ProcessDescription.h"
-#include "VoxarumFrame/QV_ProcessUtilities.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "QV_Files/PresetList/QV_ModulePresetList.h"
+#include "QV_View/Interface/QV_CopiedParameterTables.h"
+#include "QV_View/Interface/QV_ModuleStateSelection.h"
+#include "QV_View/Interface/QV_PresetFileName.h"
+#include "QV_View/Interface/QV_ValueTextRequest.h"
+#include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
+#include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
+#include "VoxarumFrame/Base/QV_ProcessUtilities.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 static_assert(sizeof(QV_ModuleInfo) == 136);
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "Platform/ausdk/AudioToolbox.h"
-#include "QV_View/QV_View_Interface.h"
+#include "QV_View/Interface/QV_View_Interface.h"
 
 class QV_AU_View_Interface : public QV_View_Interface {
 public:

@@ -5,10 +5,10 @@
 
 #include "Platform/CoreFoundation/RunLoop.h"
 #include "QV_AudioUnit/QV_AU_View_Interface.h"
-#include "QV_View/QV_ViewControl.h"
-#include "QV_View/QV_ViewMan.h"
-#include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 using Platform::CoreFoundation::RunLoop;
 

@@ -3,10 +3,10 @@
 #include "Platform/AppKit/NativeWindow.h"
 #include "Platform/ausdk/AudioToolbox.h"
 #include "QV_AudioUnit/QV_CocoaViewInterface.h"
-#include "QV_View/QV_LinuxView.h"
-#include "QV_View/QV_Linux_ViewMan.h"
-#include "VoxarumFrame/QV_ProcessDescription.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "QV_View/Linux/QV_LinuxView.h"
+#include "QV_View/Linux/QV_Linux_ViewMan.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 std::unique_ptr<QV_LinuxView> QV_CocoaView_create(std::unique_ptr<Platform::AppKit::NativeWindow> window,
                                                   AudioUnit unit) {

@@ -2,8 +2,8 @@
 
 #include "Platform/AppKit/NativeWindow.h"
 #include "QV_AudioUnit/QV_CocoaView.h"
-#include "QV_View/QV_LinuxView.h"
-#include "QV_View/QV_PluginEditorWindow.h"
+#include "QV_View/Linux/QV_LinuxView.h"
+#include "QV_View/Interface/QV_PluginEditorWindow.h"
 
 std::unique_ptr<QV_LinuxView> QV_Pindra3_CocoaViewFactoryKRL1::uiViewForAudioUnit(AudioUnit unit, float, float,
                                                                                   uint64_t parent) {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "Projects/Talvin3/Pindra3_AudioMan.h"
-#include "VoxarumFrame/QV_PluginDefinition.h"
-#include "VoxarumFrame/QV_ProcessBlock.h"
-#include "VoxarumFrame/QV_ProcessDescription.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
+#include "VoxarumFrame/Product/QV_PluginDefinition.h"
+#include "VoxarumFrame/Render/QV_ProcessBlock.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 

@@ -94,7 +94,7 @@ endif()
 # Headers nearly every source of a layer includes, compiled once per target.
 set(VOXARUM_STD_PCH <algorithm> <atomic> <cmath> <cstring> <functional> <map> <memory> <string> <vector>)
 set(VOXARUM_CORE_PCH ${VOXARUM_STD_PCH})
-foreach(header QV_STD.h QV_ProcessBlock.h QV_ParameterInfo.h QV_AudioMan.h)
+foreach(header Base/QV_STD.h Render/QV_ProcessBlock.h Parameters/QV_ParameterInfo.h AudioMan/QV_AudioMan.h)
   list(APPEND VOXARUM_CORE_PCH ${PROJECT_SOURCE_DIR}/VoxarumFrame/${header})
 endforeach()
 

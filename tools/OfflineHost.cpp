@@ -1,8 +1,8 @@
 #include "OfflineHost.h"
 
-#include "Projects/Talvin3/Pindra3_AudioMan.h"
-#include "VoxarumFrame/QV_MainLoopCircuit.h"
-#include "VoxarumFrame/QV_ProcessBlock.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
+#include "VoxarumFrame/Circuits/QV_MainLoopCircuit.h"
+#include "VoxarumFrame/Render/QV_ProcessBlock.h"
 
 OfflineHost::OfflineHost(double sampleRate, int32_t blockSize)
     : man(std::make_unique<Pindra3_AudioMan>(Pindra3_AudioMan::kProductCode)), rate(sampleRate), block(blockSize) {

@@ -2,7 +2,7 @@
 
 #include "ObjectLibrary/WavetableAnalysis/AudioToWavetable.h"
 #include "ObjectLibrary/WavetableAnalysis/SpectralWeighting.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace WavetableAnalysis {
 

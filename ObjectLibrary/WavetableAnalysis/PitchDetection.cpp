@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "ObjectLibrary/WavetableAnalysis/AnalysisTransforms.h"
-#include "VoxarumFrame/QV_StandardOutput.h"
+#include "VoxarumFrame/Base/QV_StandardOutput.h"
 
 namespace WavetableAnalysis {
 

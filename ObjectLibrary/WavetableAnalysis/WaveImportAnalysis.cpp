@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace WavetableAnalysis::WaveImport {
 

@@ -5,12 +5,12 @@
 #include <sstream>
 #include <string>
 
-#include "Projects/Talvin3/Pindra3_AudioMan.h"
-#include "QV_Files/NKS_File.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
+#include "VoxarumFrame/PresetFiles/NKS_File.h"
 #include "QV_VST/common/QV_VST_Editor.h"
-#include "VoxarumFrame/QV_ControllerLayout.h"
-#include "VoxarumFrame/QV_MemoryRecord.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/Midi/QV_ControllerLayout.h"
+#include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 
 #include <cstdint>
 
-#include "Projects/Talvin3/Pindra3_AudioMan.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "QV_VST/common/QV_VST_base.h"
 #include "QV_VST/common/QV_VST_View_Interface.h"
-#include "QV_View/QV_KeyCodes.h"
-#include "QV_View/QV_ViewMan.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "QV_View/Input/QV_KeyCodes.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 #include "Platform/AppKit/NativeWindow.h"
 #include "Platform/CoreFoundation/RunLoop.h"
 #include "Platform/CoreFoundation/RunLoopTimer.h"
-#include "Projects/Talvin3/Pindra3_AudioMan.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "QV_VST/common/QV_VST_Editor.h"
 #include "QV_VST/common/QV_VST_View_Interface.h"
 #include "QV_VST/common/QV_VST_base.h"
-#include "QV_View/QV_LinuxView.h"
-#include "QV_View/QV_Linux_ViewMan.h"
-#include "QV_View/QV_PluginEditorWindow.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "QV_View/Linux/QV_LinuxView.h"
+#include "QV_View/Linux/QV_Linux_ViewMan.h"
+#include "QV_View/Interface/QV_PluginEditorWindow.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 

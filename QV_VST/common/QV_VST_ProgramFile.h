@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "VoxarumFrame/PresetFiles/QV_PresetFormatTable.h"
+
 namespace QV_VST_ProgramFile {
 
-inline constexpr size_t kHeaderSize = 60;
+inline constexpr size_t kHeaderSize = QV_PresetFormatTable::kProgramHeaderSize;
 inline constexpr size_t kNameField = 28;  // at most 27 characters and a zero
 inline constexpr int32_t kByteSizeExcluded = 8;  // the byte size counts everything after itself
 

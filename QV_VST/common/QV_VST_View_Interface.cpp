@@ -4,16 +4,16 @@
 #include <exception>
 #include <optional>
 
-#include "Projects/Talvin3/Pindra3_AudioMan.h"
-#include "QV_Files/QV_ModulePresetList.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
+#include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_VST/common/QV_VST_Editor.h"
 #include "QV_VST/common/QV_VST_ProgramFile.h"
 #include "QV_VST/common/QV_VST_base.h"
-#include "QV_View/QV_ModuleStateSelection.h"
-#include "QV_View/QV_PresetFileName.h"
-#include "QV_View/QV_ViewMan.h"
-#include "QV_View/QV_View_AudioManInterface.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "QV_View/Interface/QV_ModuleStateSelection.h"
+#include "QV_View/Interface/QV_PresetFileName.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Interface/QV_View_AudioManInterface.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 

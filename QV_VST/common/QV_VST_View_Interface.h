@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/QV_View_Interface.h"
-#include "VoxarumFrame/QV_ModuleInfo.h"
-#include "VoxarumFrame/QV_ParameterInfo.h"
+#include "QV_View/Interface/QV_View_Interface.h"
+#include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 class QV_VST_base;
 class QV_VST_Editor;

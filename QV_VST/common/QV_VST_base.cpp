@@ -7,18 +7,18 @@
 #include <cstring>
 #include <string>
 
-#include "Projects/Talvin3/Pindra3_AudioMan.h"
-#include "QV_Files/QV_FilesystemSupport.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
+#include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "QV_VST/common/QV_VST_Editor.h"
 #include "QV_VST/common/QV_VST_View_Interface.h"
 #include "QV_VST/common/QV_VST_Text.h"
-#include "VoxarumFrame/QV_AudioObject.h"
-#include "VoxarumFrame/QV_MainLoopCircuit.h"
-#include "VoxarumFrame/QV_ModuleInfo.h"
-#include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_PluginDefinition.h"
-#include "VoxarumFrame/QV_ProcessBlock.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_AudioObject.h"
+#include "VoxarumFrame/Circuits/QV_MainLoopCircuit.h"
+#include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/Product/QV_PluginDefinition.h"
+#include "VoxarumFrame/Render/QV_ProcessBlock.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Projects/Talvin3/Pindra3_AudioMan.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "QV_VST/common/QV_VST_Text.h"
 #include "QV_VST/common/QV_VST_base.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 int32_t QV_VST_base::speakerArrangementType(int32_t channels) {
     static const int32_t kTypes[18] = {0, 1, 7, 11, 14, 15, 21, 23, 27, 27, 27, 28, 28, 28, 28, 28, 28, 28};

@@ -4,11 +4,11 @@
 #include <exception>
 #include <string>
 
-#include "Projects/Talvin3/Pindra3_AudioMan.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "QV_VST/common/QV_VST_Editor.h"
 #include "QV_VST/common/QV_VST_View_Interface.h"
 #include "QV_VST/common/QV_VST_base.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 

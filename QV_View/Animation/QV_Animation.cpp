@@ -5,8 +5,8 @@
 #include <cstring>
 #include <utility>
 
-#include "QV_View/QV_ViewControl.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace QV::Animation {
 

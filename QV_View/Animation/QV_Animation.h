@@ -13,7 +13,7 @@
 #include <mutex>
 #include <vector>
 
-#include "QV_View/vecT.h"
+#include "VoxarumFrame/Geometry/vecT.h"
 
 class QV_ViewControl;
 

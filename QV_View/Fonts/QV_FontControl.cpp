@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <string>
 
-#include "QV_View/QV_IMenuBuilder.h"
-#include "QV_View/QV_ViewMan.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/Base/QV_IMenuBuilder.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 

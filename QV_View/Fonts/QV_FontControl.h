@@ -3,7 +3,7 @@
 // alignment and a vertical offset. The first font control builds the process-wide font list from the font folder;
 // all font controls share it, and the last one to go deletes it. Main thread only.
 #include "QV_View/Fonts/QV_Font.h"
-#include "QV_View/QV_ViewControl.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
 
 class QV_FontControl : public QV_ViewControl {
 public:

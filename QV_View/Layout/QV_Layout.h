@@ -9,8 +9,8 @@
 #include <span>
 #include <vector>
 
-#include "QV_View/QV_ViewControl.h"
-#include "QV_View/QV_View_Property.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Controls/Base/QV_View_Property.h"
 
 class QV_Context;
 

@@ -1,8 +1,8 @@
 // What the stack and the line flow share: set-up, background and the click-through hit test.
 #include "QV_View/Layout/QV_LayoutContainers.h"
-#include "QV_View/QV_Colour.h"
-#include "QV_View/QV_Context.h"
-#include "QV_View/QV_ViewGraphic.h"
+#include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/Graphics/QV_ViewGraphic.h"
 
 namespace QV_Layout {
 

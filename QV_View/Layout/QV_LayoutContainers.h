@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "QV_View/Layout/QV_Layout.h"
-#include "QV_View/QV_ControlTypeInfo.h"
+#include "QV_View/Controls/Base/QV_ControlTypeInfo.h"
 
 namespace QV_Layout {
 

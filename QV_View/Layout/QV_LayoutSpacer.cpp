@@ -1,7 +1,7 @@
 // The spacer: an item that takes room in a stack and can draw a separator line.
 #include "QV_View/Layout/QV_LayoutContainers.h"
-#include "QV_View/QV_Colour.h"
-#include "QV_View/QV_Context.h"
+#include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/Drawing/QV_Context.h"
 
 namespace QV_Layout {
 

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "QV_Files/QV_FormattedLog.h"
-#include "QV_Files/QV_ProductDirectory.h"
+#include "VoxarumFrame/Text/QV_FormattedLog.h"
+#include "VoxarumFrame/Filesystem/QV_ProductDirectory.h"
 #include "QV_View/Locale/QV_LocaleImpl.h"
-#include "QV_View/QV_ViewMan.h"
-#include "VoxarumFrame/QV_MacUtils.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "VoxarumFrame/Base/QV_MacUtils.h"
 
 namespace fs = boost::filesystem;
 using json = nlohmann::json;

@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "QV_Files/QV_FileArchive.h"
+#include "QV_Files/Archives/QV_FileArchive.h"
 
 class QV_ViewMan;
 

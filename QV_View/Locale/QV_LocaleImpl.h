@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_Files/QV_FileArchive.h"
+#include "QV_Files/Archives/QV_FileArchive.h"
 #include "QV_View/Locale/QV_Locale.h"
 
 namespace QV_Locale_Private {

@@ -7,10 +7,10 @@
 
 #include <set>
 
-#include "QV_Files/QV_FilesystemSupport.h"
-#include "QV_Files/QV_ProductDirectory.h"
+#include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
+#include "VoxarumFrame/Filesystem/QV_ProductDirectory.h"
 #include "QV_View/Locale/QV_LocaleImpl.h"
-#include "QV_View/QV_ViewMan.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
 
 namespace fs = boost::filesystem;
 using json = nlohmann::json;

@@ -5,12 +5,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QV_View/QV_Colour.h"
-#include "QV_View/QV_Context.h"
-#include "QV_View/QV_ViewMan.h"
+#include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/SVG/SvgImage.h"
-#include "VoxarumFrame/QV_STD.h"
-#include "VoxarumFrame/QV_STD_FileName.h"
+#include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Base/QV_STD_FileName.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/QV_Geometry.h"
-#include "QV_View/QV_Shape.h"
+#include "VoxarumFrame/Geometry/QV_Geometry.h"
+#include "QV_View/Drawing/QV_Shape.h"
 #include "QV_View/SVG/SvgLayers.h"
 
 class QV_Colour;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "QV_View/SVG/SvgImage.h"
-#include "QV_View/vecT.h"
+#include "VoxarumFrame/Geometry/vecT.h"
 
 struct SvgLayerPath {
     std::vector<vecT<float>> points;

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "ObjectLibrary/UnoSpline_Points.h"
-#include "ObjectLibrary/UnoSpline_Sort.h"
+#include "ObjectLibrary/Splines/UnoSpline_Points.h"
+#include "ObjectLibrary/Splines/UnoSpline_Sort.h"
 #include "QV_View/SVG/QV_View_SVG.h"
 #include "QV_View/SVG/SvgImage.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace UnoSpline {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "ObjectLibrary/UnoSpline_Array.h"
+#include "ObjectLibrary/Splines/UnoSpline_Array.h"
 #include "QV_View/SVG/SvgLayers.h"
 
 class QV_View_SVG;

@@ -1,218 +1,225 @@
-# The sources of the core layer, grouped by area. New files go into the group they belong to.
+# The sources of the core layer, one group a room (a folder of VoxarumFrame/). New files go into their room's group.
 target_sources(${VOXARUM_TARGET} PRIVATE
-  QV_Files/SmartEnum.cpp
-  ObjectLibrary/QV_AudioPrefItems.cpp
-  ObjectLibrary/QV_PreferencesAudio.cpp
-  ObjectLibrary/QV_PreferencesAudio_Midi.cpp
-  ObjectLibrary/QV_AudioPreferenceExtractor.cpp
-  # The per-instance audio manager: life cycle, idle timer, preferences, stop watch and the process-wide records.
-  VoxarumFrame/QV_AudioMan.cpp
-  VoxarumFrame/QV_AudioMan_Engage.cpp
-  VoxarumFrame/QV_AudioMan_Idle.cpp
-  VoxarumFrame/QV_AudioMan_Names.cpp
-  VoxarumFrame/QV_AudioMan_Preferences.cpp
-  VoxarumFrame/QV_InstanceRecs.cpp
-  VoxarumFrame/QV_PluginDefinition.cpp
-  VoxarumFrame/QV_ProcessorLevel.cpp
-  VoxarumFrame/QV_StandAloneParams.cpp
-  VoxarumFrame/QV_StopWatch.cpp
-  VoxarumFrame/QV_StopWatchMeter.cpp
-  # The engine preference store as the audio manager sees it.
-  ObjectLibrary/QV_AudioPreferenceStoreAdapter.cpp
-  # Host bypass through per-channel delay lines.
-  VoxarumFrame/QV_AudioMan_Bypass.cpp
-  # The multi-channel renderer with its constant 16-sample latency.
-  VoxarumFrame/QV_MultiChannelRenderer.cpp
-  VoxarumFrame/QV_AudioMan_MultiChannel.cpp
-  # Engine modules and circuits: the module base, process block, circuits and the main circuit.
-  VoxarumFrame/QV_AudioObject.cpp
-  VoxarumFrame/QV_AudioObject_Names.cpp
-  VoxarumFrame/QV_AudioObject_Memory.cpp
-  VoxarumFrame/QV_AudioObject_Parameters.cpp
-  VoxarumFrame/QV_SampleSanitizer.cpp
-  VoxarumFrame/QV_CircuitObject.cpp
-  VoxarumFrame/QV_CircuitObject_Setup.cpp
-  VoxarumFrame/QV_CircuitObject_Run.cpp
-  VoxarumFrame/QV_CircuitObject_Fade.cpp
-  VoxarumFrame/QV_ControllerSmoothing.cpp
-  VoxarumFrame/QV_MainLoopCircuit.cpp
-  VoxarumFrame/QV_DirectModulationTables.cpp
-  # Event pools and queue, the musical clock, and the chunked render of the audio manager.
-  VoxarumFrame/QV_EventPools.cpp
-  VoxarumFrame/QV_EventPools_Duplicates.cpp
-  VoxarumFrame/QV_MultiChannelMIDI_NoteCount.cpp
-  VoxarumFrame/QV_AudioManEvents.cpp
-  VoxarumFrame/QV_MusicalClock.cpp
-  VoxarumFrame/QV_ChannelRouting.cpp
-  VoxarumFrame/QV_HeldInputStream.cpp
-  VoxarumFrame/QV_AudioManRender.cpp
-  VoxarumFrame/QV_AudioMan_RenderHooks.cpp
-  QV_Files/QV_FilesystemSupport.cpp
-  QV_Files/QV_FilesystemListing.cpp
-  QV_Files/QV_FilesystemWorkspace.cpp
-  QV_Files/QV_StandardFolders.cpp
-  QV_Files/QV_ProductDirectory.cpp
-  QV_Files/QV_FileView.cpp
-  QV_Files/QV_FileMap.cpp
-  QV_Files/QV_FileLock.cpp
-  QV_View/QV_CompareLikeFinder.cpp
-  QV_Files/QV_FileTree.cpp
-  VoxarumFrame/QV_Formula_Builtins.cpp
-  VoxarumFrame/QV_Formula_Compile.cpp
-  VoxarumFrame/QV_Formula_Tree.cpp
-  QV_Files/QV_FilesystemObserver.cpp
-  QV_Files/QV_FilesystemEventBatch.cpp
-  # InterCom message ring, its text form and the message module.
-  VoxarumFrame/QV_InterComObject.cpp
-  VoxarumFrame/QV_InterComRing.cpp
-  VoxarumFrame/QV_STD_Arguments.cpp
-  VoxarumFrame/QV_STD_Assert.cpp
-  VoxarumFrame/QV_STD_Format.cpp
-  VoxarumFrame/QV_STD_Log.cpp
-  VoxarumFrame/QV_STD_LogDestination.cpp
-  VoxarumFrame/QV_STD_NumberText.cpp
-  VoxarumFrame/QV_STD_Scan.cpp
-  VoxarumFrame/QV_MacUtils.cpp
-  VoxarumFrame/QV_Cocoa.cpp
-  VoxarumFrame/QV_CommandFlags.cpp
-  VoxarumFrame/QV_MemoryRecord.cpp
-  ObjectLibrary/QV_MIDIAssignMap.cpp
-  ObjectLibrary/QV_MIDIAssignLine.cpp
-  ObjectLibrary/QV_MIDIAssignFile.cpp
-  VoxarumFrame/QV_MidiControllerPath.cpp
-  VoxarumFrame/QV_AudioManControllerHost.cpp
-  VoxarumFrame/QV_AudioMan_MidiLearn.cpp
-  VoxarumFrame/QV_MPE_GlobalChannelProcessor.cpp
-  VoxarumFrame/QV_NamedEntryRegistry.cpp
-  # Engine object model: objects, trees and their registry, event records and chains, small value types.
-  VoxarumFrame/QV_Object.cpp
-  VoxarumFrame/QV_ObjectHost.cpp
-  VoxarumFrame/QV_Tree.cpp
-  VoxarumFrame/QV_MidiEvent.cpp
-  VoxarumFrame/QV_MidiEventChain.cpp
-  VoxarumFrame/QV_GateEventChain.cpp
-  VoxarumFrame/QV_Version.cpp
-  VoxarumFrame/QV_AudioBuffer.cpp
-  # The parameter core: table, parameter block, value paths, glides and meta modulation, and the two helper
-  # parameter modules.
-  VoxarumFrame/QV_ParameterBlock.cpp
-  VoxarumFrame/QV_ModuleParameterTraits.cpp
-  VoxarumFrame/QV_ParaMan.cpp
-  VoxarumFrame/QV_ParaMan_Records.cpp
-  VoxarumFrame/QV_ParaMan_OwnValues.cpp
-  VoxarumFrame/QV_ParaMan_Table.cpp
-  VoxarumFrame/QV_ParaMan_Values.cpp
-  VoxarumFrame/QV_ParaMan_Process.cpp
-  VoxarumFrame/QV_ParaMan_Sources.cpp
-  VoxarumFrame/QV_ParaMan_Lookup.cpp
-  VoxarumFrame/QV_ModulePresetLink.cpp
-  VoxarumFrame/ParameterContainerModule.cpp
-  VoxarumFrame/QV_AudioManCoreHost.cpp
-  VoxarumFrame/QV_ParameterProcessor.cpp
-  VoxarumFrame/QV_ParameterInfo.cpp
-  VoxarumFrame/QV_ValueString.cpp
-  VoxarumFrame/QV_ValueToString.cpp
-  VoxarumFrame/QV_ValueConverters.cpp
-  VoxarumFrame/QV_ValueTextNumbers.cpp
-  VoxarumFrame/QV_ConverterTypeNames.cpp
-  VoxarumFrame/QV_MidiControllerNames.cpp
-  VoxarumFrame/QV_SharedTables.cpp
-  VoxarumFrame/QV_ParameterOptionNames.cpp
-  VoxarumFrame/QV_EffectParameterTemplates.cpp
-  VoxarumFrame/QV_UtilityTables.cpp
-  VoxarumFrame/QV_CommandTables.cpp
-  VoxarumFrame/QV_FilterTables.cpp
-  # The parameter core's patch text reader and the object paths of patch scripts.
-  VoxarumFrame/QV_AudioObject_Sections.cpp
-  VoxarumFrame/QV_PatchTextReader.cpp
-  VoxarumFrame/QV_PatchTextLayout.cpp
-  VoxarumFrame/QV_PatchTextCheck.cpp
-  VoxarumFrame/QV_PatchTextReader_Lines.cpp
-  VoxarumFrame/QV_PatchTextReader_Keys.cpp
-  VoxarumFrame/QV_PatchTextReader_Parameters.cpp
-  VoxarumFrame/QV_ObjectProperties.cpp
-  VoxarumFrame/QV_ParamKeyWords_Objects.cpp
-  # The parameter core's state code: compact state, binary chunks, patch text writer, packed binary text, state
-  # text buffer and the object-path hooks of scripts.
-  VoxarumFrame/QV_StandardOutput.cpp
-  VoxarumFrame/QV_BinaryTextCompress.cpp
-  VoxarumFrame/QV_BinaryTextExpand.cpp
-  VoxarumFrame/QV_PatchState_Compact.cpp
-  VoxarumFrame/QV_PatchState_Chunks.cpp
-  VoxarumFrame/QV_PatchTextWriter.cpp
-  VoxarumFrame/QV_PatchState_Text.cpp
-  VoxarumFrame/QV_ParamKeyWords.cpp
-  VoxarumFrame/QV_ParaManState.cpp
-  VoxarumFrame/QV_Polyphase.cpp
-  ObjectLibrary/QV_Preferences.cpp
-  ObjectLibrary/QV_PreferencesView.cpp
-  QV_View/QV_ScriptLine.cpp
-  QV_Files/QV_ReplacingFile.cpp
-  QV_Files/QV_RiffContainer.cpp
-  QV_Files/NKS_File.cpp
-  QV_Files/NKS_ControllerAssignments.cpp
-  VoxarumFrame/QV_PresetExtension.cpp
-  VoxarumFrame/QV_AudioMan_Parameters.cpp
-  VoxarumFrame/QV_AudioMan_Lookups.cpp
-  VoxarumFrame/QV_AudioMan_ValueTexts.cpp
-  VoxarumFrame/QV_AudioMan_Setup.cpp
-  VoxarumFrame/QV_AudioMan_Reset.cpp
-  VoxarumFrame/QV_AudioMan_State.cpp
-  VoxarumFrame/QV_AudioMan_Presets.cpp
-  VoxarumFrame/QV_AudioMan_MidiPrograms.cpp
-  VoxarumFrame/QV_EngineParameterCore.cpp
-  VoxarumFrame/QV_ProcessUtilities.cpp
-  VoxarumFrame/QV_CustomParams.cpp
-  VoxarumFrame/QV_CustomParams_File.cpp
-  # The render entry: the stereo render, the preset fade, the level meters and the process-block update.
-  VoxarumFrame/QV_AudioMan_RenderEntry.cpp
-  VoxarumFrame/QV_AudioManRender_Stereo.cpp
-  VoxarumFrame/QV_AudioMan_PresetFade.cpp
-  VoxarumFrame/QV_AudioMan_Meters.cpp
-  VoxarumFrame/QV_AudioMan_ProcessBlockUpdate.cpp
-  VoxarumFrame/QV_FastRandom.cpp
-  VoxarumFrame/QV_KeyWordMan.cpp
-  VoxarumFrame/QV_MachineCompiler.cpp
-  VoxarumFrame/QV_ScriptAccessor.cpp
-  VoxarumFrame/QV_ScriptBuiltins.cpp
-  VoxarumFrame/QV_MachineCompiler_Compile.cpp
-  VoxarumFrame/QV_MachineCompiler_Identifiers.cpp
-  VoxarumFrame/QV_ScriptInstructions.cpp
-  VoxarumFrame/QV_MachineCompiler_Run.cpp
-  VoxarumFrame/QV_ScriptNumbers.cpp
-  VoxarumFrame/QV_MachineCompiler_Statements.cpp
-  VoxarumFrame/QV_MachineCompiler_Variables.cpp
-  VoxarumFrame/QV_MachineCompiler_Writer.cpp
-  VoxarumFrame/QV_AlignmentCheck.cpp
-  VoxarumFrame/QV_FFT.cpp
-  VoxarumFrame/QV_math_Spectrum.cpp
-  VoxarumFrame/QV_math_Windows.cpp
-  QV_Files/QV_RawStream.cpp
-  QV_Files/QV_String.cpp
-  # String, Unicode and file-name utilities.
-  VoxarumFrame/QV_STD_Text.cpp
-  VoxarumFrame/QV_STD_Escape.cpp
-  VoxarumFrame/QV_STD_Unicode.cpp
-  VoxarumFrame/QV_STD_CodePage.cpp
-  VoxarumFrame/QV_STD_FileName.cpp
-  VoxarumFrame/QV_TextScanner.cpp
-  # Tuning tables read from tuning texts.
-  VoxarumFrame/QV_TuningTable.cpp
-  # The voice circuit: voices, allocation and stealing, note events and voice modes, the note scheduler.
-  VoxarumFrame/QV_NoteScheduler.cpp
-  VoxarumFrame/QV_VoiceCircuit.cpp
-  VoxarumFrame/QV_VoiceCircuit_Parameters.cpp
-  VoxarumFrame/QV_VoiceCircuit_Allocation.cpp
-  VoxarumFrame/QV_VoiceCircuit_Events.cpp
-  VoxarumFrame/QV_VoiceCircuit_NoteCount.cpp
-  # The voice render's pitch rule and random source, the per-note expression store and the simple voice mixer.
-  VoxarumFrame/QV_VoicePitch.cpp
-  VoxarumFrame/QV_VoiceRandom.cpp
-  VoxarumFrame/QV_VoiceCircuit_Pitch.cpp
-  VoxarumFrame/ExpressionHandler.cpp
-  ObjectLibrary/QV_SimpleVoiceMixer.cpp
-  VoxarumFrame/QV_VoiceCircuit_Render.cpp
-  VoxarumFrame/QV_VoiceCircuit_Slice.cpp
+  # AudioMan: The audio manager and its parts, its hosts for the core and the controllers, its event queue and
+  # services.
+  VoxarumFrame/AudioMan/QV_AudioMan.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_Engage.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_Idle.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_Names.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_Preferences.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_Bypass.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_MultiChannel.cpp
+  VoxarumFrame/AudioMan/QV_AudioManEvents.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_RenderHooks.cpp
+  VoxarumFrame/AudioMan/QV_AudioManControllerHost.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_MidiLearn.cpp
+  VoxarumFrame/AudioMan/QV_AudioManCoreHost.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_Parameters.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_Lookups.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_ValueTexts.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_Setup.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_Reset.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_State.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_Presets.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_MidiPrograms.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_RenderEntry.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_PresetFade.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_Meters.cpp
+  VoxarumFrame/AudioMan/QV_AudioMan_ProcessBlockUpdate.cpp
+  # Base: Standard helpers, logging, version, stop watch, process utilities, the menu-builder interface.
+  VoxarumFrame/Base/QV_StopWatch.cpp
+  VoxarumFrame/Base/QV_StopWatchMeter.cpp
+  VoxarumFrame/Base/QV_STD_Arguments.cpp
+  VoxarumFrame/Base/QV_STD_Assert.cpp
+  VoxarumFrame/Base/QV_STD_Format.cpp
+  VoxarumFrame/Base/QV_STD_Log.cpp
+  VoxarumFrame/Base/QV_STD_LogDestination.cpp
+  VoxarumFrame/Base/QV_STD_NumberText.cpp
+  VoxarumFrame/Base/QV_STD_Scan.cpp
+  VoxarumFrame/Base/QV_MacUtils.cpp
+  VoxarumFrame/Base/QV_Cocoa.cpp
+  VoxarumFrame/Base/QV_Version.cpp
+  VoxarumFrame/Base/QV_StandardOutput.cpp
+  VoxarumFrame/Base/QV_ProcessUtilities.cpp
+  VoxarumFrame/Base/QV_STD_Text.cpp
+  VoxarumFrame/Base/QV_STD_Escape.cpp
+  VoxarumFrame/Base/QV_STD_Unicode.cpp
+  VoxarumFrame/Base/QV_STD_CodePage.cpp
+  VoxarumFrame/Base/QV_STD_FileName.cpp
+  # Circuits: Modules and circuits: the module base, circuit objects, the main circuit, memory records.
+  VoxarumFrame/Circuits/QV_ProcessorLevel.cpp
+  VoxarumFrame/Circuits/QV_AudioObject.cpp
+  VoxarumFrame/Circuits/QV_AudioObject_Names.cpp
+  VoxarumFrame/Circuits/QV_AudioObject_Memory.cpp
+  VoxarumFrame/Circuits/QV_AudioObject_Parameters.cpp
+  VoxarumFrame/Circuits/QV_CircuitObject.cpp
+  VoxarumFrame/Circuits/QV_CircuitObject_Setup.cpp
+  VoxarumFrame/Circuits/QV_CircuitObject_Run.cpp
+  VoxarumFrame/Circuits/QV_CircuitObject_Fade.cpp
+  VoxarumFrame/Circuits/QV_MainLoopCircuit.cpp
+  VoxarumFrame/Circuits/QV_ChannelRouting.cpp
+  VoxarumFrame/Circuits/QV_MemoryRecord.cpp
+  VoxarumFrame/Circuits/QV_AudioBuffer.cpp
+  VoxarumFrame/Circuits/QV_ModuleParameterTraits.cpp
+  VoxarumFrame/Circuits/ParameterContainerModule.cpp
+  VoxarumFrame/Circuits/QV_EffectParameterTemplates.cpp
+  VoxarumFrame/Circuits/QV_AudioObject_Sections.cpp
+  # DSP: FFT, polyphase filters, tables, tuning tables, math, alignment and lock-free helpers.
+  VoxarumFrame/DSP/QV_SampleSanitizer.cpp
+  VoxarumFrame/DSP/QV_SharedTables.cpp
+  VoxarumFrame/DSP/QV_UtilityTables.cpp
+  VoxarumFrame/DSP/QV_FilterTables.cpp
+  VoxarumFrame/DSP/QV_Polyphase.cpp
+  VoxarumFrame/DSP/QV_FastRandom.cpp
+  VoxarumFrame/DSP/QV_AlignmentCheck.cpp
+  VoxarumFrame/DSP/QV_FFT.cpp
+  VoxarumFrame/DSP/QV_math_Spectrum.cpp
+  VoxarumFrame/DSP/QV_math_Windows.cpp
+  VoxarumFrame/DSP/QV_TuningTable.cpp
+  # Events: Event pools and queue, the musical clock, command tables, the InterCom ring.
+  VoxarumFrame/Events/QV_EventPools.cpp
+  VoxarumFrame/Events/QV_EventPools_Duplicates.cpp
+  VoxarumFrame/Events/QV_MusicalClock.cpp
+  VoxarumFrame/Events/QV_InterComObject.cpp
+  VoxarumFrame/Events/QV_InterComRing.cpp
+  VoxarumFrame/Events/QV_CommandFlags.cpp
+  VoxarumFrame/Events/QV_CommandTables.cpp
+  # Filesystem: Folders, standard folders, the product directory, file views and maps, locks, replacing files, the
+  # file tree, the file-system observer.
+  VoxarumFrame/Filesystem/QV_FilesystemSupport.cpp
+  VoxarumFrame/Filesystem/QV_FilesystemListing.cpp
+  VoxarumFrame/Filesystem/QV_FilesystemWorkspace.cpp
+  VoxarumFrame/Filesystem/QV_StandardFolders.cpp
+  VoxarumFrame/Filesystem/QV_ProductDirectory.cpp
+  VoxarumFrame/Filesystem/QV_FileView.cpp
+  VoxarumFrame/Filesystem/QV_FileMap.cpp
+  VoxarumFrame/Filesystem/QV_FileLock.cpp
+  VoxarumFrame/Filesystem/QV_FileTree.cpp
+  VoxarumFrame/Filesystem/QV_FilesystemObserver.cpp
+  VoxarumFrame/Filesystem/QV_FilesystemEventBatch.cpp
+  VoxarumFrame/Filesystem/QV_ReplacingFile.cpp
+  # Geometry: Points, rectangles, curves and clipping.
+  VoxarumFrame/Geometry/QV_Geometry.cpp
+  VoxarumFrame/Geometry/QV_GeometrySplines.cpp
+  VoxarumFrame/Geometry/QV_GeometryClip.cpp
+  # Midi: MIDI events, controllers with their paths and names, smoothing, MIDI assignments.
+  VoxarumFrame/Midi/QV_ControllerSmoothing.cpp
+  VoxarumFrame/Midi/QV_HeldInputStream.cpp
+  VoxarumFrame/Midi/QV_MIDIAssignMap.cpp
+  VoxarumFrame/Midi/QV_MIDIAssignLine.cpp
+  VoxarumFrame/Midi/QV_MIDIAssignFile.cpp
+  VoxarumFrame/Midi/QV_MidiControllerPath.cpp
+  VoxarumFrame/Midi/QV_MidiEvent.cpp
+  VoxarumFrame/Midi/QV_MidiEventChain.cpp
+  VoxarumFrame/Midi/QV_MidiControllerNames.cpp
+  # Objects: The object model: objects, trees, the object host, named registries.
+  VoxarumFrame/Objects/QV_NamedEntryRegistry.cpp
+  VoxarumFrame/Objects/QV_Object.cpp
+  VoxarumFrame/Objects/QV_ObjectHost.cpp
+  VoxarumFrame/Objects/QV_Tree.cpp
+  VoxarumFrame/Objects/QV_ObjectProperties.cpp
+  # Parameters: The parameter core (QV_ParaMan and its parts), records, blocks, keywords, direct modulation.
+  VoxarumFrame/Parameters/QV_DirectModulationTables.cpp
+  VoxarumFrame/Parameters/QV_ParameterBlock.cpp
+  VoxarumFrame/Parameters/QV_ParaMan.cpp
+  VoxarumFrame/Parameters/QV_ParaMan_Records.cpp
+  VoxarumFrame/Parameters/QV_ParaMan_OwnValues.cpp
+  VoxarumFrame/Parameters/QV_ParaMan_Table.cpp
+  VoxarumFrame/Parameters/QV_ParaMan_Values.cpp
+  VoxarumFrame/Parameters/QV_ParaMan_Process.cpp
+  VoxarumFrame/Parameters/QV_ParaMan_Sources.cpp
+  VoxarumFrame/Parameters/QV_ParaMan_Lookup.cpp
+  VoxarumFrame/Parameters/QV_ParameterProcessor.cpp
+  VoxarumFrame/Parameters/QV_ParameterInfo.cpp
+  VoxarumFrame/Parameters/QV_ParameterOptionNames.cpp
+  VoxarumFrame/Parameters/QV_ParamKeyWords_Objects.cpp
+  VoxarumFrame/Parameters/QV_ParamKeyWords.cpp
+  VoxarumFrame/Parameters/QV_EngineParameterCore.cpp
+  # PatchState: State code, the patch text reader and writer, binary text, custom parameter files.
+  VoxarumFrame/PatchState/QV_PatchTextReader.cpp
+  VoxarumFrame/PatchState/QV_PatchTextLayout.cpp
+  VoxarumFrame/PatchState/QV_PatchTextCheck.cpp
+  VoxarumFrame/PatchState/QV_PatchTextReader_Lines.cpp
+  VoxarumFrame/PatchState/QV_PatchTextReader_Keys.cpp
+  VoxarumFrame/PatchState/QV_PatchTextReader_Parameters.cpp
+  VoxarumFrame/PatchState/QV_BinaryTextCompress.cpp
+  VoxarumFrame/PatchState/QV_BinaryTextExpand.cpp
+  VoxarumFrame/PatchState/QV_PatchState_Compact.cpp
+  VoxarumFrame/PatchState/QV_PatchState_Chunks.cpp
+  VoxarumFrame/PatchState/QV_PatchTextWriter.cpp
+  VoxarumFrame/PatchState/QV_PatchState_Text.cpp
+  VoxarumFrame/PatchState/QV_ParaManState.cpp
+  VoxarumFrame/PatchState/QV_CustomParams.cpp
+  VoxarumFrame/PatchState/QV_CustomParams_File.cpp
+  # Preferences: The preference store and its views, audio preferences.
+  VoxarumFrame/Preferences/QV_AudioPrefItems.cpp
+  VoxarumFrame/Preferences/QV_PreferencesAudio.cpp
+  VoxarumFrame/Preferences/QV_PreferencesAudio_Midi.cpp
+  VoxarumFrame/Preferences/QV_AudioPreferenceExtractor.cpp
+  VoxarumFrame/Preferences/QV_AudioPreferenceStoreAdapter.cpp
+  VoxarumFrame/Preferences/QV_Preferences.cpp
+  VoxarumFrame/Preferences/QV_PreferencesView.cpp
+  # PresetFiles: The containers presets come in: RIFF, NKS, preset adapters and extensions, the preset format table.
+  VoxarumFrame/PresetFiles/QV_ModulePresetLink.cpp
+  VoxarumFrame/PresetFiles/QV_RiffContainer.cpp
+  VoxarumFrame/PresetFiles/NKS_File.cpp
+  VoxarumFrame/PresetFiles/NKS_ControllerAssignments.cpp
+  VoxarumFrame/PresetFiles/QV_PresetExtension.cpp
+  VoxarumFrame/PresetFiles/QV_PresetFormatTable.cpp
+  # Product: What a product and a host are: plug-in definitions, process description, instance records, host codes.
+  VoxarumFrame/Product/QV_InstanceRecs.cpp
+  VoxarumFrame/Product/QV_PluginDefinition.cpp
+  VoxarumFrame/Product/QV_StandAloneParams.cpp
+  # Render: The chunked render, the multi-channel renderer, the process block and the render hooks.
+  VoxarumFrame/Render/QV_MultiChannelRenderer.cpp
+  VoxarumFrame/Render/QV_AudioManRender.cpp
+  VoxarumFrame/Render/QV_AudioManRender_Stereo.cpp
+  # Scripts: The script machine, its compiler, formulas, the keyword manager.
+  VoxarumFrame/Scripts/QV_Formula_Builtins.cpp
+  VoxarumFrame/Scripts/QV_Formula_Compile.cpp
+  VoxarumFrame/Scripts/QV_Formula_Tree.cpp
+  VoxarumFrame/Scripts/QV_KeyWordMan.cpp
+  VoxarumFrame/Scripts/QV_MachineCompiler.cpp
+  VoxarumFrame/Scripts/QV_ScriptAccessor.cpp
+  VoxarumFrame/Scripts/QV_ScriptBuiltins.cpp
+  VoxarumFrame/Scripts/QV_MachineCompiler_Compile.cpp
+  VoxarumFrame/Scripts/QV_MachineCompiler_Identifiers.cpp
+  VoxarumFrame/Scripts/QV_ScriptInstructions.cpp
+  VoxarumFrame/Scripts/QV_MachineCompiler_Run.cpp
+  VoxarumFrame/Scripts/QV_ScriptNumbers.cpp
+  VoxarumFrame/Scripts/QV_MachineCompiler_Statements.cpp
+  VoxarumFrame/Scripts/QV_MachineCompiler_Variables.cpp
+  VoxarumFrame/Scripts/QV_MachineCompiler_Writer.cpp
+  VoxarumFrame/Scripts/ExpressionHandler.cpp
+  # Text: Strings, raw streams, text scanning, script lines, smart enums, name comparison.
+  VoxarumFrame/Text/SmartEnum.cpp
+  VoxarumFrame/Text/QV_CompareLikeFinder.cpp
+  VoxarumFrame/Text/QV_ScriptLine.cpp
+  VoxarumFrame/Text/QV_RawStream.cpp
+  VoxarumFrame/Text/QV_String.cpp
+  VoxarumFrame/Text/QV_TextScanner.cpp
+  # ValueTexts: Value texts and converters, name blocks and lists.
+  VoxarumFrame/ValueTexts/QV_ValueString.cpp
+  VoxarumFrame/ValueTexts/QV_ValueToString.cpp
+  VoxarumFrame/ValueTexts/QV_ValueConverters.cpp
+  VoxarumFrame/ValueTexts/QV_ValueTextNumbers.cpp
+  VoxarumFrame/ValueTexts/QV_ConverterTypeNames.cpp
+  # Voices: The voice circuit and its parts, pitch, random source, note scheduler, gate events, MPE, the voice mixer.
+  VoxarumFrame/Voices/QV_MultiChannelMIDI_NoteCount.cpp
+  VoxarumFrame/Voices/QV_MPE_GlobalChannelProcessor.cpp
+  VoxarumFrame/Voices/QV_GateEventChain.cpp
+  VoxarumFrame/Voices/QV_NoteScheduler.cpp
+  VoxarumFrame/Voices/QV_VoiceCircuit.cpp
+  VoxarumFrame/Voices/QV_VoiceCircuit_Parameters.cpp
+  VoxarumFrame/Voices/QV_VoiceCircuit_Allocation.cpp
+  VoxarumFrame/Voices/QV_VoiceCircuit_Events.cpp
+  VoxarumFrame/Voices/QV_VoiceCircuit_NoteCount.cpp
+  VoxarumFrame/Voices/QV_VoicePitch.cpp
+  VoxarumFrame/Voices/QV_VoiceRandom.cpp
+  VoxarumFrame/Voices/QV_VoiceCircuit_Pitch.cpp
+  VoxarumFrame/Voices/QV_SimpleVoiceMixer.cpp
+  VoxarumFrame/Voices/QV_VoiceCircuit_Render.cpp
+  VoxarumFrame/Voices/QV_VoiceCircuit_Slice.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC
   Boost::filesystem

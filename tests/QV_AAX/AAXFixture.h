@@ -8,10 +8,10 @@
 
 #include "Platform/aax/AAX_EffectParameters.h"
 #include "Platform/aax/AAX_HostServices.h"
-#include "Projects/Talvin3/Pindra3_Statics.h"
+#include "Projects/Talvin3/Product/Pindra3_Statics.h"
 #include "QV_AAX/QV_AAX_Describe.h"
 #include "QV_AAX/QV_AAX_Parameters.h"
-#include "VoxarumFrame/AudioManFixture.h"
+#include "tests/VoxarumFrame/AudioMan/AudioManFixture.h"
 
 class AAXFixture : public AudioManFixture {
 protected:

@@ -6,9 +6,9 @@
 #include "QV_AAX/QV_AAX_ParameterIds.h"
 #include "QV_AAX/QV_AAX_ParameterKinds.h"
 #include "QV_AAX/QV_AAX_ViewHooks.h"
-#include "VoxarumFrame/QV_AudioMan.h"
-#include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_ProcessDescription.h"
+#include "VoxarumFrame/AudioMan/QV_AudioMan.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
 #include "support/LogCapture.h"
 
 namespace {

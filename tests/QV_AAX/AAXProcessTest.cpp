@@ -3,10 +3,10 @@
 
 #include "AAXFixture.h"
 #include "AAXHostContext.h"
-#include "Projects/Talvin3/Pindra3_AudioMan.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "QV_AAX/QV_AAX_StemFormats.h"
-#include "VoxarumFrame/QV_MainLoopCircuit.h"
-#include "VoxarumFrame/QV_ProcessBlock.h"
+#include "VoxarumFrame/Circuits/QV_MainLoopCircuit.h"
+#include "VoxarumFrame/Render/QV_ProcessBlock.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <random>
 
 #include "AUTestHost.h"
-#include "VoxarumFrame/QV_ParameterInfo.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "support/LogCapture.h"
 
 namespace {

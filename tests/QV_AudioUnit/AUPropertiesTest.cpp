@@ -2,10 +2,10 @@
 #include <cstring>
 
 #include "AUTestHost.h"
-#include "VoxarumFrame/QV_ModuleInfo.h"
-#include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_ProcessUtilities.h"
-#include "VoxarumFrame/QV_ValueString.h"
+#include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/Base/QV_ProcessUtilities.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueString.h"
 #include "support/LogCapture.h"
 
 namespace {

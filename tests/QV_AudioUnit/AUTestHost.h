@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "Platform/ausdk/AudioToolbox.h"
-#include "Projects/Talvin3/Pindra3_AudioMan.h"
-#include "Projects/Talvin3/Pindra3_Statics.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
+#include "Projects/Talvin3/Product/Pindra3_Statics.h"
 #include "QV_AudioUnit/VoxarumAU.h"
 #include "QV_AudioUnit/VoxarumMD.h"
-#include "VoxarumFrame/AudioManFixture.h"
-#include "VoxarumFrame/QV_ProcessBlock.h"
-#include "VoxarumFrame/QV_ProcessDescription.h"
+#include "tests/VoxarumFrame/AudioMan/AudioManFixture.h"
+#include "VoxarumFrame/Render/QV_ProcessBlock.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
 
 extern "C" void* VoxarumMDFactory();
 extern "C" void* VoxarumAUFactory();

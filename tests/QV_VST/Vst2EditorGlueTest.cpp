@@ -7,15 +7,15 @@
 #include <thread>
 #include <vector>
 
-#include "QV_Files/QV_ModulePresetList.h"
+#include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_VST/common/QV_VST_Editor.h"
 #include "QV_VST/common/QV_VST_HostChanges.h"
 #include "QV_VST/common/QV_VST_ProgramFile.h"
 #include "QV_VST/common/QV_VST_View_Interface.h"
-#include "QV_View/QV_KeyCodes.h"
-#include "QV_View/ViewInterfaceFixture.h"
+#include "QV_View/Input/QV_KeyCodes.h"
+#include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
 #include "Vst2TestSupport.h"
-#include "VoxarumFrame/QV_ParameterInfo.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "support/LogCapture.h"
 
 namespace {

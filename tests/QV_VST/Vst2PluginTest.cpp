@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "Vst2TestSupport.h"
-#include "VoxarumFrame/QV_MidiEvent.h"
-#include "VoxarumFrame/QV_ParameterInfo.h"
-#include "VoxarumFrame/QV_ProcessBlock.h"
+#include "VoxarumFrame/Midi/QV_MidiEvent.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "support/LogCapture.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // One plug-in instance created in-process through the host, with its engine at hand for checks.
 #include <memory>
 
-#include "Projects/Talvin3/Pindra3_AudioMan.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "QV_VST/common/QV_VST_Edit.h"
 #include "Vst2Host.h"
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <filesystem>
 
-#include "QV_View/QV_Context.h"
+#include "QV_View/Drawing/QV_Context.h"
 #include "support/PngFiles.h"
 
 namespace GoldenImage {

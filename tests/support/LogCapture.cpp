@@ -1,6 +1,6 @@
 #include "support/LogCapture.h"
 
-#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 LogCapture::LogCapture() { QV_STD::setLogSink(&LogCapture::append, this); }
 LogCapture::~LogCapture() { QV_STD::setLogSink(nullptr, nullptr); }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "Platform/Foundation/DesktopFolder.h"
-#include "VoxarumFrame/QV_STD.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 
 class LogPieces {
 public:

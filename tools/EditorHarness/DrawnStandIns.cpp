@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QV_View/QV_Colour.h"
-#include "QV_View/QV_Context.h"
+#include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/Drawing/QV_Context.h"
 
 namespace EditorHarness {
 

@@ -6,7 +6,7 @@
 // the object, like ControlStandIns.
 #include <memory>
 
-#include "QV_View/ControlStandIns.h"
+#include "tests/QV_View/Interface/ControlStandIns.h"
 
 class QV_Font;
 

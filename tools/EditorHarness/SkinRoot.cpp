@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <vector>
 
-#include "QV_Files/QV_ProductDirectory.h"
+#include "VoxarumFrame/Filesystem/QV_ProductDirectory.h"
 #include "QV_View/Locale/QV_Locale.h"
 #include "QV_View/Locale/QV_LocaleImpl.h"
-#include "QV_View/QV_ViewMan.h"
-#include "VoxarumFrame/QV_ProcessDescription.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
 #include "support/TestFonts.h"
 
 namespace fs = boost::filesystem;

@@ -8,7 +8,7 @@
 #include <string>
 #include <thread>
 
-#include "VoxarumFrame/QV_ProcessUtilities.h"
+#include "VoxarumFrame/Base/QV_ProcessUtilities.h"
 
 namespace {
 std::string currentThreadName() {

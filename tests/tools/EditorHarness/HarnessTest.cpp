@@ -10,10 +10,10 @@
 #include "EditorHarness/Harness.h"
 #include "Platform/AppKit/NativeWindow.h"
 #include "Platform/AppKit/PopupMenu.h"
-#include "QV_View/QV_GuiObject.h"
-#include "QV_View/QV_LinuxView.h"
-#include "QV_View/QV_Linux_ViewMan.h"
-#include "QV_View/QV_ViewControl.h"
+#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Linux/QV_LinuxView.h"
+#include "QV_View/Linux/QV_Linux_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "support/TempFolder.h"
 
 using EditorHarness::Harness;

@@ -1,0 +1,36 @@
+#pragma once
+// Measures trial handles of one curve segment against the samples within its x span, for the curve fitter.
+
+#include <vector>
+
+#include "VoxarumFrame/Geometry/vecT.h"
+
+namespace UnoSpline {
+
+class SegmentSampler {
+public:
+    // The segment runs from start to end; samples ascend in x.
+    SegmentSampler(vecT<float> start, vecT<float> end, const std::vector<vecT<float>>& samples);
+
+    // Root of the mean squared miss in y of the segment with the absolute control points c1 and c2 (0 without
+    // samples in the span). With best not negative the measure stops as soon as it cannot come out below best,
+    // and then returns best.
+    float error(vecT<float> c1, vecT<float> c2, float best);
+
+private:
+    // Each sample's Bezier parameter depends only on the control points' x, which the trials of one optimisation
+    // step share few of (3 values per handle for 25 pairs): it is solved once per pair of x and kept.
+    const std::vector<double>& parametersFor(float c1x, float c2x);
+
+    struct Solved {
+        float c1x;
+        float c2x;
+        std::vector<double> t;
+    };
+    vecT<float> start_;
+    vecT<float> end_;
+    std::vector<vecT<float>> inSpan_;
+    std::vector<Solved> solved_;
+};
+
+}  // namespace UnoSpline

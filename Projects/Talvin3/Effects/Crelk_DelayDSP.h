@@ -1,0 +1,81 @@
+#pragma once
+// The signal path of the global stereo delay: tempo-synchronised lines with three feedback routings, four
+// allpass diffusers per channel and a low-pass and high-pass inside the loop, slow "Wow" modulation of the
+// times, constant-power placement of the echoes and a dry/wet mix, all at twice the host rate.
+//
+// The record lives in the module's state memory; its lines use storage the module provides (the main lines a
+// slice of the module's shared memory). process() runs on the audio thread: it allocates, locks and waits for
+// nothing and logs only the diffuser clamp alert, once per distinct length.
+
+#include <cstdint>
+
+#include "VoxarumFrame/Voices/QV_SampleDelay.h"
+#include "Projects/Talvin3/Effects/Crelk_EffectCommon.h"
+
+class Crelk_DelayDSP {
+public:
+    enum Parameter : int32_t {
+        k_mode, k_leftDelay, k_rightDelay, k_timeScale, k_width, k_mix,
+        k_feedback, k_highPass, k_lowPass, k_wow, k_diffuse, k_pan,
+        k_parameterCount
+    };
+    enum Mode : int32_t { k_stereo, k_pingPong, k_pongPing };
+    enum RampIndex : int32_t {
+        k_dry, k_inputLeft, k_inputRight,
+        k_leftFromLeft, k_rightFromRight, k_leftFromRight, k_rightFromLeft,
+        k_lowPassCoefficient,
+        k_wetLeftToLeft, k_wetLeftToRight, k_wetRightToLeft, k_wetRightToRight,
+        k_rampCount
+    };
+
+    static constexpr int32_t kNoteLengthCount = 14;
+    static constexpr int32_t kMainCapacity = 1 << 19;
+    static constexpr int32_t kDiffuserCapacity = 2048;
+    static constexpr int32_t kDiffuserCount = 8;
+    static constexpr int32_t kDiffuserFloats = kDiffuserCount * kDiffuserCapacity;
+    static constexpr int32_t kSharedMemoryBytes = 4 * 1024 * 1024 + 8 * 1024;
+    static constexpr float kMinDelayFrames = 1.0f;
+    static constexpr float kMaxDelayFrames = 262143.0f;
+
+    // Fractions of a whole note for the note-length list, as stored single-precision constants.
+    static const float kNoteFractions[kNoteLengthCount];
+
+    // Attaches the two main lines to sharedMemory (left at 0, right 2 MiB in) and the diffusers to
+    // kDiffuserFloats floats of the module's own, clearing all of it. Not on the audio thread.
+    void createLines(void* sharedMemory, float* diffuserStorage);
+    bool linesReady() const { return mainLeft.buffer != nullptr; }
+    // The next process() starts from silence with every ramp at its target.
+    void requestReset() { resetPending = 1; }
+
+    // Processes chunks x 16 samples of a stereo pair in place or into another pair. Without lines it writes
+    // silence.
+    void process(const float* parameters, float sampleRate, double tempo, const float* inLeft, const float* inRight,
+                 float* outLeft, float* outRight, int32_t chunks);
+
+    // Delay of a list entry in frames at the doubled rate before modulation and clamping.
+    static float rawDelayFrames(int32_t noteIndex, float timeScalePercent, float sampleRate, double tempo);
+    // Into 1..262,143 frames; a time that is not a number (no tempo from the host) becomes the longest.
+    static float clampDelayFrames(float frames);
+    // The loop low-pass coefficient c of y = x + c (y' - x): 0 leaves the loop open.
+    static float lowPassCoefficient(float lowPassPercent, float sampleRate);
+    // The loop high-pass corner in Hz, 10..8000.
+    static float highPassHertz(float highPassPercent);
+
+    Crelk::Oversampler oversampler;
+    void* sharedMemory = nullptr;
+    QV_SampleDelay mainLeft, mainRight;
+    QV_SampleDelay diffusers[kDiffuserCount];  // left 1, right 1, left 2, right 2, ...
+    float lastWetLeft = 0.0f, lastWetRight = 0.0f;
+    int32_t resetPending = 1;
+    Crelk::Ramp delayLeft{}, delayRight{};
+    float wowPhase = 0.0f;
+    float lowPassState[2] = {};
+    float highPassInput[2] = {};
+    float highPassOutput[2] = {};
+    Crelk::Ramp ramps[k_rampCount] = {};
+
+private:
+    void processCall(const float* parameters, float sampleRate, double tempo, const float* inLeft,
+                     const float* inRight, float* outLeft, float* outRight, int32_t chunks);
+    void reset();
+};

@@ -1,0 +1,60 @@
+#include "Projects/Talvin3/Effects/Crelk_Reverb.h"
+
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+
+namespace {
+
+using R = Crelk_ReverbDSP;
+
+QV_ParameterInfo* parameterTable() {
+    using namespace QV_ParamStyle;
+    using namespace QV_ParamFlag;
+    static const QV_ParameterRow rows[R::k_parameterCount] = {
+        {"Pre", "Pre-Delay", k_float, 0, 250, 0, k_modulatable},
+        {"Damp", "Damp", k_float, 0, 100, 80, k_modulatable},
+        {"Decay", "Decay", k_float, 0, 100, 50, k_modulatable},
+        {"Size", "Size", k_float, 1, 200, 100, k_modulatable},
+        {"Tone", "Tone", k_float, -100, 100, 0, k_modulatable},
+        {"Width", "Width", k_float, 0, 100, 75, k_modulatable},
+        {"Mix", "Dry/Wet Mix", k_float, 0, 100, 20, k_modulatable},
+        {"Pan", "Pan", k_float, -100, 100, 0, k_modulatable | k_hidden, 0, 9100},
+    };
+    static QV_ParameterInfo table[R::k_parameterCount];
+    static QV_ParameterInfo* const built = QV_ParameterInfo::fillTable(table, rows, R::k_parameterCount);
+    return built;
+}
+
+}  // namespace
+
+Crelk_Reverb::Crelk_Reverb(QV_AudioManServices* audioMan, const char* name)
+    : Crelk_EffectModule(audioMan, name, parameterTable(), kParameterCount) {}
+
+void Crelk_Reverb::memoryAssigned(QV_ProcessBlock* processBlock) {
+    sharedMemory_ = getSharedMemory(R::kSharedMemoryBytes);
+    signalPath_ = Crelk::placeSignalPath<R>(this);
+    // A new region after the lines existed (a second layout pass) gets them again at once.
+    if (signalPath_ && highPassCoefficients_.data()) createLines();
+}
+
+void Crelk_Reverb::setSampleRate(QV_ProcessBlock* processBlock) {
+    if (!signalPath_) return;
+    if (!highPassCoefficients_.data()) {
+        highPassCoefficients_ = QV_AlignedBy(sizeof(DSP_SVF::Coefficients));
+        lowPassCoefficients_ = QV_AlignedBy(sizeof(DSP_SVF::Coefficients));
+    }
+    if (!signalPath_->linesReady()) createLines();
+    signalPath_->requestReset();
+}
+
+void Crelk_Reverb::createLines() {
+    signalPath_->createLines(sharedMemory_, highPassCoefficients_.as<DSP_SVF::Coefficients>(),
+                             lowPassCoefficients_.as<DSP_SVF::Coefficients>());
+}
+
+void Crelk_Reverb::process(int32_t* start, int32_t* length, CircuitModule* record, QV_ProcessBlock* processBlock) {
+    auto* path = static_cast<R*>(record->instanceState);
+    const auto* values = static_cast<const float*>(record->parameters);
+    if (!path || !values || *length <= 0) return;
+    const Crelk::StereoRun run = Crelk::stereoRun(record, processBlock, *start);
+    path->process(values, processBlock->sampleRate, run.inLeft, run.inRight, run.outLeft, run.outRight, *length);
+}

@@ -1,0 +1,77 @@
+#pragma once
+// What both voice renderers do at the start of a process call: unpack the module record, keep the chunk range
+// within one 64-sample chunk, note the render for the plot, read modulation values and prepare the effect slots.
+
+#include <algorithm>
+#include <cstdint>
+
+#include "Projects/Talvin3/Oscillator/Talvin3_Oscillator.h"
+#include "VoxarumFrame/Circuits/QV_CircuitModule.h"
+#include "VoxarumFrame/Render/QV_ProcessBlock.h"
+
+struct Talvin3_VoiceCall {
+    static constexpr int32_t kMaxChunks = 4;
+
+    Talvin3_VoiceCall(const int32_t* start, const int32_t* length, CircuitModule* record, QV_ProcessBlock* block)
+        : osc(static_cast<Talvin3_Oscillator*>(record->module)),
+          params(static_cast<const Talvin3_OscParameters*>(record->parameters)),
+          voice(static_cast<OscillatorVoiceState*>(record->instanceState)),
+          pb(block),
+          firstChunk(std::clamp<int32_t>(*start, 0, kMaxChunks)),
+          chunkCount(std::clamp<int32_t>(*length, 0, kMaxChunks - firstChunk)) {
+        if (valid()) osc->waveGenerator.noteVoiceRender(pb->unitCounter);
+    }
+
+    bool valid() const { return osc && params && voice && pb; }
+
+    // Value k of a modulation source; 0 for no source or one the buffer does not hold.
+    float modulation(int32_t source, int32_t k) const {
+        if (source <= 0 || source >= pb->sectionCount || !pb->modulationBuffer) return 0.0f;
+        return pb->modulationBuffer[source * QV_ProcessBlock::kSectionFloats + k];
+    }
+
+    // Both effect states learn the update rate and the sample rate; selected effects look for their triggers.
+    void prepareEffectSlots(float updateRate) const {
+        for (int slot = 0; slot < 2; ++slot) {
+            voice->fxState[slot].updateRate = updateRate;
+            voice->fxState[slot].sampleRate = pb->sampleRate;
+            if (Y3_OscFX* fx = osc->getFX(params->fx[slot].fx))
+                fx->scanTrigger(pb->modulationBuffer, firstChunk, chunkCount, pb->sectionCount, params->fx[slot],
+                                voice->fxState[slot]);
+        }
+    }
+
+    Talvin3_Oscillator* osc;
+    const Talvin3_OscParameters* params;
+    OscillatorVoiceState* voice;
+    QV_ProcessBlock* pb;
+    int32_t firstChunk;
+    int32_t chunkCount;
+};
+
+// What both renderers' per-call passes share: the call, its voice and the voice's input and output pair in the
+// chunk buffer.
+struct Talvin3_VoicePass {
+    Talvin3_VoicePass(const Talvin3_VoiceCall& voiceCall, const CircuitModule* record)
+        : call(voiceCall),
+          osc(voiceCall.osc),
+          v(*voiceCall.voice),
+          p(*voiceCall.params),
+          pb(voiceCall.pb),
+          plotted(record->voiceIndex == voiceCall.pb->currentVoice),
+          inLeft(voiceCall.pb->chunkBuffers + record->inputOffset * QV_ProcessBlock::kChunkSamples),
+          inRight(inLeft + QV_ProcessBlock::kChunkSamples),
+          outLeft(voiceCall.pb->chunkBuffers + record->outputOffset * QV_ProcessBlock::kChunkSamples),
+          outRight(outLeft + QV_ProcessBlock::kChunkSamples) {}
+
+    const Talvin3_VoiceCall& call;
+    Talvin3_Oscillator* osc;
+    OscillatorVoiceState& v;
+    const Talvin3_OscParameters& p;
+    QV_ProcessBlock* pb;
+    const bool plotted;  // the voice the editor's plot follows
+    const float* inLeft;
+    const float* inRight;
+    float* outLeft;
+    float* outRight;
+};

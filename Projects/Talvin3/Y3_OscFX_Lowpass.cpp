@@ -1,8 +1,0 @@
-#include "Projects/Talvin3/Y3_OscFX_Lowpass.h"
-
-#include "Projects/Talvin3/Y3_OscFX_GuideTables.h"
-
-Y3_OscFX_Lowpass::Y3_OscFX_Lowpass() {
-    positionFromEmphasis_ = true;
-    guideOverride_ = Y3_OscFX_GuideTables::lowpassGuideTable();
-}

@@ -1,0 +1,151 @@
+// Zip archives through libzip.
+#include <zip.h>
+
+#include <boost/filesystem/operations.hpp>
+
+#include <algorithm>
+#include <new>
+
+#include "QV_Files/Archives/QV_FileArchive.h"
+#include "QV_Files/Archives/QV_FileArchiveZipHandle.h"
+#include "VoxarumFrame/Text/QV_FormattedLog.h"
+#include "QV_Files/Archives/QV_SoundsetConfig.h"
+
+namespace fs = boost::filesystem;
+
+namespace QV_FileArchive {
+namespace {
+
+// The zip header states the size that loadFile allocates; a forged header must not take the process's memory.
+constexpr uint64_t kLargestLoadableEntry = uint64_t(1) << 30;
+
+std::string withSlashes(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', '/');
+    return name;
+}
+
+void logTooLarge(const std::string& name, const fs::path& archivePath, uint64_t size) {
+    QV_FormattedLog::print("ERROR: file {} in zip archive `{}' is too large to load ({} bytes).", name,
+                           archivePath.string(), size);
+}
+
+}  // namespace
+
+bool closeZip(zip_t* archive, const fs::path& path) {
+    if (zip_close(archive) == -1) {
+        QV_FormattedLog::print("ERROR: Can't close zip archive `{}'", path.string());
+        return false;
+    }
+    return true;
+}
+
+bool closeOpenZip(zip_t*& archive, fs::path& path) {
+    if (!archive || !closeZip(archive, path)) return false;
+    archive = nullptr;
+    path.clear();
+    return true;
+}
+
+void closeOrDiscard(zip_t* archive, const fs::path& path) {
+    if (archive && !closeZip(archive, path)) zip_discard(archive);
+}
+
+std::string zipErrorText(int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    std::string text = zip_error_strerror(&error);
+    zip_error_fini(&error);
+    return text;
+}
+
+zip* openZip(const fs::path& path, int flags) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_file_create(path.c_str(), 0, -1, &error);
+    if (!source) {
+        QV_FormattedLog::print("ERROR: Could not open archive-file {} - {}", path.string(), zip_error_strerror(&error));
+        zip_error_fini(&error);
+        return nullptr;
+    }
+    zip_t* archive = zip_open_from_source(source, flags, &error);
+    if (!archive) {
+        QV_FormattedLog::print("ERROR: Could not open archive {} - {}", path.string(), zip_error_strerror(&error));
+        zip_source_free(source);
+    }
+    zip_error_fini(&error);
+    return archive;
+}
+
+namespace ZIP {
+
+Reader::~Reader() { closeOrDiscard(archive_, path); }
+
+void Reader::discard() {
+    closeOrDiscard(archive_, path);
+    archive_ = nullptr;
+    entries.clear();
+    memberIndex_.clear();
+}
+
+bool Reader::load(const fs::path& archivePath, RootPathType, const Filter& filter) {
+    zip_t* archive = openZip(archivePath, 0);
+    if (!archive) return false;
+    discard();
+    archive_ = archive;
+    path = archivePath;
+    for (zip_uint64_t index = 0; zip_int64_t(index) < zip_get_num_entries(archive_, 0); ++index) {
+        zip_stat_t stat;
+        if (zip_stat_index(archive_, index, 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME)) continue;
+        if (filter && filter(fs::path(stat.name))) continue;
+        Entry entry;
+        entry.name = withSlashes(stat.name);
+        entry.size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+        entry.compressedSize = (stat.valid & ZIP_STAT_COMP_SIZE) ? stat.comp_size : 0;
+        if (stat.valid & ZIP_STAT_CRC) entry.crc = stat.crc;
+        if (entry.size == 0 && !entry.name.empty() && entry.name.back() == '/') entry.name.pop_back();
+        entries.push_back(std::move(entry));
+        memberIndex_.push_back(index);
+    }
+    loadConfig(*this);
+    return true;
+}
+
+bool Reader::close() { return closeOpenZip(archive_, path); }
+
+std::optional<QV_FileView::Buffer> Reader::loadFile(const std::string& name) {
+    const Entry* entry = findEntry(name);
+    if (!entry || !archive_) return std::nullopt;
+    const zip_uint64_t index = memberIndex_[size_t(entry - entries.data())];
+    if (entry->size > kLargestLoadableEntry) {
+        logTooLarge(name, path, entry->size);
+        return std::nullopt;
+    }
+    zip_file_t* file = zip_fopen_index(archive_, index, 0);
+    if (!file) {
+        QV_FormattedLog::print("ERROR: Can't open file {} in zip archive `{}'", name, path.string());
+        return std::nullopt;
+    }
+    std::vector<uint8_t> bytes;
+    try {
+        bytes.resize(size_t(entry->size));
+    } catch (const std::bad_alloc&) {
+        logTooLarge(name, path, entry->size);
+        zip_fclose(file);
+        return std::nullopt;
+    }
+    const zip_int64_t read = bytes.empty() ? 0 : zip_fread(file, bytes.data(), bytes.size());
+    if (read != zip_int64_t(entry->size)) {
+        QV_FormattedLog::print(
+            "ERROR: while loading file {} in zip archive `{}'. Decompressed lenght is {} but expected {}.", name,
+            path.string(), read, entry->size);
+        zip_fclose(file);
+        return std::nullopt;
+    }
+    if (int closed = zip_fclose(file); closed != 0)
+        QV_FormattedLog::print("ERROR: while closing file {} in zip archive `{}': {}.", name, path.string(),
+                               zipErrorText(closed));
+    return QV_FileView::Buffered(std::move(bytes));
+}
+
+}  // namespace ZIP
+}  // namespace QV_FileArchive

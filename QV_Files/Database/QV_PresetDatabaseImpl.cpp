@@ -1,0 +1,207 @@
+#include "QV_Files/Database/QV_PresetDatabaseImpl.h"
+
+#include <algorithm>
+
+#include "QV_Files/Database/QV_PresetTiming.h"
+#include "QV_Files/Searches/QV_SearchList.h"
+#include "QV_Files/Sqlite/QV_SqliteQueries.h"
+#include "QV_Files/Tags/QV_TagsDatabase.h"
+#include "QV_Files/EditorServices/QV_EditorServices.h"
+#include "VoxarumFrame/Base/QV_STD.h"
+
+namespace QV_Presets {
+
+namespace {
+
+const std::string kInsertPreset =
+    "INSERT INTO main.presets (presetID, name, format, path, last, author, desc, use, bank) VALUES(?, ?, ?, ?, ?,  "
+    "?, ?, ?,?);";
+const std::string kPresetRecord =
+    "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN tagMap m ON m.presetID = "
+    "p.presetID AND m.tagID < " +
+    std::to_string(kFirstVocabularyTagID) + " WHERE p.presetID=?;";
+const std::string kMetaData = "SELECT author, desc, use, bank FROM main.presets WHERE presetID=?;";
+const std::string kPresetTags = "SELECT tagID FROM main.tagMap WHERE presetID=? ORDER BY tagID;";
+
+const char* stateName(int state) {
+    static const char* const names[] = {"Uninitialized", "Initializing", "Scanning", "Parsing",
+                                        "ForeignScan",   "Rebuilding",   "Ready"};
+    return state >= 0 && state <= 6 ? names[state] : "?";
+}
+
+}  // namespace
+
+Database::Impl::Impl(Database* owner, const std::string& databasePath)
+    : connection(databasePath.c_str()),
+      lockFile(databasePath + ".lock"),
+      insertPresetStatement(&connection, &kInsertPreset),
+      presetRecordStatement(&connection, &kPresetRecord),
+      metaDataStatement(&connection, &kMetaData),
+      presetTagsStatement(&connection, &kPresetTags),
+      owner(owner) {
+    // A tags database built from here on carries the product's predefined searches.
+    QV_Tags::setPredefinedSearchesBuilder(&createPredefinedSearches);
+    QV_Sqlite::setForeignKeys(connection, false);
+    QV_Sqlite::setSynchronous(connection, 3);
+    if (QV_Sqlite::getJournalMode(connection) != QV_Sqlite::JournalMode::Wal)
+        QV_Sqlite::setJournalMode(connection, QV_Sqlite::JournalMode::Wal);
+}
+
+Database::Impl::~Impl() {
+    // No file event may arrive while the members go.
+    if (observer) {
+        observer->removeListener(this);
+        observer.reset();
+    }
+    abortRunningScan();
+}
+
+std::string Database::Impl::getDatabaseFilePath() const {
+    const char* name = sqlite3_db_filename(connection.handle(), "main");
+    return name ? name : "";
+}
+
+bool Database::Impl::initialize(const std::string& tagDefinitionPath, const std::string& nksMappingPath,
+                                bool profile, bool scanOnStartup, bool slowScan) {
+    setScanStartTime();
+    if (state != Uninitialized) {
+        reloadSearchLists();
+        return false;
+    }
+    state = Initializing;
+
+    const int schema = checkGlobals();
+    // The favourites must be safe before any preset table can go.
+    if (schema != 0) dumpFavourites(profile);
+    if (schema == 2) {
+        repairIndexes();
+        if (folderCache.children.empty()) restoreFolderCache(true);
+    } else {
+        createPresetTables();
+    }
+    const bool isNew = schema != 2;
+
+    const std::string tagsDatabasePath = tagDefinitionPath + "db";
+    QV_Tags::createTagsDatabase(tagsDatabasePath, tagDefinitionPath, nksMappingPath);
+    attachDatabase(connection, tagsDatabasePath, "tagsDB");
+    tagDescription = QV_Tags::Description();
+    tagDescription.load(connection);
+
+    if (!searchHistory) createSearchLists();
+
+    if (!ensureLock()) {
+        // Another instance owns the library; the timer tick follows its stored scan state from here on.
+        const int scan = readScanValue();
+        state = (scan == 1 || scan == 3) ? Rebuilding : ForeignScan;
+        return false;
+    }
+
+    if (QV_Sqlite::schemaEntryExists(connection, "main.globals", "table"))
+        QV_Sqlite::execute(connection, "UPDATE main.globals SET dbcc = 0;");
+    int aim = Scanning;
+    switch (readScanValue()) {
+        case 1:
+        case 2:
+            QV_STD::printMessage("ALERT! Recovering database from crash or misbehaving host...");
+            break;
+        case 3:
+            QV_STD::printMessage("Recovering database from quitting while scanning...");
+            break;
+        default:
+            if (tagsInSync()) {
+                if (!isNew && !scanOnStartup) {
+                    // The next timer tick announces it.
+                    state = Ready;
+                    return true;
+                }
+            } else {
+                QV_STD::printMessage("TagsDB and PresetDB out of sync (tag creation changed). Requires scanning...");
+                aim = Rebuilding;
+            }
+            break;
+    }
+    if (isNew) {
+        QV_Sqlite::execute(connection, "UPDATE main.globals SET scan=1;");
+        state = Rebuilding;
+    } else {
+        QV_Sqlite::execute(connection, "UPDATE main.globals SET scan=2;");
+        state = aim;
+    }
+    broadcastState();
+    startScanThread(schema, profile, slowScan, 0);
+    return true;
+}
+
+void Database::Impl::broadcastState() {
+    notifying = true;
+    const int current = state;
+    if (notifiedState != current) {
+        if (current == Ready) restoreFolderCache(false);
+        notifiedState = current;
+        notifyAll(&DatabaseUpdatesDelegate::handleDatabaseStateChanged, current, false);
+        if (current == Ready && !observer) createObserver();
+    }
+    notifying = false;
+}
+
+void Database::Impl::addDelegate(DatabaseUpdatesDelegate* delegate) {
+    delegates.push_back(delegate);
+    delegate->handleDatabaseStateChanged(owner, notifiedState, false);
+    if (QV_EditorServices* viewMan = delegate->getViewMan()) viewMan->addTimerClient(this);
+}
+
+void Database::Impl::removeDelegate(DatabaseUpdatesDelegate* delegate) {
+    auto found = std::find(delegates.begin(), delegates.end(), delegate);
+    if (found == delegates.end()) return;
+    // Another list of the same editor may still want the ticks; the view manager keeps one registration per client.
+    QV_EditorServices* viewMan = delegate->getViewMan();
+    delegates.erase(found);
+    if (viewMan && std::none_of(delegates.begin(), delegates.end(),
+                                [viewMan](DatabaseUpdatesDelegate* other) { return other->getViewMan() == viewMan; }))
+        viewMan->removeTimerClient(this);
+    if (delegates.empty()) abortRunningScan();
+}
+
+void Database::Impl::abortRunningScan() {
+    if (!scanThread.joinable() || scanThread.get_id() == std::this_thread::get_id()) return;
+    QV_STD::printMessage("waiting for preset scan to abort...");
+    abortScan = true;
+    {
+        // Taken so that the signal cannot fall between the throttle's check and its wait.
+        std::lock_guard<std::mutex> signalLock(abortSignalMutex);
+    }
+    abortSignal.notify_all();
+    scanThread.join();
+    abortScan = false;
+    scanResults.clear();
+}
+
+void Database::Impl::notifyFromSource(DatabaseUpdatesDelegate* source,
+                                      void (DatabaseUpdatesDelegate::*handler)(Database*)) {
+    if (notifying) {
+        if (source) (source->*handler)(owner);
+        return;
+    }
+    notifyAll(handler);
+}
+
+void Database::Impl::notifyDatabaseClosing() {
+    // Each listener removes itself while it handles this.
+    const std::vector<DatabaseUpdatesDelegate*> listeners = delegates;
+    for (DatabaseUpdatesDelegate* delegate : listeners) delegate->handleDatabaseClosing(owner);
+}
+
+void Database::Impl::reloadSearchLists() {
+    reloadSearchListTables();
+    notifyAll(&DatabaseUpdatesDelegate::handleSearchListChanged);
+}
+
+bool Database::Impl::allowsWrite(const char* operation) const {
+    const int current = state;
+    if (current == Ready) return true;
+    QV_STD::printMessage("ERROR: Database::%s refused, the preset database is not ready (state %s)\n", operation,
+                         stateName(current));
+    return false;
+}
+
+}  // namespace QV_Presets

@@ -1,0 +1,347 @@
+// The full scan of a preset world: its start on the main thread, the walk of the root folders on the scan thread,
+// the meta blocks of the native presets, and the timer tick that publishes the scan state to the listeners.
+#include <boost/filesystem.hpp>
+
+#include <chrono>
+#include <cmath>
+
+#include "VoxarumFrame/Text/QV_FormattedLog.h"
+#include "QV_Files/Formats/QV_ModuleTypeNames.h"
+#include "QV_Files/Database/QV_PresetDatabaseImpl.h"
+#include "QV_Files/Formats/QV_PresetFormats.h"
+#include "QV_Files/Database/QV_PresetParseDelegate.h"
+#include "QV_Files/Database/QV_PresetTiming.h"
+#include "QV_Files/Sqlite/QV_SqliteQueries.h"
+#include "VoxarumFrame/Base/QV_ProcessUtilities.h"
+#include "VoxarumFrame/Base/QV_STD.h"
+
+namespace QV_Presets {
+
+namespace {
+
+namespace bfs = boost::filesystem;
+
+constexpr size_t kReservedRecords = 30000;
+constexpr double kThrottleSeconds = 60.0;
+
+// Marks the scan as one to repeat. Best effort: it also runs when the database itself failed.
+void markScanStopped(Database::Impl& impl) {
+    try {
+        QV_Sqlite::execute(impl.connection, "UPDATE main.globals SET scan=3;");
+    } catch (const std::exception& e) {
+        QV_FormattedLog::print("ERROR: could not mark the preset scan as stopped - {}", e.what());
+    }
+    impl.scanRunning = false;
+    impl.state = Database::Ready;
+}
+
+}  // namespace
+
+bool Database::Impl::startScan(bool stats, bool throttle, int keep) {
+    if (state != Ready && state != Initializing) return false;
+    const int stored = readScanValue();
+    if (stored != 0 && stored != 3) return false;
+    setScanStartTime();
+    if (scanThread.joinable()) scanThread.join();
+    QV_Sqlite::execute(connection, "UPDATE main.globals SET scan=2;");
+    state = Scanning;
+    broadcastState();
+    if (keep == 0) dumpFavourites(stats);
+    startScanThread(2, stats, throttle, keep);
+    return true;
+}
+
+bool Database::Impl::startScanIfDone(bool stats, bool throttle) {
+    if (readScanValue() != 3) return false;
+    startScan(stats, throttle, 0);
+    return true;
+}
+
+bool Database::Impl::isScanIdle() {
+    const int stored = readScanValue();
+    return stored == 0 || stored == 3;
+}
+
+void Database::Impl::startScanThread(int mode, bool stats, bool throttle, int keep) {
+    // Set before the thread runs, so that a timer tick in between does not take our own scan for a foreign one.
+    scanRunning = true;
+    scanThread = std::thread([this, mode, stats, throttle, keep] {
+        QV_STD::setThreadName("vost preset scan");
+        // Nothing may leave the thread: an escaping exception would end the host.
+        try {
+            scanAllPresets(mode, stats, throttle, keep);
+        } catch (const std::exception& e) {
+            QV_FormattedLog::print("ERROR: preset scan failed - {}", e.what());
+            markScanStopped(*this);
+        } catch (...) {
+            QV_FormattedLog::print("ERROR: preset scan failed - {}", "unknown exception");
+            markScanStopped(*this);
+        }
+    });
+}
+
+bool Database::Impl::scanAllPresets(int mode, bool stats, bool throttle, int keep) {
+    std::unique_lock<std::mutex> lock(mutex);
+    const auto stopEarly = [this] {
+        markScanStopped(*this);
+        return false;
+    };
+    if (stats) {
+        printLibraryStats();
+        QV_STD::printMessage("scanning presets:");
+    }
+    scanRunning = true;
+    scanTimes.minimum[0] = -1.0;
+    scanProgress = 0.0f;
+    const TimingClock::time_point start = TimingClock::now();
+
+    scanFolderCacheValid = false;
+    scanResults.clear();
+    scanResults.reserve(kReservedRecords);
+    clearFolderNode(scanFolderCache);
+    for (const auto& [dbPath, fsPath] : rootFolders) {
+        try {
+            const std::string canonical = bfs::canonical(fsPath).string();
+            if (bfs::is_directory(canonical)) {
+                scanDirectory(scanFolderCache, stats, canonical, dbPath, canonical, dbPath, true, scanFolderCache);
+                QV_STD::printMessage("%.2f:scan directory '%s' in %.4f sec.", secondsSinceScanStart(),
+                                     bfs::path(dbPath).filename().string().c_str(), secondsSince(start));
+            }
+        } catch (const std::exception& e) {
+            QV_FormattedLog::print("ERROR: during directory scan '{}' - {}", fsPath, e.what());
+            QV_STD::printMessage("       preset browser content might not be correct.");
+            return stopEarly();
+        }
+        if (abortScan) return stopEarly();
+    }
+    scanFolderCacheValid = true;
+    saveFolderCache(scanFolderCache, connection, stats);
+    if (state != Rebuilding) state = Parsing;
+
+    if (keep == 1)
+        for (ScannedPreset& preset : scanResults)
+            if (preset.format != 0 && findPresetIDByPath(preset.fsPath).second) preset.format = 0;
+
+    scanNativePresets(scanResults, stats);
+    if (abortScan) return stopEarly();
+
+    if (throttle) {
+        const double elapsed = std::trunc(secondsSince(start));
+        if (elapsed <= kThrottleSeconds - 1) {
+            std::unique_lock<std::mutex> signalLock(abortSignalMutex);
+            abortSignal.wait_for(signalLock, std::chrono::duration<double>(kThrottleSeconds - elapsed),
+                                 [this] { return abortScan.load(); });
+        }
+        if (abortScan) return stopEarly();
+    }
+
+    state = Rebuilding;
+    const bool inserted = insertPresets(scanResults, stats, keep);
+    scanResults.clear();
+    scanResults.shrink_to_fit();
+    // The old rows are back after a failed insert; the next start repeats the scan.
+    if (!inserted) return stopEarly();
+
+    if (mode == 0 && !rootFolders.empty()) {
+        const bfs::path first(rootFolders.front().second);
+        restoreOldFavourites((first / "Junk.db.txt").string(), 0, stats);
+        restoreOldFavourites((first / "Favourites.db.txt").string(), 1, stats);
+    }
+    QV_STD::printMessage("preset scan completed in %.3f seconds.", secondsSince(start));
+    if (stats) {
+        const ScanTimes& t = scanTimes;
+        const double count = t.count > 0 ? t.count : 1.0;
+        const double total = t.sum[0] > 0 ? t.sum[0] : 1.0;
+        QV_STD::printMessage("  scan   time min %.6f avg %.6f max %.6f total %.4f", t.minimum[0], t.sum[0] / count,
+                             t.maximum[0], t.sum[0]);
+        QV_STD::printMessage("  load   time min %.6f avg %.6f max %.6f total %.4f(%.1f)", t.minimum[1],
+                             t.sum[1] / count, t.maximum[1], t.sum[1], 100.0 * t.sum[1] / total);
+        QV_STD::printMessage("  parse  time min %.6f avg %.6f max %.6f total %.4f(%.1f)", t.minimum[2],
+                             t.sum[2] / count, t.maximum[2], t.sum[2], 100.0 * t.sum[2] / total);
+    }
+    QV_Sqlite::execute(connection, "UPDATE main.globals SET tagCreate = (SELECT creation FROM tagsDB.tagGlobals);");
+    // Not counted as our own change: the main thread's change-counter check reloads the folder caches.
+    QV_Sqlite::execute(connection, "UPDATE main.globals SET dbcc = dbcc + 1;");
+    scanProgress = 100.0f;
+    state = Ready;
+    QV_Sqlite::execute(connection, "UPDATE main.globals SET scan=0;");
+    scanRunning = false;
+    return true;
+}
+
+bool Database::Impl::scanDirectory(FolderNode& node, bool stats, const std::string& fsDirectory,
+                                   const std::string& dbDirectory, const std::string& fsRoot,
+                                   const std::string& dbRoot, bool collectFiles, const FolderNode& cacheRoot) {
+    try {
+        const std::string canonical = bfs::canonical(fsDirectory).string();
+        if (bfs::is_symlink(bfs::symlink_status(fsDirectory)) && cacheRoot.containsPath(canonical)) return true;
+        boost::system::error_code error;
+        const bfs::file_status status = bfs::status(fsDirectory, error);
+        if (error || (status.permissions() & bfs::owner_read) == 0) return false;
+        node.children.push_back(FolderNode{fsDirectory, dbDirectory, canonical, {}});
+        FolderNode& folder = node.children.back();
+
+        for (bfs::directory_iterator entry(fsDirectory, error), end; entry != end; entry.increment(error)) {
+            if (error) {
+                error.clear();
+                continue;
+            }
+            const bfs::path& path = entry->path();
+            const bfs::file_status entryStatus = bfs::status(path, error);
+            if (error) {
+                error.clear();
+            } else if (bfs::is_regular_file(entryStatus)) {
+                if (collectFiles && isPresetFileExtension(0, path) && isNotAppleDoubleFile(path))
+                    scanPresetFile(stats, path.string(), dbRoot, fsRoot);
+            } else if (bfs::is_directory(entryStatus)) {
+                scanDirectory(folder, stats, path.string(), (bfs::path(dbDirectory) / path.filename()).string(),
+                              fsRoot, dbRoot, collectFiles, cacheRoot);
+            }
+            if (abortScan) return false;
+        }
+        return !error;
+    } catch (const std::exception& e) {
+        QV_FormattedLog::print("ERROR: during directory scan '{}' - {}", fsDirectory, e.what());
+        return false;
+    }
+}
+
+std::optional<ScannedPreset> Database::Impl::checkPresetFile(const std::string& fsPath, const std::string& dbRoot,
+                                                             const std::string& fsRoot) {
+    const bfs::path path(fsPath);
+    if (!bfs::exists(path) || bfs::file_size(path) == 0) {
+        QV_STD::printMessage("scanPresetFile: skipping preset file %s with byte size 0.", fsPath.c_str());
+        return std::nullopt;
+    }
+    // Exactly this name: the product's default patch is no library preset, but "Default.kfp" is.
+    if (path.filename() == "default.kfp") return std::nullopt;
+    ScannedPreset preset;
+    preset.format = getFormatFromExtension(fsPath);
+    if (preset.format == 0) {
+        QV_STD::printMessage("skipping scanning file %s", fsPath.c_str());
+        return std::nullopt;
+    }
+    const std::string parent = path.parent_path().string();
+    preset.dbPath = dbRoot + (parent.size() > fsRoot.size() ? parent.substr(fsRoot.size()) : std::string());
+    preset.fsPath = fsPath;
+    preset.modified = int64_t(bfs::last_write_time(path));
+    return preset;
+}
+
+void Database::Impl::scanPresetFile(bool, const std::string& fsPath, const std::string& dbRoot,
+                                    const std::string& fsRoot) {
+    try {
+        if (std::optional<ScannedPreset> preset = checkPresetFile(fsPath, dbRoot, fsRoot))
+            scanResults.push_back(std::move(*preset));
+    } catch (const std::exception& e) {
+        QV_FormattedLog::print("ERROR: during preset scan of '{}' - {}", fsPath, e.what());
+    }
+}
+
+void Database::Impl::scanNativePresets(std::vector<ScannedPreset>& presets, bool stats) {
+    droppedTags.clear();
+    const float total = float(presets.size());
+    if (presets.empty()) return;
+    float done = 0;
+    for (ScannedPreset& preset : presets) {
+        if (preset.format == 0) continue;
+        const TimingClock::time_point start = TimingClock::now();
+        double times[3];
+        try {
+            const std::string text = readMetaBlockText(preset.fsPath);
+            const TimingClock::time_point loaded = TimingClock::now();
+            parseMetaBlock(*this, preset, text);
+            const TimingClock::time_point parsed = TimingClock::now();
+            times[1] = std::chrono::duration<double>(loaded - start).count();
+            times[2] = std::chrono::duration<double>(parsed - loaded).count();
+            times[0] = secondsSince(start);
+        } catch (const std::exception& e) {
+            QV_FormattedLog::print("ERROR: file not found during scan '{}' - {}", preset.fsPath, e.what());
+            continue;
+        }
+        if (stats) {
+            const std::string step = "scan kfp preset '" + preset.fsPath + "'";
+            QV_STD::printMessage("%.2f:%s in %.4f sec. l:%.6f p:%.6f", secondsSinceScanStart(), step.c_str(),
+                                 times[0], times[1], times[2]);
+        }
+        ScanTimes& t = scanTimes;
+        if (t.minimum[0] < 0) {
+            for (int i = 0; i < 3; ++i) t.minimum[i] = t.maximum[i] = t.sum[i] = times[i];
+            t.count = 1;
+        } else {
+            for (int i = 0; i < 3; ++i) {
+                if (times[i] < t.minimum[i])
+                    t.minimum[i] = times[i];
+                else if (times[i] > t.maximum[i])
+                    t.maximum[i] = times[i];
+                t.sum[i] += times[i];
+            }
+            t.count += 1;
+        }
+        done += 1;
+        scanProgress = done / total;
+        if (abortScan) {
+            QV_STD::printMessage("terminate during scan presets detected.");
+            return;
+        }
+    }
+    for (const auto& [name, count] : droppedTags) QV_STD::printMessage("Dropping tag '%s' %d times.\n", name.c_str(), count);
+}
+
+void Database::Impl::printLibraryStats() {
+    struct Count {
+        const char* indent;
+        const char* label;
+        const char* sql;
+    };
+    static const Count counts[] = {
+        {"  ", "presets", "SELECT COUNT(*) FROM main.presets;"},
+        {"    ", "kfp", "SELECT COUNT(*) FROM main.presets WHERE format=1;"},
+        {"    ", "other", "SELECT COUNT(*) FROM main.presets WHERE NOT format=1;"},
+        {"  ", "tags in presets", "SELECT COUNT(*) FROM main.tagMap;"},
+        {"    ", "fav", "SELECT COUNT(*) FROM main.tagMap WHERE tagID > 0 AND tagID < 10000;"},
+        {"    ", "junk", "SELECT COUNT(*) FROM main.tagMap WHERE tagID = 0;"},
+        {"    ", "other", "SELECT COUNT(*) FROM main.tagMap WHERE tagID >= 10000;"},
+        {"  ", "search entries", "SELECT COUNT(*) FROM main.searchHistory;"},
+        {"  ", "saved searches", "SELECT COUNT(*) FROM main.savedSearches;"},
+        {"  ", "fav dump cache", "SELECT COUNT(*) FROM main.favDump;"},
+        {"  ", "soundbanks cnt", "SELECT COUNT(DISTINCT bank) FROM main.presets;"},
+    };
+    QV_STD::printMessage("preset library stats");
+    for (const Count& count : counts) {
+        try {
+            QV_STD::printMessage("%s%s:%d", count.indent, count.label,
+                                 int(QV_Sqlite::queryInteger(connection, count.sql)));
+        } catch (const std::exception& e) {
+            QV_STD::printMessage("counting %s failed with error:%s.", count.label, e.what());
+        }
+    }
+}
+
+bool Database::Impl::timerTick() {
+    if (!scanRunning) {
+        switch (readScanValue()) {
+            case 0: state = Ready; break;
+            case 1:
+            case 2: state = ForeignScan; break;
+            default: break;
+        }
+    }
+    if (state == notifiedState) return true;
+    // The scan thread writes its last statements after Ready: the main thread waits for no commit, it announces the
+    // state at the tick after the thread is done.
+    if (state == Ready && scanRunning) return true;
+    if (state == Ready) {
+        if (scanThread.joinable()) scanThread.join();
+        if (rescanPending && holdsLock()) {
+            rescanPending = false;
+            recreateFolderCache();
+            notifyAll(&DatabaseUpdatesDelegate::handlePresetFoldersChanged, true);
+            startScan(false, false, 0);
+        }
+    }
+    broadcastState();
+    return true;
+}
+
+}  // namespace QV_Presets

@@ -1,0 +1,130 @@
+// Renaming presets and file folders in place.
+#include <boost/filesystem/operations.hpp>
+
+#include <algorithm>
+#include <chrono>
+
+#include "QV_Files/PresetList/QV_ModulePresetList.h"
+#include "QV_Files/PresetList/QV_PresetFileOperations.h"
+#include "QV_Files/Database/QV_PresetListDatabase.h"
+#include "QV_Files/Folders/QV_PresetListItem.h"
+#include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Base/QV_STD_FileName.h"
+
+namespace fs = boost::filesystem;
+using namespace PresetFileOperations;
+
+namespace {
+constexpr const char* kRenamePresetFailed = "Renaming preset failed!";
+constexpr const char* kRenameFolderFailed = "Renaming folder failed!";
+}  // namespace
+
+bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName) {
+    if (item == nullptr) return false;
+    if (!acceptsPresetName(viewMan, kRenamePresetFailed, newName, nameCapacity)) return false;
+    const std::string cleaned = cleanName(newName);
+    if (cleaned.empty()) return false;
+    const fs::path newPath = QV_STD::makeFilePath(item->getFolderPath(), cleaned, item->getExtension());
+    const fs::path oldPath = item->getFilePath();
+    if (!pathExists(oldPath)) {
+        if (isMissingForRescan(oldPath)) folderListDirty = true;
+        return false;
+    }
+    if (newPath == oldPath) return false;
+    if (refusedAsExisting(oldPath, newPath)) {
+        showFailure(viewMan, kRenamePresetFailed,
+                    "Can not rename preset from '{oldFilename}' to '{newFilename}'. Preset already exists.",
+                    {{"oldFilename", item->getName()}, {"newFilename", cleaned}});
+        return false;
+    }
+    const auto selected = std::find(selection.begin(), selection.end(), oldPath.string());
+    const bool wasSelected = selected != selection.end();
+    if (wasSelected) selection.erase(selected);
+
+    // The item is re-read below; keep what is needed of it.
+    const std::string oldName = item->getName();
+    const std::string extension = item->getExtension();
+    const std::string folderDBPath = item->getDBPath();
+    const uint64_t presetID = item->getPresetID();
+    try {
+        fs::rename(oldPath, newPath);
+    } catch (const fs::filesystem_error& error) {
+        const std::string reason = error.code().message();
+        QV_STD::printMessage("Rename preset from '%s' to '%s' error: %s", item->getFolderPath().c_str(),
+                             cleaned.c_str(), reason.c_str());
+        showFailure(viewMan, kRenamePresetFailed,
+                    "Can not rename preset from '{oldFilename}' to '{newFilename}'. OS Error: '{osErrorMessage}'.",
+                    {{"oldFilename", oldName}, {"newFilename", cleaned}, {"osErrorMessage", reason}});
+        return false;
+    }
+    if (database) database->renamePreset(int64_t(presetID), cleaned);
+
+    if (database && currentPresetIdKnown && currentPresetId == presetID) {
+        currentPresetName = cleaned;
+        if (isPatchList()) sendPresetNameToAudioMan(nullptr, nullptr);
+    } else if (oldName == currentPresetName && extension == currentPresetExtension &&
+               folderDBPath == currentPresetDBPath) {
+        currentPresetName = cleaned;
+    }
+    getCurrentFolderState(true);
+    if (database) {
+        database->notifyPresetMetaDataChanged(QV_PresetMetaDataType(4));
+        database->notifyDatabaseChanged(this);
+    } else {
+        handleDatabaseChanged(nullptr);
+    }
+    announcePresetName(true);
+    if (wasSelected) {
+        if (PresetListItem* renamed = findItemByPath(newPath.string())) addToSelection(renamed, 1);
+    }
+    return true;
+}
+
+bool ModulePresetList::renameFolder(PresetFileFolder* folder, std::string newName) {
+    if (folder == nullptr) return false;
+    if (!acceptsCharacters(viewMan, kRenameFolderFailed, newName)) return false;
+    const std::string cleaned = cleanName(newName);
+    const std::string oldDBPath = folder->getDBPath().string();
+    const fs::path oldPath = folder->getFSPath();
+    if (!pathExists(oldPath)) {
+        if (isMissingForRescan(oldPath)) folderListDirty = true;
+        return false;
+    }
+    // An empty name leaves the parent itself, which exists: refused below like any taken name.
+    const fs::path newPath = cleaned.empty() ? oldPath.parent_path() : oldPath.parent_path() / cleaned;
+    const std::string newDBPath =
+        (cleaned.empty() ? folder->getDBPath().parent_path() : folder->getDBPath().parent_path() / cleaned).string();
+    if (newPath == oldPath) return false;
+    if (refusedAsExisting(oldPath, newPath)) {
+        showFailure(viewMan, kRenameFolderFailed,
+                    "Can not rename folder from '{oldFolderName}' to '{newFolderName}'. Folder already exists.",
+                    {{"oldFolderName", oldPath.filename().string()}, {"newFolderName", newName}});
+        return false;
+    }
+    boost::system::error_code code;
+    fs::rename(oldPath, newPath, code);
+    if (code) {
+        showOSFailure(viewMan, kRenameFolderFailed, code);
+        return false;
+    }
+    try {
+        if (database) database->renameFolderPath(oldDBPath, newDBPath, true);
+        // Element by element, so renaming "Pad" leaves "Pads" alone.
+        if (isAtOrBelow(selectedFolderPath, oldDBPath))
+            selectedFolderPath = newDBPath + selectedFolderPath.substr(std::min(oldDBPath.size(), selectedFolderPath.size()));
+        folderListDirty = false;
+        const auto start = std::chrono::steady_clock::now();
+        rebuildFolderTree();
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        QV_STD::printMessage("update folder list in %.3f sec.\n", took.count());
+        if (database) {
+            database->notifyPresetFoldersChanged(true);
+        } else {
+            handlePresetFoldersChanged(nullptr, true);
+        }
+    } catch (const std::exception& error) {
+        QV_STD::printMessage("Rename preset folder from '%s' to '%s' error: %s", oldPath.string().c_str(),
+                             newPath.string().c_str(), error.what());
+    }
+    return true;
+}

@@ -1,0 +1,127 @@
+#include "QV_Files/Sqlite/QV_PresetListQueries.h"
+
+#include "QV_Files/Sqlite/QV_SqliteQueries.h"
+
+namespace QV_Presets {
+
+namespace {
+
+// Marks below this id are junk (0) and favourites; vocabulary tags start here.
+constexpr std::int64_t firstVocabularyTagID = 10000;
+
+const std::string selectedColumns = "SELECT p.presetID, p.name, p.path, p.format, m.tagID ";
+const std::string junkExclusion = "p.presetID NOT IN (SELECT m.presetID FROM main.tagMap m WHERE m.tagID=0)";
+const std::string tagMembership = "p.presetID IN (SELECT m.presetID FROM main.tagMap m WHERE m.tagID=";
+const std::string pathColumn = "p.path";
+
+std::string marksJoin(char const* table) {
+    return std::string(" LEFT JOIN ") + table + " m ON m.presetID = p.presetID";
+}
+
+std::string listEnd(bool sorted) { return sorted ? " ORDER BY p.name COLLATE NOCASE;" : ";"; }
+
+std::string folderCondition(std::optional<std::string> const& folder) { return sqlPathFilter(*folder, pathColumn); }
+
+// The WHERE part shared by the folder list and its count.
+std::string inPathConditions(std::string const& extraCondition, bool includeJunk,
+                             std::optional<std::string> const& folder) {
+    if (includeJunk && extraCondition.empty() && !folder) return {};
+    std::string where = " WHERE ";
+    char const* joiner = "";
+    auto add = [&](std::string const& part) {
+        where += joiner;
+        where += part;
+        joiner = " AND ";
+    };
+    if (!extraCondition.empty()) add(extraCondition);
+    if (folder) add(folderCondition(folder));
+    if (!includeJunk) add(junkExclusion);
+    return where;
+}
+
+std::string inPathStart(std::string const& selection) {
+    return selection + "FROM main.presets p" + marksJoin("main.tagMap") + "  AND m.tagID < " +
+           std::to_string(firstVocabularyTagID);
+}
+
+}  // namespace
+
+std::string escapeGlobPath(std::string const& text) {
+    // One pass over the original characters: a second pass would escape the brackets of the first one's classes.
+    std::string escaped;
+    escaped.reserve(text.size() + 8);
+    for (char c : text) {
+        switch (c) {
+            case '\'': escaped += "''"; break;
+            case '[': escaped += "[[]"; break;
+            case ']': escaped += "[]]"; break;
+            case '*': escaped += "[*]"; break;
+            case '?': escaped += "[?]"; break;
+            default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+std::string sqlPathFilter(std::string const& folder, std::string const& column) {
+    if (!folder.empty() && folder.back() == '/') return column + " GLOB '/*'";
+    return "(" + column + " GLOB '" + escapeGlobPath(folder) + "/*' OR " + column + " = '" + QV_Sqlite::doubledQuotes(folder) +
+           "')";
+}
+
+std::string sqlSelectPresetsInPath(std::string const& extraCondition, bool includeJunk,
+                                   std::optional<std::string> const& folder, bool sorted) {
+    return inPathStart(selectedColumns) + inPathConditions(extraCondition, includeJunk, folder) + listEnd(sorted);
+}
+
+std::string sqlCountPresetsInPath(std::string const& extraCondition, bool includeJunk,
+                                  std::optional<std::string> const& folder) {
+    return inPathStart("SELECT COUNT(*) ") + inPathConditions(extraCondition, includeJunk, folder) + ";";
+}
+
+std::string sqlSelectPresetsWithTag(std::int64_t tagID, bool includeJunk, std::optional<std::string> const& folder,
+                                    bool sorted) {
+    std::string sql = selectedColumns + "FROM main.presets p" + marksJoin("main.tagMap") + " AND m.tagID < " +
+                      std::to_string(firstVocabularyTagID) + " WHERE ";
+    if (folder) sql += folderCondition(folder) + " AND ";
+    sql += tagMembership + std::to_string(tagID) + ")";
+    if (!includeJunk) sql += " AND " + junkExclusion;
+    return sql + listEnd(sorted);
+}
+
+std::string sqlCountPresetsWithTag(std::int64_t tagID, bool includeJunk, std::optional<std::string> const& folder) {
+    std::string sql = "SELECT COUNT(p.presetID) FROM main.presets p WHERE ";
+    if (folder) sql += folderCondition(folder) + " AND ";
+    sql += tagMembership + std::to_string(tagID);
+    return sql + (includeJunk ? ");" : ") AND " + junkExclusion + ";");
+}
+
+std::string sqlSelectDoubleNames(std::optional<std::string> const& folder) {
+    std::string sql = selectedColumns + "FROM presets p" + marksJoin("tagMap") + " AND m.tagID < " +
+                      std::to_string(firstVocabularyTagID) + " WHERE ";
+    if (folder) sql += folderCondition(folder) + " AND ";
+    return sql + "p.name IN (SELECT name FROM presets GROUP BY name HAVING COUNT(name) > 1) ORDER BY p.name COLLATE NOCASE";
+}
+
+std::string sqlCountDoubleNames(std::optional<std::string> const& folder) {
+    std::string sql = "SELECT COUNT(p.presetID) FROM presets p WHERE p.name IN (SELECT p.name FROM presets p ";
+    if (folder) sql += "WHERE " + folderCondition(folder) + " ";
+    return sql + "GROUP BY p.name HAVING COUNT(*) > 1);";
+}
+
+std::string sqlCountPresets() { return "SELECT COUNT(*) FROM main.presets;"; }
+
+std::string sqlMaxPresetID() { return "SELECT MAX(main.presets.presetID) FROM main.presets;"; }
+
+std::string sqlPresetIDExists(std::int64_t presetID) {
+    return "SELECT COUNT(*) FROM main.presets WHERE main.presets.presetID = " + std::to_string(presetID) + ";";
+}
+
+std::string sqlSelectAllPresets() { return "SELECT p.presetID, p.name, p.path, p.format FROM main.presets p;"; }
+
+std::string sqlSelectRandomPresetIDs(int count) {
+    return "SELECT p.presetID, NULL, NULL, NULL FROM main.presets p ORDER BY RANDOM() LIMIT " + std::to_string(count) +
+           ";";
+}
+
+}  // namespace QV_Presets

@@ -1,0 +1,222 @@
+#include "QV_Files/Tags/QV_TagsDatabase.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+
+#include "QV_Files/Searches/QV_FavouriteNames.h"
+#include "VoxarumFrame/Text/QV_FormattedLog.h"
+#include "QV_Files/Tags/QV_SmallTextFile.h"
+#include "QV_Files/Sqlite/QV_SqliteQueries.h"
+#include "QV_Files/Tags/QV_TagDescription.h"
+
+namespace QV_Tags {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::atomic<PredefinedSearchesBuilder> predefinedSearchesBuilder{nullptr};
+
+int64_t lastWriteSeconds(const std::string& path) {
+    return std::chrono::duration_cast<std::chrono::seconds>(fs::last_write_time(path).time_since_epoch()).count();
+}
+
+void bindText(sqlite3_stmt* statement, int index, std::string_view text) {
+    int result = sqlite3_bind_text64(statement, index, text.data() ? text.data() : "", text.size(), SQLITE_TRANSIENT,
+                                     SQLITE_UTF8);
+    if (result != SQLITE_OK) QV_Sqlite::throwError(result);
+}
+
+void bindOptionalText(sqlite3_stmt* statement, int index, std::optional<std::string_view> text) {
+    if (text) return bindText(statement, index, *text);
+    int result = sqlite3_bind_null(statement, index);
+    if (result != SQLITE_OK) QV_Sqlite::throwError(result);
+}
+
+void bindInteger(sqlite3_stmt* statement, int index, int64_t value) {
+    int result = sqlite3_bind_int64(statement, index, value);
+    if (result != SQLITE_OK) QV_Sqlite::throwError(result);
+}
+
+// A duplicate id in the definition text loses its row; say so, so that a broken text is visible.
+void reportDroppedInsert(QV_Sqlite::Database& database, int result, const char* what, int64_t id,
+                         std::string_view name) {
+    if (result == SQLITE_DONE) return;
+    QV_FormattedLog::print("WARNING: {} {} '{}' not stored: {}", what, id, name, sqlite3_errmsg(database.handle()));
+}
+
+// Every table is dropped and made afresh: the file is rebuilt, never updated.
+constexpr const char* kTableStatements =
+    "DROP TABLE IF EXISTS tagGlobals;"
+    "DROP TABLE IF EXISTS tags;"
+    "DROP TABLE IF EXISTS tagGroups;"
+    "DROP TABLE IF EXISTS NKSTypes;"
+    "DROP TABLE IF EXISTS NKSFeatureApplicationModes;"
+    "DROP TABLE IF EXISTS NKSCharacterModes;"
+    "DROP TABLE IF EXISTS NKSCategoryModes;"
+    "DROP TABLE IF EXISTS NKSPreDefinedModes;"
+    "DROP TABLE IF EXISTS NKSPreDefinedTypes;"
+    "CREATE TABLE NKSPreDefinedModes(mode TEXT NOT NULL);"
+    "CREATE TABLE NKSPreDefinedTypes(type TEXT NOT NULL,subtype TEXT NOT NULL);"
+    "CREATE TABLE NKSFeatureApplicationModes(feature TEXT NOT NULL,mode TEXT NOT NULL);"
+    "CREATE TABLE NKSCharacterModes(character TEXT NOT NULL,mode TEXT NOT NULL);"
+    "CREATE TABLE NKSCategoryModes(category TEXT NOT NULL,subcategory TEXT NOT NULL,mode TEXT NOT NULL);"
+    "CREATE TABLE NKSTypes(maptype INTEGER NOT NULL,category TEXT NOT NULL,subcategory TEXT NOT NULL,type TEXT "
+    "NOT NULL,subtype TEXT NOT NULL);"
+    "CREATE TABLE tagGroups(tagGroupID INTEGER PRIMARY KEY NOT NULL,name TEXT NOT NULL,mode INTEGER NOT "
+    "NULL,parentID INTEGER,alt TEXT);"
+    "CREATE TABLE tags(tagID INTEGER PRIMARY KEY NOT NULL,name TEXT NOT NULL,tagGroupID INTEGER NOT NULL,alt "
+    "TEXT);"
+    "CREATE TABLE tagGlobals(version INT NOT NULL,product TEXT NOT NULL,creation INT NOT NULL,displaysGroups INT "
+    "NOT NULL,NKSKind INT NOT NULL,NKSVersion INT NOT NULL);";
+
+}  // namespace
+
+std::string productFromDefinitionPath(const std::string& definitionPath) {
+    std::string stem = fs::path(definitionPath).stem().string();
+    return stem.size() < 8 ? stem : stem.substr(0, stem.size() - 8);
+}
+
+void setPredefinedSearchesBuilder(PredefinedSearchesBuilder builder) { predefinedSearchesBuilder.store(builder); }
+
+int createTagsDatabase(const std::string& tagsDatabasePath, const std::string& definitionPath,
+                       const std::string& nksMappingPath) {
+    const std::string product = productFromDefinitionPath(definitionPath);
+    const bool tagsDatabaseExists = fs::exists(tagsDatabasePath);
+    if (!fs::exists(nksMappingPath)) {
+        if (tagsDatabaseExists) return 2;
+        QV_Sqlite::Database database(tagsDatabasePath.c_str());
+        createTagTables(database, product);
+        addFavouriteTags(database, 2);
+        return 0;
+    }
+    if (tagsDatabaseExists) {
+        if (!fs::exists(definitionPath)) return 2;
+        if (lastWriteSeconds(tagsDatabasePath) >= lastWriteSeconds(definitionPath)) return 2;
+        fs::remove(tagsDatabasePath);
+    }
+    QV_Sqlite::Database database(tagsDatabasePath.c_str());
+    createTagTables(database, product);
+    if (definitionPath.empty() || !fs::is_regular_file(definitionPath)) {
+        addFavouriteTags(database, 2);
+        return 0;
+    }
+    QV_FileView::Buffered definition = QV_FileView::readSmallFile(definitionPath);
+    DatabaseCreationDelegate delegate(&database);
+    QV_Parser::parse(QV_FileView::textOf(definition), &delegate);
+    if (fs::exists(nksMappingPath)) readNKSMapping(nksMappingPath, database);
+    fs::path mapping(nksMappingPath);
+    std::string searchesPath = (mapping.parent_path() / (mapping.stem().string() + "_PredefinedSearches.json")).string();
+    if (PredefinedSearchesBuilder builder = predefinedSearchesBuilder.load()) builder(database, searchesPath);
+    return 1;
+}
+
+void createTagTables(QV_Sqlite::Database& database, const std::string& product) {
+    const std::time_t creation = std::time(nullptr);
+    const std::string schema =
+        std::string(kTableStatements) + "INSERT INTO tagGlobals(version, product, creation, displaysGroups, NKSKind, NKSVersion) VALUES(1, '" +
+        QV_Sqlite::doubledQuotes(product) + "', " + std::to_string(int64_t(creation)) + ",1,1,0);";
+    try {
+        int result = sqlite3_exec(database.handle(), schema.c_str(), nullptr, nullptr, nullptr);
+        if (result != SQLITE_OK) QV_Sqlite::throwError(result);
+    } catch (const std::runtime_error& e) {
+        std::fprintf(stderr, "sqlite error createing tag database:%s\n", e.what());
+    }
+}
+
+void addFavouriteTags(QV_Sqlite::Database& database, int count) {
+    auto [groupID, found] = findTagGroupID(database, nullptr, "Favourites", 0, false);
+    if (!found) {
+        groupID = 0;
+        insertTagGroup(database, 0, "Favourites", 2, std::nullopt, std::nullopt);
+    } else if (groupID != 0) {
+        // The marks always take the ids 0 to n - 1, which then lie in the block of group 0's tags.
+        QV_FormattedLog::print(
+            "WARNING: the tag group 'Favourites' has the id {}, not 0: its tags share their ids with the first "
+            "group. Name 'Favourites' first in the tag list.",
+            groupID);
+    }
+    const int marks = std::clamp(count, 2, 98);
+    for (int mark = 0; mark < marks; ++mark) {
+        const std::string name = QV_Presets::getFavouriteName(mark);
+        if (findTagID(database, name, groupID).second) continue;
+        const std::string number = QV_Presets::getFavouriteNumberText(mark);
+        insertTag(database, mark, name, groupID,
+                  number.empty() ? std::nullopt : std::optional<std::string_view>(number));
+    }
+}
+
+void insertTagGroup(QV_Sqlite::Database& database, int64_t groupID, std::string_view name, int mode,
+                    std::optional<int64_t> parentID, std::optional<std::string_view> alternativeName) {
+    static const std::string sql = "INSERT INTO tagGroups(tagGroupID, name, mode, parentID, alt) VALUES(?,?,?,?,?);";
+    QV_Sqlite::Statement statement(database, sql);
+    sqlite3_stmt* handle = statement.handle();
+    bindInteger(handle, 1, groupID);
+    bindText(handle, 2, name);
+    bindInteger(handle, 3, mode);
+    if (parentID) {
+        bindInteger(handle, 4, *parentID);
+    } else if (int result = sqlite3_bind_null(handle, 4); result != SQLITE_OK) {
+        QV_Sqlite::throwError(result);
+    }
+    bindOptionalText(handle, 5, alternativeName);
+    reportDroppedInsert(database, sqlite3_step(handle), "tag group", groupID, name);
+}
+
+void insertTag(QV_Sqlite::Database& database, int64_t tagID, std::string_view name, int64_t groupID,
+               std::optional<std::string_view> alternativeName) {
+    static const std::string sql = "INSERT INTO tags(tagID, name, tagGroupID, alt) VALUES(?,?,?,?);";
+    try {
+        QV_Sqlite::Statement statement(database, sql);
+        sqlite3_stmt* handle = statement.handle();
+        bindInteger(handle, 1, tagID);
+        bindText(handle, 2, name);
+        bindInteger(handle, 3, groupID);
+        bindOptionalText(handle, 4, alternativeName);
+        reportDroppedInsert(database, sqlite3_step(handle), "tag", tagID, name);
+    } catch (const std::runtime_error& e) {
+        QV_STD::printMessage("sqlite error:%s\n", e.what());
+    }
+}
+
+std::pair<int64_t, bool> findTagGroupID(QV_Sqlite::Database& database, const Description* vocabulary,
+                                        std::string_view name, int64_t parentID, bool hasParent) {
+    try {
+        QV_Sqlite::Statement statement(database, hasParent
+                                                     ? "SELECT tagGroupID FROM tagGroups WHERE name=? AND parentID=?;"
+                                                     : "SELECT tagGroupID FROM tagGroups WHERE name=? AND parentID IS NULL;");
+        bindText(statement.handle(), 1, name);
+        if (hasParent) bindInteger(statement.handle(), 2, parentID);
+        int result = sqlite3_step(statement.handle());
+        if (result == SQLITE_ROW) {
+            bool null = sqlite3_column_type(statement.handle(), 0) == SQLITE_NULL;
+            return {null ? 0 : sqlite3_column_int64(statement.handle(), 0), true};
+        }
+        if (result != SQLITE_DONE) QV_Sqlite::throwError(result);
+        if (vocabulary)
+            if (const Group* group = vocabulary->findGroupByAlternativeName(std::string(name))) return {group->id, true};
+    } catch (const std::runtime_error& e) {
+        QV_STD::printMessage("sqlite error:%s\n", e.what());
+    }
+    return {0, false};
+}
+
+std::pair<int64_t, bool> findTagID(QV_Sqlite::Database& database, std::string_view name, int64_t groupID) {
+    QV_Sqlite::Statement statement(database, "SELECT tagID FROM tags WHERE name=? AND tagGroupID=?;");
+    bindText(statement.handle(), 1, name);
+    bindInteger(statement.handle(), 2, groupID);
+    int result = sqlite3_step(statement.handle());
+    if (result == SQLITE_ROW) {
+        bool null = sqlite3_column_type(statement.handle(), 0) == SQLITE_NULL;
+        return {null ? -1 : sqlite3_column_int64(statement.handle(), 0), true};
+    }
+    if (result != SQLITE_DONE) QV_Sqlite::throwError(result);
+    return {-1, false};
+}
+
+}  // namespace QV_Tags

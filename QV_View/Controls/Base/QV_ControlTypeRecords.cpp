@@ -1,0 +1,134 @@
+#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+
+#include <cstring>
+
+#include "QV_View/Layout/QV_LayoutContainers.h"
+#include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
+#include "QV_View/Graphics/Filters/QV_View_Shadow.h"
+#include "VoxarumFrame/Base/QV_STD.h"
+
+namespace QV_ControlTypeRecords {
+namespace {
+// Flags 0x1100 and 0x1700 carry label bits; "PresetBrowser" is kept out of the edit menu's create list.
+QV_ControlTypeInfo gRecords[kCount] = {
+    {"BumpFilter", 128, 32, 0, &QV_View_BumpFilter::create, nullptr, 0, 1},
+    {"Button On-Off", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
+    {"CollPane", 200, 200, 0, nullptr, nullptr, 0, 1},
+    {"ColourView", 100, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"CompositeView", 128, 128, 0, nullptr, nullptr, 0, 1},
+    {"ControlLink", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
+    {"CursorsDetailView", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
+    {"CursorsListView", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
+    {"DataGraph", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
+    {"Display", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"DPad", 64, 64, 0x1100, nullptr, nullptr, 0, 1},
+    {"EditMenus", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"EncoderRGB", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
+    {"EQ6_View", 221, 117, 0x1700, nullptr, nullptr, 0, 1},
+    {"EQView", 221, 117, 0x1700, nullptr, nullptr, 0, 1},
+    {"FaderBox16", 161, 103, 0x1700, nullptr, nullptr, 0, 1},
+    {"FilePad", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
+    {"GenericEQ_View", 221, 117, 0x1700, nullptr, nullptr, 0, 1},
+    {"GenericStep", 132, 68, 0x1700, nullptr, nullptr, 0, 1},
+    {"GraphicControl", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
+    {"GraphicsScene", 100, 103, 0x1700, nullptr, nullptr, 0, 1},
+    {"Grid", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"Groups", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"GSwitch", 16, 16, 0x1100, nullptr, nullptr, 0, 1},
+    {"Header", 64, 12, 0, nullptr, nullptr, 0, 1},
+    {"Hotspot", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
+    {"InfoDisplay", 200, 24, 0, nullptr, nullptr, 0, 1},
+    {"Keyboard", 720, 108, 0x1700, nullptr, nullptr, 0, 1},
+    {"KeyboardV2", 720, 108, 0x1700, nullptr, nullptr, 0, 1},
+    {"KeyFocusViz", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
+    {"Knob", 48, 48, 0x1700, nullptr, nullptr, 0, 1},
+    {"KnobModCompanion", 109, 28, 0x1700, nullptr, nullptr, 0, 1},
+    {"Label", 64, 12, 0, nullptr, nullptr, 0, 1},
+    {"LayerSelector", 200, 16, 0, nullptr, nullptr, 0, 1},
+    {"Layout-LineFlow", 100, 100, 0, &QV_Layout::LineFlow::create, nullptr, 0, 1},
+    {"Layout-Spacer", 10, 10, 0, &QV_Layout::Spacer::create, nullptr, 0, 1},
+    {"Layout-Stack", 100, 100, 0, &QV_Layout::Stack::create, nullptr, 0, 1},
+    {"MetaRange", 167, 167, 0x1700, nullptr, nullptr, 0, 1},
+    {"MetaXY", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
+    {"Meter", 103, 16, 0x1700, nullptr, nullptr, 0, 1},
+    {"MidiAssignMenu", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"MidiLearnPane", 200, 200, 0, nullptr, nullptr, 0, 1},
+    {"Modal Profile Selector", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
+    {"ModAssigner", 64, 12, 0, nullptr, nullptr, 0, 1},
+    {"ModGraphView", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
+    {"ModMatrixRack", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"ModulationTable", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"ModuleSelector", 200, 100, 0, nullptr, nullptr, 0, 1},
+    {"MultiDataGraph", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
+    {"MultiOrder", 200, 16, 0x1700, nullptr, nullptr, 0, 1},
+    {"MultiPoint", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"MultiStage", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"MultiXY", 128, 128, 0x1100, nullptr, nullptr, 0, 1},
+    {"NodeView", 240, 240, 0x1700, nullptr, nullptr, 0, 1},
+    {"Palette", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
+    {"Pane", 200, 200, 0, nullptr, nullptr, 0, 1},
+    {"PNoise", 128, 32, 0, &QV_View_PNoise::create, nullptr, 0, 1},
+    {"PreferencesMenu", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"PresetBrowser", 200, 100, 0, nullptr, nullptr, 824, 1},
+    {"PresetInspector", 200, 100, 0, nullptr, nullptr, 0, 1},
+    {"PresetManager", 400, 400, 0, nullptr, nullptr, 0, 1},
+    {"PresetSaver", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
+    {"PresetSelector", 400, 400, 0, nullptr, nullptr, 0, 1},
+    {"PresetTagger", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"Rack", 200, 400, 0, nullptr, nullptr, 0, 1},
+    {"Radio/Buttongroup", 30, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"RadiusDial", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
+    {"RangeSlider", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
+    {"Rec_Knob", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
+    {"Rotary Switch", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
+    {"RoundedPane", 200, 200, 0, nullptr, nullptr, 0, 1},
+    {"Scale4", 132, 68, 0x1700, nullptr, nullptr, 0, 1},
+    {"ScrollView", 100, 100, 0, nullptr, nullptr, 0, 1},
+    {"SegmentEnvelope", 256, 64, 0x1700, nullptr, nullptr, 0, 1},
+    {"SegmentSelector", 256, 64, 0x1700, nullptr, nullptr, 0, 1},
+    {"Shadow", 128, 32, 0, &QV_View_Shadow::create, nullptr, 0, 1},
+    {"ShapeEditView", 300, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"Slider", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
+    {"SnapshotDial", 129, 129, 0x1700, nullptr, nullptr, 0, 1},
+    {"SplineEQ_View", 221, 117, 0x1700, nullptr, nullptr, 0, 1},
+    {"SplineWave", 256, 64, 0x1100, nullptr, nullptr, 0, 1},
+    {"StackedRack", 200, 400, 0, nullptr, nullptr, 0, 1},
+    {"StandardFilter", 128, 32, 0, &QV_View_StandardFilter::create, nullptr, 0, 1},
+    {"StateButton", 26, 12, 0, nullptr, nullptr, 0, 1},
+    {"Surface", 32, 32, 0, nullptr, nullptr, 0, 1},
+    {"TagFilter", 200, 100, 0, nullptr, nullptr, 0, 1},
+    {"TextInput", 64, 12, 0, nullptr, nullptr, 0, 1},
+    {"TreeGraph", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
+    {"UnoSplineSelect", 200, 16, 0x1700, nullptr, nullptr, 0, 1},
+    {"UnoSplineWave", 256, 64, 0x1100, nullptr, nullptr, 0, 1},
+    {"ValueDisplay", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"ViewLight", 128, 32, 0, nullptr, nullptr, 0, 1},
+    {"ViewPrimitive", 128, 32, 0x1700, nullptr, nullptr, 0, 1},
+    {"WavetableSelector On-Off", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
+    {"Wire In", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
+    {"Wire Out", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
+    {"XY", 167, 167, 0x1700, nullptr, nullptr, 0, 1},
+};
+}  // namespace
+
+std::span<QV_ControlTypeInfo> all() { return gRecords; }
+
+QV_ControlTypeInfo* find(const char* name) {
+    if (!name) return nullptr;
+    for (QV_ControlTypeInfo& record : gRecords)
+        if (std::strncmp(record.name, name, QV_ControlTypeInfo::kNameSize) == 0) return &record;
+    return nullptr;
+}
+
+QV_CreateControlFunction setCreateFunction(const char* name, QV_CreateControlFunction create) {
+    QV_ControlTypeInfo* record = find(name);
+    if (!record) {
+        QV_STD::printMessage("WARNING: no control type record %s for a create function", name ? name : "");
+        return nullptr;
+    }
+    QV_CreateControlFunction previous = record->create;
+    record->create = create;
+    return previous;
+}
+
+}  // namespace QV_ControlTypeRecords

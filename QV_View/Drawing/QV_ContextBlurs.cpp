@@ -1,0 +1,237 @@
+// The drawing context's blurs: one-pole smoothing along rows and columns, the Gaussian blur and the edge filter.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "QV_View/Drawing/QV_Context.h"
+
+namespace blurs {
+namespace {
+
+// One line of pixels in walking order: `count` pixels from `first`, `stride` bytes apart (negative to walk back).
+struct Line {
+    uint8_t* first;
+    ptrdiff_t stride;
+    int count;
+};
+
+enum class Pass { LeftToRight, RightToLeft, Down, Up };
+
+// Calls f(line) for every row or column of the buffer, walked in the pass's direction.
+template <typename F>
+void forEachLine(QV_Context& c, Pass pass, F&& f) {
+    uint8_t* pixels = c.getPixels();
+    if (!pixels) return;
+    const int w = c.getPixelWidth(), h = c.getPixelHeight();
+    const ptrdiff_t row = ptrdiff_t(c.getPixelRowLength()) * 4;
+    if (w <= 0 || h <= 0) return;
+    switch (pass) {
+        case Pass::LeftToRight:
+            for (int y = 0; y < h; ++y) f(Line{pixels + y * row, 4, w});
+            break;
+        case Pass::RightToLeft:
+            for (int y = 0; y < h; ++y) f(Line{pixels + y * row + (w - 1) * 4, -4, w});
+            break;
+        case Pass::Down:
+            for (int x = 0; x < w; ++x) f(Line{pixels + x * 4, row, h});
+            break;
+        case Pass::Up:
+            for (int x = 0; x < w; ++x) f(Line{pixels + (h - 1) * row + x * 4, -row, h});
+            break;
+    }
+}
+
+// v += (b - v) * k per byte, k growing by `ramp` after every pixel; the byte becomes trunc(v).
+void smoothLine(const Line& line, float k, float ramp) {
+    float v[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    uint8_t* p = line.first;
+    for (int i = 0; i < line.count; ++i, p += line.stride, k += ramp)
+        for (int c = 0; c < 4; ++c) {
+            v[c] += (float(p[c]) - v[c]) * k;
+            p[c] = uint8_t(int(v[c]));
+        }
+}
+
+void smooth(QV_Context& c, Pass pass, float k) {
+    forEachLine(c, pass, [k](const Line& line) { smoothLine(line, k, 0.0f); });
+}
+
+// The buffers of the Gaussian blur, kept per thread so that repeated blurs allocate nothing.
+struct GaussScratch {
+    std::vector<float> line;   // one source row as floats, with `k` transparent pixels at both ends
+    std::vector<float> rows;   // 2k + 1 rows after the horizontal pass, as floats: row j in slot j % (2k + 1)
+    std::vector<float> sums;   // one row of weighted sums
+};
+
+GaussScratch& gaussScratch() {
+    thread_local GaussScratch scratch;
+    return scratch;
+}
+
+constexpr int kMaxGaussHalfWidth = 15;  // 31 taps
+
+// out[e] = the sum over t of weights[t] * from[t][e], added in the order of t. Eight floats at a time stay in
+// registers through all taps; every sum still starts at 0 and adds its taps one by one, as single floats.
+void weightedSums(float* out, const float* const* from, const float* weights, int taps, size_t count) {
+    size_t e = 0;
+#if defined(__SSE2__)
+    for (; e + 8 <= count; e += 8) {
+        __m128 a = _mm_setzero_ps(), b = _mm_setzero_ps();
+        for (int t = 0; t < taps; ++t) {
+            const __m128 wt = _mm_set1_ps(weights[t]);
+            a = _mm_add_ps(a, _mm_mul_ps(wt, _mm_loadu_ps(from[t] + e)));
+            b = _mm_add_ps(b, _mm_mul_ps(wt, _mm_loadu_ps(from[t] + e + 4)));
+        }
+        _mm_storeu_ps(out + e, a);
+        _mm_storeu_ps(out + e + 4, b);
+    }
+#endif
+    for (; e < count; ++e) {
+        float sum = 0.0f;
+        for (int t = 0; t < taps; ++t) sum += weights[t] * from[t][e];
+        out[e] = sum;
+    }
+}
+
+// Colours are held at their alpha, alpha at 255.
+void storeSums(const float* sums, int count, uint8_t* pixels) {
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 most = _mm_set1_ps(255.0f);
+    for (; i + 4 <= count; i += 4, sums += 16, pixels += 16) {
+        __m128i whole[4];
+        for (int n = 0; n < 4; ++n) {
+            const __m128 s = _mm_loadu_ps(sums + n * 4);
+            // minps(a, b) is a < b ? a : b, as std::min(b, a): the same choice for every value here.
+            const __m128 alpha = _mm_min_ps(_mm_shuffle_ps(s, s, _MM_SHUFFLE(3, 3, 3, 3)), most);
+            whole[n] = _mm_cvttps_epi32(_mm_min_ps(s, alpha));
+        }
+        const __m128i bytes =
+            _mm_packus_epi16(_mm_packs_epi32(whole[0], whole[1]), _mm_packs_epi32(whole[2], whole[3]));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), bytes);
+    }
+#endif
+    for (; i < count; ++i, sums += 4, pixels += 4) {
+        const float alpha = std::min(255.0f, sums[3]);
+        for (int c = 0; c < 3; ++c) pixels[c] = uint8_t(int(std::min(alpha, sums[c])));
+        pixels[3] = uint8_t(int(alpha));
+    }
+}
+
+// Each pixel is the weighted sum of its 2k + 1 neighbours along the row, then along the column; taps outside
+// the buffer are left out (along rows they add transparent pixels, which changes no sum).
+void gaussBlur(uint8_t* pixels, int w, int h, size_t rowBytes, const float* weights, int k) {
+    GaussScratch& scratch = gaussScratch();
+    const size_t rowFloats = size_t(w) * 4;
+    const int slots = 2 * k + 1;
+    scratch.line.assign(rowFloats + size_t(k) * 8, 0.0f);
+    scratch.rows.resize(rowFloats * size_t(slots));
+    scratch.sums.resize(rowFloats);
+    float* line = scratch.line.data() + size_t(k) * 4;
+    float* sums = scratch.sums.data();
+    const float* from[2 * kMaxGaussHalfWidth + 1];
+    for (int t = 0; t < slots; ++t) from[t] = line + (t - k) * 4;
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = pixels + size_t(y) * rowBytes;
+        for (size_t e = 0; e < rowFloats; ++e) line[e] = float(p[e]);
+        weightedSums(sums, from, weights, slots, rowFloats);
+        storeSums(sums, w, p);
+    }
+    // Rows are written in place: a row is taken as floats before it is overwritten, and kept until no later row
+    // needs it.
+    auto slotOf = [&](int j) { return scratch.rows.data() + size_t(j % slots) * rowFloats; };
+    auto take = [&](int j) {
+        const uint8_t* p = pixels + size_t(j) * rowBytes;
+        float* row = slotOf(j);
+        for (size_t e = 0; e < rowFloats; ++e) row[e] = float(p[e]);
+    };
+    for (int j = 0; j < std::min(h, k); ++j) take(j);
+    for (int y = 0; y < h; ++y) {
+        if (y + k < h) take(y + k);
+        const int first = std::max(0, y - k), last = std::min(h - 1, y + k);
+        for (int j = first; j <= last; ++j) from[j - first] = slotOf(j);
+        weightedSums(sums, from, weights + (first - y + k), last - first + 1, rowFloats);
+        storeSums(sums, w, pixels + size_t(y) * rowBytes);
+    }
+}
+
+void edgeLine(const Line& line, float amount) {
+    float y[3] = {0.0f, 0.0f, 0.0f};
+    uint8_t* p = line.first;
+    for (int i = 0; i < line.count; ++i, p += line.stride)
+        for (int c = 0; c < 3; ++c) {
+            y[c] = float(p[c]) * (1.0f - amount) - y[c] * amount;
+            // The recursion can run away for amounts beyond 1; the stored low byte only needs a defined value.
+            p[c] = std::isnan(y[c]) ? 0 : uint8_t(int32_t(std::clamp(y[c], -1.0e9f, 1.0e9f)));
+        }
+}
+
+}  // namespace
+}  // namespace blurs
+
+void QV_Context::blurDirectional(float left, float right, float top, float bottom) {
+    if (left > 0.0f) blurs::smooth(*this, blurs::Pass::LeftToRight, 1.0f - left);
+    if (right > 0.0f) blurs::smooth(*this, blurs::Pass::RightToLeft, 1.0f - right);
+    if (top > 0.0f) blurs::smooth(*this, blurs::Pass::Down, 1.0f - top);
+    if (bottom > 0.0f) blurs::smooth(*this, blurs::Pass::Up, 1.0f - bottom);
+}
+
+void QV_Context::blurSymmetric(float amount, float direction) {
+    const float k = 1.0f - amount;
+    int n = int(std::clamp(direction * 3.0f, -8.0f, 8.0f));
+    if (n == 3) n = 2;
+    // Below a third both ways, then only vertically, from two thirds only horizontally.
+    if (n % 2 == 0) {
+        blurs::smooth(*this, blurs::Pass::LeftToRight, k);
+        blurs::smooth(*this, blurs::Pass::RightToLeft, k);
+    }
+    if ((n & 2) == 0) {
+        blurs::smooth(*this, blurs::Pass::Down, k);
+        blurs::smooth(*this, blurs::Pass::Up, k);
+    }
+}
+
+void QV_Context::blurRamped(float leftStart, float rightStart, float topStart, float bottomStart, float leftEnd,
+                            float rightEnd, float topEnd, float bottomEnd) {
+    const struct {
+        blurs::Pass pass;
+        float start, end;
+    } passes[4] = {{blurs::Pass::LeftToRight, leftStart, leftEnd},
+                   {blurs::Pass::RightToLeft, rightStart, rightEnd},
+                   {blurs::Pass::Down, topStart, topEnd},
+                   {blurs::Pass::Up, bottomStart, bottomEnd}};
+    for (const auto& p : passes) {
+        if (!(p.start > 0.0f) && !(p.end > 0.0f)) continue;
+        blurs::forEachLine(*this, p.pass, [&p](const blurs::Line& line) {
+            const float ramp = ((1.0f - p.end) - (1.0f - p.start)) / float(line.count);
+            blurs::smoothLine(line, 1.0f - p.start, ramp);
+        });
+    }
+}
+
+void QV_Context::gaussianBlur(float radius) {
+    if (!pixels_) return;
+    // More than 31 taps would only widen the kernel's flat tails; larger radii blur as the largest kernel.
+    const float r = std::isnan(radius) ? 1.0f : std::clamp(radius, 1.0f, float(blurs::kMaxGaussHalfWidth));
+    const int k = int(0.5f + r);
+    const float sigma = r / 3.0f;
+    float weights[2 * blurs::kMaxGaussHalfWidth + 1];
+    float total = 0.0f;
+    for (int i = -k; i <= k; ++i) {
+        weights[i + k] = std::exp(-float(i * i) / (2.0f * sigma * sigma)) /
+                         std::sqrt(2.0f * 3.14159265f * sigma * sigma);
+        total += weights[i + k];
+    }
+    for (int i = 0; i <= 2 * k; ++i) weights[i] /= total;
+    const int w = getPixelWidth(), h = getPixelHeight();
+    if (w > 0 && h > 0) blurs::gaussBlur(getPixels(), w, h, size_t(getPixelRowLength()) * 4, weights, k);
+}
+
+void QV_Context::edgeFilter(float amount) {
+    for (blurs::Pass pass : {blurs::Pass::LeftToRight, blurs::Pass::RightToLeft, blurs::Pass::Down, blurs::Pass::Up})
+        blurs::forEachLine(*this, pass, [amount](const blurs::Line& line) { blurs::edgeLine(line, amount); });
+}

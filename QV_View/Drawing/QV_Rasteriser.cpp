@@ -1,0 +1,319 @@
+#include "QV_View/Drawing/QV_Rasteriser.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "QV_View/Drawing/QV_Colour.h"
+#include "VoxarumFrame/Geometry/QV_Geometry.h"
+
+namespace QV_Rasteriser {
+namespace {
+
+using V = vecT<float>;
+
+inline uint32_t div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+
+// The cells of one row inside the clip box [x0, x1).
+struct RowCells {
+    std::vector<QV_RasterCell>& cells;
+    int x0;
+    int x1;
+
+    void add(int x, float value) {
+        if (value == 0.0f || x >= x1) return;
+        if (cells.empty()) cells.push_back({x0, 0.0f});
+        // Area left of the clip still covers the whole visible row.
+        if (x <= x0) {
+            cells.front().value += value;
+            return;
+        }
+        const size_t n = cells.size();
+        if (cells[n - 1].x == x) cells[n - 1].value += value;
+        else if (n >= 2 && cells[n - 2].x == x) cells[n - 2].value += value;
+        else cells.push_back({x, value});
+    }
+
+    // The piece of an edge inside column `column`: `area` (direction times height) split at its mean x.
+    void deposit(float column, float area, float meanX) {
+        if (column >= float(x1)) return;
+        if (column + 1.0f <= float(x0)) {
+            add(x0, area);
+            return;
+        }
+        const int x = int(column);
+        add(x, area * (column + 1.0f - meanX));
+        add(x + 1, area * (meanX - column));
+    }
+
+    // One row's piece of an edge from xa to xb, split into the columns it crosses; only columns inside the clip
+    // box are walked.
+    void addPiece(float direction, float xa, float xb, float height) {
+        const float left = std::min(xa, xb);
+        const float right = std::max(xa, xb);
+        const float columnLeft = std::floor(left);
+        if (right <= columnLeft + 1.0f) {
+            deposit(columnLeft, direction * height, (xa + xb) * 0.5f);
+            return;
+        }
+        const float perUnit = direction * height / (right - left);
+        const float clipLeft = float(x0);
+        const float clipRight = float(x1);
+        float cx = left;
+        if (cx < clipLeft) {
+            const float to = std::min(right, clipLeft);
+            add(x0, perUnit * (to - cx));
+            cx = to;
+        }
+        const float end = std::min(right, clipRight);
+        while (cx < end) {
+            const float column = std::floor(cx);
+            const float next = std::min(column + 1.0f, right);
+            deposit(column, perUnit * (next - cx), (cx + next) * 0.5f);
+            cx = next;
+        }
+    }
+};
+
+void rasteriseEdge(QV_RasteriserState& s, V p, V q) {
+    if (std::fabs(p.x - q.x) < 0.01f) p.x = q.x = (p.x + q.x) * 0.5f;
+    float direction = 1.0f;
+    if (!(p.y < q.y)) {
+        direction = -1.0f;
+        std::swap(p, q);
+    }
+    float slope = (q.x - p.x) / (q.y - p.y);
+    if (std::fabs(slope) < 0.001f) {
+        p.x = q.x = (p.x + q.x) * 0.5f;
+        slope = 0.0f;
+    }
+    if (p.y < float(s.y0)) {
+        p.x += slope * (float(s.y0) - p.y);
+        p.y = float(s.y0);
+    }
+    if (q.y > float(s.y1)) {
+        q.x -= slope * (q.y - float(s.y1));
+        q.y = float(s.y1);
+    }
+    const float firstRow = std::floor(p.y);
+    const float endRow = std::ceil(q.y);
+    if (firstRow >= endRow) return;
+    for (int y = int(firstRow); y < int(endRow); ++y) {
+        const float ya = std::max(p.y, float(y));
+        const float yb = std::min(q.y, float(y + 1));
+        if (yb <= ya) continue;
+        const float xa = slope == 0.0f ? p.x : p.x + slope * (ya - p.y);
+        const float xb = slope == 0.0f ? p.x : p.x + slope * (yb - p.y);
+        if (y < s.y0 || y >= s.y1) continue;
+        RowCells row{s.rows[size_t(y - s.y0)], s.x0, s.x1};
+        row.addPiece(direction, xa, xb, yb - ya);
+    }
+}
+
+void collectEdges(QV_RasteriserState& s, const std::vector<V>& points) {
+    s.edges.clear();
+    const int count = int(points.size());
+    const float top = float(s.y0);
+    const float bottom = float(s.y1);
+    const float right = float(s.x1);
+    auto addEdge = [&](int a, int b) {
+        const V p = points[size_t(a)];
+        const V q = points[size_t(b)];
+        if (p.y == q.y) return;
+        if (p.y < top && q.y < top) return;
+        if (p.y >= bottom && q.y >= bottom) return;
+        if (p.x >= right && q.x >= right) return;
+        s.edges.push_back({p.x + q.x, a, b});
+    };
+    int start = 0;
+    for (int i = 0; i <= count; ++i) {
+        if (i < count && !QV_Geometry::isSeparator(points[size_t(i)])) continue;
+        for (int k = start; k + 1 < i; ++k) addEdge(k, k + 1);
+        if (i - start >= 2) addEdge(i - 1, start);
+        start = i + 1;
+    }
+    std::sort(s.edges.begin(), s.edges.end(),
+              [](const QV_RasterEdge& a, const QV_RasterEdge& b) { return a.key < b.key; });
+}
+
+struct RowColour {
+    uint8_t bytes[4];
+    uint32_t packed;
+};
+
+RowColour rowColourOf(const QV_Colour& colour) {
+    RowColour c{};
+    c.bytes[0] = uint8_t(int(colour.getRed() * 255.0f));
+    c.bytes[1] = uint8_t(int(colour.getGreen() * 255.0f));
+    c.bytes[2] = uint8_t(int(colour.getBlue() * 255.0f));
+    c.bytes[3] = uint8_t(int(colour.getAlpha() * 255.0f));
+    c.packed = uint32_t(c.bytes[0]) | uint32_t(c.bytes[1]) << 8 | uint32_t(c.bytes[2]) << 16 | 0xFF000000u;
+    return c;
+}
+
+// Source-over blending of one colour at one coverage; rows repeat the same coverage often, so the last one's
+// premultiplied source is kept.
+class SpanWriter {
+public:
+    SpanWriter(uint8_t* row, const RowColour& colour) : row_(row), colour_(colour) {}
+
+    void write(int from, int to, float coverage) {
+        const int alpha = colour_.bytes[3];
+        if (alpha == 255 && to - from > 4 && coverage > 0.999f) {
+            uint8_t* pixels = row_ + from * 4;
+            int x = from;
+#if defined(__SSE2__)
+            const __m128i packed = _mm_set1_epi32(int32_t(colour_.packed));
+            for (; x + 4 <= to; x += 4, pixels += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), packed);
+#endif
+            for (; x < to; ++x, pixels += 4) std::memcpy(pixels, &colour_.packed, 4);
+            return;
+        }
+        const uint32_t m = uint32_t(std::min(255.0f, coverage * float(alpha)));
+        if (m != m_) prepare(m);
+        int x = from;
+#if defined(__SSE2__)
+        // Four pixels at a time: every product stays below 2^16, so 16-bit lanes give the same bytes.
+        if (to - x >= 4) {
+            const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1),
+                          keeps = _mm_set1_epi16(int16_t(keep_));
+            const __m128i sources = _mm_set1_epi32(int32_t(sourcePacked_));
+            for (; x + 4 <= to; x += 4) {
+                uint8_t* pixels = row_ + x * 4;
+                const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+                __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(target, zero), keeps);
+                __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(target, zero), keeps);
+                low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(low, one), _mm_srli_epi16(low, 8)), 8);
+                high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, one), _mm_srli_epi16(high, 8)), 8);
+                const __m128i blended = _mm_add_epi8(_mm_packus_epi16(low, high), sources);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), blended);
+            }
+        }
+#endif
+        for (; x < to; ++x) {
+            uint8_t* pixel = row_ + x * 4;
+            for (int k = 0; k < 4; ++k) pixel[k] = uint8_t(source_[k] + div255(pixel[k] * keep_));
+        }
+    }
+
+private:
+    void prepare(uint32_t m) {
+        m_ = m;
+        source_[0] = div255(colour_.bytes[0] * m);
+        source_[1] = div255(colour_.bytes[1] * m);
+        source_[2] = div255(colour_.bytes[2] * m);
+        source_[3] = div255(255u * m);
+        sourcePacked_ = source_[0] | source_[1] << 8 | source_[2] << 16 | source_[3] << 24;
+        keep_ = 255u - m;
+    }
+
+    uint8_t* row_;
+    const RowColour& colour_;
+    uint32_t m_ = 256;  // no coverage prepared yet
+    uint32_t source_[4] = {};
+    uint32_t sourcePacked_ = 0;
+    uint32_t keep_ = 0;
+};
+
+bool strictlyIncreasing(const std::vector<QV_RasterCell>& cells) {
+    for (size_t i = 1; i < cells.size(); ++i) {
+        if (!(cells[i - 1].x < cells[i].x)) return false;
+    }
+    return true;
+}
+
+void writeRow(QV_RasteriserState& s, std::vector<QV_RasterCell>& cells, int y, const RowColour& colour) {
+    // Cells at one column are summed in the order the sort leaves them, so the sort runs unless there is nothing
+    // it could move.
+    if (!strictlyIncreasing(cells)) {
+        std::sort(cells.begin(), cells.end(),
+                  [](const QV_RasterCell& a, const QV_RasterCell& b) { return a.x < b.x; });
+    }
+    SpanWriter writer(s.pixels + ptrdiff_t(y) * s.rowBytes, colour);
+    float accumulated = 0.0f;
+    const size_t count = cells.size();
+    for (size_t i = 0; i < count; ++i) {
+        accumulated += cells[i].value;
+        const int from = std::max(cells[i].x, s.x0);
+        const int to = i + 1 < count ? std::min(cells[i + 1].x, s.x1) : s.x1;
+        if (to <= from || std::fabs(accumulated) <= 1e-5f) continue;
+        writer.write(from, to, std::min(1.0f, std::fabs(accumulated)));
+        s.filledPixels += to - from;
+    }
+    cells.clear();
+}
+
+}  // namespace
+
+void fillPolygon(QV_RasteriserState& s, const std::vector<V>& points) {
+    if (points.size() < 3 || !s.pixels || s.x1 <= s.x0 || s.y1 <= s.y0) return;
+    s.rows.resize(size_t(s.y1 - s.y0 + 1));
+    QV_Rect box = QV_Rect::fromPoints(points[0], points[1]);
+    for (const V& p : points) {
+        if (!QV_Geometry::isSeparator(p)) box.include(p);
+    }
+    s.box = box;
+#if defined(__SSE2__)
+    // A small fill touches a few pixels in each of its rows, each row in other cache lines: ask for them all
+    // now, so they arrive while the edges are walked.
+    if (box.w < 256.0f && box.h < 256.0f && std::isfinite(box.x) && std::isfinite(box.y)) {
+        const float boxTop = std::clamp(box.y, float(s.y0), float(s.y1));
+        const float boxLeft = std::clamp(box.x, float(s.x0), float(s.x1));
+        const int top = int(boxTop), bottom = std::min(s.y1 - 1, int(boxTop + box.h));
+        const int left = int(boxLeft), right = std::min(s.x1 - 1, int(boxLeft + box.w));
+        for (int y = top; y <= bottom && left <= right; ++y) {
+            const char* row = reinterpret_cast<const char*>(s.pixels + ptrdiff_t(y) * s.rowBytes);
+            for (int x = left; x <= right + 15; x += 16)
+                _mm_prefetch(row + ptrdiff_t(std::min(x, right)) * 4, _MM_HINT_T0);
+        }
+    }
+#endif
+    collectEdges(s, points);
+    for (const QV_RasterEdge& edge : s.edges) rasteriseEdge(s, points[size_t(edge.first)], points[size_t(edge.second)]);
+
+    const int first = std::max(s.y0, int(box.y));
+    const int last = std::min(s.y1 - 1, int(box.y + box.h));
+    const bool gradient = s.fillKind == 1 && s.rowColour;
+    float g0x = 0.0f, g0y = 0.0f, gdx = 0.0f, gdy = 0.0f, lengthSquared = 0.0f;
+    if (gradient) {
+        g0x = box.x + s.gradientLine[0] * box.w;
+        g0y = box.y + s.gradientLine[1] * box.h;
+        gdx = box.x + s.gradientLine[2] * box.w - g0x;
+        gdy = box.y + s.gradientLine[3] * box.h - g0y;
+        lengthSquared = gdx * gdx + gdy * gdy;
+        s.gradientPoints[0] = g0x;
+        s.gradientPoints[1] = g0y;
+        s.gradientPoints[2] = g0x + gdx;
+        s.gradientPoints[3] = g0y + gdy;
+    }
+    const RowColour plain = rowColourOf(*s.colour);
+    for (int y = first; y <= last; ++y) {
+        std::vector<QV_RasterCell>& cells = s.rows[size_t(y - s.y0)];
+        if (cells.empty()) continue;
+        if (!gradient) {
+            writeRow(s, cells, y, plain);
+            continue;
+        }
+        const float t = lengthSquared > 0.0f ? ((0.0f - g0x) * gdx + (float(y) - g0y) * gdy) / lengthSquared : 0.0f;
+        s.rowColour->setFromGradient(s.colour, t, 1.0f);
+        writeRow(s, cells, y, rowColourOf(*s.rowColour));
+    }
+    // Rows the box rounding left out must not carry cells into the next fill. Edges only reach rows within the
+    // box (and a row either side of it); a box that is not a number clears every row.
+    size_t clearFirst = 0, clearEnd = s.rows.size();
+    if (std::isfinite(box.y) && std::isfinite(box.y + box.h)) {
+        const float top = std::floor(box.y) - 1.0f - float(s.y0);
+        const float bottom = std::ceil(box.y + box.h) + 2.0f - float(s.y0);
+        clearFirst = size_t(std::clamp(top, 0.0f, float(clearEnd)));
+        clearEnd = size_t(std::clamp(bottom, float(clearFirst), float(clearEnd)));
+    }
+    for (size_t row = clearFirst; row < clearEnd; ++row) {
+        if (!s.rows[row].empty()) s.rows[row].clear();
+    }
+}
+
+}  // namespace QV_Rasteriser

@@ -1,0 +1,52 @@
+#pragma once
+// The software rasteriser behind QV_Context fills: exact anti-aliased coverage by signed-area cells per pixel row,
+// non-zero winding with summed coverage, source-over writes of a plain colour or a vertical gradient.
+
+#include <cstdint>
+#include <vector>
+
+#include "VoxarumFrame/Geometry/QV_Rect.h"
+#include "VoxarumFrame/Geometry/vecT.h"
+
+class QV_Colour;
+
+struct QV_RasterCell {
+    int32_t x;
+    float value;
+};
+
+// One edge of the polygon: indices into its point list, keyed by the sum of the end points' x. Indices are 32-bit
+// so that polygons of any length are safe.
+struct QV_RasterEdge {
+    float key;
+    int32_t first;
+    int32_t second;
+};
+
+// Per context, created by its first fill; every list keeps its capacity between fills.
+struct QV_RasteriserState {
+    uint8_t* pixels = nullptr;
+    int32_t rowBytes = 0;
+    int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // clip box in pixels, x1 and y1 exclusive
+    int32_t fillKind = 0;                    // 0 plain colour, 1 gradient
+    QV_Colour* colour = nullptr;
+    int32_t gradientAbsolute = 0;  // 0: the gradient line is in units of the polygon's bounding box
+    float gradientLine[4] = {};
+    int32_t filledPixels = 0;
+    std::vector<QV_RasterEdge> edges;
+    std::vector<std::vector<QV_RasterCell>> rows;
+    QV_Rect box;
+    float gradientPoints[4] = {};
+    // The colour of the row being written when the fill is a gradient (owned by the context).
+    QV_Colour* rowColour = nullptr;
+    // The device points of the fill being drawn, reused by every fill.
+    std::vector<vecT<float>> devicePoints;
+};
+
+namespace QV_Rasteriser {
+
+// Fills the polygon (device pixels, sub-paths separated by the separator point, each closed implicitly) into the
+// state's pixels within its clip box. Fewer than three points draw nothing.
+void fillPolygon(QV_RasteriserState& state, const std::vector<vecT<float>>& points);
+
+}  // namespace QV_Rasteriser

@@ -1,0 +1,175 @@
+// The native view's drawing: the update rectangles the view manager asks for, the window system's pending
+// display areas, and the draw call that paints them into the window's surface and presents them. Our surface is
+// the view's own backing store, so the view counts as layer-backed: the timer never asks for the whole frame.
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "Platform/AppKit/NativeWindow.h"
+#include "Platform/CoreGraphics/CairoContext.h"
+#include "QV_View/Drawing/QV_CG_Context.h"
+#include "QV_View/Linux/QV_LinuxView.h"
+#include "QV_View/Linux/QV_Linux_ViewMan.h"
+#include "VoxarumFrame/Base/QV_STD.h"
+
+namespace {
+
+float linuxViewArea(const QV_Rect& r) { return r.w * r.h; }
+
+QV_Rect linuxViewUnion(const QV_Rect& a, const QV_Rect& b) {
+    QV_Rect u = a;
+    u.unite(b);
+    return u;
+}
+
+// Whether each edge of d lies on the same edge of at least one collected rectangle.
+bool linuxViewEdgesCollected(const QV_Rect& d, const QV_Rect* rects, int32_t count) {
+    bool left = false, top = false, right = false, bottom = false;
+    for (int32_t i = 0; i < count; ++i) {
+        const QV_Rect& r = rects[i];
+        left = left || r.x == d.x;
+        top = top || r.y == d.y;
+        right = right || r.x + r.w == d.x + d.w;
+        bottom = bottom || r.y + r.h == d.y + d.h;
+    }
+    return left && top && right && bottom;
+}
+
+}  // namespace
+
+void QV_LinuxView::removeUpdateRect(int32_t index) {
+    updateRects_[size_t(index)] = updateRects_[size_t(numUpdateRects_ - 1)];
+    --numUpdateRects_;
+}
+
+void QV_LinuxView::flippedUpdateRegion(QV_Rect& rect) {
+    const QV_Rect whole = frame();
+    for (;;) {
+        rect.w = std::min(rect.w, whole.w);
+        rect.h = std::min(rect.h, whole.h);
+        const int32_t strategy = viewMan_ ? viewMan_->chooseUpdateStrategy() : 0;
+        if (strategy == 0) {
+            setNeedsDisplayInRect(rect);
+            return;
+        }
+        if (numUpdateRects_ >= kMaxUpdateRects) {
+            numUpdateRects_ = kUpdateOverflow;
+            setNeedsDisplayInRect(whole);
+            return;
+        }
+        bool merged = false;
+        for (int32_t i = 0; i < numUpdateRects_; ++i) {
+            const QV_Rect united = linuxViewUnion(updateRects_[size_t(i)], rect);
+            // Nearby requests go together when their union wastes at most a tenth more area.
+            if ((linuxViewArea(updateRects_[size_t(i)]) + linuxViewArea(rect)) * 1.1f >= linuxViewArea(united)) {
+                removeUpdateRect(i);
+                rect = united;
+                merged = true;
+                break;
+            }
+        }
+        if (merged) continue;
+        updateRects_[size_t(numUpdateRects_++)] = rect;
+        setNeedsDisplayInRect(rect);
+        return;
+    }
+}
+
+void QV_LinuxView::setNeedsDisplayInRect(const QV_Rect& rect) {
+    if (rect.w <= 0.0f || rect.h <= 0.0f) return;
+    if (pendingCount_ < kMaxPendingDisplay) {
+        pending_[size_t(pendingCount_++)] = rect;
+        return;
+    }
+    pending_[size_t(kMaxPendingDisplay - 1)].unite(rect);
+}
+
+void QV_LinuxView::displayIfNeeded() {
+    if (pendingCount_ == 0) return;
+    std::array<QV_Rect, kMaxPendingDisplay> rects = pending_;
+    const int32_t count = std::exchange(pendingCount_, 0);
+    QV_Rect dirty = rects[0];
+    for (int32_t i = 1; i < count; ++i) dirty.unite(rects[size_t(i)]);
+    drawRect(dirty, rects.data(), count);
+}
+
+void QV_LinuxView::paintArea(const QV_Rect& area) {
+    surfaceContext_->saveGState();
+    viewMan_->paintRegion(area);
+    surfaceContext_->restoreGState();
+}
+
+void QV_LinuxView::drawRect(const QV_Rect& dirty, const QV_Rect* rects, int32_t count) {
+    redrawDebugCounter_ = 0;
+    if (!viewMan_ || !window_) return;
+    const QV_Rect whole = frame();
+    windowHeight_ = whole.h;
+    QV_CG_Context* context = viewMan_->getHostContext();
+    _cairo_surface* surface = window_->surface();
+    if (!context || !surface) return;
+    const int width = std::max(1, int(std::ceil(whole.w)));
+    const int height = std::max(1, int(std::ceil(whole.h)));
+    if (!surfaceContext_ || surfaceContext_->surface() != surface || surfaceContext_->width() != width ||
+        surfaceContext_->height() != height) {
+        // The surface is in pixels; with a device scale the drawing layer works in points, as the editor does.
+        const double scale = window_->backingScale();
+        cairo_surface_set_device_scale(surface, scale, scale);
+        surfaceContext_ = Platform::CoreGraphics::CairoContext::createForSurface(surface, width, height);
+        if (!surfaceContext_) return;
+    }
+    context->setCGContextRef(surfaceContext_.get(), windowHeight_, float(window_->backingScale()));
+    viewMan_->drawRectHooks();
+
+    QV_Rect painted{};
+    bool paintedAny = false;
+    const auto paint = [&](const QV_Rect& area) {
+        paintArea(area);
+        if (paintedAny)
+            painted.unite(area);
+        else
+            painted = area;
+        paintedAny = true;
+    };
+    const QV_Rect dirtyOrFrame = dirty.w == 0.0f ? whole : dirty;
+    const int32_t n = numUpdateRects_;
+    if (viewMan_->chooseUpdateStrategy() == 0) {
+        numUpdateRects_ = 0;
+        paint(dirtyOrFrame);
+    } else if (n == 0) {
+        if (count >= 1) {
+            QV_STD::printMessage("taking the big one. count = %d", count);
+            paint(dirtyOrFrame);
+        }
+    } else if (count >= 2) {
+        for (int32_t i = 0; i < count; ++i) paint(rects[i]);
+        numUpdateRects_ = 0;
+    } else if (n == kUpdateOverflow) {
+        if (count == 1) paint(rects[0].w == 0.0f ? whole : rects[0]);
+        numUpdateRects_ = 0;
+    } else if (dirty.w > 0.0f && dirty.h > 0.0f && linuxViewEdgesCollected(dirty, updateRects_.data(), n)) {
+        while (numUpdateRects_ > 0) {
+            paint(updateRects_[0]);
+            removeUpdateRect(0);
+        }
+    } else {
+        paint(dirty);
+    }
+    if (paintedAny) {
+        cairo_surface_flush(surface);
+        window_->present({{double(painted.x), double(painted.y)}, {double(painted.w), double(painted.h)}});
+    }
+}
+
+void QV_LinuxView::doTimerBasedUpdate() {
+    if (!viewMan_) return;
+    if (viewMan_->chooseUpdateStrategy() == 0) {
+        numUpdateRects_ = 0;
+        return;
+    }
+    if (numUpdateRects_ > 0 && ++redrawDebugCounter_ == kRedrawDebugTicks)
+        QV_STD::printMessage(
+            "Looks like the rectangle collection aka optimized drawing does not work... switch to classic "
+            "rectangles?");
+}

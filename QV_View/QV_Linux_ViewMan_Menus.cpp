@@ -1,8 +1,0 @@
-// Cursors and popup menus of the Linux view manager: the portable rules of both, shown through the window.
-#include "QV_View/QV_Cursor.h"
-#include "QV_View/QV_Linux_ViewMan.h"
-#include "QV_View/QV_PopupMenu.h"
-
-QV_Cursor* QV_Linux_ViewMan::setCursor(QV_Cursor* cursor) { return QV_Cursor::setOnPlatform(*this, cursor); }
-
-int32_t QV_Linux_ViewMan::showMenu(int32_t initial) { return QV_PopupMenu::showOver(*this, initial, window_); }

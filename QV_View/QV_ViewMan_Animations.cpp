@@ -1,8 +1,0 @@
-// The view manager's door to the editor's animations.
-#include "QV_View/QV_ViewMan.h"
-#include "QV_View/QV_ViewManContext.h"
-
-QV::Animation::Manager* QV_ViewMan::getAnimationManager() const {
-    QV_ViewManContext* context = getContext();
-    return context ? &context->getAnimationManager() : nullptr;
-}

@@ -1,0 +1,8 @@
+// The view manager's door to the editor's animations.
+#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/ViewMan/QV_ViewManContext.h"
+
+QV::Animation::Manager* QV_ViewMan::getAnimationManager() const {
+    QV_ViewManContext* context = getContext();
+    return context ? &context->getAnimationManager() : nullptr;
+}

@@ -1,0 +1,29 @@
+// What the controls ask of the editor: registration, the info display records, hover and key control, and the
+// edit-mode rename.
+#include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/ViewMan/QV_ViewManContext.h"
+#include "VoxarumFrame/Base/QV_STD_Text.h"
+
+#include <cstring>
+
+void QV_ViewMan::registerControl(QV_ViewControl* control, QV_ViewControl* parent) {
+    (void)parent;
+    if (control) control->setHost(objectHost_.get());
+}
+
+QV_InfoDisplayRecord* QV_ViewMan::getInfoDisplayRecord(int index) {
+    return index >= 0 && index < int(infoDisplayRecords_.size()) ? &infoDisplayRecords_[size_t(index)] : nullptr;
+}
+
+bool QV_ViewMan::isKeyControlOn() {
+    const char* value = getPreferenceValue("AllViews", "KeyControl", 0);
+    return value && std::strcmp(value, "YES") == 0;
+}
+
+QV_ViewControl* QV_ViewMan::getHoverControl() { return context_ ? context_->hoverControl : nullptr; }
+
+void QV_ViewMan::setRenameTarget(QV_ViewControl* control, const char* oldName) {
+    renameTarget_ = control;
+    QV_STD::strcpy32(renameOldName_, oldName ? oldName : "");
+}

@@ -1,0 +1,371 @@
+// Which GUI script is loaded and from where: the main setup, themes and the default skin, included and partial
+// scripts, the inject script, texts in memory, and the built-in error screen when the GUI resources are missing.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "VoxarumFrame/Filesystem/QV_FileView.h"
+#include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
+#include "QV_View/ViewMan/QV_RootView.h"
+#include "QV_View/Scripts/QV_ScriptReader.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Interface/QV_View_Interface.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/Base/QV_STD.h"
+
+namespace {
+
+constexpr const char* kPlaceholder = "*placeholder*";
+constexpr const char* kNoResources = "Installation Issue: No GUI resources";
+
+constexpr const char kErrorScript[] =
+    "COLOUR name='defaultBackground' rgba='c0c0c0ff'\n"
+    "COLOUR name='defaultBorder' rgba='000000ff'\n"
+    "COLOUR name='defaultText' rgba='000000ff'\n"
+    "CONTROL type='Pane' name='MsgPane' bounds='0.00 0.00 600.00 400.00' parent='root' layerMask='ffffffff'\n"
+    "PROPERTY control='MsgPane' name='colours' id='0' value='defaultBackground'\n"
+    "PROPERTY control='MsgPane' name='colours' id='1' value='defaultBorder'\n"
+    "PROPERTY control='MsgPane' name='colours' id='2' value='none'\n"
+    "PROPERTY control='MsgPane' name='colours' id='3' value='none'\n"
+    "PROPERTY control='MsgPane' name='layer' id='0' value='Layer 1'\n"
+    "CONTROL type='Label' name='Message3' bounds='000.00 000.00 600.00 100.00' parent='MsgPane' "
+    "layerMask='ffffffff'\n"
+    "CONTROL type='Label' name='Message' bounds='000.00 100.00 600.00 100.00' parent='MsgPane' "
+    "layerMask='ffffffff'\n"
+    "CONTROL type='Label' name='Message2' bounds='000.00 200.00 600.00 50.00' parent='MsgPane' "
+    "layerMask='ffffffff'\n"
+    "CONTROL type='Label' name='Message4' bounds='000.00 250.00 600.00 50.00' parent='MsgPane' "
+    "layerMask='ffffffff'\n";
+
+// Every "*placeholder*" replaced by the value (inserted values are not searched again); false when there is none.
+bool replacePlaceholders(std::string& text, const char* value) {
+    const size_t placeholderLength = std::strlen(kPlaceholder);
+    size_t count = 0;
+    for (size_t at = text.find(kPlaceholder); at != std::string::npos; at = text.find(kPlaceholder, at + placeholderLength))
+        ++count;
+    if (count == 0) return false;
+    const size_t valueLength = std::strlen(value);
+    std::string result;
+    result.reserve(text.size() + count * valueLength);
+    size_t from = 0;
+    for (size_t at = text.find(kPlaceholder); at != std::string::npos; at = text.find(kPlaceholder, from)) {
+        result.append(text, from, at - from);
+        result.append(value, valueLength);
+        from = at + placeholderLength;
+    }
+    result.append(text, from, std::string::npos);
+    text = std::move(result);
+    return true;
+}
+
+std::string scriptsPath(const std::string& folder, const std::string& name) {
+    return (std::filesystem::path(folder) / name).string();
+}
+
+bool writeWholeFile(const std::string& path, const std::string& text) {
+    QV_ReplacingFile file{boost::filesystem::path(path)};
+    if (!file.isOpen()) return false;
+    file.write(text.data(), text.size());
+    return file.commit();
+}
+
+}  // namespace
+
+const char* QV_ViewMan::fileNameOfPath(const char* path) {
+    if (!path) return path;
+    const char* name = path;
+    for (const char* c = path; *c; ++c)
+        if (*c == '/' || *c == '\\') name = c + 1;
+    return name;
+}
+
+void QV_ViewMan::loadSetup(const char* path, int32_t editSetup, const char* placeholder) {
+    std::string file = path ? path : "";
+    if (editSetup == -1 && file.empty()) {
+        const std::optional<std::string> setup = getPath(kSetupScriptPath);
+        if (!setup) {
+            QV_STD::printMessage("ERROR(QV_ViewMan::loadSetup): view setup path invalid.");
+            showErrorScript(kNoResources, false);
+            return;
+        }
+        file = *setup;
+        editSetup = 1;
+    }
+    QV_STD::printMessage("LOADING %s", file.c_str());
+    QV_ScriptReader::resetLookupCache(getRootViewControl());
+
+    const QV_FileView::FileMap map(file);
+    if (!placeholder) setupPath_ = file;
+    if (!map.data() || map.size() == 0) {
+        QV_STD::printMessage("ALERT Installation Issue: No GUI resources");
+        showErrorScript(kNoResources, false);
+        return;
+    }
+    std::string text(reinterpret_cast<const char*>(map.data()), map.size());
+    if (placeholder) {
+        text.resize(std::strlen(text.c_str()));
+        if (!replacePlaceholders(text, placeholder)) {
+            QV_STD::printMessage("'*placeholder*' not found but parent set in loadSetup!");
+            return;
+        }
+    } else {
+        lastLoadedScriptPath_ = file;
+    }
+    loadScript(text.c_str(), int(text.size()), editSetup != 0);
+    if (scriptRootView_) scriptRootView_->setVisible(true, QV_ViewControl::kAllLayers, false);
+}
+
+void QV_ViewMan::injectSetup(int32_t editSetup, const char* placeholder) {
+    if (const std::optional<std::string> inject = getPath(kInjectScriptPath))
+        loadSetup(inject->c_str(), editSetup, placeholder);
+    else QV_STD::printMessage("ERROR(QV_ViewMan::injectSetup): could not load inject file.");
+}
+
+void QV_ViewMan::loadSetupText(const char* text, int32_t editSetup, const char* placeholder) {
+    std::string script = text ? text : "";
+    if (placeholder && !replacePlaceholders(script, placeholder)) {
+        QV_STD::printMessage("'*placeholder*' not found but parent set in loadSetup!");
+        return;
+    }
+    loadScript(script.c_str(), int(script.size()), editSetup != 0);
+}
+
+int32_t QV_ViewMan::chooseSkin(std::string& out) {
+    QV_View_Interface* engine = getViewInterface();
+    if (engine && engine->findParameter("PCore", "GFile"))
+        if (const std::optional<std::string> chosen = engine->getStringParameter("PCore", "GFile"))
+            for (const QV_ThemeRecord& theme : themes_)
+                if (theme.name == *chosen) {
+                    QV_STD::printMessage("!QV_STD::Strcmp( G_File, AScript->name ) %s", theme.name.c_str());
+                    out = theme.scriptPath;
+                    return theme.index;
+                }
+    const char* preferred = getPreferenceValue("AllViews", "DefaultSkin", 0);
+    if (preferred && !themes_.empty())
+        for (const QV_ThemeRecord& theme : themes_)
+            if (theme.name == preferred) {
+                out = theme.scriptPath;
+                QV_STD::printMessage("will load %s, because it's set as user preference default skin", out.c_str());
+                return theme.index;
+            }
+    const QV_ProcessDescription* product = getProcessDescription();
+    out = std::string(product ? product->sub : "") + "default.txt";
+    return 0;
+}
+
+void QV_ViewMan::loadScriptFile(const char* name) {
+    QV_STD::printMessage("filename %s", name ? name : "");
+    if (!name) return;
+    const std::optional<std::string> folder = getPath(kScriptsFolderPath);
+    std::string path;
+    if (std::strcmp(name, "default") != 0) {
+        if (!QV_ScriptReader::isPlainFileName(name)) {
+            QV_STD::printMessage("ERROR: script name '%s' is no plain file name, not loaded", name);
+            return;
+        }
+        if (folder) path = scriptsPath(*folder, name);
+    } else {
+        std::string chosen;
+        const int32_t index = chooseSkin(chosen);
+        setCurrentThemeIndex(index);
+        if (index != 0) path = chosen;
+        else if (folder) path = scriptsPath(*folder, chosen);
+    }
+    QV_STD::printMessage("loadSetup %s", path.c_str());
+    loadSetup(path.c_str(), editModeRequested_, nullptr);
+}
+
+bool QV_ViewMan::getDefaultSkinName(std::string& out) {
+    const std::optional<std::string> folder = getPath(kScriptsFolderPath);
+    const QV_ProcessDescription* product = getProcessDescription();
+    if (!folder) return false;
+    const std::string path = scriptsPath(*folder, std::string(product ? product->sub : "") + "default.txt");
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return false;
+    std::ifstream file(path, std::ios::binary);
+    std::string line;
+    if (!std::getline(file, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    line.resize(std::min<size_t>(line.size(), 255));
+    char named[256] = {};
+    if (line.starts_with("THEME")) {
+        if (QV_STD::SScanfBounded(line.c_str(), sizeof named, "THEME name='%s'", named) < 1) return false;
+        for (const QV_ThemeRecord& theme : themes_)
+            if (theme.name == named || theme.scriptPath == named) {
+                out = theme.name;
+                return true;
+            }
+        return false;
+    }
+    if (QV_STD::SScanfBounded(line.c_str(), sizeof named, "INCLUDE filename='%s'", named) < 1) return false;
+    for (const QV_ThemeRecord& theme : themes_)
+        if (theme.scriptPath == named) {
+            out = theme.name;
+            return true;
+        }
+    return false;
+}
+
+std::string QV_ViewMan::findThemeNameByPath(const std::string& path) {
+    for (const QV_ThemeRecord& theme : themes_)
+        if (std::filesystem::path(theme.scriptPath) == std::filesystem::path(path)) return theme.name;
+    return {};
+}
+
+void QV_ViewMan::resetRootView() {
+    flushUndoHistory();
+    setSelection(nullptr);
+    resetHover();
+    if (scriptRootView_) {
+        QV_Tree::unlink(scriptRootView_);
+        delete scriptRootView_;
+        scriptRootView_ = nullptr;
+    }
+    QV_ViewControl* editRoot = getEditRoot() ? getEditRoot() : getRootViewControl();
+    const QV_Rect size = editRoot ? QV_Rect{0.0f, 0.0f, editRoot->getBounds().w, editRoot->getBounds().h} : QV_Rect{};
+    auto* rootView = new QV_RootView(this, size);
+    scriptRootView_ = rootView;
+    if (editRoot) {
+        editRoot->addControl(rootView, QV_ViewControl::kAllLayers, true);
+        QV_Tree::moveToFront(rootView);
+    } else {
+        setRootControl(rootView);
+    }
+    QV_ScriptReader::resetLookupCache(getRootViewControl());
+}
+
+void QV_ViewMan::selectTheme(int32_t listIndex) {
+    resetHover();
+    const QV_ThemeRecord* record = getTheme(listIndex);
+    if (!record) return;
+    const QV_ThemeRecord theme = *record;
+    noDrawing_ = true;
+    resetRootView();
+    if (theme.index != 0) {
+        setCurrentThemeIndex(theme.index);
+        loadSetup(theme.scriptPath.c_str(), editModeRequested_, nullptr);
+    } else {
+        setCurrentThemeIndex(0);
+        if (const std::optional<std::string> folder = getPath(kScriptsFolderPath)) {
+            const std::string path = scriptsPath(*folder, theme.scriptPath);
+            setPath(kSetupScriptPath, path);
+            loadSetup(path.c_str(), editModeRequested_, nullptr);
+        }
+    }
+    QV_ViewControl* editRoot = getEditRoot();
+    if (!editModeRequested_) {
+        auto* first = scriptRootView_ ? dynamic_cast<QV_ViewControl*>(scriptRootView_->firstChild) : nullptr;
+        if (first) {
+            QV_Rect box = first->getBounds();
+            for (QV_ViewControl* node = first; node; node = dynamic_cast<QV_ViewControl*>(node->next)) {
+                const QV_Rect& b = node->getBounds();
+                const float right = std::max(box.x + box.w, b.x + b.w);
+                const float bottom = std::max(box.y + box.h, b.y + b.h);
+                box.x = std::min(box.x, b.x);
+                box.y = std::min(box.y, b.y);
+                box.w = right - box.x;
+                box.h = bottom - box.y;
+            }
+            const QV_ViewControl* top = getRootViewControl();
+            const float dx = box.x - (top ? top->getBounds().x : 0.0f);
+            const float dy = box.y - (top ? top->getBounds().y : 0.0f);
+            first->moveBy(true, false, -dx, -dy);
+            const float width = first->getBounds().w;
+            const float height = first->getBounds().h;
+            for (QV_ViewControl* resized : {editRoot, scriptRootView_, getRootViewControl()}) {
+                if (!resized) continue;
+                QV_Rect bounds = resized->getBounds();
+                bounds.w = width;
+                bounds.h = height;
+                resized->setBounds(bounds);
+            }
+        }
+    }
+    if (editRoot) {
+        editRoot->setVisible(true, QV_ViewControl::kAllLayers, true);
+        editRoot->sendToHost(2048, kViewInitializedMessage, 0, &guiOpenCount_);
+    }
+    const std::optional<std::string> setup = getPath(kSetupScriptPath);
+    std::printf("done loading '%s'\n", setup ? setup->c_str() : "");
+    noDrawing_ = false;
+    setGUIScale(getGUIScale());
+    scheduleModulatorActivityUpdate(true, 0);
+    redrawAll();
+}
+
+void QV_ViewMan::makeDefaultSkin() {
+    const std::optional<std::string> folder = getPath(kScriptsFolderPath);
+    if (!folder) {
+        QV_STD::printMessage("Not a valid script path, can't make default");
+        return;
+    }
+    const QV_ProcessDescription* product = getProcessDescription();
+    const std::string productName = product ? product->sub : "";
+    const std::string skinFile = scriptsPath(*folder, productName + "default.txt");
+    auto storeDefault = [this](const std::string& name) {
+        setPreferenceValue("AllViews", "DefaultSkin", name.c_str(), 0, 1, true);
+    };
+    if (currentThemeIndex_ != 0) {
+        const QV_ThemeRecord* record = nullptr;
+        for (const QV_ThemeRecord& theme : themes_)
+            if (!record && theme.index == currentThemeIndex_) record = &theme;
+        if (!record) {
+            QV_STD::printMessage("Not a valid script, can't make default");
+            return;
+        }
+        const std::string name = record->name;
+        if (!writeWholeFile(skinFile, "THEME name='" + name + "'\n")) {
+            QV_STD::printMessage("couldn't write: '%s'", skinFile.c_str());
+            return;
+        }
+        QV_STD::printMessage("new default theme: '%s'", name.c_str());
+        storeDefault(name);
+        return;
+    }
+    const std::optional<std::string> setup = getPath(kSetupScriptPath);
+    // The standard setup file is what an editor without a default loads anyway: nothing to make.
+    if (!setup || std::filesystem::path(*setup) == std::filesystem::path(scriptsPath(*folder, productName + ".txt"))) {
+        QV_STD::printMessage("Couldn't make default: Editor opened on default theme...");
+        return;
+    }
+    if (std::filesystem::path(*setup) == std::filesystem::path(skinFile)) return;
+    const std::string fileName = fileNameOfPath(setup->c_str());
+    if (!writeWholeFile(skinFile, "INCLUDE filename='" + fileName + "'\n")) {
+        QV_STD::printMessage("couldn't write: '%s'", skinFile.c_str());
+        return;
+    }
+    QV_STD::printMessage("new default: '%s'", fileName.c_str());
+    const std::string themeName = findThemeNameByPath(fileName);
+    if (!themeName.empty()) storeDefault(themeName);
+}
+
+void QV_ViewMan::showErrorScript(const char* message, bool centre) {
+    loadScript(kErrorScript, int(sizeof kErrorScript - 1), false);
+    QV_ViewControl* top = getRootViewControl();
+    auto find = [top](const char* name) {
+        return top ? dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(top, name)) : nullptr;
+    };
+    const QV_ProcessDescription* product = getProcessDescription();
+    const struct {
+        const char* name;
+        const char* text;
+        float size;
+    } labels[] = {
+        {"Message", message ? message : "unspecified error", 20.0f},
+        {"Message2", "please run the installer again", 20.0f},
+        {"Message4", "If this keeps happening, please contact our support team.", 12.0f},
+        {"Message3", product ? product->sub : "", 20.0f},
+    };
+    for (const auto& label : labels)
+        if (QV_ViewControl* control = find(label.name)) {
+            control->setProperty("text", 0, label.text);
+            control->setProperty("fontSize", 0, std::to_string(int(label.size)).c_str());
+        }
+    if (centre && top)
+        if (QV_ViewControl* pane = find("MsgPane"))
+            pane->moveBy(false, false, (top->getBounds().w - 600.0f) * 0.5f, (top->getBounds().h - 400.0f) * 0.5f);
+}

@@ -1,0 +1,203 @@
+// Running a circuit for a chunk (audio thread): run steps, modulation on a parameter copy, source values,
+// direct parameter modulations and the run list.
+#include <cstring>
+
+#include "VoxarumFrame/Circuits/QV_CircuitObject.h"
+#include "VoxarumFrame/Parameters/QV_ParameterProcessor.h"
+#include "VoxarumFrame/Render/QV_ProcessBlock.h"
+#include "VoxarumFrame/Base/QV_STD.h"
+
+namespace {
+
+// A value no source writes: seeing it means a module's source numbers and buffer sections disagree.
+constexpr float kSectionMismatchMarker = -5.0f;
+
+float sourceValueAt(const QV_ProcessBlock* processBlock, int32_t section, int32_t valueIndex) {
+    if (section <= 0 || section >= processBlock->sectionCount) return 0.0f;
+    return processBlock->modulationBuffer[section * QV_ProcessBlock::kSectionFloats + valueIndex];
+}
+
+}  // namespace
+
+void QV_CircuitObject::collectSourceValues(QV_AudioObject* module, int32_t start, int32_t length,
+                                           QV_ProcessBlock* processBlock) {
+    int32_t count = module->numModSources;
+    if (count <= 0 || !processBlock || !processBlock->modulationBuffer) return;
+    int32_t valueIndex = QV_lastValueIndex(start, length);
+    for (int32_t j = 0; j < count; ++j) {
+        int32_t source = module->firstModSource + j;
+        int32_t section = module->firstBufferSection + j;
+        if (section <= 0 || section >= processBlock->sectionCount) continue;
+        if (source <= 0 || source >= QV_ProcessBlock::kMaxSourceValues) continue;
+        float& slot = processBlock->modulationBuffer[section * QV_ProcessBlock::kSectionFloats + valueIndex];
+        if (slot == kSectionMismatchMarker) {
+            QV_STD::printMessage("ALERT! ModSource value <-> buffer section mismatch %s %d", module->getName(),
+                                 source);
+            slot = 0.0f;
+        }
+        processBlock->currentValues[source] = slot;
+    }
+}
+
+void QV_CircuitObject::runModule(QV_CircuitObject* circuit, int32_t start, int32_t length, CircuitModule* record,
+                                 QV_ProcessBlock* processBlock) {
+    QV_AudioObject* module = record->module;
+    if (!module) return;
+    applyPendingReset(record, processBlock);
+    void* ownBlock = record->parameters;
+    QV_ParameterProcessor* restoreHandle = nullptr;
+    bool modulatedInPlace = false;
+
+    if (record->isSwitchedOn()) {
+        if (module->isInUse()) {
+            alignas(16) uint8_t tmpParams[kTmpParamsSize];
+            void* target = ownBlock;
+            if (!module->isContainer() && module->preProcess(start, length, record, processBlock)) {
+                int32_t size = module->getParameterSize();
+                if (size > kTmpParamsSize) {
+                    // Too large for the copy: modulate the module's own block and put the values back after the run.
+                    QV_STD::printMessage(
+                        "ALERT! QV_CircuitObject::runModule param size of %s larger than sizeof tmpParams: %d",
+                        module->getName(), size);
+                } else if (ownBlock && size > 0) {
+                    memcpy(tmpParams, ownBlock, size_t(size));
+                    record->parameters = tmpParams;
+                    target = tmpParams;
+                }
+            }
+            modulatedInPlace = target == ownBlock;
+            restoreHandle =
+                circuit->applyModulation(start, length, module, target, record->voiceIndex, processBlock);
+            if (record->isFading()) runBypassFade(&start, &length, record, processBlock);
+            else if (record->processFunction) record->processFunction(&start, &length, record, processBlock);
+        } else if (record->isFading()) {
+            runBypassFade(&start, &length, record, processBlock);
+        } else if (record->processFunction) {
+            record->processFunction(&start, &length, record, processBlock);
+        }
+    } else if (record->isFading()) {
+        runBypassFade(&start, &length, record, processBlock);
+    }
+
+    collectSourceValues(module, start, length, processBlock);
+    if (modulatedInPlace && restoreHandle) circuit->restoreModulation(module, restoreHandle, processBlock);
+    record->parameters = ownBlock;
+}
+
+QV_ParameterProcessor* QV_CircuitObject::applyModulation(int32_t start, int32_t length, QV_AudioObject* module,
+                                                         void* block, int32_t voiceIndex,
+                                                         QV_ProcessBlock* given) {
+    QV_ProcessBlock* pb = given ? given : processBlock;
+    if (!module->isInUse() || module->isContainer()) return nullptr;
+    int32_t valueIndex = length == 0 ? 0 : (start + length) * 4 - 1;
+    ModulationLink* last = module->getRestoreList();
+    bool restoreNeeded = false;
+    int32_t applied = 0;
+    for (ModulationLink* link = module->getFirstModulationLink();
+         link && applied < ModulationLink::kMaxAppliedLinks; link = link->next, ++applied) {
+        if (link->processor) restoreNeeded |= link->processor->applyLink(link, voiceIndex, valueIndex, pb, block, 0);
+        if (link == last) break;
+    }
+    return restoreNeeded && last ? last->processor : nullptr;
+}
+
+void QV_CircuitObject::restoreModulation(QV_AudioObject* module, QV_ParameterProcessor* handle,
+                                         QV_ProcessBlock* processBlock) {
+    if (!handle || !module->isInUse() || module->isContainer()) return;
+    for (QV_ParameterProcessor* processor = handle; processor; processor = processor->previousProcessor)
+        processor->restore(module);
+}
+
+void QV_CircuitObject::applyDirectModulations(int32_t start, int32_t length, QV_ProcessBlock* pb) {
+    int32_t count = pb->directModulationCount;
+    int32_t group = runTable()->circuitGroup;
+    if (count <= 0 || !pb->directModulations || group < 0 || group >= pb->circuitCount) return;
+    int32_t valueIndex = QV_lastValueIndex(start, length);
+    const int32_t* list = pb->applyLists + int64_t(group) * count;
+    for (int32_t n = 0; n < pb->applyCounts[group]; ++n) {
+        QV_DirectModulation& modulation = pb->directModulations[list[n]];
+        if (!modulation.targetValue) continue;
+        modulation.savedValue = *modulation.targetValue;
+        float factor = 1.0f;
+        if (modulation.via != 0) {
+            float depth = modulation.viaDepth * 0.01f;
+            factor = 1.0f - depth + depth * sourceValueAt(pb, modulation.via, valueIndex);
+        }
+        float value = modulation.savedValue +
+                      modulation.scale * modulation.amount * factor * sourceValueAt(pb, modulation.source, valueIndex);
+        if (value < modulation.minimum) value = modulation.minimum;
+        if (value > modulation.maximum) value = modulation.maximum;
+        *modulation.targetValue = value;
+        modulation.appliedValue = value;
+        modulation.applied = 1;
+    }
+}
+
+void QV_CircuitObject::restoreDirectModulations(QV_ProcessBlock* pb) {
+    int32_t count = pb->directModulationCount;
+    int32_t group = runTable()->circuitGroup;
+    if (count <= 0 || !pb->directModulations || group < 0 || group >= pb->circuitCount) return;
+    const int32_t* list = pb->restoreLists + int64_t(group) * count;
+    for (int32_t n = pb->restoreCounts[group] - 1; n >= 0; --n) {
+        QV_DirectModulation& modulation = pb->directModulations[list[n]];
+        // A target changed by someone else during the run keeps the new value.
+        if (modulation.applied && modulation.targetValue && *modulation.targetValue == modulation.appliedValue)
+            *modulation.targetValue = modulation.savedValue;
+        modulation.applied = 0;
+    }
+}
+
+void QV_CircuitObject::runAllSteps(int32_t start, int32_t length, uint8_t layoutCode, QV_ProcessBlock* pb) {
+    CircuitRunTable* table = runTable();
+    for (int32_t step = 0; step < table->runCount; ++step) {
+        int32_t index = table->runOrder[step];
+        if (index < 0 || index >= table->moduleCount) continue;
+        CircuitModule* record = &table->records[index];
+        record->layoutCode = layoutCode;
+        runModule(this, start, length, record, pb);
+    }
+}
+
+void QV_CircuitObject::process(int32_t* start, int32_t* length, CircuitModule* ownRecord, QV_ProcessBlock* pb) {
+    auto* circuit = static_cast<QV_CircuitObject*>(ownRecord->module);
+    if (!circuit->runTable()) return;
+    if (auto* state = static_cast<ChunkState*>(ownRecord->instanceState)) {
+        state->length = *length;
+        state->start = *start;
+    }
+    circuit->applyDirectModulations(*start, *length, pb);
+    circuit->runAllSteps(*start, *length, ownRecord->layoutCode, pb);
+    circuit->restoreDirectModulations(pb);
+}
+
+void QV_CircuitObject::buildRunList(CircuitModule* ownRecord, QV_ProcessBlock* pb) {
+    CircuitRunTable* table = runTable();
+    if (!table || !table->records) return;
+    int32_t entries = 0;
+    bool overflow = false;
+    for (int32_t step = 0; step < table->runCount; ++step) {
+        int32_t index = table->runOrder[step];
+        if (index < 0 || index >= table->moduleCount) continue;
+        CircuitModule* record = &table->records[index];
+        QV_AudioObject* module = record->module;
+        if (!module) continue;
+        if (auto* processor = dynamic_cast<QV_ParameterProcessor*>(module)) processor->prepareBlock(pb);
+        if ((record->isSwitchedOn() || record->isFading()) && record->processFunction) {
+            if (entries < CircuitRunTable::kMaxRunListEntries && index < CircuitRunTable::kEndOfList) {
+                table->runList[entries] = static_cast<uint8_t>(index);
+                table->runListModulated[entries] = module->isInUse() && !module->isContainer();
+                ++entries;
+            } else {
+                overflow = true;
+            }
+        }
+        if (module->isContainer())
+            if (auto* child = dynamic_cast<QV_CircuitObject*>(module)) child->buildRunList(record, pb);
+    }
+    table->runList[entries] = CircuitRunTable::kEndOfList;
+    if (overflow && !runListOverflowReported) {
+        // Reported once: the list is rebuilt many times a second.
+        runListOverflowReported = true;
+        QV_STD::printMessage("ALERT! QV_CircuitObject::buildRunList %s runs at most 127 modules", name);
+    }
+}

@@ -1,0 +1,6 @@
+#include "VoxarumFrame/Events/QV_CommandTables.h"
+
+std::recursive_mutex& kQV_CommandMutex() {
+    static std::recursive_mutex mutex;
+    return mutex;
+}

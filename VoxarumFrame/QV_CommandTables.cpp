@@ -1,6 +1,0 @@
-#include "VoxarumFrame/QV_CommandTables.h"
-
-std::recursive_mutex& kQV_CommandMutex() {
-    static std::recursive_mutex mutex;
-    return mutex;
-}

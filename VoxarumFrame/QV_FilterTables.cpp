@@ -1,6 +1,0 @@
-#include "VoxarumFrame/QV_FilterTables.h"
-
-const std::vector<uint8_t>& kQV_ZeroBytes() {
-    static const std::vector<uint8_t> bytes(256, 0);
-    return bytes;
-}

@@ -1,0 +1,296 @@
+// One voice over part of a call (audio thread): controller ramps, the circuit's own sources, glide, the
+// stored values of other voices' sources, and the per-voice children.
+#include <cmath>
+#include <cstdio>
+
+#include "VoxarumFrame/Circuits/QV_CircuitModule.h"
+#include "VoxarumFrame/Parameters/QV_ParameterBlock.h"
+#include "VoxarumFrame/Parameters/QV_ParameterProcessor.h"
+#include "VoxarumFrame/Render/QV_ProcessBlock.h"
+#include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Voices/QV_VoiceCircuit.h"
+
+using namespace QV_VoiceState;
+
+namespace {
+constexpr float kSettled = 0.00006103888f;
+constexpr int32_t kLastTrackedSection = 46;
+constexpr int32_t kVoiceEnded = 0x20;
+
+float bendRange(const QV_VoiceCircuitSettings& s, int32_t entry) {
+    if (entry <= 24) return static_cast<float>(entry < 0 ? 0 : entry);
+    if (entry == 25) return 36.0f;
+    if (entry == 26) return 48.0f;
+    return s.mpeBendRange;
+}
+
+// The parameter core rewrites the usage words from whichever thread changes an assignment.
+bool sectionInUse(const QV_ProcessBlock* pb, int32_t section) {
+    if (section >= 1 && section <= 23) return (QV_loadShared(pb->usageWords[0]) >> (section - 1)) & 1u;
+    if (section >= 24 && section <= kLastTrackedSection)
+        return (QV_loadShared(pb->usageWords[1]) >> (section - 24)) & 1u;
+    return false;
+}
+
+float* sectionSlice(QV_ProcessBlock* pb, int32_t section, int32_t start) {
+    if (!pb->modulationBuffer || section <= 0 || section >= pb->sectionCount) return nullptr;
+    return pb->modulationBuffer + section * QV_ProcessBlock::kSectionFloats + 4 * start;
+}
+}  // namespace
+
+void QV_VoiceCircuit::rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb) {
+    QV_VoiceCircuitSettings* st = settings();
+    const int32_t first = st->modWheelSection;
+    if (first <= 0 || length <= 0) return;
+    const int32_t channel = validChannel(v->channel) ? v->channel : 0;
+    const float targets[4] = {modWheel[channel], pitchWheel[channel], controlA[channel], controlB[channel]};
+    const int32_t n = 4 * length;
+    for (int32_t c = 0; c < 4; ++c) {
+        const float lower = c == 1 ? -1.0f : 0.0f;
+        float current = v->controllers[c];
+        float& step = smoothingSteps[c][channel];
+        const float d = targets[c] - current;
+        if (std::fabs(d) < kSettled) {
+            current = targets[c];
+            step = 0.0f;
+        } else if (pb->smoothingMode == 1) {
+            step = 0.3f * d / static_cast<float>(n);
+        } else if (pb->smoothingMode == 2) {
+            const float room = (1.05f - std::fabs(d)) * 0.5f;
+            const float h = pb->samplePeriod * 12.0f * d / (room * room);
+            if (std::fabs(step) < std::fabs(h)) step = h;
+            // A step that would pass the target within the slice falls back to a straight ramp.
+            if (std::fabs(step * n) > std::fabs(d) || step * d < 0.0f) step = d / static_cast<float>(n);
+        } else {
+            step = d / static_cast<float>(n);
+        }
+        float* values = sectionSlice(pb, first + c, start);
+        for (int32_t i = 0; i < n; ++i) {
+            if (step != 0.0f) {
+                current += step;
+                if (current <= lower || current >= 1.0f) {
+                    current = current <= lower ? lower : 1.0f;
+                    step = 0.0f;
+                }
+            }
+            if (values) values[i] = current;
+        }
+        v->controllers[c] = current;
+    }
+}
+
+void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
+                                      bool idle) {
+    QV_VoiceCircuitSettings* st = settings();
+    const int32_t o = st->firstBufferSection;
+    const int32_t n = 4 * length;
+    const int32_t channel = validChannel(v->channel) ? v->channel : 0;
+    const int32_t sources = numModSources;
+
+    // Glide: the phase moves on, and the key-follow base moves linearly from the old to the new pitch.
+    float from1 = v->glideStart1 + (v->pitch1 - v->glideStart1) * v->glidePhase1;
+    float from2 = v->glideStart2 + (v->pitch2 - v->glideStart2) * v->glidePhase2;
+    if (!idle) {
+        const float spread =
+            st->glideSpread && st->glideSpreadLength > 0 ? 0.9f * st->glideSpread[v->index % st->glideSpreadLength] + 1.0f
+                                                          : 1.0f;
+        auto advance = [&](float& phase, float startPitch, float target, float seconds, float* last) {
+            if (phase >= 1.0f) return;
+            if (seconds <= 0.0f) {
+                phase = 1.0f;
+                if (last) *last = target;
+                return;
+            }
+            float rate = 4.0f / (pb->sampleRate * seconds * seconds * seconds);
+            if (st->glideMode == 1) {
+                // The glide's whole distance sets the rate, so that an octave takes as long as in time mode.
+                const float distance = (target - startPitch) / 64.0f;
+                const float scale = std::fabs(distance) * 16.0f / 3.0f;
+                if (scale > 0.0f) rate /= scale;
+            }
+            phase += static_cast<float>(length) * rate;
+            if (phase > 1.0f) phase = 1.0f;
+            if (last) *last = startPitch + (target - startPitch) * phase;
+        };
+        const bool followsChannel = lastVoiceStarted[channel] == v->index;
+        advance(v->glidePhase1, v->glideStart1, v->pitch1, st->glide / 100.0f * spread,
+                followsChannel ? &lastPitch1[channel] : nullptr);
+        float t2 = (st->glide + st->glide2) / 100.0f * spread;
+        advance(v->glidePhase2, v->glideStart2, v->pitch2, t2 > 0.0f ? t2 : 0.0f,
+                followsChannel ? &lastPitch2[channel] : nullptr);
+    }
+    const float to1 = v->glideStart1 + (v->pitch1 - v->glideStart1) * v->glidePhase1;
+    const float to2 = v->glideStart2 + (v->pitch2 - v->glideStart2) * v->glidePhase2;
+
+    // Pressure moves towards the key's current pressure, no faster than the smoothing mode allows.
+    const int32_t pressureKey = v->note().key1 >= 0 && v->note().key1 < kKeys ? v->note().key1 : 0;
+    const float pressureLimit = pb->smoothingMode == 1 ? 0.0015f : pb->smoothingMode == 2 ? 0.0004f : 0.01f;
+    float pressureStep = (channelPressure[channel][pressureKey] - v->pressure) / static_cast<float>(n > 0 ? n : 1);
+    if (pressureStep > pressureLimit) pressureStep = pressureLimit;
+    if (pressureStep < -pressureLimit) pressureStep = -pressureLimit;
+
+    const float stackTranspose = sources >= 6 && v->stackIndex >= 0 && v->stackIndex < 8
+                                     ? st->stackTransposes[v->stackIndex]
+                                     : 0.0f;
+    const float* wheel = sectionSlice(pb, st->modWheelSection > 0 ? st->modWheelSection + 1 : 0, start);
+    const float wheelNow = v->controllers[1];
+    const float bendUp = bendRange(*st, st->pitchBendUp);
+    const float bendDown = bendRange(*st, st->pitchBendDown);
+    const float fine = st->fineTune / 6400.0f;
+
+    float* gate = sectionSlice(pb, o + 0, start);
+    float* velocity = sectionSlice(pb, o + 1, start);
+    float* pressure = sectionSlice(pb, o + 2, start);
+    float* key1 = sources > 3 ? sectionSlice(pb, o + 3, start) : nullptr;
+    float* key2 = sources > 4 ? sectionSlice(pb, o + 4, start) : nullptr;
+    float* constants[3] = {nullptr, nullptr, nullptr};
+    const float constantValues[3] = {v->alternate, v->random, v->stackPosition};
+    for (int32_t k = 0; k < 3 && sources >= 6 && 5 + k < sources; ++k) constants[k] = sectionSlice(pb, o + 5 + k, start);
+
+    float values[8] = {};
+    for (int32_t i = 0; i < n; ++i) {
+        values[0] = v->gateLevel * v->gateLevel;
+        v->gateLevel -= v->fadeStep;
+        if (v->gateLevel < 0.0f) v->gateLevel = 0.0f;
+        values[1] = v->velocity;
+        v->pressure += pressureStep;
+        values[2] = v->pressure;
+        const float w = wheel ? wheel[i] : wheelNow;
+        const float bend = w * (w >= 0.0f ? bendUp : bendDown) / 64.0f;
+        const float f = static_cast<float>(i + 1) / static_cast<float>(n);
+        values[3] = (from1 + (to1 - from1) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
+        values[4] = (from2 + (to2 - from2) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
+        if (gate) gate[i] = values[0];
+        if (velocity) velocity[i] = values[1];
+        if (pressure) pressure[i] = values[2];
+        if (key1) key1[i] = values[3];
+        if (key2) key2[i] = values[4];
+        for (int32_t k = 0; k < 3; ++k)
+            if (constants[k]) constants[k][i] = constantValues[k];
+    }
+    for (int32_t k = 5; k < 8; ++k) values[k] = constantValues[k - 5];
+    for (int32_t k = 0; k < sources && k < 8; ++k) {
+        const int32_t source = firstModSource + k;
+        if (source > 0 && source < QV_ProcessBlock::kMaxSourceValues) pb->currentValues[source] = values[k];
+        if (o + k >= 0 && o + k < QV_VoiceRecord::kSectionValues) v->sectionValues[o + k] = values[k];
+    }
+}
+
+bool QV_VoiceCircuit::applyVoiceModulation(CircuitModule* record, int32_t valueIndex, QV_ProcessBlock* pb) {
+    if (!isInUse() || !record) return false;
+    bool any = false;
+    int32_t applied = 0;
+    for (ModulationLink* link = getFirstModulationLink(); link && applied < ModulationLink::kMaxAppliedLinks;
+         link = link->next, ++applied)
+        if (link->processor) any |= link->processor->applyLink(link, record->voiceIndex, valueIndex, pb,
+                                                               record->parameters, 0);
+    return any;
+}
+
+void QV_VoiceCircuit::restoreVoiceModulation(CircuitModule*, QV_ProcessBlock*) {
+    for (QV_ParameterProcessor* processor = getProcessorHead(); processor; processor = processor->previousProcessor)
+        processor->restore(this);
+}
+
+void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
+                                       bool idle) {
+    CircuitRunTable* table = runTable();
+    const int32_t stride = settings()->childStride;
+    for (int32_t step = 0; step < table->runCount; ++step) {
+        const int32_t index = table->runOrder[step];
+        if (index < 0 || index >= table->moduleCount) continue;
+        CircuitModule* record = &table->records[index];
+        QV_AudioObject* module = record->module;
+        if (!module || (idle && !module->isModSource())) continue;
+        // The record is shared by all voices: point it at this voice's state for the run, then put it back.
+        void* sharedState = record->instanceState;
+        if (sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + int64_t(stride) * v->index;
+        record->voiceIndex = static_cast<uint8_t>(v->index);
+        record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
+        runModule(this, start, length, record, pb);
+        const bool ended = record->flags.load(std::memory_order_relaxed) & kVoiceEnded;
+        record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
+        record->instanceState = sharedState;
+        if (ended && v->playing != 0) {
+            v->playing = 0;
+            stepState(v);
+        }
+    }
+}
+
+void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, CircuitModule* ownRecord,
+                                  QV_ProcessBlock* pb, bool idle, bool) {
+    QV_VoiceRecord* v = voice(z);
+    QV_VoiceCircuitSettings* st = settings();
+    if (!v || !st || *length <= 0) return;
+    const int32_t s = *start;
+    const int32_t l = *length;
+    const int32_t channel = validChannel(v->channel) ? v->channel : 0;
+
+    if (st->effectiveMode == kDuo && !idle) {
+        int32_t k1 = v->key1, k2 = v->key2;
+        if (getDuoNotes(channel, &k1, &k2) && (k1 != v->duoKey1 || k2 != v->duoKey2)) {
+            const float keep = 1.0f - st->glideRange / 100.0f;
+            if (k1 != v->duoKey1) {
+                v->duoKey1 = k1;
+                v->pitch1 = pitchOfKey(static_cast<float>(k1), channel, z);
+                v->glideStart1 = lastPitch1[channel] + (v->pitch1 - lastPitch1[channel]) * keep;
+                v->glidePhase1 = 0.0f;
+            }
+            if (k2 != v->duoKey2) {
+                v->duoKey2 = k2;
+                v->pitch2 = pitchOfKey(static_cast<float>(k2), channel, z);
+                v->glideStart2 = lastPitch2[channel] + (v->pitch2 - lastPitch2[channel]) * keep;
+                v->glidePhase2 = 0.0f;
+            }
+        }
+    }
+
+    rampControllers(v, s, l, pb);
+    writeOwnSources(v, s, l, pb, idle);
+
+    // Sources of per-voice modules keep their value from this voice's last run.
+    for (int32_t k = st->firstBufferSection + numModSources; k < pb->sectionCount; ++k) {
+        if (k > kLastTrackedSection) {
+            std::printf("Oi, no activity status for ModBuffer %d\n", k);
+            continue;
+        }
+        if (k <= 0 || !sectionInUse(pb, k)) continue;
+        if (float* values = sectionSlice(pb, k, s))
+            for (int32_t i = 0; i < 4 * l; ++i) values[i] = v->sectionValues[k];
+        if (k < QV_ProcessBlock::kMaxSourceValues) pb->currentValues[k] = v->sectionValues[k];
+    }
+
+    const bool modulated = applyVoiceModulation(ownRecord, QV_lastValueIndex(s, l), pb);
+    pb->pendingNoteKey = v->note().key1;
+    pb->pendingNoteVelocity = static_cast<int32_t>(v->velocity * 127.0f);
+
+    // The Gate source runs until its fade has ended; a mixer amplified by it then finishes the voice.
+    const int32_t gateSection = st->firstBufferSection;
+    int32_t* gateRunning = pb->sectionActive && gateSection > 0 && gateSection < pb->sectionCount
+                               ? &pb->sectionActive[gateSection]
+                               : nullptr;
+    if (gateRunning) *gateRunning = 1;
+    if (v->fadeUnits < QV_VoiceRecord::kNoFade) {
+        v->fadeUnits -= l;
+        if (v->fadeUnits <= 0) {
+            v->fadeUnits = QV_VoiceRecord::kNoFade;
+            v->fadeStep = 0.0f;
+            if (gateRunning) *gateRunning = 0;
+            if (v->playing == 2) v->playing = 0;
+            v->gateLevel = 0.0f;
+        }
+    }
+
+    runVoiceChildren(v, s, l, pb, idle);
+
+    if (modulated && ownRecord->parameters == getParameterBlock()) restoreVoiceModulation(ownRecord, pb);
+    const int32_t last = QV_lastValueIndex(s, l);
+    const int32_t end = pb->sectionCount < QV_VoiceRecord::kSectionValues ? pb->sectionCount : QV_VoiceRecord::kSectionValues;
+    for (int32_t k = 1; k < end; ++k)
+        v->sectionValues[k] = pb->modulationBuffer[k * QV_ProcessBlock::kSectionFloats + last];
+    v->buffersCleared = 0;
+    v->previousState = v->state;
+    *start = s + l;
+    *length = 0;
+}

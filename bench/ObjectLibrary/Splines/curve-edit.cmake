@@ -1,0 +1,1 @@
+voxarum_bench(bench_curve_edit SOURCES ObjectLibrary/Splines/CurveEditBench.cpp LIBS talvin_engine)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_curves SOURCES ObjectLibrary/Splines/CurvesBench.cpp LIBS talvin_engine)

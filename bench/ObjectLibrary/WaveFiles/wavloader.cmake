@@ -1,0 +1,2 @@
+voxarum_bench(bench_wavloader SOURCES ObjectLibrary/WaveFiles/WavLoaderBench.cpp LIBS talvin_engine)
+voxarum_bench(bench_module_scripts SOURCES ObjectLibrary/Splines/ModuleScriptBench.cpp LIBS talvin_engine)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_frame_selection SOURCES ObjectLibrary/WavetableAnalysis/FrameSelectionBench.cpp LIBS talvin_engine)

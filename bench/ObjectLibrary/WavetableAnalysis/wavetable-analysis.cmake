@@ -1,0 +1,2 @@
+voxarum_bench(bench_wavetable_analysis SOURCES ObjectLibrary/WavetableAnalysis/WavetableAnalysisBench.cpp LIBS
+  talvin_engine)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_curve_render SOURCES Projects/Talvin3/Oscillator/CurveRenderBench.cpp LIBS talvin_engine)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_product SOURCES Projects/Talvin3/Product/ProductBench.cpp LIBS talvin_engine pindra3_offline_host)

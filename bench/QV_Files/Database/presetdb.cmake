@@ -1,0 +1,1 @@
+voxarum_bench(bench_preset_database SOURCES QV_Files/Database/PresetDatabaseBench.cpp LIBS voxarum_files)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_searches SOURCES QV_Files/Sqlite/SearchesBench.cpp LIBS voxarum_files)

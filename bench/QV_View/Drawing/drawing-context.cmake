@@ -1,0 +1,1 @@
+voxarum_bench(bench_drawing_context SOURCES QV_View/Drawing/ContextBench.cpp LIBS voxarum_view)

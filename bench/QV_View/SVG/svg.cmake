@@ -1,0 +1,1 @@
+voxarum_bench(bench_svg SOURCES QV_View/SVG/SvgBench.cpp LIBS voxarum_view)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_render_entry SOURCES VoxarumFrame/AudioMan/RenderEntryBench.cpp)

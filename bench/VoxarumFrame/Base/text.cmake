@@ -1,0 +1,1 @@
+voxarum_bench(bench_text SOURCES VoxarumFrame/Base/TextBench.cpp)

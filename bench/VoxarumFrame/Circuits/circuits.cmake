@@ -1,0 +1,1 @@
+voxarum_bench(bench_circuits SOURCES VoxarumFrame/Circuits/CircuitsBench.cpp)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_events SOURCES VoxarumFrame/Circuits/EventsBench.cpp)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_memory SOURCES VoxarumFrame/Circuits/MemoryRecordBench.cpp)

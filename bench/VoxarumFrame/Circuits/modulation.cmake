@@ -1,0 +1,1 @@
+voxarum_bench(bench_modulation SOURCES VoxarumFrame/Circuits/ModulationBench.cpp LIBS talvin_engine)

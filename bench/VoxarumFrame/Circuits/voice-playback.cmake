@@ -1,0 +1,2 @@
+voxarum_bench(bench_voice_playback SOURCES VoxarumFrame/Circuits/VoicePlaybackBench.cpp LIBS talvin_engine)
+target_include_directories(bench_voice_playback PRIVATE ${PROJECT_SOURCE_DIR}/tests)

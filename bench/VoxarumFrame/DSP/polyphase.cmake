@@ -1,0 +1,1 @@
+voxarum_bench(bench_polyphase SOURCES VoxarumFrame/DSP/PolyphaseBench.cpp)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_spectral SOURCES VoxarumFrame/DSP/SpectralBench.cpp)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_filetree SOURCES VoxarumFrame/Filesystem/FileTreeBench.cpp)

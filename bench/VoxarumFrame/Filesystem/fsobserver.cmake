@@ -1,0 +1,1 @@
+voxarum_bench(bench_fsobserver SOURCES VoxarumFrame/Filesystem/FilesystemObserverBench.cpp)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_path_geometry SOURCES VoxarumFrame/Geometry/PathGeometryBench.cpp LIBS talvin_engine)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_midicontrollers SOURCES VoxarumFrame/Midi/MidiControllerBench.cpp)

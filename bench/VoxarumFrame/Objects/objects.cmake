@@ -1,0 +1,1 @@
+voxarum_bench(bench_objects SOURCES VoxarumFrame/Objects/ObjectsBench.cpp)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_paraman SOURCES VoxarumFrame/Parameters/ParaManBench.cpp)

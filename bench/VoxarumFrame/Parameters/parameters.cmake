@@ -1,0 +1,1 @@
+voxarum_bench(bench_parameters SOURCES VoxarumFrame/Parameters/ValueTextBench.cpp)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_patchreader SOURCES VoxarumFrame/PatchState/PatchReaderBench.cpp)

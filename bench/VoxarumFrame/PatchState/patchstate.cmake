@@ -1,0 +1,1 @@
+voxarum_bench(bench_patchstate SOURCES VoxarumFrame/PatchState/PatchStateBench.cpp)

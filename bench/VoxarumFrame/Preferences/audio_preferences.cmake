@@ -1,0 +1,1 @@
+voxarum_bench(bench_audio_preferences SOURCES VoxarumFrame/Preferences/AudioPreferencesBench.cpp)

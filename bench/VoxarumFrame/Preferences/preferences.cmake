@@ -1,0 +1,1 @@
+voxarum_bench(bench_preferences SOURCES VoxarumFrame/Preferences/PreferencesBench.cpp)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_files SOURCES VoxarumFrame/PresetFiles/FilesBench.cpp)

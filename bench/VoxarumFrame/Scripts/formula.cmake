@@ -1,0 +1,1 @@
+voxarum_bench(bench_formula SOURCES VoxarumFrame/Scripts/FormulaBench.cpp)

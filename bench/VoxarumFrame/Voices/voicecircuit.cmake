@@ -1,0 +1,1 @@
+voxarum_bench(bench_voicecircuit SOURCES VoxarumFrame/Voices/VoiceCircuitBench.cpp)

@@ -1,0 +1,1 @@
+voxarum_bench(bench_voicerender SOURCES VoxarumFrame/Voices/VoiceRenderBench.cpp LIBS talvin_engine)

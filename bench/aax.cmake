@@ -1,1 +1,0 @@
-voxarum_bench(bench_aax SOURCES AAXProcessBench.cpp LIBS voxarum_aax)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_audio_preferences SOURCES AudioPreferencesBench.cpp)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_audiounit SOURCES AudioUnitBench.cpp LIBS voxarum_audiounit)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_cg_drawing SOURCES CGDrawingBench.cpp LIBS voxarum_view)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_compositing SOURCES CompositingBench.cpp LIBS voxarum_view)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_curve_edit SOURCES CurveEditBench.cpp LIBS talvin_engine)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_curve_morph SOURCES CurveMorphBench.cpp LIBS talvin_engine)

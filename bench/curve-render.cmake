@@ -1,1 +1,0 @@
-voxarum_bench(bench_curve_render SOURCES CurveRenderBench.cpp LIBS talvin_engine)

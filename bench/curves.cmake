@@ -1,1 +1,0 @@
-voxarum_bench(bench_curves SOURCES CurvesBench.cpp LIBS talvin_engine)

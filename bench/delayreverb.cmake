@@ -1,1 +1,0 @@
-voxarum_bench(bench_delayreverb SOURCES DelayReverbBench.cpp LIBS talvin_engine)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_drawing_context SOURCES ContextBench.cpp LIBS voxarum_view)

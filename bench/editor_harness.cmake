@@ -1,6 +1,0 @@
-voxarum_bench(bench_editor_paint SOURCES EditorPaintBench.cpp LIBS pindra3_editor_harness)
-# Starts a private Xvfb with the tests' launcher (a header of the test kit, hence GoogleTest's headers).
-find_package(GTest REQUIRED)
-voxarum_bench(bench_editor_event_latency SOURCES EditorEventLatencyBench.cpp
-  ${PROJECT_SOURCE_DIR}/tests/support/XvfbDisplay.cpp LIBS pindra3_editor_harness GTest::gtest)
-target_include_directories(bench_editor_event_latency PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_envelope SOURCES EnvelopeBench.cpp LIBS talvin_engine)

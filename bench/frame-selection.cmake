@@ -1,1 +1,0 @@
-voxarum_bench(bench_frame_selection SOURCES FrameSelectionBench.cpp LIBS talvin_engine)

@@ -1,3 +1,0 @@
-voxarum_bench(bench_gui_script SOURCES GuiScriptBench.cpp LIBS voxarum_view)
-# The script benchmark runs the editor over the test suite's stand-in control types.
-target_include_directories(bench_gui_script PRIVATE ${PROJECT_SOURCE_DIR}/tests)

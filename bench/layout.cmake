@@ -1,1 +1,0 @@
-voxarum_bench(bench_layout SOURCES LayoutBench.cpp LIBS voxarum_view)

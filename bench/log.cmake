@@ -1,1 +1,0 @@
-voxarum_bench(bench_format SOURCES format_bench.cpp)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_modulation SOURCES ModulationBench.cpp LIBS talvin_engine)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_osc_effects SOURCES OscEffectsBench.cpp LIBS talvin_engine)

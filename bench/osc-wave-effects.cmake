@@ -1,1 +1,0 @@
-voxarum_bench(bench_osc_wave_effects SOURCES OscWaveEffectsBench.cpp LIBS talvin_engine)

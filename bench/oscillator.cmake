@@ -1,1 +1,0 @@
-voxarum_bench(bench_oscillator SOURCES OscillatorBench.cpp LIBS talvin_engine)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_patchreader SOURCES PatchReaderBench.cpp)

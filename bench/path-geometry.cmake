@@ -1,1 +1,0 @@
-voxarum_bench(bench_path_geometry SOURCES PathGeometryBench.cpp LIBS talvin_engine)

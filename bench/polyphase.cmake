@@ -1,1 +1,0 @@
-voxarum_bench(bench_polyphase SOURCES PolyphaseBench.cpp)

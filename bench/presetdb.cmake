@@ -1,1 +1,0 @@
-voxarum_bench(bench_preset_database SOURCES PresetDatabaseBench.cpp LIBS voxarum_files)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_preset_scan SOURCES PresetScanBench.cpp LIBS voxarum_files)

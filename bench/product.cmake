@@ -1,1 +1,0 @@
-voxarum_bench(bench_product SOURCES ProductBench.cpp LIBS talvin_engine pindra3_offline_host)

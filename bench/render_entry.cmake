@@ -1,1 +1,0 @@
-voxarum_bench(bench_render_entry SOURCES RenderEntryBench.cpp)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_script SOURCES script_bench.cpp)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_spectral SOURCES SpectralBench.cpp)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_svg SOURCES SvgBench.cpp LIBS voxarum_view)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_text SOURCES TextBench.cpp)

@@ -1,3 +1,0 @@
-voxarum_bench(bench_view_manager SOURCES ViewManBench.cpp LIBS voxarum_view)
-voxarum_bench(bench_input_dispatch SOURCES InputDispatchBench.cpp LIBS voxarum_view)
-voxarum_bench(bench_editor_tick SOURCES EditorTickBench.cpp LIBS voxarum_view)

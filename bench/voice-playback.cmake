@@ -1,2 +1,0 @@
-voxarum_bench(bench_voice_playback SOURCES VoicePlaybackBench.cpp LIBS talvin_engine)
-target_include_directories(bench_voice_playback PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_voicecircuit SOURCES VoiceCircuitBench.cpp)

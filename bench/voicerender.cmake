@@ -1,1 +1,0 @@
-voxarum_bench(bench_voicerender SOURCES VoiceRenderBench.cpp LIBS talvin_engine)

@@ -1,1 +1,0 @@
-voxarum_bench(bench_wavetable_analysis SOURCES WavetableAnalysisBench.cpp LIBS talvin_engine)

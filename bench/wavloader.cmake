@@ -1,2 +1,0 @@
-voxarum_bench(bench_wavloader SOURCES WavLoaderBench.cpp LIBS talvin_engine)
-voxarum_bench(bench_module_scripts SOURCES ModuleScriptBench.cpp LIBS talvin_engine)

@@ -1,0 +1,3 @@
+voxarum_test(test_rpn_layermemory SOURCES ObjectLibrary/Modulators/MidiRpnTest.cpp
+  ObjectLibrary/Modulators/LayerMemoryTest.cpp
+  LIBS talvin_engine)

@@ -1,0 +1,15 @@
+voxarum_test(test_curve_edit
+  SOURCES
+    ObjectLibrary/SplineEditing/UnoSplineCurveFitterTest.cpp
+    ObjectLibrary/Splines/UnoSplineGuideTest.cpp
+    ObjectLibrary/Splines/UnoSplineLoopTest.cpp
+    ObjectLibrary/Splines/UnoSplineSelectionTest.cpp
+    ObjectLibrary/SplineEditing/UnoSplineSmoothingTest.cpp
+    VoxarumFrame/Geometry/QV_GeometryTest.cpp
+  LIBS talvin_engine)
+
+voxarum_test(test_curve_text_paste
+  SOURCES
+    ObjectLibrary/Splines/CurveTextTest.cpp
+    ObjectLibrary/Splines/CurvePasteTest.cpp
+  LIBS talvin_engine)

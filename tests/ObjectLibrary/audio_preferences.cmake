@@ -1,6 +1,0 @@
-voxarum_test(test_audio_preferences SOURCES
-  ObjectLibrary/AudioPrefItemsTest.cpp
-  ObjectLibrary/PreferencesAudioTest.cpp
-  ObjectLibrary/PreferencesAudioMidiTest.cpp
-)
-voxarum_test(test_audio_preferences_threads SOURCES ObjectLibrary/PreferencesAudioThreadsTest.cpp CONCURRENCY)

@@ -1,1 +1,0 @@
-voxarum_test(test_voicemixer SOURCES ObjectLibrary/SimpleVoiceMixerTest.cpp)

@@ -1,0 +1,43 @@
+// Steady rendering through the delay and the reverb must not touch the heap or the log.
+#include <gtest/gtest.h>
+
+
+#include "Projects/Talvin3/Effects/Crelk_Delay.h"
+#include "Projects/Talvin3/Effects/Crelk_Reverb.h"
+#include "tests/Projects/Talvin3/Effects/EffectModuleSupport.h"
+#include "support/LogCapture.h"
+#include "support/HeapCounter.h"
+
+
+namespace {
+
+template <typename Module>
+void renderWithChangingParameters(const char* name, int32_t changingIndex, float low, float high) {
+    LogCapture log;
+    TestEngine engine;
+    auto* module = new Module(&engine.audioMan, name);
+    engine.engage(module);
+    storeDefaults(module);
+    engine.pb->tempo = 120.0;
+    module->setSampleRate(engine.pb);
+
+    const long before = gHeapAllocations.load();
+    for (int block = 0; block < 200; ++block) {
+        storeFloat(module, changingIndex, block % 2 ? low : high);
+        for (int i = 0; i < 64; ++i) engine.channel(0)[i] = engine.channel(1)[i] = (block * 64 + i) % 100 * 0.01f;
+        engine.runChunk(0, 4);
+        engine.runChunk(1, 2);  // part of a chunk, as after an event
+    }
+    EXPECT_EQ(0, gHeapAllocations.load() - before) << name;
+    EXPECT_EQ("", log.text()) << name;
+}
+
+TEST(EffectRenderAllocation, DelayRendersWithoutAllocatingOrLogging) {
+    renderWithChangingParameters<Crelk_Delay>("Delay: Delay", Crelk_DelayDSP::k_timeScale, 50.0f, 150.0f);
+}
+
+TEST(EffectRenderAllocation, ReverbRendersWithoutAllocatingOrLogging) {
+    renderWithChangingParameters<Crelk_Reverb>("Reverb: Reverb", Crelk_ReverbDSP::k_tone, -100.0f, 100.0f);
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+voxarum_test(test_modexpressions SOURCES Projects/Talvin3/Modulation/ModExpressionHelperTest.cpp LIBS talvin_engine)

@@ -1,0 +1,22 @@
+voxarum_test(test_product_sound SOURCES Projects/Talvin3/Product/ProductSoundTest.cpp
+  Projects/Talvin3/Product/WavWriterTest.cpp
+             LIBS talvin_engine pindra3_offline_host)
+voxarum_test(test_default_patch SOURCES Projects/Talvin3/Product/DefaultPatchTest.cpp LIBS talvin_engine
+  pindra3_offline_host)
+voxarum_test(test_oscillator_output_guard SOURCES Projects/Talvin3/Oscillator/OscillatorOutputGuardTest.cpp
+             LIBS talvin_engine pindra3_offline_host)
+voxarum_test(test_damaged_patches SOURCES Projects/Talvin3/Product/DamagedPatchTest.cpp LIBS talvin_engine
+  pindra3_offline_host)
+set_source_files_properties(Projects/Talvin3/Product/DamagedPatchTest.cpp PROPERTIES
+                            COMPILE_DEFINITIONS VOXARUM_TEST_FIXTURES="${CMAKE_CURRENT_SOURCE_DIR}/fixtures")
+voxarum_test(test_damaged_state_threads SOURCES Projects/Talvin3/Product/DamagedStateThreadsTest.cpp
+             LIBS talvin_engine pindra3_offline_host CONCURRENCY)
+# Tests against the files in golden/; PINDRA3_WRITE_GOLDEN=1 rewrites those files instead.
+voxarum_test(test_golden_render SOURCES Projects/Talvin3/Product/GoldenRenderTest.cpp
+  Projects/Talvin3/Product/ParameterTableTest.cpp
+             LIBS talvin_engine pindra3_offline_host)
+set_source_files_properties(Projects/Talvin3/Product/GoldenRenderTest.cpp
+  Projects/Talvin3/Product/ParameterTableTest.cpp PROPERTIES
+                            COMPILE_DEFINITIONS PINDRA3_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden")
+voxarum_test(test_parameter_threads SOURCES Projects/Talvin3/Product/ParameterThreadsTest.cpp
+             LIBS talvin_engine pindra3_offline_host CONCURRENCY)

@@ -1,4 +1,0 @@
-voxarum_test(test_curve_render
-  SOURCES
-    Projects/Talvin3/Y3OCurveRenderTest.cpp
-  LIBS talvin_engine)

@@ -1,4 +1,0 @@
-voxarum_test(test_curve_set_module
-  SOURCES
-    Projects/Talvin3/Talvin3_OscGeometryTest.cpp
-  LIBS talvin_engine)

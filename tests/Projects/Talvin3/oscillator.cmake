@@ -1,9 +1,0 @@
-voxarum_test(test_oscillator
-  SOURCES
-    Projects/Talvin3/Talvin3_OscillatorTest.cpp
-    Projects/Talvin3/Y3OCurveMorphTest.cpp
-  LIBS talvin_engine)
-voxarum_test(test_oscillator_audio_thread
-  SOURCES
-    Projects/Talvin3/OscillatorAudioThreadTest.cpp
-  LIBS talvin_engine)

@@ -1,1 +1,0 @@
-voxarum_test(test_modexpressions SOURCES Projects/Talvin3/ModExpressionHelperTest.cpp LIBS talvin_engine)

@@ -1,0 +1,4 @@
+voxarum_test(test_favourite_folders SOURCES QV_Files/ComputedFolders/PresetFavouriteFoldersTest.cpp LIBS voxarum_view)
+voxarum_test(test_search_folders SOURCES QV_Files/ComputedFolders/PresetSearchFoldersTest.cpp LIBS voxarum_view)
+voxarum_test(test_discover_duplicates SOURCES QV_Files/Database/DiscoverAndDuplicatesTest.cpp LIBS voxarum_view)
+voxarum_test(test_patch_world_tree SOURCES QV_Files/ComputedFolders/PatchWorldTreeTest.cpp LIBS voxarum_view)

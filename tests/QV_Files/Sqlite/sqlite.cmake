@@ -1,0 +1,13 @@
+voxarum_test(test_sqlite SOURCES
+  QV_Files/Sqlite/TextSplittingTest.cpp
+  QV_Files/Sqlite/SqliteTest.cpp
+  QV_Files/Sqlite/SqliteQueriesTest.cpp
+  QV_Files/Sqlite/PresetListQueriesTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_preset_database SOURCES
+  QV_Files/Database/PresetDatabaseTest.cpp
+  # its view manager double derives from the editor's view manager
+  LIBS voxarum_view
+)
+voxarum_test(test_sqlite_log SOURCES QV_Files/Sqlite/SqliteLogTest.cpp LIBS voxarum_files)

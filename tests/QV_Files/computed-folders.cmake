@@ -1,4 +1,0 @@
-voxarum_test(test_favourite_folders SOURCES QV_Files/PresetFavouriteFoldersTest.cpp LIBS voxarum_view)
-voxarum_test(test_search_folders SOURCES QV_Files/PresetSearchFoldersTest.cpp LIBS voxarum_view)
-voxarum_test(test_discover_duplicates SOURCES QV_Files/DiscoverAndDuplicatesTest.cpp LIBS voxarum_view)
-voxarum_test(test_patch_world_tree SOURCES QV_Files/PatchWorldTreeTest.cpp LIBS voxarum_view)

@@ -1,3 +1,0 @@
-voxarum_test(test_filetree SOURCES
-  QV_Files/FileTreeTest.cpp
-)

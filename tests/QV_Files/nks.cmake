@@ -1,2 +1,0 @@
-voxarum_test(test_nks_controller_assignments SOURCES QV_Files/NKSControllerAssignmentsTest.cpp)
-voxarum_test(test_nks_preset_converter SOURCES QV_Files/NKSPresetConverterTest.cpp)

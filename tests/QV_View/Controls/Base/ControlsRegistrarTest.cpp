@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+const std::string kTypeWarning =
+    "warning: control type already registered (call will be ignored. This might be ok, if multiple ui instances "
+    "are initialized)";
+const std::string kConverterWarning =
+    "warning: ValueToStringObject already registered (call will be ignored. This might be ok, if multiple ui "
+    "instances are initialized)";
+
+// One editor's use of the registrar, with every record chained as the view manager does at start-up.
+struct EditorUse {
+    EditorUse() : registrar(QV_View_ControlsRegistrar::getInstance()) {
+        for (const QV_ControlTypeInfo& record : QV_ControlTypeRecords::all()) registrar->chainControlType(record, 0);
+    }
+    ~EditorUse() { QV_View_ControlsRegistrar::releaseInstance(); }
+    QV_View_ControlsRegistrar* registrar;
+};
+
+TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
+    std::set<std::string> names;
+    for (const QV_ControlTypeInfo& record : QV_ControlTypeRecords::all()) {
+        EXPECT_LT(strnlen(record.name, 32), 32u);
+        EXPECT_TRUE(record.flags == 0 || record.flags == 0x1100 || record.flags == 0x1700) << record.name;
+        EXPECT_EQ(record.menuCategory, std::strcmp(record.name, "PresetBrowser") == 0 ? 824 : 0) << record.name;
+        EXPECT_EQ(record.one, 1);
+        EXPECT_EQ(record.next, nullptr);
+        names.insert(record.name);
+    }
+    EXPECT_EQ(names.size(), 97u);
+
+    const struct {
+        const char* name;
+        float width, height;
+        uint32_t flags;
+    } spots[] = {{"Knob", 48, 48, 0x1700},           {"KnobModCompanion", 109, 28, 0x1700},
+                 {"Display", 64, 12, 0x1100},        {"Radio/Buttongroup", 30, 100, 0x1700},
+                 {"WavetableSelector On-Off", 26, 12, 0x1700}, {"Keyboard", 720, 108, 0x1700},
+                 {"Layout-Spacer", 10, 10, 0}};
+    for (const auto& spot : spots) {
+        const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(spot.name);
+        ASSERT_NE(record, nullptr) << spot.name;
+        EXPECT_EQ(record->defaultWidth, spot.width) << spot.name;
+        EXPECT_EQ(record->defaultHeight, spot.height) << spot.name;
+        EXPECT_EQ(record->flags, spot.flags) << spot.name;
+    }
+}
+
+TEST(ControlTypeRecords, CreateFunctionSlotsCanBeFilledAndRestored) {
+    auto standIn = [](QV_ViewMan*, const QV_Rect&) -> QV_ViewControl* { return nullptr; };
+    EXPECT_EQ(QV_ControlTypeRecords::find("Pane")->create, nullptr);
+    EXPECT_EQ(QV_ControlTypeRecords::setCreateFunction("Pane", standIn), nullptr);
+    EXPECT_EQ(QV_ControlTypeRecords::find("Pane")->create, +standIn);
+    {
+        EditorUse editor;  // the chained copy carries the function
+        EXPECT_EQ(editor.registrar->findControlTypeInfo("Pane")->create, +standIn);
+    }
+    EXPECT_EQ(QV_ControlTypeRecords::setCreateFunction("Pane", nullptr), +standIn);
+    LogCapture log;
+    EXPECT_EQ(QV_ControlTypeRecords::setCreateFunction("pane", standIn), nullptr);
+    EXPECT_TRUE(log.contains("pane"));
+}
+
+TEST(ControlsRegistrar, OneRegistrarWhileAnyEditorUsesIt) {
+    LogCapture log;
+    QV_View_ControlsRegistrar* first = QV_View_ControlsRegistrar::getInstance();
+    QV_View_ControlsRegistrar* second = QV_View_ControlsRegistrar::getInstance();
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(log.count("QV_View_ControlsRegistrar instanceCounter: "), 1u);
+
+    first->chainControlType(*QV_ControlTypeRecords::find("Knob"), 0);
+    QV_View_ControlsRegistrar::releaseInstance();  // one editor closes: the other keeps its registrar
+    EXPECT_NE(second->findControlTypeInfo("Knob"), nullptr);
+    QV_View_ControlsRegistrar::releaseInstance();
+
+    log.clear();
+    QV_View_ControlsRegistrar::releaseInstance();  // one release too many changes nothing
+    EXPECT_TRUE(log.contains("releaseInstance"));
+    QV_View_ControlsRegistrar* fresh = QV_View_ControlsRegistrar::getInstance();
+    EXPECT_EQ(fresh->firstControlType(), nullptr);
+    EXPECT_EQ(log.count("QV_View_ControlsRegistrar instanceCounter: "), 1u);
+    QV_View_ControlsRegistrar::releaseInstance();
+}
+
+TEST(ControlsRegistrar, FindsTypesByExactName) {
+    EditorUse editor;
+    LogCapture log;
+    const QV_ControlTypeInfo* knob = editor.registrar->findControlTypeInfo("Knob");
+    ASSERT_NE(knob, nullptr);
+    EXPECT_EQ(knob->defaultWidth, 48.0f);
+    EXPECT_EQ(knob->defaultHeight, 48.0f);
+    EXPECT_EQ(knob->flags, 0x1700u);
+    EXPECT_NE(knob, QV_ControlTypeRecords::find("Knob"));  // a copy, not the static record
+    EXPECT_EQ(log.text(), "");
+
+    const struct {
+        const char* name;
+    } misses[] = {{"knob"}, {"Knob "}, {""}};
+    for (const auto& miss : misses) {
+        log.clear();
+        EXPECT_EQ(editor.registrar->findControlTypeInfo(miss.name), nullptr) << miss.name;
+        EXPECT_EQ(log.text(), std::string("WARNING:  NO SUCH CONTROL TYPE INFO KNOWN: ") + miss.name + "\n");
+    }
+    EXPECT_NE(editor.registrar->findControlTypeInfo("KnobModCompanion"), nullptr);
+}
+
+TEST(ControlsRegistrar, SecondEditorChainsNothingNew) {
+    EditorUse first;
+    LogCapture log;
+    EditorUse second;
+    EXPECT_EQ(log.count(kTypeWarning), 97u);
+    int chained = 0;
+    for (const QV_ControlTypeInfo* type = second.registrar->firstControlType(); type; type = type->next) ++chained;
+    EXPECT_EQ(chained, 97);
+}
+
+TEST(ControlsRegistrar, ChainedEntryTakesItsMenuGroupFromTheRegistration) {
+    EditorUse editor;
+    QV_View_ControlsRegistrar* registrar = QV_View_ControlsRegistrar::getInstance();
+    QV_ControlTypeInfo invented = *QV_ControlTypeRecords::find("Knob");
+    std::strcpy(invented.name, "Invented");
+    invented.menuCategory = 824;
+    const QV_ControlTypeInfo* entry = registrar->chainControlType(invented, 3);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->menuCategory, 3);
+    EXPECT_EQ(registrar->findControlTypeInfo("Invented"), entry);
+    QV_View_ControlsRegistrar::releaseInstance();
+}
+
+TEST(ControlsRegistrar, FirstConverterOfANameIsKeptAndTheOtherHandedBack) {
+    using QV_ValueToString::Converter;
+    EditorUse editor;
+    LogCapture log;
+    auto first = std::make_unique<Converter>("percent");
+    Converter* kept = first.get();
+    EXPECT_EQ(editor.registrar->registerValueToString(std::move(first)), nullptr);
+    EXPECT_EQ(editor.registrar->registerValueToString(std::make_unique<QV_ValueToString::HertzConverter>()), nullptr);
+
+    auto duplicate = std::make_unique<QV_ValueToString::PercentConverter>();
+    Converter* refused = duplicate.get();
+    std::unique_ptr<Converter> back = editor.registrar->registerValueToString(std::move(duplicate));
+    EXPECT_EQ(back.get(), refused);
+    EXPECT_EQ(log.text(), kConverterWarning + "\n");
+
+    EXPECT_EQ(editor.registrar->findValueToString("percent"), kept);
+    EXPECT_EQ(editor.registrar->findValueToString("nothing"), nullptr);
+    const auto list = editor.registrar->getValueToStringObjects();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0], kept);
+    EXPECT_EQ(list[1]->getName(), "hertz");
+}
+
+}  // namespace

@@ -1,0 +1,1 @@
+voxarum_test(test_cocoa_graphic_image SOURCES QV_View/Graphics/CocoaGraphicImageTest.cpp LIBS voxarum_view)

@@ -1,0 +1,188 @@
+// Start-up of an editor: the GUI scale from the instance or the preferences, the theme folders, fitting the editor
+// to its script, and the project's test skin starting without complaint.
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <sstream>
+
+#include "VoxarumFrame/Filesystem/QV_ProductDirectory.h"
+#include "VoxarumFrame/Filesystem/QV_StandardFolders.h"
+#include "tests/QV_View/Interface/ControlStandIns.h"
+#include "QV_View/Locale/QV_Locale.h"
+#include "QV_View/Locale/QV_LocaleImpl.h"
+#include "tests/QV_View/Interface/ScriptFixture.h"
+#include "tests/QV_View/Interface/ViewManFixtures.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+namespace fs = boost::filesystem;
+using namespace ViewManFixtures;
+
+namespace {
+
+const fs::path kSkin = fs::path(VOXARUM_TEST_SKIN_DIR);
+
+class StartupEngine : public FakeEngineInterface {
+public:
+    explicit StartupEngine(std::vector<std::string> extra) : FakeEngineInterface(withBase(std::move(extra))) {}
+    void set(const std::string& name, float value) { values[idOf(name)] = value; }
+
+private:
+    static std::vector<std::string> withBase(std::vector<std::string> extra) {
+        extra.insert(extra.end(), {"MidiC", "UI_op", "updCplx"});
+        return extra;
+    }
+};
+
+fs::path themesFolder() {
+    return *QV_FilesystemSupport::findDirectory(23, 1, "vost", "Pindra3", "Pindra3", 0);
+}
+
+void copySkinFolder(const fs::path& from, const fs::path& to) {
+    fs::create_directories(to);
+    for (fs::recursive_directory_iterator it(from), end; it != end; ++it) {
+        const fs::path target = to / fs::relative(it->path(), from);
+        if (fs::is_directory(it->path())) fs::create_directories(target);
+        else fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing);
+    }
+}
+
+std::vector<std::string> startupLogLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+}  // namespace
+
+TEST(EditorStartup, TheGuiScaleComesFromTheInstanceOrTheDefaultSize) {
+    struct Case {
+        const char* name;
+        std::optional<float> scale, set;
+        const char* defaultSize;
+        float expected;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"instance 0", 0.0f, 1.0f, nullptr, 1.0f,
+         "Ignoring GUI scale value from preferences since this instance has an overwrite value. Applying 5 -> "},
+        {"instance -5", -5.0f, std::nullopt, nullptr, 0.5f, "Applying 0 -> "},
+        {"instance 10", 10.0f, 1.0f, nullptr, 2.0f, "Applying 15 -> "},
+        {"instance 11", 11.0f, 1.0f, nullptr, 1.0f, "GUI scale index 16 out of range"},
+        {"default 150%", 0.0f, 0.0f, "150%", 1.5f,
+         "Using default GUI scale value on init from preferences. Applying 10 -> "},
+        {"default 155%", 0.0f, 0.0f, "155%", 1.0f,
+         "No instance-specific GUI scale value found. Trying to load default GUI scale from preferences."},
+        {"no parameter", std::nullopt, std::nullopt, nullptr, 1.0f, "NO GUIScale on init"},
+    };
+    for (const Case& c : cases) {
+        removePreferenceFiles();
+        std::vector<std::string> names;
+        if (c.scale) names.push_back("GScale");
+        if (c.set) names.push_back("GScSet");
+        StartupEngine engine(names);
+        if (c.scale) engine.set("GScale", *c.scale);
+        if (c.set) engine.set("GScSet", *c.set);
+        ProductViewMan viewMan(&engine);
+        if (c.defaultSize) viewMan.setPreferenceValue("AllViews", "DefaultUISize", c.defaultSize, 0, 1, false);
+        LogCapture log;
+        QV_Rect bounds{0, 0, 640, 480};
+        viewMan.initialize(&bounds);
+        EXPECT_FLOAT_EQ(viewMan.getGUIScale(), c.expected) << c.name;
+        EXPECT_NEAR(viewMan.getInverseGUIScale(), 1.0f / c.expected, 1e-4f) << c.name;
+        EXPECT_TRUE(log.contains(c.logged)) << c.name << "\n" << log.text();
+        EXPECT_TRUE(log.contains("ERROR(QV_ViewMan::initialize): image path not set.")) << c.name;
+        // The gamma preference is created with its default.
+        EXPECT_STREQ(viewMan.getPreferenceValue("AllViews", "Graphics Gamma", 0), "neutral") << c.name;
+        viewMan.beforeDelete();
+    }
+}
+
+TEST(EditorStartup, TheEditorIsFittedToTheScriptOrSizedForEditMode) {
+    ControlStandIns standIns;
+    TempFolder scripts;
+    ScriptFixture::writeScript(scripts.file("Pindra3.txt"),
+                               "CONTROL type='Pane' name='MainPane' bounds='40 30 800 600' parent='root'\n");
+    struct Case {
+        bool editMode;
+        float expectedWidth, expectedHeight;
+    };
+    for (const Case& c : {Case{false, 1200, 900}, Case{true, 2048, 1024}}) {
+        StartupEngine engine({"GScale", "GScSet", "EditorW", "EditorH"});
+        engine.set("GScale", 5.0f);
+        engine.set("GScSet", 1.0f);
+        engine.set("EditorW", 2048.4f);
+        engine.set("EditorH", 1024.9f);
+        ProductViewMan viewMan(&engine);
+        viewMan.setPath(QV_ViewMan::kScriptsFolderPath, scripts.path());
+        viewMan.setEditModeAvailable(c.editMode);
+        QV_Rect bounds{10, 20, 640, 480};
+        viewMan.initialize(&bounds);
+        EXPECT_EQ(bounds.w, c.expectedWidth) << c.editMode;
+        EXPECT_EQ(bounds.h, c.expectedHeight) << c.editMode;
+        if (!c.editMode) {
+            const auto* pane = dynamic_cast<QV_ViewControl*>(
+                QV_GuiObject::findObjectByName(viewMan.getRootViewControl(), "MainPane"));
+            ASSERT_NE(pane, nullptr);
+            EXPECT_EQ(pane->getBounds().x, 10.0f);
+            EXPECT_EQ(pane->getBounds().y, 20.0f);
+            EXPECT_EQ(viewMan.getRootViewControl()->getBounds().w, 800.0f);
+        }
+        EXPECT_EQ(viewMan.isEditModeRequested(), c.editMode);
+        viewMan.beforeDelete();
+    }
+}
+
+TEST(EditorStartup, TheTestSkinStartsWithItsThemesEditorSetupAndLocaleWithoutErrors) {
+    ControlStandIns standIns;
+    removePreferenceFiles();
+    copySkinFolder(kSkin / "Themes", themesFolder());
+
+    // The locale archive is built from the skin's source, as the locale's builder does at set-up.
+    {
+        ProductViewMan builder(nullptr);
+        QV_Locale locale;
+        locale.create(&builder);
+        std::optional<fs::path> localeFolder;
+        QV_getProductDirectory(localeFolder, 24, 1, builder.getProcessDescription(), 0);
+        ASSERT_TRUE(localeFolder);
+        std::vector<std::string> errors;
+        QV_Locale_Private::Reference reference;
+        ASSERT_TRUE(locale.impl()->createLocaleFiles(kSkin / "Locale" / "en", *localeFolder, errors, reference));
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        builder.beforeDelete();
+    }
+
+    ScriptFixture::ScriptEngine engine;
+    ProductViewMan viewMan(&engine);
+    viewMan.setPath(QV_ViewMan::kScriptsFolderPath, (kSkin / "Scripts").string());
+    viewMan.setPath(QV_ViewMan::kImagesFolderPath, (kSkin / "Images").string());
+    LogCapture log;
+    QV_Rect bounds{0, 0, 640, 480};
+    viewMan.initialize(&bounds);
+
+    // The skin's CURSOR line names a vector shape, which no pointer can be made of yet: its one error is expected.
+    for (const std::string& line : startupLogLines(log.text()))
+        if (line != "ERROR(Cursor::Impl): Could not create Cursor without graphic.") {
+            EXPECT_EQ(line.find("ERROR"), std::string::npos) << line;
+        }
+    ASSERT_NE(viewMan.getTheme(0), nullptr);
+    EXPECT_EQ(viewMan.getTheme(0)->name, "Dark");
+    EXPECT_EQ(viewMan.getTheme(0)->index, 1);
+    EXPECT_EQ(viewMan.getTheme(0)->hasEditorSetup, 1);
+    EXPECT_EQ(viewMan.getTheme(1), nullptr);
+    EXPECT_TRUE(fs::is_directory(themesFolder() / "Plain" / "Scripts"));
+    EXPECT_TRUE(fs::is_empty(themesFolder() / "Plain" / "Scripts"));
+    EXPECT_EQ(*viewMan.getPath(8), (kSkin / "Scripts" / "PreferencesMenu.txt").string());
+    EXPECT_EQ(*viewMan.getPath(9), (kSkin / "Scripts" / "Inject.txt").string());
+    EXPECT_NE(QV_GuiObject::findObjectByName(viewMan.getRootViewControl(), "MainPane"), nullptr);
+    EXPECT_TRUE(log.contains("numInstances 1"));
+    EXPECT_TRUE(log.contains("Controls: "));
+    EXPECT_TRUE(log.contains("QV_ViewMan::initialize ended "));
+    EXPECT_TRUE(viewMan.isImageLoadRequested());
+    // The "Presets" list start-up made is the interface's and ticks with this editor: it goes first.
+    engine.releaseAttachments();
+    viewMan.beforeDelete();
+}

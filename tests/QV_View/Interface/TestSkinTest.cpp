@@ -1,0 +1,119 @@
+// The project's own test skin: it loads without complaint, binds one control of each parameter style, keeps a plain
+// save's tree, takes its partial script under a placeholder, and its malformed script only logs what it should.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
+#include "Projects/Talvin3/Product/Pindra3_Statics.h"
+#include "QV_View/Interface/QV_View_AudioManInterface.h"
+#include "tests/QV_View/Interface/ScriptFixture.h"
+#include "tests/VoxarumFrame/AudioMan/AudioManFixture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+using ScriptFixture::ScriptEditor;
+
+namespace {
+
+std::string skinScripts() { return (std::filesystem::path(VOXARUM_TEST_SKIN_DIR) / "Scripts").lexically_normal().string(); }
+
+std::vector<std::string> nonEmptyLines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) result.push_back(line);
+    return result;
+}
+
+// As the editor loads it in edit mode, where saving happens: included scripts belong to the edited setup too.
+void loadSkin(ScriptEditor& editor) {
+    editor.viewMan.setEditModeRequested(true);
+    editor.viewMan.setPath(QV_ViewMan::kScriptsFolderPath, skinScripts());
+    editor.viewMan.loadSetup((skinScripts() + "/Pindra3.txt").c_str(), 1, nullptr);
+}
+
+TEST(TestSkin, LoadsWithOnlyTheExpectedLogLines) {
+    ScriptEditor editor;
+    LogCapture log;
+    loadSkin(editor);
+    const char* const allowed[] = {"LOADING ", "filename Pindra3Include.txt", "loadSetup ",
+                                   "QV_View_Property::Property_string text - ",
+                                   // the DEFAULT line makes the editor's preference store
+                                   "new instance of QV_PreferencesView", "QV_PreferencesView::getSetupPreferences",
+                                   // the CURSOR line names a vector shape, which no pointer can be made of yet
+                                   "ERROR(Cursor::Impl): Could not create Cursor without graphic."};
+    for (const std::string& line : nonEmptyLines(log.text())) {
+        bool expected = false;
+        for (const char* prefix : allowed) expected = expected || line.starts_with(prefix);
+        EXPECT_TRUE(expected) << line;
+    }
+    for (const char* name : {"MainPane", "Title", "OscVolume", "LfoWave", "LfoPolarity", "OscVoices", "StyledA",
+                             "StyledB", "UndoButton", "RedoButton", "MidiLearnPane", "IncludedKnob"})
+        EXPECT_NE(editor.find(name), nullptr) << name;
+    for (const char* name : {"OscVolume", "LfoWave", "LfoPolarity", "OscVoices"})
+        EXPECT_NE(editor.find(name)->boundParameter(), nullptr) << name;
+    EXPECT_FLOAT_EQ(editor.find("StyledB")->fine_, 0.25f);
+    EXPECT_FLOAT_EQ(editor.find("IncludedKnob")->coarse_, 0.5f);
+    EXPECT_EQ(editor.find("LfoWave")->listenedTo(), editor.find("OscVolume"));
+    EXPECT_NE(editor.viewMan.findGraphic("KnobStack"), nullptr);
+    EXPECT_STREQ(editor.viewMan.getAuthor(), "Pindra3 test skin");
+}
+
+using TestSkinOnTheEngine = AudioManFixture;
+
+TEST_F(TestSkinOnTheEngine, BindsTheProductsParameters) {
+    QV_PluginDefinitions::add(Pindra3_Statics::definition());
+    Pindra3_AudioMan man(Pindra3_AudioMan::kProductCode);
+    man.engage();
+    QV_View_AudioManInterface engine(&man);
+    ScriptEditor editor(1000, 600, &engine);
+    loadSkin(editor);
+    for (const char* name : {"OscVolume", "LfoWave", "LfoPolarity", "OscVoices"}) {
+        ASSERT_NE(editor.find(name), nullptr) << name;
+        const QV_ParameterInfo* parameter = editor.find(name)->boundParameter();
+        ASSERT_NE(parameter, nullptr) << name;
+        EXPECT_EQ(parameter, man.findParameter(editor.find(name)->module().c_str(), parameter->shortName)) << name;
+    }
+}
+
+TEST(TestSkin, PlainSaveReloadsToTheSameTree) {
+    TempFolder folder;
+    ScriptEditor editor;
+    loadSkin(editor);
+    const std::string saved = folder.file("Pindra3.txt");
+    editor.viewMan.setSetupPath(saved);
+    editor.viewMan.saveScript(false);
+    ScriptEditor fresh;
+    fresh.viewMan.loadSetup(saved.c_str(), 1, nullptr);
+    EXPECT_EQ(fresh.describeTree(), editor.describeTree());
+    EXPECT_NE(fresh.viewMan.findColour("panelShadeLow"), nullptr);
+}
+
+TEST(TestSkin, PartialScriptHangsUnderThePlaceholder) {
+    ScriptEditor editor;
+    loadSkin(editor);
+    const std::string setupPath = editor.viewMan.getSetupPath();
+    editor.viewMan.loadSetup((skinScripts() + "/Pindra3Part.txt").c_str(), 1, "PartHolder");
+    ASSERT_NE(editor.find("PartKnob"), nullptr);
+    EXPECT_EQ(editor.find("PartKnob")->parent, editor.find("PartHolder"));
+    EXPECT_EQ(editor.viewMan.getSetupPath(), setupPath);
+}
+
+TEST(TestSkin, MalformedLinesAreIgnored) {
+    ScriptEditor editor;
+    editor.viewMan.setPath(QV_ViewMan::kScriptsFolderPath, skinScripts());
+    LogCapture log;
+    editor.viewMan.loadSetup((skinScripts() + "/Malformed.txt").c_str(), 1, nullptr);
+    for (const char* expected : {"CONSISTENCY ERROR: Control Orphan wants parent NoSuchParent", "type NULL",
+                                 "is no plain file name", "Script doesn't exist, can't load Theme"})
+        EXPECT_TRUE(log.contains(expected)) << expected;
+    EXPECT_EQ(editor.describeTree(), "");  // nothing reached the root view
+    ASSERT_NE(editor.find("Orphan"), nullptr);
+    EXPECT_EQ(editor.find("Orphan")->parent, editor.viewMan.getRootViewControl());
+    EXPECT_EQ(editor.find("Unknown"), nullptr);
+    EXPECT_EQ(editor.viewMan.findColour("Lost"), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+voxarum_test(test_linux_view SOURCES
+  QV_View/Linux/LinuxViewManTest.cpp
+  QV_View/Linux/LinuxViewTest.cpp
+  LIBS voxarum_view
+)
+# The native view in a host's X11 window, under its own Xvfb.
+voxarum_test(test_linux_view_x11 SOURCES
+  QV_View/Linux/LinuxViewX11Test.cpp
+  LIBS voxarum_view
+  LABELS x11
+)
+voxarum_test(test_linux_view_heap SOURCES
+  QV_View/Linux/LinuxViewHeapTest.cpp
+  LIBS voxarum_view
+)

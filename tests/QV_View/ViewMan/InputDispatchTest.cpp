@@ -1,0 +1,424 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/LogCapture.h"
+#include "tests/QV_View/Input/ControlFixtures.h"
+#include "QV_View/ViewMan/QV_ViewManContext.h"
+
+using namespace ControlFixtures;
+
+namespace {
+
+// A control that keeps what the view manager delivers to it, in one shared journal.
+class InputProbe : public TableControl {
+public:
+    InputProbe(QV_ViewMan* viewMan, const QV_Rect& bounds, std::string tag, std::vector<std::string>& journal,
+               Tables tables = {})
+        : TableControl(viewMan, bounds, std::move(tables)), tag_(std::move(tag)), journal_(journal) {}
+    bool mouseDown(vecT<float> point, uint32_t) override {
+        pressedAt = point;
+        journal_.push_back(tag_ + ".down");
+        return takesPress;
+    }
+    bool mouseDrag(vecT<float> point, uint32_t) override {
+        draggedAt = point;
+        return false;
+    }
+    void mouseUp(vecT<float> point, uint32_t) override {
+        releasedAt = point;
+        journal_.push_back(tag_ + ".up");
+    }
+    void doubleClick(vecT<float>, uint32_t) override { journal_.push_back(tag_ + ".double"); }
+    bool handleKeyEvent(int character, uint32_t) override {
+        journal_.push_back(tag_ + ".key" + std::to_string(character));
+        return false;
+    }
+    void mouseWheelBegin() override { journal_.push_back(tag_ + ".wheelBegin"); }
+    void mouseWheelEnd() override { journal_.push_back(tag_ + ".wheelEnd"); }
+    bool mouseWheel(vecT<float>, float, float dy, uint32_t) override {
+        journal_.push_back(tag_ + ".wheel" + std::to_string(int(dy)));
+        return true;
+    }
+    QV_ViewControl* getWheelTarget() override { return this; }
+    bool wantsValueHint() override { return hints; }
+    const char* getTypeName() const override { return typeName.c_str(); }
+
+    vecT<float> pressedAt{-1, -1}, draggedAt{-1, -1}, releasedAt{-1, -1};
+    bool takesPress = true;
+    bool hints = true;
+    std::string typeName = "Knob";
+
+private:
+    std::string tag_;
+    std::vector<std::string>& journal_;
+};
+
+class InputViewMan : public ControlViewMan {
+public:
+    using ControlViewMan::ControlViewMan;
+    void undo() override { ++undos; }
+    void redo() override { ++redos; }
+    int undos = 0;
+    int redos = 0;
+};
+
+class HostClickInterface : public FakeControlInterface {
+public:
+    bool handleHostMouseDown(int32_t parameterId, uint32_t) override {
+        asked.push_back(parameterId);
+        return takes;
+    }
+    std::vector<int32_t> asked;
+    bool takes = true;
+};
+
+struct InputEditor {
+    HostClickInterface engine;
+    InputViewMan viewMan{&engine};
+    QV_ViewControl* root = nullptr;
+    std::vector<std::string> journal;
+
+    InputEditor() {
+        root = new TableControl(&viewMan, {0, 0, 400, 300});
+        root->setVisible(true, QV_ViewControl::kAllLayers, false);
+        root->setEditMode(false);
+        viewMan.registerControl(root, nullptr);
+        viewMan.setRootControl(root);
+    }
+    InputProbe* add(const char* tag, const QV_Rect& bounds, TableControl::Tables tables = {}) {
+        auto* control = new InputProbe(&viewMan, bounds, tag, journal, std::move(tables));
+        control->setEditMode(false);
+        root->addControl(control, QV_ViewControl::kAllLayers, false);
+        return control;
+    }
+};
+
+}  // namespace
+
+TEST(InputDispatch, PointsAreConvertedWrittenBackOrCopiedByHandler) {
+    struct Case {
+        float scale;
+        vecT<float> origin;
+        vecT<float> window;
+        vecT<float> control;
+    };
+    const Case cases[] = {{2.0f, {10, 20}, {30.4f, 40.6f}, {10, 10}}, {1.0f, {0, 0}, {10.5f, -0.5f}, {11, -1}}};
+    for (const Case& c : cases) {
+        InputEditor editor;
+        editor.viewMan.setGUIScale(c.scale);
+        editor.viewMan.setViewOrigin(c.origin.x, c.origin.y);
+        EXPECT_EQ(editor.viewMan.convertPoint(c.window), c.control);
+    }
+
+    InputEditor editor;
+    editor.viewMan.setViewOrigin(10, 20);
+    InputProbe* knob = editor.add("knob", {0, 0, 100, 100});
+    vecT<float> point{30, 40};
+    ASSERT_TRUE(editor.viewMan.handleMouseDown(&point, 0));
+    EXPECT_EQ(point, (vecT<float>{20, 20}));
+    EXPECT_EQ(knob->pressedAt, point);
+    point = {31, 41};
+    editor.viewMan.handleMouseDrag(&point);
+    EXPECT_EQ(point, (vecT<float>{21, 21}));
+    point = {32, 42};
+    editor.viewMan.handleMouseUp(&point);
+    EXPECT_EQ(point, (vecT<float>{22, 22}));
+    EXPECT_EQ(editor.viewMan.getMousePosition(), point);
+    point = {33, 43};
+    editor.viewMan.handleDoubleClick(&point, 0);
+    EXPECT_EQ(point, (vecT<float>{23, 23}));
+    point = {34, 44};
+    editor.viewMan.handleMouseWheel(&point, 0, 0, 1, 0);
+    EXPECT_EQ(point, (vecT<float>{24, 24}));
+    point = {35, 45};
+    editor.viewMan.handleMouseMoved(&point);
+    EXPECT_TRUE(editor.viewMan.wantsDoubleClick(&point, 0));
+    EXPECT_EQ(point, (vecT<float>{35, 45}));
+}
+
+TEST(InputDispatch, RefusedPressesLogAndChangeOnlyTheCount) {
+    struct Case {
+        const char* name;
+        void (*arrange)(InputEditor&);
+        const char* log;  // null: nothing logged
+    };
+    const Case cases[] = {
+        {"modal", [](InputEditor& e) { e.viewMan.setModal(true); }, nullptr},
+        {"theme switch", [](InputEditor& e) { e.viewMan.requestTheme(1); }, "omg... handleMouseDown during timed setup"},
+        {"exclusion", [](InputEditor& e) { e.viewMan.setExclusionRect({0, 0, 200, 200}); }, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InputEditor editor;
+        InputProbe* knob = editor.add("knob", {0, 0, 100, 100});
+        c.arrange(editor);
+        LogCapture log;
+        vecT<float> point{50, 50};
+        EXPECT_FALSE(editor.viewMan.handleMouseDown(&point, 0));
+        EXPECT_EQ(editor.viewMan.getMouseDownCount(), 1u);
+        EXPECT_EQ(editor.viewMan.getMouseControl(), nullptr);
+        EXPECT_TRUE(editor.journal.empty());
+        EXPECT_EQ(knob->pressedAt, (vecT<float>{-1, -1}));
+        if (c.log) {
+            EXPECT_TRUE(log.contains(c.log));
+        }
+        point = {50, 50};
+        editor.viewMan.handleMouseMoved(&point);
+        if (c.log) {
+            EXPECT_EQ(log.count(c.log), 2u);
+        }
+    }
+}
+
+// A control whose press re-enters the view manager, as a nested event loop would.
+TEST(InputDispatch, ReentrantPressAndKeyAreRefused) {
+    InputEditor editor;
+    struct Reentrant : InputProbe {
+        using InputProbe::InputProbe;
+        bool mouseDown(vecT<float> point, uint32_t modifiers) override {
+            vecT<float> again{1, 1};
+            nestedPress = viewMan_->handleMouseDown(&again, 0);
+            nestedKey = viewMan_->handleKeyEvent('a', 0);
+            return InputProbe::mouseDown(point, modifiers);
+        }
+        bool nestedPress = true;
+        bool nestedKey = true;
+    };
+    auto* control = new Reentrant(&editor.viewMan, {0, 0, 100, 100}, "r", editor.journal);
+    control->setEditMode(false);
+    editor.root->addControl(control, QV_ViewControl::kAllLayers, false);
+    LogCapture log;
+    vecT<float> point{10, 10};
+    EXPECT_TRUE(editor.viewMan.handleMouseDown(&point, 0));
+    EXPECT_FALSE(control->nestedPress);
+    EXPECT_FALSE(control->nestedKey);
+    EXPECT_TRUE(log.contains("not taking handleMouseDown Event"));
+    EXPECT_TRUE(log.contains("not taking Key Event"));
+    EXPECT_EQ(editor.viewMan.getMouseDownCount(), 2u);
+}
+
+TEST(InputDispatch, PressCycleLogsLostAndUntrackedReleases) {
+    InputEditor editor;
+    InputProbe* knob = editor.add("knob", {0, 0, 100, 100});
+    LogCapture log;
+    vecT<float> point{10, 10};
+    ASSERT_TRUE(editor.viewMan.handleMouseDown(&point, 0));
+    point = {20, 20};
+    editor.viewMan.handleMouseDown(&point, 0);  // the release of the first press was lost
+    EXPECT_TRUE(log.contains("dragging was interrupted. sending mouse up"));
+    EXPECT_EQ(knob->releasedAt, (vecT<float>{20, 20}));
+    point = {20, 20};
+    editor.viewMan.handleMouseUp(&point);
+    knob->takesPress = false;
+    point = {20, 20};
+    EXPECT_FALSE(editor.viewMan.handleMouseDown(&point, 0));
+    editor.viewMan.handleMouseUp(&point);
+    EXPECT_TRUE(log.contains("MouseUp Without Tracking\n"));
+}
+
+TEST(InputDispatch, PressesFeedTheRecentParameterRingOrGoToTheHost) {
+    InputEditor editor;
+    QV_ParameterInfo* cutoff = editor.engine.add("Filter", parameter(7, "Cutoff", "Cutoff", 1));
+    QV_ParameterInfo* published = editor.engine.add("Filter", parameter(8, "Reso", "Resonance", 1).withFlags(0x4));
+    InputProbe* knob = editor.add("knob", {0, 0, 100, 100}, {{port(0, "value")}});
+    InputProbe* hostKnob = editor.add("host", {200, 0, 100, 100}, {{port(0, "value")}});
+    knob->connectParameterPort(0, cutoff);
+    hostKnob->connectParameterPort(0, published);
+
+    vecT<float> point{10, 10};
+    editor.viewMan.handleMouseDown(&point, 0);
+    editor.viewMan.handleMouseUp(&point);
+    EXPECT_EQ(editor.viewMan.getRecentParameter(1), cutoff);
+    EXPECT_EQ(editor.viewMan.getRecentParameter(2), nullptr);
+    EXPECT_EQ(editor.viewMan.getRecentParameter(11), nullptr);
+
+    point = {210, 10};
+    EXPECT_FALSE(editor.viewMan.handleMouseDown(&point, 14));
+    EXPECT_EQ(editor.engine.asked, std::vector<int32_t>{8});
+    EXPECT_EQ(hostKnob->pressedAt, (vecT<float>{-1, -1}));
+    EXPECT_EQ(editor.viewMan.getRecentParameter(1), cutoff);
+}
+
+TEST(InputDispatch, CommandShortcutsUndoAndRedo) {
+    struct Case {
+        uint32_t key;
+        uint32_t modifiers;
+        int undos;
+        int redos;
+    };
+    const Case cases[] = {{'Z', 9, 0, 1}, {'z', 9, 0, 1}, {'Z', 8, 1, 0}, {'z', 8, 1, 0},
+                          {'u', 8, 1, 0}, {'r', 8, 0, 1}, {'U', 8, 0, 0}, {'R', 8, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, char(c.key)) + " with " + std::to_string(c.modifiers));
+        InputEditor editor;
+        const bool handled = editor.viewMan.handleKeyEvent(c.key, c.modifiers);
+        EXPECT_EQ(editor.viewMan.undos, c.undos);
+        EXPECT_EQ(editor.viewMan.redos, c.redos);
+        EXPECT_EQ(handled, c.undos + c.redos > 0);
+    }
+}
+
+TEST(InputDispatch, ArrowsGoToTheKnobThenAlongTheAnchorsRowThenDownItsColumn) {
+    InputEditor editor;
+    InputProbe* knob = editor.add("knob", {20, 20, 30, 30});
+    InputProbe* tall = editor.add("tall", {100, 20, 30, 60});
+    editor.add("offRow", {180, 60, 30, 30});  // in the tall control's row, not in the knob's
+    InputProbe* right = editor.add("right", {260, 20, 30, 30});
+    InputProbe* below = editor.add("below", {260, 150, 30, 30});
+    editor.add("belowKnob", {20, 150, 30, 30});
+    InputProbe* hidden = editor.add("noHint", {60, 20, 20, 30});
+    hidden->hints = false;
+
+    editor.viewMan.setMouseControl(knob, true);
+    EXPECT_TRUE(editor.viewMan.handleKeyEvent(29, 0));
+    ASSERT_FALSE(editor.journal.empty());
+    EXPECT_EQ(editor.journal.front(), "knob.key29");
+    EXPECT_EQ(editor.viewMan.getMouseControl(), tall);
+    EXPECT_FALSE(editor.viewMan.isMouseControlFromPointer());
+
+    EXPECT_TRUE(editor.viewMan.handleKeyEvent(29, 0));
+    EXPECT_EQ(editor.viewMan.getMouseControl(), right);
+    EXPECT_EQ(editor.viewMan.getKeyNavigationAnchor(), knob);
+
+    EXPECT_TRUE(editor.viewMan.handleKeyEvent(31, 0));
+    EXPECT_EQ(editor.viewMan.getKeyNavigationAnchor(), right);
+    EXPECT_EQ(editor.viewMan.getMouseControl(), below);
+}
+
+TEST(InputDispatch, WheelEditsEndOutsideTheirControlAndAfterRest) {
+    InputEditor editor;
+    editor.add("a", {10, 10, 50, 50});
+    InputProbe* b = editor.add("b", {100, 10, 50, 50});
+    vecT<float> point{20, 20};
+    editor.viewMan.handleMouseWheel(&point, 0, 0, 2.7f, 0);
+    point = {30, 30};
+    editor.viewMan.handleMouseWheel(&point, 0, 0, -1.2f, 0);
+    point = {110, 20};
+    editor.viewMan.handleMouseWheel(&point, 0, 0, 1, 0);
+    const std::vector<std::string> expected = {"a.wheelBegin", "a.wheel2",    "a.wheel-1",
+                                               "a.wheelEnd",   "b.wheelBegin", "b.wheel1"};
+    EXPECT_EQ(editor.journal, expected);
+    ASSERT_EQ(editor.viewMan.getWheelControl(), b);
+
+    // A move right away keeps the edit; after the time-out of 0.4 s it ends, unless a gesture holds it.
+    point = {110, 20};
+    editor.viewMan.handleMouseMoved(&point);
+    EXPECT_EQ(editor.viewMan.getWheelControl(), b);
+    editor.viewMan.setWheelGesture(0, true);
+    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    editor.viewMan.handleMouseMoved(&point);
+    EXPECT_EQ(editor.viewMan.getWheelControl(), b);
+    editor.viewMan.setWheelGesture(0, false);
+    editor.viewMan.handleMouseMoved(&point);
+    EXPECT_EQ(editor.viewMan.getWheelControl(), nullptr);
+    EXPECT_EQ(editor.journal.back(), "b.wheelEnd");
+}
+
+TEST(InputDispatch, HoverEntersMovesAndExits) {
+    InputEditor editor;
+    struct Hover : InputProbe {
+        using InputProbe::InputProbe;
+        bool mouseEnter(vecT<float>, uint32_t) override {
+            events.push_back("enter");
+            return true;
+        }
+        void mouseHover(vecT<float>, uint32_t) override { events.push_back("hover"); }
+        void mouseLeave() override { events.push_back("exit"); }
+        std::vector<std::string> events;
+    };
+    auto* control = new Hover(&editor.viewMan, {0, 0, 100, 100}, "h", editor.journal);
+    control->setEditMode(false);
+    editor.root->addControl(control, QV_ViewControl::kAllLayers, false);
+    for (vecT<float> point : {vecT<float>{10, 10}, vecT<float>{20, 20}, vecT<float>{200, 200}})
+        editor.viewMan.handleMouseMoved(&point);
+    EXPECT_EQ(control->events, (std::vector<std::string>{"enter", "hover", "exit"}));
+    EXPECT_EQ(editor.viewMan.getHoverControl(), editor.root);
+}
+
+TEST(InputDispatch, EditModeDoubleClickRenamesAllButLabels) {
+    InputEditor editor;
+    InputProbe* knob = editor.add("knob", {0, 0, 100, 100});
+    InputProbe* label = editor.add("label", {200, 0, 100, 100});
+    label->typeName = "Label";
+    knob->setEditMode(true);
+    label->setEditMode(true);
+    vecT<float> point{10, 10};
+    editor.viewMan.handleDoubleClick(&point, 0);
+    EXPECT_EQ(editor.viewMan.getTextInputControl(), knob);
+    EXPECT_EQ(editor.viewMan.getTextInputCount(), 1);
+    EXPECT_EQ(editor.viewMan.getRenameTarget(), knob);
+    point = {210, 10};
+    editor.viewMan.handleDoubleClick(&point, 0);
+    EXPECT_EQ(editor.journal, std::vector<std::string>{"label.double"});
+    EXPECT_EQ(editor.viewMan.getTextInputCount(), 1);
+}
+
+TEST(InputDispatch, ShiftClicksInEditModeToggleTheSelection) {
+    InputEditor editor;
+    editor.viewMan.setEditRoot(editor.root);
+    InputProbe* a = editor.add("a", {0, 0, 50, 50});
+    InputProbe* b = editor.add("b", {100, 0, 50, 50});
+    InputProbe* colourList = editor.add("colours", {200, 200, 50, 100});
+    colourList->setName("*i*CtrlColours");
+    a->setEditMode(true);
+    b->setEditMode(true);
+    vecT<float> point{10, 10};
+    EXPECT_TRUE(editor.viewMan.handleMouseDown(&point, 1));
+    EXPECT_EQ(colourList->getBounds().h, 0.0f);  // the colour rider now lists a's colour slots: none
+    point = {110, 10};
+    EXPECT_TRUE(editor.viewMan.handleMouseDown(&point, 1));
+    EXPECT_TRUE(a->isSelected());
+    EXPECT_TRUE(b->isSelected());
+    EXPECT_TRUE(editor.viewMan.isMultipleSelection());
+    point = {10, 10};
+    editor.viewMan.handleMouseDown(&point, 1);
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_EQ(editor.viewMan.getSelection(), b);
+    EXPECT_TRUE(editor.journal.empty());  // selection clicks reach no control
+}
+
+TEST(InputDispatch, EditingKeysTogglePanesAndNudgeTheSelection) {
+    InputEditor editor;
+    QV_ProcessDescription description;
+    description.editorEnabled = true;
+    editor.viewMan.setProcessDescription(&description);
+    editor.viewMan.setEditRoot(editor.root);
+    InputProbe* pane = editor.add("pane", {0, 200, 100, 100});
+    pane->setName("*i*Colours");
+    pane->setVisible(false, QV_ViewControl::kAllLayers, false);
+
+    EXPECT_TRUE(editor.viewMan.handleKeyEvent('C', 0));
+    EXPECT_TRUE(pane->isVisibleInLayer(1));
+    EXPECT_EQ(pane->getDrawLayer(), 100);
+    EXPECT_TRUE(editor.viewMan.handleKeyEvent('C', 0));
+    EXPECT_FALSE(pane->isVisibleInLayer(1));
+    LogCapture log;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(editor.viewMan.handleKeyEvent('c', 0));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "no colourlab detected!\n");
+    EXPECT_TRUE(log.contains("opening ColourLab!"));
+    EXPECT_FALSE(editor.viewMan.handleKeyEvent('t', 0));
+    EXPECT_TRUE(log.contains("no TreeViewPane detected!\n"));
+
+    EXPECT_TRUE(editor.viewMan.handleKeyEvent('f', 0));
+    EXPECT_TRUE(editor.viewMan.isFirstClickEnabled());
+
+    // Arrows move the selection one point and keep one "move" step open for the whole nudge.
+    struct Nudged : InputProbe {
+        using InputProbe::InputProbe;
+        void pushEditUndo(const char* name, int, bool, bool) override { pushed.emplace_back(name); }
+        std::vector<std::string> pushed;
+    };
+    auto* control = new Nudged(&editor.viewMan, {50, 50, 20, 20}, "n", editor.journal);
+    editor.root->addControl(control, QV_ViewControl::kAllLayers, false);
+    editor.viewMan.selectControl(control, true);
+    for (uint32_t key : {29u, 29u, 31u}) EXPECT_TRUE(editor.viewMan.handleKeyEvent(key, 0));
+    EXPECT_EQ(control->getRect().x, 52.0f);
+    EXPECT_EQ(control->getRect().y, 51.0f);
+    EXPECT_EQ(control->pushed, std::vector<std::string>{"move"});
+    EXPECT_FALSE(editor.viewMan.handleKeyEvent('q', 0));  // unlisted keys go to the mouse control, which has none
+}

@@ -1,0 +1,162 @@
+// Choosing and loading script files: the skin choice, "default" with the default-skin file, theme switches, the
+// error screen for missing resources, placeholders, and making the current skin the default.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "tests/QV_View/Interface/ScriptFixture.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+using ScriptFixture::ScriptEditor;
+
+namespace {
+
+// A scripts folder and the themes Dark (1) and Light (2) in folders of their own.
+struct Skins {
+    Skins(ScriptEditor& editor) {
+        std::filesystem::create_directories(folder.file("Scripts"));
+        std::filesystem::create_directories(folder.file("Dark"));
+        std::filesystem::create_directories(folder.file("Light"));
+        ScriptFixture::writeScript(scripts("Pindra3.txt"), "CONTROL type='Pane' name='Main' parent='root'\n");
+        ScriptFixture::writeScript(folder.file("Dark/Pindra3.txt"), "CONTROL type='Pane' name='DarkPane' bounds='50 40 300 200' parent='root'\n");
+        ScriptFixture::writeScript(folder.file("Light/Pindra3.txt"), "CONTROL type='Pane' name='LightPane' parent='root'\n");
+        editor.viewMan.setPath(QV_ViewMan::kScriptsFolderPath, folder.file("Scripts"));
+        editor.viewMan.addTheme(folder.file("Dark/Pindra3.txt"), "Dark", 1, 0);
+        editor.viewMan.addTheme(folder.file("Light/Pindra3.txt"), "Light", 2, 0);
+    }
+    std::string scripts(const std::string& name) const { return folder.file("Scripts/" + name); }
+    TempFolder folder;
+};
+
+TEST(ScriptFiles, ChooseSkinPrecedence) {
+    ScriptEditor editor;
+    Skins skins(editor);
+    std::string out;
+    EXPECT_EQ(editor.viewMan.chooseSkin(out), 0);
+    EXPECT_EQ(out, "Pindra3default.txt");
+
+    editor.viewMan.setPreferenceValue("AllViews", "DefaultSkin", "Dark", 0, 1, false);
+    LogCapture log;
+    EXPECT_EQ(editor.viewMan.chooseSkin(out), 1);
+    EXPECT_EQ(out, skins.folder.file("Dark/Pindra3.txt"));
+    EXPECT_TRUE(log.contains("because it's set as user preference default skin"));
+
+    editor.engine.gFile = "Light";
+    EXPECT_EQ(editor.viewMan.chooseSkin(out), 2);
+    EXPECT_EQ(out, skins.folder.file("Light/Pindra3.txt"));
+}
+
+TEST(ScriptFiles, DefaultLoadsTheDefaultSkinFile) {
+    struct Case {
+        const char* skinLine;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"THEME name='Light'\n", "LightPane"}, Case{"INCLUDE filename='Other.txt'\n", "OtherPane"}}) {
+        ScriptEditor editor;
+        Skins skins(editor);
+        ScriptFixture::writeScript(skins.scripts("Other.txt"), "CONTROL type='Pane' name='OtherPane' parent='root'\n");
+        ScriptFixture::writeScript(skins.scripts("Pindra3default.txt"), c.skinLine);
+        editor.viewMan.loadScriptFile("default");
+        EXPECT_NE(editor.find(c.expected), nullptr) << c.skinLine;
+        std::string name;
+        EXPECT_EQ(editor.viewMan.getDefaultSkinName(name), std::string(c.expected) == "LightPane");
+    }
+}
+
+TEST(ScriptFiles, MissingOrEmptyScriptsShowTheErrorScreen) {
+    TempFolder folder;
+    ScriptFixture::writeScript(folder.file("empty.txt"), "");
+    for (const std::string& path : {folder.file("empty.txt"), folder.file("missing.txt"), std::string()}) {
+        ScriptEditor editor;
+        LogCapture log;
+        editor.viewMan.loadSetup(path.c_str(), -1, nullptr);
+        ASSERT_NE(editor.find("Message"), nullptr) << path;
+        EXPECT_STREQ(editor.find("Message")->text(), "Installation Issue: No GUI resources");
+        EXPECT_STREQ(editor.find("Message2")->text(), "please run the installer again");
+        EXPECT_STREQ(editor.find("Message3")->text(), "Pindra3");
+        EXPECT_EQ(editor.find("Message4")->fontSize(), 12.0f);
+        EXPECT_EQ(editor.find("Message")->fontSize(), 20.0f);
+        EXPECT_TRUE(log.contains(path.empty() ? "ERROR(QV_ViewMan::loadSetup): view setup path invalid."
+                                              : "ALERT Installation Issue: No GUI resources"));
+    }
+}
+
+TEST(ScriptFiles, ErrorScreenWithoutMessageAndCentred) {
+    ScriptEditor editor(1000, 600);
+    editor.viewMan.showErrorScript(nullptr, true);
+    EXPECT_STREQ(editor.find("Message")->text(), "unspecified error");
+    EXPECT_EQ(editor.find("MsgPane")->getBounds().x, 200.0f);
+    EXPECT_EQ(editor.find("MsgPane")->getBounds().y, 100.0f);
+    EXPECT_EQ(editor.find("Message")->getBounds().y, 200.0f);
+    EXPECT_STREQ(editor.find("MsgPane")->getColour(0)->getName(), "defaultBackground");
+}
+
+TEST(ScriptFiles, PlaceholderMustBeInTheText) {
+    TempFolder folder;
+    ScriptFixture::writeScript(folder.file("part.txt"), "CONTROL type='Knob' name='K' parent='root'\n");
+    ScriptEditor editor;
+    LogCapture log;
+    editor.viewMan.loadSetup(folder.file("part.txt").c_str(), 1, "Main");
+    EXPECT_TRUE(log.contains("'*placeholder*' not found but parent set in loadSetup!"));
+    EXPECT_EQ(editor.find("K"), nullptr);
+    // Many occurrences of a long value: the text grows by each.
+    editor.viewMan.loadSetupText(
+        "CONTROL type='Pane' name='*placeholder*-A' parent='root'\nCONTROL type='Pane' name='*placeholder*-B' "
+        "parent='*placeholder*-A'\n",
+        1, "AVeryLongNameForThePane");
+    ASSERT_NE(editor.find("AVeryLongNameForThePane-B"), nullptr);
+    EXPECT_EQ(editor.find("AVeryLongNameForThePane-B")->parent, editor.find("AVeryLongNameForThePane-A"));
+}
+
+TEST(ScriptFiles, SelectThemeReplacesTheTreeAndFitsIt) {
+    ScriptEditor editor;
+    Skins skins(editor);
+    editor.load("CONTROL type='Pane' name='Before' parent='root'\n");
+    editor.viewMan.selectTheme(7);
+    EXPECT_NE(editor.find("Before"), nullptr);
+    EXPECT_FALSE(editor.viewMan.isNoDrawing());
+
+    editor.viewMan.selectTheme(0);
+    EXPECT_EQ(editor.find("Before"), nullptr);
+    ASSERT_NE(editor.find("DarkPane"), nullptr);
+    EXPECT_EQ(editor.viewMan.getCurrentThemeIndex(), 1);
+    EXPECT_EQ(editor.find("DarkPane")->getBounds().x, 0.0f);  // fitted to the top-left corner
+    EXPECT_EQ(editor.viewMan.getRootViewControl()->getBounds().w, 300.0f);
+    EXPECT_FALSE(editor.viewMan.isNoDrawing());
+}
+
+TEST(ScriptFiles, MakeDefaultSkin) {
+    {
+        ScriptEditor editor;
+        Skins skins(editor);
+        editor.viewMan.selectTheme(1);
+        editor.viewMan.makeDefaultSkin();
+        EXPECT_EQ(ScriptFixture::readScript(skins.scripts("Pindra3default.txt")), "THEME name='Light'\n");
+        EXPECT_STREQ(editor.viewMan.getPreferenceValue("AllViews", "DefaultSkin", 0), "Light");
+    }
+    {
+        ScriptEditor editor;
+        Skins skins(editor);
+        ScriptFixture::writeScript(skins.scripts("X.txt"), "CONTROL type='Pane' name='XPane' parent='root'\n");
+        editor.viewMan.setPath(QV_ViewMan::kSetupScriptPath, skins.scripts("X.txt"));
+        editor.viewMan.makeDefaultSkin();
+        EXPECT_EQ(ScriptFixture::readScript(skins.scripts("Pindra3default.txt")), "INCLUDE filename='X.txt'\n");
+    }
+    {
+        // On the standard setup file, or without one, nothing is made.
+        ScriptEditor editor;
+        Skins skins(editor);
+        ScriptFixture::writeScript(skins.scripts("Pindra3default.txt"), "THEME name='Dark'\n");
+        for (bool standard : {false, true}) {
+            if (standard) editor.viewMan.setPath(QV_ViewMan::kSetupScriptPath, skins.scripts("Pindra3.txt"));
+            LogCapture log;
+            editor.viewMan.makeDefaultSkin();
+            EXPECT_TRUE(log.contains("Couldn't make default: Editor opened on default theme..."));
+            EXPECT_EQ(ScriptFixture::readScript(skins.scripts("Pindra3default.txt")), "THEME name='Dark'\n");
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_View/ViewMan/QV_ViewManContext.h"
+#include "tests/QV_View/Interface/ViewManFixtures.h"
+#include "VoxarumFrame/AudioMan/QV_AudioMan.h"
+#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+using namespace ViewManFixtures;
+
+TEST(ViewManCore, ConstructionJoinsItsOwnHostRaisesTheGuiOpenCountAndNamesTheEngineAccess) {
+    LogCapture log;
+    FakeEngineInterface engine;
+    engine.values[engine.idOf("UI_op")] = 3.0f;
+    ProductViewMan viewMan(&engine);
+
+    EXPECT_STREQ(viewMan.getName(), "ViewMan");
+    EXPECT_EQ(viewMan.flags, 512u);
+    ASSERT_NE(viewMan.getObjectHost(), nullptr);
+    EXPECT_STREQ(viewMan.getObjectHost()->getName(), "ViewHost");
+    EXPECT_EQ(viewMan.getObjectHost()->getCapacity(), 20000);
+    EXPECT_EQ(viewMan.getObjectHost()->entryAt(0).object, &viewMan);
+    EXPECT_EQ(engine.getViewMan(), &viewMan);
+    ASSERT_NE(viewMan.getPrivateAudioMan(), nullptr);
+    EXPECT_EQ(viewMan.getPrivateAudioMan()->getEngageState(), 2);
+
+    EXPECT_EQ(viewMan.getGuiOpenCount(), 3);
+    EXPECT_EQ(engine.values[engine.idOf("UI_op")], 4.0f);
+    EXPECT_EQ(viewMan.getComplexUpdateParameterId(), engine.idOf("updCplx"));
+    EXPECT_EQ(viewMan.getThemeRequest(), -1);
+    EXPECT_TRUE(viewMan.isModulatorActivityRequested());
+    EXPECT_EQ(viewMan.getModulatorActivityArgument(), -1);
+    EXPECT_EQ(viewMan.getClipboard().getAllowedOperations(), 4);
+    EXPECT_EQ(viewMan.getMouseWheelTimeout(), 0.4);
+    EXPECT_EQ(viewMan.getTouchPadWheelTimeout(), 0.4);
+    EXPECT_EQ(viewMan.getMidiLearnTargetCount(), 0);
+    EXPECT_TRUE(log.contains("create viewMan 0x"));
+    EXPECT_TRUE(log.contains("Running View w/o AudioMan."));
+    EXPECT_FALSE(log.contains("ALERT"));
+
+    QV_Rect size;
+    EXPECT_FALSE(viewMan.getScaledWindowSize(&size));
+    EXPECT_EQ(size.w, 1200.0f);
+    EXPECT_EQ(size.h, 600.0f);
+}
+
+TEST(ViewManCore, MidiLearnCommandsSendTheirPairAndKeepTheLocalList) {
+    struct Case {
+        const char* name;
+        void (*run)(QV_ViewMan&);
+        int32_t value, command;
+        std::vector<int32_t> list;
+    };
+    const Case cases[] = {
+        {"reset", [](QV_ViewMan& v) { v.resetMidiLearn(); }, -1, 1, {}},
+        {"select", [](QV_ViewMan& v) { v.selectMidiLearnTarget(42); }, 42, 1, {42}},
+        {"add", [](QV_ViewMan& v) { v.addMidiLearnTarget(42); }, 42, 3, {7, 9, 42}},
+        {"unlearn", [](QV_ViewMan& v) { v.unlearnMidiTarget(42); }, 42, 0, {}},
+        {"clear all", [](QV_ViewMan& v) { v.clearAllMidiLearn(); }, 0, 4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeEngineInterface engine;
+        ProductViewMan viewMan(&engine);
+        viewMan.selectMidiLearnTarget(7);
+        viewMan.addMidiLearnTarget(9);
+        engine.sent.clear();
+        c.run(viewMan);
+        ASSERT_EQ(engine.sent.size(), 1u);
+        EXPECT_EQ(engine.sent[0].index, engine.idOf("MidiC"));
+        EXPECT_EQ(engine.sent[0].first, c.value);
+        EXPECT_EQ(engine.sent[0].second, c.command);
+        ASSERT_EQ(viewMan.getMidiLearnTargetCount(), int32_t(c.list.size()));
+        for (size_t i = 0; i < c.list.size(); ++i) EXPECT_EQ(viewMan.getMidiLearnTargets()[i], c.list[i]);
+        EXPECT_EQ(viewMan.getMidiLearnTargets()[c.list.size()], -1);
+        for (int32_t id : c.list) EXPECT_TRUE(viewMan.isMidiLearnTarget(id));
+    }
+}
+
+TEST(ViewManCore, AFullMidiLearnListStillSendsTheAddAndAnEngineWithoutTheCommandGetsNothing) {
+    FakeEngineInterface engine;
+    ProductViewMan viewMan(&engine);
+    for (int32_t id = 100; id < 108; ++id) viewMan.addMidiLearnTarget(id);
+    engine.sent.clear();
+    viewMan.addMidiLearnTarget(555);
+    ASSERT_EQ(engine.sent.size(), 1u);
+    EXPECT_EQ(engine.sent[0].second, 3);
+    EXPECT_EQ(viewMan.getMidiLearnTargetCount(), 8);
+    EXPECT_FALSE(viewMan.isMidiLearnTarget(555));
+
+    FakeEngineInterface withoutCommand({"UI_op"});
+    ProductViewMan bare(&withoutCommand);
+    bare.setMidiLearnTarget(5);
+    bare.addMidiLearnTarget(6);
+    bare.selectMidiLearnTarget(6);
+    bare.resetMidiLearn();
+    bare.unlearnMidiTarget(5);
+    bare.clearAllMidiLearn();
+    EXPECT_TRUE(withoutCommand.sent.empty());
+    EXPECT_EQ(bare.getMidiLearnTargetCount(), 1);
+    EXPECT_TRUE(bare.isMidiLearnTarget(5));
+}
+
+TEST(ViewManCore, EditorsOfOneProductShareARecordAndTheLastCloseWritesThePreferencesOnce) {
+    LogCapture log;
+    removePreferenceFiles();
+    FakeEngineInterface engine;
+    auto first = std::make_unique<ProductViewMan>(&engine);
+    auto second = std::make_unique<ProductViewMan>(&engine);
+    ProductViewMan other(&engine, "Other");
+    EXPECT_EQ(first->getInstanceRecord(), second->getInstanceRecord());
+    EXPECT_NE(first->getInstanceRecord(), other.getInstanceRecord());
+    EXPECT_EQ(first->getPreferenceStore(), second->getPreferenceStore());
+    first->countOpenEditor();
+    second->countOpenEditor();
+    second->countOpenEditor();  // counted once per editor
+    EXPECT_EQ(first->getNumInstances(), 2u);
+
+    first->beforeDelete();
+    EXPECT_TRUE(log.contains("Records Still existing: 1"));
+    EXPECT_TRUE(preferenceFiles().empty());
+    EXPECT_EQ(engine.closings, 1);
+    first.reset();
+
+    log.clear();
+    second->closeInstanceRecord();  // the editor's view left its window
+    EXPECT_EQ(preferenceFiles().size(), 1u);
+    removePreferenceFiles();
+    second->beforeDelete();  // closing after the detach counts nothing again
+    EXPECT_TRUE(preferenceFiles().empty());
+    EXPECT_FALSE(log.contains("Records Still existing"));
+    EXPECT_FALSE(log.contains("NO RECORD"));
+}
+
+TEST(ViewManCore, TheLastViewManagerDeletesEveryRecordAndReleasesTheRegistrar) {
+    LogCapture log;
+    FakeEngineInterface engine;
+    {
+        ProductViewMan first(&engine);
+        ProductViewMan other(&engine, "Other");
+        first.countOpenEditor();
+        other.getInstanceRecord();
+        EXPECT_EQ(QV_ViewMan::getNumViews(), 2);
+    }
+    EXPECT_EQ(QV_ViewMan::getNumViews(), 0);
+    EXPECT_EQ(log.count("~QV_ViewInstanceRecord for Pindra3"), 1u);
+    EXPECT_EQ(log.count("~QV_ViewInstanceRecord for Other"), 1u);
+    EXPECT_LT(log.text().find("for Pindra3"), log.text().find("for Other"));
+
+    log.clear();
+    ProductViewMan fresh(&engine);
+    EXPECT_TRUE(log.contains("QV_View_ControlsRegistrar instanceCounter"));
+    EXPECT_EQ(fresh.getNumInstances(), 0u);
+}
+
+TEST(ViewManCore, PointsBecomeControlCoordinatesRoundedHalfAwayFromZero) {
+    FakeEngineInterface engine;
+    ProductViewMan viewMan(&engine);
+    viewMan.setRootControl(new QV_ViewControl(&viewMan, {0, 0, 400, 300}));
+    EXPECT_EQ(viewMan.globalToLocal({10.5f, -0.5f}), (vecT<float>{11.0f, -1.0f}));
+
+    viewMan.setViewOrigin(10.0f, 20.0f);
+    viewMan.setGUIScale(2.0f);
+    EXPECT_EQ(viewMan.globalToLocal({30.4f, 40.6f}), (vecT<float>{10.0f, 10.0f}));
+    EXPECT_EQ(viewMan.localToGlobal({1.0f, 2.0f}), (vecT<float>{11.0f, 22.0f}));
+    EXPECT_EQ(viewMan.getInverseGUIScale(), 0.5f);
+    ASSERT_EQ(engine.resized.size(), 1u);
+    EXPECT_EQ(engine.resized[0], (std::pair<float, float>{800.0f, 600.0f}));
+
+    QV_Rect size;
+    EXPECT_TRUE(viewMan.getScaledWindowSize(&size));
+    EXPECT_EQ(size.w, 800.0f);
+    EXPECT_EQ(size.h, 600.0f);
+}
+
+namespace {
+
+class ReloadCountingGraphic : public QV_Graphic {
+public:
+    ReloadCountingGraphic() { setName("g"); }
+    void paint(QV_Context*, const QV_Rect*, int32_t, int32_t, float, float, float) override {}
+    bool reload(bool alsoFollowing) override {
+        reloads += alsoFollowing ? 1 : 100;
+        return true;
+    }
+    static inline int reloads = 0;
+};
+
+}  // namespace
+
+TEST(ViewManCore, AnUnknownGammaIsNeutralAndTheStoredChoiceReloadsNothing) {
+    LogCapture log;
+    FakeEngineInterface engine;
+    ProductViewMan viewMan(&engine);
+    viewMan.addGraphic(new ReloadCountingGraphic());
+    ReloadCountingGraphic::reloads = 0;
+
+    EXPECT_EQ(viewMan.getGraphicsGamma(), 2);
+    EXPECT_TRUE(log.contains("QV_ViewMan::getGraphicsGamma() value undefined"));
+    viewMan.setGraphicsGamma(7);
+    EXPECT_TRUE(log.contains("inGamma 7"));
+    EXPECT_STREQ(viewMan.getPreferenceValue("AllViews", "Graphics Gamma", 0), "neutral");
+    EXPECT_TRUE(log.contains("graphics Gamma neutral"));
+    EXPECT_EQ(ReloadCountingGraphic::reloads, 1);
+
+    log.clear();
+    viewMan.setGraphicsGamma(2);
+    EXPECT_TRUE(log.contains("inGamma == graphicsGamma - 2"));
+    EXPECT_FALSE(log.contains("RELOAD INITIATED"));
+    EXPECT_EQ(ReloadCountingGraphic::reloads, 1);
+
+    viewMan.setGraphicsGamma(4);
+    EXPECT_EQ(viewMan.getGraphicsGamma(), 4);
+    viewMan.setPreferenceValue("AllViews", "Graphics Gamma", "sepia", 0, 1, false);
+    EXPECT_EQ(viewMan.getGraphicsGamma(), 2);
+    EXPECT_TRUE(log.contains("QV_ViewMan::getGraphicsGamma() undefined value"));
+}
+
+TEST(ViewManCore, PathTableOpensOnlyDefinedEntries) {
+    LogCapture log;
+    TempFolder folder;
+    FakeEngineInterface engine;
+    ProductViewMan viewMan(&engine);
+    EXPECT_EQ(viewMan.openFile(3, false), nullptr);
+    EXPECT_TRUE(log.contains("ERROR(QV_ViewMan::openFile): path(3) not defined."));
+    EXPECT_EQ(viewMan.openFile(12, false), nullptr);
+    EXPECT_FALSE(viewMan.getPath(3).has_value());
+
+    viewMan.setPath(3, folder.file("prefs.txt"));
+    FILE* written = viewMan.openFile(3, true);
+    ASSERT_NE(written, nullptr);
+    std::fputs("x", written);
+    std::fclose(written);
+    FILE* read = viewMan.openFile(3, false);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(std::fgetc(read), 'x');
+    std::fclose(read);
+    EXPECT_TRUE(log.contains("(QV_ViewMan::openFile) path is '" + folder.file("prefs.txt") + "'."));
+    viewMan.clearPath(3);
+    EXPECT_FALSE(viewMan.getPath(3).has_value());
+}
+
+TEST(ViewManCore, ThemeRecordsRefuseASecondScriptPathAndMatchTheLoadedSetup) {
+    FakeEngineInterface engine;
+    ProductViewMan viewMan(&engine);
+    viewMan.addTheme("/themes/dark/setup.txt", "Dark", 1, 1);
+    viewMan.addTheme("/themes//dark/setup.txt", "Again", 2, 0);
+    viewMan.addTheme("/skins/Light.txt", "Light", 0, 0);
+    EXPECT_EQ(viewMan.getTheme(1)->name, "Light");
+    EXPECT_EQ(viewMan.getTheme(2), nullptr);
+    EXPECT_EQ(viewMan.getTheme(-1), nullptr);
+    EXPECT_EQ(viewMan.findThemeByName("Dark"), viewMan.getTheme(0));
+    EXPECT_EQ(viewMan.findThemeByName("Again"), nullptr);
+
+    EXPECT_EQ(viewMan.findCurrentTheme(), nullptr);
+    viewMan.getSetupName() = "/elsewhere/Light.txt";  // matched by file name
+    EXPECT_EQ(viewMan.findCurrentTheme(), viewMan.getTheme(1));
+    viewMan.getSetupName() = "/other/setup.txt";  // a numbered theme needs its full path
+    EXPECT_EQ(viewMan.findCurrentTheme(), nullptr);
+    viewMan.getSetupName() = "/themes/dark/setup.txt";
+    EXPECT_EQ(viewMan.findCurrentTheme(), viewMan.getTheme(0));
+}
+
+TEST(ViewManCore, WheelModePreferencesDecideOverTheDetectedDevice) {
+    LogCapture log;
+    FakeEngineInterface engine;
+    ProductViewMan viewMan(&engine);
+    viewMan.setTwoDimensionalWheeling(true);
+    viewMan.setTwoDimensionalWheeling(true);
+    EXPECT_EQ(log.count("[Input Device]: Switching to two dimensional wheeling"), 1u);
+
+    const struct {
+        const char* mode;
+        int32_t expected;
+        bool twoDimensional;
+    } cases[] = {{"vertical only", 1, false}, {"vertical & horizontal", 2, true}, {"auto detect", 0, true}};
+    for (const auto& c : cases) {
+        viewMan.setPreferenceValue("All", "Mouse Wheel Mode", c.mode, 0, 1, false);
+        EXPECT_EQ(viewMan.getMouseWheelMode(), c.expected) << c.mode;
+        EXPECT_EQ(viewMan.useTwoDimensionalWheeling(), c.twoDimensional) << c.mode;
+    }
+    EXPECT_EQ(viewMan.getNaturalScrollingMode(), 2);
+    viewMan.setPreferenceValue("All", "Natural Scrolling", "only on scrollbar", 0, 1, false);
+    EXPECT_EQ(viewMan.getNaturalScrollingMode(), 0);
+    viewMan.setPreferenceValue("All", "Scroll Horizontal", "inverted", 0, 1, false);
+    EXPECT_TRUE(viewMan.isScrollHorizontalInverted());
+}

@@ -1,0 +1,2 @@
+voxarum_test(test_bypass SOURCES VoxarumFrame/AudioMan/BypassDelaysTest.cpp)
+voxarum_test(test_multichannel_renderer SOURCES VoxarumFrame/Render/MultiChannelRendererTest.cpp)

@@ -1,0 +1,10 @@
+#include <gtest/gtest.h>
+
+#include "VoxarumFrame/Base/QV_STD.h"
+#include "support/LogCapture.h"
+
+TEST(Skeleton, LogReachesCapture) {
+    LogCapture log;
+    QV_STD::printMessage("hello %d", 3);
+    EXPECT_TRUE(log.contains("hello 3\n"));
+}

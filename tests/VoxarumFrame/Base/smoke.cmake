@@ -1,0 +1,1 @@
+voxarum_test(test_skeleton SOURCES VoxarumFrame/Base/SkeletonTest.cpp)

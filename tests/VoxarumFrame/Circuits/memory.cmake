@@ -1,0 +1,2 @@
+voxarum_test(test_memory SOURCES VoxarumFrame/Circuits/QV_MemoryRecordTest.cpp)
+voxarum_test(test_memory_threads SOURCES VoxarumFrame/Circuits/QV_MemoryRecordThreadsTest.cpp CONCURRENCY)

@@ -1,0 +1,6 @@
+voxarum_test(test_render_entry SOURCES
+  VoxarumFrame/Circuits/RenderEntryTest.cpp
+  VoxarumFrame/AudioMan/LevelMetersTest.cpp
+)
+voxarum_test(test_render_entry_allocation SOURCES VoxarumFrame/Circuits/RenderEntryAllocationTest.cpp)
+voxarum_test(test_render_entry_threads SOURCES VoxarumFrame/Circuits/RenderEntryThreadsTest.cpp CONCURRENCY)

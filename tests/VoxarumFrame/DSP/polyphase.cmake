@@ -1,0 +1,1 @@
+voxarum_test(test_polyphase SOURCES VoxarumFrame/DSP/PolyphaseTest.cpp)

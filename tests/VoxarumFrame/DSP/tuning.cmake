@@ -1,0 +1,1 @@
+voxarum_test(test_tuning SOURCES VoxarumFrame/DSP/TuningTableTest.cpp)

@@ -1,0 +1,2 @@
+voxarum_test(test_intercom SOURCES VoxarumFrame/Events/InterComRingTest.cpp)
+voxarum_test(test_intercom_threads SOURCES VoxarumFrame/Events/InterComRingThreadsTest.cpp CONCURRENCY)

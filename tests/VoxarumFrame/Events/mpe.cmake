@@ -1,0 +1,1 @@
+voxarum_test(test_mpe SOURCES VoxarumFrame/Events/MPEProcessorTest.cpp)

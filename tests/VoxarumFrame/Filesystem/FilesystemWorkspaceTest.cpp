@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "tests/VoxarumFrame/Filesystem/FileFixtures.h"
+#include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
+#include "support/TempFolder.h"
+
+namespace fs = boost::filesystem;
+using namespace FileFixtures;
+
+namespace {
+
+// Puts a stand-in "xdg-open" first on PATH that writes each argument it gets on a line of its own.
+class FakeOpener : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
+        fs::create_directories(temp_.file("bin"));
+        writeFile(temp_.file("bin/xdg-open"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record() + ".part\"\nmv \"" +
+                                                  record() + ".part\" \"" + record() + "\"\n");
+        fs::permissions(temp_.file("bin/xdg-open"), fs::perms(0755));
+        setenv("PATH", (temp_.file("bin") + ":" + savedPath_).c_str(), 1);
+    }
+    void TearDown() override { setenv("PATH", savedPath_.c_str(), 1); }
+
+    std::string record() const { return temp_.file("opened.txt"); }
+
+    // The opener runs detached; wait for its record (bounded) and hand it back.
+    std::string takeRecord() {
+        for (int i = 0; i < 500 && !fs::exists(record()); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::string text = readFile(record());
+        fs::remove(record());
+        return text;
+    }
+
+    TempFolder temp_;
+    std::string savedPath_;
+};
+
+}  // namespace
+
+TEST_F(FakeOpener, PathsReachTheOpenerAsOneArgumentWithoutAShell) {
+    std::string name = temp_.file("it's \"odd\"; touch pwned; $(touch pwned2) -x.txt");
+    writeFile(name, "x");
+    ASSERT_TRUE(QV_FilesystemSupport::openInWorkspace(name));
+    EXPECT_EQ(takeRecord(), name + "\n");
+    EXPECT_FALSE(fs::exists("pwned"));
+    EXPECT_FALSE(fs::exists(temp_.file("pwned")));
+    EXPECT_FALSE(fs::exists(temp_.file("pwned2")));
+}
+
+TEST_F(FakeOpener, FileViewerShowsTheRightFolder) {
+    fs::create_directories(temp_.file("folder"));
+    writeFile(temp_.file("folder/file.txt"), "x");
+    ASSERT_TRUE(QV_FilesystemSupport::openInFileViewer(temp_.file("folder")));
+    EXPECT_EQ(takeRecord(), temp_.file("folder") + "\n");
+    ASSERT_TRUE(QV_FilesystemSupport::selectInFileViewer(temp_.file("folder")));
+    EXPECT_EQ(takeRecord(), temp_.path() + "\n");
+    ASSERT_TRUE(QV_FilesystemSupport::openInFileViewer(temp_.file("folder/file.txt")));
+    EXPECT_EQ(takeRecord(), temp_.file("folder") + "\n");
+    ASSERT_TRUE(QV_FilesystemSupport::showInFileViewer(temp_.file("folder/gone.txt"), false));
+    EXPECT_EQ(takeRecord(), temp_.file("folder") + "\n");
+    EXPECT_FALSE(QV_FilesystemSupport::showInFileViewer(temp_.file("nothing/gone.txt"), false));
+}
+
+TEST_F(FakeOpener, WithoutAnOpenerEverythingIsFalse) {
+    setenv("PATH", temp_.file("empty-bin").c_str(), 1);
+    EXPECT_FALSE(QV_FilesystemSupport::openInWorkspace(temp_.path()));
+    EXPECT_FALSE(QV_FilesystemSupport::openInFileViewer(temp_.path()));
+}
+
+TEST(FilesystemTrash, MovesItemsIntoTheHomeTrashWithARecord) {
+    TempFolder temp;
+    const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+    std::string name = "trash me %" + std::to_string(::getpid());
+    writeFile(temp.file(name), "one");
+    ASSERT_TRUE(QV_FilesystemSupport::moveToTrash(temp.file(name), false));
+    EXPECT_FALSE(fs::exists(temp.file(name)));
+    EXPECT_EQ(readFile(trash + "/files/" + name), "one");
+    std::string info = readFile(trash + "/info/" + name + ".trashinfo");
+    EXPECT_EQ(info.rfind("[Trash Info]\nPath=", 0), 0u);
+    EXPECT_NE(info.find("trash%20me%20%25"), std::string::npos);
+    EXPECT_NE(info.find("\nDeletionDate="), std::string::npos);
+
+    fs::create_directories(temp.file(name));
+    ASSERT_TRUE(QV_FilesystemSupport::moveToTrash(temp.file(name), true));
+    EXPECT_TRUE(fs::is_directory(trash + "/files/" + name + ".2"));
+    EXPECT_TRUE(fs::exists(trash + "/info/" + name + ".2.trashinfo"));
+    EXPECT_FALSE(QV_FilesystemSupport::moveToTrash(temp.file("missing"), std::nullopt));
+}
+
+TEST(FilesystemProcess, NamesTheProcessAndTheSystem) {
+    EXPECT_EQ(QV_FilesystemSupport::processName(), fs::read_symlink("/proc/self/exe").filename().string());
+    EXPECT_NE(QV_FilesystemSupport::osVersionString().find("Linux"), std::string::npos);
+}

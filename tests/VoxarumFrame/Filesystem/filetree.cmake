@@ -1,0 +1,3 @@
+voxarum_test(test_filetree SOURCES
+  VoxarumFrame/Filesystem/FileTreeTest.cpp
+)

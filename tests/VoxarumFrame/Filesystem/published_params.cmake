@@ -1,0 +1,1 @@
+voxarum_test(test_published_params SOURCES VoxarumFrame/Filesystem/CustomParamTableTest.cpp)

@@ -1,0 +1,3 @@
+voxarum_test(test_named_entries
+  SOURCES
+    VoxarumFrame/Objects/QV_NamedEntryRegistryTest.cpp)

@@ -1,0 +1,8 @@
+voxarum_test(test_objects SOURCES
+  VoxarumFrame/Objects/QV_ObjectHostTest.cpp
+  VoxarumFrame/Objects/QV_TreeTest.cpp
+  VoxarumFrame/Midi/QV_MidiEventTest.cpp
+  VoxarumFrame/Voices/QV_EventChainTest.cpp
+  VoxarumFrame/Base/QV_VersionTest.cpp
+  VoxarumFrame/Circuits/QV_AudioBufferTest.cpp
+)

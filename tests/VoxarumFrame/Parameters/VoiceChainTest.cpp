@@ -1,0 +1,163 @@
+// Notes played through an engaged audio manager: its 10-channel main circuit runs the voice circuit (16 voices,
+// 10 + 2 channels), whose voices run a stub sound module and the simple voice mixer; the mixer's sum of the
+// voices reaches the host outputs through the chunked render.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "VoxarumFrame/Voices/QV_SimpleVoiceMixer.h"
+#include "tests/VoxarumFrame/AudioMan/AudioManFixture.h"
+#include "VoxarumFrame/Parameters/QV_EngineParameterCore.h"
+#include "VoxarumFrame/Circuits/QV_MainLoopCircuit.h"
+#include "VoxarumFrame/Render/QV_ProcessBlock.h"
+#include "VoxarumFrame/Voices/QV_VoiceCircuit.h"
+#include "support/HeapCounter.h"
+
+namespace {
+
+constexpr int32_t kMainChannels = 10;
+constexpr int32_t kBlock = 256;
+
+// The product's shape: the voice circuit declares its 10 inputs to the 10-channel main circuit.
+class VoiceAudioMan : public QV_AudioMan {
+public:
+    VoiceAudioMan() : QV_AudioMan(nullptr, kMainChannels, 0) { selectPluginDefinition(kTestId); }
+
+    void createModules() override {
+        static const QV_ValueName modes[] = {"poly", "mono", "legato"};
+        voices = new QV_VoiceCircuit(this, "VCC: Voices", 16, 1, kMainChannels, 2);
+        voices->useFullParameterSet();
+        voices->useConstantSource(false);
+        voices->useVoiceCountList(true);
+        voices->setModeList(modes, 3);
+        addModule(voices);
+        // Adds its first parameter (default 1.0) to both of its channels: a constant "tone".
+        sound = new TestModule(this, "Snd: Sound", 1, 0, 2);
+        voices->add(sound);
+        mixer = new QV_SimpleVoiceMixer(this, "Mix1: Mix 1", 2, 0);
+        voices->add(mixer);
+    }
+    QV_ParameterCoreAccess* createParameterCore(int32_t, int32_t, int32_t) override {
+        return new QV_EngineParameterCore(*this, 0, 0, 0);
+    }
+    QV_IAudioPreferenceStore* obtainPreferenceStore(bool* created) override {
+        *created = true;
+        return new FakeStore();
+    }
+
+    QV_VoiceCircuit* voices = nullptr;
+    TestModule* sound = nullptr;
+    QV_SimpleVoiceMixer* mixer = nullptr;
+};
+
+class VoiceChain : public AudioManFixture {
+protected:
+    void SetUp() override {
+        AudioManFixture::SetUp();
+        man = std::make_unique<VoiceAudioMan>();
+        man->engage();
+        pb = man->getProcessBlock();
+        ASSERT_NE(pb, nullptr);
+        man->getMainCircuit()->setOutputLevelOverride(true);
+        man->setPresetFadeStage(QV_AudioManRender::presetFade_FadeIn);
+        pb->outputs[0] = left.data();
+        pb->outputs[1] = right.data();
+        pb->outputCount = 2;
+        pb->blockLength = kBlock;
+        // The mixer's amplifier is the voice's Gate source.
+        const int32_t gate = man->voices->settings()->firstBufferSection;
+        int32_t vca = -1;
+        for (int32_t k = 0; k < pb->vcaSourceCount; ++k)
+            if (pb->vcaSources[k] == gate) vca = k;
+        ASSERT_GE(vca, 0);
+        man->mixer->parameters()->vca = vca;
+    }
+
+    void block(std::initializer_list<std::pair<int32_t, int32_t>> notes = {}) {
+        for (auto [key, at] : notes) {
+            const uint8_t bytes[] = {0x90, uint8_t(key < 0 ? -key : key), uint8_t(key < 0 ? 0 : 100)};
+            man->receiveMidiBytes(bytes, at);
+        }
+        man->handOverEvents();
+        man->renderChunks(true);
+    }
+
+    std::unique_ptr<VoiceAudioMan> man;
+    QV_ProcessBlock* pb = nullptr;
+    std::vector<float> left = std::vector<float>(kBlock), right = std::vector<float>(kBlock);
+};
+
+TEST(VoiceChainLayout, TheProductsVoiceCircuitFitsItsMainCircuit) {
+    LogCapture log;
+    FakeAudioMan audioMan;
+    QV_MainLoopCircuit main(&audioMan, kMainChannels, 0);
+    auto* voices = new QV_VoiceCircuit(&audioMan, "VCC: Voices", 16, 1, 10, 2);
+    main.add(voices);
+    EXPECT_EQ(main.getModuleCount(), 1);
+    EXPECT_EQ(voices->getNumChannels(), 10);
+    // The children work behind the two output channels of the chunk buffer.
+    EXPECT_EQ(voices->getChannelOffsetBase(), 2);
+    EXPECT_EQ(voices->getVoiceBufferStride(), 2048);
+    EXPECT_EQ(log.text().find("CIRCUIT ERROR"), std::string::npos);
+}
+
+TEST_F(VoiceChain, ANoteSoundsFromItsUnitAndFadesOutAfterItsRelease) {
+    // The note arrives at sample 112: unit 3 of the second chunk.
+    block({{60, 112}});
+    for (int k = 0; k < 112; ++k) ASSERT_EQ(left[k], 0.0f) << k;
+    for (int k = 112; k < kBlock; ++k) {
+        ASSERT_GT(left[k], 0.0f) << k;
+        ASSERT_GT(right[k], 0.0f) << k;
+    }
+    // Steady: the sound (1.0) at volume 30 and centre pan on both sides; the children's channels are left empty.
+    block();
+    const float expected = 0.3f * std::sqrt(0.5f);
+    for (int k = 0; k < kBlock; ++k) {
+        ASSERT_NEAR(left[k], expected, 1e-5) << k;
+        ASSERT_NEAR(right[k], expected, 1e-5) << k;
+    }
+    for (int32_t channel = 4; channel < 2 + kMainChannels; ++channel)
+        for (int k = 0; k < 64; ++k) ASSERT_EQ(pb->chunkBuffers[64 * channel + k], 0.0f) << channel;
+    for (int k = 0; k < 64; ++k) ASSERT_EQ(pb->chunkBuffers[64 * 2 + k], 0.0f) << "mixer input left in use";
+
+    // After the release the Gate fades over 111 units, stops running, and the mixer ends the voice.
+    HostCalls calls;
+    man->setHostCallback(HostCalls::record, &calls);
+    block({{-60, 0}});
+    int blocks = 0;
+    while (man->voices->countSoundingVoices(-1, -1) > 0 && blocks < 20) {
+        block();
+        ++blocks;
+    }
+    EXPECT_EQ(blocks, 111 / 16);  // 111 units of which 16 fell into the release block
+    block();
+    for (int k = 0; k < kBlock; ++k) ASSERT_EQ(left[k], 0.0f) << k;
+    // The audio manager counted the note for the voice circuit, which reported its end to the host once.
+    EXPECT_EQ(calls.count(QV_HostCode::k_noteCounts), 1);
+}
+
+TEST_F(VoiceChain, TheAudioManagerServesTheVoiceCircuit) {
+    EXPECT_EQ(man->getNoteStateTable(), &man->voices->getNoteCounter());
+    // No source is named "ModWheel": the voice circuit falls back to section 1, the main circuit's "ModWhl".
+    EXPECT_EQ(man->findModSource("ModWheel"), 0);
+    EXPECT_EQ(man->voices->settings()->modWheelSection, man->findModSource("ModWhl"));
+    auto* services = dynamic_cast<QV_VoiceCircuitServices*>(static_cast<QV_AudioManServices*>(man.get()));
+    ASSERT_NE(services, nullptr);
+    EXPECT_EQ(services->findModSource("Gate"), man->voices->settings()->firstBufferSection);
+    EXPECT_FALSE(man->isPresetChangeReset());
+}
+
+TEST_F(VoiceChain, SteadyRenderingAllocatesNothing) {
+    block({{48, 0}});
+    const long before = gHeapAllocations.load();
+    for (int32_t n = 0; n < 64; ++n) {
+        const int32_t key = 48 + n % 12;
+        if (n % 4 == 0) block({{key, 16 * (n % 16)}, {key + 7, 40}});
+        else if (n % 4 == 2) block({{-key, 0}, {-(key + 7), 200}});
+        else block();
+    }
+    EXPECT_EQ(gHeapAllocations.load() - before, 0);
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+voxarum_test(test_patchstate SOURCES
+  VoxarumFrame/PatchState/BinaryTextTest.cpp
+  VoxarumFrame/Circuits/CompactStateTest.cpp
+  VoxarumFrame/Circuits/BinaryChunksTest.cpp
+  VoxarumFrame/PatchState/PatchTextWriterTest.cpp
+  VoxarumFrame/PatchState/StateTextTest.cpp
+  VoxarumFrame/Parameters/ParamKeyWordsTest.cpp
+)
+voxarum_test(test_patchstate_engine SOURCES
+  VoxarumFrame/AudioMan/AudioManCoreHostTest.cpp
+  VoxarumFrame/PatchState/PatchStateEngineTest.cpp
+)

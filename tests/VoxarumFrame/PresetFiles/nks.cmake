@@ -1,0 +1,2 @@
+voxarum_test(test_nks_controller_assignments SOURCES VoxarumFrame/PresetFiles/NKSControllerAssignmentsTest.cpp)
+voxarum_test(test_nks_preset_converter SOURCES QV_Files/Formats/NKSPresetConverterTest.cpp)

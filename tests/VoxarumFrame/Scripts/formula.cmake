@@ -1,0 +1,1 @@
+voxarum_test(test_formula SOURCES VoxarumFrame/Scripts/FormulaTest.cpp)

@@ -1,0 +1,1 @@
+voxarum_test(test_textscanner SOURCES VoxarumFrame/Text/QV_TextScannerTest.cpp)

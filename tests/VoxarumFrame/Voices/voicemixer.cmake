@@ -1,0 +1,1 @@
+voxarum_test(test_voicemixer SOURCES VoxarumFrame/Voices/SimpleVoiceMixerTest.cpp)

@@ -1,2 +1,0 @@
-voxarum_test(test_bypass SOURCES VoxarumFrame/BypassDelaysTest.cpp)
-voxarum_test(test_multichannel_renderer SOURCES VoxarumFrame/MultiChannelRendererTest.cpp)

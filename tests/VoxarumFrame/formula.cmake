@@ -1,1 +1,0 @@
-voxarum_test(test_formula SOURCES VoxarumFrame/FormulaTest.cpp)

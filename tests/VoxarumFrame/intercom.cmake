@@ -1,2 +1,0 @@
-voxarum_test(test_intercom SOURCES VoxarumFrame/InterComRingTest.cpp)
-voxarum_test(test_intercom_threads SOURCES VoxarumFrame/InterComRingThreadsTest.cpp CONCURRENCY)

@@ -1,2 +1,0 @@
-voxarum_test(test_memory SOURCES VoxarumFrame/QV_MemoryRecordTest.cpp)
-voxarum_test(test_memory_threads SOURCES VoxarumFrame/QV_MemoryRecordThreadsTest.cpp CONCURRENCY)

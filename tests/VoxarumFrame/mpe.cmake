@@ -1,1 +1,0 @@
-voxarum_test(test_mpe SOURCES VoxarumFrame/MPEProcessorTest.cpp)

@@ -1,1 +1,0 @@
-voxarum_test(test_polyphase SOURCES VoxarumFrame/PolyphaseTest.cpp)

@@ -1,1 +1,0 @@
-voxarum_test(test_published_params SOURCES VoxarumFrame/CustomParamTableTest.cpp)

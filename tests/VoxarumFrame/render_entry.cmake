@@ -1,6 +1,0 @@
-voxarum_test(test_render_entry SOURCES
-  VoxarumFrame/RenderEntryTest.cpp
-  VoxarumFrame/LevelMetersTest.cpp
-)
-voxarum_test(test_render_entry_allocation SOURCES VoxarumFrame/RenderEntryAllocationTest.cpp)
-voxarum_test(test_render_entry_threads SOURCES VoxarumFrame/RenderEntryThreadsTest.cpp CONCURRENCY)

@@ -1,1 +1,0 @@
-voxarum_test(test_skeleton SOURCES VoxarumFrame/SkeletonTest.cpp)

@@ -1,2 +1,0 @@
-voxarum_test(test_spectral SOURCES VoxarumFrame/FFTTest.cpp VoxarumFrame/SpectralMathTest.cpp)
-voxarum_test(test_spectral_threads SOURCES VoxarumFrame/FFTConcurrencyTest.cpp CONCURRENCY)

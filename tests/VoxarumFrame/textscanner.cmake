@@ -1,1 +1,0 @@
-voxarum_test(test_textscanner SOURCES VoxarumFrame/QV_TextScannerTest.cpp)

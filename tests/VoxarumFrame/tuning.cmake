@@ -1,1 +1,0 @@
-voxarum_test(test_tuning SOURCES VoxarumFrame/TuningTableTest.cpp)
