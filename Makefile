@@ -14,10 +14,14 @@ TSAN_DIR ?= build/tsan
 SECONDS ?= 600
 STRESS_DIR ?= $(ASAN_DIR)
 
-.PHONY: stress test deps test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin install-plugin clang clean viewer
+.PHONY: stress test deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin install-plugin clang clean viewer
 
 # The clang build of the libraries is the cheap check that the code stays warning-free with both compilers.
-test: deps test-asan test-tsan clang
+test: deps check-layers test-asan test-tsan clang
+
+# Folders are the layers: includes only downwards, rooms of at most 40 sources, concrete controls through their base.
+check-layers:
+	@scripts/check-layers
 
 deps:
 	@bash scripts/install-deps
