@@ -13,6 +13,7 @@
 #include "QV_Files/QV_StandardFolders.h"
 #include "QV_View/QV_Alerts.h"
 #include "QV_View/QV_ViewMan.h"
+#include "QV_View/QV_View_Interface.h"
 #include "VoxarumFrame/QV_ProcessDescription.h"
 
 namespace fs = boost::filesystem;
@@ -45,7 +46,14 @@ std::unique_ptr<ModulePresetList> QV_PresetManagerImpl::createModulePresetList(Q
                                                                                int listKind, uint64_t nameCapacity) {
     const std::string moduleTypeName = QV_moduleTypeNameFromName(moduleName);
     QV_registerModuleType(QV_moduleTypeFromName(shortModuleName), moduleTypeName);
+    // The engine's record, handed out by the view interface, names the product; an interface that hands out
+    // nothing leaves the copy the editor was given.
     const QV_ProcessDescription* record = viewMan ? viewMan->getProcessDescription() : nullptr;
+    QV_ProcessDescription fromEngine{};
+    if (QV_View_Interface* view = viewMan ? viewMan->getViewInterface() : nullptr) {
+        view->getPluginInfo(&fromEngine);
+        if (fromEngine.manufacturer[0] || fromEngine.main[0]) record = &fromEngine;
+    }
     QV_ProductIdentity names;
     if (record) QV_assignProductIdentity(names, *record);
 

@@ -18,6 +18,7 @@
 #include "QV_Files/QV_TagDescription.h"
 #include "QV_View/QV_View_Interface.h"
 #include "VoxarumFrame/QV_ModuleInfo.h"
+#include "VoxarumFrame/QV_ProcessDescription.h"
 #include "VoxarumFrame/QV_Object.h"
 #include "VoxarumFrame/QV_STD_Text.h"
 
@@ -45,6 +46,11 @@ public:
 
 class FakeViewInterface : public QV_View_Interface {
 public:
+    // The plug-in record the engine hands out, when a test sets one.
+    void getPluginInfo(void* out) override {
+        if (pluginInfo && out) std::memcpy(out, &*pluginInfo, sizeof *pluginInfo);
+    }
+    std::optional<QV_ProcessDescription> pluginInfo;
     QV_ModuleInfo* findModuleByName(const char* name) override {
         lookups.push_back(name);
         auto found = modules.find(name);
