@@ -180,6 +180,7 @@ void registerItem(Item* (&table)[Capacity], int32_t& count, Item* item, QV_Conte
 
 void QV_Context::addLight(QV_ViewLight* light) { registerItem(lights_, lightCount_, light, this); }
 
+// An index outside the registered entries answers null.
 QV_ViewLight* QV_Context::getLight(int index) {
     return index >= 0 && index < lightCount_ ? lights_[index] : nullptr;
 }

@@ -137,7 +137,7 @@ public:
     virtual void colourize(float hue, float saturation);
     virtual void adjustHSV(float hueShift, float saturationShift, float valueShift);
     virtual int getNumLights();
-    // The 33rd light and the 257th primitive are ignored; an index outside the registered entries answers null.
+    // The 33rd light and the 257th primitive are ignored.
     virtual void addLight(QV_ViewLight* light);
     virtual QV_ViewLight* getLight(int index);
     virtual void clearLights();
