@@ -49,7 +49,7 @@ public:
     }
     // Rendering stops with the unit's resources: parameter changes reach the modules at once again.
     void Cleanup() override {
-        if (au.engine()) au.engine()->setAudioRunning(false);
+        au.audioStops();
         SDKBase::Cleanup();
     }
     OSStatus SaveState(CFPropertyListRef* out) override { return au.saveState(SDKBase::SaveState(out), out); }

@@ -82,6 +82,10 @@ OSStatus QV_AUWrapper::audioStarts(OSStatus initialized) {
     return initialized;
 }
 
+void QV_AUWrapper::audioStops() {
+    if (engine_) engine_->setAudioRunning(false);
+}
+
 QV_ProcessDescription* QV_AUWrapper::description() const { return engine_ ? engine_->getPluginInfo() : nullptr; }
 int32_t QV_AUWrapper::channelsPerBusMax() const { return engine_ ? int32_t(description()->channelsPerBusMax) : 0; }
 int32_t QV_AUWrapper::inputBusses() const { return engine_ ? description()->inputBusses : 0; }
