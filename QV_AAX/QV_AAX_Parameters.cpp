@@ -243,12 +243,15 @@ AAX_Result QV_AAX_Parameters::ResetFieldData(AAX_CFieldIndex field, void* data, 
     QV_AudioMan* address = mAudioMan;
     for (uint32_t at = 0; data && at + 8 <= size; at += 8)
         std::memcpy(static_cast<uint8_t*>(data) + at, &address, sizeof address);
+    // With the engine's address in its private data the algorithm may be processed at any time.
+    mAudioMan->setAudioRunning(true);
     return AAX_SUCCESS;
 }
 
 AAX_Result QV_AAX_Parameters::Uninitialize() {
     QV_STD::printMessage("QV_AAX_Parameters::Uninitialize  1 ");
     if (mAudioMan) {
+        mAudioMan->setAudioRunning(false);
         // Instance records carry no flags in this system, so there is no MIDI bank cache to write here.
         mAudioMan->disengage();
         delete mAudioMan;

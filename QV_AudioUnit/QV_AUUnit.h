@@ -47,6 +47,11 @@ public:
         const OSStatus status = au.getParameterValueStrings(scope, id, strings);
         return handled(status) ? status : SDKBase::GetParameterValueStrings(scope, id, strings);
     }
+    // Rendering stops with the unit's resources: parameter changes reach the modules at once again.
+    void Cleanup() override {
+        au.audioStops();
+        SDKBase::Cleanup();
+    }
     OSStatus SaveState(CFPropertyListRef* out) override { return au.saveState(SDKBase::SaveState(out), out); }
     OSStatus RestoreState(CFPropertyListRef state) override { return au.restoreState(state); }
     // No factory presets are offered.

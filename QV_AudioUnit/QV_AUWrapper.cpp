@@ -77,6 +77,15 @@ void QV_AUWrapper::destroyEngine(const char* deleting, const char* deleted) {
     QV_STD::printMessage("%s", deleted);
 }
 
+OSStatus QV_AUWrapper::audioStarts(OSStatus initialized) {
+    if (initialized == noErr && engine_) engine_->setAudioRunning(true);
+    return initialized;
+}
+
+void QV_AUWrapper::audioStops() {
+    if (engine_) engine_->setAudioRunning(false);
+}
+
 QV_ProcessDescription* QV_AUWrapper::description() const { return engine_ ? engine_->getPluginInfo() : nullptr; }
 int32_t QV_AUWrapper::channelsPerBusMax() const { return engine_ ? int32_t(description()->channelsPerBusMax) : 0; }
 int32_t QV_AUWrapper::inputBusses() const { return engine_ ? description()->inputBusses : 0; }

@@ -55,6 +55,9 @@ public:
     // Destruction: the engine member is cleared before the engine goes.
     void destroyEngine(const char* deleting, const char* deleted);
     Pindra3_AudioMan* engine() const { return engine_; }
+    // An initialised unit may be rendered from then on: tells the engine so when initialising succeeded.
+    OSStatus audioStarts(OSStatus initialized);
+    void audioStops();
     QV_ProcessDescription* description() const;
     int32_t channelsPerBusMax() const;
     int32_t inputBusses() const;

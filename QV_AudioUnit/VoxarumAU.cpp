@@ -87,7 +87,7 @@ OSStatus VoxarumAU::Initialize() {
     }
     au.writeSampleRate();
     au.engine()->resetMidiControllers();
-    return AUMIDIEffectBase::Initialize();
+    return au.audioStarts(AUMIDIEffectBase::Initialize());
 }
 
 OSStatus VoxarumAU::Reset(AudioUnitScope, AudioUnitElement) {

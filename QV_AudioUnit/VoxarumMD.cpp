@@ -99,7 +99,7 @@ OSStatus VoxarumMD::Initialize() {
     QV_STD::printMessage("Happy To Initialize! mMaxFramesPerSlice : %d", int(GetMaxFramesPerSlice()));
     au.writeSampleRate();
     au.engine()->resetMidiControllers();
-    return MusicDeviceBase::Initialize();
+    return au.audioStarts(MusicDeviceBase::Initialize());
 }
 
 OSStatus VoxarumMD::Reset(AudioUnitScope, AudioUnitElement) {

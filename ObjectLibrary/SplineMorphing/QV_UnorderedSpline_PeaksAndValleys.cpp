@@ -18,7 +18,6 @@ constexpr float kNoValley = 10.0f;
 constexpr float kRisingSentinel = 9.0f;
 constexpr float kFallingSentinel = -9.0f;
 constexpr float kFirstWeakest = 100.0f;
-constexpr int kWarnFrom = 200;
 
 int roundIndex(float v) { return int(std::floor(v + 0.5f)); }
 
@@ -34,8 +33,6 @@ struct Cursor {
         for (int step = 0; step < n; ++step) {
             source += float(a - a0) / float(n);
             target += float(b - b0) / float(n);
-            if (data.numInterConnects >= kWarnFrom)
-                QV_STD::printMessage("ALERT! numInterConnects >= 100: %d", data.numInterConnects);
             data.addInterConnect(roundIndex(source), roundIndex(target));
         }
         if (n != 0) {
@@ -140,23 +137,15 @@ void PeaksAndValleys_Morph::removeWeakestExtremum(ExtremumList& list) {
     list.erase(removed, 2);
 }
 
+// Runs on the audio thread: missing or empty curves are paired at their ends without a word.
 void PeaksAndValleys_Morph::createInterconnections() {
-    if (!data_) {
-        QV_STD::printMessage("MorphData == nullptr");
-        return;
-    }
+    if (!data_) return;
     morphData& data = *data_;
-    if (!data.source) QV_STD::printMessage("MorphData->source == nullptr");
-    if (!data.target) QV_STD::printMessage("MorphData->target == nullptr");
     // Without set curves the copies are empty default records, which pair as empty curves.
     const Array& source = data.sourceCopy;
     const Array& target = data.targetCopy;
     const int c = source.validCount();
     const int d = target.validCount();
-    if (d <= 1) QV_STD::printMessage("ugh, no points here");
-    if (c < 2) QV_STD::printMessage("ugh, no points here two");
-    QV_STD::printMessage("L[0].x() is %.7f", double(target.Points[0].XY.x));
-    QV_STD::printMessage("U[0].x() is %.7f", double(source.Points[0].XY.x));
 
     // Fixed capacity, so the pairing can run on the audio thread.
     ExtremumList sourceExtrema, targetExtrema;

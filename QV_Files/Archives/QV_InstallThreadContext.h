@@ -5,6 +5,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,11 @@ struct InstallThreadContext : ThreadContext {
     std::string mainProduct;
     std::string subProduct;
     bool hadConflicts = false;
+    // The owner's completion work, run on the editor's thread once the job is over; it must be set (an empty one
+    // fails, and the poll that runs it logs the failure).
+    std::function<void()> finish;
+
+    void finalize() override { finish(); }
 
     void addError(const std::string& text) {
         ++errorCount;

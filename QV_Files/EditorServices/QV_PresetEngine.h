@@ -35,6 +35,10 @@ public:
     // The "Do Not Save Instance" pseudo-parameter: 1 while a preset file is written from the state.
     virtual void setInstanceParameter(bool on) = 0;
 
+    // --- The product.
+    // Fills the process description (a QV_ProcessDescription) of the engine's product; the default leaves it.
+    virtual void getPluginInfo(void* out) = 0;
+
     // --- Presets and state.
     // The engine's state of the whole patch ("Presets") or of one module.
     virtual std::vector<uint8_t> getStateInfo(const char* moduleName) = 0;

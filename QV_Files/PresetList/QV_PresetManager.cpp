@@ -14,6 +14,7 @@
 #include "QV_Files/EditorServices/QV_Alerts.h"
 #include "QV_Files/EditorServices/QV_EditorServices.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
+#include "QV_Files/EditorServices/QV_PresetEngine.h"
 
 namespace fs = boost::filesystem;
 
@@ -45,7 +46,14 @@ std::unique_ptr<ModulePresetList> QV_PresetManagerImpl::createModulePresetList(Q
                                                                                int listKind, uint64_t nameCapacity) {
     const std::string moduleTypeName = QV_moduleTypeNameFromName(moduleName);
     QV_registerModuleType(QV_moduleTypeFromName(shortModuleName), moduleTypeName);
+    // The engine's record, handed out by the view interface, names the product; an interface that hands out
+    // nothing leaves the copy the editor was given.
     const QV_ProcessDescription* record = viewMan ? viewMan->getProcessDescription() : nullptr;
+    QV_ProcessDescription fromEngine{};
+    if (QV_PresetEngine* view = viewMan ? viewMan->getPresetEngine() : nullptr) {
+        view->getPluginInfo(&fromEngine);
+        if (fromEngine.manufacturer[0] || fromEngine.main[0]) record = &fromEngine;
+    }
     QV_ProductIdentity names;
     if (record) QV_assignProductIdentity(names, *record);
 

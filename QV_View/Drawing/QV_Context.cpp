@@ -180,7 +180,10 @@ void registerItem(Item* (&table)[Capacity], int32_t& count, Item* item, QV_Conte
 
 void QV_Context::addLight(QV_ViewLight* light) { registerItem(lights_, lightCount_, light, this); }
 
-QV_ViewLight* QV_Context::getLight(int index) { return lights_[index]; }
+// An index outside the registered entries answers null.
+QV_ViewLight* QV_Context::getLight(int index) {
+    return index >= 0 && index < lightCount_ ? lights_[index] : nullptr;
+}
 void QV_Context::clearLights() { lightCount_ = 0; }
 int QV_Context::getNumPrimitives() { return primitiveCount_; }
 
@@ -188,5 +191,7 @@ void QV_Context::addPrimitive(QV_ViewPrimitive* primitive) {
     registerItem(primitives_, primitiveCount_, primitive, this);
 }
 
-QV_ViewPrimitive* QV_Context::getPrimitive(int index) { return primitives_[index]; }
+QV_ViewPrimitive* QV_Context::getPrimitive(int index) {
+    return index >= 0 && index < primitiveCount_ ? primitives_[index] : nullptr;
+}
 void QV_Context::clearPrimitives() { primitiveCount_ = 0; }

@@ -151,7 +151,7 @@ public:
     bool affectsModulationDisplay(const QV_ParameterInfo* record) const;
 
     // --- Plug-in information and pages.
-    virtual void getPluginInfo(void* out) { (void)out; }
+    void getPluginInfo(void* out) override { (void)out; }
     virtual void* getNativeView() { return nullptr; }
     void selectPage(int page);
     // A format reports the preset name to its host and asks for a control refresh.

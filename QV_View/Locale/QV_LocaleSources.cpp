@@ -202,6 +202,8 @@ bool QV_Locale::Impl::createLocaleFiles(const fs::path& source, const fs::path& 
     for (const QV_FileArchive::Entry& entry : reader->getEntries()) {
         if (fs::path(entry.name).parent_path() != "strings") continue;
         std::optional<QV_FileView::Buffer> content = reader->loadFile(entry.name);
+        // A folder reads as nothing; inside "strings" it is taken for a string file without text, and reported.
+        if (!content && entry.size == 0) content.emplace();
         if (!content) continue;
         try {
             json result = parseStringFile(*content, entry.name);

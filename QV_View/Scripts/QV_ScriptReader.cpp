@@ -346,7 +346,7 @@ private:
         if (!record) return QV_STD::printMessage("Script doesn't exist, can't load Theme");
         viewMan_.setCurrentThemeIndex(record->index);
         const std::string path = record->scriptPath;
-        if (record->index != 0) viewMan_.loadSetup(path.c_str(), viewMan_.isEditModeRequested(), nullptr);
+        if (record->index != 0) viewMan_.loadSetup(path.c_str(), 0, nullptr);
         else viewMan_.loadScriptFile(path.c_str());
     }
 

@@ -319,25 +319,26 @@ void QV_ViewMan::handleMouseMoved(vecT<float>* point) {
         if (hoverAccepted_) hover->mouseLeave();
         context_->hoverControl = nullptr;
         if (hit) enterHover(hit, old, p);
+        // A switch goes on to the hover move below, so the new control also gets the point it was entered at.
+        hover = context_->hoverControl;
+    } else if (!hover && hit) {
+        enterHover(hit, old, p);
         return;
     }
     if (hover && hover == hit) {
         currentInputEvent_ = InputEvent::HoverMove;
         if (hoverAccepted_) hover->mouseHover(p, lastModifiers_);
-        return;
     }
-    if (!hover && hit) enterHover(hit, old, p);
 }
 
 // --- Double clicks.
 
 bool QV_ViewMan::wantsDoubleClick(vecT<float>* point, uint32_t modifiers) {
-    (void)modifiers;
     if (modal_) return false;
     const vecT<float> p = convertPoint(*point);
     QV_ViewControl* hit = rootControl_ ? rootControl_->getControlInPoint(p, false, nullptr) : nullptr;
     // Controls take double clicks unless they say otherwise; edit mode always does.
-    if (hit && (hit->getEditFlags() & QV_ViewControl::kEditable) == 0) return true;
+    if (hit && (hit->getEditFlags() & QV_ViewControl::kEditable) == 0) return hit->wantsDoubleClick(p, modifiers);
     return true;
 }
 
@@ -376,7 +377,6 @@ void QV_ViewMan::handleMouseWheelVertical(vecT<float>* point, uint32_t modifiers
 }
 
 void QV_ViewMan::handleMouseWheel(vecT<float>* point, uint32_t modifiers, float dx, float dy, int32_t phase) {
-    (void)phase;
     if (modal_ || eventInProgress_) return;
     eventInProgress_ = true;
     currentInputEvent_ = InputEvent::Wheel;
@@ -393,7 +393,7 @@ void QV_ViewMan::handleMouseWheel(vecT<float>* point, uint32_t modifiers, float 
     bool continued = false;
     if (wheelControl_) {
         if (rectContains(wheelControl_->getRect(), *point)) {
-            wheelControl_->mouseWheelRaw(*point, stepX, stepY, modifiers);
+            wheelControl_->mouseWheelRaw(*point, stepX, stepY, modifiers, phase);
             if (wheelControl_->getWheelTarget()) wheelTimeStamp_ = std::chrono::steady_clock::now();
             continued = true;
         } else {
@@ -403,7 +403,7 @@ void QV_ViewMan::handleMouseWheel(vecT<float>* point, uint32_t modifiers, float 
     if (!continued && rootControl_) {
         if (QV_ViewControl* hit = rootControl_->getControlInPoint(*point, false, nullptr)) {
             hit->mouseWheelBegin();
-            hit->mouseWheelRaw(*point, stepX, stepY, modifiers);
+            hit->mouseWheelRaw(*point, stepX, stepY, modifiers, phase);
             if (QV_ViewControl* target = hit->getWheelTarget()) setWheelControl(target);
         }
     }

@@ -123,8 +123,8 @@ int QV_ScriptLine::tokenize(int* position, const char* text, int length, QV_Scri
         const char c = text[pos];
         const bool hasNext = pos + 1 < length;
         if (c == '/' && hasNext && text[pos + 1] == '*') {
-            // The search for "*/" starts right after "/*", so "/*/" does not close itself but "/**/" does.
-            pos += 2;
+            // The search for "*/" starts at the asterisk, so "/*/" is a whole comment, as is "/**/".
+            ++pos;
             while (pos < length && !(text[pos] == '*' && pos + 1 < length && text[pos + 1] == '/')) ++pos;
             pos = pos < length ? pos + 2 : length;
             continue;

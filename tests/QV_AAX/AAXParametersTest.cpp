@@ -222,12 +222,15 @@ TEST_F(AAXParameters, ChunkRoundTripsIntoASecondInstance) {
 
 TEST_F(AAXParameters, ResetFieldDataWritesTheEngineAddressIntoEverySlot) {
     EXPECT_EQ(effect->ResetFieldData(3, nullptr, 0), AAX_ERROR_INVALID_FIELD_INDEX);
+    EXPECT_FALSE(engine->changesWaitForAudioThread());
     QV_AudioMan* slots[3] = {};
     controller.sampleRate = 44100.0f;
     LogCapture log;
     EXPECT_EQ(effect->ResetFieldData(4, slots, sizeof slots), AAX_SUCCESS);
     EXPECT_TRUE(log.contains("QV_AAX_Parameters::ResetFieldData AudioMen: 3"));
     for (QV_AudioMan* slot : slots) EXPECT_EQ(slot, engine);
+    // From now on the algorithm may run: a change made on this thread waits for the audio thread.
+    EXPECT_TRUE(engine->changesWaitForAudioThread());
     EXPECT_EQ(engine->getProcessBlock()->sampleRateInteger, 44100);
     EXPECT_FLOAT_EQ(engine->getProcessBlock()->samplePeriod, 1.0f / 44100.0f);
 

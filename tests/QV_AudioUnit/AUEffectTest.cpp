@@ -82,6 +82,14 @@ TEST_F(AUEffect, FormatChangesAndInitialization) {
     EXPECT_EQ(AudioUnitInitialize(fx), kAudioUnitErr_FailedInitialization);
 }
 
+TEST_F(AUEffect, AudioRunsFromInitializationToCleanup) {
+    EXPECT_FALSE(fx->engine()->changesWaitForAudioThread());
+    ASSERT_EQ(AudioUnitInitialize(fx), noErr);
+    EXPECT_TRUE(fx->engine()->changesWaitForAudioThread());
+    AudioUnitUninitialize(fx);
+    EXPECT_FALSE(fx->engine()->changesWaitForAudioThread());
+}
+
 TEST_F(AUEffect, RenderPointersFollowTheBuses) {
     Sink sink(2);
     ASSERT_EQ(AudioUnitInitialize(fx), noErr);

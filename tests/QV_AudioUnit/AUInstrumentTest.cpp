@@ -132,6 +132,18 @@ TEST_F(AUInstrument, ChannelConfigurationsAndInitialization) {
     *info = saved;
 }
 
+TEST_F(AUInstrument, AudioRunsFromInitializationToCleanup) {
+    // While it runs, a change made on this thread waits for the audio thread.
+    EXPECT_FALSE(md->engine()->changesWaitForAudioThread());
+    ASSERT_EQ(AudioUnitInitialize(md), noErr);
+    EXPECT_TRUE(md->engine()->changesWaitForAudioThread());
+    AudioUnitUninitialize(md);
+    EXPECT_FALSE(md->engine()->changesWaitForAudioThread());
+    md->engine()->getPluginInfo()->channelsPerBusMax = 1;  // a failed initialisation starts nothing
+    EXPECT_NE(AudioUnitInitialize(md), noErr);
+    EXPECT_FALSE(md->engine()->changesWaitForAudioThread());
+}
+
 TEST_F(AUInstrument, RenderHandsTheHostBuffersToTheEngine) {
     ASSERT_EQ(AudioUnitInitialize(md), noErr);
     {

@@ -153,6 +153,19 @@ TEST_P(AUViewInterfaceProcess, TablesComeFromThePropertiesAndTheAudioManOnlyInTh
     }
 }
 
+TEST_P(AUViewInterfaceProcess, EngineMessagesReachTheEditorThroughTheProperties) {
+    open(GetParam());
+    auto& received = static_cast<ComsViewMan&>(*viewMan).received;
+    QV_InterComObject* interCom = engineOf(unit).getInterCom();
+    ASSERT_NE(interCom, nullptr);
+    interCom->post("ViewMan", "hello", "1");
+    interCom->post("ViewMan", "again", "2");
+    view->pollComs();
+    EXPECT_EQ(received, (std::vector<std::string>{"hello|1", "again|2"}));
+    view->pollComs();
+    EXPECT_EQ(received.size(), 2u);
+}
+
 INSTANTIATE_TEST_SUITE_P(SameAndOtherProcess, AUViewInterfaceProcess, testing::Bool());
 
 TEST_F(AUViewInterface, NotificationIdsAddressTheAutomatableOrTheFullList) {

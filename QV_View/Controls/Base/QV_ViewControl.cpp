@@ -119,9 +119,9 @@ void QV_ViewControl::setTimerEnabled(bool on) {
     if (viewMan_) viewMan_->scheduleTimerChainUpdate();
 }
 
-bool QV_ViewControl::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers) {
+bool QV_ViewControl::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) {
     QV_ViewControl* parentControl = getParentControl();
-    return parentControl && parentControl->mouseWheel(point, dx, dy, modifiers);
+    return parentControl && parentControl->mouseWheel(point, dx, dy, modifiers, phase);
 }
 
 QV_ViewControl* QV_ViewControl::createLabel(uint32_t layerMask) {

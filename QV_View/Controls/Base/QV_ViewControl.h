@@ -226,6 +226,12 @@ public:
         (void)point;
         (void)modifiers;
     }
+    // A control that answers false gets the second click as a press of its own.
+    virtual bool wantsDoubleClick(vecT<float> point, uint32_t modifiers) {
+        (void)point;
+        (void)modifiers;
+        return true;
+    }
     virtual bool mouseDown(vecT<float> point, uint32_t modifiers) {
         (void)point;
         (void)modifiers;
@@ -244,11 +250,12 @@ public:
         (void)point;
         (void)modifiers;
     }
-    virtual bool mouseWheelRaw(vecT<float> point, float dx, float dy, uint32_t modifiers) {
-        return mouseWheel(point, dx, dy, modifiers);
+    // phase: 1 while the device's own momentum moves the wheel, else 0.
+    virtual bool mouseWheelRaw(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) {
+        return mouseWheel(point, dx, dy, modifiers, phase);
     }
     // Wheel events bubble up until a control handles them.
-    virtual bool mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers);
+    virtual bool mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase);
     virtual void mouseWheelBegin();
     virtual void mouseWheelEnd();
     virtual QV_ViewControl* getWheelTarget() { return takesWheel_ ? this : nullptr; }

@@ -150,15 +150,18 @@ TEST(PeaksAndValleys, TheWeakestExtremumGoes) {
     EXPECT_EQ(list.peaks(), 1);
 }
 
-TEST(PeaksAndValleys, IdenticalCurvesPairEveryPointWithItself) {
-    const Array a = wave(40, 0.3f);
-    LogCapture log;
-    Morph<PeaksAndValleys_Morph> m(a, a);
-    Pairs expected;
-    for (int i = 0; i < 40; ++i) expected.emplace_back(i, i);
-    EXPECT_EQ(morphtest::pairs(*m.data), expected);
-    EXPECT_TRUE(log.contains("L[0].x() is 0.0000000\nU[0].x() is 0.0000000\n"));
-    EXPECT_TRUE(sameCurve(*m.at(0.5f), a, 1e-6f));
+TEST(PeaksAndValleys, IdenticalCurvesPairEveryPointWithItselfWithoutALogLine) {
+    // The pairing runs on the audio thread, so it never logs, also not past 200 pairs.
+    for (int points : {40, 220}) {
+        const Array a = wave(points, 0.3f);
+        LogCapture log;
+        Morph<PeaksAndValleys_Morph> m(a, a);
+        Pairs expected;
+        for (int i = 0; i < points; ++i) expected.emplace_back(i, i);
+        EXPECT_EQ(morphtest::pairs(*m.data), expected) << points;
+        EXPECT_EQ(log.text(), "") << points;
+        EXPECT_TRUE(sameCurve(*m.at(0.5f), a, 1e-6f)) << points;
+    }
 }
 
 TEST(PeaksAndValleys, PeaksMeetPeaks) {
@@ -176,17 +179,15 @@ TEST(PeaksAndValleys, PeaksMeetPeaks) {
     EXPECT_EQ(morphtest::pairs(*fewer.data), (Pairs{{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 3}, {3, 3}, {4, 4}, {5, 5}}));
 }
 
-TEST(PeaksAndValleys, EmptyCurvesAreReportedAndPairedAtTheirEnds) {
+TEST(PeaksAndValleys, MissingOrEmptyCurvesArePairedAtTheirEndsWithoutALogLine) {
     LogCapture log;
     auto data = std::make_unique<UNO_MorphLogic::morphData>();
     PeaksAndValleys_Morph logic;
     logic.createInterconnections();
-    EXPECT_EQ(log.text(), "MorphData == nullptr\n");
     logic.set(data.get());
     logic.createInterconnections();
-    EXPECT_TRUE(log.contains("MorphData->source == nullptr\nMorphData->target == nullptr\nugh, no points here\n"
-                             "ugh, no points here two\n"));
     EXPECT_EQ(morphtest::pairs(*data), (Pairs{{0, 0}}));
+    EXPECT_EQ(log.text(), "");
 }
 
 TEST(CrossfadeMorph, ACurveWithItselfComesBack) {

@@ -7,6 +7,8 @@
 
 #include "tests/QV_Files/Archives/ArchiveJobFixtures.h"
 #include "QV_Files/Archives/QV_ThreadContext.h"
+#include "QV_Files/Archives/QV_InstallThreadContext.h"
+#include "support/LogCapture.h"
 
 using namespace ArchiveJobFixtures;
 using QV_FileArchive::FinalAction;
@@ -60,6 +62,26 @@ TEST(ArchiveThreadContext, AJobEndsFinishedAndIsFinalizedOnceWhetherItReturnsOrT
         EXPECT_TRUE(viewMan.alerts.empty());
         EXPECT_FALSE(context->thread->joinable());
     }
+}
+
+TEST(ArchiveThreadContext, AnInstallRunsItsFinishOnTheEditorThreadOnce) {
+    ScriptedViewMan viewMan;
+    auto context = std::make_shared<QV_FileArchive::InstallThreadContext>();
+    std::vector<std::thread::id> finishedOn;
+    context->finish = [&finishedOn] { finishedOn.push_back(std::this_thread::get_id()); };
+    context->state = ThreadContext::Finished;
+    std::shared_ptr<ThreadContext> held = context;
+    EXPECT_TRUE(QV_FileArchive::pollThreadContext(held, &viewMan));
+    EXPECT_EQ(held, nullptr);
+    EXPECT_EQ(finishedOn, std::vector<std::thread::id>{std::this_thread::get_id()});
+
+    // Without one the failure is logged and the context still goes.
+    LogCapture log;
+    held = std::make_shared<QV_FileArchive::InstallThreadContext>();
+    held->state = ThreadContext::Finished;
+    EXPECT_TRUE(QV_FileArchive::pollThreadContext(held, &viewMan));
+    EXPECT_EQ(held, nullptr);
+    EXPECT_TRUE(log.contains("ERROR: archive job finalize failed - bad_function_call"));
 }
 
 TEST(ArchiveThreadContext, DestroyingAContextWaitsForItsWorker) {

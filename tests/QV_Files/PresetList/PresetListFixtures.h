@@ -20,6 +20,7 @@
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Objects/QV_Object.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
 
 namespace PresetListFixtures {
 
@@ -45,6 +46,11 @@ public:
 
 class FakeViewInterface : public QV_View_Interface {
 public:
+    // The plug-in record the engine hands out, when a test sets one.
+    void getPluginInfo(void* out) override {
+        if (pluginInfo && out) std::memcpy(out, &*pluginInfo, sizeof *pluginInfo);
+    }
+    std::optional<QV_ProcessDescription> pluginInfo;
     QV_ModuleInfo* findModuleByName(const char* name) override {
         lookups.push_back(name);
         auto found = modules.find(name);

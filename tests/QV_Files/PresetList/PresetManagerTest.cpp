@@ -130,6 +130,24 @@ TEST_F(WorldFixture, OnlyTheExactNamePresetsBuildsThePatchWorld) {
     EXPECT_FALSE(withoutScripts.hasDatabase());
 }
 
+TEST_F(WorldFixture, ThePresetWorldBelongsToTheProductTheEngineNames) {
+    // The engine's record, through the view interface, decides the folders; the editor's copy is not asked.
+    ListViewMan& viewMan = editor("EditorsMaker");
+    QV_ProcessDescription engineRecord{};
+    std::strncpy(engineRecord.manufacturer, "EnginesMaker", sizeof engineRecord.manufacturer - 1);
+    std::strncpy(engineRecord.main, "Pindra3", sizeof engineRecord.main - 1);
+    std::strncpy(engineRecord.sub, "Pindra3", sizeof engineRecord.sub - 1);
+    viewMan.view.pluginInfo = engineRecord;
+    ModulePresetList& patch = make(viewMan, "Presets", "main", 0);
+    ASSERT_NE(library(patch), nullptr);
+    EXPECT_EQ(fs::path(library(patch)->getDatabaseFilePath()), databasePath("EnginesMaker", ".presetsdb"));
+    ModulePresetList& module = make(viewMan, "Filter", "Flt", 2);
+    ASSERT_NE(module.getRootFolder(), nullptr);
+    auto* local = dynamic_cast<PresetFileFolder*>(module.getRootFolder()->getChildren().front().get());
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->getFSPath(), moduleFolder(1, "EnginesMaker", "Filter"));
+}
+
 TEST_F(WorldFixture, EditorsShareTheLibraryByFileAndTheObserverByModuleType) {
     ModulePresetList& first = make(editor("ShareMaker"), "Presets", "main", 0);
     ModulePresetList& second = make(editor("ShareMaker"), "Presets", "main", 0);

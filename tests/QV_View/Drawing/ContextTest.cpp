@@ -223,6 +223,25 @@ TEST(Context, RegistriesIgnoreTheOverflow) {
     EXPECT_EQ(c.getNumPrimitives(), 0);
 }
 
+TEST(Context, RegistriesAnswerNothingOutsideTheirEntries) {
+    SoftwareContext c;
+    QV_ViewLight light;
+    QV_ViewPrimitive primitive;
+    c.addLight(&light);
+    c.addPrimitive(&primitive);
+    EXPECT_EQ(c.getLight(0), &light);
+    EXPECT_EQ(c.getPrimitive(0), &primitive);
+    for (int index : {-1, 1, 32, 256, 100000}) {
+        EXPECT_EQ(c.getLight(index), nullptr) << index;
+        EXPECT_EQ(c.getPrimitive(index), nullptr) << index;
+    }
+    // Cleared entries are gone, not stale.
+    c.clearLights();
+    c.clearPrimitives();
+    EXPECT_EQ(c.getLight(0), nullptr);
+    EXPECT_EQ(c.getPrimitive(0), nullptr);
+}
+
 TEST(Context, FailuresAreLogged) {
     LogCapture log;
     SoftwareContext c;

@@ -80,6 +80,28 @@ TEST_F(EditorTick, TimerClientsAreKeptOnceDroppedWhenTheyAnswerFalseAndMayRemove
     EXPECT_FALSE(editor.hasTimerClient(&quitting));
 }
 
+TEST_F(EditorTick, AClientDeletedEarlierInThePassIsNotCalled) {
+    // Clients leave the list from their destructors, as the preset lists do; one client's tick may delete another.
+    struct SelfRemovingClient : TickCountingClient {
+        explicit SelfRemovingClient(QV_ViewMan& viewMan) : viewMan(viewMan) { viewMan.addTimerClient(this); }
+        ~SelfRemovingClient() { viewMan.removeTimerClient(this); }
+        QV_ViewMan& viewMan;
+    };
+    TickCountingClient deleter, last;
+    editor.addTimerClient(&deleter);
+    auto* doomed = new SelfRemovingClient(editor);
+    editor.addTimerClient(&last);
+    deleter.onTick = [&] {
+        delete doomed;
+        doomed = nullptr;
+    };
+    editor.onTimer();
+    EXPECT_EQ(doomed, nullptr);
+    EXPECT_EQ(last.ticks, 1);
+    EXPECT_TRUE(editor.hasTimerClient(&deleter));
+    EXPECT_TRUE(editor.hasTimerClient(&last));
+}
+
 TEST_F(EditorTick, TheTimerChainRunsItsFlaggedControlsOutOfEditModeAfterARebuild) {
     RecordingControl* root = editor.makeRoot(400, 300);
     auto* ticking = new RecordingControl(&editor, {10, 10, 20, 20});

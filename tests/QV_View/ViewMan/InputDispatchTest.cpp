@@ -3,6 +3,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "support/LogCapture.h"
@@ -39,16 +40,18 @@ public:
     }
     void mouseWheelBegin() override { journal_.push_back(tag_ + ".wheelBegin"); }
     void mouseWheelEnd() override { journal_.push_back(tag_ + ".wheelEnd"); }
-    bool mouseWheel(vecT<float>, float, float dy, uint32_t) override {
-        journal_.push_back(tag_ + ".wheel" + std::to_string(int(dy)));
+    bool mouseWheel(vecT<float>, float, float dy, uint32_t, int32_t phase) override {
+        journal_.push_back(tag_ + ".wheel" + std::to_string(int(dy)) + (phase ? " momentum" : ""));
         return true;
     }
+    bool wantsDoubleClick(vecT<float>, uint32_t) override { return takesDoubleClick; }
     QV_ViewControl* getWheelTarget() override { return this; }
     bool wantsValueHint() override { return hints; }
     const char* getTypeName() const override { return typeName.c_str(); }
 
     vecT<float> pressedAt{-1, -1}, draggedAt{-1, -1}, releasedAt{-1, -1};
     bool takesPress = true;
+    bool takesDoubleClick = true;
     bool hints = true;
     std::string typeName = "Knob";
 
@@ -316,6 +319,71 @@ TEST(InputDispatch, WheelEditsEndOutsideTheirControlAndAfterRest) {
     editor.viewMan.handleMouseMoved(&point);
     EXPECT_EQ(editor.viewMan.getWheelControl(), nullptr);
     EXPECT_EQ(editor.journal.back(), "b.wheelEnd");
+}
+
+TEST(InputDispatch, TheWheelsPhaseReachesTheControlOnBothPaths) {
+    InputEditor editor;
+    editor.add("a", {10, 10, 50, 50});
+    vecT<float> point{20, 20};
+    editor.viewMan.handleMouseWheel(&point, 0, 0, 1, 1);  // begins the wheel edit
+    editor.viewMan.handleMouseWheel(&point, 0, 0, 2, 1);  // continues it
+    editor.viewMan.handleMouseWheel(&point, 0, 0, 3, 0);
+    editor.viewMan.handleMouseWheelVertical(&point, 0, 4);
+    const std::vector<std::string> expected = {"a.wheelBegin", "a.wheel1 momentum", "a.wheel2 momentum", "a.wheel3",
+                                               "a.wheel4"};
+    EXPECT_EQ(editor.journal, expected);
+}
+
+TEST(InputDispatch, TheControlUnderTheClickDecidesAboutDoubleClicksOutsideEditMode) {
+    InputEditor editor;
+    InputProbe* knob = editor.add("knob", {0, 0, 100, 100});
+    struct Case {
+        bool takes, editMode;
+        vecT<float> point;
+        bool wanted;
+    };
+    const Case cases[] = {
+        {true, false, {10, 10}, true},
+        {false, false, {10, 10}, false},
+        {false, true, {10, 10}, true},     // edit mode renames whatever the control says
+        {false, false, {200, 200}, true},  // the root view, which takes them
+    };
+    for (const Case& c : cases) {
+        knob->takesDoubleClick = c.takes;
+        knob->setEditMode(c.editMode);
+        vecT<float> point = c.point;
+        EXPECT_EQ(editor.viewMan.wantsDoubleClick(&point, 0), c.wanted)
+            << c.takes << c.editMode << " at " << c.point.x;
+    }
+}
+
+TEST(InputDispatch, AControlEnteredFromAnotherAlsoGetsTheMove) {
+    InputEditor editor;
+    std::vector<std::string> events;
+    struct Hover : InputProbe {
+        Hover(QV_ViewMan* viewMan, const QV_Rect& bounds, std::string label, std::vector<std::string>& journal,
+              std::vector<std::string>& events)
+            : InputProbe(viewMan, bounds, label, journal), label(std::move(label)), events(events) {}
+        bool mouseEnter(vecT<float>, uint32_t) override {
+            events.push_back(label + ".enter");
+            return true;
+        }
+        void mouseHover(vecT<float> point, uint32_t) override {
+            events.push_back(label + ".hover " + std::to_string(int(point.x)));
+        }
+        void mouseLeave() override { events.push_back(label + ".exit"); }
+        std::string label;
+        std::vector<std::string>& events;
+    };
+    for (auto [label, x] : {std::pair<const char*, float>{"a", 0}, std::pair<const char*, float>{"b", 100}}) {
+        auto* control = new Hover(&editor.viewMan, {x, 0, 100, 100}, label, editor.journal, events);
+        control->setEditMode(false);
+        editor.root->addControl(control, QV_ViewControl::kAllLayers, false);
+    }
+    for (vecT<float> point : {vecT<float>{10, 10}, vecT<float>{150, 10}, vecT<float>{160, 10}})
+        editor.viewMan.handleMouseMoved(&point);
+    const std::vector<std::string> expected = {"a.enter", "a.exit", "b.enter", "b.hover 150", "b.hover 160"};
+    EXPECT_EQ(events, expected);
 }
 
 TEST(InputDispatch, HoverEntersMovesAndExits) {

@@ -65,6 +65,19 @@ TEST(ScriptFiles, DefaultLoadsTheDefaultSkinFile) {
     }
 }
 
+TEST(ScriptFiles, AThemeLineLoadsItsThemeOutsideTheEditedSetup) {
+    // Whether or not the editor was asked for edit mode, a theme's controls are not part of the setup being edited.
+    for (bool editModeRequested : {false, true}) {
+        ScriptEditor editor;
+        Skins skins(editor);
+        editor.viewMan.setEditModeRequested(editModeRequested);
+        const std::string text = "THEME name='Dark'\n";
+        editor.viewMan.loadScript(text.c_str(), int(text.size()), true);
+        ASSERT_NE(editor.find("DarkPane"), nullptr) << editModeRequested;
+        EXPECT_EQ(editor.find("DarkPane")->getEditFlags() & QV_ViewControl::kEditable, 0u) << editModeRequested;
+    }
+}
+
 TEST(ScriptFiles, MissingOrEmptyScriptsShowTheErrorScreen) {
     TempFolder folder;
     ScriptFixture::writeScript(folder.file("empty.txt"), "");
