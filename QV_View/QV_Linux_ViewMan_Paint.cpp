@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "Platform/AppKit/NativeWindow.h"
 #include "QV_View/QV_CG_Context.h"
 #include "QV_View/QV_LinuxView.h"
 #include "QV_View/QV_Linux_ViewMan.h"
@@ -90,7 +91,13 @@ void QV_Linux_ViewMan::paintRegion(const QV_Rect& area) {
         context->setUpdateRect(s);
         context->setClipRect(s);
         QV_ViewControl* root = getRootViewControl();
-        if (!overlaysCoverRect(s) && root) root->paintInRect(context, s, true, true, true);
+        if (!overlaysCoverRect(s) && root) {
+            // Where no control paints (a script with errors, a window larger than the editor) the window's
+            // background shows, never the black of an empty surface.
+            context->setColour((Platform::AppKit::kWindowBackgroundRGB << 8) | 0xffu);
+            context->fillRect(s);
+            root->paintInRect(context, s, true, true, true);
+        }
         paintOverlays(context, s);
         paintTextInput(context);
     }
