@@ -9,6 +9,7 @@
 #include "DemoPhrase.h"
 #include "OfflineHost.h"
 #include "PhraseRender.h"
+#include "TemporaryProductRoot.h"
 #include "WavWriter.h"
 
 namespace {
@@ -24,6 +25,8 @@ int main(int argc, char** argv) {
         std::printf("usage: %s [patch.kfp]\n", argv[0]);
         return 2;
     }
+    // The demo renders the product as shipped: none of the user's preferences or MIDI assignments.
+    const TemporaryProductRoot root;
     OfflineHost host(kSampleRate, kBlockSize);
     if (argc == 2) {
         if (!host.loadPatchFile(argv[1])) {

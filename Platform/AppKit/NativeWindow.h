@@ -18,6 +18,9 @@ namespace Platform::AppKit {
 
 class MenuPresenter;
 
+// What shows where the editor has painted nothing (yet): a light grey, 0xRRGGBB. Never black.
+inline constexpr uint32_t kWindowBackgroundRGB = 0xc0c0c0u;
+
 class NativeWindow {
 public:
     using EventHandler = std::function<void(const InputEvent&)>;

@@ -155,6 +155,9 @@ bool X11DndReceiver::handleEvent(const XEvent& event) {
     }
     if (event.type != ClientMessage || event.xclient.window != window_) return false;
     const XClientMessageEvent& message = event.xclient;
+    // Only the drag's own messages are ours: the window manager's (the close button) go on to the window.
+    const Atom kind = message.message_type;
+    if (kind != atoms_.enter && kind != atoms_.position && kind != atoms_.leave && kind != atoms_.drop) return false;
     const long* l = message.data.l;
     if (message.message_type == atoms_.enter) {
         if (entered_ && target_) target_->dropEnded();

@@ -91,6 +91,7 @@ bool X11Window::makeWindow(uint64_t parent, const std::string& title, std::strin
         return false;
     }
     const bool topLevel = parent == 0;
+    topLevel_ = topLevel;
     if (!topLevel) {
         XWindowAttributes attributes;
         display_->beginErrorTrap();
@@ -104,15 +105,16 @@ bool X11Window::makeWindow(uint64_t parent, const std::string& title, std::strin
         }
     }
     XSetWindowAttributes attributes{};
-    // No background: the editor paints every pixel, and the server clearing first would flicker.
-    attributes.background_pixmap = 0;
+    // A light grey where the editor has not painted (yet): a window larger than the editor, or the moment before
+    // the first frame, never shows black.
+    attributes.background_pixel = kWindowBackgroundRGB;
     attributes.border_pixel = 0;
     attributes.colormap = DefaultColormap(display, screen);
     attributes.event_mask = kX11WindowEvents;
     display_->beginErrorTrap();
     window_ = XCreateWindow(display, topLevel ? display_->rootWindow() : parent, 0, 0,
                             static_cast<unsigned>(pixelWidth_), static_cast<unsigned>(pixelHeight_), 0, depth_,
-                            InputOutput, visual, CWBackPixmap | CWBorderPixel | CWColormap | CWEventMask,
+                            InputOutput, visual, CWBackPixel | CWBorderPixel | CWColormap | CWEventMask,
                             &attributes);
     if (display_->endErrorTrap() != 0) {
         window_ = 0;
@@ -131,6 +133,7 @@ bool X11Window::makeWindow(uint64_t parent, const std::string& title, std::strin
         decode_.wmDeleteWindow = display_->atom("WM_DELETE_WINDOW");
         Atom deleteWindow = decode_.wmDeleteWindow;
         XSetWMProtocols(display, window_, &deleteWindow, 1);
+        setFixedSizeHints();
     }
     gc_ = XCreateGC(display, window_, 0, nullptr);
     cursor_ = std::make_unique<X11WindowCursor>(*display_, window_);
@@ -138,6 +141,17 @@ bool X11Window::makeWindow(uint64_t parent, const std::string& title, std::strin
     XMapWindow(display, window_);
     XSync(display, False);
     return true;
+}
+
+void X11Window::setFixedSizeHints() {
+    // The editor has one size at a time: the window manager offers no other (nothing unpainted to enlarge into).
+    XSizeHints* hints = XAllocSizeHints();
+    if (hints == nullptr) return;
+    hints->flags = PMinSize | PMaxSize | PBaseSize;
+    hints->min_width = hints->max_width = hints->base_width = pixelWidth_;
+    hints->min_height = hints->max_height = hints->base_height = pixelHeight_;
+    XSetWMNormalHints(xDisplayOf(*display_), window_, hints);
+    XFree(hints);
 }
 
 bool X11Window::makeBuffers(std::string& error) {
@@ -286,6 +300,7 @@ void X11Window::resize(CoreGraphics::Size points) {
     configuredHeight_ = pixelHeight_;
     releaseBuffers();
     if (!display_->broken()) {
+        if (topLevel_) setFixedSizeHints();
         XResizeWindow(xDisplayOf(*display_), window_, static_cast<unsigned>(pixelWidth_),
                       static_cast<unsigned>(pixelHeight_));
     }

@@ -58,12 +58,15 @@ private:
     bool makeWindow(uint64_t parent, const std::string& title, std::string& error);
     bool makeBuffers(std::string& error);
     void releaseBuffers();
+    // A top-level window keeps the editor's size: minimum, maximum and base size hints for the window manager.
+    void setFixedSizeHints();
 
     std::shared_ptr<X11Display> display_;
     double scale_;
     CoreGraphics::Size points_{};
     int pixelWidth_ = 0;
     int pixelHeight_ = 0;
+    bool topLevel_ = false;
     uint64_t window_ = 0;
     void* gc_ = nullptr;
     void* visual_ = nullptr;

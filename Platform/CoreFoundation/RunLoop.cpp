@@ -3,6 +3,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <ctime>
 #include <thread>
 
 namespace Platform::CoreFoundation {
@@ -55,11 +56,11 @@ RunLoop::Timer* RunLoop::findTimer(TimerId id) {
     return nullptr;
 }
 
-int RunLoop::pump() { return runReadyDescriptors(0) + runDueTimers(); }
+int RunLoop::pump() { return runReadyDescriptors(Clock::duration::zero()) + runDueTimers(); }
 
-int RunLoop::runReadyDescriptors(int waitMilliseconds) {
+int RunLoop::runReadyDescriptors(Clock::duration wait) {
     if (descriptors_.empty()) {
-        if (waitMilliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(waitMilliseconds));
+        if (wait > Clock::duration::zero()) std::this_thread::sleep_for(wait);
         return 0;
     }
     std::vector<pollfd> polled;
@@ -68,7 +69,11 @@ int RunLoop::runReadyDescriptors(int waitMilliseconds) {
         polled.push_back(pollfd{d.descriptor, POLLIN, 0});
         ids.push_back(d.id);
     }
-    if (poll(polled.data(), polled.size(), waitMilliseconds) <= 0) return 0;
+    // To the nanosecond: a wait cut to whole milliseconds would spin through the last fraction before a deadline.
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(wait, Clock::duration::zero()));
+    const timespec timeout{static_cast<time_t>(nanoseconds.count() / 1000000000),
+                           static_cast<long>(nanoseconds.count() % 1000000000)};
+    if (ppoll(polled.data(), polled.size(), &timeout, nullptr) <= 0) return 0;
 
     int calls = 0;
     for (size_t i = 0; i < polled.size(); ++i) {
@@ -117,8 +122,8 @@ void RunLoop::runFor(double seconds) {
         if (current >= deadline) break;
         TimePoint wake = deadline;
         for (const Timer& t : timers_) wake = std::min(wake, t.due);
-        auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(wake - current).count();
-        runReadyDescriptors(static_cast<int>(std::clamp<long long>(wait, 0, 1000)));
+        runReadyDescriptors(std::clamp<Clock::duration>(wake - current, Clock::duration::zero(),
+                                                        std::chrono::seconds(1)));
     }
 }
 

@@ -60,7 +60,8 @@ private:
         Callback callback;
     };
 
-    int runReadyDescriptors(int waitMilliseconds);
+    // Waits at most `wait` for a descriptor to become readable, then runs the callbacks of the ready ones.
+    int runReadyDescriptors(Clock::duration wait);
     int runDueTimers();
     Timer* findTimer(TimerId id);
 

@@ -111,13 +111,18 @@ void QV_VST_Editor::setSize(float width, float height) {
         QV_STD::printMessage("QV_VST_Editor::setSize %f x %f ignored", double(width), double(height));
         return;
     }
-    rect_.right = int16_t(rect_.left + int32_t(width));
-    rect_.bottom = int16_t(rect_.top + int32_t(height));
+    const int16_t right = int16_t(rect_.left + int32_t(width));
+    const int16_t bottom = int16_t(rect_.top + int32_t(height));
+    const bool changed = right != rect_.right || bottom != rect_.bottom;
+    rect_.right = right;
+    rect_.bottom = bottom;
     if (view_ && window_) {
         const Platform::CoreGraphics::Size size = window_->size();
         QV_STD::printMessage("pb.x %f, pb.y %f", 0.0, 0.0);
         QV_STD::printMessage("pb.w %f, pb.h %f", size.width, size.height);
         view_->initFrame({0.0f, 0.0f, float(int32_t(width)), float(int32_t(height))});
     }
+    // The host hears of a change once; the size it already has it is not asked for again.
+    if (!changed) return;
     if (QV_VST_base* plugin = getVSTBase()) plugin->sizeWindow(int32_t(width), int32_t(height));
 }

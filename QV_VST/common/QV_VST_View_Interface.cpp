@@ -53,9 +53,8 @@ const QV_ParameterInfo* QV_VST_View_Interface::copiedRecord(int32_t index) const
 }
 
 void QV_VST_View_Interface::resize(float width, float height) {
-    if (!editor_) return;
-    editor_->setSize(width, height);
-    if (QV_VST_base* base = plugin()) base->sizeWindow(int32_t(width), int32_t(height));
+    // The editor asks the host itself, once per change and never for an empty size.
+    if (editor_) editor_->setSize(width, height);
 }
 
 void QV_VST_View_Interface::initialize(QV_ViewMan* viewMan) {

@@ -70,4 +70,7 @@ void QV_View_AudioManInterface::view_setParameter(int index, const void* value) 
         audioMan_->setParameterValueComplex(index, value, int32_t(info->maxValue));
     else
         audioMan_->setParameterValue(index, false, *static_cast<const float*>(value));
+    // As every format does after its engine: the controls bound to the parameter show the value (an undo
+    // sets it this way too).
+    QV_View_Interface::view_setParameter(index, value);
 }

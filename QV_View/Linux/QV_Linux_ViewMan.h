@@ -53,6 +53,12 @@ public:
     virtual uint32_t getDisplayRefreshRate();
     void onTimer() override;
     bool hasViewTimer() const { return timerId_ != 0; }
+    // What the preset lists ask: an undo step over the whole engine state before a load, closed by the event
+    // that caused the load or else by the next tick; and every control refreshed from its parameters on the next
+    // tick.
+    void addStateUndo(const char* name, QV_Object* control) override;
+    void requestControlRefresh() override { controlRefreshRequested_ = true; }
+    bool isControlRefreshRequested() const { return controlRefreshRequested_; }
     // What the view timer's callback does with its info pointer: ticks the editor while any view manager lives.
     static void timerCallback(void* info);
     static int32_t getLiveInstanceCount();
@@ -148,6 +154,7 @@ private:
     // Has the native view show the area again, dialog or not (the exclusion rectangle only keeps the editor out).
     void showTextInputArea(const QV_Rect& area);
     QV_LinuxTextInput textInput_{*this};
+    bool controlRefreshRequested_ = false;
 
     void refreshPresetListFromDatabase();
     void endInPlaceEdit();

@@ -8,6 +8,7 @@
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "Platform/AppKit/NativeWindow.h"
 
 namespace {
 
@@ -90,7 +91,13 @@ void QV_Linux_ViewMan::paintRegion(const QV_Rect& area) {
         context->setUpdateRect(s);
         context->setClipRect(s);
         QV_ViewControl* root = getRootViewControl();
-        if (!overlaysCoverRect(s) && root) root->paintInRect(context, s, true, true, true);
+        if (!overlaysCoverRect(s) && root) {
+            // Where no control paints (a script with errors, a window larger than the editor) the window's
+            // background shows, never the black of an empty surface.
+            context->setColour((Platform::AppKit::kWindowBackgroundRGB << 8) | 0xffu);
+            context->fillRect(s);
+            root->paintInRect(context, s, true, true, true);
+        }
         paintOverlays(context, s);
         paintTextInput(context);
     }

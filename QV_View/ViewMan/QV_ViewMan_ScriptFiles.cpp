@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "VoxarumFrame/Filesystem/QV_FileView.h"
 #include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
@@ -16,6 +17,7 @@
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "QV_View/Drawing/QV_Context.h"
 
 namespace {
 
@@ -40,6 +42,45 @@ constexpr const char kErrorScript[] =
     "layerMask='ffffffff'\n"
     "CONTROL type='Label' name='Message4' bounds='000.00 250.00 600.00 50.00' parent='MsgPane' "
     "layerMask='ffffffff'\n";
+
+// One line of the error screen: its label's name, place in the pane and text size.
+struct ErrorScreenLine {
+    const char* name;
+    QV_Rect place;
+    float size;
+};
+const ErrorScreenLine kErrorScreenLines[] = {
+    {"Message3", {0.0f, 0.0f, 600.0f, 100.0f}, 20.0f},
+    {"Message", {0.0f, 100.0f, 600.0f, 100.0f}, 20.0f},
+    {"Message2", {0.0f, 200.0f, 600.0f, 50.0f}, 20.0f},
+    {"Message4", {0.0f, 250.0f, 600.0f, 50.0f}, 12.0f},
+};
+
+// The error screen in one control, for a build whose pane and label control types cannot be made yet: the same
+// place, colours and texts as the script's, so that an editor without its controls never shows black.
+class ErrorScreenPane : public QV_ViewControl {
+public:
+    ErrorScreenPane(QV_ViewMan* viewMan, const QV_Rect& bounds, std::vector<std::string> texts)
+        : QV_ViewControl(viewMan, bounds), texts_(std::move(texts)) {}
+
+    void draw(QV_Context* context) override {
+        const QV_Rect& b = getBounds();
+        context->setColour(0xc0c0c0ffu);
+        context->fillRect(b);
+        context->setColour(0x000000ffu);
+        context->strokeRect(b, 1.0f);
+        context->setFont(nullptr);
+        for (size_t i = 0; i < std::size(kErrorScreenLines) && i < texts_.size(); ++i) {
+            const ErrorScreenLine& line = kErrorScreenLines[i];
+            const QV_Rect place{b.x + line.place.x, b.y + line.place.y, line.place.w, line.place.h};
+            context->setFontSize(line.size);
+            context->drawText(texts_[i].c_str(), &place, 1, 1);
+        }
+    }
+
+private:
+    std::vector<std::string> texts_;
+};
 
 // Every "*placeholder*" replaced by the value (inserted values are not searched again); false when there is none.
 bool replacePlaceholders(std::string& text, const char* value) {
@@ -360,6 +401,16 @@ void QV_ViewMan::showErrorScript(const char* message, bool centre) {
         {"Message4", "If this keeps happening, please contact our support team.", 12.0f},
         {"Message3", product ? product->sub : "", 20.0f},
     };
+    QV_ViewControl* screenParent = getRootView() ? getRootView() : top;
+    if (!find("MsgPane") && screenParent) {
+        std::vector<std::string> texts;
+        for (const ErrorScreenLine& line : kErrorScreenLines)
+            for (const auto& label : labels)
+                if (std::strcmp(label.name, line.name) == 0) texts.emplace_back(label.text);
+        auto* screen = new ErrorScreenPane(this, {0.0f, 0.0f, 600.0f, 400.0f}, std::move(texts));
+        screen->setName("MsgPane");
+        screenParent->addControl(screen, QV_ViewControl::kAllLayers, true);
+    }
     for (const auto& label : labels)
         if (QV_ViewControl* control = find(label.name)) {
             control->setProperty("text", 0, label.text);

@@ -209,6 +209,9 @@ void QV_ViewMan::initialize(QV_Rect* bounds) {
     } else {
         if (const std::optional<std::string> main = getPath(kSetupScriptPath)) loadSetup(main->c_str(), 0, nullptr);
         else showErrorScript("Installation Issue: No GUI resources", false);
+        // A script of which no control could be made would leave the editor black: the error screen says so.
+        if (getRootView() && !getRootView()->getFirstChildControl())
+            showErrorScript("Installation Issue: GUI Script empty", false);
         QV_ViewControl* rootView = getRootView();
         if (QV_ViewControl* first = rootView ? rootView->getFirstChildControl() : nullptr) {
             QV_Rect box = first->getBounds();

@@ -5,9 +5,11 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,67 @@ TEST_F(Vst2EditorUnderX11, TwoInstancesShowTheirEditorsAtOnce) {
     EXPECT_EQ(host.children(secondParent).size(), 1u);
     second.host.closeEditor(second.effect);
     EXPECT_TRUE(host.children(secondParent).empty());
+}
+
+// The plug-in as a host loads it: the control types of this build only, the product folder with or without the
+// project's skin. Whatever it finds, the editor's window shows a drawn picture: never black, and more than a
+// background (the installation-error screen's texts at the least).
+TEST(Vst2EditorAsInstalled, ShowsADrawnPictureWithAndWithoutResources) {
+    using RunLoop = Platform::CoreFoundation::RunLoop;
+    VOXARUM_START_XVFB(xvfb);
+    Vst2X11Host host(xvfb.name());
+    ASSERT_NE(host.display, nullptr);
+    const std::filesystem::path product = std::filesystem::path(std::getenv("VOXARUM_ROOT")) / "local/vost/Pindra3";
+    for (const bool resources : {false, true}) {
+        std::filesystem::remove_all(product);
+        if (resources) {
+            std::filesystem::create_directories(product);
+            std::filesystem::copy(VOXARUM_TEST_SKIN_DIR, product, std::filesystem::copy_options::recursive);
+        }
+        RunLoop::TimePoint now{};
+        RunLoop loop([&now] { return now; });
+        Platform::CoreFoundation::ScopedCurrentRunLoop current(loop);
+        Vst2Instance instance;
+        ERect rect{};
+        ASSERT_TRUE(instance.host.editorRect(instance.effect, &rect));
+        const Window parent = host.makeParent(rect.right - rect.left, rect.bottom - rect.top);
+        instance.host.clearEditorCalls();
+        ASSERT_TRUE(instance.host.openEditor(instance.effect, parent));
+        ASSERT_TRUE(instance.host.editorRect(instance.effect, &rect));
+        const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+        XResizeWindow(host.display, parent, unsigned(width), unsigned(height));
+        XSync(host.display, False);
+        for (int i = 0; i < 40; ++i) {
+            now += std::chrono::microseconds(16667);
+            instance.host.idleEditor(instance.effect);
+        }
+        syncPluginConnection();
+        const std::vector<Window> children = host.children(parent);
+        ASSERT_EQ(children.size(), 1u);
+        XImage* shown = XGetImage(host.display, children[0], 0, 0, unsigned(width), unsigned(height), AllPlanes,
+                                  ZPixmap);
+        ASSERT_NE(shown, nullptr);
+        std::map<unsigned long, int> colours;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) ++colours[XGetPixel(shown, x, y) & 0xffffffu];
+        XDestroyImage(shown);
+        const auto background = std::max_element(colours.begin(), colours.end(),
+                                                 [](const auto& a, const auto& b) { return a.second < b.second; });
+        const int drawn = width * height - background->second;
+        EXPECT_NE(background->first, 0u) << "resources: " << resources << ", the background is black";
+        EXPECT_GT(drawn, 200) << "resources: " << resources << ", only a background is shown";
+        // The host is asked for the editor's size once, and never for an empty one.
+        int requests = 0;
+        for (const Vst2Host::EditorCall& call : instance.host.editorCalls())
+            if (call.opcode == Vst2::audioMasterSizeWindow) {
+                ++requests;
+                EXPECT_GT(call.index, 0);
+                EXPECT_GT(call.value, 0);
+            }
+        EXPECT_LE(requests, 1) << "resources: " << resources;
+        instance.host.closeEditor(instance.effect);
+        XDestroyWindow(host.display, parent);
+    }
 }
 
 }  // namespace

@@ -100,15 +100,16 @@ bool Harness::open(std::string& error) {
     QV_PluginDefinitions::clear();
     QV_PluginDefinitions::add(Pindra3_Statics::definition());
     parts_->engine = std::make_unique<Pindra3_AudioMan>(Pindra3_AudioMan::kProductCode);
-    parts_->engine->engage();
-    parts_->viewInterface = std::make_unique<QV_View_AudioManInterface>(parts_->engine.get());
     const QV_ProcessDescription* product = parts_->engine->getPluginInfo();
-
+    // The engine reads its preference and MIDI-assignment files while it engages: from the temporary root,
+    // never from the user's own product folders.
     parts_->skin = SkinRoot::make(options_.skinFolder, *product, error);
     if (!parts_->skin) {
         close();
         return false;
     }
+    parts_->engine->engage();
+    parts_->viewInterface = std::make_unique<QV_View_AudioManInterface>(parts_->engine.get());
     // The editor starts with the product's main script: the chosen one takes its place, "none" leaves none.
     const fs::path scripts = fs::path(parts_->skin->productFolder()) / "Scripts";
     const fs::path mainScript = scripts / (std::string(product->sub) + ".txt");
@@ -167,16 +168,7 @@ bool Harness::open(std::string& error) {
     }
     parts_->viewMan->setUpGUI(product, &bounds);
     if (options_.scale != 1.0) parts_->viewMan->setGUIScale(float(options_.scale));
-    // The editor sizes itself to its script; the window follows, as a host honours the editor's size.
-    if (auto* root = dynamic_cast<QV_ViewControl*>(parts_->viewMan->getRootControl())) {
-        const Platform::CoreGraphics::Size fitted{std::floor(root->getBounds().w * options_.scale),
-                                                  std::floor(root->getBounds().h * options_.scale)};
-        if (fitted.width >= 1.0 && fitted.height >= 1.0 &&
-            (fitted.width != points.width || fitted.height != points.height)) {
-            window_->resize(fitted);
-            view_->setFrame(float(fitted.width), float(fitted.height));
-        }
-    }
+    fitWindow();
     view_->attach();
     openedAt_ = now();
     if (!options_.theme.empty()) {
@@ -191,10 +183,26 @@ bool Harness::open(std::string& error) {
         }
         parts_->viewMan->requestTheme(listIndex);
     }
-    // The view timer fires first a little after set-up; the editor is on screen from then on.
+    // The view timer fires first a little after set-up; the editor is on screen from then on. A requested theme
+    // is loaded by that tick, and may be larger.
     advance(QV_Linux_ViewMan::kFirstTickDelay);
+    if (!options_.theme.empty()) fitWindow();
     display();
     return true;
+}
+
+void Harness::fitWindow() {
+    // The editor sizes itself to its script; the window follows, as a host honours the editor's size.
+    auto* root = dynamic_cast<QV_ViewControl*>(parts_->viewMan->getRootControl());
+    if (!root) return;
+    const Platform::CoreGraphics::Size fitted{std::floor(root->getBounds().w * options_.scale),
+                                              std::floor(root->getBounds().h * options_.scale)};
+    const Platform::CoreGraphics::Size current = window_->size();
+    if (fitted.width >= 1.0 && fitted.height >= 1.0 &&
+        (fitted.width != current.width || fitted.height != current.height)) {
+        window_->resize(fitted);
+        view_->setFrame(float(fitted.width), float(fitted.height));
+    }
 }
 
 void Harness::close() {

@@ -123,6 +123,8 @@ private:
     friend class HarnessViewMan;
 
     static void appendLog(void* context, const char* piece);
+    // Sizes the window to the editor's root control at the GUI scale.
+    void fitWindow();
     std::string runCommand(const EventCommand& command, const SnapshotCheck& check);
     Platform::AppKit::InputEvent pointerEvent(const EventCommand& command, Platform::AppKit::EventKind kind,
                                               int button) const;

@@ -1,5 +1,8 @@
 // A window on the editor for a person to look and click: the harness's editor in an X11 top-level window, its
-// run loop pumped at 60 Hz, the log on standard error. Exits 0 when the window is closed or after --frames N.
+// run loop pumped at 60 Hz, the log on standard error. Exits 0 when the window is closed, after --frames N, or on
+// SIGINT, SIGTERM or SIGHUP; each way the temporary skin folder goes with the harness.
+#include <signal.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,6 +12,17 @@
 #include "Platform/CoreFoundation/RunLoop.h"
 
 namespace {
+
+volatile sig_atomic_t gEditorViewerStop = 0;
+
+void stopEditorViewer(int) { gEditorViewerStop = 1; }
+
+void installEditorViewerStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = &stopEditorViewer;
+    sigemptyset(&action.sa_mask);
+    for (int signalNumber : {SIGINT, SIGTERM, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+}
 
 void printEditorViewerUsage() {
     std::fputs("usage: pindra3_editor_viewer [--script NAME|none] [--scale S] [--size WxH] [--theme NAME] "
@@ -53,6 +67,7 @@ int main(int argc, char** argv) {
         ++i;
     }
 
+    installEditorViewerStopSignals();
     EditorHarness::Harness harness(options);
     std::string error;
     if (!harness.open(error)) {
@@ -60,7 +75,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     long shown = 0;
-    while (!harness.closeRequested() && (frames < 0 || shown < frames)) {
+    while (!gEditorViewerStop && !harness.closeRequested() && (frames < 0 || shown < frames)) {
         harness.pumpWindow();
         harness.loop().runFor(1.0 / 60.0);
         harness.display();

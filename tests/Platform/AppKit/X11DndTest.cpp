@@ -189,3 +189,38 @@ TEST(X11Dnd, FilesDraggedFromAnotherProgramReachTheDropTarget) {
     EXPECT_EQ(target.calls.back(), "ended");
     window->setDropTarget(nullptr);
 }
+
+TEST(X11Dnd, TheWindowManagersMessagesPassTheDropReceiver) {
+    VOXARUM_START_XVFB(xvfb);
+    std::string error;
+    auto window = Platform::AppKit::makeX11Window(0, {200, 100}, 1.0, "XDND test", error);
+    ASSERT_TRUE(window) << error;
+    RecordingDropTarget target;
+    window->setDropTarget(&target);
+    Display* peer = XOpenDisplay(xvfb.name().c_str());
+    ASSERT_NE(peer, nullptr);
+    // The close button, with no drag running.
+    XEvent close{};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = Window(window->handle());
+    close.xclient.message_type = XInternAtom(peer, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = long(XInternAtom(peer, "WM_DELETE_WINDOW", False));
+    XSendEvent(peer, close.xclient.window, False, NoEventMask, &close);
+    XSync(peer, False);
+
+    bool closed = false;
+    window->setEventHandler([&closed](const Platform::AppKit::InputEvent& event) {
+        closed = closed || event.kind == Platform::AppKit::EventKind::Close;
+    });
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!closed && std::chrono::steady_clock::now() < end) {
+        window->pumpEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    window->setEventHandler(nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_TRUE(target.calls.empty());
+    window->setDropTarget(nullptr);
+    XCloseDisplay(peer);
+}

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "Platform/AppKit/NativeWindow.h"
@@ -125,6 +126,42 @@ TEST(X11Window, TopLevelAndChildWindowsOpen) {
     std::string error;
     EXPECT_FALSE(Platform::AppKit::makeX11Window(0x3fffff7, {100, 100}, 1.0, "", error));
     EXPECT_NE(error.find("parent window"), std::string::npos) << error;
+}
+
+// Where the editor has painted nothing, a window enlarged by its host shows the window's background, not black;
+// a top-level window tells the window manager it keeps the editor's size, through every resize.
+TEST(X11Window, UnpaintedAreasShowTheBackgroundAndTopLevelWindowsKeepTheirSize) {
+    VOXARUM_START_XVFB(xvfb);
+    X11TestPeer host(xvfb.name());
+    ASSERT_NE(host.display, nullptr);
+    const Window parent = XCreateSimpleWindow(host.display, DefaultRootWindow(host.display), 0, 0, 400, 300, 0, 0, 0);
+    XMapWindow(host.display, parent);
+    XSync(host.display, False);
+    auto child = openX11TestWindow(parent, {100, 80}, 1.0);
+    ASSERT_TRUE(child);
+    XResizeWindow(host.display, Window(child->handle()), 300, 200);
+    XSync(host.display, False);
+    XImage* shown = XGetImage(host.display, Window(child->handle()), 0, 0, 300, 200, AllPlanes, ZPixmap);
+    ASSERT_NE(shown, nullptr);
+    for (const auto& [x, y] : {std::pair{10, 10}, std::pair{250, 40}, std::pair{50, 150}, std::pair{299, 199}})
+        EXPECT_EQ(XGetPixel(shown, x, y) & 0xffffffu, Platform::AppKit::kWindowBackgroundRGB) << x << "," << y;
+    XDestroyImage(shown);
+
+    auto topLevel = openX11TestWindow(0, {300, 200}, 2.0);
+    ASSERT_TRUE(topLevel);
+    for (const CG::Size size : {CG::Size{300, 200}, CG::Size{150, 120}}) {
+        if (size.width != 300) topLevel->resize(size);
+        XSync(host.display, False);
+        XSizeHints hints{};
+        long supplied = 0;
+        ASSERT_NE(XGetWMNormalHints(host.display, Window(topLevel->handle()), &hints, &supplied), 0);
+        EXPECT_EQ(hints.flags & (PMinSize | PMaxSize), PMinSize | PMaxSize);
+        EXPECT_EQ(hints.min_width, int(size.width * 2));
+        EXPECT_EQ(hints.max_width, int(size.width * 2));
+        EXPECT_EQ(hints.min_height, int(size.height * 2));
+        EXPECT_EQ(hints.max_height, int(size.height * 2));
+    }
+    XDestroyWindow(host.display, parent);
 }
 
 TEST(X11Window, PresentedPixelsReadBackFromTheServer) {

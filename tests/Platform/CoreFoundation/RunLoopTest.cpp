@@ -82,4 +82,30 @@ TEST(RunLoop, ReadableDescriptorsWakeTheirCallback) {
     close(pipeEnds[1]);
 }
 
+// Between timers the loop sleeps to the next due time, to the nanosecond: it never spins through the last
+// fraction of a millisecond before a deadline. Counted by how often it reads its clock, which is the same however
+// long the machine takes (each wait ends at or after the time it was given).
+TEST(RunLoop, RunForSleepsBetweenTimersInsteadOfSpinning) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    for (const bool withDescriptor : {false, true}) {
+        int clockReads = 0;
+        RunLoop loop([&clockReads] {
+            ++clockReads;
+            return RunLoop::Clock::now();
+        });
+        if (withDescriptor) loop.addDescriptor(pipeEnds[0], [] {});
+        int ticks = 0;
+        // An interval that is no whole number of milliseconds, as the view timer's 1/60 s.
+        loop.addTimer(1.0 / 60.0, 1.0 / 60.0, [&ticks] { ++ticks; });
+        clockReads = 0;
+        loop.runFor(0.25);
+        EXPECT_GE(ticks, 1) << withDescriptor;
+        // One read for the deadline, then two a pass: one pass to the first tick, one a tick, one to end.
+        EXPECT_LE(clockReads, 1 + 2 * (ticks + 2)) << "with a descriptor: " << withDescriptor << ", " << ticks << " ticks";
+    }
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+}
+
 }  // namespace

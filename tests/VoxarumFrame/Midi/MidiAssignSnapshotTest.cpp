@@ -75,6 +75,8 @@ TEST(MidiAssignSnapshot, ReadersSeeWholeStatesWhileTheMainThreadRereads) {
         map.parseText((round % 2 ? first : second).c_str(), &provider);
         map.removeAssign(-5);
     }
+    // With the main thread's edits over, the next try to learn takes the lock, however the threads ran before.
+    while (learned.load() == 0) std::this_thread::yield();
     done.store(true);
     audio.join();
 

@@ -37,12 +37,26 @@ TEST(MidiProgramsThreads, SelectionsReadEitherListWhileBanksAreRebuilt) {
     man.core->applySnapshots = false;
     std::atomic<bool> done{false};
     std::atomic<int> found{0};
+    std::atomic<int> reads{0};
     std::thread audio([&] {
         char name[64];
-        while (!done.load())
+        while (!done.load()) {
             if (man.setMidiProgram(1, name)) ++found;
+            ++reads;
+        }
     });
-    for (int i = 0; i < 20; ++i) man.createMidiPrograms();
+    // Each rebuild waits for a read after the one before, however the threads are scheduled: reads and rebuilds
+    // overlap on any machine, and the last read comes after the last rebuild.
+    auto waitForARead = [&reads] {
+        const int before = reads.load();
+        while (reads.load() == before) std::this_thread::yield();
+    };
+    for (int i = 0; i < 20; ++i) {
+        waitForARead();
+        man.createMidiPrograms();
+    }
+    waitForARead();
+    waitForARead();
     done = true;
     audio.join();
     EXPECT_GT(found.load(), 0);

@@ -109,6 +109,58 @@ TEST(EditorHarness, AMenuAnswerGoesToTheNextMenuTheEditorShows) {
     EXPECT_EQ(Platform::AppKit::headlessMenuChooser().pendingAnswers(), 0u) << harness.log();
 }
 
+// A script with errors paints only part of the editor: the rest shows the window's background, never black.
+TEST(EditorHarness, WhatNoControlPaintsShowsTheBackground) {
+    Harness harness(harnessOptions("Malformed.txt"));
+    std::string error;
+    ASSERT_TRUE(harness.open(error)) << error;
+    const EditorHarness::Picture shot = harness.picture();
+    ASSERT_GT(shot.width, 0);
+    int unpainted = 0, black = 0, background = 0;
+    for (size_t i = 0; i < shot.rgba.size(); i += 4) {
+        const uint8_t* pixel = shot.rgba.data() + i;
+        unpainted += pixel[3] != 255;
+        black += pixel[0] == 0 && pixel[1] == 0 && pixel[2] == 0;
+        background += pixel[0] == 0xc0 && pixel[1] == 0xc0 && pixel[2] == 0xc0;
+    }
+    EXPECT_EQ(unpainted, 0);
+    EXPECT_EQ(black, 0);
+    EXPECT_GT(background, 0);
+}
+
+// Undo and redo of a knob drag move the engine and the knob together.
+TEST(EditorHarness, UndoAndRedoOfAKnobDragShowOnTheKnob) {
+    Harness harness(harnessOptions("Pindra3.txt"));
+    std::string error;
+    ASSERT_TRUE(harness.open(error)) << error;
+    QV_ViewControl* knob = harnessControl(harness, "OscVolume");
+    ASSERT_NE(knob, nullptr);
+    const float before = *harness.parameterValue("OSC1:Vol");
+    ASSERT_EQ(harness.run("press 36 64\ntick 20\ndrag 36 49\nrelease 36 49\ntick"), "");
+    const float after = *harness.parameterValue("OSC1:Vol");
+    ASSERT_NE(after, before);
+    const std::pair<const char*, float> steps[] = {{"key z ctrl", before}, {"key z ctrl shift", after},
+                                                   {"key z ctrl", before}};
+    for (const auto& [keys, expected] : steps) {
+        ASSERT_EQ(harness.run(std::string(keys) + "\ntick"), "") << keys;
+        EXPECT_EQ(*harness.parameterValue("OSC1:Vol"), expected) << keys;
+        EXPECT_EQ(knob->getValue(0), expected) << keys;
+    }
+}
+
+// The engine reads its preference and MIDI-assignment files from the harness's temporary root, never from the
+// user's own folders.
+TEST(EditorHarness, TheEngineReadsItsFilesFromTheTemporaryRoot) {
+    Harness harness(harnessOptions("Pindra3.txt"));
+    std::string error;
+    ASSERT_TRUE(harness.open(error)) << error;
+    const std::string& log = harness.log();
+    const size_t line = log.find("getMidiAssignPath(): '");
+    ASSERT_NE(line, std::string::npos) << log;
+    const std::string path = log.substr(line + 22, log.find('\'', line + 22) - line - 22);
+    EXPECT_EQ(path.rfind(harness.rootFolder() + "/", 0), 0u) << path << " is outside " << harness.rootFolder();
+}
+
 TEST(EditorHarness, AThemeOfTheSkinIsChosenByName) {
     HarnessOptions options;
     options.theme = "Dark";
@@ -117,6 +169,10 @@ TEST(EditorHarness, AThemeOfTheSkinIsChosenByName) {
     ASSERT_TRUE(harness.open(error)) << error;
     harness.tick(2);
     EXPECT_NE(harness.log().find("Themes/Dark/Scripts/Pindra3.txt"), std::string::npos) << harness.log();
+    // The theme is larger than the main skin: the window takes its whole size, nothing is cut off.
+    const EditorHarness::Picture shot = harness.picture();
+    EXPECT_EQ(shot.width, 800);
+    EXPECT_EQ(shot.height, 600);
 
     harness.options().theme = "Neon";
     EXPECT_FALSE(harness.open(error));

@@ -1,0 +1,1 @@
+voxarum_bench(bench_run_loop SOURCES Platform/CoreFoundation/RunLoopIdleBench.cpp)
