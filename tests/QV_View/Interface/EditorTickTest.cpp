@@ -82,7 +82,7 @@ TEST_F(EditorTick, TimerClientsAreKeptOnceDroppedWhenTheyAnswerFalseAndMayRemove
 
 TEST_F(EditorTick, AClientDeletedEarlierInThePassIsNotCalled) {
     // Clients leave the list from their destructors, as the preset lists do; one client's tick may delete another.
-    struct SelfRemovingClient : TickCountingClient {
+    struct SelfRemovingClient final : TickCountingClient {
         explicit SelfRemovingClient(QV_ViewMan& viewMan) : viewMan(viewMan) { viewMan.addTimerClient(this); }
         ~SelfRemovingClient() { viewMan.removeTimerClient(this); }
         QV_ViewMan& viewMan;
