@@ -33,11 +33,12 @@ struct InstallThreadContext : ThreadContext {
     std::string mainProduct;
     std::string subProduct;
     bool hadConflicts = false;
-    // The owner's completion work, run on the editor's thread once the job is over; it must be set (an empty one
-    // fails, and the poll that runs it logs the failure).
+    // The owner's completion work, run on the editor's thread once the job is over; an owner without any sets none.
     std::function<void()> finish;
 
-    void finalize() override { finish(); }
+    void finalize() override {
+        if (finish) finish();
+    }
 
     void addError(const std::string& text) {
         ++errorCount;

@@ -75,13 +75,13 @@ TEST(ArchiveThreadContext, AnInstallRunsItsFinishOnTheEditorThreadOnce) {
     EXPECT_EQ(held, nullptr);
     EXPECT_EQ(finishedOn, std::vector<std::thread::id>{std::this_thread::get_id()});
 
-    // Without one the failure is logged and the context still goes.
+    // An install whose owner needs no completion work ends quietly.
     LogCapture log;
     held = std::make_shared<QV_FileArchive::InstallThreadContext>();
     held->state = ThreadContext::Finished;
     EXPECT_TRUE(QV_FileArchive::pollThreadContext(held, &viewMan));
     EXPECT_EQ(held, nullptr);
-    EXPECT_TRUE(log.contains("ERROR: archive job finalize failed - bad_function_call"));
+    EXPECT_FALSE(log.contains("ERROR"));
 }
 
 TEST(ArchiveThreadContext, DestroyingAContextWaitsForItsWorker) {
