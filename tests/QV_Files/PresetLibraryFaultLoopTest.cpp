@@ -17,7 +17,7 @@ namespace {
 
 using namespace preset_database_test;
 
-void addPresetRow(PresetWorld& world, int64_t id, const std::string& name, const std::vector<int64_t>& tags) {
+void addLibraryRow(PresetWorld& world, int64_t id, const std::string& name, const std::vector<int64_t>& tags) {
     world.run("INSERT INTO main.presets VALUES(" + std::to_string(id) + ", '" + name +
               "', 1, '/User/Pads', 0, 'Ann', NULL, NULL, 'Old');");
     for (int64_t tag : tags)
@@ -69,8 +69,8 @@ TEST(PresetLibraryFaultLoop, AFailedWriteReturnsFalseAndKeepsTheOldRows) {
                 {
                     SqliteFaultVfs faults;
                     std::unique_ptr<Database> database = world.openReady();
-                    addPresetRow(world, 5, "Lead", {3, 10005});
-                    addPresetRow(world, 6, "Pad", {0});
+                    addLibraryRow(world, 5, "Lead", {3, 10005});
+                    addLibraryRow(world, 6, "Pad", {0});
                     ASSERT_EQ(rowsOf(world), before);
                     faults.arm(failAt, mode.error, mode.persistent, mode.writesOnly);
                     try {
