@@ -38,9 +38,8 @@ Rows rowsOf(PresetWorld& world) {
 }
 
 // Disabled: after a full disk or an I/O error SQLite has already rolled back, and the ROLLBACK the library's write
-// transaction sends then fails and throws out of removePreset and the tag writes into the host (the SQLite
-// wrapper's own loop sees the same throw from writeTransaction). The database work that makes a failed write
-// return its failure enables it.
+// transaction sends then fails ("SQL logic error") and throws out of removePreset and the tag writes into the
+// host. The database work that makes a failed write return its failure enables it.
 TEST(PresetLibraryFaultLoop, DISABLED_AFailedWriteReturnsFalseAndKeepsTheOldRows) {
     const Rows before = {"5:Lead", "6:Pad", "5/3", "5/10005", "6/0"};
     const Operation operations[] = {
