@@ -84,14 +84,16 @@ clang:
 clean:
 	rm -rf build
 
-# `make fuzz` builds the libFuzzer programs of fuzz/ with clang in build/fuzz (not part of `make test`, which only
-# replays their corpora). One run: build/fuzz/fuzz/fuzz_svg -max_total_time=600 fuzz/corpus/svg; a find goes into
+# `make fuzz` builds the libFuzzer programs of fuzz/ with clang in build/fuzz and writes their seed corpus into
+# build/fuzz/corpus (not part of `make test`, which only replays the seeds and the finds). One run:
+# build/fuzz/fuzz/fuzz_svg -max_total_time=600 build/fuzz/corpus/svg; a find goes into
 # tests/fixtures/fuzz-found/<target>/ with the test that shows it.
 fuzz:
 	@bash scripts/install-deps clang libclang-rt-14-dev
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOXARUM_FUZZ=ON \
 		-DVOXARUM_TESTS=OFF -DVOXARUM_UNITY=ON >/dev/null
 	cmake --build build/fuzz -j $(JOBS) --target fuzz_programs
+	build/fuzz/fuzz/fuzz_write_seeds build/fuzz/corpus
 
 stress: deps
 	cmake -S . -B $(STRESS_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null

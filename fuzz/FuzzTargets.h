@@ -5,6 +5,7 @@
 // (it then aborts with a line on standard error).
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,7 @@ namespace FuzzTargets {
 using Entry = void (*)(const uint8_t* data, size_t size);
 
 struct Target {
-    const char* name;  // also the folder of its corpus under fuzz/corpus and of its finds under tests/fixtures
+    const char* name;  // also the folder of its finds under tests/fixtures/fuzz-found
     Entry run;
 };
 
@@ -40,6 +41,10 @@ struct Member {
 };
 std::vector<Member> archiveMembers(const uint8_t* data, size_t size);
 std::string encodeArchiveMembers(const std::vector<Member>& members);
+
+// Target name -> file name -> bytes: the seeds, files the product's own writers give, made anew each time.
+using Seeds = std::map<std::string, std::map<std::string, std::string>>;
+Seeds productSeeds();
 
 void soundSetArchive(const uint8_t* data, size_t size);
 void curveText(const uint8_t* data, size_t size);

@@ -1,191 +1,44 @@
-// Every fuzz target's corpus (the seeds, files the product writes itself) and its finds, run through the entry
-// the libFuzzer program runs, under the sanitizers of this build. VOXARUM_WRITE_FUZZ_SEEDS=1 rewrites the seeds
-// from the product's writers instead of checking them.
+// Every fuzz target's corpus, the seeds the product's writers give and the finds in tests/fixtures/fuzz-found,
+// run through the entry its libFuzzer program runs, under the sanitizers of this build.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
-#include <map>
 #include <string>
 
-#include "ObjectLibrary/UnoSpline_CurveText.h"
-#include "ObjectLibrary/UnoSpline_Points.h"
-#include "Platform/CoreFoundation/CFTypes.h"
-#include "QV_Files/QV_MetaBlockWriter.h"
-#include "QV_View/QV_KeyValueList.h"
-#include "QV_View/SVG/UnoSpline_SVG.h"
-#include "QV_View/ScriptFixture.h"
-#include "VoxarumFrame/QV_WavLoader.h"
 #include "fuzz/FuzzTargets.h"
 #include "support/LogCapture.h"
-#include "support/TempFolder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-std::string readBytes(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-UnoSpline::Array seedCurve(int count, bool loop) {
-    UnoSpline::Array curve;
-    for (int i = 0; i < count; ++i) {
-        UnoSpline::Point point;
-        point.XY = {float(i) / float(count - 1), float((i * 7) % 5) / 4.0f};
-        UnoSpline::addPoint(curve, point, -1);
-    }
-    if (loop) {
-        curve.Points[1].flags |= UnoSpline::PointFlag::loopStart;
-        curve.Points[count - 1].flags |= UnoSpline::PointFlag::loopEnd;
-    }
-    return curve;
-}
-
-QV_Presets::MetaData seedMeta() {
-    QV_Presets::MetaData meta;
-    meta.author = "Someone";
-    meta.bank = "Bass";
-    meta.description = "A round bass\nwith a second line";
-    meta.usage = "Mod wheel: brightness";
-    return meta;
-}
-
-// The seeds of every target: what the product's own writers give.
-std::map<std::string, std::map<std::string, std::string>> productSeeds() {
-    std::map<std::string, std::map<std::string, std::string>> seeds;
-    UnoSpline::Array three = seedCurve(3, false), eight = seedCurve(8, true);
-
-    seeds["curve_text"]["seed-three-points"] = char(0x23) + UnoSpline::curveToText(three, false, 1);
-    seeds["curve_text"]["seed-loop"] = char(0x58) + UnoSpline::curveToText(eight, false, 7);
-    seeds["module_file"]["seed-curve-text.krm"] = UnoSpline::curveToText(eight, false, 2);
-
-    TempFolder folder;
-    const std::string wave = folder.file("seed.wav");
-    std::vector<float> samples(2 * QV_WavLoader::kFrameSize);
-    for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(int(i % 64) - 32) / 32.0f;
-    QV_WaveFileReference reference;
-    reference.frameCount = 2;
-    reference.samplesPerFrame = QV_WavLoader::kFrameSize;
-    QV_WavLoader::writeWaveFile(wave.c_str(), reference, "Seed Table", samples.data());
-    seeds["wav"]["seed-two-frames.wav"] = readBytes(wave);
-
-    seeds["svg"]["seed-curve.svg"] = UnoSpline::exportSVG(eight, false, true, 100.0f, 5.0f);
-    seeds["svg"]["seed-curve-plain.svg"] = UnoSpline::exportSVG(three, true, false, 48.0f, 2.0f);
-
-    {
-        ScriptFixture::ScriptEditor editor;
-        editor.load("COLOUR name='panel' rgba='203040ff'\n"
-                    "CONTROL type='Pane' name='P' bounds='100 50 300 200' parent='root'\n"
-                    "PROPERTY control='P' name='colours' id='0' value='panel'\n"
-                    "CONTROL type='Knob' name='K' bounds='10 10 48 48' parent='P'\n"
-                    "PARAMETER control='K' port='value' module='OSC1' parameter='Vol' valuestring='percent'\n"
-                    "PROPERTY control='K' name='fine' id='0' value='0.25'\n"
-                    "CONTROL type='Label' name='L' bounds='0 0 64 12' parent='root'\n"
-                    "PROPERTY control='L' name='text' value='Hello there'\n"
-                    "LISTENER control='K' port='listen' listento='K' extport='value'\n");
-        const std::string script = folder.file("Script.txt");
-        ScriptFixture::writeScript(script, "");
-        editor.viewMan.setSetupPath(script);
-        editor.viewMan.saveScript(false);
-        seeds["gui_script"]["seed-saved.txt"] = readBytes(script);
-        editor.viewMan.saveScript(true);
-        seeds["gui_script"]["seed-saved-optimised.txt"] = readBytes(script);
-    }
-
-    QV_KeyValueList list(64);
-    list.add("Cutoff", "MIDI CC 74");
-    list.add("a:b", "c>d");
-    seeds["key_value_list"]["seed-line"] = list.toString();
-
-    const std::string block = QV_Presets::formatMetaBlock(seedMeta(), nullptr);
-    seeds["meta_block"]["seed-block"] = block;
-    seeds["meta_block"]["seed-preset.kfp"] = block + "#QV=Talvin3\n#cm=main\n";
-
-    CFDictionary* dictionary = new CFDictionary;
-    CFStringRef name = CFStringCreateWithCString("Seed");
-    dictionary->set("name", name);
-    CFRelease(name);
-    auto* state = new CFData;
-    state->append("#QV=Talvin3\n", 12);
-    dictionary->set("QV_STATE", state);
-    CFRelease(state);
-    seeds["property_list"]["seed.aupreset"] = CFPropertyListWriteXML(dictionary);
-    CFRelease(dictionary);
-
-    // The product reads this container only: the seed is the smallest a host writes, two states and their list.
-    std::string preset = "VST3";
-    auto put32 = [&preset](uint32_t v) {
-        for (int i = 0; i < 4; ++i) preset += char(v >> (8 * i) & 0xFF);
-    };
-    auto put64 = [&](uint64_t v) {
-        put32(uint32_t(v));
-        put32(uint32_t(v >> 32));
-    };
-    put32(1);
-    preset += std::string(32, 'A');
-    put64(48 + 8);
-    preset += "COMPDATA";
-    preset += "List";
-    put32(2);
-    preset += "Comp";
-    put64(48);
-    put64(4);
-    preset += "Cont";
-    put64(52);
-    put64(4);
-    seeds["vstpreset"]["seed.vstpreset"] = preset;
-
-    const std::string config = R"({"type": "krl-soundset", "manufacturer": "M", "main_product": "Talvin3",)"
-                               R"( "sub_product": ["A"], "min_product_version": "1.0", "title": "Set", "revision": 1})";
-    seeds["soundset_archive"]["seed-set"] = FuzzTargets::encodeArchiveMembers(
-        {{false, "config.json", config},
-         {true, "Presets/", ""},
-         {false, "Presets/A/Bass/Lead.kfp", block + "#QV=A\n#cm=main\n"},
-         {false, "Wavetables/Set/seed.wav", seeds["wav"]["seed-two-frames.wav"].substr(0, 600)}});
-    return seeds;
-}
-
-TEST(FuzzCorpus, SeedsAreWhatTheProductWrites) {
-    LogCapture quiet;
-    const bool write = std::getenv("VOXARUM_WRITE_FUZZ_SEEDS") != nullptr;
-    for (const auto& [target, files] : productSeeds()) {
-        ASSERT_NE(FuzzTargets::find(target), nullptr) << target;
-        for (const auto& [name, bytes] : files) {
-            const fs::path path = fs::path(VOXARUM_FUZZ_CORPUS) / target / name;
-            if (write) {
-                fs::create_directories(path.parent_path());
-                std::ofstream(path, std::ios::binary) << bytes;
-            }
-            EXPECT_EQ(readBytes(path), bytes) << path << ": VOXARUM_WRITE_FUZZ_SEEDS=1 writes it anew";
-        }
-    }
-}
-
 class FuzzReplay : public ::testing::TestWithParam<FuzzTargets::Target> {};
 
-TEST_P(FuzzReplay, CorpusAndFindsRunWithoutFaults) {
+TEST_P(FuzzReplay, SeedsAndFindsRunWithoutFaults) {
     LogCapture quiet;
     const FuzzTargets::Target& target = GetParam();
-    int seeds = 0;
-    for (const bool finds : {false, true}) {
-        const fs::path folder = fs::path(finds ? VOXARUM_FUZZ_FOUND : VOXARUM_FUZZ_CORPUS) / target.name;
-        if (!fs::is_directory(folder)) continue;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-            SCOPED_TRACE(entry.path().string());
-            const std::string bytes = readBytes(entry.path());
-            target.run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-            seeds += finds ? 0 : 1;
-        }
+    static const FuzzTargets::Seeds seeds = FuzzTargets::productSeeds();
+    const auto own = seeds.find(target.name);
+    ASSERT_NE(own, seeds.end()) << "every target is seeded";
+    for (const auto& [name, bytes] : own->second) {
+        SCOPED_TRACE(name);
+        target.run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     }
-    EXPECT_GT(seeds, 0) << "every target is seeded";
+    const fs::path finds = fs::path(VOXARUM_FUZZ_FOUND) / target.name;
+    if (!fs::is_directory(finds)) return;
+    for (const fs::directory_entry& entry : fs::directory_iterator(finds)) {
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream file(entry.path(), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        target.run(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(FuzzTargets::all()),
-                         [](const ::testing::TestParamInfo<FuzzTargets::Target>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<FuzzTargets::Target>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
