@@ -157,7 +157,8 @@ TEST(CurveTextTest, ATextReachesNoFile) {
     TempFolder folder;
     const std::filesystem::path saved = std::filesystem::current_path();
     std::filesystem::current_path(folder.path());
-    std::ofstream(folder.file("x.wav"), std::ios::binary) << "RIFF\x24\0\0\0WAVE";
+    const std::string header("RIFF\x24\0\0\0WAVE", 12);
+    std::ofstream(folder.file("x.wav"), std::ios::binary) << header;
     for (const Case& c : cases) {
         LogCapture log;
         Array curve;
@@ -167,7 +168,7 @@ TEST(CurveTextTest, ATextReachesNoFile) {
     std::filesystem::current_path(saved);
     EXPECT_FALSE(std::filesystem::exists(folder.file("new.wav")));
     std::ifstream kept(folder.file("x.wav"), std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), std::string("RIFF\x24\0\0\0WAVE", 12));
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == header) << "x.wav was written over";
 }
 
 }  // namespace
