@@ -41,14 +41,21 @@ void quietLog() {
 }
 
 const std::string& scratchFolder() {
-    static const std::string folder = [] {
+    // Removed with everything in it when the process ends.
+    struct Folder {
+        std::string path;
+        ~Folder() {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    };
+    static const Folder folder = [] {
         const std::filesystem::path path =
             std::filesystem::temp_directory_path() / ("voxarum-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(path);
-        std::atexit([] { std::filesystem::remove_all(scratchFolder()); });
-        return path.string();
+        return Folder{path.string()};
     }();
-    return folder;
+    return folder.path;
 }
 
 void writeFile(const std::string& path, std::string_view bytes) {
