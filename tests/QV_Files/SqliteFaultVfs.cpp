@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+// A namespace of its own: in a unity build this file shares its unit with other tests.
+namespace sqlite_fault_vfs {
 namespace {
 
 SqliteFaultVfs* gInstalled = nullptr;
@@ -131,31 +133,32 @@ int vfsCurrentTimeInt64(sqlite3_vfs* vfs, sqlite3_int64* out) {
 }
 
 }  // namespace
+}  // namespace sqlite_fault_vfs
 
 SqliteFaultVfs::SqliteFaultVfs() {
     base_ = sqlite3_vfs_find(nullptr);
     vfs_.iVersion = 2;
-    vfs_.szOsFile = int(sizeof(FaultFile)) + base_->szOsFile;
+    vfs_.szOsFile = int(sizeof(sqlite_fault_vfs::FaultFile)) + base_->szOsFile;
     vfs_.mxPathname = base_->mxPathname;
     vfs_.zName = "voxarum-faults";
     vfs_.pAppData = this;
-    vfs_.xOpen = vfsOpen;
-    vfs_.xDelete = vfsDelete;
-    vfs_.xAccess = vfsAccess;
-    vfs_.xFullPathname = vfsFullPathname;
-    vfs_.xRandomness = vfsRandomness;
-    vfs_.xSleep = vfsSleep;
-    vfs_.xCurrentTime = vfsCurrentTime;
-    vfs_.xGetLastError = vfsLastError;
-    vfs_.xCurrentTimeInt64 = vfsCurrentTimeInt64;
-    gInstalled = this;
+    vfs_.xOpen = sqlite_fault_vfs::vfsOpen;
+    vfs_.xDelete = sqlite_fault_vfs::vfsDelete;
+    vfs_.xAccess = sqlite_fault_vfs::vfsAccess;
+    vfs_.xFullPathname = sqlite_fault_vfs::vfsFullPathname;
+    vfs_.xRandomness = sqlite_fault_vfs::vfsRandomness;
+    vfs_.xSleep = sqlite_fault_vfs::vfsSleep;
+    vfs_.xCurrentTime = sqlite_fault_vfs::vfsCurrentTime;
+    vfs_.xGetLastError = sqlite_fault_vfs::vfsLastError;
+    vfs_.xCurrentTimeInt64 = sqlite_fault_vfs::vfsCurrentTimeInt64;
+    sqlite_fault_vfs::gInstalled = this;
     sqlite3_vfs_register(&vfs_, 1);
 }
 
 SqliteFaultVfs::~SqliteFaultVfs() {
     sqlite3_vfs_unregister(&vfs_);
     sqlite3_vfs_register(base_, 1);
-    gInstalled = nullptr;
+    sqlite_fault_vfs::gInstalled = nullptr;
 }
 
 void SqliteFaultVfs::arm(int failAt, int error, bool persistent, bool writesOnly) {
