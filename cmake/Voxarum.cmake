@@ -8,8 +8,10 @@ if(VOXARUM_WERROR)
 endif()
 
 if(VOXARUM_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # GCC's "undefined" leaves out float-to-integer conversions that overflow: named on their own.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(VOXARUM_FUZZ)
   # Coverage for libFuzzer in every library; the fuzz programs add the fuzzer's main when they link.
