@@ -125,7 +125,10 @@ private:
             control->setStatusFlags(false, true, false);
             control->setEditFlags(control->getEditFlags() & ~QV_ViewControl::kEditable);
         }
-        if (name) control->setName(uniqueName(name).c_str());
+        if (name) {
+            control->setName(name);  // as stored: a long name is cut
+            control->setName(uniqueName(control->getName()).c_str());
+        }
         const uint32_t layerMask =
             numbers(kQV_Attr_Control_LayerMask) > 0 ? line_.hexValues[0] : QV_ViewControl::kAllLayers;
 
