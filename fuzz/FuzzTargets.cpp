@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -95,8 +96,9 @@ std::string encodeArchiveMembers(const std::vector<Member>& members) {
     std::string out;
     for (const Member& member : members) {
         out += char(member.folder ? 1 : 0);
-        out += char(member.name.size());
-        out += member.name.substr(0, 255);
+        const size_t nameLength = std::min<size_t>(member.name.size(), 0xFF);
+        out += char(nameLength);
+        out += member.name.substr(0, nameLength);
         const size_t length = std::min<size_t>(member.content.size(), 0xFFFF);
         out += char(length & 0xFF);
         out += char(length >> 8);
