@@ -14,7 +14,7 @@ TSAN_DIR ?= build/tsan
 SECONDS ?= 600
 STRESS_DIR ?= $(ASAN_DIR)
 
-.PHONY: stress test deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin install-plugin clang clean viewer
+.PHONY: fuzz stress test deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin install-plugin clang clean viewer
 
 # The clang build of the libraries is the cheap check that the code stays warning-free with both compilers.
 test: deps check-layers test-asan test-tsan clang
@@ -87,6 +87,17 @@ clang:
 
 clean:
 	rm -rf build
+
+# `make fuzz` builds the libFuzzer programs of fuzz/ with clang in build/fuzz and writes their seed corpus into
+# build/fuzz/corpus (not part of `make test`, which only replays the seeds and the finds). One run:
+# build/fuzz/fuzz/fuzz_svg -max_total_time=600 build/fuzz/corpus/svg; a find goes into
+# tests/fixtures/fuzz-found/<target>/ with the test that shows it.
+fuzz:
+	@bash scripts/install-deps clang libclang-rt-14-dev
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOXARUM_FUZZ=ON \
+		-DVOXARUM_TESTS=OFF -DVOXARUM_UNITY=ON >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target fuzz_programs
+	build/fuzz/fuzz/fuzz_write_seeds build/fuzz/corpus
 
 stress: deps
 	cmake -S . -B $(STRESS_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null

@@ -49,14 +49,15 @@ void markAltered(char (&field)[256]) {
 }
 
 // A file a module file names: relative, and inside the module file's folder after normalisation. A downloaded
-// module file runs when its wavetable loads, so it must not reach any other file.
+// module file runs when its wavetable loads, so it must not reach any other file. A text run without a module
+// file (a pasted curve text) has no folder: it reaches no file at all, not the working directory.
 bool scriptRelativePath(const std::string& moduleFile, const char* fileName, fs::path& out) {
-    if (fileName == nullptr || fileName[0] == 0) return false;
+    if (moduleFile.empty() || fileName == nullptr || fileName[0] == 0) return false;
     const fs::path relative(fileName);
     if (relative.has_root_path()) return false;
     const fs::path normal = relative.lexically_normal();
     if (normal.empty() || *normal.begin() == ".." || normal == ".") return false;
-    out = moduleFile.empty() ? normal : fs::path(moduleFile).parent_path() / normal;
+    out = fs::path(moduleFile).parent_path() / normal;
     return true;
 }
 

@@ -12,6 +12,19 @@ namespace fs = boost::filesystem;
 
 namespace QV_FileArchive::ZIP {
 
+namespace {
+
+// A failed close or commit is final: what was added since the last commit is dropped and the writer is closed.
+// Left open, the handle would be written again when the writer goes, after its caller was told it failed (and
+// perhaps removed the file).
+void discardAfterFailure(zip_t*& archive, fs::path& path) {
+    if (archive) zip_discard(archive);
+    archive = nullptr;
+    path.clear();
+}
+
+}  // namespace
+
 Writer::~Writer() { closeOrDiscard(archive_, path_); }
 
 bool Writer::create(const fs::path& archivePath) {
@@ -35,11 +48,18 @@ bool Writer::create(const fs::path& archivePath) {
     return true;
 }
 
-bool Writer::close() { return closeOpenZip(archive_, path_); }
+bool Writer::close() {
+    if (closeOpenZip(archive_, path_)) return true;
+    discardAfterFailure(archive_, path_);
+    return false;
+}
 
 bool Writer::commit() {
     if (!archive_) return false;
-    if (!closeZip(archive_, path_)) return false;
+    if (!closeZip(archive_, path_)) {
+        discardAfterFailure(archive_, path_);
+        return false;
+    }
     archive_ = openZip(path_, ZIP_CREATE | ZIP_CHECKCONS);
     if (!archive_) {
         QV_FormattedLog::print("ERROR: Could not create archive at {}.", path_.string());

@@ -69,6 +69,9 @@ struct PathVerifier {
         const fs::path path(name);
         if (folder || name == "config.json" || (isFolder && path.filename() == ".DS_Store")) return;
         const std::vector<std::string> components = entryComponents(name);
+        // A name like "/" has no component at all; one outside the archive's root could never be unpacked.
+        if (components.empty() || !isSafeEntryName(name))
+            return problem(fmt::format("'{}' unsafe or unrecognised entry name", name));
         const std::string& top = components.front();
         if (top == "Presets" || top == "Modules")
             checkPreset(name, path, components, top == "Modules");

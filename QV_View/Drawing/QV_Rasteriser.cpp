@@ -18,6 +18,9 @@ using V = vecT<float>;
 
 inline uint32_t div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
 
+// A row coordinate in [low, high]; not a number gives low.
+inline float clampedRow(float y, float low, float high) { return y >= low ? std::min(y, high) : low; }
+
 // The cells of one row inside the clip box [x0, x1).
 struct RowCells {
     std::vector<QV_RasterCell>& cells;
@@ -101,7 +104,7 @@ void rasteriseEdge(QV_RasteriserState& s, V p, V q) {
     }
     const float firstRow = std::floor(p.y);
     const float endRow = std::ceil(q.y);
-    if (firstRow >= endRow) return;
+    if (!(firstRow < endRow)) return;  // also when either is not a number
     for (int y = int(firstRow); y < int(endRow); ++y) {
         const float ya = std::max(p.y, float(y));
         const float yb = std::min(q.y, float(y + 1));
@@ -275,8 +278,9 @@ void fillPolygon(QV_RasteriserState& s, const std::vector<V>& points) {
     collectEdges(s, points);
     for (const QV_RasterEdge& edge : s.edges) rasteriseEdge(s, points[size_t(edge.first)], points[size_t(edge.second)]);
 
-    const int first = std::max(s.y0, int(box.y));
-    const int last = std::min(s.y1 - 1, int(box.y + box.h));
+    // Clamped to the target rows as floats first: a far-off or not-a-number box edge has no int.
+    const int first = std::max(s.y0, int(clampedRow(box.y, float(s.y0), float(s.y1))));
+    const int last = std::min(s.y1 - 1, int(clampedRow(box.y + box.h, float(s.y0) - 1.0f, float(s.y1))));
     const bool gradient = s.fillKind == 1 && s.rowColour;
     float g0x = 0.0f, g0y = 0.0f, gdx = 0.0f, gdy = 0.0f, lengthSquared = 0.0f;
     if (gradient) {

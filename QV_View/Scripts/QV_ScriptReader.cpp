@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "VoxarumFrame/Preferences/QV_Preferences.h"
@@ -123,7 +125,10 @@ private:
             control->setStatusFlags(false, true, false);
             control->setEditFlags(control->getEditFlags() & ~QV_ViewControl::kEditable);
         }
-        if (name) control->setName(name);
+        if (name) {
+            control->setName(name);  // as stored: a long name is cut
+            control->setName(uniqueName(control->getName()).c_str());
+        }
         const uint32_t layerMask =
             numbers(kQV_Attr_Control_LayerMask) > 0 ? line_.hexValues[0] : QV_ViewControl::kAllLayers;
 
@@ -131,7 +136,7 @@ private:
         QV_ViewControl* parent = nullptr;
         if (parentName) {
             for (QV_ViewControl* node = gLastControl; node && !parent; node = asControl(node->parent))
-                if (hasName(node, parentName)) parent = node;
+                if (answersTo(node, parentName)) parent = node;
             if (!parent) parent = searchFrom(firstTopLevel(), parentName);
         }
         if (!parent) {
@@ -147,6 +152,10 @@ private:
             return;
         }
         parent->addControl(control, layerMask, true);
+        if (name && std::strcmp(control->getName(), name) != 0) {
+            renamed_ = control;
+            renamedFrom_ = name;
+        }
         gLastControl = control;
         if (parent->isContainer()) gCurrentContainer = parent;
     }
@@ -156,7 +165,7 @@ private:
         if (!name) return nullptr;
         QV_ViewControl* found = nullptr;
         if (gLastControl) {
-            if (hasName(gLastControl, name)) found = gLastControl;
+            if (answersTo(gLastControl, name)) found = gLastControl;
             else if (hasName(gLastControl->firstChild, name)) found = asControl(gLastControl->firstChild);
             else if (hasName(gLastControl->next, name)) found = asControl(gLastControl->next);
         }
@@ -178,7 +187,7 @@ private:
     void parameter() {
         const char* name = text(kQV_Attr_Parameter_Control);
         if (!name) return;
-        QV_ViewControl* control = hasName(gLastControl, name) ? gLastControl : searchFrom(firstTopLevel(), name);
+        QV_ViewControl* control = answersTo(gLastControl, name) ? gLastControl : searchFrom(firstTopLevel(), name);
         if (!control) return;
         const char* valueString = text(kQV_Attr_Parameter_ValueString);
         if (valueString && std::strcmp(valueString, "generic") == 0) valueString = nullptr;
@@ -326,6 +335,7 @@ private:
 
     void include() {
         if (const char* name = text(kQV_Attr_Include_Filename)) viewMan_.loadScriptFile(name);
+        takenNames_.reset();  // the included script added controls of its own
     }
 
     void alternative() {
@@ -348,12 +358,47 @@ private:
         const std::string path = record->scriptPath;
         if (record->index != 0) viewMan_.loadSetup(path.c_str(), 0, nullptr);
         else viewMan_.loadScriptFile(path.c_str());
+        takenNames_.reset();
+    }
+
+    // Every later line addresses a control by its name alone, and a saved script lists all controls before their
+    // properties: a second control of a taken name would lose its properties to the first on the next load. It
+    // gets the first free name "<name> 2", "<name> 3" ... instead; lines that follow it in this script still
+    // reach it under the name they give (answersTo).
+    std::string uniqueName(const char* wanted) {
+        if (!takenNames_) {
+            takenNames_.emplace();
+            for (QV_Tree* node = firstTopLevel(); node; node = node->next) collectNames(node);
+        }
+        std::string name = wanted;
+        if (name.empty()) return name;
+        for (int k = 2; takenNames_->count(name) != 0; ++k) {
+            const std::string suffix = " " + std::to_string(k);
+            name = std::string(wanted).substr(0, size_t(QV_GuiObject::kNameSize - 1) - suffix.size()) + suffix;
+        }
+        if (name != wanted)
+            QV_STD::printMessage("CONSISTENCY ERROR: Control name %s is taken, the control is named %s", wanted,
+                                 name.c_str());
+        takenNames_->insert(name);
+        return name;
+    }
+
+    void collectNames(QV_Tree* node) {
+        takenNames_->insert(node->getName());
+        for (QV_Tree* child = node->firstChild; child; child = child->next) collectNames(child);
+    }
+
+    bool answersTo(QV_Tree* node, const char* name) const {
+        return hasName(node, name) || (node && node == renamed_ && renamedFrom_ == name);
     }
 
     QV_ViewMan& viewMan_;
     const bool editSetup_;
     QV_ScriptLine line_;
     std::vector<ScriptStyle> styles_;
+    std::optional<std::unordered_set<std::string>> takenNames_;  // names in the tree, gathered on first use
+    const QV_Tree* renamed_ = nullptr;                            // the last control given another name
+    std::string renamedFrom_;                                     // the name its script gave it
 };
 
 }  // namespace

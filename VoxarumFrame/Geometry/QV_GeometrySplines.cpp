@@ -63,7 +63,9 @@ void flattenSplineSegment(std::vector<vecT<float>>& points, const SplineSegment&
         points.push_back(s.end);
         return;
     }
-    const int n = std::clamp(int(0.3f * std::sqrt(dx * dx + dy * dy)), 5, 256);
+    // Clamped as a float: a huge or not-a-number length has no int (not a number gives the fewest).
+    const float segments = 0.3f * std::sqrt(dx * dx + dy * dy);
+    const int n = segments >= 5.0f ? int(std::min(segments, 256.0f)) : 5;
     const float step = 1.0f / float(n - 1);
     float t = 0.0f;
     for (int k = 1; k < n; ++k) {

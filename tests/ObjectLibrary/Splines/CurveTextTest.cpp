@@ -3,11 +3,15 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "ObjectLibrary/Splines/UnoSpline_CurveText.h"
 #include "ObjectLibrary/Splines/UnoSpline_Points.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -136,6 +140,35 @@ TEST(CurveTextTest, ReadingStatuses) {
         EXPECT_EQ(c.count, curve.count) << c.text;
         EXPECT_EQ(c.id, curve.curveID) << c.text;
     }
+}
+
+// A pasted text has no module file and so no folder its names could be relative to: Import and Export reach no
+// file, least of all one in the host's working directory.
+TEST(CurveTextTest, ATextReachesNoFile) {
+    struct Case {
+        const char* text;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"Export Value='x.wav'\n", "Export refused: 'x.wav'"},  // as the clipboard held it
+        {"NumFrames = 1\nExport Value='new.wav'\n", "Export refused: 'new.wav'"},
+        {"Import Value='x.wav' End=0\n", "Import refused: 'x.wav'"},
+    };
+    TempFolder folder;
+    const std::filesystem::path saved = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    const std::string header("RIFF\x24\0\0\0WAVE", 12);
+    std::ofstream(folder.file("x.wav"), std::ios::binary) << header;
+    for (const Case& c : cases) {
+        LogCapture log;
+        Array curve;
+        curveFromText(c.text, curve);
+        EXPECT_TRUE(log.contains(c.log)) << c.text << log.text();
+    }
+    std::filesystem::current_path(saved);
+    EXPECT_FALSE(std::filesystem::exists(folder.file("new.wav")));
+    std::ifstream kept(folder.file("x.wav"), std::ios::binary);
+    EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(kept), {}) == header) << "x.wav was written over";
 }
 
 }  // namespace

@@ -182,6 +182,27 @@ TEST_F(VerifyJob, FinderFilesCountOnlyInArchives) {
     EXPECT_EQ(context->results[0].problems, std::vector<std::string>{"'.DS_Store' file not recognized"});
 }
 
+// Names no folder could hold (from a damaged or hostile archive): a problem of that entry, and the rest is
+// still verified.
+TEST_F(VerifyJob, EntriesWithoutAUsableNameAreProblemsAndTheVerifyGoesOn) {
+    const fs::path archive = temp_.file("Set.zip");
+    std::unique_ptr<Writer> writer = createWriter(Type::Zip);
+    ASSERT_TRUE(writer->create(archive));
+    const std::string config = configWith(), lead = preset("A");
+    ASSERT_TRUE(writer->addFile("config.json", config.data(), config.size(), false));
+    ASSERT_TRUE(writer->addFile("Presets/A/Bass/Lead.kfp", lead.data(), lead.size(), false));
+    for (const char* name : {"/", "//", "Presets/../x.kfp", "/Presets/A/Bass/Pad.kfp"})
+        ASSERT_TRUE(writer->addFile(name, "x", 1, false)) << name;
+    ASSERT_TRUE(writer->close());
+    const auto context = verify(archive, 1);
+    EXPECT_EQ(context->results[0].problems,
+              (std::vector<std::string>{"'/' unsafe or unrecognised entry name", "'//' unsafe or unrecognised entry name",
+                                        "'Presets/../x.kfp' unsafe or unrecognised entry name",
+                                        "'/Presets/A/Bass/Pad.kfp' unsafe or unrecognised entry name"}));
+    const std::string log = readFile(archive.string() + ".krl-soundset-log.txt");
+    EXPECT_NE(log.find("preset 'Presets/A/Bass/Lead.kfp' (verified)"), std::string::npos) << log;
+}
+
 TEST_F(VerifyJob, AFailingVerifyOpensItsLogAndDoesNotPack) {
     const fs::path folder = makeFolder("Broken", {{"Presets/A/Lead.kfp", preset("A")}});
     const auto context = verify(folder, 0);

@@ -12,3 +12,6 @@ voxarum_test(test_archive_jobs SOURCES
 )
 voxarum_test(test_archive_thread_context SOURCES QV_Files/Archives/ArchiveThreadContextTest.cpp LIBS voxarum_view
   CONCURRENCY)
+# A program of its own: it takes over the file calls libzip writes through.
+voxarum_test(test_archive_writer_fault_loop SOURCES QV_Files/Archives/ArchiveWriterFaultLoopTest.cpp LIBS voxarum_files
+             AREA archive_faults)

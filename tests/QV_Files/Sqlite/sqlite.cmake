@@ -11,3 +11,8 @@ voxarum_test(test_preset_database SOURCES
   LIBS voxarum_view
 )
 voxarum_test(test_sqlite_log SOURCES QV_Files/Sqlite/SqliteLogTest.cpp LIBS voxarum_files)
+# SQLite's fault-loop style over the wrapper: a VFS that fails the n-th file call.
+voxarum_test(test_sqlite_fault_loop SOURCES QV_Files/Sqlite/SqliteFaultLoopTest.cpp QV_Files/Sqlite/SqliteFaultVfs.cpp
+             LIBS voxarum_files)
+voxarum_test(test_preset_library_fault_loop SOURCES QV_Files/Sqlite/PresetLibraryFaultLoopTest.cpp
+             QV_Files/Sqlite/SqliteFaultVfs.cpp LIBS voxarum_view)

@@ -46,3 +46,5 @@ voxarum_test(test_cursors SOURCES
   QV_View/Input/CursorTest.cpp
   LIBS voxarum_view
 )
+set_source_files_properties(QV_View/Scripts/ScriptWriterTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS "VOXARUM_FUZZ_FOUND=\"${PROJECT_SOURCE_DIR}/tests/fixtures/fuzz-found\"")

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,31 @@ TEST(SvgGraphic, BadInputGivesAnEmptyPicture) {
     EXPECT_TRUE(missing.getLayers().empty());
     EXPECT_EQ(missing.getWidth(), 0.0f);
     EXPECT_EQ(missing.getHeight(), 0.0f);
+}
+
+// Coordinates far outside any picture (found by fuzzing): painted clipped to the target, with no float that
+// overflows its conversion to an int on the way.
+TEST(SvgGraphic, FarOffCoordinatesPaintClippedToTheTarget) {
+    const struct {
+        const char* file;
+        int x, y;
+        uint32_t pixel;
+    } cases[] = {
+        {"crash-rasteriser-huge-coordinate-to-int", 10, 24, 0xFF0000FFu},  // a triangle 5e9 high
+        {"crash-spline-flatten-huge-segment-to-int", 24, 1, 0u},          // a sliver thinner than a pixel row
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ifstream file(std::string(VOXARUM_FUZZ_FOUND) + "/svg/" + c.file, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+        ASSERT_FALSE(text.empty());
+        QV_View_SVG svg(text);
+        SoftwareContext context;
+        sized(context, 48, 48);
+        const QV_Rect rect{0, 0, 48, 48};
+        svg.paintInRect(&context, &rect, 0);
+        EXPECT_EQ(context.pixel(c.x, c.y), c.pixel);
+    }
 }
 
 TEST(SvgGraphic, CurvesComeBackFromTheGraphic) {

@@ -11,3 +11,5 @@ voxarum_test(test_svg_graphic SOURCES
 )
 set_source_files_properties(QV_View/SVG/SvgFuzzReplayTest.cpp PROPERTIES
   COMPILE_DEFINITIONS "SVG_CORPUS_DIR=\"${CMAKE_CURRENT_LIST_DIR}/svg-corpus\"")
+set_source_files_properties(QV_View/SVG/SvgGraphicTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS "VOXARUM_FUZZ_FOUND=\"${PROJECT_SOURCE_DIR}/tests/fixtures/fuzz-found\"")

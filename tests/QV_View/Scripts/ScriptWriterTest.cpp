@@ -56,6 +56,35 @@ TEST(ScriptWriter, PlainAndOptimisedSavesReloadToTheSameTree) {
     }
 }
 
+// A saved script lists every control before the properties, each addressed by name only: a second control of
+// a name would take the first one's properties on the next load, so it is renamed when read.
+TEST(ScriptWriter, ControlsOfOneNameKeepTheirPropertiesThroughASave) {
+    TempFolder folder;
+    ScriptEditor editor;
+    LogCapture log;
+    editor.load(ScriptFixture::readScript(std::string(VOXARUM_FUZZ_FOUND) +
+                                          "/gui_script/crash-gui-script-duplicate-names-lose-text"));
+    const std::string before = editor.describeTree();
+    EXPECT_NE(before.find("Label T in root at 1.00 1.00 10.00 10.00 mask ffffffff text x"), std::string::npos)
+        << before;
+    EXPECT_NE(before.find("Label T 2 in root"), std::string::npos) << before;
+    EXPECT_TRUE(log.contains("CONSISTENCY ERROR: Control name T is taken, the control is named T 2"));
+    EXPECT_EQ(roundTrip(editor, folder, false), before);
+
+    // Lines that follow a renamed control in its own script still reach it, and so do its children.
+    ScriptEditor again;
+    again.load("COLOUR name='panel' rgba='203040ff'\n"
+               "CONTROL type='Pane' name='P' bounds='0 0 50 50' parent='root'\n"
+               "CONTROL type='Pane' name='P' bounds='0 0 40 40' parent='root'\n"
+               "PROPERTY control='P' name='colours' id='0' value='panel'\n"
+               "CONTROL type='Label' name='L' bounds='1 1 5 5' parent='P'\n");
+    const std::string tree = again.describeTree();
+    EXPECT_NE(tree.find("Pane P 2 in root at 0.00 0.00 40.00 40.00 mask ffffffff c0=panel"), std::string::npos)
+        << tree;
+    EXPECT_NE(tree.find("Label L in P 2"), std::string::npos) << tree;
+    EXPECT_EQ(roundTrip(again, folder, false), tree);
+}
+
 TEST(ScriptWriter, ControlLinesAreRelativeToTheParent) {
     TempFolder folder;
     ScriptEditor editor;

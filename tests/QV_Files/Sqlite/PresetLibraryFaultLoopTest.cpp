@@ -1,0 +1,108 @@
+// The SQLite fault loop over the preset library's own write paths (a preset removed, a tag added and removed):
+// the n-th file call of the library's connection fails, once or from then on, with an I/O error or a full disk.
+// A failed write must come back as false (nothing thrown into the host) and leave the old rows, a reported
+// success must have written the new ones.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "tests/QV_Files/Database/PresetDatabaseSupport.h"
+#include "tests/QV_Files/Sqlite/SqliteFaultVfs.h"
+#include "support/LogCapture.h"
+
+namespace preset_library_fault_loop {
+namespace {
+
+using namespace preset_database_test;
+
+void addLibraryRow(PresetWorld& world, int64_t id, const std::string& name, const std::vector<int64_t>& tags) {
+    world.run("INSERT INTO main.presets VALUES(" + std::to_string(id) + ", '" + name +
+              "', 1, '/User/Pads', 0, 'Ann', NULL, NULL, 'Old');");
+    for (int64_t tag : tags)
+        world.run("INSERT INTO main.tagMap VALUES(" + std::to_string(id) + ", " + std::to_string(tag) + ");");
+}
+
+struct Operation {
+    const char* name;
+    std::function<bool(Database&)> write;
+    Rows written;  // presets and tag rows after a write that went through
+};
+
+Rows rowsOf(PresetWorld& world) {
+    Rows rows = world.query("SELECT presetID || ':' || name FROM main.presets ORDER BY presetID;");
+    for (const std::string& row : world.query("SELECT presetID || '/' || tagID FROM main.tagMap ORDER BY 1;"))
+        rows.push_back(row);
+    return rows;
+}
+
+// Disabled: after a full disk or an I/O error SQLite has already rolled back, and the ROLLBACK the library's write
+// transaction sends then fails ("SQL logic error") and throws out of removePreset and the tag writes into the
+// host. The database work that makes a failed write return its failure enables it.
+TEST(PresetLibraryFaultLoop, DISABLED_AFailedWriteReturnsFalseAndKeepsTheOldRows) {
+    const Rows before = {"5:Lead", "6:Pad", "5/3", "5/10005", "6/0"};
+    const Operation operations[] = {
+        {"remove a preset", [](Database& d) { return d.removePreset(5, false); }, {"6:Pad", "6/0"}},
+        {"add a tag", [](Database& d) { return d.addTag(6, 10003); },
+         {"5:Lead", "6:Pad", "5/3", "5/10005", "6/0", "6/10003"}},
+        {"remove a tag", [](Database& d) { return d.removeTag(5, 10005); }, {"5:Lead", "6:Pad", "5/3", "6/0"}},
+    };
+    const struct {
+        const char* name;
+        int error;
+        bool persistent;
+        bool writesOnly;
+    } modes[] = {
+        {"I/O error once", SQLITE_IOERR, false, false},
+        {"I/O error from then on", SQLITE_IOERR, true, false},
+        {"disk full once", SQLITE_FULL, false, true},
+        {"disk full from then on", SQLITE_FULL, true, true},
+    };
+    int points = 0, escaped = 0, lost = 0;
+    for (const Operation& operation : operations) {
+        for (const auto& mode : modes) {
+            SCOPED_TRACE(std::string(operation.name) + ", " + mode.name);
+            for (int failAt = 1;; ++failAt) {
+                SCOPED_TRACE(failAt);
+                ASSERT_LT(failAt, 1000) << "the write never ran without reaching its fault";
+                PresetWorld world;
+                LogCapture quiet;
+                bool fired = false, done = false, threw = false;
+                {
+                    SqliteFaultVfs faults;
+                    std::unique_ptr<Database> database = world.openReady();
+                    addLibraryRow(world, 5, "Lead", {3, 10005});
+                    addLibraryRow(world, 6, "Pad", {0});
+                    ASSERT_EQ(rowsOf(world), before);
+                    faults.arm(failAt, mode.error, mode.persistent, mode.writesOnly);
+                    try {
+                        done = operation.write(*database);
+                    } catch (...) {
+                        threw = true;
+                    }
+                    faults.disarm();
+                    fired = faults.fired();
+                    database.reset();
+                }
+                const Rows after = rowsOf(world);
+                if (!fired) {
+                    EXPECT_TRUE(done);
+                    EXPECT_EQ(after, operation.written);
+                    break;
+                }
+                ++points;
+                escaped += threw;
+                const bool intact = after == (done ? operation.written : before);
+                lost += !intact;
+                EXPECT_FALSE(threw) << "a failed write threw into the host";
+                EXPECT_TRUE(intact) << "reported " << done << ", " << after.size() << " rows";
+            }
+        }
+    }
+    std::printf("preset library fault loops: %d injection points, %d threw, %d lost or corrupted data\n", points,
+                escaped, lost);
+}
+
+}  // namespace
+}  // namespace preset_library_fault_loop
