@@ -85,14 +85,24 @@ public:
             out[i - from] = dx * dx + dy * dy;
         }
     }
+    // The same for one piece, inline.
     float squaredDistance(vecT<float> p, int i) const {
-        float d;
-        squaredDistances(p, i, i + 1, &d);
-        return d;
+        const size_t k = size_t(i);
+        const float t = ((p.x - ax_[k]) * abx_[k] + (p.y - ay_[k]) * aby_[k]) / lengthSq_[k];
+        vecT<float> q{ax_[k] + abx_[k] * t, ay_[k] + aby_[k] * t};
+        if (t < 0.0f || (abx_[k] == 0.0f && aby_[k] == 0.0f)) q = {ax_[k], ay_[k]};
+        else if (t > 1.0f) q = {bx_[k], by_[k]};
+        const float dx = p.x - q.x, dy = p.y - q.y;
+        return dx * dx + dy * dy;
     }
     // The smallest squared distance from p to pieces [from, to), at most kMaxRun of them.
     static constexpr int kMaxRun = 64;
     float nearestSquared(vecT<float> p, int from, int to) const {
+        if (to - from <= 4) {
+            float nearest = INFINITY;
+            for (int i = from; i < to; ++i) nearest = std::min(nearest, squaredDistance(p, i));
+            return nearest;
+        }
         float squared[kMaxRun];
         squaredDistances(p, from, to, squared);
         float nearest = INFINITY;
