@@ -1,6 +1,7 @@
 #pragma once
 // The editor's point reduction: selected points that the curve does not need are taken out, close selected
-// points merged, and the handles of the two neighbouring segments re-fitted to keep the shape. Main thread.
+// points merged, and the handles of the two neighbouring segments re-fitted to keep the shape. Called on the main
+// thread; the fits of a pass run on worker threads meanwhile, with the result of fitting one after the other.
 
 #include <vector>
 

@@ -1,11 +1,14 @@
 #pragma once
 // Double-precision transforms along one axis for the offline analysis, over FFTW3.
 //
-// Each call plans for its own length (estimated plans, one thread), runs the transform on the calling thread and
-// destroys the plan: nothing is cached, every call allocates, and calls may run on several threads at once.
-// Lengths are whatever the caller has; they need not be powers of two. A length of 0 leaves the library uncalled.
+// Plans (estimated, one thread) are made the first time a kind of transform meets a length, array alignment and
+// placement, and kept for the process's life; every later such call runs the kept plan on its own arrays, on the
+// calling thread. Calls may run on several threads at once. Offline use only: a first call of a kind plans, which
+// allocates and locks. Lengths are whatever the caller has; they need not be powers of two. A length of 0 leaves
+// the library uncalled.
 #include <complex>
 #include <cstddef>
+#include <vector>
 
 namespace QV_Accelerate {
 
@@ -19,5 +22,13 @@ void backwardRealDouble(const std::complex<double>* bins, size_t n, double* samp
 
 // In place: values[j] = scale * sum over k of values[k] e^(+2 pi i j k / n).
 void backwardComplexDouble(std::complex<double>* values, size_t n, double scale);
+
+// The kept plans with how often each has served, for measuring the transforms an analysis runs.
+struct KeptTransform {
+    enum Kind { forwardReal, backwardReal, backwardComplex } kind;
+    size_t length;
+    size_t uses;
+};
+std::vector<KeptTransform> keptTransforms();
 
 }  // namespace QV_Accelerate

@@ -1,14 +1,19 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ObjectLibrary/Splines/UnoSpline_CurveText.h"
 #include "ObjectLibrary/Splines/UnoSpline_Points.h"
 #include "ObjectLibrary/SplineEditing/UnoSpline_Reduce.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "ObjectLibrary/WaveFiles/QV_WavLoader.h"
+#include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
+#include "VoxarumFrame/Geometry/QV_Geometry.h"
+#include "bench/ReferenceRatio.h"
 
 namespace {
 
@@ -66,13 +71,58 @@ void BM_CurveTextRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_CurveTextRoundTrip)->Unit(benchmark::kMicrosecond);
 
+// The reference: one plain pass over the same curve that measures every candidate point once, its neighbours'
+// segment with middle handles against its samples, every chord and every sample segment of the nearest chord.
+float plainDistance(const std::vector<vecT<float>>& samples, vecT<float> p) {
+    const int n = int(samples.size()), step = std::max(4, n / 32);
+    float nearestSq = INFINITY;
+    int nearest = 0;
+    for (int from = 0; from < n - 1; from += step) {
+        const float d = QV_Geometry::squaredDistanceToSegment(p, samples[size_t(from)],
+                                                             samples[size_t(std::min(from + step + 1, n - 1))]);
+        if (d < nearestSq) nearestSq = d, nearest = from;
+    }
+    float best = 1.0f;
+    for (int j = nearest; j < std::min(nearest + step + 1, n - 1); ++j)
+        best = std::min(best, std::sqrt(QV_Geometry::squaredDistanceToSegment(p, samples[size_t(j)], samples[size_t(j + 1)])));
+    return best;
+}
+
+double plainReductionPass(const UnoSpline::Array& curve) {
+    double total = 0.0;
+    std::vector<vecT<float>> samples;
+    for (int i = 1; i + 1 < curve.count; ++i) {
+        samples.clear();
+        UnoSpline::sampleSegment(samples, curve.Points[i - 1], curve.Points[i]);
+        UnoSpline::sampleSegment(samples, curve.Points[i], curve.Points[i + 1]);
+        UnoSpline::Point from = curve.Points[i - 1], to = curve.Points[i + 1];
+        from.OV = {0.5f, 0.5f};
+        to.IV = {0.5f, 0.5f};
+        const UnoSpline::BezierSegment segment = UnoSpline::segmentBetween(from, to);
+        double sum = 0.0;
+        for (int j = 1; j <= 127; ++j) {
+            const float t = float(j) / 128.0f, u = 1.0f - t;
+            const float a = u * u * u, b = 3.0f * u * u * t, c = 3.0f * u * t * t, d = t * t * t;
+            const vecT<float> p{a * segment.start.x + b * segment.c1.x + c * segment.c2.x + d * segment.end.x,
+                                a * segment.start.y + b * segment.c1.y + c * segment.c2.y + d * segment.end.y};
+            const float distance = plainDistance(samples, p);
+            sum += double(distance) * double(distance);
+        }
+        total += std::sqrt(sum / 127.0);
+    }
+    return total;
+}
+
 void BM_ReducePoints256(benchmark::State& state) {
     const UnoSpline::Array curve = wavyCurve(256, true);
-    for (auto _ : state) {
-        UnoSpline::Array work = curve;
-        benchmark::DoNotOptimize(UnoSpline::reducePoints(work));
-    }
+    runAgainstReference(
+        state,
+        [&] {
+            UnoSpline::Array work = curve;
+            benchmark::DoNotOptimize(UnoSpline::reducePoints(work));
+        },
+        [&] { benchmark::DoNotOptimize(plainReductionPass(curve)); });
 }
-BENCHMARK(BM_ReducePoints256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReducePoints256)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

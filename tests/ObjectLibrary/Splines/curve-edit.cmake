@@ -13,3 +13,9 @@ voxarum_test(test_curve_text_paste
     ObjectLibrary/Splines/CurveTextTest.cpp
     ObjectLibrary/Splines/CurvePasteTest.cpp
   LIBS talvin_engine)
+
+voxarum_test(test_curve_reduction
+  SOURCES
+    ObjectLibrary/SplineEditing/CurveReductionTest.cpp
+  LIBS talvin_engine
+  CONCURRENCY)

@@ -10,3 +10,8 @@ voxarum_test(test_frame_selection
     ObjectLibrary/WavetableAnalysis/FrameSelectionTest.cpp
     ObjectLibrary/WavetableAnalysis/SpectralWeightingTest.cpp
   LIBS talvin_engine)
+voxarum_test(test_kept_transform_plans
+  SOURCES
+    ObjectLibrary/WavetableAnalysis/KeptPlansTest.cpp
+  LIBS talvin_engine
+  CONCURRENCY)
