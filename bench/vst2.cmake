@@ -1,1 +1,6 @@
 voxarum_bench(bench_vst2 SOURCES Vst2Bench.cpp LIBS qv_vst2 vst2_offline_host pindra3_offline_host)
+
+# Loading the module as a host does: dlopen, entry point, open and the first block, in a fresh process each time.
+voxarum_bench(bench_vst2_load SOURCES Vst2LoadBench.cpp LIBS vst2_offline_host)
+target_compile_definitions(bench_vst2_load PRIVATE VST2_MODULE_PATH="$<TARGET_FILE:pindra3_vst2>")
+add_dependencies(bench_vst2_load pindra3_vst2)
