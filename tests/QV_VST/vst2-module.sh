@@ -8,7 +8,7 @@
 # isolated: the module plays a chord in a root that holds only those libraries (and what they need themselves).
 # package: the package, unpacked into a fresh folder, and the installed build play the same chord; the resources
 #          land where the product looks for them.
-# Exit 3 (skipped) only where the check cannot run on this machine: isolated needs root for chroot.
+# Exit 3 (skipped) only where the check cannot run on this machine: isolated needs root for a mount namespace.
 set -uo pipefail
 check="$1" source="$2" plain="$3" work="$4"
 module="$plain/vst/Pindra3.so"
@@ -57,34 +57,32 @@ links)
   fi
   ;;
 isolated)
-  [ "$(id -u)" = 0 ] || { echo "SKIP: the isolated root needs chroot, which needs root"; exit 3; }
-  root="$work/root"
-  rm -rf "$work" && mkdir -p "$root/plugin" "$root/empty" "$root/home" "$root/tmp"
-  # Each allowed library as the build machine has it, with what it needs itself, the loader, and the chord player.
+  [ "$(id -u)" = 0 ] || { echo "SKIP: the isolated run needs a mount namespace, which needs root"; exit 3; }
+  libdir="/usr/lib/$(gcc -print-multiarch 2>/dev/null || echo x86_64-linux-gnu)"
+  rm -rf "$work" && mkdir -p "$work/lib" "$work/empty"
+  # The allowed libraries as the build machine has them, what they need themselves and the loader; the chord
+  # player needs only the C library. In a mount namespace of its own, this folder stands in for the machine's.
   files=("$chord")
   for lib in "${allowed[@]}"; do
     path="$(ldconfig -p | awk -v n="$lib" '$1 == n && /x86-64/ { print $NF; exit }')"
     [ -n "$path" ] || fail "$lib is not installed here"
     files+=("$path")
   done
-  for f in "${files[@]}"; do
-    ldd "$f" | awk '/=> \// { print $3 } /^\t\/[^ ]*ld-linux/ { print $1 }'
-  done | sort -u >"$work/libraries"
-  while read -r lib; do
-    for name in "$lib" "$(readlink -f "$lib")"; do
-      mkdir -p "$root$(dirname "$name")" && cp -a "$name" "$root$name"
-    done
+  { printf '%s\n' "${files[@]:1}"; for f in "${files[@]}"; do ldd "$f" | awk '/=> \// { print $3 } /^\t\/[^ ]*ld-linux/ { print $1 }'; done; } |
+    while read -r lib; do basename "$lib"; basename "$(readlink -f "$lib")"; done | sort -u >"$work/libraries"
+  while read -r name; do
+    [ -e "$libdir/$name" ] || fail "$name is not in $libdir"
+    cp -a "$libdir/$name" "$work/lib/"
   done <"$work/libraries"
-  cp "$chord" "$root/vst2_chord"
-  cp "$module" "$root/plugin/Pindra3.so"
-  for name in boost fmt zip sqlite utf8proc fftw png xml2 stdc++; do
-    ! find "$root" -name "lib$name*" | grep -q . || [ "$name" = png ] ||
-      fail "lib$name is in the isolated root: $(find "$root" -name "lib$name*" | head -n1)"
+  for name in boost fmt zip sqlite utf8proc fftw xml2 stdc++ icu; do
+    ! ls "$work/lib" | grep -q "^lib$name" || fail "lib$name is among the libraries the run may see"
   done
-  echo "isolated root: $(wc -l <"$work/libraries") libraries"
-  out="$(env -i HOME=/home LD_LIBRARY_PATH=/empty chroot "$root" /vst2_chord /plugin/Pindra3.so /tmp/chord.wav 2>"$work/chord.err")"
+  echo "isolated: $(wc -l <"$work/libraries") library files in $libdir (of $(ls "$libdir" | wc -l))"
+  out="$(env -i HOME="$work" LD_LIBRARY_PATH="$work/empty" VOXARUM_ROOT="$work/root" unshare -m -- sh -c \
+    'mount --bind "$1" "$2" && exec "$3" "$4" "$5"' isolated "$work/lib" "$libdir" "$chord" "$module" \
+    "$work/chord.wav" 2>"$work/chord.err")"
   rc=$?
-  [ $rc = 0 ] || { tail -20 "$work/chord.err" >&2; fail "the module did not play in the isolated root (exit $rc)"; }
+  [ $rc = 0 ] || { tail -20 "$work/chord.err" >&2; fail "the module did not play with only the allowed libraries (exit $rc)"; }
   echo "$out"
   ;;
 package)
