@@ -58,13 +58,13 @@ demo: deps
 	@echo "engine log: build/release/demo.log"
 
 # The module links into itself every library a Linux desktop may lack, built once from Debian's source packages
-# into STATIC_DEPS (scripts/build-static-deps); the build folder then links them (VOXARUM_STATIC_DEPS).
-STATIC_DEPS ?= build/static-deps
+# into STATIC_DEPS_CACHE (scripts/build-static-deps); the build folder then links them (VOXARUM_STATIC_DEPS).
+STATIC_DEPS_CACHE ?= build/static-deps
 
 plugin: deps
-	@bash scripts/build-static-deps $(STATIC_DEPS)
+	@bash scripts/build-static-deps $(STATIC_DEPS_CACHE)
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON \
-		-DVOXARUM_STATIC_DEPS=$(abspath $(STATIC_DEPS)) >/dev/null
+		-DVOXARUM_STATIC_DEPS=$(abspath $(STATIC_DEPS_CACHE)) >/dev/null
 	cmake --build build/release -j $(JOBS) --target pindra3_vst2 pindra3_resources
 	@echo "plug-in: build/release/vst/Pindra3.so"
 
