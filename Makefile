@@ -1,5 +1,6 @@
-# Set-up commands: `make plugin` builds the VST 2 plug-in build/release/vst/Pindra3.so and `make install-plugin`
-# copies it into ~/.vst; `make test` installs what is missing, builds with sanitizers and runs every test;
+# Set-up commands: `make plugin` builds the VST 2 plug-in build/release/vst/Pindra3.so, `make package` packs it
+# with its resources and `make install-plugin` installs both (the module into ~/.vst); `make test` installs what is
+# missing, builds with sanitizers and runs every test;
 # `make bench` builds in Release and runs the benchmarks; `make demo` renders the default patch to demo.wav
 # (`make demo PATCH=file.kfp` renders that patch instead); `make clang` builds the libraries with clang and fails on
 # any warning of ours (`make clang CLANG_TESTS=ON` builds the tests and benchmarks too).
@@ -14,7 +15,7 @@ TSAN_DIR ?= build/tsan
 SECONDS ?= 600
 STRESS_DIR ?= $(ASAN_DIR)
 
-.PHONY: fuzz stress test deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin install-plugin clang clean viewer
+.PHONY: fuzz stress test deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin clang clean viewer
 
 # The clang build of the libraries is the cheap check that the code stays warning-free with both compilers.
 test: deps check-layers test-asan test-tsan clang
@@ -60,10 +61,21 @@ demo: deps
 		|| { echo "engine log: build/release/demo.log"; exit 1; }
 	@echo "engine log: build/release/demo.log"
 
+# The module links into itself every library a Linux desktop may lack, built once from Debian's source packages
+# into STATIC_DEPS_CACHE (scripts/build-static-deps); the build folder then links them (VOXARUM_STATIC_DEPS).
+STATIC_DEPS_CACHE ?= build/static-deps
+
 plugin: deps
-	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null
-	cmake --build build/release -j $(JOBS) --target pindra3_vst2
+	@bash scripts/build-static-deps $(STATIC_DEPS_CACHE)
+	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON \
+		-DVOXARUM_STATIC_DEPS=$(abspath $(STATIC_DEPS_CACHE)) >/dev/null
+	cmake --build build/release -j $(JOBS) --target pindra3_vst2 pindra3_resources
 	@echo "plug-in: build/release/vst/Pindra3.so"
+
+# `make package`: build/package/Pindra3-<version>-linux-x86_64.tar.gz, the module, its resource folder and
+# INSTALL.txt; `make install-plugin` installs the same two for the current user (scripts/package-plugin).
+package: plugin
+	@bash scripts/package-plugin package build/release build/package
 
 # `make viewer` opens the editor on the test skin in an X11 window (VIEWER_ARGS="--scale 2 --script none" and
 # --size WxH, --theme NAME, --frames N); the log goes to standard error.
@@ -73,9 +85,7 @@ viewer: deps
 	build/release/tools/pindra3_editor_viewer $(VIEWER_ARGS)
 
 install-plugin: plugin
-	mkdir -p $(HOME)/.vst
-	cp build/release/vst/Pindra3.so $(HOME)/.vst/Pindra3.so
-	@echo "installed: $(HOME)/.vst/Pindra3.so"
+	@bash scripts/package-plugin install build/release
 
 CLANG_TESTS ?= OFF
 

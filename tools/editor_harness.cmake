@@ -18,3 +18,8 @@ add_dependencies(voxarum_libraries pindra3_editor_harness)
 add_executable(pindra3_editor_viewer EditorViewer/EditorViewer.cpp)
 target_compile_options(pindra3_editor_viewer PRIVATE ${VOXARUM_WARNINGS})
 target_link_libraries(pindra3_editor_viewer PRIVATE pindra3_editor_harness)
+
+# `pindra3_resources SKIN OUT`: the product's resource folder, as `make package` and `make install-plugin` ship it.
+add_executable(pindra3_resources ProductResources.cpp)
+target_compile_options(pindra3_resources PRIVATE ${VOXARUM_WARNINGS})
+target_link_libraries(pindra3_resources PRIVATE pindra3_editor_harness talvin_engine)

@@ -32,3 +32,19 @@ foreach(check chord two_instances)
                    $<TARGET_FILE:pindra3_vst2> ${CMAKE_CURRENT_BINARY_DIR}/ardour-${check} ${PROJECT_SOURCE_DIR})
   set_tests_properties(vst2_in_ardour_${check} PROPERTIES SKIP_RETURN_CODE 3 TIMEOUT 1800 RUN_SERIAL ON)
 endforeach()
+
+# The module as it ships (vst2-module.sh): one plain Release build with the static dependencies, made first and
+# shared by the checks and the real-host tests (a plug-in built with the sanitizers loads in no host).
+set(plain_dir ${CMAKE_BINARY_DIR}/plugin-plain)
+foreach(check build links isolated package)
+  add_test(NAME vst2_module_${check}
+           COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/QV_VST/vst2-module.sh ${check} ${PROJECT_SOURCE_DIR} ${plain_dir}
+                   ${CMAKE_CURRENT_BINARY_DIR}/module-${check})
+  set_tests_properties(vst2_module_${check} PROPERTIES SKIP_RETURN_CODE 3 TIMEOUT 1800)
+  if(check STREQUAL build)
+    set_tests_properties(vst2_module_build PROPERTIES FIXTURES_SETUP vst2_plain_module RUN_SERIAL ON)
+  else()
+    set_tests_properties(vst2_module_${check} PROPERTIES FIXTURES_REQUIRED vst2_plain_module)
+  endif()
+endforeach()
+set_tests_properties(vst2_in_ardour_chord vst2_in_ardour_two_instances PROPERTIES FIXTURES_REQUIRED vst2_plain_module)

@@ -1,0 +1,6 @@
+voxarum_bench(bench_vst2 SOURCES QV_VST/Vst2Bench.cpp LIBS qv_vst2 vst2_offline_host pindra3_offline_host)
+
+# Loading the module as a host does: dlopen, entry point, open and the first block, in a fresh process each time.
+voxarum_bench(bench_vst2_load SOURCES QV_VST/Vst2LoadBench.cpp LIBS vst2_offline_host)
+target_compile_definitions(bench_vst2_load PRIVATE VST2_MODULE_PATH="$<TARGET_FILE:pindra3_vst2>")
+add_dependencies(bench_vst2_load pindra3_vst2)

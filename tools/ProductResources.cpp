@@ -1,0 +1,62 @@
+// Lays out the product's resource folder for a package or an install: the editor's scripts, images and font, the
+// themes and the built locale, in the tree the product looks for below its local data folder
+// (<maker>/<product>/{Scripts,Images,Fonts,Locale} and <maker>/Themes).
+//   pindra3_resources SKIN_FOLDER OUT_FOLDER
+// OUT_FOLDER stands for the local data folder (/usr/local/share, or $VOXARUM_ROOT/local); what is there stays.
+#include <boost/filesystem.hpp>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "EditorHarness/SkinRoot.h"
+#include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
+#include "Projects/Talvin3/Product/Pindra3_Statics.h"
+#include "VoxarumFrame/Product/QV_PluginDefinition.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+// Scripts of the test skin that only tests load.
+constexpr const char* kTestOnlyScripts[] = {"Malformed.txt", "Inject.txt"};
+
+bool copyTree(const fs::path& from, const fs::path& to, std::string& error) {
+    boost::system::error_code failure;
+    fs::create_directories(to, failure);
+    for (fs::recursive_directory_iterator it(from, failure), end; !failure && it != end; it.increment(failure)) {
+        const fs::path target = to / fs::relative(it->path(), from);
+        if (fs::is_directory(it->path())) fs::create_directories(target, failure);
+        else fs::copy_file(it->path(), target, fs::copy_options::overwrite_existing, failure);
+    }
+    if (failure) error = "could not copy " + from.string() + " to " + to.string() + ": " + failure.message();
+    return !failure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fputs("usage: pindra3_resources SKIN_FOLDER OUT_FOLDER\n", stderr);
+        return 2;
+    }
+    QV_PluginDefinitions::add(Pindra3_Statics::definition());
+    auto engine = std::make_unique<Pindra3_AudioMan>(Pindra3_AudioMan::kProductCode);
+    engine->engage();
+    std::string error;
+    std::unique_ptr<EditorHarness::SkinRoot> root = EditorHarness::SkinRoot::make(argv[1], *engine->getPluginInfo(), error);
+    if (!root) {
+        std::fprintf(stderr, "pindra3_resources: %s\n", error.c_str());
+        return 1;
+    }
+    const fs::path product(root->productFolder());
+    boost::system::error_code ignored;
+    for (const char* script : kTestOnlyScripts) fs::remove(product / "Scripts" / script, ignored);
+    // The skin's root holds the user's folders too (made while the locale was built): only the local part ships.
+    if (!copyTree(fs::path(root->path()) / "local", argv[2], error)) {
+        std::fprintf(stderr, "pindra3_resources: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("resources: %s\n", argv[2]);
+    return 0;
+}
