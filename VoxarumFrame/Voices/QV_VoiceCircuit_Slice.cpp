@@ -206,10 +206,12 @@ void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t
         void* sharedState = record->instanceState;
         if (sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + int64_t(stride) * v->index;
         record->voiceIndex = static_cast<uint8_t>(v->index);
-        record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
+        // Only this thread sets the bit, so a clear bit needs no (locked) read-modify-write.
+        if (record->flags.load(std::memory_order_relaxed) & kVoiceEnded)
+            record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
         runModule(this, start, length, record, pb);
         const bool ended = record->flags.load(std::memory_order_relaxed) & kVoiceEnded;
-        record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
+        if (ended) record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
         record->instanceState = sharedState;
         if (ended && v->playing != 0) {
             v->playing = 0;

@@ -83,8 +83,11 @@ void Crelk_DelayDSP::createLines(void* shared, float* diffuserStorage) {
 }
 
 void Crelk_DelayDSP::reset() {
-    mainLeft.clear();
-    mainRight.clear();
+    if (linesWritten) {
+        mainLeft.clear();
+        mainRight.clear();
+        linesWritten = 0;
+    }
     for (QV_SampleDelay& line : diffusers) line.reset();
     for (int32_t c = 0; c < 2; ++c) lowPassState[c] = highPassInput[c] = highPassOutput[c] = 0.0f;
     oversampler.clear();
@@ -149,6 +152,7 @@ void Crelk_DelayDSP::processCall(const float* p, float sr, double tempo, const f
     }
 
     oversampler.upsample(inLeft, inRight, samples);
+    linesWritten = 1;
 
     const float diffuseAmount = p[k_diffuse] * 0.01f;
     const float g1 = 0.75f * diffuseAmount;

@@ -67,6 +67,9 @@ public:
     QV_SampleDelay diffusers[kDiffuserCount];  // left 1, right 1, left 2, right 2, ...
     float lastWetLeft = 0.0f, lastWetRight = 0.0f;
     int32_t resetPending = 1;
+    // Set once the lines hold signal; clean lines need no clearing (which would touch megabytes on the audio
+    // thread in the first block after a start).
+    int32_t linesWritten = 0;
     Crelk::Ramp delayLeft{}, delayRight{};
     float wowPhase = 0.0f;
     float lowPassState[2] = {};

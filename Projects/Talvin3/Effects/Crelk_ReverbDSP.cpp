@@ -95,8 +95,11 @@ void Crelk_ReverbDSP::createLines(void* shared, DSP_SVF::Coefficients* highPassB
 
 void Crelk_ReverbDSP::reset() {
     resetPending = 0;
-    std::memset(sharedMemory, 0, size_t(kPreDelayBytes));
-    std::memset(tankMemory, 0, size_t(kTankBytes));
+    if (linesWritten) {
+        std::memset(sharedMemory, 0, size_t(kPreDelayBytes));
+        std::memset(tankMemory, 0, size_t(kTankBytes));
+        linesWritten = 0;
+    }
     damping[0] = damping[1] = 0.0f;
     oversampler.clear();
     highPass.reset();
@@ -160,6 +163,7 @@ void Crelk_ReverbDSP::processCall(const float* p, float sr, const float* inLeft,
     } else {
         for (int32_t r = 0; r < k_rampCount; ++r) ramps[r].aim(targets[r], inverseFrames);
     }
+    linesWritten = 1;
     const bool highPassMoves = ramps[k_highPassHertz].step != 0.0f;
     const bool lowPassMoves = ramps[k_lowPassHertz].step != 0.0f;
     if (!highPassMoves) updateFilter(highPassCoefficients, ramps[k_highPassHertz].value, sr);

@@ -61,6 +61,9 @@ public:
     QV_SampleDelay tank[k_tankLineCount];  // B0..B5
     QV_SampleDelay preDelay;
     int32_t resetPending = 1;
+    // Set once the lines hold signal; clean lines need no clearing (which would touch megabytes on the audio
+    // thread in the first block after a start).
+    int32_t linesWritten = 0;
     float lfoPhase = 0.0f;
     float damping[2] = {};
     DSP_SVF::Coefficients* highPassCoefficients = nullptr;

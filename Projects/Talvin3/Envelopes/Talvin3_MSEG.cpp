@@ -373,3 +373,5 @@ void Talvin3_MSEG::process(int32_t* start, int32_t* length, CircuitModule* entry
         module->meterValue = params->livePhase != 0.0f ? state->normalisedPhase : -1.0f;
     }
 }
+
+bool Talvin3_MSEG::isInUse() { return userCount != 0 || (geometry && geometry->isInUse()); }

@@ -34,6 +34,9 @@ public:
     int32_t getStateSize() override { return int32_t(sizeof(Talvin3_MSEGVoice)); }
     int32_t getParameterSize() override { return int32_t(sizeof(Talvin3_MSEGParameters)); }
     void reset() override;
+    // Its one child, the geometry, is fixed at construction: the test runs per voice and chunk, so it asks the
+    // geometry directly instead of the generic tree walk with its type tests.
+    bool isInUse() override;
     QV_ParameterInfo* getParameterInfo(int32_t index) override;
     int32_t getValueStringList(int32_t index, const QV_ValueName** list) override;
     void* getParameterPointer(int32_t index) override;

@@ -71,6 +71,10 @@ public:
     virtual int isSpectral() const = 0;
     // The effect's name as the "FX" value list shows it.
     virtual const char* getName() const = 0;
+    // True when process writes nothing but a function of the buffer, the slot's values, the amount and the
+    // harmonic limit: no slot state, guide, trigger or chance. An update whose inputs all equal the previous
+    // update's may then play the previous table instead of running the effect again.
+    virtual bool followsItsInputs() const { return false; }
     // Called at every voice trigger before init and process; overrides draw or clear per-voice state and must
     // leave fresh at 1.
     virtual void reset(const FxSlotParameters& params, FxSlotState& state);

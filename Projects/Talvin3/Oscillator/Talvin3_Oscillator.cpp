@@ -120,6 +120,14 @@ void Talvin3_Oscillator::reset() {
 
 void Talvin3_Oscillator::parameterChanged(int32_t) { markAllVoicesDirty(); }
 
+bool Talvin3_Oscillator::isInUse() {
+    if (userCount != 0) return true;
+    for (QV_AudioObject* child : {static_cast<QV_AudioObject*>(Curves1), static_cast<QV_AudioObject*>(fxContainers[0]),
+                                  static_cast<QV_AudioObject*>(fxContainers[1])})
+        if (child && child->isInUse()) return true;
+    return false;
+}
+
 QV_ProcessFunction Talvin3_Oscillator::getProcessFunction(QV_ProcessBlock*) {
     const Talvin3_OscParameters* p = parameters();
     return p && p->Render == 1 ? &processAdditive : &processWavetable;

@@ -16,6 +16,9 @@ constexpr float kSpectrumRangeDb = 50.0f;         // a curve height of 0 lies th
 constexpr float kSilentDb = -120.0f;
 constexpr double kSmallestPosition = 1e-8;
 
+// Slot values are compared byte for byte: the record must have no padding.
+static_assert(sizeof(FxSlotParameters) == 20 * sizeof(int32_t) + 2 * sizeof(const float*));
+
 // The amplitude of a spectrum-source harmonic for curve height y: y itself, shaded by up to 50 dB.
 float spectrumSourceAmplitude(float y) {
     const float decibels = -kSpectrumRangeDb * (1.0f - y);
@@ -31,6 +34,9 @@ class Y3O_WaveGenerator::Cycle {
 public:
     Cycle(QV_FFT& fft, Y3O_WaveGenerator& owner) : spectrum(fft), owner_(owner) {}
 
+    // Set when the borrowed wave is the one the generator keeps the spectrum of.
+    bool sourceKnown = false;
+
     float* inDomain(bool spectral) {
         if (spectral) {
             toSpectrum();
@@ -45,9 +51,17 @@ public:
     }
     void toSpectrum() {
         if (isSpectrum) return;
-        spectrum.toSpectrum(borrowed ? borrowed : wave);
+        if (borrowed && sourceKnown && owner_.source_.spectrumKept) {
+            std::memcpy(spectrum.data(), owner_.source_.spectrum, sizeof wave);
+        } else {
+            spectrum.toSpectrum(borrowed ? borrowed : wave);
+            owner_.forwardTransforms_.fetch_add(1, std::memory_order_relaxed);
+            if (borrowed && sourceKnown) {
+                std::memcpy(owner_.source_.spectrum, spectrum.data(), sizeof wave);
+                owner_.source_.spectrumKept = true;
+            }
+        }
         borrowed = nullptr;
-        owner_.forwardTransforms_.fetch_add(1, std::memory_order_relaxed);
         isSpectrum = true;
     }
     void toWave() {
@@ -96,14 +110,47 @@ bool Y3O_WaveGenerator::generateWave(float* table, const Y3O_WaveParameters& par
     Cycle cycle(host_.waveFFT(), *this);
     const Source source = renderSource(params, voice, flags, morphPosition, cycle);
 
+    Y3O_WaveDelivery inputs{};
+    inputs.bandLimit = Y3O_WaveSpectrum::firstCutHarmonic(cyclesPerSample);
+    inputs.dcBlock = params.dcBlock == 1 ? 1 : 0;
+    inputs.harmonicLimit = harmonicLimit;
+    bool repeatable = true;  // every effect that runs gives the same result for the same inputs
+    for (int slot = 0; slot < 2; ++slot) {
+        inputs.slots[slot] = slotInputs(slot, params, voice);
+        if (inputs.slots[slot].effect && !inputs.slots[slot].effect->followsItsInputs()) repeatable = false;
+    }
+    const bool anyEffect = inputs.slots[0].effect || inputs.slots[1].effect;
+
+    Y3O_WaveDelivery* last = voice.lastDelivery;
+    // Only voices (the audio thread) deliver tables; the editor's plot never touches what they share.
+    const bool tableWanted = table && !(flags & SpectrumOnly);
+    // A table made from the voice's own curve render by effects that follow their inputs can stand for the next
+    // one. Effects are skipped only when the plot does not watch them.
+    const bool reusable = tableWanted && source != Source::Other && repeatable;
+    const bool effectsUnwatched = !anyEffect || !plot;
+    const bool unchanged = reusable && source == Source::CacheKept && !(flags & Trigger) && effectsUnwatched &&
+                           last && last->table && sameInputs(*last, inputs, anyEffect);
+    // Voices whose curve renders are equal share the render's spectrum and, with equal inputs, the table.
+    if (!unchanged && table && source != Source::Other) cycle.sourceKnown = noteSource(cycle.borrowed);
+    const bool shared =
+        !unchanged && reusable && effectsUnwatched && cycle.sourceKnown && takeSharedTable(table, inputs);
+
     if (plot && params.plotSource == PreEffects) {
         cycle.copyWave(tap);
         storePlotTap(tap);
     }
-    bool processed = false;
-    for (int slot = 0; slot < 2; ++slot) {
+    for (int slot = 0; slot < 2 && !unchanged; ++slot) {
+        if (shared) {
+            // The slot state ends as if the effect had run.
+            if (const Y3O_SlotInputs& s = inputs.slots[slot]; s.effect) {
+                FxSlotState& state = *voice.slotStates[slot];
+                if (flags & Trigger) host_.getFX(s.values.fx)->reset(s.values, state);
+                state.owner = s.effect;
+            }
+            continue;
+        }
         float* slotTap = plot && params.plotSource == Slot1Guide + slot ? tap : nullptr;
-        processed |= runSlot(slot, params, voice, flags, harmonicLimit, slotTap, cycle);
+        runSlot(slot, params, voice, flags, harmonicLimit, inputs.slots[slot].amount, slotTap, cycle);
     }
     if (plot) {
         if (params.plotSource == PostEffects) {
@@ -113,19 +160,73 @@ bool Y3O_WaveGenerator::generateWave(float* table, const Y3O_WaveParameters& par
         advanceWaveUpdates();
         if (table) plotStamp_.store(lastVoiceRender_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     }
+    if (unchanged) return true;
 
-    Y3O_WaveDelivery* last = voice.lastDelivery;
-    const bool tableWanted = table && !(flags & SpectrumOnly);
-    // Only a table made from the voice's own curve render, untouched by effects, can stand for the next one.
-    const bool reusable = tableWanted && !processed && source != Source::Other;
-    const int32_t bandLimit = Y3O_WaveSpectrum::firstCutHarmonic(cyclesPerSample);
-    const uint8_t dcBlock = params.dcBlock == 1 ? 1 : 0;
-    if (last && last->table && reusable && source == Source::CacheKept && last->bandLimit == bandLimit &&
-        last->dcBlock == dcBlock)
-        return true;
-    deliver(table, voice, flags, dcBlock != 0, cyclesPerSample, cycle);
-    if (last) *last = {reusable ? table : nullptr, bandLimit, dcBlock};
+    if (!shared) {
+        deliver(table, voice, flags, inputs.dcBlock != 0, cyclesPerSample, cycle);
+        if (reusable && cycle.sourceKnown) keepSharedTable(table, inputs);
+    }
+    if (last) {
+        *last = inputs;
+        last->table = reusable ? table : nullptr;
+    }
     return false;
+}
+
+Y3O_SlotInputs Y3O_WaveGenerator::slotInputs(int slot, const Y3O_WaveParameters& params,
+                                             const Y3O_WaveVoice& voice) {
+    const FxSlotParameters& slotParams = *params.slots[slot];
+    Y3O_SlotInputs inputs{};
+    inputs.values = slotParams;
+    Y3_OscFX* effect = host_.getFX(slotParams.fx);
+    if (!effect || slotParams.bypass != 0) return inputs;
+    inputs.effect = effect;
+    float amount = (slotParams.depth * voice.slotModulation[slot] + slotParams.value) * 0.01f;
+    if (!(amount > 0.0f)) amount = 0.0f;  // NaN as well
+    if (amount > 1.0f) amount = 1.0f;
+    inputs.amount = amount;
+    return inputs;
+}
+
+bool Y3O_WaveGenerator::sameInputs(const Y3O_WaveDelivery& a, const Y3O_WaveDelivery& b, bool effects) {
+    if (a.bandLimit != b.bandLimit || a.dcBlock != b.dcBlock) return false;
+    if (!effects) return !a.slots[0].effect && !a.slots[1].effect;
+    // Bit for bit: equal inputs give equal tables, and nothing else may count as equal.
+    if (std::memcmp(&a.harmonicLimit, &b.harmonicLimit, sizeof(float)) != 0) return false;
+    for (int slot = 0; slot < 2; ++slot) {
+        const Y3O_SlotInputs& x = a.slots[slot];
+        const Y3O_SlotInputs& y = b.slots[slot];
+        if (x.effect != y.effect) return false;
+        if (!x.effect) continue;
+        if (std::memcmp(&x.amount, &y.amount, sizeof(float)) != 0) return false;
+        if (std::memcmp(&x.values, &y.values, sizeof(FxSlotParameters)) != 0) return false;
+    }
+    return true;
+}
+
+bool Y3O_WaveGenerator::noteSource(const float* wave) {
+    if (!wave) return false;
+    if (source_.kept && std::memcmp(source_.wave, wave, sizeof source_.wave) == 0) return true;
+    std::memcpy(source_.wave, wave, sizeof source_.wave);
+    source_.kept = true;
+    source_.spectrumKept = false;
+    ++source_.generation;
+    return true;
+}
+
+bool Y3O_WaveGenerator::takeSharedTable(float* table, const Y3O_WaveDelivery& inputs) {
+    if (!shared_.kept || shared_.sourceGeneration != source_.generation) return false;
+    const bool anyEffect = inputs.slots[0].effect || inputs.slots[1].effect;
+    if (!sameInputs(shared_.inputs, inputs, anyEffect)) return false;
+    std::memcpy(table, shared_.table, sizeof shared_.table);
+    return true;
+}
+
+void Y3O_WaveGenerator::keepSharedTable(const float* table, const Y3O_WaveDelivery& inputs) {
+    std::memcpy(shared_.table, table, sizeof shared_.table);
+    shared_.inputs = inputs;
+    shared_.sourceGeneration = source_.generation;
+    shared_.kept = true;
 }
 
 Y3O_WaveGenerator::Source Y3O_WaveGenerator::renderSource(const Y3O_WaveParameters& params, Y3O_WaveVoice& voice,
@@ -169,25 +270,21 @@ Y3O_WaveGenerator::Source Y3O_WaveGenerator::renderSource(const Y3O_WaveParamete
     return curve ? Source::CacheRendered : Source::CacheKept;
 }
 
-bool Y3O_WaveGenerator::runSlot(int slot, const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags,
-                                float harmonicLimit, float* slotTap, Cycle& cycle) {
+void Y3O_WaveGenerator::runSlot(int slot, const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags,
+                                float harmonicLimit, float amount, float* slotTap, Cycle& cycle) {
     const FxSlotParameters& slotParams = *params.slots[slot];
     Y3_OscFX* effect = host_.getFX(slotParams.fx);
-    if (!effect || slotParams.bypass != 0) return false;
+    if (!effect || slotParams.bypass != 0) return;
     FxSlotState& state = *voice.slotStates[slot];
 
     float* buffer = cycle.inDomain(effect->isSpectral() != 0);
     if (flags & Trigger) effect->reset(slotParams, state);
     host_.setCurveMaths(params.curveMaths);
     effect->init(host_.waveProvider(), &cycle.spectrum);
-    float amount = (slotParams.depth * voice.slotModulation[slot] + slotParams.value) * 0.01f;
-    if (!(amount > 0.0f)) amount = 0.0f;  // NaN as well
-    if (amount > 1.0f) amount = 1.0f;
     if (slotTap) loadPlotTap(slotTap);  // an effect without a guide leaves the plot as it was
     effect->process(buffer, slotParams, state, slotTap, amount, harmonicLimit);
     if (slotTap) storePlotTap(slotTap);
     state.owner = effect;
-    return true;
 }
 
 void Y3O_WaveGenerator::deliver(float* table, Y3O_WaveVoice& voice, int flags, bool dcBlock, float cyclesPerSample,

@@ -95,9 +95,18 @@ private:
     enum class Source { CacheKept, CacheRendered, Other };
     Source renderSource(const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags, float morphPosition,
                         Cycle& cycle);
-    // True when an effect processed the cycle.
-    bool runSlot(int slot, const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags, float harmonicLimit,
-                 float* slotTap, Cycle& cycle);
+    void runSlot(int slot, const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags, float harmonicLimit,
+                 float amount, float* slotTap, Cycle& cycle);
+    // What a slot runs with in this update: its effect (null when none runs), amount and values.
+    Y3O_SlotInputs slotInputs(int slot, const Y3O_WaveParameters& params, const Y3O_WaveVoice& voice);
+    // Whether two updates of the same source give the same table; slot values count only when effects run.
+    static bool sameInputs(const Y3O_WaveDelivery& a, const Y3O_WaveDelivery& b, bool effects);
+    // Records the voice's curve render as the source the generator keeps a spectrum of (a copy, compared bit for
+    // bit, so every voice with the same render shares it). False without a wave.
+    bool noteSource(const float* wave);
+    // The table an update with the same source and inputs made last, copied into table; false when there is none.
+    bool takeSharedTable(float* table, const Y3O_WaveDelivery& inputs);
+    void keepSharedTable(const float* table, const Y3O_WaveDelivery& inputs);
     void deliver(float* table, Y3O_WaveVoice& voice, int flags, bool dcBlock, float cyclesPerSample, Cycle& cycle);
     void storePlotTap(const float* wave);
     void loadPlotTap(float* wave) const;
@@ -118,4 +127,22 @@ private:
     std::atomic<int32_t> preProcessCounter_{0};
     std::atomic<uint64_t> forwardTransforms_{0};
     std::atomic<uint64_t> inverseTransforms_{0};
+
+    // What voices with equal inputs share, across voices and updates: the last curve render seen and its
+    // spectrum, and the last table made from it. Only voice updates (the audio thread) use them.
+    struct SourceRecord {
+        alignas(16) float wave[kWaveSize];
+        alignas(16) float spectrum[kWaveSize];
+        uint64_t generation = 0;
+        bool kept = false;
+        bool spectrumKept = false;
+    };
+    struct SharedTable {
+        float table[kWaveSize + kTableGuard];
+        Y3O_WaveDelivery inputs;
+        uint64_t sourceGeneration = 0;
+        bool kept = false;
+    };
+    SourceRecord source_;
+    SharedTable shared_;
 };

@@ -10,6 +10,7 @@ public:
 
     int isSpectral() const override { return 1; }
     const char* getName() const override { return "Spectral Focus"; }
+    bool followsItsInputs() const override { return true; }
     void process(float* spectrum, const FxSlotParameters& params, FxSlotState& state, float* tap, float amount,
                  float harmonicLimit) override;
 

@@ -8,6 +8,7 @@ class Y3_OscFX_PhaseDistortion : public Y3_OscFX {
 public:
     int isSpectral() const override { return 0; }
     const char* getName() const override { return "Phase Distortion"; }
+    bool followsItsInputs() const override { return true; }
     void process(float* wave, const FxSlotParameters& params, FxSlotState& state, float* tap, float amount,
                  float harmonicLimit) override;
 };

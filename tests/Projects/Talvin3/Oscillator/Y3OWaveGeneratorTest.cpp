@@ -15,6 +15,9 @@
 #include "Projects/Talvin3/OscEffects/Spectral/Y3_OscFX_Sparse.h"
 #include "Projects/Talvin3/OscEffects/Spectral/Y3_OscFX_ToneWorks.h"
 #include "VoxarumFrame/DSP/QV_FastRandom.h"
+#include "Projects/Talvin3/OscEffects/Spectral/Y3_OscFX_Filter.h"
+#include "Projects/Talvin3/OscEffects/Waveform/Y3_OscFX_Sync.h"
+#include "Projects/Talvin3/OscEffects/Waveform/Y3_OscFX_Wrap.h"
 #include "support/LogCapture.h"
 
 using namespace oscfxtest;
@@ -236,12 +239,8 @@ TEST(WaveGenerator, CurveRenderIsCachedUntilPositionForceOrDirty) {
 }
 
 TEST(WaveGenerator, TransformsOnlyWhenTheNextConsumerNeedsTheOtherForm) {
-    Rig rig;
     SpyEffect spectral(1);
     SpyEffect waveform(0);
-    rig.host.effects[1] = &spectral;
-    rig.host.effects[7] = &waveform;
-    rig.params.values.source = kNoCurve;
     std::vector<float> table(kTable);
     struct Case {
         int fx1, bypass1, fx2;
@@ -254,6 +253,11 @@ TEST(WaveGenerator, TransformsOnlyWhenTheNextConsumerNeedsTheOtherForm) {
         {7, 0, 7, 1, 1},  // the delivery alone
     };
     for (const Case& c : cases) {
+        // A generator of its own: one that saw the same render before keeps its spectrum.
+        Rig rig;
+        rig.host.effects[1] = &spectral;
+        rig.host.effects[7] = &waveform;
+        rig.params.values.source = kNoCurve;
         rig.params.slots[0] = slot(c.fx1);
         rig.params.slots[0].bypass = c.bypass1;
         rig.params.slots[1] = slot(c.fx2);
@@ -482,7 +486,13 @@ TEST(WaveGenerator, UnchangedUpdatesKeepThePreviousTable) {
             rig.generator.generateWave(second.data(), rig.params.view(), v, flags, cyclesPerSample, 0.0f);
         const auto after = rig.generator.transformCount();
         EXPECT_EQ(kept, c.kept) << c.change;
-        EXPECT_EQ(after.inverse == before.inverse, c.kept) << c.change;
+        // An update that is not kept writes its table: by transforming, or, where the render came out bit for bit
+        // the same, as a copy of the generator's shared table.
+        if (c.kept) {
+            EXPECT_EQ(after.inverse, before.inverse) << c.change;
+        } else {
+            EXPECT_NE(second[0], -5.0f) << c.change;
+        }
         if (c.kept) {
             EXPECT_EQ(second[0], -5.0f) << c.change;
             EXPECT_EQ(delivery.table, first.data()) << c.change;
@@ -497,6 +507,120 @@ TEST(WaveGenerator, UnchangedUpdatesKeepThePreviousTable) {
             EXPECT_EQ(delivery.table, c.remembered ? second.data() : nullptr) << c.change;
         }
     }
+}
+
+// With reuse on, an update whose inputs changed in any way the table depends on makes the table a fresh rig makes
+// from the changed inputs; an unchanged one keeps the previous table. Slot 1 runs the spectral filter, slot 2 sync.
+TEST(WaveGenerator, ChangesReachTheNextTableWhileEffectsAreKept) {
+    struct Case {
+        const char* change;
+        std::function<void(Rig&, float& cyclesPerSample)> apply;
+        bool kept;
+    } cases[] = {
+        {"nothing", [](Rig&, float&) {}, true},
+        {"curve edited",
+         [](Rig& r, float&) {
+             r.host.curve = curvetest::curve({{0.0f, 0.5f}, {0.6f, 0.1f}, {1.0f, 0.5f}});
+             r.voice.dirty = 1;
+         },
+         false},
+        {"effect type", [](Rig& r, float&) { r.params.slots[1].fx = 13; }, false},
+        {"effect value", [](Rig& r, float&) { r.params.slots[0].value = 21.0f; }, false},
+        {"other slot value", [](Rig& r, float&) { r.params.slots[1].center = 10.0f; }, false},
+        {"modulated amount", [](Rig& r, float&) { r.voice.modulation[0] = 0.25f; }, false},
+        {"bypass", [](Rig& r, float&) { r.params.slots[1].bypass = 1; }, false},
+        {"pitch within one band limit", [](Rig&, float& u) { u = 0.99f / 64.0f; }, false},
+    };
+    auto setUp = [](Rig& rig, Y3_OscFX& filter, Y3_OscFX& sync, Y3_OscFX& wrap, Y3O_WaveDelivery& delivery) {
+        rig.host.effects[1] = &filter;
+        rig.host.effects[7] = &sync;
+        rig.host.effects[13] = &wrap;
+        rig.host.curve = curvetest::curve({{0.0f, 0.2f}, {0.3f, 0.9f}, {1.0f, 0.2f}});
+        rig.params.slots[0] = slot(1);
+        rig.params.slots[0].value = 20.0f;
+        rig.params.slots[0].depth = 40.0f;
+        rig.params.slots[1] = slot(7);
+        rig.params.slots[1].value = 30.0f;
+        rig.voice.lastDelivery = &delivery;
+    };
+    for (const Case& c : cases) {
+        Y3_OscFX_Filter filter;
+        Y3_OscFX_Sync sync;
+        Y3_OscFX_Wrap wrap;
+        Rig rig;
+        Y3O_WaveDelivery delivery{};
+        setUp(rig, filter, sync, wrap, delivery);
+        std::vector<float> first(kTable), second(kTable, -5.0f), third(kTable, -5.0f);
+        Y3O_WaveVoice v = rig.voice.view();
+        ASSERT_FALSE(rig.generator.generateWave(first.data(), rig.params.view(), v, 0, 1.0f / 64.0f, 0.0f));
+        v = rig.voice.view();
+        const auto before = rig.generator.transformCount();
+        EXPECT_TRUE(rig.generator.generateWave(second.data(), rig.params.view(), v, 0, 1.0f / 64.0f, 0.0f))
+            << "reuse is on";
+        EXPECT_EQ(rig.generator.transformCount().inverse, before.inverse);
+        EXPECT_EQ(second[0], -5.0f);
+
+        float u = 1.0f / 64.0f;
+        c.apply(rig, u);
+        v = rig.voice.view();
+        const bool kept = rig.generator.generateWave(third.data(), rig.params.view(), v, 0, u, 0.0f);
+        EXPECT_EQ(kept, c.kept) << c.change;
+        if (kept) continue;
+
+        // A rig that never saw the old inputs.
+        Rig fresh;
+        Y3O_WaveDelivery none{};
+        setUp(fresh, filter, sync, wrap, none);
+        c.apply(fresh, u);
+        std::vector<float> expected(kTable);
+        v = fresh.voice.view();
+        fresh.generator.generateWave(expected.data(), fresh.params.view(), v, 0, u, 0.0f);
+        EXPECT_EQ(third, expected) << c.change;
+        EXPECT_NE(third, first) << c.change;
+        EXPECT_EQ(delivery.table, third.data()) << c.change;
+    }
+}
+
+// Voices whose curve renders and inputs are equal share one table: the second voice's update copies it and
+// transforms nothing, and its table is what its own transforms would have made. Another pitch transforms.
+TEST(WaveGenerator, VoicesWithEqualInputsShareTheirTable) {
+    Y3_OscFX_Filter filter;
+    Rig rig;
+    rig.host.effects[1] = &filter;
+    rig.params.values.source = kNoCurve;
+    rig.params.slots[0] = slot(1);
+    rig.params.slots[0].value = 35.0f;
+    VoiceFixture second;
+    fillRichWave(second.cached);
+    Y3O_WaveDelivery firstDelivery{}, secondDelivery{};
+    rig.voice.lastDelivery = &firstDelivery;
+    second.lastDelivery = &secondDelivery;
+
+    std::vector<float> a(kTable), b(kTable, -5.0f), c(kTable, -5.0f);
+    Y3O_WaveVoice v = rig.voice.view();
+    rig.generator.generateWave(a.data(), rig.params.view(), v, Y3O_WaveGenerator::Trigger, 1.0f / 64.0f, 0.0f);
+    const auto before = rig.generator.transformCount();
+    v = second.view();
+    EXPECT_FALSE(
+        rig.generator.generateWave(b.data(), rig.params.view(), v, Y3O_WaveGenerator::Trigger, 1.0f / 64.0f, 0.0f));
+    EXPECT_EQ(rig.generator.transformCount().forward, before.forward);
+    EXPECT_EQ(rig.generator.transformCount().inverse, before.inverse);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(secondDelivery.table, b.data());
+
+    // Another pitch: the render's spectrum is still shared, the rest is done afresh.
+    second.lastDelivery = nullptr;
+    v = second.view();
+    rig.generator.generateWave(c.data(), rig.params.view(), v, 0, 1.0f / 40.0f, 0.0f);
+    EXPECT_EQ(rig.generator.transformCount().forward, before.forward);
+    EXPECT_EQ(rig.generator.transformCount().inverse, before.inverse + 1);
+    Rig alone;
+    alone.host.effects[1] = &filter;
+    alone.params.values.source = kNoCurve;
+    alone.params.slots[0] = rig.params.slots[0];
+    std::vector<float> expected(kTable);
+    alone.update(expected.data(), 0, 1.0f / 40.0f);
+    EXPECT_EQ(c, expected);
 }
 
 // Spectrum-only updates and updates without a table leave nothing that a later table update may copy.

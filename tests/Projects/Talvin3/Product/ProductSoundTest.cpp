@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "PhraseRender.h"
 #include "tests/Projects/Talvin3/Product/ProductTestSupport.h"
 #include "VoxarumFrame/DSP/QV_FFT.h"
 #include "VoxarumFrame/Voices/QV_VoiceCircuit.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "support/HeapCounter.h"
 
 namespace {
@@ -76,6 +80,36 @@ TEST_F(ProductSound, SteadyRenderingAllocatesNothing) {
     const long before = gHeapAllocations.load();
     for (int b = 0; b < 200; ++b) host->render(l, r);
     EXPECT_EQ(gHeapAllocations.load() - before, 0);
+}
+
+// Host blocks from 16 to 256 samples with both effect slots in use (the filter's table kept between updates, sync
+// after it) and notes starting and ending while the heap is watched.
+TEST_F(ProductSound, RenderingAllocatesNothingAtAnyBlockSize) {
+    LogCapture log;
+    for (int32_t block : {16, 32, 64, 256}) {
+        OfflineHost host(kRate, block);
+        host.loadDefaultPatch();
+        const std::pair<const char*, const char*> settings[] = {{"OSC1", "Voices"}, {"Osc1FX1", "FX"},
+                                                                 {"Osc1FX1", "Value"}, {"Osc1FX2", "FX"},
+                                                                 {"Osc1FX2", "Value"}};
+        const float values[] = {4.0f, 1.0f, 50.0f, 7.0f, 30.0f};
+        for (size_t i = 0; i < std::size(values); ++i) {
+            QV_ParameterInfo* parameter = host.engine().findParameter(settings[i].first, settings[i].second);
+            ASSERT_NE(parameter, nullptr) << settings[i].first << ":" << settings[i].second;
+            host.engine().setParameterValue(parameter->ParamID, false, values[i]);
+        }
+        std::vector<float> l(static_cast<size_t>(block)), r(static_cast<size_t>(block));
+        host.noteOn(48, 100);
+        // Let every first-use path run before counting.
+        for (int b = 0; b < 16384 / block; ++b) host.render(l.data(), r.data());
+        const long before = gHeapAllocations.load();
+        for (int b = 0; b < 16384 / block; ++b) {
+            if (b == 10) host.noteOn(55, 100);
+            if (b == 100) host.noteOff(48);
+            host.render(l.data(), r.data());
+        }
+        EXPECT_EQ(gHeapAllocations.load() - before, 0) << block;
+    }
 }
 
 // With the default patch's eight voices in use, a ninth note fast-releases the playing voice whose key lies
