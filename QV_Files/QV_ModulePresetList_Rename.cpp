@@ -8,6 +8,7 @@
 #include "QV_Files/QV_PresetFileOperations.h"
 #include "QV_Files/QV_PresetListDatabase.h"
 #include "QV_Files/QV_PresetListItem.h"
+#include "QV_Files/QV_ReplacingFile.h"
 #include "VoxarumFrame/QV_STD.h"
 #include "VoxarumFrame/QV_STD_FileName.h"
 
@@ -46,10 +47,9 @@ bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName) {
     const std::string extension = item->getExtension();
     const std::string folderDBPath = item->getDBPath();
     const uint64_t presetID = item->getPresetID();
-    try {
-        fs::rename(oldPath, newPath);
-    } catch (const fs::filesystem_error& error) {
-        const std::string reason = error.code().message();
+    // The name was free a moment ago; a preset another instance gives it meanwhile is never overwritten.
+    if (boost::system::error_code error; !QV_ReplacingFile::renameToFreeName(oldPath, newPath, error)) {
+        const std::string reason = error.message();
         QV_STD::printMessage("Rename preset from '%s' to '%s' error: %s", item->getFolderPath().c_str(),
                              cleaned.c_str(), reason.c_str());
         showFailure(viewMan, kRenamePresetFailed,
@@ -101,9 +101,7 @@ bool ModulePresetList::renameFolder(PresetFileFolder* folder, std::string newNam
                     {{"oldFolderName", oldPath.filename().string()}, {"newFolderName", newName}});
         return false;
     }
-    boost::system::error_code code;
-    fs::rename(oldPath, newPath, code);
-    if (code) {
+    if (boost::system::error_code code; !QV_ReplacingFile::renameToFreeName(oldPath, newPath, code)) {
         showOSFailure(viewMan, kRenameFolderFailed, code);
         return false;
     }

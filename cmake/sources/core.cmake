@@ -148,6 +148,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   ObjectLibrary/QV_PreferencesView.cpp
   QV_View/QV_ScriptLine.cpp
   QV_Files/QV_ReplacingFile.cpp
+  QV_Files/QV_FileIdentity.cpp
   QV_Files/QV_RiffContainer.cpp
   QV_Files/NKS_File.cpp
   QV_Files/NKS_ControllerAssignments.cpp

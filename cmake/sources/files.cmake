@@ -16,6 +16,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/QV_ArchiveJobSupport.cpp
   QV_Files/QV_InstallJob.cpp
   QV_Files/QV_UnpackJob.cpp
+  QV_Files/QV_StagingFolder.cpp
+  QV_Files/QV_StaleFiles.cpp
   QV_Files/QV_PackJob.cpp
   QV_Files/QV_VerifyJob.cpp
   QV_Files/QV_VerifyChecks.cpp

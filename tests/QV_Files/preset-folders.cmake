@@ -30,3 +30,5 @@ voxarum_test(test_preset_loading SOURCES
 )
 voxarum_test(test_preset_loading_threads SOURCES QV_Files/PresetLoadingThreadsTest.cpp LIBS voxarum_view CONCURRENCY)
 voxarum_test(test_preset_saving SOURCES QV_Files/PresetSavingTest.cpp LIBS voxarum_view)
+voxarum_test(test_file_writer_steps SOURCES QV_Files/FileWriterStepsTest.cpp LIBS voxarum_view)
+voxarum_test(test_preset_write_race SOURCES QV_Files/PresetWriteRaceTest.cpp LIBS voxarum_view)
