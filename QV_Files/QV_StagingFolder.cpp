@@ -56,7 +56,7 @@ bool QV_StagingFolder::commit(bool replace) {
         error_ = std::string("the unpacked files could not be synced: ") + std::strerror(errno);
         return false;
     }
-    const fs::path parent = destination_.parent_path();
+    const fs::path parent = destination_.has_parent_path() ? destination_.parent_path() : fs::path(".");
     boost::system::error_code code;
     const bool occupied = fs::exists(fs::symlink_status(destination_, code));
     if (occupied && replace) {
@@ -86,7 +86,8 @@ bool QV_StagingFolder::commit(bool replace) {
         if (!QV_FilesystemSupport::moveToTrash(content_, true)) {
             // Never thrown away for want of a trash: it stays beside the new one.
             boost::system::error_code ignored;
-            QV_ReplacingFile::renameToFreeName(content_, destination_.string() + " (replaced)", ignored);
+            if (!QV_ReplacingFile::renameToFreeName(content_, destination_.string() + " (replaced)", ignored))
+                root_.clear();  // left where it is rather than removed with the staging folder
         }
     } else {
         if (!QV_ReplacingFile::renameToFreeName(content_, destination_, code)) {

@@ -68,7 +68,7 @@ bool unpackOne(const fs::path& source, const fs::path& destination, Verbose verb
         return false;
     }
     boost::system::error_code error;
-    const bool created = fs::create_directories(destination.parent_path(), error);
+    const bool created = !destination.parent_path().empty() && fs::create_directories(destination.parent_path(), error);
     if (error) {
         QV_FormattedLog::print("ERROR: unpack failed, can't create destination directories for path {}.",
                                destination.string());
@@ -206,7 +206,7 @@ bool unpackSynced(const fs::path& source, const fs::path& destination, bool repl
             source.string());
         return false;
     }
-    fs::create_directories(destination.parent_path(), error);
+    if (!destination.parent_path().empty()) fs::create_directories(destination.parent_path(), error);
     QV_StagingFolder staging(destination);
     if (error || !staging.isOpen()) {
         QV_FormattedLog::print(

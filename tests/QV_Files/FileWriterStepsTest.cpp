@@ -87,7 +87,7 @@ const Writer kWriters[] = {
      }},
     {"MIDI assignments",
      [](PreferenceFixtures::MakersFolder& maker, TempFolder&) {
-         FakeParameterProvider provider = makeSynthProvider();
+         ParameterFixtures::FakeParameterProvider provider = ParameterFixtures::makeSynthProvider();
          MidiAssignMap map;
          EXPECT_TRUE(map.writeFile(maker.file("assign.txt"), &provider));
          return maker.file("assign.txt").string();
