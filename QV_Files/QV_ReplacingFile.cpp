@@ -80,11 +80,11 @@ private:
     int error_ = 0;
 };
 
-// Zero, or the errno of the failed step.
+// Zero, or the errno of the failed step. A folder that cannot be read cannot be synced either, and is let be.
 int syncFolderAt(const fs::path& folder) {
     notifyStep(QV_ReplacingFile::Step::SyncFolder, folder);
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
+    if (fd < 0) return errno == EACCES ? 0 : errno;
     const int result = ::fsync(fd) == 0 ? 0 : errno;
     ::close(fd);
     return result;
@@ -224,19 +224,23 @@ bool QV_ReplacingFile::replaceTarget() {
     int failure = 0;
     {
         FolderWriteLock lock(folder);
-        if (lock.fd() < 0) {
+        // A folder that may be written but not read cannot be locked nor synced; the rename works there as before.
+        const int at = lock.fd() >= 0 ? lock.fd() : AT_FDCWD;
+        const std::string from = lock.fd() >= 0 ? temporaryName : temporary_.string();
+        const std::string to = lock.fd() >= 0 ? targetName : target_.string();
+        if (lock.fd() < 0 && lock.error() != EACCES) {
             failure = lock.error();
-        } else if (checksIdentity_ && QV_FileIdentity::of(lock.fd(), targetName.c_str()) != expected_) {
+        } else if (checksIdentity_ && QV_FileIdentity::of(at, to.c_str()) != expected_) {
             targetChanged_ = true;
             error_ = target_.string() + " was changed by another writer since it was read";
             discard();
             return false;
         } else if (kind_ == Target::MustBeFree) {
             notifyStep(Step::RenameToFreeName, temporary_, target_);
-            failure = renameNoReplace(lock.fd(), temporaryName.c_str(), lock.fd(), targetName.c_str());
+            failure = renameNoReplace(at, from.c_str(), at, to.c_str());
         } else {
             notifyStep(Step::Rename, temporary_, target_);
-            failure = ::renameat(lock.fd(), temporaryName.c_str(), lock.fd(), targetName.c_str()) == 0 ? 0 : errno;
+            failure = ::renameat(at, from.c_str(), at, to.c_str()) == 0 ? 0 : errno;
         }
     }
     if (failure) {
@@ -270,11 +274,12 @@ bool QV_ReplacingFile::renameToFreeName(const fs::path& from, const fs::path& to
     int failure = 0;
     {
         FolderWriteLock lock(toFolder);
-        if (lock.fd() < 0) {
+        if (lock.fd() < 0 && lock.error() != EACCES) {
             failure = lock.error();
         } else {
             notifyStep(Step::RenameToFreeName, from, to);
-            failure = renameNoReplace(AT_FDCWD, from.c_str(), lock.fd(), to.filename().c_str());
+            failure = lock.fd() >= 0 ? renameNoReplace(AT_FDCWD, from.c_str(), lock.fd(), to.filename().c_str())
+                                     : renameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
         }
     }
     if (failure) {
