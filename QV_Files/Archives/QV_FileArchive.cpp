@@ -35,7 +35,8 @@ bool Reader::extractFile(const std::string& name, const fs::path& destination) {
         lastError = fmt::format("Could not read file '{}' from archive.", name);
         return false;
     }
-    std::FILE* file = std::fopen(destination.c_str(), "wb");
+    // "x": a file that appeared since the check above is never written over.
+    std::FILE* file = std::fopen(destination.c_str(), "wbx");
     if (!file) {
         lastError = std::strerror(errno);
         QV_FormattedLog::print("ERROR: Could not open file for writing at '{}' - {}", destination.string(), lastError);

@@ -10,6 +10,7 @@
 #include "QV_Files/PresetList/QV_DisplayInfoProgress.h"
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
+#include "QV_Files/Archives/QV_StagingFolder.h"
 
 namespace fs = boost::filesystem;
 
@@ -36,9 +37,9 @@ bool makeParentOf(const fs::path& target) {
     return makeFolder(target.parent_path(), ignored) == FolderOutcome::Created;
 }
 
-// False when the pair is to be left alone.
-bool clearDestination(const fs::path& destination, Verbose verbose, QV_DisplayInfo::Progress& progress,
-                      PackThreadContext& context) {
+// False when the pair is to be left alone. A folder to be replaced stays until the new one is complete.
+bool mayUseDestination(const fs::path& destination, Verbose verbose, QV_DisplayInfo::Progress& progress,
+                       PackThreadContext& context) {
     boost::system::error_code error;
     if (!fs::exists(fs::symlink_status(destination, error))) return true;
     if (context.mode == 4)
@@ -50,14 +51,13 @@ bool clearDestination(const fs::path& destination, Verbose verbose, QV_DisplayIn
         return false;
     }
     ArchiveNotes{verbose}("pack: '{}' already exists, will remove.", destination.string());
-    QV_FilesystemSupport::moveToTrash(destination, std::nullopt);
     return true;
 }
 
 bool unpackOne(const fs::path& source, const fs::path& destination, Verbose verbose,
                QV_DisplayInfo::Progress& progress, PackThreadContext& context) {
     const std::string name = source.stem().string();
-    if (!clearDestination(destination, verbose, progress, context)) return false;
+    if (!mayUseDestination(destination, verbose, progress, context)) return false;
     std::unique_ptr<Reader> reader = createReader(source);
     if (!reader) {
         QV_FormattedLog::print("ERROR: unpack failed, source path '{}' has no reader.", source.string());
@@ -68,21 +68,30 @@ bool unpackOne(const fs::path& source, const fs::path& destination, Verbose verb
         return false;
     }
     boost::system::error_code error;
-    const bool created = fs::create_directories(destination, error);
+    const bool created = !destination.parent_path().empty() && fs::create_directories(destination.parent_path(), error);
     if (error) {
         QV_FormattedLog::print("ERROR: unpack failed, can't create destination directories for path {}.",
                                destination.string());
         return false;
     }
-    if (created) ArchiveNotes{verbose}("unpack: created path '{}'.", destination.string());
+    if (created) ArchiveNotes{verbose}("unpack: created path '{}'.", destination.parent_path().string());
+    QV_StagingFolder staging(destination);
+    if (!staging.isOpen()) {
+        QV_FormattedLog::print("ERROR: unpack failed, can't create a folder beside {} - {}.", destination.string(),
+                               staging.error());
+        return false;
+    }
     progress.setMessage(fmt::format("unpacking '{}'", name));
     QV_FormattedLog::print("unpacking '{}' into '{}'.", source.string(), destination.string());
 
+    // A refused entry leaves the rest of the set usable; a file that cannot be written makes it incomplete, and an
+    // incomplete set never takes the destination's place.
     bool result = true;
+    bool complete = true;
     const std::vector<Entry>& entries = reader->getEntries();
     for (size_t k = 0; k < entries.size(); ++k) {
         const Entry& entry = entries[k];
-        const fs::path target = destination / entry.name;
+        const fs::path target = staging.path() / entry.name;
         if (!isSafeEntryName(entry.name)) {
             QV_FormattedLog::print("ERROR: unpack refused entry {}:{}, it leads outside the destination.",
                                    source.string(), entry.name);
@@ -94,22 +103,32 @@ bool unpackOne(const fs::path& source, const fs::path& destination, Verbose verb
                 case FolderOutcome::NotCreated:
                     QV_FormattedLog::print("ERROR: could not create directory {}:{}.", source.string(),
                                            target.string());
-                    result = false;
+                    result = complete = false;
                     break;
                 case FolderOutcome::Failed:
                     QV_FormattedLog::print("ERROR: could not create directory {}:{} - {}.", source.string(),
                                            target.string(), errorText);
-                    result = false;
+                    result = complete = false;
                     break;
             }
         } else if (!makeParentOf(target) || !reader->extractFile(entry.name, target)) {
             QV_FormattedLog::print("ERROR: could not copy file {}:{} to {}.", source.string(), entry.name,
                                    target.string());
-            result = false;
+            result = complete = false;
         } else {
             ArchiveNotes{verbose}("unpack: copied archive file {} to {}.", entry.name, target.string());
         }
         progress.setFraction(float(k) / float(entries.size()) * 100.0f);
+    }
+    if (!complete) {
+        QV_FormattedLog::print("ERROR: unpack of '{}' incomplete, '{}' left as it was.", source.string(),
+                               destination.string());
+        return false;
+    }
+    if (!staging.commit(true)) {
+        QV_FormattedLog::print("ERROR: unpack failed, could not put '{}' in place - {}.", destination.string(),
+                               staging.error());
+        return false;
     }
     progress.setMessage(fmt::format("soundset '{}' unpacked", name));
     return result;
@@ -164,13 +183,11 @@ bool __unpack(const PathPairs& pairs, Verbose verbose, const ProgressPtr& progre
 
 bool unpackSynced(const fs::path& source, const fs::path& destination, bool replace) {
     boost::system::error_code error;
-    if (fs::exists(fs::symlink_status(destination, error))) {
-        if (!replace) {
-            QV_FormattedLog::print("ERROR[QV_FileArchive::unpackSynced]: pack failed, destination '{}' already exists.",
-                                   destination.string());
-            return false;
-        }
-        QV_FilesystemSupport::moveToTrash(destination, std::nullopt);
+    // A set being replaced stays until the new one is complete.
+    if (!replace && fs::exists(fs::symlink_status(destination, error))) {
+        QV_FormattedLog::print("ERROR[QV_FileArchive::unpackSynced]: pack failed, destination '{}' already exists.",
+                               destination.string());
+        return false;
     }
     std::unique_ptr<Reader> reader = createReader(source);
     if (!reader) {
@@ -189,8 +206,9 @@ bool unpackSynced(const fs::path& source, const fs::path& destination, bool repl
             source.string());
         return false;
     }
-    fs::create_directories(destination, error);
-    if (error) {
+    if (!destination.parent_path().empty()) fs::create_directories(destination.parent_path(), error);
+    QV_StagingFolder staging(destination);
+    if (error || !staging.isOpen()) {
         QV_FormattedLog::print(
             "ERROR[QV_FileArchive::unpackSynced]: unpack failed, can't create destination directories for path {}.",
             destination.string());
@@ -200,7 +218,7 @@ bool unpackSynced(const fs::path& source, const fs::path& destination, bool repl
     for (const Entry& entry : reader->getEntries()) {
         const fs::path name(entry.name);
         if ((!name.empty() && *name.begin() == "__MACOSX") || isHiddenPath(name)) continue;
-        const fs::path target = destination / name;
+        const fs::path target = staging.path() / name;
         if (!isSafeEntryName(entry.name)) {
             QV_FormattedLog::print("ERROR[QV_FileArchive::unpackSynced]: refused entry {}:{}, it leads outside the "
                                    "destination.",
@@ -224,9 +242,14 @@ bool unpackSynced(const fs::path& source, const fs::path& destination, bool repl
         }
         if (!makeParentOf(target) || !reader->extractFile(entry.name, target)) {
             QV_FormattedLog::print("ERROR[QV_FileArchive::unpackSynced]: could not copy file {}:{} to {}.",
-                                   source.string(), entry.name, target.string());
+                                   source.string(), entry.name, (destination / name).string());
             return false;
         }
+    }
+    if (!staging.commit(replace)) {
+        QV_FormattedLog::print("ERROR[QV_FileArchive::unpackSynced]: unpack failed, could not put '{}' in place - {}.",
+                               destination.string(), staging.error());
+        return false;
     }
     return true;
 }

@@ -139,10 +139,10 @@ void Database::incrementChangeCounter() { impl->incrementChangeCounter(); }
 
 void Database::setFavourite(int64_t presetID, int32_t mark) { impl->setFavourite(presetID, mark); }
 void Database::copyFavourite(int64_t sourceID, int64_t targetID) { impl->copyFavourite(sourceID, targetID); }
-void Database::writeFavouritesFile(const std::string& path, const std::string& manufacturer,
+bool Database::writeFavouritesFile(const std::string& path, const std::string& manufacturer,
                                    const std::string& mainProduct, const std::string& subProduct,
                                    std::optional<int> mark) {
-    impl->writeFavouritesFile(path, manufacturer, mainProduct, subProduct, mark);
+    return impl->writeFavouritesFile(path, manufacturer, mainProduct, subProduct, mark);
 }
 FavouritesImportResult Database::readFavouritesFile(const std::string& path, const std::string& manufacturer,
                                                     const std::string& mainProduct, const std::string& subProduct,

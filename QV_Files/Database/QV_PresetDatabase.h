@@ -153,8 +153,9 @@ public:
     // Favourite marks (-1 clears) and favourites files; failures are logged or reported in the result.
     void setFavourite(int64_t presetID, int32_t mark);
     void copyFavourite(int64_t sourceID, int64_t targetID);
-    // Without a mark every favourite mark is exported, junk only when it is the mark asked for.
-    void writeFavouritesFile(const std::string& path, const std::string& manufacturer, const std::string& mainProduct,
+    // Without a mark every favourite mark is exported, junk only when it is the mark asked for. False when no file
+    // was written (the reason is logged).
+    bool writeFavouritesFile(const std::string& path, const std::string& manufacturer, const std::string& mainProduct,
                              const std::string& subProduct, std::optional<int> mark);
     FavouritesImportResult readFavouritesFile(const std::string& path, const std::string& manufacturer,
                                               const std::string& mainProduct, const std::string& subProduct,

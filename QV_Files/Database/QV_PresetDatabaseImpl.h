@@ -110,7 +110,7 @@ public:
     void restoreFavourites(bool logTimes);
     void cleanFavourites(bool logTimes);
     void restoreOldFavourites(const std::string& path, int32_t mark, bool log);
-    void writeFavouritesFile(const std::string& path, const std::string& manufacturer, const std::string& mainProduct,
+    bool writeFavouritesFile(const std::string& path, const std::string& manufacturer, const std::string& mainProduct,
                              const std::string& subProduct, std::optional<int> mark);
     FavouritesImportResult readFavouritesFile(const std::string& path, const std::string& manufacturer,
                                               const std::string& mainProduct, const std::string& subProduct,

@@ -84,8 +84,8 @@ public:
                                                       const std::string& mainProduct, const std::string& subProduct,
                                                       std::optional<int> fromMark, std::optional<int> toMark) = 0;
     // The presets holding the mark (every favourite mark without one) into a favourites file stamped with the
-    // plug-in's names.
-    virtual void writeFavouritesFile(const std::string& path, const std::string& manufacturer,
+    // plug-in's names; false when no file was written.
+    virtual bool writeFavouritesFile(const std::string& path, const std::string& manufacturer,
                                      const std::string& mainProduct, const std::string& subProduct,
                                      std::optional<int> mark) = 0;
     // A favourite mark (-1 removes it).

@@ -101,10 +101,10 @@ FavouritesImportResult PresetListLibrary::readFavouritesFile(const std::string& 
                                                              std::optional<int> fromMark, std::optional<int> toMark) {
     return database->readFavouritesFile(path, manufacturer, mainProduct, subProduct, fromMark, toMark);
 }
-void PresetListLibrary::writeFavouritesFile(const std::string& path, const std::string& manufacturer,
+bool PresetListLibrary::writeFavouritesFile(const std::string& path, const std::string& manufacturer,
                                             const std::string& mainProduct, const std::string& subProduct,
                                             std::optional<int> mark) {
-    database->writeFavouritesFile(path, manufacturer, mainProduct, subProduct, mark);
+    return database->writeFavouritesFile(path, manufacturer, mainProduct, subProduct, mark);
 }
 void PresetListLibrary::setFavourite(int64_t presetID, int32_t mark) { database->setFavourite(presetID, mark); }
 std::vector<std::string> PresetListLibrary::selectStrings(const std::string& sql) { return database->selectStrings(sql); }

@@ -54,7 +54,7 @@ public:
     FavouritesImportResult readFavouritesFile(const std::string& path, const std::string& manufacturer,
                                               const std::string& mainProduct, const std::string& subProduct,
                                               std::optional<int> fromMark, std::optional<int> toMark) override;
-    void writeFavouritesFile(const std::string& path, const std::string& manufacturer, const std::string& mainProduct,
+    bool writeFavouritesFile(const std::string& path, const std::string& manufacturer, const std::string& mainProduct,
                              const std::string& subProduct, std::optional<int> mark) override;
     void setFavourite(int64_t presetID, int32_t mark) override;
     void notifyPresetTagChanged() override;

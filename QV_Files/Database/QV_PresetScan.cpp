@@ -14,6 +14,7 @@
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
 #include "VoxarumFrame/Base/QV_ProcessUtilities.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "QV_Files/Database/QV_StaleFiles.h"
 
 namespace QV_Presets {
 
@@ -187,6 +188,12 @@ bool Database::Impl::scanDirectory(FolderNode& node, bool stats, const std::stri
                 continue;
             }
             const bfs::path& path = entry->path();
+            // Temporary files and staging folders hold no presets of the library. What killed writers left goes as
+            // the folder is walked; a live writer's files are held and stay.
+            if (QV_StaleFiles::isOwnTemporary(path)) {
+                QV_StaleFiles::removeIfStale(path);
+                continue;
+            }
             const bfs::file_status entryStatus = bfs::status(path, error);
             if (error) {
                 error.clear();

@@ -10,6 +10,7 @@
 #include "QV_Files/Folders/QV_PresetListItem.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_FileName.h"
+#include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
 
 namespace fs = boost::filesystem;
 using namespace PresetFileOperations;
@@ -17,6 +18,14 @@ using namespace PresetFileOperations;
 namespace {
 constexpr const char* kRenamePresetFailed = "Renaming preset failed!";
 constexpr const char* kRenameFolderFailed = "Renaming folder failed!";
+
+// The new name was free a moment ago, unless it names the entry itself (a change of case on a volume that ignores
+// case); an entry another instance gives it meanwhile is never overwritten.
+bool renameEntry(const fs::path& from, const fs::path& to, bool toIsFrom, boost::system::error_code& code) {
+    if (!toIsFrom) return QV_ReplacingFile::renameToFreeName(from, to, code);
+    fs::rename(from, to, code);
+    return !code;
+}
 }  // namespace
 
 bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName) {
@@ -31,6 +40,7 @@ bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName) {
         return false;
     }
     if (newPath == oldPath) return false;
+    const bool sameEntry = pathExists(newPath);
     if (refusedAsExisting(oldPath, newPath)) {
         showFailure(viewMan, kRenamePresetFailed,
                     "Can not rename preset from '{oldFilename}' to '{newFilename}'. Preset already exists.",
@@ -46,10 +56,8 @@ bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName) {
     const std::string extension = item->getExtension();
     const std::string folderDBPath = item->getDBPath();
     const uint64_t presetID = item->getPresetID();
-    try {
-        fs::rename(oldPath, newPath);
-    } catch (const fs::filesystem_error& error) {
-        const std::string reason = error.code().message();
+    if (boost::system::error_code error; !renameEntry(oldPath, newPath, sameEntry, error)) {
+        const std::string reason = error.message();
         QV_STD::printMessage("Rename preset from '%s' to '%s' error: %s", item->getFolderPath().c_str(),
                              cleaned.c_str(), reason.c_str());
         showFailure(viewMan, kRenamePresetFailed,
@@ -95,15 +103,14 @@ bool ModulePresetList::renameFolder(PresetFileFolder* folder, std::string newNam
     const std::string newDBPath =
         (cleaned.empty() ? folder->getDBPath().parent_path() : folder->getDBPath().parent_path() / cleaned).string();
     if (newPath == oldPath) return false;
+    const bool sameEntry = pathExists(newPath);
     if (refusedAsExisting(oldPath, newPath)) {
         showFailure(viewMan, kRenameFolderFailed,
                     "Can not rename folder from '{oldFolderName}' to '{newFolderName}'. Folder already exists.",
                     {{"oldFolderName", oldPath.filename().string()}, {"newFolderName", newName}});
         return false;
     }
-    boost::system::error_code code;
-    fs::rename(oldPath, newPath, code);
-    if (code) {
+    if (boost::system::error_code code; !renameEntry(oldPath, newPath, sameEntry, code)) {
         showOSFailure(viewMan, kRenameFolderFailed, code);
         return false;
     }

@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include <cstdio>
-#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -24,6 +23,8 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_FileName.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
+#include "QV_Files/PresetList/QV_PresetStateFile.h"
+#include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
 
 namespace fs = boost::filesystem;
 
@@ -37,11 +38,6 @@ bool entryExists(const std::string& path) {
 }
 
 // A name no other file of the folder has, for a file that lives only while it is written.
-fs::path temporarySibling(const fs::path& path) {
-    static std::mt19937 generator{std::random_device{}()};
-    return path.parent_path() / fmt::format(".{}.{:08x}.tmp", path.filename().string(), generator());
-}
-
 // Sets "0Instnc" for as long as a save takes the state and writes it, on every way out.
 class InstanceParameterGuard {
 public:
@@ -112,7 +108,9 @@ ModulePresetList::BackupResult ModulePresetList::moveToBackup(const std::string&
                 for (const char* suffix : {".bak", ".bak1", ".bak2"}) fs::remove(path + suffix);
             }
         }
-        fs::rename(path, backup);
+        // Another instance may take the backup name meanwhile: its file is never overwritten.
+        boost::system::error_code code;
+        if (!QV_ReplacingFile::renameToFreeName(path, backup, code)) throw fs::filesystem_error("rename", path, backup, code);
         return {};
     } catch (const fs::filesystem_error& e) {
         QV_FormattedLog::print("ERROR: [moveToBackup()] - {}", e.what());
@@ -120,52 +118,39 @@ ModulePresetList::BackupResult ModulePresetList::moveToBackup(const std::string&
     }
 }
 
-bool ModulePresetList::writeStateFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+bool QV_PresetStateFile::write(const std::string& path, const std::vector<uint8_t>& bytes, bool mustBeFree) {
     if (bytes.empty()) {
         QV_FormattedLog::print("ERROR: state of plugin empty on saving '{}'.", path);
         return false;
     }
-    // The new bytes go into a file of their own and replace the old file only once complete, so a failed write
-    // (a full disk) never costs the preset that was there.
-    const fs::path temporary = temporarySibling(path);
+    // The new bytes go into a file of their own and replace the old file only once complete and synced, so a
+    // failed write (a full disk, a power loss) never costs the preset that was there.
     try {
-        std::FILE* file = std::fopen(temporary.c_str(), "wb");
-        if (file == nullptr) {
+        QV_ReplacingFile file(path, mustBeFree ? QV_ReplacingFile::Target::MustBeFree : QV_ReplacingFile::Target::Replace);
+        if (!file.isOpen()) {
             QV_FormattedLog::print("ERROR: could not open state info file '{}' for writing.", path);
             return false;
         }
-        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        const bool flushed = std::fflush(file) == 0;
-        const bool closed = std::fclose(file) == 0;
-        if (!written || !flushed || !closed) {
-            boost::system::error_code ignored;
-            fs::remove(temporary, ignored);
-            QV_FormattedLog::print("ERROR: saving state info '{}': {}", path, "the file could not be written");
-            return false;
-        }
-        boost::system::error_code renameError;
-        fs::rename(temporary, path, renameError);
-        if (renameError) {
-            QV_FormattedLog::print("ERROR: while trying to overwrite '{}': {}.", path, renameError.message());
-            fs::remove(temporary, renameError);
+        file.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        if (!file.commit()) {
+            QV_FormattedLog::print("ERROR: saving state info '{}': {}", path, file.error());
             return false;
         }
         return true;
     } catch (const std::exception& e) {
-        boost::system::error_code ignored;
-        fs::remove(temporary, ignored);
         QV_FormattedLog::print("ERROR: saving state info '{}': {}", path, e.what());
         return false;
     }
 }
 
+bool ModulePresetList::writeStateFile(const std::string& path, const std::vector<uint8_t>& bytes) {
+    return QV_PresetStateFile::write(path, bytes, false);
+}
+
 bool ModulePresetList::canWriteFile(const std::string& path) {
     try {
-        const fs::path probe = temporarySibling(path);
-        std::FILE* file = std::fopen(probe.c_str(), "wx");
-        if (file == nullptr) return false;
-        const bool closed = std::fclose(file) == 0;
-        return fs::remove(probe) && closed;
+        // A temporary file of the kind the save makes, removed again at once.
+        return QV_ReplacingFile(path).isOpen();
     } catch (const std::exception&) {
         return false;
     }
@@ -273,15 +258,15 @@ bool ModulePresetList::savePatch(const std::string& name, bool overwriteWithoutA
         switch (saveTarget.format) {
             case 0:
                 clearMetaParameters();
-                written = writeStateFile(path, view->getHostPresetData());
+                written = QV_PresetStateFile::write(path, view->getHostPresetData(), !existed);
                 break;
             case 3:
                 return saveNKSPreset(name, path);
             case 45:
-                written = writeStateFile(path, view->getRepatchData());
+                written = QV_PresetStateFile::write(path, view->getRepatchData(), !existed);
                 break;
             default:
-                written = writeStateFile(path, view->getStateInfo("Presets"));
+                written = QV_PresetStateFile::write(path, view->getStateInfo("Presets"), !existed);
                 break;
         }
     }
@@ -325,14 +310,15 @@ bool ModulePresetList::saveModulePreset(const std::string& name, int stateArgume
     if (!PresetFileOperations::acceptsPresetName(viewMan, "Saving module preset failed!", name, nameCapacity))
         return false;
     const std::string path = QV_STD::makeFilePath(target->getFSPath(), name, ".kfp").string();
-    if (entryExists(path)) {
+    const bool existed = entryExists(path);
+    if (existed) {
         if (!askAndMakeRoom(path, "Module Patch")) return false;
     } else if (!canWriteFile(path)) {
         QV_STD::printMessage("Error occured while test writing file: '%s'", path.c_str());
         showSaveFailure(kSaveFailedTitle);
         return false;
     }
-    if (!writeStateFile(path, state)) return false;
+    if (!QV_PresetStateFile::write(path, state, !existed)) return false;
     getCurrentFolderState(true);
     currentPresetName = name;
     if (modulePresetNameParameter && view) {

@@ -39,10 +39,10 @@ std::string targetMarkName(int mark) { return mark == 0 ? "Junk" : "Favourite " 
 
 }  // namespace
 
-void Database::Impl::writeFavouritesFile(const std::string& path, const std::string& manufacturer,
+bool Database::Impl::writeFavouritesFile(const std::string& path, const std::string& manufacturer,
                                          const std::string& mainProduct, const std::string& subProduct,
                                          std::optional<int> mark) {
-    if (tagDescription.getGroups().empty()) return;
+    if (tagDescription.getGroups().empty()) return false;
     try {
         nlohmann::json root = nlohmann::json::object();
         root["file_type"] = "favourites";
@@ -65,13 +65,15 @@ void Database::Impl::writeFavouritesFile(const std::string& path, const std::str
         QV_ReplacingFile file(path);
         if (!file.isOpen()) {
             QV_FormattedLog::print("ERROR: Could not open/create file at '{}'", path);
-            return;
+            return false;
         }
         file.write(text.data(), text.size());
-        if (!file.commit()) QV_FormattedLog::print("Error writing favourties file to {} - {}", path, file.error());
+        if (file.commit()) return true;
+        QV_FormattedLog::print("Error writing favourties file to {} - {}", path, file.error());
     } catch (const std::exception& e) {
         QV_FormattedLog::print("Error writing favourties file to {} - {}", path, e.what());
     }
+    return false;
 }
 
 FavouritesImportResult Database::Impl::readFavouritesFile(const std::string& path, const std::string& manufacturer,

@@ -16,6 +16,7 @@
 #include "QV_Files/Tags/QV_TagDescription.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
+#include "VoxarumFrame/Filesystem/QV_FileIdentity.h"
 
 namespace fs = boost::filesystem;
 
@@ -71,38 +72,62 @@ std::string formatMetaBlock(const MetaData& meta, const QV_Tags::Description* vo
 
 namespace {
 
-// The new content of the file at path written beside it, not yet synced nor in its place. Throws on failure; the
-// file stays as it was.
+// A rewrite that finds its file replaced by another writer (another instance's save) reads it again and re-applies
+// its block; one that keeps losing gives up after this many tries rather than wait without end.
+constexpr int kRewriteAttempts = 5;
+
+// The file was replaced while it was being read.
+struct ChangedWhileRead : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The new content of the file at path written beside it, not yet synced nor in its place; its commit replaces only
+// the version that was read. Throws on failure; the file stays as it was.
 std::unique_ptr<QV_ReplacingFile> writeReplacement(const std::string& path, const MetaData& meta,
                                                    const QV_Tags::Description* vocabulary) {
     removeStaleBackup(path + ".bkp");
     boost::system::error_code code;
     if (!fs::is_regular_file(path, code)) throw std::runtime_error(path + " is not a regular file");
-    const uintmax_t size = fs::file_size(path, code);
-    if (code) throw std::runtime_error(path + ": " + code.message());
+    // Taken before the read: a change in between shows as a changed file at the commit, never as a lost one.
+    const QV_FileIdentity read = QV_FileIdentity::of(path);
+    if (!read.exists) throw std::runtime_error("cannot read " + path);
     // An empty file has nothing to map.
     QV_FileView::Buffer old;
-    if (size) old = QV_FileView::FileMap(path);
-    if (old.size() != size) throw std::runtime_error("cannot read " + path);
+    if (read.size) old = QV_FileView::FileMap(path);
+    if (int64_t(old.size()) != read.size) throw ChangedWhileRead(path + " changed while it was read");
     const std::string_view text(reinterpret_cast<const char*>(old.data()), old.size());
     const std::string_view tail = text.substr(QV_Parser::findMetaBlockEnd(text));
     const std::string block = formatMetaBlock(meta, vocabulary);
 
     auto file = std::make_unique<QV_ReplacingFile>(path);
     if (!file->isOpen()) throw std::runtime_error(path + ": " + file->error());
+    file->requireUnchanged(read);
     file->write(block.data(), block.size());
     file->write(tail.data(), tail.size());
     if (failWritesForTesting) throw std::runtime_error(path + ": simulated write failure");
     return file;
 }
 
+std::string changedTooOften(const std::string& path) {
+    return path + " was changed by another writer on each of " + std::to_string(kRewriteAttempts) +
+           " attempts; its meta data was not rewritten";
+}
+
 }  // namespace
 
 bool rewriteMetaData(const std::string& path, const MetaData& meta, const QV_Tags::Description* vocabulary) {
     try {
-        std::unique_ptr<QV_ReplacingFile> file = writeReplacement(path, meta, vocabulary);
-        if (!file->commit()) throw std::runtime_error(path + ": " + file->error());
-        return true;
+        for (int attempt = 0; attempt < kRewriteAttempts; ++attempt) {
+            std::unique_ptr<QV_ReplacingFile> file;
+            try {
+                file = writeReplacement(path, meta, vocabulary);
+            } catch (const ChangedWhileRead&) {
+                continue;
+            }
+            if (file->commit()) return true;
+            if (!file->targetChanged()) throw std::runtime_error(path + ": " + file->error());
+        }
+        throw std::runtime_error(changedTooOften(path));
     } catch (const std::exception& e) {
         logRewriteFailure(e.what());
         return false;
@@ -121,6 +146,9 @@ size_t rewriteMetaDataOfFiles(std::span<const MetaDataRewrite> rewrites, const Q
         for (const MetaDataRewrite& rewrite : group) {
             try {
                 files.push_back(writeReplacement(rewrite.path, rewrite.meta, vocabulary));
+            } catch (const ChangedWhileRead&) {
+                rewritten += rewriteMetaData(rewrite.path, rewrite.meta, vocabulary);
+                files.push_back(nullptr);
             } catch (const std::exception& e) {
                 logRewriteFailure(e.what());
                 files.push_back(nullptr);
@@ -129,8 +157,14 @@ size_t rewriteMetaDataOfFiles(std::span<const MetaDataRewrite> rewrites, const Q
         committing.clear();
         for (const auto& file : files) committing.push_back(file.get());
         rewritten += QV_ReplacingFile::commitAll(committing);
-        for (size_t k = 0; k < files.size(); ++k)
-            if (files[k] && !files[k]->error().empty()) logRewriteFailure(group[k].path + ": " + files[k]->error());
+        for (size_t k = 0; k < files.size(); ++k) {
+            if (!files[k] || files[k]->error().empty()) continue;
+            // A file another writer replaced meanwhile goes the single road, which reads it again.
+            if (files[k]->targetChanged())
+                rewritten += rewriteMetaData(group[k].path, group[k].meta, vocabulary);
+            else
+                logRewriteFailure(group[k].path + ": " + files[k]->error());
+        }
     }
     return rewritten;
 }

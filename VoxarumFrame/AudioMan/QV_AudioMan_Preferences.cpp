@@ -1,6 +1,5 @@
 // The instance's preferences: applying them, loading them at engage, and the MIDI assignment and bank files.
 #include <boost/filesystem.hpp>
-#include <boost/filesystem/fstream.hpp>
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +18,7 @@
 #include "VoxarumFrame/Product/QV_PluginDefinition.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
 
 namespace fs = boost::filesystem;
 
@@ -168,13 +168,14 @@ void QV_AudioMan::writeMidiBankCache() {
     std::optional<fs::path> folder;
     QV_getProductDirectory(folder, kMidiBankCacheKind, kLocalDomain, &info, 0);
     if (!folder || folder->empty()) return;
-    fs::ofstream file(*folder / "Midi.Bank.Cache.txt", std::ios::binary | std::ios::trunc);
-    if (!file) {
+    // Built in memory and replaced whole, so a crash never leaves a cache that lists half the banks.
+    QV_ReplacingFile file(*folder / "Midi.Bank.Cache.txt");
+    if (!file.isOpen()) {
         QV_STD::printMessage("Can't open midiBankCacheFile for writing");
         return;
     }
     QV_STD::printMessage("WRITING midiBankCache");
-    file << "// Cache file that speeds up loading of MIDI Banks\n\n\n#Banks: up to date\n";
+    std::string text = "// Cache file that speeds up loading of MIDI Banks\n\n\n#Banks: up to date\n";
     if (record) {
         int listed = 0;
         for (const std::string& bank : record->bankNames) {
@@ -187,7 +188,10 @@ void QV_AudioMan::writeMidiBankCache() {
             } catch (const fs::filesystem_error& failure) {
                 QV_STD::printMessage("Can't count the files of MIDI bank %s: %s", bank.c_str(), failure.what());
             }
-            file << "Bank " << listed++ << ": " << folderPath.filename().string() << " (" << files << ")\n";
+            text += "Bank " + std::to_string(listed++) + ": " + folderPath.filename().string() + " (" +
+                    std::to_string(files) + ")\n";
         }
     }
+    file.write(text.data(), text.size());
+    if (!file.commit()) QV_STD::printMessage("Can't write midiBankCacheFile: %s", file.error().c_str());
 }

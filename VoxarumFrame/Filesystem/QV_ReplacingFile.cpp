@@ -2,10 +2,18 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -17,15 +25,118 @@ namespace fs = boost::filesystem;
 namespace {
 // Enough overlapping syncs for the file system to join them; more only adds threads.
 constexpr size_t kSyncThreads = 16;
+// A temporary file removed by a cleaner between its creation and its lock is made again under a new name.
+constexpr int kCreateAttempts = 4;
+
+std::atomic<bool> stepObserved{false};
+
+// Recursive: an observer may write files itself (another instance's save at that moment).
+std::recursive_mutex& stepObserverLock() {
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+std::function<void(const QV_ReplacingFile::Step&)>& stepObserver() {
+    static std::function<void(const QV_ReplacingFile::Step&)> function;
+    return function;
+}
+
+void notifyStep(QV_ReplacingFile::Step::Kind kind, const fs::path& path, const fs::path& target = {}) {
+    if (!stepObserved) return;
+    std::lock_guard<std::recursive_mutex> lock(stepObserverLock());
+    if (stepObserver()) stepObserver()({kind, path.string(), target.string()});
+}
+
+fs::path folderOfPath(const fs::path& path) {
+    const fs::path parent = path.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+// The advisory lock every writer of the library holds while it checks and renames onto a name in the folder.
+// Held for a rename only, never while data is written or synced, so waiting for it is short.
+class FolderWriteLock {
+public:
+    explicit FolderWriteLock(const fs::path& folder) {
+        notifyStep(QV_ReplacingFile::Step::LockFolder, folder);
+        fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
+        // A file system without flock still renames atomically; only the exclusion between writers is lost there.
+        while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    FolderWriteLock(const FolderWriteLock&) = delete;
+    FolderWriteLock& operator=(const FolderWriteLock&) = delete;
+    ~FolderWriteLock() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int fd() const { return fd_; }
+    int error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+// Zero, or the errno of the failed step. A folder that cannot be read cannot be synced either, and is let be.
+int syncFolderAt(const fs::path& folder) {
+    notifyStep(QV_ReplacingFile::Step::SyncFolder, folder);
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return errno == EACCES ? 0 : errno;
+    const int result = ::fsync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return result;
+}
+
+// renameat2 refuses an existing target atomically; where the file system lacks it, link refuses one the same way
+// for a file. A folder on such a file system is checked under the folder lock, which keeps out this library's
+// writers at least.
+int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to) {
+    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+    if (::linkat(fromFolder, from, toFolder, to, 0) == 0) {
+        ::unlinkat(fromFolder, from, 0);
+        return 0;
+    }
+    if (errno == EEXIST) return EEXIST;
+    struct stat existing {};
+    if (::fstatat(toFolder, to, &existing, AT_SYMLINK_NOFOLLOW) == 0) return EEXIST;
+    return ::renameat(fromFolder, from, toFolder, to) == 0 ? 0 : errno;
+}
+
+bool isLowerHex(const std::string& text, size_t from, size_t count) {
+    if (from + count > text.size()) return false;
+    return std::all_of(text.begin() + long(from), text.begin() + long(from + count),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
 }  // namespace
 
-QV_ReplacingFile::QV_ReplacingFile(const fs::path& target) : target_(target) {
-    // A unique name keeps two processes that save at once from writing into one temporary file; "x" refuses a
-    // name that exists already, links included.
-    temporary_ = target_;
-    temporary_ += "." + fs::unique_path("%%%%-%%%%-%%%%").string() + ".tmp";
-    file_ = std::fopen(temporary_.c_str(), "wbx");
-    if (!file_) error_ = std::strerror(errno);
+QV_ReplacingFile::QV_ReplacingFile(const fs::path& target, Target kind) : target_(target), kind_(kind) {
+    for (int attempt = 0; attempt < kCreateAttempts && !file_; ++attempt) {
+        // A unique name keeps two processes that save at once from writing into one temporary file; "x" refuses a
+        // name that exists already, links included.
+        temporary_ = target_;
+        temporary_ += "." + fs::unique_path("%%%%-%%%%-%%%%").string() + ".tmp";
+        file_ = std::fopen(temporary_.c_str(), "wbx");
+        if (!file_) {
+            error_ = std::strerror(errno);
+            temporary_.clear();
+            return;
+        }
+        // The lock says "a writer is alive": a cleaner removes only temporary files nobody holds. It is held until
+        // the file has its final name.
+        struct stat status {};
+        while (::flock(::fileno(file_), LOCK_EX) != 0 && errno == EINTR) {
+        }
+        if (::fstat(::fileno(file_), &status) == 0 && status.st_nlink > 0) return;
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    temporary_.clear();
+    error_ = "the temporary file was removed while it was being created";
 }
 
 QV_ReplacingFile::~QV_ReplacingFile() { discard(); }
@@ -40,9 +151,19 @@ size_t QV_ReplacingFile::write(const char* data, size_t length) {
     return written;
 }
 
+void QV_ReplacingFile::requireUnchanged(const QV_FileIdentity& read) {
+    checksIdentity_ = true;
+    expected_ = read;
+}
+
 bool QV_ReplacingFile::commit() {
     syncToDevice();
-    return replaceTarget();
+    if (!replaceTarget()) return false;
+    if (const int failure = syncFolderAt(folderOfPath(target_))) {
+        error_ = std::string("the file is in place, but its folder could not be synced: ") + std::strerror(failure);
+        return false;
+    }
+    return true;
 }
 
 size_t QV_ReplacingFile::commitAll(std::span<QV_ReplacingFile* const> files) {
@@ -61,14 +182,31 @@ size_t QV_ReplacingFile::commitAll(std::span<QV_ReplacingFile* const> files) {
         }
         syncRest();
     }
-    size_t committed = 0;
-    for (QV_ReplacingFile* file : files)
-        if (file) committed += file->replaceTarget();
+    std::vector<QV_ReplacingFile*> renamed;
+    std::set<fs::path> folders;
+    for (QV_ReplacingFile* file : files) {
+        if (file && file->replaceTarget()) {
+            renamed.push_back(file);
+            folders.insert(folderOfPath(file->target_));
+        }
+    }
+    size_t committed = renamed.size();
+    for (const fs::path& folder : folders) {
+        if (const int failure = syncFolderAt(folder)) {
+            for (QV_ReplacingFile* file : renamed) {
+                if (folderOfPath(file->target_) != folder) continue;
+                file->error_ = std::string("the file is in place, but its folder could not be synced: ") +
+                               std::strerror(failure);
+                --committed;
+            }
+        }
+    }
     return committed;
 }
 
 void QV_ReplacingFile::syncToDevice() {
     if (!file_ || failed_) return;
+    notifyStep(Step::SyncFile, temporary_);
     if (!Platform::Darwin::syncFile(file_)) {
         failed_ = true;
         error_ = std::strerror(errno);
@@ -76,36 +214,105 @@ void QV_ReplacingFile::syncToDevice() {
 }
 
 bool QV_ReplacingFile::replaceTarget() {
-    if (!file_) return false;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!closed && !failed_) {
-        failed_ = true;
-        error_ = std::strerror(errno);
-    }
-    if (failed_) {
+    if (!file_ || failed_) {
         discard();
         return false;
     }
-    boost::system::error_code code;
-    fs::rename(temporary_, target_, code);
-    if (code) {
-        error_ = code.message();
+    const fs::path folder = folderOfPath(target_);
+    const std::string temporaryName = temporary_.filename().string();
+    const std::string targetName = target_.filename().string();
+    int failure = 0;
+    {
+        FolderWriteLock lock(folder);
+        // A folder that may be written but not read cannot be locked nor synced; the rename works there as before.
+        const int at = lock.fd() >= 0 ? lock.fd() : AT_FDCWD;
+        const std::string from = lock.fd() >= 0 ? temporaryName : temporary_.string();
+        const std::string to = lock.fd() >= 0 ? targetName : target_.string();
+        if (lock.fd() < 0 && lock.error() != EACCES) {
+            failure = lock.error();
+        } else if (checksIdentity_ && QV_FileIdentity::of(at, to.c_str()) != expected_) {
+            targetChanged_ = true;
+            error_ = target_.string() + " was changed by another writer since it was read";
+            discard();
+            return false;
+        } else if (kind_ == Target::MustBeFree) {
+            notifyStep(Step::RenameToFreeName, temporary_, target_);
+            failure = renameNoReplace(at, from.c_str(), at, to.c_str());
+        } else {
+            notifyStep(Step::Rename, temporary_, target_);
+            failure = ::renameat(at, from.c_str(), at, to.c_str()) == 0 ? 0 : errno;
+        }
+    }
+    if (failure) {
+        error_ = failure == EEXIST ? target_.string() + " exists already" : std::strerror(failure);
         discard();
         return false;
     }
     temporary_.clear();
+    // The data was synced before the rename; closing now only lets go of the writer's lock.
+    std::fclose(file_);
+    file_ = nullptr;
     return true;
 }
 
 void QV_ReplacingFile::discard() {
-    if (file_) {
-        std::fclose(file_);
-        file_ = nullptr;
-    }
     if (!temporary_.empty()) {
+        // Removed while still locked, so no cleaner takes it for a dead writer's file in between.
         boost::system::error_code ignored;
         fs::remove(temporary_, ignored);
         temporary_.clear();
     }
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+}
+
+bool QV_ReplacingFile::renameToFreeName(const fs::path& from, const fs::path& to, boost::system::error_code& error) {
+    const fs::path fromFolder = folderOfPath(from);
+    const fs::path toFolder = folderOfPath(to);
+    int failure = 0;
+    {
+        FolderWriteLock lock(toFolder);
+        if (lock.fd() < 0 && lock.error() != EACCES) {
+            failure = lock.error();
+        } else {
+            notifyStep(Step::RenameToFreeName, from, to);
+            failure = lock.fd() >= 0 ? renameNoReplace(AT_FDCWD, from.c_str(), lock.fd(), to.filename().c_str())
+                                     : renameNoReplace(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str());
+        }
+    }
+    if (failure) {
+        error.assign(failure, boost::system::system_category());
+        return false;
+    }
+    error.clear();
+    // The rename has happened and callers follow it (the library's rows); a folder that cannot be synced only
+    // costs the rename's durability, which the next sync of that folder brings.
+    syncFolderAt(toFolder);
+    if (fromFolder != toFolder) syncFolderAt(fromFolder);
+    return true;
+}
+
+bool QV_ReplacingFile::isTemporaryName(const std::string& name) {
+    constexpr size_t kReplacing = sizeof(".xxxx-xxxx-xxxx.tmp") - 1;
+    if (name.size() > kReplacing && name.ends_with(".tmp")) {
+        const size_t at = name.size() - kReplacing;
+        if (name[at] == '.' && isLowerHex(name, at + 1, 4) && name[at + 5] == '-' && isLowerHex(name, at + 6, 4) &&
+            name[at + 10] == '-' && isLowerHex(name, at + 11, 4))
+            return true;
+    }
+    // The probe a save makes to see whether it may write: ".<name>.<8 hex digits>.tmp".
+    constexpr size_t kProbe = sizeof(".xxxxxxxx.tmp") - 1;
+    if (name.size() > kProbe + 1 && name.front() == '.' && name.ends_with(".tmp")) {
+        const size_t at = name.size() - kProbe;
+        if (name[at] == '.' && isLowerHex(name, at + 1, 8)) return true;
+    }
+    return false;
+}
+
+void QV_ReplacingFile::setObserverForTesting(std::function<void(const Step&)> function) {
+    std::lock_guard<std::recursive_mutex> lock(stepObserverLock());
+    stepObserver() = std::move(function);
+    stepObserved = bool(stepObserver());
 }

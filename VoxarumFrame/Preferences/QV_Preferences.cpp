@@ -170,18 +170,18 @@ bool readProperty(int typeId, const char* valueText, QV_IPreferencesStorage& sto
     return true;
 }
 
-void writePreferenceFile(const char* fileName, const QV_PreferenceEntry* first,
+bool writePreferenceFile(const char* fileName, const QV_PreferenceEntry* first,
                          const QV_ProcessDescription& description, const char* author) {
     std::lock_guard<std::mutex> lock(preferencesLock());
     std::optional<fs::path> folder = makersFolder(description);
     if (!folder) {
         QV_STD::printMessage("Can't store UI Preferences");
-        return;
+        return false;
     }
     QV_ReplacingFile file(*folder / fileName);
     if (!file.isOpen()) {
         QV_STD::printMessage("Can't store UI Preferences");
-        return;
+        return false;
     }
     if (!author) author = "";
     if (!isAttributeText(author)) {
@@ -198,7 +198,9 @@ void writePreferenceFile(const char* fileName, const QV_PreferenceEntry* first,
                                   entry->typeId, entry->group, entry->key, entry->value);
         file.write(line, size_t(length));
     }
-    if (!file.commit()) QV_FormattedLog::print("Can't store UI Preferences: {}", file.error());
+    if (file.commit()) return true;
+    QV_FormattedLog::print("Can't store UI Preferences: {}", file.error());
+    return false;
 }
 
 bool isAttributeText(const char* text) {

@@ -46,8 +46,9 @@ void setPreferencesFromText(const char* line, int length, QV_IPreferencesStorage
 // Splits "group:key:value" at the colons not preceded by a backslash (a leading colon never splits; backslashes
 // stay) and stores the property with kind 3 for the group "AudioPrefs", else 0.
 bool readProperty(int typeId, const char* valueText, QV_IPreferencesStorage& storage);
-// Replaces the file with the author line and one line per entry of the list (first entry, then next).
-void writePreferenceFile(const char* fileName, const QV_PreferenceEntry* first,
+// Replaces the file with the author line and one line per entry of the list (first entry, then next); false when
+// the file could not be written (the reason is logged, the old file stays).
+bool writePreferenceFile(const char* fileName, const QV_PreferenceEntry* first,
                          const QV_ProcessDescription& description, const char* author);
 
 // The current or older file name of a product, into a kFileNameSize buffer.

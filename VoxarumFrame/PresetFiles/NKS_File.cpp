@@ -1,11 +1,11 @@
 #include "VoxarumFrame/PresetFiles/NKS_File.h"
 
 #include <cstring>
-#include <fstream>
 #include <stdexcept>
 
 #include "VoxarumFrame/Filesystem/QV_FileView.h"
 #include "VoxarumFrame/PresetFiles/QV_RiffContainer.h"
+#include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
 
 namespace {
 
@@ -158,8 +158,9 @@ std::vector<uint8_t> NKS_File::toBytes() const {
 
 void NKS_File::write(const std::string& path) const {
     const std::vector<uint8_t> bytes = toBytes();
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    file.close();
-    if (!file) throw std::runtime_error("the NKS file could not be written at '" + path + "'");
+    // Written beside the old file and renamed over it, so a failed write never costs the preset that was there.
+    QV_ReplacingFile file(path);
+    file.write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (!file.isOpen() || !file.commit())
+        throw std::runtime_error("the NKS file could not be written at '" + path + "': " + file.error());
 }

@@ -19,6 +19,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/Archives/QV_PackJob.cpp
   QV_Files/Archives/QV_VerifyJob.cpp
   QV_Files/Archives/QV_VerifyChecks.cpp
+  QV_Files/Archives/QV_StagingFolder.cpp
   # Clipboard: The clipboard model, copy and paste sessions, preset transfers and drops.
   QV_Files/Clipboard/QV_ClipboardTypes.cpp
   QV_Files/Clipboard/QV_DroppedPresetPaths.cpp
@@ -51,6 +52,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/Database/QV_PresetSingleScan.cpp
   QV_Files/Database/QV_PresetFolderCache.cpp
   QV_Files/Database/QV_PresetFileEvents.cpp
+  QV_Files/Database/QV_StaleFiles.cpp
   # EditorServices: The door to the editor that shows the preset library, and the small services asked through it:
   # alerts, menus, timers, localized names.
   QV_Files/EditorServices/QV_Menu.cpp

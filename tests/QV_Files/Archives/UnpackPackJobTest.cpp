@@ -6,9 +6,13 @@
 
 #include <stdexcept>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tests/QV_Files/Archives/ArchiveJobFixtures.h"
 #include "tests/VoxarumFrame/Filesystem/FileFixtures.h"
 #include "QV_Files/Archives/QV_ArchiveJobs.h"
+#include "QV_Files/Database/QV_StaleFiles.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -143,6 +147,64 @@ TEST(UnpackJob, SyncedUnpackLeavesOutHiddenEntriesAndNeverReplacesUnasked) {
 
     EXPECT_TRUE(unpackSynced(archive, temp.file("Set"), true));
     EXPECT_EQ(readFile(temp.file("Set/readme.txt")), "read me");
+}
+
+// Ends the process, as a kill would, once the given number of entries was unpacked.
+class DyingProgress : public JobProgress {
+public:
+    explicit DyingProgress(int entries) : left_(entries) {}
+    void setFraction(float percent) override {
+        if (--left_ == 0) ::_exit(0);
+        JobProgress::setFraction(percent);
+    }
+
+private:
+    int left_;
+};
+
+TEST(UnpackJob, AKilledOrFailedUnpackLeavesTheOldSetWholeAndNoPartialFiles) {
+    TempFolder temp;
+    std::map<std::string, std::string> members;
+    for (int i = 0; i < 5; ++i) members["Z" + std::to_string(i) + ".kfp"] = std::string(5000, char('a' + i));
+    writeZip(temp.file("Set.zip"), members);
+    const fs::path out = temp.file("out");
+    writeFile(out / "Set/Z0.kfp", "old");
+    writeFile(out / "Set/mine.kfp", "mine");
+    const auto oldSetIsWhole = [&] {
+        EXPECT_EQ(readFile(out / "Set/Z0.kfp"), "old");
+        EXPECT_EQ(readFile(out / "Set/mine.kfp"), "mine");
+        EXPECT_EQ(std::distance(fs::directory_iterator(out / "Set"), fs::directory_iterator()), 2);
+    };
+    for (int killedAfter : {1, 3, 5}) {
+        SCOPED_TRACE(killedAfter);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            auto context = std::make_shared<PackThreadContext>();
+            context->mode = 2;
+            __unpack({{temp.file("Set.zip"), out / "Set"}}, Verbose::Silent,
+                     std::make_shared<DyingProgress>(killedAfter), context);
+            ::_exit(1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        oldSetIsWhole();
+        // What the killed unpack left is hidden from the scan and goes when the folder is next walked.
+        EXPECT_EQ(QV_StaleFiles::removeIn(out), 1u);
+        EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+    }
+
+    // A member that cannot be written (a file where its folder must go) leaves the old set as it was.
+    writeZip(temp.file("Bad.zip"), {{"Z0.kfp", "new"}, {"Z0.kfp/inner.kfp", "x"}});
+    LogCapture log;
+    EXPECT_FALSE(unpackSynced(temp.file("Bad.zip"), out / "Set", true));
+    oldSetIsWhole();
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+
+    ASSERT_TRUE(unpackSynced(temp.file("Set.zip"), out / "Set", true));
+    EXPECT_EQ(readFile(out / "Set/Z0.kfp"), members["Z0.kfp"]);
+    EXPECT_FALSE(fs::exists(out / "Set/mine.kfp")) << "the replaced set went to the trash";
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
 }
 
 TEST(UnpackJob, EntriesThatLeadOutsideTheDestinationAreRefused) {

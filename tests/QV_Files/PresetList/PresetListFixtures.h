@@ -294,10 +294,11 @@ public:
         calls.push_back("readFavourites " + boost::filesystem::path(path).filename().string());
         return favouritesResult;
     }
-    void writeFavouritesFile(const std::string& path, const std::string& manufacturer, const std::string&,
+    bool writeFavouritesFile(const std::string& path, const std::string& manufacturer, const std::string&,
                              const std::string&, std::optional<int> mark) override {
         calls.push_back("writeFavourites " + boost::filesystem::path(path).filename().string() + " " + manufacturer +
                         " " + (mark ? std::to_string(*mark) : std::string("all")));
+        return true;
     }
     void setFavourite(int64_t presetID, int32_t mark) override {
         calls.push_back("favourite " + std::to_string(presetID) + " " + std::to_string(mark));

@@ -31,3 +31,5 @@ voxarum_test(test_preset_loading SOURCES
 voxarum_test(test_preset_loading_threads SOURCES QV_Files/PresetList/PresetLoadingThreadsTest.cpp LIBS voxarum_view
   CONCURRENCY)
 voxarum_test(test_preset_saving SOURCES QV_Files/Folders/PresetSavingTest.cpp LIBS voxarum_view)
+voxarum_test(test_file_writer_steps SOURCES QV_Files/PresetList/FileWriterStepsTest.cpp LIBS voxarum_view)
+voxarum_test(test_preset_write_race SOURCES QV_Files/PresetList/PresetWriteRaceTest.cpp LIBS voxarum_view)

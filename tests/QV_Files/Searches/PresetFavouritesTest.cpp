@@ -167,7 +167,7 @@ TEST_F(ThreeFavourites, ExportWritesEveryFavouriteMarkSortedAndIndented) {
     addPreset(3, "Noise", "/User", 0);
     const std::string path = world.folder.file("all.krl-fav");
     writeFile(path, "old");
-    database->writeFavouritesFile(path, "Maker", "Main", "Sub", std::nullopt);
+    EXPECT_TRUE(database->writeFavouritesFile(path, "Maker", "Main", "Sub", std::nullopt));
     EXPECT_EQ(readFile(path),
               "{\n"
               "    \"file_type\": \"favourites\",\n"
@@ -196,9 +196,10 @@ TEST_F(ThreeFavourites, ExportWritesEveryFavouriteMarkSortedAndIndented) {
     database->writeFavouritesFile(path, "Maker", "Main", "Sub", 0);
     EXPECT_NE(readFile(path).find("\"Junk\": [\n            {\n                \"db_path\": \"/User\""), std::string::npos);
 
-    // A file that cannot be written is logged and leaves nothing behind.
+    // A file that cannot be written is logged, reported and leaves nothing behind.
     LogCapture log;
-    database->writeFavouritesFile(world.folder.file("missing/x.krl-fav"), "Maker", "Main", "Sub", std::nullopt);
+    EXPECT_FALSE(
+        database->writeFavouritesFile(world.folder.file("missing/x.krl-fav"), "Maker", "Main", "Sub", std::nullopt));
     EXPECT_TRUE(log.contains("ERROR: Could not open/create file at '" + world.folder.file("missing/x.krl-fav") + "'"));
 }
 

@@ -12,6 +12,7 @@
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Events/QV_InterComObject.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
+#include "tests/QV_Files/PresetList/FileStepsRecorder.h"
 #include "support/TempFolder.h"
 
 namespace fs = boost::filesystem;
@@ -231,6 +232,7 @@ TEST_F(AudioManMessages, TheMidiBankCacheListsExistingBankFolders) {
     TestAudioMan man(kTestId);
     man.engage();
     man.getInstanceRecord()->bankNames = {banks.file("Bank A"), banks.file("missing"), banks.file("Bank B")};
+    FileStepsRecorder steps;
     man.writeMidiBankCache();
     EXPECT_TRUE(log.contains("WRITING midiBankCache"));
     EXPECT_EQ(man.store()->writes, 1);
@@ -238,6 +240,7 @@ TEST_F(AudioManMessages, TheMidiBankCacheListsExistingBankFolders) {
     std::optional<fs::path> folder;
     QV_getProductDirectory(folder, 25, 1, man.getPluginInfo(), 0);
     ASSERT_TRUE(folder);
+    EXPECT_EQ(steps.checkDurable((*folder / "Midi.Bank.Cache.txt").string()), "");
     std::ifstream file((*folder / "Midi.Bank.Cache.txt").string(), std::ios::binary);
     std::stringstream content;
     content << file.rdbuf();

@@ -148,7 +148,7 @@ TEST_F(PreferenceFile, WritingListsTheAuthorThenEveryEntry) {
     std::strcpy(first.value, "150");
     first.typeId = 7;
     first.next = &second;
-    QV_Preferences::writePreferenceFile("com.Maker.Sub.Preferences.txt", &first, maker_.description, "Me");
+    EXPECT_TRUE(QV_Preferences::writePreferenceFile("com.Maker.Sub.Preferences.txt", &first, maker_.description, "Me"));
     EXPECT_EQ(readFile(current()),
               "V_PROPERTY name='Author' id='0' value='Me'\n"
               "V_PROPERTY name='Preference' id='7' value='View:Zoom:150'\n"
@@ -170,7 +170,7 @@ TEST_F(PreferenceFile, AnEmptyListWritesTheAuthorLineAlone) {
 
 TEST_F(PreferenceFile, WithoutTheMakersFolderNothingIsStored) {
     maker_.block();
-    QV_Preferences::writePreferenceFile("com.Maker.Sub.Preferences.txt", nullptr, maker_.description, "");
+    EXPECT_FALSE(QV_Preferences::writePreferenceFile("com.Maker.Sub.Preferences.txt", nullptr, maker_.description, ""));
     EXPECT_TRUE(log_.contains("Can't store UI Preferences"));
     EXPECT_FALSE(QV_Preferences::readPreferenceFile("com.Maker.Sub.Preferences.txt", maker_.description, storage_));
 }

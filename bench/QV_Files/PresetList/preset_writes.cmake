@@ -1,0 +1,1 @@
+voxarum_bench(bench_preset_writes SOURCES QV_Files/PresetList/PresetWriteBench.cpp LIBS voxarum_view voxarum_files)
