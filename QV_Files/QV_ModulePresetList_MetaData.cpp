@@ -10,6 +10,7 @@
 #include "QV_Files/QV_MetaBlockWriter.h"
 #include "QV_Files/QV_ModulePresetList.h"
 #include "QV_Files/QV_ModuleTypeNames.h"
+#include "QV_Files/QV_PresetFileOperations.h"
 #include "QV_Files/QV_PresetListDatabase.h"
 #include "QV_Files/QV_PresetListItem.h"
 #include "QV_Files/QV_PresetListQueries.h"
@@ -20,6 +21,8 @@
 namespace fs = boost::filesystem;
 
 namespace {
+
+constexpr const char* kMetaDataFailed = "Changing preset information failed!";
 
 struct FieldQuery {
     const char* condition;
@@ -146,16 +149,18 @@ unsigned ModulePresetList::setMetaDataOfPresets(const std::vector<std::string>& 
     QV_Presets::PresetListDatabase* db = getDatabase(1);
     if (!db) return 0;
     unsigned changed = 0;
+    bool failed = false;
     for (const std::string& path : paths) {
         if (!isNativePresetPath(path)) continue;
         if (std::optional<int64_t> presetID = db->findPresetIDByPath(path)) {
-            db->updatePresetField(*presetID, field, value);
-            ++changed;
+            if (db->updatePresetField(*presetID, field, value)) ++changed;
+            else failed = true;
         }
     }
     writeMetaDataToPaths(paths);
     sendBankToAudioMan();
     db->notifyPresetMetaDataChanged(field);
+    if (failed) PresetFileOperations::showFailure(viewMan, kMetaDataFailed, PresetFileOperations::kLibraryNotUpdatedText);
     return changed;
 }
 
@@ -192,12 +197,20 @@ bool ModulePresetList::assignMetaData(QV_PresetMetaDataType field, const std::ve
                 presets.push_back(*presetID);
         }
     }
+    bool failed = false;
     for (int64_t presetID : presets) {
-        db->updatePresetField(presetID, field, value);
+        if (!db->updatePresetField(presetID, field, value)) {
+            failed = true;
+            continue;
+        }
         writeMetaDataToFile(presetID);
     }
     sendBankToAudioMan();
     db->notifyPresetMetaDataChanged(field);
+    if (failed) {
+        PresetFileOperations::showFailure(viewMan, kMetaDataFailed, PresetFileOperations::kLibraryNotUpdatedText);
+        return false;
+    }
     return true;
 }
 
