@@ -110,9 +110,11 @@ void Database::Impl::startScanThread(int mode, bool stats, bool throttle, int ke
             scanAllPresets(mode, stats, throttle, keep);
         } catch (const std::exception& e) {
             QV_FormattedLog::print("ERROR: preset scan failed - {}", e.what());
+            updateFailed = true;
             markScanStopped(*this);
         } catch (...) {
             QV_FormattedLog::print("ERROR: preset scan failed - {}", "unknown exception");
+            updateFailed = true;
             markScanStopped(*this);
         }
     });
@@ -234,13 +236,13 @@ bool Database::Impl::scanDirectory(FolderNode& node, bool stats, const std::stri
 
         bfs::directory_iterator entry(fsDirectory, error);
         if (error) return isClosedToReading(error) ? true : walkFailed(fsDirectory, error.message());
-        for (const bfs::directory_iterator end; entry != end; entry.increment(error)) {
+        for (const bfs::directory_iterator end{}; entry != end; entry.increment(error)) {
             const bfs::path& path = entry->path();
             // An entry whose status cannot be read (a link into nowhere, an entry gone meanwhile) is no preset.
             boost::system::error_code entryError;
             const bfs::file_status entryStatus = bfs::status(path, entryError);
-            if (entryError) {
-            } else if (bfs::is_regular_file(entryStatus)) {
+            if (entryError) continue;
+            if (bfs::is_regular_file(entryStatus)) {
                 if (collectFiles && isPresetFileExtension(0, path) && isNotAppleDoubleFile(path))
                     scanPresetFile(stats, path.string(), dbRoot, fsRoot);
             } else if (bfs::is_directory(entryStatus)) {
