@@ -2,6 +2,7 @@
 // the meta blocks of the native presets, and the timer tick that publishes the scan state to the listeners.
 #include <boost/filesystem.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 
@@ -36,7 +37,7 @@ void markScanStopped(Database::Impl& impl) {
 // Folders the user closed to reading are left out of the library on purpose; any other failure to read a folder
 // means the scan does not know what the folder holds.
 bool isClosedToReading(const boost::system::error_code& error) {
-    return error == boost::system::errc::permission_denied || error == boost::system::errc::operation_not_permitted;
+    return error.value() == EACCES || error.value() == EPERM;
 }
 
 bool walkFailed(const std::string& fsDirectory, const std::string& reason) {

@@ -4,7 +4,11 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <boost/filesystem/operations.hpp>
+#include <boost/system/error_code.hpp>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -41,6 +45,11 @@ struct OtherInstance {
 class OneDescriptorLeft {
 public:
     OneDescriptorLeft() {
+        // The undefined-behaviour checker needs descriptors of its own the first time it checks the type of an error
+        // category; after that it remembers the type.
+        boost::system::error_code error;
+        boost::filesystem::directory_iterator(boost::filesystem::path("/nonexistent-folder"), error);
+        (void)error.message();
         getrlimit(RLIMIT_NOFILE, &saved);
         const int lowestFree = dup(0);
         close(lowestFree);
