@@ -15,7 +15,11 @@ TSAN_DIR ?= build/tsan
 SECONDS ?= 600
 STRESS_DIR ?= $(ASAN_DIR)
 
-.PHONY: fuzz stress test deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin clang clean viewer
+# `make library-trial TRIAL_SECONDS=60` runs two processes on one preset library (scans, saves, saves over, marks)
+# in the sanitised build and checks after a restart that nothing was lost. Not part of `make test`.
+TRIAL_SECONDS ?= 60
+
+.PHONY: fuzz library-trial stress test deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin clang clean viewer
 
 # The clang build of the libraries is the cheap check that the code stays warning-free with both compilers.
 test: deps check-layers test-asan test-tsan clang
@@ -120,3 +124,8 @@ stress: deps
 	done; wait; \
 	grep -h "FINDING\|mode, seeds\|passed\|FAILED" stress-audio.out stress-threaded.out; \
 	! grep -q FINDING stress-audio.out stress-threaded.out
+
+library-trial: deps
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
+	cmake --build $(ASAN_DIR) -j $(JOBS) --target preset_library_trial
+	ASAN_OPTIONS=detect_leaks=1 $(ASAN_DIR)/tests/preset_library_trial --seconds $(TRIAL_SECONDS)

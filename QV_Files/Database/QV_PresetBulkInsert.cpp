@@ -124,8 +124,9 @@ bool Database::Impl::insertPresets(std::vector<ScannedPreset>& presets, bool sta
     if (stats) QV_STD::printMessage("%.2f:tags inserted in: %.6f", secondsSinceScanStart(), secondsSince(start));
 
     try {
+        // A dump that could not be restored completely must not be cleaned away with the marks it still holds.
         if (keep == 0) {
-            restoreFavourites(stats);
+            if (!restoreFavourites(stats)) return fail("sqlite error:%s\n", "the favourite marks were not restored");
             cleanFavourites(stats);
         }
         start = TimingClock::now();

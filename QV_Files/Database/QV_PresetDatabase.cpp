@@ -108,14 +108,14 @@ int32_t Database::countPresetsWithMetaData(const std::string& sql, const std::ve
 std::string Database::getPresetPath(int64_t presetID) { return impl->getPresetPath(presetID); }
 std::unique_ptr<PresetRecord> Database::getPresetRecord(int64_t presetID) { return impl->getPresetRecord(presetID); }
 std::unique_ptr<MetaData> Database::getMetaData(int64_t presetID) { return impl->getMetaData(presetID); }
-void Database::updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value) {
-    if (impl->allowsWrite("updatePresetField")) impl->updatePresetField(presetID, field, value);
+bool Database::updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value) {
+    return impl->allowsWrite("updatePresetField") && impl->updatePresetField(presetID, field, value);
 }
 bool Database::updateBankName(QV_PresetMetaDataType field, const std::string& oldName, const std::string& newName) {
     return impl->allowsWrite("updateBankName") && impl->updateBankName(field, oldName, newName);
 }
-void Database::renamePreset(int64_t presetID, const std::string& name) {
-    if (impl->allowsWrite("renamePreset")) impl->renamePreset(presetID, name);
+bool Database::renamePreset(int64_t presetID, const std::string& name) {
+    return impl->allowsWrite("renamePreset") && impl->renamePreset(presetID, name);
 }
 void Database::updatePresetPath(int64_t presetID, const std::string& dbPath) {
     if (impl->allowsWrite("updatePresetPath")) impl->updatePresetPath(presetID, dbPath);
@@ -137,7 +137,7 @@ int64_t Database::countCategoryTags(int64_t presetID) { return impl->countCatego
 std::vector<std::string> Database::selectStrings(const std::string& sql) { return impl->selectStrings(sql); }
 void Database::incrementChangeCounter() { impl->incrementChangeCounter(); }
 
-void Database::setFavourite(int64_t presetID, int32_t mark) { impl->setFavourite(presetID, mark); }
+bool Database::setFavourite(int64_t presetID, int32_t mark) { return impl->setFavourite(presetID, mark); }
 void Database::copyFavourite(int64_t sourceID, int64_t targetID) { impl->copyFavourite(sourceID, targetID); }
 bool Database::writeFavouritesFile(const std::string& path, const std::string& manufacturer,
                                    const std::string& mainProduct, const std::string& subProduct,

@@ -137,9 +137,9 @@ public:
     std::string getPresetPath(int64_t presetID);
     std::unique_ptr<PresetRecord> getPresetRecord(int64_t presetID);
     std::unique_ptr<MetaData> getMetaData(int64_t presetID);
-    void updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value);
+    bool updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value);
     bool updateBankName(QV_PresetMetaDataType field, const std::string& oldName, const std::string& newName);
-    void renamePreset(int64_t presetID, const std::string& name);
+    bool renamePreset(int64_t presetID, const std::string& name);
     void updatePresetPath(int64_t presetID, const std::string& dbPath);
     bool hasTag(int64_t presetID, int64_t tagID);
     bool addTag(int64_t presetID, int64_t tagID);
@@ -151,7 +151,7 @@ public:
     void incrementChangeCounter();
 
     // Favourite marks (-1 clears) and favourites files; failures are logged or reported in the result.
-    void setFavourite(int64_t presetID, int32_t mark);
+    bool setFavourite(int64_t presetID, int32_t mark);
     void copyFavourite(int64_t sourceID, int64_t targetID);
     // Without a mark every favourite mark is exported, junk only when it is the mark asked for. False when no file
     // was written (the reason is logged).

@@ -23,6 +23,10 @@ const std::string kPresetRecord =
 const std::string kMetaData = "SELECT author, desc, use, bank FROM main.presets WHERE presetID=?;";
 const std::string kPresetTags = "SELECT tagID FROM main.tagMap WHERE presetID=? ORDER BY tagID;";
 
+// Writes of other instances on the same file are waited for this long before a write of ours gives up: a full
+// scan's insert of a large library holds the write lock for a few seconds.
+constexpr int kBusyTimeoutMilliseconds = 15000;
+
 const char* stateName(int state) {
     static const char* const names[] = {"Uninitialized", "Initializing", "Scanning", "Parsing",
                                         "ForeignScan",   "Rebuilding",   "Ready"};
@@ -41,6 +45,7 @@ Database::Impl::Impl(Database* owner, const std::string& databasePath)
       owner(owner) {
     // A tags database built from here on carries the product's predefined searches.
     QV_Tags::setPredefinedSearchesBuilder(&createPredefinedSearches);
+    sqlite3_busy_timeout(connection.handle(), kBusyTimeoutMilliseconds);
     QV_Sqlite::setForeignKeys(connection, false);
     QV_Sqlite::setSynchronous(connection, 3);
     if (QV_Sqlite::getJournalMode(connection) != QV_Sqlite::JournalMode::Wal)
@@ -194,6 +199,12 @@ void Database::Impl::notifyDatabaseClosing() {
 void Database::Impl::reloadSearchLists() {
     reloadSearchListTables();
     notifyAll(&DatabaseUpdatesDelegate::handleSearchListChanged);
+}
+
+void Database::Impl::refuseDuringForeignScan() {
+    if (holdsLock()) return;
+    const int stored = readScanValue();
+    if (stored == 1 || stored == 2) throw std::runtime_error("another instance is scanning the preset library");
 }
 
 bool Database::Impl::allowsWrite(const char* operation) const {

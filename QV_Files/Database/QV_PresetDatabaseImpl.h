@@ -32,7 +32,9 @@ public:
     Impl(const Impl&) = delete;
     Impl& operator=(const Impl&) = delete;
 
+    // Never throws: a failure is logged.
     bool timerTick() override;
+    void followScanState();
 
     // Object, state and notifications.
     std::string getDatabaseFilePath() const;
@@ -55,6 +57,10 @@ public:
     bool ensureLock() { return getDatabaseFilePath().empty() || lockFile.isLocked() || lockFile.tryLock(); }
     // Whether the rows may be changed now; logs the refusal of the named operation otherwise.
     bool allowsWrite(const char* operation) const;
+    // Throws when this instance does not own the library and the owner's scan runs (stored value 1 or 2): the scan
+    // would replace what the write adds. Called inside a write transaction, which holds the write lock, so the
+    // owner cannot begin a scan between this check and the write.
+    void refuseDuringForeignScan();
 
     // Schema.
     int checkGlobals();
@@ -62,6 +68,9 @@ public:
     void repairIndexes();
     static void attachDatabase(QV_Sqlite::Database& connection, const std::string& path, const std::string& alias);
     int readScanValue();
+    // Stores the scan value; when that fails (a full disk, another instance holding the write lock past the busy
+    // time-out) it is kept as unwritten and the timer tick and the next start repeat it.
+    bool writeScanValue(int value);
     bool tagsInSync();
 
     // Root folders and paths.
@@ -84,9 +93,9 @@ public:
     std::string getPresetPath(int64_t presetID);
     std::unique_ptr<PresetRecord> getPresetRecord(int64_t presetID);
     std::unique_ptr<MetaData> getMetaData(int64_t presetID);
-    void updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value);
+    bool updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value);
     bool updateBankName(QV_PresetMetaDataType field, const std::string& oldName, const std::string& newName);
-    void renamePreset(int64_t presetID, const std::string& name);
+    bool renamePreset(int64_t presetID, const std::string& name);
     void updatePresetPath(int64_t presetID, const std::string& dbPath);
     bool hasTag(int64_t presetID, int64_t tagID);
     bool addTag(int64_t presetID, int64_t tagID);
@@ -103,11 +112,16 @@ public:
 
     // Favourite marks: a mark is a position in the favourites group (-1 none, 0 junk); its tag id is stored.
     std::optional<int32_t> getFavourite(int64_t presetID);
-    void setFavourite(int64_t presetID, int32_t mark);
+    // Whether the mark is stored (or held for the end of the running scan); a failure is logged.
+    bool setFavourite(int64_t presetID, int32_t mark);
+    bool writeFavourite(int64_t presetID, int32_t mark);
+    // Writes the marks held while a full scan renumbered the rows onto the rows of the same files, and stops holding.
+    void releaseHeldMarks();
     void copyFavourite(int64_t sourceID, int64_t targetID);
     // The marks by file identity in main.favDump, so they survive a rebuild of the preset tables.
     bool dumpFavourites(bool logTimes);
-    void restoreFavourites(bool logTimes);
+    // Whether every dumped mark could be looked at; a failure is logged.
+    bool restoreFavourites(bool logTimes);
     void cleanFavourites(bool logTimes);
     void restoreOldFavourites(const std::string& path, int32_t mark, bool log);
     bool writeFavouritesFile(const std::string& path, const std::string& manufacturer, const std::string& mainProduct,
@@ -196,7 +210,8 @@ public:
     // Written by the scan thread, read by the main thread.
     std::atomic<int> state{Uninitialized};
     int notifiedState = Rebuilding;
-    bool updateFailed = false;
+    // Set by a full scan that failed (the library kept its rows); the browser tells the user.
+    std::atomic<bool> updateFailed{false};
     bool notifying = false;
     int64_t nextPresetID = 0;
     std::vector<DatabaseUpdatesDelegate*> delegates;
@@ -216,6 +231,20 @@ public:
     std::atomic<float> scanProgress{0.0f};
     std::atomic<bool> scanRunning{false};
     std::atomic<bool> abortScan{false};
+    // The scan value this instance still has to store, -1 when none: while it is unwritten the stored value is our
+    // own stale one, never another instance's scan.
+    std::atomic<int> unwrittenScanValue{-1};
+    // A full scan that renumbers the rows holds the favourite marks set meanwhile by file identity and writes them
+    // when it ends, so that its restore of the marks it saw at its start does not undo them.
+    struct HeldMark {
+        std::string path;
+        std::string name;
+        int64_t format;
+        int32_t mark;
+    };
+    std::mutex heldMarksMutex;
+    bool holdingMarks = false;
+    std::vector<HeldMark> heldMarks;
     std::unique_ptr<QV_FilesystemObserver::FSEventObserver> observer;
     // Empty: the platform's event streams. Tests put a fake here before the first Ready.
     Platform::FSEvents::StreamFactory observerStreams;

@@ -118,6 +118,7 @@ bool Database::Impl::removePreset(int64_t presetID, bool keepMarks) {
     QV_Sqlite::writeTransaction(
         connection,
         [&] {
+            refuseDuringForeignScan();
             // Keeping the marks lets a re-added file under the same id keep its favourite or junk mark.
             Query tags(connection, keepMarks ? "DELETE FROM main.tagMap WHERE presetID=? AND tagID >= 10000;"
                                              : "DELETE FROM main.tagMap WHERE presetID=?;");
@@ -135,13 +136,46 @@ bool Database::Impl::removePreset(int64_t presetID, bool keepMarks) {
 }
 
 OptionalPresetID Database::Impl::replacePreset(int64_t presetID, const std::string& fsPath, bool keepMarks) {
-    removePreset(presetID, keepMarks);
-    return addPreset(fsPath, presetID, true);
+    if (!isNotAppleDoubleFile(fsPath)) return {0, false};
+    // The old row goes only together with the new one's arrival: a failure or a kill in between leaves the old row.
+    OptionalPresetID added{0, false};
+    const bool replaced = QV_Sqlite::writeTransaction(
+        connection,
+        [&] {
+            refuseDuringForeignScan();
+            Query tags(connection, keepMarks ? "DELETE FROM main.tagMap WHERE presetID=? AND tagID >= 10000;"
+                                             : "DELETE FROM main.tagMap WHERE presetID=?;");
+            tags.bind(presetID).step();
+            Query preset(connection, "DELETE FROM main.presets WHERE presetID=?;");
+            preset.bind(presetID).step();
+            added = scanPresetFileByPath(fsPath, presetID, true);
+            if (!added.second) throw std::runtime_error("the saved file could not be read into the library");
+            incrementChangeCounter();
+        },
+        [&](const char* message) {
+            QV_STD::printMessage("could not replace preset with id=%d, error: %s\n", int(presetID), message);
+        });
+    if (!replaced) return {0, false};
+    if (!notifying) {
+        notifyAll(&DatabaseUpdatesDelegate::handleDatabaseChanged);
+        notifyAll(&DatabaseUpdatesDelegate::handlePresetListChanged);
+    }
+    return added;
 }
 
 OptionalPresetID Database::Impl::addPreset(const std::string& fsPath, int64_t presetID, bool reuseID) {
     if (!isNotAppleDoubleFile(fsPath)) return {0, false};
-    const OptionalPresetID added = scanPresetFileByPath(fsPath, presetID, reuseID);
+    OptionalPresetID added{0, false};
+    QV_Sqlite::writeTransaction(
+        connection,
+        [&] {
+            refuseDuringForeignScan();
+            added = scanPresetFileByPath(fsPath, presetID, reuseID);
+        },
+        [&](const char* message) {
+            added = {0, false};
+            QV_STD::printMessage("could not add preset %s, error: %s\n", fsPath.c_str(), message);
+        });
     incrementChangeCounter();
     if (!notifying) {
         notifyAll(&DatabaseUpdatesDelegate::handleDatabaseChanged);
@@ -264,15 +298,17 @@ std::unique_ptr<MetaData> Database::Impl::getMetaData(int64_t presetID) {
     return meta;
 }
 
-void Database::Impl::updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value) {
+bool Database::Impl::updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value) {
     const char* column = fieldColumn(field);
     try {
         Query query(connection, std::string("UPDATE main.presets SET ") + column + "=? WHERE presetID=?;");
         query.bind(value).bind(presetID).step();
         incrementChangeCounter();
+        return true;
     } catch (const std::runtime_error& e) {
         QV_FormattedLog::print("could not change field {} to '{}' for presetID {}, error: {}\n", column, value,
                                presetID, e.what());
+        return false;
     }
 }
 
@@ -293,10 +329,11 @@ bool Database::Impl::updateBankName(QV_PresetMetaDataType field, const std::stri
     }
 }
 
-void Database::Impl::renamePreset(int64_t presetID, const std::string& name) {
-    QV_Sqlite::writeTransaction(
+bool Database::Impl::renamePreset(int64_t presetID, const std::string& name) {
+    return QV_Sqlite::writeTransaction(
         connection,
         [&] {
+            refuseDuringForeignScan();
             Query query(connection, "UPDATE main.presets SET name=? WHERE presetID=?;");
             query.bind(name).bind(presetID).step();
             incrementChangeCounter();

@@ -80,8 +80,7 @@ void Database::Impl::fileModified(const QV_FilesystemObserver::path& path, bool 
     const OptionalPresetID found = findPresetIDByPath(path.string());
     if (!found.second) return;
     // The marks stay with the id; only the tags of the file are read again.
-    removePreset(found.first, true);
-    addPreset(path.string(), found.first, true);
+    replacePreset(found.first, path.string(), true);
     presetsChanged = true;
 }
 

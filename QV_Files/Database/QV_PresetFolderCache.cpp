@@ -64,11 +64,7 @@ void Database::Impl::saveFolderCache(const FolderNode& tree, QV_Sqlite::Database
         QV_Sqlite::endTransaction(database);
     } catch (...) {
         // A partial tree would hide folders from the browser: the stored one stays.
-        try {
-            QV_Sqlite::rollbackTransaction(database);
-        } catch (const std::exception& e) {
-            logCacheSqliteError(e);
-        }
+        QV_Sqlite::rollbackTransaction(database);
         throw;
     }
     if (profile) logTiming("update directory cache", start);
@@ -140,17 +136,34 @@ bool Database::Impl::recreateFolderCache() {
     std::lock_guard<std::mutex> lock(mutex);
     scanFolderCacheValid = false;
     clearFolderNode(scanFolderCache);
+    bool walked = true;
     for (const auto& [dbPath, fsPath] : rootFolders) {
         try {
             const std::string canonical = bfs::canonical(fsPath).string();
             if (bfs::is_directory(canonical))
-                scanDirectory(scanFolderCache, false, canonical, dbPath, canonical, dbPath, false, scanFolderCache);
+                walked = scanDirectory(scanFolderCache, false, canonical, dbPath, canonical, dbPath, false,
+                                       scanFolderCache) &&
+                         walked;
         } catch (const std::exception& e) {
             QV_FormattedLog::print("ERROR: during recreating folder cache '{}' - {}", fsPath, e.what());
             QV_STD::printMessage("       some folders and presets might be missing in the preset browser.");
         }
     }
-    saveFolderCache(scanFolderCache, connection, false);
+    // A walk that could not read a folder would store a tree without it: the stored tree stays.
+    bool saved = walked;
+    if (walked) {
+        try {
+            saveFolderCache(scanFolderCache, connection, false);
+        } catch (const std::exception& e) {
+            logCacheSqliteError(e);
+            saved = false;
+        }
+    }
+    if (!saved) {
+        loadFolderCache(scanFolderCache, connection, false);
+        scanFolderCacheValid = true;
+        return false;
+    }
     scanFolderCacheValid = true;
     folderCacheValid = false;
     loadFolderCache(folderCache, connection, false);
@@ -211,9 +224,9 @@ void Database::Impl::removeFolder(const std::string& dbPath) {
         "DELETE FROM main.presets WHERE " + presets + ";",
         "DELETE FROM main.dirCache WHERE " + sqlPathFilter(dbPath, "dbPath") + ";",
     };
-    QV_Sqlite::beginTransaction(connection);
     bool rolledBack = false;
     try {
+        QV_Sqlite::beginTransaction(connection);
         for (const std::string& sql : statements) QV_Sqlite::execute(connection, sql.c_str());
         incrementChangeCounter();
     } catch (const std::runtime_error& e) {
@@ -222,7 +235,14 @@ void Database::Impl::removeFolder(const std::string& dbPath) {
         rolledBack = true;
     }
     if (!eventBatchOpen) reloadFolderCaches();
-    if (!rolledBack) QV_Sqlite::endTransaction(connection);
+    if (!rolledBack) {
+        try {
+            QV_Sqlite::endTransaction(connection);
+        } catch (const std::runtime_error& e) {
+            QV_STD::printMessage("could not delete presets in dir '%s', error: %s\n", dbPath.c_str(), e.what());
+            QV_Sqlite::rollbackTransaction(connection);
+        }
+    }
 }
 
 void Database::Impl::reloadFolderCaches() {

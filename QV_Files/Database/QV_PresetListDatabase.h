@@ -67,7 +67,8 @@ public:
     virtual int32_t countPresetsWithMetaData(const std::string& sql, const std::vector<std::string>& parameters) = 0;
     virtual Records getPresetsWithMetaData(const std::string& sql, const std::vector<std::string>& parameters,
                                            const RecordOrder& order) = 0;
-    virtual void updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value) = 0;
+    // False when the row could not be changed.
+    virtual bool updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value) = 0;
     // Every row of the library whose field holds the old value.
     virtual bool updateBankName(QV_PresetMetaDataType field, const std::string& oldValue,
                                 const std::string& newValue) = 0;
@@ -88,8 +89,8 @@ public:
     virtual bool writeFavouritesFile(const std::string& path, const std::string& manufacturer,
                                      const std::string& mainProduct, const std::string& subProduct,
                                      std::optional<int> mark) = 0;
-    // A favourite mark (-1 removes it).
-    virtual void setFavourite(int64_t presetID, int32_t mark) = 0;
+    // A favourite mark (-1 removes it); false when it could not be stored.
+    virtual bool setFavourite(int64_t presetID, int32_t mark) = 0;
     virtual void notifyPresetTagChanged() = 0;
     virtual void notifyPresetMetaDataChanged(QV_PresetMetaDataType field) = 0;
 
@@ -106,7 +107,7 @@ public:
     virtual std::optional<int64_t> addPreset(const std::string& fsPath, int64_t presetID, bool reuseID) = 0;
     virtual std::optional<int64_t> replacePreset(int64_t presetID, const std::string& fsPath, bool keepMarks) = 0;
     // File operations of the browser: the file system changes first, then these keep the rows in step.
-    virtual void renamePreset(int64_t presetID, const std::string& name) = 0;
+    virtual bool renamePreset(int64_t presetID, const std::string& name) = 0;
     // Moves the rows of a folder and its subfolders; with rebuild the folder cache is made anew.
     virtual void renameFolderPath(const std::string& oldDBPath, const std::string& newDBPath, bool rebuild) = 0;
     virtual bool removePreset(int64_t presetID, bool keepMarks) = 0;

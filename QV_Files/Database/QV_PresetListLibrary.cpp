@@ -79,8 +79,8 @@ PresetListDatabase::Records PresetListLibrary::getPresetsWithMetaData(const std:
                                                                       const RecordOrder& order) {
     return database->getPresetsWithMetaData(sql, parameters, order);
 }
-void PresetListLibrary::updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value) {
-    database->updatePresetField(presetID, field, value);
+bool PresetListLibrary::updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value) {
+    return database->updatePresetField(presetID, field, value);
 }
 bool PresetListLibrary::updateBankName(QV_PresetMetaDataType field, const std::string& oldValue,
                                        const std::string& newValue) {
@@ -106,7 +106,7 @@ bool PresetListLibrary::writeFavouritesFile(const std::string& path, const std::
                                             std::optional<int> mark) {
     return database->writeFavouritesFile(path, manufacturer, mainProduct, subProduct, mark);
 }
-void PresetListLibrary::setFavourite(int64_t presetID, int32_t mark) { database->setFavourite(presetID, mark); }
+bool PresetListLibrary::setFavourite(int64_t presetID, int32_t mark) { return database->setFavourite(presetID, mark); }
 std::vector<std::string> PresetListLibrary::selectStrings(const std::string& sql) { return database->selectStrings(sql); }
 int64_t PresetListLibrary::countCategoryTags(int64_t presetID) { return database->countCategoryTags(presetID); }
 void PresetListLibrary::notifyPresetTagChanged() { database->notifyPresetTagChanged(); }
@@ -130,8 +130,8 @@ std::optional<int64_t> PresetListLibrary::addPreset(const std::string& fsPath, i
 std::optional<int64_t> PresetListLibrary::replacePreset(int64_t presetID, const std::string& fsPath, bool keepMarks) {
     return presetIdIfFound(database->replacePreset(presetID, fsPath, keepMarks));
 }
-void PresetListLibrary::renamePreset(int64_t presetID, const std::string& name) {
-    database->renamePreset(presetID, name);
+bool PresetListLibrary::renamePreset(int64_t presetID, const std::string& name) {
+    return database->renamePreset(presetID, name);
 }
 void PresetListLibrary::renameFolderPath(const std::string& oldDBPath, const std::string& newDBPath, bool rebuild) {
     database->renameFolderPath(oldDBPath, newDBPath, rebuild);

@@ -42,7 +42,7 @@ public:
     int32_t countPresetsWithMetaData(const std::string& sql, const std::vector<std::string>& parameters) override;
     Records getPresetsWithMetaData(const std::string& sql, const std::vector<std::string>& parameters,
                                    const RecordOrder& order) override;
-    void updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value) override;
+    bool updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value) override;
     bool updateBankName(QV_PresetMetaDataType field, const std::string& oldValue,
                         const std::string& newValue) override;
     bool hasTag(int64_t presetID, int64_t tagID) override;
@@ -56,7 +56,7 @@ public:
                                               std::optional<int> fromMark, std::optional<int> toMark) override;
     bool writeFavouritesFile(const std::string& path, const std::string& manufacturer, const std::string& mainProduct,
                              const std::string& subProduct, std::optional<int> mark) override;
-    void setFavourite(int64_t presetID, int32_t mark) override;
+    bool setFavourite(int64_t presetID, int32_t mark) override;
     void notifyPresetTagChanged() override;
     void notifyPresetMetaDataChanged(QV_PresetMetaDataType field) override;
 
@@ -68,7 +68,7 @@ public:
 
     std::optional<int64_t> addPreset(const std::string& fsPath, int64_t presetID, bool reuseID) override;
     std::optional<int64_t> replacePreset(int64_t presetID, const std::string& fsPath, bool keepMarks) override;
-    void renamePreset(int64_t presetID, const std::string& name) override;
+    bool renamePreset(int64_t presetID, const std::string& name) override;
     void renameFolderPath(const std::string& oldDBPath, const std::string& newDBPath, bool rebuild) override;
     bool removePreset(int64_t presetID, bool keepMarks) override;
     void removeFolder(const std::string& dbPath) override;

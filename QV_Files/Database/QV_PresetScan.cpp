@@ -2,6 +2,7 @@
 // the meta blocks of the native presets, and the timer tick that publishes the scan state to the listeners.
 #include <boost/filesystem.hpp>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 
@@ -25,29 +26,63 @@ namespace bfs = boost::filesystem;
 constexpr size_t kReservedRecords = 30000;
 constexpr double kThrottleSeconds = 60.0;
 
-// Marks the scan as one to repeat. Best effort: it also runs when the database itself failed.
+// Marks the scan as one to repeat. It also runs when the database itself failed: a mark that cannot be stored now
+// stays unwritten and is repeated by the timer tick.
 void markScanStopped(Database::Impl& impl) {
-    try {
-        QV_Sqlite::execute(impl.connection, "UPDATE main.globals SET scan=3;");
-    } catch (const std::exception& e) {
-        QV_FormattedLog::print("ERROR: could not mark the preset scan as stopped - {}", e.what());
-    }
+    impl.writeScanValue(3);
+    impl.releaseHeldMarks();
     impl.scanRunning = false;
     impl.state = Database::Ready;
 }
 
+// Folders the user closed to reading are left out of the library on purpose; any other failure to read a folder
+// means the scan does not know what the folder holds.
+bool isClosedToReading(const boost::system::error_code& error) {
+    return error.value() == EACCES || error.value() == EPERM;
+}
+
+bool walkFailed(const std::string& fsDirectory, const std::string& reason) {
+    QV_FormattedLog::print("ERROR: during directory scan '{}' - {}", fsDirectory, reason);
+    return false;
+}
+
 }  // namespace
+
+bool Database::Impl::writeScanValue(int value) {
+    try {
+        QV_Sqlite::execute(connection, ("UPDATE main.globals SET scan=" + std::to_string(value) + ";").c_str());
+        unwrittenScanValue = -1;
+        return true;
+    } catch (const std::exception& e) {
+        QV_FormattedLog::print("ERROR: could not store the preset scan state {} - {}", value, e.what());
+        unwrittenScanValue = value;
+        return false;
+    }
+}
 
 bool Database::Impl::startScan(bool stats, bool throttle, int keep) {
     if (state != Ready && state != Initializing) return false;
+    const int unwritten = unwrittenScanValue;
+    if (unwritten >= 0 && !writeScanValue(unwritten)) return false;
     const int stored = readScanValue();
     if (stored != 0 && stored != 3) return false;
     setScanStartTime();
     if (scanThread.joinable()) scanThread.join();
-    QV_Sqlite::execute(connection, "UPDATE main.globals SET scan=2;");
+    try {
+        QV_Sqlite::execute(connection, "UPDATE main.globals SET scan=2;");
+    } catch (const std::exception& e) {
+        QV_FormattedLog::print("ERROR: the preset scan did not start - {}", e.what());
+        return false;
+    }
+    // The marks must be safe before a scan that renumbers the rows may start; other instances stopped writing
+    // them when the stored value said a scan runs.
+    if (keep == 0 && !dumpFavourites(stats)) {
+        QV_STD::printMessage("ERROR: the preset scan did not start, the favourite marks could not be saved first.");
+        writeScanValue(stored);
+        return false;
+    }
     state = Scanning;
     broadcastState();
-    if (keep == 0) dumpFavourites(stats);
     startScanThread(2, stats, throttle, keep);
     return true;
 }
@@ -66,6 +101,10 @@ bool Database::Impl::isScanIdle() {
 void Database::Impl::startScanThread(int mode, bool stats, bool throttle, int keep) {
     // Set before the thread runs, so that a timer tick in between does not take our own scan for a foreign one.
     scanRunning = true;
+    if (keep == 0) {
+        std::lock_guard<std::mutex> marksLock(heldMarksMutex);
+        holdingMarks = true;
+    }
     scanThread = std::thread([this, mode, stats, throttle, keep] {
         QV_STD::setThreadName("vost preset scan");
         // Nothing may leave the thread: an escaping exception would end the host.
@@ -73,9 +112,11 @@ void Database::Impl::startScanThread(int mode, bool stats, bool throttle, int ke
             scanAllPresets(mode, stats, throttle, keep);
         } catch (const std::exception& e) {
             QV_FormattedLog::print("ERROR: preset scan failed - {}", e.what());
+            updateFailed = true;
             markScanStopped(*this);
         } catch (...) {
             QV_FormattedLog::print("ERROR: preset scan failed - {}", "unknown exception");
+            updateFailed = true;
             markScanStopped(*this);
         }
     });
@@ -104,13 +145,21 @@ bool Database::Impl::scanAllPresets(int mode, bool stats, bool throttle, int kee
         try {
             const std::string canonical = bfs::canonical(fsPath).string();
             if (bfs::is_directory(canonical)) {
-                scanDirectory(scanFolderCache, stats, canonical, dbPath, canonical, dbPath, true, scanFolderCache);
+                if (!scanDirectory(scanFolderCache, stats, canonical, dbPath, canonical, dbPath, true,
+                                   scanFolderCache)) {
+                    if (abortScan) return stopEarly();
+                    // Rows written from a partial walk would drop the presets (and their marks) it did not see.
+                    QV_STD::printMessage("       preset browser content was not updated.");
+                    updateFailed = true;
+                    return stopEarly();
+                }
                 QV_STD::printMessage("%.2f:scan directory '%s' in %.4f sec.", secondsSinceScanStart(),
                                      bfs::path(dbPath).filename().string().c_str(), secondsSince(start));
             }
         } catch (const std::exception& e) {
             QV_FormattedLog::print("ERROR: during directory scan '{}' - {}", fsPath, e.what());
             QV_STD::printMessage("       preset browser content might not be correct.");
+            updateFailed = true;
             return stopEarly();
         }
         if (abortScan) return stopEarly();
@@ -141,7 +190,11 @@ bool Database::Impl::scanAllPresets(int mode, bool stats, bool throttle, int kee
     scanResults.clear();
     scanResults.shrink_to_fit();
     // The old rows are back after a failed insert; the next start repeats the scan.
-    if (!inserted) return stopEarly();
+    if (!inserted) {
+        updateFailed = true;
+        return stopEarly();
+    }
+    releaseHeldMarks();
 
     if (mode == 0 && !rootFolders.empty()) {
         const bfs::path first(rootFolders.front().second);
@@ -165,7 +218,7 @@ bool Database::Impl::scanAllPresets(int mode, bool stats, bool throttle, int kee
     QV_Sqlite::execute(connection, "UPDATE main.globals SET dbcc = dbcc + 1;");
     scanProgress = 100.0f;
     state = Ready;
-    QV_Sqlite::execute(connection, "UPDATE main.globals SET scan=0;");
+    writeScanValue(0);
     scanRunning = false;
     return true;
 }
@@ -178,15 +231,14 @@ bool Database::Impl::scanDirectory(FolderNode& node, bool stats, const std::stri
         if (bfs::is_symlink(bfs::symlink_status(fsDirectory)) && cacheRoot.containsPath(canonical)) return true;
         boost::system::error_code error;
         const bfs::file_status status = bfs::status(fsDirectory, error);
-        if (error || (status.permissions() & bfs::owner_read) == 0) return false;
+        if (error) return walkFailed(fsDirectory, error.message());
+        if ((status.permissions() & bfs::owner_read) == 0) return true;
         node.children.push_back(FolderNode{fsDirectory, dbDirectory, canonical, {}});
         FolderNode& folder = node.children.back();
 
-        for (bfs::directory_iterator entry(fsDirectory, error), end; entry != end; entry.increment(error)) {
-            if (error) {
-                error.clear();
-                continue;
-            }
+        bfs::directory_iterator entry(fsDirectory, error);
+        if (error) return isClosedToReading(error) ? true : walkFailed(fsDirectory, error.message());
+        for (const bfs::directory_iterator end{}; entry != end; entry.increment(error)) {
             const bfs::path& path = entry->path();
             // Temporary files and staging folders hold no presets of the library. What killed writers left goes as
             // the folder is walked; a live writer's files are held and stay.
@@ -194,22 +246,24 @@ bool Database::Impl::scanDirectory(FolderNode& node, bool stats, const std::stri
                 QV_StaleFiles::removeIfStale(path);
                 continue;
             }
-            const bfs::file_status entryStatus = bfs::status(path, error);
-            if (error) {
-                error.clear();
-            } else if (bfs::is_regular_file(entryStatus)) {
+            // An entry whose status cannot be read (a link into nowhere, an entry gone meanwhile) is no preset.
+            boost::system::error_code entryError;
+            const bfs::file_status entryStatus = bfs::status(path, entryError);
+            if (entryError) continue;
+            if (bfs::is_regular_file(entryStatus)) {
                 if (collectFiles && isPresetFileExtension(0, path) && isNotAppleDoubleFile(path))
                     scanPresetFile(stats, path.string(), dbRoot, fsRoot);
             } else if (bfs::is_directory(entryStatus)) {
-                scanDirectory(folder, stats, path.string(), (bfs::path(dbDirectory) / path.filename()).string(),
-                              fsRoot, dbRoot, collectFiles, cacheRoot);
+                if (!scanDirectory(folder, stats, path.string(), (bfs::path(dbDirectory) / path.filename()).string(),
+                                   fsRoot, dbRoot, collectFiles, cacheRoot))
+                    return false;
             }
             if (abortScan) return false;
         }
-        return !error;
+        if (error) return walkFailed(fsDirectory, error.message());
+        return true;
     } catch (const std::exception& e) {
-        QV_FormattedLog::print("ERROR: during directory scan '{}' - {}", fsDirectory, e.what());
-        return false;
+        return walkFailed(fsDirectory, e.what());
     }
 }
 
@@ -326,7 +380,19 @@ void Database::Impl::printLibraryStats() {
 }
 
 bool Database::Impl::timerTick() {
-    if (!scanRunning) {
+    // A failure here must not reach the host's timer: it is logged and the next tick tries again.
+    try {
+        followScanState();
+    } catch (const std::exception& e) {
+        QV_FormattedLog::print("ERROR: preset database timer - {}", e.what());
+    }
+    return true;
+}
+
+void Database::Impl::followScanState() {
+    const int unwritten = unwrittenScanValue;
+    // While our own scan value is unwritten, the stored one is ours too and tells nothing of other instances.
+    if (!scanRunning && (unwritten < 0 || writeScanValue(unwritten))) {
         switch (readScanValue()) {
             case 0: state = Ready; break;
             case 1:
@@ -334,10 +400,10 @@ bool Database::Impl::timerTick() {
             default: break;
         }
     }
-    if (state == notifiedState) return true;
+    if (state == notifiedState) return;
     // The scan thread writes its last statements after Ready: the main thread waits for no commit, it announces the
     // state at the tick after the thread is done.
-    if (state == Ready && scanRunning) return true;
+    if (state == Ready && scanRunning) return;
     if (state == Ready) {
         if (scanThread.joinable()) scanThread.join();
         if (rescanPending && holdsLock()) {
@@ -348,7 +414,6 @@ bool Database::Impl::timerTick() {
         }
     }
     broadcastState();
-    return true;
 }
 
 }  // namespace QV_Presets

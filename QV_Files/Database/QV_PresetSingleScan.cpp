@@ -147,7 +147,12 @@ std::string Database::Impl::findRootFsPath(const std::string& dbPath) const {
 void Database::Impl::rescanPresets(const std::vector<std::string>& changed, const std::vector<std::string>& added,
                                    const std::function<void(int lastIndex, int index)>& callback) {
     std::lock_guard<std::mutex> lock(mutex);
-    QV_Sqlite::beginTransaction(connection);
+    try {
+        QV_Sqlite::beginTransaction(connection);
+    } catch (const std::runtime_error& e) {
+        QV_STD::printMessage("could not rescan presets, error: %s\n", e.what());
+        return;
+    }
     try {
         const int last = int(changed.size() + added.size()) - 1;
         int index = 0;
@@ -176,23 +181,29 @@ void Database::Impl::rescanPresets(const std::vector<std::string>& changed, cons
 }
 
 void Database::Impl::beginExternalChange() {
-    QV_Sqlite::execute(connection, "UPDATE main.globals SET scan=2;");
+    writeScanValue(2);
     state = Scanning;
     broadcastState();
 }
 
 void Database::Impl::endExternalChange() {
-    QV_Sqlite::execute(connection, "UPDATE main.globals SET scan=0;");
+    writeScanValue(0);
     state = Ready;
     broadcastState();
 }
 
 bool Database::Impl::checkChangeCounter() {
-    const int64_t counter = QV_Sqlite::queryInteger(connection, "SELECT dbcc FROM main.globals;");
-    if (counter == knownChangeCounter) return false;
-    knownChangeCounter = counter;
-    if (!eventBatchOpen) reloadFolderCaches();
-    return true;
+    // Runs on every list's timer step: a failure is logged and the next step asks again.
+    try {
+        const int64_t counter = QV_Sqlite::queryInteger(connection, "SELECT dbcc FROM main.globals;");
+        if (counter == knownChangeCounter) return false;
+        knownChangeCounter = counter;
+        if (!eventBatchOpen) reloadFolderCaches();
+        return true;
+    } catch (const std::exception& e) {
+        QV_FormattedLog::print("ERROR: could not check the preset library for changes - {}", e.what());
+        return false;
+    }
 }
 
 }  // namespace QV_Presets

@@ -13,6 +13,7 @@
 #include "QV_Files/EditorServices/QV_CompareNamesLocalized.h"
 #include "QV_Files/Clipboard/QV_FolderDropAnalysis.h"
 #include "QV_Files/EditorServices/QV_EditorServices.h"
+#include "QV_Files/EditorServices/QV_Menu.h"
 
 namespace fs = boost::filesystem;
 
@@ -94,6 +95,23 @@ bool PresetFileFolder::canCreateSubfolder() const { return directoryExists() && 
 bool PresetFileFolder::canMoveToTrash() const { return directoryExists() && level > 1; }
 
 bool PresetFileFolder::canBeDisplayRoot() const { return true; }
+
+void PresetFileFolder::addRecycleMenuItem(QV_Menu::Menu* menu, vecT<float>*, unsigned) {
+    if (menu == nullptr) return;
+    QV_Menu::Action* action = menu->addAction("Move to Trash", [this] {
+        if (ModulePresetList* list = getModulePresetList()) list->deleteFolder(this, false);
+    });
+    if (action) action->setEnabled(getModulePresetList() != nullptr && canMoveToTrash());
+}
+
+void PresetFileFolder::rename(QV_EditorServices*, const std::string& newName) {
+    if (ModulePresetList* list = getModulePresetList()) list->renameFolder(this, newName);
+}
+
+void PresetFileFolder::performMenuCommand(const std::string& command, const std::vector<std::string>&) {
+    ModulePresetList* list = getModulePresetList();
+    if (list && command == getRecycleMenuText()) list->deleteFolder(this, false);
+}
 
 DropFeedback PresetFileFolder::getDropOperation(QV_DragDrop::Session* session) {
     DropFeedback feedback;

@@ -195,6 +195,10 @@ public:
     bool canRename() const override;
     bool canCreateSubfolder() const override;
     bool canMoveToTrash() const override;
+    // "Move to Trash", "rename" and the trash's menu command go to the list's folder operations.
+    void addRecycleMenuItem(QV_Menu::Menu* menu, vecT<float>* position, unsigned flags) override;
+    void rename(QV_EditorServices* viewMan, const std::string& newName) override;
+    void performMenuCommand(const std::string& command, const std::vector<std::string>& arguments) override;
     bool canBeDisplayRoot() const override;
     std::string getTypeName() const override;
     virtual void scanSubfolders() = 0;

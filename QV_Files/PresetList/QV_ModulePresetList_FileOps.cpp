@@ -50,6 +50,7 @@ bool ModulePresetList::deletePresets(const std::vector<PresetListItem*>& presets
     }
     // Only files that really went keep no row: a file left behind stays listed and is reported.
     std::string failed;
+    bool libraryFailed = false;
     for (PresetListItem* item : presets) {
         if (!QV_FilesystemSupport::moveToTrash(item->getFilePath(), false)) {
             failed += (failed.empty() ? "" : ", ") + item->getName();
@@ -57,12 +58,14 @@ bool ModulePresetList::deletePresets(const std::vector<PresetListItem*>& presets
         }
         if (database) {
             if (currentPresetIdKnown && currentPresetId == item->getPresetID()) currentPresetIdKnown = false;
-            database->removePreset(int64_t(item->getPresetID()), false);
+            if (!database->removePreset(int64_t(item->getPresetID()), false)) libraryFailed = true;
         }
     }
     if (!failed.empty()) {
         QV_STD::printMessage("Error: could not move to the trash: %s\n", failed.c_str());
         showFailure(viewMan, "Deleting preset failed!", kPermissionsText);
+    } else if (libraryFailed) {
+        showFailure(viewMan, "Deleting preset failed!", kLibraryNotUpdatedText);
     }
     requestPresetListUpdate();
     requestFoldersChanged();
@@ -152,22 +155,35 @@ bool ModulePresetList::duplicatePresets(const std::vector<PresetListItem*>& pres
     bool sameTarget = true;
     std::vector<std::string> copies;
     PresetFolder* user = userFolder();
-    for (size_t n = 0; n < presets.size(); ++n) {
-        PresetListItem* item = presets[n];
-        fs::path folderPath = item->getFolderPath();
-        PresetFolder* target = rootFolder ? rootFolder->findDBPathInPresets(item->getDBPath(), true) : nullptr;
-        const fs::path source = QV_STD::makeFilePath(folderPath, item->getName(), item->getExtension());
+    // Every row the library adds is announced to all lists at once, and this list then makes its items anew: what
+    // is needed of the given items is taken before the first copy.
+    struct Source {
+        uint64_t presetID;
+        std::string name;
+        std::string extension;
+        std::string dbPath;
+        fs::path folderPath;
+    };
+    std::vector<Source> sources;
+    sources.reserve(presets.size());
+    for (PresetListItem* item : presets)
+        sources.push_back({item->getPresetID(), item->getName(), item->getExtension(), item->getDBPath(),
+                           item->getFolderPath()});
+    for (size_t n = 0; n < sources.size(); ++n) {
+        const Source& item = sources[n];
+        fs::path folderPath = item.folderPath;
+        PresetFolder* target = rootFolder ? rootFolder->findDBPathInPresets(item.dbPath, true) : nullptr;
+        const fs::path source = QV_STD::makeFilePath(folderPath, item.name, item.extension);
         fs::path copy;
         try {
-            copy = QV_STD::splitCountSuffix(folderPath, item->getName(), size_t(nameCapacity), item->getExtension(),
-                                            ' ', 2);
+            copy = QV_STD::splitCountSuffix(folderPath, item.name, size_t(nameCapacity), item.extension, ' ', 2);
             auto* userFiles = dynamic_cast<PresetFileFolder*>(user);
             if (isPatchList() && alwaysSavesIntoUser() && userFiles && target != user &&
                 !(target && user->contains(target))) {
                 target = user;
                 folderPath = userFiles->getFSPath();
                 copy = QV_STD::splitCountSuffix(folderPath, copy.stem().string(), size_t(nameCapacity),
-                                                item->getExtension(), ' ', 2);
+                                                item.extension, ' ', 2);
             }
         } catch (const fs::filesystem_error& error) {
             QV_STD::printMessage("Error: no name for a copy of %s: %s\n", source.string().c_str(), error.what());
@@ -192,7 +208,7 @@ bool ModulePresetList::duplicatePresets(const std::vector<PresetListItem*>& pres
         if (database) {
             if (auto newID = database->duplicatePreset(folderPath.string(), copy.stem().string(),
                                                        copy.extension().string()))
-                database->copyFavourite(int64_t(item->getPresetID()), *newID);
+                database->copyFavourite(int64_t(item.presetID), *newID);
         }
         copies.push_back(copy.string());
     }

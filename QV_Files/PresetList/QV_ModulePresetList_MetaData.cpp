@@ -16,10 +16,13 @@
 #include "QV_Files/EditorServices/QV_Alerts.h"
 #include "QV_Files/EditorServices/QV_EditorServices.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "QV_Files/PresetList/QV_PresetFileOperations.h"
 
 namespace fs = boost::filesystem;
 
 namespace {
+
+constexpr const char* kMetaDataFailed = "Changing preset information failed!";
 
 struct FieldQuery {
     const char* condition;
@@ -146,16 +149,18 @@ unsigned ModulePresetList::setMetaDataOfPresets(const std::vector<std::string>& 
     QV_Presets::PresetListDatabase* db = getDatabase(1);
     if (!db) return 0;
     unsigned changed = 0;
+    bool failed = false;
     for (const std::string& path : paths) {
         if (!isNativePresetPath(path)) continue;
         if (std::optional<int64_t> presetID = db->findPresetIDByPath(path)) {
-            db->updatePresetField(*presetID, field, value);
-            ++changed;
+            if (db->updatePresetField(*presetID, field, value)) ++changed;
+            else failed = true;
         }
     }
     writeMetaDataToPaths(paths);
     sendBankToAudioMan();
     db->notifyPresetMetaDataChanged(field);
+    if (failed) PresetFileOperations::showFailure(viewMan, kMetaDataFailed, PresetFileOperations::kLibraryNotUpdatedText);
     return changed;
 }
 
@@ -192,12 +197,20 @@ bool ModulePresetList::assignMetaData(QV_PresetMetaDataType field, const std::ve
                 presets.push_back(*presetID);
         }
     }
+    bool failed = false;
     for (int64_t presetID : presets) {
-        db->updatePresetField(presetID, field, value);
+        if (!db->updatePresetField(presetID, field, value)) {
+            failed = true;
+            continue;
+        }
         writeMetaDataToFile(presetID);
     }
     sendBankToAudioMan();
     db->notifyPresetMetaDataChanged(field);
+    if (failed) {
+        PresetFileOperations::showFailure(viewMan, kMetaDataFailed, PresetFileOperations::kLibraryNotUpdatedText);
+        return false;
+    }
     return true;
 }
 

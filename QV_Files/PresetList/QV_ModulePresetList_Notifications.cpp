@@ -10,10 +10,12 @@
 #include "QV_Files/Searches/QV_SearchList.h"
 #include "QV_Files/EditorServices/QV_EditorServices.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "QV_Files/PresetList/QV_PresetFileOperations.h"
 
 namespace fs = boost::filesystem;
 
 namespace {
+constexpr const char* kMarkingFailed = "Marking preset failed!";
 
 void tellEveryFolder(PresetFolder* root, const std::function<void(PresetFolder*)>& tell) {
     if (root) PresetFolder::forEachFolder(root, tell);
@@ -174,11 +176,16 @@ void ModulePresetList::handleInstallationFinished(QV_Presets::Database*) { sendM
 void ModulePresetList::setFavouriteForItems(const std::vector<PresetListItem*>& marked, int favourite) {
     QV_Presets::PresetListDatabase* db = getDatabase(1);
     if (!db) return;
+    bool failed = false;
     for (PresetListItem* item : marked) {
-        db->setFavourite(int64_t(item->getPresetID()), favourite);
+        if (!db->setFavourite(int64_t(item->getPresetID()), favourite)) {
+            failed = true;
+            continue;
+        }
         item->setFavourite(favourite);
     }
     db->notifyPresetTagChanged();
+    if (failed) PresetFileOperations::showFailure(viewMan, kMarkingFailed, PresetFileOperations::kLibraryNotUpdatedText);
 }
 
 unsigned ModulePresetList::setFavouriteForPaths(const std::vector<std::string>& paths, int favourite) {
@@ -197,14 +204,19 @@ unsigned ModulePresetList::setFavouriteForPaths(const std::vector<std::string>& 
         }
     }
     unsigned count = 0;
+    bool failed = false;
     for (const auto& file : files) {
         const auto id = db->findPresetIDByPath(file);
         if (!id) continue;
-        db->setFavourite(*id, favourite);
+        if (!db->setFavourite(*id, favourite)) {
+            failed = true;
+            continue;
+        }
         for (auto& item : items)
             if (int64_t(item.getPresetID()) == *id) item.setFavourite(favourite);
         ++count;
     }
     if (count > 0) db->notifyPresetTagChanged();
+    if (failed) PresetFileOperations::showFailure(viewMan, kMarkingFailed, PresetFileOperations::kLibraryNotUpdatedText);
     return count;
 }

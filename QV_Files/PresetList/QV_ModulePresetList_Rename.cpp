@@ -65,7 +65,14 @@ bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName) {
                     {{"oldFilename", oldName}, {"newFilename", cleaned}, {"osErrorMessage", reason}});
         return false;
     }
-    if (database) database->renamePreset(int64_t(presetID), cleaned);
+    // The file goes back to its name when the library cannot follow: a row naming a file that is gone is worse.
+    if (database && !database->renamePreset(int64_t(presetID), cleaned)) {
+        boost::system::error_code code;
+        fs::rename(newPath, oldPath, code);
+        if (wasSelected) selection.push_back(oldPath.string());
+        showFailure(viewMan, kRenamePresetFailed, kLibraryNotUpdatedText);
+        return false;
+    }
 
     if (database && currentPresetIdKnown && currentPresetId == presetID) {
         currentPresetName = cleaned;

@@ -291,6 +291,10 @@ bool ModulePresetList::savePatch(const std::string& name, bool overwriteWithoutA
     }
     if (database) database->notifyPresetFoldersChanged(true);
     else handlePresetFoldersChanged(nullptr, true);
+    if (database && !savedID) {
+        PresetFileOperations::showFailure(viewMan, kSaveFailedTitle, PresetFileOperations::kLibraryNotUpdatedText);
+        return false;
+    }
     return true;
 }
 

@@ -16,6 +16,8 @@ namespace fs = boost::filesystem;
 namespace PresetFileOperations {
 
 const char* const kPermissionsText = "Sorry, this didn't work.\nPlease check your permissions or contact vost support.";
+const char* const kLibraryNotUpdatedText =
+    "The preset library could not be updated.\nPlease try again, or rescan the presets.";
 
 void showFailure(QV_EditorServices* viewMan, const char* title, const std::string& key,
                  std::initializer_list<std::pair<const char*, std::string>> arguments) {

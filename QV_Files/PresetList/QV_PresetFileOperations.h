@@ -13,6 +13,8 @@ class QV_EditorServices;
 namespace PresetFileOperations {
 
 extern const char* const kPermissionsText;
+// The preset library refused a change the user asked for (a full disk, a library busy for too long).
+extern const char* const kLibraryNotUpdatedText;
 
 // Shows a critical alert with one OK button; the text is a locale key with named placeholders.
 void showFailure(QV_EditorServices* viewMan, const char* title, const std::string& key,

@@ -14,6 +14,7 @@
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
 #include "QV_Files/Sqlite/QV_SqliteQuery.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "QV_Files/Sqlite/QV_SqliteTransaction.h"
 
 namespace QV_Presets {
 
@@ -73,27 +74,62 @@ std::optional<int32_t> Database::Impl::getFavourite(int64_t presetID) {
     return std::nullopt;
 }
 
-void Database::Impl::setFavourite(int64_t presetID, int32_t mark) {
-    const QV_Tags::Group* group = tagDescription.findGroup(kFavouritesGroup, std::strcmp);
-    if (!hasMarkRange(group)) return;
-    // A mark the group has no tag for cannot be stored; it is treated like no request at all.
-    if (mark < -1 || (mark >= 0 && size_t(mark) >= group->tags.size())) return;
-    std::optional<int64_t> current;
+bool Database::Impl::setFavourite(int64_t presetID, int32_t mark) {
+    std::lock_guard<std::mutex> lock(heldMarksMutex);
+    if (!holdingMarks) return writeFavourite(presetID, mark);
     try {
-        current = readMark(connection, *group, presetID);
+        Query row(connection, "SELECT path, name, format FROM main.presets WHERE presetID=?;");
+        if (row.bind(presetID).step() != SQLITE_ROW) return false;
+        heldMarks.push_back({QV_Sqlite::columnText(row.handle(), 0), QV_Sqlite::columnText(row.handle(), 1),
+                             QV_Sqlite::columnInt64(row.handle(), 2), mark});
+        return true;
     } catch (const std::runtime_error& e) {
         logSqliteFailure(e);
-        return;
+        return false;
     }
-    if (!current) {
-        if (mark == -1) return;
-        changeTagRows("INSERT INTO main.tagMap(presetID,tagID) VALUES(?,?);", {presetID, group->tags[size_t(mark)].id});
-    } else if (mark == -1) {
-        changeTagRows("DELETE FROM main.tagMap WHERE presetID=? AND tagID=?;", {presetID, *current});
-    } else {
-        changeTagRows("UPDATE main.tagMap SET tagID=? WHERE presetID=? AND tagID=?;",
-                      {group->tags[size_t(mark)].id, presetID, *current});
+}
+
+bool Database::Impl::writeFavourite(int64_t presetID, int32_t mark) {
+    const QV_Tags::Group* group = tagDescription.findGroup(kFavouritesGroup, std::strcmp);
+    if (!hasMarkRange(group)) return false;
+    // A mark the group has no tag for cannot be stored; it is treated like no request at all.
+    if (mark < -1 || (mark >= 0 && size_t(mark) >= group->tags.size())) return true;
+    // One transaction, so that the mark read is the mark changed, even beside another instance.
+    return QV_Sqlite::writeTransaction(
+        connection,
+        [&] {
+            refuseDuringForeignScan();
+            const std::optional<int64_t> current = readMark(connection, *group, presetID);
+            bool stored = true;
+            if (!current) {
+                if (mark != -1)
+                    stored = changeTagRows("INSERT INTO main.tagMap(presetID,tagID) VALUES(?,?);",
+                                           {presetID, group->tags[size_t(mark)].id});
+            } else if (mark == -1) {
+                stored = changeTagRows("DELETE FROM main.tagMap WHERE presetID=? AND tagID=?;", {presetID, *current});
+            } else {
+                stored = changeTagRows("UPDATE main.tagMap SET tagID=? WHERE presetID=? AND tagID=?;",
+                                       {group->tags[size_t(mark)].id, presetID, *current});
+            }
+            if (!stored) throw std::runtime_error("the mark was not stored");
+        },
+        [](const char* message) { QV_STD::printMessage("sqlite error:%s\n", message); });
+}
+
+void Database::Impl::releaseHeldMarks() {
+    // Under the lock, so that a mark set right now waits and lands after the held ones, not under them.
+    std::lock_guard<std::mutex> lock(heldMarksMutex);
+    holdingMarks = false;
+    for (const HeldMark& held : heldMarks) {
+        try {
+            Query lookUp(connection, "SELECT presetID FROM main.presets WHERE path=? AND name=? AND format=?;");
+            if (lookUp.bind(held.path).bind(held.name).bind(held.format).step() == SQLITE_ROW)
+                writeFavourite(sqlite3_column_int64(lookUp.handle(), 0), held.mark);
+        } catch (const std::runtime_error& e) {
+            logSqliteFailure(e);
+        }
     }
+    heldMarks.clear();
 }
 
 void Database::Impl::copyFavourite(int64_t sourceID, int64_t targetID) {
@@ -117,12 +153,12 @@ bool Database::Impl::dumpFavourites(bool logTimes) {
     }
 }
 
-void Database::Impl::restoreFavourites(bool logTimes) {
-    if (tagDescription.getGroups().empty()) return;
+bool Database::Impl::restoreFavourites(bool logTimes) {
+    if (tagDescription.getGroups().empty()) return true;
     const int64_t markCount = int64_t(tagDescription.getGroups().front()->tags.size());
     const TimingClock::time_point start = TimingClock::now();
     try {
-        if (!QV_Sqlite::schemaEntryExists(connection, "main.favDump", "table")) return;
+        if (!QV_Sqlite::schemaEntryExists(connection, "main.favDump", "table")) return true;
         Query rows(connection, "SELECT path, name, format, tagID FROM main.favDump;");
         Query lookUp(connection, "SELECT presetID FROM main.presets WHERE path=? AND name=? and format=?;");
         Query insert(connection, "INSERT INTO main.tagMap(presetID, tagID) VALUES(?, ?);");
@@ -140,8 +176,10 @@ void Database::Impl::restoreFavourites(bool logTimes) {
         }
     } catch (const std::runtime_error& e) {
         logSqliteFailure(e);
+        return false;
     }
     if (logTimes) logTiming("favourites restore", start);
+    return true;
 }
 
 void Database::Impl::cleanFavourites(bool logTimes) {

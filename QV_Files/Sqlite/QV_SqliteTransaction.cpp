@@ -13,7 +13,7 @@ void logTransactionError(char const* format, int const& code, char const* messag
 
 void beginTransaction(Database& database) {
     char* message = nullptr;
-    int result = sqlite3_exec(database.handle(), "BEGIN TRANSACTION", nullptr, nullptr, &message);
+    int result = sqlite3_exec(database.handle(), "BEGIN IMMEDIATE TRANSACTION", nullptr, nullptr, &message);
     if (result != SQLITE_OK) {
         logTransactionError("SQLlite error in BEGIN TRANSACTION: #{}-{}", result, message);
         sqlite3_free(message);
@@ -23,6 +23,18 @@ void beginTransaction(Database& database) {
 
 void endTransaction(Database& database) { execute(database, "END TRANSACTION"); }
 
-void rollbackTransaction(Database& database) { execute(database, "ROLLBACK TRANSACTION"); }
+bool rollbackTransaction(Database& database) noexcept {
+    if (sqlite3_get_autocommit(database.handle())) return true;
+    char* message = nullptr;
+    const int result = sqlite3_exec(database.handle(), "ROLLBACK TRANSACTION", nullptr, nullptr, &message);
+    if (result != SQLITE_OK) {
+        try {
+            logTransactionError("SQLlite error in ROLLBACK TRANSACTION: #{}-{}", result, message);
+        } catch (...) {
+        }
+    }
+    sqlite3_free(message);
+    return sqlite3_get_autocommit(database.handle()) != 0;
+}
 
 }  // namespace QV_Sqlite

@@ -11,21 +11,32 @@ namespace QV_Sqlite {
 // "SQLlite error in BEGIN TRANSACTION: #{}-{}".
 void logTransactionError(char const* format, int const& code, char const* message);
 
-// "BEGIN TRANSACTION"; a failure is logged with SQLite's message and thrown.
+// Begins a write transaction that takes the write lock at once ("BEGIN IMMEDIATE"): a transaction that read first
+// could not wait for another connection's write and would fail at its first write instead. A failure is logged
+// with SQLite's message and thrown.
 void beginTransaction(Database& database);
 // "END TRANSACTION"; a failure is thrown.
 void endTransaction(Database& database);
-// "ROLLBACK TRANSACTION"; a failure is thrown.
-void rollbackTransaction(Database& database);
+// "ROLLBACK TRANSACTION" when a transaction is open; whether none is left open. Never throws: after a full disk,
+// an I/O error or a busy database SQLite has often rolled back already, and a failure here is only logged.
+bool rollbackTransaction(Database& database) noexcept;
 
-// Runs work() inside a transaction and returns true. When the work or the END throws a std::runtime_error (every
-// SQLite exception is one) the transaction is rolled back, onFailure(what()) runs (the caller logs its own line)
-// and the result is false. A failing BEGIN or ROLLBACK is thrown to the caller.
+// Runs work() inside a transaction and returns true. When the BEGIN, the work or the END throws a
+// std::runtime_error (every SQLite exception is one), or SQLite itself ended the transaction during the work, the
+// transaction is rolled back, onFailure(what()) runs (the caller logs its own line) and the result is false.
 template <typename Work, typename OnFailure>
 bool writeTransaction(Database& database, Work&& work, OnFailure&& onFailure) {
-    beginTransaction(database);
+    try {
+        beginTransaction(database);
+    } catch (std::runtime_error const& failure) {
+        onFailure(failure.what());
+        return false;
+    }
     try {
         work();
+        // A statement that failed with a full disk or an I/O error inside the work may have rolled everything back
+        // although the work caught it: what is left to END would then be nothing.
+        if (sqlite3_get_autocommit(database.handle())) throw std::runtime_error("the transaction was rolled back");
         endTransaction(database);
         return true;
     } catch (std::runtime_error const& failure) {

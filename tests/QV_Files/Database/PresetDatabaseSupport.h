@@ -105,6 +105,8 @@ public:
 private:
     std::unique_ptr<QV_Sqlite::Database> connection() {
         auto connection = std::make_unique<QV_Sqlite::Database>(databasePath.c_str());
+        // Like another instance, it waits while the library's own scan writes.
+        sqlite3_busy_timeout(connection->handle(), 10000);
         QV_Sqlite::execute(*connection, ("ATTACH '" + QV_Sqlite::doubledQuotes(tagsDefinitionPath + "db") +
                                          "' AS tagsDB;")
                                             .c_str());

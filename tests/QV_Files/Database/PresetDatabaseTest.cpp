@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "tests/QV_Files/Database/PresetDatabaseSupport.h"
@@ -138,8 +139,12 @@ TEST(PresetDatabaseLock, TheSecondInstanceFollowsTheOwner) {
     PresetWorld world;
     auto owner = world.open();
     auto follower = world.open();
-    EXPECT_TRUE(world.initialize(*owner));
-    EXPECT_FALSE(world.initialize(*follower));
+    {
+        // The owner's first build waits at its start, so that the follower meets it still running.
+        std::lock_guard<std::mutex> holdBuild(owner->getImpl().mutex);
+        EXPECT_TRUE(world.initialize(*owner));
+        EXPECT_FALSE(world.initialize(*follower));
+    }
     // The owner wrote scan 1 for its first build: the follower waits for the rebuild.
     EXPECT_EQ(follower->getState(), Database::Rebuilding);
     EXPECT_TRUE(owner->ensureLock());

@@ -5,3 +5,13 @@ voxarum_test(test_preset_scan SOURCES
   LIBS voxarum_files
   CONCURRENCY
 )
+voxarum_test(test_preset_library_failures SOURCES
+  QV_Files/Database/PresetLibraryFailuresTest.cpp
+  LIBS voxarum_files
+  CONCURRENCY
+)
+# Two processes on one library for a bounded time (`make library-trial`); built with the tests, never run by ctest.
+add_executable(preset_library_trial QV_Files/Database/PresetLibraryTrial.cpp)
+target_compile_options(preset_library_trial PRIVATE ${VOXARUM_WARNINGS})
+target_include_directories(preset_library_trial PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/QV_Files)
+target_link_libraries(preset_library_trial PRIVATE voxarum_test_support voxarum_files)

@@ -15,6 +15,8 @@
 #include "QV_Files/Folders/QV_PresetListItem.h"
 #include "VoxarumFrame/Filesystem/QV_ProductDirectory.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
+#include "tests/QV_Files/Database/PresetDatabaseSupport.h"
+#include "QV_Files/Database/QV_PresetListLibrary.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -169,6 +171,32 @@ TEST_F(SaveFixture, TheLibraryGetsOneRowPerWrittenFile) {
     EXPECT_EQ(read("Pad.kfp"), "start");
     for (const auto& call : db->calls) EXPECT_EQ(call.find("Preset "), std::string::npos) << call;
     EXPECT_EQ(alertTitles().back(), "Saving preset failed!");
+}
+
+TEST_F(SaveFixture, SavingOverAPresetTheLibraryCannotTakeKeepsItsRowAndFails) {
+    preset_database_test::PresetWorld world;
+    std::shared_ptr<QV_Presets::Database> library = world.openReady();
+    library->addRootFolder("/User", userDir.string());
+    put("Pad.kfp", "old");
+    ASSERT_TRUE(library->getImpl().scanAllPresets(2, false, false, 0));
+    ASSERT_TRUE(library->setFavourite(library->findPresetID("Pad", ".kfp", "/User").first, 1));
+    const preset_database_test::Rows before = world.query("SELECT presetID, name, path FROM main.presets;");
+    list.setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(library));
+
+    // The new row cannot be stored: SQLite rolls the transaction back as after a full disk.
+    world.run("CREATE TRIGGER full BEFORE INSERT ON presets BEGIN SELECT RAISE(ROLLBACK, 'database or disk is "
+              "full'); END;");
+    EXPECT_FALSE(list.savePatch("Pad", true, false, user));
+    EXPECT_EQ(read("Pad.kfp"), "start");
+    EXPECT_EQ(alertTitles(), std::vector<std::string>{"Saving preset failed!"});
+    EXPECT_EQ(world.query("SELECT presetID, name, path FROM main.presets;"), before);
+    EXPECT_EQ(world.query("SELECT tagID FROM main.tagMap;"), preset_database_test::Rows{"1"});
+
+    world.run("DROP TRIGGER full;");
+    EXPECT_TRUE(list.savePatch("Pad", true, false, user));
+    EXPECT_EQ(world.query("SELECT presetID, name, path FROM main.presets;"), before);
+    EXPECT_EQ(world.query("SELECT tagID FROM main.tagMap;"), preset_database_test::Rows{"1"});
+    list.setDatabase(nullptr);
 }
 
 TEST_F(SaveFixture, RefusedNamesTouchNoFile) {

@@ -2,6 +2,9 @@
 
 #include "tests/QV_Files/PresetList/PresetFileOperationsFixture.h"
 #include "VoxarumFrame/Base/QV_STD_Unicode.h"
+#include "tests/QV_Files/Database/PresetDatabaseSupport.h"
+#include "QV_Files/Database/QV_PresetListLibrary.h"
+#include "QV_Files/EditorServices/QV_Menu.h"
 
 using namespace PresetFileOperationsFixture;
 using PresetListFixtures::FakeDatabase;
@@ -14,6 +17,31 @@ struct FileOpsFixture : FileListFixture {
         for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
         std::sort(names.begin(), names.end());
         return names;
+    }
+};
+
+// The list over a real preset library of its "Local" directory, which announces every change to the list.
+struct LibraryFixture : FileOpsFixture {
+    preset_database_test::PresetWorld world;
+    std::shared_ptr<QV_Presets::Database> library;
+    PresetDBFolder* libraryLocal = nullptr;
+
+    void open(std::initializer_list<const char*> names) {
+        fs::create_directories(localDir);
+        for (const char* name : names) FileFixtures::writeFile(localDir / (std::string(name) + ".kfp"), "x");
+        library = world.openReady();
+        library->addRootFolder("/Local", localDir.string());
+        ASSERT_TRUE(library->getImpl().scanAllPresets(2, false, false, 0));
+        libraryLocal = static_cast<PresetDBFolder*>(
+            root->addChild(std::make_unique<PresetDBFolder>("Local", localDir.string())));
+        list.setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(library));
+        list.setSelectedFolder(libraryLocal, false);
+    }
+    void TearDown() override { list.setDatabase(nullptr); }
+    int64_t id(const std::string& name) { return library->findPresetID(name, ".kfp", "/Local").first; }
+    preset_database_test::Rows marks() {
+        return world.query("SELECT p.name, m.tagID FROM main.tagMap m JOIN main.presets p USING(presetID) ORDER BY "
+                           "p.name;");
     }
 };
 
@@ -154,4 +182,77 @@ TEST_F(FileOpsFixture, CreatingFolders) {
     EXPECT_EQ(list.createFolder(local, "a<b", false, false), nullptr);
     EXPECT_EQ(alertTexts(), std::vector<std::string>{
                                 "Creating folder failed! | The name 'a<b' contains characters that are not allowed."});
+}
+
+TEST_F(LibraryFixture, DuplicatingOverTheLibraryCopiesEveryPresetWithItsMark) {
+    alwaysSaveIntoUser(false);
+    open({"A", "B", "C"});
+    ASSERT_TRUE(library->setFavourite(id("A"), 1));
+    ASSERT_TRUE(library->setFavourite(id("B"), 2));
+    // Each copy's row is announced at once and the list makes its items anew while the next copy is still to come.
+    ASSERT_TRUE(list.duplicatePresets({item(localDir / "A.kfp"), item(localDir / "B.kfp"), item(localDir / "C.kfp")}));
+    EXPECT_EQ(namesIn(localDir), (std::vector<std::string>{"A 2.kfp", "A.kfp", "B 2.kfp", "B.kfp", "C 2.kfp", "C.kfp"}));
+    EXPECT_EQ(marks(), (preset_database_test::Rows{"A 2|1", "A|1", "B 2|2", "B|2"}));
+    EXPECT_EQ(world.query("SELECT COUNT(*) FROM main.presets;"), preset_database_test::Rows{"6"});
+}
+
+TEST_F(LibraryFixture, AChangeTheLibraryCannotTakeIsReportedAndTheFileKeepsItsName) {
+    open({"Pad"});
+    ASSERT_TRUE(library->setFavourite(id("Pad"), 1));
+    const struct {
+        const char* name;
+        const char* trigger;
+        std::function<void()> change;
+        const char* alert;
+    } cases[] = {
+        {"rename", "BEFORE UPDATE ON presets", [&] { EXPECT_FALSE(list.renamePreset(item(localDir / "Pad.kfp"), "Lead")); },
+         "Renaming preset failed!"},
+        {"mark", "BEFORE UPDATE ON tagMap", [&] { list.setFavouriteForItems({item(localDir / "Pad.kfp")}, 2); },
+         "Marking preset failed!"},
+        {"meta data", "BEFORE UPDATE ON presets",
+         [&] { EXPECT_EQ(list.setMetaDataOfPresets({(localDir / "Pad.kfp").string()}, QV_PresetMetaAuthor, "Ann"), 0u); },
+         "Changing preset information failed!"},
+    };
+    for (const auto& c : cases) {
+        world.run(std::string("CREATE TRIGGER full ") + c.trigger +
+                  " BEGIN SELECT RAISE(ROLLBACK, 'database or disk is full'); END;");
+        viewMan.alerts.clear();
+        c.change();
+        ASSERT_EQ(viewMan.alerts.size(), 1u) << c.name;
+        EXPECT_EQ(viewMan.alerts[0].title, c.alert);
+        EXPECT_EQ(namesIn(localDir), std::vector<std::string>{"Pad.kfp"}) << c.name;
+        EXPECT_EQ(marks(), preset_database_test::Rows{"Pad|1"}) << c.name;
+        ASSERT_NE(item(localDir / "Pad.kfp"), nullptr) << c.name;
+        EXPECT_EQ(item(localDir / "Pad.kfp")->getFavourite(), 1) << c.name;
+        world.run("DROP TRIGGER full;");
+    }
+}
+
+TEST_F(FileOpsFixture, AFileFolderMenuTrashesAndRenamesThroughTheList) {
+    makeTree({}, {"Local/Pads", "Local/Keys"});
+    const struct {
+        PresetFolder* folder;
+        bool enabled;
+    } cases[] = {{local, false}, {local->find("Pads", true), true}};
+    for (const auto& c : cases) {
+        QV_Menu::Menu menu(&viewMan);
+        c.folder->addRecycleMenuItem(&menu, nullptr, 0);
+        ASSERT_EQ(menu.getItems().size(), 1u);
+        auto* action = dynamic_cast<QV_Menu::Action*>(menu.getItems()[0].get());
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->getName(), "Move to Trash");
+        EXPECT_EQ(action->isEnabled(), c.enabled) << c.folder->getName();
+    }
+
+    local->find("Pads", true)->rename(&viewMan, "Strings");
+    EXPECT_EQ(namesIn(localDir), (std::vector<std::string>{"Keys", "Strings"}));
+    local->find("Strings", true)->performMenuCommand("Move to Trash", {});
+    {
+        QV_Menu::Menu menu(&viewMan);
+        local->find("Keys", true)->addRecycleMenuItem(&menu, nullptr, 0);
+        dynamic_cast<QV_Menu::Action*>(menu.getItems()[0].get())->perform();
+    }
+    EXPECT_TRUE(namesIn(localDir).empty());
+    EXPECT_EQ(namesIn(trashFiles), (std::vector<std::string>{"Keys", "Strings"}));
+    EXPECT_EQ(local->getChildren().size(), 0u);
 }

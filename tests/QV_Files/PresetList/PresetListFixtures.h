@@ -243,9 +243,10 @@ public:
             found.push_back(std::make_unique<QV_Presets::PresetRecord>(presets[id]));
         return found;
     }
-    void updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value) override {
+    bool updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value) override {
         calls.push_back("update " + std::to_string(presetID));
         (field == QV_PresetMetaAuthor ? texts[presetID].author : texts[presetID].bank) = value;
+        return true;
     }
     bool updateBankName(QV_PresetMetaDataType field, const std::string& oldValue, const std::string& newValue) override {
         for (auto& [id, meta] : texts) {
@@ -300,16 +301,18 @@ public:
                         " " + (mark ? std::to_string(*mark) : std::string("all")));
         return true;
     }
-    void setFavourite(int64_t presetID, int32_t mark) override {
+    bool setFavourite(int64_t presetID, int32_t mark) override {
         calls.push_back("favourite " + std::to_string(presetID) + " " + std::to_string(mark));
+        return true;
     }
     void notifyPresetTagChanged() override { calls.push_back("tagChanged"); }
     void notifyPresetMetaDataChanged(QV_PresetMetaDataType field) override {
         calls.push_back("metaChanged " + std::to_string(int(field)));
     }
 
-    void renamePreset(int64_t presetID, const std::string& name) override {
+    bool renamePreset(int64_t presetID, const std::string& name) override {
         calls.push_back("renamePreset " + std::to_string(presetID) + " " + name);
+        return true;
     }
     void renameFolderPath(const std::string& from, const std::string& to, bool rebuild) override {
         calls.push_back("renameFolderPath " + from + " " + to + (rebuild ? " rebuild" : ""));

@@ -146,6 +146,38 @@ TEST_F(SqliteQueries, WriteTransactionCommitsOrRollsBack) {
     EXPECT_EQ(count("SELECT COUNT(*) FROM main.presets;"), 1);
 }
 
+TEST_F(SqliteQueries, ATransactionSQLiteEndedItselfFailsWithoutThrowing) {
+    // As after a full disk: SQLite rolls the whole transaction back before the statement's error reaches the work.
+    execute(database, "CREATE TRIGGER full BEFORE INSERT ON presets WHEN NEW.name='full' BEGIN SELECT RAISE(ROLLBACK, "
+                      "'database or disk is full'); END;");
+    auto insert = [&](int id, char const* name) {
+        execute(database, ("INSERT INTO main.presets(presetID, name, format, path, last) VALUES(" +
+                           std::to_string(id) + ", '" + name + "', 1, '/', 0);")
+                              .c_str());
+    };
+    std::string failure;
+    for (bool workCatches : {false, true}) {
+        failure.clear();
+        bool written = true;
+        EXPECT_NO_THROW(written = writeTransaction(
+                            database,
+                            [&] {
+                                insert(1, "kept");
+                                try {
+                                    insert(2, "full");
+                                } catch (std::runtime_error const&) {
+                                    if (!workCatches) throw;
+                                }
+                            },
+                            [&](char const* what) { failure = what; }));
+        EXPECT_FALSE(written) << workCatches;
+        EXPECT_FALSE(failure.empty()) << workCatches;
+        EXPECT_EQ(count("SELECT COUNT(*) FROM main.presets;"), 0) << workCatches;
+        EXPECT_TRUE(sqlite3_get_autocommit(database.handle()));
+    }
+    EXPECT_TRUE(rollbackTransaction(database)) << "nothing open: nothing to do, nothing thrown";
+}
+
 TEST_F(SqliteQueries, FailingBeginIsLoggedAndThrown) {
     beginTransaction(database);
     LogCapture log;

@@ -1,0 +1,237 @@
+// The preset library when a write fails or another instance holds the database: failures come back as values,
+// nothing is lost, and a scan that could not finish keeps the library as it was.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <boost/filesystem/operations.hpp>
+#include <boost/system/error_code.hpp>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "tests/QV_Files/Database/PresetScanSupport.h"
+#include "support/LogCapture.h"
+
+// A namespace of its own: in a unity build this file shares its unit with other tests.
+namespace preset_library_failures_test {
+
+using namespace preset_scan_test;
+
+namespace {
+
+// Every write of this statement kind ends as SQLite ends a transaction on a full disk: rolled back as a whole.
+std::string fullDiskOn(const std::string& table, const std::string& event) {
+    return "CREATE TRIGGER full BEFORE " + event + " ON " + table +
+           " BEGIN SELECT RAISE(ROLLBACK, 'database or disk is full'); END;";
+}
+
+int64_t idOf(ScanWorld& w, const std::string& name) {
+    return w.database->findPresetID(name, ".kfp", "/User").first;
+}
+
+// A second instance's connection on the same file.
+struct OtherInstance {
+    explicit OtherInstance(const std::string& path) { sqlite3_open(path.c_str(), &connection); }
+    ~OtherInstance() { sqlite3_close(connection); }
+    int run(const char* sql) { return sqlite3_exec(connection, sql, nullptr, nullptr, nullptr); }
+    sqlite3* connection = nullptr;
+};
+
+// Leaves exactly one more file descriptor to the process while it lives, as in a host with many files open.
+class OneDescriptorLeft {
+public:
+    OneDescriptorLeft() {
+        // The undefined-behaviour checker needs descriptors of its own the first time it checks the type of an error
+        // category; after that it remembers the type.
+        boost::system::error_code error;
+        boost::filesystem::directory_iterator(boost::filesystem::path("/nonexistent-folder"), error);
+        (void)error.message();
+        getrlimit(RLIMIT_NOFILE, &saved);
+        const int lowestFree = dup(0);
+        close(lowestFree);
+        rlimit tight = saved;
+        tight.rlim_cur = rlim_t(lowestFree + 1);
+        setrlimit(RLIMIT_NOFILE, &tight);
+    }
+    ~OneDescriptorLeft() { setrlimit(RLIMIT_NOFILE, &saved); }
+
+private:
+    rlimit saved{};
+};
+
+}  // namespace
+
+TEST(PresetLibraryFailures, AWriteSQLiteRolledBackComesBackAsAFailureWithTheRowsKept) {
+    using Write = std::function<bool(Database&, int64_t, const std::string&)>;
+    const struct {
+        const char* name;
+        std::string trigger;
+        Write write;
+    } cases[] = {
+        {"rename", fullDiskOn("presets", "UPDATE"),
+         [](Database& d, int64_t a, const std::string&) { return d.renamePreset(a, "Renamed"); }},
+        {"field", fullDiskOn("presets", "UPDATE"),
+         [](Database& d, int64_t a, const std::string&) { return d.updatePresetField(a, QV_PresetMetaAuthor, "Bob"); }},
+        {"mark", fullDiskOn("tagMap", "UPDATE"),
+         [](Database& d, int64_t a, const std::string&) { return d.setFavourite(a, 2); }},
+        {"remove", fullDiskOn("presets", "DELETE"),
+         [](Database& d, int64_t a, const std::string&) { return d.removePreset(a, true); }},
+        {"replace", fullDiskOn("presets", "INSERT"),
+         [](Database& d, int64_t a, const std::string& root) { return d.replacePreset(a, root + "/A.kfp", true).second; }},
+    };
+    for (const auto& c : cases) {
+        ScanWorld w;
+        w.write("A.kfp", kAuthorMeta + "patch");
+        w.write("B.kfp", "patch");
+        ASSERT_TRUE(w.scan());
+        const int64_t a = idOf(w, "A");
+        w.world.run("INSERT INTO main.tagMap VALUES(" + std::to_string(a) + ", 1);");
+        const std::string everything = "presetID, name, path, author, desc, use, bank";
+        const Rows rows = w.rows(everything);
+        const Rows tags = w.world.query("SELECT * FROM main.tagMap ORDER BY presetID, tagID;");
+
+        w.world.run(c.trigger);
+        bool written = true;
+        EXPECT_NO_THROW(written = c.write(*w.database, a, w.root)) << c.name;
+        EXPECT_FALSE(written) << c.name;
+        EXPECT_TRUE(sqlite3_get_autocommit(w.impl().connection.handle())) << c.name;
+        EXPECT_EQ(w.rows(everything), rows) << c.name;
+        EXPECT_EQ(w.world.query("SELECT * FROM main.tagMap ORDER BY presetID, tagID;"), tags) << c.name;
+        w.world.run("DROP TRIGGER full;");
+        EXPECT_TRUE(c.write(*w.database, a, w.root)) << c.name << ": works again once there is room";
+    }
+}
+
+TEST(PresetLibraryFailures, StartingAScanThatCannotBeMarkedIsRefusedNotThrown) {
+    ScanWorld w;
+    w.write("A.kfp", "patch");
+    ASSERT_TRUE(w.scan());
+    w.world.run("CREATE TRIGGER full BEFORE UPDATE OF scan ON globals WHEN NEW.scan=2 BEGIN SELECT RAISE(ABORT, "
+                "'database or disk is full'); END;");
+    LogCapture log;
+    bool started = true;
+    EXPECT_NO_THROW(started = w.database->startScan(false, false, 0));
+    EXPECT_FALSE(started);
+    EXPECT_FALSE(w.impl().scanThread.joinable());
+    EXPECT_EQ(w.global("scan"), "0");
+    EXPECT_EQ(w.impl().state, Database::Ready);
+    EXPECT_TRUE(log.contains("ERROR: the preset scan did not start - "));
+}
+
+TEST(PresetLibraryFailures, AStopMarkThatCannotBeWrittenIsRepeatedAndNeverTakenForAForeignScan) {
+    ScanWorld w;
+    w.write("A.kfp", "patch");
+    ASSERT_TRUE(w.scan());
+    // The scan fails at its end, and so does the first attempt to mark it stopped.
+    w.world.run("CREATE TRIGGER refuse BEFORE UPDATE OF tagCreate ON globals BEGIN SELECT RAISE(ABORT, 'busy'); END;");
+    w.world.run("CREATE TRIGGER busy BEFORE UPDATE OF scan ON globals WHEN NEW.scan=3 BEGIN SELECT RAISE(ABORT, "
+                "'database is locked'); END;");
+    Database::Impl& impl = w.impl();
+    ASSERT_TRUE(w.database->startScan(false, false, 0));
+    impl.scanThread.join();
+    EXPECT_EQ(w.global("scan"), "2");
+
+    for (int tick = 0; tick < 3; ++tick) {
+        EXPECT_TRUE(impl.timerTick());
+        EXPECT_EQ(impl.state, Database::Ready) << "our own scan is no other instance's";
+    }
+    EXPECT_FALSE(w.database->startScan(false, false, 0)) << "no scan over a state not yet stored";
+
+    w.world.run("DROP TRIGGER busy; DROP TRIGGER refuse;");
+    EXPECT_TRUE(impl.timerTick());
+    EXPECT_EQ(w.global("scan"), "3");
+    EXPECT_EQ(impl.state, Database::Ready);
+    ASSERT_TRUE(w.database->startScan(false, false, 0));
+    impl.scanThread.join();
+    EXPECT_EQ(w.global("scan"), "0");
+}
+
+TEST(PresetLibraryFailures, AWalkThatCannotOpenAFolderFailsAndKeepsTheRowsAndMarks) {
+    ScanWorld w;
+    for (const char* file : {"F1/A.kfp", "F2/B.kfp", "F3/C.kfp"}) w.write(file, "patch");
+    ASSERT_TRUE(w.scan());
+    w.world.run("INSERT INTO main.tagMap SELECT presetID, 1 FROM main.presets;");
+    const Rows rows = w.rows("presetID, name, path");
+    const Rows marks = w.world.query("SELECT * FROM main.tagMap ORDER BY presetID;");
+
+    ASSERT_TRUE(w.impl().dumpFavourites(false));
+    bool scanned = true;
+    {
+        OneDescriptorLeft limit;  // the root opens, its folders do not
+        scanned = w.scan();
+    }
+    EXPECT_FALSE(scanned);
+    EXPECT_EQ(w.rows("presetID, name, path"), rows);
+    EXPECT_EQ(w.world.query("SELECT * FROM main.tagMap ORDER BY presetID;"), marks);
+    EXPECT_EQ(w.global("scan"), "3");
+    EXPECT_TRUE(w.database->hasUpdateFailed()) << "the browser tells the user";
+
+    // The next scan that can read everything keeps every mark.
+    ASSERT_TRUE(w.impl().dumpFavourites(false));
+    ASSERT_TRUE(w.scan());
+    EXPECT_EQ(w.world.query("SELECT COUNT(*) FROM main.tagMap WHERE tagID=1;"), Rows{"3"});
+}
+
+TEST(PresetLibraryFailures, AMarkSetWhileAScanRenumbersTheRowsOutlivesTheScan) {
+    ScanWorld w;
+    for (const char* file : {"A.kfp", "B.kfp", "C.kfp"}) w.write(file, "patch");
+    ASSERT_TRUE(w.scan());
+    w.world.run("INSERT INTO main.tagMap SELECT presetID, 1 FROM main.presets;");
+    w.write("0.kfp", "patch");  // comes first in the walk: every id moves
+    Database::Impl& impl = w.impl();
+    const int64_t b = idOf(w, "B");
+    const int64_t c = idOf(w, "C");
+
+    // The scan is started as startScan does, and held at its start while the user changes two marks.
+    ASSERT_TRUE(impl.dumpFavourites(false));
+    {
+        std::lock_guard<std::mutex> holdScan(impl.mutex);
+        impl.startScanThread(2, false, false, 0);
+        EXPECT_TRUE(w.database->setFavourite(b, 3));
+        EXPECT_TRUE(w.database->setFavourite(c, -1));
+    }
+    impl.scanThread.join();
+    EXPECT_EQ(w.world.query("SELECT p.name, m.tagID FROM main.tagMap m JOIN main.presets p USING(presetID) ORDER BY "
+                            "p.name;"),
+              (Rows{"A|1", "B|3"}));
+    EXPECT_TRUE(w.database->setFavourite(idOf(w, "0"), 2)) << "after the scan marks are written at once";
+    EXPECT_EQ(impl.getFavourite(idOf(w, "0")), 2);
+}
+
+TEST(PresetLibraryFailures, AWriteWaitsForAnotherInstancesWriteInsteadOfFailing) {
+    ScanWorld w;
+    w.write("A.kfp", "patch");
+    ASSERT_TRUE(w.scan());
+    const int64_t a = idOf(w, "A");
+    OtherInstance other(w.world.databasePath);
+    const struct {
+        const char* name;
+        std::function<bool()> write;
+    } cases[] = {
+        {"mark", [&] { return w.database->setFavourite(a, 2); }},
+        {"rename", [&] { return w.database->renamePreset(a, "A"); }},
+        {"replace", [&] { return w.database->replacePreset(a, w.root + "/A.kfp", true).second; }},
+        {"scan", [&] { return w.scan(1); }},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(other.run("BEGIN IMMEDIATE; UPDATE main.globals SET dbcc=dbcc+1;"), SQLITE_OK);
+        std::atomic<bool> started{false};
+        std::atomic<bool> written{false};
+        std::thread writer([&] {
+            started = true;
+            written = c.write();
+        });
+        while (!started) std::this_thread::yield();
+        // Whether the write came before or after this commit, it must not fail.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(other.run("COMMIT;"), SQLITE_OK);
+        writer.join();
+        EXPECT_TRUE(written) << c.name;
+    }
+}
+
+}  // namespace preset_library_failures_test
