@@ -66,6 +66,7 @@ set(VOXARUM_UNITY_EXCLUDED
   StateTextTest.cpp
   Talvin3_Envelope.cpp
   Talvin3_MSEG.cpp
+  Talvin3_OscillatorParameters.cpp
   Talvin3_Oscillator_Additive.cpp
   Talvin3_WavetableVoice.cpp
   UnoSplineSmoothingTest.cpp
@@ -77,6 +78,7 @@ set(VOXARUM_UNITY_EXCLUDED
   Y3OscFXWindowTest.cpp
   Y3_AdditiveHarmonicTuner.cpp
   Y3_OscFX_SpectralDecay.cpp
+  QV_TextScanner.cpp
 )
 
 # voxarum_unity_exclusions(<target>)
