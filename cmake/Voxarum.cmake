@@ -79,6 +79,12 @@ set(VOXARUM_UNITY_EXCLUDED
   Y3_AdditiveHarmonicTuner.cpp
   Y3_OscFX_SpectralDecay.cpp
   QV_TextScanner.cpp
+  FrameSelectionTest.cpp
+  LocaleSourcesTest.cpp
+  LocaleTest.cpp
+  ImageFolderScanTest.cpp
+  PresetDatabaseTest.cpp
+  TagsDatabaseTest.cpp
 )
 
 # voxarum_unity_exclusions(<target>)
