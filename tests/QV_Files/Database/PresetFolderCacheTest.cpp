@@ -85,7 +85,7 @@ TEST(PresetFolderCache, SavingATreeThatFailsKeepsTheStoredOne) {
     const Rows stored = w.world.query("SELECT * FROM main.dirCache;");
     w.world.run("CREATE TRIGGER refuse BEFORE INSERT ON dirCache WHEN NEW.level=2 BEGIN SELECT RAISE(ABORT, "
                 "'refused'); END;");
-    EXPECT_THROW(w.database->recreateFolderCache(), std::runtime_error);
+    EXPECT_FALSE(w.database->recreateFolderCache());
     EXPECT_EQ(w.world.query("SELECT * FROM main.dirCache;"), stored);
 }
 
