@@ -332,7 +332,10 @@ struct HandleFit {
 class PassFits {
 public:
     PassFits(const Array& curve, bool isolatedOnly, float tolerance)
-        : start_(curve), state_(size_t(curve.validCount()), State::none), fits_(size_t(curve.validCount())) {
+        : start_(curve),
+          state_(size_t(curve.validCount()), State::none),
+          candidate_(size_t(curve.validCount()), 0),
+          fits_(size_t(curve.validCount())) {
         int candidates = 0;
         for (int i = 1; i < curve.validCount() - 1; ++i) {
             const Point &point = curve.Points[i], &p = curve.Points[i - 1], &q = curve.Points[i + 1];
@@ -341,6 +344,7 @@ public:
             const float low = std::min(p.XY.y, q.XY.y) - tolerance, high = std::max(p.XY.y, q.XY.y) + tolerance;
             if (point.has(PointFlag::selected) && neighboursFit && point.XY.y >= low && point.XY.y <= high) {
                 state_[size_t(i)] = State::pending;
+                candidate_[size_t(i)] = 1;
                 ++candidates;
             }
         }
@@ -351,7 +355,8 @@ public:
     PassFits(const PassFits&) = delete;
     PassFits& operator=(const PassFits&) = delete;
 
-    bool isCandidate(int i) const { return state_[size_t(i)] != State::none; }
+    // Fixed before the workers start, so the scan reads it without the lock the workers' states need.
+    bool isCandidate(int i) const { return candidate_[size_t(i)] != 0; }
 
     // The fit of candidate i, made here when no worker has taken it yet.
     HandleFit take(int i) {
@@ -428,6 +433,7 @@ private:
     std::mutex mutex_;
     std::condition_variable ready_;
     std::vector<State> state_;
+    std::vector<char> candidate_;
     std::vector<HandleFit> fits_;
     int next_ = 0;  // no pending fit before it
     int scan_ = 0;  // the candidate the scan waits for or decides
