@@ -134,7 +134,6 @@ bool QV_AudioMan::loadPreset(const char* path) {
         if (!map.data()) throw std::runtime_error("the file could not be read");
         if (map.size() > kMaxStateSize) throw std::runtime_error("the file is too large for a preset");
         const uint8_t* bytes = map.data();
-        const int32_t size = int32_t(map.size());
         using QV_PresetFormatTable::Format;
         const std::optional<Format> format = QV_PresetFormatTable::formatOfExtension(extensionOf(file));
         if (format == Format::Native || format == Format::VST2Program) {
