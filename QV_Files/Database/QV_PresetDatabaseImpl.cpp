@@ -22,6 +22,7 @@ const std::string kPresetRecord =
     std::to_string(kFirstVocabularyTagID) + " WHERE p.presetID=?;";
 const std::string kMetaData = "SELECT author, desc, use, bank FROM main.presets WHERE presetID=?;";
 const std::string kPresetTags = "SELECT tagID FROM main.tagMap WHERE presetID=? ORDER BY tagID;";
+const std::string kScanValue = "SELECT scan FROM main.globals;";
 
 // Writes of other instances on the same file are waited for this long before a write of ours gives up: a full
 // scan's insert of a large library holds the write lock for a few seconds.
@@ -42,6 +43,7 @@ Database::Impl::Impl(Database* owner, const std::string& databasePath)
       presetRecordStatement(&connection, &kPresetRecord),
       metaDataStatement(&connection, &kMetaData),
       presetTagsStatement(&connection, &kPresetTags),
+      scanValueStatement(&connection, &kScanValue),
       owner(owner) {
     // A tags database built from here on carries the product's predefined searches.
     QV_Tags::setPredefinedSearchesBuilder(&createPredefinedSearches);

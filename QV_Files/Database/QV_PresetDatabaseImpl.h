@@ -68,6 +68,8 @@ public:
     void repairIndexes();
     static void attachDatabase(QV_Sqlite::Database& connection, const std::string& path, const std::string& alias);
     int readScanValue();
+    // The same read for the main thread's timer tick, which asks every frame: over a statement compiled once.
+    int readScanValueOnTick();
     // Stores the scan value; when that fails (a full disk, another instance holding the write lock past the busy
     // time-out) it is kept as unwritten and the timer tick and the next start repeat it.
     bool writeScanValue(int value);
@@ -219,6 +221,7 @@ public:
     QV_Sqlite::CachedStatement presetRecordStatement;
     QV_Sqlite::CachedStatement metaDataStatement;
     QV_Sqlite::CachedStatement presetTagsStatement;
+    QV_Sqlite::CachedStatement scanValueStatement;  // main thread only
     // Bumped by writes on the main, scan and install threads.
     std::atomic<int64_t> knownChangeCounter{0};
     int64_t databaseVersion = 0;

@@ -5,6 +5,7 @@
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "QV_Files/Database/QV_PresetDatabaseImpl.h"
 #include "QV_Files/Database/QV_PresetTiming.h"
+#include "QV_Files/Sqlite/QV_SqliteExceptions.h"
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -125,6 +126,22 @@ int Database::Impl::readScanValue() {
         return (scan >= 1 && scan <= 3) ? int(scan) : 0;
     } catch (const std::exception& e) {
         // Unreadable counts as an interrupted first build.
+        QV_STD::printMessage("sqlite exception: %s", e.what());
+        return 1;
+    }
+}
+
+int Database::Impl::readScanValueOnTick() {
+    try {
+        scanValueStatement.prepare();
+        sqlite3_stmt* statement = scanValueStatement.handle();
+        const int result = sqlite3_step(statement);
+        const int64_t scan = result == SQLITE_ROW ? sqlite3_column_int64(statement, 0) : 0;
+        // Reset at once: a statement left stepped would hold a read transaction open between ticks.
+        sqlite3_reset(statement);
+        if (result != SQLITE_ROW) QV_Sqlite::throwError(result);
+        return (scan >= 1 && scan <= 3) ? int(scan) : 0;
+    } catch (const std::exception& e) {
         QV_STD::printMessage("sqlite exception: %s", e.what());
         return 1;
     }

@@ -393,7 +393,7 @@ void Database::Impl::followScanState() {
     const int unwritten = unwrittenScanValue;
     // While our own scan value is unwritten, the stored one is ours too and tells nothing of other instances.
     if (!scanRunning && (unwritten < 0 || writeScanValue(unwritten))) {
-        switch (readScanValue()) {
+        switch (readScanValueOnTick()) {
             case 0: state = Ready; break;
             case 1:
             case 2: state = ForeignScan; break;

@@ -1,6 +1,9 @@
 // What an open editor costs while nobody touches it: 10 s of an editor window on a private Xvfb, as the viewer
 // runs it (its 60 Hz loop) and as a VST 2 host runs it (the host's idle call at 60 Hz, the host asleep in
-// between). "cpu_percent" is the process's CPU time over the wall time, in percent of one core.
+// between). "cpu_percent" is the process's CPU time over the wall time, in percent of one core. The editor's
+// background work at opening (the preset library's first scan, font and image loading) is left to finish in a
+// warm-up before the measured period. BM_SleepLoopReference is the floor of this machine: the same 60 Hz loop
+// doing nothing but sleep, so the editor's own share is the difference.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -23,6 +26,7 @@
 
 namespace {
 
+constexpr auto kWarmUp = std::chrono::seconds(5);
 constexpr auto kIdleTime = std::chrono::seconds(10);
 constexpr auto kFrame = std::chrono::microseconds(16667);
 
@@ -35,12 +39,25 @@ double processCpuSeconds() {
 // Runs one idle period and reports the share of a core it took.
 template <typename Frame>
 void measureIdle(benchmark::State& state, Frame frame) {
+    const auto warmUpStart = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - warmUpStart < kWarmUp) frame();
     const double cpuBefore = processCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < kIdleTime) frame();
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["cpu_percent"] = 100.0 * (processCpuSeconds() - cpuBefore) / wall;
 }
+
+void BM_SleepLoopReference(benchmark::State& state) {
+    for (auto _ : state) {
+        auto next = std::chrono::steady_clock::now();
+        measureIdle(state, [&next] {
+            next += kFrame;
+            std::this_thread::sleep_until(next);
+        });
+    }
+}
+BENCHMARK(BM_SleepLoopReference)->Iterations(1)->Unit(benchmark::kSecond);
 
 void BM_ViewerIdle(benchmark::State& state) {
     XvfbDisplay xvfb;
