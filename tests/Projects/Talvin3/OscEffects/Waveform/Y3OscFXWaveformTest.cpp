@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -189,6 +191,36 @@ TEST(WaveformEffects, SyncPlaysMoreCyclesAroundTheCenter) {
     p.center = 100.0f;
     const std::vector<float> endFixed = processed(sync, wave, p, 1.0f / 16.0f);
     EXPECT_NEAR(endFixed[kWave - 1], wave[kWave - 1], 2e-3f);
+}
+
+// Sync's positions are a running sum rounded after every addition; the output must be bit for bit what that
+// chain reads, also where the sum crosses a power of two and where a step lies halfway between two floats.
+TEST(WaveformEffects, SyncReadsAtTheRunningSumsPositions) {
+    Y3_OscFX_Sync sync;
+    const std::vector<float> wave = irregularWave();
+    const struct {
+        float amount;
+        float center;
+    } cases[] = {
+        {0.3f, 50.0f},   {1.0f, 0.0f},          {1.0f, 100.0f}, {0.0f, 30.0f},  {0.71234f, 13.0f},
+        {0.999f, 99.0f}, {1.0f / 8192.0f, 0.0f},  // step 1 + 2^-9: exactly halfway between floats near 2^15
+        {std::nanf(""), 50.0f}, {-0.5f, 50.0f},
+    };
+    for (const auto& c : cases) {
+        FxSlotParameters p = slot();
+        p.center = c.center;
+        std::vector<float> expected(kWave);
+        const float step = 16.0f * c.amount + 1.0f;
+        float position = p.center * -0.01f * 2047.0f * 16.0f * c.amount + 32768.0f;
+        for (int i = 0; i < kWave; ++i) {
+            expected[i] = reading::read(wave.data(), position);
+            position += step;
+        }
+        const std::vector<float> out = processed(sync, wave, p, c.amount);
+        for (int i = 0; i < kWave; ++i)
+            ASSERT_EQ(std::bit_cast<uint32_t>(out[i]), std::bit_cast<uint32_t>(expected[i]))
+                << "amount " << c.amount << " center " << c.center << " sample " << i;
+    }
 }
 
 TEST(WaveformEffects, PhaseDistortionAtZeroIgnoresTheWave) {
