@@ -19,13 +19,13 @@ struct ResetOnExit {
     }
 };
 
-void check(int result) {
+void checkLookupResult(int result) {
     if (result != SQLITE_OK) QV_Sqlite::throwError(result);
 }
 
 void bindName(sqlite3_stmt* statement, std::string_view name) {
-    check(sqlite3_bind_text64(statement, 1, name.data() ? name.data() : "", name.size(), SQLITE_TRANSIENT,
-                              SQLITE_UTF8));
+    checkLookupResult(
+        sqlite3_bind_text64(statement, 1, name.data() ? name.data() : "", name.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
 }
 
 // The first column of the one row, a NULL read as nullValue; nothing when there is no row.
@@ -68,7 +68,7 @@ std::pair<int64_t, bool> ScanTagLookup::findGroupID(std::string_view name, int64
                       : statement(topGroup, "SELECT tagGroupID FROM tagGroups WHERE name=? AND parentID IS NULL;");
         const ResetOnExit reset{select};
         bindName(select, name);
-        if (hasParent) check(sqlite3_bind_int64(select, 2, parentID));
+        if (hasParent) checkLookupResult(sqlite3_bind_int64(select, 2, parentID));
         answer = stepForID(select, 0);
         if (!answer.second)
             if (const QV_Tags::Group* group = vocabulary.findGroupByAlternativeName(std::string(name)))
@@ -88,7 +88,7 @@ std::pair<int64_t, bool> ScanTagLookup::findTagID(std::string_view name, int64_t
     {
         const ResetOnExit reset{select};
         bindName(select, name);
-        check(sqlite3_bind_int64(select, 2, groupID));
+        checkLookupResult(sqlite3_bind_int64(select, 2, groupID));
         answer = stepForID(select, -1);
     }
     if (!answer.second) {
