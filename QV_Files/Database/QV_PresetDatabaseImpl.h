@@ -1,6 +1,8 @@
 #pragma once
 // The inside of a preset database: the connection, the lock file, the tag vocabulary, the listeners, the scan
 // state shared with the scan thread, and the folder caches. The public Database forwards to it.
+#include <sys/stat.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <functional>
@@ -147,10 +149,11 @@ public:
                        const std::string& fsRoot, const std::string& dbRoot, bool collectFiles,
                        const FolderNode& cacheRoot);
     // The checks every scan makes of one file, with their log lines; the record without meta data, or nothing when
-    // the file gets no row. Failing status queries throw.
+    // the file gets no row. Failing status queries throw. `known` is the file's status when the caller has it.
     std::optional<ScannedPreset> checkPresetFile(const std::string& fsPath, const std::string& dbRoot,
-                                                 const std::string& fsRoot);
-    void scanPresetFile(bool stats, const std::string& fsPath, const std::string& dbRoot, const std::string& fsRoot);
+                                                 const std::string& fsRoot, const struct stat* known = nullptr);
+    void scanPresetFile(bool stats, const std::string& fsPath, const std::string& dbRoot, const std::string& fsRoot,
+                        const struct stat* known = nullptr);
     void scanNativePresets(std::vector<ScannedPreset>& presets, bool stats);
     bool insertPresets(std::vector<ScannedPreset>& presets, bool stats, int keep);
     void printLibraryStats();

@@ -3,13 +3,11 @@
 #include <boost/filesystem/path.hpp>
 
 #include <algorithm>
-#include <cstring>
-#include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
-#include "QV_Files/Tags/QV_TagsDatabase.h"
+#include "QV_Files/Database/QV_MetaBlockReader.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
 #include "VoxarumFrame/Base/QV_STD_Unicode.h"
@@ -54,8 +52,7 @@ void PresetParseDelegate::beginKey(std::string_view key) {
         fieldType = Bank;
     } else {
         fieldType = Tags;
-        std::tie(groupID, groupFound) =
-            QV_Tags::findTagGroupID(database->connection, &database->tagDescription, key, 0, false);
+        std::tie(groupID, groupFound) = lookup->findGroupID(key, 0, false);
         if (!groupFound)
             QV_STD::printMessage("error: tag-category %s not in definition file!\n", std::string(key).c_str());
     }
@@ -63,7 +60,7 @@ void PresetParseDelegate::beginKey(std::string_view key) {
 
 void PresetParseDelegate::beginCategory(std::string_view key, std::string_view category,
                                         std::optional<std::string_view>) {
-    auto [id, found] = QV_Tags::findTagGroupID(database->connection, &database->tagDescription, key, 0, false);
+    auto [id, found] = lookup->findGroupID(key, 0, false);
     if (!found) {
         QV_STD::printMessage("error: tag list has not tag-category with name %s requested by %s\n",
                              std::string(key).c_str(), std::string(category).c_str());
@@ -71,8 +68,7 @@ void PresetParseDelegate::beginCategory(std::string_view key, std::string_view c
     } else if (id != groupID) {
         throw std::runtime_error("error: tag list category set to different category");
     }
-    std::tie(subGroupID, subGroupFound) =
-        QV_Tags::findTagGroupID(database->connection, &database->tagDescription, category, id, groupFound);
+    std::tie(subGroupID, subGroupFound) = lookup->findGroupID(category, id, groupFound);
 }
 
 void PresetParseDelegate::addValue(std::string_view key, std::string_view category, std::string_view value,
@@ -108,16 +104,7 @@ void PresetParseDelegate::mergeTag(std::string_view key, std::string_view catego
     } else {
         return;
     }
-    auto [tagID, found] = QV_Tags::findTagID(database->connection, value, group);
-    if (!found) {
-        if (const QV_Tags::Group* vocabularyGroup = database->tagDescription.findGroupByID(group)) {
-            if (const QV_Tags::Tag* tag =
-                    QV_Tags::findTagByAlternativeName(*vocabularyGroup, std::string(value), std::strcmp)) {
-                tagID = tag->id;
-                found = true;
-            }
-        }
-    }
+    const auto [tagID, found] = lookup->findTagID(value, group);
     if (!found) {
         ++database->droppedTags[fullTagName(key, category, value)];
         return;
@@ -131,26 +118,15 @@ void PresetParseDelegate::mergeTag(std::string_view key, std::string_view catego
     preset->tags.push_back(tagID);
 }
 
-std::string readMetaBlockText(const std::string& fsPath) {
-    // A meta block sits at the start and is short; only a block that runs past the head needs more.
-    constexpr size_t kHead = 64 * 1024;
-    constexpr size_t kLimit = 16u << 20;
-    std::ifstream file(fsPath, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot open file");
-    std::string text(kHead, '\0');
-    file.read(text.data(), std::streamsize(kHead));
-    text.resize(size_t(file.gcount()));
-    if (text.size() == kHead && text.compare(0, 3, "/*@") == 0 && text.find("*/") == std::string::npos) {
-        std::string rest(kLimit - kHead, '\0');
-        file.read(rest.data(), std::streamsize(rest.size()));
-        text.append(rest, 0, size_t(file.gcount()));
-    }
-    if (file.bad()) throw std::runtime_error("cannot read file");
-    return text;
-}
+std::string readMetaBlockText(const std::string& fsPath) { return std::string(MetaBlockReader().read(fsPath)); }
 
 void parseMetaBlock(Database::Impl& database, ScannedPreset& preset, std::string_view text) {
-    PresetParseDelegate delegate(&database, &preset);
+    ScanTagLookup lookup(database.connection, database.tagDescription);
+    parseMetaBlock(database, lookup, preset, text);
+}
+
+void parseMetaBlock(Database::Impl& database, ScanTagLookup& lookup, ScannedPreset& preset, std::string_view text) {
+    PresetParseDelegate delegate(&database, &lookup, &preset);
     QV_Parser::parse(text, &delegate);
 }
 

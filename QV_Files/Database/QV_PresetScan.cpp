@@ -1,5 +1,7 @@
 // The full scan of a preset world: its start on the main thread, the walk of the root folders on the scan thread,
 // the meta blocks of the native presets, and the timer tick that publishes the scan state to the listeners.
+#include <sys/stat.h>
+
 #include <boost/filesystem.hpp>
 
 #include <cerrno>
@@ -10,6 +12,7 @@
 #include "QV_Files/Formats/QV_ModuleTypeNames.h"
 #include "QV_Files/Database/QV_PresetDatabaseImpl.h"
 #include "QV_Files/Formats/QV_PresetFormats.h"
+#include "QV_Files/Database/QV_MetaBlockReader.h"
 #include "QV_Files/Database/QV_PresetParseDelegate.h"
 #include "QV_Files/Database/QV_PresetTiming.h"
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
@@ -247,13 +250,12 @@ bool Database::Impl::scanDirectory(FolderNode& node, bool stats, const std::stri
                 continue;
             }
             // An entry whose status cannot be read (a link into nowhere, an entry gone meanwhile) is no preset.
-            boost::system::error_code entryError;
-            const bfs::file_status entryStatus = bfs::status(path, entryError);
-            if (entryError) continue;
-            if (bfs::is_regular_file(entryStatus)) {
+            struct stat entryStatus {};
+            if (::stat(path.c_str(), &entryStatus) != 0) continue;
+            if (S_ISREG(entryStatus.st_mode)) {
                 if (collectFiles && isPresetFileExtension(0, path) && isNotAppleDoubleFile(path))
-                    scanPresetFile(stats, path.string(), dbRoot, fsRoot);
-            } else if (bfs::is_directory(entryStatus)) {
+                    scanPresetFile(stats, path.string(), dbRoot, fsRoot, &entryStatus);
+            } else if (S_ISDIR(entryStatus.st_mode)) {
                 if (!scanDirectory(folder, stats, path.string(), (bfs::path(dbDirectory) / path.filename()).string(),
                                    fsRoot, dbRoot, collectFiles, cacheRoot))
                     return false;
@@ -268,9 +270,14 @@ bool Database::Impl::scanDirectory(FolderNode& node, bool stats, const std::stri
 }
 
 std::optional<ScannedPreset> Database::Impl::checkPresetFile(const std::string& fsPath, const std::string& dbRoot,
-                                                             const std::string& fsRoot) {
+                                                             const std::string& fsRoot, const struct stat* known) {
     const bfs::path path(fsPath);
-    if (!bfs::exists(path) || bfs::file_size(path) == 0) {
+    struct stat status {};
+    if (!known && ::stat(fsPath.c_str(), &status) == 0) known = &status;
+    // Whatever is no regular file (gone, unreadable, a folder) takes the library's own queries, which answer or
+    // throw as they always did.
+    const bool regular = known && S_ISREG(known->st_mode);
+    if (regular ? known->st_size == 0 : (!bfs::exists(path) || bfs::file_size(path) == 0)) {
         QV_STD::printMessage("scanPresetFile: skipping preset file %s with byte size 0.", fsPath.c_str());
         return std::nullopt;
     }
@@ -285,14 +292,14 @@ std::optional<ScannedPreset> Database::Impl::checkPresetFile(const std::string& 
     const std::string parent = path.parent_path().string();
     preset.dbPath = dbRoot + (parent.size() > fsRoot.size() ? parent.substr(fsRoot.size()) : std::string());
     preset.fsPath = fsPath;
-    preset.modified = int64_t(bfs::last_write_time(path));
+    preset.modified = regular ? int64_t(known->st_mtime) : int64_t(bfs::last_write_time(path));
     return preset;
 }
 
 void Database::Impl::scanPresetFile(bool, const std::string& fsPath, const std::string& dbRoot,
-                                    const std::string& fsRoot) {
+                                    const std::string& fsRoot, const struct stat* known) {
     try {
-        if (std::optional<ScannedPreset> preset = checkPresetFile(fsPath, dbRoot, fsRoot))
+        if (std::optional<ScannedPreset> preset = checkPresetFile(fsPath, dbRoot, fsRoot, known))
             scanResults.push_back(std::move(*preset));
     } catch (const std::exception& e) {
         QV_FormattedLog::print("ERROR: during preset scan of '{}' - {}", fsPath, e.what());
@@ -304,14 +311,17 @@ void Database::Impl::scanNativePresets(std::vector<ScannedPreset>& presets, bool
     const float total = float(presets.size());
     if (presets.empty()) return;
     float done = 0;
+    // Kept for the whole pass: one buffer for the files, each tag name looked up once.
+    MetaBlockReader reader;
+    ScanTagLookup lookup(connection, tagDescription);
     for (ScannedPreset& preset : presets) {
         if (preset.format == 0) continue;
         const TimingClock::time_point start = TimingClock::now();
         double times[3];
         try {
-            const std::string text = readMetaBlockText(preset.fsPath);
+            const std::string_view text = reader.read(preset.fsPath);
             const TimingClock::time_point loaded = TimingClock::now();
-            parseMetaBlock(*this, preset, text);
+            parseMetaBlock(*this, lookup, preset, text);
             const TimingClock::time_point parsed = TimingClock::now();
             times[1] = std::chrono::duration<double>(loaded - start).count();
             times[2] = std::chrono::duration<double>(parsed - loaded).count();

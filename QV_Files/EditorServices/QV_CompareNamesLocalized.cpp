@@ -28,9 +28,37 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int sign(int value) { return (value > 0) - (value < 0); }
 
+// A text as the order reads it: folded (an owned copy), or plain ASCII read with A-Z lowered in place, which is
+// what the folding makes of it; most preset names are ASCII and need no copy.
+class OrderText {
+public:
+    explicit OrderText(const std::string& text) : plain(isAscii(text)) {
+        if (!plain) folded = foldedForOrder(text);
+        view = plain ? &text : &folded;
+    }
+    OrderText(const OrderText&) = delete;
+    OrderText& operator=(const OrderText&) = delete;
+    size_t size() const { return view->size(); }
+    char operator[](size_t i) const {
+        const char c = (*view)[i];
+        return plain && c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+    }
+
+private:
+    static bool isAscii(const std::string& text) {
+        for (char c : text)
+            if (static_cast<unsigned char>(c) >= 0x80) return false;
+        return true;
+    }
+
+    bool plain;
+    std::string folded;
+    const std::string* view;
+};
+
 // Digit runs by value (leading zeros ignored, then the shorter run first); everything else by code point, which
 // is the byte order of UTF-8.
-int compareNatural(const std::string& a, const std::string& b) {
+int compareNatural(const OrderText& a, const OrderText& b) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         if (isDigit(a[i]) && isDigit(b[j])) {
@@ -41,8 +69,8 @@ int compareNatural(const std::string& a, const std::string& b) {
             while (endA < a.size() && isDigit(a[endA])) ++endA;
             while (endB < b.size() && isDigit(b[endB])) ++endB;
             if (endA - runA != endB - runB) return endA - runA < endB - runB ? -1 : 1;
-            int digits = a.compare(runA, endA - runA, b, runB, endB - runB);
-            if (digits != 0) return sign(digits);
+            for (size_t k = 0; k < endA - runA; ++k)
+                if (a[runA + k] != b[runB + k]) return a[runA + k] < b[runB + k] ? -1 : 1;
             if (endA - i != endB - j) return endA - i < endB - j ? -1 : 1;
             i = endA;
             j = endB;
@@ -59,6 +87,6 @@ int compareNatural(const std::string& a, const std::string& b) {
 }  // namespace
 
 int compareNamesLocalized(const std::string& a, const std::string& b) {
-    int order = compareNatural(foldedForOrder(a), foldedForOrder(b));
+    int order = compareNatural(OrderText(a), OrderText(b));
     return order != 0 ? order : sign(a.compare(b));
 }

@@ -48,6 +48,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/Database/QV_PresetDatabaseRows.cpp
   QV_Files/Database/QV_PresetScan.cpp
   QV_Files/Database/QV_PresetParseDelegate.cpp
+  QV_Files/Database/QV_ScanTagLookup.cpp
+  QV_Files/Database/QV_MetaBlockReader.cpp
   QV_Files/Database/QV_PresetBulkInsert.cpp
   QV_Files/Database/QV_PresetSingleScan.cpp
   QV_Files/Database/QV_PresetFolderCache.cpp

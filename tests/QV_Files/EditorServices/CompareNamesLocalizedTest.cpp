@@ -32,3 +32,14 @@ TEST(CompareNamesLocalized, OrdersLikeTheBrowser) {
         }
     }
 }
+
+TEST(CompareNamesLocalized, PlainAsciiOrdersAsItsFoldedForm) {
+    // A letter past ASCII in both texts makes them take the full folding; the order must not change.
+    for (int x = 1; x < 128; ++x)
+        for (int y = 1; y < 128; ++y) {
+            const std::string a(1, char(x)), b(1, char(y));
+            const int plain = compareNamesLocalized(a, b);
+            const int folded = compareNamesLocalized(a + "\xC3\xA9", b + "\xC3\xA9");
+            ASSERT_EQ((plain > 0) - (plain < 0), (folded > 0) - (folded < 0)) << x << " " << y;
+        }
+}

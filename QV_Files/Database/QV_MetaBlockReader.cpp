@@ -1,0 +1,55 @@
+#include "QV_Files/Database/QV_MetaBlockReader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
+
+namespace QV_Presets {
+
+namespace {
+
+constexpr size_t kHead = 64 * 1024;
+constexpr size_t kLimit = 16u << 20;
+
+struct FileCloser {
+    int fd;
+    ~FileCloser() { ::close(fd); }
+};
+
+}  // namespace
+
+size_t MetaBlockReader::fill(int fd, size_t from, size_t to) {
+    if (capacity < to) {
+        std::unique_ptr<char[]> larger(new char[to]);
+        if (from > 0) std::memcpy(larger.get(), buffer.get(), from);
+        buffer = std::move(larger);
+        capacity = to;
+    }
+    size_t held = from;
+    while (held < to) {
+        const ssize_t got = ::read(fd, buffer.get() + held, to - held);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            throw std::runtime_error("cannot read file");
+        }
+        if (got == 0) break;
+        held += size_t(got);
+    }
+    return held;
+}
+
+std::string_view MetaBlockReader::read(const std::string& fsPath) {
+    const int fd = ::open(fsPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) throw std::runtime_error("cannot open file");
+    const FileCloser closer{fd};
+    size_t held = fill(fd, 0, kHead);
+    const std::string_view head(buffer.get(), held);
+    if (held == kHead && head.compare(0, 3, "/*@") == 0 && head.find("*/") == std::string_view::npos)
+        held = fill(fd, kHead, kLimit);
+    return {buffer.get(), held};
+}
+
+}  // namespace QV_Presets

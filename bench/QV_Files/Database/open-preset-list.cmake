@@ -1,0 +1,1 @@
+voxarum_bench(bench_open_preset_list SOURCES QV_Files/Database/OpenPresetListBench.cpp LIBS voxarum_files)

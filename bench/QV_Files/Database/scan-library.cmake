@@ -1,0 +1,1 @@
+voxarum_bench(bench_scan_library SOURCES QV_Files/Database/ScanLibraryBench.cpp LIBS voxarum_files)
