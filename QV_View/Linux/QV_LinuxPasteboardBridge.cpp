@@ -10,10 +10,10 @@
 #include "QV_Files/Formats/QV_FileKind.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 
+namespace QV_LinuxPasteboard {
+
 namespace fs = boost::filesystem;
 using QV_Clipboard::Type;
-
-namespace QV_LinuxPasteboard {
 
 const char* const kFileURLType = "text/uri-list";
 const char* const kPromisedFileURLType = "com.vost.promised-file-url";

@@ -11,6 +11,8 @@
 #include "support/TempFolder.h"
 #include "tests/QV_Files/PresetList/PresetListFixtures.h"
 
+namespace clipboard_items_test {
+
 namespace fs = boost::filesystem;
 using namespace QV_Clipboard;
 
@@ -248,3 +250,5 @@ TEST_F(ListsFixture, CompatibleFilesArePlainPathsOfTheAcceptedKindsOfFittingItem
     EXPECT_EQ(clipboard.findCompatiblePaths({kEntryPath, {kKFPPreset}, false}, &patches),
               std::vector<fs::path>{fs::path("/p/Lead.kfp")});
 }
+
+}  // namespace clipboard_items_test

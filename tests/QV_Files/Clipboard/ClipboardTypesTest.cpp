@@ -4,6 +4,8 @@
 
 #include "QV_Files/Clipboard/QV_ClipboardTypes.h"
 
+namespace clipboard_types_test {
+
 using namespace QV_Clipboard;
 
 TEST(ClipboardTypes, FileNamesGiveTheFirstKindOfTheirExtensionBelowTheBase) {
@@ -73,3 +75,5 @@ TEST(ClipboardTypes, ShortModuleTypesAndLogTextOfKinds) {
     EXPECT_EQ(fmt::format("<{}>", Type(40)), "<>");
     EXPECT_EQ(fmt::format("<{:>8}>", kFile), "<   kFile>");
 }
+
+}  // namespace clipboard_types_test

@@ -2,6 +2,8 @@
 
 #include "QV_Files/Clipboard/QV_Clipboard.h"
 
+namespace drag_session_test {
+
 using namespace QV_DragDrop;
 
 namespace {
@@ -104,3 +106,5 @@ TEST(DragSession, TextUpdatesAreNotedOnlyWhenTheShownTextChanges) {
     session.setWasDroppedOnTarget(true);
     EXPECT_TRUE(session.getWasDroppedOnTarget());
 }
+
+}  // namespace drag_session_test

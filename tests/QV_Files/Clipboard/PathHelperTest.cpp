@@ -9,6 +9,8 @@
 #include "QV_Files/Clipboard/QV_PathHelper.h"
 #include "support/TempFolder.h"
 
+namespace path_helper_test {
+
 namespace fs = boost::filesystem;
 using namespace QV_Clipboard;
 
@@ -149,3 +151,5 @@ TEST_F(PathHelperFixture, AMovedHelperRemovesOnceAndAForeignAnswerIsNeverDeleted
     { EXPECT_EQ(PathHelper(&other, kKFPPreset, 1).getPath(), userFolder / "Keep.kfp"); }
     EXPECT_TRUE(fs::exists(userFolder / "Keep.kfp"));
 }
+
+}  // namespace path_helper_test

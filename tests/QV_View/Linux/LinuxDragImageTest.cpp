@@ -10,6 +10,8 @@
 #include "support/TestFonts.h"
 #include "tests/QV_View/Drawing/ViewManStandIn.h"
 
+namespace linux_drag_image_test {
+
 using namespace QV_Clipboard;
 
 namespace {
@@ -123,3 +125,5 @@ TEST(LinuxDragImage, LabelsComeFromTheDescriptionTheFileOrTheDropName) {
         }
     }
 }
+
+}  // namespace linux_drag_image_test

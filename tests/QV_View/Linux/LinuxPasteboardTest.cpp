@@ -13,6 +13,8 @@
 #include "support/TempFolder.h"
 #include "tests/QV_View/Linux/LinuxEditorRig.h"
 
+namespace linux_pasteboard_test {
+
 namespace fs = boost::filesystem;
 namespace Bridge = QV_LinuxPasteboard;
 using namespace QV_Clipboard;
@@ -273,3 +275,5 @@ TEST(LinuxPasteboard, TheEditorServesPromisedFilesIntoTheReadersFolderOnly) {
     EXPECT_EQ(writer.written, 1);
     EXPECT_EQ(offered->stringForType(kPlainText), "Pad");
 }
+
+}  // namespace linux_pasteboard_test

@@ -7,6 +7,8 @@
 #include "QV_View/Linux/QV_LinuxDragDrop.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
 
+namespace drag_routing_test {
+
 using namespace ControlFixtures;
 using Platform::AppKit::DropData;
 namespace Op = QV_DragDrop::Operation;
@@ -122,3 +124,5 @@ TEST(DragRouting, AnOverrideReceiverTakesEveryCallAndADropWithoutOperationIsRefu
     EXPECT_EQ(std::count(refusing.calls.begin(), refusing.calls.end(), "right drop [right %1]"), 0);
     EXPECT_TRUE(dnd.simulateDrop(data, 50, 50, 0));
 }
+
+}  // namespace drag_routing_test
