@@ -340,8 +340,11 @@ std::vector<boost::filesystem::path> Clipboard::findCompatibleFiles(const Module
     std::vector<boost::filesystem::path> paths;
     for (Item& item : items_) {
         for (Type type : wanted) {
-            const Entry* entry = item.findEntry({kEntryPath, {type}, false});
-            if (entry == nullptr) continue;
+            const auto& entries = item.getEntries();
+            const auto entry = std::find_if(entries.begin(), entries.end(), [type](const Entry& e) {
+                return e.kind == kEntryPath && e.type == type && !e.promised;
+            });
+            if (entry == entries.end()) continue;
             const auto* path = std::get_if<boost::filesystem::path>(&entry->payload);
             if (path && item.checkCompatibility(list) == 0) paths.push_back(*path);
             break;
