@@ -10,9 +10,9 @@
 #include "QV_Files/Archives/QV_ArchiveJobs.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 
-namespace fs = boost::filesystem;
-
 namespace QV_Clipboard {
+
+namespace fs = boost::filesystem;
 
 namespace {
 
