@@ -56,7 +56,7 @@ std::vector<std::string> transferInto(ModulePresetList& list, PresetFolder* targ
     for (int kind : list.getFileExtensions()) filter.types.push_back(QV_Clipboard::Type(kind));
     const fs::path destination = folder->getFSPath();
     for (auto [item, entry] : clipboard->findEntries(filter)) {
-        const int fit = item->getShortModuleType(list);
+        const int fit = item->checkCompatibility(list);
         if (fit != 0 && fit != 3) continue;
         std::optional<fs::path> source;
         if (const auto* path = std::get_if<fs::path>(&entry->payload)) {

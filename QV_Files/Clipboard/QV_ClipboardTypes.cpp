@@ -1,5 +1,6 @@
 #include "QV_Files/Clipboard/QV_ClipboardTypes.h"
 
+#include <iterator>
 #include <map>
 
 #include "VoxarumFrame/PresetFiles/QV_PresetFormatTable.h"
@@ -62,11 +63,41 @@ std::optional<Type> typeFromFileName(const boost::filesystem::path& file, std::o
 
 bool isKindOf(Type type, Type base) {
     if (type == kNone) return false;
-    if (type == base) return true;
-    for (Type parent = kTypes.at(type).parent; parent != kNone; parent = kTypes.at(parent).parent) {
-        if (parent == base) return true;
+    if (type == base) return kTypes.count(type) != 0;
+    for (auto found = kTypes.find(type); found != kTypes.end(); found = kTypes.find(found->second.parent)) {
+        if (found->second.parent == base && base != kNone) return true;
     }
     return false;
+}
+
+std::vector<Type> getSubTypes(Type base, bool all) {
+    std::vector<Type> result;
+    if (base == kNone) return result;
+    std::vector<Type> stack{base};
+    while (!stack.empty()) {
+        const Type parent = stack.back();
+        stack.pop_back();
+        for (const auto& [type, info] : kTypes) {
+            if (info.parent != parent) continue;
+            if (all || getSubTypes(type, true).empty()) result.push_back(type);
+            stack.push_back(type);
+        }
+    }
+    return result;
+}
+
+std::string_view enumeratorName(Type type) {
+    static constexpr std::string_view kNames[] = {
+        "kNone",         "kFile",          "kFolder",          "kFolderPacked",    "kZIPArchive",
+        "kPreset",       "kPatch",         "kNativePatch",     "kModulePreset",    "kKFPPreset",
+        "kVST2Preset",   "kVST3Preset",    "kAUPreset",        "kNKSPreset",       "kNKSSynthPreset",
+        "kNKSEffectPreset", "kTune",       "kMidiFile",        "kFavourites",      "kSoundset",
+        "kKRM_Script",   "kSVG_Image",     "kWav_Audio",       "kText",            "kXML",
+        "kJSON",         "kPrivate",       "kProduct",         "kSubProduct",      "kShortModuleType",
+        "kFolderDBPath", "kShortModuleName", "kPresetName"};
+    const int index = int(type);
+    if (index < 0 || index >= int(std::size(kNames))) return {};
+    return kNames[index];
 }
 
 Type typeFromShortModuleType(const std::string& text) {
@@ -80,15 +111,5 @@ bool isProductBound(Type type) {
     return found != kTypes.end() && found->second.productBound != 0;
 }
 
-std::vector<Type> leafKindsBelow(Type base) {
-    std::vector<Type> leaves;
-    for (const auto& [type, info] : kTypes) {
-        if (type == base || !isKindOf(type, base)) continue;
-        bool hasChildren = false;
-        for (const auto& [other, otherInfo] : kTypes) hasChildren = hasChildren || otherInfo.parent == type;
-        if (!hasChildren) leaves.push_back(type);
-    }
-    return leaves;
-}
 
 }  // namespace QV_Clipboard

@@ -3,9 +3,11 @@
 // extensions and parent kind. The table is fixed at load time and only read afterwards, so every call is safe on
 // any thread.
 #include <boost/filesystem/path.hpp>
+#include <fmt/format.h>
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace QV_Clipboard {
@@ -55,13 +57,24 @@ struct TypeInfo {
 
 // The kind whose extension list holds the file's extension (case-sensitive), restricted to kinds below base.
 std::optional<Type> typeFromFileName(const boost::filesystem::path& file, std::optional<Type> base = std::nullopt);
-// Whether type is base or descends from it. Throws std::out_of_range for a value outside the table.
+// Whether type is base or descends from it; false for a value outside the table.
 bool isKindOf(Type type, Type base);
+// The kinds below base, found by a depth walk whose order callers rely on (they try the kinds in it); with all
+// false only the kinds without kinds below them.
+std::vector<Type> getSubTypes(Type base, bool all);
+// The enumerator's name ("kShortModuleType"); empty for a value outside the table.
+std::string_view enumeratorName(Type type);
 // "main" is a whole patch, "Tuning" a tuning, anything else a module preset.
 Type typeFromShortModuleType(const std::string& text);
 // Whether items of the kind carry the product and sub-product they belong to.
 bool isProductBound(Type type);
-// The kinds below base that have no kinds below them, in the order of the table.
-std::vector<Type> leafKindsBelow(Type base);
-
 }  // namespace QV_Clipboard
+
+template <>
+struct fmt::formatter<QV_Clipboard::Type> : fmt::formatter<fmt::string_view> {
+    template <typename FormatContext>
+    auto format(QV_Clipboard::Type type, FormatContext& context) const {
+        const std::string_view name = QV_Clipboard::enumeratorName(type);
+        return fmt::formatter<fmt::string_view>::format(fmt::string_view(name.data(), name.size()), context);
+    }
+};

@@ -46,7 +46,7 @@ std::vector<int> acceptedClipboardKinds(const ModulePresetList& list, bool anyFo
 }
 
 PresetFolder* folderFromClipboardItem(const QV_Clipboard::Item& item, const ModulePresetList& list) {
-    if (item.getShortModuleType(list) != 0 || list.getRootFolder() == nullptr) return nullptr;
+    if (item.checkCompatibility(list) != 0 || list.getRootFolder() == nullptr) return nullptr;
     auto dbPath = item.findString(QV_Clipboard::kFolderDBPath);
     return dbPath ? list.getRootFolder()->findDBPathInPresets(*dbPath, false) : nullptr;
 }
@@ -88,7 +88,7 @@ std::vector<std::string> collectDroppedPresetPaths(QV_DragDrop::Session* session
             }
             continue;
         }
-        if (entry->promised || item->getShortModuleType(list) != 0) continue;
+        if (entry->promised || item->checkCompatibility(list) != 0) continue;
         if (filter(*path) && isFileFolderOfTree(path->parent_path())) paths.push_back(path->string());
     }
     return paths;

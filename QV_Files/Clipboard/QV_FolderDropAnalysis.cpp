@@ -32,7 +32,7 @@ FolderDropAnalysis analyseFolderDrop(ModulePresetList& list, PresetFileFolder* t
     for (const auto& item : clipboard->getItems()) {
         const QV_Clipboard::Entry* entry = item.findEntry(filter);
         if (entry == nullptr) continue;
-        const int fit = item.getShortModuleType(list);
+        const int fit = item.checkCompatibility(list);
         if (fit != 0 && fit != 3) break;
         ++analysis.total;
         if (entry->type == QV_Clipboard::kFolderPacked) {

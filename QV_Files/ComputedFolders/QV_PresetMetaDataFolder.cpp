@@ -106,7 +106,7 @@ DropFeedback PresetMetaDataFolder::getDropOperation(QV_DragDrop::Session* sessio
         }
         const auto* path = std::get_if<fs::path>(&entry->payload);
         if (path == nullptr || entry->promised) continue;
-        if (entry->type != QV_Clipboard::kFolder && item->getShortModuleType(*list) != 0) continue;
+        if (entry->type != QV_Clipboard::kFolder && item->checkCompatibility(*list) != 0) continue;
         count += list->isPathInPresetTree(path->string(), isNativePresetPath);
     }
     if (count == 0) return feedback;
@@ -144,7 +144,7 @@ std::vector<std::string> PresetMetaDataFolder::handleDrop(QV_DragDrop::Session* 
         }
         const auto* path = std::get_if<fs::path>(&entry->payload);
         if (path == nullptr || entry->promised) continue;
-        if (entry->type != QV_Clipboard::kFolder && item->getShortModuleType(*list) != 0) continue;
+        if (entry->type != QV_Clipboard::kFolder && item->checkCompatibility(*list) != 0) continue;
         // A directory goes as it is: the assignment walks it.
         if (list->isPathInPresetTree(path->string(), isNativePresetPath)) paths.push_back(path->string());
     }

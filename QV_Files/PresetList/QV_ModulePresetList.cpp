@@ -102,7 +102,7 @@ int ModulePresetList::getPresetFileType() const {
 std::vector<int> ModulePresetList::getFileExtensions() const {
     if (listKind != 0) return {getPresetFileType()};
     std::vector<int> kinds;
-    for (auto kind : QV_Clipboard::leafKindsBelow(QV_Clipboard::kPatch)) kinds.push_back(kind);
+    for (auto kind : QV_Clipboard::getSubTypes(QV_Clipboard::kPatch, false)) kinds.push_back(kind);
     return kinds;
 }
 

@@ -2,13 +2,13 @@
 // exist, and where a promised file is fetched to.
 #include "QV_Files/Searches/QV_FavouritesFileDrop.h"
 
+#include <boost/filesystem/operations.hpp>
 #include <fmt/args.h>
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <stdexcept>
 
-#include "Platform/Foundation/PrivateTempFolder.h"
 #include "QV_Files/Searches/QV_FavouriteNames.h"
 #include "QV_Files/Searches/QV_FavouritesFileInfo.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
@@ -17,6 +17,7 @@
 #include "QV_Files/Folders/QV_PresetFolder.h"
 #include "QV_Files/EditorServices/QV_Alerts.h"
 #include "QV_Files/Clipboard/QV_Clipboard.h"
+#include "QV_Files/Clipboard/QV_PathHelper.h"
 #include "QV_Files/EditorServices/QV_EditorServices.h"
 
 namespace {
@@ -135,13 +136,14 @@ std::string getFavouritesFilePath(QV_Clipboard::Item& item) {
     try {
         if (const std::any* kept = item.getUserData(QV_Clipboard::kUD_PromisedPath))
             return std::any_cast<std::string>(*kept);
-        // A private folder, not a fixed name in the shared temporary folder that others could take or link.
-        std::optional<std::string> made = Platform::Foundation::privateTempFolder(kClipboardPromisesFolderName);
-        if (!made) throw std::runtime_error("no private folder can be made");
-        folder = *made;
-        if (!Platform::Foundation::emptyPrivateTempFolder(folder))
-            throw std::runtime_error("the folder's old content can't be removed");
-        std::optional<boost::filesystem::path> written = item.fulfilPromise(folder, QV_Clipboard::kFavourites);
+        // Inside the private folder of every promise, not a fixed name in the shared temporary folder that
+        // others could take or link; made anew for every file.
+        std::optional<boost::filesystem::path> root = QV_Clipboard::promiseRoot();
+        if (!root) throw std::runtime_error("no private folder can be made");
+        folder = (*root / kClipboardPromisesFolderName).string();
+        boost::filesystem::remove_all(folder);
+        boost::filesystem::create_directory(folder);
+        std::optional<boost::filesystem::path> written = item.getPromisedPath(folder, QV_Clipboard::kFavourites);
         if (!written) return {};
         item.setUserData(QV_Clipboard::kUD_PromisedPath, written->string());
         return written->string();

@@ -39,38 +39,12 @@ void SessionCore::armDrag(QV_Clipboard::Initiator* initiator, vecT<float> point)
     mState = kFromEditor;
 }
 
-void SessionCore::prepareDrag() {
+void SessionCore::fillFromInitiator() {
     QV_Clipboard::Clipboard* clipboard = getClipboard();
     QV_Clipboard::Initiator* initiator = clipboard->getInitiator();
     if (!initiator) return;
     initiator->writeItems(clipboard);
     clipboard->setAllowedOperations(initiator->getAllowedOperations());
-}
-
-void SessionCore::setInfo(Info&& info) {
-    if (info.mMessage != mInfo.mMessage || (!info.mMessage.empty() && info.mMessageArg != mInfo.mMessageArg))
-        mInfoTextUpdated = true;
-    mInfo = std::move(info);
-    mSession.setOperation(mInfo.mOperation);
-}
-
-void SessionCore::resetInfo() {
-    if (!mInfo.mMessage.empty()) mInfoTextUpdated = true;
-    mInfo.mAffectedItems = 0;
-    mInfo.mOperation = 0;
-    mInfo.mMessage = "Not Allowed";
-    mInfo.mMessageArg.clear();
-    mSession.setOperation(0);
-}
-
-int SessionCore::closeInfo() {
-    if (!mInfo.mMessage.empty()) mInfoTextUpdated = true;
-    mInfo.mOperation = 0;
-    mInfo.mMessage.clear();
-    mInfo.mMessageArg.clear();
-    mInfo.mAffectedItems = int32_t(getClipboard()->getItems().size());
-    mSession.setOperation(0);
-    return mInfo.mAffectedItems;
 }
 
 }  // namespace QV_DragDrop

@@ -10,25 +10,6 @@
 
 namespace QV_DragDrop {
 
-// The framework's drag operations (a bit set).
-namespace Operation {
-constexpr int kGeneric = 1;
-constexpr int kMove = 2;
-constexpr int kCopy = 4;
-constexpr int kLink = 8;
-constexpr int kPrivate1 = 16;
-constexpr int kPrivate2 = 32;
-}  // namespace Operation
-
-// The feedback of one target.
-struct Info {
-    int32_t mAffectedItems = 0;
-    std::string mMessage = "Not Allowed";
-    std::string mMessageArg;
-    std::string mMessageKey;
-    int32_t mOperation = 0;
-};
-
 // Framework bits to the window system's operations: generic, move, copy and link as they are, with the private
 // operation always added (so the answer is never none).
 uint32_t toPlatformOperations(int operations);
@@ -60,29 +41,26 @@ public:
     // A control of this editor offers a drag from the point: the clipboard is emptied and remembers it; state 1.
     void armDrag(QV_Clipboard::Initiator* initiator, vecT<float> point);
     // A drag from a control of this editor starts: the initiator fills the clipboard and says what it allows.
-    void prepareDrag();
+    void fillFromInitiator();
 
-    // Feedback: a receiver's new feedback, the not-allowed feedback, and the feedback closed when the pointer
-    // leaves or the drag ends (answers the clipboard's item count). Each notes when the text changed.
-    void setInfo(Info&& info);
-    void resetInfo();
-    int closeInfo();
-    const Info& getInfo() const { return mInfo; }
-    bool takeInfoTextUpdated() {
-        const bool updated = mInfoTextUpdated;
-        mInfoTextUpdated = false;
-        return updated;
+    // Feedback, kept by the session that receivers see.
+    void setInfo(Info&& info) { mSession.setInfo(std::move(info)); }
+    void resetInfo() { mSession.resetInfo(); }
+    int closeInfo() { return mSession.closeInfo(); }
+    int chooseOperation(int offered, bool preferMove) {
+        Info info;
+        return mSession.chooseOperation(info, offered, preferMove);
     }
-    bool isInfoTextUpdated() const { return mInfoTextUpdated; }
+    std::string getDisplayText() const { return mSession.getDisplayText(); }
+    const Info& getInfo() const { return mSession.getInfo(); }
+    bool takeInfoTextUpdated() { return mSession.takeInfoTextUpdated(); }
+    bool isInfoTextUpdated() const { return mSession.isInfoTextUpdated(); }
 
     int32_t mState = kIdle;
     vecT<float> mLocalMousePoint{};
-    Info mCachedInfo;
 
 private:
     Session mSession;
-    Info mInfo;
-    bool mInfoTextUpdated = false;
 };
 
 }  // namespace QV_DragDrop

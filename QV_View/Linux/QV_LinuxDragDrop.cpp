@@ -113,7 +113,7 @@ QV_DragDrop::Session* QV_LinuxDragDrop::startDragFromControl(QV_Clipboard::Initi
 void QV_LinuxDragDrop::beginDrag() {
     if (!viewMan_ || core_.mState != QV_DragDrop::SessionCore::kFromEditor || !core_.getClipboard()->getInitiator())
         return;
-    core_.prepareDrag();
+    core_.fillFromInitiator();
     dragging_ = true;
 }
 
@@ -235,7 +235,7 @@ std::optional<std::string> QV_LinuxDragDrop::namesOfPromisedFilesDroppedAtDestin
     if (!promised) return std::nullopt;
     const boost::filesystem::path destination(folder);
     std::optional<boost::filesystem::path> written =
-        promised->fulfilPromise(destination, promised->getEntries().front().type);
+        promised->getPromisedPath(destination, promised->getEntries().front().type);
     if (!written) return std::nullopt;
     // The promiser names the file; a name that leads out of the destination is refused.
     const std::string name = written->filename().string();

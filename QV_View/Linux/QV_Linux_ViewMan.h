@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Platform/AppKit/InputEvent.h"
+#include "Platform/AppKit/Pasteboard.h"
 #include "QV_Files/Clipboard/QV_ClipboardTypes.h"
 #include "QV_View/Linux/QV_LinuxTextInput.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
@@ -120,11 +121,18 @@ public:
     bool isDirectionInvertedFromDevice() override { return directionInverted_; }
 
     // --- Clipboard and drag sessions (QV_Linux_ViewMan_Clipboard.cpp).
+    // A new session on every call: copies go to the process's pasteboard, pastes come from it.
     std::shared_ptr<QV::Copy::Session> createCopySession() override;
-    // The kinds on the editor's clipboard (each once, in clipboard order); an empty list asks for all.
+    std::shared_ptr<QV::Paste::Session> createPasteSession() override;
+    // The kinds whose types lie on the pasteboard (each once, in pasteboard order), limited to the wanted ones
+    // unless that list is empty; no content is read.
     std::vector<QV_Clipboard::Type> getPasteboardKinds(const std::vector<QV_Clipboard::Type>& wanted);
-    uint32_t updatePasteboardChangeCount();
-    uint32_t getPasteboardChangeCount() const { return pasteboardChangeCount_; }
+    // The pasteboard change count this editor recorded last (0 at start), and recording the current one.
+    uint64_t getPasteboardChangeCount() const { return pasteboardChangeCount_; }
+    void notePasteboardChangeCount();
+    // The editor's data provider for the promised types of its pasteboard items; answers nothing once the
+    // editor is gone.
+    Platform::AppKit::PasteboardProvider pasteboardProvider();
     // A control starts dragging: the native view's session core, wrapped as the current drag session.
     QV_DragDrop::Session* startDragFromControl(QV_ViewControl* initiator, vecT<float> point);
     // A drag from outside arrived with that session core: the same, with a new archive receiver.
@@ -168,6 +176,7 @@ private:
     Platform::CoreFoundation::RunLoop* runLoop_ = nullptr;
     uint64_t timerId_ = 0;
     bool windowIsKey_ = false;
-    uint32_t pasteboardChangeCount_ = 0;
+    uint64_t pasteboardChangeCount_ = 0;
+    std::shared_ptr<QV_Linux_ViewMan*> providerTarget_ = std::make_shared<QV_Linux_ViewMan*>(this);
     QV_DragDrop::Session* dragSession_ = nullptr;
 };

@@ -1,38 +1,41 @@
-// Copy and paste sessions, the pasteboard's kinds and change count over the in-process clipboard, and drag
+// Copy and paste sessions, the pasteboard's kinds and change count over the process's pasteboard, and drag
 // sessions over the native view's session core.
 #include <algorithm>
 
+#include "QV_View/Linux/QV_LinuxClipboardSessions.h"
+#include "QV_View/Linux/QV_LinuxPasteboardBridge.h"
 #include "QV_View/Linux/QV_LinuxView.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 
-namespace {
-
-// Rises with every copy session handed out in the process (GUI thread only), as a system pasteboard's would.
-uint32_t gLinuxPasteboardChangeCount = 0;
-
-}  // namespace
-
 std::shared_ptr<QV::Copy::Session> QV_Linux_ViewMan::createCopySession() {
-    std::shared_ptr<QV::Copy::Session> session = QV_ViewMan::createCopySession();
-    ++gLinuxPasteboardChangeCount;
-    return session;
+    return std::make_shared<QV_Linux::CopySession>(*this);
+}
+
+std::shared_ptr<QV::Paste::Session> QV_Linux_ViewMan::createPasteSession() {
+    return std::make_shared<QV_Linux::PasteSession>(*this);
 }
 
 std::vector<QV_Clipboard::Type> QV_Linux_ViewMan::getPasteboardKinds(const std::vector<QV_Clipboard::Type>& wanted) {
     std::vector<QV_Clipboard::Type> kinds;
-    for (const QV_Clipboard::Item& item : getClipboard().getItems())
-        for (const QV_Clipboard::Entry& entry : item.getEntries()) {
-            if (entry.type == QV_Clipboard::kNone) continue;
-            if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), entry.type) == wanted.end()) continue;
-            if (std::find(kinds.begin(), kinds.end(), entry.type) == kinds.end()) kinds.push_back(entry.type);
+    for (const Platform::AppKit::PasteboardItemPtr& item : Platform::AppKit::Pasteboard::general().items())
+        for (const std::string& type : item->types()) {
+            std::optional<QV_Clipboard::Type> kind = QV_LinuxPasteboard::typeFromPasteboardType(type);
+            if (!kind) continue;
+            if (!wanted.empty() && std::find(wanted.begin(), wanted.end(), *kind) == wanted.end()) continue;
+            if (std::find(kinds.begin(), kinds.end(), *kind) == kinds.end()) kinds.push_back(*kind);
         }
     return kinds;
 }
 
-uint32_t QV_Linux_ViewMan::updatePasteboardChangeCount() {
-    pasteboardChangeCount_ = gLinuxPasteboardChangeCount;
-    return pasteboardChangeCount_;
+void QV_Linux_ViewMan::notePasteboardChangeCount() { pasteboardChangeCount_ = QV_LinuxPasteboard::getChangeCount(); }
+
+Platform::AppKit::PasteboardProvider QV_Linux_ViewMan::pasteboardProvider() {
+    std::weak_ptr<QV_Linux_ViewMan*> target = providerTarget_;
+    return QV_LinuxPasteboard::makeProvider([target]() -> QV_Clipboard::Clipboard* {
+        std::shared_ptr<QV_Linux_ViewMan*> viewMan = target.lock();
+        return viewMan ? &(*viewMan)->getClipboard() : nullptr;
+    });
 }
 
 QV_DragDrop::Session* QV_Linux_ViewMan::installDragSession(QV_DragDrop::SessionCore* core, bool fromOutside) {

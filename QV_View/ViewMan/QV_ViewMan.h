@@ -582,7 +582,8 @@ public:
     // Drag and drop from the native view; the archive receiver, when there is one, takes drags first.
     int dragUpdated(QV_DragDrop::Session* session);
     bool performDrop(QV_DragDrop::Session* session);
-    void dragExited(QV_DragDrop::Session* session);
+    // The targets hear that the drag left; the feedback closes. Answers the dragged item count.
+    int dragExited(QV_DragDrop::Session* session);
     void dragSessionEnded(QV_DragDrop::Session* session, vecT<float>* point);
     void setArchiveReceiver(std::unique_ptr<QV_DragDrop::Receiver> receiver) { archiveReceiver_ = std::move(receiver); }
     // A drag from another program entered with the view's session core: the platform view manager makes the

@@ -416,42 +416,45 @@ void QV_ViewMan::handleMouseWheel(vecT<float>* point, uint32_t modifiers, float 
 int QV_ViewMan::dragUpdated(QV_DragDrop::Session* session) {
     if (!session) return 0;
     if (archiveReceiver_) {
-        session->setOperation(archiveReceiver_->dragUpdate(session));
+        session->setInfo(archiveReceiver_->dragUpdated(session));
         return session->getOperation();
     }
     auto* current = dynamic_cast<QV_DragDrop::Receiver*>(mouseControl_);
     QV_ViewControl* hit = rootControl_ ? rootControl_->getControlInPoint(session->getPosition(), false, nullptr) : nullptr;
     auto* under = dynamic_cast<QV_DragDrop::Receiver*>(hit);
     if (under && under == current) {
-        session->setOperation(current->dragUpdate(session));
+        session->setInfo(current->dragUpdated(session));
     } else if (under != current) {
-        if (current) {
-            session->reset();
-            current->dragExit(session);
-        }
-        mouseControl_ = hit;
+        // The old target hears that the pointer left before the new one hears that it came.
+        session->resetInfo();
+        if (current) current->dragExited(session);
+        mouseControl_ = under ? hit : nullptr;
         if (under) {
-            under->dragEnter(session);
-            session->setOperation(under->dragUpdate(session));
+            under->dragEntered(session);
+            session->setInfo(under->dragUpdated(session));
         }
+    } else {
+        session->resetInfo();
     }
-    if (!current && !under) session->reset();
     return session->getOperation();
 }
 
 bool QV_ViewMan::performDrop(QV_DragDrop::Session* session) {
     if (!session) return false;
-    if (archiveReceiver_) return archiveReceiver_->drop(session);
+    if (archiveReceiver_) return archiveReceiver_->performDrop(session);
     QV_ViewControl* hit = rootControl_ ? rootControl_->getControlInPoint(session->getPosition(), false, nullptr) : nullptr;
     auto* under = dynamic_cast<QV_DragDrop::Receiver*>(hit);
-    return under && under->drop(session);
+    return under && under->performDrop(session);
 }
 
-void QV_ViewMan::dragExited(QV_DragDrop::Session* session) {
-    if (archiveReceiver_) archiveReceiver_->dragExit(session);
-    if (auto* current = dynamic_cast<QV_DragDrop::Receiver*>(mouseControl_)) current->dragExit(session);
-    if (session) session->reset();
+int QV_ViewMan::dragExited(QV_DragDrop::Session* session) {
+    if (archiveReceiver_) archiveReceiver_->dragExited(session);
+    if (auto* current = dynamic_cast<QV_DragDrop::Receiver*>(mouseControl_)) {
+        current->dragExited(session);
+        mouseControl_ = nullptr;
+    }
     mouseDown_ = false;
+    return session ? session->closeInfo() : 0;
 }
 
 void QV_ViewMan::dragSessionEnded(QV_DragDrop::Session* session, vecT<float>* point) {
@@ -459,8 +462,9 @@ void QV_ViewMan::dragSessionEnded(QV_DragDrop::Session* session, vecT<float>* po
     mouseControl_ = nullptr;
     if (point) handleMouseMoved(point);
     if (!session) return;
-    QV_Clipboard::Clipboard* clipboard = session->getClipboard();
-    if (!clipboard || clipboard->getItems().empty() || !viewInterface_) return;
-    if (std::optional<std::string> text = clipboard->getItems().front().findString(std::nullopt))
-        viewInterface_->refreshPresetListsByModule(*text);
+    // The source's preset lists read their database again: a move may have taken presets away.
+    QV_Clipboard::Initiator* initiator = session->getClipboard()->getInitiator();
+    if (!initiator || !viewInterface_) return;
+    if (const std::string name = initiator->getPresetListName(); !name.empty())
+        viewInterface_->refreshPresetListsByModule(name);
 }

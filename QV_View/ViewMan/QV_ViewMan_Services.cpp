@@ -62,7 +62,7 @@ void QV_ViewMan::addFilesToClipboard(const std::vector<std::string>& paths, QV_C
 
 void QV_ViewMan::receiveArchiveDrop(QV_DragDrop::Session* session) {
     archiveReceiver_ = createArchiveReceiver(session);
-    if (archiveReceiver_) archiveReceiver_->dragEnter(session);
+    if (archiveReceiver_) archiveReceiver_->dragEntered(session);
 }
 
 bool QV_ViewMan::isArchiveOperationRunning() const {

@@ -27,6 +27,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/Clipboard/QV_CheckDroppedPresetFiles.cpp
   QV_Files/Clipboard/QV_FolderDropAnalysis.cpp
   QV_Files/Clipboard/QV_ClipboardPresetTransfer.cpp
+  QV_Files/Clipboard/QV_PathHelper.cpp
   # ComputedFolders: Folders the library computes: favourites, searches, duplicate names, discover, meta data, tags,
   # counted and database folders.
   QV_Files/ComputedFolders/QV_PresetDBFolder.cpp

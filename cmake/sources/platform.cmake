@@ -69,6 +69,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # Drops from other programs: XDND on the X11 window, dragged and copied files as text/uri-list.
   Platform/AppKit/X11Dnd.cpp
   Platform/AppKit/UriList.cpp
+  Platform/AppKit/Pasteboard.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC
   PkgConfig::FFTW3F

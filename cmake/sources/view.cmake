@@ -104,6 +104,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Linux/QV_Linux_ViewMan_TextInput.cpp
   QV_View/Linux/QV_LinuxDragDrop.cpp
   QV_View/Linux/QV_LinuxViewDragCore.cpp
+  QV_View/Linux/QV_LinuxPasteboardBridge.cpp
+  QV_View/Linux/QV_LinuxClipboardSessions.cpp
+  QV_View/Linux/QV_LinuxDragImage.cpp
   # Locale: Translations: locale string tables and locale archives.
   QV_View/Locale/QV_Locale.cpp
   QV_View/Locale/QV_LocaleSources.cpp

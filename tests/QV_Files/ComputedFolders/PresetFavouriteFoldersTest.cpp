@@ -10,6 +10,7 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/ComputedFolders/QV_PresetFavouriteFolders.h"
 #include "QV_Files/Clipboard/QV_Clipboard.h"
+#include "QV_Files/Clipboard/QV_PathHelper.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
@@ -372,8 +373,9 @@ TEST_F(FavouritesFixture, PromisedFileIsFetchedOncePerItemIntoAPrivateFolder) {
     EXPECT_EQ(marks[1]->getDropOperation(&session).text, "Import {archive}");
     EXPECT_EQ(promiser.fulfilled, 1);
     const fs::path path = getFavouritesFilePath(item);
-    EXPECT_EQ(path.parent_path().parent_path(), fs::path(tmp.path()));
-    EXPECT_EQ(path.parent_path().filename().string().rfind("com.vost.clipboard-promises-", 0), 0u);
+    EXPECT_EQ(path.parent_path().parent_path().parent_path(), fs::path(tmp.path()));
+    EXPECT_EQ(path.parent_path().parent_path(), *QV_Clipboard::promiseRoot());
+    EXPECT_EQ(path.parent_path().filename(), "com.vost.clipboard-promises");
 
     // A second item fetches its own file; the folder keeps only the newest.
     QV_Clipboard::Item& other = session.getClipboard()->addItem(promised);

@@ -208,5 +208,5 @@ TEST(ClipboardTypes, ExtensionsAndKindOf) {
     EXPECT_FALSE(isKindOf(kModulePreset, kPatch));
     EXPECT_FALSE(isKindOf(kNone, kNone));
     EXPECT_TRUE(isKindOf(kPatch, kPatch));
-    EXPECT_THROW(isKindOf(Type(40), kText), std::out_of_range);
+    EXPECT_FALSE(isKindOf(Type(40), kText));
 }

@@ -25,17 +25,15 @@ class DropReceiver : public TableControl, public QV_DragDrop::Receiver {
 public:
     DropReceiver(QV_ViewMan* viewMan, const QV_Rect& bounds, int operation)
         : TableControl(viewMan, bounds), operation_(operation) {}
-    int dragUpdate(QV_DragDrop::Session* session) override {
+    QV_DragDrop::Info dragUpdated(QV_DragDrop::Session* session) override {
         ++updates;
-        if (!feedback.empty() && session->getCore()) {
-            QV_DragDrop::Info info;
-            info.mMessage = feedback;
-            info.mOperation = operation_;
-            session->getCore()->setInfo(std::move(info));
-        }
-        return operation_;
+        QV_DragDrop::Info info;
+        if (!feedback.empty()) info.mMessage = feedback;
+        info.mOperation = operation_;
+        session->setOperation(operation_);
+        return info;
     }
-    bool drop(QV_DragDrop::Session* session) override {
+    bool performDrop(QV_DragDrop::Session* session) override {
         for (const QV_Clipboard::Item& item : session->getClipboard()->getItems()) {
             const QV_Clipboard::Entry& entry = item.getEntries().front();
             if (const auto* path = std::get_if<boost::filesystem::path>(&entry.payload))

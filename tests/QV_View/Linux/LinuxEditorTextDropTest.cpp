@@ -21,8 +21,12 @@ public:
         if (type == QV_ViewMan::kTextInputEndedMessage) ended.push_back(argument);
         RecordingControl::receiveMessage(sender, type, argument, data);
     }
-    int dragUpdate(QV_DragDrop::Session*) override { return QV_DragDrop::Operation::kCopy; }
-    bool drop(QV_DragDrop::Session* session) override {
+    QV_DragDrop::Info dragUpdated(QV_DragDrop::Session*) override {
+        QV_DragDrop::Info info;
+        info.mOperation = QV_DragDrop::Operation::kCopy;
+        return info;
+    }
+    bool performDrop(QV_DragDrop::Session* session) override {
         for (const QV_Clipboard::Item& item : session->getClipboard()->getItems())
             if (auto path = item.getPath()) dropped.push_back(path->string());
         return true;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "Platform/AppKit/Pasteboard.h"
 #include "tests/QV_View/Linux/LinuxEditorRig.h"
 #include "QV_View/Graphics/QV_CG_Graphic.h"
 #include "VoxarumFrame/Text/QV_CompareLikeFinder.h"
@@ -173,22 +174,28 @@ TEST(LinuxViewMan, FocusEventsMakeTheEditorKeyAndTheFirstClickDoesToo) {
     EXPECT_TRUE(rig.viewMan->isWindowKey());
 }
 
-TEST(LinuxViewMan, PasteboardKindsComeFromTheClipboardAndCopiesCountAsChanges) {
+TEST(LinuxViewMan, PasteboardKindsComeFromThePasteboardAndOnlyChangedCopiesCountAsChanges) {
     Rig rig;
-    QV_Clipboard::Item item;
-    item.addString("hello", QV_Clipboard::kText);
-    item.addString("<x/>", QV_Clipboard::kXML);
-    item.addString("again", QV_Clipboard::kText);
-    rig.viewMan->getClipboard().addItem(item);
+    {
+        auto session = rig.viewMan->createCopySession();
+        QV_Clipboard::Item item;
+        item.addString("hello", QV_Clipboard::kText);
+        item.addString("<x/>", QV_Clipboard::kXML);
+        item.addString("again", QV_Clipboard::kText);
+        session->getClipboard()->addItem(item);
+    }
     EXPECT_EQ(rig.viewMan->getPasteboardKinds({}),
               (std::vector<QV_Clipboard::Type>{QV_Clipboard::kText, QV_Clipboard::kXML}));
     EXPECT_EQ(rig.viewMan->getPasteboardKinds({QV_Clipboard::kXML, QV_Clipboard::kJSON}),
               (std::vector<QV_Clipboard::Type>{QV_Clipboard::kXML}));
 
-    const uint32_t before = rig.viewMan->updatePasteboardChangeCount();
+    const uint64_t before = rig.viewMan->getPasteboardChangeCount();
+    EXPECT_EQ(before, Platform::AppKit::Pasteboard::general().changeCount());
     { auto session = rig.viewMan->createCopySession(); }
-    EXPECT_EQ(rig.viewMan->updatePasteboardChangeCount(), before + 1);
-    EXPECT_EQ(rig.viewMan->getPasteboardChangeCount(), before + 1);
+    EXPECT_EQ(Platform::AppKit::Pasteboard::general().changeCount(), before);
+    { rig.viewMan->createCopySession()->getClipboard()->clear(); }
+    EXPECT_GT(Platform::AppKit::Pasteboard::general().changeCount(), before);
+    EXPECT_EQ(rig.viewMan->getPasteboardChangeCount(), Platform::AppKit::Pasteboard::general().changeCount());
 }
 
 TEST(LinuxViewMan, NamesCompareNaturallyAndWithoutCase) {

@@ -1,0 +1,34 @@
+#include "QV_View/Linux/QV_LinuxClipboardSessions.h"
+
+#include "Platform/AppKit/Pasteboard.h"
+#include "QV_View/Linux/QV_LinuxPasteboardBridge.h"
+#include "QV_View/Linux/QV_Linux_ViewMan.h"
+#include "VoxarumFrame/Base/QV_STD.h"
+
+namespace QV_Linux {
+
+CopySession::CopySession(QV_Linux_ViewMan& viewMan) : QV::Copy::Session(viewMan.getClipboard()), viewMan_(viewMan) {}
+
+CopySession::~CopySession() { commit(); }
+
+void CopySession::writeToSystemClipboard() {
+    Platform::AppKit::Pasteboard& pasteboard = Platform::AppKit::Pasteboard::general();
+    pasteboard.clearContents();
+    if (!pasteboard.writeObjects(QV_LinuxPasteboard::createPasteboardItems(getTarget(), viewMan_.pasteboardProvider())))
+        QV_STD::printMessage("ERROR(CocoaCopySession::writeToSystemClipboard()): failed to write objects.");
+    // The next paste of this editor sees the pasteboard as its own.
+    viewMan_.notePasteboardChangeCount();
+}
+
+PasteSession::PasteSession(QV_Linux_ViewMan& viewMan) : QV::Paste::Session(viewMan.getClipboard()) {
+    if (viewMan.getPasteboardChangeCount() == QV_LinuxPasteboard::getChangeCount()) return;
+    getClipboard()->clear();
+    readFromSystemClipboard();
+    viewMan.notePasteboardChangeCount();
+}
+
+void PasteSession::readFromSystemClipboard() {
+    QV_LinuxPasteboard::addItemsFromPasteboard(getClipboard(), Platform::AppKit::Pasteboard::general().items());
+}
+
+}  // namespace QV_Linux

@@ -1,0 +1,1 @@
+voxarum_bench(bench_clipboard_search SOURCES QV_Files/Clipboard/FindCompatibleFilesBench.cpp LIBS voxarum_view)

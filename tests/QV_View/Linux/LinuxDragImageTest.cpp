@@ -1,0 +1,129 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "QV_View/Drawing/QV_CG_Context.h"
+#include "QV_View/Fonts/QV_Font.h"
+#include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_View/Linux/QV_LinuxDragImage.h"
+#include "support/GoldenImage.h"
+#include "support/TestFonts.h"
+#include "tests/QV_View/Drawing/ViewManStandIn.h"
+
+namespace linux_drag_image_test {
+
+using namespace QV_Clipboard;
+
+namespace {
+
+// A square icon in two colours.
+class SquareIcon : public QV_Graphic {
+public:
+    using QV_Graphic::QV_Graphic;
+    void paint(QV_Context* context, const QV_Rect* rect, int32_t, int32_t, float, float, float) override {
+        context->setColour(0x2266AAFFu);
+        context->fillRect(*rect);
+        context->setColour(0xEEAA22FFu);
+        context->fillRect({rect->x + 4, rect->y + 4, rect->w - 8, rect->h - 8});
+    }
+};
+
+class Source : public Initiator {
+public:
+    void writeItems(Clipboard*) override {}
+    int getAllowedOperations() override { return 4; }
+    DragImage getDragImage(Item&) override { return image; }
+    DragImage image;
+};
+
+struct Case {
+    const char* name;
+    bool icon;
+    bool withPath;
+    std::string label;
+};
+
+}  // namespace
+
+TEST(LinuxDragImage, LabelsIconsAndTheFallbackAsGoldenImages) {
+    ViewManStandIn viewMan;
+    SquareIcon icon(&viewMan);
+    QV_Font font("DejaVuSans", kDejaVuSansPath);
+    const Case cases[] = {
+        {"drag-label", false, true, ""},
+        {"drag-icon-label", true, false, "Strings"},
+        {"drag-item", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        Source source;
+        source.image.fontSize = 11.0f;
+        source.image.label = c.label;
+        if (c.icon) {
+            source.image.icon = &icon;
+            source.image.iconSize = {20.0f, 20.0f};
+        }
+        Clipboard clipboard;
+        clipboard.setInitiator(&source);
+        Item item;
+        if (c.withPath) item.addPath(boost::filesystem::path("/presets/Lead.kfp"), kKFPPreset);
+        item.addString("text", kText);
+        item.setUserData(kUD_PathItemPosition, vecT<float>{30.0f, 40.0f});
+        for (int scale : {1, 2}) {
+            QV_CG_Context context(64 * scale, 24 * scale);
+            context.setScale(float(scale), float(64 * scale), float(24 * scale));
+            context.setFont(&font);
+            context.setTextAntialiasing(true);
+            const QV_LinuxDragImage image = QV_LinuxDragImage::forItem(clipboard, item, {1.0f, 2.0f}, context);
+            EXPECT_EQ(image.frame.x, 30.0f);
+            EXPECT_EQ(image.frame.y, 40.0f);
+            image.draw(context);
+            EXPECT_TRUE(GoldenImage::matchesReference(context, "editor", c.name, scale)) << c.name << " @" << scale;
+        }
+    }
+}
+
+TEST(LinuxDragImage, LabelsComeFromTheDescriptionTheFileOrTheDropName) {
+    ViewManStandIn viewMan;
+    SquareIcon icon(&viewMan);
+    QV_CG_Context measure(8, 8);
+    struct LabelCase {
+        bool icon;
+        std::function<void(Item&)> fill;
+        const char* label;
+    };
+    const LabelCase cases[] = {
+        {false, [](Item& item) { item.addPath(boost::filesystem::path("/p/Lead.kfp"), kKFPPreset); }, "Lead.kfp"},
+        {false,
+         [](Item& item) {
+             item.addPromisedPath([](Item&, const boost::filesystem::path&) { return std::nullopt; }, kKFPPreset);
+             item.setUserData(kUD_DropName, std::string("Pad.kfp"));
+         },
+         "Pad.kfp"},
+        {false,
+         [](Item& item) {
+             item.addPromisedPath([](Item&, const boost::filesystem::path&) { return std::nullopt; }, kKFPPreset);
+         },
+         "Item"},
+        {false, [](Item& item) { item.addString("x", kText); }, "Item"},
+        {true, [](Item& item) { item.addString("x", kText); }, ""},
+    };
+    for (const LabelCase& c : cases) {
+        Source source;
+        if (c.icon) {
+            source.image.icon = &icon;
+            source.image.iconSize = {16.0f, 16.0f};
+        }
+        Clipboard clipboard;
+        clipboard.setInitiator(&source);
+        Item item;
+        c.fill(item);
+        const QV_LinuxDragImage image = QV_LinuxDragImage::forItem(clipboard, item, {5.0f, 6.0f}, measure);
+        EXPECT_EQ(image.label, c.label);
+        EXPECT_EQ(image.frame.x, 5.0f);
+        if (std::string(c.label).empty()) {
+            EXPECT_EQ(image.frame.w, 16.0f);
+        }
+    }
+}
+
+}  // namespace linux_drag_image_test
