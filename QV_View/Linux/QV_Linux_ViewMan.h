@@ -102,8 +102,9 @@ public:
     virtual bool isNativeDialogOpen() const { return getTextInputMode() == 2 || textInput_.hasDialog(); }
     // A text input is open in place of a control: clicks elsewhere and focus loss end it.
     bool isInPlaceEditOpen() const;
-    void setModalDialog(std::shared_ptr<void> dialog);
-    void clearModalDialog();
+    using QV_ViewMan::setModalDialog;
+    void setModalDialog(std::shared_ptr<void> dialog) override;
+    void clearModalDialog() override;
     bool getViewSafeSize(float* width, float* height);
     // The theme's images folder: its SVG and PNG files become graphics of this editor.
     void scanImages(const std::string& folder, int32_t themeIndex) override;
@@ -143,6 +144,10 @@ public:
     bool textInputTakesEvent(const Platform::AppKit::InputEvent& event);
     // Draws an open text input over the editor (context in GUI units).
     void paintTextInput(QV_Context* context);
+    // --- The open JSON dialog, drawn by the editor over everything (QV_Linux_ViewMan_Dialogs.cpp).
+    void paintDialog(QV_Context* context);
+    // Presses inside the dialog's box and typed characters its keys cannot carry go to the dialog.
+    bool dialogTakesEvent(const Platform::AppKit::InputEvent& event);
     QV_LinuxTextInput& getTextInput() { return textInput_; }
 
     // --- Cursors and popup menus (QV_Linux_ViewMan_Menus.cpp). The current pointer is the process's one, shown

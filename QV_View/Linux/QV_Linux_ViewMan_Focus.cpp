@@ -53,7 +53,7 @@ void QV_Linux_ViewMan::concludeDragOperation() {
 
 void QV_Linux_ViewMan::cancelOperation() {
     // A dialog drawn by the editor takes Escape like any key.
-    if (hasModalDialog()) handleTextInputKey(uint32_t(QV_Keys::kEscape), 0);
+    if (hasModalDialog()) interceptKey(uint32_t(QV_Keys::kEscape), 0);
 }
 
 void QV_Linux_ViewMan::handlePresetNameChanged() {

@@ -90,7 +90,7 @@ bool QV_ViewMan::handleTextInputKey(uint32_t charCode, uint32_t modifiers) {
 bool QV_ViewMan::handleKeyEvent(uint32_t charCode, uint32_t modifiers) {
     if (modal_) {
         QV_STD::printMessage("handleKeyEventDuringModal...");
-        return handleTextInputKey(charCode, modifiers);
+        return interceptKey(charCode, modifiers);
     }
     if (charCode == 0) {
         if (modifiers != lastKeyModifiers_) {
