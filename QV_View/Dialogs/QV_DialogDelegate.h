@@ -19,7 +19,8 @@ public:
     explicit Delegate(Callback callback) : callback(std::move(callback)) {}
     Delegate(const Delegate&) = delete;
     Delegate& operator=(const Delegate&) = delete;
-    virtual ~Delegate() = default;
+    // Forgets itself as its view manager's open dialog.
+    virtual ~Delegate();
 
     // The box in editor coordinates and the dialog's text.
     virtual void createRoot(const QV_Rect& rect, const std::string& text) = 0;

@@ -8,6 +8,7 @@
 
 #include "Platform/AppKit/NativeWindow.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Dialogs/QV_Dialog.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
@@ -243,7 +244,11 @@ bool LinuxDelegate::handleKeyEvent(unsigned int character, unsigned int modifier
     View* focused = focus_;
     if (focused && focused->field) return handleFieldKey(*focused, character, modifiers);
     if (!focused || !isPushKind(focused->kind)) {
-        if (character == unsigned(QV_Keys::kEscape)) cancelOperation();
+        // A default button answers Return wherever the focus is, as its key equivalent would.
+        if (character == unsigned(QV_Keys::kReturn) && defaultView_ && defaultView_->kind == ControlType::Button)
+            handleAction(defaultView_);
+        else if (character == unsigned(QV_Keys::kEscape))
+            cancelOperation();
         return false;
     }
     switch (character) {
@@ -368,7 +373,7 @@ void LinuxDelegate::handleAction(View* view) {
     shown_ = false;
     refresh();
     QV_ViewMan* viewMan = viewMan_;
-    if (viewMan && viewMan->getDialog() == this) viewMan->clearModalDialog();
+    if (viewMan && openDialog(viewMan) == this) closeDialog(viewMan);
     if (ending) ending(*action, values);
 }
 

@@ -1,12 +1,13 @@
 #include "QV_View/Dialogs/QV_DialogResponder.h"
 
+#include "QV_View/Dialogs/QV_Dialog.h"
 #include "QV_View/Dialogs/QV_DialogLinuxDelegate.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 
 namespace QV_Dialog {
 
 bool Responder::apply(QV_ViewMan& viewMan, const Step& step) {
-    auto* dialog = dynamic_cast<Impl::LinuxDelegate*>(viewMan.getDialog());
+    auto* dialog = dynamic_cast<Impl::LinuxDelegate*>(openDialog(&viewMan));
     if (!dialog) return false;
     switch (step.kind) {
     case Step::Kind::SetText: return dialog->setText(step.name, step.text);
@@ -18,7 +19,7 @@ bool Responder::apply(QV_ViewMan& viewMan, const Step& step) {
 }
 
 bool Responder::answer(QV_ViewMan& viewMan) {
-    if (answers_.empty() || !viewMan.getDialog()) return false;
+    if (answers_.empty() || !openDialog(&viewMan)) return false;
     const Answer steps = std::move(answers_.front());
     answers_.pop_front();
     // A step that ends the dialog leaves the later ones nothing to act on.

@@ -64,7 +64,7 @@ void showDialog(QV_ViewMan* viewMan, const nlohmann::json& json, std::string_vie
     if (!viewMan) return;
     Translator translator = [viewMan](const std::string& key) { return viewMan->getLocaleString(key); };
     DialogDescription description = parseDescription(json, name, values, translator);
-    Delegate* delegate = viewMan->setModalDialog(Impl::createDelegate(viewMan, callback));
+    Delegate* delegate = setDialog(viewMan, Impl::createDelegate(viewMan, callback));
     try {
         layoutDialog(description, *delegate);
         delegate->createRoot(description.rect, description.text);
@@ -73,7 +73,7 @@ void showDialog(QV_ViewMan* viewMan, const nlohmann::json& json, std::string_vie
         delegate->show();
     } catch (const std::exception& error) {
         logShowing("Error: while displaying dialog '{}' '{}'", name, error.what());
-        if (viewMan->getDialog() == delegate) viewMan->clearModalDialog();
+        if (openDialog(viewMan) == delegate) closeDialog(viewMan);
     }
 }
 

@@ -102,9 +102,8 @@ public:
     virtual bool isNativeDialogOpen() const { return getTextInputMode() == 2 || textInput_.hasDialog(); }
     // A text input is open in place of a control: clicks elsewhere and focus loss end it.
     bool isInPlaceEditOpen() const;
-    using QV_ViewMan::setModalDialog;
-    void setModalDialog(std::shared_ptr<void> dialog) override;
-    void clearModalDialog() override;
+    void setModalDialog(std::shared_ptr<void> dialog);
+    void clearModalDialog();
     bool getViewSafeSize(float* width, float* height);
     // The theme's images folder: its SVG and PNG files become graphics of this editor.
     void scanImages(const std::string& folder, int32_t themeIndex) override;
@@ -144,7 +143,11 @@ public:
     bool textInputTakesEvent(const Platform::AppKit::InputEvent& event);
     // Draws an open text input over the editor (context in GUI units).
     void paintTextInput(QV_Context* context);
-    // --- The open JSON dialog, drawn by the editor over everything (QV_Linux_ViewMan_Dialogs.cpp).
+    // --- The JSON dialogs, drawn by the editor over everything (QV_Linux_ViewMan_Dialogs.cpp): shown by name from
+    // the current locale; the answer goes to onClose when a button or a key ends the dialog.
+    void showDialog(const std::string& name, const std::map<std::string, std::string>& values) override;
+    void runDialog(const std::string& name, const std::map<std::string, std::string>& values,
+                   DialogAnswer onClose) override;
     void paintDialog(QV_Context* context);
     // Presses inside the dialog's box and typed characters its keys cannot carry go to the dialog.
     bool dialogTakesEvent(const Platform::AppKit::InputEvent& event);

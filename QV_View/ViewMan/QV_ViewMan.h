@@ -58,9 +58,6 @@ class QV_UndoObject;
 class QV_ViewControl;
 class QV_ViewManContext;
 class ModulePresetList;
-namespace QV_Dialog {
-class Delegate;
-}
 class QV_PngGraphic;
 struct QV_PreferenceEntry;
 class QV_UndoObject;
@@ -487,14 +484,19 @@ public:
     void handlePresetNameChanged() override {}
     // A preset library finished a scan and its lists rebuilt their trees.
     void setPresetDatabaseReady() override { presetDatabaseReady_ = true; }
-    // Shows the JSON dialog of that name from the current locale's archive with the values filled in; nobody
-    // waits for its answer (QV_ViewMan_Dialogs.cpp).
-    virtual void showDialog(const std::string& name, const std::map<std::string, std::string>& values);
+    // Shows the JSON dialog of that name from the current locale's archive with the values filled in.
+    virtual void showDialog(const std::string& name, const std::map<std::string, std::string>& values) {
+        (void)name;
+        (void)values;
+    }
     // Called once when a dialog closes: the button pressed and the values of the dialog's fields.
     using DialogAnswer = QV_EditorServices::DialogAnswer;
-    // Shows the dialog like showDialog and hands its answer to onClose when a button or a key ends it.
+    // Shows the dialog like showDialog and hands its answer to onClose. The default shows it and never answers.
     void runDialog(const std::string& name, const std::map<std::string, std::string>& values,
-                   DialogAnswer onClose) override;
+                   DialogAnswer onClose) override {
+        (void)onClose;
+        showDialog(name, values);
+    }
 
     // --- Input, menus, undo. Input: QV_ViewMan_Input.cpp (mouse, wheel, drags), QV_ViewMan_Keys.cpp (keys, arrow
     // navigation); menus: QV_ViewMan_Menus.cpp; commands: QV_ViewMan_Commands.cpp; undo and text input:
@@ -879,22 +881,10 @@ public:
     void addLayoutClient(void* client) { layoutClients_.push_back(client); }
     void removeLayoutClient(void* client);
     const std::vector<void*>& getLayoutClients() const { return layoutClients_; }
-    // Takes the open modal dialog over; the one installed before is deleted (a JSON dialog without its callback).
-    virtual void setModalDialog(std::shared_ptr<void> dialog) {
-        dialog_ = nullptr;
-        modalDialog_ = std::move(dialog);
-    }
-    // The same for a JSON dialog's delegate, which then gets the keys while the modal-input flag is set.
-    QV_Dialog::Delegate* setModalDialog(std::unique_ptr<QV_Dialog::Delegate> delegate);
-    virtual void clearModalDialog() {
-        dialog_ = nullptr;
-        modalDialog_.reset();
-    }
+    // Takes the open modal dialog over; the one installed before is deleted.
+    void setModalDialog(std::shared_ptr<void> dialog) { modalDialog_ = std::move(dialog); }
+    void clearModalDialog() { modalDialog_.reset(); }
     bool hasModalDialog() const { return modalDialog_ != nullptr; }
-    // The open JSON dialog's delegate, if any.
-    QV_Dialog::Delegate* getDialog() const { return dialog_; }
-    // The key handler while the modal-input flag is set: the open dialog, else the text input.
-    virtual bool interceptKey(uint32_t charCode, uint32_t modifiers);
     // The session handed out last while a caller still holds it, else a new one over the editor's clipboard.
     virtual std::shared_ptr<QV::Copy::Session> createCopySession();
     virtual std::shared_ptr<QV::Paste::Session> createPasteSession();
@@ -1063,7 +1053,6 @@ private:
     bool insideDrawHooks_ = false;
     std::vector<void*> layoutClients_;
     std::shared_ptr<void> modalDialog_;
-    QV_Dialog::Delegate* dialog_ = nullptr;
     std::weak_ptr<QV::Copy::Session> copySession_;
     std::weak_ptr<QV::Paste::Session> pasteSession_;
     // --- Control input and edit-mode tree operations: what controls ask while the user edits. The defaults suit

@@ -128,7 +128,6 @@ void QV_ViewMan::beforeDelete() {
     overlays_.reset();
     overlayCompanions_.reset();
     archiveReceiver_.reset();
-    dialog_ = nullptr;
     modalDialog_.reset();
     for (QV_Graphic* graphic = firstGraphic_; graphic;) {
         QV_Graphic* next = graphic->getNextInList();

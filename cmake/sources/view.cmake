@@ -33,6 +33,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Dialogs/QV_DialogParse.cpp
   QV_View/Dialogs/QV_DialogLayout.cpp
   QV_View/Dialogs/QV_DialogShow.cpp
+  QV_View/Dialogs/QV_DialogOwner.cpp
   QV_View/Dialogs/QV_DialogLinuxDelegate.cpp
   QV_View/Dialogs/QV_DialogLinuxDelegateDrawing.cpp
   QV_View/Dialogs/QV_DialogResponder.cpp
@@ -147,7 +148,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/ViewMan/QV_ViewMan_Menus.cpp
   QV_View/ViewMan/QV_ViewMan_Commands.cpp
   QV_View/ViewMan/QV_ViewMan_Undo.cpp
-  QV_View/ViewMan/QV_ViewMan_Dialogs.cpp
   QV_View/ViewMan/QV_ViewMan_Startup.cpp
   QV_View/ViewMan/QV_ViewMan_ImageLoader.cpp
   QV_View/ViewMan/QV_ViewMan_Tick.cpp

@@ -97,6 +97,9 @@ TEST(DialogLinuxDelegate, KeysActOnTheFocusedControlAsTheDialogRulesSay) {
          {keyPress(AK::Key::Return)}, "Go", "true"},
         {"return without a default", R"({"Type": "TextInput", "Tag": "Name"},
             {"Type": "CheckBox", "Tag": "Keep", "Text": "Keep"})", {keyPress(AK::Key::Return)}, nullptr, "false"},
+        {"return without focus takes the default button", R"({"Type": "CheckBox", "Tag": "Keep", "Text": "K",
+            "TabIndex": 1}, {"Type": "Button", "Text": "OK", "Action": "OK", "Default": true, "TabIndex": 2})",
+         {keyPress(AK::Key::Return)}, "OK", "false"},
         {"shift-tab goes back", okCancel, {keyPress(AK::Key::Tab, "", AK::PhysicalModifier::kShift),
             keyPress(AK::Key::Character, " ")}, "Cancel", "false"},
     };
@@ -110,7 +113,7 @@ TEST(DialogLinuxDelegate, KeysActOnTheFocusedControlAsTheDialogRulesSay) {
             ASSERT_EQ(answers.answers.size(), 1u);
             EXPECT_EQ(answers.answers[0].action, c.ended);
             EXPECT_EQ(answers.answers[0].values.at("KeepValue"), c.keep);
-            EXPECT_EQ(rig.viewMan->getDialog(), nullptr);
+            EXPECT_EQ(QV_Dialog::openDialog(rig.viewMan), nullptr);
         } else {
             EXPECT_TRUE(answers.answers.empty());
             ASSERT_NE(rig.dialog(), nullptr);

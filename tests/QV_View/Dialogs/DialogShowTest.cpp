@@ -35,7 +35,7 @@ TEST(DialogShow, AnEndedDialogAnswersOnceWithItsValuesInOrderOfCreation) {
     EXPECT_TRUE(rig.dialog()->setText("Notes", "one\xE2\x80\xA8two"));
     EXPECT_TRUE(rig.dialog()->press("Save"));
 
-    EXPECT_EQ(rig.viewMan->getDialog(), nullptr);
+    EXPECT_EQ(QV_Dialog::openDialog(rig.viewMan), nullptr);
     EXPECT_FALSE(rig.viewMan->isModal());
     ASSERT_EQ(answers.answers.size(), 1u);
     EXPECT_EQ(answers.answers[0].action, "Save");
@@ -68,7 +68,7 @@ TEST(DialogShow, ALaterDialogReplacesTheOpenOneWithoutItsCallbackAndACallbackMay
     EXPECT_FALSE(rig.viewMan->handleKeyEvent(27, 0));
     ASSERT_EQ(third.answers.size(), 1u);
     EXPECT_EQ(third.answers[0].action, "Cancel");
-    EXPECT_EQ(rig.viewMan->getDialog(), nullptr);
+    EXPECT_EQ(QV_Dialog::openDialog(rig.viewMan), nullptr);
 }
 
 TEST(DialogShow, DialogsByNameComeFromTheLocaleOrSayWhyNot) {
@@ -91,7 +91,7 @@ TEST(DialogShow, DialogsByNameComeFromTheLocaleOrSayWhyNot) {
         LogCapture log;
         rig.viewMan->runDialog(c.name, {}, answers.callback());
         EXPECT_TRUE(log.contains(c.logged)) << c.name << "\n" << log.text();
-        EXPECT_EQ(rig.viewMan->getDialog(), nullptr) << c.name;
+        EXPECT_EQ(QV_Dialog::openDialog(rig.viewMan), nullptr) << c.name;
         EXPECT_TRUE(answers.answers.empty()) << c.name;
     }
 }
@@ -123,7 +123,7 @@ TEST(DialogShow, TheEditorsOwnDialogsAnswer) {
     EXPECT_GT(rig.dialog()->getViews()[0]->rect.h, 0.0f);
     // Return answers through the default button; nobody waits for the answer.
     EXPECT_FALSE(rig.viewMan->handleKeyEvent(13, 0));
-    EXPECT_EQ(rig.viewMan->getDialog(), nullptr);
+    EXPECT_EQ(QV_Dialog::openDialog(rig.viewMan), nullptr);
 }
 
 // The in-place text entry of the platform-independent view manager: the answer "OK" copies the text back into the
@@ -131,9 +131,8 @@ TEST(DialogShow, TheEditorsOwnDialogsAnswer) {
 TEST(DialogShow, TheBaseTextEntryRoundTripsThroughItsDialog) {
     LocaleArchive archive;
     ASSERT_TRUE(archive.built);
-    ViewManFixtures::FakeEngineInterface engine;
-    ViewManFixtures::ProductViewMan viewMan(&engine);
-    viewMan.createLocale();
+    Rig rig;
+    rig.viewMan->createLocale();
     struct Case {
         const char* typed;
         const char* answer;
@@ -148,16 +147,15 @@ TEST(DialogShow, TheBaseTextEntryRoundTripsThroughItsDialog) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         char buffer[8] = "old";
-        viewMan.startTextInputInplace(nullptr, 8, buffer, 7);
-        auto* dialog = dynamic_cast<QV_Dialog::Impl::LinuxDelegate*>(viewMan.getDialog());
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->setText("Name", c.typed), c.accepted);
-        EXPECT_TRUE(Responder::apply(viewMan, Responder::press(c.answer)));
+        rig.viewMan->QV_ViewMan::startTextInputInplace(nullptr, 8, buffer, 7);
+        ASSERT_NE(rig.dialog(), nullptr);
+        EXPECT_EQ(rig.dialog()->collectValues().at("NameText"), "old");
+        EXPECT_EQ(rig.dialog()->setText("Name", c.typed), c.accepted);
+        EXPECT_TRUE(Responder::apply(*rig.viewMan, Responder::press(c.answer)));
         EXPECT_STREQ(buffer, c.result);
-        EXPECT_EQ(viewMan.getTextInputMode(), 0);
-        EXPECT_EQ(viewMan.getDialog(), nullptr);
+        EXPECT_EQ(rig.viewMan->getTextInputMode(), 0);
+        EXPECT_EQ(QV_Dialog::openDialog(rig.viewMan), nullptr);
     }
-    viewMan.beforeDelete();
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ public:
 
     // The open dialog as the Linux delegate it is; null when none is open.
     QV_Dialog::Impl::LinuxDelegate* dialog() const {
-        return dynamic_cast<QV_Dialog::Impl::LinuxDelegate*>(viewMan->getDialog());
+        return dynamic_cast<QV_Dialog::Impl::LinuxDelegate*>(QV_Dialog::openDialog(viewMan));
     }
     void show(const std::string& description, QV_Dialog::Callback callback,
               const std::map<std::string, std::string>& values = {}) {
