@@ -151,6 +151,14 @@ public:
     bool textInputTakesEvent(const Platform::AppKit::InputEvent& event);
     // Draws an open text input over the editor (context in GUI units).
     void paintTextInput(QV_Context* context);
+    // --- The JSON dialogs, drawn by the editor over everything (QV_Linux_ViewMan_Dialogs.cpp): shown by name from
+    // the current locale; the answer goes to onClose when a button or a key ends the dialog.
+    void showDialog(const std::string& name, const std::map<std::string, std::string>& values) override;
+    void runDialog(const std::string& name, const std::map<std::string, std::string>& values,
+                   DialogAnswer onClose) override;
+    void paintDialog(QV_Context* context);
+    // Presses inside the dialog's box and typed characters its keys cannot carry go to the dialog.
+    bool dialogTakesEvent(const Platform::AppKit::InputEvent& event);
     QV_LinuxTextInput& getTextInput() { return textInput_; }
 
     // --- Cursors and popup menus (QV_Linux_ViewMan_Menus.cpp). The current pointer is the process's one, shown

@@ -4,6 +4,7 @@
 #include "Platform/AppKit/NativeWindow.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Graphics/QV_ImageFolderScan.h"
+#include "QV_View/Dialogs/QV_Dialog.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Linux/QV_LinuxView.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
@@ -53,7 +54,7 @@ void QV_Linux_ViewMan::concludeDragOperation() {
 
 void QV_Linux_ViewMan::cancelOperation() {
     // A dialog drawn by the editor takes Escape like any key.
-    if (hasModalDialog()) handleTextInputKey(uint32_t(QV_Keys::kEscape), 0);
+    if (hasModalDialog()) QV_Dialog::interceptKey(this, uint32_t(QV_Keys::kEscape), 0);
 }
 
 void QV_Linux_ViewMan::handlePresetNameChanged() {

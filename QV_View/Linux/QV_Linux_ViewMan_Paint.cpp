@@ -100,6 +100,7 @@ void QV_Linux_ViewMan::paintRegion(const QV_Rect& area) {
         }
         paintOverlays(context, s);
         paintTextInput(context);
+        paintDialog(context);
     }
     if (isFirstDrawPending()) {
         QV_STD::printMessage("QV_Linux_ViewMan::paintRegion time since ViewMan started %f",

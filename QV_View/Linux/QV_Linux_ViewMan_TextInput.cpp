@@ -74,6 +74,7 @@ void QV_Linux_ViewMan::closeNativeDialog() {
 }
 
 bool QV_Linux_ViewMan::textInputTakesEvent(const AK::InputEvent& event) {
+    if (dialogTakesEvent(event)) return true;
     if (!textInput_.isOpen()) return false;
     const QV_Rect before = textInput_.getArea();
     bool taken = false;

@@ -28,6 +28,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlModDrop.cpp
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
+  # Dialogs: JSON dialogs: descriptions, layout, showing, and the Linux dialog delegate.
+  QV_View/Dialogs/QV_DialogTypes.cpp
+  QV_View/Dialogs/QV_DialogParse.cpp
+  QV_View/Dialogs/QV_DialogLayout.cpp
+  QV_View/Dialogs/QV_DialogShow.cpp
+  QV_View/Dialogs/QV_DialogOwner.cpp
+  QV_View/Dialogs/QV_DialogLinuxDelegate.cpp
+  QV_View/Dialogs/QV_DialogLinuxDelegateDrawing.cpp
+  QV_View/Dialogs/QV_DialogResponder.cpp
   # Drawing: The drawing context and its software renderer, shapes and colours.
   QV_View/Drawing/QV_Colour.cpp
   QV_View/Drawing/QV_ShapeHexaRect.cpp
@@ -102,6 +111,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Linux/QV_LinuxTextInput.cpp
   QV_View/Linux/QV_LinuxTextInputDrawing.cpp
   QV_View/Linux/QV_Linux_ViewMan_TextInput.cpp
+  QV_View/Linux/QV_Linux_ViewMan_Dialogs.cpp
   QV_View/Linux/QV_LinuxDragDrop.cpp
   QV_View/Linux/QV_LinuxViewDragCore.cpp
   QV_View/Linux/QV_LinuxPasteboardBridge.cpp

@@ -18,6 +18,7 @@
 #include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "Projects/Talvin3/Product/Pindra3_Statics.h"
+#include "QV_View/Dialogs/QV_DialogResponder.h"
 #include "QV_View/Fonts/QV_Font.h"
 #include "QV_View/Linux/QV_LinuxDragDrop.h"
 #include "QV_View/Linux/QV_LinuxView.h"
@@ -404,8 +405,18 @@ std::string Harness::runCommand(const EventCommand& command, const SnapshotCheck
             else chooser.queuePath(command.text);
             return {};
         }
-        case CommandKind::Dialog:
-            return "dialog answers are not supported by the harness yet";
+        case CommandKind::Dialog: {
+            // The open dialog is answered as a user would: a value typed into the field of that tag, or a press.
+            using Responder = QV_Dialog::Responder;
+            const Responder::Step step =
+                command.dialogPress ? Responder::press(command.text) : Responder::setText(command.name, command.text);
+            if (!Responder::apply(*viewMan(), step)) {
+                if (command.dialogPress) return "no open dialog has a button \"" + command.text + "\"";
+                return "no open dialog takes \"" + command.text + "\" in a field tagged " + command.name;
+            }
+            display();
+            return {};
+        }
         case CommandKind::Drop: {
             // A drop from another program at the point, as the window system would deliver it; the log says
             // whether the editor took it, for "expect log".

@@ -1,0 +1,114 @@
+#pragma once
+// A Linux editor with no window system (offscreen window, native view, Linux view manager over a fake engine) for
+// the JSON dialogs, optionally with a locale archive built from the test skin's English locale plus the extra
+// dialog descriptions a test writes, in temporary product folders.
+#include <boost/filesystem.hpp>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Platform/AppKit/OffscreenWindow.h"
+#include "Platform/CoreFoundation/RunLoop.h"
+#include "QV_View/Dialogs/QV_Dialog.h"
+#include "QV_View/Dialogs/QV_DialogLinuxDelegate.h"
+#include "QV_View/Linux/QV_LinuxView.h"
+#include "QV_View/Linux/QV_Linux_ViewMan.h"
+#include "QV_View/Locale/QV_Locale.h"
+#include "QV_View/Locale/QV_LocaleImpl.h"
+#include "tests/QV_View/Interface/ViewManFixtures.h"
+#include "tests/QV_View/Locale/LocaleFixtures.h"
+
+namespace LinuxDialogRig {
+
+namespace fs = boost::filesystem;
+
+inline const fs::path kSkinLocale = fs::path(VOXARUM_TEST_SKIN_DIR) / "Locale" / "en";
+
+// What a dialog answered, once per callback.
+struct Answers {
+    struct Answer {
+        std::string action;
+        std::map<std::string, std::string> values;
+    };
+    QV_Dialog::Callback callback() {
+        return [this](const std::string& action, const std::map<std::string, std::string>& values) {
+            answers.push_back({action, values});
+        };
+    }
+    std::vector<Answer> answers;
+};
+
+class Rig {
+public:
+    using Clock = Platform::CoreFoundation::RunLoop::Clock;
+
+    explicit Rig(double width = 400.0, double height = 300.0) : view(makeWindow(width, height)) {
+        viewMan = new QV_Linux_ViewMan(&engine, 0, &view, view.getWindow(), &loop);
+        view.setViewMan(viewMan, true);
+        QV_ProcessDescription description{};
+        std::strcpy(description.manufacturer, "vost");
+        std::strcpy(description.main, "Pindra3");
+        std::strcpy(description.sub, "Pindra3");
+        viewMan->setProcessDescription(&description);
+    }
+
+    // The open dialog as the Linux delegate it is; null when none is open.
+    QV_Dialog::Impl::LinuxDelegate* dialog() const {
+        return dynamic_cast<QV_Dialog::Impl::LinuxDelegate*>(QV_Dialog::openDialog(viewMan));
+    }
+    void show(const std::string& description, QV_Dialog::Callback callback,
+              const std::map<std::string, std::string>& values = {}) {
+        QV_Dialog::showDialog(viewMan, nlohmann::json::parse(description), "Test", callback, values);
+    }
+
+    Clock::time_point now{};
+    Platform::CoreFoundation::RunLoop loop{[this] { return now; }};
+    ViewManFixtures::FakeEngineInterface engine;
+    Platform::AppKit::OffscreenWindow* window = nullptr;
+    QV_LinuxView view;
+    QV_Linux_ViewMan* viewMan = nullptr;
+
+private:
+    std::unique_ptr<Platform::AppKit::NativeWindow> makeWindow(double width, double height) {
+        auto made = std::make_unique<Platform::AppKit::OffscreenWindow>(Platform::CoreGraphics::Size{width, height},
+                                                                        1.0);
+        window = made.get();
+        return made;
+    }
+};
+
+// Temporary product folders holding the English locale archive: the skin's source with the extra descriptions.
+class LocaleArchive {
+public:
+    explicit LocaleArchive(const std::map<std::string, std::string>& extraDialogs = {}) {
+        const fs::path source = folders.scratch() / "source" / "en";
+        fs::create_directories(source.parent_path());
+        copyFolder(kSkinLocale, source);
+        for (const auto& [name, text] : extraDialogs) LocaleFixtures::writeFile(source / "dialogs" / name, text);
+        LocaleFixtures::LocaleViewMan builder;
+        QV_Locale locale;
+        locale.create(&builder);
+        std::vector<std::string> errors;
+        QV_Locale_Private::Reference reference;
+        built = locale.impl()->createLocaleFiles(source, folders.localeFolder(builder), errors, reference);
+    }
+
+    LocaleFixtures::LocaleFolders folders;
+    bool built = false;
+
+private:
+    static void copyFolder(const fs::path& from, const fs::path& to) {
+        fs::create_directories(to);
+        for (const fs::directory_entry& entry : fs::directory_iterator(from)) {
+            if (fs::is_directory(entry.path())) copyFolder(entry.path(), to / entry.path().filename());
+            else fs::copy_file(entry.path(), to / entry.path().filename());
+        }
+    }
+};
+
+}  // namespace LinuxDialogRig
