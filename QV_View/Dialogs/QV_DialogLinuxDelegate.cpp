@@ -342,10 +342,28 @@ bool LinuxDelegate::handleFieldKey(View& view, unsigned int character, unsigned 
     case unsigned(QV_Keys::kDown): field.select(text.size(), text.size()); refresh(); return true;
     default: break;
     }
-    if (modifiers & (QV_Keys::kCommand | QV_Keys::kControl)) return false;
+    if (modifiers & (QV_Keys::kCommand | QV_Keys::kControl)) return handleFieldShortcut(field, character);
     const std::string typed = characterText(character);
     if (typed.empty()) return false;
     field.insertText(typed);
+    refresh();
+    return true;
+}
+
+bool LinuxDelegate::handleFieldShortcut(QV_LinuxTextField& field, unsigned int character) {
+    // The editor's clipboard, as in the editor's own text fields: pasted text obeys the field's limit like typing.
+    QV_LinuxTextField::Clipboard clipboard;
+    if (QV_ViewMan* viewMan = viewMan_) {
+        clipboard.copy = [viewMan](const std::string& text) { viewMan->copyText(text); };
+        clipboard.paste = [viewMan] { return viewMan->pasteText(); };
+    }
+    switch (character | 0x20u) {
+    case 'x': field.cut(clipboard); break;
+    case 'c': field.copy(clipboard); break;
+    case 'v': field.paste(clipboard); break;
+    case 'a': field.selectAll(); break;
+    default: return false;
+    }
     refresh();
     return true;
 }

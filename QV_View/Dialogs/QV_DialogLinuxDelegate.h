@@ -110,6 +110,8 @@ private:
     View* previousKeyView(const View* view) const;
     void focus(View* view);
     bool handleFieldKey(View& view, unsigned int character, unsigned int modifiers);
+    // Cut, copy, paste and select all with Command (Ctrl): false for any other letter.
+    bool handleFieldShortcut(QV_LinuxTextField& field, unsigned int character);
     void refresh();
 
     QV_ViewMan* viewMan_;

@@ -142,6 +142,17 @@ TEST(DialogLinuxDelegate, FieldsTakeTypedTextWithinTheirByteLimit) {
     rig.view.handleEvent(keyPress(AK::Key::Character, "\xE2\x82\xAC"));  // beyond Latin-1: typed as its text
     EXPECT_EQ(dialog->collectValues().at("ShortText"), "\xE2\x82\xAC");
     EXPECT_FALSE(dialog->setText("Short", "abcd"));
+    // Ctrl-A, Ctrl-X and Ctrl-V go through the editor's clipboard; a paste longer than the field is refused whole.
+    rig.view.handleEvent(keyPress(AK::Key::Character, "a", AK::PhysicalModifier::kCtrl));
+    rig.view.handleEvent(keyPress(AK::Key::Character, "x", AK::PhysicalModifier::kCtrl));
+    EXPECT_EQ(dialog->collectValues().at("ShortText"), "");
+    EXPECT_EQ(rig.viewMan->pasteText(), std::optional<std::string>("\xE2\x82\xAC"));
+    rig.viewMan->copyText("abcd");
+    rig.view.handleEvent(keyPress(AK::Key::Character, "v", AK::PhysicalModifier::kCtrl));
+    EXPECT_EQ(dialog->collectValues().at("ShortText"), "");
+    rig.viewMan->copyText("ab");
+    rig.view.handleEvent(keyPress(AK::Key::Character, "v", AK::PhysicalModifier::kCtrl));
+    EXPECT_EQ(dialog->collectValues().at("ShortText"), "ab");
     // Without a size a field is still bounded.
     EXPECT_TRUE(dialog->setText("Long", std::string(65535, 'x')));
     EXPECT_FALSE(dialog->setText("Long", std::string(65536, 'x')));
