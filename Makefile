@@ -15,11 +15,17 @@ TSAN_DIR ?= build/tsan
 SECONDS ?= 600
 STRESS_DIR ?= $(ASAN_DIR)
 
+# `make crash-trial CRASH_TRIALS=30` kills (SIGKILL) one or two processes at random moments of every kind of preset
+# library change, each kind that many times, and checks after each kill that no preset, row or mark was lost
+# (CRASH_SEED=<seed> replays a run). `make stress` runs it after the module's stress run.
+CRASH_TRIALS ?= 30
+CRASH_SEED ?=
+
 # `make library-trial TRIAL_SECONDS=60` runs two processes on one preset library (scans, saves, saves over, marks)
 # in the sanitised build and checks after a restart that nothing was lost. Not part of `make test`.
 TRIAL_SECONDS ?= 60
 
-.PHONY: fuzz library-trial stress test deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin clang clean viewer
+.PHONY: fuzz library-trial crash-trial stress test deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin clang clean viewer
 
 # The clang build of the libraries is the cheap check that the code stays warning-free with both compilers.
 test: deps check-layers test-asan test-tsan clang
@@ -124,6 +130,13 @@ stress: deps
 	done; wait; \
 	grep -h "FINDING\|mode, seeds\|passed\|FAILED" stress-audio.out stress-threaded.out; \
 	! grep -q FINDING stress-audio.out stress-threaded.out
+	@$(MAKE) --no-print-directory crash-trial
+
+crash-trial: deps
+	cmake -S . -B $(STRESS_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
+	cmake --build $(STRESS_DIR) -j $(JOBS) --target preset_library_crash_trial
+	ASAN_OPTIONS=detect_leaks=0 $(STRESS_DIR)/tests/preset_library_crash_trial --trials $(CRASH_TRIALS) \
+		$(if $(CRASH_SEED),--seed $(CRASH_SEED))
 
 library-trial: deps
 	cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null

@@ -141,6 +141,7 @@ Seeds productSeeds() {
          {true, "Presets/", ""},
          {false, "Presets/A/Bass/Lead.kfp", block + "#QV=A\n#cm=main\n"},
          {false, "Wavetables/Set/seed.wav", seeds["wav"]["seed-two-frames.wav"].substr(0, 600)}});
+    addLibraryAndResourceSeeds(seeds);
     return seeds;
 }
 

@@ -23,6 +23,15 @@ const std::vector<Target>& all() {
         {"meta_block", metaBlock},
         {"property_list", propertyList},
         {"vstpreset", vstPreset},
+        {"preset_list_loading", presetListLoading},
+        {"tfx", tfxPreset},
+        {"favourites_file", favouritesFile},
+        {"search_text", searchText},
+        {"preset_database", presetDatabase},
+        {"tag_vocabulary", tagVocabulary},
+        {"locale_archive", localeArchive},
+        {"png", png},
+        {"vst2_chunk", vst2Chunk},
     };
     return targets;
 }

@@ -56,5 +56,22 @@ void keyValueList(const uint8_t* data, size_t size);
 void metaBlock(const uint8_t* data, size_t size);
 void propertyList(const uint8_t* data, size_t size);
 void vstPreset(const uint8_t* data, size_t size);
+// The first byte picks the preset kind (the format table's order), the rest is the file.
+void presetListLoading(const uint8_t* data, size_t size);
+void tfxPreset(const uint8_t* data, size_t size);
+void favouritesFile(const uint8_t* data, size_t size);
+void searchText(const uint8_t* data, size_t size);
+void presetDatabase(const uint8_t* data, size_t size);
+void tagVocabulary(const uint8_t* data, size_t size);
+// The members as for the sound-set archive.
+void localeArchive(const uint8_t* data, size_t size);
+void png(const uint8_t* data, size_t size);
+// The first byte: a bank chunk when odd, a program chunk when even; the rest is the chunk.
+void vst2Chunk(const uint8_t* data, size_t size);
+
+// The seeds of the targets above, from the product's writers.
+void addLibraryAndResourceSeeds(Seeds& seeds);
+// The state the plug-in instance of vst2Chunk gives as a host would store it.
+std::string pluginChunk(bool bank);
 
 }  // namespace FuzzTargets

@@ -2,8 +2,12 @@
 
 #include <boost/filesystem/path.hpp>
 
+#include <exception>
+#include <utility>
+
 #include "QV_Files/Database/QV_PresetDatabase.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
+#include "VoxarumFrame/Text/QV_FormattedLog.h"
 
 namespace QV_Presets {
 
@@ -11,6 +15,18 @@ namespace {
 
 std::optional<int64_t> presetIdIfFound(const OptionalPresetID& id) {
     return id.second ? std::optional<int64_t>(id.first) : std::nullopt;
+}
+
+// A library file SQLite finds damaged fails every read; the list then shows nothing instead of the failure
+// reaching the host's event handling.
+template <typename Read, typename Result = decltype(std::declval<Read>()())>
+Result readOrNothing(const char* what, Read read, Result nothing = Result()) {
+    try {
+        return read();
+    } catch (const std::exception& e) {
+        QV_FormattedLog::print("ERROR: preset library {} - {}", what, e.what());
+        return nothing;
+    }
 }
 
 DirectoryEntry directoryEntryOf(const FolderNode& node, const std::string& path) {
@@ -58,26 +74,30 @@ const std::vector<DirectoryEntry>& PresetListLibrary::getDirectoryCache() const 
 }
 
 int PresetListLibrary::getTagGroupCount() { return int(database->getTagDescription().getGroups().size()); }
-int32_t PresetListLibrary::countPresetsInFolder(const std::string& sql) { return database->countPresetsInFolder(sql); }
+int32_t PresetListLibrary::countPresetsInFolder(const std::string& sql) {
+    return readOrNothing("count", [&] { return database->countPresetsInFolder(sql); });
+}
 PresetListDatabase::Records PresetListLibrary::getPresetsInFolder(const std::string& sql, const RecordOrder& order) {
-    return database->getPresetsInFolder(sql, order);
+    return readOrNothing("list", [&] { return database->getPresetsInFolder(sql, order); });
 }
 
 QV_Tags::Description* PresetListLibrary::getTagDescription() { return &database->getTagDescription(); }
 std::optional<int64_t> PresetListLibrary::findPresetIDByPath(const std::string& fsPath) {
-    return presetIdIfFound(database->findPresetIDByPath(fsPath));
+    return readOrNothing("look-up", [&] { return presetIdIfFound(database->findPresetIDByPath(fsPath)); });
 }
 std::unique_ptr<PresetRecord> PresetListLibrary::getPresetRecord(int64_t presetID) {
-    return database->getPresetRecord(presetID);
+    return readOrNothing("record", [&] { return database->getPresetRecord(presetID); });
 }
-std::unique_ptr<MetaData> PresetListLibrary::getMetaData(int64_t presetID) { return database->getMetaData(presetID); }
+std::unique_ptr<MetaData> PresetListLibrary::getMetaData(int64_t presetID) {
+    return readOrNothing("information", [&] { return database->getMetaData(presetID); });
+}
 int32_t PresetListLibrary::countPresetsWithMetaData(const std::string& sql, const std::vector<std::string>& parameters) {
-    return database->countPresetsWithMetaData(sql, parameters);
+    return readOrNothing("count", [&] { return database->countPresetsWithMetaData(sql, parameters); });
 }
 PresetListDatabase::Records PresetListLibrary::getPresetsWithMetaData(const std::string& sql,
                                                                       const std::vector<std::string>& parameters,
                                                                       const RecordOrder& order) {
-    return database->getPresetsWithMetaData(sql, parameters, order);
+    return readOrNothing("list", [&] { return database->getPresetsWithMetaData(sql, parameters, order); });
 }
 bool PresetListLibrary::updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value) {
     return database->updatePresetField(presetID, field, value);
@@ -86,7 +106,9 @@ bool PresetListLibrary::updateBankName(QV_PresetMetaDataType field, const std::s
                                        const std::string& newValue) {
     return database->updateBankName(field, oldValue, newValue);
 }
-bool PresetListLibrary::hasTag(int64_t presetID, int64_t tagID) { return database->hasTag(presetID, tagID); }
+bool PresetListLibrary::hasTag(int64_t presetID, int64_t tagID) {
+    return readOrNothing("tag look-up", [&] { return database->hasTag(presetID, tagID); });
+}
 bool PresetListLibrary::addTag(int64_t presetID, int64_t tagID) { return database->addTag(presetID, tagID); }
 bool PresetListLibrary::removeTag(int64_t presetID, int64_t tagID) { return database->removeTag(presetID, tagID); }
 bool PresetListLibrary::removeTagsInRange(int64_t presetID, int64_t firstTagID, int64_t lastTagID) {
@@ -107,8 +129,12 @@ bool PresetListLibrary::writeFavouritesFile(const std::string& path, const std::
     return database->writeFavouritesFile(path, manufacturer, mainProduct, subProduct, mark);
 }
 bool PresetListLibrary::setFavourite(int64_t presetID, int32_t mark) { return database->setFavourite(presetID, mark); }
-std::vector<std::string> PresetListLibrary::selectStrings(const std::string& sql) { return database->selectStrings(sql); }
-int64_t PresetListLibrary::countCategoryTags(int64_t presetID) { return database->countCategoryTags(presetID); }
+std::vector<std::string> PresetListLibrary::selectStrings(const std::string& sql) {
+    return readOrNothing("list", [&] { return database->selectStrings(sql); });
+}
+int64_t PresetListLibrary::countCategoryTags(int64_t presetID) {
+    return readOrNothing("tag count", [&] { return database->countCategoryTags(presetID); });
+}
 void PresetListLibrary::notifyPresetTagChanged() { database->notifyPresetTagChanged(); }
 void PresetListLibrary::notifyPresetMetaDataChanged(QV_PresetMetaDataType field) {
     database->notifyPresetMetaDataChanged(field);
@@ -116,13 +142,15 @@ void PresetListLibrary::notifyPresetMetaDataChanged(QV_PresetMetaDataType field)
 
 std::optional<int64_t> PresetListLibrary::findPresetID(const std::string& name, const std::string& extension,
                                                        const std::string& dbPath) {
-    return presetIdIfFound(database->findPresetID(name, extension, dbPath));
+    return readOrNothing("look-up", [&] { return presetIdIfFound(database->findPresetID(name, extension, dbPath)); });
 }
 std::vector<int64_t> PresetListLibrary::findPresetIDsByName(const std::string& name, const std::string& extension) {
-    return database->findPresetIDs(name, extension);
+    return readOrNothing("look-up", [&] { return database->findPresetIDs(name, extension); });
 }
 std::string PresetListLibrary::toDBPath(const std::string& fsPath) { return database->toDBPath(fsPath); }
-std::string PresetListLibrary::getPresetPath(int64_t presetID) { return database->getPresetPath(presetID); }
+std::string PresetListLibrary::getPresetPath(int64_t presetID) {
+    return readOrNothing("path", [&] { return database->getPresetPath(presetID); });
+}
 
 std::optional<int64_t> PresetListLibrary::addPreset(const std::string& fsPath, int64_t presetID, bool reuseID) {
     return presetIdIfFound(database->addPreset(fsPath, presetID, reuseID));

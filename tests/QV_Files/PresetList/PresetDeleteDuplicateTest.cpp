@@ -198,7 +198,9 @@ TEST_F(LibraryBackedListFixture, DuplicatingOverTheLibraryCopiesEveryPresetWithI
 
 TEST_F(LibraryBackedListFixture, AChangeTheLibraryCannotTakeIsReportedAndTheFileKeepsItsName) {
     open({"Pad"});
-    ASSERT_TRUE(library->setFavourite(id("Pad"), 1));
+    // Marked through the list, so that the list shows the mark before the change it must keep it through.
+    list.setFavouriteForItems({item(localDir / "Pad.kfp")}, 1);
+    ASSERT_EQ(item(localDir / "Pad.kfp")->getFavourite(), 1);
     const struct {
         const char* name;
         const char* trigger;
@@ -223,6 +225,7 @@ TEST_F(LibraryBackedListFixture, AChangeTheLibraryCannotTakeIsReportedAndTheFile
         EXPECT_EQ(namesIn(localDir), std::vector<std::string>{"Pad.kfp"}) << c.name;
         EXPECT_EQ(marks(), preset_database_test::Rows{"Pad|1"}) << c.name;
         ASSERT_NE(item(localDir / "Pad.kfp"), nullptr) << c.name;
+        EXPECT_EQ(item(localDir / "Pad.kfp")->getFavourite(), 1) << c.name;
         world.run("DROP TRIGGER full;");
     }
 }

@@ -32,15 +32,13 @@ struct Operation {
 
 Rows rowsOf(PresetWorld& world) {
     Rows rows = world.query("SELECT presetID || ':' || name FROM main.presets ORDER BY presetID;");
-    for (const std::string& row : world.query("SELECT presetID || '/' || tagID FROM main.tagMap ORDER BY 1;"))
+    for (const std::string& row :
+         world.query("SELECT presetID || '/' || tagID FROM main.tagMap ORDER BY presetID, tagID;"))
         rows.push_back(row);
     return rows;
 }
 
-// Disabled: after a full disk or an I/O error SQLite has already rolled back, and the ROLLBACK the library's write
-// transaction sends then fails ("SQL logic error") and throws out of removePreset and the tag writes into the
-// host. The database work that makes a failed write return its failure enables it.
-TEST(PresetLibraryFaultLoop, DISABLED_AFailedWriteReturnsFalseAndKeepsTheOldRows) {
+TEST(PresetLibraryFaultLoop, AFailedWriteReturnsFalseAndKeepsTheOldRows) {
     const Rows before = {"5:Lead", "6:Pad", "5/3", "5/10005", "6/0"};
     const Operation operations[] = {
         {"remove a preset", [](Database& d) { return d.removePreset(5, false); }, {"6:Pad", "6/0"}},
