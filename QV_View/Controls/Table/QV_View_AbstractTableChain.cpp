@@ -151,6 +151,9 @@ bool QV_View_AbstractTableControl::setMasterTable(QV_View_AbstractTableControl* 
         }
     }
     if (masterTable && masterTable->slaveTable == this) masterTable->setSlave(nullptr);
+    // A master has one slave: the one it had before is a chain of its own from now on.
+    if (master && master->slaveTable && master->slaveTable != this && master->slaveTable->masterTable == master)
+        master->slaveTable->masterTable = nullptr;
     masterTable = master;
     if (master) master->setSlaveTable(this);
     layoutTable();

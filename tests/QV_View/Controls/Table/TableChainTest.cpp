@@ -13,17 +13,17 @@ using namespace TableFixtures;
 namespace {
 
 // The first and last absolute row a table shows; (-1, -1) when it shows none.
-std::pair<int, int> shownRows(QV_View_AbstractTableControl& table) {
+std::pair<int, int> tableShownRows(QV_View_AbstractTableControl& table) {
     const int count = table.getVisibleRowCount();
     if (count == 0) return {-1, -1};
     return {table.getAbsoluteRow(0), table.getAbsoluteRow(count - 1)};
 }
 
-struct Chain {
+struct TableChainRig {
     TableEditor editor;
     TestTable* root = editor.add("T1", std::vector<Column>{Column::Channel}, false, 40);
     TestTable* slave = editor.add("T2", std::vector<Column>{Column::Channel});
-    Chain() {
+    TableChainRig() {
         slave->setMasterTable(root);
         // The rows are the root's; the slave reads the same list.
         slave->data.rows = root->data.rows;
@@ -34,10 +34,10 @@ struct Chain {
 }  // namespace
 
 TEST(TableChain, PagesShiftEveryTableByTheRootsRows) {
-    Chain chain;
+    TableChainRig chain;
     EXPECT_EQ(chain.root->getHighestPage(), 1);
-    EXPECT_EQ(shownRows(*chain.root), std::make_pair(0, 14));
-    EXPECT_EQ(shownRows(*chain.slave), std::make_pair(15, 29));
+    EXPECT_EQ(tableShownRows(*chain.root), std::make_pair(0, 14));
+    EXPECT_EQ(tableShownRows(*chain.slave), std::make_pair(15, 29));
 
     struct Case {
         int wanted;
@@ -49,13 +49,13 @@ TEST(TableChain, PagesShiftEveryTableByTheRootsRows) {
         chain.slave->setPage(c.wanted);  // a slave pages through its root
         EXPECT_EQ(chain.root->getPage(), c.page) << c.wanted;
         EXPECT_EQ(chain.slave->getPage(), c.page);
-        EXPECT_EQ(shownRows(*chain.root), c.root) << c.wanted;
-        EXPECT_EQ(shownRows(*chain.slave), c.slave) << c.wanted;
+        EXPECT_EQ(tableShownRows(*chain.root), c.root) << c.wanted;
+        EXPECT_EQ(tableShownRows(*chain.slave), c.slave) << c.wanted;
     }
 }
 
 TEST(TableChain, TheCurrentRowFollowsItsDataRowAcrossPages) {
-    Chain chain;
+    TableChainRig chain;
     chain.slave->mouseDown(cellPoint(*chain.slave, 0, 3), 0);
     chain.slave->mouseUp({}, 0);
     EXPECT_EQ(chain.slave->getCurrentRow(), 18);
@@ -78,7 +78,7 @@ TEST(TableChain, TheCurrentRowFollowsItsDataRowAcrossPages) {
 }
 
 TEST(TableChain, PagingActionsAreNamedByTheTableAndStayWithinThePages) {
-    Chain chain;
+    TableChainRig chain;
     std::vector<View_ButtonAction*> actions;
     chain.root->getButtonActionProvider()->getButtonActions(actions);
     ASSERT_EQ(actions.size(), 2u);
@@ -106,18 +106,18 @@ TEST(TableChain, FlowRowsShowsTheEndOfTheList) {
         table->flowRows(c.extra);
         EXPECT_EQ(table->getFirstRow(), c.firstRow) << c.rows;
         EXPECT_EQ(table->hasExtraRow(), c.extra);
-        if (c.extra) EXPECT_EQ(shownRows(*table).second, c.rows) << "the extra line comes last";
+        if (c.extra) EXPECT_EQ(tableShownRows(*table).second, c.rows) << "the extra line comes last";
     }
 
     // In a chain the end lies in the slave: it takes the extra line, the root refreshes and turns to the last page.
-    Chain chain;
+    TableChainRig chain;
     const int refreshesBefore = chain.root->data.refreshes;
     chain.root->flowRows(true);
     EXPECT_FALSE(chain.root->hasExtraRow());
     EXPECT_TRUE(chain.slave->hasExtraRow());
     EXPECT_GT(chain.root->data.refreshes, refreshesBefore);
     EXPECT_EQ(chain.root->getPage(), 1);
-    EXPECT_EQ(shownRows(*chain.slave), std::make_pair(30, 40));
+    EXPECT_EQ(tableShownRows(*chain.slave), std::make_pair(30, 40));
 }
 
 TEST(TableChain, ReleasesRefreshTheOtherTablesFarthestFirst) {
@@ -131,7 +131,7 @@ TEST(TableChain, ReleasesRefreshTheOtherTablesFarthestFirst) {
     EXPECT_EQ(a->data.refreshes, 1);
     EXPECT_EQ(b->data.refreshes, 0);
     EXPECT_EQ(c->data.refreshes, 1);
-    EXPECT_EQ(shownRows(*c), std::make_pair(30, 44));
+    EXPECT_EQ(tableShownRows(*c), std::make_pair(30, 44));
 }
 
 TEST(TableChain, MastersThatWouldMakeARingOrMixTypesAreRefused) {

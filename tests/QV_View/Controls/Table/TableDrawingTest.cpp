@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Fonts/QV_Font.h"
@@ -15,13 +16,18 @@ using namespace TableFixtures;
 
 namespace {
 
-void colour(QV_ViewControl& control, QV_ViewMan& viewMan, const char* slot, const char* name) {
+void setTableColour(QV_ViewControl& control, QV_ViewMan& viewMan, const char* slot, const char* name) {
     control.setColourByName(viewMan.findColour(name), slot);
 }
 
-// The pixel word (0xAABBGGRR) of a packed opaque colour 0xRRGGBBAA.
-uint32_t pixelWordOf(uint32_t packed) {
-    return (packed >> 24) | ((packed >> 8) & 0xFF00u) | ((packed << 8) & 0xFF0000u) | ((packed & 0xFFu) << 24);
+// Whether a pixel word (0xAABBGGRR) shows the packed opaque colour 0xRRGGBBAA, edge coverage allowed for.
+bool nearTableColour(uint32_t pixel, uint32_t packed) {
+    for (int channel = 0; channel < 3; ++channel) {
+        const int got = int((pixel >> (8 * channel)) & 0xFFu);
+        const int wanted = int((packed >> (24 - 8 * channel)) & 0xFFu);
+        if (std::abs(got - wanted) > 4) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -55,9 +61,9 @@ TEST(TableCells, TheMarkerIsNeutralAtTheReferenceAndUnsetRowsShowADash) {
     TableEditor editor;
     QV_ViewMan& viewMan = *editor.rig.viewMan;
     TestTable* table = editor.add("T1", std::vector<Column>{Column::Level, Column::LevelText}, false, 2);
-    colour(*table, viewMan, "SliderHandle", "yellow");
-    colour(*table, viewMan, "SliderHandleNeutral", "green");
-    colour(*table, viewMan, "ValueMeter", "orange");
+    setTableColour(*table, viewMan, "SliderHandle", "yellow");
+    setTableColour(*table, viewMan, "SliderHandleNeutral", "green");
+    setTableColour(*table, viewMan, "ValueMeter", "orange");
     table->data.rows[1].unset = true;
     struct Case {
         float level;
@@ -70,7 +76,7 @@ TEST(TableCells, TheMarkerIsNeutralAtTheReferenceAndUnsetRowsShowADash) {
         context.setSize(300, 400);
         table->draw(&context);
         const int markerX = 60 + int(c.level * 0.5f * 92.0f);  // the track is 92 wide from x 14
-        EXPECT_EQ(context.pixel(markerX, 12), pixelWordOf(c.marker)) << c.level;
+        EXPECT_TRUE(nearTableColour(context.pixel(markerX, 12), c.marker)) << c.level;
         // The unset row shows a dash in the slider and in the value text; the set row its value.
         EXPECT_EQ(std::count(context.drawnLines.begin(), context.drawnLines.end(), "-"), 2) << c.level;
         EXPECT_NE(std::find(context.drawnLines.begin(), context.drawnLines.end(), c.level == 0 ? "0.000000" : "0.250000"),
@@ -130,12 +136,12 @@ TEST(TableGolden, TheTestTableScrolledAndAtItsEnd) {
              {"Background", "grey20"},       {"Border", "greyA0"},         {"Text", "white"},
              {"BackgroundInactive", "grey40"}, {"TextInactive", "greyA0"}, {"ScrollbarBG", "grey40"},
              {"ScrollbarHandle", "greyC0"},  {"HeaderTextColour", "yellow"}, {"ValueMeter", "orange"},
-             {"SliderHandle", "white"},      {"SliderHandleNeutral", "green"}})
-        colour(*table, viewMan, slot, name);
+             {"SliderHandle", "white"},      {"SliderHandleNeutral", "green"}, {"currentRowBG", "blue"}})
+        setTableColour(*table, viewMan, slot, name);
     for (const auto& [property, value] : std::vector<std::pair<const char*, const char*>>{
              {"maxDisplayedRows", "6"}, {"widthChannel", "40"}, {"widthMode", "50"}, {"widthLevel", "80"},
              {"widthAmount", "80"}, {"widthValue", "70"}, {"widthAdd", "60"}, {"widthClear", "60"},
-             {"offsetXClear", "20"}})
+             {"offsetXClear", "20"}, {"offsetXRowIndex", "45"}, {"valueBarHeightShrink", "2"}})
         table->setProperty(property, 0, value);
     for (int i = 0; i < 14; ++i) {
         table->data.rows[size_t(i)].level = float(i - 7) / 7.0f;

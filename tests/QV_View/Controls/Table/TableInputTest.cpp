@@ -10,7 +10,7 @@ using namespace TableFixtures;
 
 namespace {
 
-vecT<float> scrollbarPoint(QV_View_AbstractTableControl& table, float d) {
+vecT<float> tableScrollbarPoint(QV_View_AbstractTableControl& table, float d) {
     const QV_Rect& b = table.getBounds();
     return {b.x + table.getScrollbarX() + 5.0f, b.y + table.getHeaderOffsetY() + d};
 }
@@ -65,15 +65,15 @@ TEST(TableInput, ScrollbarBoxesStepOneRowAndAtTheirLimitsStartAHandleDrag) {
     drawOnce(*table);
     const float downBox = table->getRowsHeight() - 5.0f;
 
-    table->mouseDown(scrollbarPoint(*table, 2.0f), 0);  // up box at the top: nothing to step, a handle drag
+    table->mouseDown(tableScrollbarPoint(*table, 2.0f), 0);  // up box at the top: nothing to step, a handle drag
     EXPECT_EQ(table->getFirstRow(), 0);
     EXPECT_TRUE(table->isDraggingHandle());
     table->mouseUp({}, 0);
 
-    table->mouseDown(scrollbarPoint(*table, downBox), 0);
+    table->mouseDown(tableScrollbarPoint(*table, downBox), 0);
     EXPECT_EQ(table->getFirstRow(), 1);
     EXPECT_FALSE(table->isDraggingHandle());
-    table->mouseDown(scrollbarPoint(*table, 2.0f), 0);
+    table->mouseDown(tableScrollbarPoint(*table, 2.0f), 0);
     EXPECT_EQ(table->getFirstRow(), 0);
 
     // Grab the handle in its middle and drag it down by five row steps (a little more: the drag works in whole
@@ -121,7 +121,7 @@ TEST(TableInput, TheWheelStepsByRowsAtDeltasOfTwoAndChainedTablesIgnoreIt) {
         EXPECT_FALSE(chained->mouseWheel({}, 0, -2.0f, 0, 0));
         EXPECT_EQ(chained->getFirstRow(), 0);
         drawOnce(*chained);
-        chained->mouseDown(scrollbarPoint(*chained, chained->getRowsHeight() - 5.0f), 0);
+        chained->mouseDown(tableScrollbarPoint(*chained, chained->getRowsHeight() - 5.0f), 0);
         EXPECT_EQ(chained->getFirstRow(), 0);
         EXPECT_FALSE(chained->isDraggingHandle());
     }

@@ -13,7 +13,7 @@ using namespace TableFixtures;
 
 namespace {
 
-std::vector<std::string> attributeNames(QV_View_AbstractTableControl& table, int* count = nullptr) {
+std::vector<std::string> tableAttributeNames(QV_View_AbstractTableControl& table, int* count = nullptr) {
     QV_View_Property descriptors[iView_PropertyInterface::kMaxProperties];
     const int n = table.getAttributeNames(descriptors);
     if (count) *count = n;
@@ -22,7 +22,7 @@ std::vector<std::string> attributeNames(QV_View_AbstractTableControl& table, int
     return names;
 }
 
-std::string writtenProperties(QV_ViewControl& control) {
+std::string tableWrittenProperties(QV_ViewControl& control) {
     FILE* file = std::tmpfile();
     control.outputProperties(file);
     std::rewind(file);
@@ -85,7 +85,7 @@ TEST(TableLayout, ColoursFallBackToStandardColoursAndFollowTheirSlots) {
 TEST(TableScript, AttributesListTheTablesThenEachElementsAndSetByName) {
     TableEditor editor;
     TestTable* table = editor.add("T1", std::vector<Column>{Column::Channel, Column::Level}, true);
-    const std::vector<std::string> names = attributeNames(*table);
+    const std::vector<std::string> names = tableAttributeNames(*table);
     const std::vector<std::string> expected = {
         "FontSize",        "FontVOffset",   "FontAlignment",   "FontVAlignment",  "headerFontSize",
         "maxDisplayedRows", "gapYRow",      "gapXColumn",      "rowHeightFactor", "headerOffsetY",
@@ -120,7 +120,7 @@ TEST(TableScript, MoreThanAHundredAttributesStopAtAHundred) {
     LogCapture log;
     TestTable* table = editor.add("T1", std::vector<Column>(120, Column::Channel));
     int count = 0;
-    attributeNames(*table, &count);
+    tableAttributeNames(*table, &count);
     EXPECT_EQ(count, 100);
     EXPECT_TRUE(log.contains("ERROR: wow?! many properties?"));
 }
@@ -139,7 +139,7 @@ TEST(TableScript, PaneAndMasterAreWrittenAndReadBackAndMissingNamesAreReported) 
     EXPECT_EQ(first->getSlaveTable(), second);
     EXPECT_EQ(second->getDeleteAllPane(), pane);
 
-    const std::string written = writtenProperties(*second);
+    const std::string written = tableWrittenProperties(*second);
     EXPECT_NE(written.find("\nPROPERTY control='T2' name='deleteAllPane' id='1' value='ClearPane'"), std::string::npos)
         << written;
     EXPECT_NE(written.find("\nPROPERTY control='T2' name='masterTable' id='1' value='T1'"), std::string::npos);

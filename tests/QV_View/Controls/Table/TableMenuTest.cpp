@@ -9,14 +9,14 @@ using namespace TableFixtures;
 namespace {
 
 // A container of two layers: the kind of control that offers itself as a pane.
-class PaneStandIn : public QV_ViewControl {
+class TablePaneStandIn : public QV_ViewControl {
 public:
-    PaneStandIn(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+    TablePaneStandIn(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
         container_ = true;
         layerCount_ = 2;
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
     }
-    const char* getTypeName() const override { return "PaneStandIn"; }
+    const char* getTypeName() const override { return "TablePaneStandIn"; }
 };
 
 }  // namespace
@@ -26,7 +26,7 @@ TEST(TableMenus, MasterTableListsTablesOfTheSameTypeAndAttachPaneListsPanes) {
     TestTable* first = editor.add("T1", std::vector<Column>{Column::Channel});
     TestTable* second = editor.add("T2", std::vector<Column>{Column::Channel});
     editor.add("O", std::vector<Column>{Column::Channel}, false, 0, "OtherTable");
-    auto* pane = new PaneStandIn(editor.rig.viewMan, {500, 10, 60, 60});
+    auto* pane = new TablePaneStandIn(editor.rig.viewMan, {500, 10, 60, 60});
     pane->setName("Pane");
     editor.root->addControl(pane, QV_ViewControl::kAllLayers, false);
     Platform::AppKit::headlessMenuChooser().clear();
