@@ -8,7 +8,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Table/TableFixtures.h"
 
-using namespace TableFixtures;
+// Inside the fixtures' namespace, so that nothing of them leaks into the files a unity batch puts after this one.
+namespace TableFixtures {
 
 namespace {
 
@@ -177,3 +178,5 @@ TEST(TableChain, ADeletedTableLeavesNoLinkBehind) {
     EXPECT_EQ(a->getDeleteAllPane(), nullptr);
     delete pane;
 }
+
+}  // namespace TableFixtures

@@ -12,7 +12,8 @@
 #include "tests/QV_View/Controls/Table/TableFixtures.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
-using namespace TableFixtures;
+// Inside the fixtures' namespace, so that nothing of them leaks into the files a unity batch puts after this one.
+namespace TableFixtures {
 
 namespace {
 
@@ -176,3 +177,5 @@ TEST(TableGolden, TheTestTableScrolledAndAtItsEnd) {
     table->flowRows(true);
     render("end");
 }
+
+}  // namespace TableFixtures

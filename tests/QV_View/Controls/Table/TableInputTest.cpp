@@ -6,7 +6,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Table/TableFixtures.h"
 
-using namespace TableFixtures;
+// Inside the fixtures' namespace, so that nothing of them leaks into the files a unity batch puts after this one.
+namespace TableFixtures {
 
 namespace {
 
@@ -230,3 +231,5 @@ TEST(TableInput, ADragWithoutAPointIsReported) {
     EXPECT_FALSE(table->handleMouseDrag(nullptr));
     EXPECT_TRUE(log.contains("Error, QV_View_AbstractTableControl::mouseDrag: why do i get a NULL pointer?!"));
 }
+
+}  // namespace TableFixtures

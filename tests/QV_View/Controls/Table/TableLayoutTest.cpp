@@ -9,7 +9,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Table/TableFixtures.h"
 
-using namespace TableFixtures;
+// Inside the fixtures' namespace, so that nothing of them leaks into the files a unity batch puts after this one.
+namespace TableFixtures {
 
 namespace {
 
@@ -161,3 +162,5 @@ TEST(TableScript, PaneAndMasterAreWrittenAndReadBackAndMissingNamesAreReported) 
     EXPECT_EQ(copy->getMasterTable(), first) << "a missing master changes nothing";
     EXPECT_EQ(copy->getDeleteAllPane(), nullptr);
 }
+
+}  // namespace TableFixtures

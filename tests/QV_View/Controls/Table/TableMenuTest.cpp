@@ -4,7 +4,8 @@
 #include "Platform/AppKit/PopupMenu.h"
 #include "tests/QV_View/Controls/Table/TableFixtures.h"
 
-using namespace TableFixtures;
+// Inside the fixtures' namespace, so that nothing of them leaks into the files a unity batch puts after this one.
+namespace TableFixtures {
 
 namespace {
 
@@ -57,3 +58,5 @@ TEST(TableMenus, ChoiceItemsCarryTheChooserAndAreRecognisedByTheName) {
     EXPECT_EQ(table->data.rows[1].mode, 2);
     EXPECT_EQ(table->chosenIds, (std::vector<int>{(2 << 16) + 5}));
 }
+
+}  // namespace TableFixtures
