@@ -25,6 +25,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlInput.cpp
   QV_View/Controls/Base/QV_ViewControlKeys.cpp
   QV_View/Controls/Base/QV_ViewControlTree.cpp
+  QV_View/Controls/Base/QV_ControlEditorAccess.cpp
   QV_View/Controls/Base/QV_ViewControlModDrop.cpp
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
@@ -37,6 +38,18 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Dialogs/QV_DialogLinuxDelegate.cpp
   QV_View/Dialogs/QV_DialogLinuxDelegateDrawing.cpp
   QV_View/Dialogs/QV_DialogResponder.cpp
+  # Controls/Table: The table control: rows of column cells, toolbar buttons, chains and paging, cell interactions.
+  QV_View/Controls/Table/QV_ViewControl_Element.cpp
+  QV_View/Controls/Table/AbstractTableColumnInteraction.cpp
+  QV_View/Controls/Table/TableValueInteractions.cpp
+  QV_View/Controls/Table/AbstractTableColumn.cpp
+  QV_View/Controls/Table/GenericTableColumns.cpp
+  QV_View/Controls/Table/TableToolbarButton.cpp
+  QV_View/Controls/Table/QV_View_AbstractTableControl.cpp
+  QV_View/Controls/Table/QV_View_AbstractTableDrawing.cpp
+  QV_View/Controls/Table/QV_View_AbstractTableInput.cpp
+  QV_View/Controls/Table/QV_View_AbstractTableMenus.cpp
+  QV_View/Controls/Table/QV_View_AbstractTableChain.cpp
   # Drawing: The drawing context and its software renderer, shapes and colours.
   QV_View/Drawing/QV_Colour.cpp
   QV_View/Drawing/QV_ShapeHexaRect.cpp

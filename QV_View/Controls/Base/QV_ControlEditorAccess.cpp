@@ -1,0 +1,45 @@
+#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+
+#include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
+
+namespace QV_ControlEditorAccess {
+
+QV_Colour* findColour(const QV_ViewControl& control, const char* name) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && name ? editor->findColour(name) : nullptr;
+}
+
+QV_IMenuBuilder* menus(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getMenuBuilder() : nullptr;
+}
+
+QV_ViewControl* rootControl(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getRootViewControl() : nullptr;
+}
+
+void tickNow(const QV_ViewControl& control) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->onTimer();
+}
+
+bool isInTree(const QV_ViewControl& control, const QV_ViewControl* other) {
+    if (!other) return false;
+    // Depth first without recursion over the root's subtree.
+    QV_ViewControl* const root = rootControl(control);
+    QV_ViewControl* node = root;
+    while (node) {
+        if (node == other) return true;
+        if (QV_ViewControl* child = node->getFirstChildControl()) {
+            node = child;
+            continue;
+        }
+        while (node != root && !node->getNextControl()) node = node->getParentControl();
+        if (node == root) return false;
+        node = node->getNextControl();
+    }
+    return false;
+}
+
+}  // namespace QV_ControlEditorAccess

@@ -1,0 +1,50 @@
+// The test table of 10,000 rows in the Linux editor: one whole draw at GUI scale 2 (only the rows shown are drawn),
+// and wheel steps through the list without drawing.
+#include <benchmark/benchmark.h>
+
+#include "QV_View/Drawing/QV_CG_Context.h"
+#include "QV_View/Fonts/QV_Font.h"
+#include "support/TestFonts.h"
+#include "tests/QV_View/Controls/Table/TableFixtures.h"
+
+using namespace TableFixtures;
+
+namespace {
+
+const std::vector<Column> kColumns = {Column::Delete, Column::Channel, Column::Mode,
+                                      Column::Level,  Column::Amount,  Column::LevelText};
+
+void BM_TableDrawTenThousandRowsAtScaleTwo(benchmark::State& state) {
+    TableEditor editor;
+    TestTable* table = editor.add("T1", kColumns, true, 10000);
+    QV_ViewMan& viewMan = *editor.rig.viewMan;
+    table->setColourByName(viewMan.findColour("grey20"), "Background");
+    table->setColourByName(viewMan.findColour("orange"), "ValueMeter");
+    table->setColourByName(viewMan.findColour("white"), "SliderHandle");
+    table->setFirstRow(5000);
+    QV_Font font("DejaVuSans", kDejaVuSansPath);
+    const int w = int(table->getBounds().w), h = int(table->getBounds().h);
+    QV_CG_Context bitmap(w * 2, h * 2);
+    bitmap.setScale(2.0f, float(w * 2), float(h * 2));
+    bitmap.setFont(&font);
+    bitmap.setTextAntialiasing(true);
+    for (auto _ : state) {
+        table->draw(&bitmap);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TableDrawTenThousandRowsAtScaleTwo)->Unit(benchmark::kMillisecond);
+
+void BM_TableThousandWheelSteps(benchmark::State& state) {
+    TableEditor editor;
+    TestTable* table = editor.add("T1", kColumns, true, 10000);
+    for (auto _ : state) {
+        table->setFirstRow(0);
+        for (int i = 0; i < 500; ++i) table->mouseWheel({}, 0, -2.0f, 0, 0);
+        for (int i = 0; i < 500; ++i) table->mouseWheel({}, 0, 2.0f, 0, 0);
+        benchmark::DoNotOptimize(table->getFirstRow());
+    }
+}
+BENCHMARK(BM_TableThousandWheelSteps)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,3 @@
+# Over the test suite's Linux editor rig and test table.
+voxarum_bench(bench_table_control SOURCES QV_View/Controls/Table/TableBench.cpp LIBS voxarum_view)
+target_include_directories(bench_table_control PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -1,0 +1,11 @@
+voxarum_test(test_table_control SOURCES
+  QV_View/Controls/Table/TableLayoutTest.cpp
+  QV_View/Controls/Table/TableInputTest.cpp
+  QV_View/Controls/Table/TableChainTest.cpp
+  QV_View/Controls/Table/TableMenuTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_table_drawing SOURCES
+  QV_View/Controls/Table/TableDrawingTest.cpp
+  LIBS voxarum_golden_images
+)
