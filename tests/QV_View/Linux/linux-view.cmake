@@ -13,3 +13,7 @@ voxarum_test(test_linux_view_heap SOURCES
   QV_View/Linux/LinuxViewHeapTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_linux_alerts SOURCES
+  QV_View/Linux/LinuxAlertsTest.cpp
+  LIBS voxarum_view
+)

@@ -1,0 +1,8 @@
+voxarum_test(test_scrollbar SOURCES
+  QV_View/Controls/Sliders/ScrollbarTest.cpp
+  LIBS voxarum_golden_images
+)
+voxarum_test(test_scrollbar_allocation SOURCES
+  QV_View/Controls/Sliders/ScrollbarAllocationTest.cpp
+  LIBS voxarum_view
+)
