@@ -1,7 +1,7 @@
 #pragma once
 // Modal alerts of the window system. Tests and the harness answer them through a process-wide queue (a button
-// by its index or by its title as shown); an alert that nothing answers takes its first button, and the caller
-// logs that. GUI thread only.
+// by its index or by its title as shown); a window may present them to the user; an alert that nothing answers
+// takes its first button, and the caller logs that. GUI thread only.
 #include <cstddef>
 #include <deque>
 #include <string>
@@ -14,6 +14,7 @@ struct AlertPanelRequest {
     std::string message;  // its informative text
     std::vector<std::string> buttons;
     int style = 3;  // 3 the platform's default (warning), 4 critical, any other informational
+    int escapeButton = -1;  // the button Escape chooses (Cancel, else No); -1: Escape chooses nothing
 };
 
 struct AlertPanelAnswer {
@@ -41,6 +42,14 @@ private:
     };
     std::deque<Answer> answers_;
     std::vector<AlertPanelRequest> shown_;
+};
+
+// Shows an alert over a window and waits for the user.
+class AlertPresenter {
+public:
+    virtual ~AlertPresenter() = default;
+    // Unanswered when the alert could not be shown or was closed without a button.
+    virtual AlertPanelAnswer present(const AlertPanelRequest& request) = 0;
 };
 
 // The process's queue, which every alert without a window of its own goes through.

@@ -27,15 +27,27 @@ std::string translatedIfNeeded(QV_EditorServices* locale, const AlertText& text)
     return locale && text.flag != 0 ? locale->getLocaleString(text.text) : text.text;
 }
 
+// The button that Escape chooses: Cancel (or the "Cancels" of the three-button kind), else No, by the titles shown.
+int escapeButtonOf(const std::vector<std::string>& buttons) {
+    for (const char* title : {"Cancel", "Cancels", "No"})
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i] == title) return int(i);
+    return -1;
+}
+
 }  // namespace
 
-size_t answerAlertOnPlatform(const QV_EditorServices::AlertRequest& request, bool onGuiThread) {
+size_t answerAlertOnPlatform(const QV_EditorServices::AlertRequest& request, bool onGuiThread,
+                             Platform::AppKit::AlertPresenter* presenter) {
     if (!onGuiThread) {
         QV_STD::printMessage("alert off the main thread not shown: '%s'", request.title.c_str());
         return 0;
     }
+    const Platform::AppKit::AlertPanelRequest shown{request.title, request.text, request.buttons, request.style,
+                                                    escapeButtonOf(request.buttons)};
+    Platform::AppKit::AlertAnswerQueue& queue = Platform::AppKit::alertAnswerQueue();
     const Platform::AppKit::AlertPanelAnswer answer =
-        Platform::AppKit::alertAnswerQueue().respond({request.title, request.text, request.buttons, request.style});
+        queue.pendingAnswers() > 0 || !presenter ? queue.respond(shown) : presenter->present(shown);
     if (!answer.answered) QV_STD::printMessage("alert not answered: '%s'", request.title.c_str());
     return answer.answered ? answer.index : 0;
 }

@@ -9,6 +9,10 @@
 
 #include "QV_Files/EditorServices/QV_EditorServices.h"
 
+namespace Platform::AppKit {
+class AlertPresenter;
+}
+
 namespace QV_Alerts {
 // Button codes; a kind is the set of its buttons.
 enum AlertButton : int { kOK = 1, kCancel = 2, kYes = 4, kNo = 8 };
@@ -43,9 +47,11 @@ std::optional<int> runAlert(QV_EditorServices* locale, const AlertText& title, c
 // Shows the texts as they stand with the buttons (translated when a locale is given); answers the index chosen.
 size_t runAlertPanel(QV_EditorServices* locale, const std::string& title, const std::string& message,
                      const std::vector<std::string>& buttons, int style);
-// What the platform answers an alert that no view manager shows: the process's answer queue, else the first
-// button, logged. Off the main thread nothing is shown.
-size_t answerAlertOnPlatform(const QV_EditorServices::AlertRequest& request, bool onGuiThread);
+// What the platform answers an alert: the process's answer queue when it holds an answer or there is no presenter,
+// else the presenter (the editor's window); an unanswered alert takes the first button, logged. Off the main
+// thread nothing is shown.
+size_t answerAlertOnPlatform(const QV_EditorServices::AlertRequest& request, bool onGuiThread,
+                             Platform::AppKit::AlertPresenter* presenter = nullptr);
 
 // A question with the buttons in the given order; title and text are translated. Answers the chosen button's
 // title as given.

@@ -61,6 +61,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/AppKit/OpenPanel.cpp
   Platform/AppKit/X11Cursor.cpp
   Platform/AppKit/X11PopupMenu.cpp
+  Platform/AppKit/X11AlertPanel.cpp
   # The microtuning client (a tuning library is loaded at run time when installed).
   Platform/MTS/QV_MTSClient.cpp
   Platform/CoreFoundation/RunLoop.cpp
