@@ -12,7 +12,7 @@ namespace Platform::AppKit {
 
 namespace {
 
-std::string findProgram(const char* program) {
+std::string findChooserProgram(const char* program) {
     const char* pathVariable = std::getenv("PATH");
     const std::string path = pathVariable ? pathVariable : "/usr/local/bin:/usr/bin:/bin";
     size_t start = 0;
@@ -32,7 +32,7 @@ std::string findProgram(const char* program) {
 }
 
 // Runs the program with the arguments and waits for it; its standard output when it exits with 0.
-std::optional<std::string> runForOutput(const std::vector<std::string>& arguments) {
+std::optional<std::string> runChooser(const std::vector<std::string>& arguments) {
     std::vector<char*> argv;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
@@ -69,13 +69,13 @@ std::optional<std::string> runForOutput(const std::vector<std::string>& argument
     return text;
 }
 
-std::string patternsOf(const std::vector<std::string>& types) {
+std::string chooserPatterns(const std::vector<std::string>& types) {
     std::string patterns;
     for (const std::string& type : types) patterns += (patterns.empty() ? "*." : " *.") + type;
     return patterns;
 }
 
-OpenPanelProvider* installedProvider = nullptr;
+OpenPanelProvider* installedOpenPanelProvider = nullptr;
 
 }  // namespace
 
@@ -96,26 +96,26 @@ OpenPanelAnswer DesktopFileChooser::choose(const OpenPanelRequest& request) {
     // Only an absolute folder is passed on, so that it can never be read as an option.
     const std::string folder =
         request.directory && !request.directory->empty() && request.directory->front() == '/' ? *request.directory : "";
-    if (const std::string zenity = findProgram("zenity"); !zenity.empty()) {
+    if (const std::string zenity = findChooserProgram("zenity"); !zenity.empty()) {
         std::vector<std::string> arguments{zenity, "--file-selection", "--title=" + request.message};
         if (!folder.empty()) arguments.push_back("--filename=" + folder + "/");
-        if (!request.allowedTypes.empty()) arguments.push_back("--file-filter=" + patternsOf(request.allowedTypes));
-        return {runForOutput(arguments), nullptr};
+        if (!request.allowedTypes.empty()) arguments.push_back("--file-filter=" + chooserPatterns(request.allowedTypes));
+        return {runChooser(arguments), nullptr};
     }
-    if (const std::string kdialog = findProgram("kdialog"); !kdialog.empty()) {
+    if (const std::string kdialog = findChooserProgram("kdialog"); !kdialog.empty()) {
         std::vector<std::string> arguments{kdialog, "--title", request.message, "--getopenfilename",
                                            folder.empty() ? std::string(".") : folder};
-        if (!request.allowedTypes.empty()) arguments.push_back(patternsOf(request.allowedTypes));
-        return {runForOutput(arguments), nullptr};
+        if (!request.allowedTypes.empty()) arguments.push_back(chooserPatterns(request.allowedTypes));
+        return {runChooser(arguments), nullptr};
     }
     return {std::nullopt, "no desktop file chooser (zenity, kdialog) installed"};
 }
 
 OpenPanelProvider& openPanelProvider() {
     static DesktopFileChooser desktop;
-    return installedProvider ? *installedProvider : desktop;
+    return installedOpenPanelProvider ? *installedOpenPanelProvider : desktop;
 }
 
-void setOpenPanelProvider(OpenPanelProvider* provider) { installedProvider = provider; }
+void setOpenPanelProvider(OpenPanelProvider* provider) { installedOpenPanelProvider = provider; }
 
 }  // namespace Platform::AppKit

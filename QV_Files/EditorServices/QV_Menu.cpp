@@ -11,7 +11,7 @@
 namespace QV_Menu {
 
 namespace {
-unsigned long graphicHandle(QV_Graphic* graphic) {
+unsigned long menuGraphicHandle(QV_Graphic* graphic) {
     return static_cast<unsigned long>(reinterpret_cast<uintptr_t>(graphic));
 }
 }  // namespace
@@ -25,7 +25,7 @@ void Separator::build(QV_IMenuBuilder& menus, int parent, int, int32_t*) {
 void Action::build(QV_IMenuBuilder& menus, int parent, int menuType, int32_t* counter) {
     const int32_t number = counter ? (*counter)++ : 0;
     id_ = int32_t((uint32_t(number) << 16) | (uint32_t(menuType) & 0xFFFFu));
-    menus.addMenuItem(parent, id_, name_.c_str(), graphicHandle(graphic_), int(flags_), nullptr);
+    menus.addMenuItem(parent, id_, name_.c_str(), menuGraphicHandle(graphic_), int(flags_), nullptr);
     if (alternate_) alternate_->build(menus, parent, menuType, counter);
 }
 
@@ -166,7 +166,7 @@ void Menu::buildItems(QV_IMenuBuilder& menus, int parent, int menuType, int32_t*
 }
 
 void Menu::build(QV_IMenuBuilder& menus, int parent, int menuType, int32_t* counter) {
-    const int handle = menus.beginSubMenu(parent, name_.c_str(), graphicHandle(graphic_), true);
+    const int handle = menus.beginSubMenu(parent, name_.c_str(), menuGraphicHandle(graphic_), true);
     buildItems(menus, handle, menuType, counter);
 }
 

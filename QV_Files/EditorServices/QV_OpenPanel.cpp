@@ -11,7 +11,7 @@
 
 namespace {
 
-std::optional<std::string> startFolder(const std::optional<std::string>& directory) {
+std::optional<std::string> openPanelStartFolder(const std::optional<std::string>& directory) {
     if (!directory || directory->empty()) return std::nullopt;
     static const std::string kFileScheme = "file://";
     if (directory->compare(0, kFileScheme.size(), kFileScheme) != 0) return directory;
@@ -34,7 +34,7 @@ std::optional<std::string> runOpenPanel(const std::string& message, const OpenPa
         QV_STD::printMessage("open panel off the main thread not shown: '%s'", message.c_str());
         return std::nullopt;
     }
-    Platform::AppKit::OpenPanelRequest request{message, {}, startFolder(directory)};
+    Platform::AppKit::OpenPanelRequest request{message, {}, openPanelStartFolder(directory)};
     if (filter.extensions)
         for (const std::string& extension : *filter.extensions)
             request.allowedTypes.push_back(extension.empty() ? extension : extension.substr(1));

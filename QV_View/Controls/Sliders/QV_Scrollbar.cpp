@@ -9,9 +9,9 @@
 namespace {
 
 // Below this a step is no step: rounding to it would divide by (almost) zero.
-constexpr float kMinimumStep = 0.001f;
+constexpr float kScrollMinimumStep = 0.001f;
 
-int64_t steadyNanoseconds() {
+int64_t scrollbarSteadyNow() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
@@ -23,7 +23,7 @@ QV_Scrollbar::QV_Scrollbar(int32_t direction, int32_t visibility, int32_t placem
       visibility_(visibility),
       placement_(placement),
       handleStyle_(handleStyle),
-      clock_(&steadyNanoseconds) {}
+      clock_(&scrollbarSteadyNow) {}
 
 // --- Geometry.
 
@@ -38,7 +38,7 @@ bool QV_Scrollbar::isScrollable() const {
 }
 
 float QV_Scrollbar::roundToStep(float x) const {
-    if (step_ < kMinimumStep) return x;
+    if (step_ < kScrollMinimumStep) return x;
     return step_ * std::round(x / step_);
 }
 
@@ -71,7 +71,7 @@ const QV_Rect& QV_Scrollbar::getHandle() {
 // --- Settings.
 
 void QV_Scrollbar::setBounds(const QV_Rect& viewport, const QV_Rect& barRect, float step) {
-    if (step >= kMinimumStep) step_ = step;
+    if (step >= kScrollMinimumStep) step_ = step;
     barRect_ = barRect;
     viewport_ = viewport;
     track_ = {barRect.x + 2.5f, barRect.y + 2.5f, barRect.w - 5.0f, barRect.h - 5.0f};
@@ -79,7 +79,7 @@ void QV_Scrollbar::setBounds(const QV_Rect& viewport, const QV_Rect& barRect, fl
 }
 
 void QV_Scrollbar::setStep(float step) {
-    if (step >= kMinimumStep) step_ = step;
+    if (step >= kScrollMinimumStep) step_ = step;
 }
 
 void QV_Scrollbar::setContentLength(float length) {

@@ -13,12 +13,10 @@ TEST(ScrollbarAllocation, EveryOperationRunsWithoutTheHeap) {
     context.setSize(32, 800);
     for (int visibility : {0, 1, 2}) {
         QV_Scrollbar bar(QV_Scrollbar::kVertical, visibility, 0, QV_Scrollbar::kRounded);
-        // The context's path buffer grows on its first use: one draw before counting.
         bar.setBounds({0, 0, 200, 400}, {0, 0, 16, 400}, 5.0f);
         bar.setContentLength(4000);
-        bar.draw(context, &background, &background, &handle);
 
-        const long before = gHeapAllocations.load();
+        long before = gHeapAllocations.load();
         bool hit = false;
         bar.setPosition(1234);
         bar.mouseDown({8, 390}, hit);
@@ -29,9 +27,15 @@ TEST(ScrollbarAllocation, EveryOperationRunsWithoutTheHeap) {
         bar.updateFade();
         bar.setContentLength(3000);
         bar.setStep(7.0f);
+        EXPECT_EQ(gHeapAllocations.load(), before) << visibility;
+        EXPECT_TRUE(hit);
+
+        // The context's own buffers grow on its first fills; the same picture again takes nothing.
+        bar.draw(context, &background, &background, &handle);
+        fillRoundedBar(context, &handle, {0, 0, 16, 400}, true, false);
+        before = gHeapAllocations.load();
         bar.draw(context, &background, &background, &handle);
         fillRoundedBar(context, &handle, {0, 0, 16, 400}, true, false);
         EXPECT_EQ(gHeapAllocations.load(), before) << visibility;
-        EXPECT_TRUE(hit);
     }
 }
