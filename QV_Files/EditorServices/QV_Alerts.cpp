@@ -52,27 +52,28 @@ size_t answerAlertOnPlatform(const QV_EditorServices::AlertRequest& request, boo
     return answer.answered ? answer.index : 0;
 }
 
-size_t runAlertPanel(QV_EditorServices* locale, const std::string& title, const std::string& message,
-                     const std::vector<std::string>& buttons, int style) {
+int runAlertPanel(QV_EditorServices* locale, const std::string& title, const std::string& message,
+                  const std::vector<std::string>& buttons, int style) {
     QV_EditorServices::AlertRequest request{title, message, {}, style};
     request.buttons.reserve(buttons.size());
     for (const std::string& button : buttons) request.buttons.push_back(locale ? locale->getLocaleString(button) : button);
     const int chosen = locale ? locale->runModalAlert(request)
                               : int(answerAlertOnPlatform(request, Platform::AppKit::onProcessMainThread()));
     if (chosen < 0 || size_t(chosen) >= buttons.size()) {
-        QV_STD::printMessage("alert '%s' answered with no button of its own (%d): first button taken", title.c_str(),
-                             chosen);
-        return 0;
+        // Nothing was chosen: no button's consequence (a replace, a delete) is taken on the user's behalf.
+        QV_STD::printMessage("alert '%s' was not shown (answer %d)", title.c_str(), chosen);
+        return -1;
     }
-    return size_t(chosen);
+    return chosen;
 }
 
 std::optional<int> runAlert(QV_EditorServices* locale, const AlertText& title, const AlertText& message, int kind,
                             int style) {
     const AlertKind buttons = alertKind(kind);
-    const size_t index = runAlertPanel(locale, translatedIfNeeded(locale, title), translatedIfNeeded(locale, message),
-                                       buttons.titles, style);
-    return buttons.codes[index];
+    const int index = runAlertPanel(locale, translatedIfNeeded(locale, title), translatedIfNeeded(locale, message),
+                                    buttons.titles, style);
+    if (index < 0) return std::nullopt;
+    return buttons.codes[size_t(index)];
 }
 
 std::optional<int> showAlert(QV_EditorServices* viewMan, const AlertText& title, const AlertText& message, int kind,
@@ -86,10 +87,9 @@ std::optional<int> showAlert(const std::string& title, const std::string& messag
 
 std::string showAlertWithButtons(QV_EditorServices* viewMan, const AlertText& title, const AlertText& message,
                                  const std::vector<std::string>& buttons, int style) {
-    if (buttons.empty()) return {};
-    const size_t index = runAlertPanel(viewMan, translatedIfNeeded(viewMan, title),
-                                       translatedIfNeeded(viewMan, message), buttons, style);
-    return buttons[index];
+    const int index = runAlertPanel(viewMan, translatedIfNeeded(viewMan, title),
+                                    translatedIfNeeded(viewMan, message), buttons, style);
+    return index < 0 ? std::string() : buttons[size_t(index)];
 }
 
 std::string QV_showQuestion(QV_EditorServices* viewMan, const std::string& title, const std::string& text,

@@ -33,20 +33,21 @@ struct AlertText {
     int32_t flag = 0;
 };
 
-// Answers the code of the button chosen (always present).
+// Answers the code of the button chosen; none only when the alert could not be shown at all.
 std::optional<int> showAlert(QV_EditorServices* viewMan, const AlertText& title, const AlertText& message, int kind,
                              int style);
 // The same without a view manager: nothing is translated.
 std::optional<int> showAlert(const std::string& title, const std::string& message, int kind, int style);
-// Answers the chosen button's title exactly as given (untranslated).
+// Answers the chosen button's title exactly as given (untranslated); empty when the alert could not be shown.
 std::string showAlertWithButtons(QV_EditorServices* viewMan, const AlertText& title, const AlertText& message,
                                  const std::vector<std::string>& buttons, int style);
 // The common engine of showAlert; locale may be null.
 std::optional<int> runAlert(QV_EditorServices* locale, const AlertText& title, const AlertText& message, int kind,
                             int style);
-// Shows the texts as they stand with the buttons (translated when a locale is given); answers the index chosen.
-size_t runAlertPanel(QV_EditorServices* locale, const std::string& title, const std::string& message,
-                     const std::vector<std::string>& buttons, int style);
+// Shows the texts as they stand with the buttons (translated when a locale is given); answers the index chosen,
+// -1 when the alert could not be shown.
+int runAlertPanel(QV_EditorServices* locale, const std::string& title, const std::string& message,
+                  const std::vector<std::string>& buttons, int style);
 // What the platform answers an alert: the process's answer queue when it holds an answer or there is no presenter,
 // else the presenter (the editor's window); an unanswered alert takes the first button, logged. Off the main
 // thread nothing is shown.
