@@ -17,6 +17,7 @@ struct _cairo_surface;
 namespace Platform::AppKit {
 
 class MenuPresenter;
+class AlertPresenter;
 
 // What shows where the editor has painted nothing (yet): a light grey, 0xRRGGBB. Never black.
 inline constexpr uint32_t kWindowBackgroundRGB = 0xc0c0c0u;
@@ -65,6 +66,8 @@ public:
     // headless chooser. The pointer needs no call here: an X11 window shows the process's current pointer
     // through an X11WindowCursor of its own (Platform/AppKit/X11Cursor.h).
     virtual MenuPresenter* menuPresenter() { return nullptr; }
+    // The presenter of alerts drawn into this window; null for a window that cannot show one.
+    virtual AlertPresenter* alertPresenter() { return nullptr; }
 };
 
 // Never fails for a positive size.

@@ -16,7 +16,19 @@ MenuItem* findTagIn(std::vector<std::vector<MenuItem>>& menus, int32_t menuIndex
     return nullptr;
 }
 
+MenuItem* findCommandIn(std::vector<std::vector<MenuItem>>& menus, int32_t menuIndex, int32_t command, int depth) {
+    if (menuIndex < 0 || size_t(menuIndex) >= menus.size() || depth > 255) return nullptr;
+    for (MenuItem& item : menus[size_t(menuIndex)]) {
+        if (item.hidden) continue;
+        if (!item.separator && item.submenu < 0 && item.command == command) return &item;
+        if (MenuItem* found = findCommandIn(menus, item.submenu, command, depth + 1)) return found;
+    }
+    return nullptr;
+}
+
 }  // namespace
+
+MenuItem* PopupMenu::findCommand(int32_t command) { return findCommandIn(menus, 0, command, 0); }
 
 MenuItem* PopupMenu::findTag(int32_t tag) { return findTagIn(menus, 0, tag, 0); }
 
@@ -45,6 +57,10 @@ void MenuChooser::queuePath(std::string path, bool optionHeld) {
 
 void MenuChooser::queueTag(int32_t tag, bool optionHeld) { answers_.push_back({Answer::Kind::Tag, {}, tag, optionHeld}); }
 
+void MenuChooser::queueCommand(int32_t command, bool optionHeld) {
+    answers_.push_back({Answer::Kind::Command, {}, command, optionHeld});
+}
+
 void MenuChooser::queueDismiss() { answers_.push_back({}); }
 
 MenuChoice MenuChooser::popUp(PopupMenu& menu) {
@@ -58,10 +74,14 @@ MenuChoice MenuChooser::popUp(PopupMenu& menu) {
     const MenuItem* item = nullptr;
     if (answer.kind == Answer::Kind::Path) {
         item = menu.findPath(answer.path);
+    } else if (answer.kind == Answer::Kind::Command) {
+        item = menu.findCommand(answer.tag);
     } else if (const MenuItem* tagged = menu.findTag(answer.tag); tagged && !tagged->hidden) {
         item = tagged;
     }
-    const std::string asked = answer.kind == Answer::Kind::Path ? answer.path : std::to_string(answer.tag);
+    const std::string asked = answer.kind == Answer::Kind::Path      ? answer.path
+                              : answer.kind == Answer::Kind::Command ? "command " + std::to_string(answer.tag)
+                                                                     : std::to_string(answer.tag);
     if (!item) return {0, "no such item", asked};
     if (!item->enabled || item->submenu >= 0) return {0, "item cannot be chosen", asked};
     return {item->tag, nullptr, {}};

@@ -23,6 +23,7 @@ struct MenuItem {
     bool checked = false;
     std::shared_ptr<const Image> icon;  // shown at its size in points
     int32_t submenu = -1;               // index into PopupMenu::menus, -1 for none
+    int32_t command = 0;                // the command id the entry carries (0 for separators and submenus)
 };
 
 struct PopupMenu {
@@ -38,6 +39,8 @@ struct PopupMenu {
 
     // The first item with the tag: the top menu's items in order, each followed by its submenu's. Null when none.
     MenuItem* findTag(int32_t tag);
+    // The first visible item that carries the command id, in the order of findTag; null when none.
+    MenuItem* findCommand(int32_t command);
     // The item a path of titles leads to ("Font/12"), through visible items only; null when none.
     const MenuItem* findPath(const std::string& path) const;
 };
@@ -56,12 +59,13 @@ public:
     virtual MenuChoice popUp(PopupMenu& menu) = 0;
 };
 
-// Answers menus without a screen: each menu takes the oldest queued answer, a path of titles ("Font/12"), a tag
-// or a dismissal; a menu with nothing queued is dismissed. An answer may hold Option while the menu is open.
+// Answers menus without a screen: each menu takes the oldest queued answer, a path of titles ("Font/12"), a tag,
+// a command id or a dismissal; a menu with nothing queued is dismissed. An answer may hold Option while the menu is open.
 class MenuChooser : public MenuPresenter {
 public:
     void queuePath(std::string path, bool optionHeld = false);
     void queueTag(int32_t tag, bool optionHeld = false);
+    void queueCommand(int32_t command, bool optionHeld = false);
     void queueDismiss();
     size_t pendingAnswers() const { return answers_.size(); }
     void clear() { answers_.clear(); }
@@ -70,7 +74,7 @@ public:
 
 private:
     struct Answer {
-        enum class Kind : uint8_t { Path, Tag, Dismiss } kind = Kind::Dismiss;
+        enum class Kind : uint8_t { Path, Tag, Command, Dismiss } kind = Kind::Dismiss;
         std::string path;
         int32_t tag = 0;
         bool optionHeld = false;

@@ -138,6 +138,7 @@ bool X11Window::makeWindow(uint64_t parent, const std::string& title, std::strin
     gc_ = XCreateGC(display, window_, 0, nullptr);
     cursor_ = std::make_unique<X11WindowCursor>(*display_, window_);
     popups_ = std::make_unique<X11PopupPresenter>(display);
+    alerts_ = std::make_unique<X11AlertPresenter>(display, window_);
     XMapWindow(display, window_);
     XSync(display, False);
     return true;

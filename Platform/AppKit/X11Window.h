@@ -9,6 +9,7 @@
 #include "Platform/AppKit/X11Display.h"
 #include "Platform/AppKit/X11EventDecoder.h"
 #include "Platform/AppKit/X11Dnd.h"
+#include "Platform/AppKit/X11AlertPanel.h"
 #include "Platform/AppKit/X11PopupMenu.h"
 
 struct _XImage;
@@ -48,6 +49,8 @@ public:
     void setDropTarget(DropTarget* target) override;
     // --- Popup menus open over this window as popup windows of the same connection.
     MenuPresenter* menuPresenter() override { return popups_.get(); }
+    // --- Alerts are drawn into this window as a child window of the same connection.
+    AlertPresenter* alertPresenter() override { return alerts_.get(); }
 
     X11Display& display() const { return *display_; }
     // Whether present() goes through shared memory.
@@ -95,6 +98,7 @@ private:
     // --- The process's current pointer shown on this window, and the presenter of popup menus over it.
     std::unique_ptr<X11WindowCursor> cursor_;
     std::unique_ptr<X11PopupPresenter> popups_;
+    std::unique_ptr<X11AlertPresenter> alerts_;
 };
 
 }  // namespace Platform::AppKit

@@ -1,33 +1,60 @@
 #pragma once
-// Modal alerts of the editor. Titles and texts flagged as translatable go through the view manager's locale
-// tables first; button texts always do.
+// Modal alerts of the editor: a fixed set of buttons that answers a button code, or the caller's own button titles
+// that answers the title chosen. Texts flagged for translation, and button titles, go through the view manager's
+// locale first. Main thread only; the call returns when the user has answered.
+#include <cstdint>
+#include <optional>
 #include <string>
-#include <utility>
 #include <vector>
 
-class QV_EditorServices;
+#include "QV_Files/EditorServices/QV_EditorServices.h"
+
+namespace Platform::AppKit {
+class AlertPresenter;
+}
 
 namespace QV_Alerts {
-// Button sets of showAlert.
+// Button codes; a kind is the set of its buttons.
+enum AlertButton : int { kOK = 1, kCancel = 2, kYes = 4, kNo = 8 };
+// Kinds.
 constexpr int kButtonsOK = 1;
 constexpr int kButtonsOKCancel = 3;
 constexpr int kButtonsYesNo = 12;
-// Styles.
+constexpr int kButtonsYesNoCancel = 14;
+// Styles: 3 the platform's default, 4 critical, any other informational.
 constexpr int kStyleInformational = 2;
 constexpr int kStyleDefault = 3;
 constexpr int kStyleCritical = 4;
 }  // namespace QV_Alerts
 
-using QV_AlertText = std::pair<std::string, bool>;  // text, translatable
+// A title or message; a non-zero flag asks for translation (the text is then a key of the locale's table).
+struct AlertText {
+    std::string text;
+    int32_t flag = 0;
+};
 
-// Answers the index of the button pressed; 0 without a view manager (nothing can be shown).
-int showAlert(QV_EditorServices* viewMan, const QV_AlertText& title, const QV_AlertText& text, int buttonSet, int style);
-// Answers the pressed button's text as given; empty without a view manager or when the platform answers an index
-// outside the buttons.
-std::string showChoiceAlert(QV_EditorServices* viewMan, const QV_AlertText& title, const QV_AlertText& message,
-                            const std::vector<std::string>& buttons, int style);
+// Answers the code of the button chosen; none only when the alert could not be shown at all.
+std::optional<int> showAlert(QV_EditorServices* viewMan, const AlertText& title, const AlertText& message, int kind,
+                             int style);
+// The same without a view manager: nothing is translated.
+std::optional<int> showAlert(const std::string& title, const std::string& message, int kind, int style);
+// Answers the chosen button's title exactly as given (untranslated); empty when the alert could not be shown.
+std::string showAlertWithButtons(QV_EditorServices* viewMan, const AlertText& title, const AlertText& message,
+                                 const std::vector<std::string>& buttons, int style);
+// The common engine of showAlert; locale may be null.
+std::optional<int> runAlert(QV_EditorServices* locale, const AlertText& title, const AlertText& message, int kind,
+                            int style);
+// Shows the texts as they stand with the buttons (translated when a locale is given); answers the index chosen,
+// -1 when the alert could not be shown.
+int runAlertPanel(QV_EditorServices* locale, const std::string& title, const std::string& message,
+                  const std::vector<std::string>& buttons, int style);
+// What the platform answers an alert: the process's answer queue when it holds an answer or there is no presenter,
+// else the presenter (the editor's window); an unanswered alert takes the first button, logged. Off the main
+// thread nothing is shown.
+size_t answerAlertOnPlatform(const QV_EditorServices::AlertRequest& request, bool onGuiThread,
+                             Platform::AppKit::AlertPresenter* presenter = nullptr);
 
 // A question with the buttons in the given order; title and text are translated. Answers the chosen button's
-// title as given; empty without a view manager.
+// title as given.
 std::string QV_showQuestion(QV_EditorServices* viewMan, const std::string& title, const std::string& text,
                             const std::vector<std::string>& buttons, int style);

@@ -145,7 +145,7 @@ std::string PresetFolder::getPromisedPaths(QV_Clipboard::Item& item, int type, c
                 std::string title = localeText(viewMan, "{type} already exists", {{"type", word}});
                 std::string text = localeText(viewMan, "At '{path}' {type} '{name}' already exists",
                                               {{"path", destinationDir}, {"type", word}, {"name", dropName}});
-                std::string answer = showChoiceAlert(viewMan, {title, true}, {text, true}, buttons,
+                std::string answer = showAlertWithButtons(viewMan, {title, true}, {text, true}, buttons,
                                                      QV_Alerts::kStyleInformational);
                 if (answer == "Keep Both") {
                     target = type == QV_Clipboard::kFolder ? freeNumberedPath(destination, dropName, "")

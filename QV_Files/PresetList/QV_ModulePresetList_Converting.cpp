@@ -145,7 +145,7 @@ int ModulePresetList::convertPresets(const std::vector<PresetListItem*>& presets
         std::vector<std::string> buttons{"Replace", "Skip", "Stop"};
         if (existing.size() == ids.size()) buttons = {"Replace", "Stop"};
         const std::string answer =
-            showChoiceAlert(viewMan, {title, false}, {text, false}, buttons, QV_Alerts::kStyleInformational);
+            showAlertWithButtons(viewMan, {title, false}, {text, false}, buttons, QV_Alerts::kStyleInformational);
         if (answer == "Stop") return 0;
         if (answer == "Skip")
             std::erase_if(ids, [&](uint64_t id) { return std::find(existing.begin(), existing.end(), id) != existing.end(); });

@@ -176,7 +176,7 @@ bool ModulePresetList::assignMetaData(QV_PresetMetaDataType field, const std::ve
         const std::string title = filled(viewMan ? viewMan->getLocaleString("{type} already exists") : "", query->label, value);
         const std::string text = filled(
             viewMan ? viewMan->getLocaleString("A {type} named '{name}' already exists") : "", query->label, value);
-        if (showChoiceAlert(viewMan, {title, false}, {text, false}, {"Cancel", "Add"}, QV_Alerts::kStyleInformational) !=
+        if (showAlertWithButtons(viewMan, {title, false}, {text, false}, {"Cancel", "Add"}, QV_Alerts::kStyleInformational) !=
             "Add")
             return false;
     }
@@ -224,7 +224,7 @@ bool ModulePresetList::renameMetaData(QV_PresetMetaDataType field, const std::st
                                      {newValue}) > 0) {
         const std::string title = filled("Same {type}", query->label, newValue);
         const std::string text = filled("There is already a {type} named '{name}'", query->label, newValue);
-        if (showChoiceAlert(viewMan, {title, false}, {text, false}, {"Cancel", "Merge"},
+        if (showAlertWithButtons(viewMan, {title, false}, {text, false}, {"Cancel", "Merge"},
                             QV_Alerts::kStyleInformational) != "Merge")
             return false;
     }

@@ -86,7 +86,7 @@ ModulePresetList::SaveTarget ModulePresetList::makeSaveTarget(const std::string&
 }
 
 int ModulePresetList::askOverwriteOrBackup() {
-    const std::string answer = showChoiceAlert(
+    const std::string answer = showAlertWithButtons(
         viewMan, {"File already exists", true},
         {"There is already a preset file with the same name. You can overwrite the existing file or create a "
          "backup first.",

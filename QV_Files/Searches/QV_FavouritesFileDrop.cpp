@@ -111,7 +111,7 @@ void importFavouritesFromItem(QV_Clipboard::Item& item, std::optional<int> targe
 
     const std::string choice = markedCount == 0
                                    ? std::string("Merge")
-                                   : showChoiceAlert(viewMan, {title, false}, {"What to do with old Favourites?", true},
+                                   : showAlertWithButtons(viewMan, {title, false}, {"What to do with old Favourites?", true},
                                                      buttons, QV_Alerts::kStyleInformational);
     const std::string& replaceButton = buttons.size() == 4 ? buttons[1] : buttons[0];
     const std::optional<unsigned> targetKind = target ? std::optional<unsigned>(unsigned(*target)) : std::nullopt;

@@ -35,6 +35,7 @@ PopupMenu buildTree(QV_MenuTable& table, int32_t initial) {
         } else {
             item.title = record->text ? record->text : "<nullptr>";
             item.tag = i;
+            if (!(flags & QV_MenuTable::kOpensSubMenu)) item.command = record->id;
             if (QV_Graphic* icon = table.getIcon(i)) item.icon = QV_Cocoa::create(icon, vecT<float>{float(side), float(side)});
             if (i == initial) menu.positioningTag = i;
         }

@@ -9,6 +9,8 @@
 #include "QV_View/Linux/QV_LinuxView.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/ViewMan/QV_ViewManContext.h"
+#include "QV_Files/EditorServices/QV_Alerts.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 void QV_Linux_ViewMan::refreshPresetListFromDatabase() {
@@ -73,9 +75,9 @@ void QV_Linux_ViewMan::cancelTextInput() { textInput_.cancelTextInput(); }
 void QV_Linux_ViewMan::confirmTextInput() { textInput_.confirmTextInput(); }
 
 int QV_Linux_ViewMan::runModalAlert(const AlertRequest& request) {
-    // No responder answers alerts yet: the first button is taken, as the user would most often do.
-    QV_STD::printMessage("alert \"%s\" answered with its first button", request.title.c_str());
-    return 0;
+    const QV_ViewManContext* context = getContext();
+    return int(answerAlertOnPlatform(request, !context || context->isGuiThread(),
+                                     window_ ? window_->alertPresenter() : nullptr));
 }
 
 void QV_Linux_ViewMan::setModalDialog(std::shared_ptr<void> dialog) {

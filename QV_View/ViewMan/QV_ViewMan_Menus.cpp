@@ -19,8 +19,6 @@ namespace {
 
 constexpr const char* kMenuGraphicGroupNames[QV_ViewMan::kGraphicGroupCount] = {
     "no path", "Shapes", "Controls", "Panes", "Animations", "Icons", "Stickers", "Other", "Stacks", "Cursors"};
-// The options menu models are built with.
-constexpr unsigned kMenuModelOptions = 37;
 
 // The builder a control gets while no menu is being built: it begins the view manager's menu for the control,
 // fills the table once it is building (adds before that go nowhere) and shows it.
@@ -85,8 +83,8 @@ void QV_ViewMan::sortMenus() { QV_STD::printMessage("QV_ViewMan::sortMenus() is 
 
 void QV_ViewMan::addMenuModel(QV_Menu::Menu* model, int32_t initial) {
     if (model) {
-        int32_t idCounter = 0;
-        model->build(menuTable_, 0, kMenuModelOptions, &idCounter);
+        int32_t counter = 0;
+        model->buildItems(menuTable_, 0, QV_Menu::kModelMenuType, &counter);
         // The table points into the model's entries: the editor keeps them until the menu ends.
         menuModel_ = std::make_unique<QV_Menu::Menu>(std::move(*model));
     }
@@ -108,9 +106,12 @@ bool QV_ViewMan::handleMenuResult(QV_ViewControl* owner, const vecT<float>* wher
 bool QV_ViewMan::deliverMenuResult(QV_ViewControl* owner, const vecT<float>* where, int32_t kind, int32_t index,
                                    QV_MenuItemRecord* record) {
     if (menuModel_) {
-        // A dismissed menu comes back with the main record, whose value is the menu kind: model actions are
-        // numbered from 0, so triggering it would run the first action.
-        const bool ran = record && index != 0 && menuModel_->trigger(record->id);
+        // A dismissed menu comes back with the main record, whose value (the menu kind) no action carries: the
+        // result callbacks hear false. A callback may open a menu of its own, which takes the view manager's slot
+        // and ends with its own model; this one is held here until it has run.
+        std::unique_ptr<QV_Menu::Menu> running = std::move(menuModel_);
+        const bool ran = record && running->trigger(record->id);
+        if (!menuModel_) menuModel_ = std::move(running);
         if (!owner || ran) return true;
     }
     if (!owner) return false;

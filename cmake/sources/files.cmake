@@ -60,6 +60,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # alerts, menus, timers, localized names.
   QV_Files/EditorServices/QV_Menu.cpp
   QV_Files/EditorServices/QV_Alerts.cpp
+  QV_Files/EditorServices/QV_OpenPanel.cpp
   QV_Files/EditorServices/QV_CompareNamesLocalized.cpp
   QV_Files/EditorServices/QV_LocaleText.cpp
   QV_Files/EditorServices/QV_IndexOfName.cpp

@@ -53,11 +53,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/AppKit/Image.cpp
   # The window an editor shows in: the offscreen one (no window system).
   Platform/AppKit/OffscreenWindow.cpp
-  # The window system's pointers (system pointers by theme name, image pointers) and its popup menus.
+  # The window system's pointers (system pointers by theme name, image pointers), its popup menus, alerts and open
+  # panel.
   Platform/AppKit/Cursor.cpp
   Platform/AppKit/PopupMenu.cpp
+  Platform/AppKit/AlertPanel.cpp
+  Platform/AppKit/OpenPanel.cpp
   Platform/AppKit/X11Cursor.cpp
   Platform/AppKit/X11PopupMenu.cpp
+  Platform/AppKit/X11AlertPanel.cpp
   # The microtuning client (a tuning library is loaded at run time when installed).
   Platform/MTS/QV_MTSClient.cpp
   Platform/CoreFoundation/RunLoop.cpp

@@ -50,6 +50,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Table/QV_View_AbstractTableInput.cpp
   QV_View/Controls/Table/QV_View_AbstractTableMenus.cpp
   QV_View/Controls/Table/QV_View_AbstractTableChain.cpp
+  # Controls/Sliders: Sliders and the scroll bar that scrolling controls embed.
+  QV_View/Controls/Sliders/QV_Scrollbar.cpp
   # Drawing: The drawing context and its software renderer, shapes and colours.
   QV_View/Drawing/QV_Colour.cpp
   QV_View/Drawing/QV_ShapeHexaRect.cpp

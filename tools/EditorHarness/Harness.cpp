@@ -11,6 +11,7 @@
 
 #include "EditorHarness/DrawnStandIns.h"
 #include "EditorHarness/SkinRoot.h"
+#include "Platform/AppKit/AlertPanel.h"
 #include "Platform/AppKit/DropTarget.h"
 #include "Platform/AppKit/NativeWindow.h"
 #include "Platform/AppKit/PopupMenu.h"
@@ -95,6 +96,7 @@ bool Harness::open(std::string& error) {
     QV_STD::setLogSink(&Harness::appendLog, this);
     // Menu answers queued for an editor that has gone are not this one's.
     Platform::AppKit::headlessMenuChooser().clear();
+    Platform::AppKit::alertAnswerQueue().clear();
     parts_ = std::make_unique<Parts>(*loop_);
 
     QV_InstanceRecs::releaseAll();

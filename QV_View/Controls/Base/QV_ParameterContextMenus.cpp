@@ -338,15 +338,14 @@ void QV_ViewControl::addGraphicsMenu(QV_Menu::Menu* menu, std::function<void(QV_
         int folder = graphic->getPathIndex();
         if (folder >= folderCount) folder = 0;
         if (folder < 1) continue;
-        QV_Menu::Action* action = folderMenus[size_t(folder)]->addAction(graphic->getName(), true, [onSelect, graphic] {
-            if (onSelect) onSelect(graphic);
-        });
-        action->setUserData(graphic->firstChild ? static_cast<void*>(graphic->firstChild) : graphic);
+        auto* icon = dynamic_cast<QV_Graphic*>(graphic->firstChild);
+        QV_Menu::Action* action =
+            folderMenus[size_t(folder)]->addAction(graphic->getName(), true, icon ? icon : graphic, [onSelect, graphic] {
+                if (onSelect) onSelect(graphic);
+            });
         action->setEnabled(enabled);
         action->setChecked(graphic == current);
     }
-    folders.sort();
-    for (QV_Menu::Menu* folderMenu : folderMenus)
-        if (folderMenu) folderMenu->sort();
-    menu->appendItems(folders.takeItems());
+    folders.sort(true);
+    menu->takeItems(folders, 1);
 }

@@ -139,7 +139,7 @@ TEST(MenuTable, ChoicesGoToTheModelTheOwnerOrTheSelection) {
     EXPECT_EQ(owner->commands.size(), 2u);
     EXPECT_EQ(other->commands, std::vector<int32_t>{4});
 
-    // A model numbers its actions from 0 and runs the chosen one.
+    // A model numbers its actions from 0 (in the high half, menu type 37 in the low) and runs the chosen one.
     std::vector<std::string> ran;
     QV_Menu::Menu model;
     model.addAction("Cut", true, [&ran] { ran.push_back("Cut"); });
@@ -149,7 +149,7 @@ TEST(MenuTable, ChoicesGoToTheModelTheOwnerOrTheSelection) {
     QV_MenuTable& table = viewMan.getMenuTable();
     ASSERT_EQ(table.getCount(), 3);
     EXPECT_STREQ(table.getRecord(3)->text, "Paste");
-    EXPECT_EQ(table.getRecord(3)->id, 1);
+    EXPECT_EQ(table.getRecord(3)->id, (1 << 16) | 37);
     EXPECT_TRUE(viewMan.handleMenuResult(nullptr, nullptr, 0, 3, table.getRecord(3)));
     EXPECT_EQ(ran, std::vector<std::string>{"Paste"});
     viewMan.endMenu();

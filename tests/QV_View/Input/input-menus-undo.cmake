@@ -36,3 +36,8 @@ voxarum_test(test_linux_menus_cursors SOURCES
   QV_View/Linux/LinuxViewManMenusTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_menu_model SOURCES
+  QV_View/Input/MenuModelTest.cpp
+  LIBS voxarum_view
+  AREA QV_View_menu_model
+)

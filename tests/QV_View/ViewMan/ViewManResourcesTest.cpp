@@ -213,4 +213,9 @@ TEST(ViewManResources, NamedValueListsAreTheProductsOwn) {
     list->qualifier = "ListProduct";
     EXPECT_EQ(QV_ViewMan::findNamedValueList(&viewMan, "ProductOnlyMenu"), list);
     EXPECT_EQ(QV_ViewMan::findNamedValueList(&viewMan, "NoSuchMenu"), nullptr);
+    // No entry carries the product's name: the unqualified list of that name answers.
+    QV_NamedEntryRegistry::add("SharedOnlyMenu", {{2, "Two"}});
+    QV_NamedEntryRegistry::Entry* shared = QV_NamedEntryRegistry::find("SharedOnlyMenu", "");
+    ASSERT_NE(shared, nullptr);
+    EXPECT_EQ(QV_ViewMan::findNamedValueList(&viewMan, "SharedOnlyMenu"), shared);
 }

@@ -71,3 +71,51 @@ TEST(NamedEntryRegistry, MaskAllowsTheListedKeysOnly) {
     EXPECT_EQ(q.hasAllowedValues, 1);
     EXPECT_EQ(q.allowedValues[0], 0u);
 }
+
+TEST(NamedEntryRegistry, EdgeCases) {
+    constexpr int kNone = -100;
+    Registry::Entry* e = Registry::add(
+        "test.edges", {{-1, "-"}, {0, "Saw"}, {1, "Saw Up"}, {2, "square"}, {-1, "-"}, {3, "Tri"}, {-2, "end"}});
+    struct Query {
+        const char* text;
+        int key;
+    } queries[] = {
+        {"saw", 0},   // equal to "Saw" (3 characters): score 2; "Saw Up" scores 2 as well and loses the tie
+        {"SAW", 0},
+        {"s", 0},     // one character: the first name that starts with it
+        {"T", 3},
+        {"q", kNone}, // starts no name, although "square" holds it
+        {"aw", kNone},
+        {"sq", 2},
+        {"sup", 1},   // "Saw Up" completes at 5; "square" holds no p after its u
+    };
+    for (const Query& q : queries) {
+        const Registry::Item* found = e->findByName(q.text);
+        EXPECT_EQ(found ? found->key : kNone, q.key) << q.text;
+    }
+    struct Step {
+        int key;
+        int next;
+        int previous;
+    } steps[] = {{0, 1, kNone}, {2, 3, 1}, {3, kNone, 2}, {-1, 0, kNone}, {-2, kNone, 3}, {9, kNone, kNone}};
+    for (const Step& s : steps) {
+        const Registry::Item* next = e->next(s.key);
+        const Registry::Item* previous = e->previous(s.key);
+        EXPECT_EQ(next ? next->key : kNone, s.next) << s.key;
+        EXPECT_EQ(previous ? previous->key : kNone, s.previous) << s.key;
+    }
+
+    Registry::add("test.edges.mask", {{0, "a"}, {3, "b"}, {-1, "-"}});
+    struct Mask {
+        const char* list;
+        uint32_t firstWord;
+    } masks[] = {{"test.edges.mask", 0x9u}, {"test.edges.none", 0u}};
+    for (const Mask& m : masks) {
+        QV_ParameterInfo p;
+        for (auto& word : p.allowedValues) word = 0xFFFFFFFFu;
+        Registry::applyMask(m.list, p);
+        EXPECT_EQ(p.hasAllowedValues, 1) << m.list;
+        EXPECT_EQ(p.allowedValues[0], m.firstWord) << m.list;
+        for (size_t w = 1; w < 4; ++w) EXPECT_EQ(p.allowedValues[w], 0u) << m.list;
+    }
+}

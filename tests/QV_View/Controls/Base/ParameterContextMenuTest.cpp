@@ -39,7 +39,7 @@ ContextTexts contextMenuNames(const QV_Menu::Menu& menu) {
     ContextTexts out;
     for (const auto& item : menu.getItems()) {
         if (auto* action = dynamic_cast<const QV_Menu::Action*>(item.get())) out.push_back(action->getName());
-        else if (auto* sub = dynamic_cast<const QV_Menu::SubMenu*>(item.get())) out.push_back(sub->getName() + "/");
+        else if (auto* sub = dynamic_cast<const QV_Menu::Menu*>(item.get())) out.push_back(sub->getName() + "/");
         else out.push_back("-");
     }
     return out;
@@ -50,7 +50,7 @@ QV_Menu::Action& contextMenuAction(const QV_Menu::Menu& menu, size_t index) {
 }
 
 const QV_Menu::Menu& contextSubMenu(const QV_Menu::Menu& menu, size_t index) {
-    return *dynamic_cast<QV_Menu::SubMenu&>(*menu.getItems().at(index)).getMenu();
+    return dynamic_cast<QV_Menu::Menu&>(*menu.getItems().at(index));
 }
 
 }  // namespace

@@ -1,0 +1,1 @@
+voxarum_bench(bench_menu_model SOURCES QV_Files/EditorServices/MenuModelBench.cpp LIBS voxarum_view)

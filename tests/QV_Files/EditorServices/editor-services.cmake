@@ -1,0 +1,5 @@
+voxarum_test(test_open_panel SOURCES
+  QV_Files/EditorServices/OpenPanelTest.cpp
+  LIBS voxarum_files
+  AREA QV_Files_open_panel
+)
