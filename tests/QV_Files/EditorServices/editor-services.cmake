@@ -1,5 +1,4 @@
 voxarum_test(test_open_panel SOURCES
   QV_Files/EditorServices/OpenPanelTest.cpp
   LIBS voxarum_files
-  AREA QV_Files_open_panel
 )

@@ -39,5 +39,4 @@ voxarum_test(test_linux_menus_cursors SOURCES
 voxarum_test(test_menu_model SOURCES
   QV_View/Input/MenuModelTest.cpp
   LIBS voxarum_view
-  AREA QV_View_menu_model
 )

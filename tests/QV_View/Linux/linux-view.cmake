@@ -16,12 +16,10 @@ voxarum_test(test_linux_view_heap SOURCES
 voxarum_test(test_linux_alerts SOURCES
   QV_View/Linux/LinuxAlertsTest.cpp
   LIBS voxarum_view
-  AREA QV_View_alerts
 )
 # The alert drawn into an X11 editor window, under its own Xvfb.
 voxarum_test(test_linux_alerts_x11 SOURCES
   QV_View/Linux/LinuxAlertsX11Test.cpp
   LIBS voxarum_view
-  AREA QV_View_alerts_x11
   LABELS x11
 )
