@@ -28,9 +28,21 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlModDrop.cpp
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
+  # Controls/Shapes: Vector shapes: circle, triangle, tick ring, star, rectangles, hexagonal rectangle, cells and the
+  # stroke test shapes, made by type name.
+  QV_View/Controls/Shapes/QV_ShapeFactory.cpp
+  QV_View/Controls/Shapes/QV_ShapeCirc.cpp
+  QV_View/Controls/Shapes/QV_ShapeRotateTri.cpp
+  QV_View/Controls/Shapes/QV_ShapeTickRing.cpp
+  QV_View/Controls/Shapes/QV_ShapeStar.cpp
+  QV_View/Controls/Shapes/QV_RoundRectOutline.cpp
+  QV_View/Controls/Shapes/QV_RoundRect.cpp
+  QV_View/Controls/Shapes/QV_CaptionRect.cpp
+  QV_View/Controls/Shapes/QV_ShapeHexaRect.cpp
+  QV_View/Controls/Shapes/QV_CellShape.cpp
+  QV_View/Controls/Shapes/QV_StrokeTestShapes.cpp
   # Drawing: The drawing context and its software renderer, shapes and colours.
   QV_View/Drawing/QV_Colour.cpp
-  QV_View/Drawing/QV_ShapeHexaRect.cpp
   QV_View/Drawing/QV_Context.cpp
   QV_View/Drawing/QV_ContextShapes.cpp
   QV_View/Drawing/QV_ContextText.cpp
