@@ -2,12 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+
+namespace {
+
+// False for a text that names a number which is not finite ("nan", "inf", "1e39"): the script's own scanner
+// would read such texts as something else.
+bool isFiniteOrNoNumber(const char* text) {
+    char* end = nullptr;
+    const float number = std::strtof(text, &end);
+    return end == text || std::isfinite(number);
+}
+
+}  // namespace
 
 QV_Shape::QV_Shape(QV_ViewMan* viewMan, int32_t sourceId) : QV_Graphic(viewMan, sourceId) {
     flags |= 0x400000;
@@ -43,8 +57,7 @@ void QV_Shape::readProperty(const char* name, int32_t id, const char* value) {
         colours_[id] = findViewColour(value);
         return;
     }
-    float number = 0.0f;
-    if (QV_STD::SScanf(value, "%f", &number) == 1 && !std::isfinite(number)) {
+    if (!isFiniteOrNoNumber(value)) {
         QV_STD::printMessage("ERROR(QV_Shape::readProperty): %s refuses '%s' for %s", name_, value, name);
         return;
     }
@@ -94,14 +107,14 @@ void QV_Shape::nudgeParameter(int index, float delta) {
     if (property.kind == QV_View_Property::kFloat) {
         float& value = *static_cast<float*>(property.value);
         value = std::max(property.min, std::min(property.max, value + delta * property.step));
-        QV_STD::snprintf(text, sizeof text, "%f", double(value));
+        std::snprintf(text, sizeof text, "%f", double(value));
     } else if (property.kind == QV_View_Property::kInteger) {
         int32_t& value = *static_cast<int32_t*>(property.value);
         int32_t moved = int32_t(float(value) + delta * float(int32_t(property.step)));
         if (float(moved) > property.max) moved = int32_t(property.max);
         if (property.min > float(moved)) moved = int32_t(property.min);
         value = moved;
-        QV_STD::snprintf(text, sizeof text, "%d", value);
+        std::snprintf(text, sizeof text, "%d", value);
     } else {
         return;
     }
@@ -140,7 +153,7 @@ void QV_Shape::reportOwnNudge(int index, const float* value) {
         record->setLabel("RRParam");
         if (value) {
             char text[64];
-            QV_STD::snprintf(text, sizeof text, "%s: %.2f", getParameterName(index), double(*value));
+            std::snprintf(text, sizeof text, "%s: %.2f", getParameterName(index), double(*value));
             record->setValueText(text);
         }
     }
@@ -150,7 +163,8 @@ void QV_Shape::reportOwnNudge(int index, const float* value) {
 
 bool QV_Shape::scanFinite(const char* text, float& target) {
     float number = target;
-    if (!text || QV_STD::SScanf(text, "%f", &number) != 1 || !std::isfinite(number)) return false;
+    if (!text || !isFiniteOrNoNumber(text) || QV_STD::SScanf(text, "%f", &number) != 1 || !std::isfinite(number))
+        return false;
     target = number;
     return true;
 }

@@ -182,6 +182,7 @@ TEST(ShapeScript, NumbersThatAreNotFiniteAreRefused) {
     EXPECT_EQ(shapeNamed<QV_ShapeStar>(editor, "S")->numEdges, 5.0f);
     EXPECT_EQ(shapeNamed<QV_RoundRect>(editor, "B")->radius, 0.1f);
     EXPECT_TRUE(log.contains("ERROR(QV_Shape::readProperty): C refuses 'nan' for Rotate Min")) << log.text();
+    EXPECT_TRUE(log.contains("ERROR(QV_Shape::readProperty): S refuses '1e39' for numEdges")) << log.text();
 }
 
 TEST(ShapeScript, ColourChangesReachControlsOnlyForUsedSlots) {
