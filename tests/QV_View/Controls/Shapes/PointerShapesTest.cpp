@@ -13,7 +13,7 @@ using ScriptFixture::ScriptEditor;
 
 namespace {
 
-void expectPoint(vecT<float> actual, vecT<float> expected, const char* what) {
+void expectPointerPoint(vecT<float> actual, vecT<float> expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
 }
@@ -26,19 +26,19 @@ TEST(PointerShapes, TriangleTurnsWithTheValueAndCollapsesToItsTip) {
     vecT<float> points[4];
     ASSERT_EQ(triangle.buildOutline(points, {0, 0, 100, 100}, 4, 0.5f), 3);
     // Half way between -150 and 150 points up: tip at 70 % of half the width, sides of 20 % of it.
-    expectPoint(points[1], {50.0f, 15.0f}, "tip");
-    expectPoint(points[0], {55.0f, 15.0f + 10.0f * 0.8660254f}, "left side");
-    expectPoint(points[2], {45.0f, 15.0f + 10.0f * 0.8660254f}, "right side");
-    expectPoint(points[3], points[2], "closing copy");
+    expectPointerPoint(points[1], {50.0f, 15.0f}, "tip");
+    expectPointerPoint(points[0], {55.0f, 15.0f + 10.0f * 0.8660254f}, "left side");
+    expectPointerPoint(points[2], {45.0f, 15.0f + 10.0f * 0.8660254f}, "right side");
+    expectPointerPoint(points[3], points[2], "closing copy");
     ASSERT_EQ(triangle.buildOutline(points, {0, 0, 100, 100}, 4, 1.0f), 3);
     EXPECT_NEAR(angleOf(points[1]), 150.0f, 1e-3);
     // The width alone sets the size; the height only places the centre.
     ASSERT_EQ(triangle.buildOutline(points, {0, 0, 100, 40}, 4, 0.5f), 3);
-    expectPoint(points[1], {50.0f, -15.0f}, "tip in a flat rectangle");
+    expectPointerPoint(points[1], {50.0f, -15.0f}, "tip in a flat rectangle");
 
     triangle.innerRadius = triangle.outerRadius;
     ASSERT_EQ(triangle.buildOutline(points, {0, 0, 100, 100}, 4, 0.5f), 3);
-    for (int i = 0; i < 3; ++i) expectPoint(points[i], {50.0f, 15.0f}, "collapsed");
+    for (int i = 0; i < 3; ++i) expectPointerPoint(points[i], {50.0f, 15.0f}, "collapsed");
     EXPECT_EQ(triangle.buildOutline(points, {0, 0, 100, 100}, 3, 0.5f), 0);
 
     RecordingContext context;

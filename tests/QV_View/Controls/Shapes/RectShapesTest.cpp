@@ -16,7 +16,7 @@ using ScriptFixture::ScriptEditor;
 
 namespace {
 
-void expectPoint(vecT<float> actual, vecT<float> expected, const char* what) {
+void expectRectPoint(vecT<float> actual, vecT<float> expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-3) << what;
     EXPECT_NEAR(actual.y, expected.y, 1e-3) << what;
 }
@@ -31,13 +31,13 @@ TEST(RectShapes, OutlineCornersByRadius) {
         EXPECT_EQ(buildRoundRectOutline(points, {0, 0, 100, 40}, c.radius), c.count) << c.radius;
     ASSERT_EQ(buildRoundRectOutline(points, {0, 0, 100, 40}, 1.9f), 4);
     const vecT<float> corners[4] = {{0, 0}, {0, 40}, {100, 40}, {100, 0}};
-    for (int i = 0; i < 4; ++i) expectPoint(points[i], corners[i], "square corner");
+    for (int i = 0; i < 4; ++i) expectRectPoint(points[i], corners[i], "square corner");
     // Each corner runs clockwise from its first side to its second.
     ASSERT_EQ(buildRoundRectOutline(points, {10, 20, 100, 40}, 10.0f), 40);
     const vecT<float> ends[8] = {{10, 30}, {20, 20}, {100, 20}, {110, 30}, {110, 50}, {100, 60}, {20, 60}, {10, 50}};
     for (int corner = 0; corner < 4; ++corner) {
-        expectPoint(points[corner * 10], ends[2 * corner], "corner start");
-        expectPoint(points[corner * 10 + 9], ends[2 * corner + 1], "corner end");
+        expectRectPoint(points[corner * 10], ends[2 * corner], "corner start");
+        expectRectPoint(points[corner * 10 + 9], ends[2 * corner + 1], "corner end");
     }
 }
 
@@ -63,8 +63,8 @@ TEST(RectShapes, RoundedRectSizesItsBorderAndCorners) {
     ASSERT_EQ(fills.size(), 1u);
     ASSERT_EQ(strokes.size(), 1u);
     ASSERT_EQ(fills[0].points.size(), 32u);
-    expectPoint(fills[0].points[0], {1.25f, 10.0f}, "first point");
-    expectPoint(fills[0].points[7], {10.0f, 1.25f}, "end of the first corner");
+    expectRectPoint(fills[0].points[0], {1.25f, 10.0f}, "first point");
+    expectRectPoint(fills[0].points[7], {10.0f, 1.25f}, "end of the first corner");
     EXPECT_EQ(strokes[0].numbers[0], 2.5f);
     EXPECT_EQ(strokes[0].numbers[1], 1.0f);
     EXPECT_EQ(strokes[0].colour, (std::array<float, 4>{0, 0, 1, 1}));
@@ -74,7 +74,7 @@ TEST(RectShapes, RoundedRectSizesItsBorderAndCorners) {
     RecordingContext limited(100, 40);
     box.paintShape(&limited, {0, 0, 100, 40}, nullptr, nullptr, 0.0f, 1.0f);
     ASSERT_EQ(limited.of("fillPath").size(), 1u);
-    expectPoint(limited.of("fillPath")[0].points[0], {1.25f, 20.0f}, "limited radius");
+    expectRectPoint(limited.of("fillPath")[0].points[0], {1.25f, 20.0f}, "limited radius");
 
     // Below one pixel of radius the corners are square.
     box.radius = 0.009f;
@@ -82,9 +82,9 @@ TEST(RectShapes, RoundedRectSizesItsBorderAndCorners) {
     box.paintShape(&square, {0, 0, 100, 40}, nullptr, nullptr, 0.0f, 1.0f);
     ASSERT_EQ(square.of("fillRect").size(), 1u);
     ASSERT_EQ(square.of("strokeRect").size(), 1u);
-    expectPoint(square.of("fillRect")[0].points[0], {2.5f, 2.5f}, "fill origin");
-    expectPoint(square.of("fillRect")[0].points[1], {95.0f, 35.0f}, "fill size");
-    expectPoint(square.of("strokeRect")[0].points[0], {1.25f, 1.25f}, "frame origin");
+    expectRectPoint(square.of("fillRect")[0].points[0], {2.5f, 2.5f}, "fill origin");
+    expectRectPoint(square.of("fillRect")[0].points[1], {95.0f, 35.0f}, "fill size");
+    expectRectPoint(square.of("strokeRect")[0].points[0], {1.25f, 1.25f}, "frame origin");
     EXPECT_EQ(square.of("strokeRect")[0].numbers[0], 2.5f);
 }
 
@@ -122,9 +122,9 @@ TEST(RectShapes, CaptionedRectBandBodyAndFrames) {
     const auto& band = fills[0].points;
     EXPECT_EQ(fills[0].colour, (std::array<float, 4>{0, 1, 0, 1}));
     ASSERT_EQ(band.size(), 18u);
-    expectPoint(band[16], {98.75f, 13.25f}, "band right");
-    expectPoint(band[17], {1.25f, 13.25f}, "band left");
-    expectPoint(fills[1].points[0], {1.25f, 13.25f}, "body top left");
+    expectRectPoint(band[16], {98.75f, 13.25f}, "band right");
+    expectRectPoint(band[17], {1.25f, 13.25f}, "band left");
+    expectRectPoint(fills[1].points[0], {1.25f, 13.25f}, "body top left");
     EXPECT_EQ(fills[1].points.size(), 18u);
     EXPECT_TRUE(context.of("strokePath").empty());
 
@@ -149,8 +149,8 @@ TEST(RectShapes, CaptionedRectBandBodyAndFrames) {
     EXPECT_EQ(halves[0].numbers[1], 0.0f);
     EXPECT_EQ(halves[0].colour, (std::array<float, 4>{0, 0, 1, 1}));
     EXPECT_EQ(halves[1].colour, (std::array<float, 4>{0, 0, 0, 1}));
-    expectPoint(halves[1].points.front(), halves[0].points.back(), "second half starts where the first ends");
-    expectPoint(halves[1].points.back(), halves[0].points.front(), "and ends where it began");
+    expectRectPoint(halves[1].points.front(), halves[0].points.back(), "second half starts where the first ends");
+    expectRectPoint(halves[1].points.back(), halves[0].points.front(), "and ends where it began");
     EXPECT_LT(halves[0].points.front().x, 10.0f);  // bottom-left corner
     EXPECT_GT(halves[0].points.front().y, 90.0f);
 }
@@ -167,14 +167,14 @@ TEST(RectShapes, CaptionedRectWithSquareCorners) {
     panel.paintShape(&context, {0, 0, 100, 100}, nullptr, nullptr, 0.0f, 1.0f);
     const auto rects = context.of("fillRect");
     ASSERT_EQ(rects.size(), 2u);
-    expectPoint(rects[0].points[0], {2.5f, 2.5f}, "band origin");
-    expectPoint(rects[0].points[1], {95.0f, 12.0f}, "band size");
-    expectPoint(rects[1].points[0], {2.5f, 14.5f}, "body origin");
-    expectPoint(rects[1].points[1], {95.0f, 83.0f}, "body size");
+    expectRectPoint(rects[0].points[0], {2.5f, 2.5f}, "band origin");
+    expectRectPoint(rects[0].points[1], {95.0f, 12.0f}, "band size");
+    expectRectPoint(rects[1].points[0], {2.5f, 14.5f}, "body origin");
+    expectRectPoint(rects[1].points[1], {95.0f, 83.0f}, "body size");
     const auto strokes = context.of("strokePath");
     ASSERT_EQ(strokes.size(), 2u);
-    expectPoint(strokes[0].points[1], {1.25f, 1.25f}, "light corner");
-    expectPoint(strokes[1].points[1], {98.75f, 98.75f}, "shaded corner");
+    expectRectPoint(strokes[0].points[1], {1.25f, 1.25f}, "light corner");
+    expectRectPoint(strokes[1].points[1], {98.75f, 98.75f}, "shaded corner");
 }
 
 TEST(RectShapes, SwatchTakesPixelSizes) {

@@ -22,7 +22,7 @@ using ScriptFixture::ScriptEditor;
 
 namespace {
 
-using Scene = std::function<void(QV_Context&, const QV_Rect&)>;
+using ShapeScene = std::function<void(QV_Context&, const QV_Rect&)>;
 
 // The shapes' colours, a two-stop gradient among them.
 struct Palette {
@@ -39,7 +39,7 @@ struct Palette {
 };
 
 // Paints the scene into a width x height rectangle at scale 1 and 2 and compares both with their references.
-void expectGolden(const char* name, int width, int height, const Scene& scene) {
+void expectShapeGolden(const char* name, int width, int height, const ShapeScene& scene) {
     for (int scale : {1, 2}) {
         SoftwareContext c;
         c.setScale(float(scale), float(width * scale), float(height * scale));
@@ -57,13 +57,13 @@ TEST(ShapeGolden, CircleAlongItsValueAndAsRing) {
     circle.innerMin = 0.3f;
     circle.innerMax = 0.3f;
     for (const auto& [name, v] : {std::pair{"circle-v0", 0.0f}, std::pair{"circle-v05", 0.5f}, std::pair{"circle-v1", 1.0f}})
-        expectGolden(name, 64, 64, [&circle, v = v](QV_Context& c, const QV_Rect& r) {
+        expectShapeGolden(name, 64, 64, [&circle, v = v](QV_Context& c, const QV_Rect& r) {
             circle.paintShape(&c, r, nullptr, nullptr, v, 1.0f);
         });
     circle.shapeOption = 1;
     circle.angleMin = 135.0f;
     circle.setColour(0, palette["ramp"]);
-    expectGolden("circle-ring", 64, 64, [&circle](QV_Context& c, const QV_Rect& r) {
+    expectShapeGolden("circle-ring", 64, 64, [&circle](QV_Context& c, const QV_Rect& r) {
         circle.paintShape(&c, r, nullptr, nullptr, 0.7f, 1.0f);
     });
 }
@@ -72,7 +72,7 @@ TEST(ShapeGolden, TriangleAndTickRing) {
     Palette palette;
     QV_ShapeRotateTri triangle(palette.viewMan(), 0);
     triangle.setColour(0, palette["orange"]);
-    expectGolden("triangle", 64, 64, [&triangle](QV_Context& c, const QV_Rect& r) {
+    expectShapeGolden("triangle", 64, 64, [&triangle](QV_Context& c, const QV_Rect& r) {
         triangle.paintShape(&c, r, nullptr, nullptr, 0.3f, 1.0f);
     });
     QV_ShapeTickRing ring(palette.viewMan(), 0);
@@ -82,7 +82,7 @@ TEST(ShapeGolden, TriangleAndTickRing) {
     ring.divLen = 90.0f;
     ring.divWidth = 60.0f;
     ring.tickWidth = 6.0f;
-    expectGolden("tick-ring", 64, 64, [&ring](QV_Context& c, const QV_Rect& r) {
+    expectShapeGolden("tick-ring", 64, 64, [&ring](QV_Context& c, const QV_Rect& r) {
         ring.paintShape(&c, r, nullptr, nullptr, 0.0f, 1.0f);
     });
 }
@@ -96,7 +96,7 @@ TEST(ShapeGolden, BowedStarWithOutline) {
     star.edgeBow = 40.0f;
     star.outlineWidth = 1.5f;
     star.maxAngle = -90.0f;
-    expectGolden("star", 64, 64, [&star](QV_Context& c, const QV_Rect& r) {
+    expectShapeGolden("star", 64, 64, [&star](QV_Context& c, const QV_Rect& r) {
         star.paintShape(&c, {r.x + 4, r.y + 4, r.w - 8, r.h - 8}, nullptr, nullptr, 1.0f, 1.0f);
     });
 }
@@ -108,7 +108,7 @@ TEST(ShapeGolden, RectanglesAndHexagon) {
     box.setColour(1, palette["dark"]);
     box.border = 0.12f;
     box.radius = 0.12f;
-    expectGolden("rounded-rect-half", 64, 64, [&box](QV_Context& c, const QV_Rect& r) {
+    expectShapeGolden("rounded-rect-half", 64, 64, [&box](QV_Context& c, const QV_Rect& r) {
         box.paintShape(&c, {r.x + 4, r.y + 8, r.w - 8, r.h - 16}, nullptr, nullptr, 0.0f, 0.5f);
     });
     SoftwareContext blank;
@@ -123,14 +123,14 @@ TEST(ShapeGolden, RectanglesAndHexagon) {
     panel.setColour(2, palette["light"]);
     panel.setColour(3, palette["blue"]);
     panel.border = 0.08f;
-    expectGolden("captioned-rect", 64, 64, [&panel](QV_Context& c, const QV_Rect& r) {
+    expectShapeGolden("captioned-rect", 64, 64, [&panel](QV_Context& c, const QV_Rect& r) {
         panel.paintShape(&c, {r.x + 2, r.y + 2, r.w - 4, r.h - 4}, nullptr, nullptr, 0.0f, 1.0f);
     });
 
     QV_ShapeHexaRect hexagon(palette.viewMan(), 0);
     hexagon.setColour(0, palette["blue"]);
     hexagon.hexOut = 25.0f;
-    expectGolden("hexarect", 64, 64, [&hexagon](QV_Context& c, const QV_Rect& r) {
+    expectShapeGolden("hexarect", 64, 64, [&hexagon](QV_Context& c, const QV_Rect& r) {
         hexagon.paintShape(&c, {r.x + 2, r.y + 12, r.w - 4, r.h - 24}, nullptr, nullptr, 0.0f, 1.0f);
     });
 }
@@ -141,7 +141,7 @@ TEST(ShapeGolden, StrokeTestShapes) {
     ring.setColour(0, palette["light"]);
     ring.radius = 20.0f;
     ring.lineWidth = 3.5f;
-    expectGolden("ring-test", 64, 64, [&ring](QV_Context& c, const QV_Rect& r) {
+    expectShapeGolden("ring-test", 64, 64, [&ring](QV_Context& c, const QV_Rect& r) {
         ring.paintShape(&c, r, nullptr, nullptr, 0.0f, 1.0f);
     });
     QV_MiterTest miter(palette.viewMan(), 0);
@@ -152,13 +152,13 @@ TEST(ShapeGolden, StrokeTestShapes) {
         miter.y[i] = ys[i];
     }
     miter.lineWidth = 6.0f;
-    expectGolden("miter-test", 64, 64, [&miter](QV_Context& c, const QV_Rect& r) {
+    expectShapeGolden("miter-test", 64, 64, [&miter](QV_Context& c, const QV_Rect& r) {
         miter.paintShape(&c, r, nullptr, nullptr, 0.0f, 1.0f);
     });
 }
 
 TEST(ShapeGolden, CellShapeAfterThreePaints) {
-    expectGolden("cell-shape", 256, 256, [](QV_Context& c, const QV_Rect& r) {
+    expectShapeGolden("cell-shape", 256, 256, [](QV_Context& c, const QV_Rect& r) {
         QV_FastRandom::reset();
         QV_CellShape::resetSharedCountdown();
         QV_CellShape cells(nullptr, 0);
