@@ -17,6 +17,8 @@
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Graphics/QV_View_StackGraphic.h"
+#include "QV_View/Controls/Shapes/QV_ShapeFactory.h"
+#include "QV_View/Drawing/QV_Shape.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
 
@@ -286,13 +288,13 @@ private:
         QV_Graphic* graphic = name ? viewMan_.findGraphic(name) : nullptr;
         if (!graphic) {
             if (std::strcmp(type, "png") == 0 || std::strcmp(type, "scalable vector graphic") == 0) return;
-            // Vector shapes arrive with the shape classes; until then only stacks are made here.
-            if (std::strcmp(type, "stack") != 0) return;
-            auto* stack = new QV_View_StackGraphic(&viewMan_, viewMan_.getCurrentThemeIndex());
-            stack->setName(name);
-            viewMan_.addGraphic(stack);
-            stack->setPathIndex(integer(kQV_Attr_Graphic_Path));
-            graphic = stack;
+            const int32_t setting = viewMan_.getCurrentThemeIndex();
+            if (std::strcmp(type, "stack") == 0) graphic = new QV_View_StackGraphic(&viewMan_, setting);
+            else graphic = createShape(type, &viewMan_, setting);
+            if (!graphic) return;
+            graphic->setName(name);
+            viewMan_.addGraphic(graphic);
+            graphic->setPathIndex(integer(kQV_Attr_Graphic_Path));
         }
         // Graphics a theme brings are not written into the edited setup.
         if (editSetup_) graphic->setStatusFlags(true, false, false);

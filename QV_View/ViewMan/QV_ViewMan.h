@@ -254,6 +254,9 @@ public:
     // --- Resources by name.
     virtual void addGraphic(QV_Graphic* graphic);
     virtual void addColour(QV_Colour* colour);
+    // Deletes a colour of the list with its gradient elements; every shape that holds one of them in a colour
+    // slot has the slot emptied first, and the look-up caches forget them.
+    virtual void deleteColour(QV_Colour* colour);
     // The graphic of that name in the current theme's variant, else in the default variant; null when none.
     QV_Graphic* findGraphic(const char* name) override;
     // Searches each listed graphic with its subtree for the name and source id (the image set).

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/Drawing/QV_Shape.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
@@ -107,6 +108,36 @@ QV_Colour* QV_ViewMan::findColour(const char* name) {
     colour->countLookup();
     coloursFound_.found.push_back(colour);
     return colour;
+}
+
+namespace {
+
+// Every shape of the graphic's tree (the graphic, its subtree, its following siblings) forgets the colour.
+void forgetColourInTree(QV_Tree* node, const QV_Colour* colour) {
+    for (; node; node = node->next) {
+        if (auto* shape = dynamic_cast<QV_Shape*>(node)) shape->forgetColour(colour);
+        forgetColourInTree(node->firstChild, colour);
+    }
+}
+
+}  // namespace
+
+void QV_ViewMan::deleteColour(QV_Colour* colour) {
+    if (!colour) return;
+    std::vector<QV_Colour*> doomed{colour};
+    for (size_t i = 0; i < doomed.size(); ++i)
+        for (QV_Tree* child = doomed[i]->firstChild; child; child = child->next)
+            if (auto* element = dynamic_cast<QV_Colour*>(child)) doomed.push_back(element);
+    for (QV_Colour* gone : doomed) {
+        for (QV_Graphic* graphic = firstGraphic_; graphic; graphic = graphic->getNextInList())
+            forgetColourInTree(graphic, gone);
+        std::erase(coloursFound_.found, gone);
+        if (coloursFound_.lastFound == gone) coloursFound_.lastFound = nullptr;
+        if (lastChosenColour_ == gone) lastChosenColour_ = nullptr;
+    }
+    if (colour == firstColour_) firstColour_ = dynamic_cast<QV_Colour*>(colour->next);
+    QV_Tree::unlink(colour);
+    delete colour;
 }
 
 void QV_ViewMan::deleteColours() {

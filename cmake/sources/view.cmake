@@ -52,9 +52,21 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Table/QV_View_AbstractTableChain.cpp
   # Controls/Sliders: Sliders and the scroll bar that scrolling controls embed.
   QV_View/Controls/Sliders/QV_Scrollbar.cpp
+  # Controls/Shapes: Vector shapes: circle, triangle, tick ring, star, rectangles, hexagonal rectangle, cells and the
+  # stroke test shapes, made by type name.
+  QV_View/Controls/Shapes/QV_ShapeFactory.cpp
+  QV_View/Controls/Shapes/QV_ShapeCirc.cpp
+  QV_View/Controls/Shapes/QV_ShapeRotateTri.cpp
+  QV_View/Controls/Shapes/QV_ShapeTickRing.cpp
+  QV_View/Controls/Shapes/QV_ShapeStar.cpp
+  QV_View/Controls/Shapes/QV_RoundRectOutline.cpp
+  QV_View/Controls/Shapes/QV_RoundRect.cpp
+  QV_View/Controls/Shapes/QV_CaptionRect.cpp
+  QV_View/Controls/Shapes/QV_ShapeHexaRect.cpp
+  QV_View/Controls/Shapes/QV_CellShape.cpp
+  QV_View/Controls/Shapes/QV_StrokeTestShapes.cpp
   # Drawing: The drawing context and its software renderer, shapes and colours.
   QV_View/Drawing/QV_Colour.cpp
-  QV_View/Drawing/QV_ShapeHexaRect.cpp
   QV_View/Drawing/QV_Context.cpp
   QV_View/Drawing/QV_ContextShapes.cpp
   QV_View/Drawing/QV_ContextText.cpp

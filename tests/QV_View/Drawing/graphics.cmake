@@ -1,6 +1,5 @@
 voxarum_test(test_colours SOURCES
   QV_View/Drawing/ColourTest.cpp
-  QV_View/Drawing/ShapeHexaRectTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_path_geometry SOURCES

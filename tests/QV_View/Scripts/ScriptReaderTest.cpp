@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "VoxarumFrame/Text/QV_ScriptLine.h"
+#include "QV_View/Drawing/QV_Shape.h"
 #include "QV_View/Graphics/QV_View_StackGraphic.h"
 #include "tests/QV_View/Interface/ScriptFixture.h"
 #include "support/LogCapture.h"
@@ -150,7 +151,9 @@ TEST(ScriptReader, ColoursGraphicsAndDefaults) {
     EXPECT_EQ(editor.viewMan.findColour("R")->getRGBA()[1], 1.0f);
     EXPECT_TRUE(editor.viewMan.findColour("R2")->isElement());
     EXPECT_EQ(editor.viewMan.findGraphic("Pic"), nullptr);
-    EXPECT_EQ(editor.viewMan.findGraphic("Ring"), nullptr);
+    auto* ring = dynamic_cast<QV_Shape*>(editor.viewMan.findGraphic("Ring"));
+    ASSERT_NE(ring, nullptr);
+    EXPECT_STREQ(ring->getTypeName(), "circ");
     auto* stack = dynamic_cast<QV_View_StackGraphic*>(editor.viewMan.findGraphic("Stack"));
     ASSERT_NE(stack, nullptr);
     EXPECT_EQ(stack->getPathIndex(), 2);
