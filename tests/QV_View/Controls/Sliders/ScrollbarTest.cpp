@@ -26,7 +26,7 @@ int64_t fakeClock() { return fakeNow; }
 constexpr int64_t kMillisecond = 1000000;
 
 // Records the fills a bar asks for, then paints them.
-class RecordingContext : public SoftwareContext {
+class ScrollbarRecordingContext : public SoftwareContext {
 public:
     void fillRect(const QV_Rect& rect) override {
         calls.push_back("rect " + text(rect.x) + " " + text(rect.y) + " " + text(rect.w) + " " + text(rect.h));
@@ -190,7 +190,7 @@ TEST(Scrollbar, OnScrollVisibilityFollowsTheClock) {
 
 TEST(Scrollbar, RoundedBarsAreCappedByHalfDiscs) {
     QV_Colour colour(nullptr, "handle", 0x3070C0FFu);
-    RecordingContext c;
+    ScrollbarRecordingContext c;
     c.setSize(60, 60);
     fillRoundedBar(c, &colour, {10, 20, 40, 10}, true, true);
     fillRoundedBar(c, &colour, {10, 5, 10, 50}, true, false);
@@ -239,7 +239,7 @@ TEST(Scrollbar, Pictures) {
 
     // Track and frame, but no handle, for a content between V and the viewport; nothing at all up to V.
     for (float length : {102.0f, 100.0f}) {
-        RecordingContext c;
+        ScrollbarRecordingContext c;
         c.setSize(16, 103);
         QV_Scrollbar bar(QV_Scrollbar::kVertical, QV_Scrollbar::kIfRequired, 0, QV_Scrollbar::kRounded);
         bar.setBounds({0, 0, 100, 103}, {0, 0, 16, 103}, 1.0f);
