@@ -68,6 +68,9 @@ public:
     virtual MenuPresenter* menuPresenter() { return nullptr; }
     // The presenter of alerts drawn into this window; null for a window that cannot show one.
     virtual AlertPresenter* alertPresenter() { return nullptr; }
+    // Whether alerts are drawn into this window with a loop of their own until answered. Off unless someone is at
+    // the window to answer (the viewer): inside a host's idle call, or under a test, that loop would never end.
+    virtual void setDrawsAlerts(bool) {}
 };
 
 // Never fails for a positive size.

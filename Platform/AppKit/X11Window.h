@@ -50,7 +50,8 @@ public:
     // --- Popup menus open over this window as popup windows of the same connection.
     MenuPresenter* menuPresenter() override { return popups_.get(); }
     // --- Alerts are drawn into this window as a child window of the same connection.
-    AlertPresenter* alertPresenter() override { return alerts_.get(); }
+    AlertPresenter* alertPresenter() override { return drawsAlerts_ ? alerts_.get() : nullptr; }
+    void setDrawsAlerts(bool on) override { drawsAlerts_ = on; }
 
     X11Display& display() const { return *display_; }
     // Whether present() goes through shared memory.
@@ -99,6 +100,7 @@ private:
     std::unique_ptr<X11WindowCursor> cursor_;
     std::unique_ptr<X11PopupPresenter> popups_;
     std::unique_ptr<X11AlertPresenter> alerts_;
+    bool drawsAlerts_ = false;
 };
 
 }  // namespace Platform::AppKit

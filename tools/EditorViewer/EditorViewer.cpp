@@ -74,6 +74,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "pindra3_editor_viewer: %s\n", error.c_str());
         return 1;
     }
+    // Someone sits at the viewer's window: its alerts wait for an answer there.
+    if (Platform::AppKit::NativeWindow* window = harness.window()) window->setDrawsAlerts(true);
     long shown = 0;
     while (!gEditorViewerStop && !harness.closeRequested() && (frames < 0 || shown < frames)) {
         harness.pumpWindow();
