@@ -9,6 +9,7 @@
 #include <string>
 
 #include "EditorHarness/Harness.h"
+#include "Platform/AppKit/NativeWindow.h"
 #include "Platform/CoreFoundation/RunLoop.h"
 
 namespace {
