@@ -17,4 +17,6 @@ voxarum_test(test_sqlite_fault_loop SOURCES QV_Files/Sqlite/SqliteFaultLoopTest.
 voxarum_test(test_preset_library_fault_loop SOURCES QV_Files/Sqlite/PresetLibraryFaultLoopTest.cpp
              QV_Files/Sqlite/SqliteFaultVfs.cpp LIBS voxarum_view)
 # 190 injection points, each a library opened, written and reopened: minutes on a small or busy machine.
-set_tests_properties(test_preset_library_fault_loop PROPERTIES TIMEOUT 1200)
+if(TEST test_preset_library_fault_loop)  # not in the ThreadSanitizer build
+  set_tests_properties(test_preset_library_fault_loop PROPERTIES TIMEOUT 1200)
+endif()
