@@ -117,6 +117,11 @@ bool Database::updateBankName(QV_PresetMetaDataType field, const std::string& ol
 bool Database::renamePreset(int64_t presetID, const std::string& name) {
     return impl->allowsWrite("renamePreset") && impl->renamePreset(presetID, name);
 }
+PresetFileRename Database::renamePresetFile(int64_t presetID, const std::string& fromPath, const std::string& toPath,
+                                            const MovePresetFile& move, std::string& reason) {
+    if (!impl->allowsWrite("renamePresetFile")) return PresetFileRename::LibraryNotUpdated;
+    return impl->renamePresetFile(presetID, fromPath, toPath, move, reason);
+}
 void Database::updatePresetPath(int64_t presetID, const std::string& dbPath) {
     if (impl->allowsWrite("updatePresetPath")) impl->updatePresetPath(presetID, dbPath);
 }

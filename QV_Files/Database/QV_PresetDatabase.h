@@ -13,6 +13,7 @@
 
 #include "QV_Files/Searches/QV_FavouritesFileInfo.h"
 #include "QV_Files/Database/QV_PresetDatabaseDelegate.h"
+#include "QV_Files/Database/QV_PresetFileRename.h"
 #include "QV_Files/Folders/QV_PresetFolderNode.h"
 #include "QV_Files/Database/QV_PresetMetaData.h"
 #include "QV_Files/Database/QV_PresetRecord.h"
@@ -139,6 +140,10 @@ public:
     std::unique_ptr<MetaData> getMetaData(int64_t presetID);
     bool updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value);
     bool updateBankName(QV_PresetMetaDataType field, const std::string& oldName, const std::string& newName);
+    // Moves a preset's file and renames its row as one change that no other instance's scan can fall between; a
+    // rename cut off by a kill is finished when the library next opens. reason tells why a file did not move.
+    PresetFileRename renamePresetFile(int64_t presetID, const std::string& fromPath, const std::string& toPath,
+                                      const MovePresetFile& move, std::string& reason);
     bool renamePreset(int64_t presetID, const std::string& name);
     void updatePresetPath(int64_t presetID, const std::string& dbPath);
     bool hasTag(int64_t presetID, int64_t tagID);

@@ -105,6 +105,8 @@ bool Database::Impl::initialize(const std::string& tagDefinitionPath, const std:
 
     if (QV_Sqlite::schemaEntryExists(connection, "main.globals", "table"))
         QV_Sqlite::execute(connection, "UPDATE main.globals SET dbcc = 0;");
+    // Before any scan: a scan would give a file that moved under a killed rename a new row without its marks.
+    if (schema == 2) settleInterruptedRenames();
     int aim = Scanning;
     switch (readScanValue()) {
         case 1:

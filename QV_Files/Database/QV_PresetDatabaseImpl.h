@@ -100,6 +100,14 @@ public:
     bool updatePresetField(int64_t presetID, QV_PresetMetaDataType field, const std::string& value);
     bool updateBankName(QV_PresetMetaDataType field, const std::string& oldName, const std::string& newName);
     bool renamePreset(int64_t presetID, const std::string& name);
+    // The file moves inside the row's write transaction, so that another instance cannot start a scan between the
+    // two; the rename is written down before, so that the owner can finish one a kill cut off (when it opens and
+    // before each scan).
+    PresetFileRename renamePresetFile(int64_t presetID, const std::string& fromPath, const std::string& toPath,
+                                      const MovePresetFile& move, std::string& reason);
+    bool journalRename(int64_t presetID, const std::string& fromPath, const std::string& toPath);
+    void strikeRename(int64_t presetID);
+    void settleInterruptedRenames();
     void updatePresetPath(int64_t presetID, const std::string& dbPath);
     bool hasTag(int64_t presetID, int64_t tagID);
     bool addTag(int64_t presetID, int64_t tagID);

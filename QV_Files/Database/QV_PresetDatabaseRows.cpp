@@ -336,6 +336,7 @@ bool Database::Impl::renamePreset(int64_t presetID, const std::string& name) {
             refuseDuringForeignScan();
             Query query(connection, "UPDATE main.presets SET name=? WHERE presetID=?;");
             query.bind(name).bind(presetID).step();
+            strikeRename(presetID);
             incrementChangeCounter();
         },
         [](const char* message) { QV_STD::printMessage("sqlite error:%s\n", message); });

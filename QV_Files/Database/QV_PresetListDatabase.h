@@ -11,6 +11,7 @@
 
 #include "QV_Files/Searches/QV_FavouritesFileInfo.h"
 #include "QV_Files/Database/QV_PresetDatabaseDelegate.h"
+#include "QV_Files/Database/QV_PresetFileRename.h"
 #include "QV_Files/Folders/QV_PresetDirectoryEntry.h"
 #include "QV_Files/Database/QV_PresetMetaData.h"
 #include "QV_Files/Database/QV_PresetRecord.h"
@@ -106,7 +107,11 @@ public:
     // existing preset read again from its file. Answer the row's id; none on failure.
     virtual std::optional<int64_t> addPreset(const std::string& fsPath, int64_t presetID, bool reuseID) = 0;
     virtual std::optional<int64_t> replacePreset(int64_t presetID, const std::string& fsPath, bool keepMarks) = 0;
-    // File operations of the browser: the file system changes first, then these keep the rows in step.
+    // File operations of the browser: the file system changes first, then these keep the rows in step. A preset's
+    // rename moves its file inside the library's change, so that neither a kill nor another instance's scan can
+    // part the file from its row and marks.
+    virtual PresetFileRename renamePresetFile(int64_t presetID, const std::string& fromPath, const std::string& toPath,
+                                              const MovePresetFile& move, std::string& reason) = 0;
     virtual bool renamePreset(int64_t presetID, const std::string& name) = 0;
     // Moves the rows of a folder and its subfolders; with rebuild the folder cache is made anew.
     virtual void renameFolderPath(const std::string& oldDBPath, const std::string& newDBPath, bool rebuild) = 0;

@@ -158,6 +158,11 @@ std::optional<int64_t> PresetListLibrary::addPreset(const std::string& fsPath, i
 std::optional<int64_t> PresetListLibrary::replacePreset(int64_t presetID, const std::string& fsPath, bool keepMarks) {
     return presetIdIfFound(database->replacePreset(presetID, fsPath, keepMarks));
 }
+PresetFileRename PresetListLibrary::renamePresetFile(int64_t presetID, const std::string& fromPath,
+                                                    const std::string& toPath, const MovePresetFile& move,
+                                                    std::string& reason) {
+    return database->renamePresetFile(presetID, fromPath, toPath, move, reason);
+}
 bool PresetListLibrary::renamePreset(int64_t presetID, const std::string& name) {
     return database->renamePreset(presetID, name);
 }

@@ -68,6 +68,8 @@ public:
 
     std::optional<int64_t> addPreset(const std::string& fsPath, int64_t presetID, bool reuseID) override;
     std::optional<int64_t> replacePreset(int64_t presetID, const std::string& fsPath, bool keepMarks) override;
+    PresetFileRename renamePresetFile(int64_t presetID, const std::string& fromPath, const std::string& toPath,
+                                      const MovePresetFile& move, std::string& reason) override;
     bool renamePreset(int64_t presetID, const std::string& name) override;
     void renameFolderPath(const std::string& oldDBPath, const std::string& newDBPath, bool rebuild) override;
     bool removePreset(int64_t presetID, bool keepMarks) override;

@@ -77,6 +77,8 @@ bool Database::Impl::startScan(bool stats, bool throttle, int keep) {
         QV_FormattedLog::print("ERROR: the preset scan did not start - {}", e.what());
         return false;
     }
+    // A rename a kill cut off is finished first, or the walk would find its file without the row and marks.
+    settleInterruptedRenames();
     // The marks must be safe before a scan that renumbers the rows may start; other instances stopped writing
     // them when the stored value said a scan runs.
     if (keep == 0 && !dumpFavourites(stats)) {

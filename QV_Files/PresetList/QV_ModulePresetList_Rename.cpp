@@ -56,21 +56,28 @@ bool ModulePresetList::renamePreset(PresetListItem* item, std::string newName) {
     const std::string extension = item->getExtension();
     const std::string folderDBPath = item->getDBPath();
     const uint64_t presetID = item->getPresetID();
-    if (boost::system::error_code error; !renameEntry(oldPath, newPath, sameEntry, error)) {
-        const std::string reason = error.message();
+    const QV_Presets::MovePresetFile move = [&](std::string& reason) {
+        boost::system::error_code error;
+        if (renameEntry(oldPath, newPath, sameEntry, error)) return true;
+        reason = error.message();
+        return false;
+    };
+    std::string reason;
+    const QV_Presets::PresetFileRename renamed =
+        database ? database->renamePresetFile(int64_t(presetID), oldPath.string(), newPath.string(), move, reason)
+                 : (move(reason) ? QV_Presets::PresetFileRename::Renamed : QV_Presets::PresetFileRename::FileNotMoved);
+    if (renamed != QV_Presets::PresetFileRename::Renamed) {
+        if (wasSelected) selection.push_back(oldPath.string());
+        if (renamed == QV_Presets::PresetFileRename::LibraryNotUpdated) {
+            // The file is back under its name: a row naming a file that is gone is worse.
+            showFailure(viewMan, kRenamePresetFailed, kLibraryNotUpdatedText);
+            return false;
+        }
         QV_STD::printMessage("Rename preset from '%s' to '%s' error: %s", item->getFolderPath().c_str(),
                              cleaned.c_str(), reason.c_str());
         showFailure(viewMan, kRenamePresetFailed,
                     "Can not rename preset from '{oldFilename}' to '{newFilename}'. OS Error: '{osErrorMessage}'.",
                     {{"oldFilename", oldName}, {"newFilename", cleaned}, {"osErrorMessage", reason}});
-        return false;
-    }
-    // The file goes back to its name when the library cannot follow: a row naming a file that is gone is worse.
-    if (database && !database->renamePreset(int64_t(presetID), cleaned)) {
-        boost::system::error_code code;
-        fs::rename(newPath, oldPath, code);
-        if (wasSelected) selection.push_back(oldPath.string());
-        showFailure(viewMan, kRenamePresetFailed, kLibraryNotUpdatedText);
         return false;
     }
 

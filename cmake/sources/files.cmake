@@ -47,6 +47,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/Database/QV_PresetDatabaseImpl.cpp
   QV_Files/Database/QV_PresetDatabaseSchema.cpp
   QV_Files/Database/QV_PresetDatabaseRows.cpp
+  QV_Files/Database/QV_PresetRenameJournal.cpp
   QV_Files/Database/QV_PresetScan.cpp
   QV_Files/Database/QV_PresetParseDelegate.cpp
   QV_Files/Database/QV_ScanTagLookup.cpp

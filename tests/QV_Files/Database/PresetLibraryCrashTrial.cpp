@@ -148,13 +148,15 @@ std::optional<std::string> currentName(const Library& lib, int i) {
         } else if (kind == "scan") {
             if (d->startScan(false, false, 0) && impl.scanThread.joinable()) impl.scanThread.join();
         } else if (kind == "rename") {
-            // As the list renames: the file onto a free name, then the row; the file goes back when the row cannot.
+            // As the list renames: the file onto a free name, inside the library's change.
             if (name && id.second) {
-                const std::string other = Library::name(i, *name == Library::name(i, false));
-                boost::system::error_code error;
-                if (QV_ReplacingFile::renameToFreeName(lib.factory(*name), lib.factory(other), error) &&
-                    !d->renamePreset(id.first, other))
-                    fs::rename(lib.factory(other), lib.factory(*name));
+                const std::string from = lib.factory(*name);
+                const std::string to = lib.factory(Library::name(i, *name == Library::name(i, false)));
+                std::string reason;
+                d->renamePresetFile(id.first, from, to, [&](std::string&) {
+                    boost::system::error_code error;
+                    return QV_ReplacingFile::renameToFreeName(from, to, error);
+                }, reason);
             }
         } else if (kind == "favourites") {
             d->writeFavouritesFile(lib.favourites(), "vost", "Pindra3", "Pindra3", std::nullopt);

@@ -202,6 +202,80 @@ TEST(PresetLibraryFailures, AMarkSetWhileAScanRenumbersTheRowsOutlivesTheScan) {
     EXPECT_EQ(impl.getFavourite(idOf(w, "0")), 2);
 }
 
+TEST(PresetLibraryFailures, ARenameCutOffBetweenFileAndRowIsFinishedWhenTheLibraryOpens) {
+    const struct {
+        const char* name;
+        bool fileMoves, fileMovesBack, rowFollows;
+        const char* rowAfterOpen;
+    } cases[] = {
+        {"killed after the file moved", true, false, false, "Renamed"},
+        {"killed before the file moved", false, false, false, "A"},
+        {"the file went back when the row could not follow", true, true, false, "A"},
+        {"finished", true, false, true, "Renamed"},
+    };
+    for (const auto& c : cases) {
+        ScanWorld w;
+        const std::string from = w.write("A.kfp", "patch");
+        const std::string to = w.root + "/Renamed.kfp";
+        ASSERT_TRUE(w.scan());
+        const int64_t a = idOf(w, "A");
+        ASSERT_TRUE(w.database->setFavourite(a, 2));
+
+        if (c.rowFollows) {
+            std::string reason;
+            const auto move = [&](std::string&) {
+                fs::rename(from, to);
+                return true;
+            };
+            ASSERT_EQ(w.database->renamePresetFile(a, from, to, move, reason), QV_Presets::PresetFileRename::Renamed);
+        } else {
+            // Killed inside the rename: written down, the file moved or not, the row not yet renamed.
+            ASSERT_TRUE(w.impl().journalRename(a, from, to)) << c.name;
+            if (c.fileMoves) fs::rename(from, to);
+            if (c.fileMovesBack) fs::rename(to, from);
+        }
+
+        // What a plug-in start finds after the process ended there.
+        w.database.reset();
+        w.database = w.world.open();
+        w.world.initialize(*w.database);
+        w.database->addRootFolder("/User", w.root);
+        EXPECT_EQ(w.rows("presetID, name"), Rows{std::to_string(a) + "|" + c.rowAfterOpen}) << c.name;
+        EXPECT_EQ(w.world.query("SELECT COUNT(*) FROM main.pendingRenames;"), Rows{"0"}) << c.name;
+        // A rescan finds the file where the row says: the row and its mark stay.
+        ASSERT_TRUE(w.impl().dumpFavourites(false));
+        ASSERT_TRUE(w.scan()) << c.name;
+        const int64_t after = idOf(w, c.rowAfterOpen);
+        EXPECT_EQ(w.impl().getFavourite(after), std::optional<int32_t>(2)) << c.name;
+    }
+}
+
+TEST(PresetLibraryFailures, AFileRenameTheLibraryCannotFollowPutsTheFileBack) {
+    ScanWorld w;
+    const std::string from = w.write("A.kfp", "patch");
+    const std::string to = w.root + "/B.kfp";
+    ASSERT_TRUE(w.scan());
+    const int64_t a = idOf(w, "A");
+    w.world.run(fullDiskOn("presets", "UPDATE"));
+    std::string reason;
+    const auto move = [&](std::string&) {
+        fs::rename(from, to);
+        return true;
+    };
+    EXPECT_EQ(w.database->renamePresetFile(a, from, to, move, reason), QV_Presets::PresetFileRename::LibraryNotUpdated);
+    EXPECT_TRUE(fs::exists(from));
+    EXPECT_FALSE(fs::exists(to));
+    EXPECT_EQ(w.rows("name"), Rows{"A"});
+    const auto refuse = [](std::string& why) {
+        why = "Permission denied";
+        return false;
+    };
+    w.world.run("DROP TRIGGER full;");
+    EXPECT_EQ(w.database->renamePresetFile(a, from, to, refuse, reason), QV_Presets::PresetFileRename::FileNotMoved);
+    EXPECT_EQ(reason, "Permission denied");
+    EXPECT_EQ(w.rows("name"), Rows{"A"});
+}
+
 TEST(PresetLibraryFailures, AWriteWaitsForAnotherInstancesWriteInsteadOfFailing) {
     ScanWorld w;
     w.write("A.kfp", "patch");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -310,6 +311,15 @@ public:
         calls.push_back("metaChanged " + std::to_string(int(field)));
     }
 
+    QV_Presets::PresetFileRename renamePresetFile(int64_t presetID, const std::string& fromPath,
+                                                  const std::string& toPath, const QV_Presets::MovePresetFile& move,
+                                                  std::string& reason) override {
+        calls.push_back("renamePresetFile " + std::to_string(presetID) + " " + fromPath + " " + toPath);
+        if (!move(reason)) return QV_Presets::PresetFileRename::FileNotMoved;
+        return renamePreset(presetID, std::filesystem::path(toPath).stem().string())
+                   ? QV_Presets::PresetFileRename::Renamed
+                   : QV_Presets::PresetFileRename::LibraryNotUpdated;
+    }
     bool renamePreset(int64_t presetID, const std::string& name) override {
         calls.push_back("renamePreset " + std::to_string(presetID) + " " + name);
         return true;

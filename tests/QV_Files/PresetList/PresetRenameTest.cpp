@@ -83,8 +83,11 @@ TEST_F(RenameFixture, LoadedAndSelectedPresetFollow) {
     ASSERT_TRUE(list.renamePreset(pad, "Warm Pad"));
     EXPECT_EQ(viewMan.view.parameters["PCore/PFile"], "Warm Pad.kfp");
     EXPECT_EQ(list.getSelectedPaths(), std::vector<std::string>{(localDir / "Warm Pad.kfp").string()});
-    ASSERT_GE(db->calls.size(), 3u);
-    EXPECT_EQ(db->calls.front(), "renamePreset " + std::to_string(padID) + " Warm Pad");
+    ASSERT_GE(db->calls.size(), 4u);
+    // The file moves inside the library's change.
+    EXPECT_EQ(db->calls[0], "renamePresetFile " + std::to_string(padID) + " " + (localDir / "Pad.kfp").string() + " " +
+                                (localDir / "Warm Pad.kfp").string());
+    EXPECT_EQ(db->calls[1], "renamePreset " + std::to_string(padID) + " Warm Pad");
     EXPECT_EQ(std::vector<std::string>(db->calls.end() - 2, db->calls.end()),
               (std::vector<std::string>{"metaChanged 4", "databaseChanged"}));
 
