@@ -19,7 +19,7 @@ const Entry* Reader::findEntry(const std::string& name) const {
     return nullptr;
 }
 
-bool Reader::extractFile(const std::string& name, const fs::path& destination) {
+bool Reader::destinationIsFree(const fs::path& destination) {
     boost::system::error_code error;
     if (fs::exists(fs::symlink_status(destination, error))) {
         lastError = fmt::format("Destination file '{}' already exists.", destination.string());
@@ -30,21 +30,19 @@ bool Reader::extractFile(const std::string& name, const fs::path& destination) {
         lastError = fmt::format("Destination parent directory '{}' does not exist.", parent.string());
         return false;
     }
-    std::optional<QV_FileView::Buffer> view = loadFile(name);
-    if (!view) {
-        lastError = fmt::format("Could not read file '{}' from archive.", name);
-        return false;
-    }
-    // "x": a file that appeared since the check above is never written over.
+    return true;
+}
+
+std::FILE* Reader::createDestination(const fs::path& destination) {
     std::FILE* file = std::fopen(destination.c_str(), "wbx");
     if (!file) {
         lastError = std::strerror(errno);
         QV_FormattedLog::print("ERROR: Could not open file for writing at '{}' - {}", destination.string(), lastError);
-        return false;
     }
-    // A short write (a full disk) must not pass for an extracted file.
-    bool written = view->size() == 0 || std::fwrite(view->data(), 1, view->size(), file) == view->size();
-    int writeErrno = errno;
+    return file;
+}
+
+bool Reader::finishDestination(std::FILE* file, const fs::path& destination, bool written, int writeErrno) {
     if (std::fclose(file) != 0 && written) {
         written = false;
         writeErrno = errno;
@@ -52,10 +50,24 @@ bool Reader::extractFile(const std::string& name, const fs::path& destination) {
     if (!written) {
         lastError = std::strerror(writeErrno);
         QV_FormattedLog::print("ERROR: Could not write file at '{}' - {}", destination.string(), lastError);
+        boost::system::error_code error;
         fs::remove(destination, error);
+    }
+    return written;
+}
+
+bool Reader::extractFile(const std::string& name, const fs::path& destination) {
+    if (!destinationIsFree(destination)) return false;
+    std::optional<QV_FileView::Buffer> view = loadFile(name);
+    if (!view) {
+        lastError = fmt::format("Could not read file '{}' from archive.", name);
         return false;
     }
-    return true;
+    std::FILE* file = createDestination(destination);
+    if (!file) return false;
+    // A short write (a full disk) must not pass for an extracted file.
+    const bool written = view->size() == 0 || std::fwrite(view->data(), 1, view->size(), file) == view->size();
+    return finishDestination(file, destination, written, errno);
 }
 
 Type getArchiveType(const fs::path& path) {

@@ -8,6 +8,7 @@
 #include <boost/filesystem/path.hpp>
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -58,6 +59,15 @@ public:
     boost::filesystem::path path;
     std::vector<Entry> entries;
     std::string lastError;
+
+protected:
+    // False, with lastError set, when the destination exists or its folder does not.
+    bool destinationIsFree(const boost::filesystem::path& destination);
+    // The new file for an extraction ("x": one that appeared since the check is never written over); null, with
+    // lastError set and a log line, when it cannot be made.
+    std::FILE* createDestination(const boost::filesystem::path& destination);
+    // Closes the file; on a failure (a short write on a full disk, errno given) the file goes, with a log line.
+    bool finishDestination(std::FILE* file, const boost::filesystem::path& destination, bool written, int writeErrno);
 };
 
 class Writer : public QV_UserDataMixIn {
@@ -102,6 +112,8 @@ public:
     bool load(const boost::filesystem::path& archivePath, RootPathType rootType, const Filter& filter) override;
     bool close() override;
     std::optional<QV_FileView::Buffer> loadFile(const std::string& name) override;
+    // Streams the member to the file in blocks: no copy of the whole member in memory.
+    bool extractFile(const std::string& name, const boost::filesystem::path& destination) override;
 
 private:
     void discard();

@@ -4,6 +4,8 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <vector>
 #include <new>
 
 #include "QV_Files/Archives/QV_FileArchive.h"
@@ -145,6 +147,56 @@ std::optional<QV_FileView::Buffer> Reader::loadFile(const std::string& name) {
         QV_FormattedLog::print("ERROR: while closing file {} in zip archive `{}': {}.", name, path.string(),
                                zipErrorText(closed));
     return QV_FileView::Buffered(std::move(bytes));
+}
+
+bool Reader::extractFile(const std::string& name, const fs::path& destination) {
+    if (!destinationIsFree(destination)) return false;
+    const Entry* entry = findEntry(name);
+    zip_file_t* member = nullptr;
+    if (entry && archive_) {
+        if (entry->size > kLargestLoadableEntry)
+            logTooLarge(name, path, entry->size);
+        else
+            member = zip_fopen_index(archive_, memberIndex_[size_t(entry - entries.data())], 0);
+        if (!member && entry->size <= kLargestLoadableEntry)
+            QV_FormattedLog::print("ERROR: Can't open file {} in zip archive `{}'", name, path.string());
+    }
+    if (!member) {
+        lastError = fmt::format("Could not read file '{}' from archive.", name);
+        return false;
+    }
+    std::FILE* file = createDestination(destination);
+    if (!file) {
+        zip_fclose(member);
+        return false;
+    }
+    std::setvbuf(file, nullptr, _IONBF, 0);
+    // Blocks that stay in the cache: the member is never held whole. libzip checks the length and the checksum as
+    // it reads; a member that ends early or reads wrong leaves no file behind.
+    std::vector<uint8_t> block(size_t(1) << 18);
+    zip_uint64_t total = 0;
+    bool written = true;
+    int writeErrno = 0;
+    zip_int64_t read = 0;
+    while (written && (read = zip_fread(member, block.data(), block.size())) > 0) {
+        total += zip_uint64_t(read);
+        written = std::fwrite(block.data(), 1, size_t(read), file) == size_t(read);
+        if (!written) writeErrno = errno;
+    }
+    if (int closed = zip_fclose(member); closed != 0)
+        QV_FormattedLog::print("ERROR: while closing file {} in zip archive `{}': {}.", name, path.string(),
+                               zipErrorText(closed));
+    if (written && (read < 0 || total != entry->size)) {
+        QV_FormattedLog::print(
+            "ERROR: while loading file {} in zip archive `{}'. Decompressed lenght is {} but expected {}.", name,
+            path.string(), read < 0 ? read : zip_int64_t(total), entry->size);
+        std::fclose(file);
+        boost::system::error_code error;
+        fs::remove(destination, error);
+        lastError = fmt::format("Could not read file '{}' from archive.", name);
+        return false;
+    }
+    return finishDestination(file, destination, written, writeErrno);
 }
 
 }  // namespace ZIP

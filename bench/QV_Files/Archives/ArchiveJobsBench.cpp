@@ -3,8 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <boost/filesystem.hpp>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
+#include <zip.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -120,6 +124,67 @@ void BM_UnpackSynced(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * 200 * int64_t(kMegabyte));
 }
 BENCHMARK(BM_UnpackSynced)->Unit(benchmark::kMillisecond);
+
+// The same archive unpacked by libzip straight to disk: every member read in blocks and written, folders made, the
+// file system synced once at the end as the unpack does before it puts the set in place.
+bool unpackWithLibzip(const fs::path& archive, const fs::path& target) {
+    zip_t* zip = zip_open(archive.c_str(), ZIP_RDONLY, nullptr);
+    if (!zip) return false;
+    std::vector<char> block(1 << 18);
+    bool ok = true;
+    const zip_int64_t members = zip_get_num_entries(zip, 0);
+    for (zip_int64_t index = 0; ok && index < members; ++index) {
+        const std::string name = zip_get_name(zip, zip_uint64_t(index), 0);
+        const fs::path path = target / name;
+        if (!name.empty() && name.back() == '/') {
+            fs::create_directories(path);
+            continue;
+        }
+        fs::create_directories(path.parent_path());
+        zip_file_t* member = zip_fopen_index(zip, zip_uint64_t(index), 0);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ok = member && fd >= 0;
+        for (zip_int64_t read; ok && (read = zip_fread(member, block.data(), block.size())) > 0;)
+            ok = ::write(fd, block.data(), size_t(read)) == read;
+        if (member) zip_fclose(member);
+        if (fd >= 0) ok = ::close(fd) == 0 && ok;
+    }
+    zip_close(zip);
+    const int folder = ::open(target.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ok = ok && folder >= 0 && ::syncfs(folder) == 0;
+    if (folder >= 0) ::close(folder);
+    return ok;
+}
+
+// Unpacking 200 MB against libzip writing the same members to disk; each run's output goes outside the timing.
+void BM_Unpack200MB(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    PackedArchive& packed = packedArchive();
+    const fs::path ours = packed.folder.root / "unpacked";
+    const fs::path plain = packed.folder.root / "libzip";
+    double workSeconds = 0.0, referenceSeconds = 0.0;
+    bool workFirst = true;
+    for (auto _ : state) {
+        double w = 0.0, r = 0.0;
+        for (int k = 0; k < 2; ++k) {
+            const bool work = (k == 0) == workFirst;
+            const auto start = Clock::now();
+            const bool done = work ? unpackSynced(packed.archive, ours, false) : unpackWithLibzip(packed.archive, plain);
+            (work ? w : r) = std::chrono::duration<double>(Clock::now() - start).count();
+            if (!done) state.SkipWithError(work ? "unpack failed" : "libzip unpack failed");
+            fs::remove_all(work ? ours : plain);
+        }
+        workFirst = !workFirst;
+        workSeconds += w;
+        referenceSeconds += r;
+        state.SetIterationTime(w);
+    }
+    state.counters["reference_s"] = referenceSeconds / double(state.iterations());
+    state.counters["ratio_to_reference"] = referenceSeconds > 0.0 ? workSeconds / referenceSeconds : 0.0;
+    state.SetLabel("target: ratio_to_reference <= 1.11 (0.9 of libzip's speed)");
+    state.SetBytesProcessed(int64_t(state.iterations()) * 200 * int64_t(kMegabyte));
+}
+BENCHMARK(BM_Unpack200MB)->UseManualTime()->Iterations(6)->Unit(benchmark::kMillisecond);
 
 // What libzip alone needs to decompress every member into memory.
 void BM_RawDecompress(benchmark::State& state) {

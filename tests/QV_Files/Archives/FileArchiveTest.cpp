@@ -119,6 +119,33 @@ TEST(FileArchive, ZipReaderRefusesADeclaredSizeItWouldNotAllocate) {
     EXPECT_FALSE(reader.loadFile("Presets/Bank/Lead.kfp"));
     EXPECT_TRUE(log.contains("ERROR: file Presets/Bank/Lead.kfp in zip archive `" + archive.string() +
                              "' is too large to load (3221225472 bytes)."));
+    EXPECT_FALSE(reader.extractFile("Presets/Bank/Lead.kfp", temp.file("Lead.kfp")));
+    EXPECT_FALSE(fs::exists(temp.file("Lead.kfp")));
+}
+
+TEST(FileArchive, ZipExtractionOfAMemberThatReadsWrongLeavesNoFile) {
+    TempFolder temp;
+    const fs::path archive = temp.file("damaged.zip");
+    {
+        const std::vector<uint8_t> content(600000, 'x');  // the writer reads it when it closes
+        std::unique_ptr<Writer> writer = createWriter(Type::Zip);
+        ASSERT_TRUE(writer->create(archive));
+        ASSERT_TRUE(writer->addFile("Big.kfp", content, false));
+        ASSERT_TRUE(writer->close());
+    }
+    // Damage the member's data in its local header's record: the checksum (or the inflate) fails at the end.
+    std::string bytes = FileFixtures::readFile(archive);
+    const size_t data = 30 + size_t(uint8_t(bytes[26]) | uint8_t(bytes[27]) << 8) +
+                        size_t(uint8_t(bytes[28]) | uint8_t(bytes[29]) << 8);
+    bytes[data + 40] = char(bytes[data + 40] ^ 0x5A);
+    FileFixtures::writeFile(archive, bytes);
+
+    ZIP::Reader reader;
+    ASSERT_TRUE(reader.load(archive, QV_FileArchive::Reader::Archive, {}));
+    LogCapture log;
+    EXPECT_FALSE(reader.extractFile("Big.kfp", temp.file("Big.kfp")));
+    EXPECT_FALSE(fs::exists(temp.file("Big.kfp"))) << "no part of it under its final name";
+    EXPECT_EQ(reader.lastError, "Could not read file 'Big.kfp' from archive.");
 }
 
 TEST(FileArchive, FolderReaderNamesEntriesFromItsRoot) {
