@@ -243,6 +243,7 @@ void QV_View_DataGraph::calculateEnvelopePath(int& at, float x0, float y0, float
         std::fill(historyLo, historyLo + numTaps, 100.0f);
         std::fill(historyHi, historyHi + numTaps, -100.0f);
         float lo = 100.0f, hi = -100.0f;
+        bool filled = false;
         float a = 0.0f;
         float x = x0;
         int columns = 0;
@@ -252,10 +253,11 @@ void QV_View_DataGraph::calculateEnvelopePath(int& at, float x0, float y0, float
             if (a < columnWidth && !last) {
                 lo = std::min(lo, sample(g, 2 * i));
                 hi = std::max(hi, sample(g, 2 * i + 1));
+                filled = true;
                 continue;
             }
             // A column that took no pair yet (the first step) gives no point: its extremes are the start marks.
-            if (lo <= hi) {
+            if (filled) {
                 float upper = hi + taps[numTaps - 1];
                 float lower = lo - taps[numTaps - 1];
                 for (int t = 0; t < numTaps; ++t) {
@@ -278,6 +280,7 @@ void QV_View_DataGraph::calculateEnvelopePath(int& at, float x0, float y0, float
             if (last) break;
             lo = sample(g, 2 * i);
             hi = sample(g, 2 * i + 1);
+            filled = true;
         }
         at += columns;
         for (auto it = traces_.rbegin(); it != traces_.rend(); ++it) points[size_t(at++)] = *it;

@@ -153,6 +153,15 @@ TEST_F(PathFixture, EnvelopeFollowsThePairsItCovers) {
     }
     EXPECT_FLOAT_EQ(top, 0.5f);                       // the tall pair reaches the top
     EXPECT_FLOAT_EQ(bottom, 0.5f + 0.75f * 127.0f);  // every low at 0.25
+
+    // Pairs whose first sample lies above the second (a falling curve) are columns all the same.
+    for (int i = 0; i < 64; ++i) {
+        record.sample(0, 2 * i, 0.75f);
+        record.sample(0, 2 * i + 1, 0.25f);
+    }
+    rig.publish(kBigPlot, record.bytes);
+    graph->calculatePath();
+    EXPECT_EQ(size_t(graph->numPoints[0]), p.size());
 }
 
 TEST_F(PathFixture, OutlineStyleWidthAndValidCounts) {

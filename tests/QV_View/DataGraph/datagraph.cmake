@@ -6,3 +6,7 @@ voxarum_test(test_datagraph SOURCES
   QV_View/DataGraph/DataGraphGridTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_datagraph_golden SOURCES
+  QV_View/DataGraph/DataGraphGoldenTest.cpp
+  LIBS voxarum_golden_images
+)
