@@ -73,11 +73,6 @@ const ProductVariant* findProductVariant(const char* product) {
     return nullptr;
 }
 
-bool isSourcePort(int port) {
-    return port == QV_View_DataGraph::kPortValue || port == QV_View_DataGraph::kPortOscilloscope ||
-           port == QV_View_DataGraph::kPortSpectrum || port == QV_View_DataGraph::kPortPoints;
-}
-
 }  // namespace
 
 QV_ViewControl* QV_View_DataGraph::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
@@ -138,7 +133,7 @@ bool QV_View_DataGraph::connectParameterPort(int port, QV_ParameterInfo* param) 
         bool otherSource = false;
         for (int source : {int(kPortValue), int(kPortOscilloscope), int(kPortSpectrum), int(kPortPoints)})
             if (source != port && getParamInfo(source)) otherSource = true;
-        if (isSourcePort(port) && !otherSource) graphType = GraphType_NoGraph;
+        if (!otherSource) graphType = GraphType_NoGraph;
         return QV_ViewControl::connectParameterPort(port, param);
     }
     switch (port) {

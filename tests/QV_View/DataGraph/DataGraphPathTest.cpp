@@ -103,6 +103,26 @@ TEST_F(PathFixture, RecordHeaderIsCheckedAgainstTheParameterSize) {
     EXPECT_EQ(std::string(named->graphTitle), std::string(63, 'A'));
 }
 
+TEST_F(PathFixture, FullBufferCutsTheLastGraphInPlace) {
+    GraphRecord record(4, 8192);
+    for (int g = 0; g < 4; ++g) record.fill(g, ramp);
+    auto graph = bound(kBigPlot, record);
+    const vecT<float>* buffer = graph->points.data();
+    for (int style : {0, 1, 4}) {
+        graph->polygonLine = style;
+        graph->calculatePath();
+        EXPECT_EQ(graph->points.data(), buffer) << style;
+        EXPECT_EQ(graph->points.size(), size_t(DG::kPathCapacity)) << style;
+        for (int g = 0; g < 4; ++g)
+            EXPECT_LE(graph->pathStart[g] + graph->numPoints[g], DG::kPathCapacity) << style << " graph " << g;
+    }
+    graph->polygonLine = 0;
+    graph->calculatePath();
+    EXPECT_EQ(graph->numPoints[2], 8192);
+    EXPECT_EQ(graph->numPoints[3], DG::kPathCapacity - 1 - 3 * 8193);
+    EXPECT_TRUE(isSeparator(graph->points[DG::kPathCapacity - 1]));
+}
+
 TEST_F(PathFixture, BandAndEnvelopeColumnCounts) {
     struct Case {
         int style;
