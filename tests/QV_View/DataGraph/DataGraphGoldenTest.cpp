@@ -10,6 +10,9 @@
 #include "tests/QV_View/DataGraph/DataGraphFixtures.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
+// Named, so that these names stay apart from other tests compiled in the same batch.
+namespace DataGraphGoldenTests {
+
 using namespace DataGraphFixture;
 using DG = QV_View_DataGraph;
 
@@ -154,3 +157,5 @@ TEST_F(GoldenFixture, HexagonClippedValueGrid) {
     graph->calculatePath();
     expectGolden("hexagon-grid", *graph, palette);
 }
+
+}  // namespace DataGraphGoldenTests

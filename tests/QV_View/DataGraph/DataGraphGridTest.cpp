@@ -6,6 +6,9 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "tests/QV_View/DataGraph/DataGraphFixtures.h"
 
+// Named, so that these names stay apart from other tests compiled in the same batch.
+namespace DataGraphGridTests {
+
 using namespace DataGraphFixture;
 using DG = QV_View_DataGraph;
 
@@ -246,3 +249,5 @@ TEST_F(GridFixture, HexagonClipShortensTheLines) {
     EXPECT_NEAR(zero[0].points[0].x, corner, 0.01f);
     EXPECT_NEAR(zero[0].points[1].x, 200.0f - corner, 0.01f);
 }
+
+}  // namespace DataGraphGridTests

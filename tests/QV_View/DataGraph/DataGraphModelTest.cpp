@@ -9,6 +9,9 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/DataGraph/DataGraphFixtures.h"
 
+// Named, so that these names stay apart from other tests compiled in the same batch.
+namespace DataGraphModelTests {
+
 using namespace DataGraphFixture;
 using DG = QV_View_DataGraph;
 
@@ -153,3 +156,5 @@ TEST(DataGraphModel, TypeRecordCreatesTheControl) {
     ASSERT_NE(dynamic_cast<QV_View_DataGraph*>(control.get()), nullptr);
     EXPECT_EQ(std::strncmp(control->getName(), "DataGraph ", 10), 0);
 }
+
+}  // namespace DataGraphModelTests

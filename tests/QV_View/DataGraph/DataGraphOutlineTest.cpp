@@ -6,6 +6,9 @@
 
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
 
+// Named, so that these names stay apart from other tests compiled in the same batch.
+namespace DataGraphOutlineTests {
+
 using DG = QV_View_DataGraph;
 using Points = std::vector<vecT<float>>;
 
@@ -77,3 +80,5 @@ TEST(DataGraphOutline, TwoTracesAndTooFewPoints) {
     DG::buildLineOutline({{0, 0}, {0, 0}, {10, 0}, {0, 0}}, out, 2.0f, 0, 0.0f);
     for (const auto& p : out) EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
 }
+
+}  // namespace DataGraphOutlineTests

@@ -6,6 +6,9 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/DataGraph/DataGraphFixtures.h"
 
+// Named, so that these names stay apart from other tests compiled in the same batch.
+namespace DataGraphPathTests {
+
 using namespace DataGraphFixture;
 using DG = QV_View_DataGraph;
 
@@ -292,3 +295,5 @@ TEST_F(PathFixture, FailuresAreLoggedNotThrown) {
     EXPECT_EQ(log.count("GraphType == GraphType_HorizontalPath but no parameter"), 1u);
     EXPECT_EQ(graph->numPoints[0], 0);
 }
+
+}  // namespace DataGraphPathTests

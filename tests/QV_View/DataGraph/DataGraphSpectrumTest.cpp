@@ -6,6 +6,9 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/DataGraph/DataGraphFixtures.h"
 
+// Named, so that these names stay apart from other tests compiled in the same batch.
+namespace DataGraphSpectrumTests {
+
 using namespace DataGraphFixture;
 using DG = QV_View_DataGraph;
 
@@ -119,3 +122,5 @@ TEST_F(SpectrumFixture, PeakHoldsTwoHundredTicks) {
     EXPECT_FLOAT_EQ(graph->referencePath[5].x, 15.0f);
     EXPECT_FLOAT_EQ(graph->referencePath[5].y, graph->points[5].y + 20.0f);
 }
+
+}  // namespace DataGraphSpectrumTests
