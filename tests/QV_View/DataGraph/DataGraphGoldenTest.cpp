@@ -16,7 +16,6 @@ namespace DataGraphGoldenTests {
 using namespace DataGraphFixture;
 using DG = QV_View_DataGraph;
 
-namespace {
 
 struct Palette {
     Palette() {
@@ -83,7 +82,6 @@ struct GoldenFixture : ::testing::Test {
     Palette palette;
 };
 
-}  // namespace
 
 TEST_F(GoldenFixture, SpectrumWithLabelsAndDecibelGrid) {
     std::vector<uint8_t> record = spectrumRecord(2048, 44100.0f, 0.0f);

@@ -12,7 +12,6 @@ namespace DataGraphGridTests {
 using namespace DataGraphFixture;
 using DG = QV_View_DataGraph;
 
-namespace {
 
 struct GridFixture : ::testing::Test {
     GridFixture() {
@@ -65,7 +64,6 @@ GraphRecord namedGraphs(std::initializer_list<std::pair<const char*, float>> gra
     return record;
 }
 
-}  // namespace
 
 TEST(DataGraphGridTexts, FrequencyLabels) {
     struct Case {

@@ -12,7 +12,6 @@ namespace DataGraphOutlineTests {
 using DG = QV_View_DataGraph;
 using Points = std::vector<vecT<float>>;
 
-namespace {
 
 void expectPoints(const Points& actual, const Points& expected, const char* what) {
     ASSERT_EQ(actual.size(), expected.size()) << what;
@@ -22,7 +21,6 @@ void expectPoints(const Points& actual, const Points& expected, const char* what
     }
 }
 
-}  // namespace
 
 TEST(DataGraphOutline, StraightLineGivesARectangle) {
     Points out;

@@ -12,7 +12,6 @@ namespace DataGraphPathTests {
 using namespace DataGraphFixture;
 using DG = QV_View_DataGraph;
 
-namespace {
 
 float ramp(int k, int n) { return float(k) / float(n - 1); }
 
@@ -31,7 +30,6 @@ struct PathFixture : ::testing::Test {
 
 bool isSeparator(vecT<float> p) { return p.x == DG::kSeparator && p.y == DG::kSeparator; }
 
-}  // namespace
 
 TEST_F(PathFixture, OscillatorRecordDrawnDirectlySpansTheControl) {
     GraphRecord record(1, 2048);

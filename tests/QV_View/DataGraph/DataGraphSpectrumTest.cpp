@@ -12,7 +12,6 @@ namespace DataGraphSpectrumTests {
 using namespace DataGraphFixture;
 using DG = QV_View_DataGraph;
 
-namespace {
 
 struct SpectrumFixture : ::testing::Test {
     std::unique_ptr<DG> analyser(const QV_Rect& bounds = {0, 0, 230, 100}) {
@@ -23,7 +22,6 @@ struct SpectrumFixture : ::testing::Test {
     Rig rig;
 };
 
-}  // namespace
 
 TEST(DataGraphSpectrumLevels, FastDecibels) {
     struct Case {
