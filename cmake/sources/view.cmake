@@ -29,6 +29,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlModDrop.cpp
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
+  # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser and grids.
+  QV_View/DataGraph/QV_DataGraphRecords.cpp
+  QV_View/DataGraph/QV_View_DataGraph.cpp
+  QV_View/DataGraph/QV_DataGraphPath.cpp
+  QV_View/DataGraph/QV_DataGraphOutline.cpp
+  QV_View/DataGraph/QV_DataGraphSpectrum.cpp
+  QV_View/DataGraph/QV_DataGraphGrid.cpp
   # Dialogs: JSON dialogs: descriptions, layout, showing, and the Linux dialog delegate.
   QV_View/Dialogs/QV_DialogTypes.cpp
   QV_View/Dialogs/QV_DialogParse.cpp

@@ -1,7 +1,9 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
 
 namespace QV_ControlEditorAccess {
 
@@ -40,6 +42,23 @@ bool isInTree(const QV_ViewControl& control, const QV_ViewControl* other) {
         node = node->getNextControl();
     }
     return false;
+}
+
+const char* productName(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    const QV_ProcessDescription* description = editor ? editor->getProcessDescription() : nullptr;
+    return description ? description->sub : "";
+}
+
+float guiScale(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getGUIScale() : 1.0f;
+}
+
+char* createValueNameList(const QV_ViewControl& control, const QV_ParameterInfo* parameter) {
+    QV_ViewMan* editor = control.getViewMan();
+    QV_View_Interface* engine = editor ? editor->getViewInterface() : nullptr;
+    return engine ? engine->createValueNameList(parameter) : nullptr;
 }
 
 }  // namespace QV_ControlEditorAccess

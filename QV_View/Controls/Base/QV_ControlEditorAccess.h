@@ -3,6 +3,7 @@
 // calls the view manager itself. Each answers null or false for a control without an editor.
 class QV_Colour;
 class QV_IMenuBuilder;
+struct QV_ParameterInfo;
 class QV_ViewControl;
 
 namespace QV_ControlEditorAccess {
@@ -18,5 +19,12 @@ void tickNow(const QV_ViewControl& control);
 // Whether `other` is part of the editor's tree now (a pointer kept across edits is checked before use); only
 // addresses are compared.
 bool isInTree(const QV_ViewControl& control, const QV_ViewControl* other);
+// The name of the running product (the view manager's product name); empty without one.
+const char* productName(const QV_ViewControl& control);
+// The editor's GUI scale (device pixels per point); 1 without an editor.
+float guiScale(const QV_ViewControl& control);
+// The value names of an integer parameter through the editor's view interface (32-byte cells, an empty name
+// after them), a tracked allocation the caller frees with QV_MemoryRecord::free; null without an interface.
+char* createValueNameList(const QV_ViewControl& control, const QV_ParameterInfo* parameter);
 
 }  // namespace QV_ControlEditorAccess

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "QV_View/DataGraph/QV_View_DataGraph.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
 #include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
 #include "QV_View/Graphics/Filters/QV_View_Shadow.h"
@@ -19,7 +20,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"ControlLink", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
     {"CursorsDetailView", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
     {"CursorsListView", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
-    {"DataGraph", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
+    {"DataGraph", 128, 128, 0x1700, &QV_View_DataGraph::create, nullptr, 0, 1},
     {"Display", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"DPad", 64, 64, 0x1100, nullptr, nullptr, 0, 1},
     {"EditMenus", 64, 12, 0x1100, nullptr, nullptr, 0, 1},

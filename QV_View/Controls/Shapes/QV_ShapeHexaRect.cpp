@@ -75,6 +75,15 @@ void QV_ShapeHexaRect::paintShape(QV_Context* context, const QV_Rect& rect, QV_C
     context->fillPath(points, count);
 }
 
+int QV_ShapeHexaRect::buildRectOutline(std::vector<vecT<float>>& points, const QV_Rect& rect) {
+    const float right = rect.x + rect.w, bottom = rect.y + rect.h;
+    points.push_back({rect.x, bottom});
+    points.push_back({right, bottom});
+    points.push_back({right, rect.y});
+    points.push_back({rect.x, rect.y});
+    return 4;
+}
+
 int QV_ShapeHexaRect::buildOutline(std::vector<vecT<float>>& points, const QV_Rect& rect, float percent) {
     if (!(percent > 0.0f)) return 0;
     const char* const message = "QV_ShapeHexaRect !vec2RayIntersect";

@@ -25,6 +25,9 @@ public:
     // the inner width: 6 points when the slants meet inside the rectangle, 8 when they leave through its sides;
     // 0 (nothing appended) when percent is not above 0. Returns the count appended.
     static int buildOutline(std::vector<vecT<float>>& points, const QV_Rect& rect, float percent);
+    // The same views' outline without a hexagon: appends the rectangle's corners bottom-left, bottom-right,
+    // top-right, top-left and returns 4.
+    static int buildRectOutline(std::vector<vecT<float>>& points, const QV_Rect& rect);
 
     float hexOut = 0.0f;
 };
