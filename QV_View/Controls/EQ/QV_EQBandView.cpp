@@ -185,7 +185,7 @@ bool QV_EQBandView::mouseDown(vecT<float> point, uint32_t modifiers) {
         return false;
     }
     qDrag_ = (modifiers & 2) != 0;
-    lastY_ = mouseDownPoint_.y;
+    lastY_ = point.y;  // the press point the control base records
     const float bx = bounds_.x, by = bounds_.y, bw = bounds_.w, bh = bounds_.h;
     for (int k = 0; k < n; ++k) {
         QV_Graphic* handle = getGraphic(1 + k);
