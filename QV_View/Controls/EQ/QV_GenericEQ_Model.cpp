@@ -299,7 +299,9 @@ void QV_View_GenericEQ_View::setupConfigurations() {
                 const float v = mode->minValue + float(i);
                 std::string text;
                 if (engine) text = engine->valueToString(engine, mode->ParamID, QV_ValueVariant::fromFloat(v), 0).format();
-                QV_STD::snprintf(gModeNames[i], sizeof gModeNames[i], "%.31s", text.c_str());
+                const size_t length = std::min(text.size(), sizeof gModeNames[i] - 1);
+                std::memcpy(gModeNames[i], text.data(), length);
+                gModeNames[i][length] = 0;
                 addFilterConfigurationForName(int(v), gModeNames[i]);
             }
         }
