@@ -51,6 +51,19 @@ SplineSegment straight(vecT<float> a, vecT<float> b) {
 float bell(float m) { return QV_EQBandShapes::ease(kPi * m * m - kHalfPi); }
 float shelf(float o) { return QV_EQBandShapes::ease((o * o + 2.0f * o) * kPi / 3.0f - kHalfPi); }
 
+// The curve's level at x in pixels. The curve utility starts its search for points lying exactly at x from the
+// level 1 (curves in curve units lie in 0..1), which a curve in pixels would report as a spike.
+float levelAt(const UnoSpline::Array& curve, float x) {
+    bool onPoint = false;
+    float lowest = 0.0f;
+    for (int i = 0; i < curve.validCount(); ++i)
+        if (curve.Points[i].XY.x == x) {
+            lowest = onPoint ? std::min(lowest, curve.Points[i].XY.y) : curve.Points[i].XY.y;
+            onPoint = true;
+        }
+    return onPoint ? lowest : UnoSpline::getValueAt(curve, false, x);
+}
+
 }  // namespace
 
 float QV_View_GenericEQ_View::plotLeft() const { return xMargin_ * scaleX_ + bounds_.x; }
@@ -117,7 +130,7 @@ void QV_View_GenericEQ_View::loadCurveFrames() {
         const UnoSpline::Point& p2 = reference.Points[2];
         const UnoSpline::Point& pc = reference.Points[n / 2];
         const float xm = (p1.XY.x + p2.XY.x) / 2.0f;
-        const float ym = UnoSpline::getValueAt(reference, false, xm);
+        const float ym = levelAt(reference, xm);
         const float edge = ratio((p1.XY.y - ym) * (xm - p0.XY.x), xm - p1.XY.x);
         if (l == kBandpassFrames) {
             const float rise = ratio((ym - p1.XY.y) * (pc.XY.x - p1.XY.x), xm - p1.XY.x);
@@ -255,7 +268,7 @@ bool QV_View_GenericEQ_View::drawBandCurve(QV_Context* context, int band, int n,
         const int limit = std::min(n, int(response_.size()));
         for (int i = 0; i + 1 < limit; ++i) {
             const float x = x0 + float(i) * 200.0f * scaleX_ / float(n - 1);
-            response_[size_t(i + 1)].y += UnoSpline::getValueAt(workCurve_, false, x) - centre;
+            response_[size_t(i + 1)].y += levelAt(workCurve_, x) - centre;
         }
         if (limit > 1) response_[0].y = response_[1].y;
         if (meter) return true;

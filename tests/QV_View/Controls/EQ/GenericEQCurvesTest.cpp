@@ -117,9 +117,12 @@ TEST(GenericEQCurves, OffBandsAddNothingAndTheFallbackStillSums) {
     art.view->setColour(art.colour(0x00FF00FFu), 2);
     art.describe(1, false);
     art.sendDescription();
+    art.set(View::kFilterTypePort, 3.0f);  // the engine's type 3 is a peak
     art.set(View::kGainPort, 12.0f);
     art.draw();
     EXPECT_TRUE(lifted(art));
+    const float top = art.view->plotCentre() - 2.0f * 12.0f - 1.0f;
+    for (const vecT<float>& p : art.view->getResponse()) ASSERT_GE(p.y, top) << "no spike where a curve point sits at " << p.x;
     art.set(View::kFilterTypePort, 8.0f);  // off
     ASSERT_EQ(art.view->getFilterType(0), View::kOff);
     LogCapture quiet;

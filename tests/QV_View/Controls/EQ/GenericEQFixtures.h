@@ -22,6 +22,13 @@ inline std::string bellFrame(int k) {
            std::to_string(100 - a) + " 100 100 100\"/></svg>";
 }
 
+// Frame k of the high-pass artwork: a rise from (0, 100) to a resonance at (50, 10 - 2k) and the pass band at 30.
+inline std::string highPassFrame(int k) {
+    return "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\"><path d=\"M0 100 C20 100 40 " +
+           std::to_string(10 - 2 * k) + " 50 " + std::to_string(10 - 2 * k) + " C60 " + std::to_string(10 - 2 * k) +
+           " 70 30 100 30\"/></svg>";
+}
+
 struct GenericRig : EQFixtures::Rig {
     // Call add() for parameters first, then start().
     void start() {
@@ -30,14 +37,14 @@ struct GenericRig : EQFixtures::Rig {
     }
     void set(int port, float value) { view->setParameterValue(port, &value); }
     void bind(int port, int id) { view->connectParameterPort(port, parameter(id)); }
-    // Artwork of `frames` frames in the four slots; the view owns nothing of it.
+    // Artwork of `frames` frames in the four slots (bells, and a rising step for the high pass).
     void giveArtwork(int frames = 5) {
         for (int slot = 1; slot <= 4; ++slot) {
             artwork.push_back(std::make_unique<QV_MultiFrameGraphic>(viewMan.get()));
             QV_MultiFrameGraphic& multi = *artwork.back();
             multi.setName(("art" + std::to_string(slot)).c_str());
             for (int k = 0; k < frames; ++k) {
-                auto* frame = new QV_View_SVG(bellFrame(k));
+                auto* frame = new QV_View_SVG(slot == 4 ? highPassFrame(k) : bellFrame(k));
                 frame->setName(("f" + std::to_string(k)).c_str());
                 multi.add(frame);
             }

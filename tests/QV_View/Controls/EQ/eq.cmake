@@ -8,3 +8,7 @@ voxarum_test(test_eq_views SOURCES
   QV_View/Controls/EQ/GenericEQInteractionTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_eq_golden SOURCES
+  QV_View/Controls/EQ/EQGoldenTest.cpp
+  LIBS voxarum_golden_images
+)
