@@ -3,7 +3,7 @@
 #include <cmath>
 
 namespace {
-float divide(float numerator, float divisor) { return divisor == 0.0f ? 0.0f : numerator / divisor; }
+float splineDivide(float numerator, float divisor) { return divisor == 0.0f ? 0.0f : numerator / divisor; }
 }  // namespace
 
 void NaturalCubicSpline::build(const std::vector<vecT<float>>& points) {
@@ -17,10 +17,10 @@ void NaturalCubicSpline::build(const std::vector<vecT<float>>& points) {
     z[0] = 0.0f;
     for (size_t i = 1; i < m; ++i) {
         l[i] = 2.0f * (points[i + 1].x - points[i - 1].x) - h[i - 1] * mu[i - 1];
-        mu[i] = divide(h[i], l[i]);
-        const float alpha = 3.0f * divide(points[i + 1].y - points[i].y, h[i]) -
-                            3.0f * divide(points[i].y - points[i - 1].y, h[i - 1]);
-        z[i] = divide(alpha - h[i - 1] * z[i - 1], l[i]);
+        mu[i] = splineDivide(h[i], l[i]);
+        const float alpha = 3.0f * splineDivide(points[i + 1].y - points[i].y, h[i]) -
+                            3.0f * splineDivide(points[i].y - points[i - 1].y, h[i - 1]);
+        z[i] = splineDivide(alpha - h[i - 1] * z[i - 1], l[i]);
     }
     l[m] = 1.0f;
     z[m] = 0.0f;
@@ -28,8 +28,8 @@ void NaturalCubicSpline::build(const std::vector<vecT<float>>& points) {
     std::vector<Coefficients> records(m);
     for (size_t k = m; k-- > 0;) {
         c[k] = z[k] - mu[k] * c[k + 1];
-        const float b = divide(points[k + 1].y - points[k].y, h[k]) - h[k] * (c[k + 1] + 2.0f * c[k]) / 3.0f;
-        const float d = divide(c[k + 1] - c[k], 3.0f * h[k]);
+        const float b = splineDivide(points[k + 1].y - points[k].y, h[k]) - h[k] * (c[k + 1] + 2.0f * c[k]) / 3.0f;
+        const float d = splineDivide(c[k + 1] - c[k], 3.0f * h[k]);
         records[k] = {points[k].x, points[k].y, b, c[k], d};
     }
     coefficients_.insert(coefficients_.end(), records.begin(), records.end());

@@ -20,19 +20,19 @@
 
 namespace {
 
-constexpr float kPi = 3.1415927f;
-constexpr float kHalfPi = 1.5707964f;
-constexpr int kFillSlot = 14;     // "EQ_Fill1"
-constexpr int kOutlineSlot = 22;  // "EQ_Outline1"
+constexpr float kCurvesPi = 3.1415927f;
+constexpr float kCurvesHalfPi = 1.5707964f;
+constexpr int kCurvesFillSlot = 14;     // "EQ_Fill1"
+constexpr int kCurvesOutlineSlot = 22;  // "EQ_Outline1"
 
-struct Source {
+struct CurveSource {
     int list;
     float base;
     bool gainApplies;
     bool mirrored;
 };
 // By view code 0..5.
-constexpr Source kSources[6] = {
+constexpr CurveSource kCurveSources[6] = {
     {QV_View_GenericEQ_View::kPeaking, -120.0f, true, false},
     {QV_View_GenericEQ_View::kBandpassFrames, -120.0f, false, false},
     {QV_View_GenericEQ_View::kShelving, -120.0f, true, true},
@@ -41,19 +41,19 @@ constexpr Source kSources[6] = {
     {QV_View_GenericEQ_View::kHighpassFrames, -240.0f, false, false},
 };
 
-float ratio(float numerator, float divisor) { return divisor == 0.0f ? 0.0f : numerator / divisor; }
+float curveRatio(float numerator, float divisor) { return divisor == 0.0f ? 0.0f : numerator / divisor; }
 
-SplineSegment straight(vecT<float> a, vecT<float> b) {
+SplineSegment straightSegment(vecT<float> a, vecT<float> b) {
     return {a, a + (b - a) * (1.0f / 3.0f), a + (b - a) * (2.0f / 3.0f), b};
 }
 
-// 0.5 + 0.5 sin(pi m^2 - pi/2) and its shelf form, with the ninth-order sine.
-float bell(float m) { return QV_EQBandShapes::ease(kPi * m * m - kHalfPi); }
-float shelf(float o) { return QV_EQBandShapes::ease((o * o + 2.0f * o) * kPi / 3.0f - kHalfPi); }
+// 0.5 + 0.5 sin(pi m^2 - pi/2) and its shelfEase form, with the ninth-order sine.
+float bellEase(float m) { return QV_EQBandShapes::ease(kCurvesPi * m * m - kCurvesHalfPi); }
+float shelfEase(float o) { return QV_EQBandShapes::ease((o * o + 2.0f * o) * kCurvesPi / 3.0f - kCurvesHalfPi); }
 
 // The curve's level at x in pixels. The curve utility starts its search for points lying exactly at x from the
 // level 1 (curves in curve units lie in 0..1), which a curve in pixels would report as a spike.
-float levelAt(const UnoSpline::Array& curve, float x) {
+float curveLevelAt(const UnoSpline::Array& curve, float x) {
     bool onPoint = false;
     float lowest = 0.0f;
     for (int i = 0; i < curve.validCount(); ++i)
@@ -130,10 +130,10 @@ void QV_View_GenericEQ_View::loadCurveFrames() {
         const UnoSpline::Point& p2 = reference.Points[2];
         const UnoSpline::Point& pc = reference.Points[n / 2];
         const float xm = (p1.XY.x + p2.XY.x) / 2.0f;
-        const float ym = levelAt(reference, xm);
-        const float edge = ratio((p1.XY.y - ym) * (xm - p0.XY.x), xm - p1.XY.x);
+        const float ym = curveLevelAt(reference, xm);
+        const float edge = curveRatio((p1.XY.y - ym) * (xm - p0.XY.x), xm - p1.XY.x);
         if (l == kBandpassFrames) {
-            const float rise = ratio((ym - p1.XY.y) * (pc.XY.x - p1.XY.x), xm - p1.XY.x);
+            const float rise = curveRatio((ym - p1.XY.y) * (pc.XY.x - p1.XY.x), xm - p1.XY.x);
             for (UnoSpline::Array& frame : frames) {
                 a.push_back(rise);
                 b.push_back(pc.XY.y);
@@ -191,7 +191,7 @@ bool QV_View_GenericEQ_View::makeSpline(int band, bool meter, int side) {
             type);
         return false;
     }
-    const Source& source = kSources[type];
+    const CurveSource& source = kCurveSources[type];
     lastGainApplies_ = source.gainApplies;
     if (frameLists_[size_t(source.list)].empty()) loadCurveFrames();
     const std::vector<UnoSpline::Array>& frames = frameLists_[size_t(source.list)];
@@ -223,17 +223,17 @@ bool QV_View_GenericEQ_View::makeSpline(int band, bool meter, int side) {
     float h = 0.0f, y = 0.0f;
     if (!source.gainApplies) {
         UnoSpline::flipVertical(workCurve_);
-        h = ratio(bottom - top, aRef - top) * s;
+        h = curveRatio(bottom - top, aRef - top) * s;
         y = centre - 2.0f * g * scaleY_ - (h - s);
     } else if (g >= 0.0f) {
         UnoSpline::flipVertical(workCurve_);
         const float gg = 2.0f * g * scaleY_;
-        const float k = ratio(bottom - aRef, bRef - aRef) * gg;
-        h = ratio(bottom - top, bottom - aRef) * k;
+        const float k = curveRatio(bottom - aRef, bRef - aRef) * gg;
+        h = curveRatio(bottom - top, bottom - aRef) * k;
         y = centre - gg - (k - gg);
     } else {
         const float gg = -2.0f * g * scaleY_;
-        const float t = ratio(bottom - aRef, bRef - aRef);
+        const float t = curveRatio(bottom - aRef, bRef - aRef);
         const float k = t * gg;
         h = t * k;
         y = centre - (h - k);
@@ -245,7 +245,7 @@ bool QV_View_GenericEQ_View::makeSpline(int band, bool meter, int side) {
 }
 
 void QV_View_GenericEQ_View::setOutlineColour(QV_Context* context, int band) {
-    QV_Colour* colour = getColour(kOutlineSlot + band);
+    QV_Colour* colour = getColour(kCurvesOutlineSlot + band);
     if (!colour) return;
     if (band == activeBand_) {
         context->setColour(colour);
@@ -268,7 +268,7 @@ bool QV_View_GenericEQ_View::drawBandCurve(QV_Context* context, int band, int n,
         const int limit = std::min(n, int(response_.size()));
         for (int i = 0; i + 1 < limit; ++i) {
             const float x = x0 + float(i) * 200.0f * scaleX_ / float(n - 1);
-            response_[size_t(i + 1)].y += levelAt(workCurve_, x) - centre;
+            response_[size_t(i + 1)].y += curveLevelAt(workCurve_, x) - centre;
         }
         if (limit > 1) response_[0].y = response_[1].y;
         if (meter) return true;
@@ -283,11 +283,11 @@ bool QV_View_GenericEQ_View::drawBandCurve(QV_Context* context, int band, int n,
     path_.clear();
     if (first.y != base) {
         const float xs = std::min(x0, first.x);
-        path_.push_back(straight({xs, base}, {xs, first.y}));
+        path_.push_back(straightSegment({xs, base}, {xs, first.y}));
     }
     if (x0 < first.x) {
         QV_STD::printMessage("Spline over-trimmed at start");
-        path_.push_back(straight({x0, first.y}, first));
+        path_.push_back(straightSegment({x0, first.y}, first));
     }
     for (int i = 0; i + 1 < m; ++i) {
         const UnoSpline::Point& p = workCurve_.Points[i];
@@ -297,21 +297,21 @@ bool QV_View_GenericEQ_View::drawBandCurve(QV_Context* context, int band, int n,
     }
     if (last.x < xEnd) {
         QV_STD::printMessage("Spline under-trimmed at end");
-        path_.push_back(straight(last, {xEnd, last.y}));
+        path_.push_back(straightSegment(last, {xEnd, last.y}));
     }
     if (side != 0 || meter) {
         context->strokeSplines(path_, false, bandOutlineWidth_);
         return true;
     }
-    if (getColour(kOutlineSlot + band)) {
+    if (getColour(kCurvesOutlineSlot + band)) {
         setOutlineColour(context, band);
         context->strokeSplines(path_, false, bandOutlineWidth_);
     }
     if (last.y != base) {
         const float x = std::max(last.x, xEnd);
-        path_.push_back(straight({x, last.y}, {x, base}));
+        path_.push_back(straightSegment({x, last.y}, {x, base}));
     }
-    if (QV_Colour* fill = getColour(kFillSlot + band)) {
+    if (QV_Colour* fill = getColour(kCurvesFillSlot + band)) {
         context->setColour(fill);
         context->fillSplines(path_);
     }
@@ -342,8 +342,8 @@ void QV_View_GenericEQ_View::addPeakShape(vecT<float>* points, int n, float x, f
     const float w = 1.0f + 0.06f * q;
     const int hw = int(0.5f * float(n) / w);
     const float s = 0.02f * w / scaleX_;
-    for (int i = c; i < std::min(c + hw, n); ++i) points[i].y -= bell(1.0f - float(i - c) * s) * g * scaleY_;
-    for (int i = std::max(c - hw, 0); i < c; ++i) points[i].y -= bell(float(i - (c - hw)) * s) * g * scaleY_;
+    for (int i = c; i < std::min(c + hw, n); ++i) points[i].y -= bellEase(1.0f - float(i - c) * s) * g * scaleY_;
+    for (int i = std::max(c - hw, 0); i < c; ++i) points[i].y -= bellEase(float(i - (c - hw)) * s) * g * scaleY_;
 }
 
 void QV_View_GenericEQ_View::addLowShelfShape(vecT<float>* points, int n, float x, float g, float q) {
@@ -352,7 +352,7 @@ void QV_View_GenericEQ_View::addLowShelfShape(vecT<float>* points, int n, float 
     const int e = std::clamp(int(x - 5.0f - 0.15f * float(n) * k), 0, n);
     const int l = int(0.8f * float(n) * k + 5.0f);
     for (int i = 0; i < e; ++i) points[i].y -= g * scaleY_;
-    for (int i = e; i < std::min(n, e + l); ++i) points[i].y -= shelf(1.0f - float(i - e) / float(l)) * g * scaleY_;
+    for (int i = e; i < std::min(n, e + l); ++i) points[i].y -= shelfEase(1.0f - float(i - e) / float(l)) * g * scaleY_;
 }
 
 void QV_View_GenericEQ_View::addHighShelfShape(vecT<float>* points, int n, float x, float g, float q) {
@@ -365,14 +365,14 @@ void QV_View_GenericEQ_View::addHighShelfShape(vecT<float>* points, int n, float
     for (int j = 0; j < steps; ++j) {
         const int i = n - flat - 1 - j;
         if (i < 0) break;
-        points[i].y -= shelf(1.0f - float(j) / float(l)) * g * scaleY_;
+        points[i].y -= shelfEase(1.0f - float(j) / float(l)) * g * scaleY_;
     }
 }
 
 namespace {
 // The low-pass shape over the run, written through `at` (identity, or the mirror for the high pass).
 template <class At>
-void passShape(vecT<float>* points, int n, float x, float g, float q, float widthFactor, float sY, At at) {
+void analyticPassShape(vecT<float>* points, int n, float x, float g, float q, float widthFactor, float sY, At at) {
     const int d = int(x);
     const int e = int(0.3f * float(n));
     const int f = int(widthFactor * q);
@@ -397,12 +397,12 @@ void passShape(vecT<float>* points, int n, float x, float g, float q, float widt
 }  // namespace
 
 void QV_View_GenericEQ_View::addLowPassShape(vecT<float>* points, int n, float x, float g, float q) {
-    passShape(points, n, x, g, q, 0.26f, scaleY_, [points](int i, float dy) { points[i].y += dy; });
+    analyticPassShape(points, n, x, g, q, 0.26f, scaleY_, [points](int i, float dy) { points[i].y += dy; });
 }
 
 void QV_View_GenericEQ_View::addHighPassShape(vecT<float>* points, int n, float x, float g, float q) {
     // Index n itself lies outside the run.
-    passShape(points, n, float(n) - x, g, q, 0.26f, scaleY_, [points, n](int j, float dy) {
+    analyticPassShape(points, n, float(n) - x, g, q, 0.26f, scaleY_, [points, n](int j, float dy) {
         if (n - j < n) points[n - j].y += dy;
     });
 }
@@ -438,11 +438,11 @@ void QV_View_GenericEQ_View::drawBandShapeFallback(QV_Context* context, int band
     if (!parallel_)
         for (int i = 0; i < n && size_t(i) < response_.size(); ++i) response_[size_t(i)].y += buffer[i + 1].y;
     for (int i = 1; i <= n; ++i) buffer[i] = {x0 + 2.0f * float(i - 1), buffer[i].y + yb};
-    if (QV_Colour* fill = getColour(kFillSlot + band)) {
+    if (QV_Colour* fill = getColour(kCurvesFillSlot + band)) {
         context->setColour(fill);
         context->fillPath(buffer, n + 2);
     }
-    if (!getColour(kOutlineSlot + band)) return;
+    if (!getColour(kCurvesOutlineSlot + band)) return;
     setOutlineColour(context, band);
     if (bandOutlineCompleteEQ_ && band == activeBand_) {
         context->strokePath(buffer + 1, n, false, bandOutlineWidth_);

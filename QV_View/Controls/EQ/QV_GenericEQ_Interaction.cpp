@@ -16,17 +16,17 @@
 
 namespace {
 
-constexpr int kValueSlot = 2, kMeterSlot = 3, kHandleSlot = 4, kHandleOutlineSlot = 12, kHandleTextSlot = 13;
-constexpr int kNeutralLineSlot = 30, kGainHandleSlot = 31;
-constexpr float kGainBox = 20.0f;
+constexpr int kGenericValueSlot = 2, kGenericMeterSlot = 3, kGenericHandleSlot = 4, kGenericHandleOutlineSlot = 12, kGenericHandleTextSlot = 13;
+constexpr int kGenericNeutralLineSlot = 30, kGenericGainHandleSlot = 31;
+constexpr float kGenericGainBox = 20.0f;
 
 // The values of ports 0..24 last copied in any generic EQ view (main thread only).
-struct CopyBuffer {
+struct GenericCopyBuffer {
     float values[25] = {};
     bool copied = false;
 };
-CopyBuffer& copyBuffer() {
-    static CopyBuffer buffer;
+GenericCopyBuffer& genericCopyBuffer() {
+    static GenericCopyBuffer buffer;
     return buffer;
 }
 
@@ -72,7 +72,7 @@ void QV_View_GenericEQ_View::draw(QV_Context* context) {
         for (int i = 0; i < n; ++i) response_[size_t(i)] = {x0 + float(i) * dx, yb};
     };
     const int bands = std::clamp(bandCount_, 0, kMaxBands);
-    if (QV_Colour* value = getColour(kValueSlot)) {
+    if (QV_Colour* value = getColour(kGenericValueSlot)) {
         flatten();
         auto drawNormal = [&](int band) {
             if (drawBandCurve(context, band, n, false, 0)) return;
@@ -82,7 +82,7 @@ void QV_View_GenericEQ_View::draw(QV_Context* context) {
         for (int band = 0; band < bands; ++band)
             if (band != activeBand_) drawNormal(band);
         if (activeBand_ >= 0 && activeBand_ < bands) drawNormal(activeBand_);
-        if (QV_Colour* neutral = getColour(kNeutralLineSlot)) {
+        if (QV_Colour* neutral = getColour(kGenericNeutralLineSlot)) {
             context->setColour(neutral);
             context->drawLine({x0, yb}, {x0 + 601.0f * scaleX_, yb}, neutralLineWidth_);
         }
@@ -91,7 +91,7 @@ void QV_View_GenericEQ_View::draw(QV_Context* context) {
             drawResponseCurve(context);
         }
     }
-    if (QV_Colour* meter = getColour(kMeterSlot)) {
+    if (QV_Colour* meter = getColour(kGenericMeterSlot)) {
         context->setColour(meter);
         if (!parallel_) flatten();
         for (int band = 0; band < bands; ++band) {
@@ -126,8 +126,8 @@ void QV_View_GenericEQ_View::draw(QV_Context* context) {
 
 void QV_View_GenericEQ_View::drawBandHandle(QV_Context* context, int band, float half) {
     const float a = filterType_[size_t(band)] == kOff ? handleOffAlpha_ : 1.0f;
-    QV_Colour* value = getColour(kValueSlot);
-    QV_Colour* own = getColour(kHandleSlot + band);
+    QV_Colour* value = getColour(kGenericValueSlot);
+    QV_Colour* own = getColour(kGenericHandleSlot + band);
     if (band == selectedBand_ && value)
         context->setColour(value->getRed(), value->getGreen(), value->getBlue(), a * value->getAlpha());
     else if (own)
@@ -140,7 +140,7 @@ void QV_View_GenericEQ_View::drawBandHandle(QV_Context* context, int band, float
     const vecT<float> centre{plotLeft() + 2.0f * frequency_[size_t(band)] * scaleX_, bounds_.y + half - v};
     context->fillCircle(centre, w * 0.5f * scaleY_);
     if (!own) return;
-    if (QV_Colour* outline = getColour(kHandleOutlineSlot)) {
+    if (QV_Colour* outline = getColour(kGenericHandleOutlineSlot)) {
         const float alpha = outline->getAlpha() * (band == activeBand_ ? 1.0f : handleInactiveAlpha_);
         context->setColour(outline->getRed(), outline->getGreen(), outline->getBlue(), alpha);
         context->strokeCircle(centre, 0.45f * w * scaleY_ + 0.025f * scaleY_, 0.05f * scaleY_);
@@ -150,7 +150,7 @@ void QV_View_GenericEQ_View::drawBandHandle(QV_Context* context, int band, float
         context->setColour(1.0f, 1.0f, 1.0f, handleHighlightAlpha_);
         context->fillCircle({centre.x - o, centre.y - o}, o);
     }
-    if (QV_Colour* text = getColour(kHandleTextSlot)) context->setColour(text);
+    if (QV_Colour* text = getColour(kGenericHandleTextSlot)) context->setColour(text);
     char number[16];
     QV_STD::snprintf(number, sizeof number, "%d", band + 1);
     if (font_) context->setFont(font_);
@@ -162,14 +162,14 @@ void QV_View_GenericEQ_View::drawBandHandle(QV_Context* context, int band, float
 }
 
 void QV_View_GenericEQ_View::drawOutputGainHandle(QV_Context* context, float half) {
-    if (QV_Colour* colour = getColour(kGainHandleSlot)) context->setColour(colour);
+    if (QV_Colour* colour = getColour(kGenericGainHandleSlot)) context->setColour(colour);
     else context->setColour(1.0f, 1.0f, 1.0f, 1.0f);
-    const float bx = bounds_.x + bounds_.w + xMargin_ * scaleX_ - kGainBox * scaleX_;
-    const float by = bounds_.y + xMargin_ * scaleY_ + half - kGainBox * scaleY_ -
+    const float bx = bounds_.x + bounds_.w + xMargin_ * scaleX_ - kGenericGainBox * scaleX_;
+    const float by = bounds_.y + xMargin_ * scaleY_ + half - kGenericGainBox * scaleY_ -
                      2.0f * std::clamp(outputGain_, -24.0f, 24.0f) * scaleY_;
     const vecT<float> shape[3] = {{0.0f, 0.5f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
     vecT<float> triangle[3];
-    for (int i = 0; i < 3; ++i) triangle[i] = {bx + shape[i].x * kGainBox * scaleX_, by + shape[i].y * kGainBox * scaleY_};
+    for (int i = 0; i < 3; ++i) triangle[i] = {bx + shape[i].x * kGenericGainBox * scaleX_, by + shape[i].y * kGenericGainBox * scaleY_};
     context->fillPath(triangle, 3);
 }
 
@@ -210,7 +210,7 @@ int QV_View_GenericEQ_View::hitBand(vecT<float> point, bool typeOffPass, bool al
 bool QV_View_GenericEQ_View::hitOutputGain(vecT<float> point) const {
     const float right = bounds_.x + bounds_.w;
     const float top = bounds_.y + (bounds_.h - 1.0f) / 2.0f - 10.0f - 2.0f * std::clamp(outputGain_, -24.0f, 24.0f) * scaleY_;
-    return point.x >= right - kGainBox && point.x <= right && point.y >= top && point.y <= top + kGainBox;
+    return point.x >= right - kGenericGainBox && point.x <= right && point.y >= top && point.y <= top + kGenericGainBox;
 }
 
 bool QV_View_GenericEQ_View::mouseDown(vecT<float> point, uint32_t modifiers) {
@@ -339,7 +339,7 @@ void QV_View_GenericEQ_View::doubleClick(vecT<float> point, uint32_t) {
 
 void QV_View_GenericEQ_View::buildContextMenu(QV_Menu::Menu& menu) {
     menu.addAction("Copy", [this] {
-        CopyBuffer& buffer = copyBuffer();
+        GenericCopyBuffer& buffer = genericCopyBuffer();
         for (int port = 0; port <= kOutputGainPort; ++port) {
             const void* value = portHasParameter(port) ? getParameterValue(port) : nullptr;
             buffer.values[port] = value ? *static_cast<const float*>(value) : 0.0f;
@@ -347,11 +347,11 @@ void QV_View_GenericEQ_View::buildContextMenu(QV_Menu::Menu& menu) {
         buffer.copied = true;
     });
     QV_Menu::Action* paste = menu.addAction("Paste", [this] {
-        const CopyBuffer& buffer = copyBuffer();
+        const GenericCopyBuffer& buffer = genericCopyBuffer();
         for (int port = 0; port <= kOutputGainPort; ++port)
             if (portHasParameter(port)) sendValue(port, buffer.values[port]);
     });
-    paste->setEnabled(copyBuffer().copied);
+    paste->setEnabled(genericCopyBuffer().copied);
     menu.addSeparator();
     menu.addAction("Clear", [this] {
         for (int port = 0; port <= kOutputGainPort; ++port) {

@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr float kLog2Of440 = 8.786133f;
+constexpr float kGenericLog2Of440 = 8.786133f;
 
-const QV_ViewControl::SlotName kColourNames[] = {
+const QV_ViewControl::SlotName kGenericColourNames[] = {
     "Background",  "Border",      "Value",       "Meter",       "EQ_Handle1",       "EQ_Handle2",
     "EQ_Handle3",  "EQ_Handle4",  "EQ_Handle5",  "EQ_Handle6",  "EQ_Handle7",       "EQ_Handle8",
     "EQ_HandleOutline", "EQ_HandleText", "EQ_Fill1", "EQ_Fill2", "EQ_Fill3",         "EQ_Fill4",
@@ -26,10 +26,10 @@ const QV_ViewControl::SlotName kColourNames[] = {
     "EQ_Outline3", "EQ_Outline4", "EQ_Outline5", "EQ_Outline6", "EQ_Outline7",      "EQ_Outline8",
     // Skins store the slot under this spelling.
     "EQ_NeutralLine", "GainHanlde"};
-const QV_ViewControl::SlotName kGraphicNames[] = {"Background", "Peaking (SVG-Anim)", "Shelving (SVG-Anim)",
+const QV_ViewControl::SlotName kGenericGraphicNames[] = {"Background", "Peaking (SVG-Anim)", "Shelving (SVG-Anim)",
                                                   "Bandpass (SVG-Anim)", "Highpass (SVG-Anim)"};
 
-const std::vector<QV_PortDescriptor>& portTable() {
+const std::vector<QV_PortDescriptor>& genericPortTable() {
     static constexpr int32_t kFloat[] = {1};
     static constexpr int32_t kMeter[] = {3};
     static constexpr int32_t kStepped[] = {0};
@@ -67,14 +67,14 @@ const std::vector<QV_PortDescriptor>& portTable() {
     return table;
 }
 
-struct ConfigurationRecord {
+struct GenericConfigurationRecord {
     const char* name;
     int types[6];
     int bands;
     bool parallel;
     bool formants;
 };
-constexpr ConfigurationRecord kConfigurations[] = {
+constexpr GenericConfigurationRecord kGenericConfigurations[] = {
     {"4 Peaks", {0, 0, 0, 0}, 4, false, false},
     {"LS-Peak-Peak-HS", {2, 0, 0, 4}, 4, false, false},
     {"LS-P-P-P-P-HS", {2, 0, 0, 0, 0, 4}, 6, false, false},
@@ -82,9 +82,9 @@ constexpr ConfigurationRecord kConfigurations[] = {
     {"4 Bandpasses", {1, 1, 1, 1}, 4, true, true},
     {"Panned Bandpasses", {1, 1, 1, 1}, 4, true, true},
 };
-constexpr int kFallbackTypes[6] = {2, 0, 0, 0, 0, 4};
+constexpr int kGenericFallbackTypes[6] = {2, 0, 0, 0, 0, 4};
 
-char gModeNames[QV_View_GenericEQ_View::kModeNameCells][32];
+char gGenericModeNames[QV_View_GenericEQ_View::kModeNameCells][32];
 
 }  // namespace
 
@@ -101,7 +101,7 @@ QV_View_GenericEQ_View::QV_View_GenericEQ_View(QV_ViewMan* viewMan, const QV_Rec
     : QV_FontControl(viewMan, bounds), morph_(std::make_unique<UnoSpline::PointByPoint_Morph>()),
       morphBlock_(std::make_unique<MorphBlock>()) {
     setName("EQ_Generic_View");
-    initControl(0, kNumPorts, portTable().data(), 0, nullptr, 32, kColourNames, 5, kGraphicNames, true);
+    initControl(0, kNumPorts, genericPortTable().data(), 0, nullptr, 32, kGenericColourNames, 5, kGenericGraphicNames, true);
     frequency_ = {0.0f, 100.0f, 50.0f, 33.33f, 25.0f, 20.0f, 16.67f, 14.29f};
     freqM_ = frequency_;
     for (vecT<float>& size : handleSize_) size = {10.0f, 10.0f};
@@ -141,7 +141,7 @@ float QV_View_GenericEQ_View::valueToHz(float value) {
 }
 
 float QV_View_GenericEQ_View::freqToValue(float hz) {
-    return (QV_EQFastMath::fastLog2(hz) - kLog2Of440) * 12.0f + 36.0f;
+    return (QV_EQFastMath::fastLog2(hz) - kGenericLog2Of440) * 12.0f + 36.0f;
 }
 
 int QV_View_GenericEQ_View::mapFilterType(unsigned index) {
@@ -150,7 +150,7 @@ int QV_View_GenericEQ_View::mapFilterType(unsigned index) {
 }
 
 const char* QV_View_GenericEQ_View::getModeName(int cell) {
-    return cell >= 0 && cell < kModeNameCells ? gModeNames[cell] : "";
+    return cell >= 0 && cell < kModeNameCells ? gGenericModeNames[cell] : "";
 }
 
 void QV_View_GenericEQ_View::updateScale() {
@@ -299,10 +299,10 @@ void QV_View_GenericEQ_View::setupConfigurations() {
                 const float v = mode->minValue + float(i);
                 std::string text;
                 if (engine) text = engine->valueToString(engine, mode->ParamID, QV_ValueVariant::fromFloat(v), 0).format();
-                const size_t length = std::min(text.size(), sizeof gModeNames[i] - 1);
-                std::memcpy(gModeNames[i], text.data(), length);
-                gModeNames[i][length] = 0;
-                addFilterConfigurationForName(int(v), gModeNames[i]);
+                const size_t length = std::min(text.size(), sizeof gGenericModeNames[i] - 1);
+                std::memcpy(gGenericModeNames[i], text.data(), length);
+                gGenericModeNames[i][length] = 0;
+                addFilterConfigurationForName(int(v), gGenericModeNames[i]);
             }
         }
         setupState_ = 2;
@@ -314,7 +314,7 @@ void QV_View_GenericEQ_View::setupConfigurations() {
 
 void QV_View_GenericEQ_View::addFilterConfigurationForName(int id, const char* name) {
     QV_STD::printMessage("addFilterConfigurationForName is called with id %d and string %s", id, name);
-    for (const ConfigurationRecord& record : kConfigurations) {
+    for (const GenericConfigurationRecord& record : kGenericConfigurations) {
         if (std::strcmp(record.name, name) != 0) continue;
         configurations_.push_back(std::make_unique<FilterConfiguration>(id, record.types, record.bands, record.parallel));
         if (record.formants) hasFormantPresets_ = true;
@@ -341,7 +341,7 @@ void QV_View_GenericEQ_View::setEqMode(int mode) {
     }
     if (!matched) {
         QV_STD::printMessage("no matching filter configuration found for mode: %d. will use 6 band as fallback", mode);
-        for (int b = 0; b < 6; ++b) filterType_[size_t(b)] = kFallbackTypes[b];
+        for (int b = 0; b < 6; ++b) filterType_[size_t(b)] = kGenericFallbackTypes[b];
         bandCount_ = 6;
         parallel_ = false;
     }

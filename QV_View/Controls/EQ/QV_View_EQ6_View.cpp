@@ -5,24 +5,24 @@
 
 namespace {
 
-constexpr int kBands = 6;
-const char* const kPortNames[] = {"Freq LowShelf", "Freq Mid1", "Freq Mid2", "Freq Mid3", "Freq Mid4",
+constexpr int kEQ6Bands = 6;
+const char* const kEQ6PortNames[] = {"Freq LowShelf", "Freq Mid1", "Freq Mid2", "Freq Mid3", "Freq Mid4",
                                   "Freq HiShelf",  "Gain LowShelf", "Gain Mid1", "Gain Mid2", "Gain Mid3",
                                   "Gain Mid4",     "Gain HiShelf",  "S/Q Low",   "Q Mid1",    "Q Mid2",
                                   "Q Mid3",        "Q Mid4",        "S/Q High",  "Output Gain"};
-const QV_ViewControl::SlotName kColourNames[] = {"Background", "Border", "Value", "Meter"};
-const QV_ViewControl::SlotName kGraphicNames[] = {"EQ6_ViewBackground", "EQ6_ViewHandle1", "EQ6_ViewHandle2",
+const QV_ViewControl::SlotName kEQ6ColourNames[] = {"Background", "Border", "Value", "Meter"};
+const QV_ViewControl::SlotName kEQ6GraphicNames[] = {"EQ6_ViewBackground", "EQ6_ViewHandle1", "EQ6_ViewHandle2",
                                                   "EQ6_ViewHandle3",    "EQ6_ViewHandle4", "EQ6_ViewHandle5",
                                                   "EQ6_ViewHandle6",    "EQ6_ViewGainHandle"};
 
-const std::vector<QV_PortDescriptor>& ports() {
-    static const std::vector<QV_PortDescriptor> table = QV_EQPorts::buildBandViewPorts(kPortNames, kBands);
+const std::vector<QV_PortDescriptor>& eq6Ports() {
+    static const std::vector<QV_PortDescriptor> table = QV_EQPorts::buildBandViewPorts(kEQ6PortNames, kEQ6Bands);
     return table;
 }
 
-QV_EQBandView::Layout layout() {
+QV_EQBandView::Layout eq6Layout() {
     QV_EQBandView::Layout result;
-    result.bands = kBands;
+    result.bands = kEQ6Bands;
     result.layoutForMode = &QV_View_EQ6_View::layoutForMode;
     result.frequencies = {0, 20, 40, 60, 80, 100};
     result.meterFrequencies = {20, 40, 60, 80, 20, 40};
@@ -32,8 +32,8 @@ QV_EQBandView::Layout layout() {
 }  // namespace
 
 QV_View_EQ6_View::QV_View_EQ6_View(QV_ViewMan* viewMan, const QV_Rect& bounds)
-    : QV_EQBandView(viewMan, bounds, layout()) {
-    initControl(0, int(ports().size()), ports().data(), 0, nullptr, 4, kColourNames, 8, kGraphicNames, true);
+    : QV_EQBandView(viewMan, bounds, eq6Layout()) {
+    initControl(0, int(eq6Ports().size()), eq6Ports().data(), 0, nullptr, 4, kEQ6ColourNames, 8, kEQ6GraphicNames, true);
     setNumberedName("EQ6_View");
 }
 
@@ -53,7 +53,7 @@ QV_EQBandView::BandLayout QV_View_EQ6_View::layoutForMode(int mode) {
 }
 
 std::vector<float>& QV_View_EQ6_View::copyStore() {
-    static std::vector<float> store(3 * kBands + 1, 0.0f);
+    static std::vector<float> store(3 * kEQ6Bands + 1, 0.0f);
     return store;
 }
 

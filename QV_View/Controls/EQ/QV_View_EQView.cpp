@@ -7,23 +7,23 @@
 
 namespace {
 
-constexpr int kBands = 4;
-const char* const kPortNames[] = {"Freq LowShelf", "Freq Mid1", "Freq Mid2", "Freq HiShelf", "Gain LowShelf",
+constexpr int kEQViewBands = 4;
+const char* const kEQViewPortNames[] = {"Freq LowShelf", "Freq Mid1", "Freq Mid2", "Freq HiShelf", "Gain LowShelf",
                                   "Gain Mid1",     "Gain Mid2", "Gain HiShelf", "S/Q Low",    "Q Mid1",
                                   "Q Mid2",        "S/Q High",  "Output Gain"};
-const QV_ViewControl::SlotName kColourNames[] = {"Background", "Border", "Value", "Meter"};
-const QV_ViewControl::SlotName kGraphicNames[] = {"EQViewBackground", "EQViewHandle1", "EQViewHandle2",
+const QV_ViewControl::SlotName kEQViewColourNames[] = {"Background", "Border", "Value", "Meter"};
+const QV_ViewControl::SlotName kEQViewGraphicNames[] = {"EQViewBackground", "EQViewHandle1", "EQViewHandle2",
                                                   "EQViewHandle3",    "EQViewHandle4", "EQViewGainHandle"};
-const char* const kModeNames[] = {"EQ", "Peaks", "Filter LP-BP-BP-HP", "Bandpasses", "Panned BPs"};
+const char* const kEQViewModeNames[] = {"EQ", "Peaks", "Filter LP-BP-BP-HP", "Bandpasses", "Panned BPs"};
 
-const std::vector<QV_PortDescriptor>& ports() {
-    static const std::vector<QV_PortDescriptor> table = QV_EQPorts::buildBandViewPorts(kPortNames, kBands);
+const std::vector<QV_PortDescriptor>& eqViewPorts() {
+    static const std::vector<QV_PortDescriptor> table = QV_EQPorts::buildBandViewPorts(kEQViewPortNames, kEQViewBands);
     return table;
 }
 
-QV_EQBandView::Layout layout() {
+QV_EQBandView::Layout eqViewLayout() {
     QV_EQBandView::Layout result;
-    result.bands = kBands;
+    result.bands = kEQViewBands;
     result.checkedWrites = true;
     result.layoutForMode = &QV_View_EQView::layoutForMode;
     result.frequencies = {20, 40, 60, 80, 0, 0};
@@ -33,8 +33,8 @@ QV_EQBandView::Layout layout() {
 
 }  // namespace
 
-QV_View_EQView::QV_View_EQView(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_EQBandView(viewMan, bounds, layout()) {
-    initControl(0, int(ports().size()), ports().data(), 0, nullptr, 4, kColourNames, 6, kGraphicNames, true);
+QV_View_EQView::QV_View_EQView(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_EQBandView(viewMan, bounds, eqViewLayout()) {
+    initControl(0, int(eqViewPorts().size()), eqViewPorts().data(), 0, nullptr, 4, kEQViewColourNames, 6, kEQViewGraphicNames, true);
     setNumberedName("EQView");
 }
 
@@ -53,7 +53,7 @@ QV_EQBandView::BandLayout QV_View_EQView::layoutForMode(int mode) {
 }
 
 std::vector<float>& QV_View_EQView::copyStore() {
-    static std::vector<float> store(3 * kBands + 1, 0.0f);
+    static std::vector<float> store(3 * kEQViewBands + 1, 0.0f);
     return store;
 }
 
@@ -62,7 +62,7 @@ void QV_View_EQView::addModeEntries(QV_Menu::Menu& menu) {
     const bool panned = record && record->parameter && record->parameter->maxValue >= 4.0f;
     menu.addSeparator();
     for (int mode = 0; mode < (panned ? 5 : 4); ++mode) {
-        QV_Menu::Action* action = menu.addAction(kModeNames[mode], [this, mode] { setMode(mode); });
+        QV_Menu::Action* action = menu.addAction(kEQViewModeNames[mode], [this, mode] { setMode(mode); });
         action->setChecked(mode == getEqMode());
     }
 }

@@ -17,17 +17,17 @@ using QV_EQFastMath::fastLog2;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr int32_t kFloatStyle[] = {1};
-const QV_ViewControl::SlotName kColourNames[] = {
+constexpr float kSplinePi = 3.14159265358979f;
+constexpr int32_t kSplineFloatStyle[] = {1};
+const QV_ViewControl::SlotName kSplineColourNames[] = {
     "Background",     "Zero Line",      "Mixed Curve",    "Handle1",        "Handle2",        "Handle3",
     "Handle4",        "Curve1",         "Curve2",         "Curve3",         "Curve4",         "Fill1",
     "Fill2",          "Fill3",          "Fill4",          "HoveredHandle1", "HoveredHandle2", "HoveredHandle3",
     "HoveredHandle4", "HoveredCurve1",  "HoveredCurve2",  "HoveredCurve3",  "HoveredCurve4",  "HoveredFill1",
     "HoveredFill2",   "HoveredFill3",   "HoveredFill4"};
-const QV_ViewControl::SlotName kGraphicNames[] = {"Background"};
+const QV_ViewControl::SlotName kSplineGraphicNames[] = {"Background"};
 
-void addBandPorts(QV_PortDescriptor* table, int first, const char* word, int count) {
+void addSplineBandPorts(QV_PortDescriptor* table, int first, const char* word, int count) {
     for (int i = 0; i < count; ++i) {
         QV_PortDescriptor& port = table[first + i];
         QV_STD::snprintf(port.name, sizeof port.name, "%s Band %d", word, i + 1);
@@ -45,15 +45,15 @@ QV_View_SplineEQ::QV_View_SplineEQ(QV_ViewMan* viewMan, const QV_Rect& bounds) :
         new (&portTable_[i]) QV_PortDescriptor();
         portTable_[i].index = i;
         portTable_[i].numTypes = 1;
-        portTable_[i].types = kFloatStyle;
+        portTable_[i].types = kSplineFloatStyle;
     }
-    addBandPorts(portTable_, 0, "Freq", kNumBands);
-    addBandPorts(portTable_, kNumBands, "Gain", kNumBands);
-    addBandPorts(portTable_, 2 * kNumBands, "Q", kNumBands);
+    addSplineBandPorts(portTable_, 0, "Freq", kNumBands);
+    addSplineBandPorts(portTable_, kNumBands, "Gain", kNumBands);
+    addSplineBandPorts(portTable_, 2 * kNumBands, "Q", kNumBands);
     QV_STD::snprintf(portTable_[3 * kNumBands].name, 32, "%s", "Global Gain");
     QV_STD::snprintf(portTable_[3 * kNumBands + 1].name, 32, "%s", "Snapshot Morph");
     QV_STD::snprintf(portTable_[3 * kNumBands + 2].name, 32, "%s", "Morph Gain 1");
-    initControl(0, kNumPorts, portTable_, 0, nullptr, 27, kColourNames, 1, kGraphicNames, false);
+    initControl(0, kNumPorts, portTable_, 0, nullptr, 27, kSplineColourNames, 1, kSplineGraphicNames, false);
     takesWheel_ = true;
     bands_[0] = {2, 100.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0};
     bands_[1] = {0, 500.0f, 0.0f, 0.0f, 1.0f, 0.0f, 1};
@@ -162,7 +162,7 @@ void QV_View_SplineEQ::calculateBandCurve(const SplineEQBand& band, std::vector<
     const double a = std::pow(10.0, double(band.gain) / 40.0);
     // A frequency at or above half the sample rate would put the tangent's pole into the response.
     const float hz = std::clamp(band.frequency, minHz_, maxHz_);
-    const double bigK = QV_EQFastMath::fastTan(kPi * hz / sampleRate_);
+    const double bigK = QV_EQFastMath::fastTan(kSplinePi * hz / sampleRate_);
     const double shelfQ = 0.1 + 1.9 * double(band.q - minQ_) / double(maxQ_ - minQ_);
     double g = bigK, k = 0.0, m0 = 1.0, m1 = 0.0, m2 = 0.0;
     switch (band.type) {
@@ -194,7 +194,7 @@ void QV_View_SplineEQ::calculateBandCurve(const SplineEQBand& band, std::vector<
     std::sort(xs.begin(), xs.end());
     samples_.clear();
     for (float x : xs) {
-        const double w = 2.0 * double(kPi) * double(xToFrequency(x)) / double(sampleRate_);
+        const double w = 2.0 * double(kSplinePi) * double(xToFrequency(x)) / double(sampleRate_);
         const std::complex<double> z1 = std::polar(1.0, -w);
         const std::complex<double> z2 = z1 * z1;
         const double magnitude = std::abs((b0 + b1 * z1 + b2 * z2) / (a0 + a1 * z1 + a2 * z2));
