@@ -62,7 +62,7 @@ public:
     int getEqMode() const { return eqMode_; }
     int getDragged() const { return dragged_; }
     bool isQDrag() const { return qDrag_; }
-    float getValue(int port) const { return values_[size_t(port)]; }
+    float valueAt(int port) const { return values_[size_t(port)]; }
     const vecT<float>* getValueCurve() const { return valueCurve_.data(); }
     // Builds a curve of 101 points over the baseline from the given band values (position, gain in pixels, q).
     void buildCurve(vecT<float>* points, float baseline, const float* positions, const float* gains,

@@ -124,8 +124,8 @@ TEST(EQ6View, CopyStoreStartsEmptyAndIsSharedByTheClass) {
     QV_Menu::Menu otherMenu(other.viewMan.get(), 0);
     other.view->buildContextMenu(otherMenu);
     other.entry(otherMenu, "Paste")->perform();
-    EXPECT_FLOAT_EQ(other.view->getValue(3), 77.0f);
-    EXPECT_FLOAT_EQ(other.view->getValue(18), -12.0f);
+    EXPECT_FLOAT_EQ(other.view->valueAt(3), 77.0f);
+    EXPECT_FLOAT_EQ(other.view->valueAt(18), -12.0f);
 }
 
 TEST(EQ6View, OutputGainHandleStopsMovingBeyond24) {
@@ -169,15 +169,15 @@ TEST(EQ6View, MeterCurveOfFilterModesIncludesTheOutputGain) {
     ASSERT_EQ(meter.size(), 100u);
     float positions[6], gains[6], qs[6];
     for (int k = 0; k < 6; ++k) {
-        positions[k] = rig.view->getValue(19 + k);
-        gains[k] = 2.0f * (rig.view->getValue(25 + k) + 5.0f);
+        positions[k] = rig.view->valueAt(19 + k);
+        gains[k] = 2.0f * (rig.view->valueAt(25 + k) + 5.0f);
         qs[k] = 0.0f;
     }
     std::array<vecT<float>, 101> expected;
     rig.view->buildCurve(expected.data(), 107.0f, positions, gains, qs);
     for (int i = 0; i < 100; ++i) EXPECT_FLOAT_EQ(meter[size_t(i)].y, expected[size_t(i)].y) << i;
     for (int k = 0; k < 6; ++k) gains[k] = 0.0f;
-    for (int k = 0; k < 6; ++k) positions[k] = rig.view->getValue(k);
+    for (int k = 0; k < 6; ++k) positions[k] = rig.view->valueAt(k);
     rig.view->buildCurve(expected.data(), 107.0f, positions, gains, qs);
     for (int i = 0; i < 100; ++i) EXPECT_FLOAT_EQ(value[size_t(i)].y, expected[size_t(i)].y) << "value curve " << i;
 }
@@ -210,8 +210,8 @@ TEST(EQView, ModeEntriesFollowTheModeParameter) {
 TEST(EQView, StartsWithItsFrequenciesAndDrawsMode4AsBandPasses) {
     BandRig<QV_View_EQView> rig(false);
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(rig.view->getValue(k), 20.0f * float(k + 1));
-        EXPECT_EQ(rig.view->getValue(13 + k), 20.0f * float(k + 1));
+        EXPECT_EQ(rig.view->valueAt(k), 20.0f * float(k + 1));
+        EXPECT_EQ(rig.view->valueAt(13 + k), 20.0f * float(k + 1));
     }
     rig.set(5, 6.0f);
     rig.set(9, 40.0f);
@@ -235,7 +235,7 @@ TEST(EQView, OutputGainDragOfTenPixelsUpAddsFive) {
     rig.view->mouseDrag({215, 48}, 0);
     EXPECT_FLOAT_EQ(rig.lastSent(rig.ids[12]), 5.0f);
     rig.view->mouseUp({215, 48}, 0);
-    EXPECT_FLOAT_EQ(rig.view->getValue(12), 5.0f) << "the release at the same point moves nothing more";
+    EXPECT_FLOAT_EQ(rig.view->valueAt(12), 5.0f) << "the release at the same point moves nothing more";
 }
 
 }  // namespace
