@@ -182,6 +182,19 @@ TEST(EQ6View, MeterCurveOfFilterModesIncludesTheOutputGain) {
     for (int i = 0; i < 100; ++i) EXPECT_FLOAT_EQ(value[size_t(i)].y, expected[size_t(i)].y) << "value curve " << i;
 }
 
+TEST(EQ6View, TimerPollsTheBoundMeterPorts) {
+    EQFixtures::Rig meterRig;
+    const int id = meterRig.add("m", 3, 0, 100);
+    meterRig.start();
+    QV_View_EQ6_View view(meterRig.viewMan.get(), {0, 0, 221, 117});
+    ASSERT_TRUE(view.connectParameterPort(20, meterRig.parameter(id)));
+    meterRig.engine.values[size_t(id)] = 33.0f;
+    EXPECT_EQ(view.valueAt(20), 40.0f) << "the initial modulated frequency of band 2";
+    view.timer();
+    EXPECT_EQ(view.valueAt(20), 33.0f);
+    EXPECT_EQ(view.valueAt(21), 60.0f) << "unbound meter ports keep their defaults";
+}
+
 TEST(EQView, ModeEntriesFollowTheModeParameter) {
     struct Case {
         float maximum;

@@ -148,4 +148,18 @@ TEST(GenericEQModel, UnhandledPortsAreLogged) {
         << "the value read at connection too";
 }
 
+TEST(GenericEQModel, AModeParameterOfMoreThanTenValuesGivesTenNames) {
+    GenericRig rig;
+    const int mode = rig.add("Mode", 0, 0, 11);
+    rig.engine.names[mode] = {"4 Peaks", "a", "b", "c", "d", "e", "f", "g", "h", "LP-BP-BP-HP", "k", "LS-Peak-Peak-HS"};
+    rig.start();
+    LogCapture log;
+    rig.bind(View::kModePort, mode);
+    EXPECT_TRUE(log.contains("EQ Mode has 12 values: reading the first 10 names"));
+    EXPECT_EQ(log.count("addFilterConfigurationForName is called"), 10u);
+    EXPECT_STREQ(View::getModeName(9), "LP-BP-BP-HP");
+    rig.set(View::kModePort, 11.0f);
+    EXPECT_EQ(rig.view->getBandCount(), 6) << "a value past the table has no configuration";
+}
+
 }  // namespace
