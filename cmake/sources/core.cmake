@@ -136,6 +136,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/Parameters/QV_ParamKeyWords_Objects.cpp
   VoxarumFrame/Parameters/QV_ParamKeyWords.cpp
   VoxarumFrame/Parameters/QV_EngineParameterCore.cpp
+  VoxarumFrame/Parameters/QV_EqDescription.cpp
   # PatchState: State code, the patch text reader and writer, binary text, custom parameter files.
   VoxarumFrame/PatchState/QV_PatchTextReader.cpp
   VoxarumFrame/PatchState/QV_PatchTextLayout.cpp

@@ -57,6 +57,17 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Table/QV_View_AbstractTableInput.cpp
   QV_View/Controls/Table/QV_View_AbstractTableMenus.cpp
   QV_View/Controls/Table/QV_View_AbstractTableChain.cpp
+  # Controls/EQ: The EQ views: band shapes, the six- and four-band views, the spline EQ and its resampler, the
+  # generic EQ with its filter configurations and band curves.
+  QV_View/Controls/EQ/QV_EQBandShapes.cpp
+  QV_View/Controls/EQ/NaturalCubicSpline.cpp
+  QV_View/Controls/EQ/QV_EQBandView.cpp
+  QV_View/Controls/EQ/QV_View_EQ6_View.cpp
+  QV_View/Controls/EQ/QV_View_EQView.cpp
+  QV_View/Controls/EQ/QV_View_SplineEQ.cpp
+  QV_View/Controls/EQ/QV_GenericEQ_Model.cpp
+  QV_View/Controls/EQ/QV_GenericEQ_Curves.cpp
+  QV_View/Controls/EQ/QV_GenericEQ_Interaction.cpp
   # Controls/Sliders: Sliders and the scroll bar that scrolling controls embed.
   QV_View/Controls/Sliders/QV_Scrollbar.cpp
   # Controls/Shapes: Vector shapes: circle, triangle, tick ring, star, rectangles, hexagonal rectangle, cells and the

@@ -4,6 +4,7 @@
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
+#include "QV_Files/EditorServices/QV_Menu.h"
 
 namespace QV_ControlEditorAccess {
 
@@ -59,6 +60,30 @@ char* createValueNameList(const QV_ViewControl& control, const QV_ParameterInfo*
     QV_ViewMan* editor = control.getViewMan();
     QV_View_Interface* engine = editor ? editor->getViewInterface() : nullptr;
     return engine ? engine->createValueNameList(parameter) : nullptr;
+}
+
+QV_EditorServices* editorServices(const QV_ViewControl& control) { return control.getViewMan(); }
+
+void openMenu(const QV_ViewControl& control, vecT<float> point, QV_Menu::Menu* model) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->openMenu(&point, 0, model);
+}
+
+QV_View_Interface* viewInterface(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getViewInterface() : nullptr;
+}
+
+QV_InfoDisplayRecord* infoRecord(const QV_ViewControl& control, int index) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getInfoDisplayRecord(index) : nullptr;
+}
+
+void postInfoRecord(const QV_ViewControl& control, int index) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->postInfoDisplayRecord(index, true);
+}
+
+void closeUndoStep(const QV_ViewControl& control) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->closeUndoStep();
 }
 
 }  // namespace QV_ControlEditorAccess

@@ -1,10 +1,18 @@
 #pragma once
 // The small doors through which concrete controls reach the editor that holds them, so that no concrete control
 // calls the view manager itself. Each answers null or false for a control without an editor.
+#include "VoxarumFrame/Geometry/vecT.h"
+
 class QV_Colour;
+class QV_EditorServices;
 class QV_IMenuBuilder;
 struct QV_ParameterInfo;
+class QV_View_Interface;
 class QV_ViewControl;
+struct QV_InfoDisplayRecord;
+namespace QV_Menu {
+class Menu;
+}
 
 namespace QV_ControlEditorAccess {
 
@@ -26,5 +34,16 @@ float guiScale(const QV_ViewControl& control);
 // The value names of an integer parameter through the editor's view interface (32-byte cells, an empty name
 // after them), a tracked allocation the caller frees with QV_MemoryRecord::free; null without an interface.
 char* createValueNameList(const QV_ViewControl& control, const QV_ParameterInfo* parameter);
+// The editor's services (menu texts are translated through them).
+QV_EditorServices* editorServices(const QV_ViewControl& control);
+// Shows a context-menu model at the point; the editor takes the model's entries over and runs the chosen action.
+void openMenu(const QV_ViewControl& control, vecT<float> point, QV_Menu::Menu* model);
+// The editor's door to the engine.
+QV_View_Interface* viewInterface(const QV_ViewControl& control);
+// Info-display record `index`, and showing it (active) after it was filled.
+QV_InfoDisplayRecord* infoRecord(const QV_ViewControl& control, int index);
+void postInfoRecord(const QV_ViewControl& control, int index);
+// Ends the editor's open undo step: the records added since form one step.
+void closeUndoStep(const QV_ViewControl& control);
 
 }  // namespace QV_ControlEditorAccess

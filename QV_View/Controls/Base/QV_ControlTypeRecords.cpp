@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
+#include "QV_View/Controls/EQ/QV_GenericEQ_View.h"
+#include "QV_View/Controls/EQ/QV_View_EQ6_View.h"
+#include "QV_View/Controls/EQ/QV_View_EQView.h"
+#include "QV_View/Controls/EQ/QV_View_SplineEQ.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
 #include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
 #include "QV_View/Graphics/Filters/QV_View_Shadow.h"
@@ -25,11 +29,11 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"DPad", 64, 64, 0x1100, nullptr, nullptr, 0, 1},
     {"EditMenus", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"EncoderRGB", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
-    {"EQ6_View", 221, 117, 0x1700, nullptr, nullptr, 0, 1},
-    {"EQView", 221, 117, 0x1700, nullptr, nullptr, 0, 1},
+    {"EQ6_View", 221, 117, 0x1700, &QV_View_EQ6_View::create, nullptr, 0, 1},
+    {"EQView", 221, 117, 0x1700, &QV_View_EQView::create, nullptr, 0, 1},
     {"FaderBox16", 161, 103, 0x1700, nullptr, nullptr, 0, 1},
     {"FilePad", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
-    {"GenericEQ_View", 221, 117, 0x1700, nullptr, nullptr, 0, 1},
+    {"GenericEQ_View", 221, 117, 0x1700, &QV_View_GenericEQ_View::create, nullptr, 0, 1},
     {"GenericStep", 132, 68, 0x1700, nullptr, nullptr, 0, 1},
     {"GraphicControl", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
     {"GraphicsScene", 100, 103, 0x1700, nullptr, nullptr, 0, 1},
@@ -91,7 +95,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"ShapeEditView", 300, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"Slider", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
     {"SnapshotDial", 129, 129, 0x1700, nullptr, nullptr, 0, 1},
-    {"SplineEQ_View", 221, 117, 0x1700, nullptr, nullptr, 0, 1},
+    {"SplineEQ_View", 221, 117, 0x1700, &QV_View_SplineEQ::create, nullptr, 0, 1},
     {"SplineWave", 256, 64, 0x1100, nullptr, nullptr, 0, 1},
     {"StackedRack", 200, 400, 0, nullptr, nullptr, 0, 1},
     {"StandardFilter", 128, 32, 0, &QV_View_StandardFilter::create, nullptr, 0, 1},

@@ -1,0 +1,79 @@
+#pragma once
+// An engine of plain parameter records and a headless editor for the EQ views: parameters are added with a linear
+// value curve, so a value sent through a bound port arrives unchanged; colours and graphics are owned here.
+#include <limits>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QV_View/Drawing/QV_Colour.h"
+#include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
+#include "tests/QV_View/Input/ControlFixtures.h"
+
+namespace EQFixtures {
+
+// Value texts of stepped parameters by parameter id.
+class EQEngine : public ViewInterfaceFixture::TableInterface {
+public:
+    QV_ValueString valueToString(QV_View_Interface*, int32_t index, QV_ValueVariant value, int) override {
+        const auto found = names.find(index);
+        const int v = int(value.asFloat());
+        if (found == names.end() || v < 0 || v >= int(found->second.size())) return QV_ValueString("?", "", "{value}");
+        return QV_ValueString(found->second[size_t(v)], "", "{value}");
+    }
+    std::map<int32_t, std::vector<std::string>> names;
+};
+
+// Counts the context menus shown (the headless editor shows none).
+class MenuCountingViewMan : public ViewInterfaceFixture::RecordingViewMan {
+public:
+    using RecordingViewMan::RecordingViewMan;
+    int32_t showMenu(int32_t) override {
+        ++menusShown;
+        return 0;
+    }
+    int menusShown = 0;
+};
+
+struct Rig {
+    Rig() {
+        module = engine.addModule({"EQ"}, "Equaliser");
+        // Parameters are added before the editor exists (it copies the module records once).
+    }
+    // Adds a parameter of the module; call start() after the last one.
+    int add(const char* name, int style, float minimum, float maximum, float defaultValue = 0.0f) {
+        QV_ParameterInfo& record = engine.add(module, {name}, style, minimum, maximum);
+        record.curvation = 0.5f;
+        record.defaultValue = defaultValue;
+        engine.values.back() = defaultValue;
+        return record.ParamID;
+    }
+    void start() {
+        engine.publishModules();
+        viewMan = std::make_unique<MenuCountingViewMan>(&engine);
+    }
+    QV_ParameterInfo* parameter(int id) { return engine.getParameterInfo(id, false); }
+    QV_Colour* colour(uint32_t rgba) {
+        colours.push_back(std::make_unique<QV_Colour>(viewMan.get(), "test", rgba));
+        return colours.back().get();
+    }
+    ControlFixtures::CountingGraphic* graphic(const char* name, float w, float h) {
+        graphics.push_back(std::make_unique<ControlFixtures::CountingGraphic>(name, w, h));
+        return graphics.back().get();
+    }
+    // The last value the engine received for a parameter; NaN when none.
+    float lastSent(int id) const {
+        for (auto it = engine.sent.rbegin(); it != engine.sent.rend(); ++it)
+            if (it->index == id) return it->value;
+        return std::numeric_limits<float>::quiet_NaN();
+    }
+
+    EQEngine engine;
+    int module = 0;
+    std::unique_ptr<MenuCountingViewMan> viewMan;
+    std::vector<std::unique_ptr<QV_Colour>> colours;
+    std::vector<std::unique_ptr<ControlFixtures::CountingGraphic>> graphics;
+};
+
+}  // namespace EQFixtures

@@ -1,0 +1,14 @@
+voxarum_test(test_eq_views SOURCES
+  QV_View/Controls/EQ/EQBandShapesTest.cpp
+  QV_View/Controls/EQ/NaturalCubicSplineTest.cpp
+  QV_View/Controls/EQ/EQBandViewTest.cpp
+  QV_View/Controls/EQ/SplineEQTest.cpp
+  QV_View/Controls/EQ/GenericEQModelTest.cpp
+  QV_View/Controls/EQ/GenericEQCurvesTest.cpp
+  QV_View/Controls/EQ/GenericEQInteractionTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_eq_golden SOURCES
+  QV_View/Controls/EQ/EQGoldenTest.cpp
+  LIBS voxarum_golden_images
+)
