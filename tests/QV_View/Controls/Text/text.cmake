@@ -1,0 +1,6 @@
+voxarum_test(test_text_controls SOURCES
+  QV_View/Controls/Text/LabelTest.cpp
+  QV_View/Controls/Text/TextInputTest.cpp
+  QV_View/Controls/Text/ValueDisplayTest.cpp
+  LIBS voxarum_view
+)
