@@ -11,14 +11,14 @@
 namespace QV_StateButton {
 
 namespace {
-constexpr uint32_t kHoverTextsMessage = 62;
-constexpr uint32_t kInitialisedMessage = 75;
-constexpr uint32_t kNameChangedMessage = 202;
-constexpr uint32_t kContextBit = 2;
-const char* const kInfoKey = "InfoDisplay";
-const char* const kInfo2Key = "Info2Display";
+constexpr uint32_t kButtonHoverTextsMessage = 62;
+constexpr uint32_t kButtonInitialisedMessage = 75;
+constexpr uint32_t kButtonNameChangedMessage = 202;
+constexpr uint32_t kButtonContextBit = 2;
+const char* const kButtonInfoKey = "InfoDisplay";
+const char* const kButtonInfo2Key = "Info2Display";
 
-bool intersect(const QV_Rect& a, const QV_Rect& b, QV_Rect* out) {
+bool buttonIntersect(const QV_Rect& a, const QV_Rect& b, QV_Rect* out) {
     const float left = std::max(a.x, b.x);
     const float top = std::max(a.y, b.y);
     const float right = std::min(a.x + a.w, b.x + b.w);
@@ -79,11 +79,11 @@ float Control::fitWidthToText(QV_Context* context) {
     return bounds_.w;
 }
 
-std::string Control::getInfoString() { return getUserDataString(kInfoKey).value_or(std::string()); }
-std::string Control::getInfo2String() { return getUserDataString(kInfo2Key).value_or(std::string()); }
+std::string Control::getInfoString() { return getUserDataString(kButtonInfoKey).value_or(std::string()); }
+std::string Control::getInfo2String() { return getUserDataString(kButtonInfo2Key).value_or(std::string()); }
 
 void Control::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kInitialisedMessage || type == kNameChangedMessage) {
+    if (type == kButtonInitialisedMessage || type == kButtonNameChangedMessage) {
         QV_ViewControl* parentControl = getParentControl();
         if (!menuDelegate) menuDelegate = dynamic_cast<QV_View_MenuDelegate*>(parentControl);
         if (!mouseDelegate) mouseDelegate = dynamic_cast<QV_View_MouseDelegate*>(parentControl);
@@ -101,7 +101,7 @@ void Control::draw(QV_Context* context) {
     if (!context) return;
     const QV_Rect* clip = context->getClipRect();
     QV_Rect r = bounds_;
-    if (clip && !intersect(bounds_, *clip, &r)) return;
+    if (clip && !buttonIntersect(bounds_, *clip, &r)) return;
     if (drawFunction) {
         drawFunction(this, context);
         return;
@@ -154,14 +154,14 @@ void Control::draw(QV_Context* context) {
     const QV_Rect before = clip ? *clip : textRect;
     context->saveState();
     QV_Rect textClip;
-    intersect(textRect, before, &textClip);
+    buttonIntersect(textRect, before, &textClip);
     context->setClipRect(textClip);
     context->drawText(text.c_str(), &textRect, getFontAlignment(), getFontVAlignment());
     context->restoreState();
 }
 
 void Control::clearInfoDisplay() {
-    if (hasUserData(kInfoKey)) sendToHost(0, kHoverTextsMessage, 0, nullptr);
+    if (hasUserData(kButtonInfoKey)) sendToHost(0, kButtonHoverTextsMessage, 0, nullptr);
 }
 
 void Control::doubleClick(vecT<float> point, uint32_t modifiers) {
@@ -171,7 +171,7 @@ void Control::doubleClick(vecT<float> point, uint32_t modifiers) {
 
 bool Control::mouseDown(vecT<float> point, uint32_t modifiers) {
     clearInfoDisplay();
-    if ((modifiers & kContextBit) != 0 && menuDelegate) {
+    if ((modifiers & kButtonContextBit) != 0 && menuDelegate) {
         const QV_MenuDelegateResult answer = menuDelegate->menuDelegate_performMenu(this, point, modifiers);
         if (answer.handled) return answer.result;
     }
@@ -198,7 +198,7 @@ bool Control::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifie
 bool Control::mouseEnter(vecT<float> point, uint32_t modifiers) {
     (void)point;
     (void)modifiers;
-    if (hasUserData(kInfoKey)) sendToHost(0, kHoverTextsMessage, 0, static_cast<QV_StringProvider*>(this));
+    if (hasUserData(kButtonInfoKey)) sendToHost(0, kButtonHoverTextsMessage, 0, static_cast<QV_StringProvider*>(this));
     return true;
 }
 

@@ -20,9 +20,9 @@ const QV_ViewControl::SlotName kHeaderGraphics[] = {"Background", "Background di
 const QV_View_Property::NameCell kHeaderTruncationNames[] = {"none", "left", ""};
 const QV_View_Property::NameCell kHeaderRenderStyleNames[] = {"none", "undeline", ""};
 const QV_View_Property::NameCell kHeaderTrianglePositionNames[] = {"none", "left", "right", ""};
-enum HeaderColour { kBackground, kBackgroundDisabled, kText, kTextDisabled, kTriangle, kLine };
-enum HeaderGraphic { kBackgroundGraphic, kBackgroundDisabledGraphic, kTriangleEnflated, kTriangleDeflated };
-constexpr uint32_t kContextBit = 2;
+enum HeaderColour { kHeaderBackground, kHeaderBackgroundDisabled, kHeaderText, kHeaderTextDisabled, kHeaderTriangle, kHeaderLine };
+enum HeaderGraphic { kHeaderBackgroundGraphic, kHeaderBackgroundDisabledGraphic, kHeaderTriangleEnflated, kHeaderTriangleDeflated };
+constexpr uint32_t kHeaderContextBit = 2;
 }  // namespace
 
 QV_ViewControl* QV_View_Header::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
@@ -32,7 +32,7 @@ QV_ViewControl* QV_View_Header::create(QV_ViewMan* viewMan, const QV_Rect& bound
 QV_View_Header::QV_View_Header(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
     setNumberedName("Header");
     initControl(0, 0, nullptr, 0, nullptr, 6, kHeaderColours, 4, kHeaderGraphics, false);
-    if (getColour(kText)) setColour(QV_ControlEditorAccess::findColour(*this, "black"), kText);
+    if (getColour(kHeaderText)) setColour(QV_ControlEditorAccess::findColour(*this, "black"), kHeaderText);
 }
 
 void QV_View_Header::forgetDelegate(const QV_ControlDelegateBase* gone) {
@@ -100,7 +100,7 @@ bool QV_View_Header::triangleSquare(QV_Rect* square) const {
 }
 
 bool QV_View_Header::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if ((modifiers & kContextBit) != 0 && menuDelegate) {
+    if ((modifiers & kHeaderContextBit) != 0 && menuDelegate) {
         const QV_MenuDelegateResult answer = menuDelegate->menuDelegate_performMenu(this, point, modifiers);
         if (answer.handled) return answer.result;
     }
@@ -142,17 +142,17 @@ void QV_View_Header::draw(QV_Context* context) {
     context->setFontSize(getFontSize());
     const QV_Rect r = bounds_;
     const bool enabled = isEnabled();
-    QV_Graphic* background = enabled ? getGraphic(kBackgroundGraphic)
-                                     : (getGraphic(kBackgroundDisabledGraphic) ? getGraphic(kBackgroundDisabledGraphic)
-                                                                               : getGraphic(kBackgroundGraphic));
+    QV_Graphic* background = enabled ? getGraphic(kHeaderBackgroundGraphic)
+                                     : (getGraphic(kHeaderBackgroundDisabledGraphic) ? getGraphic(kHeaderBackgroundDisabledGraphic)
+                                                                               : getGraphic(kHeaderBackgroundGraphic));
     if (background) background->paint(context, &r, 0, 0, 1.0f, 0.0f, 1.0f);
-    QV_Colour* fill = enabled ? getColour(kBackground)
-                              : (getColour(kBackgroundDisabled) ? getColour(kBackgroundDisabled) : getColour(kBackground));
+    QV_Colour* fill = enabled ? getColour(kHeaderBackground)
+                              : (getColour(kHeaderBackgroundDisabled) ? getColour(kHeaderBackgroundDisabled) : getColour(kHeaderBackground));
     if (fill) {
         context->setColour(fill);
         context->fillRect(r);
     }
-    QV_Colour* textColour = enabled ? getColour(kText) : (getColour(kTextDisabled) ? getColour(kTextDisabled) : getColour(kText));
+    QV_Colour* textColour = enabled ? getColour(kHeaderText) : (getColour(kHeaderTextDisabled) ? getColour(kHeaderTextDisabled) : getColour(kHeaderText));
     if (textColour) context->setColour(textColour);
     else context->setColour(0x000000FFu);
     if (QV_ViewControl* content = getFirstChildControl()) {
@@ -172,9 +172,9 @@ void QV_View_Header::draw(QV_Context* context) {
     context->restoreState();
     QV_Rect square;
     if (triangleSquare(&square))
-        if (QV_Graphic* triangle = getGraphic(collapsed ? kTriangleDeflated : kTriangleEnflated))
+        if (QV_Graphic* triangle = getGraphic(collapsed ? kHeaderTriangleDeflated : kHeaderTriangleEnflated))
             triangle->paint(context, &square, 0, 0, 1.0f, 0.0f, 1.0f);
-    if (QV_Colour* line = getColour(kLine)) {
+    if (QV_Colour* line = getColour(kHeaderLine)) {
         context->setColour(line);
         const float y = r.y + titleHeight - 3.0f;
         context->drawLine({r.x, y}, {r.x + r.w, y}, 1.0f);

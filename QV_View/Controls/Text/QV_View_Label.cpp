@@ -25,28 +25,28 @@ const QV_PortDescriptor kLabelPorts[] = {{0, "Text", 1, kLabelTextStyles}, {1, "
 const QV_ViewControl::SlotName kLabelColours[] = {"LabelBackground", "Text"};
 const QV_ViewControl::SlotName kLabelGraphics[] = {"LabelBackground"};
 const QV_View_Property::NameCell kLabelTruncationNames[] = {"none", "left", ""};
-constexpr uint32_t kMetaRefreshMessage = 'G';
-constexpr uint32_t kTextEnteredMessage = 'D';
+constexpr uint32_t kLabelMetaRefreshMessage = 'G';
+constexpr uint32_t kLabelTextEnteredMessage = 'D';
 
-bool isYes(const char* value) { return value && (std::strcmp(value, "yes") == 0 || std::strcmp(value, "YES") == 0); }
+bool labelIsYes(const char* value) { return value && (std::strcmp(value, "yes") == 0 || std::strcmp(value, "YES") == 0); }
 
-char* allocateAligned(int32_t bytes) {
+char* labelAllocateAligned(int32_t bytes) {
     auto* buffer = static_cast<char*>(::operator new(size_t(bytes), std::align_val_t{16}));
     std::memset(buffer, 0, size_t(bytes));
     return buffer;
 }
-void freeAligned(char* buffer) {
+void labelFreeAligned(char* buffer) {
     if (buffer) ::operator delete(buffer, std::align_val_t{16});
 }
 
 // Where a piece may be broken: the end of the text kept on the line and where the next line starts.
-struct BreakPoint {
+struct LabelBreakPoint {
     size_t end;
     size_t next;
 };
 
-std::vector<BreakPoint> findBreakPoints(const std::string& piece) {
-    std::vector<BreakPoint> breaks;
+std::vector<LabelBreakPoint> labelFindBreakPoints(const std::string& piece) {
+    std::vector<LabelBreakPoint> breaks;
     for (size_t i = 0; i < piece.size(); ++i) {
         const char c = piece[i];
         if (c == ' ') breaks.push_back({i, i + 1});
@@ -57,13 +57,13 @@ std::vector<BreakPoint> findBreakPoints(const std::string& piece) {
 }
 
 // Whether a byte begins a UTF-8 character (it is not a continuation byte).
-bool startsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
+bool labelStartsCharacter(char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }
 
 // Removes the last whole UTF-8 character before position `end`; answers the new end.
-size_t dropCharacterBefore(const std::string& text, size_t end) {
+size_t labelDropCharacterBefore(const std::string& text, size_t end) {
     if (end == 0) return 0;
     size_t start = end - 1;
-    while (start > 0 && !startsCharacter(text[start])) --start;
+    while (start > 0 && !labelStartsCharacter(text[start])) --start;
     return start;
 }
 }  // namespace
@@ -99,7 +99,7 @@ QV_View_Label::QV_View_Label(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_Fo
     if (!getColour(1)) setColour(QV_ControlEditorAccess::findColour(*this, "black"), 1);
 }
 
-QV_View_Label::~QV_View_Label() { freeAligned(longText); }
+QV_View_Label::~QV_View_Label() { labelFreeAligned(longText); }
 
 void QV_View_Label::clearCaches() {
     shortenedText.clear();
@@ -126,8 +126,8 @@ void QV_View_Label::ensureLongText(int32_t capacity) {
         capacity = kMaxCapacity;
     }
     if (capacity > longTextSize_) {
-        char* grown = allocateAligned(capacity);
-        freeAligned(longText);
+        char* grown = labelAllocateAligned(capacity);
+        labelFreeAligned(longText);
         longText = grown;
         longTextSize_ = capacity;
     }
@@ -158,11 +158,11 @@ void QV_View_Label::setParameterValue(int port, const void* value) {
 }
 
 void QV_View_Label::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kMetaRefreshMessage) {
+    if (type == kLabelMetaRefreshMessage) {
         if (metaDisplay) updateMetaDisplay();
         return;
     }
-    if (type == kTextEnteredMessage) {
+    if (type == kLabelTextEnteredMessage) {
         if (isInEditMode()) {
             redraw();
             return;
@@ -275,7 +275,7 @@ void QV_View_Label::splitLines(QV_Context* context) {
             lines.push_back(piece);
             continue;
         }
-        const std::vector<BreakPoint> breaks = findBreakPoints(piece);
+        const std::vector<LabelBreakPoint> breaks = labelFindBreakPoints(piece);
         if (breaks.empty()) {
             // A word without a break point still shows, on a line of its own.
             lines.push_back(piece);
@@ -284,7 +284,7 @@ void QV_View_Label::splitLines(QV_Context* context) {
         size_t lineStart = 0;
         size_t previousNext = 0;
         std::string current;
-        for (const BreakPoint& point : breaks) {
+        for (const LabelBreakPoint& point : breaks) {
             std::string candidate = piece.substr(lineStart, point.end > lineStart ? point.end - lineStart : 0);
             if (context->getTextWidth(candidate) > width && !current.empty()) {
                 lines.push_back(current);
@@ -302,10 +302,10 @@ std::string QV_View_Label::shortenFromEnd(QV_Context* context, const std::string
     // Too short to shorten, or no room even for the dots: clipped as it is.
     if (shown.size() < 4 || context->measureText("...") > maxWidth) return shown;
     size_t end = shown.size();
-    for (int i = 0; i < 3; ++i) end = dropCharacterBefore(shown, end);
+    for (int i = 0; i < 3; ++i) end = labelDropCharacterBefore(shown, end);
     std::string result = shown.substr(0, end) + "...";
     while (end > 0 && context->measureText(result.c_str()) > maxWidth) {
-        end = dropCharacterBefore(shown, end);
+        end = labelDropCharacterBefore(shown, end);
         result = shown.substr(0, end) + "...";
     }
     return result;
@@ -475,7 +475,7 @@ void QV_View_Label::setProperty(const char* name, int32_t id, const char* value)
         if (QV_STD::SScanf(value, "%f", &real) == 1) setFontSize(real);
     } else if (std::strcmp(name, "displayTextVOffset") == 0) {
         if (QV_STD::SScanf(value, "%f", &real) == 1) setFontVOffset(real);
-    } else if (isYes(value)) {
+    } else if (labelIsYes(value)) {
         if (std::strcmp(name, "fitTextToRect") == 0) fitTextToRect = true;
         else if (std::strcmp(name, "parentLabel") == 0) parentLabel = true;
         else if (std::strcmp(name, "hasShadow") == 0) hasShadow = true;

@@ -20,11 +20,11 @@ const QV_ViewControl::SlotName kTextInputColours[] = {"Background",   "Backgroun
                                                       "Cursor Color"};
 const QV_ViewControl::SlotName kTextInputGraphics[] = {"Background", "Background disabled"};
 const QV_View_Property::NameCell kTextInputTruncationNames[] = {"none", "left", ""};
-enum TextInputColour { kBackground, kBackgroundDisabled, kText, kTextDisabled, kTextNotSet, kTextNotSetDisabled };
-constexpr uint32_t kEditEndedMessage = 'D';
-constexpr uint32_t kRefreshMessage = 'G';
-constexpr int kReturnKey = 13;
-constexpr uint32_t kContextClick = 2;
+enum TextInputColour { kTextInputBackground, kTextInputBackgroundDisabled, kTextInputText, kTextInputTextDisabled, kTextInputTextNotSet, kTextInputTextNotSetDisabled };
+constexpr uint32_t kTextInputEditEndedMessage = 'D';
+constexpr uint32_t kTextInputRefreshMessage = 'G';
+constexpr int kTextInputReturnKey = 13;
+constexpr uint32_t kTextInputContextClick = 2;
 }  // namespace
 
 QV_ViewControl* QV_View_TextInput::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
@@ -35,7 +35,7 @@ QV_View_TextInput::QV_View_TextInput(QV_ViewMan* viewMan, const QV_Rect& bounds)
     setNumberedName("TextInput");
     text.reserve(size_t(kDefaultLimit));
     initControl(0, 1, kTextInputPorts, 0, nullptr, 7, kTextInputColours, 2, kTextInputGraphics, false);
-    if (getColour(kText)) setColour(QV_ControlEditorAccess::findColour(*this, "black"), kText);
+    if (getColour(kTextInputText)) setColour(QV_ControlEditorAccess::findColour(*this, "black"), kTextInputText);
 }
 
 void QV_View_TextInput::forgetDelegate(const QV_ControlDelegateBase* gone) {
@@ -114,11 +114,11 @@ void QV_View_TextInput::takeParameterText() {
 }
 
 void QV_View_TextInput::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kEditEndedMessage) {
+    if (type == kTextInputEditEndedMessage) {
         finishEdit(argument != 0);
         return;
     }
-    if (type == kRefreshMessage) {
+    if (type == kTextInputRefreshMessage) {
         if (hasParameter()) takeParameterText();
         return;
     }
@@ -131,8 +131,8 @@ void QV_View_TextInput::setParameterValue(int port, const void* value) {
 }
 
 bool QV_View_TextInput::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if (modifiers == kContextClick && menuDelegate) {
-        const QV_MenuDelegateResult answer = menuDelegate->menuDelegate_performMenu(this, point, kContextClick);
+    if (modifiers == kTextInputContextClick && menuDelegate) {
+        const QV_MenuDelegateResult answer = menuDelegate->menuDelegate_performMenu(this, point, kTextInputContextClick);
         if (answer.handled) return answer.result;
     }
     if (doubleClickToEdit) return mouseDelegate && mouseDelegate->mouseDelegate_mouseDown(this, point, modifiers);
@@ -168,7 +168,7 @@ bool QV_View_TextInput::handleKeyEvent(int character, uint32_t modifiers) {
         redraw();
         return true;
     }
-    if (character != kReturnKey) return false;
+    if (character != kTextInputReturnKey) return false;
     mouseDown({0.0f, 0.0f}, 0);
     return true;
 }
@@ -194,8 +194,8 @@ void QV_View_TextInput::draw(QV_Context* context) {
     context->setFontSize(getFontSize());
     QV_Graphic* background = enabled ? getGraphic(0) : (getGraphic(1) ? getGraphic(1) : getGraphic(0));
     if (background) background->paint(context, &r, 0, 0, 1.0f, 0.0f, 1.0f);
-    QV_Colour* fill = enabled ? getColour(kBackground)
-                              : (getColour(kBackgroundDisabled) ? getColour(kBackgroundDisabled) : getColour(kBackground));
+    QV_Colour* fill = enabled ? getColour(kTextInputBackground)
+                              : (getColour(kTextInputBackgroundDisabled) ? getColour(kTextInputBackgroundDisabled) : getColour(kTextInputBackground));
     if (fill) {
         context->setColour(fill);
         context->fillRect(r);
@@ -206,11 +206,11 @@ void QV_View_TextInput::draw(QV_Context* context) {
             if (QV_Colour* colour = getColour(slot)) return colour;
         return nullptr;
     };
-    QV_Colour* enabledColour = showsReplacement ? firstSet({kTextNotSet, kText}) : firstSet({kText});
+    QV_Colour* enabledColour = showsReplacement ? firstSet({kTextInputTextNotSet, kTextInputText}) : firstSet({kTextInputText});
     QV_Colour* colour = enabledColour;
     if (!enabled) {
         QV_Colour* disabledColour =
-            showsReplacement ? firstSet({kTextNotSetDisabled, kTextDisabled}) : firstSet({kTextDisabled});
+            showsReplacement ? firstSet({kTextInputTextNotSetDisabled, kTextInputTextDisabled}) : firstSet({kTextInputTextDisabled});
         colour = disabledColour ? disabledColour : enabledColour;
     }
     if (colour) context->setColour(colour);

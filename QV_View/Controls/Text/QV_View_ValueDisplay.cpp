@@ -20,10 +20,10 @@ const QV_PortDescriptor kValueDisplayPorts[] = {{0, "meter / parameter", 3, kVal
 const QV_ViewControl::SlotName kValueDisplayColours[] = {"Background", "Border", "Text"};
 const QV_ViewControl::SlotName kValueDisplayGraphics[] = {"DisplayBackground", "DisplayValue"};
 const QV_View_Property::NameCell kTextFormatNames[] = {"None", "Generic", "Alterantive", "Seconds", ""};
-constexpr int32_t kTextStyleBits = 0x604;
-enum ValueDisplayColour { kBackground, kBorder, kText };
+constexpr int32_t kDisplayTextStyleBits = 0x604;
+enum DisplayValueDisplayColour { kDisplayBackground, kDisplayBorder, kDisplayText };
 
-bool isTextParameter(const QV_ParameterInfo* param) { return param && (param->style & kTextStyleBits) != 0; }
+bool displayIsTextParameter(const QV_ParameterInfo* param) { return param && (param->style & kDisplayTextStyleBits) != 0; }
 }  // namespace
 
 QV_ViewControl* QV_View_ValueDisplay::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
@@ -42,7 +42,7 @@ QV_ParameterInfo* QV_View_ValueDisplay::boundParameter() {
 
 void QV_View_ValueDisplay::applyFormatRules(QV_ParameterInfo* param) {
     hasAltFormat = false;
-    if (isTextParameter(param)) {
+    if (displayIsTextParameter(param)) {
         textFormat = kGeneric;
     } else if (textFormat == kAlternative) {
         if (param->hasAltUnit) {
@@ -73,7 +73,7 @@ void QV_View_ValueDisplay::timer() {
     if (!param || !engine || !isVisible(true)) return;
     const void* value = engine->getParameterValue(param->ParamID);
     if (!value) return;
-    if (isTextParameter(param)) {
+    if (displayIsTextParameter(param)) {
         // A text is compared as a text: its bytes are no number.
         const auto* current = static_cast<const char*>(value);
         if (shownText_ == current) return;
@@ -100,7 +100,7 @@ std::string QV_View_ValueDisplay::getValueText() {
     QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
     if (!param || !engine) return {};
     auto ownText = [&] { return engine->getParameterText(engine, param->ParamID, 0).format(); };
-    if (isTextParameter(param)) return ownText();
+    if (displayIsTextParameter(param)) return ownText();
     const void* value = engine->getParameterValue(param->ParamID);
     const float v = value ? *static_cast<const float*>(value) : 0.0f;
     switch (textFormat) {
@@ -120,11 +120,11 @@ void QV_View_ValueDisplay::draw(QV_Context* context) {
     context->setFont(getFont());
     context->setFontSize(getFontSize());
     if (QV_Graphic* background = getGraphic(0)) background->paint(context, &r, 0, 0, 1.0f, 0.0f, 1.0f);
-    if (QV_Colour* fill = getColour(kBackground)) {
+    if (QV_Colour* fill = getColour(kDisplayBackground)) {
         context->setColour(fill);
         context->fillRect(r);
     }
-    if (QV_Colour* border = getColour(kBorder)) {
+    if (QV_Colour* border = getColour(kDisplayBorder)) {
         context->setColour(border);
         context->strokeRect({r.x + 0.5f, r.y + 0.5f, r.w - 1.0f, r.h - 1.0f}, 1.0f);
     }
@@ -135,7 +135,7 @@ void QV_View_ValueDisplay::draw(QV_Context* context) {
         frames->paint(context, &r, 0, 0, std::isfinite(fraction) ? fraction : 0.0f, 0.0f, 1.0f);
         return;
     }
-    if (QV_Colour* colour = getColour(kText)) context->setColour(colour);
+    if (QV_Colour* colour = getColour(kDisplayText)) context->setColour(colour);
     else context->setColour(0x000000FFu);
     if (boundParameter()) {
         const std::string shown = getValueText();
