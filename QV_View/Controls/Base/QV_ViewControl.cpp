@@ -126,8 +126,13 @@ bool QV_ViewControl::mouseWheel(vecT<float> point, float dx, float dy, uint32_t 
 }
 
 QV_ViewControl* QV_ViewControl::createLabel(uint32_t placement) {
-    auto* label = dynamic_cast<QV_View_Label*>(viewMan_ ? viewMan_->createControl("Label", nullptr) : nullptr);
-    if (!label) return nullptr;
+    QV_ViewControl* created = viewMan_ ? viewMan_->createControl("Label", nullptr) : nullptr;
+    auto* label = dynamic_cast<QV_View_Label*>(created);
+    if (!label) {
+        // A "Label" type of another class cannot carry a name.
+        delete created;
+        return nullptr;
+    }
     label->setText(getName());
     label->setParentLabel(true);
     addControl(label, kAllLayers, true);

@@ -36,12 +36,12 @@ bool QV_View_Hotspot::mouseDown(vecT<float> point, uint32_t modifiers) {
     QV_STD::printMessage("a.HotSpot { display:block;width: 24px; height: 24px; background:url(%sHotSpot.png); "
                          "padding-top:2px; overflow:visible; }",
                          kImageFolder);
-    if (parentControl) sendToHost(kFlagViews, kPageMessage, 0, nullptr);
+    if (parentControl) parentControl->sendToHost(kFlagViews, kPageMessage, 0, nullptr);
     QV_STD::printMessage("</style>");
     QV_STD::printMessage("<DIV class=\"image_map\">");
-    if (parentControl) sendToHost(kFlagViews, kPageMessage, 1, nullptr);
+    if (parentControl) parentControl->sendToHost(kFlagViews, kPageMessage, 1, nullptr);
     QV_STD::printMessage("</DIV>");
-    if (parentControl) sendToHost(kFlagViews, kPageMessage, 2, nullptr);
+    if (parentControl) parentControl->sendToHost(kFlagViews, kPageMessage, 2, nullptr);
     return true;
 }
 

@@ -4,3 +4,7 @@ voxarum_test(test_text_controls SOURCES
   QV_View/Controls/Text/ValueDisplayTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_text_controls_golden SOURCES
+  QV_View/Controls/Text/TextControlsGoldenTest.cpp
+  LIBS voxarum_golden_images
+)
