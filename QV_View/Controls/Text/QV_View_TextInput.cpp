@@ -243,10 +243,7 @@ void QV_View_TextInput::setProperty(const char* name, int32_t id, const char* va
     if (!name || !value) return;
     int number = 0;
     float real = 0.0f;
-    if (std::strcmp(name, "empty string replace") == 0) {
-        // The attribute reader cuts at the buffer's end; a cut in the middle of a character is taken back.
-        setEmptyStringReplacement(std::string(emptyStringReplacement).c_str());
-    } else if (std::strcmp(name, "labeltext") == 0) {
+    if (std::strcmp(name, "labeltext") == 0) {
         displayText.clear();
         text = value;
         redraw();
@@ -261,6 +258,12 @@ void QV_View_TextInput::setProperty(const char* name, int32_t id, const char* va
     } else if (std::strcmp(name, "fitTextToRect") == 0) {
         if (std::strcmp(value, "yes") == 0 || std::strcmp(value, "YES") == 0) fitTextToRect = true;
     }
+}
+
+void QV_View_TextInput::textCommand(const char* command) {
+    // The attribute writer cuts at the buffer's end; a cut in the middle of a character is taken back.
+    if (command && std::strcmp(command, "empty string replace") == 0)
+        setEmptyStringReplacement(std::string(emptyStringReplacement).c_str());
 }
 
 void QV_View_TextInput::outputControl(FILE* file) {

@@ -47,6 +47,8 @@ public:
     int getAttributeNames(QV_View_Property* out) override;
     void setProperty(const char* name, int32_t id, const char* value) override;
     void outputControl(FILE* file) override;
+    // After an attribute was written: a new replacement is measured afresh.
+    void textCommand(const char* command) override;
     bool performEditMenu(vecT<float> point, bool open) override;
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     void forgetDelegate(const QV_ControlDelegateBase* gone) override;
