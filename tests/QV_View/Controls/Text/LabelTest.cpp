@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
@@ -264,4 +265,21 @@ TEST(Label, MouseGoesToTheParentAndClickThroughPassesHitsOutsideEditMode) {
     EXPECT_EQ(label->getFontSize(), 3.0f);
     label->setEditMode(false);
     EXPECT_FALSE(label->handleKeyEvent('+', 0));
+}
+
+TEST(Label, TheErrorScreenWritesItsMessagesIntoRealLabels) {
+    // The screen's pane as a plain container; the labels are the real ones.
+    struct PaneType {
+        QV_CreateControlFunction previous = QV_ControlTypeRecords::setCreateFunction(
+            "Pane", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* {
+                return new TableControl(v, b, {.colours = {"a", "b", "c", "d"}, .container = true});
+            });
+        ~PaneType() { QV_ControlTypeRecords::setCreateFunction("Pane", previous); }
+    } pane;
+    TextEditor editor;
+    editor.viewMan.showErrorScript("No GUI resources", false);
+    auto* message = dynamic_cast<QV_View_Label*>(QV_GuiObject::findObjectByName(editor.root, "Message"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_STREQ(message->getText(), "No GUI resources");
+    EXPECT_EQ(message->getFontSize(), 20.0f);
 }
