@@ -7,7 +7,7 @@
 using namespace TextControlFixtures;
 
 TEST(Hotspot, AClickWritesThePageWithOneEntryPerHotspotAndMessage) {
-    TextEditor editor;
+    TextControlEditor editor;
     TableControl* view = new TableControl(&editor.viewMan, {100, 20, 300, 200});
     view->setVisible(true, QV_ViewControl::kAllLayers, false);
     editor.root->addControl(view, QV_ViewControl::kAllLayers, false);

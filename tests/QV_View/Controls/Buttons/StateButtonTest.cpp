@@ -10,12 +10,12 @@ using QV_StateButton::State;
 
 namespace {
 
-struct Progress : QV_View_ProgressDelegate {
+struct ButtonProgress : QV_View_ProgressDelegate {
     float progressDelegate_getProgress(QV_ViewControl*) override { return value; }
     float value = 0.0f;
 };
 
-struct Mouse : QV_View_MouseDelegate, QV_View_MenuDelegate {
+struct ButtonMouse : QV_View_MouseDelegate, QV_View_MenuDelegate {
     bool mouseDelegate_mouseDown(QV_ViewControl*, vecT<float>, uint32_t modifiers) override {
         downs.push_back(modifiers);
         return true;
@@ -28,12 +28,12 @@ struct Mouse : QV_View_MouseDelegate, QV_View_MenuDelegate {
     int menus = 0;
 };
 
-Control* makeButton(TextEditor& editor, const QV_Rect& bounds) { return editor.make<Control>("StateButton", bounds); }
+Control* makeButton(TextControlEditor& editor, const QV_Rect& bounds) { return editor.make<Control>("StateButton", bounds); }
 
 }  // namespace
 
 TEST(StateButton, ANewButtonDrawsItsTextInBlackAndNothingElse) {
-    TextEditor editor;
+    TextControlEditor editor;
     Control* button = makeButton(editor, {0, 0, 60, 12});
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->states.size(), 1u);
@@ -69,9 +69,9 @@ TEST(StateButton, ProgressSplitsTheWidthAtTheFlooredPoint) {
     };
     const Case cases[] = {{0.25f, {75, 25}}, {1.0f, {100}}, {0.0f, {100, 0}}};
     for (const Case& c : cases) {
-        TextEditor editor;
+        TextControlEditor editor;
         Control* button = makeButton(editor, {0, 0, 100, 12});
-        Progress progress;
+        ButtonProgress progress;
         progress.value = c.progress;
         button->progressDelegate = &progress;
         QV_Colour* fill = editor.colour("fill", 0x202020ffu);
@@ -89,7 +89,7 @@ TEST(StateButton, ProgressSplitsTheWidthAtTheFlooredPoint) {
 }
 
 TEST(StateButton, ModeOneIconAndTheMouseFallThrough) {
-    TextEditor editor;
+    TextControlEditor editor;
     Control* button = makeButton(editor, {10, 10, 80, 20});
     ValueGraphic icon("icon");
     button->setStateGraphic(0, 0, &icon);
@@ -106,7 +106,7 @@ TEST(StateButton, ModeOneIconAndTheMouseFallThrough) {
     EXPECT_EQ(button->fitWidthToText(&context), 3.0f + 20.0f);
 
     // An unhandled right click reaches the mouse delegate.
-    Mouse mouse;
+    ButtonMouse mouse;
     button->menuDelegate = &mouse;
     button->mouseDelegate = &mouse;
     EXPECT_TRUE(button->mouseDown({15, 15}, 2));
@@ -120,7 +120,7 @@ TEST(StateButton, DelegatesComeFromTheParentAndAreForgottenWhenTheyGo) {
         bool mouseDelegate_mouseDown(QV_ViewControl*, vecT<float>, uint32_t) override { return true; }
         bool keyDelegate_handleKey(QV_ViewControl*, int, uint32_t) override { return true; }
     };
-    TextEditor editor;
+    TextControlEditor editor;
     auto* owner = new Owner(&editor.viewMan, {0, 0, 200, 100});
     editor.root->addControl(owner, QV_ViewControl::kAllLayers, false);
     Control* button = editor.make<Control>("StateButton", {10, 10, 40, 12}, owner);
@@ -129,7 +129,7 @@ TEST(StateButton, DelegatesComeFromTheParentAndAreForgottenWhenTheyGo) {
     EXPECT_EQ(button->keyDelegate, nullptr);
     EXPECT_FALSE(button->wantsValueHint());
 
-    Progress* progress = new Progress;
+    ButtonProgress* progress = new ButtonProgress;
     button->progressDelegate = progress;
     delete progress;
     EXPECT_EQ(button->progressDelegate, nullptr);

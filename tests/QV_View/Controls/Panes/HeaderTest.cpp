@@ -13,7 +13,7 @@ struct CountsChanges : QV_EnflateListener {
 };
 
 struct HeaderScene {
-    TextEditor editor;
+    TextControlEditor editor;
     QV_View_Header* header = nullptr;
     TableControl* content = nullptr;
     CountsChanges listener;
@@ -43,7 +43,7 @@ TEST(Header, HeightFollowsTheStateAndTheContentSitsUnderTheStripAtFullWidth) {
     EXPECT_EQ(scene.listener.changed, std::vector<bool>{true});
 
     // Without content an expanded header is its strip alone.
-    TextEditor editor;
+    TextControlEditor editor;
     auto* alone = editor.make<QV_View_Header>("Header", {0, 0, 100, 40});
     alone->updateHeight();
     EXPECT_EQ(alone->getBounds().h, 16.0f);

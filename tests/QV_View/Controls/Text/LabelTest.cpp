@@ -25,14 +25,14 @@ void applyProperties(const std::string& script, QV_ViewControl& control) {
     }
 }
 
-QV_View_Label* makeLabel(TextEditor& editor, const QV_Rect& bounds = {10, 10, 64, 12}) {
+QV_View_Label* makeLabel(TextControlEditor& editor, const QV_Rect& bounds = {10, 10, 64, 12}) {
     return editor.make<QV_View_Label>("Label", bounds);
 }
 
 }  // namespace
 
 TEST(Label, ScriptTextLockAndFlagsSurviveSavingAndLoading) {
-    TextEditor editor;
+    TextControlEditor editor;
     QV_View_Label* label = makeLabel(editor);
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(std::string(label->getText()).rfind("Label ", 0), 0u);
@@ -74,7 +74,7 @@ TEST(Label, ScriptTextLockAndFlagsSurviveSavingAndLoading) {
 }
 
 TEST(Label, TheEditDialogCutsTheTextToItsLimitAndSendsIt) {
-    TextEditor editor;
+    TextControlEditor editor;
     QV_View_Label* shortLabel = makeLabel(editor);
     QV_View_Label* longLabel = makeLabel(editor, {10, 40, 64, 12});
     ASSERT_TRUE(shortLabel->connectParameterPort(0, editor.engine.addText("Osc", 3, "Name", 32, "old")));
@@ -126,7 +126,7 @@ TEST(Label, WrapsAtLineBreaksAndBreakPointsGreedily) {
         {"short", 40, {"short"}},
     };
     for (const Case& c : cases) {
-        TextEditor editor;
+        TextControlEditor editor;
         QV_View_Label* label = makeLabel(editor, {0, 0, c.width, 12});
         label->multiLine = true;
         label->setText(c.text);
@@ -152,7 +152,7 @@ TEST(Label, ShortensOnlyABoundTextWithDotsAndALeftTruncationFromTheFront) {
         {"left keeps the end", "abcdefghijklmnopqrstuvwxyz0123", false, 1, "...qrstuvwxyz0123"},
     };
     for (const Case& c : cases) {
-        TextEditor editor;
+        TextControlEditor editor;
         QV_View_Label* label = makeLabel(editor, {0, 0, 10, 12});
         if (c.bound) {
             ASSERT_TRUE(label->connectParameterPort(0, editor.engine.addText("Osc", 3, "Name", 32, c.text)));
@@ -177,7 +177,7 @@ TEST(Label, MetaTextJoinsWhatIsThereAndTheLabelGrowsToItStepByStep) {
         {{"A", "D", "U", "C", "F", "X"}, "D\n\nU\n\nA\n\nC\n\nF\n\nX"},
     };
     for (const Case& c : cases) {
-        TextEditor editor;
+        TextControlEditor editor;
         const int32_t ids[] = {10, 11, 12, 20, 21, 22};
         const char* names[] = {"MetaA", "MetaD", "MetaU", "MetaCat", "MetaF", "MetaC"};
         for (int i = 0; i < 6; ++i) editor.engine.addText("PCore", ids[i], names[i], 512, c.texts[size_t(i)]);
@@ -187,7 +187,7 @@ TEST(Label, MetaTextJoinsWhatIsThereAndTheLabelGrowsToItStepByStep) {
         EXPECT_EQ(std::string(label->getLongText()), c.shown);
     }
 
-    TextEditor editor;
+    TextControlEditor editor;
     QV_View_Label* label = makeLabel(editor);
     LogCapture log;
     label->setProperty("metaDisplay", 0, "yes");
@@ -210,7 +210,7 @@ TEST(Label, MetaTextJoinsWhatIsThereAndTheLabelGrowsToItStepByStep) {
 }
 
 TEST(Label, LabelDefaultsOfEveryControlCreateSetAndReadTheNameLabel) {
-    TextEditor editor;
+    TextControlEditor editor;
     QV_ParameterInfo* level = editor.engine.add("Osc", parameter(8, "Lvl", "Osc Level", 1));
     TableControl* knob = new TableControl(&editor.viewMan, {40, 40, 40, 40}, {.ports = {port(0, "value")}});
     editor.root->addControl(knob, QV_ViewControl::kAllLayers, false);
@@ -240,7 +240,7 @@ TEST(Label, MouseGoesToTheParentAndClickThroughPassesHitsOutsideEditMode) {
         void mouseUp(vecT<float>, uint32_t) override { ++ups; }
         int downs = 0, drags = 0, ups = 0;
     };
-    TextEditor editor;
+    TextControlEditor editor;
     auto* parent = new Parent(&editor.viewMan, {0, 0, 100, 100});
     parent->setVisible(true, QV_ViewControl::kAllLayers, false);
     editor.root->addControl(parent, QV_ViewControl::kAllLayers, false);
@@ -276,7 +276,7 @@ TEST(Label, TheErrorScreenWritesItsMessagesIntoRealLabels) {
             });
         ~PaneType() { QV_ControlTypeRecords::setCreateFunction("Pane", previous); }
     } pane;
-    TextEditor editor;
+    TextControlEditor editor;
     editor.viewMan.showErrorScript("No GUI resources", false);
     auto* message = dynamic_cast<QV_View_Label*>(QV_GuiObject::findObjectByName(editor.root, "Message"));
     ASSERT_NE(message, nullptr);

@@ -83,12 +83,12 @@ public:
     std::vector<DialogRequest> dialogs;
 };
 
-struct TextEditor {
+struct TextControlEditor {
     TextEngine engine;
     TextViewMan viewMan{&engine};
     QV_ViewControl* root = nullptr;
 
-    TextEditor() {
+    TextControlEditor() {
         viewMan.registerControlTypes();
         root = new TableControl(&viewMan, {0, 0, 400, 300});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);

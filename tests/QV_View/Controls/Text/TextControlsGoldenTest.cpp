@@ -34,7 +34,7 @@ private:
 };
 
 struct GoldenScene {
-    TextEditor editor;
+    TextControlEditor editor;
     QV_Font font{"DejaVuSans", kDejaVuSansPath};
 
     template <typename Control>

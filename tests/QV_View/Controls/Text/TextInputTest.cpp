@@ -27,14 +27,14 @@ struct TakesContextClicks : QV_View_MenuDelegate {
     std::vector<uint32_t> seen;
 };
 
-QV_View_TextInput* makeInput(TextEditor& editor, const QV_Rect& bounds = {10, 10, 64, 12}) {
+QV_View_TextInput* makeInput(TextControlEditor& editor, const QV_Rect& bounds = {10, 10, 64, 12}) {
     return editor.make<QV_View_TextInput>("TextInput", bounds);
 }
 
 }  // namespace
 
 TEST(TextInput, AClickEditsInPlaceAndTheEndSendsTheTextAndTellsTheDelegate) {
-    TextEditor editor;
+    TextControlEditor editor;
     QV_View_TextInput* input = makeInput(editor);
     ASSERT_NE(input, nullptr);
     ASSERT_TRUE(input->connectParameterPort(0, editor.engine.addText("Bank", 5, "Name", 64, "Pad")));
@@ -73,7 +73,7 @@ TEST(TextInput, AClickEditsInPlaceAndTheEndSendsTheTextAndTellsTheDelegate) {
 }
 
 TEST(TextInput, DoubleClickModeContextDelegateAndFontKeysDecideWhetherEditingStarts) {
-    TextEditor editor;
+    TextControlEditor editor;
     QV_View_TextInput* input = makeInput(editor);
     input->doubleClickToEdit = true;
     input->mouseDown({20, 15}, 0);
@@ -116,7 +116,7 @@ TEST(TextInput, DrawsTheTextOrTheReplacementInTheColourOfItsChain) {
         {"nothing set", "abc", true, {}, nullptr},
     };
     for (const Case& c : cases) {
-        TextEditor editor;
+        TextControlEditor editor;
         QV_View_TextInput* input = makeInput(editor, {0, 0, 100, 12});
         input->setProperty("empty string replace", 0, "Search");
         input->setText(c.text);
@@ -138,7 +138,7 @@ TEST(TextInput, DrawsTheTextOrTheReplacementInTheColourOfItsChain) {
         }
     }
 
-    TextEditor editor;
+    TextControlEditor editor;
     QV_View_TextInput* input = makeInput(editor, {0, 0, 100, 12});
     input->setText("hidden while editing");
     input->mouseDown({5, 5}, 0);
@@ -149,7 +149,7 @@ TEST(TextInput, DrawsTheTextOrTheReplacementInTheColourOfItsChain) {
 }
 
 TEST(TextInput, TheReplacementAttributeHoldsAtMost63BytesOfWholeCharacters) {
-    TextEditor editor;
+    TextControlEditor editor;
     QV_View_TextInput* input = makeInput(editor);
     const std::string accented = std::string(62, 'a') + "\xC3\xA9" + "tail";  // é across the 63rd byte
     input->setProperty("empty string replace", 0, accented.c_str());
@@ -165,7 +165,7 @@ TEST(TextInput, TheReplacementAttributeHoldsAtMost63BytesOfWholeCharacters) {
 }
 
 TEST(TextInput, ADelegateThatGoesAwayIsForgotten) {
-    TextEditor editor;
+    TextControlEditor editor;
     QV_View_TextInput* input = makeInput(editor);
     {
         FinishedEdits finished;

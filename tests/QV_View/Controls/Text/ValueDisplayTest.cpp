@@ -8,7 +8,7 @@ using namespace TextControlFixtures;
 
 namespace {
 
-QV_View_ValueDisplay* makeDisplay(TextEditor& editor) {
+QV_View_ValueDisplay* makeDisplay(TextControlEditor& editor) {
     return editor.make<QV_View_ValueDisplay>("ValueDisplay", {10, 10, 64, 12});
 }
 
@@ -28,7 +28,7 @@ TEST(ValueDisplay, FormatsTheValueByTextFormatAndDecimals) {
         {"unknown", 1, 0.5f, "0.5"},
     };
     for (const Case& c : cases) {
-        TextEditor editor;
+        TextControlEditor editor;
         QV_View_ValueDisplay* display = makeDisplay(editor);
         ASSERT_TRUE(display->connectParameterPort(0, editor.engine.add("Env", parameter(8, "Att", "Attack", 1, -1, 10))));
         display->setProperty("Text Format", 0, c.format);
@@ -39,7 +39,7 @@ TEST(ValueDisplay, FormatsTheValueByTextFormatAndDecimals) {
 }
 
 TEST(ValueDisplay, ATextParameterShowsItsTextAndSwitchesToGeneric) {
-    TextEditor editor;
+    TextControlEditor editor;
     QV_View_ValueDisplay* display = makeDisplay(editor);
     display->setProperty("Text Format", 0, "Seconds");
     ASSERT_TRUE(display->connectParameterPort(0, editor.engine.addText("Bank", 5, "Name", 32, "Pad")));
@@ -53,7 +53,7 @@ TEST(ValueDisplay, AFrameGraphicReplacesTheTextAndAnEmptyRangeShowsTheFirstFrame
     };
     const Case cases[] = {{0, 10, 2.5f, 0.25f}, {3, 3, 3, 0.0f}};
     for (const Case& c : cases) {
-        TextEditor editor;
+        TextControlEditor editor;
         QV_View_ValueDisplay* display = makeDisplay(editor);
         ASSERT_TRUE(display->connectParameterPort(0, editor.engine.add("Env", parameter(8, "Att", "Attack", 1, c.minimum, c.maximum))));
         display->setColourByName(editor.colour("text", 0xffffffffu), "Text");
@@ -70,7 +70,7 @@ TEST(ValueDisplay, AFrameGraphicReplacesTheTextAndAnEmptyRangeShowsTheFirstFrame
 }
 
 TEST(ValueDisplay, PollingRedrawsOnlyOnAChange) {
-    TextEditor editor;
+    TextControlEditor editor;
     QV_View_ValueDisplay* display = makeDisplay(editor);
     ASSERT_TRUE(display->connectParameterPort(0, editor.engine.add("Env", parameter(8, "Att", "Attack", 1))));
     EXPECT_TRUE(display->wantsTimer());
@@ -85,7 +85,7 @@ TEST(ValueDisplay, PollingRedrawsOnlyOnAChange) {
 }
 
 TEST(ValueDisplay, AStoredAltFormatSurvivesLoadingAndIsWrittenWithIdOne) {
-    TextEditor editor;
+    TextControlEditor editor;
     QV_ParameterInfo* ratio = editor.engine.add("Osc", parameter(9, "Crs", "Coarse", 1, 0, 48));
     ratio->hasAltUnit = 1;
     ratio->altUnitKind = 5;
