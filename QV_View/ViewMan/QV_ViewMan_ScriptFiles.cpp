@@ -10,6 +10,7 @@
 
 #include "VoxarumFrame/Filesystem/QV_FileView.h"
 #include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
+#include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/ViewMan/QV_RootView.h"
 #include "QV_View/Scripts/QV_ScriptReader.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
@@ -413,6 +414,11 @@ void QV_ViewMan::showErrorScript(const char* message, bool centre) {
     }
     for (const auto& label : labels)
         if (QV_ViewControl* control = find(label.name)) {
+            if (auto* text = dynamic_cast<QV_View_Label*>(control)) {
+                text->setText(label.text);
+                text->setFontSize(label.size);
+                continue;
+            }
             control->setProperty("text", 0, label.text);
             control->setProperty("fontSize", 0, std::to_string(int(label.size)).c_str());
         }

@@ -229,6 +229,8 @@ void QV_ViewMan::createParameterControls(QV_ViewControl* parent, int32_t moduleI
         QV_ViewControl* control = createControl(kind, &bounds);
         if (!control) continue;
         parent->addControl(control, QV_ViewControl::kAllLayers, true);
+        if ((type->flags & QV_ControlTypeInfo::kLabelBits) != 0)
+            control->createLabel(type->flags & QV_ControlTypeInfo::kLabelBits);
         x += w + 12.0f;
         if (control->getNumPorts() > 0) control->connectParameterPort(0, record);
         tallest = std::max(tallest, h);

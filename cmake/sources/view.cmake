@@ -36,6 +36,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/DataGraph/QV_DataGraphOutline.cpp
   QV_View/DataGraph/QV_DataGraphSpectrum.cpp
   QV_View/DataGraph/QV_DataGraphGrid.cpp
+  # Controls/Text: Labels, the in-place text input and the value display.
+  QV_View/Controls/Text/QV_View_Label.cpp
+  QV_View/Controls/Text/QV_View_TextInput.cpp
+  QV_View/Controls/Text/QV_View_ValueDisplay.cpp
+  # Controls/Buttons: The state button that views build in code, and the documentation hotspot.
+  QV_View/Controls/Buttons/QV_StateButton.cpp
+  QV_View/Controls/Buttons/QV_View_Hotspot.cpp
+  # Controls/Panes: Headers over collapsible content.
+  QV_View/Controls/Panes/QV_View_Header.cpp
   # Dialogs: JSON dialogs: descriptions, layout, showing, and the Linux dialog delegate.
   QV_View/Dialogs/QV_DialogTypes.cpp
   QV_View/Dialogs/QV_DialogParse.cpp
@@ -122,6 +131,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Input/QV_Cursor.cpp
   QV_View/Input/QV_ExecRing.cpp
   QV_View/Input/QV_MenuTable.cpp
+  QV_View/Input/QV_ControlDelegates.cpp
   QV_View/Input/QV_PopupMenu.cpp
   QV_View/Input/QV_UndoHistory.cpp
   QV_View/Input/QV_DragSessionCore.cpp

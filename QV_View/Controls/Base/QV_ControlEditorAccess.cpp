@@ -68,6 +68,34 @@ void openMenu(const QV_ViewControl& control, vecT<float> point, QV_Menu::Menu* m
     if (QV_ViewMan* editor = control.getViewMan()) editor->openMenu(&point, 0, model);
 }
 
+QV_ViewControl* createControl(const QV_ViewControl& control, const char* typeName, QV_Rect* bounds) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && typeName ? editor->createControl(typeName, bounds) : nullptr;
+}
+
+bool isKeyControlOn(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && editor->isKeyControlOn();
+}
+
+void setKeyFocus(QV_ViewControl& control) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setMouseControl(&control, false);
+}
+
+void startTextInputInplace(QV_ViewControl& control, int32_t length, char* buffer) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->startTextInputInplace(&control, length, buffer, 0);
+}
+
+bool isEditModeActive(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && editor->getEditMode();
+}
+
+void showDialog(const QV_ViewControl& control, std::string_view name, DialogCallback callback,
+                const std::map<std::string, std::string>& values) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->runDialog(std::string(name), values, std::move(callback));
+}
+
 QV_View_Interface* viewInterface(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
     return editor ? editor->getViewInterface() : nullptr;
@@ -84,6 +112,13 @@ void postInfoRecord(const QV_ViewControl& control, int index) {
 
 void closeUndoStep(const QV_ViewControl& control) {
     if (QV_ViewMan* editor = control.getViewMan()) editor->closeUndoStep();
+}
+
+bool runMenuModel(QV_ViewControl& control, QV_Menu::Menu* model) {
+    QV_ViewMan* editor = control.getViewMan();
+    if (!editor) return false;
+    editor->addMenuModel(model, 0);
+    return true;
 }
 
 }  // namespace QV_ControlEditorAccess

@@ -1,6 +1,13 @@
 #pragma once
 // The small doors through which concrete controls reach the editor that holds them, so that no concrete control
-// calls the view manager itself. Each answers null or false for a control without an editor.
+// calls the view manager itself. Each answers null or false (or does nothing) for a control without an editor.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "VoxarumFrame/Geometry/QV_Rect.h"
 #include "VoxarumFrame/Geometry/vecT.h"
 
 class QV_Colour;
@@ -45,5 +52,22 @@ QV_InfoDisplayRecord* infoRecord(const QV_ViewControl& control, int index);
 void postInfoRecord(const QV_ViewControl& control, int index);
 // Ends the editor's open undo step: the records added since form one step.
 void closeUndoStep(const QV_ViewControl& control);
+// A new control of the type, made by the editor's type records.
+QV_ViewControl* createControl(const QV_ViewControl& control, const char* typeName, QV_Rect* bounds);
+// The editor preference "KeyControl" of "AllViews" reads "YES".
+bool isKeyControlOn(const QV_ViewControl& control);
+// The control becomes the one that keys go to.
+void setKeyFocus(QV_ViewControl& control);
+// Opens the editor's in-place text field over the control; it writes at most length - 1 characters and a zero
+// into the buffer and ends with message 68 to the control (argument 0 committed, 1 abandoned).
+void startTextInputInplace(QV_ViewControl& control, int32_t length, char* buffer);
+// Whether the editor is in its editing mode.
+bool isEditModeActive(const QV_ViewControl& control);
+// A JSON dialog of the locale by name; the callback gets the action and the values when it ends.
+using DialogCallback = std::function<void(const std::string& action, const std::map<std::string, std::string>&)>;
+void showDialog(const QV_ViewControl& control, std::string_view name, DialogCallback callback,
+                const std::map<std::string, std::string>& values);
+// Appends the model to the popup the control began and shows it; what the chosen entry answered.
+bool runMenuModel(QV_ViewControl& control, QV_Menu::Menu* model);
 
 }  // namespace QV_ControlEditorAccess

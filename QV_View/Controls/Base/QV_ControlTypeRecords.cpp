@@ -7,6 +7,12 @@
 #include "QV_View/Controls/EQ/QV_View_EQ6_View.h"
 #include "QV_View/Controls/EQ/QV_View_EQView.h"
 #include "QV_View/Controls/EQ/QV_View_SplineEQ.h"
+#include "QV_View/Controls/Buttons/QV_StateButton.h"
+#include "QV_View/Controls/Buttons/QV_View_Hotspot.h"
+#include "QV_View/Controls/Panes/QV_View_Header.h"
+#include "QV_View/Controls/Text/QV_View_Label.h"
+#include "QV_View/Controls/Text/QV_View_TextInput.h"
+#include "QV_View/Controls/Text/QV_View_ValueDisplay.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
 #include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
 #include "QV_View/Graphics/Filters/QV_View_Shadow.h"
@@ -40,15 +46,15 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Grid", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"Groups", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"GSwitch", 16, 16, 0x1100, nullptr, nullptr, 0, 1},
-    {"Header", 64, 12, 0, nullptr, nullptr, 0, 1},
-    {"Hotspot", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
+    {"Header", 64, 12, 0, &QV_View_Header::create, nullptr, 0, 1},
+    {"Hotspot", 24, 24, 0x1700, &QV_View_Hotspot::create, nullptr, 0, 1},
     {"InfoDisplay", 200, 24, 0, nullptr, nullptr, 0, 1},
     {"Keyboard", 720, 108, 0x1700, nullptr, nullptr, 0, 1},
     {"KeyboardV2", 720, 108, 0x1700, nullptr, nullptr, 0, 1},
     {"KeyFocusViz", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
     {"Knob", 48, 48, 0x1700, nullptr, nullptr, 0, 1},
     {"KnobModCompanion", 109, 28, 0x1700, nullptr, nullptr, 0, 1},
-    {"Label", 64, 12, 0, nullptr, nullptr, 0, 1},
+    {"Label", 64, 12, 0, &QV_View_Label::create, nullptr, 0, 1},
     {"LayerSelector", 200, 16, 0, nullptr, nullptr, 0, 1},
     {"Layout-LineFlow", 100, 100, 0, &QV_Layout::LineFlow::create, nullptr, 0, 1},
     {"Layout-Spacer", 10, 10, 0, &QV_Layout::Spacer::create, nullptr, 0, 1},
@@ -99,14 +105,14 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"SplineWave", 256, 64, 0x1100, nullptr, nullptr, 0, 1},
     {"StackedRack", 200, 400, 0, nullptr, nullptr, 0, 1},
     {"StandardFilter", 128, 32, 0, &QV_View_StandardFilter::create, nullptr, 0, 1},
-    {"StateButton", 26, 12, 0, nullptr, nullptr, 0, 1},
+    {"StateButton", 26, 12, 0, &QV_StateButton::Control::create, nullptr, 0, 1},
     {"Surface", 32, 32, 0, nullptr, nullptr, 0, 1},
     {"TagFilter", 200, 100, 0, nullptr, nullptr, 0, 1},
-    {"TextInput", 64, 12, 0, nullptr, nullptr, 0, 1},
+    {"TextInput", 64, 12, 0, &QV_View_TextInput::create, nullptr, 0, 1},
     {"TreeGraph", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
     {"UnoSplineSelect", 200, 16, 0x1700, nullptr, nullptr, 0, 1},
     {"UnoSplineWave", 256, 64, 0x1100, nullptr, nullptr, 0, 1},
-    {"ValueDisplay", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"ValueDisplay", 64, 12, 0x1100, &QV_View_ValueDisplay::create, nullptr, 0, 1},
     {"ViewLight", 128, 32, 0, nullptr, nullptr, 0, 1},
     {"ViewPrimitive", 128, 32, 0x1700, nullptr, nullptr, 0, 1},
     {"WavetableSelector On-Off", 26, 12, 0x1700, nullptr, nullptr, 0, 1},

@@ -1,6 +1,7 @@
 // Construction and destruction of controls, their small state, the edit selection and the tree walks that are
 // not geometry.
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Controls/Text/QV_View_Label.h"
 
 #include <cstring>
 
@@ -124,18 +125,27 @@ bool QV_ViewControl::mouseWheel(vecT<float> point, float dx, float dy, uint32_t 
     return parentControl && parentControl->mouseWheel(point, dx, dy, modifiers, phase);
 }
 
-QV_ViewControl* QV_ViewControl::createLabel(uint32_t layerMask) {
-    // The label controls build their child here once they exist; a control of the base has none.
-    (void)layerMask;
-    return nullptr;
+QV_ViewControl* QV_ViewControl::createLabel(uint32_t placement) {
+    QV_ViewControl* created = viewMan_ ? viewMan_->createControl("Label", nullptr) : nullptr;
+    auto* label = dynamic_cast<QV_View_Label*>(created);
+    if (!label) {
+        // A "Label" type of another class cannot carry a name.
+        delete created;
+        return nullptr;
+    }
+    label->setText(getName());
+    label->setParentLabel(true);
+    addControl(label, kAllLayers, true);
+    label->alignToRect(bounds_, int(placement >> 8), false);
+    label->setEditMode(true);
+    label->setVisible(true, kAllLayers, false);
+    label->redraw();
+    return label;
 }
 
 void QV_ViewControl::setLabelText(const char* text) {
     if (isContainer()) return;
-    QV_ViewControl* label = getFirstChildControl();
-    if (!label || std::strcmp(label->getTypeName(), "Label") != 0) return;
-    label->setProperty("text", 0, text);
-    label->redraw();
+    if (auto* label = dynamic_cast<QV_View_Label*>(getFirstChildControl())) label->setText(text);
 }
 
 float QV_ViewControl::getLabelSize() { return 0.0f; }

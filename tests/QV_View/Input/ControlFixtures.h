@@ -1,6 +1,6 @@
 #pragma once
 // Doubles for the control base: a view interface with a few engine parameters, a headless editor that records
-// what controls ask of it (invalidations, menu items), a control type built from tables, a label, a graphic that
+// what controls ask of it (invalidations, menu items), a control type built from tables, a graphic that
 // counts its users, and a probe that counts broadcast messages.
 #include <array>
 #include <cstring>
@@ -200,17 +200,6 @@ private:
         for (size_t i = 0; i < list.size(); ++i) std::strncpy(table[i], list[i].c_str(), 31);
         return table;
     }
-};
-
-// The label child that setLabelText writes to.
-class LabelStub : public QV_ViewControl {
-public:
-    using QV_ViewControl::QV_ViewControl;
-    const char* getTypeName() const override { return "Label"; }
-    void setProperty(const char* name, int32_t, const char* value) override {
-        if (std::strcmp(name, "text") == 0) text = value ? value : "";
-    }
-    std::string text;
 };
 
 class CountingGraphic : public QV_Graphic {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tests/QV_View/Input/ControlFixtures.h"
+#include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "support/LogCapture.h"
 
@@ -124,7 +125,7 @@ TEST(ViewControlPorts, TheStyleCheckRefusesAndTheFirstBoundPortNamesTheLabel) {
     QV_ParameterInfo* level = editor.engine.add("Osc", parameter(8, "Lvl", "Osc Level", 1));
     QV_ParameterInfo* pitch = editor.engine.add("Osc", parameter(9, "Ptch", "Osc Pitch", 0, 0, 24));
     TableControl* knob = editor.add({0, 0, 40, 40}, {.ports = {port(0, "value"), port(1, "other")}});
-    auto* label = new LabelStub(&editor.viewMan, {0, 40, 40, 10});
+    auto* label = new QV_View_Label(&editor.viewMan, {0, 40, 40, 10});
     knob->addControl(label, QV_ViewControl::kAllLayers, false);
 
     testing::internal::CaptureStdout();
@@ -134,9 +135,9 @@ TEST(ViewControlPorts, TheStyleCheckRefusesAndTheFirstBoundPortNamesTheLabel) {
     EXPECT_EQ(knob->getParamInfo(0), nullptr);
 
     ASSERT_TRUE(knob->connectParameterPort(0, level));
-    EXPECT_EQ(label->text, "Osc Level");
+    EXPECT_STREQ(label->getText(), "Osc Level");
     ASSERT_TRUE(knob->connectParameterPort(1, pitch));
-    EXPECT_EQ(label->text, "Osc Level");
+    EXPECT_STREQ(label->getText(), "Osc Level");
     EXPECT_EQ(knob->getMaxValue(1), 24.0f);
 
     // A full binding table: logged, the port keeps its binding.

@@ -1,0 +1,3 @@
+voxarum_bench(bench_text_controls SOURCES QV_View/Controls/Text/TextControlsBench.cpp LIBS voxarum_view)
+# Over the test suite's headless view manager and null view interface.
+target_include_directories(bench_text_controls PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -1,0 +1,5 @@
+voxarum_test(test_button_controls SOURCES
+  QV_View/Controls/Buttons/StateButtonTest.cpp
+  QV_View/Controls/Buttons/HotspotTest.cpp
+  LIBS voxarum_view
+)

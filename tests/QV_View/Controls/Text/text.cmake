@@ -1,0 +1,11 @@
+voxarum_test(test_text_controls SOURCES
+  QV_View/Controls/Text/LabelTest.cpp
+  QV_View/Controls/Text/TextInputTest.cpp
+  QV_View/Controls/Text/ValueDisplayTest.cpp
+  QV_View/Controls/Text/TextEditMenusTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_text_controls_golden SOURCES
+  QV_View/Controls/Text/TextControlsGoldenTest.cpp
+  LIBS voxarum_golden_images
+)
