@@ -331,6 +331,8 @@ public:
     virtual void redraw();
     virtual bool wasHoverDrawn() const { return hoverDrawn_; }
     virtual bool isRound() const { return false; }
+    // Whether MIDI-learn mode may learn the parameters bound to this control.
+    virtual bool isMidiLearnable() const { return false; }
     virtual bool isKeyFocusDefault() const { return false; }
     // The drawing pass over the subtree (and, with withSiblings, the following siblings) within the clip.
     virtual void paintInRect(QV_Context* context, const QV_Rect& clip, bool drawSelf, bool drawOverlays,

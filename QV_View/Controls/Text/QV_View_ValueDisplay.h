@@ -33,6 +33,7 @@ public:
         (void)name;
         return true;
     }
+    bool isMidiLearnable() const override { return true; }
 
     float minValue = 0.0f;
     float maxValue = 0.0f;
