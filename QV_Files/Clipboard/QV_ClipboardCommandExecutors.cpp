@@ -40,8 +40,10 @@ void prepareCommands(CommandList& list, Resolution resolution) {
         switch (resolution) {
             case kResolveReplace:
                 if (item.state == kSamePath) item.makeUnique = true;
-                // A target that stays (the database is busy, the trash refused it) is handled like any taken one.
-                if (item.state == kTargetExists && list.owner) list.owner->removePresetOrFolder(item.finalTarget.string());
+                // A target that stays (the database is busy, the trash refused it, or it holds the source itself,
+                // which must not go to the trash) is handled like any taken one.
+                if (item.state == kTargetExists && list.owner && !liesAtOrBelow(item.source, item.finalTarget))
+                    list.owner->removePresetOrFolder(item.finalTarget.string());
                 break;
             case kResolveKeepBoth:
                 if (item.state == kTargetExists || item.state == kSamePath) item.makeUnique = true;

@@ -17,8 +17,8 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 
 namespace fs = boost::filesystem;
-using namespace QV_Clipboard_Detail;
 
+namespace QV_Clipboard_Detail {
 namespace {
 
 struct TransferTexts {
@@ -112,8 +112,10 @@ std::vector<std::string> resultOf(const CommandList& list) {
 }
 
 }  // namespace
+}  // namespace QV_Clipboard_Detail
 
 std::vector<std::string> ModulePresetList::copyFromClipboard(PresetFolder* target, QV_Clipboard::Clipboard* clipboard) {
+    using namespace QV_Clipboard_Detail;
     if (hasDatabase() && getDatabase(1) == nullptr) return {};
     auto* folder = dynamic_cast<PresetFileFolder*>(target);
     if (folder == nullptr || clipboard == nullptr) return {};
@@ -172,6 +174,7 @@ std::vector<std::string> ModulePresetList::copyFromClipboard(PresetFolder* targe
 }
 
 std::vector<std::string> ModulePresetList::moveFromClipboard(PresetFolder* target, QV_Clipboard::Clipboard* clipboard) {
+    using namespace QV_Clipboard_Detail;
     if (hasDatabase() && getDatabase(1) == nullptr) return {};
     auto* folder = dynamic_cast<PresetFileFolder*>(target);
     if (folder == nullptr || clipboard == nullptr) return {};

@@ -437,6 +437,18 @@ TEST_F(PresetPlanFixture, WithoutALibraryFoldersAreCopiedWholeAndTreeFoldersFail
     EXPECT_TRUE(fs::exists(localDir / "Bank 2" / "Deep" / "C.kfp"));
     EXPECT_TRUE(plan.items[1].ok);
     EXPECT_FALSE(plan.items[2].ok) << "a tree folder has no source without a library";
+
+    // Replacing the folder that holds the source would trash the source: it gets a free name instead.
+    fs::create_directories(localDir / "Bank" / "Bank");
+    writeFile(localDir / "Bank" / "Bank" / "Inner.kfp", "x");
+    CommandList inner{{}, &list};
+    addPathCommands(inner, {localDir / "Bank" / "Bank"}, localDir);
+    ASSERT_EQ(inner.items[0].state, kTargetExists);
+    copyCommands(inner, kResolveReplace);
+    EXPECT_TRUE(inner.items[0].ok);
+    EXPECT_EQ(inner.items[0].finalTarget, localDir / "Bank 3");
+    EXPECT_TRUE(fs::exists(localDir / "Bank" / "Bank" / "Inner.kfp"));
+    EXPECT_TRUE(fs::exists(localDir / "Bank 3" / "Inner.kfp"));
 }
 
 TEST_F(PresetPlanFixture, DropAnalysis) {
