@@ -105,15 +105,20 @@ QV_Clipboard_Detail::DropInfo ModulePresetList::analyseClipboard(PresetFolder* t
         } else if (promisedFolder) {
             movable = false, seen = true;
         } else {
-            const std::optional<FileIdentity> identity = identityOf(*path);
-            if (entry->type == QV_Clipboard::kFolder && here && identity == here) {
+            const bool isFolder = entry->type == QV_Clipboard::kFolder;
+            // A folder may be a volume of its own; a file lies on the volume of the folder that holds it, which
+            // spares a look-up per file.
+            const std::optional<FileIdentity> identity = isFolder ? identityOf(*path) : std::nullopt;
+            const std::optional<FileIdentity> parent = parents.of(path->parent_path());
+            if (isFolder && here && identity == here) {
                 ++info.targetFolders;
                 movable = false, seen = true;
-            } else if (here && parents.of(path->parent_path()) == here) {
+            } else if (here && parent == here) {
                 ++info.alreadyInFolder;
                 movable = false, seen = true;
             } else {
-                if (here && identity && identity->device == here->device) ++info.onSameVolume;
+                const std::optional<FileIdentity>& volume = isFolder ? identity : parent;
+                if (here && volume && volume->device == here->device) ++info.onSameVolume;
                 if (!seen) movable = true, seen = true;
             }
         }

@@ -62,6 +62,8 @@ void BM_Paste1000PresetsWithLibrary(benchmark::State& state) {
     BenchViewMan viewMan;
     ModulePresetList list(&viewMan, "Pindra3", "Presets", "main", 0);
     PresetFolder* root = list.createRootFolder();
+    // Folders of a tree over a library, as the browser builds them.
+    auto* local = root->addChild(std::make_unique<PresetDBFolder>("Local", world.local().string()));
     auto library = world.openLibrary();
     list.setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(library));
     std::vector<fs::path> presets;
@@ -72,7 +74,7 @@ void BM_Paste1000PresetsWithLibrary(benchmark::State& state) {
         state.PauseTiming();
         const fs::path target = world.local() / ("Run " + std::to_string(++run));
         fs::create_directories(target);
-        auto* folder = root->addChild(std::make_unique<PresetFSFolder>(target.filename().string(), target.string()));
+        auto* folder = local->addChild(std::make_unique<PresetDBFolder>(target.filename().string(), target.string()));
         QV_Clipboard::Clipboard clipboard;
         list.copyToClipboard(presets, &clipboard);
         state.ResumeTiming();
