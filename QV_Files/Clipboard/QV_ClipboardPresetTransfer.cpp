@@ -1,108 +1,211 @@
-// Copying and moving what a drop brings into a file folder of a preset list. Archives are left to the sound-set
-// installer; this moves plain files and folders only.
+// Pasting and dropping into a file folder of a preset list: plan the commands, ask once about taken names, carry
+// the plan out, then report what failed and what did not fit the list.
 #include <boost/filesystem/operations.hpp>
 
+#include <deque>
 #include <variant>
 
+#include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
-#include "QV_Files/PresetList/QV_ModulePresetList.h"
+#include "QV_Files/Clipboard/QV_ClipboardCommandExecutors.h"
+#include "QV_Files/Clipboard/QV_ClipboardTransfer.h"
+#include "QV_Files/Clipboard/QV_PathHelper.h"
+#include "QV_Files/Database/QV_PresetListDatabase.h"
+#include "QV_Files/EditorServices/QV_Alerts.h"
+#include "QV_Files/EditorServices/QV_LocaleText.h"
 #include "QV_Files/Folders/QV_PresetFolder.h"
-#include "QV_Files/Clipboard/QV_Clipboard.h"
-#include "VoxarumFrame/Base/QV_STD_FileName.h"
+#include "QV_Files/PresetList/QV_ModulePresetList.h"
 
 namespace fs = boost::filesystem;
 
+namespace QV_Clipboard_Detail {
 namespace {
 
-// A free name in the folder for the source's file name: "Pads.kfp", else "Pads 2.kfp" and on.
-fs::path freeTargetFor(const fs::path& folder, const fs::path& source, size_t maxLength) {
-    const fs::path plain = folder / source.filename();
-    boost::system::error_code error;
-    if (fs::symlink_status(plain, error).type() == fs::file_not_found) return plain;
-    const bool isDirectory = fs::is_directory(source, error);
-    const std::string stem = isDirectory ? source.filename().string() : source.stem().string();
-    const std::string extension = isDirectory ? std::string() : source.extension().string();
-    return QV_STD::splitCountSuffix(folder, stem, maxLength, extension, ' ', 2);
-}
+struct TransferTexts {
+    const char* title;           // failures, and incompatible items when none fitted
+    const char* titleSome;       // incompatible items when some fitted
+    const char* oneFailure;      // "{path}"
+    const char* manyFailures;    // "{count}"
+};
 
-bool liesAtOrBelow(const fs::path& path, const fs::path& base) {
-    const fs::path relative = path.lexically_normal().lexically_relative(base.lexically_normal());
-    return !relative.empty() && *relative.begin() != "..";
-}
+const TransferTexts kCopyTexts{"Can not Copy!", "Can not Copy all Files!", "'{path}' could not be copied.",
+                               "{count} items could not be copied."};
+const TransferTexts kMoveTexts{"Can not Move!", "Can not Move all Files!", "'{path}' could not be moved.",
+                               "{count} items could not be moved."};
 
-// Copies a folder with its content; links are copied as links, never followed.
-void copyTree(const fs::path& source, const fs::path& target) {
-    fs::create_directory(target);
-    for (fs::directory_iterator it(source), end; it != end; ++it) {
-        const fs::path to = target / it->path().filename();
-        const fs::file_type type = it->symlink_status().type();
-        if (type == fs::directory_file) {
-            copyTree(it->path(), to);
-        } else if (type == fs::symlink_file) {
-            fs::copy_symlink(it->path(), to);
-        } else if (type == fs::regular_file) {
-            fs::copy_file(it->path(), to, fs::copy_options::none);
-        }
+// The accepted types of the list, then folders (and packed folders for a copy); none for a list of no preset kind.
+std::optional<std::vector<QV_Clipboard::Type>> transferTypes(const ModulePresetList& list, bool withPacked) {
+    std::vector<QV_Clipboard::Type> types;
+    try {
+        for (int kind : list.getFileExtensions()) types.push_back(QV_Clipboard::Type(kind));
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
+    types.push_back(QV_Clipboard::kFolder);
+    if (withPacked) types.push_back(QV_Clipboard::kFolderPacked);
+    return types;
 }
 
-template <typename Transfer>
-std::vector<std::string> transferInto(ModulePresetList& list, PresetFolder* target, QV_Clipboard::Clipboard* clipboard,
-                                      bool promisesAllowed, const char* verb, Transfer transfer) {
+void storeError(QV_Clipboard::Item& item, int code) {
+    item.setUserData(QV_Clipboard::kUD_ClipboardError, QV_Clipboard::Error(code));
+}
+
+// The question about taken names. No answer: the operation is stopped.
+std::optional<Resolution> askAboutConflicts(ModulePresetList& owner, CommandList& list, PresetFolder& folder,
+                                            bool copying) {
+    const std::vector<CommandItem*> conflicts = findConflicts(list);
+    size_t presets = 0, folders = 0;
+    for (const CommandItem* item : conflicts) (item->kind == kPresetFile ? presets : folders) += 1;
+    if (presets + folders == 0) return kResolveAsIs;
+
+    const bool several = presets + folders > 1;
+    std::string word, lowerWord;
+    if (presets > 0 && folders > 0) {
+        word = "Items", lowerWord = "items";
+    } else if (presets > 0) {
+        word = several ? "Presets" : "Preset", lowerWord = "presets";
+    } else {
+        word = several ? "Folders" : "Folder", lowerWord = "folders";
+    }
+    QV_EditorServices* viewMan = owner.getViewMan();
+    const std::string folderPath = folder.getDBPath().string();
+    std::string title, message;
+    if (several) {
+        const std::string count = std::to_string(presets + folders);
+        title = localeText(viewMan, "{type} exist error!", {{"type", word}});
+        message = localeText(copying ? viewMan : nullptr, "{count} {type} already exist at '{folder}'.",
+                             {{"count", count}, {"type", lowerWord}, {"folder", folderPath}});
+    } else {
+        const std::string filename = conflicts.front()->target.filename().string();
+        title = localeText(viewMan, "{type} exists error!", {{"type", word}});
+        message = copying ? localeText(viewMan, "{type} '{filename}' already exists at '{foldername}'.",
+                                       {{"type", word}, {"filename", filename}, {"foldername", folderPath}})
+                          : localeText(nullptr, "{type} '{filename}' already exists at '{folder}'.",
+                                       {{"type", word}, {"filename", filename}, {"folder", folderPath}});
+    }
+    std::vector<std::string> buttons{"Replace", "Keep Both", "Stop"};
+    if (list.items.size() > conflicts.size()) buttons.insert(buttons.begin(), "Skip");
+    const std::string answer = showAlertWithButtons(viewMan, {title, 0}, {message, 0}, buttons, 2);
+    if (answer == "Stop") return std::nullopt;
+    if (answer == "Replace") return kResolveReplace;
+    if (answer == "Keep Both") return kResolveKeepBoth;
+    if (answer == "Skip") return kResolveSkip;
+    return kResolveAsIs;
+}
+
+void reportFailures(QV_EditorServices* viewMan, const CommandList& list, const TransferTexts& texts) {
+    std::vector<fs::path> failed;
+    for (const CommandItem& item : list.items)
+        if (!item.ok) failed.push_back(item.finalTarget);
+    if (failed.empty()) return;
+    const std::string message =
+        failed.size() == 1 ? localeText(viewMan, texts.oneFailure, {{"path", failed.front().stem().string()}})
+                           : localeText(viewMan, texts.manyFailures, {{"count", std::to_string(failed.size())}});
+    showAlert(viewMan, {texts.title, 1}, {message, 0}, QV_Alerts::kButtonsOK, QV_Alerts::kStyleCritical);
+}
+
+std::vector<std::string> resultOf(const CommandList& list) {
     std::vector<std::string> created;
-    auto* folder = dynamic_cast<PresetFileFolder*>(target);
-    if (folder == nullptr || clipboard == nullptr) return created;
-    QV_Clipboard::Filter filter{QV_Clipboard::kEntryPath, {QV_Clipboard::kFolder}, std::nullopt};
-    for (int kind : list.getFileExtensions()) filter.types.push_back(QV_Clipboard::Type(kind));
-    const fs::path destination = folder->getFSPath();
-    for (auto [item, entry] : clipboard->findEntries(filter)) {
-        const int fit = item->checkCompatibility(list);
-        if (fit != 0 && fit != 3) continue;
-        std::optional<fs::path> source;
-        if (const auto* path = std::get_if<fs::path>(&entry->payload)) {
-            source = *path;
-        } else if (auto* const* promiser = std::get_if<QV_Clipboard::Promiser*>(&entry->payload);
-                   promiser && *promiser && promisesAllowed) {
-            // The promise writes straight into the folder: that is the copy.
-            if (auto written = (*promiser)->promisePath(*item, entry->type, destination))
-                created.push_back(written->string());
-            continue;
-        }
-        if (!source) continue;
-        try {
-            if (entry->type == QV_Clipboard::kFolder && liesAtOrBelow(destination, *source)) {
-                QV_FormattedLog::print("Error: can't {} '{}' into itself.", verb, source->string());
-                continue;
-            }
-            const fs::path to = freeTargetFor(destination, *source, size_t(list.getNameCapacity()));
-            if (to.empty()) continue;
-            transfer(*source, to, entry->type == QV_Clipboard::kFolder);
-            created.push_back(to.string());
-        } catch (const std::exception& e) {
-            QV_FormattedLog::print("Error: could not {} '{}' to '{}': {}", verb, source->string(),
-                                   destination.string(), e.what());
-        }
-    }
+    for (const CommandItem& item : list.items)
+        if (item.nested == 0 && item.ok) created.push_back(item.finalTarget.string());
     return created;
 }
 
 }  // namespace
+}  // namespace QV_Clipboard_Detail
 
-std::vector<std::string> ModulePresetList::copyFromClipboard(PresetFolder* target,
-                                                             QV_Clipboard::Clipboard* clipboard) {
-    return transferInto(*this, target, clipboard, true, "copy",
-                        [](const fs::path& from, const fs::path& to, bool isFolder) {
-                            if (isFolder) {
-                                copyTree(from, to);
-                            } else {
-                                fs::copy_file(from, to, fs::copy_options::none);
-                            }
-                        });
+std::vector<std::string> ModulePresetList::copyFromClipboard(PresetFolder* target, QV_Clipboard::Clipboard* clipboard) {
+    using namespace QV_Clipboard_Detail;
+    if (hasDatabase() && getDatabase(1) == nullptr) return {};
+    auto* folder = dynamic_cast<PresetFileFolder*>(target);
+    if (folder == nullptr || clipboard == nullptr) return {};
+    const fs::path destination = folder->getFSPath();
+    const std::optional<std::vector<QV_Clipboard::Type>> types = transferTypes(*this, true);
+    if (!types) return {};
+    const QV_Clipboard::Filter filter{std::nullopt, *types, std::nullopt};
+
+    // The helpers keep unpacked folders and written promises until the copy is done.
+    std::deque<QV_Clipboard::PathHelper> helpers;
+    std::vector<fs::path> sources;
+    CommandList list{{}, this};
+    for (QV_Clipboard::Item& item : clipboard->getItems()) {
+        QV_Clipboard::Entry* entry = item.findEntry(filter);
+        if (entry == nullptr) continue;
+        const std::optional<std::string> dbPath = item.findString(QV_Clipboard::kFolderDBPath, true);
+        if (entry->type == QV_Clipboard::kFolder && entry->promised && dbPath && item.checkCompatibility(*this) == 0) {
+            // A folder of this plug-in's own tree: its presets as the list shows them, not a folder on disk.
+            if (PresetFolder* node = rootFolder ? rootFolder->findDBPathInPresets(*dbPath, false) : nullptr)
+                addFolderNodeCommand(list, node, destination);
+            continue;
+        }
+        if (entry->type == QV_Clipboard::kFolderPacked || entry->promised) {
+            QV_Clipboard::PathHelper& helper = helpers.emplace_back(&item, entry->type, 1);
+            const std::optional<fs::path> path = helper.getPath();
+            if (!path) continue;
+            if (const int error = QV_Presets::checkClipboardCompatibility(item, *this, *path)) {
+                storeError(item, error);
+                continue;
+            }
+            for (const std::string& inner : QV_FilesystemSupport::list(*path, 2, true, 1)) sources.emplace_back(inner);
+            continue;
+        }
+        const auto* path = std::get_if<fs::path>(&entry->payload);
+        if (entry->kind != QV_Clipboard::kEntryPath || path == nullptr) continue;
+        if (const int error = QV_Presets::checkClipboardCompatibility(item, *this, *path)) {
+            storeError(item, error);
+            continue;
+        }
+        sources.push_back(*path);
+    }
+    addPathCommands(list, sources, destination);
+
+    const std::optional<Resolution> resolution = askAboutConflicts(*this, list, *folder, true);
+    if (!resolution) return {};
+    copyCommands(list, *resolution);
+    std::vector<std::string> created = resultOf(list);
+    reportFailures(viewMan, list, kCopyTexts);
+
+    if (QV_Presets::PresetListDatabase* library = getDatabase(1)) library->refreshFolderCache();
+    rebuildFolderTree();
+    requestFoldersChanged();
+    requestPresetListUpdate();
+    reportIncompatibleItems(viewMan, *clipboard, *types, kCopyTexts.title, kCopyTexts.titleSome);
+    return created;
 }
 
-std::vector<std::string> ModulePresetList::moveFromClipboard(PresetFolder* target,
-                                                             QV_Clipboard::Clipboard* clipboard) {
-    // Promised entries exist only once written: they cannot be moved.
-    return transferInto(*this, target, clipboard, false, "move",
-                        [](const fs::path& from, const fs::path& to, bool) { fs::rename(from, to); });
+std::vector<std::string> ModulePresetList::moveFromClipboard(PresetFolder* target, QV_Clipboard::Clipboard* clipboard) {
+    using namespace QV_Clipboard_Detail;
+    if (hasDatabase() && getDatabase(1) == nullptr) return {};
+    auto* folder = dynamic_cast<PresetFileFolder*>(target);
+    if (folder == nullptr || clipboard == nullptr) return {};
+    const std::optional<std::vector<QV_Clipboard::Type>> types = transferTypes(*this, false);
+    if (!types) return {};
+
+    std::vector<fs::path> sources;
+    for (auto [item, entry] : clipboard->findEntries({std::nullopt, *types, std::nullopt})) {
+        if (entry->promised) {
+            // A promise is written where it is asked for: there is nothing to move.
+            QV_FormattedLog::print("ERROR[ModulePresetList::moveFromClipboard]: Can not move promised files.");
+            continue;
+        }
+        const auto* path = std::get_if<fs::path>(&entry->payload);
+        if (entry->kind != QV_Clipboard::kEntryPath || path == nullptr) continue;
+        if (entry->type == QV_Clipboard::kFolder) {
+            if (const int error = QV_Presets::checkClipboardCompatibility(*item, *this, *path)) {
+                storeError(*item, error);
+                continue;
+            }
+        }
+        sources.push_back(*path);
+    }
+    CommandList list{{}, this};
+    addPathCommands(list, sources, folder->getFSPath());
+
+    const std::optional<Resolution> resolution = askAboutConflicts(*this, list, *folder, false);
+    if (!resolution) return {};
+    moveCommands(list, *resolution);
+    reportFailures(viewMan, list, kMoveTexts);
+    std::vector<std::string> moved = resultOf(list);
+    reportIncompatibleItems(viewMan, *clipboard, *types, kMoveTexts.title, kMoveTexts.titleSome);
+    return moved;
 }

@@ -121,6 +121,14 @@ public:
     virtual std::optional<int64_t> duplicatePreset(const std::string& fsFolder, const std::string& name,
                                                    const std::string& extension) = 0;
     virtual void copyFavourite(int64_t sourceID, int64_t targetID) = 0;
+    // Pasting and moving: whether the folder tree holds a directory, rows for every preset file below a directory,
+    // a preset's database folder. A library without folders of its own knows none and changes nothing.
+    virtual bool hasFolder(const std::string& fsPath) {
+        (void)fsPath;
+        return false;
+    }
+    virtual void addFolderPresets(const std::string& fsPath) { (void)fsPath; }
+    virtual void updatePresetPath(int64_t presetID, const std::string& dbPath) { (void)presetID, (void)dbPath; }
     virtual void recreateFolderCache() = 0;
     virtual void refreshFolderCache() = 0;
 

@@ -11,7 +11,7 @@
 #include "QV_Files/Folders/QV_PresetFolder.h"
 #include "QV_Files/Clipboard/QV_Clipboard.h"
 #include "QV_Files/EditorServices/QV_CompareNamesLocalized.h"
-#include "QV_Files/Clipboard/QV_FolderDropAnalysis.h"
+#include "QV_Files/Clipboard/QV_DropInfo.h"
 #include "QV_Files/EditorServices/QV_EditorServices.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 
@@ -119,46 +119,46 @@ DropFeedback PresetFileFolder::getDropOperation(QV_DragDrop::Session* session) {
     ModulePresetList* list = getModulePresetList();
     if (list == nullptr || session == nullptr) return feedback;
     QV_Clipboard::Clipboard* clipboard = session->getClipboard();
-    const FolderDropAnalysis analysis = analyseFolderDrop(*list, this, clipboard);
-    if (analysis.kinds == 0) return feedback;
+    const QV_Clipboard_Detail::DropInfo analysis = list->analyseClipboard(this, clipboard);
+    if (analysis.operations == 0) return feedback;
 
     const int alt = session->getFlags() & kCopyModifier;
     const int allowed = clipboard->getAllowedOperations();
-    const int canCopy = allowed & analysis.kinds & kCopy;
-    const int canMove = allowed & analysis.kinds & kMove;
+    const int canCopy = allowed & analysis.operations & kCopy;
+    const int canMove = allowed & analysis.operations & kMove;
     bool duplicate = false;
     int offered = 0;
-    if (analysis.archives == analysis.total) {
+    if (analysis.packedFolders == analysis.itemCount) {
         offered = kUnpack;
-    } else if (analysis.selfFolders == analysis.total) {
+    } else if (analysis.targetFolders == analysis.itemCount) {
         offered = alt;
     } else {
-        const int rest = analysis.total - analysis.alreadyHere;
+        const int rest = int(analysis.itemCount - analysis.alreadyInFolder);
         if (rest == 0) {
             duplicate = true;
             if (canCopy && alt) {
-                feedback.count = analysis.total;
+                feedback.count = int32_t(analysis.itemCount);
                 offered = kCopy;
             }
         } else {
             if (canMove && !(alt && canCopy)) {
                 feedback.count = rest;
-                offered = rest == analysis.archives ? 0 : (canCopy | kMove);
+                offered = rest == analysis.packedFolders ? 0 : (canCopy | kMove);
             }
             if (canCopy && (alt || !canMove)) {
-                if (analysis.total != 0) offered |= kCopy;
-                feedback.count = analysis.total;
+                if (analysis.itemCount != 0) offered |= kCopy;
+                feedback.count = int32_t(analysis.itemCount);
             }
         }
     }
 
-    const int chosen = session->chooseOperation(feedback, offered, analysis.sameVolume == analysis.total);
+    const int chosen = session->chooseOperation(feedback, offered, analysis.onSameVolume == analysis.itemCount);
     std::string key;
     switch (chosen) {
         case kUnpack: key = "Unpack Into {folder}"; break;
         case kMove: key = "Move To {folder}"; break;
         case kCopy:
-            key = duplicate ? "Duplicate" : analysis.archives == 0 ? "Copy To {folder}" : "Copy And Unpack To {folder}";
+            key = duplicate ? "Duplicate" : analysis.packedFolders == 0 ? "Copy To {folder}" : "Copy And Unpack To {folder}";
             break;
         default: return feedback;
     }

@@ -30,6 +30,9 @@ class PresetListDatabase;
 namespace QV_Tags {
 class Description;
 }
+namespace QV_Clipboard_Detail {
+struct DropInfo;
+}
 
 class ModulePresetList;
 class PresetListItem;
@@ -322,10 +325,15 @@ public:
     void setApplyingPresetName(bool applying) { applyingPresetName = applying; }
     void setSendingPresetName(int sending) { sendingPresetName = sending; }
 
-    // Drops onto a file folder: copy (unpacking archives where an unpacker is known) or move what the clipboard
-    // holds into the folder's directory. Answer the new paths.
+    // Pastes and drops onto a file folder: copy (packed folders unpacked, promises written) or move what the
+    // clipboard holds into the folder's directory, asking once about taken names. Answer the paths that hold the
+    // items afterwards, skipped ones included; none when stopped or refused.
     std::vector<std::string> copyFromClipboard(PresetFolder* target, QV_Clipboard::Clipboard* clipboard);
     std::vector<std::string> moveFromClipboard(PresetFolder* target, QV_Clipboard::Clipboard* clipboard);
+    // Appends one item per preset file, tagged with the list's product and module type.
+    void copyToClipboard(const std::vector<boost::filesystem::path>& presets, QV_Clipboard::Clipboard* clipboard);
+    // What the clipboard could do in the folder; all zero for anything but a file folder or while the library is busy.
+    QV_Clipboard_Detail::DropInfo analyseClipboard(PresetFolder* folder, QV_Clipboard::Clipboard* clipboard);
 
     // Broadcasts a framework message through the editor's root control; nothing without one.
     void sendMessage(uint32_t type, int32_t argument, void* data);

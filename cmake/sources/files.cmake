@@ -25,7 +25,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/Clipboard/QV_DroppedPresetPaths.cpp
   QV_Files/Clipboard/QV_Clipboard.cpp
   QV_Files/Clipboard/QV_CheckDroppedPresetFiles.cpp
-  QV_Files/Clipboard/QV_FolderDropAnalysis.cpp
+  QV_Files/Clipboard/QV_PresetClipboardAnalysis.cpp
+  QV_Files/Clipboard/QV_ClipboardCommands.cpp
+  QV_Files/Clipboard/QV_ClipboardCommandExecutors.cpp
+  QV_Files/Clipboard/QV_ClipboardTransfer.cpp
   QV_Files/Clipboard/QV_ClipboardPresetTransfer.cpp
   QV_Files/Clipboard/QV_PathHelper.cpp
   # ComputedFolders: Folders the library computes: favourites, searches, duplicate names, discover, meta data, tags,

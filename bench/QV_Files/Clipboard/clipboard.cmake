@@ -1,1 +1,2 @@
 voxarum_bench(bench_clipboard_search SOURCES QV_Files/Clipboard/FindCompatibleFilesBench.cpp LIBS voxarum_view)
+voxarum_bench(bench_preset_paste SOURCES QV_Files/Clipboard/PresetPasteBench.cpp LIBS voxarum_view)

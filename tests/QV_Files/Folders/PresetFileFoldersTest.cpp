@@ -227,9 +227,10 @@ TEST_F(FolderFixture, DropsCopyOrMoveIntoTheDirectory) {
     fs::path here = base / "Here", there = base / "There";
     fs::create_directories(here);
     auto* target = list->getRootFolder()->addChild(std::make_unique<PresetFSFolder>("Here", here.string()));
-    writeFile(there / "a.kfp", "#QV=Pindra3\n");
-    writeFile(here / "a.kfp", "#QV=Pindra3\n");
-    writeFile(there / "Sub" / "b.kfp", "#QV=Pindra3\n");
+    // Untagged drops are judged by their files: these are whole patches of this product.
+    writeFile(there / "a.kfp", "#QV=Pindra3\n#cm=main\n");
+    writeFile(here / "a.kfp", "#QV=Pindra3\n#cm=main\n");
+    writeFile(there / "Sub" / "b.kfp", "#QV=Pindra3\n#cm=main\n");
     auto sessionWith = [&](int operation) {
         auto session = std::make_unique<QV_DragDrop::Session>();
         session->getClipboard()->setAllowedOperations(7);
