@@ -5,17 +5,18 @@
 
 #include "tests/QV_View/Controls/Envelopes/SegmentFixtures.h"
 
-using namespace SegmentFixtures;
+// Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
+namespace SegmentFixtures {
 
 namespace {
 
-void colourAll(Editor& editor, QV_ViewControl& control, int count) {
+void colourAll(SegmentEditor& editor, QV_ViewControl& control, int count) {
     for (int i = 0; i < count; ++i)
         control.setColour(editor.colour("c", 0x40608000u + uint32_t(i) * 0x10203000u + 0xFFu), i);
 }
 
 void BM_SegmentEnvelopeDraw32SegmentsRatchet4HexagonScale2(benchmark::State& state) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentEnvelope* env = editor.envelope("main");
     colourAll(editor, *env, 9);
     for (int i = 0; i < 32; ++i) {
@@ -36,7 +37,7 @@ void BM_SegmentEnvelopeDraw32SegmentsRatchet4HexagonScale2(benchmark::State& sta
 BENCHMARK(BM_SegmentEnvelopeDraw32SegmentsRatchet4HexagonScale2)->Unit(benchmark::kMicrosecond);
 
 void BM_SegmentEnvelopeLevelDragStepWithSend(benchmark::State& state) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentEnvelope* env = editor.envelope("main");
     env->usageProfile = 2;
     env->applyUsageProfile();
@@ -53,7 +54,7 @@ void BM_SegmentEnvelopeLevelDragStepWithSend(benchmark::State& state) {
 BENCHMARK(BM_SegmentEnvelopeLevelDragStepWithSend)->Unit(benchmark::kMicrosecond);
 
 void BM_SegmentSelectorDrawSoftFadeScale2(benchmark::State& state) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentSelector* sel = editor.selector();
     colourAll(editor, *sel, 7);
     const float masks[4] = {0x55, 0x0F, 0xF0, 0x81};
@@ -71,3 +72,5 @@ void BM_SegmentSelectorDrawSoftFadeScale2(benchmark::State& state) {
 BENCHMARK(BM_SegmentSelectorDrawSoftFadeScale2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+}  // namespace SegmentFixtures

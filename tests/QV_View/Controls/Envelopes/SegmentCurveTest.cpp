@@ -70,7 +70,9 @@ TEST(SegmentRecord, LayoutInitialValuesSpansAndSegmentOfCell) {
         int cell, span, segment;
     } cases[] = {{0, 1, 0}, {1, 2, 1}, {2, 2, 1}, {3, 1, 3}, {4, 4, 3}, {5, 3, 3}, {6, 2, 6}, {7, 1, 6}};
     for (const auto& c : cases) {
-        if (r.segmentActive(c.cell)) EXPECT_EQ(r.segmentSpan(c.cell), c.span) << c.cell;
+        if (r.segmentActive(c.cell)) {
+            EXPECT_EQ(r.segmentSpan(c.cell), c.span) << c.cell;
+        }
         EXPECT_EQ(r.segmentOfCell(c.cell), c.segment) << c.cell;
     }
     // Without an active cell at or before it, a cell belongs to segment 0.
@@ -90,10 +92,11 @@ TEST(SegmentCurve, SawBendsFromFallingAtOnceToHoldingLate) {
         EXPECT_EQ(p[0].end, (vecT<float>{1, 0}));
         const vecT<float> mid = at(p[0], 0.5f);
         const float offset = mid.x + mid.y - 1.0f;  // 0 on the line from (0, 1) to (1, 0)
-        if (c.side == 0)
+        if (c.side == 0) {
             EXPECT_NEAR(offset, 0.0f, 1e-6f);
-        else
+        } else {
             EXPECT_GT(offset * float(c.side), 0.2f) << c.curve;
+        }
     }
     // Bent fully down the saw drops at the start and holds the minimum.
     QV_SegmentCurve::buildSegmentCurve(oneSegment(0, -1.0f), 0, p);

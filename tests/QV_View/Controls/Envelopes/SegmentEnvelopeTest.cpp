@@ -10,7 +10,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Envelopes/SegmentFixtures.h"
 
-using namespace SegmentFixtures;
+// Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
+namespace SegmentFixtures {
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string propertiesOf(QV_ViewControl& control) {
 }  // namespace
 
 TEST(SegmentEnvelope, EngineRecordReplacesAllBytesAndABlockTooSmallIsRefused) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentEnvelope* env = editor.envelope("main");
     auto buttons = editor.buttons(env, 3);
     env->selectedSegment = 8;
@@ -59,7 +60,7 @@ TEST(SegmentEnvelope, EngineRecordReplacesAllBytesAndABlockTooSmallIsRefused) {
 }
 
 TEST(SegmentEnvelope, ShapeButtonsActAsARadioGroup) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentEnvelope* env = editor.envelope("main");
     auto buttons = editor.buttons(env, 3);
     const float on = 1.0f, off = 0.0f;
@@ -86,7 +87,7 @@ TEST(SegmentEnvelope, ShapeButtonsActAsARadioGroup) {
 }
 
 TEST(SegmentEnvelope, MagnifierMarginsToolEdgesAndHandleBands) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentEnvelope* main = editor.envelope("main");
     QV_View_SegmentEnvelope* mag = editor.envelope("mag", {0, 100, 256, 64});
     // q = 64, m = 40, c = 44: the shown group lies between margins of 40.
@@ -120,7 +121,7 @@ TEST(SegmentEnvelope, MagnifierMarginsToolEdgesAndHandleBands) {
 }
 
 TEST(SegmentEnvelope, ProfilesDecideWhatPressesAndDragsChange) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentEnvelope* main = editor.envelope("main");
     main->usageProfile = 0;
     main->applyUsageProfile();
@@ -153,7 +154,7 @@ TEST(SegmentEnvelope, LevelStepsCurveDirectionAndRatchetLimits) {
     // Quantisation by height: 100 steps below 200 pixels, 200 below 400.
     for (const auto& [height, moved, level] :
          {std::tuple{64.0f, 1.0f, 0.98f}, std::tuple{250.0f, 1.0f, 0.995f}, std::tuple{64.0f, 0.3f, 1.0f}}) {
-        Editor editor;
+        SegmentEditor editor;
         QV_View_SegmentEnvelope* env = editor.envelope("main", {0, 0, 256, height});
         env->usageProfile = 3;
         env->applyUsageProfile();
@@ -163,7 +164,7 @@ TEST(SegmentEnvelope, LevelStepsCurveDirectionAndRatchetLimits) {
         EXPECT_NEAR(env->record.maxLevel[0], level, 1e-6f) << height << " " << moved;
     }
 
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentEnvelope* env = editor.envelope("main");
     env->usageProfile = 3;  // bodies bend the curve, context drags the ratchet
     env->applyUsageProfile();
@@ -197,7 +198,7 @@ TEST(SegmentEnvelope, LevelStepsCurveDirectionAndRatchetLimits) {
 }
 
 TEST(SegmentEnvelope, WheelRunsDoubleClicksAndKeys) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentEnvelope* env = editor.envelope("main");
     env->usageProfile = 3;
     env->applyUsageProfile();
@@ -266,7 +267,7 @@ TEST(SegmentEnvelope, WheelRunsDoubleClicksAndKeys) {
 }
 
 TEST(SegmentEnvelope, ShapeMenuAndMagnifiedViewMenu) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentEnvelope* main = editor.envelope("main");
     QV_View_SegmentEnvelope* other = editor.envelope("other", {0, 100, 256, 64});
     QV_View_SegmentEnvelope* gone = editor.envelope("gone", {0, 200, 256, 64});
@@ -318,7 +319,7 @@ TEST(SegmentEnvelope, ShapeMenuAndMagnifiedViewMenu) {
 
 TEST(SegmentEnvelope, MagnifierLinkRoundTripsAndEndsWithEitherControl) {
     for (bool destroySource : {false, true}) {
-        Editor editor;
+        SegmentEditor editor;
         QV_View_SegmentEnvelope* main = editor.envelope("main");
         QV_View_SegmentEnvelope* mag = editor.envelope("mag", {0, 100, 256, 64});
         main->setProperty("magnifier", 0, "mag");
@@ -360,7 +361,7 @@ TEST(SegmentEnvelope, MagnifierLinkRoundTripsAndEndsWithEitherControl) {
 }
 
 TEST(SegmentEnvelope, InactiveSegmentsFromTheEngineAreNoSegments) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentEnvelope* env = editor.envelope("main");
     QV_View_SegmentEnvelope* mag = editor.envelope("mag", {0, 100, 256, 64});
     env->magnifier = mag;
@@ -385,7 +386,7 @@ TEST(SegmentEnvelope, InactiveSegmentsFromTheEngineAreNoSegments) {
 }
 
 TEST(SegmentEnvelope, ScriptCreatesBothTypesWithTheirAttributes) {
-    Editor editor;
+    SegmentEditor editor;
     editor.viewMan.registerControlTypes();
     for (const char* type : {"SegmentEnvelope", "SegmentSelector"}) {
         QV_ControlTypeInfo* info = QV_ControlTypeRecords::find(type);
@@ -413,3 +414,5 @@ TEST(SegmentEnvelope, ScriptCreatesBothTypesWithTheirAttributes) {
     env->applyUsageProfile();
     EXPECT_FALSE(env->toolDragPaints);
 }
+
+}  // namespace SegmentFixtures

@@ -33,13 +33,13 @@ struct SegmentEngine : ViewInterfaceFixture::TableInterface {
     }
 };
 
-struct Editor {
-    Editor() : viewMan(&engine) {
+struct SegmentEditor {
+    SegmentEditor() : viewMan(&engine) {
         viewMan.root = new PortControl(&viewMan, "root", {0, 0, 1000, 600});
         viewMan.setRootControl(viewMan.root);
         viewMan.root->setVisible(true, QV_ViewControl::kAllLayers, false);
     }
-    ~Editor() { viewMan.setRootControl(nullptr); }
+    ~SegmentEditor() { viewMan.setRootControl(nullptr); }
 
     QV_View_SegmentEnvelope* envelope(const char* name, const QV_Rect& bounds = {0, 0, 256, 64}, bool bind = true) {
         auto* control = new QV_View_SegmentEnvelope(&viewMan, bounds);

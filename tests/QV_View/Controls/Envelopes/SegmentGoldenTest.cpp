@@ -5,7 +5,8 @@
 #include "support/GoldenImage.h"
 #include "tests/QV_View/Controls/Envelopes/SegmentFixtures.h"
 
-using namespace SegmentFixtures;
+// Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
+namespace SegmentFixtures {
 
 namespace {
 
@@ -17,7 +18,7 @@ void expectGolden(QV_ViewControl& control, const char* name) {
     }
 }
 
-void colourEnvelope(Editor& editor, QV_View_SegmentEnvelope& env) {
+void colourEnvelope(SegmentEditor& editor, QV_View_SegmentEnvelope& env) {
     env.setColour(editor.colour("bg", 0x1C2230FF), 0);
     env.setColour(editor.colour("border", 0x5A6478FF), 1);
     env.setColour(editor.colour("segLeft", 0x3A4458FF), 2);
@@ -30,7 +31,7 @@ void colourEnvelope(Editor& editor, QV_View_SegmentEnvelope& env) {
 }  // namespace
 
 TEST(SegmentGolden, MainEnvelopeInitialAndWithHexagonClipAndHoveredTools) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentEnvelope* env = editor.envelope("main");
     colourEnvelope(editor, *env);
     expectGolden(*env, "segment-envelope-initial");
@@ -55,7 +56,7 @@ TEST(SegmentGolden, MainEnvelopeInitialAndWithHexagonClipAndHoveredTools) {
 }
 
 TEST(SegmentGolden, MagnifierWithItsNeighbours) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentEnvelope* main = editor.envelope("main");
     QV_View_SegmentEnvelope* mag = editor.envelope("mag", {0, 0, 256, 96});
     colourEnvelope(editor, *mag);
@@ -69,7 +70,7 @@ TEST(SegmentGolden, MagnifierWithItsNeighbours) {
 }
 
 TEST(SegmentGolden, SelectorLayoutsShapesGradientAndFrames) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentSelector* sel = editor.selector({0, 0, 256, 64});
     sel->setColour(editor.colour("bg", 0x202020FF), 0);
     sel->setColour(editor.colour("border", 0x808080FF), 1);
@@ -104,3 +105,5 @@ TEST(SegmentGolden, SelectorLayoutsShapesGradientAndFrames) {
     sel->softFade = 0.0f;
     expectGolden(*sel, "segment-selector-rows-circle");
 }
+
+}  // namespace SegmentFixtures

@@ -5,7 +5,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Envelopes/SegmentFixtures.h"
 
-using namespace SegmentFixtures;
+// Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
+namespace SegmentFixtures {
 
 namespace {
 
@@ -16,7 +17,7 @@ std::vector<int> rowOf(const QV_View_SegmentSelector& s, int row) {
 }  // namespace
 
 TEST(SegmentSelector, MasksComeInAsBitsAndGoOutAsSums) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentSelector* sel = editor.selector();
     const struct {
         float value;
@@ -48,7 +49,7 @@ TEST(SegmentSelector, MasksComeInAsBitsAndGoOutAsSums) {
 }
 
 TEST(SegmentSelector, CellsOfBothLayoutsAndPinchedHandles) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentSelector* sel = editor.selector({16, 8, 256, 64});
     const struct {
         int layout, column, row;
@@ -83,7 +84,7 @@ TEST(SegmentSelector, CellsOfBothLayoutsAndPinchedHandles) {
 }
 
 TEST(SegmentSelector, MeterLightsACellThatFadesBackByTimerTicks) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentSelector* sel = editor.selector();
     for (int r = 0; r < 4; ++r) sel->connectParameterPort(4 + r, editor.engine.getParameterInfo(kMeterA + r, false));
     const float mask = 1.0f;  // column 0 of row 0 on
@@ -110,7 +111,7 @@ TEST(SegmentSelector, MeterLightsACellThatFadesBackByTimerTicks) {
 }
 
 TEST(SegmentSelector, RowButtonsRestrictEditsAndLettersChooseTheDigitRow) {
-    Editor editor;
+    SegmentEditor editor;
     QV_View_SegmentSelector* sel = editor.selector();
     sel->layout = 0;
     auto buttons = editor.buttons(sel, 4);
@@ -146,3 +147,5 @@ TEST(SegmentSelector, RowButtonsRestrictEditsAndLettersChooseTheDigitRow) {
     // The wheel changes nothing and goes no further.
     EXPECT_TRUE(sel->mouseWheel({5, 5}, 0, 1, 0, 0));
 }
+
+}  // namespace SegmentFixtures
