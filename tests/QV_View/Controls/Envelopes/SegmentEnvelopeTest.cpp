@@ -7,6 +7,7 @@
 #include <string>
 
 #include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Envelopes/SegmentFixtures.h"
 
@@ -148,6 +149,10 @@ TEST(SegmentEnvelope, ProfilesDecideWhatPressesAndDragsChange) {
     for (int segment : {0, 4, 8}) EXPECT_FLOAT_EQ(main->record.maxLevel[segment], 0.5f) << segment;
     EXPECT_FLOAT_EQ(main->record.maxLevel[12], 1.0f);
     EXPECT_FLOAT_EQ(editor.engine.engineRecord().maxLevel[8], 0.5f);
+    const QV_InfoDisplayRecord* hint = editor.viewMan.getInfoDisplayRecord(0);
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(hint->getLabel(), "Max");
+    EXPECT_EQ(hint->getValueText(), "50.00");  // the framework's "%f"
 }
 
 TEST(SegmentEnvelope, LevelStepsCurveDirectionAndRatchetLimits) {
