@@ -121,6 +121,41 @@ TEST(SegmentEnvelope, MagnifierMarginsToolEdgesAndHandleBands) {
     for (const auto& h : hits) EXPECT_EQ(main->hitTest(h.point, 8), h.part) << h.point.x << "," << h.point.y;
 }
 
+TEST(SegmentEnvelope, HexagonClipShapesTheBackgroundAndClipsTheCurves) {
+    SegmentEditor editor;
+    QV_View_SegmentEnvelope* env = editor.envelope("main");
+    // Lit pixels of the left four columns, first with the background only, then with the curves only.
+    auto leftEdge = [&](int slot) {
+        for (int i = 0; i < 9; ++i) env->setColour(nullptr, i);
+        env->setColour(editor.colour("c", 0xFFFFFFFF), slot);
+        SoftwareContext context;
+        paint(*env, context);
+        int lit = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 4; ++x) lit += context.pixel(x, y) != 0;
+        return lit;
+    };
+    EXPECT_EQ(leftEdge(0), 4 * 64);  // no clip: the background fills the bounds
+    EXPECT_GT(leftEdge(4), 0);       // and the first segment's fall at its left edge is drawn
+    env->hexagonClip = 20.0f;
+    EXPECT_EQ(leftEdge(0), 0);
+    EXPECT_EQ(leftEdge(4), 0);
+
+    // Tips beyond the sides: the sides cut the slanted edges at height sqrt(3) d.
+    env->hexagonClip = 2.0f;
+    std::vector<vecT<float>> outline;
+    env->buildHexagonFill(outline);
+    ASSERT_EQ(outline.size(), 8u);
+    const float d = 256.0f * 0.02f;
+    EXPECT_FLOAT_EQ(outline[0].x, d);
+    EXPECT_NEAR(outline[2].y, 1.7320508f * d, 1e-4f);
+    EXPECT_EQ(outline[2].x, 256.0f);
+    EXPECT_NEAR(outline[7].y, 1.7320508f * d, 1e-4f);
+    env->hexagonClip = 0.0f;
+    env->buildHexagonFill(outline);
+    EXPECT_TRUE(outline.empty());
+}
+
 TEST(SegmentEnvelope, ProfilesDecideWhatPressesAndDragsChange) {
     SegmentEditor editor;
     QV_View_SegmentEnvelope* main = editor.envelope("main");
