@@ -156,6 +156,28 @@ TEST(SegmentEnvelope, HexagonClipShapesTheBackgroundAndClipsTheCurves) {
     EXPECT_TRUE(outline.empty());
 }
 
+TEST(SegmentEnvelope, HoverFollowsSegmentsAndPartsAsTheProfileShowsThem) {
+    SegmentEditor editor;
+    QV_View_SegmentEnvelope* env = editor.envelope("main");
+    env->handleWidth = 8;
+    const QV_Rect tool = env->getToolRect(8, QV_View_SegmentEnvelope::PartRatchetTool);
+    const struct {
+        int profile;
+        vecT<float> point;
+        int segment, part;
+    } cases[] = {{2, {tool.x + 1, tool.y + 1}, 8, 6}, {2, cellPoint(21, 60), 20, 0}, {0, {tool.x + 1, tool.y + 1}, 8, 0},
+                 {3, {2, 2}, 0, 1}, {3, {60, 60}, 4, 2}};
+    for (const auto& c : cases) {
+        env->usageProfile = c.profile;
+        env->hoveredPart = 0;
+        EXPECT_TRUE(env->mouseEnter(c.point, 0));
+        EXPECT_EQ(env->hoveredSegment, c.segment) << c.profile;
+        EXPECT_EQ(env->hoveredPart, c.part) << c.profile << " at " << c.point.x << "," << c.point.y;
+        env->mouseLeave();
+        EXPECT_EQ(env->hoveredSegment, -1);
+    }
+}
+
 TEST(SegmentEnvelope, ProfilesDecideWhatPressesAndDragsChange) {
     SegmentEditor editor;
     QV_View_SegmentEnvelope* main = editor.envelope("main");

@@ -144,6 +144,14 @@ TEST(SegmentSelector, RowButtonsRestrictEditsAndLettersChooseTheDigitRow) {
     editor.viewMan.setUndoStepOpen(false);
     for (int key : {8, int('+'), int('-')}) EXPECT_TRUE(sel->handleKeyEvent(key, 0));
     EXPECT_EQ(editor.undoSteps(), 4u);
+    // Hover follows the selected row while one is chosen, and leaving clears it.
+    sel->listenerValueChanged(1, const_cast<float*>(&on), nullptr);
+    EXPECT_TRUE(sel->mouseEnter({2 * 32 + 5, 60}, 0));
+    EXPECT_EQ(sel->hoverRow, 1);
+    EXPECT_EQ(sel->hoverColumn, 2);
+    sel->mouseLeave();
+    EXPECT_EQ(sel->hoverRow, -1);
+    EXPECT_EQ(sel->hoverColumn, -1);
     // The wheel changes nothing and goes no further.
     EXPECT_TRUE(sel->mouseWheel({5, 5}, 0, 1, 0, 0));
 }
