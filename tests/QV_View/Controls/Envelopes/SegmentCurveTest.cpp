@@ -9,6 +9,8 @@
 #include "QV_View/Controls/Envelopes/QV_SegmentCurve.h"
 #include "QV_View/Controls/Envelopes/QV_SegmentEnvelopeRecord.h"
 
+// In a namespace of its own, so that its helpers meet no names of other files of a unity batch.
+namespace SegmentCurveTests {
 namespace {
 
 QV_SegmentEnvelopeRecord oneSegment(int shape, float curve, float lo = 0.0f, float hi = 1.0f, float ratchet = 1.0f) {
@@ -180,3 +182,5 @@ TEST(SegmentCurve, RatchetTableCopiesGapsAndReducedCopies) {
     for (int i = 0; i < 20; ++i) many[i] = {{0, 0}, {0, 0}, {1, 1}, {1, 1}};
     EXPECT_EQ(QV_SegmentCurve::applyRatchet(many, 20, 4.0f, 0.0f), QV_SegmentCurve::kMaxPieces);
 }
+
+}  // namespace SegmentCurveTests
