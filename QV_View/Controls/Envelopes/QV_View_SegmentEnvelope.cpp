@@ -13,23 +13,23 @@ namespace {
 
 constexpr int32_t kEnvelopeStyles[] = {QV_ParamStyle::k_binary};
 const QV_PortDescriptor kEnvelopePorts[] = {{0, "Envelope", 1, kEnvelopeStyles}};
-constexpr int32_t kShapeListenerStyles[] = {QV_ParamStyle::k_integer, QV_ParamStyle::k_float};
-const QV_PortDescriptor kShapeListenerPorts[] = {{0, "Saw Shape", 2, kShapeListenerStyles},
-                                                 {1, "Square Shape", 2, kShapeListenerStyles},
-                                                 {2, "Triangle Shape", 2, kShapeListenerStyles}};
+constexpr int32_t kEnvelopeShapeListenerStyles[] = {QV_ParamStyle::k_integer, QV_ParamStyle::k_float};
+const QV_PortDescriptor kEnvelopeShapeListenerPorts[] = {{0, "Saw Shape", 2, kEnvelopeShapeListenerStyles},
+                                                         {1, "Square Shape", 2, kEnvelopeShapeListenerStyles},
+                                                         {2, "Triangle Shape", 2, kEnvelopeShapeListenerStyles}};
 const QV_ViewControl::SlotName kEnvelopeColours[] = {"Background",   "Border", "SeglineLeft", "SeglineRight", "Line",
                                                      "LineSelected", "Fill",   "Tool",        "ToolSelected"};
 const QV_ViewControl::SlotName kEnvelopeGraphics[] = {"Background"};
 
 // Every live segment envelope: a control that goes unlinks whoever still points at it, whichever link made that.
-std::vector<QV_View_SegmentEnvelope*>& liveEnvelopes() {
+std::vector<QV_View_SegmentEnvelope*>& liveSegmentEnvelopes() {
     static std::vector<QV_View_SegmentEnvelope*> live;
     return live;
 }
 
 // The profile flags in table order: hover highlight, handles, tools, handle drags paint, body drags the curve,
 // context shape menu, wheel ratchet, context drags the ratchet, wheel shape.
-constexpr bool kProfileFlags[QV_View_SegmentEnvelope::kProfileCount][9] = {
+constexpr bool kEnvelopeProfileFlags[QV_View_SegmentEnvelope::kProfileCount][9] = {
     {true, false, false, false, false, false, false, false, false},
     {true, true, false, true, false, false, false, false, false},
     {false, true, true, true, false, false, false, false, false},
@@ -45,13 +45,13 @@ const QV_View_Property::NameCell QV_View_SegmentEnvelope::profileNames[kProfileC
 QV_View_SegmentEnvelope::QV_View_SegmentEnvelope(QV_ViewMan* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
     record.setInitialValues();
-    initControl(0, 1, kEnvelopePorts, 3, kShapeListenerPorts, 9, kEnvelopeColours, 1, kEnvelopeGraphics, false);
+    initControl(0, 1, kEnvelopePorts, 3, kEnvelopeShapeListenerPorts, 9, kEnvelopeColours, 1, kEnvelopeGraphics, false);
     setNumberedName("SegmentEnvelope");
-    liveEnvelopes().push_back(this);
+    liveSegmentEnvelopes().push_back(this);
 }
 
 QV_View_SegmentEnvelope::~QV_View_SegmentEnvelope() {
-    std::vector<QV_View_SegmentEnvelope*>& live = liveEnvelopes();
+    std::vector<QV_View_SegmentEnvelope*>& live = liveSegmentEnvelopes();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
     for (QV_View_SegmentEnvelope* other : live) {
         if (other->magnifySource == this) other->detachFromSource();
@@ -144,7 +144,7 @@ void QV_View_SegmentEnvelope::showSegmentValue(const char* label, float value) {
 
 void QV_View_SegmentEnvelope::applyUsageProfile() {
     if (usageProfile < 0 || usageProfile >= kProfileCount) return;
-    const bool* f = kProfileFlags[usageProfile];
+    const bool* f = kEnvelopeProfileFlags[usageProfile];
     hoverHighlight = f[0];
     showHandles = f[1];
     showTools = f[2];

@@ -13,7 +13,7 @@
 namespace {
 
 constexpr int kDrawnCells = QV_SegmentEnvelopeRecord::kCells;
-constexpr uint32_t kEditOutlineColour = 0xCC00CCAA;
+constexpr uint32_t kEnvelopeEditOutlineColour = 0xCC00CCAA;
 // Slots of the colour table.
 enum : int {
     kEnvelopeBackground,
@@ -188,7 +188,7 @@ void QV_View_SegmentEnvelope::draw(QV_Context* context) {
     }
 
     if ((editMode_ & kEditable) != 0 && hexagonClip > 0.0f && !clipOutline_.empty()) {
-        context->setColour(kEditOutlineColour);
+        context->setColour(kEnvelopeEditOutlineColour);
         std::vector<vecT<float>> run;
         for (size_t i = 0; i <= clipOutline_.size(); ++i) {
             if (i == clipOutline_.size() || QV_Geometry::isSeparator(clipOutline_[i])) {

@@ -9,17 +9,18 @@
 
 namespace {
 
-constexpr int32_t kMaskStyles[] = {QV_ParamStyle::k_integer};
-constexpr int32_t kMeterStyles[] = {QV_ParamStyle::k_meter};
-const QV_PortDescriptor kSelectorPorts[] = {{0, "Select A", 1, kMaskStyles}, {1, "Select B", 1, kMaskStyles},
-                                            {2, "Select C", 1, kMaskStyles}, {3, "Select D", 1, kMaskStyles},
-                                            {4, "Meter A", 1, kMeterStyles}, {5, "Meter B", 1, kMeterStyles},
-                                            {6, "Meter C", 1, kMeterStyles}, {7, "Meter D", 1, kMeterStyles}};
-constexpr int32_t kRowButtonStyles[] = {QV_ParamStyle::k_integer, QV_ParamStyle::k_float};
-const QV_PortDescriptor kRowButtonPorts[] = {{0, "Row 1", 2, kRowButtonStyles},
-                                             {1, "Row 2", 2, kRowButtonStyles},
-                                             {2, "Row 3", 2, kRowButtonStyles},
-                                             {3, "Row 4", 2, kRowButtonStyles}};
+constexpr int32_t kSegmentSelectorMaskStyles[] = {QV_ParamStyle::k_integer};
+constexpr int32_t kSegmentSelectorMeterStyles[] = {QV_ParamStyle::k_meter};
+const QV_PortDescriptor kSelectorPorts[] = {
+    {0, "Select A", 1, kSegmentSelectorMaskStyles}, {1, "Select B", 1, kSegmentSelectorMaskStyles},
+    {2, "Select C", 1, kSegmentSelectorMaskStyles}, {3, "Select D", 1, kSegmentSelectorMaskStyles},
+    {4, "Meter A", 1, kSegmentSelectorMeterStyles}, {5, "Meter B", 1, kSegmentSelectorMeterStyles},
+    {6, "Meter C", 1, kSegmentSelectorMeterStyles}, {7, "Meter D", 1, kSegmentSelectorMeterStyles}};
+constexpr int32_t kSegmentSelectorRowButtonStyles[] = {QV_ParamStyle::k_integer, QV_ParamStyle::k_float};
+const QV_PortDescriptor kSegmentSelectorRowButtonPorts[] = {{0, "Row 1", 2, kSegmentSelectorRowButtonStyles},
+                                                            {1, "Row 2", 2, kSegmentSelectorRowButtonStyles},
+                                                            {2, "Row 3", 2, kSegmentSelectorRowButtonStyles},
+                                                            {3, "Row 4", 2, kSegmentSelectorRowButtonStyles}};
 const QV_ViewControl::SlotName kSelectorColours[] = {"Background", "Border", "SelectFrame", "Row1",
                                                      "Row2",       "Row3",   "Row4"};
 const QV_ViewControl::SlotName kSelectorGraphics[] = {"Background", "Row1", "Row2", "Row3", "Row4"};
@@ -34,7 +35,8 @@ const QV_View_Property::NameCell QV_View_SegmentSelector::handleShapeNames[3] = 
 
 QV_View_SegmentSelector::QV_View_SegmentSelector(QV_ViewMan* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
-    initControl(0, 8, kSelectorPorts, 4, kRowButtonPorts, 7, kSelectorColours, 5, kSelectorGraphics, true);
+    initControl(0, 8, kSelectorPorts, 4, kSegmentSelectorRowButtonPorts, 7, kSelectorColours, 5, kSelectorGraphics,
+                true);
     setNumberedName("SegmentSelector");
 }
 

@@ -9,7 +9,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 
 namespace {
-enum : int { kSelectorBackground, kSelectorBorder, kSelectFrame, kFirstRowColour };
+enum : int { kSelectorBackground, kSelectorBorder, kSelectorSelectFrame, kSelectorFirstRowColour };
 }  // namespace
 
 void QV_View_SegmentSelector::draw(QV_Context* context) {
@@ -49,7 +49,7 @@ void QV_View_SegmentSelector::paintCell(QV_Context* context, int column, int row
         graphic->paint(context, &rect, 0, 0, 0.0f, 0.0f, v);
         return;
     }
-    QV_Colour* rowColour = getColour(kFirstRowColour + row);
+    QV_Colour* rowColour = getColour(kSelectorFirstRowColour + row);
     const bool gradient = rowColour && rowColour->isGradient();
     QV_Colour fill;
     fill.setRGBA(1.0f, 1.0f, 1.0f, 1.0f);
@@ -69,7 +69,7 @@ void QV_View_SegmentSelector::paintCell(QV_Context* context, int column, int row
         context->fillRect(rect);
     if (column != hoverColumn || row != hoverRow) return;
     const QV_Rect grown{rect.x - 0.5f, rect.y - 0.5f, rect.w + 1.0f, rect.h + 1.0f};
-    if (QV_Colour* frame = getColour(kSelectFrame))
+    if (QV_Colour* frame = getColour(kSelectorSelectFrame))
         context->setColour(frame);
     else if (rowColour)
         context->setColour(rowColour);

@@ -165,8 +165,11 @@ TEST(SegmentEnvelope, HoverFollowsSegmentsAndPartsAsTheProfileShowsThem) {
         int profile;
         vecT<float> point;
         int segment, part;
-    } cases[] = {{2, {tool.x + 1, tool.y + 1}, 8, 6}, {2, cellPoint(21, 60), 20, 0}, {0, {tool.x + 1, tool.y + 1}, 8, 0},
-                 {3, {2, 2}, 0, 1}, {3, {60, 60}, 4, 2}};
+    } cases[] = {{2, {tool.x + 1, tool.y + 1}, 8, 6},
+                 {2, cellPoint(21, 60), 20, 0},
+                 {0, {tool.x + 1, tool.y + 1}, 8, 0},
+                 {3, {2, 2}, 0, 1},
+                 {3, {60, 60}, 4, 2}};
     for (const auto& c : cases) {
         env->usageProfile = c.profile;
         env->hoveredPart = 0;
