@@ -562,6 +562,7 @@ public:
     // A touch gesture holds the wheel edit open past its time-out (index 0 or 1).
     void setWheelGesture(int index, bool on) { wheelGesture_[size_t(index & 1)] = on; }
     void setWheelUndoOpen(bool open) { wheelUndoOpen_ = open; }
+    bool isWheelUndoOpen() const { return wheelUndoOpen_; }
     // The n-th most recently pressed parameter (1 the latest, at most 10); null when there is none.
     QV_ParameterInfo* getRecentParameter(int32_t n) const;
     void setKeyControl(bool on);

@@ -77,6 +77,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/EQ/QV_GenericEQ_Model.cpp
   QV_View/Controls/EQ/QV_GenericEQ_Curves.cpp
   QV_View/Controls/EQ/QV_GenericEQ_Interaction.cpp
+  # Controls/Envelopes: The segment envelope editor with its magnifier, its record and curves, and the segment
+  # selector.
+  QV_View/Controls/Envelopes/QV_SegmentEnvelopeRecord.cpp
+  QV_View/Controls/Envelopes/QV_SegmentCurve.cpp
+  QV_View/Controls/Envelopes/QV_View_SegmentEnvelope.cpp
+  QV_View/Controls/Envelopes/QV_View_SegmentEnvelopeDrawing.cpp
+  QV_View/Controls/Envelopes/QV_View_SegmentEnvelopeEditing.cpp
+  QV_View/Controls/Envelopes/QV_View_SegmentSelector.cpp
+  QV_View/Controls/Envelopes/QV_View_SegmentSelectorDrawing.cpp
   # Controls/Sliders: Sliders and the scroll bar that scrolling controls embed.
   QV_View/Controls/Sliders/QV_Scrollbar.cpp
   # Controls/Shapes: Vector shapes: circle, triangle, tick ring, star, rectangles, hexagonal rectangle, cells and the

@@ -1,10 +1,12 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_Files/EditorServices/QV_Menu.h"
+#include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
-#include "QV_Files/EditorServices/QV_Menu.h"
 
 namespace QV_ControlEditorAccess {
 
@@ -119,6 +121,45 @@ bool runMenuModel(QV_ViewControl& control, QV_Menu::Menu* model) {
     if (!editor) return false;
     editor->addMenuModel(model, 0);
     return true;
+}
+
+const void* moduleOfPort(QV_ViewControl& control, int port) {
+    QV_ViewMan* editor = control.getViewMan();
+    QV_View_Interface* engine = editor ? editor->getViewInterface() : nullptr;
+    const QV_ParameterInfo* parameter = control.getParamInfo(port);
+    return engine && parameter ? engine->getModuleInfo(parameter->moduleID) : nullptr;
+}
+
+bool mousePosition(const QV_ViewControl& control, float* x, float* y) {
+    QV_ViewMan* editor = control.getViewMan();
+    if (!editor) return false;
+    const vecT<float> point = editor->getMousePosition();
+    *x = point.x;
+    *y = point.y;
+    return true;
+}
+
+bool isKeyUndoOpen(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && editor->isUndoStepOpen();
+}
+
+void setKeyUndoOpen(const QV_ViewControl& control) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setUndoStepOpen(true);
+}
+
+bool isWheelUndoOpen(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && editor->isWheelUndoOpen();
+}
+
+void setWheelUndoOpen(const QV_ViewControl& control) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setWheelUndoOpen(true);
+}
+
+bool hasKeyboardFocus(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && editor->getMouseControl() == &control && editor->isKeyControlOn();
 }
 
 }  // namespace QV_ControlEditorAccess

@@ -12,11 +12,11 @@
 
 class QV_Colour;
 class QV_EditorServices;
+struct QV_InfoDisplayRecord;
 class QV_IMenuBuilder;
 struct QV_ParameterInfo;
 class QV_View_Interface;
 class QV_ViewControl;
-struct QV_InfoDisplayRecord;
 namespace QV_Menu {
 class Menu;
 }
@@ -69,5 +69,18 @@ void showDialog(const QV_ViewControl& control, std::string_view name, DialogCall
                 const std::map<std::string, std::string>& values);
 // Appends the model to the popup the control began and shows it; what the chosen entry answered.
 bool runMenuModel(QV_ViewControl& control, QV_Menu::Menu* model);
+
+// The engine's record of the module that owns the port's parameter; null without one.
+const void* moduleOfPort(QV_ViewControl& control, int port);
+// The last mouse position of an event, in editor coordinates.
+bool mousePosition(const QV_ViewControl& control, float* x, float* y);
+// The undo runs of keys and of the wheel: set once a run recorded its one step, cleared by the editor when the run
+// ends.
+bool isKeyUndoOpen(const QV_ViewControl& control);
+void setKeyUndoOpen(const QV_ViewControl& control);
+bool isWheelUndoOpen(const QV_ViewControl& control);
+void setWheelUndoOpen(const QV_ViewControl& control);
+// Whether the control has the key focus while keyboard control is switched on.
+bool hasKeyboardFocus(const QV_ViewControl& control);
 
 }  // namespace QV_ControlEditorAccess

@@ -13,6 +13,8 @@
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
 #include "QV_View/Controls/Text/QV_View_ValueDisplay.h"
+#include "QV_View/Controls/Envelopes/QV_View_SegmentEnvelope.h"
+#include "QV_View/Controls/Envelopes/QV_View_SegmentSelector.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
 #include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
 #include "QV_View/Graphics/Filters/QV_View_Shadow.h"
@@ -95,8 +97,8 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"RoundedPane", 200, 200, 0, nullptr, nullptr, 0, 1},
     {"Scale4", 132, 68, 0x1700, nullptr, nullptr, 0, 1},
     {"ScrollView", 100, 100, 0, nullptr, nullptr, 0, 1},
-    {"SegmentEnvelope", 256, 64, 0x1700, nullptr, nullptr, 0, 1},
-    {"SegmentSelector", 256, 64, 0x1700, nullptr, nullptr, 0, 1},
+    {"SegmentEnvelope", 256, 64, 0x1700, &QV_View_SegmentEnvelope::create, nullptr, 0, 1},
+    {"SegmentSelector", 256, 64, 0x1700, &QV_View_SegmentSelector::create, nullptr, 0, 1},
     {"Shadow", 128, 32, 0, &QV_View_Shadow::create, nullptr, 0, 1},
     {"ShapeEditView", 300, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"Slider", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
