@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "QV_View/Controls/Lights/QV_ViewLight.h"
+#include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
 #include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
 #include "QV_View/Graphics/Filters/QV_View_Shadow.h"
@@ -102,8 +104,8 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"UnoSplineSelect", 200, 16, 0x1700, nullptr, nullptr, 0, 1},
     {"UnoSplineWave", 256, 64, 0x1100, nullptr, nullptr, 0, 1},
     {"ValueDisplay", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
-    {"ViewLight", 128, 32, 0, nullptr, nullptr, 0, 1},
-    {"ViewPrimitive", 128, 32, 0x1700, nullptr, nullptr, 0, 1},
+    {"ViewLight", 128, 32, 0, &QV_ViewLight::create, nullptr, 0, 1},
+    {"ViewPrimitive", 128, 32, 0x1700, &QV_ViewPrimitive::create, nullptr, 0, 1},
     {"WavetableSelector On-Off", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
     {"Wire In", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
     {"Wire Out", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
