@@ -85,6 +85,8 @@ int32_t QV_MenuTable::addItem(int32_t parent, int32_t value, const char* text, Q
 int32_t QV_MenuTable::addSubMenu(int32_t parent, const char* text, QV_Graphic* icon, bool copy) {
     if (!records_) begin(0);
     const int32_t index = claimRecord();
+    // A sub-menu's entry is an entry like any other: a separator may follow it.
+    separatorPending_ = false;
     if (subMenuCount_ >= kMaxSubMenus) {
         std::printf("WARNING: more than max SubMenus!\n");
         subMenuCount_ = kMaxSubMenus;

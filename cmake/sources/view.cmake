@@ -70,6 +70,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Shapes/QV_ShapeHexaRect.cpp
   QV_View/Controls/Shapes/QV_CellShape.cpp
   QV_View/Controls/Shapes/QV_StrokeTestShapes.cpp
+  QV_View/Controls/Shapes/QV_View_ShapeView.cpp
+  QV_View/Controls/Shapes/QV_View_ShapeViewDrawing.cpp
+  QV_View/Controls/Shapes/QV_View_ShapeViewMenus.cpp
   # Drawing: The drawing context and its software renderer, shapes and colours.
   QV_View/Drawing/QV_Colour.cpp
   QV_View/Drawing/QV_Context.cpp

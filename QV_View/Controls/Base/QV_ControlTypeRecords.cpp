@@ -4,6 +4,7 @@
 
 #include "QV_View/Controls/Lights/QV_ViewLight.h"
 #include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
+#include "QV_View/Controls/Shapes/QV_View_ShapeView.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
 #include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
 #include "QV_View/Graphics/Filters/QV_View_Shadow.h"
@@ -89,7 +90,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"SegmentEnvelope", 256, 64, 0x1700, nullptr, nullptr, 0, 1},
     {"SegmentSelector", 256, 64, 0x1700, nullptr, nullptr, 0, 1},
     {"Shadow", 128, 32, 0, &QV_View_Shadow::create, nullptr, 0, 1},
-    {"ShapeEditView", 300, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"ShapeEditView", 300, 100, 0x1700, &QV_View_ShapeView::create, nullptr, 0, 1},
     {"Slider", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
     {"SnapshotDial", 129, 129, 0x1700, nullptr, nullptr, 0, 1},
     {"SplineEQ_View", 221, 117, 0x1700, nullptr, nullptr, 0, 1},
