@@ -9,6 +9,7 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_View_StackElement.h"
 #include "VoxarumFrame/Base/QV_ProcessUtilities.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -60,7 +61,7 @@ void QV_View_ShapeView::draw(QV_Context* target) {
     } else {
         drawPreviews(drawing, target);
     }
-    if (!preferNative_ && offscreen_ && target) offscreen_->drawInto(target, &b, 0);
+    if (!preferNative_ && offscreen_ && target) QV_drawLayerInto(offscreen_.get(), target, b, 0);
     if (shape_ && target) drawStrips(target);
 }
 

@@ -10,6 +10,7 @@
 #include "QV_View/Controls/Shapes/QV_StrokeTestShapes.h"
 #include "QV_View/Controls/Shapes/QV_View_ShapeView.h"
 #include "QV_View/Drawing/QV_Colour.h"
+#include "support/GoldenImage.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 #include "tests/QV_View/Interface/ScriptFixture.h"
@@ -30,6 +31,11 @@ struct Entry {
 class LabViewMan : public ViewManFixtures::ProductViewMan {
 public:
     using ProductViewMan::ProductViewMan;
+    QV_Context* createDrawContext(QV_Rect* size) override {
+        auto* context = new SoftwareContext;
+        if (size) context->setSize(int(size->w), int(size->h));
+        return context;
+    }
     int32_t showMenu(int32_t) override {
         shown.clear();
         QV_MenuTable& table = getMenuTable();
@@ -309,6 +315,32 @@ TEST(ShapeLabMenus, CreatedShapesAreListedUnderShapes) {
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(lab.viewMan.menuTitle(entry->menu()), "Shapes");
     EXPECT_NE(lab.viewMan.find("Duplicate"), nullptr);
+}
+
+TEST(ShapeLabGolden, CircleWithItsStrips) {
+    for (int scale : {1, 2}) {
+        Lab lab;
+        QV_ShapeCirc* circle = lab.shape<QV_ShapeCirc>("circle");
+        circle->setColour(0, lab.colour("teal"));
+        circle->getColour(0)->setFromHexString("30A0A0FF");
+        circle->setColour(1, lab.colour("amber"));
+        circle->getColour(1)->setFromHexString("E0A020FF");
+        circle->readProperty("Inner Min", 0, "0.2");  // a ring of some width
+        circle->readProperty("Inner Max", 0, "0.25");
+        circle->setColour(2, circle->getColour(0));
+        circle->setColour(3, circle->getColour(1));
+        lab.lab->selectShape(circle);
+        float full = 1.0f, mid = 0.5f;
+        lab.lab->listenerValueChanged(1, &full, nullptr);
+        lab.lab->listenerValueChanged(2, &full, nullptr);
+        lab.lab->listenerValueChanged(0, &mid, nullptr);
+        SoftwareContext target;
+        target.setScale(float(scale), float(320 * scale), float(130 * scale));
+        target.setSize(320 * scale, 130 * scale);
+        target.clear();
+        lab.lab->draw(&target);
+        EXPECT_TRUE(GoldenImage::matchesReference(target, "controls", "shape-lab", scale)) << scale;
+    }
 }
 
 }  // namespace
