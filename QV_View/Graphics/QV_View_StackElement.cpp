@@ -12,11 +12,11 @@
 
 namespace {
 // Numbers every folder and image element of the process; the first gets 1.
-int gElementCounter = 0;
+int gStackElementCounter = 0;
 }  // namespace
 
 QV_View_StackElement::QV_View_StackElement() {
-    std::snprintf(name_, sizeof name_, "Element %d", ++gElementCounter);
+    std::snprintf(name_, sizeof name_, "Element %d", ++gStackElementCounter);
 }
 
 QV_View_StackElement::~QV_View_StackElement() = default;

@@ -11,10 +11,10 @@ namespace {
 
 // Preorder: the element, its subtree, then its following siblings.
 template <typename Visit>
-void forEachElement(QV_View_StackElement* first, Visit&& visit) {
+void forEachStackElement(QV_View_StackElement* first, Visit&& visit) {
     for (QV_View_StackElement* e = first; e; e = e->getNextElement()) {
         visit(e);
-        forEachElement(e->getFirstChildElement(), visit);
+        forEachStackElement(e->getFirstChildElement(), visit);
     }
 }
 
@@ -60,13 +60,13 @@ void QV_View_StackGraphic::paintStack(QV_Context* context, const QV_Rect* rect, 
 void QV_View_StackGraphic::setSize(const QV_Rect& rect) {
     size_ = {0.0f, 0.0f, rect.w, rect.h};
     QV_ViewMan* viewMan = viewMan_;
-    forEachElement(root_, [&](QV_View_StackElement* e) { e->prepare(viewMan, rect); });
+    forEachStackElement(root_, [&](QV_View_StackElement* e) { e->prepare(viewMan, rect); });
 }
 
 QV_View_StackElement* QV_View_StackGraphic::getSelectedElement() {
     QV_View_StackElement* selected = nullptr;
     int count = 0;
-    forEachElement(root_, [&](QV_View_StackElement* e) {
+    forEachStackElement(root_, [&](QV_View_StackElement* e) {
         if (!e->isSelected()) return;
         selected = e;
         ++count;
@@ -93,7 +93,7 @@ void QV_View_StackGraphic::bake() { QV_STD::printMessage("QV_View_StackGraphic::
 void QV_View_StackGraphic::writeScriptTail(FILE* file) {
     if (!file) return;
     int number = 0;
-    forEachElement(root_, [&](QV_View_StackElement* e) { e->writeProperties(file, name_, ++number); });
+    forEachStackElement(root_, [&](QV_View_StackElement* e) { e->writeProperties(file, name_, ++number); });
 }
 
 bool QV_View_StackGraphic::currentIsReady() {
@@ -152,7 +152,7 @@ void QV_View_StackGraphic::linkToParent(const char* value) {
     }
     auto* found = static_cast<QV_View_StackElement*>(root_->findByName(value));
     if (!found) {
-        forEachElement(root_, [](QV_View_StackElement* e) { QV_STD::printMessage("%s", e->getName()); });
+        forEachStackElement(root_, [](QV_View_StackElement* e) { QV_STD::printMessage("%s", e->getName()); });
         QV_STD::printMessage("ALERT! Stack Element %s Parent %s without Stack", current_->getName(), value);
         return;
     }

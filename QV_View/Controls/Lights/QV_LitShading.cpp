@@ -15,17 +15,17 @@
 
 namespace {
 
-constexpr float kViewZ = 1000.0f;
-constexpr float kSegmentLength = 4000.0f;
+constexpr float kLitViewZ = 1000.0f;
+constexpr float kLitSegmentLength = 4000.0f;
 
 // A colour as straight floats; no colour is opaque white.
-std::array<float, 4> rgbaOf(const QV_Colour* colour) {
+std::array<float, 4> litRgba(const QV_Colour* colour) {
     return colour ? colour->getRGBA() : std::array<float, 4>{1.0f, 1.0f, 1.0f, 1.0f};
 }
 
-uint8_t toByte(float channel) { return uint8_t(int(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f)); }
+uint8_t litByte(float channel) { return uint8_t(int(std::clamp(channel, 0.0f, 1.0f) * 255.0f + 0.5f)); }
 
-bool strictlyInside(float v, float lo, float hi) { return lo < v && v < hi; }
+bool strictlyBetween(float v, float lo, float hi) { return lo < v && v < hi; }
 
 }  // namespace
 
@@ -75,7 +75,7 @@ bool QV_ViewPrimitive::intersectBox(const QV_Vec3& o, const QV_Vec3& d, QV_Vec3*
                                     float* clearance) const {
     const float xmin = box_[0], ymin = box_[1], zmin = box_[2], xmax = box_[3], ymax = box_[4], zmax = box_[5];
     if (d.z == -1.0f) {
-        if (!strictlyInside(o.x, xmin, xmax) || !strictlyInside(o.y, ymin, ymax)) return false;
+        if (!strictlyBetween(o.x, xmin, xmax) || !strictlyBetween(o.y, ymin, ymax)) return false;
         const QV_Vec3 h{o.x, o.y, extrusion};
         if (hit) *hit = h;
         if (normal) {
@@ -103,7 +103,7 @@ bool QV_ViewPrimitive::intersectBox(const QV_Vec3& o, const QV_Vec3& d, QV_Vec3*
         return true;
     }
 
-    const QV_Vec3 e = o + d * kSegmentLength;
+    const QV_Vec3 e = o + d * kLitSegmentLength;
     const auto miss = [&] {
         if (clearance) *clearance = 100.0f;
         return false;
@@ -118,7 +118,7 @@ bool QV_ViewPrimitive::intersectBox(const QV_Vec3& o, const QV_Vec3& d, QV_Vec3*
     const float os[3] = {o.x, o.y, o.z}, es[3] = {e.x, e.y, e.z};
     for (int a = 0; a < 3; ++a)
         if ((os[a] < lo[a] && es[a] < lo[a]) || (os[a] > hi[a] && es[a] > hi[a])) return miss();
-    if (strictlyInside(o.x, xmin, xmax) && strictlyInside(o.y, ymin, ymax) && strictlyInside(o.z, zmin, zmax))
+    if (strictlyBetween(o.x, xmin, xmax) && strictlyBetween(o.y, ymin, ymax) && strictlyBetween(o.z, zmin, zmax))
         return hitAt(o, nullptr);
     // Faces in the order z, x, y: the one the segment runs towards.
     const float ds[3] = {d.x, d.y, d.z};
@@ -131,7 +131,7 @@ bool QV_ViewPrimitive::intersectBox(const QV_Vec3& o, const QV_Vec3& d, QV_Vec3*
         const QV_Vec3 p = o + (e - o) * t;
         const float ps[3] = {p.x, p.y, p.z};
         const int b = (a + 1) % 3, c = (a + 2) % 3;
-        if (!strictlyInside(ps[b], lo[b], hi[b]) || !strictlyInside(ps[c], lo[c], hi[c])) continue;
+        if (!strictlyBetween(ps[b], lo[b], hi[b]) || !strictlyBetween(ps[c], lo[c], hi[c])) continue;
         float axis[3] = {0.0f, 0.0f, 0.0f};
         axis[a] = towardsSmaller ? 1.0f : -1.0f;
         const QV_Vec3 n{axis[0], axis[1], axis[2]};
@@ -230,7 +230,7 @@ bool QV_ViewPrimitive::intersect(const QV_Vec3& o, const QV_Vec3& d, QV_Vec3* hi
 
 QV_ViewPrimitive::Rgb QV_ViewPrimitive::shade(QV_Context* context, const QV_Vec3& w, const QV_Vec3& p,
                                               const QV_Vec3& n) {
-    const auto amb = rgbaOf(resolved_[2]), dif = rgbaOf(resolved_[0]), spe = rgbaOf(resolved_[1]);
+    const auto amb = litRgba(resolved_[2]), dif = litRgba(resolved_[0]), spe = litRgba(resolved_[1]);
     Rgb sum{ambient * amb[0], ambient * amb[1], ambient * amb[2]};
     const int lights = context ? context->getNumLights() : 0;
     for (int k = 0; k < lights; ++k) {
@@ -239,7 +239,7 @@ QV_ViewPrimitive::Rgb QV_ViewPrimitive::shade(QV_Context* context, const QV_Vec3
         QV_Vec3 d{};
         float intensity = 0.0f;
         if (!light->illuminate(context, p, this, &d, &intensity)) continue;
-        const auto lc = rgbaOf(light->getLightColour());
+        const auto lc = litRgba(light->getLightColour());
         const float lambert = -d.dot(n);
         const float a = diffuse * dif[3] * lambert;
         const float i = intensity * lc[3];
@@ -278,14 +278,14 @@ void QV_ViewPrimitive::drawLit(QV_Context* context) {
     for (int j = 0; j < height; ++j) {
         uint8_t* px = pixels + size_t(j) * row * 4;
         for (int i = 0; i < width; ++i, px += 4) {
-            const QV_Vec3 o{float(i) - ox, float(j) - oy, kViewZ};
+            const QV_Vec3 o{float(i) - ox, float(j) - oy, kLitViewZ};
             QV_Vec3 hitPoint{o.x, o.y, 0.0f}, normal{};
             float clearance = 0.0f;
             if (!intersect(o, down, &hitPoint, &normal, &clearance)) continue;
             const Rgb c = shade(context, down, hitPoint, normal);
-            px[0] = toByte(c.r);
-            px[1] = toByte(c.g);
-            px[2] = toByte(c.b);
+            px[0] = litByte(c.r);
+            px[1] = litByte(c.g);
+            px[2] = litByte(c.b);
             px[3] = 255;
         }
     }
@@ -307,7 +307,7 @@ void QV_ViewPrimitive::paintSphere(QV_Context* context, float cx, float cy, floa
         QV_ViewLight* light = context->getLight(k);
         QV_Colour* colour = light ? light->getColour(0) : nullptr;
         if (light && !colour) colour = QV_ControlEditorAccess::findColour(*light, "white");
-        colours[k] = rgbaOf(colour);
+        colours[k] = litRgba(colour);
         const float lx = light ? light->x : 0.0f, ly = light ? light->y : 0.0f, lz = light ? light->z : 0.0f;
         directions[k] = QV_Vec3{lx * lx * lx - cx, ly * ly * ly - cy, lz * lz * lz}.normalised();
         halves[k] = QV_Vec3{directions[k].x, directions[k].y, directions[k].z - 1.0f}.normalised();

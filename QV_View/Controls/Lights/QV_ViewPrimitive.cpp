@@ -6,16 +6,16 @@
 #include "QV_View/Drawing/QV_Colour.h"
 
 namespace {
-const QV_ViewControl::SlotName kColourSlots[4] = {"Diffuse", "Specular", "Ambient", "Reflection"};
-const QV_ViewControl::SlotName kGraphicSlots[2] = {"Shape", "ReflectionMap"};
-const int32_t kValueStyles[2] = {0, 1};
-const QV_PortDescriptor kPorts[1] = {{0, "Value", 2, kValueStyles}};
-constexpr uint32_t kTypeFlags = 0x1700;
+const QV_ViewControl::SlotName kPrimitiveColourSlots[4] = {"Diffuse", "Specular", "Ambient", "Reflection"};
+const QV_ViewControl::SlotName kPrimitiveGraphicSlots[2] = {"Shape", "ReflectionMap"};
+const int32_t kPrimitiveValueStyles[2] = {0, 1};
+const QV_PortDescriptor kPrimitivePorts[1] = {{0, "Value", 2, kPrimitiveValueStyles}};
+constexpr uint32_t kPrimitiveTypeFlags = 0x1700;
 }  // namespace
 
 QV_ViewPrimitive::QV_ViewPrimitive(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("ViewPrimitive");
-    initControl(kTypeFlags | QV_ViewLight::kSceneMemberFlag, 1, kPorts, 0, nullptr, 4, kColourSlots, 2, kGraphicSlots,
+    initControl(kPrimitiveTypeFlags | QV_ViewLight::kSceneMemberFlag, 1, kPrimitivePorts, 0, nullptr, 4, kPrimitiveColourSlots, 2, kPrimitiveGraphicSlots,
                 false);
 }
 

@@ -17,19 +17,19 @@
 
 namespace {
 
-const QV_ViewControl::SlotName kBackgroundSlot[1] = {"Background"};
-const int32_t kTwoTypes[2] = {0, 1};
-const int32_t kOneType[1] = {0};
-const QV_PortDescriptor kListenerPorts[5] = {
-    {0, "Value", 2, kTwoTypes},        {1, "Preview Width", 2, kTwoTypes}, {2, "Preview Height", 2, kTwoTypes},
-    {3, "Prev Graphic", 1, kOneType},  {4, "Next Graphic", 1, kOneType},
+const QV_ViewControl::SlotName kShapeLabBackgroundSlot[1] = {"Background"};
+const int32_t kShapeLabTwoTypes[2] = {0, 1};
+const int32_t kShapeLabOneType[1] = {0};
+const QV_PortDescriptor kShapeLabListenerPorts[5] = {
+    {0, "Value", 2, kShapeLabTwoTypes},        {1, "Preview Width", 2, kShapeLabTwoTypes}, {2, "Preview Height", 2, kShapeLabTwoTypes},
+    {3, "Prev Graphic", 1, kShapeLabOneType},  {4, "Next Graphic", 1, kShapeLabOneType},
 };
-constexpr uint32_t kTypeFlags = 0x1700;
+constexpr uint32_t kShapeLabTypeFlags = 0x1700;
 
 // Halves away from zero.
-float roundHalfAway(float v) { return std::round(v); }
+float shapeLabRound(float v) { return std::round(v); }
 
-QV_Shape* asShape(QV_Object* object) {
+QV_Shape* asShownShape(QV_Object* object) {
     auto* shape = dynamic_cast<QV_Shape*>(object);
     return shape && shape->getBitmapFlag() == QV_Shape::kShapeKind ? shape : nullptr;
 }
@@ -38,7 +38,7 @@ QV_Shape* asShape(QV_Object* object) {
 
 QV_View_ShapeView::QV_View_ShapeView(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("ShapeView");
-    initControl(kTypeFlags, 0, nullptr, 5, kListenerPorts, 1, kBackgroundSlot, 1, kBackgroundSlot, false);
+    initControl(kShapeLabTypeFlags, 0, nullptr, 5, kShapeLabListenerPorts, 1, kShapeLabBackgroundSlot, 1, kShapeLabBackgroundSlot, false);
     boundsChanged();
 }
 
@@ -71,8 +71,8 @@ void QV_View_ShapeView::boundsChanged() {
 
 QV_Rect QV_View_ShapeView::getPreviewRect() const {
     const float s = previewSize_;
-    const float ix = roundHalfAway(0.4f * s * (1.0f - previewWidth_));
-    const float iy = roundHalfAway(0.4f * s * (1.0f - previewHeight_));
+    const float ix = shapeLabRound(0.4f * s * (1.0f - previewWidth_));
+    const float iy = shapeLabRound(0.4f * s * (1.0f - previewHeight_));
     return {centreSquare_.x + ix, centreSquare_.y + iy, s - 2.0f * ix, s - 2.0f * iy};
 }
 
@@ -174,11 +174,11 @@ void QV_View_ShapeView::listenerValueChanged(int index, void* data, QV_ListenerR
         case 0: value_ = v; break;
         case 1:
             previewWidth_ = v;
-            if (shape_) shape_->setWidth(roundHalfAway(s * 0.2f + v * s * 0.8f));
+            if (shape_) shape_->setWidth(shapeLabRound(s * 0.2f + v * s * 0.8f));
             break;
         case 2:
             previewHeight_ = v;
-            if (shape_) shape_->setHeight(roundHalfAway(s * 0.2f + v * s * 0.8f));
+            if (shape_) shape_->setHeight(shapeLabRound(s * 0.2f + v * s * 0.8f));
             break;
         case 3:
             QV_STD::printMessage("PREVIOUS Graphic");
@@ -210,7 +210,7 @@ void QV_View_ShapeView::receiveMessage(QV_Object* sender, uint32_t type, int32_t
             }
             break;
         case kCollectGraphics:
-            if (QV_Shape* shape = asShape(sender); shape && data)
+            if (QV_Shape* shape = asShownShape(sender); shape && data)
                 QV_ControlEditorAccess::addMenuItem(*this, *static_cast<const int*>(data), kSelectShapeCommand,
                                                     shape->getName(), 0, shape);
             break;
@@ -239,7 +239,7 @@ void QV_View_ShapeView::selectShape(QV_Shape* shape) {
 void QV_View_ShapeView::stepShape(bool forward) {
     std::vector<QV_Shape*> shapes;
     for (QV_Graphic* g = QV_ControlEditorAccess::graphicsRoot(*this); g; g = g->getNextInList())
-        if (QV_Shape* shape = asShape(g); shape && shape->isActive() && shape->isAlive()) shapes.push_back(shape);
+        if (QV_Shape* shape = asShownShape(g); shape && shape->isActive() && shape->isAlive()) shapes.push_back(shape);
     std::stable_sort(shapes.begin(), shapes.end(), [forward](QV_Shape* a, QV_Shape* b) {
         const int order = strcasecmp(a->getName(), b->getName());
         return forward ? order < 0 : order > 0;

@@ -15,21 +15,21 @@
 
 namespace {
 
-constexpr uint32_t kDimWhite = 0xFFFFFF40u;
-constexpr uint32_t kLightWhite = 0xFFFFFFC0u;
+constexpr uint32_t kShapeLabDimWhite = 0xFFFFFF40u;
+constexpr uint32_t kShapeLabLightWhite = 0xFFFFFFC0u;
 
 // The shape whose descriptors the strip shows, shared by every shape lab: refilled when another shape is shown.
-struct DescriptorTable {
+struct ShapeLabDescriptors {
     const QV_Shape* owner = nullptr;
     int count = 0;
     QV_View_Property entries[iView_PropertyInterface::kMaxProperties];
 };
-DescriptorTable& descriptorTable() {
-    static DescriptorTable table;
+ShapeLabDescriptors& shapeLabDescriptors() {
+    static ShapeLabDescriptors table;
     return table;
 }
 
-QV_Rect grown(const QV_Rect& r, float d) { return {r.x - d, r.y - d, r.w + 2 * d, r.h + 2 * d}; }
+QV_Rect grownRect(const QV_Rect& r, float d) { return {r.x - d, r.y - d, r.w + 2 * d, r.h + 2 * d}; }
 
 }  // namespace
 
@@ -51,12 +51,12 @@ void QV_View_ShapeView::draw(QV_Context* target) {
         if (QV_Graphic* background = getGraphic(0)) background->paintInRect(target, &b, 1.0f);
         if (QV_Colour* fill = getColour(0)) {
             target->setColour(fill);
-            target->fillRect(grown(b, -1.0f));
+            target->fillRect(grownRect(b, -1.0f));
         }
     }
     if (!shape_) {
         drawing->setFontSize(24);
-        drawing->setColour(kDimWhite);
+        drawing->setColour(kShapeLabDimWhite);
         drawing->drawText("no shape selected", &b, 0, 1);
     } else {
         drawPreviews(drawing, target);
@@ -84,12 +84,12 @@ void QV_View_ShapeView::drawPreviews(QV_Context* drawing, QV_Context*) {
     }
     const float s = previewSize_;
     drawing->setFontSize(8);
-    drawing->setColour(kDimWhite);
-    const QV_Rect left = grown({origin_.x, origin_.y, s, s}, 0.7f);
+    drawing->setColour(kShapeLabDimWhite);
+    const QV_Rect left = grownRect({origin_.x, origin_.y, s, s}, 0.7f);
     drawing->strokeRect(left, 1.0f);
     if (backgroundSquare_) backgroundSquare_->paintInRect(drawing, &left, 0.0f);
     shape_->paintInRect(drawing, &left, 0.0f);
-    drawing->setColour(kDimWhite);
+    drawing->setColour(kShapeLabDimWhite);
     drawing->strokeRect(rightSquare_, 1.0f);
     if (backgroundSquare_) backgroundSquare_->paintInRect(drawing, &rightSquare_, 1.0f);
     shape_->paintInRect(drawing, &rightSquare_, 1.0f);
@@ -105,7 +105,7 @@ void QV_View_ShapeView::drawPreviews(QV_Context* drawing, QV_Context*) {
     }
     shape_->paintInRect(drawing, &preview, value_);
     if (benchmark_) drawBenchmark(drawing, preview, points, optimised, start);
-    drawing->setColour(kDimWhite);
+    drawing->setColour(kShapeLabDimWhite);
     drawing->strokeRect(preview, 1.0f);
     if (backgroundSquare_) backgroundSquare_->paintInRect(drawing, &preview, value_);
     if (hovering)
@@ -140,7 +140,7 @@ void QV_View_ShapeView::drawBenchmark(QV_Context* drawing, const QV_Rect& previe
     std::snprintf(lines[4], sizeof lines[4], "Cover: ca. %d on %d px (percent %d)", cover, counted,
                   counted ? cover * 100 / counted : 0);
     drawing->setFontSize(16);
-    drawing->setColour(kDimWhite);
+    drawing->setColour(kShapeLabDimWhite);
     for (int i = 0; i < 5; ++i) {
         const QV_Rect line{centreSquare_.x, centreSquare_.y + 20.0f * float(i), previewSize_, 50.0f};
         drawing->drawText(lines[i], &line, 0, 1);
@@ -148,22 +148,22 @@ void QV_View_ShapeView::drawBenchmark(QV_Context* drawing, const QV_Rect& previe
 }
 
 void QV_View_ShapeView::drawStrips(QV_Context* target) {
-    DescriptorTable& table = descriptorTable();
+    ShapeLabDescriptors& table = shapeLabDescriptors();
     if (table.owner != shape_) {
         table.count = std::clamp(shape_->getAttributeNames(table.entries), 0,
                                  int(iView_PropertyInterface::kMaxProperties));
         table.owner = shape_;
     }
     target->setFontSize(8);
-    target->setColour(kDimWhite);
+    target->setColour(kShapeLabDimWhite);
     if (parameterCount_ != 0) {
         const float w = parameterStrip_.w / float(parameterCount_);
         char text[32];
         for (int j = 0; j < parameterCount_; ++j) {
             const QV_Rect cell{parameterStrip_.x + w * float(j), parameterStrip_.y, w, parameterStrip_.h};
-            target->setColour(kDimWhite);
+            target->setColour(kShapeLabDimWhite);
             target->strokeRect(cell, 1.0f);
-            target->setColour(kLightWhite);
+            target->setColour(kShapeLabLightWhite);
             const QV_Rect upper{cell.x, cell.y, cell.w, cell.h / 2.0f};
             target->drawText(shape_->getParameterName(j), &upper, 0, 1);
             if (table.count > 0 && j < table.count) {
@@ -180,11 +180,11 @@ void QV_View_ShapeView::drawStrips(QV_Context* target) {
         const QV_Rect cell{colourStrip_.x + w * float(j), colourStrip_.y, w, colourStrip_.h};
         if (QV_Colour* colour = shape_->getColour(j)) {
             target->setColour(colour);
-            target->fillRect(grown(cell, -2.0f));
+            target->fillRect(grownRect(cell, -2.0f));
         }
-        target->setColour(kDimWhite);
+        target->setColour(kShapeLabDimWhite);
         target->strokeRect(cell, 1.0f);
-        target->setColour(kLightWhite);
+        target->setColour(kShapeLabLightWhite);
         shape_->getColourName(j, name, sizeof name);
         target->drawText(name, &cell, 0, 1);
     }

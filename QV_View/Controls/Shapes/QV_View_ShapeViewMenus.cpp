@@ -27,51 +27,51 @@ namespace {
 
 namespace Access = QV_ControlEditorAccess;
 
-constexpr uint32_t kSeparator = 0x80000;
-constexpr uint32_t kCheckable = 0x20000;
-constexpr uint32_t kChecked = 0x60000;
+constexpr uint32_t kShapeMenuSeparator = 0x80000;
+constexpr uint32_t kShapeMenuCheckable = 0x20000;
+constexpr uint32_t kShapeMenuChecked = 0x60000;
 
-int32_t command(int value) { return (value << 16) | QV_View_ShapeView::kMenuCommand; }
+int32_t shapeMenuCommand(int value) { return (value << 16) | QV_View_ShapeView::kMenuCommand; }
 
-struct Creation {
+struct ShapeCreation {
     const char* entry;
     int value;
 };
 // In the order of the menu; the values are the command values.
-constexpr Creation kCreations[] = {{"Circ Shape", 1},   {"Ticks", 7},      {"Rot Triangle", 2},   {"Star Shape", 6},
+constexpr ShapeCreation kShapeCreations[] = {{"Circ Shape", 1},   {"Ticks", 7},      {"Rot Triangle", 2},   {"Star Shape", 6},
                                    {"Rounded Rect", 3}, {"Cell Shape", 4}, {"Captioned Rect", 5}, {"Hexrect", 8},
                                    {"QV_MiterTest", 9}, {"QV_RingTest", 10}};
-constexpr const char* kToleranceLabels[QV_View_ShapeView::kToleranceCount] = {"Off", "1/16th pixel", "1/8th pixel",
+constexpr const char* kShapeToleranceLabels[QV_View_ShapeView::kToleranceCount] = {"Off", "1/16th pixel", "1/8th pixel",
                                                                               "1/4th pixel", "1/2th pixel"};
 
-bool byName(const QV_GuiObject* a, const QV_GuiObject* b) { return strcasecmp(a->getName(), b->getName()) < 0; }
+bool byNameIgnoringCase(const QV_GuiObject* a, const QV_GuiObject* b) { return strcasecmp(a->getName(), b->getName()) < 0; }
 
-bool isShape(const QV_Graphic* g) { return g && g->getBitmapFlag() == QV_Shape::kShapeKind; }
+bool isShapeGraphic(const QV_Graphic* g) { return g && g->getBitmapFlag() == QV_Shape::kShapeKind; }
 
-bool goesToDefault(const char* name) {
+bool goesToDefaultColours(const char* name) {
     return std::strncmp(name, "default", 7) == 0 || std::strncmp(name, "WireC", 5) == 0;
 }
 
 // The listed colours of the editor that are no gradient elements of another colour, by name.
-std::vector<QV_Colour*> collectColours(const QV_ViewControl& control) {
+std::vector<QV_Colour*> collectMenuColours(const QV_ViewControl& control) {
     std::vector<QV_Colour*> colours;
     for (QV_Object* object : Access::registeredObjects(control, QV_Colour::kColourMessageMask)) {
         auto* colour = dynamic_cast<QV_Colour*>(object);
         if (!colour || object == &control || dynamic_cast<QV_Colour*>(colour->parent) || !colour->isActive()) continue;
         colours.push_back(colour);
     }
-    std::stable_sort(colours.begin(), colours.end(), byName);
+    std::stable_sort(colours.begin(), colours.end(), byNameIgnoringCase);
     return colours;
 }
 
-std::vector<QV_Graphic*> collectGraphics(const QV_ViewControl& control, bool shapes) {
+std::vector<QV_Graphic*> collectMenuGraphics(const QV_ViewControl& control, bool shapes) {
     std::vector<QV_Graphic*> graphics;
     for (QV_Object* object : Access::registeredObjects(control, QV_Graphic::kGraphicMessageMask)) {
         auto* g = dynamic_cast<QV_Graphic*>(object);
         if (!g || !g->isActive()) continue;
-        if (shapes ? isShape(g) && g->isAlive() : g->getWidth() == g->getHeight()) graphics.push_back(g);
+        if (shapes ? isShapeGraphic(g) && g->isAlive() : g->getWidth() == g->getHeight()) graphics.push_back(g);
     }
-    std::stable_sort(graphics.begin(), graphics.end(), byName);
+    std::stable_sort(graphics.begin(), graphics.end(), byNameIgnoringCase);
     return graphics;
 }
 
@@ -80,73 +80,73 @@ std::vector<QV_Graphic*> collectGraphics(const QV_ViewControl& control, bool sha
 void QV_View_ShapeView::runShapeMenu(vecT<float> point) {
     Access::beginMenu(*this, point, 0);
     const int create = Access::beginSubMenu(*this, 0, "Create new");
-    for (const Creation& c : kCreations) Access::addMenuItem(*this, create, command(c.value), c.entry, 0, nullptr);
-    Access::addMenuItem(*this, 0, 0, "-", kSeparator, nullptr);
+    for (const ShapeCreation& c : kShapeCreations) Access::addMenuItem(*this, create, shapeMenuCommand(c.value), c.entry, 0, nullptr);
+    Access::addMenuItem(*this, 0, 0, "-", kShapeMenuSeparator, nullptr);
 
     if (shape_) {
-        Access::addMenuItem(*this, 0, command(90), "Duplicate", 0, nullptr);
-        Access::addMenuItem(*this, 0, command(91), "Rename", 0, nullptr);
-        Access::addMenuItem(*this, 0, 0, "-", kSeparator, nullptr);
+        Access::addMenuItem(*this, 0, shapeMenuCommand(90), "Duplicate", 0, nullptr);
+        Access::addMenuItem(*this, 0, shapeMenuCommand(91), "Rename", 0, nullptr);
+        Access::addMenuItem(*this, 0, 0, "-", kShapeMenuSeparator, nullptr);
         const int slots = std::min(shape_->getNumColours(), int(QV_Shape::kMaxColours));
         if (slots > 0) {
-            const std::vector<QV_Colour*> colours = collectColours(*this);
+            const std::vector<QV_Colour*> colours = collectMenuColours(*this);
             QV_Colour* last = Access::lastAssignedColour(*this);
             for (int j = 0; j < slots; ++j) {
                 shape_->getColourName(j, slotTitles_[j], 33);
                 const int slot = Access::beginSubMenu(*this, 0, slotTitles_[j]);
                 const int32_t code = (j << 16) | kAssignColourCommand;
                 Access::addMenuItem(*this, slot, code, "None", 0, nullptr);
-                Access::addMenuItem(*this, slot, 0, "-", kSeparator, nullptr);
+                Access::addMenuItem(*this, slot, 0, "-", kShapeMenuSeparator, nullptr);
                 if (last) {
                     Access::addMenuItem(*this, slot, code, last->getName(), 0, last);
-                    Access::addMenuItem(*this, slot, 0, "-", kSeparator, nullptr);
+                    Access::addMenuItem(*this, slot, 0, "-", kShapeMenuSeparator, nullptr);
                 }
                 const int standard = Access::beginSubMenu(*this, slot, "Standard");
                 const int defaults = Access::beginSubMenu(*this, slot, "Default");
                 for (QV_Colour* colour : colours) {
-                    const uint32_t flags = colour == shape_->getColour(j) ? kChecked : kCheckable;
-                    const int parent = goesToDefault(colour->getName()) ? defaults
+                    const uint32_t flags = colour == shape_->getColour(j) ? kShapeMenuChecked : kShapeMenuCheckable;
+                    const int parent = goesToDefaultColours(colour->getName()) ? defaults
                                        : colour->isAlive()             ? slot
                                                                        : standard;
                     Access::addMenuItem(*this, parent, code, colour->getName(), flags, colour);
                 }
             }
-            Access::addMenuItem(*this, 0, 0, "-", kSeparator, nullptr);
+            Access::addMenuItem(*this, 0, 0, "-", kShapeMenuSeparator, nullptr);
         }
     }
 
     QV_Graphic* lastShown = Access::lastShownShape(*this);
-    if (isShape(lastShown) && lastShown->isAlive() && lastShown->isActive()) {
+    if (isShapeGraphic(lastShown) && lastShown->isAlive() && lastShown->isActive()) {
         Access::addMenuItem(*this, 0, kSelectShapeCommand, lastShown->getName(), 0, lastShown);
-        Access::addMenuItem(*this, 0, 0, "-", kSeparator, nullptr);
+        Access::addMenuItem(*this, 0, 0, "-", kShapeMenuSeparator, nullptr);
     }
 
     const int paths = QV_ViewMan::getGraphicGroupCount();
     std::vector<int> pathMenus(size_t(std::max(paths, 1)), 0);
     for (int i = 1; i < paths; ++i) pathMenus[size_t(i)] = Access::beginSubMenu(*this, 0, QV_ViewMan::getGraphicGroupName(i));
-    for (QV_Graphic* g : collectGraphics(*this, true)) {
+    for (QV_Graphic* g : collectMenuGraphics(*this, true)) {
         const int path = g->getPathIndex();
         Access::addMenuItem(*this, path > 0 && path < paths ? pathMenus[size_t(path)] : 0, kSelectShapeCommand,
                             g->getName(), 0, g);
     }
-    Access::addMenuItem(*this, 0, 0, "-", kSeparator, nullptr);
+    Access::addMenuItem(*this, 0, 0, "-", kShapeMenuSeparator, nullptr);
 
-    const std::vector<QV_Graphic*> squares = collectGraphics(*this, false);
+    const std::vector<QV_Graphic*> squares = collectMenuGraphics(*this, false);
     if (!squares.empty()) {
         const int menu = Access::beginSubMenu(*this, 0, "Background Squares");
-        Access::addMenuItem(*this, menu, command(200), "None", 0, nullptr);
-        Access::addMenuItem(*this, menu, 0, "-", kSeparator, nullptr);
-        for (QV_Graphic* g : squares) Access::addMenuItem(*this, menu, command(200), g->getName(), 0, g);
+        Access::addMenuItem(*this, menu, shapeMenuCommand(200), "None", 0, nullptr);
+        Access::addMenuItem(*this, menu, 0, "-", kShapeMenuSeparator, nullptr);
+        for (QV_Graphic* g : squares) Access::addMenuItem(*this, menu, shapeMenuCommand(200), g->getName(), 0, g);
     }
 
-    Access::addMenuItem(*this, 0, command(100), "Prefer native drawing", preferNative_ ? kChecked : kCheckable,
+    Access::addMenuItem(*this, 0, shapeMenuCommand(100), "Prefer native drawing", preferNative_ ? kShapeMenuChecked : kShapeMenuCheckable,
                         nullptr);
-    Access::addMenuItem(*this, 0, command(101), "Supersize", supersize_ ? kChecked : kCheckable, nullptr);
-    Access::addMenuItem(*this, 0, command(102), "Benchmark", benchmark_ ? kChecked : kCheckable, nullptr);
+    Access::addMenuItem(*this, 0, shapeMenuCommand(101), "Supersize", supersize_ ? kShapeMenuChecked : kShapeMenuCheckable, nullptr);
+    Access::addMenuItem(*this, 0, shapeMenuCommand(102), "Benchmark", benchmark_ ? kShapeMenuChecked : kShapeMenuCheckable, nullptr);
     const int tolerance = Access::beginSubMenu(*this, 0, "Optimize Tolerance");
     for (int i = 0; i < kToleranceCount; ++i)
-        Access::addMenuItem(*this, tolerance, command(110 + i), kToleranceLabels[i],
-                            i == toleranceIndex_ ? kChecked : kCheckable, nullptr);
+        Access::addMenuItem(*this, tolerance, shapeMenuCommand(110 + i), kShapeToleranceLabels[i],
+                            i == toleranceIndex_ ? kShapeMenuChecked : kShapeMenuCheckable, nullptr);
     Access::showMenu(*this);
 }
 
@@ -238,9 +238,9 @@ void QV_View_ShapeView::runColourMenu(vecT<float> point, int slot) {
     }
     QV_Menu::Menu* standard = menu.addSubMenu("Standard", false);
     QV_Menu::Menu* defaults = menu.addSubMenu("Default", false);
-    for (QV_Colour* colour : collectColours(*this)) {
+    for (QV_Colour* colour : collectMenuColours(*this)) {
         QV_Menu::Menu* into = !colour->isAlive()                 ? standard
-                              : goesToDefault(colour->getName()) ? defaults
+                              : goesToDefaultColours(colour->getName()) ? defaults
                                                                  : &menu;
         QV_Menu::Action* action = into->addAction(colour->getName(), true, assign(colour));
         action->setCheckable();
