@@ -74,7 +74,7 @@ public:
     bool prefersNative() const { return preferNative_; }
     bool isSupersized() const { return supersize_; }
     bool showsBenchmark() const { return benchmark_; }
-    float getValue() const { return value_; }
+    float getPreviewValue() const { return value_; }
     QV_Context* getOffscreen() const { return offscreen_.get(); }
 
 private:

@@ -10,6 +10,7 @@
 #include "QV_View/Graphics/QV_View_StackGraphic.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Graphics/StackFixtures.h"
+#include "tests/QV_View/Interface/ScriptFixture.h"
 
 namespace {
 
@@ -293,6 +294,25 @@ TEST(StackScript, UnknownParentListsTheElementsAndBoundsMayBePartial) {
     stack.readProperty("Parent", 2, "Missing");
     EXPECT_TRUE(log.contains("Root\n"));
     EXPECT_TRUE(log.contains("ALERT! Stack Element Inner Parent Missing without Stack"));
+}
+
+TEST(StackScript, TheScriptLoaderBuildsTheTree) {
+    ScriptFixture::ScriptEditor editor;
+    editor.load("GRAPHIC name='S' path='8' type='stack'\n"
+                "GR_PROPERTY graphic='S' name='Folder' id='1' value='Root'\n"
+                "GR_PROPERTY graphic='S' name='Folder' id='2' value='Inner'\n"
+                "GR_PROPERTY graphic='S' name='Parent' id='2' value='Root'\n"
+                "GR_PROPERTY graphic='S' name='Opacity' id='2' value='40'\n"
+                "GR_PROPERTY graphic='S' name='Blendmode' id='2' value='screen'\n");
+    auto* stack = dynamic_cast<QV_View_StackGraphic*>(editor.viewMan.findGraphic("S"));
+    ASSERT_NE(stack, nullptr);
+    ASSERT_NE(stack->getRoot(), nullptr);
+    EXPECT_STREQ(stack->getRoot()->getName(), "Root");
+    QV_View_StackElement* inner = stack->getRoot()->getFirstChildElement();
+    ASSERT_NE(inner, nullptr);
+    EXPECT_STREQ(inner->getName(), "Inner");
+    EXPECT_FLOAT_EQ(inner->getOpacity(), 40);
+    EXPECT_EQ(inner->getBlendMode(), 3);
 }
 
 TEST(StackScript, StacksAreNumberedByTheNamesTheEditorKnows) {
