@@ -15,8 +15,8 @@ constexpr uint32_t kPrimitiveTypeFlags = 0x1700;
 
 QV_ViewPrimitive::QV_ViewPrimitive(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("ViewPrimitive");
-    initControl(kPrimitiveTypeFlags | QV_ViewLight::kSceneMemberFlag, 1, kPrimitivePorts, 0, nullptr, 4, kPrimitiveColourSlots, 2, kPrimitiveGraphicSlots,
-                false);
+    initControl(kPrimitiveTypeFlags | QV_ViewLight::kSceneMemberFlag, 1, kPrimitivePorts, 0, nullptr, 4,
+                kPrimitiveColourSlots, 2, kPrimitiveGraphicSlots, false);
 }
 
 QV_ViewControl* QV_ViewPrimitive::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {

@@ -21,8 +21,9 @@ const QV_ViewControl::SlotName kShapeLabBackgroundSlot[1] = {"Background"};
 const int32_t kShapeLabTwoTypes[2] = {0, 1};
 const int32_t kShapeLabOneType[1] = {0};
 const QV_PortDescriptor kShapeLabListenerPorts[5] = {
-    {0, "Value", 2, kShapeLabTwoTypes},        {1, "Preview Width", 2, kShapeLabTwoTypes}, {2, "Preview Height", 2, kShapeLabTwoTypes},
-    {3, "Prev Graphic", 1, kShapeLabOneType},  {4, "Next Graphic", 1, kShapeLabOneType},
+    {0, "Value", 2, kShapeLabTwoTypes},          {1, "Preview Width", 2, kShapeLabTwoTypes},
+    {2, "Preview Height", 2, kShapeLabTwoTypes}, {3, "Prev Graphic", 1, kShapeLabOneType},
+    {4, "Next Graphic", 1, kShapeLabOneType},
 };
 constexpr uint32_t kShapeLabTypeFlags = 0x1700;
 
@@ -38,7 +39,8 @@ QV_Shape* asShownShape(QV_Object* object) {
 
 QV_View_ShapeView::QV_View_ShapeView(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("ShapeView");
-    initControl(kShapeLabTypeFlags, 0, nullptr, 5, kShapeLabListenerPorts, 1, kShapeLabBackgroundSlot, 1, kShapeLabBackgroundSlot, false);
+    initControl(kShapeLabTypeFlags, 0, nullptr, 5, kShapeLabListenerPorts, 1, kShapeLabBackgroundSlot, 1,
+                kShapeLabBackgroundSlot, false);
     boundsChanged();
 }
 

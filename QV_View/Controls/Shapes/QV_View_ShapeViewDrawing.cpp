@@ -18,17 +18,6 @@ namespace {
 constexpr uint32_t kShapeLabDimWhite = 0xFFFFFF40u;
 constexpr uint32_t kShapeLabLightWhite = 0xFFFFFFC0u;
 
-// The shape whose descriptors the strip shows, shared by every shape lab: refilled when another shape is shown.
-struct ShapeLabDescriptors {
-    const QV_Shape* owner = nullptr;
-    int count = 0;
-    QV_View_Property entries[iView_PropertyInterface::kMaxProperties];
-};
-ShapeLabDescriptors& shapeLabDescriptors() {
-    static ShapeLabDescriptors table;
-    return table;
-}
-
 QV_Rect grownRect(const QV_Rect& r, float d) { return {r.x - d, r.y - d, r.w + 2 * d, r.h + 2 * d}; }
 
 }  // namespace
@@ -148,12 +137,10 @@ void QV_View_ShapeView::drawBenchmark(QV_Context* drawing, const QV_Rect& previe
 }
 
 void QV_View_ShapeView::drawStrips(QV_Context* target) {
-    ShapeLabDescriptors& table = shapeLabDescriptors();
-    if (table.owner != shape_) {
-        table.count = std::clamp(shape_->getAttributeNames(table.entries), 0,
-                                 int(iView_PropertyInterface::kMaxProperties));
-        table.owner = shape_;
-    }
+    // Filled for every drawing: a table kept across drawings would point into a shape that may be gone.
+    QV_View_Property entries[iView_PropertyInterface::kMaxProperties];
+    const int described =
+        std::clamp(shape_->getAttributeNames(entries), 0, int(iView_PropertyInterface::kMaxProperties));
     target->setFontSize(8);
     target->setColour(kShapeLabDimWhite);
     if (parameterCount_ != 0) {
@@ -166,8 +153,8 @@ void QV_View_ShapeView::drawStrips(QV_Context* target) {
             target->setColour(kShapeLabLightWhite);
             const QV_Rect upper{cell.x, cell.y, cell.w, cell.h / 2.0f};
             target->drawText(shape_->getParameterName(j), &upper, 0, 1);
-            if (table.count > 0 && j < table.count) {
-                QV_View_Property::formatValue(table.entries[j], text, sizeof text);
+            if (j < described) {
+                QV_View_Property::formatValue(entries[j], text, sizeof text);
                 target->drawText(text, &cell, 0, 1);
             }
         }

@@ -38,13 +38,15 @@ struct ShapeCreation {
     int value;
 };
 // In the order of the menu; the values are the command values.
-constexpr ShapeCreation kShapeCreations[] = {{"Circ Shape", 1},   {"Ticks", 7},      {"Rot Triangle", 2},   {"Star Shape", 6},
-                                   {"Rounded Rect", 3}, {"Cell Shape", 4}, {"Captioned Rect", 5}, {"Hexrect", 8},
-                                   {"QV_MiterTest", 9}, {"QV_RingTest", 10}};
+constexpr ShapeCreation kShapeCreations[] = {
+    {"Circ Shape", 1}, {"Ticks", 7},          {"Rot Triangle", 2}, {"Star Shape", 6},   {"Rounded Rect", 3},
+    {"Cell Shape", 4}, {"Captioned Rect", 5}, {"Hexrect", 8},      {"QV_MiterTest", 9}, {"QV_RingTest", 10}};
 constexpr const char* kShapeToleranceLabels[QV_View_ShapeView::kToleranceCount] = {"Off", "1/16th pixel", "1/8th pixel",
-                                                                              "1/4th pixel", "1/2th pixel"};
+                                                                                   "1/4th pixel", "1/2th pixel"};
 
-bool byNameIgnoringCase(const QV_GuiObject* a, const QV_GuiObject* b) { return strcasecmp(a->getName(), b->getName()) < 0; }
+bool byNameIgnoringCase(const QV_GuiObject* a, const QV_GuiObject* b) {
+    return strcasecmp(a->getName(), b->getName()) < 0;
+}
 
 bool isShapeGraphic(const QV_Graphic* g) { return g && g->getBitmapFlag() == QV_Shape::kShapeKind; }
 
@@ -80,7 +82,8 @@ std::vector<QV_Graphic*> collectMenuGraphics(const QV_ViewControl& control, bool
 void QV_View_ShapeView::runShapeMenu(vecT<float> point) {
     Access::beginMenu(*this, point, 0);
     const int create = Access::beginSubMenu(*this, 0, "Create new");
-    for (const ShapeCreation& c : kShapeCreations) Access::addMenuItem(*this, create, shapeMenuCommand(c.value), c.entry, 0, nullptr);
+    for (const ShapeCreation& c : kShapeCreations)
+        Access::addMenuItem(*this, create, shapeMenuCommand(c.value), c.entry, 0, nullptr);
     Access::addMenuItem(*this, 0, 0, "-", kShapeMenuSeparator, nullptr);
 
     if (shape_) {
@@ -106,8 +109,8 @@ void QV_View_ShapeView::runShapeMenu(vecT<float> point) {
                 for (QV_Colour* colour : colours) {
                     const uint32_t flags = colour == shape_->getColour(j) ? kShapeMenuChecked : kShapeMenuCheckable;
                     const int parent = goesToDefaultColours(colour->getName()) ? defaults
-                                       : colour->isAlive()             ? slot
-                                                                       : standard;
+                                       : colour->isAlive()                     ? slot
+                                                                               : standard;
                     Access::addMenuItem(*this, parent, code, colour->getName(), flags, colour);
                 }
             }
@@ -123,7 +126,8 @@ void QV_View_ShapeView::runShapeMenu(vecT<float> point) {
 
     const int paths = QV_ViewMan::getGraphicGroupCount();
     std::vector<int> pathMenus(size_t(std::max(paths, 1)), 0);
-    for (int i = 1; i < paths; ++i) pathMenus[size_t(i)] = Access::beginSubMenu(*this, 0, QV_ViewMan::getGraphicGroupName(i));
+    for (int i = 1; i < paths; ++i)
+        pathMenus[size_t(i)] = Access::beginSubMenu(*this, 0, QV_ViewMan::getGraphicGroupName(i));
     for (QV_Graphic* g : collectMenuGraphics(*this, true)) {
         const int path = g->getPathIndex();
         Access::addMenuItem(*this, path > 0 && path < paths ? pathMenus[size_t(path)] : 0, kSelectShapeCommand,
@@ -139,10 +143,12 @@ void QV_View_ShapeView::runShapeMenu(vecT<float> point) {
         for (QV_Graphic* g : squares) Access::addMenuItem(*this, menu, shapeMenuCommand(200), g->getName(), 0, g);
     }
 
-    Access::addMenuItem(*this, 0, shapeMenuCommand(100), "Prefer native drawing", preferNative_ ? kShapeMenuChecked : kShapeMenuCheckable,
-                        nullptr);
-    Access::addMenuItem(*this, 0, shapeMenuCommand(101), "Supersize", supersize_ ? kShapeMenuChecked : kShapeMenuCheckable, nullptr);
-    Access::addMenuItem(*this, 0, shapeMenuCommand(102), "Benchmark", benchmark_ ? kShapeMenuChecked : kShapeMenuCheckable, nullptr);
+    Access::addMenuItem(*this, 0, shapeMenuCommand(100), "Prefer native drawing",
+                        preferNative_ ? kShapeMenuChecked : kShapeMenuCheckable, nullptr);
+    Access::addMenuItem(*this, 0, shapeMenuCommand(101), "Supersize",
+                        supersize_ ? kShapeMenuChecked : kShapeMenuCheckable, nullptr);
+    Access::addMenuItem(*this, 0, shapeMenuCommand(102), "Benchmark",
+                        benchmark_ ? kShapeMenuChecked : kShapeMenuCheckable, nullptr);
     const int tolerance = Access::beginSubMenu(*this, 0, "Optimize Tolerance");
     for (int i = 0; i < kToleranceCount; ++i)
         Access::addMenuItem(*this, tolerance, shapeMenuCommand(110 + i), kShapeToleranceLabels[i],
@@ -239,9 +245,9 @@ void QV_View_ShapeView::runColourMenu(vecT<float> point, int slot) {
     QV_Menu::Menu* standard = menu.addSubMenu("Standard", false);
     QV_Menu::Menu* defaults = menu.addSubMenu("Default", false);
     for (QV_Colour* colour : collectMenuColours(*this)) {
-        QV_Menu::Menu* into = !colour->isAlive()                 ? standard
+        QV_Menu::Menu* into = !colour->isAlive()                        ? standard
                               : goesToDefaultColours(colour->getName()) ? defaults
-                                                                 : &menu;
+                                                                        : &menu;
         QV_Menu::Action* action = into->addAction(colour->getName(), true, assign(colour));
         action->setCheckable();
         action->setChecked(colour == current);

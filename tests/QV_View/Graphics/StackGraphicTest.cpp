@@ -145,8 +145,9 @@ TEST(StackTree, SelectingDeselectsRelativesAndNotifies) {
     root->add(folder);
     root->add(sibling);
     folder->add(inner);
-    for (QV_View_StackElement* e : {static_cast<QV_View_StackElement*>(root), static_cast<QV_View_StackElement*>(folder),
-                                   static_cast<QV_View_StackElement*>(inner), static_cast<QV_View_StackElement*>(sibling)})
+    for (QV_View_StackElement* e :
+         {static_cast<QV_View_StackElement*>(root), static_cast<QV_View_StackElement*>(folder),
+          static_cast<QV_View_StackElement*>(inner), static_cast<QV_View_StackElement*>(sibling)})
         e->setListener(&listener);
 
     root->setSelected(true);
@@ -298,12 +299,13 @@ TEST(StackScript, UnknownParentListsTheElementsAndBoundsMayBePartial) {
 
 TEST(StackScript, TheScriptLoaderBuildsTheTree) {
     ScriptFixture::ScriptEditor editor;
-    editor.load("GRAPHIC name='S' path='8' type='stack'\n"
-                "GR_PROPERTY graphic='S' name='Folder' id='1' value='Root'\n"
-                "GR_PROPERTY graphic='S' name='Folder' id='2' value='Inner'\n"
-                "GR_PROPERTY graphic='S' name='Parent' id='2' value='Root'\n"
-                "GR_PROPERTY graphic='S' name='Opacity' id='2' value='40'\n"
-                "GR_PROPERTY graphic='S' name='Blendmode' id='2' value='screen'\n");
+    editor.load(
+        "GRAPHIC name='S' path='8' type='stack'\n"
+        "GR_PROPERTY graphic='S' name='Folder' id='1' value='Root'\n"
+        "GR_PROPERTY graphic='S' name='Folder' id='2' value='Inner'\n"
+        "GR_PROPERTY graphic='S' name='Parent' id='2' value='Root'\n"
+        "GR_PROPERTY graphic='S' name='Opacity' id='2' value='40'\n"
+        "GR_PROPERTY graphic='S' name='Blendmode' id='2' value='screen'\n");
     auto* stack = dynamic_cast<QV_View_StackGraphic*>(editor.viewMan.findGraphic("S"));
     ASSERT_NE(stack, nullptr);
     ASSERT_NE(stack->getRoot(), nullptr);

@@ -16,8 +16,8 @@ TEST(LitGolden, SceneOfThreePrimitivesAndTwoLights) {
         QV_Colour* warm = viewMan.add("warm", 0xFFD0A0FFu);
         SoftwareContext c;
         fillContext(c, 96 * scale, 64 * scale);
-        QV_ViewPrimitive box(&viewMan, {4 * k, 36 * k, 60 * k, 24 * k}), cylinder(&viewMan, {6 * k, 4 * k, 30 * k, 30 * k}),
-            sphere(&viewMan, {56 * k, 6 * k, 32 * k, 32 * k});
+        QV_ViewPrimitive box(&viewMan, {4 * k, 36 * k, 60 * k, 24 * k}),
+            cylinder(&viewMan, {6 * k, 4 * k, 30 * k, 30 * k}), sphere(&viewMan, {56 * k, 6 * k, 32 * k, 32 * k});
         box.baseShape = QV_ViewPrimitive::kBox;
         box.bevel = 0.5f;
         cylinder.baseShape = QV_ViewPrimitive::kCylinder;

@@ -82,8 +82,8 @@ TEST(LitPrimitives, EditCommandsOfTypeFiveAreSwallowed) {
         bool handled;
     };
     const Case cases[] = {{0, 60, true}, {0, 50, true}, {0, 10, false}, {QV_ViewControl::kEditMenuKind, 3, true}};
-    for (QV_ViewControl* control :
-         {static_cast<QV_ViewControl*>(lab.primitive({0, 0, 10, 10}, 1)), static_cast<QV_ViewControl*>(lab.light({0, 0, 10, 10}, 0, 1))})
+    for (QV_ViewControl* control : {static_cast<QV_ViewControl*>(lab.primitive({0, 0, 10, 10}, 1)),
+                                    static_cast<QV_ViewControl*>(lab.light({0, 0, 10, 10}, 0, 1))})
         for (const Case& c : cases) {
             QV_MenuItemRecord item;
             item.id = (c.item << 16) | 5;
