@@ -262,7 +262,7 @@ QV_ViewPrimitive::Rgb QV_ViewPrimitive::shade(QV_Context* context, const QV_Vec3
     return sum;
 }
 
-void QV_ViewPrimitive::drawLit(QV_Context* context) {
+void QV_ViewPrimitive::drawLit(QV_Context* context, bool wholeBuffer) {
     if (!context) return;
     uint8_t* pixels = context->getPixels();
     if (!pixels) {
@@ -275,9 +275,27 @@ void QV_ViewPrimitive::drawLit(QV_Context* context) {
     const vec2 origin = context->getOrigin();
     const float ox = std::trunc(origin.x), oy = std::trunc(origin.y);
     const QV_Vec3 down{0.0f, 0.0f, -1.0f};
-    for (int j = 0; j < height; ++j) {
-        uint8_t* px = pixels + size_t(j) * row * 4;
-        for (int i = 0; i < width; ++i, px += 4) {
+    // A ray straight down hits a sphere or a cylinder only within its radius of the centre, a box only inside it.
+    int i0 = 0, i1 = width - 1, j0 = 0, j1 = height - 1;
+    float lo[2] = {box_[0], box_[1]}, hi[2] = {box_[3], box_[4]};
+    if (baseShape != kBox) {
+        const float r = bounds_.w * (baseShape == kCylinder ? extent2 : radius);
+        lo[0] = centre_.x - std::fabs(r);
+        hi[0] = centre_.x + std::fabs(r);
+        lo[1] = centre_.y - std::fabs(r);
+        hi[1] = centre_.y + std::fabs(r);
+    }
+    const bool finite = std::isfinite(lo[0]) && std::isfinite(lo[1]) && std::isfinite(hi[0]) && std::isfinite(hi[1]);
+    if (!wholeBuffer && finite) {
+        // One pixel of margin on each side; pixel i lies at scene x = i - ox.
+        i0 = int(std::clamp(std::floor(lo[0] + ox) - 1.0f, 0.0f, float(width)));
+        i1 = int(std::clamp(std::ceil(hi[0] + ox) + 1.0f, -1.0f, float(width - 1)));
+        j0 = int(std::clamp(std::floor(lo[1] + oy) - 1.0f, 0.0f, float(height)));
+        j1 = int(std::clamp(std::ceil(hi[1] + oy) + 1.0f, -1.0f, float(height - 1)));
+    }
+    for (int j = j0; j <= j1; ++j) {
+        uint8_t* px = pixels + (size_t(j) * row + size_t(i0)) * 4;
+        for (int i = i0; i <= i1; ++i, px += 4) {
             const QV_Vec3 o{float(i) - ox, float(j) - oy, kLitViewZ};
             QV_Vec3 hitPoint{o.x, o.y, 0.0f}, normal{};
             float clearance = 0.0f;

@@ -39,8 +39,9 @@ public:
                            float* clearance) const;
     // Ambient, diffuse and specular light at p with normal n, seen along w; not limited.
     virtual Rgb shade(QV_Context* context, const QV_Vec3& w, const QV_Vec3& p, const QV_Vec3& n);
-    // One ray per pixel from z = 1000 straight down; hits replace the pixel, opaque.
-    virtual void drawLit(QV_Context* context);
+    // One ray per pixel from z = 1000 straight down; hits replace the pixel, opaque. Only the pixels over the
+    // primitive's footprint cast rays (the others cannot hit), unless wholeBuffer asks for every pixel.
+    virtual void drawLit(QV_Context* context, bool wholeBuffer = false);
     // A lit ball of radius r around (cx, cy), four samples per pixel, composited over the pixels.
     virtual void paintSphere(QV_Context* context, float cx, float cy, float r);
     // Colours with their fallbacks, specular exponent, centre, box and bevel width.

@@ -210,6 +210,36 @@ TEST(LitShading, RayTestsOfTheThreeShapes) {
     }
 }
 
+TEST(LitShading, RaysLimitedToTheFootprintDrawTheSameBytes) {
+    struct Case {
+        int32_t shape;
+        QV_Rect bounds;
+        vec2 origin;
+    };
+    const Case cases[] = {
+        {0, {20, 10, 30, 20}, {0, 0}},  {1, {20, 10, 30, 20}, {0, 0}},  {2, {20, 10, 30, 20}, {0, 0}},
+        {0, {-15, 40, 40, 40}, {3, -7}}, {1, {50, 50, 40, 20}, {-5, 2}}, {2, {-10, -10, 30, 90}, {2.5f, 1.5f}},
+    };
+    for (const Case& c : cases) {
+        Lab lab;
+        QV_ViewPrimitive* p = lab.primitive(c.bounds, c.shape);
+        p->bevel = 0.3f;
+        p->capStyle = QV_ViewPrimitive::kDome;
+        SoftwareContext limited, whole;
+        for (SoftwareContext* ctx : {&limited, &whole}) {
+            fillContext(*ctx, 64, 64, {9, 9, 9, 9});
+            ctx->setOrigin(c.origin.x, c.origin.y);
+            ctx->addLight(lab.light({0, 0, 64, 64}, 8, 4));
+            ctx->addPrimitive(p);
+        }
+        p->drawLit(&limited);
+        p->drawLit(&whole, true);
+        EXPECT_TRUE(sameBytes(limited, whole)) << c.shape << " " << c.bounds.x;
+        EXPECT_GT(limited.countPixels(0x09090909u), 0) << c.shape;
+        EXPECT_LT(limited.countPixels(0x09090909u), 64 * 64) << c.shape;
+    }
+}
+
 TEST(LitShading, ContextsWithoutPixelsOnlyLog) {
     Lab lab;
     QV_ViewPrimitive* p = lab.primitive({0, 0, 10, 10}, 0);
