@@ -14,15 +14,15 @@
 
 namespace {
 
-constexpr uint32_t kRed = 0xFF0000FFu, kGreen = 0x00FF00FFu, kBlue = 0x0000FFFFu, kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kStackRed = 0xFF0000FFu, kStackGreen = 0x00FF00FFu, kStackBlue = 0x0000FFFFu, kStackWhite = 0xFFFFFFFFu;
 
-struct Scene {
+struct StackScene {
     StackViewMan viewMan;
     QV_View_StackGraphic* stack = new QV_View_StackGraphic(&viewMan, 0);
     QV_View_StackFolder* root = new QV_View_StackFolder();
     SoftwareContext target;
 
-    Scene() {
+    StackScene() {
         viewMan.addGraphic(stack);
         stack->addElement(root);
         fillContext(target, 100, 40);
@@ -61,10 +61,10 @@ TEST(StackPainting, EmptyStackOnlyLogs) {
 
 TEST(StackPainting, FirstChildIsTopAndHiddenChildrenAreSkipped) {
     for (bool hideMiddle : {false, true}) {
-        Scene s;
-        s.image(s.root, s.solid("r", kRed), {0, 0, 50, 40});
-        QV_View_StackImage* middle = s.image(s.root, s.solid("g", kGreen), {25, 0, 50, 40});
-        s.image(s.root, s.solid("b", kBlue), {50, 0, 50, 40});
+        StackScene s;
+        s.image(s.root, s.solid("r", kStackRed), {0, 0, 50, 40});
+        QV_View_StackImage* middle = s.image(s.root, s.solid("g", kStackGreen), {25, 0, 50, 40});
+        s.image(s.root, s.solid("b", kStackBlue), {50, 0, 50, 40});
         middle->setHidden(hideMiddle);
         s.paint();
         EXPECT_EQ(s.target.pixel(30, 5), 0xFF0000FFu) << hideMiddle;  // red over green
@@ -75,11 +75,11 @@ TEST(StackPainting, FirstChildIsTopAndHiddenChildrenAreSkipped) {
 
 TEST(StackPainting, FolderOpacityFadesItsLayer) {
     for (float opacity : {100.0f, 50.0f}) {
-        Scene s;
+        StackScene s;
         auto* folder = new QV_View_StackFolder();
         s.root->add(folder);
         folder->setOpacity(opacity);
-        s.image(folder, s.solid("w", kWhite), {0, 0, 100, 40});
+        s.image(folder, s.solid("w", kStackWhite), {0, 0, 100, 40});
         LogCapture log;
         s.paint();
         const int alpha = int(s.target.pixel(10, 10) >> 24);
@@ -91,12 +91,12 @@ TEST(StackPainting, FolderOpacityFadesItsLayer) {
 TEST(StackPainting, BlurFiltersOnlyTheLaterSiblings) {
     // The edge of a sharp square, with the blur as first child, as last child and absent.
     auto edgeAlpha = [](int blurPlace) {
-        Scene s;
+        StackScene s;
         auto* blur = new QV_View_StackBlur(&s.viewMan, 0);
         blur->amount = 50;
         s.viewMan.addGraphic(blur);
         if (blurPlace == 0) s.image(s.root, blur, {0, 0, 100, 40});
-        s.image(s.root, s.solid("w", kWhite), {40, 0, 20, 40});
+        s.image(s.root, s.solid("w", kStackWhite), {40, 0, 20, 40});
         if (blurPlace == 1) s.image(s.root, blur, {0, 0, 100, 40});
         s.paint();
         return std::pair<int, int>(int(s.target.pixel(38, 20) >> 24), int(s.target.pixel(41, 20) >> 24));
@@ -200,7 +200,7 @@ TEST(StackTree, AddElementPlacesBeforeTheSelectionOrFirstInTheRoot) {
 
 TEST(StackTree, ImageTakesTheGraphicsNameAndIsCentred) {
     StackViewMan viewMan;
-    SolidGraphic graphic(&viewMan, "knob", kRed, 30, 10);
+    SolidGraphic graphic(&viewMan, "knob", kStackRed, 30, 10);
     QV_View_StackImage image;
     const QV_Rect rect{0, 0, 100, 40};
     image.setGraphic(&graphic, &rect);
@@ -214,33 +214,33 @@ TEST(StackTree, ImageTakesTheGraphicsNameAndIsCentred) {
 // --- Script lines.
 
 // Feeds every GR_PROPERTY line of the text to the stack.
-void readLines(QV_View_StackGraphic& stack, const std::string& text) {
+void readStackLines(QV_View_StackGraphic& stack, const std::string& text) {
     static const std::regex line("GR_PROPERTY graphic='[^']*' name='([^']*)' id='(-?\\d+)' value='([^']*)'");
     for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it)
         stack.readProperty((*it)[1].str().c_str(), std::stoi((*it)[2].str()), (*it)[3].str().c_str());
 }
 
 TEST(StackScript, WrittenStackReadsBackToTheSameText) {
-    Scene s;
+    StackScene s;
     s.root->setName("Base");
     auto* folder = new QV_View_StackFolder();
     folder->setName("Glow");
     folder->setOpacity(40);
     folder->setBlendMode(3);
     s.root->add(folder);
-    s.image(folder, s.solid("dot", kRed), {3, 4, 20, 10})->setBlendMode(2);
+    s.image(folder, s.solid("dot", kStackRed), {3, 4, 20, 10})->setBlendMode(2);
     auto* hsv = new QV_View_StackHSV(&s.viewMan, 0);
     hsv->hue = 30;
     s.viewMan.addGraphic(hsv);
     s.image(s.root, hsv, {0, 0, 100, 40});
-    s.image(s.root, s.solid("square", kBlue), {10, 10, 5, 5});
+    s.image(s.root, s.solid("square", kStackBlue), {10, 10, 5, 5});
     const std::string first = writtenText([&](FILE* f) { s.stack->writeScriptTail(f); });
     EXPECT_NE(first.find("name='Blendmode' id='3' value='multiply'"), std::string::npos) << first;
     EXPECT_NE(first.find("name='Hue' id='4' value='30.00'"), std::string::npos) << first;
 
     QV_View_StackGraphic copy(&s.viewMan, 0);
     copy.setName(s.stack->getName());
-    readLines(copy, first);
+    readStackLines(copy, first);
     const std::string second = writtenText([&](FILE* f) { copy.writeScriptTail(f); });
     EXPECT_EQ(first, second);
     EXPECT_EQ(copy.getAdjustment(3), 0.0f);  // the element's "Hue" is not the stack's

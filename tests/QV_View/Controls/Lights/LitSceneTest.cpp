@@ -15,12 +15,12 @@
 
 namespace {
 
-struct Lab {
+struct LitLab {
     FilterViewMan viewMan;
     SoftwareContext context;
     QV_Colour* white = viewMan.add("white", 0xFFFFFFFFu);
 
-    Lab() { fillContext(context, 100, 100); }
+    LitLab() { fillContext(context, 100, 100); }
     QV_ViewPrimitive* primitive(QV_Rect bounds, int32_t shape) {
         auto* p = new QV_ViewPrimitive(&viewMan, bounds);
         p->baseShape = shape;
@@ -38,7 +38,7 @@ struct Lab {
 };
 
 TEST(LitPrimitives, PreparationResolvesColoursAndGeometry) {
-    Lab lab;
+    LitLab lab;
     QV_Colour* red = lab.viewMan.add("red", 0xFF0000FFu);
     QV_ViewLight* light = lab.light({0, 0, 10, 10}, 0, 1);
     for (float softness : {0.0f, 1.0f}) {
@@ -63,7 +63,7 @@ TEST(LitPrimitives, PreparationResolvesColoursAndGeometry) {
 }
 
 TEST(LitPrimitives, FreshControlsWriteOnlyTheChangedProperties) {
-    Lab lab;
+    LitLab lab;
     const auto lineCount = [](QV_ViewControl* c) {
         const std::string text = writtenText([&](FILE* f) { QV_ScriptControlLines::writeAttributeLines(f, c); });
         size_t n = 0;
@@ -75,7 +75,7 @@ TEST(LitPrimitives, FreshControlsWriteOnlyTheChangedProperties) {
 }
 
 TEST(LitPrimitives, EditCommandsOfTypeFiveAreSwallowed) {
-    Lab lab;
+    LitLab lab;
     struct Case {
         int kind;
         int item;
@@ -94,7 +94,7 @@ TEST(LitPrimitives, EditCommandsOfTypeFiveAreSwallowed) {
 // --- Shading.
 
 TEST(LitShading, AmbientOnlyWithoutLights) {
-    Lab lab;
+    LitLab lab;
     QV_ViewPrimitive* p = lab.primitive({10, 10, 20, 20}, QV_ViewPrimitive::kBox);
     p->ambient = 0.5f;
     p->setColour(lab.viewMan.add("amb", 0x4080C0FFu), 2);
@@ -105,7 +105,7 @@ TEST(LitShading, AmbientOnlyWithoutLights) {
 }
 
 TEST(LitShading, ShadowsHardAndSoft) {
-    Lab lab;
+    LitLab lab;
     QV_ViewPrimitive* floor = lab.primitive({0, 0, 100, 100}, QV_ViewPrimitive::kBox);
     QV_ViewPrimitive* ball = lab.primitive({40, 40, 20, 20}, QV_ViewPrimitive::kSphere);
     ball->extrusion = 50;  // radius 10 around (50, 50, 50)
@@ -138,7 +138,7 @@ TEST(LitShading, ShadowsHardAndSoft) {
 }
 
 TEST(LitShading, LightAboveAFlatCapGivesFullLambertAndSpecularPeak) {
-    Lab lab;
+    LitLab lab;
     QV_ViewPrimitive* p = lab.primitive({0, 0, 100, 100}, QV_ViewPrimitive::kBox);
     p->ambient = 0;
     p->diffuse = 0.5f;
@@ -151,7 +151,7 @@ TEST(LitShading, LightAboveAFlatCapGivesFullLambertAndSpecularPeak) {
 }
 
 TEST(LitShading, NormalsOfBevelsAndCaps) {
-    Lab lab;
+    LitLab lab;
     QV_ViewPrimitive* box = lab.primitive({0, 0, 100, 40}, QV_ViewPrimitive::kBox);
     box->bevel = 0.5f;
     box->prepare();
@@ -181,7 +181,7 @@ TEST(LitShading, NormalsOfBevelsAndCaps) {
 }
 
 TEST(LitShading, RayTestsOfTheThreeShapes) {
-    Lab lab;
+    LitLab lab;
     struct Case {
         int32_t shape;
         QV_Vec3 o, d;
@@ -221,7 +221,7 @@ TEST(LitShading, RaysLimitedToTheFootprintDrawTheSameBytes) {
         {0, {-15, 40, 40, 40}, {3, -7}}, {1, {50, 50, 40, 20}, {-5, 2}}, {2, {-10, -10, 30, 90}, {2.5f, 1.5f}},
     };
     for (const Case& c : cases) {
-        Lab lab;
+        LitLab lab;
         QV_ViewPrimitive* p = lab.primitive(c.bounds, c.shape);
         p->bevel = 0.3f;
         p->capStyle = QV_ViewPrimitive::kDome;
@@ -241,7 +241,7 @@ TEST(LitShading, RaysLimitedToTheFootprintDrawTheSameBytes) {
 }
 
 TEST(LitShading, ContextsWithoutPixelsOnlyLog) {
-    Lab lab;
+    LitLab lab;
     QV_ViewPrimitive* p = lab.primitive({0, 0, 10, 10}, 0);
     p->prepare();
     SoftwareContext screen;
@@ -252,7 +252,7 @@ TEST(LitShading, ContextsWithoutPixelsOnlyLog) {
 }
 
 TEST(BallPainter, AmbientDiscWithSmoothEdgesOverTheBytes) {
-    Lab lab;
+    LitLab lab;
     QV_ViewPrimitive* p = lab.primitive({0, 0, 10, 10}, 0);
     p->ambient = 0.5f;
     fillContext(lab.context, 20, 20, {255, 255, 255, 255});
@@ -273,7 +273,7 @@ TEST(BallPainter, AmbientDiscWithSmoothEdgesOverTheBytes) {
 }
 
 TEST(LitScene, MembersRegisterInChildOrderBeforeDrawing) {
-    Lab lab;
+    LitLab lab;
     QV_ViewControl pane(&lab.viewMan, {0, 0, 100, 100});
     auto* primitive = new QV_ViewPrimitive(&lab.viewMan, {0, 0, 10, 10});
     auto* light = new QV_ViewLight(&lab.viewMan, {0, 0, 10, 10});

@@ -17,7 +17,7 @@
 
 namespace {
 
-struct Entry {
+struct ShownMenuEntry {
     std::string text;
     uint32_t flags;
     int32_t id;
@@ -28,7 +28,7 @@ struct Entry {
 
 // Shows a menu by keeping its entries; an entry named in `pick` (in the sub-menu titled `pickIn`, when given) is
 // chosen.
-class LabViewMan : public ViewManFixtures::ProductViewMan {
+class ShapeLabViewMan : public ViewManFixtures::ProductViewMan {
 public:
     using ProductViewMan::ProductViewMan;
     QV_Context* createDrawContext(QV_Rect* size) override {
@@ -59,38 +59,38 @@ public:
         return chosen;
     }
     std::string menuTitle(int number) const {
-        for (const Entry& e : shown)
+        for (const ShownMenuEntry& e : shown)
             if (e.opensMenu() && e.id == number) return e.text;
         return "";
     }
     // The texts of one (sub-)menu in order.
     std::vector<std::string> menuTexts(int number) const {
         std::vector<std::string> texts;
-        for (const Entry& e : shown)
+        for (const ShownMenuEntry& e : shown)
             if (e.menu() == number) texts.push_back(e.text);
         return texts;
     }
-    const Entry* find(const std::string& text) const {
-        for (const Entry& e : shown)
+    const ShownMenuEntry* find(const std::string& text) const {
+        for (const ShownMenuEntry& e : shown)
             if (e.text == text) return &e;
         return nullptr;
     }
 
-    std::vector<Entry> shown;
+    std::vector<ShownMenuEntry> shown;
     std::string pick, pickIn;
 };
 
-struct Lab {
+struct ShapeLabEditor {
     ScriptFixture::ScriptEngine engine;
-    LabViewMan viewMan{&engine};
+    ShapeLabViewMan viewMan{&engine};
     QV_ViewControl* top = new QV_ViewControl(&viewMan, {0, 0, 400, 200});
     QV_View_ShapeView* lab = new QV_View_ShapeView(&viewMan, {10, 20, 300, 100});
 
-    Lab() {
+    ShapeLabEditor() {
         viewMan.setRootControl(top);
         top->addControl(lab, QV_ViewControl::kAllLayers, false);
     }
-    ~Lab() { viewMan.beforeDelete(); }
+    ~ShapeLabEditor() { viewMan.beforeDelete(); }
     template <typename Shape>
     Shape* shape(const char* name) {
         auto* s = new Shape(&viewMan, 0);
@@ -112,7 +112,7 @@ struct Lab {
 };
 
 TEST(ShapeLab, LayoutOfTheSquaresAndStrips) {
-    Lab lab;
+    ShapeLabEditor lab;
     QV_View_ShapeView& v = *lab.lab;
     EXPECT_FLOAT_EQ(v.getPreviewSize(), 60);
     EXPECT_FLOAT_EQ(v.getCentreSquare().x, 130);
@@ -125,7 +125,7 @@ TEST(ShapeLab, LayoutOfTheSquaresAndStrips) {
 }
 
 TEST(ShapeLab, DragAndWheelNudgeOneStepPerPixel) {
-    Lab lab;
+    ShapeLabEditor lab;
     auto* shape = lab.shape<QV_ShapeCirc>("c");
     QV_ShapeCirc twin;
     lab.lab->selectShape(shape);
@@ -152,7 +152,7 @@ TEST(ShapeLab, DragAndWheelNudgeOneStepPerPixel) {
 }
 
 TEST(ShapeLab, NextGraphicStepsByNameAndWraps) {
-    Lab lab;
+    ShapeLabEditor lab;
     QV_Shape* b = lab.shape<QV_ShapeCirc>("b");
     QV_Shape* a = lab.shape<QV_ShapeCirc>("A");
     QV_Shape* c = lab.shape<QV_ShapeCirc>("c");
@@ -168,7 +168,7 @@ TEST(ShapeLab, NextGraphicStepsByNameAndWraps) {
 }
 
 TEST(ShapeLab, SizePortsSetTheShapeAndInsetThePreview) {
-    Lab lab;
+    ShapeLabEditor lab;
     QV_Shape* shape = lab.shape<QV_ShapeCirc>("c");
     lab.lab->selectShape(shape);
     QV_Rect preview = lab.lab->getPreviewRect();
@@ -183,7 +183,7 @@ TEST(ShapeLab, SizePortsSetTheShapeAndInsetThePreview) {
 }
 
 TEST(ShapeLab, BenchmarkLinesWithNativeDrawing) {
-    Lab lab;
+    ShapeLabEditor lab;
     lab.lab->selectShape(lab.shape<QV_ShapeCirc>("c"));
     for (const char* option : {"Prefer native drawing", "Benchmark"}) {
         lab.viewMan.pick = option;
@@ -197,7 +197,7 @@ TEST(ShapeLab, BenchmarkLinesWithNativeDrawing) {
 }
 
 TEST(ShapeLab, HoverShowsOnlyTheHoveredColourWhileDrawing) {
-    Lab lab;
+    ShapeLabEditor lab;
     QV_Colour* red = lab.colour("red");
     lab.colour("invisible");
     auto* shape = lab.shape<QV_RingTest>("ring");
@@ -219,7 +219,7 @@ TEST(ShapeLab, HoverShowsOnlyTheHoveredColourWhileDrawing) {
 // --- Menus.
 
 TEST(ShapeLabMenus, MainMenuWithoutAShape) {
-    Lab lab;
+    ShapeLabEditor lab;
     QV_Shape* square = lab.shape<QV_ShapeCirc>("square");  // a square graphic: background squares appear
     square->setWidth(256);
     square->setPathIndex(1);
@@ -236,23 +236,23 @@ TEST(ShapeLabMenus, MainMenuWithoutAShape) {
 }
 
 TEST(ShapeLabMenus, ColoursAreGroupedDifferentlyInTheTwoMenus) {
-    Lab lab;
+    ShapeLabEditor lab;
     lab.colour("defaultText", false);
     lab.colour("plain");
     lab.lab->selectShape(lab.shape<QV_ShapeCirc>("c"));
     lab.lab->runShapeMenu({0, 0});
-    const Entry* inMain = lab.viewMan.find("defaultText");
+    const ShownMenuEntry* inMain = lab.viewMan.find("defaultText");
     ASSERT_NE(inMain, nullptr);
     EXPECT_EQ(lab.viewMan.menuTitle(inMain->menu()), "Default");
     lab.lab->runColourMenu({0, 0}, 0);
-    const Entry* inColourMenu = lab.viewMan.find("defaultText");
+    const ShownMenuEntry* inColourMenu = lab.viewMan.find("defaultText");
     ASSERT_NE(inColourMenu, nullptr);
     EXPECT_EQ(lab.viewMan.menuTitle(inColourMenu->menu()), "Standard");
     EXPECT_EQ(lab.viewMan.find("plain")->menu(), 0);
 }
 
 TEST(ShapeLabMenus, BackgroundSquaresAreTheSquareGraphics) {
-    Lab lab;
+    ShapeLabEditor lab;
     lab.shape<QV_ShapeCirc>("square")->setWidth(256);
     QV_Shape* wide = lab.shape<QV_ShapeCirc>("wide");
     wide->setWidth(256);
@@ -267,7 +267,7 @@ TEST(ShapeLabMenus, BackgroundSquaresAreTheSquareGraphics) {
 }
 
 TEST(ShapeLabMenus, OptionsAndTolerance) {
-    Lab lab;
+    ShapeLabEditor lab;
     for (float expected : {800.0f, 400.0f}) {
         lab.viewMan.pick = "Supersize";
         lab.lab->runShapeMenu({0, 0});
@@ -282,7 +282,7 @@ TEST(ShapeLabMenus, OptionsAndTolerance) {
 }
 
 TEST(ShapeLabMenus, NoneInTheColourMenuEmptiesTheSlotAndTheLastColour) {
-    Lab lab;
+    ShapeLabEditor lab;
     QV_Colour* red = lab.colour("red");
     auto* shape = lab.shape<QV_ShapeCirc>("circle");
     ASSERT_GE(shape->getNumColours(), 3);
@@ -303,7 +303,7 @@ TEST(ShapeLabMenus, NoneInTheColourMenuEmptiesTheSlotAndTheLastColour) {
 }
 
 TEST(ShapeLabMenus, CreatedShapesAreListedUnderShapes) {
-    Lab lab;
+    ShapeLabEditor lab;
     lab.viewMan.pick = "QV_RingTest";
     lab.lab->runShapeMenu({0, 0});
     QV_Shape* created = lab.lab->getShape();
@@ -311,7 +311,7 @@ TEST(ShapeLabMenus, CreatedShapesAreListedUnderShapes) {
     EXPECT_EQ(created->getPathIndex(), 1);
     EXPECT_TRUE(created->isActive() && created->isAlive());
     lab.lab->runShapeMenu({0, 0});
-    const Entry* entry = lab.viewMan.find(created->getName());
+    const ShownMenuEntry* entry = lab.viewMan.find(created->getName());
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(lab.viewMan.menuTitle(entry->menu()), "Shapes");
     EXPECT_NE(lab.viewMan.find("Duplicate"), nullptr);
@@ -319,7 +319,7 @@ TEST(ShapeLabMenus, CreatedShapesAreListedUnderShapes) {
 
 TEST(ShapeLabGolden, CircleWithItsStrips) {
     for (int scale : {1, 2}) {
-        Lab lab;
+        ShapeLabEditor lab;
         QV_ShapeCirc* circle = lab.shape<QV_ShapeCirc>("circle");
         circle->setColour(0, lab.colour("teal"));
         circle->getColour(0)->setFromHexString("30A0A0FF");
