@@ -133,7 +133,9 @@ TEST(LitShading, ShadowsHardAndSoft) {
         QV_Vec3 d{};
         float intensity = -1;
         EXPECT_EQ(light->illuminate(&lab.context, p, floor, &d, &intensity), c.lit) << c.size << c.withBall;
-        if (c.lit) EXPECT_NEAR(intensity, c.intensity, 1e-4) << c.size << c.withBall;
+        if (c.lit) {
+            EXPECT_NEAR(intensity, c.intensity, 1e-4) << c.size << c.withBall;
+        }
     }
 }
 
@@ -206,7 +208,9 @@ TEST(LitShading, RayTestsOfTheThreeShapes) {
         QV_Vec3 hit{}, n{};
         float clearance = 0;
         EXPECT_EQ(p->intersect(c.o, c.d, &hit, &n, &clearance), c.hits) << c.shape << " " << c.o.x;
-        if (c.hits) EXPECT_NEAR(hit.z, c.hitZ, 1e-3) << c.shape << " " << c.o.x;
+        if (c.hits) {
+            EXPECT_NEAR(hit.z, c.hitZ, 1e-3) << c.shape << " " << c.o.x;
+        }
     }
 }
 
