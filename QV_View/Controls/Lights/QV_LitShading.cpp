@@ -350,13 +350,14 @@ void QV_ViewPrimitive::paintSphere(QV_Context* context, float cx, float cy, floa
     const int y0 = std::max(0, int(std::floor(cy - reach))), y1 = std::min(height - 1, int(std::ceil(cy + reach)));
     for (int y = y0; y <= y1; ++y) {
         for (int x = x0; x <= x1; ++x) {
-            if (std::hypot(float(x) - cx, float(y) - cy) > reach) continue;
+            const float px0 = float(x) - cx, py0 = float(y) - cy;
+            if (std::sqrt(px0 * px0 + py0 * py0) > reach) continue;
             int m = 0;
             float dr = 0.0f, dg = 0.0f, db = 0.0f, sp = 0.0f;
             for (float b : {0.0f, 0.5f})
                 for (float a : {0.0f, 0.5f}) {
                     const float sx = float(x) + a, sy = float(y) + b;
-                    const float dist = std::hypot(sx - cx, sy - cy);
+                    const float dist = std::sqrt((sx - cx) * (sx - cx) + (sy - cy) * (sy - cy));
                     if (dist > r) continue;
                     ++m;
                     if (n == 0) continue;
@@ -367,7 +368,9 @@ void QV_ViewPrimitive::paintSphere(QV_Context* context, float cx, float cy, floa
                         dr += lambert * colours[k][0];
                         dg += lambert * colours[k][1];
                         db += lambert * colours[k][2];
-                        sp += std::pow(std::clamp(normal.dot(halves[k]), 0.0f, 1.0f), e) * intensities[k];
+                        // A power of 0 stays 0 for a positive exponent: the call is skipped, not the term.
+                        const float facing = std::clamp(normal.dot(halves[k]), 0.0f, 1.0f);
+                        if (facing > 0.0f || !(e > 0.0f)) sp += std::pow(facing, e) * intensities[k];
                     }
                 }
             float rgb[3] = {0.0f, 0.0f, 0.0f};
