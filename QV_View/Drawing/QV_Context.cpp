@@ -5,7 +5,8 @@
 #include <cstring>
 
 #include "QV_View/Drawing/QV_Rasteriser.h"
-#include "QV_View/Graphics/QV_ViewLight.h"
+#include "QV_View/Controls/Lights/QV_ViewLight.h"
+#include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 

@@ -69,7 +69,13 @@ int32_t QV_MenuTable::addItem(int32_t parent, int32_t value, const char* text, Q
                               uint64_t data) {
     if (!records_) begin(0);
     if (flags & kSeparator) {
-        if (separatorPending_) return 0;
+        // Leading and doubled separators are dropped within each (sub-)menu: sub-menus fill interleaved, so the
+        // entry before is the last one of the same menu, a sub-menu's own entry counting for its parent.
+        const uint32_t menu = uint32_t(parent) & kSubMenuMask;
+        const QV_MenuItemRecord* before = nullptr;
+        for (int32_t i = count_; i >= 1 && !before; --i)
+            if ((records_[size_t(i)].flags & kSubMenuMask) == menu) before = &records_[size_t(i)];
+        if (!before || (before->flags & kSeparator)) return 0;
         separatorPending_ = true;
     } else {
         separatorPending_ = false;

@@ -88,6 +88,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Envelopes/QV_View_SegmentSelectorDrawing.cpp
   # Controls/Sliders: Sliders and the scroll bar that scrolling controls embed.
   QV_View/Controls/Sliders/QV_Scrollbar.cpp
+  # Controls/Lights: Lit scenes: lights, lit primitives, their shading and the registration of a scene.
+  QV_View/Controls/Lights/QV_ViewLight.cpp
+  QV_View/Controls/Lights/QV_ViewPrimitive.cpp
+  QV_View/Controls/Lights/QV_LitShading.cpp
+  QV_View/Controls/Lights/QV_LitScene.cpp
   # Controls/Shapes: Vector shapes: circle, triangle, tick ring, star, rectangles, hexagonal rectangle, cells and the
   # stroke test shapes, made by type name.
   QV_View/Controls/Shapes/QV_ShapeFactory.cpp
@@ -101,6 +106,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Shapes/QV_ShapeHexaRect.cpp
   QV_View/Controls/Shapes/QV_CellShape.cpp
   QV_View/Controls/Shapes/QV_StrokeTestShapes.cpp
+  QV_View/Controls/Shapes/QV_View_ShapeView.cpp
+  QV_View/Controls/Shapes/QV_View_ShapeViewDrawing.cpp
+  QV_View/Controls/Shapes/QV_View_ShapeViewMenus.cpp
   # Drawing: The drawing context and its software renderer, shapes and colours.
   QV_View/Drawing/QV_Colour.cpp
   QV_View/Drawing/QV_Context.cpp
@@ -128,6 +136,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Graphics/QV_MultiFrameGraphic.cpp
   QV_View/Graphics/QV_CG_Graphic.cpp
   QV_View/Graphics/QV_ImageFolderScan.cpp
+  QV_View/Graphics/QV_View_StackElement.cpp
+  QV_View/Graphics/QV_View_StackFilters.cpp
+  QV_View/Graphics/QV_View_StackGraphic.cpp
   # Graphics/Filters: Image filters and their controls: shadow, bump, noise, standard filters.
   QV_View/Graphics/Filters/QV_NoiseGenerator.cpp
   QV_View/Graphics/Filters/QV_ViewFilterControl.cpp

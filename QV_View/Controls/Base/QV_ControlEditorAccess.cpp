@@ -1,10 +1,14 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 
+#include <map>
+
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
+#include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
+#include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 
@@ -130,15 +134,6 @@ const void* moduleOfPort(QV_ViewControl& control, int port) {
     return engine && parameter ? engine->getModuleInfo(parameter->moduleID) : nullptr;
 }
 
-bool mousePosition(const QV_ViewControl& control, float* x, float* y) {
-    QV_ViewMan* editor = control.getViewMan();
-    if (!editor) return false;
-    const vecT<float> point = editor->getMousePosition();
-    *x = point.x;
-    *y = point.y;
-    return true;
-}
-
 bool isKeyUndoOpen(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
     return editor && editor->isUndoStepOpen();
@@ -160,6 +155,95 @@ void setWheelUndoOpen(const QV_ViewControl& control) {
 bool hasKeyboardFocus(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
     return editor && editor->getMouseControl() == &control && editor->isKeyControlOn();
+}
+
+QV_Context* createDrawContext(const QV_ViewControl& control, QV_Rect* rect) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->createDrawContext(rect) : nullptr;
+}
+
+vecT<float> mousePosition(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getMousePosition() : vecT<float>{};
+}
+
+QV_Colour* lastAssignedColour(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getLastChosenColour() : nullptr;
+}
+
+void setLastAssignedColour(const QV_ViewControl& control, QV_Colour* colour) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setLastChosenColour(colour);
+}
+
+namespace {
+// Per editor; main thread only, like every editor object.
+std::map<const QV_ViewMan*, QV_Graphic*>& shownShapes() {
+    static std::map<const QV_ViewMan*, QV_Graphic*> shapes;
+    return shapes;
+}
+}  // namespace
+
+QV_Graphic* lastShownShape(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    if (!editor) return nullptr;
+    auto found = shownShapes().find(editor);
+    if (found == shownShapes().end()) return nullptr;
+    // The remembered pointer is used only while the editor still holds that graphic.
+    for (QV_Graphic* g = editor->getGraphicsRoot(); g; g = g->getNextInList())
+        if (g == found->second) return g;
+    shownShapes().erase(found);
+    return nullptr;
+}
+
+void setLastShownShape(const QV_ViewControl& control, QV_Graphic* shape) {
+    if (QV_ViewMan* editor = control.getViewMan()) shownShapes()[editor] = shape;
+}
+
+QV_Graphic* graphicsRoot(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getGraphicsRoot() : nullptr;
+}
+
+void addGraphic(const QV_ViewControl& control, QV_Graphic* graphic) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->addGraphic(graphic);
+}
+
+int32_t graphicSetting(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getCurrentThemeIndex() : 0;
+}
+
+std::vector<QV_Object*> registeredObjects(const QV_ViewControl& control, uint32_t mask) {
+    std::vector<QV_Object*> found;
+    QV_ViewMan* editor = control.getViewMan();
+    QV_ObjectHost* host = editor ? editor->getObjectHost() : nullptr;
+    if (!host) return found;
+    for (int32_t i = 0; i < host->getCount(); ++i) {
+        const QV_ObjectEntry& entry = host->entryAt(i);
+        if (entry.object && (uint32_t(entry.mask) & mask) != 0) found.push_back(entry.object);
+    }
+    return found;
+}
+
+void beginMenu(QV_ViewControl& control, const vecT<float>& point, int32_t kind) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->beginMenu(&control, &point, kind);
+}
+
+int32_t beginSubMenu(const QV_ViewControl& control, int32_t parent, const char* text) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->beginSubMenu(parent, text, nullptr, false) : 0;
+}
+
+int32_t addMenuItem(const QV_ViewControl& control, int32_t parent, int32_t code, const char* text, uint32_t flags,
+                    void* data) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->addMenuItem(parent, code, text, nullptr, flags, uint64_t(uintptr_t(data))) : 0;
+}
+
+int32_t showMenu(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->showMenu(0) : 0;
 }
 
 }  // namespace QV_ControlEditorAccess

@@ -6,14 +6,18 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 #include "VoxarumFrame/Geometry/vecT.h"
 
 class QV_Colour;
+class QV_Context;
 class QV_EditorServices;
+class QV_Graphic;
 struct QV_InfoDisplayRecord;
 class QV_IMenuBuilder;
+class QV_Object;
 struct QV_ParameterInfo;
 class QV_View_Interface;
 class QV_ViewControl;
@@ -72,8 +76,6 @@ bool runMenuModel(QV_ViewControl& control, QV_Menu::Menu* model);
 
 // The engine's record of the module that owns the port's parameter; null without one.
 const void* moduleOfPort(QV_ViewControl& control, int port);
-// The last mouse position of an event, in editor coordinates.
-bool mousePosition(const QV_ViewControl& control, float* x, float* y);
 // The undo runs of keys and of the wheel: set once a run recorded its one step, cleared by the editor when the run
 // ends.
 bool isKeyUndoOpen(const QV_ViewControl& control);
@@ -82,5 +84,29 @@ bool isWheelUndoOpen(const QV_ViewControl& control);
 void setWheelUndoOpen(const QV_ViewControl& control);
 // Whether the control has the key focus while keyboard control is switched on.
 bool hasKeyboardFocus(const QV_ViewControl& control);
+
+// An offscreen drawing context of the rect's size; the caller owns it.
+QV_Context* createDrawContext(const QV_ViewControl& control, QV_Rect* rect);
+// Where the pointer was last seen, in GUI coordinates.
+vecT<float> mousePosition(const QV_ViewControl& control);
+// The colour the user assigned last and the shape a shape editor showed last, shared by the editor's controls.
+QV_Colour* lastAssignedColour(const QV_ViewControl& control);
+void setLastAssignedColour(const QV_ViewControl& control, QV_Colour* colour);
+// Null once the editor no longer holds the graphic.
+QV_Graphic* lastShownShape(const QV_ViewControl& control);
+void setLastShownShape(const QV_ViewControl& control, QV_Graphic* shape);
+// The editor's list of graphics (follow getNextInList); the editor takes a graphic given to it.
+QV_Graphic* graphicsRoot(const QV_ViewControl& control);
+void addGraphic(const QV_ViewControl& control, QV_Graphic* graphic);
+// The setting graphic constructors take.
+int32_t graphicSetting(const QV_ViewControl& control);
+// Every object registered with the editor's broadcast under a flag of the mask, in registration order.
+std::vector<QV_Object*> registeredObjects(const QV_ViewControl& control, uint32_t mask);
+// The editor's menu table: begin, fill, show (the chosen entry comes back through performMenuCommand).
+void beginMenu(QV_ViewControl& control, const vecT<float>& point, int32_t kind);
+int32_t beginSubMenu(const QV_ViewControl& control, int32_t parent, const char* text);
+int32_t addMenuItem(const QV_ViewControl& control, int32_t parent, int32_t code, const char* text, uint32_t flags,
+                    void* data);
+int32_t showMenu(const QV_ViewControl& control);
 
 }  // namespace QV_ControlEditorAccess

@@ -15,6 +15,9 @@
 #include "QV_View/Controls/Text/QV_View_ValueDisplay.h"
 #include "QV_View/Controls/Envelopes/QV_View_SegmentEnvelope.h"
 #include "QV_View/Controls/Envelopes/QV_View_SegmentSelector.h"
+#include "QV_View/Controls/Lights/QV_ViewLight.h"
+#include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
+#include "QV_View/Controls/Shapes/QV_View_ShapeView.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
 #include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
 #include "QV_View/Graphics/Filters/QV_View_Shadow.h"
@@ -100,7 +103,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"SegmentEnvelope", 256, 64, 0x1700, &QV_View_SegmentEnvelope::create, nullptr, 0, 1},
     {"SegmentSelector", 256, 64, 0x1700, &QV_View_SegmentSelector::create, nullptr, 0, 1},
     {"Shadow", 128, 32, 0, &QV_View_Shadow::create, nullptr, 0, 1},
-    {"ShapeEditView", 300, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"ShapeEditView", 300, 100, 0x1700, &QV_View_ShapeView::create, nullptr, 0, 1},
     {"Slider", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
     {"SnapshotDial", 129, 129, 0x1700, nullptr, nullptr, 0, 1},
     {"SplineEQ_View", 221, 117, 0x1700, &QV_View_SplineEQ::create, nullptr, 0, 1},
@@ -115,8 +118,8 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"UnoSplineSelect", 200, 16, 0x1700, nullptr, nullptr, 0, 1},
     {"UnoSplineWave", 256, 64, 0x1100, nullptr, nullptr, 0, 1},
     {"ValueDisplay", 64, 12, 0x1100, &QV_View_ValueDisplay::create, nullptr, 0, 1},
-    {"ViewLight", 128, 32, 0, nullptr, nullptr, 0, 1},
-    {"ViewPrimitive", 128, 32, 0x1700, nullptr, nullptr, 0, 1},
+    {"ViewLight", 128, 32, 0, &QV_ViewLight::create, nullptr, 0, 1},
+    {"ViewPrimitive", 128, 32, 0x1700, &QV_ViewPrimitive::create, nullptr, 0, 1},
     {"WavetableSelector On-Off", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
     {"Wire In", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
     {"Wire Out", 24, 24, 0x1700, nullptr, nullptr, 0, 1},

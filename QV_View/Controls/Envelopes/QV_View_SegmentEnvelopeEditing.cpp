@@ -198,9 +198,7 @@ bool QV_View_SegmentEnvelope::mouseWheel(vecT<float> point, float dx, float dy, 
     (void)dx;
     (void)phase;
     if (!wheelShape && !wheelRatchet) return true;
-    float mx = 0.0f, my = 0.0f;
-    if (!QV_ControlEditorAccess::mousePosition(*this, &mx, &my)) return true;
-    const int s = segmentAt({mx, my});
+    const int s = segmentAt(QV_ControlEditorAccess::mousePosition(*this));
     // A wheel step beside every cell touches no record.
     if (!isEnvelopeCell(s)) return true;
     if (getParamInfo(0) && !QV_ControlEditorAccess::isWheelUndoOpen(*this)) {

@@ -3,7 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "QV_View/Graphics/QV_ViewLight.h"
+#include "QV_View/Controls/Lights/QV_ViewLight.h"
+#include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 #include "tests/QV_View/Drawing/ViewManStandIn.h"
 #include "support/LogCapture.h"
