@@ -55,8 +55,16 @@ public:
     bool writeObjects(const std::vector<PasteboardItemPtr>& items);
     const std::vector<PasteboardItemPtr>& items() const { return items_; }
 
+    // A window system's clipboard that other programs own is read in through this before a paste looks at the
+    // pasteboard (the reader writes their content here, or leaves everything as it is); none by default.
+    void setSystemReader(std::function<void()> reader) { systemReader_ = std::move(reader); }
+    void readFromSystem() {
+        if (systemReader_) systemReader_();
+    }
+
 private:
     std::vector<PasteboardItemPtr> items_;
+    std::function<void()> systemReader_;
     uint64_t changeCount_ = 0;
 };
 
