@@ -224,6 +224,12 @@ std::optional<std::string> X11Clipboard::requestTarget(uint64_t target, uint64_t
 
 bool X11Clipboard::readFromOwner() {
     if (display_->broken()) return false;
+    // A copy in the editor that was not offered yet (copy and paste in one batch of events) is newer than
+    // anything another program holds.
+    if (pasteboard_.changeCount() != seenChangeCount_) {
+        update();
+        return false;
+    }
     Display* x = display_->display();
     const Window owner = XGetSelectionOwner(x, Atom(atoms_.clipboard));
     if (owner == None || owner == Window(window_)) return false;

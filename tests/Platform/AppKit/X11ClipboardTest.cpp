@@ -211,6 +211,8 @@ TEST(X11Clipboard, APasteReadsAnotherProgramsFilesOrText) {
     for (const Case& c : cases) {
         pasteboard.clearContents();
         writeItem(pasteboard, {{kText, "before"}});
+        // The editor's copy is offered (the viewer does this every frame) before the other program copies.
+        bridge->update();
         const uint64_t before = pasteboard.changeCount();
         ClipboardPeer peer(xvfb.name());
         peer.own(c.offered);
@@ -232,6 +234,17 @@ TEST(X11Clipboard, APasteReadsAnotherProgramsFilesOrText) {
         bridge->setWaitHook(nullptr);
     }
     bridge->setWaitHook(nullptr);
+
+    // A copy in the editor that the bridge has not offered yet wins over the other program's clipboard.
+    ClipboardPeer peer(xvfb.name());
+    peer.own({{"UTF8_STRING", "theirs"}});
+    bridge->setWaitHook([&peer]() { peer.serve(); });
+    pasteboard.clearContents();
+    writeItem(pasteboard, {{kText, "just copied"}});
+    EXPECT_FALSE(bridge->readFromOwner());
+    EXPECT_EQ(pasteboardContent(pasteboard), std::vector<std::string>{std::string(kText) + "=just copied"});
+    EXPECT_TRUE(bridge->ownsClipboard());
+    bridge->setWaitHook(nullptr);
     Platform::AppKit::setX11LogFunction(nullptr);
 }
 
@@ -242,6 +255,7 @@ TEST(X11Clipboard, AnOwnerThatNeverAnswersIsGivenUp) {
     auto bridge = X11Clipboard::create(pasteboard, error);
     ASSERT_TRUE(bridge) << error;
     writeItem(pasteboard, {{kText, "ours"}});
+    bridge->update();
     ClipboardPeer peer(xvfb.name());
     peer.answers = false;
     peer.own({{"UTF8_STRING", "never sent"}});
