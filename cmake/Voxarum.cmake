@@ -42,11 +42,13 @@ set(VOXARUM_UNITY_EXCLUDED
   X11EventDecoder.cpp
   X11PopupMenu.cpp
   X11Window.cpp
+  X11Clipboard.cpp
   X11CursorTest.cpp
   X11DndTest.cpp
   X11EventAllocationTest.cpp
   X11EventDecoderTest.cpp
   X11WindowTest.cpp
+  X11ClipboardTest.cpp
   LinuxViewX11Test.cpp
   PopupMenuX11Test.cpp
   Crelk_Reverb.cpp

@@ -3,6 +3,7 @@
 // file URL, data) and types promised to a provider that answers them when a reader asks. Every write (clearing
 // included) raises the change count, so that readers can tell whether anybody wrote since they last looked.
 // Another program's content arrives through the same writer calls. Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,6 +28,11 @@ public:
     void setProvider(const std::vector<std::string>& types, PasteboardProvider provider);
     // The types in the order they were set.
     std::vector<std::string> types() const;
+    // The same one by one, without copies: valid until the item changes (a provider may set values while it
+    // answers, so a reader of an item with one takes copies).
+    size_t typeCount() const { return values_.size(); }
+    const std::string& typeAt(size_t index) const { return values_[index].type; }
+    bool hasProvider() const { return bool(provider_); }
     // The value of the type; a promised type asks its provider.
     std::optional<std::string> stringForType(const std::string& type);
     // Unique in the process; tells the item apart from another one with the same content.
@@ -55,8 +61,16 @@ public:
     bool writeObjects(const std::vector<PasteboardItemPtr>& items);
     const std::vector<PasteboardItemPtr>& items() const { return items_; }
 
+    // A window system's clipboard that other programs own is read in through this before a paste looks at the
+    // pasteboard (the reader writes their content here, or leaves everything as it is); none by default.
+    void setSystemReader(std::function<void()> reader) { systemReader_ = std::move(reader); }
+    void readFromSystem() {
+        if (systemReader_) systemReader_();
+    }
+
 private:
     std::vector<PasteboardItemPtr> items_;
+    std::function<void()> systemReader_;
     uint64_t changeCount_ = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "Platform/AppKit/UriList.h"
 
 #include <optional>
+#include <string_view>
 
 namespace Platform::AppKit {
 namespace {
@@ -13,13 +14,14 @@ int uriListHexValue(char c) {
 }
 
 // The path of a local file URI; none for other URIs, bad escapes, an escaped NUL or a relative path.
-std::optional<std::string> uriListFilePath(const std::string& uri) {
-    static const std::string kScheme = "file://";
-    if (uri.size() < kScheme.size() || uri.compare(0, kScheme.size(), kScheme) != 0) return std::nullopt;
-    std::string rest = uri.substr(kScheme.size());
-    if (rest.compare(0, 9, "localhost") == 0) rest.erase(0, 9);
+std::optional<std::string> uriListFilePath(std::string_view uri) {
+    constexpr std::string_view kScheme = "file://";
+    if (uri.substr(0, kScheme.size()) != kScheme) return std::nullopt;
+    std::string_view rest = uri.substr(kScheme.size());
+    if (rest.substr(0, 9) == "localhost") rest.remove_prefix(9);
     if (rest.empty() || rest[0] != '/') return std::nullopt;
     std::string path;
+    path.reserve(rest.size());
     for (size_t i = 0; i < rest.size(); ++i) {
         if (rest[i] != '%') {
             path += rest[i];
@@ -39,35 +41,43 @@ std::optional<std::string> uriListFilePath(const std::string& uri) {
 
 std::vector<std::string> parseFileUriList(const std::string& text) {
     std::vector<std::string> paths;
+    const std::string_view all(text);
     size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(start, end - start);
+    while (start < all.size()) {
+        size_t end = all.find('\n', start);
+        if (end == std::string_view::npos) end = all.size();
+        std::string_view line = all.substr(start, end - start);
         start = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         if (line.empty() || line[0] == '#') continue;
         if (std::optional<std::string> path = uriListFilePath(line)) paths.push_back(std::move(*path));
     }
     return paths;
 }
 
-std::string makeFileUriList(const std::vector<std::string>& paths) {
+std::string makeFileUri(const std::string& path) {
     static const char kHex[] = "0123456789ABCDEF";
+    std::string uri;
+    uri.reserve(7 + path.size() + path.size() / 4);
+    uri += "file://";
+    for (unsigned char c : path) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' ||
+                           c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            uri += char(c);
+        } else {
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        }
+    }
+    return uri;
+}
+
+std::string makeFileUriList(const std::vector<std::string>& paths) {
     std::string list;
     for (const std::string& path : paths) {
-        list += "file://";
-        for (unsigned char c : path) {
-            const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                               c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
-            if (plain) {
-                list += char(c);
-            } else {
-                list += '%';
-                list += kHex[c >> 4];
-                list += kHex[c & 15];
-            }
-        }
+        list += makeFileUri(path);
         list += "\r\n";
     }
     return list;

@@ -8,6 +8,8 @@
 namespace Platform::AppKit {
 
 std::vector<std::string> parseFileUriList(const std::string& text);
+// One absolute path as a file URI, percent-encoded, without a line end.
+std::string makeFileUri(const std::string& path);
 // Each absolute path as a file URI, percent-encoded, each line ended by CR LF.
 std::string makeFileUriList(const std::vector<std::string>& paths);
 

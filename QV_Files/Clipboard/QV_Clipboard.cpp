@@ -254,6 +254,18 @@ void Clipboard::takeContentOf(const Clipboard& other) {
 }
 
 Item& Clipboard::addItem(Item&& item) {
+    if (items_.size() == items_.capacity()) {
+        // Items cannot be moved as a whole (their user data can only be copied): a full vector would copy every
+        // entry of every item when it grows. The entries are handed over instead.
+        std::vector<Item> grown;
+        grown.reserve(std::max<size_t>(4, items_.size() * 2));
+        for (Item& held : items_) {
+            Item& kept = grown.emplace_back();
+            static_cast<QV_UserDataMixIn&>(kept) = static_cast<const QV_UserDataMixIn&>(held);
+            kept.entries_.swap(held.entries_);
+        }
+        items_.swap(grown);
+    }
     Item& added = items_.emplace_back();
     static_cast<QV_UserDataMixIn&>(added) = static_cast<const QV_UserDataMixIn&>(item);
     added.entries_ = std::move(item.entries_);
@@ -262,11 +274,7 @@ Item& Clipboard::addItem(Item&& item) {
     return added;
 }
 
-Item& Clipboard::addItem(const Item& item) {
-    items_.push_back(item);
-    ++changeCount_;
-    return items_.back();
-}
+Item& Clipboard::addItem(const Item& item) { return addItem(Item(item)); }
 
 std::vector<std::pair<Item*, Entry*>> Clipboard::findEntries(const Filter& filter) {
     std::vector<std::pair<Item*, Entry*>> found;

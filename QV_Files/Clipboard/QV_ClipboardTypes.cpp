@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <map>
+#include <string_view>
 
 #include "VoxarumFrame/PresetFiles/QV_PresetFormatTable.h"
 
@@ -49,10 +50,14 @@ const std::map<Type, TypeInfo> kTypes = {
 }  // namespace
 
 std::optional<Type> typeFromFileName(const boost::filesystem::path& file, std::optional<Type> base) {
-    std::string name = file.filename().string();
-    size_t dot = name.rfind('.');
-    if (name == "." || name == ".." || dot == std::string::npos) return std::nullopt;
-    std::string extension = name.substr(dot);
+    // The last name of the path, read in place; a path ending in a separator names no file.
+    const std::string& whole = file.native();
+    const size_t slash = whole.rfind('/');
+    const std::string_view name =
+        slash == std::string::npos ? std::string_view(whole) : std::string_view(whole).substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    if (name.empty() || name == "." || name == ".." || dot == std::string_view::npos) return std::nullopt;
+    const std::string_view extension = name.substr(dot);
     for (const auto& [type, info] : kTypes) {
         for (const std::string& candidate : info.extensions) {
             if (candidate == extension && (!base || isKindOf(type, *base))) return type;

@@ -21,6 +21,8 @@ void CopySession::writeToSystemClipboard() {
 }
 
 PasteSession::PasteSession(QV_Linux_ViewMan& viewMan) : QV::Paste::Session(viewMan.getClipboard()) {
+    // Another program's clipboard comes in first, so that its content counts as a change of the pasteboard.
+    Platform::AppKit::Pasteboard::general().readFromSystem();
     if (viewMan.getPasteboardChangeCount() == QV_LinuxPasteboard::getChangeCount()) return;
     getClipboard()->clear();
     readFromSystemClipboard();

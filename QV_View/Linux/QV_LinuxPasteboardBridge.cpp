@@ -3,6 +3,9 @@
 #include <boost/filesystem/operations.hpp>
 #include <utf8.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -99,18 +102,35 @@ std::optional<std::string> boundedValue(PasteboardItem& from, const std::string&
 }
 
 std::string fileURL(const fs::path& path) {
-    fs::path absolute = fs::absolute(path);
-    std::string list = Platform::AppKit::makeFileUriList({absolute.string()});
-    while (!list.empty() && (list.back() == '\n' || list.back() == '\r')) list.pop_back();
-    return list;
+    // absolute() asks for the working folder on every call: only a relative path needs it.
+    if (path.is_absolute()) return Platform::AppKit::makeFileUri(path.string());
+    return Platform::AppKit::makeFileUri(fs::absolute(path).string());
+}
+
+const std::string& typeNameFor(Type type) {
+    static const std::string kNoName;
+    auto found = kTypeNames.find(type);
+    return found == kTypeNames.end() ? kNoName : found->second;
+}
+
+// What getPath answers, without copying the path: the payload of the first plain path entry of the type.
+const fs::path* firstPlainPath(const QV_Clipboard::Item& item, Type type) {
+    for (const QV_Clipboard::Entry& entry : item.getEntries())
+        if (entry.kind == QV_Clipboard::kEntryPath && !entry.promised && entry.type == type)
+            return std::get_if<fs::path>(&entry.payload);
+    return nullptr;
 }
 
 // A dropped or pasted file that says which product and module it is for keeps that; else the file is asked.
 void refineFileKind(QV_Clipboard::Item& item) {
-    std::optional<fs::path> path = item.getPath(QV_Clipboard::kFile);
+    // Only read before entries are added to the item.
+    const fs::path* path = firstPlainPath(item, QV_Clipboard::kFile);
     if (!path) return;
     std::optional<std::string> moduleType = item.findString(QV_Clipboard::kShortModuleType);
-    if (moduleType && item.findEntry({std::nullopt, {QV_Clipboard::kSubProduct}, std::nullopt})) {
+    const auto& entries = item.getEntries();
+    if (moduleType && std::any_of(entries.begin(), entries.end(), [](const QV_Clipboard::Entry& entry) {
+            return entry.type == QV_Clipboard::kSubProduct;
+        })) {
         std::optional<Type> kind = QV_Clipboard::typeFromFileName(*path);
         if (!kind) return;
         if (*kind == QV_Clipboard::kModulePreset && *moduleType == "main") kind = QV_Clipboard::kKFPPreset;
@@ -126,10 +146,7 @@ void refineFileKind(QV_Clipboard::Item& item) {
 
 }  // namespace
 
-std::string pasteboardTypeFor(Type type) {
-    auto found = kTypeNames.find(type);
-    return found == kTypeNames.end() ? std::string() : found->second;
-}
+std::string pasteboardTypeFor(Type type) { return typeNameFor(type); }
 
 std::optional<Type> typeFromPasteboardType(const std::string& type) {
     auto found = kKindsOfTypes.find(type);
@@ -140,12 +157,12 @@ std::optional<Type> typeFromPasteboardType(const std::string& type) {
 PasteboardItemPtr createPasteboardItem(QV_Clipboard::Item& item, const PasteboardProvider& provider) {
     auto written = std::make_shared<PasteboardItem>();
     for (const QV_Clipboard::Entry& entry : item.getEntries()) {
-        const std::string type = pasteboardTypeFor(entry.type);
+        const std::string& type = typeNameFor(entry.type);
         if (entry.kind == QV_Clipboard::kEntryPath && entry.promised) {
             written->setProvider({kPromisedFileURLType}, provider);
             written->setString(kPromisedContentType, type);
         } else if (entry.kind == QV_Clipboard::kEntryPath) {
-            if (std::optional<fs::path> path = item.getPath(entry.type))
+            if (const fs::path* path = firstPlainPath(item, entry.type))
                 written->setString(kFileURLType, fileURL(*path));
             else
                 QV_FormattedLog::print("ERROR[createPasteboardItem]: Could not get path for type <{}>.", entry.type);
@@ -158,7 +175,7 @@ PasteboardItemPtr createPasteboardItem(QV_Clipboard::Item& item, const Pasteboar
                 QV_FormattedLog::print("ERROR[createPasteboardItem]: Could not get data for type <{}>.", entry.type);
         } else if (entry.kind == QV_Clipboard::kEntryString) {
             if (std::optional<std::string> text = item.findString(entry.type, true))
-                written->setString(type, *text);
+                written->setString(type, std::move(*text));
             else
                 QV_FormattedLog::print("ERROR[createPasteboardItem]: Could not get string for type {}.", entry.type);
         }
@@ -180,7 +197,13 @@ void addItemsFromPasteboard(QV_Clipboard::Clipboard* clipboard, const std::vecto
         if (!from) continue;
         QV_Clipboard::Item item;
         bool promise = false;
-        for (const std::string& type : from->types()) {
+        // A provider may add values while it answers: then the types are copied one by one.
+        const bool mayChange = from->hasProvider();
+        const size_t count = from->typeCount();
+        std::string copied;
+        for (size_t i = 0; i < count; ++i) {
+            if (mayChange) copied = from->typeAt(i);
+            const std::string& type = mayChange ? copied : from->typeAt(i);
             if (type == kPromisedFileURLType) {
                 promise = true;
                 continue;
@@ -227,11 +250,11 @@ void readFileURL(PasteboardItem& from, const std::string& type, QV_Clipboard::It
     std::optional<std::string> value = boundedValue(from, type);
     if (!value) return;
     // Only local file URLs name a path; anything else is ignored.
-    const std::vector<std::string> paths = Platform::AppKit::parseFileUriList(*value);
+    std::vector<std::string> paths = Platform::AppKit::parseFileUriList(*value);
     if (paths.empty()) return;
-    boost::system::error_code error;
-    const bool folder = fs::is_directory(paths.front(), error);
-    into.addPath(fs::path(paths.front()), folder ? QV_Clipboard::kFolder : kind);
+    struct stat info {};
+    const bool folder = ::stat(paths.front().c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    into.addPath(fs::path(std::move(paths.front())), folder ? QV_Clipboard::kFolder : kind);
 }
 
 uint64_t getChangeCount() { return Platform::AppKit::Pasteboard::general().changeCount(); }

@@ -25,6 +25,7 @@ class CairoContext;
 }
 class QV_Linux_ViewMan;
 class QV_View_Interface;
+struct QV_LinuxDragImage;
 
 class QV_LinuxView {
 public:
@@ -110,6 +111,9 @@ public:
     // Drops from other programs and the in-process drags of the editor's controls, over the session core; tests
     // and the harness simulate external drops through it.
     QV_LinuxDragDrop& getDragDrop() { return dragDrop_; }
+    // The picture of the editor's own drag drawn under the pointer while it moves (a window of its own has no
+    // other drag feedback); off by default.
+    void setDrawsDragImage(bool on) { drawsDragImage_ = on; }
 
     // --- Drawing.
     // An update request (view points, top-left origin; changed in place) scheduled by the update strategy.
@@ -135,6 +139,14 @@ private:
     bool isDoubleClick(const Platform::AppKit::InputEvent& event) const;
     void removeUpdateRect(int32_t index);
     QV_Rect frame() const;
+    // The drag picture follows the pointer: each paint restores what lay under it, then draws it anew.
+    void moveDragImage(vecT<float> p);
+    void hideDragImage();
+    // The picture of the first dragged item at the pointer; false when no drag of the editor's own is on.
+    bool currentDragImage(QV_LinuxDragImage& image);
+    // The picture's frame (editor units) as view points, whole pixels out.
+    QV_Rect dragImageArea(const QV_LinuxDragImage& image);
+    void drawDragImage(const QV_LinuxDragImage& image);
 
     std::unique_ptr<Platform::AppKit::NativeWindow> ownedWindow_;
     Platform::AppKit::NativeWindow* window_ = nullptr;
@@ -158,6 +170,9 @@ private:
     bool accumulateMouseDrag_ = false;
     vecT<float> accumulateAnchor_{};
     vecT<float> lastDragPoint_{};
+    bool drawsDragImage_ = false;
+    vecT<float> dragImagePointer_{};
+    QV_Rect dragImageShown_{};  // view points; empty when none is shown
     // The last press, for double-click detection.
     int32_t lastPressButton_ = 0;
     double lastPressTime_ = -1.0;

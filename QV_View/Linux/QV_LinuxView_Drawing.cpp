@@ -10,6 +10,7 @@
 #include "Platform/AppKit/NativeWindow.h"
 #include "Platform/CoreGraphics/CairoContext.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
+#include "QV_View/Linux/QV_LinuxDragImage.h"
 #include "QV_View/Linux/QV_LinuxView.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -155,6 +156,18 @@ void QV_LinuxView::drawRect(const QV_Rect& dirty, const QV_Rect* rects, int32_t 
         }
     } else {
         paint(dirty);
+    }
+    if (drawsDragImage_) {
+        QV_LinuxDragImage image;
+        const bool dragging = currentDragImage(image);
+        // The picture is drawn over the editor's pixels, never over an earlier picture.
+        if (dragImageShown_.w > 0.0f) paint(dragImageShown_);
+        dragImageShown_ = {};
+        if (dragging) {
+            dragImageShown_ = dragImageArea(image);
+            paint(dragImageShown_);
+            drawDragImage(image);
+        }
     }
     if (paintedAny) {
         cairo_surface_flush(surface);

@@ -191,6 +191,7 @@ void QV_LinuxView::mouseDragged(vecT<float> p, double time) {
     // A drag of the editor's own moves over the editor as a drop target; the control no longer follows it.
     if (dragDrop_.isDragging()) {
         dragDrop_.dropUpdated(p.x, p.y, lastDragModifiers_);
+        moveDragImage(p);
         return;
     }
     const vecT<float> from = sessionCore_.mouseDownLocation;
@@ -199,6 +200,7 @@ void QV_LinuxView::mouseDragged(vecT<float> p, double time) {
         time - sessionCore_.mouseDownEventTime >= kDragStartSeconds) {
         sessionCore_.beginDrag();
         dragDrop_.beginDrag();
+        if (dragDrop_.isDragging()) moveDragImage(p);
     }
     viewMan_->handleMouseDrag(&point);
 }
@@ -206,6 +208,7 @@ void QV_LinuxView::mouseDragged(vecT<float> p, double time) {
 void QV_LinuxView::mouseUp(vecT<float> p) {
     if (!viewMan_) return;
     if (dragDrop_.isDragging()) dragDrop_.finishDrag(p.x, p.y, lastDragModifiers_);
+    hideDragImage();
     sessionCore_.reset();
     if (currentMouseButton_ != 1) return;
     if (mouseDragType_ == 1) {

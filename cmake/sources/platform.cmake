@@ -74,6 +74,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/AppKit/X11Dnd.cpp
   Platform/AppKit/UriList.cpp
   Platform/AppKit/Pasteboard.cpp
+  # The CLIPBOARD selection of the viewer's X11 window, bridged to the pasteboard.
+  Platform/AppKit/X11Clipboard.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC
   PkgConfig::FFTW3F

@@ -182,6 +182,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Linux/QV_LinuxView.cpp
   QV_View/Linux/QV_LinuxView_Input.cpp
   QV_View/Linux/QV_LinuxView_Drawing.cpp
+  QV_View/Linux/QV_LinuxView_DragImage.cpp
   QV_View/Linux/QV_LinuxTextField.cpp
   QV_View/Linux/QV_LinuxTextInput.cpp
   QV_View/Linux/QV_LinuxTextInputDrawing.cpp

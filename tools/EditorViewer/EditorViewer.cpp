@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "EditorHarness/Harness.h"
 #include "Platform/AppKit/NativeWindow.h"
+#include "Platform/AppKit/Pasteboard.h"
+#include "Platform/AppKit/X11Clipboard.h"
 #include "Platform/CoreFoundation/RunLoop.h"
+#include "QV_View/Linux/QV_LinuxView.h"
 
 namespace {
 
@@ -77,9 +81,16 @@ int main(int argc, char** argv) {
     }
     // Someone sits at the viewer's window: its alerts wait for an answer there.
     if (Platform::AppKit::NativeWindow* window = harness.window()) window->setDrawsAlerts(true);
+    // Its window is the only one on the screen that shows the editor's drags.
+    if (QV_LinuxView* view = harness.view()) view->setDrawsDragImage(true);
+    // Copies and pastes reach other programs through the X server's CLIPBOARD.
+    std::unique_ptr<Platform::AppKit::X11Clipboard> clipboard =
+        Platform::AppKit::X11Clipboard::create(Platform::AppKit::Pasteboard::general(), error);
+    if (!clipboard) std::fprintf(stderr, "pindra3_editor_viewer: no CLIPBOARD: %s\n", error.c_str());
     long shown = 0;
     while (!gEditorViewerStop && !harness.closeRequested() && (frames < 0 || shown < frames)) {
         harness.pumpWindow();
+        if (clipboard) clipboard->update();
         harness.loop().runFor(1.0 / 60.0);
         harness.display();
         ++shown;
@@ -89,6 +100,7 @@ int main(int argc, char** argv) {
     for (size_t i = 3; i < last.rgba.size() && !painted; i += 4) painted = last.rgba[i] != 0;
     std::fprintf(stderr, "pindra3_editor_viewer: %ld frames, %dx%d pixels, %s\n", shown, last.width, last.height,
                  painted ? "painted" : "nothing painted");
+    clipboard.reset();
     harness.close();
     return 0;
 }

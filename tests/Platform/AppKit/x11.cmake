@@ -4,3 +4,4 @@ voxarum_test(test_x11_window SOURCES Platform/AppKit/X11WindowTest.cpp LABELS x1
 voxarum_test(test_x11_event_allocation SOURCES Platform/AppKit/X11EventAllocationTest.cpp LABELS x11)
 voxarum_test(test_x11_dnd SOURCES Platform/AppKit/X11DndTest.cpp LABELS x11)
 voxarum_test(test_x11_cursors SOURCES Platform/AppKit/X11CursorTest.cpp LABELS x11)
+voxarum_test(test_x11_clipboard SOURCES Platform/AppKit/X11ClipboardTest.cpp LABELS x11)

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cairo.h>
+
 #include <functional>
 
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Fonts/QV_Font.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Linux/QV_LinuxDragImage.h"
+#include "tests/QV_View/Linux/LinuxEditorRig.h"
 #include "support/GoldenImage.h"
 #include "support/TestFonts.h"
 #include "tests/QV_View/Drawing/ViewManStandIn.h"
@@ -124,6 +127,65 @@ TEST(LinuxDragImage, LabelsComeFromTheDescriptionTheFileOrTheDropName) {
             EXPECT_EQ(image.frame.w, 16.0f);
         }
     }
+}
+
+namespace {
+
+// A control the editor's own drags start from: one preset file.
+class DraggedPresetControl : public EditorTickFixtures::RecordingControl, public QV_Clipboard::Initiator {
+public:
+    using RecordingControl::RecordingControl;
+    void writeItems(QV_Clipboard::Clipboard* clipboard) override {
+        QV_Clipboard::Item item;
+        item.addPath("/presets/Bass.kfp", QV_Clipboard::kKFPPreset);
+        clipboard->addItem(item);
+    }
+    int getAllowedOperations() override { return QV_DragDrop::Operation::kCopy; }
+};
+
+uint32_t linuxViewPixel(Platform::AppKit::OffscreenWindow& window, int x, int y) {
+    cairo_surface_t* surface = window.surface();
+    cairo_surface_flush(surface);
+    const unsigned char* row = cairo_image_surface_get_data(surface) + y * cairo_image_surface_get_stride(surface);
+    return reinterpret_cast<const uint32_t*>(row)[x] & 0xFFFFFFu;
+}
+
+}  // namespace
+
+TEST(LinuxDragImage, TheViewersPictureFollowsThePointerAndLeavesNoTrace) {
+    LinuxEditorRig::Rig rig;
+    rig.makeRoot();
+    rig.view.setDrawsDragImage(true);
+    QV_Rect whole{0.0f, 0.0f, 400.0f, 300.0f};
+    rig.view.flippedUpdateRegion(whole);
+    rig.view.displayIfNeeded();
+    const uint32_t background = linuxViewPixel(*rig.window, 5, 5);
+    ASSERT_EQ(background, Platform::AppKit::kWindowBackgroundRGB);
+
+    DraggedPresetControl source(rig.viewMan, {0.0f, 0.0f, 10.0f, 10.0f});
+    rig.view.mouseDown({100, 100}, 0, 1.0, 1);
+    rig.view.setInitiator(&source, {100, 100});
+    rig.view.mouseDragged({120, 100}, 1.5);
+    ASSERT_TRUE(rig.view.getDragDrop().isDragging());
+    rig.view.displayIfNeeded();
+    // The label's grey box lies right below and beside the pointer.
+    EXPECT_NE(linuxViewPixel(*rig.window, 122, 107), background);
+
+    rig.view.mouseDragged({200, 150}, 1.6);
+    rig.view.displayIfNeeded();
+    EXPECT_EQ(linuxViewPixel(*rig.window, 122, 107), background) << "the old place is painted again";
+    EXPECT_NE(linuxViewPixel(*rig.window, 202, 157), background);
+    const uint32_t picture = linuxViewPixel(*rig.window, 202, 157);
+    // A paint while the pointer rests draws the picture over the editor again, not over itself.
+    QV_Rect under{200, 150, 4, 4};
+    rig.view.flippedUpdateRegion(under);
+    rig.view.displayIfNeeded();
+    EXPECT_EQ(linuxViewPixel(*rig.window, 202, 157), picture);
+
+    rig.view.mouseUp({200, 150});
+    rig.view.displayIfNeeded();
+    EXPECT_FALSE(rig.view.getDragDrop().isDragging());
+    EXPECT_EQ(linuxViewPixel(*rig.window, 202, 157), background) << "nothing stays when the drag ends";
 }
 
 }  // namespace linux_drag_image_test

@@ -156,6 +156,11 @@ TEST(LinuxPasteboard, PastesKeepTheEditorsOwnCopyAndReadWhatOthersWrote) {
     EXPECT_EQ(editor.pasteText(), "from elsewhere");
     editor.copyText("typed");
     EXPECT_EQ(Pasteboard::general().items()[0]->stringForType(kPlainText), "typed");
+
+    // The window system's clipboard, owned by another program, is read in as the paste starts.
+    Pasteboard::general().setSystemReader([] { writeAsAnotherProgram({{kPlainText, "from the X server"}}); });
+    EXPECT_EQ(editor.pasteText(), "from the X server");
+    Pasteboard::general().setSystemReader(nullptr);
 }
 
 TEST(LinuxPasteboard, WrittenItemsReadBackAsTheirKinds) {
