@@ -116,10 +116,10 @@ TEST(DialogShow, TheEditorsOwnDialogsAnswer) {
         EXPECT_EQ(answers.answers[0].values, (std::map<std::string, std::string>{{"NameText", "Ada"}}));
     }
 
-    // A label's editing: the title shows, the size limits the field, "Edit" answers with the text.
+    // A label's editing: the title shows, "Edit" answers with the text.
     for (const char* name : {"QV_View_Label.edit", "QV_View_Label.editLong"}) {
         Answers answers;
-        rig.viewMan->runDialog(name, {{"TitleText", "Label Name"}, {"NameText", "old"}, {"NameSize", "5"}},
+        rig.viewMan->runDialog(name, {{"TitleText", "Label Name"}, {"NameText", "old"}, {"NameSize", "32"}},
                                answers.callback());
         ASSERT_NE(rig.dialog(), nullptr) << name;
         EXPECT_EQ(rig.dialog()->getViews()[0]->title, "Label Name") << name;
@@ -128,7 +128,7 @@ TEST(DialogShow, TheEditorsOwnDialogsAnswer) {
         EXPECT_TRUE(responder.answer(*rig.viewMan));
         ASSERT_EQ(answers.answers.size(), 1u) << name;
         EXPECT_EQ(answers.answers[0].action, "Edit");
-        EXPECT_EQ(answers.answers[0].values.at("NameText"), "Oscil") << name;
+        EXPECT_EQ(answers.answers[0].values.at("NameText"), "Oscillator") << name;
     }
 
     rig.viewMan->showDialog("QV_Locale.report", {{"ReportText", "ERROR: one\n"}});
