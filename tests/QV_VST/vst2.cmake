@@ -42,7 +42,9 @@ foreach(check build links isolated package)
                    ${CMAKE_CURRENT_BINARY_DIR}/module-${check})
   set_tests_properties(vst2_module_${check} PROPERTIES SKIP_RETURN_CODE 3 TIMEOUT 1800)
   if(check STREQUAL build)
-    set_tests_properties(vst2_module_build PROPERTIES FIXTURES_SETUP vst2_plain_module RUN_SERIAL ON)
+    # Not serial: most of its time is single-threaded configure scripts and downloads, beside which the other test
+    # programs run.
+    set_tests_properties(vst2_module_build PROPERTIES FIXTURES_SETUP vst2_plain_module)
   else()
     set_tests_properties(vst2_module_${check} PROPERTIES FIXTURES_REQUIRED vst2_plain_module)
   endif()
