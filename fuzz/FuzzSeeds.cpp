@@ -80,7 +80,7 @@ Seeds productSeeds() {
                     "PARAMETER control='K' port='value' module='OSC1' parameter='Vol' valuestring='percent'\n"
                     "PROPERTY control='K' name='fine' id='0' value='0.25'\n"
                     "CONTROL type='Label' name='L' bounds='0 0 64 12' parent='root'\n"
-                    "PROPERTY control='L' name='text' value='Hello there'\n"
+                    "PROPERTY control='L' name='labeltext' value='Hello there'\n"
                     "LISTENER control='K' port='listen' listento='K' extport='value'\n");
         const std::string script = scratchFolder() + "/seed-script.txt";
         ScriptFixture::writeScript(script, "");

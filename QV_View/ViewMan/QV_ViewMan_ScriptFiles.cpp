@@ -417,10 +417,7 @@ void QV_ViewMan::showErrorScript(const char* message, bool centre) {
             if (auto* text = dynamic_cast<QV_View_Label*>(control)) {
                 text->setText(label.text);
                 text->setFontSize(label.size);
-                continue;
             }
-            control->setProperty("text", 0, label.text);
-            control->setProperty("fontSize", 0, std::to_string(int(label.size)).c_str());
         }
     if (centre && top)
         if (QV_ViewControl* pane = find("MsgPane"))

@@ -11,7 +11,7 @@ namespace EditorHarness {
 
 namespace {
 
-// The font labels draw with; create functions cannot carry it, and the editor runs on one thread.
+// The font displays draw with; create functions cannot carry it, and the editor runs on one thread.
 QV_Font* gStandInFont = nullptr;
 
 class DrawnStandIn : public StandInControl {
@@ -54,20 +54,6 @@ public:
         context->fillRect(b);
         useColour(context, 1, 0x0b0d10ffu);
         context->strokeRect(b, 1.0f);
-    }
-};
-
-class StandInLabel : public DrawnStandIn {
-public:
-    StandInLabel(QV_ViewMan* viewMan, const QV_Rect& bounds) : DrawnStandIn(viewMan, bounds, "Label", 0, false) {}
-    void draw(QV_Context* context) override {
-        if (!gStandInFont || !text()[0]) return;
-        useNamedColour(context, "defaultText", 0x000000ffu);
-        context->setFont(gStandInFont);
-        context->setFontSize(fontSize());
-        context->setTextAntialiasing(true);
-        context->drawText(text(), &getBounds(), 1, 1);
-        context->setFont(nullptr);
     }
 };
 
@@ -149,7 +135,6 @@ struct DrawnStandInType {
 };
 constexpr DrawnStandInType kDrawnStandInTypes[] = {
     {"Pane", createStandIn<StandInPane>},
-    {"Label", createStandIn<StandInLabel>},
     {"Knob", createStandIn<StandInKnob>},
     {"Button On-Off", createStandIn<StandInButton>},
     {"Display", createStandIn<StandInDisplay>},

@@ -1,6 +1,6 @@
 #pragma once
 // The test build's stand-in control types, drawn and turned so that the harness has something to look at and
-// click until the real control classes arrive: "Pane" a filled box with a border, "Label" its text, "Knob" a ring
+// click until the real control classes arrive: "Pane" a filled box with a border, "Knob" a ring
 // with a value arc (a vertical drag turns it), "Button On-Off" a box lit when on (a click toggles it), "Display"
 // a box with the value. Script lines, ports and attributes are the plain stand-ins'. Installed for the life of
 // the object, like ControlStandIns.
@@ -14,14 +14,14 @@ namespace EditorHarness {
 
 class DrawnStandIns {
 public:
-    // Labels draw with the font (owned by the caller; it must outlive every control made meanwhile).
+    // Displays draw with the font (owned by the caller; it must outlive every control made meanwhile).
     explicit DrawnStandIns(QV_Font* font);
     ~DrawnStandIns();
     DrawnStandIns(const DrawnStandIns&) = delete;
     DrawnStandIns& operator=(const DrawnStandIns&) = delete;
 
 private:
-    QV_CreateControlFunction previous_[5] = {};
+    QV_CreateControlFunction previous_[4] = {};
 };
 
 }  // namespace EditorHarness

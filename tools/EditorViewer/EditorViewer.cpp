@@ -104,3 +104,7 @@ int main(int argc, char** argv) {
     harness.close();
     return 0;
 }
+
+// The labels draw with the system's fallback font, which brings in fontconfig: fontconfig 2.14 loses a block
+// while it parses its configuration files, once per process, and the sanitised build must not report it as ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -1,8 +1,8 @@
 #pragma once
 // Stand-in control types for the script tests until the control classes exist: "Pane" (a container with four
-// colour slots), "Label" (a text and a font size), and "Knob", "Button On-Off" and "Display" (two colour slots,
-// one parameter port "value", one listener port "listen", two float attributes "fine" (step 0.001) and "coarse"
-// (step 0.1)). They read and write their script lines through the control base. Installed for the life of a
+// colour slots), and "Knob", "Button On-Off" and "Display" (two colour slots, one parameter port "value", one
+// listener port "listen", two float attributes "fine" (step 0.001) and "coarse" (step 0.1)). They read and write
+// their script lines through the control base. Labels are the real label class. Installed for the life of a
 // ControlStandIns object.
 #include <cstring>
 #include <string>
@@ -31,11 +31,6 @@ public:
     bool isContainer() const override { return std::strcmp(type_, "Pane") == 0; }
 
     int getAttributeNames(QV_View_Property* out) override {
-        if (std::strcmp(type_, "Label") == 0) {
-            out[0] = QV_View_Property::text("text", text_);
-            out[1] = QV_View_Property::floatValue("fontSize", &fontSize_, 1, 100, 12, 1);
-            return 2;
-        }
         if (getNumPorts() == 0) return 0;
         out[0] = QV_View_Property::floatValue("fine", &fine_, 0, 1, 0, 0.001f);
         out[1] = QV_View_Property::floatValue("coarse", &coarse_, 0, 1, 0, 0.1f);
@@ -62,16 +57,12 @@ public:
         QV_ListenerRecord* record = getNumListenerPorts() > 0 ? getListener(0) : nullptr;
         return record ? record->source : nullptr;
     }
-    const char* text() const { return text_; }
-    float fontSize() const { return fontSize_; }
     float fine_ = 0.0f;
     float coarse_ = 0.0f;
 
 private:
     const char* type_;
     std::string module_;
-    char text_[128] = {};
-    float fontSize_ = 12.0f;
 };
 
 // Puts the stand-ins' create functions into the type records, and the previous ones back at the end. Install
@@ -96,7 +87,6 @@ private:
     };
     static constexpr Type kTypes[] = {
         {"Pane", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* { return new StandInControl(v, b, "Pane", 4, false); }},
-        {"Label", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* { return new StandInControl(v, b, "Label", 0, false); }},
         {"Knob", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* { return new StandInControl(v, b, "Knob", 2, true); }},
         {"Button On-Off", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* { return new StandInControl(v, b, "Button On-Off", 2, true); }},
         {"Display", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* { return new StandInControl(v, b, "Display", 2, true); }},

@@ -9,12 +9,14 @@
 #include "VoxarumFrame/Filesystem/QV_ProductDirectory.h"
 #include "VoxarumFrame/Filesystem/QV_StandardFolders.h"
 #include "tests/QV_View/Interface/ControlStandIns.h"
+#include "QV_View/Fonts/QV_FontControl.h"
 #include "QV_View/Locale/QV_Locale.h"
 #include "QV_View/Locale/QV_LocaleImpl.h"
 #include "tests/QV_View/Interface/ScriptFixture.h"
 #include "tests/QV_View/Interface/ViewManFixtures.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/TestFonts.h"
 
 namespace fs = boost::filesystem;
 using namespace ViewManFixtures;
@@ -159,6 +161,7 @@ TEST(EditorStartup, TheTestSkinStartsWithItsThemesEditorSetupAndLocaleWithoutErr
     ProductViewMan viewMan(&engine);
     viewMan.setPath(QV_ViewMan::kScriptsFolderPath, (kSkin / "Scripts").string());
     viewMan.setPath(QV_ViewMan::kImagesFolderPath, (kSkin / "Images").string());
+    viewMan.setPath(QV_FontControl::kFontFolderPath, fs::path(kDejaVuSansPath).parent_path().string());
     LogCapture log;
     QV_Rect bounds{0, 0, 640, 480};
     viewMan.initialize(&bounds);

@@ -14,6 +14,7 @@
 
 #include "tests/QV_View/Interface/ControlStandIns.h"
 #include "tests/QV_View/Interface/ViewManFixtures.h"
+#include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/ViewMan/QV_RootView.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -126,6 +127,9 @@ public:
         return dynamic_cast<StandInControl*>(
             QV_GuiObject::findObjectByName(viewMan.getRootViewControl(), name));
     }
+    QV_View_Label* findLabel(const char* name) {
+        return dynamic_cast<QV_View_Label*>(QV_GuiObject::findObjectByName(viewMan.getRootViewControl(), name));
+    }
     QV_ViewControl* rootView() { return viewMan.getRootView(); }
 
     // One line per control below the root view, depth first: what a save must keep.
@@ -133,8 +137,10 @@ public:
         std::string text;
         std::function<void(QV_Tree*)> walk = [&](QV_Tree* node) {
             for (; node; node = node->next) {
-                auto* control = dynamic_cast<StandInControl*>(node);
-                if (!control) continue;
+                auto* control = dynamic_cast<QV_ViewControl*>(node);
+                auto* standIn = dynamic_cast<StandInControl*>(node);
+                auto* label = dynamic_cast<QV_View_Label*>(node);
+                if (!standIn && !label) continue;
                 const QV_Rect& b = control->getBounds();
                 const auto* parent = dynamic_cast<QV_ViewControl*>(control->parent);
                 char line[512];
@@ -146,14 +152,19 @@ public:
                 text += line;
                 for (int i = 0; i < 4; ++i)
                     if (const QV_Colour* colour = control->getColour(i)) text += std::string(" c") + char('0' + i) + "=" + colour->getName();
-                if (control->boundParameter())
-                    text += " binds " + control->module() + "/" + control->boundParameter()->shortName +
-                            (control->converter() ? " via " + control->converter()->getName() : "");
-                if (control->listenedTo()) text += std::string(" listens to ") + control->listenedTo()->getName();
-                if (control->text()[0]) text += std::string(" text ") + control->text();
+                if (label) {
+                    if (label->getText()[0]) text += std::string(" text ") + label->getText();
+                    text += "\n";
+                    walk(node->firstChild);
+                    continue;
+                }
+                if (standIn->boundParameter())
+                    text += " binds " + standIn->module() + "/" + standIn->boundParameter()->shortName +
+                            (standIn->converter() ? " via " + standIn->converter()->getName() : "");
+                if (standIn->listenedTo()) text += std::string(" listens to ") + standIn->listenedTo()->getName();
                 char attributes[96];
-                std::snprintf(attributes, sizeof attributes, " fine %.3f coarse %.2f", double(control->fine_),
-                              double(control->coarse_));
+                std::snprintf(attributes, sizeof attributes, " fine %.3f coarse %.2f", double(standIn->fine_),
+                              double(standIn->coarse_));
                 text += attributes;
                 text += "\n";
                 walk(node->firstChild);

@@ -7,11 +7,13 @@
 
 #include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "Projects/Talvin3/Product/Pindra3_Statics.h"
+#include "QV_View/Fonts/QV_FontControl.h"
 #include "QV_View/Interface/QV_View_AudioManInterface.h"
 #include "tests/QV_View/Interface/ScriptFixture.h"
 #include "tests/VoxarumFrame/AudioMan/AudioManFixture.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
+#include "support/TestFonts.h"
 
 using ScriptFixture::ScriptEditor;
 
@@ -28,9 +30,11 @@ std::vector<std::string> nonEmptyLines(const std::string& text) {
 }
 
 // As the editor loads it in edit mode, where saving happens: included scripts belong to the edited setup too.
+// The labels take their fonts from the fonts folder, which the skin leaves to the machine.
 void loadSkin(ScriptEditor& editor) {
     editor.viewMan.setEditModeRequested(true);
     editor.viewMan.setPath(QV_ViewMan::kScriptsFolderPath, skinScripts());
+    editor.viewMan.setPath(QV_FontControl::kFontFolderPath, std::filesystem::path(kDejaVuSansPath).parent_path().string());
     editor.viewMan.loadSetup((skinScripts() + "/Pindra3.txt").c_str(), 1, nullptr);
 }
 
@@ -49,7 +53,9 @@ TEST(TestSkin, LoadsWithOnlyTheExpectedLogLines) {
         for (const char* prefix : allowed) expected = expected || line.starts_with(prefix);
         EXPECT_TRUE(expected) << line;
     }
-    for (const char* name : {"MainPane", "Title", "OscVolume", "LfoWave", "LfoPolarity", "OscVoices", "StyledA",
+    ASSERT_NE(editor.findLabel("Title"), nullptr);
+    EXPECT_STREQ(editor.findLabel("Title")->getText(), "Pindra3");
+    for (const char* name : {"MainPane", "OscVolume", "LfoWave", "LfoPolarity", "OscVoices", "StyledA",
                              "StyledB", "UndoButton", "RedoButton", "MidiLearnPane", "IncludedKnob"})
         EXPECT_NE(editor.find(name), nullptr) << name;
     for (const char* name : {"OscVolume", "LfoWave", "LfoPolarity", "OscVoices"})
@@ -98,6 +104,9 @@ TEST(TestSkin, PartialScriptHangsUnderThePlaceholder) {
     editor.viewMan.loadSetup((skinScripts() + "/Pindra3Part.txt").c_str(), 1, "PartHolder");
     ASSERT_NE(editor.find("PartKnob"), nullptr);
     EXPECT_EQ(editor.find("PartKnob")->parent, editor.find("PartHolder"));
+    ASSERT_NE(editor.findLabel("PartLabel"), nullptr);
+    EXPECT_EQ(editor.findLabel("PartLabel")->parent, editor.find("PartHolder"));
+    EXPECT_STREQ(editor.findLabel("PartLabel")->getText(), "Part");
     EXPECT_EQ(editor.viewMan.getSetupPath(), setupPath);
 }
 

@@ -25,10 +25,10 @@ TEST(ScriptReader, QuotingAndCommentsReachStatementsAsWritten) {
     };
     for (const Case& c : cases) {
         ScriptEditor editor;
-        editor.load("CONTROL type='Label' name='L' parent='root'\nPROPERTY control='L' name='text' value=" +
+        editor.load("CONTROL type='Label' name='L' parent='root'\nPROPERTY control='L' name='labeltext' value=" +
                     std::string(c.value) + "\n");
-        ASSERT_NE(editor.find("L"), nullptr);
-        EXPECT_STREQ(editor.find("L")->text(), c.text) << c.value;
+        ASSERT_NE(editor.findLabel("L"), nullptr);
+        EXPECT_STREQ(editor.findLabel("L")->getText(), c.text) << c.value;
     }
 }
 

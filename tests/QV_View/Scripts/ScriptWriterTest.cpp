@@ -30,7 +30,7 @@ constexpr const char* kTree =
     "CONTROL type='Button On-Off' name='B' bounds='70 10 26 12' parent='P' layerMask='3'\n"
     "PARAMETER control='B' port='value' module='LFO1' parameter='Polar'\n"
     "CONTROL type='Label' name='L' bounds='0 0 64 12' parent='root'\n"
-    "PROPERTY control='L' name='text' value='Hello there'\n"
+    "PROPERTY control='L' name='labeltext' value='Hello there'\n"
     "LISTENER control='B' port='listen' listento='K' extport='value'\n";
 
 // Saves the editor's tree to a file and loads the file into a fresh editor.
@@ -65,7 +65,7 @@ TEST(ScriptWriter, ControlsOfOneNameKeepTheirPropertiesThroughASave) {
     editor.load(ScriptFixture::readScript(std::string(VOXARUM_FUZZ_FOUND) +
                                           "/gui_script/crash-gui-script-duplicate-names-lose-text"));
     const std::string before = editor.describeTree();
-    EXPECT_NE(before.find("Label T in root at 1.00 1.00 10.00 10.00 mask ffffffff text x"), std::string::npos)
+    EXPECT_NE(before.find("Label T in root at 1.00 1.00 10.00 10.00 mask ffffffff c1=black text x"), std::string::npos)
         << before;
     EXPECT_NE(before.find("Label T 2 in root"), std::string::npos) << before;
     EXPECT_TRUE(log.contains("CONSISTENCY ERROR: Control name T is taken, the control is named T 2"));

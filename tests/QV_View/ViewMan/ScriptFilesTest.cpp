@@ -85,12 +85,12 @@ TEST(ScriptFiles, MissingOrEmptyScriptsShowTheErrorScreen) {
         ScriptEditor editor;
         LogCapture log;
         editor.viewMan.loadSetup(path.c_str(), -1, nullptr);
-        ASSERT_NE(editor.find("Message"), nullptr) << path;
-        EXPECT_STREQ(editor.find("Message")->text(), "Installation Issue: No GUI resources");
-        EXPECT_STREQ(editor.find("Message2")->text(), "please run the installer again");
-        EXPECT_STREQ(editor.find("Message3")->text(), "Pindra3");
-        EXPECT_EQ(editor.find("Message4")->fontSize(), 12.0f);
-        EXPECT_EQ(editor.find("Message")->fontSize(), 20.0f);
+        ASSERT_NE(editor.findLabel("Message"), nullptr) << path;
+        EXPECT_STREQ(editor.findLabel("Message")->getText(), "Installation Issue: No GUI resources");
+        EXPECT_STREQ(editor.findLabel("Message2")->getText(), "please run the installer again");
+        EXPECT_STREQ(editor.findLabel("Message3")->getText(), "Pindra3");
+        EXPECT_EQ(editor.findLabel("Message4")->getFontSize(), 12.0f);
+        EXPECT_EQ(editor.findLabel("Message")->getFontSize(), 20.0f);
         EXPECT_TRUE(log.contains(path.empty() ? "ERROR(QV_ViewMan::loadSetup): view setup path invalid."
                                               : "ALERT Installation Issue: No GUI resources"));
     }
@@ -99,10 +99,11 @@ TEST(ScriptFiles, MissingOrEmptyScriptsShowTheErrorScreen) {
 TEST(ScriptFiles, ErrorScreenWithoutMessageAndCentred) {
     ScriptEditor editor(1000, 600);
     editor.viewMan.showErrorScript(nullptr, true);
-    EXPECT_STREQ(editor.find("Message")->text(), "unspecified error");
+    ASSERT_NE(editor.findLabel("Message"), nullptr);
+    EXPECT_STREQ(editor.findLabel("Message")->getText(), "unspecified error");
     EXPECT_EQ(editor.find("MsgPane")->getBounds().x, 200.0f);
     EXPECT_EQ(editor.find("MsgPane")->getBounds().y, 100.0f);
-    EXPECT_EQ(editor.find("Message")->getBounds().y, 200.0f);
+    EXPECT_EQ(editor.findLabel("Message")->getBounds().y, 200.0f);
     EXPECT_STREQ(editor.find("MsgPane")->getColour(0)->getName(), "defaultBackground");
 }
 
