@@ -18,6 +18,14 @@ using V = vecT<float>;
 
 inline uint32_t div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
 
+// std::floor without SSE4.1 is a library call; within the range where every float with a fraction converts to an
+// int, truncating and stepping down gives the same value. Larger values, infinities and not a number keep the call.
+inline float floorOf(float v) {
+    if (!(std::fabs(v) < 8388608.0f)) return std::floor(v);
+    const float t = float(int(v));
+    return t > v ? t - 1.0f : t;
+}
+
 // A row coordinate in [low, high]; not a number gives low.
 inline float clampedRow(float y, float low, float high) { return y >= low ? std::min(y, high) : low; }
 
@@ -58,7 +66,7 @@ struct RowCells {
     void addPiece(float direction, float xa, float xb, float height) {
         const float left = std::min(xa, xb);
         const float right = std::max(xa, xb);
-        const float columnLeft = std::floor(left);
+        const float columnLeft = floorOf(left);
         if (right <= columnLeft + 1.0f) {
             deposit(columnLeft, direction * height, (xa + xb) * 0.5f);
             return;
@@ -74,7 +82,7 @@ struct RowCells {
         }
         const float end = std::min(right, clipRight);
         while (cx < end) {
-            const float column = std::floor(cx);
+            const float column = floorOf(cx);
             const float next = std::min(column + 1.0f, right);
             deposit(column, perUnit * (next - cx), (cx + next) * 0.5f);
             cx = next;
@@ -105,6 +113,20 @@ void rasteriseEdge(QV_RasteriserState& s, V p, V q) {
     const float firstRow = std::floor(p.y);
     const float endRow = std::ceil(q.y);
     if (!(firstRow < endRow)) return;  // also when either is not a number
+    if (slope == 0.0f && std::isfinite(p.x)) {
+        // Upright: every row's piece lies in the same column at the same mean x, only its height changes.
+        const float column = floorOf(p.x);
+        const float meanX = (p.x + p.x) * 0.5f;
+        const int rowEnd = std::min(int(endRow), s.y1);
+        for (int y = std::max(int(firstRow), s.y0); y < rowEnd; ++y) {
+            const float ya = std::max(p.y, float(y));
+            const float yb = std::min(q.y, float(y + 1));
+            if (yb <= ya) continue;
+            RowCells row{s.rows[size_t(y - s.y0)], s.x0, s.x1};
+            row.deposit(column, direction * (yb - ya), meanX);
+        }
+        return;
+    }
     for (int y = int(firstRow); y < int(endRow); ++y) {
         const float ya = std::max(p.y, float(y));
         const float yb = std::min(q.y, float(y + 1));
@@ -181,20 +203,27 @@ public:
         int x = from;
 #if defined(__SSE2__)
         // Four pixels at a time: every product stays below 2^16, so 16-bit lanes give the same bytes.
-        if (to - x >= 4) {
-            const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1),
-                          keeps = _mm_set1_epi16(int16_t(keep_));
-            const __m128i sources = _mm_set1_epi32(int32_t(sourcePacked_));
-            for (; x + 4 <= to; x += 4) {
-                uint8_t* pixels = row_ + x * 4;
-                const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-                __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(target, zero), keeps);
-                __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(target, zero), keeps);
-                low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(low, one), _mm_srli_epi16(low, 8)), 8);
-                high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, one), _mm_srli_epi16(high, 8)), 8);
-                const __m128i blended = _mm_add_epi8(_mm_packus_epi16(low, high), sources);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), blended);
-            }
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), keeps = _mm_set1_epi16(int16_t(keep_));
+        const __m128i sources = _mm_set1_epi32(int32_t(sourcePacked_));
+        for (; x + 4 <= to; x += 4) {
+            uint8_t* pixels = row_ + x * 4;
+            const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+            __m128i low = _mm_mullo_epi16(_mm_unpacklo_epi8(target, zero), keeps);
+            __m128i high = _mm_mullo_epi16(_mm_unpackhi_epi8(target, zero), keeps);
+            low = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(low, one), _mm_srli_epi16(low, 8)), 8);
+            high = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(high, one), _mm_srli_epi16(high, 8)), 8);
+            const __m128i blended = _mm_add_epi8(_mm_packus_epi16(low, high), sources);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), blended);
+        }
+        // The edge pixels of a fill come one or two at a time: the same lanes, one pixel wide.
+        for (; x < to; ++x) {
+            uint8_t* pixel = row_ + x * 4;
+            int32_t bytes;
+            std::memcpy(&bytes, pixel, 4);
+            __m128i value = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), keeps);
+            value = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(value, one), _mm_srli_epi16(value, 8)), 8);
+            bytes = _mm_cvtsi128_si32(_mm_add_epi8(_mm_packus_epi16(value, zero), sources));
+            std::memcpy(pixel, &bytes, 4);
         }
 #endif
         for (; x < to; ++x) {
