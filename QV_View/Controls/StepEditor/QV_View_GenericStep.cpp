@@ -28,7 +28,7 @@ const QV_ViewControl::SlotName kStepColours[] = {"Background", "Border",     "Do
                                                  "SelectStep", "MeterStep",  "GridLines", "BaseLine"};
 const QV_ViewControl::SlotName kStepGraphics[] = {"Background"};
 
-float portNumber(const void* value) {
+float stepPortNumber(const void* value) {
     float v = 0.0f;
     if (value) std::memcpy(&v, value, sizeof v);
     return v;
@@ -91,7 +91,7 @@ bool QV_View_GenericStep::connectParameterPort(int port, QV_ParameterInfo* param
 void QV_View_GenericStep::setParameterValue(int port, const void* value) {
     QV_ParameterPort* record = portAt(port);
     if (!record || !takeValueOnThisThread(*record, value)) return;
-    const float v = portNumber(value);
+    const float v = stepPortNumber(value);
     switch (port) {
         case kStepsPort: {
             const QV_ParameterInfo* parameter = record->parameter;

@@ -32,6 +32,24 @@ public:
     static constexpr size_t kMaxPasteText = 1 << 20;
     static constexpr size_t kMaxPasteNumbers = 4096;
     static const int stepCountTable[kStepCounts];
+    static constexpr double kPi = 3.14159265358979323846;
+    // Modifier flags of mouse events and keys.
+    static constexpr uint32_t kShiftFlag = 1, kContextFlag = 2, kOptionFlag = 4, kCommandFlag = 8;
+    // Colour slots.
+    enum ColourSlot : int {
+        kBackgroundColour,
+        kBorderColour,
+        kDotColour,
+        kLineColour,
+        kTextColour,
+        kSelectDotColour,
+        kMeterColour,
+        kFillColour,
+        kSelectStepColour,
+        kMeterStepColour,
+        kGridLinesColour,
+        kBaseLineColour
+    };
 
     enum Port : int {
         kStepsPort,
@@ -103,6 +121,7 @@ public:
     void pasteValues();
 
     // Shared helpers.
+    using QV_ViewControl::hitTest;
     Hit hitTest(float x, float y, bool useBackup);
     float snapValue(float v) const;
     void computeStepWidth();

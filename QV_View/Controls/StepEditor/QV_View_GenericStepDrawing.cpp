@@ -12,24 +12,7 @@
 
 namespace {
 
-enum : int {
-    kStepBackground,
-    kStepBorder,
-    kStepDot,
-    kStepLine,
-    kStepText,
-    kStepSelectDot,
-    kStepMeter,
-    kStepFill,
-    kStepSelectStep,
-    kStepMeterStep,
-    kStepGridLines,
-    kStepBaseLine
-};
-
-constexpr float kPi = 3.14159265358979f;
-
-bool rectsTouch(const QV_Rect& a, const QV_Rect& b) {
+bool stepRectsTouch(const QV_Rect& a, const QV_Rect& b) {
     return a.x <= b.x + b.w && b.x <= a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;
 }
 
@@ -43,16 +26,16 @@ void QV_View_GenericStep::applyColours(QV_Context* context, std::initializer_lis
 
 void QV_View_GenericStep::draw(QV_Context* context) {
     area = {bounds_.x + 5.0f, bounds_.y + 5.0f, bounds_.w - 10.0f, bounds_.h - 10.0f};
-    if (QV_Colour* background = getColour(kStepBackground)) {
+    if (QV_Colour* background = getColour(kBackgroundColour)) {
         context->setColour(background);
         context->fillRect(bounds_);
     }
-    if (QV_Colour* border = getColour(kStepBorder)) {
+    if (QV_Colour* border = getColour(kBorderColour)) {
         context->setColour(border);
         context->strokeRect({bounds_.x + 0.5f, bounds_.y + 0.5f, bounds_.w - 1.0f, bounds_.h - 1.0f}, 0.8f);
     }
     if (QV_Graphic* graphic = getGraphic(0)) graphic->paint(context, &bounds_, 0, 0, 0.0f, 0.0f, 1.0f);
-    if (QV_Colour* dot = getColour(kStepDot)) {
+    if (QV_Colour* dot = getColour(kDotColour)) {
         context->setColour(dot);
         const float m = bounds_.y + 2.5f + (bounds_.h - 5.0f) / 2.0f;
         context->drawLine({bounds_.x + 2.5f, m}, {bounds_.x + bounds_.w - 2.5f, m}, 0.5f);
@@ -61,14 +44,14 @@ void QV_View_GenericStep::draw(QV_Context* context) {
     if (waveMode != 0 && stepsBound()) {
         drawSteps(context);
         if (hoverNearDot && hoverStep >= 0) drawHoverRing(context);
-    } else if (getColour(kStepDot)) {
+    } else if (getColour(kDotColour)) {
         drawWave(context);
     }
     drawn = true;
 }
 
 void QV_View_GenericStep::drawGrid(QV_Context* context) {
-    QV_Colour* gridColour = getColour(kStepGridLines);
+    QV_Colour* gridColour = getColour(kGridLinesColour);
     if (!gridColour) return;
     // Fewer than one line per half would divide by zero: one it is.
     const int g = std::max(gridLines, 1);
@@ -79,7 +62,7 @@ void QV_View_GenericStep::drawGrid(QV_Context* context) {
     context->setColour(gridColour);
     for (int k = 0; k <= 2 * g; ++k)
         if (k != g) context->drawLine({area.x, level(k)}, {area.x + area.w, level(k)}, gridLineWidth);
-    QV_Colour* base = getColour(kStepBaseLine);
+    QV_Colour* base = getColour(kBaseLineColour);
     context->setColour(base ? base : gridColour);
     context->drawLine({area.x, level(g)}, {area.x + area.w, level(g)}, baseLineWidth);
 }
@@ -101,7 +84,7 @@ void QV_View_GenericStep::drawStaircaseOrLine(QV_Context* context, bool linear) 
     auto x = [&](int i) { return area.x + float(i) * w; };
     const float xEnd = x(n - 1) + w;
     path_.clear();
-    if (QV_Colour* fill = getColour(kStepFill)) {
+    if (QV_Colour* fill = getColour(kFillColour)) {
         context->setColour(fill);
         path_.push_back({area.x, y0 + 0.5f});
         for (int i = 0; i < n; ++i) {
@@ -117,7 +100,7 @@ void QV_View_GenericStep::drawStaircaseOrLine(QV_Context* context, bool linear) 
         path_.push_back({linear ? xEnd : x(n - 1) + w + 0.5f, y0 + 0.5f});
         context->fillPath(path_.data(), int(path_.size()));
     }
-    if (QV_Colour* line = getColour(kStepLine)) {
+    if (QV_Colour* line = getColour(kLineColour)) {
         context->setColour(line);
         if (linear) {
             for (int i = 0; i + 1 < n; ++i)
@@ -139,16 +122,16 @@ void QV_View_GenericStep::drawStaircaseOrLine(QV_Context* context, bool linear) 
 }
 
 void QV_View_GenericStep::drawDots(QV_Context* context) {
-    if (!getColour(kStepDot)) return;
+    if (!getColour(kDotColour)) return;
     const int n = std::clamp(numSteps, 1, kMaxSteps);
     const float half = dotSize / 2.0f;
     for (int i = 0; i < n; ++i) {
         const vecT<float> c{area.x + float(i) * stepWidth, valueY(stepValues[i])};
         const QV_Rect square{c.x - half, c.y - half, dotSize, dotSize};
-        if (!rectsTouch(square, bounds_)) continue;
-        applyColours(context, {kStepDot});
-        if (i == meterStep && !selectionActive) applyColours(context, {kStepMeter});
-        if (selectionActive && selected[i]) applyColours(context, {kStepSelectDot, kStepMeter});
+        if (!stepRectsTouch(square, bounds_)) continue;
+        applyColours(context, {kDotColour});
+        if (i == meterStep && !selectionActive) applyColours(context, {kMeterColour});
+        if (selectionActive && selected[i]) applyColours(context, {kSelectDotColour, kMeterColour});
         if (dotShape == 1)
             context->fillCircle(c, half);
         else
@@ -160,11 +143,11 @@ void QV_View_GenericStep::addStadium(float x0, float x1, float y, float r) {
     // Two half circles of 11 points each, joined: the left one from the top round to the bottom, then the right.
     path_.clear();
     for (int k = 0; k <= 10; ++k) {
-        const float a = 0.5f * kPi + 0.1f * kPi * float(k);
+        const float a = float(0.5 * kPi + 0.1 * kPi * double(k));
         path_.push_back({x0 + r * std::cos(a), y - r * std::sin(a)});
     }
     for (int k = 0; k <= 10; ++k) {
-        const float a = 1.5f * kPi + 0.1f * kPi * float(k);
+        const float a = float(1.5 * kPi + 0.1 * kPi * double(k));
         path_.push_back({x1 + r * std::cos(a), y - r * std::sin(a)});
     }
 }
@@ -173,12 +156,12 @@ void QV_View_GenericStep::drawBars(QV_Context* context) {
     const int n = std::clamp(numSteps, 1, kMaxSteps);
     const float bar = barWidth();
     const float y0 = zeroY();
-    if (getColour(kStepLine)) {
+    if (getColour(kLineColour)) {
         for (int i = 0; i < n; ++i) {
             const bool chosen = selectionActive && selected[i];
-            applyColours(context, {i == hoverStep ? kStepMeterStep : kStepLine});
-            if (i == meterStep && !chosen) applyColours(context, {kStepMeter, kStepMeterStep});
-            if (chosen) applyColours(context, {kStepSelectDot, kStepMeter, kStepMeterStep, kStepSelectStep});
+            applyColours(context, {i == hoverStep ? kMeterStepColour : kLineColour});
+            if (i == meterStep && !chosen) applyColours(context, {kMeterColour, kMeterStepColour});
+            if (chosen) applyColours(context, {kSelectDotColour, kMeterColour, kMeterStepColour, kSelectStepColour});
             const float x = area.x + float(i) * stepWidth;
             const float y = valueY(stepValues[i]);
             const bool above = y < y0;
@@ -187,23 +170,23 @@ void QV_View_GenericStep::drawBars(QV_Context* context) {
             context->fillRect({x, top, bar, bottom - top});
         }
     }
-    if (QV_Colour* dot = getColour(kStepDot)) {
+    if (QV_Colour* dot = getColour(kDotColour)) {
         context->setColour(dot);
         const float half = dotSize / 2.0f;
         for (int i = 0; i < n; ++i) {
             const bool chosen = selectionActive && selected[i];
             if (i == meterStep) {
-                applyColours(context, {kStepMeter});
-                if (chosen) applyColours(context, {kStepSelectDot});
+                applyColours(context, {kMeterColour});
+                if (chosen) applyColours(context, {kSelectDotColour});
             } else {
-                applyColours(context, {kStepDot});
-                if (chosen) applyColours(context, {kStepMeter, kStepSelectDot});
+                applyColours(context, {kDotColour});
+                if (chosen) applyColours(context, {kMeterColour, kSelectDotColour});
             }
             const float x = area.x + float(i) * stepWidth;
             const vecT<float> c{x + bar / 2.0f, valueY(stepValues[i])};
             if (bar <= dotSize) {
                 const QV_Rect square{c.x - half, c.y - half, dotSize, dotSize};
-                if (!rectsTouch(square, bounds_)) continue;
+                if (!stepRectsTouch(square, bounds_)) continue;
                 if (dotShape == 1)
                     context->fillCircle(c, half);
                 else
@@ -220,7 +203,7 @@ void QV_View_GenericStep::drawBars(QV_Context* context) {
 
 void QV_View_GenericStep::drawHoverRing(QV_Context* context) {
     if (hoverStep >= std::clamp(numSteps, 1, kMaxSteps)) return;
-    if (QV_Colour* ring = getColour(kStepSelectDot) ? getColour(kStepSelectDot) : getColour(kStepDot))
+    if (QV_Colour* ring = getColour(kSelectDotColour) ? getColour(kSelectDotColour) : getColour(kDotColour))
         context->setColour(ring);
     else
         context->setColour(1.0f, 0.5f, 0.0f, 1.0f);
@@ -231,7 +214,7 @@ void QV_View_GenericStep::drawHoverRing(QV_Context* context) {
     if (bar <= r) {
         const vecT<float> c{x + bar / 2.0f, y};
         const QV_Rect square{c.x - r, c.y - r, 2.0f * r, 2.0f * r};
-        if (!rectsTouch(square, bounds_)) return;
+        if (!stepRectsTouch(square, bounds_)) return;
         if (dotShape == 1)
             context->strokeCircle(c, r, 2.0f);
         else
@@ -248,7 +231,7 @@ void QV_View_GenericStep::drawHoverRing(QV_Context* context) {
 }
 
 void QV_View_GenericStep::drawWave(QV_Context* context) {
-    QV_Colour* dot = getColour(kStepDot);
+    QV_Colour* dot = getColour(kDotColour);
     for (int k = 7; k > 0; --k) {
         trailX[k] = trailX[k - 1];
         trailY[k] = trailY[k - 1];

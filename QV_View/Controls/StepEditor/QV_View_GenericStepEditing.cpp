@@ -7,13 +7,6 @@
 #include "QV_View/Controls/StepEditor/QV_View_GenericStep.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
-namespace {
-
-constexpr uint32_t kShiftKey = 1, kContextClick = 2, kOptionKey = 4, kCommandKey = 8;
-constexpr float kPi = 3.14159265358979f;
-
-}  // namespace
-
 void QV_View_GenericStep::restoreUnselected() {
     for (int i = 0; i < kMaxSteps; ++i)
         if (!selected[i]) stepValues[i] = backupValues[i];
@@ -34,15 +27,15 @@ bool QV_View_GenericStep::mouseDown(vecT<float> point, uint32_t modifiers) {
     lastStep = pressStep = hit.step;
     lastValue = hit.value;
     pressNearDot = hit.nearDot;
-    if (modifiers & kContextClick) return performContextMenu(point, modifiers);
+    if (modifiers & kContextFlag) return performContextMenu(point, modifiers);
     hoverStep = hit.step;
-    if (modifiers & (kOptionKey | kCommandKey)) {
-        dragMode = (modifiers & kOptionKey) ? kDragNone : kDragModifier;
+    if (modifiers & (kOptionFlag | kCommandFlag)) {
+        dragMode = (modifiers & kOptionFlag) ? kDragNone : kDragModifier;
         return true;
     }
     dragMode = drawMode == kFreehand ? kDragFreehand : kDragGesture;
     const bool inSteps = hit.step < numSteps && hit.step < kMaxSteps;
-    if ((modifiers & kShiftKey) && !(drawMode == kFreehand && hit.nearDot)) {
+    if ((modifiers & kShiftFlag) && !(drawMode == kFreehand && hit.nearDot)) {
         dragMode = kDragSelectOn;
         if (!selectionActive) {
             std::fill(std::begin(selected), std::end(selected), 0);
@@ -167,7 +160,8 @@ void QV_View_GenericStep::gesture(vecT<float> point) {
         const float t = float(j) / float(span);
         float v = target;
         if (drawMode == kLine) v = pressValue + (target - pressValue) * t;
-        if (drawMode == kHalfsine) v = pressValue + (target - pressValue) * (0.5f - std::cos(kPi * t) / 2.0f);
+        if (drawMode == kHalfsine)
+            v = pressValue + (target - pressValue) * (0.5f - float(std::cos(kPi * double(t))) / 2.0f);
         stepValues[i] = v;
     }
     stepValues[c] = target;
@@ -258,11 +252,11 @@ void QV_View_GenericStep::paintSelection(vecT<float> point) {
 
 void QV_View_GenericStep::dragDot(vecT<float> point, uint32_t modifiers) {
     if (grabbedStep < 0 || grabbedStep >= kMaxSteps) return;
-    if ((modifiers & kShiftKey) != (uint32_t(mouseFlags) & kShiftKey)) {
+    if ((modifiers & kShiftFlag) != (uint32_t(mouseFlags) & kShiftFlag)) {
         std::copy(std::begin(stepValues), std::end(stepValues), backupValues);
         mouseFlags = int(modifiers);
     }
-    const bool fine = (modifiers & kShiftKey) != 0;
+    const bool fine = (modifiers & kShiftFlag) != 0;
     const float sensitivity = fine ? 0.0001f : area.h <= 200.0f ? 0.01f : area.h <= 400.0f ? 0.005f : 0.0025f;
     float value = backupValues[grabbedStep] + (mousePoint.y - point.y) * sensitivity;
     if (!fine) value = snapValue(value);
@@ -281,7 +275,7 @@ bool QV_View_GenericStep::mouseWheel(vecT<float> point, float dx, float dy, uint
     (void)phase;
     if (waveMode == 0 || !stepsBound()) return false;
     const int step = hitTest(point.x, point.y, false).step;
-    const bool fine = (modifiers & kShiftKey) != 0;
+    const bool fine = (modifiers & kShiftFlag) != 0;
     const bool level = gridSnap == 2 && !fine;
     float change = fine ? std::floor(dy + 0.5f) / 10000.0f : std::floor(dy * 100.0f + 0.5f) / 10000.0f;
     if (level) change = (dy > 0.0f ? 1.0f : -1.0f) / float(std::max(gridLines, 1));
@@ -327,7 +321,7 @@ void QV_View_GenericStep::mouseLeave() {
 }
 
 bool QV_View_GenericStep::handleKeyEvent(int character, uint32_t modifiers) {
-    const bool command = (modifiers & kCommandKey) != 0;
+    const bool command = (modifiers & kCommandFlag) != 0;
     switch (character) {
         case 8: valueOperation(14); return true;
         case 27: clearSelection(); return true;

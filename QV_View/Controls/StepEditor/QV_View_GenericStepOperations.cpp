@@ -14,56 +14,56 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kStepTwoPi = 2.0 * QV_View_GenericStep::kPi;
 
 enum : int {
-    kRandomize = 10,
-    kSoften,
-    kNormalize,
-    kStraighten,
-    kReset,
-    kReverse,
-    kInvertValues,
-    kMakeUnipolar,
-    kQuantiseFirst = 20,
-    kQuantiseLast = 25,
-    kShapeFirst = 50,
-    kShapeLast = 55,
-    kSpectralize = 56,
-    kModifierFirst = 60,
-    kModifierLast = 69,
-    kDeselect = 70,
-    kInvertSelection,
-    kShiftLeft,
-    kShiftRight,
-    kEvery2nd,
-    kEvery3rd,
-    kEvery4th,
-    kStepCountBase = 100
+    kStepCmdRandomize = 10,
+    kStepCmdSoften,
+    kStepCmdNormalize,
+    kStepCmdStraighten,
+    kStepCmdReset,
+    kStepCmdReverse,
+    kStepCmdInvertValues,
+    kStepCmdMakeUnipolar,
+    kStepCmdQuantiseFirst = 20,
+    kStepCmdQuantiseLast = 25,
+    kStepCmdShapeFirst = 50,
+    kStepCmdShapeLast = 55,
+    kStepCmdSpectralize = 56,
+    kStepCmdModifierFirst = 60,
+    kStepCmdModifierLast = 69,
+    kStepCmdDeselect = 70,
+    kStepCmdInvertSelection,
+    kStepCmdShiftLeft,
+    kStepCmdShiftRight,
+    kStepCmdEvery2nd,
+    kStepCmdEvery3rd,
+    kStepCmdEvery4th,
+    kStepCmdStepCountBase = 100
 };
 
-struct StepShape {
+struct StepShapeRow {
     const char* name;
     double (*f)(double);
     bool closedRange;  // dx 1/(n - 1): the shape ends exactly at x 1
 };
 
-const StepShape kStepShapes[] = {
+const StepShapeRow kStepShapes[] = {
     {"Ramp", [](double x) { return 2.0 * x - 1.0; }, true},
     {"Triangle", [](double x) { return 1.0 - 2.0 * std::fabs(1.0 - 2.0 * x); }, false},
-    {"Sine", [](double x) { return std::sin(kTwoPi * x); }, false},
-    {"Cosine", [](double x) { return -std::cos(kTwoPi * x); }, false},
+    {"Sine", [](double x) { return std::sin(kStepTwoPi * x); }, false},
+    {"Cosine", [](double x) { return -std::cos(kStepTwoPi * x); }, false},
     {"Root", [](double x) { return 2.0 * std::sqrt(std::max(x, 0.0)) - 1.0; }, true},
     {"Quadric", [](double x) { return 2.0 * x * x - 1.0; }, true},
 };
 
-const char* const kDrawModeNames[] = {"Freehand", "Line", "Level", "Halfsine"};
-const char* const kModifierModeNames[] = {"Erase", "Scale", "Shift", "Warp", "Fine"};
-const int kQuantiseSteps[] = {4, 6, 8, 12, 16, 24};
-const char* const kValueEntries[] = {"Reverse", "Invert", "Randomize", "Soften",
+const char* const kStepDrawModeNames[] = {"Freehand", "Line", "Level", "Halfsine"};
+const char* const kStepModifierModeNames[] = {"Erase", "Scale", "Shift", "Warp", "Fine"};
+const int kStepQuantiseSteps[] = {4, 6, 8, 12, 16, 24};
+const char* const kStepValueEntries[] = {"Reverse", "Invert", "Randomize", "Soften",
                                      "Normalize", "Make Unipolar", "Straighten", "Reset"};
-const int kValueEntryCodes[] = {kReverse, kInvertValues, kRandomize, kSoften,
-                                kNormalize, kMakeUnipolar, kStraighten, kReset};
+const int kStepValueEntryCodes[] = {kStepCmdReverse, kStepCmdInvertValues, kStepCmdRandomize, kStepCmdSoften,
+                                kStepCmdNormalize, kStepCmdMakeUnipolar, kStepCmdStraighten, kStepCmdReset};
 
 }  // namespace
 
@@ -87,42 +87,42 @@ void QV_View_GenericStep::buildContextMenu(QV_Menu::Menu& menu) {
 
     menu.addSeparator();
     QV_Menu::Menu* shapes = menu.addSubMenu("Shapes", true);
-    for (int k = 0; k <= kShapeLast - kShapeFirst; ++k)
-        shapes->addAction(kStepShapes[k].name, false, [this, k] { valueOperation(kShapeFirst + k); });
-    if (numStepsIndexed()) shapes->addAction("Spectralize", true, [this] { valueOperation(kSpectralize); });
+    for (int k = 0; k <= kStepCmdShapeLast - kStepCmdShapeFirst; ++k)
+        shapes->addAction(kStepShapes[k].name, false, [this, k] { valueOperation(kStepCmdShapeFirst + k); });
+    if (numStepsIndexed()) shapes->addAction("Spectralize", true, [this] { valueOperation(kStepCmdSpectralize); });
 
     menu.addSeparator();
     QV_Menu::Menu* draw = menu.addSubMenu("Draw", false);
     for (int k = 0; k < 4; ++k) {
-        QV_Menu::Action* entry = draw->addAction(kDrawModeNames[k], true, [k] { drawMode = k; });
+        QV_Menu::Action* entry = draw->addAction(kStepDrawModeNames[k], true, [k] { drawMode = k; });
         entry->setCheckable();
         entry->setChecked(drawMode == k);
     }
     QV_Menu::Menu* modifier = menu.addSubMenu("Modifier-Draw", false);
     for (int k = 0; k < 5; ++k) {
-        QV_Menu::Action* entry = modifier->addAction(kModifierModeNames[k], true, [k] { modifierDrawMode = k; });
+        QV_Menu::Action* entry = modifier->addAction(kStepModifierModeNames[k], true, [k] { modifierDrawMode = k; });
         entry->setCheckable();
         entry->setChecked(modifierDrawMode == k);
     }
     QV_Menu::Menu* selection = menu.addSubMenu("Selection", false);
     if (selectionActive) {
-        selection->addAction("Deselect", false, [this] { runCommand(kDeselect); });
-        selection->addAction("Invert", false, [this] { runCommand(kInvertSelection); });
-        selection->addAction("Shift Left", false, [this] { runCommand(kShiftLeft); });
-        selection->addAction("Shift Right", false, [this] { runCommand(kShiftRight); });
+        selection->addAction("Deselect", false, [this] { runCommand(kStepCmdDeselect); });
+        selection->addAction("Invert", false, [this] { runCommand(kStepCmdInvertSelection); });
+        selection->addAction("Shift Left", false, [this] { runCommand(kStepCmdShiftLeft); });
+        selection->addAction("Shift Right", false, [this] { runCommand(kStepCmdShiftRight); });
     }
-    selection->addAction("Select every 2nd", false, [this] { runCommand(kEvery2nd); });
-    selection->addAction("Select every 3rd", false, [this] { runCommand(kEvery3rd); });
-    selection->addAction("Select every 4th", false, [this] { runCommand(kEvery4th); });
+    selection->addAction("Select every 2nd", false, [this] { runCommand(kStepCmdEvery2nd); });
+    selection->addAction("Select every 3rd", false, [this] { runCommand(kStepCmdEvery3rd); });
+    selection->addAction("Select every 4th", false, [this] { runCommand(kStepCmdEvery4th); });
 
     menu.addSeparator();
     for (int k = 0; k < 8; ++k) {
-        const int code = kValueEntryCodes[k];
-        menu.addAction(kValueEntries[k], false, [this, code] { valueOperation(code); });
+        const int code = kStepValueEntryCodes[k];
+        menu.addAction(kStepValueEntries[k], false, [this, code] { valueOperation(code); });
     }
 
     menu.addSeparator();
-    if (getColour(10)) {
+    if (getColour(kGridLinesColour)) {
         QV_Menu::Menu* subdivisions = menu.addSubMenu("Subdivisions", false);
         for (int n = 2; n <= 12; ++n) {
             QV_Menu::Action* entry = subdivisions->addAction(std::to_string(n), true, [this, n] { setGridLines(n); });
@@ -137,8 +137,8 @@ void QV_View_GenericStep::buildContextMenu(QV_Menu::Menu& menu) {
         hard->setChecked(gridSnap == 2);
     } else {
         for (int k = 0; k < 6; ++k) {
-            const int code = kQuantiseFirst + k;
-            menu.addAction("Quantise " + std::to_string(kQuantiseSteps[k]), false,
+            const int code = kStepCmdQuantiseFirst + k;
+            menu.addAction("Quantise " + std::to_string(kStepQuantiseSteps[k]), false,
                            [this, code] { valueOperation(code); });
         }
     }
@@ -180,27 +180,27 @@ bool QV_View_GenericStep::performEditMenu(vecT<float> point, bool open) {
 }
 
 bool QV_View_GenericStep::runCommand(int code) {
-    if ((code >= kRandomize && code <= kMakeUnipolar) || (code >= kQuantiseFirst && code <= kQuantiseLast) ||
-        (code >= kShapeFirst && code <= kSpectralize)) {
+    if ((code >= kStepCmdRandomize && code <= kStepCmdMakeUnipolar) || (code >= kStepCmdQuantiseFirst && code <= kStepCmdQuantiseLast) ||
+        (code >= kStepCmdShapeFirst && code <= kStepCmdSpectralize)) {
         valueOperation(code);
         return true;
     }
-    if (code >= kModifierFirst && code <= kModifierLast) {
-        modifierDrawMode = code - kModifierFirst;
+    if (code >= kStepCmdModifierFirst && code <= kStepCmdModifierLast) {
+        modifierDrawMode = code - kStepCmdModifierFirst;
         return true;
     }
     switch (code) {
-        case kDeselect: clearSelection(); return true;
-        case kInvertSelection: invertSelection(); return true;
-        case kShiftLeft: rotateSelection(true); return true;
-        case kShiftRight: rotateSelection(false); return true;
-        case kEvery2nd: selectEvery(2); return true;
-        case kEvery3rd: selectEvery(3); return true;
-        case kEvery4th: selectEvery(4); return true;
+        case kStepCmdDeselect: clearSelection(); return true;
+        case kStepCmdInvertSelection: invertSelection(); return true;
+        case kStepCmdShiftLeft: rotateSelection(true); return true;
+        case kStepCmdShiftRight: rotateSelection(false); return true;
+        case kStepCmdEvery2nd: selectEvery(2); return true;
+        case kStepCmdEvery3rd: selectEvery(3); return true;
+        case kStepCmdEvery4th: selectEvery(4); return true;
         default: break;
     }
-    if (code >= kStepCountBase) {
-        chooseStepCount(code - kStepCountBase);
+    if (code >= kStepCmdStepCountBase) {
+        chooseStepCount(code - kStepCmdStepCountBase);
         return true;
     }
     return false;
@@ -294,7 +294,7 @@ void QV_View_GenericStep::addStepsUndo() {
 }
 
 void QV_View_GenericStep::applyShape(int shape) {
-    const StepShape& row = kStepShapes[shape];
+    const StepShapeRow& row = kStepShapes[shape];
     const int n = std::clamp(numSteps, 1, kMaxSteps);
     const double dx = row.closedRange ? (n > 1 ? 1.0 / double(n - 1) : 0.0) : 1.0 / double(n);
     double x = 0.0;
@@ -307,9 +307,9 @@ void QV_View_GenericStep::spectralize() {
     double result[kMaxSteps] = {};
     for (int k = 1; k <= 64; ++k) {
         const double amplitude = stepValues[k - 1];
-        const double phase = double(QV_FastRandom::next() % 128u) * kTwoPi / 128.0;
+        const double phase = double(QV_FastRandom::next() % 128u) * kStepTwoPi / 128.0;
         for (int j = 0; j < kMaxSteps; ++j)
-            result[j] += amplitude * std::sin(kTwoPi * double(k) * double(j) / 128.0 + phase);
+            result[j] += amplitude * std::sin(kStepTwoPi * double(k) * double(j) / 128.0 + phase);
     }
     double peak = 0.0;
     for (double v : result) peak = std::max(peak, std::fabs(v));
@@ -317,27 +317,27 @@ void QV_View_GenericStep::spectralize() {
 }
 
 void QV_View_GenericStep::valueOperation(int code) {
-    if (code == kStraighten && numSteps < 2) return;
+    if (code == kStepCmdStraighten && numSteps < 2) return;
     std::copy(std::begin(stepValues), std::end(stepValues), backupValues);
     const int n = std::min(numSteps, kMaxSteps);
     switch (code) {
-        case kReverse:
+        case kStepCmdReverse:
             prepareWorkbench();
             std::reverse(workbench, workbench + workbenchCount);
             commitWorkbench();
             break;
-        case kInvertValues:
+        case kStepCmdInvertValues:
             for (float& v : stepValues) v = -v;
             break;
-        case kRandomize:
+        case kStepCmdRandomize:
             for (float& v : stepValues) v = std::clamp(v + QV_FastRandom::nextUnit() - 0.5f, -1.0f, 1.0f);
             break;
-        case kSoften:
+        case kStepCmdSoften:
             for (int i = 1; i < kMaxSteps - 1; ++i)
                 stepValues[i] = 0.2f * (backupValues[i - 1] + backupValues[i + 1]) + 0.6f * backupValues[i];
             break;
-        case kNormalize:
-        case kMakeUnipolar: {
+        case kStepCmdNormalize:
+        case kStepCmdMakeUnipolar: {
             float hi = -1.0f, lo = 1.0f;
             for (int i = 0; i < n; ++i) {
                 if (selectionActive && !selected[i]) continue;
@@ -347,11 +347,11 @@ void QV_View_GenericStep::valueOperation(int code) {
             if (hi == lo) break;
             const float mid = (hi + lo) / 2.0f;
             for (int i = 0; i < n; ++i)
-                stepValues[i] = code == kNormalize ? (stepValues[i] - mid) * 2.0f / (hi - lo)
+                stepValues[i] = code == kStepCmdNormalize ? (stepValues[i] - mid) * 2.0f / (hi - lo)
                                                    : (stepValues[i] - mid) / (hi - lo) + 0.5f;
             break;
         }
-        case kStraighten:
+        case kStepCmdStraighten:
             prepareWorkbench();
             for (int i = 0; i < workbenchCount; ++i)
                 workbench[i] = workbenchCount > 1 ? workbenchSource[0] + float(i) *
@@ -361,26 +361,26 @@ void QV_View_GenericStep::valueOperation(int code) {
                                                   : workbenchSource[0];
             commitWorkbench();
             break;
-        case kReset:
+        case kStepCmdReset:
             std::fill(std::begin(stepValues), std::end(stepValues), 0.0f);
             break;
-        case kSpectralize:
+        case kStepCmdSpectralize:
             spectralize();
             break;
         default:
-            if (code >= kQuantiseFirst && code <= kQuantiseLast) {
-                const float q = float(kQuantiseSteps[code - kQuantiseFirst]);
+            if (code >= kStepCmdQuantiseFirst && code <= kStepCmdQuantiseLast) {
+                const float q = float(kStepQuantiseSteps[code - kStepCmdQuantiseFirst]);
                 for (float& v : stepValues) v = std::trunc((v + 1.0f) * q + 0.5f) / q - 1.0f;
-            } else if (code >= kShapeFirst && code <= kShapeLast) {
-                applyShape(code - kShapeFirst);
+            } else if (code >= kStepCmdShapeFirst && code <= kStepCmdShapeLast) {
+                applyShape(code - kStepCmdShapeFirst);
             }
             break;
     }
-    const bool quantise = code >= kQuantiseFirst && code <= kQuantiseLast;
+    const bool quantise = code >= kStepCmdQuantiseFirst && code <= kStepCmdQuantiseLast;
     if (!quantise && selectionActive) restoreUnselected();
     addStepsUndo();
     sendSteps();
-    if (code == kSpectralize) {
+    if (code == kStepCmdSpectralize) {
         if (getParamInfo(kNumStepsPort)) {
             float index = float(kStepCounts - 1);
             ParameterValueSet(kNumStepsPort, &index);
