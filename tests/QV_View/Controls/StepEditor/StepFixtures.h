@@ -1,6 +1,7 @@
 #pragma once
 // A headless editor for the step editor: an engine double with step blocks of 512, 64 and 1024 bytes, a meter,
 // step counts as index and as count, the settings and the wave ports; painting into the software context.
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +47,16 @@ struct StepEngine : ViewInterfaceFixture::TableInterface {
         publishModules();
     }
     const float* engineSteps() { return reinterpret_cast<const float*>(texts[kSteps].data()); }
+    // Quiet: blocks are taken without being recorded, so that a send allocates nothing here.
+    void view_setParameter(int index, const void* value) override {
+        if (quiet && index >= 0 && size_t(index) < records.size() && value &&
+            QV_ParamStyle::isBinary(records[size_t(index)].style)) {
+            std::memcpy(texts[size_t(index)].data(), value, texts[size_t(index)].size() - 1);
+            return;
+        }
+        TableInterface::view_setParameter(index, value);
+    }
+    bool quiet = false;
 };
 
 struct StepEditor {

@@ -8,3 +8,7 @@ voxarum_test(test_step_golden SOURCES
   QV_View/Controls/StepEditor/StepGoldenTest.cpp
   LIBS voxarum_golden_images
 )
+voxarum_test(test_step_editor_allocation SOURCES
+  QV_View/Controls/StepEditor/StepAllocationTest.cpp
+  LIBS voxarum_view
+)
