@@ -222,4 +222,24 @@ TEST(StepGestures, KeysSelectRotateInvertResetAndRandomize) {
         ASSERT_EQ(c->stepValues[i], QV_FastRandom::nextUnit() - 0.5f) << i;
 }
 
+TEST(StepGestures, OptionDragHoverBeforeTheFirstDrawAndAnUnknownStyleChangeNothing) {
+    StepEditor editor;
+    QV_View_GenericStep* c = flat(editor, 8);
+    stroke(*c, at(*c, 2, 0.5f), at(*c, 5, -0.5f), 4);
+    EXPECT_EQ(firstSteps(*c, 8), std::vector<float>(8, 0.0f));
+
+    QV_View_GenericStep fresh(&editor.viewMan, {0, 0, 130, 110});
+    fresh.mouseHover({50, 50}, 0);
+    EXPECT_EQ(fresh.hoverStep, -1);
+    c->mouseHover(at(*c, 6, 0.0f), 0);
+    EXPECT_EQ(c->hoverStep, 6);
+    EXPECT_TRUE(c->hoverNearDot);
+
+    LogCapture log;
+    c->stepMode = 7;
+    SoftwareContext context;
+    StepEditor::paint(*c, context);
+    EXPECT_TRUE(log.contains("unknown step mode in generic Step view"));
+}
+
 }  // namespace StepFixtures
