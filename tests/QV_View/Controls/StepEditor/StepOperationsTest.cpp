@@ -141,28 +141,25 @@ TEST(StepOperations, SpectralizeMakesOneSineOfPeakOneAndSendsTheIndex) {
 TEST(StepOperations, MenuFollowsStateAndSettingsEntriesToggle) {
     StepEditor editor;
     QV_View_GenericStep* c = editor.control();
-    std::vector<std::string> names = menuNames(*c);
-    EXPECT_TRUE(has(names, "Copy"));
-    EXPECT_FALSE(has(names, "Paste"));
-    EXPECT_TRUE(has(names, "Quantise 24"));
-    EXPECT_FALSE(has(names, "Step Count/"));
-    EXPECT_FALSE(has(names, "Spectralize"));
-    EXPECT_FALSE(has(names, "Deselect"));
-
+    // Each entry: shown in the plain state, and with a selection, numbers on the clipboard, a grid colour and an
+    // indexed step count.
+    const struct {
+        const char* name;
+        bool plain, full;
+    } entries[] = {{"Copy", true, false},          {"Copy Selected", false, true}, {"Paste", false, false},
+                   {"Paste To Selection", false, true}, {"Deselect", false, true}, {"Quantise 24", true, false},
+                   {"Subdivisions/", false, true},  {"Hard Snap", false, true},  {"Step Count/", false, true},
+                   {"128", false, true},            {"Spectralize", false, true}};
+    const std::vector<std::string> plain = menuNames(*c);
     editor.putText("12, 13\n");
     c->selectionActive = true;
-    c->setColour(editor.colour("grid", 0x808080FF), 10);
+    c->setColour(editor.colour("grid", 0x808080FF), QV_View_GenericStep::kGridLinesColour);
     editor.bind(c, QV_View_GenericStep::kNumStepsPort, kCountIndex);
-    names = menuNames(*c);
-    EXPECT_TRUE(has(names, "Copy Selected"));
-    EXPECT_TRUE(has(names, "Paste To Selection"));
-    EXPECT_TRUE(has(names, "Deselect"));
-    EXPECT_TRUE(has(names, "Subdivisions/"));
-    EXPECT_TRUE(has(names, "Hard Snap"));
-    EXPECT_FALSE(has(names, "Quantise 4"));
-    EXPECT_TRUE(has(names, "Step Count/"));
-    EXPECT_TRUE(has(names, "128"));
-    EXPECT_TRUE(has(names, "Spectralize"));
+    const std::vector<std::string> full = menuNames(*c);
+    for (const auto& e : entries) {
+        EXPECT_EQ(has(plain, e.name), e.plain) << e.name;
+        EXPECT_EQ(has(full, e.name), e.full) << e.name;
+    }
 
     // Soft snap on: choosing it turns it off, choosing it again on.
     editor.bind(c, QV_View_GenericStep::kGridSnapPort, kGridSnap);
