@@ -86,6 +86,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Envelopes/QV_View_SegmentEnvelopeEditing.cpp
   QV_View/Controls/Envelopes/QV_View_SegmentSelector.cpp
   QV_View/Controls/Envelopes/QV_View_SegmentSelectorDrawing.cpp
+  # Controls/StepEditor: The step editor: ports, drawing, mouse and key editing, value operations and clipboard.
+  QV_View/Controls/StepEditor/QV_View_GenericStep.cpp
+  QV_View/Controls/StepEditor/QV_View_GenericStepDrawing.cpp
+  QV_View/Controls/StepEditor/QV_View_GenericStepEditing.cpp
+  QV_View/Controls/StepEditor/QV_View_GenericStepOperations.cpp
+  QV_View/Controls/StepEditor/QV_View_GenericStepClipboard.cpp
   # Controls/Sliders: Sliders and the scroll bar that scrolling controls embed.
   QV_View/Controls/Sliders/QV_Scrollbar.cpp
   # Controls/Lights: Lit scenes: lights, lit primitives, their shading and the registration of a scene.

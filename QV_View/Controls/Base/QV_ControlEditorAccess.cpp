@@ -2,12 +2,14 @@
 
 #include <map>
 
+#include "QV_View/Controls/Base/QV_ControlClipboard.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
@@ -247,3 +249,28 @@ int32_t showMenu(const QV_ViewControl& control) {
 }
 
 }  // namespace QV_ControlEditorAccess
+
+// The clipboard doors (QV_ControlClipboard.h).
+namespace QV_ControlClipboard {
+
+void copyText(const QV_ViewControl& control, const std::string& text) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->copyText(text);
+}
+
+std::optional<std::string> pasteText(const QV_ViewControl& control, QV_Clipboard::Type type, size_t maxBytes) {
+    QV_ViewMan* editor = control.getViewMan();
+    if (!editor) return std::nullopt;
+    std::shared_ptr<QV::Paste::Session> session = editor->createPasteSession();
+    for (const QV_Clipboard::Item& item : session->getClipboard()->getItems()) {
+        std::optional<std::string> text = item.findString(type);
+        if (!text) continue;
+        if (text->size() > maxBytes) {
+            QV_STD::printMessage("clipboard text of %zu bytes cut to %zu", text->size(), maxBytes);
+            text->resize(maxBytes);
+        }
+        return text;
+    }
+    return std::nullopt;
+}
+
+}  // namespace QV_ControlClipboard

@@ -14,6 +14,7 @@
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
 #include "QV_View/Controls/Text/QV_View_ValueDisplay.h"
 #include "QV_View/Controls/Envelopes/QV_View_SegmentEnvelope.h"
+#include "QV_View/Controls/StepEditor/QV_View_GenericStep.h"
 #include "QV_View/Controls/Envelopes/QV_View_SegmentSelector.h"
 #include "QV_View/Controls/Lights/QV_ViewLight.h"
 #include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
@@ -45,7 +46,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"FaderBox16", 161, 103, 0x1700, nullptr, nullptr, 0, 1},
     {"FilePad", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
     {"GenericEQ_View", 221, 117, 0x1700, &QV_View_GenericEQ_View::create, nullptr, 0, 1},
-    {"GenericStep", 132, 68, 0x1700, nullptr, nullptr, 0, 1},
+    {"GenericStep", 132, 68, 0x1700, &QV_View_GenericStep::create, nullptr, 0, 1},
     {"GraphicControl", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
     {"GraphicsScene", 100, 103, 0x1700, nullptr, nullptr, 0, 1},
     {"Grid", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
