@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Platform/CoreText/Line.h"
 
@@ -10,6 +11,29 @@ namespace Platform::CoreGraphics {
 namespace {
 
 uint8_t toByte(double unit) { return uint8_t(std::lround(std::clamp(unit, 0.0, 1.0) * 255.0)); }
+
+// The premultiplied source pixel of one text colour at every glyph coverage. Text comes in few colours, so each
+// thread keeps the last colour's table instead of scaling four channels at every covered pixel.
+struct CoverageColours {
+    uint32_t colour = 0;
+    bool filled = false;
+    uint8_t source[256][4];
+};
+
+const CoverageColours& coverageColours(uint32_t red, uint32_t green, uint32_t blue, uint32_t opacity) {
+    thread_local CoverageColours table;
+    const uint32_t colour = (red << 24) | (green << 16) | (blue << 8) | opacity;
+    if (table.filled && table.colour == colour) return table;
+    for (uint32_t k = 0; k < 256; ++k) {
+        table.source[k][0] = uint8_t((red * k + 127) / 255);
+        table.source[k][1] = uint8_t((green * k + 127) / 255);
+        table.source[k][2] = uint8_t((blue * k + 127) / 255);
+        table.source[k][3] = uint8_t((opacity * k + 127) / 255);
+    }
+    table.colour = colour;
+    table.filled = true;
+    return table;
+}
 
 }  // namespace
 
@@ -76,26 +100,37 @@ void RGBAContext::showLine(const CoreText::Line& line, Point position) {
     const Point pen = state_.ctm.apply(position);
     const Color& c = line.color();
     const double alpha = std::clamp(c.a * state_.alpha, 0.0, 1.0);
-    const uint32_t red = toByte(c.r * alpha), green = toByte(c.g * alpha), blue = toByte(c.b * alpha),
-                   opacity = toByte(alpha);
+    const CoverageColours& colours =
+        coverageColours(toByte(c.r * alpha), toByte(c.g * alpha), toByte(c.b * alpha), toByte(alpha));
+    const bool normal = state_.blend == BlendMode::Normal || !blend_;
     const long baseline = std::lround(pen.y);
     for (const CoreText::Line::Glyph& glyph : line.glyphs()) {
         const CoreText::GlyphBitmap& bitmap =
             font->renderGlyph(glyph.index, line.font().pixelSize, state_.antialias);
         const long x0 = std::lround(pen.x + glyph.x) + bitmap.left;
         const long row0 = long(height_) - (baseline + bitmap.top);
-        for (int gy = 0; gy < bitmap.rows; ++gy) {
-            const long row = row0 + gy;
-            if (row < clipTop || row >= clipBottom) continue;
-            uint8_t* destinationRow = pixels_ + size_t(row) * size_t(width_) * 4;
+        // The glyph's rows and columns inside the clip, so the pixel loop tests nothing but coverage.
+        const long firstRow = std::max(0L, long(clipTop) - row0);
+        const long endRow = std::min(long(bitmap.rows), long(clipBottom) - row0);
+        const long firstColumn = std::max(0L, long(clipLeft) - x0),
+                   endColumn = std::min(long(bitmap.width), long(clipRight) - x0);
+        for (long gy = firstRow; gy < endRow; ++gy) {
+            uint8_t* destinationRow = pixels_ + size_t(row0 + gy) * size_t(width_) * 4;
             const uint8_t* coverage = bitmap.coverage.data() + size_t(gy) * size_t(bitmap.width);
-            for (int gx = 0; gx < bitmap.width; ++gx) {
-                const long x = x0 + gx;
-                const uint32_t k = coverage[gx];
-                if (k == 0 || x < clipLeft || x >= clipRight) continue;
-                const uint8_t source[4] = {uint8_t((red * k + 127) / 255), uint8_t((green * k + 127) / 255),
-                                           uint8_t((blue * k + 127) / 255), uint8_t((opacity * k + 127) / 255)};
-                put(destinationRow + size_t(x) * 4, source);
+            for (long gx = firstColumn; gx < endColumn; ++gx) {
+                const uint8_t k = coverage[gx];
+                if (k == 0) continue;
+                uint8_t* d = destinationRow + size_t(x0 + gx) * 4;
+                const uint8_t* s = colours.source[k];
+                if (!normal) {
+                    blend_(d, s, state_.blend);
+                } else if (s[3] == 255) {
+                    // Opaque: the blend keeps nothing of the destination.
+                    std::memcpy(d, s, 4);
+                } else {
+                    const uint32_t keep = 255u - s[3];
+                    for (int i = 0; i < 4; ++i) d[i] = uint8_t((d[i] * keep + 127u) / 255u + s[i]);
+                }
             }
         }
     }

@@ -6,6 +6,7 @@
 #include "Platform/CoreGraphics/RGBAContext.h"
 #include "QV_View/Drawing/QV_BlendPixel.h"
 #include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/Drawing/QV_TextLineCache.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace CG = Platform::CoreGraphics;

@@ -14,6 +14,7 @@
 namespace Platform::CoreText {
 class Line;
 }
+class QV_TextLineCache;
 
 class QV_CG_Context : public QV_Context {
 public:
@@ -86,8 +87,9 @@ public:
 private:
     // The drawing layer's text font for the current font and size: the font's own face, else "LucidaGrande".
     Platform::CoreText::TextFont createCTFont();
-    std::unique_ptr<Platform::CoreText::Line> createCTLine(const char* text, const Platform::CoreText::TextFont& font,
-                                                           const Platform::CoreGraphics::Color* colour);
+    // The laid-out line from this context's line cache; it stays valid until the next call.
+    const Platform::CoreText::Line* createCTLine(const char* text, const Platform::CoreText::TextFont& font,
+                                                 const Platform::CoreGraphics::Color* colour);
     Platform::CoreGraphics::Color textColour() const;
     // Converts the points into pointBuffer_ sub-path by sub-path (split at separators) and hands each on.
     template <typename Each>
@@ -96,6 +98,7 @@ private:
 
     CGContextRef cgContext_ = nullptr;
     std::unique_ptr<Platform::CoreGraphics::Context> ownedLayer_;
+    std::unique_ptr<QV_TextLineCache> textLines_;
     float viewHeight_ = 100.0f;
     float backingScale_ = 1.0f;
     // Grows to the longest path seen, so long paths are drawn whole and the usual ones allocate nothing.

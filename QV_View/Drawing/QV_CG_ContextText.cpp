@@ -5,6 +5,7 @@
 #include "QV_View/Fonts/QV_Font.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/Drawing/QV_TextLineCache.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace CG = Platform::CoreGraphics;
@@ -70,8 +71,7 @@ CG::Color QV_CG_Context::textColour() const {
     return {colour.getRed(), colour.getGreen(), colour.getBlue(), colour.getAlpha()};
 }
 
-std::unique_ptr<CT::Line> QV_CG_Context::createCTLine(const char* text, const CT::TextFont& font,
-                                                      const CG::Color* colour) {
+const CT::Line* QV_CG_Context::createCTLine(const char* text, const CT::TextFont& font, const CG::Color* colour) {
     if (!text || !*text) return nullptr;
     if (!font.font) {
         QV_STD::printMessage("createCTLine:could not create CFString because of font missing");
@@ -81,14 +81,15 @@ std::unique_ptr<CT::Line> QV_CG_Context::createCTLine(const char* text, const CT
         QV_STD::printMessage("createCTLine:could not create CFString because of colour missing");
         return nullptr;
     }
-    return CT::Line::create(text, font, *colour);
+    if (!textLines_) textLines_ = std::make_unique<QV_TextLineCache>();
+    return textLines_->find(text, font, *colour);
 }
 
 float QV_CG_Context::measureText(const char* text) {
     if (!text || !*text) return 0.0f;
     const CT::TextFont font = createCTFont();
     const CG::Color colour = textColour();
-    std::unique_ptr<CT::Line> line = createCTLine(text, font, &colour);
+    const CT::Line* line = createCTLine(text, font, &colour);
     return line ? float(line->width()) : 0.0f;
 }
 
@@ -99,7 +100,7 @@ void QV_CG_Context::drawText(const char* text, const QV_Rect* rect, int hAlign, 
     applyBlendMode(getBlendMode());
     const CT::TextFont font = createCTFont();
     const CG::Color colour = textColour();
-    std::unique_ptr<CT::Line> line = createCTLine(text, font, &colour);
+    const CT::Line* line = createCTLine(text, font, &colour);
     if (line) {
         CG::Rect d;
         toDeviceRect(*rect, &d);

@@ -130,6 +130,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Drawing/QV_Shape.cpp
   QV_View/Drawing/QV_CG_Context.cpp
   QV_View/Drawing/QV_CG_ContextText.cpp
+  QV_View/Drawing/QV_TextLineCache.cpp
   # Fonts: Fonts of the editor's font folder and the base of every control that draws text.
   QV_View/Fonts/QV_Font.cpp
   QV_View/Fonts/QV_FontControl.cpp

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <fstream>
 
@@ -140,6 +141,56 @@ TEST(RGBAContext, DrawsTextAndImagesInsideTheClipOnly) {
     EXPECT_EQ(at(3, 18)[0], 128);
 }
 
+// Text over a background: every covered pixel is the line's colour scaled by coverage and the layer's alpha,
+// laid over the destination (source over, premultiplied), and nothing outside the clip changes. Lines in
+// other colours one after another each keep their own colour.
+TEST(RGBAContext, TextBlendsEachCoveredPixelOverTheBackground) {
+    constexpr int kWidth = 48, kHeight = 24;
+    struct Case {
+        const char* text;
+        CG::Color colour;
+        double alpha;
+        int clipLeft, clipRight;  // device columns
+    };
+    const Case cases[] = {{"Hg", {0, 0, 0, 1}, 1.0, 0, kWidth},      {"Wave", {1, 0.5, 0.25, 1}, 1.0, 7, 29},
+                          {"Ag", {0.2, 0.4, 1, 0.6}, 1.0, 0, kWidth}, {"mix", {1, 1, 1, 1}, 0.3, 3, 17},
+                          {"Hg", {0, 0, 0, 1}, 1.0, 0, kWidth}};
+    std::vector<uint8_t> pixels(size_t(kWidth * kHeight) * 4);
+    for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 4 == 3 ? 200 : (i * 37) % 200);
+    auto context = CG::RGBAContext::create(pixels.data(), kWidth, kHeight, nullptr);
+    ASSERT_TRUE(context);
+    const CT::TextFont font = dejaVu(17);
+    for (const Case& c : cases) {
+        auto line = CT::Line::create(c.text, font, c.colour);
+        ASSERT_TRUE(line);
+        const CG::Point pen{1.4, 6.6};
+        std::vector<uint8_t> expected = pixels;
+        const auto channel = [&](double unit) { return uint32_t(std::lround(unit * c.colour.a * c.alpha * 255.0)); };
+        const uint32_t colour[4] = {channel(c.colour.r), channel(c.colour.g), channel(c.colour.b), channel(1.0)};
+        for (const CT::Line::Glyph& glyph : line->glyphs()) {
+            const CT::GlyphBitmap& bitmap = font.font->renderGlyph(glyph.index, font.pixelSize, true);
+            const long x0 = std::lround(pen.x + glyph.x) + bitmap.left;
+            const long row0 = kHeight - (std::lround(pen.y) + bitmap.top);
+            for (int gy = 0; gy < bitmap.rows; ++gy)
+                for (int gx = 0; gx < bitmap.width; ++gx) {
+                    const long x = x0 + gx, row = row0 + gy;
+                    const uint32_t k = bitmap.coverage[size_t(gy * bitmap.width + gx)];
+                    if (k == 0 || x < c.clipLeft || x >= c.clipRight || row < 0 || row >= kHeight) continue;
+                    uint8_t* d = &expected[size_t(row * kWidth + x) * 4];
+                    uint32_t s[4];
+                    for (int i = 0; i < 4; ++i) s[i] = (colour[i] * k + 127) / 255;
+                    for (int i = 0; i < 4; ++i) d[i] = uint8_t((d[i] * (255 - s[3]) + 127) / 255 + s[i]);
+                }
+        }
+        context->saveGState();
+        context->setAlpha(c.alpha);
+        context->clipToRect({{double(c.clipLeft), 0}, {double(c.clipRight - c.clipLeft), double(kHeight)}});
+        context->showLine(*line, pen);
+        context->restoreGState();
+        EXPECT_EQ(pixels, expected) << c.text;
+    }
+}
+
 TEST(RGBAContext, OtherBlendModesGoThroughTheBlendFunction) {
     static CG::BlendMode seen = CG::BlendMode::Normal;
     std::vector<uint8_t> pixels(4 * 4 * 4, 0);
@@ -155,6 +206,13 @@ TEST(RGBAContext, OtherBlendModesGoThroughTheBlendFunction) {
     EXPECT_EQ(seen, CG::BlendMode::Screen);
     EXPECT_EQ(pixels[size_t(3 * 4) * 4], 7);
     EXPECT_EQ(context->createImage()->pixels, pixels);
+
+    // Text too, however opaque its colour.
+    std::fill(pixels.begin(), pixels.end(), 0);
+    context->setBlendMode(CG::BlendMode::Multiply);
+    context->showLine(*CT::Line::create("I", dejaVu(8), {0, 0, 0, 1}), {1, 0});
+    EXPECT_EQ(seen, CG::BlendMode::Multiply);
+    EXPECT_EQ(paintedPixels(pixels.data(), 16), 0);
 }
 
 TEST(CairoContext, DrawsWithYUpAndPaintsText) {
