@@ -12,6 +12,7 @@
 #include "QV_Files/Formats/QV_ModuleTypeNames.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "QV_Files/Database/QV_PresetDatabaseImpl.h"
+#include "QV_Files/Database/QV_PresetRecordOrder.h"
 #include "QV_Files/Formats/QV_PresetFormats.h"
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
 #include "QV_Files/Sqlite/QV_SqliteQuery.h"
@@ -228,7 +229,7 @@ PresetRecordList Database::Impl::getPresets(const std::string& sql, const std::v
     for (const std::string& parameter : parameters) query.bind(parameter);
     PresetRecordList records;
     while (query.step() == SQLITE_ROW) records.push_back(readRecord(query.handle(), *this));
-    if (comparator) std::sort(records.begin(), records.end(), comparator);
+    sortPresetRecords(records, comparator);
     return records;
 }
 

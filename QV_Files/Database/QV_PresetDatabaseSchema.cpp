@@ -28,6 +28,12 @@ const char* const kCreatePresetTables =
     "presets(bank);CREATE INDEX idx ON presets(name, format, path);CREATE INDEX idp ON tagMap(presetID);CREATE "
     "INDEX idt ON tagMap(tagID);";
 
+// The preset list joins each preset's marks (junk, favourites: the tag ids below the vocabulary's). Few presets
+// carry one, so a partial index over just those rows serves the join without reading the tag map's own pages.
+const char* const kCreateListMarksIndex =
+    "CREATE INDEX IF NOT EXISTS idm ON tagMap(presetID, tagID) WHERE tagID < 10000;";
+static_assert(kFirstVocabularyTagID == 10000, "the marks index covers the tag ids below the vocabulary's");
+
 struct RepairableIndex {
     const char* name;
     const char* create;
@@ -94,6 +100,7 @@ bool Database::Impl::createPresetTables() {
         }
         const TimingClock::time_point start = TimingClock::now();
         QV_Sqlite::execute(connection, kCreatePresetTables);
+        QV_Sqlite::execute(connection, kCreateListMarksIndex);
         logTiming("database setup", start);
     } catch (const std::runtime_error& e) {
         QV_STD::printMessage("could not create tables, error: %s\n", e.what());
@@ -103,6 +110,12 @@ bool Database::Impl::createPresetTables() {
 }
 
 void Database::Impl::repairIndexes() {
+    // Libraries written before the marks index existed get it without a warning: its absence is not damage.
+    try {
+        QV_Sqlite::execute(connection, kCreateListMarksIndex);
+    } catch (const std::runtime_error& e) {
+        QV_FormattedLog::print("ERROR: could not create index idm. {}", e.what());
+    }
     for (const RepairableIndex& index : kRepairableIndexes) {
         try {
             if (QV_Sqlite::schemaEntryExists(connection, index.name, "index")) continue;

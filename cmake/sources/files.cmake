@@ -46,6 +46,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # Database: The preset database, its schema and rows, scans, the folder cache, file events.
   QV_Files/Database/QV_PresetListLibrary.cpp
   QV_Files/Database/QV_PresetTiming.cpp
+  QV_Files/Database/QV_PresetRecordOrder.cpp
   QV_Files/Database/QV_PresetDatabase.cpp
   QV_Files/Database/QV_PresetDatabaseImpl.cpp
   QV_Files/Database/QV_PresetDatabaseSchema.cpp

@@ -23,7 +23,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const Rows kAllIndexes = {"idb", "idi", "idp", "idt", "idx"};
+const Rows kAllIndexes = {"idb", "idi", "idm", "idp", "idt", "idx"};
 const char* const kIndexNames = "SELECT name FROM sqlite_master WHERE type='index' ORDER BY name;";
 
 // A database file as an earlier version left it: its globals row, one preset with a tag, and the old tag tables.
@@ -111,12 +111,14 @@ TEST(PresetDatabaseFiles, OutdatedFilesAreRebuiltAndCurrentOnesKept) {
             EXPECT_TRUE(log.contains("clean old scan tables in "));
             EXPECT_TRUE(log.contains("database setup in "));
         } else {
-            // Kept: count bumped, rows and version untouched, the missing indexes repaired except idb.
+            // Kept: count bumped, rows and version untouched, the missing indexes repaired except idb; the list's
+            // marks index added without a warning.
             EXPECT_EQ(world.query("SELECT version, count FROM main.globals;"),
                       Rows{std::to_string(c.version) + "|5"});
             EXPECT_EQ(world.query("SELECT COUNT(*) FROM main.presets;"), Rows{"1"});
-            EXPECT_EQ(world.query(kIndexNames), (Rows{"idi", "idp", "idt", "idx"}));
+            EXPECT_EQ(world.query(kIndexNames), (Rows{"idi", "idm", "idp", "idt", "idx"}));
             EXPECT_EQ(log.count("didn't exist. Trying to create."), 4u);
+            EXPECT_FALSE(log.contains("idm"));
             EXPECT_TRUE(log.contains("WARNING: index idt didn't exist. Trying to create."));
             EXPECT_FALSE(log.contains("index idb"));
             EXPECT_FALSE(log.contains("Requires scanning"));
@@ -132,7 +134,7 @@ TEST(PresetDatabaseFiles, ACurrentFileOnlyGetsItsMissingIndexBack) {
     world.initialize(*world.open());
     EXPECT_EQ(log.count("didn't exist"), 1u);
     EXPECT_TRUE(log.contains("WARNING: index idt didn't exist. Trying to create."));
-    EXPECT_EQ(world.query(kIndexNames), (Rows{"idi", "idp", "idt", "idx"}));
+    EXPECT_EQ(world.query(kIndexNames), (Rows{"idi", "idm", "idp", "idt", "idx"}));
 }
 
 TEST(PresetDatabaseLock, TheSecondInstanceFollowsTheOwner) {

@@ -17,6 +17,13 @@ TEST(CompareNamesLocalized, OrdersLikeTheBrowser) {
         {"Lead", "Lead", 0},
         {"", "A", -1},
         {"A\xff", "A", 1},                // not UTF-8: compared as bytes
+        // Plain ASCII up to the difference, yet what follows it changes the answer:
+        {"Pae\xCC\x81", "Paf", 1},        // a combining accent makes the e an \u00e9, which sorts after f
+        {"Pad 1\xC2\xB2", "Pad 2", 1},    // a superscript two lengthens the run to 12
+        {"Pad\xEF\xBC\x92", "Pad 10", 1},  // a full-width digit after the name: '2' sorts after ' '
+        {"Pade", "Pade\xCC\x81", -1},      // a shorter name first, even when a mark follows
+        {"Pad 007", "Pad 7", 1},          // same value: more leading zeros last
+        {"Pad 7 b", "Pad 007 a", -1},     // ... and they decide before what follows
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " | " + c.b);
