@@ -71,6 +71,8 @@ public:
                 default: work.push_back({item, &item}); break;
             }
         }
+        // The rows go in as one change of the library: one commit and one announcement instead of one per preset.
+        batched_ = database_.beginBatch();
         std::vector<CommandItem*> deferredOrigins;
         std::vector<ExpandedCommand*> deferredEntries;
         for (ExpandedCommand& entry : work) {
@@ -89,6 +91,9 @@ public:
             command.uniqueTarget(maxNameLength_);
             copyPresetFile(command, &command);
         }
+        // When the batch could not be stored, none of its rows stayed: no command that wrote into it succeeded.
+        if (batched_ && !database_.endBatch())
+            for (CommandItem* command : batchCommands_) command->ok = false;
     }
 
 private:
@@ -128,6 +133,7 @@ private:
             if (failureTarget) failureTarget->ok = false;
             return;
         }
+        if (failureTarget) batchCommands_.push_back(failureTarget);
         const std::optional<int64_t> id = database_.duplicatePreset(
             entry.finalTarget.parent_path().string(), entry.finalTarget.stem().string(),
             entry.finalTarget.extension().string());
@@ -138,6 +144,8 @@ private:
     CommandList& list_;
     QV_Presets::PresetListDatabase& database_;
     unsigned long maxNameLength_;
+    bool batched_ = false;
+    std::vector<CommandItem*> batchCommands_;
 };
 
 void copyWithoutDatabase(CommandList& list, Resolution resolution) {

@@ -37,4 +37,46 @@ bool rollbackTransaction(Database& database) noexcept {
     return sqlite3_get_autocommit(database.handle()) != 0;
 }
 
+void beginBatch(Database& database) {
+    if (database.batchThread() != std::thread::id()) throw std::runtime_error("a write batch is open already");
+    beginTransaction(database);
+    database.setBatchThread(std::this_thread::get_id());
+}
+
+void endBatch(Database& database) {
+    try {
+        if (sqlite3_get_autocommit(database.handle())) throw std::runtime_error("the transaction was rolled back");
+        endTransaction(database);
+    } catch (std::runtime_error const&) {
+        abandonBatch(database);
+        throw;
+    }
+    database.setBatchThread(std::thread::id());
+}
+
+void abandonBatch(Database& database) noexcept {
+    rollbackTransaction(database);
+    database.setBatchThread(std::thread::id());
+}
+
+bool inOwnBatch(Database const& database) { return database.batchThread() == std::this_thread::get_id(); }
+
+void beginSavepoint(Database& database) { execute(database, "SAVEPOINT write"); }
+
+void releaseSavepoint(Database& database) { execute(database, "RELEASE SAVEPOINT write"); }
+
+void rollbackSavepoint(Database& database) noexcept {
+    if (sqlite3_get_autocommit(database.handle())) return;
+    char* message = nullptr;
+    const int result =
+        sqlite3_exec(database.handle(), "ROLLBACK TO SAVEPOINT write; RELEASE SAVEPOINT write;", nullptr, nullptr, &message);
+    if (result != SQLITE_OK) {
+        try {
+            logTransactionError("SQLlite error in ROLLBACK TO SAVEPOINT: #{}-{}", result, message);
+        } catch (...) {
+        }
+    }
+    sqlite3_free(message);
+}
+
 }  // namespace QV_Sqlite
