@@ -13,12 +13,13 @@ void logTransactionError(char const* format, int const& code, char const* messag
 
 // Begins a write transaction that takes the write lock at once ("BEGIN IMMEDIATE"): a transaction that read first
 // could not wait for another connection's write and would fail at its first write instead. A failure is logged
-// with SQLite's message and thrown.
+// with SQLite's message and thrown. While a write batch is open on the connection it throws without a BEGIN.
 void beginTransaction(Database& database);
 // "END TRANSACTION"; a failure is thrown.
 void endTransaction(Database& database);
 // "ROLLBACK TRANSACTION" when a transaction is open; whether none is left open. Never throws: after a full disk,
-// an I/O error or a busy database SQLite has often rolled back already, and a failure here is only logged.
+// an I/O error or a busy database SQLite has often rolled back already, and a failure here is only logged. An open
+// write batch is left alone (false): only its end takes it back.
 bool rollbackTransaction(Database& database) noexcept;
 
 // A write batch: one transaction around many writes of the thread that opens it, so that they cost one commit.
@@ -31,7 +32,8 @@ void endBatch(Database& database);
 void abandonBatch(Database& database) noexcept;
 // Whether the calling thread's batch is open on the connection (it may have been rolled back by SQLite since).
 bool inOwnBatch(Database const& database);
-// "SAVEPOINT", and "ROLLBACK TO" followed by "RELEASE"; the rollback never throws and only logs.
+// "SAVEPOINT", and "ROLLBACK TO" followed by "RELEASE"; the rollback never throws. When it fails, it rolls back
+// the whole transaction, so that the batch's end reports the loss instead of committing the half-done write.
 void beginSavepoint(Database& database);
 void releaseSavepoint(Database& database);
 void rollbackSavepoint(Database& database) noexcept;

@@ -503,7 +503,7 @@ TEST_F(PresetPlanFixture, DropAnalysis) {
 
 // A paste of many presets is one change of the library: every copy gets its row and its source's mark, as one by
 // one. A row that fails alone fails as before (its file stays, the rest is kept); a failure that ends the whole
-// transaction keeps none of the paste's rows and reports none of its presets as pasted.
+// transaction keeps none of the paste's rows and reports none of its presets, nor the folder they came in, as pasted.
 TEST_F(PresetPasteFixture, APasteOfManyPresetsKeepsEveryRowAndMarkOrNoneOnFailure) {
     constexpr int kPresets = 24;
     fs::create_directories(localDir / "Src");
@@ -526,33 +526,37 @@ TEST_F(PresetPasteFixture, APasteOfManyPresetsKeepsEveryRowAndMarkOrNoneOnFailur
     Rows allButOne = sourceNames;
     allButOne.erase(std::find(allButOne.begin(), allButOne.end(), "P107"));
 
+    const char* const oneRowFails =
+        "CREATE TRIGGER fail BEFORE INSERT ON presets WHEN NEW.name='P107' BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+    const char* const allRolledBack = "CREATE TRIGGER fail BEFORE INSERT ON presets WHEN NEW.name='P107' BEGIN SELECT "
+                                      "RAISE(ROLLBACK, 'database or disk is full'); END;";
     const struct {
         const char* dest;
+        bool folder;          // the presets' folder pasted as one item
         const char* trigger;  // on inserting P107; null for none
         Rows rows;
-        bool reported;  // whether the paste names every preset as pasted
+        bool reported;  // whether the paste names every preset (or the folder) as pasted
         const char* logged;
     } cases[] = {
-        {"Plain", nullptr, sourceNames, true, nullptr},
-        {"OneRowFails",
-         "CREATE TRIGGER fail BEFORE INSERT ON presets WHEN NEW.name='P107' BEGIN SELECT RAISE(ABORT, 'refused'); END;",
-         allButOne, true, nullptr},
-        {"AllRolledBack",
-         "CREATE TRIGGER fail BEFORE INSERT ON presets WHEN NEW.name='P107' BEGIN SELECT RAISE(ROLLBACK, 'database or "
-         "disk is full'); END;",
-         {}, false, "could not store a batch of preset rows"},
+        {"Plain", false, nullptr, sourceNames, true, nullptr},
+        {"OneRowFails", false, oneRowFails, allButOne, true, nullptr},
+        {"AllRolledBack", false, allRolledBack, {}, false, "could not store a batch of preset rows"},
+        {"Folder", true, nullptr, sourceNames, true, nullptr},
+        {"FolderRolledBack", true, allRolledBack, {}, false, "could not store a batch of preset rows"},
     };
     for (const auto& c : cases) {
         fs::create_directories(localDir / c.dest);
         auto* dest = libraryLocal->addChild(std::make_unique<PresetDBFolder>(c.dest, (localDir / c.dest).string()));
         if (c.trigger) world.run(c.trigger);
         LogCapture log;
-        auto clipboard = presets(sources);
+        auto clipboard = presets(c.folder ? std::vector<fs::path>{} : sources);
+        if (c.folder) addFolder(clipboard, localDir / "Src");
         const auto result = list.copyFromClipboard(dest, &clipboard);
         if (c.trigger) world.run("DROP TRIGGER fail;");
-        const std::string dbPath = std::string("/Local/") + c.dest;
-        EXPECT_EQ(result.size(), c.reported ? size_t(kPresets) : 0u) << c.dest;
-        EXPECT_EQ(namesIn(localDir / c.dest).size(), size_t(kPresets)) << c.dest << ": the files were copied";
+        const std::string dbPath = std::string("/Local/") + c.dest + (c.folder ? "/Src" : "");
+        EXPECT_EQ(result.size(), c.reported ? (c.folder ? 1u : size_t(kPresets)) : 0u) << c.dest;
+        EXPECT_EQ(namesIn(localDir / c.dest / (c.folder ? "Src" : "")).size(), size_t(kPresets))
+            << c.dest << ": the files were copied";
         EXPECT_EQ(namesOfRows(dbPath.c_str()), c.rows) << c.dest;
         if (c.logged) {
             EXPECT_TRUE(log.contains(c.logged)) << c.dest;
