@@ -3,6 +3,7 @@
 #include <boost/filesystem/operations.hpp>
 
 #include <optional>
+#include <utility>
 
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
@@ -63,6 +64,8 @@ public:
 
     void run(Resolution resolution) {
         std::vector<ExpandedCommand> work;
+        // The list's own command behind each entry: a folder's files answer to the folder when the batch is lost.
+        std::vector<CommandItem*> owners;
         for (CommandItem& item : list_.items) {
             if (!item.ok || skipped(item, resolution)) continue;
             switch (item.kind) {
@@ -70,28 +73,47 @@ public:
                 case kFileFolder: copyFileFolder(item, work); break;
                 default: work.push_back({item, &item}); break;
             }
+            owners.resize(work.size(), &item);
         }
+        // The rows go in as one change of the library: one commit and one announcement instead of one per preset.
+        // The batch ends however the walk ends: left open, it would swallow every later write of the library.
+        struct BatchEnd {
+            DatabaseCopy& copy;
+            ~BatchEnd() {
+                try {
+                    copy.endBatch();
+                } catch (...) {
+                }
+            }
+        } batchEnd{*this};
+        batched_ = database_.beginBatch();
         std::vector<CommandItem*> deferredOrigins;
-        std::vector<ExpandedCommand*> deferredEntries;
-        for (ExpandedCommand& entry : work) {
+        std::vector<size_t> deferredEntries;
+        for (size_t i = 0; i < work.size(); ++i) {
+            ExpandedCommand& entry = work[i];
             if (!entry.item.makeUnique && !targetTaken(entry.item.finalTarget)) {
-                copyPresetFile(entry.item, entry.origin);
-            } else if (entry.origin) {
-                deferredOrigins.push_back(entry.origin);
-                deferredEntries.push_back(nullptr);
+                copyPresetFile(entry.item, entry.origin, owners[i]);
             } else {
-                deferredOrigins.push_back(nullptr);
-                deferredEntries.push_back(&entry);
+                deferredOrigins.push_back(entry.origin);
+                deferredEntries.push_back(i);
             }
         }
         for (size_t i = 0; i < deferredOrigins.size(); ++i) {
-            CommandItem& command = deferredOrigins[i] ? *deferredOrigins[i] : deferredEntries[i]->item;
+            const size_t index = deferredEntries[i];
+            CommandItem& command = deferredOrigins[i] ? *deferredOrigins[i] : work[index].item;
             command.uniqueTarget(maxNameLength_);
-            copyPresetFile(command, &command);
+            copyPresetFile(command, &command, owners[index]);
         }
+        endBatch();
     }
 
 private:
+    // When the batch could not be stored, none of its rows stayed: no command that wrote into it succeeded.
+    void endBatch() {
+        if (!std::exchange(batched_, false) || database_.endBatch()) return;
+        for (CommandItem* command : batchCommands_) command->ok = false;
+    }
+
     void copyFolderNode(CommandItem& item, std::vector<ExpandedCommand>& work) {
         if (targetTaken(item.finalTarget)) item.uniqueTarget(maxNameLength_);
         boost::system::error_code error;
@@ -117,7 +139,7 @@ private:
         if (error) item.ok = false;
     }
 
-    void copyPresetFile(const CommandItem& entry, CommandItem* failureTarget) {
+    void copyPresetFile(const CommandItem& entry, CommandItem* failureTarget, CommandItem* owner) {
         boost::system::error_code error;
         if (entry.finalTarget.empty()) {
             error = boost::system::errc::make_error_code(boost::system::errc::invalid_argument);
@@ -128,6 +150,7 @@ private:
             if (failureTarget) failureTarget->ok = false;
             return;
         }
+        if (batched_ && (batchCommands_.empty() || batchCommands_.back() != owner)) batchCommands_.push_back(owner);
         const std::optional<int64_t> id = database_.duplicatePreset(
             entry.finalTarget.parent_path().string(), entry.finalTarget.stem().string(),
             entry.finalTarget.extension().string());
@@ -138,6 +161,8 @@ private:
     CommandList& list_;
     QV_Presets::PresetListDatabase& database_;
     unsigned long maxNameLength_;
+    bool batched_ = false;
+    std::vector<CommandItem*> batchCommands_;
 };
 
 void copyWithoutDatabase(CommandList& list, Resolution resolution) {

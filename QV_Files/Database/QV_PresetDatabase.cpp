@@ -76,6 +76,8 @@ OptionalPresetID Database::addPreset(const std::string& fsPath, int64_t presetID
     if (!impl->allowsWrite("addPreset")) return {0, false};
     return impl->addPreset(fsPath, presetID, reuseID);
 }
+bool Database::beginBatch() { return impl->allowsWrite("beginBatch") && impl->beginBatch(); }
+bool Database::endBatch() { return impl->endBatch(); }
 OptionalPresetID Database::replacePreset(int64_t presetID, const std::string& fsPath, bool keepMarks) {
     if (!impl->allowsWrite("replacePreset")) return {0, false};
     return impl->replacePreset(presetID, fsPath, keepMarks);

@@ -123,6 +123,10 @@ public:
     // Preset rows and tags. The writes refuse (log line, failure value) unless the state is Ready: the scan
     // thread shares the connection and may have its own transaction open.
     OptionalPresetID addPreset(const std::string& fsPath, int64_t presetID, bool reuseID);
+    // Many writes as one change: one transaction, one announcement at the end. A failed write inside takes back
+    // only its own rows; a failed end keeps none of the batch's rows. Whether it began; whether it was stored.
+    bool beginBatch();
+    bool endBatch();
     OptionalPresetID replacePreset(int64_t presetID, const std::string& fsPath, bool keepMarks);
     bool removePreset(int64_t presetID, bool keepMarks);
     void addPresetsInFolder(const std::string& fsPath);

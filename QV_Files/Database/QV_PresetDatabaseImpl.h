@@ -83,6 +83,13 @@ public:
     std::string toFSPath(const std::string& dbPath) const;
     std::string getModuleName() const;
 
+    // A write batch (see QV_Sqlite::beginBatch) whose changes are announced once, when it ends. Whether it began;
+    // whether its rows were committed (else none of them stays).
+    bool beginBatch();
+    bool endBatch();
+    // Announces a change of rows now, or at the end of the open batch.
+    void announceRowsChanged();
+
     // Preset rows and tags.
     OptionalPresetID addPreset(const std::string& fsPath, int64_t presetID, bool reuseID);
     OptionalPresetID replacePreset(int64_t presetID, const std::string& fsPath, bool keepMarks);
@@ -226,6 +233,11 @@ public:
     // Set by a full scan that failed (the library kept its rows); the browser tells the user.
     std::atomic<bool> updateFailed{false};
     bool notifying = false;
+    bool batchOpen = false;
+    bool batchChangedRows = false;
+    // Taken back when a batch rolls back, so that neither points past the stored rows.
+    int64_t batchNextPresetID = 0;
+    int64_t batchChangeCounter = 0;
     int64_t nextPresetID = 0;
     std::vector<DatabaseUpdatesDelegate*> delegates;
     QV_Sqlite::CachedStatement insertPresetStatement;

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <initializer_list>
 #include <thread>
+#include <utility>
 
 #include "QV_Files/Formats/QV_ModuleTypeNames.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
@@ -178,11 +179,48 @@ OptionalPresetID Database::Impl::addPreset(const std::string& fsPath, int64_t pr
             QV_STD::printMessage("could not add preset %s, error: %s\n", fsPath.c_str(), message);
         });
     incrementChangeCounter();
-    if (!notifying) {
+    announceRowsChanged();
+    return added;
+}
+
+void Database::Impl::announceRowsChanged() {
+    if (batchOpen) {
+        batchChangedRows = true;
+    } else if (!notifying) {
         notifyAll(&DatabaseUpdatesDelegate::handleDatabaseChanged);
         notifyAll(&DatabaseUpdatesDelegate::handlePresetListChanged);
     }
-    return added;
+}
+
+bool Database::Impl::beginBatch() {
+    if (batchOpen) return false;
+    try {
+        QV_Sqlite::beginBatch(connection);
+    } catch (const std::runtime_error& e) {
+        QV_STD::printMessage("could not begin a batch of preset rows, error: %s\n", e.what());
+        return false;
+    }
+    batchOpen = true;
+    batchChangedRows = false;
+    batchNextPresetID = nextPresetID;
+    batchChangeCounter = knownChangeCounter;
+    return true;
+}
+
+bool Database::Impl::endBatch() {
+    if (!batchOpen) return false;
+    bool committed = true;
+    try {
+        QV_Sqlite::endBatch(connection);
+    } catch (const std::runtime_error& e) {
+        committed = false;
+        nextPresetID = batchNextPresetID;
+        knownChangeCounter = batchChangeCounter;
+        QV_STD::printMessage("could not store a batch of preset rows, none was kept, error: %s\n", e.what());
+    }
+    batchOpen = false;
+    if (std::exchange(batchChangedRows, false)) announceRowsChanged();
+    return committed;
 }
 
 void Database::Impl::addPresetsInFolder(const std::string& fsPath) {

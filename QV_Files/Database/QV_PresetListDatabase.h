@@ -121,6 +121,11 @@ public:
     virtual std::optional<int64_t> duplicatePreset(const std::string& fsFolder, const std::string& name,
                                                    const std::string& extension) = 0;
     virtual void copyFavourite(int64_t sourceID, int64_t targetID) = 0;
+    // Many rows and marks as one change of the library (one transaction, one announcement): a failed row inside
+    // still fails alone; when endBatch fails, none of the batch's rows stayed. A library without batches writes
+    // every row on its own: its batch always begins and always ends well.
+    virtual bool beginBatch() { return true; }
+    virtual bool endBatch() { return true; }
     // Pasting and moving: whether the folder tree holds a directory, rows for every preset file below a directory,
     // a preset's database folder. A library without folders of its own knows none and changes nothing.
     virtual bool hasFolder(const std::string& fsPath) {

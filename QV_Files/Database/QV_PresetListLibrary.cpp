@@ -181,6 +181,8 @@ std::optional<int64_t> PresetListLibrary::duplicatePreset(const std::string& fsF
 void PresetListLibrary::copyFavourite(int64_t sourceID, int64_t targetID) {
     database->copyFavourite(sourceID, targetID);
 }
+bool PresetListLibrary::beginBatch() { return database->beginBatch(); }
+bool PresetListLibrary::endBatch() { return database->endBatch(); }
 bool PresetListLibrary::hasFolder(const std::string& fsPath) { return database->containsFolder(fsPath); }
 void PresetListLibrary::addFolderPresets(const std::string& fsPath) { database->addPresetsInFolder(fsPath); }
 void PresetListLibrary::updatePresetPath(int64_t presetID, const std::string& dbPath) {

@@ -78,6 +78,8 @@ public:
     std::optional<int64_t> duplicatePreset(const std::string& fsFolder, const std::string& name,
                                            const std::string& extension) override;
     void copyFavourite(int64_t sourceID, int64_t targetID) override;
+    bool beginBatch() override;
+    bool endBatch() override;
     bool hasFolder(const std::string& fsPath) override;
     void addFolderPresets(const std::string& fsPath) override;
     void updatePresetPath(int64_t presetID, const std::string& dbPath) override;

@@ -22,6 +22,7 @@ Database::Database(char const* fileName) {
     // Should the shared owner fail to allocate, shared_ptr runs the deleter itself before the exception leaves.
     owner = std::shared_ptr<sqlite3>(opened, [](sqlite3* handle) { sqlite3_close_v2(handle); });
     connection = opened;
+    batchOwner = std::make_shared<std::atomic<std::thread::id>>();
 }
 
 Statement::Statement(Database const& database, std::string const& sql) : database(database) {

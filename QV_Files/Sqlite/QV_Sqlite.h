@@ -6,10 +6,12 @@
 // from the main thread and the scan thread at once; a Statement belongs to one thread at a time.
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "QV_Files/Sqlite/QV_SqliteExceptions.h"
 
@@ -23,9 +25,17 @@ public:
 
     sqlite3* handle() const { return connection; }
 
+    // The thread whose write batch is open on the connection (see beginBatch), shared by every copy; none when no
+    // batch is open. Only that thread's writes nest into the batch.
+    std::thread::id batchThread() const { return batchOwner ? batchOwner->load() : std::thread::id(); }
+    void setBatchThread(std::thread::id thread) const {
+        if (batchOwner) batchOwner->store(thread);
+    }
+
 private:
     sqlite3* connection = nullptr;
     std::shared_ptr<sqlite3> owner;
+    std::shared_ptr<std::atomic<std::thread::id>> batchOwner;
 };
 
 // One prepared statement, finalised when it goes. Only the first statement of the text is compiled. Callers bind,

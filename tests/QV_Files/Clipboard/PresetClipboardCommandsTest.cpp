@@ -501,4 +501,75 @@ TEST_F(PresetPlanFixture, DropAnalysis) {
                                                       QV_Clipboard::kSubProduct, QV_Clipboard::kShortModuleType}));
 }
 
+// A paste of many presets is one change of the library: every copy gets its row and its source's mark, as one by
+// one. A row that fails alone fails as before (its file stays, the rest is kept); a failure that ends the whole
+// transaction keeps none of the paste's rows and reports none of its presets, nor the folder they came in, as pasted.
+TEST_F(PresetPasteFixture, APasteOfManyPresetsKeepsEveryRowAndMarkOrNoneOnFailure) {
+    constexpr int kPresets = 24;
+    fs::create_directories(localDir / "Src");
+    std::vector<fs::path> sources;
+    for (int i = 0; i < kPresets; ++i) {
+        sources.push_back(localDir / "Src" / ("P" + std::to_string(100 + i) + ".kfp"));
+        writeFile(sources.back(), "x");
+    }
+    open({});
+    for (int i = 0; i < kPresets; i += 3) ASSERT_TRUE(library->setFavourite(id("P" + std::to_string(100 + i), "/Local/Src"), i % 2));
+    const auto marksIn = [&](const char* folder) {
+        return world.query(std::string("SELECT p.name, m.tagID FROM main.tagMap m JOIN main.presets p USING(presetID) "
+                                       "WHERE p.path='") + folder + "' ORDER BY p.name;");
+    };
+    const auto namesOfRows = [&](const char* folder) {
+        return world.query(std::string("SELECT name FROM main.presets WHERE path='") + folder + "' ORDER BY name;");
+    };
+    const Rows sourceNames = namesOfRows("/Local/Src");
+    ASSERT_EQ(sourceNames.size(), size_t(kPresets));
+    Rows allButOne = sourceNames;
+    allButOne.erase(std::find(allButOne.begin(), allButOne.end(), "P107"));
+
+    const char* const oneRowFails =
+        "CREATE TRIGGER fail BEFORE INSERT ON presets WHEN NEW.name='P107' BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+    const char* const allRolledBack = "CREATE TRIGGER fail BEFORE INSERT ON presets WHEN NEW.name='P107' BEGIN SELECT "
+                                      "RAISE(ROLLBACK, 'database or disk is full'); END;";
+    const struct {
+        const char* dest;
+        bool folder;          // the presets' folder pasted as one item
+        const char* trigger;  // on inserting P107; null for none
+        Rows rows;
+        bool reported;  // whether the paste names every preset (or the folder) as pasted
+        const char* logged;
+    } cases[] = {
+        {"Plain", false, nullptr, sourceNames, true, nullptr},
+        {"OneRowFails", false, oneRowFails, allButOne, true, nullptr},
+        {"AllRolledBack", false, allRolledBack, {}, false, "could not store a batch of preset rows"},
+        {"Folder", true, nullptr, sourceNames, true, nullptr},
+        {"FolderRolledBack", true, allRolledBack, {}, false, "could not store a batch of preset rows"},
+    };
+    for (const auto& c : cases) {
+        fs::create_directories(localDir / c.dest);
+        auto* dest = libraryLocal->addChild(std::make_unique<PresetDBFolder>(c.dest, (localDir / c.dest).string()));
+        if (c.trigger) world.run(c.trigger);
+        LogCapture log;
+        auto clipboard = presets(c.folder ? std::vector<fs::path>{} : sources);
+        if (c.folder) addFolder(clipboard, localDir / "Src");
+        const auto result = list.copyFromClipboard(dest, &clipboard);
+        if (c.trigger) world.run("DROP TRIGGER fail;");
+        const std::string dbPath = std::string("/Local/") + c.dest + (c.folder ? "/Src" : "");
+        EXPECT_EQ(result.size(), c.reported ? (c.folder ? 1u : size_t(kPresets)) : 0u) << c.dest;
+        EXPECT_EQ(namesIn(localDir / c.dest / (c.folder ? "Src" : "")).size(), size_t(kPresets))
+            << c.dest << ": the files were copied";
+        EXPECT_EQ(namesOfRows(dbPath.c_str()), c.rows) << c.dest;
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(c.logged)) << c.dest;
+        }
+        Rows expectedMarks;
+        for (const std::string& mark : marksIn("/Local/Src"))
+            if (std::find(c.rows.begin(), c.rows.end(), mark.substr(0, mark.find('|'))) != c.rows.end())
+                expectedMarks.push_back(mark);
+        EXPECT_EQ(marksIn(dbPath.c_str()), expectedMarks) << c.dest;
+        // The library takes writes again, one by one as a batch.
+        EXPECT_TRUE(library->setFavourite(id("P101", "/Local/Src"), 0)) << c.dest;
+        EXPECT_TRUE(library->setFavourite(id("P101", "/Local/Src"), -1)) << c.dest;
+    }
+}
+
 }  // namespace preset_clipboard_commands_test

@@ -1,5 +1,6 @@
-// The SQLite fault loop over the preset library's own write paths (a preset removed, a tag added and removed):
-// the n-th file call of the library's connection fails, once or from then on, with an I/O error or a full disk.
+// The SQLite fault loop over the preset library's own write paths (a preset removed, alone and in a write batch, a
+// tag added and removed): the n-th file call of the library's connection fails, once or from then on, with an I/O
+// error or a full disk.
 // A failed write must come back as false (nothing thrown into the host) and leave the old rows, a reported
 // success must have written the new ones.
 #include <gtest/gtest.h>
@@ -45,6 +46,15 @@ TEST(PresetLibraryFaultLoop, AFailedWriteReturnsFalseAndKeepsTheOldRows) {
         {"add a tag", [](Database& d) { return d.addTag(6, 10003); },
          {"5:Lead", "6:Pad", "5/3", "5/10005", "6/0", "6/10003"}},
         {"remove a tag", [](Database& d) { return d.removeTag(5, 10005); }, {"5:Lead", "6:Pad", "5/3", "6/0"}},
+        // The same removal as a savepoint of a batch: reported only when the batch's commit stored it.
+        {"remove a preset in a batch",
+         [](Database& d) {
+             if (!d.beginBatch()) return false;
+             const bool removed = d.removePreset(5, false);
+             const bool stored = d.endBatch();
+             return removed && stored;
+         },
+         {"6:Pad", "6/0"}},
     };
     const struct {
         const char* name;

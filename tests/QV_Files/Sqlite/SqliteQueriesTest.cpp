@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <stdexcept>
+#include <thread>
 #include <typeinfo>
 
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
@@ -191,6 +193,50 @@ TEST_F(SqliteQueries, FailingBeginIsLoggedAndThrown) {
         << log.text();
     rollbackTransaction(database);
     EXPECT_THROW(endTransaction(database), exceptions::error);  // nothing left to end
+}
+
+// A write batch: its thread's writes nest into it and fail alone; no other transaction may begin inside it or take it
+// back, from its own thread or another one; a batch SQLite rolled back keeps nothing, also of the writes after it.
+TEST_F(SqliteQueries, AWriteBatchNestsItsThreadsWritesAndNothingElseEndsIt) {
+    execute(database, "CREATE TRIGGER full BEFORE INSERT ON presets WHEN NEW.name='full' BEGIN SELECT RAISE(ROLLBACK, "
+                      "'database or disk is full'); END;");
+    auto write = [&](int id, char const* name, bool thenFail = false) {
+        return writeTransaction(
+            database,
+            [&] {
+                execute(database, ("INSERT INTO main.presets(presetID, name, format, path, last) VALUES(" +
+                                   std::to_string(id) + ", '" + name + "', 1, '/', 0);")
+                                      .c_str());
+                if (thenFail) throw std::runtime_error("refused");
+            },
+            [](char const*) {});
+    };
+    auto names = [&] { return count("SELECT COUNT(*) FROM main.presets;"); };
+
+    beginBatch(database);
+    EXPECT_TRUE(write(1, "kept"));
+    EXPECT_FALSE(write(2, "taken back", true));
+    EXPECT_THROW(beginBatch(database), std::runtime_error) << "batches do not nest";
+    EXPECT_THROW(beginTransaction(database), std::runtime_error);
+    EXPECT_FALSE(rollbackTransaction(database)) << "the batch is not the caller's to take back";
+    bool foreignWritten = true;
+    std::thread([&] { foreignWritten = write(3, "foreign"); }).join();
+    EXPECT_FALSE(foreignWritten) << "another thread's write must not join the batch";
+    EXPECT_FALSE(sqlite3_get_autocommit(database.handle()));
+    EXPECT_EQ(names(), 1);
+    endBatch(database);
+    EXPECT_TRUE(sqlite3_get_autocommit(database.handle()));
+    EXPECT_EQ(names(), 1);
+    EXPECT_TRUE(write(4, "alone")) << "after the batch every write is its own transaction again";
+
+    beginBatch(database);
+    EXPECT_TRUE(write(5, "lost"));
+    EXPECT_FALSE(write(6, "full"));
+    EXPECT_FALSE(write(7, "after the loss")) << "it would have been committed on its own";
+    EXPECT_THROW(endBatch(database), std::runtime_error);
+    EXPECT_EQ(names(), 2);
+    EXPECT_EQ(database.batchThread(), std::thread::id());
+    EXPECT_TRUE(write(8, "again"));
 }
 
 }  // namespace sqlite_queries_test
