@@ -196,19 +196,17 @@ void SplineContainer::removeRecord(int index) {
 }
 
 bool SplineContainer::removePoint(int curve, int point) {
+    auto refuse = [](const char* reason) {
+        QV_STD::printMessage("%s", reason);
+        return false;
+    };
     const int first = getCurve(curve);
     if (first < 0) return false;
     const int count = getNumSegments(curve);
     if (point < 0 || point > count) return false;
     if (point == 0) {
-        if (count == 1) {
-            QV_STD::printMessage("Trying to remove start point from very last segment");
-            return false;
-        }
-        if (segments[first].x3 != segments[first].x0) {
-            QV_STD::printMessage("Trying to remove Point 0 of curve");
-            return false;
-        }
+        if (count == 1) return refuse("Trying to remove start point from very last segment");
+        if (segments[first].x3 != segments[first].x0) return refuse("Trying to remove Point 0 of curve");
         removeRecord(first);
         return true;
     }
@@ -223,14 +221,8 @@ bool SplineContainer::removePoint(int curve, int point) {
         return true;
     }
     QV_STD::printMessage("Trying to remove last point...");
-    if (point == 1) {
-        QV_STD::printMessage("Trying to remove end point from very last segment");
-        return false;
-    }
-    if (segments[e].x0 != segments[e].x3) {
-        QV_STD::printMessage("Trying to remove last Point of curve with fixed length");
-        return false;
-    }
+    if (point == 1) return refuse("Trying to remove end point from very last segment");
+    if (segments[e].x0 != segments[e].x3) return refuse("Trying to remove last Point of curve with fixed length");
     removeRecord(e);
     segments[e - 1].flags |= SplineSegment::kEndOfCurve;
     QV_STD::printMessage("Done trying to remove last point...");

@@ -5,7 +5,6 @@
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace SplineWaveTables {
@@ -237,17 +236,4 @@ bool QV_SplineWaveEditor::performContextMenu(vecT<float> point, uint32_t) {
     buildContextMenu(menu);
     QV_ControlEditorAccess::openMenu(*this, point, &menu);
     return true;
-}
-
-bool QV_SplineWaveEditor::performEditMenu(vecT<float> point, bool open) {
-    if (!open) {
-        QV_ViewControl::performEditMenu(point, false);
-        return true;
-    }
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
-    if (!menus) return false;
-    menus->beginMenu(this, point.x, point.y, kEditMenuKind);
-    menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);
-    QV_ViewControl::performEditMenu(point, false);
-    return menus->showMenu();
 }

@@ -30,7 +30,7 @@ public:
     bool mouseWheel(vecT<float>, float, float, uint32_t, int32_t) override { return false; }
     void timer() override {}
     void draw(QV_Context* context) override;
-    bool performEditMenu(vecT<float> point, bool open) override;
+    // The edit-mode menu is the base's: the control's name first, then the base's entries.
 
     // The hit test: the drag mode a press at the point starts (dragSegment names the record).
     int getNextDraggingMode(vecT<float> point);

@@ -1,4 +1,5 @@
-// The graph view's cost: 64 cells, each feeding every other, laid out and drawn at GUI scale 2.
+// The graph view's cost: 64 cells, each feeding every other, laid out and drawn at GUI scale 2, in a control that
+// shows the whole column (600 x 1960) and in one of the default size (64 x 64), where most of it lies outside.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,7 +18,8 @@ public:
 };
 
 void BM_ModGraphFullMasks(benchmark::State& state) {
-    QV_View_ModGraphView view(nullptr, {0, 0, 600, 1960});
+    const float w = state.range(0) ? 600.0f : 64.0f, h = state.range(0) ? 1960.0f : 64.0f;
+    QV_View_ModGraphView view(nullptr, {0, 0, w, h});
     std::vector<std::unique_ptr<QV_Colour>> colours;
     for (int i = 0; i < 6; ++i) {
         colours.push_back(std::make_unique<QV_Colour>(nullptr, "c", 0x30405080u + uint32_t(i) * 0x20100800u));
@@ -31,13 +33,13 @@ void BM_ModGraphFullMasks(benchmark::State& state) {
     }
     view.hoveredCell = 20;
     BenchContext context;
-    context.setScale(2.0f, 1200.0f, 3920.0f);
-    context.setSize(1200, 3920);
+    context.setScale(2.0f, 2.0f * w, 2.0f * h);
+    context.setSize(int(2.0f * w), int(2.0f * h));
     for (auto _ : state) {
         view.draw(&context);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_ModGraphFullMasks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ModGraphFullMasks)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -165,5 +165,14 @@ TEST(SplineWaveEditor, DeleteSelectedSkipsRefusedPointsAndTheMenuNeedsASelection
     EXPECT_EQ(spans(wide.curves()), (std::vector<Span>{{0, 1}, {1, 3}, {3, 4}}));
 }
 
+TEST(SplineWaveEditor, EditMenuStartsWithTheControlsName) {
+    WaveRig rig;
+    rig.wave->performEditMenu({50, 50}, true);
+    const auto& items = rig.editor.viewMan.menus.items;
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items[0].text, rig.wave->getName());
+    EXPECT_EQ(items[0].value, 0);
+}
+
 }  // namespace
 }  // namespace WaveEditorFixtures
