@@ -3,32 +3,13 @@
 // and a hovered cell (text drawn through the bitmap form of the host context).
 #include <gtest/gtest.h>
 
-#include "QV_View/Drawing/QV_CG_Context.h"
-#include "QV_View/Fonts/QV_Font.h"
-#include "support/GoldenImage.h"
-#include "support/TestFonts.h"
+#include "support/ControlGolden.h"
 #include "tests/QV_View/Controls/WaveEditors/WaveEditorFixtures.h"
 
 namespace WaveEditorFixtures {
 namespace {
 
-void expectGolden(const char* name, QV_ViewControl& view) {
-    QV_Font font("DejaVuSans", kDejaVuSansPath);
-    const QV_Rect bounds = view.getBounds();
-    for (int scale : {1, 2}) {
-        const int w = int(bounds.w), h = int(bounds.h);
-        QV_CG_Context bitmap(w * scale, h * scale);
-        bitmap.setScale(float(scale), float(w * scale), float(h * scale));
-        bitmap.setColour(0x101010FFu);
-        bitmap.fillRect({0, 0, float(w), float(h)});
-        bitmap.setFont(&font);
-        bitmap.setFontSize(9.0f);
-        bitmap.setTextAntialiasing(true);
-        if (auto* graph = dynamic_cast<QV_View_ModGraphView*>(&view)) graph->setFont(&font);
-        view.draw(&bitmap);
-        EXPECT_TRUE(GoldenImage::matchesReference(bitmap, "waveeditors", name, scale)) << name << " @" << scale << "x";
-    }
-}
+void expectGolden(const char* name, QV_ViewControl& view) { expectControlGolden("waveeditors", name, view); }
 
 QV_SplineWaveEditor* colouredWave(Editor& editor) {
     auto* wave = editor.make<QV_SplineWaveEditor>({0, 0, 300, 120});
@@ -64,6 +45,8 @@ TEST(WaveEditorsGolden, GraphViewWithLanesAndAHoveredCell) {
     auto* graph = editor.make<QV_View_ModGraphView>({0, 0, 260, 200});
     const uint32_t colours[6] = {0x181C22FFu, 0x2E3440FFu, 0x88C0D0FFu, 0xECEFF4FFu, 0xA3BE8CFFu, 0xEBCB8BFFu};
     for (int i = 0; i < 6; ++i) graph->setColour(editor.colour(colours[i]), i);
+    QV_Font font("DejaVuSans", kDejaVuSansPath);
+    graph->setFont(&font);
     sixCells(graph->record);
     graph->hoveredCell = 4;
     expectGolden("modgraph-six-cells", *graph);
