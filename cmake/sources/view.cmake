@@ -92,6 +92,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/StepEditor/QV_View_GenericStepEditing.cpp
   QV_View/Controls/StepEditor/QV_View_GenericStepOperations.cpp
   QV_View/Controls/StepEditor/QV_View_GenericStepClipboard.cpp
+  # Controls/WaveEditors: The ordered-spline wave editor over its segment container, and the modulation graph view.
+  QV_View/Controls/WaveEditors/QV_SplineContainer.cpp
+  QV_View/Controls/WaveEditors/QV_SplineWaveEditor.cpp
+  QV_View/Controls/WaveEditors/QV_SplineWaveEditorMoving.cpp
+  QV_View/Controls/WaveEditors/QV_SplineWaveEditorDrawing.cpp
+  QV_View/Controls/WaveEditors/QV_View_ModGraphView.cpp
   # Controls/Sliders: Sliders and the scroll bar that scrolling controls embed.
   QV_View/Controls/Sliders/QV_Scrollbar.cpp
   # Controls/Lights: Lit scenes: lights, lit primitives, their shading and the registration of a scene.

@@ -7,6 +7,8 @@
 #include "QV_View/Controls/EQ/QV_View_EQ6_View.h"
 #include "QV_View/Controls/EQ/QV_View_EQView.h"
 #include "QV_View/Controls/EQ/QV_View_SplineEQ.h"
+#include "QV_View/Controls/WaveEditors/QV_SplineWaveEditor.h"
+#include "QV_View/Controls/WaveEditors/QV_View_ModGraphView.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/Buttons/QV_View_Hotspot.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
@@ -72,7 +74,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"MidiLearnPane", 200, 200, 0, nullptr, nullptr, 0, 1},
     {"Modal Profile Selector", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
     {"ModAssigner", 64, 12, 0, nullptr, nullptr, 0, 1},
-    {"ModGraphView", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
+    {"ModGraphView", 64, 64, 0x1700, &QV_View_ModGraphView::create, nullptr, 0, 1},
     {"ModMatrixRack", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"ModulationTable", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"ModuleSelector", 200, 100, 0, nullptr, nullptr, 0, 1},
@@ -108,7 +110,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Slider", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
     {"SnapshotDial", 129, 129, 0x1700, nullptr, nullptr, 0, 1},
     {"SplineEQ_View", 221, 117, 0x1700, &QV_View_SplineEQ::create, nullptr, 0, 1},
-    {"SplineWave", 256, 64, 0x1100, nullptr, nullptr, 0, 1},
+    {"SplineWave", 256, 64, 0x1100, &QV_SplineWaveEditor::create, nullptr, 0, 1},
     {"StackedRack", 200, 400, 0, nullptr, nullptr, 0, 1},
     {"StandardFilter", 128, 32, 0, &QV_View_StandardFilter::create, nullptr, 0, 1},
     {"StateButton", 26, 12, 0, &QV_StateButton::Control::create, nullptr, 0, 1},
