@@ -76,8 +76,11 @@ bool QV_KeyboardControl::refreshFromEngine() {
     bool changed = false;
     float* const meters[] = {&keyMeter_, &velocityMeter_};
     for (int port = kKeyMeter; port <= kVelMeter; ++port) {
-        if (!isBound(port)) continue;
-        const float value = getValue(port);
+        // The keyboard's own getParameterValue answers the internal key; the meters are read from the engine.
+        const void* current = isBound(port) ? QV_ViewControl::getParameterValue(port) : nullptr;
+        if (!current) continue;
+        float value = 0.0f;
+        std::memcpy(&value, current, sizeof value);
         if (value != *meters[port]) {
             *meters[port] = value;
             changed = true;
