@@ -190,7 +190,8 @@ void QV_View_InfoDisplay::pollProgress() {
     const std::string message = progress->getMessage();
     progressSteps = progress->getTotal();
     progressStep = progress->getCurrent();
-    const float percent = std::round(progress->getFraction() * 100.0f);
+    // The source counts in percent already.
+    const float percent = std::round(progress->getFraction());
     if (message != progressText || std::fabs(percent - progressPercent) > 0.1f) {
         progressText = message;
         progressPercent = percent;

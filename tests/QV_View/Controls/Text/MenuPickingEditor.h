@@ -76,9 +76,18 @@ public:
     bool midiLearnPane = false;
 };
 
+// Keeps the states loaded into modules.
+class StateEngine : public TextControlFixtures::TextEngine {
+public:
+    void setStateInfo(const void* data, int length, const char* module, int) override {
+        states.push_back({std::string(module), std::string(static_cast<const char*>(data), size_t(length))});
+    }
+    std::vector<std::pair<std::string, std::string>> states;
+};
+
 // The text-control editor over the picking view manager.
 struct PickingEditor {
-    TextControlFixtures::TextEngine engine;
+    StateEngine engine;
     PickingViewMan viewMan{&engine};
     QV_ViewControl* root = nullptr;
 
