@@ -310,6 +310,19 @@ void addUndoObject(const QV_ViewControl& control, QV_UndoObject* record) {
     else delete record;
 }
 
+QV_IMenuBuilder* beginEditMenu(QV_ViewControl& control, vecT<float> point, bool open) {
+    QV_IMenuBuilder* builder = menus(control);
+    if (builder && open) {
+        builder->beginMenu(&control, point.x, point.y, QV_ViewControl::kEditMenuKind);
+        builder->addMenuItem(0, 0, control.getName(), 0, 0, nullptr);
+    }
+    return builder;
+}
+
+int checkableFlags(bool checked) {
+    return QV_IMenuBuilder::kCheckable | (checked ? QV_IMenuBuilder::kChecked : 0);
+}
+
 const char* pluginTitle(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
     const QV_ProcessDescription* product = editor ? editor->getProcessDescription() : nullptr;

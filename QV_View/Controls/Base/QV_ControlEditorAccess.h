@@ -131,6 +131,11 @@ bool isPresetDatabaseBlocked(const QV_ViewControl& control);
 bool hasMidiLearnPane(const QV_ViewControl& control);
 // Adds a record to the editor's open undo step; the editor takes it (deleted at once without an editor).
 void addUndoObject(const QV_ViewControl& control, QV_UndoObject* record);
+// A control's edit-mode popup: begun, with the control's name as first entry, only when it is to be shown (open);
+// null without an editor. The caller adds the entries and, when open, shows it.
+QV_IMenuBuilder* beginEditMenu(QV_ViewControl& control, vecT<float> point, bool open);
+// The flags of a checkable entry.
+int checkableFlags(bool checked);
 // The plug-in's display name; empty without a product.
 const char* pluginTitle(const QV_ViewControl& control);
 

@@ -15,20 +15,20 @@
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
-constexpr int32_t kTextStyles[] = {QV_ParamStyle::k_text};
-constexpr int32_t kScaleStyles[] = {QV_ParamStyle::k_integer};
-const QV_PortDescriptor kGSwitchPorts[] = {{0, "File", 1, kTextStyles}, {1, "Scale", 1, kScaleStyles}};
+constexpr int32_t kGSwitchFileStyles[] = {QV_ParamStyle::k_text};
+constexpr int32_t kGSwitchScaleStyles[] = {QV_ParamStyle::k_integer};
+const QV_PortDescriptor kGSwitchPorts[] = {{0, "File", 1, kGSwitchFileStyles}, {1, "Scale", 1, kGSwitchScaleStyles}};
 const QV_ViewControl::SlotName kGSwitchColours[] = {"Background", "Border"};
 const QV_ViewControl::SlotName kGSwitchGraphics[] = {"GSwitchBackground"};
 // The menu table copies texts made here, which end with this call.
-constexpr int kCopiedText = 0x100000;
-constexpr const char* kPreferenceGroup = "AllViews";
-constexpr const char* kAntialiasingKey = "Text Antialiasing";
+constexpr int kGSwitchCopiedText = 0x100000;
+constexpr const char* kGSwitchPreferenceGroup = "AllViews";
+constexpr const char* kGSwitchAntialiasingKey = "Text Antialiasing";
 
-float sizeFactor(int index) { return 0.5f + 0.1f * float(index); }
+float gSwitchSizeFactor(int index) { return 0.5f + 0.1f * float(index); }
 
 bool isAntialiasingOn(const QV_ViewControl& control) {
-    const char* stored = QV_ControlEditorAccess::preference(control, kPreferenceGroup, kAntialiasingKey);
+    const char* stored = QV_ControlEditorAccess::preference(control, kGSwitchPreferenceGroup, kGSwitchAntialiasingKey);
     return !stored || std::strcmp(stored, "YES") == 0;
 }
 }  // namespace
@@ -68,7 +68,7 @@ bool QV_View_GSwitch::mouseDown(vecT<float> point, uint32_t modifiers) {
     int themes = 0;
     for (; QV_ControlEditorAccess::themeEntry(*this, themes, &theme, &current); ++themes)
         QV_ControlEditorAccess::addMenuItem(*this, 0, (themes << 16) | kThemeType, theme.c_str(),
-                                            QV_IMenuBuilder::kCheckable | kCopiedText |
+                                            QV_IMenuBuilder::kCheckable | kGSwitchCopiedText |
                                                 (current ? QV_IMenuBuilder::kChecked : 0),
                                             nullptr);
     if (themes > 0) {
@@ -83,10 +83,10 @@ bool QV_View_GSwitch::mouseDown(vecT<float> point, uint32_t modifiers) {
     for (int i = 0; i < kSizeCount; ++i) {
         char text[64];
         std::snprintf(text, sizeof text, "%s - %d x %d", kQV_GuiSizeNames[size_t(i)],
-                      int(rootBounds.w * sizeFactor(i)), int(rootBounds.h * sizeFactor(i)));
+                      int(rootBounds.w * gSwitchSizeFactor(i)), int(rootBounds.h * gSwitchSizeFactor(i)));
         QV_ControlEditorAccess::addMenuItem(*this, 0, ((i + 1) << 16) | kSizeType, text,
-                                            QV_IMenuBuilder::kCheckable | kCopiedText |
-                                                (sizeFactor(i) == scale ? QV_IMenuBuilder::kChecked : 0),
+                                            QV_IMenuBuilder::kCheckable | kGSwitchCopiedText |
+                                                (gSwitchSizeFactor(i) == scale ? QV_IMenuBuilder::kChecked : 0),
                                             nullptr);
     }
     QV_ControlEditorAccess::addMenuItem(*this, 0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
@@ -112,7 +112,7 @@ bool QV_View_GSwitch::performMenuCommand(vecT<float> point, int kind, bool chose
             if (entry < 1 || entry > kSizeCount) return false;
             float step = float(entry - kScaleParameterOffset);
             ParameterValueSet(1, &step);
-            QV_ControlEditorAccess::setGuiScale(*this, sizeFactor(entry - 1));
+            QV_ControlEditorAccess::setGuiScale(*this, gSwitchSizeFactor(entry - 1));
             return true;
         }
         if (type == kThemeType) {
@@ -131,7 +131,7 @@ bool QV_View_GSwitch::performMenuCommand(vecT<float> point, int kind, bool chose
             return true;
         }
         if (code == kAntialiasingCode) {
-            QV_ControlEditorAccess::setPreference(*this, kPreferenceGroup, kAntialiasingKey,
+            QV_ControlEditorAccess::setPreference(*this, kGSwitchPreferenceGroup, kGSwitchAntialiasingKey,
                                                   isAntialiasingOn(*this) ? "NO" : "YES");
             QV_ControlEditorAccess::redrawAll(*this);
             return true;
@@ -147,12 +147,8 @@ bool QV_View_GSwitch::performMenuCommand(vecT<float> point, int kind, bool chose
 }
 
 bool QV_View_GSwitch::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
     if (!menus) return false;
-    if (open) {
-        menus->beginMenu(this, point.x, point.y, kEditMenuKind);
-        menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);
-    }
     QV_ViewControl::performEditMenu(point, false);
     return open ? menus->showMenu() : true;
 }

@@ -32,17 +32,17 @@ bool isHeld(const uint8_t* bytes, int note) {
 }  // namespace QV_KeyboardKeys
 
 namespace {
-constexpr int32_t kMeterStyles[] = {QV_ParamStyle::k_meter};
-constexpr int32_t kPlainStyles[] = {QV_ParamStyle::k_integer};
-constexpr int32_t kBlockStyles[] = {QV_ParamStyle::k_meterBlock};
-constexpr int kVerticalItem = 0x10005;
+constexpr int32_t kKeyboardMeterStyles[] = {QV_ParamStyle::k_meter};
+constexpr int32_t kKeyboardPlainStyles[] = {QV_ParamStyle::k_integer};
+constexpr int32_t kKeyboardBlockStyles[] = {QV_ParamStyle::k_meterBlock};
+constexpr int kKeyboardVerticalItem = 0x10005;
 }  // namespace
 
 const QV_PortDescriptor QV_KeyboardControl::kPorts[7] = {
-    {0, "KeyMeter", 1, kMeterStyles},         {1, "VelMeter", 1, kMeterStyles},
-    {2, "InternalKey", 1, kPlainStyles},      {3, "InternalVel", 1, kPlainStyles},
-    {4, "KeyPressed", 1, kBlockStyles},       {5, "QuantizeBits", 1, kPlainStyles},
-    {6, "ParameterMode", 1, kPlainStyles},
+    {0, "KeyMeter", 1, kKeyboardMeterStyles},         {1, "VelMeter", 1, kKeyboardMeterStyles},
+    {2, "InternalKey", 1, kKeyboardPlainStyles},      {3, "InternalVel", 1, kKeyboardPlainStyles},
+    {4, "KeyPressed", 1, kKeyboardBlockStyles},       {5, "QuantizeBits", 1, kKeyboardPlainStyles},
+    {6, "ParameterMode", 1, kKeyboardPlainStyles},
 };
 
 const QV_ViewControl::SlotName QV_KeyboardControl::kGraphics[16] = {
@@ -118,21 +118,17 @@ void QV_KeyboardControl::releaseInternalNote() {
 }
 
 bool QV_KeyboardControl::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
     if (!menus) return false;
-    if (open) {
-        menus->beginMenu(this, point.x, point.y, kEditMenuKind);
-        menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);
-    }
     QV_ViewControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
-    menus->addMenuItem(0, kVerticalItem, "vertical", 0, QV_IMenuBuilder::kCheckable, nullptr);
+    menus->addMenuItem(0, kKeyboardVerticalItem, "vertical", 0, QV_IMenuBuilder::kCheckable, nullptr);
     addKeyboardEditItems(menus);
     return open ? menus->showMenu() : true;
 }
 
 bool QV_KeyboardControl::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
-    if (kind == kEditMenuKind && item && item->id == kVerticalItem) return true;
+    if (kind == kEditMenuKind && item && item->id == kKeyboardVerticalItem) return true;
     return QV_ViewControl::performMenuCommand(point, kind, chosen, item);
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 const QV_ViewControl::SlotName kKeyboardColours[] = {"Background", "Border", "Value"};
-constexpr int kBorderColour = 1;
+constexpr int kKeyboardBorderColour = 1;
 // Left edges of the five black keys inside an octave, in hundredths of the octave width.
 constexpr float kBlackLeftPercent[5] = {9.285714f, 25.0f, 51.42857f, 67.14286f, 82.14286f};
 // Where the vertical line of each white key starts, as a fraction of the height: C and F reach the top.
@@ -100,7 +100,7 @@ void QV_View_Keyboard::draw(QV_Context* context) {
     const float y0 = bounds_.y;
     const float h = bounds_.h;
     const int meterNote = int(std::trunc(keyMeter_));
-    if (QV_Colour* border = getColour(kBorderColour)) {
+    if (QV_Colour* border = getColour(kKeyboardBorderColour)) {
         context->setColour(border);
         for (int i = 0; i < whites_; ++i) {
             const int note = QV_KeyboardKeys::kFirstNote + 12 * (i / 7) + QV_KeyboardKeys::kWhiteSemitones[i % 7];

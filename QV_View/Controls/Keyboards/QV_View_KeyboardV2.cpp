@@ -280,8 +280,7 @@ void QV_View_KeyboardV2::toggleControlMode() {
 
 void QV_View_KeyboardV2::addKeyboardEditItems(QV_IMenuBuilder* menus) {
     menus->addMenuItem(0, kNoteOffItem, "NoteOffOnMouseUp", 0,
-                       QV_IMenuBuilder::kCheckable | (controlMode_ == kNoteOffOnMouseUp ? QV_IMenuBuilder::kChecked : 0),
-                       nullptr);
+                       QV_ControlEditorAccess::checkableFlags(controlMode_ == kNoteOffOnMouseUp), nullptr);
 }
 
 bool QV_View_KeyboardV2::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {

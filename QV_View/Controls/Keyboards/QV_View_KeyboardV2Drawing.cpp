@@ -9,16 +9,16 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
-constexpr int kQuantizeColour = 3;
+constexpr int kKeyboardQuantizeColour = 3;
 // Black keys without images are this share of the height.
-constexpr float kBlackKeyShare = 0.6f;
-constexpr uint8_t kAllHeld[QV_KeyboardKeys::kPressedBytes] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+constexpr float kVectorBlackKeyShare = 0.6f;
+constexpr uint8_t kEditModeHeldKeys[QV_KeyboardKeys::kPressedBytes] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
                                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 }  // namespace
 
 QV_Rect QV_View_KeyboardV2::keyRect(int semitone, int octave) const {
     const bool black = QV_KeyboardKeys::isBlack(semitone);
-    float height = black ? bounds_.h * kBlackKeyShare : bounds_.h;
+    float height = black ? bounds_.h * kVectorBlackKeyShare : bounds_.h;
     if (QV_Graphic* image = getGraphic(kFirstKeyGraphic + semitone)) height = image->getHeight() * imageScale_;
     return {bounds_.x + float(octave) * octaveWidth_ + keyLefts_[semitone], bounds_.y,
             black ? blackWidth_ : whiteWidth_, height};
@@ -67,7 +67,7 @@ void QV_View_KeyboardV2::draw(QV_Context* context) {
     const bool editing = QV_ControlEditorAccess::isEditModeActive(*this);
     if (editing) updateGeometry();
     if (!hasKeys_) return;
-    const uint8_t* held = editing ? kAllHeld : pressedKeys_;
+    const uint8_t* held = editing ? kEditModeHeldKeys : pressedKeys_;
     if (QV_Graphic* background = getGraphic(kBackgroundGraphic)) {
         background->paint(context, &bounds_, 0, 0, 1.0f, 0.0f, 1.0f);
     } else {
@@ -76,7 +76,7 @@ void QV_View_KeyboardV2::draw(QV_Context* context) {
                              double(whiteWidth_), double(blackWidth_));
     }
     float quantize[4] = {1.0f, 0.0f, 0.0f, 1.0f};
-    if (QV_Colour* colour = getColour(kQuantizeColour))
+    if (QV_Colour* colour = getColour(kKeyboardQuantizeColour))
         quantize[0] = colour->getRed(), quantize[1] = colour->getGreen(), quantize[2] = colour->getBlue(),
         quantize[3] = colour->getAlpha();
     const bool quantizeMode = isQuantizeMode();

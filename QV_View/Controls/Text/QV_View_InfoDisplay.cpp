@@ -20,11 +20,11 @@
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
-constexpr int32_t kIntegerStyles[] = {QV_ParamStyle::k_integer};
-const QV_PortDescriptor kInfoDisplayPorts[] = {{0, "integer", 1, kIntegerStyles},
-                                               {1, "MIDILearnMode", 1, kIntegerStyles},
-                                               {2, "MIDILearnType", 1, kIntegerStyles},
-                                               {3, "Display PAGES", 1, kIntegerStyles}};
+constexpr int32_t kInfoDisplayStyles[] = {QV_ParamStyle::k_integer};
+const QV_PortDescriptor kInfoDisplayPorts[] = {{0, "integer", 1, kInfoDisplayStyles},
+                                               {1, "MIDILearnMode", 1, kInfoDisplayStyles},
+                                               {2, "MIDILearnType", 1, kInfoDisplayStyles},
+                                               {3, "Display PAGES", 1, kInfoDisplayStyles}};
 const QV_ViewControl::SlotName kInfoDisplayColours[] = {"Background", "Border", "Text", "Progress Bar",
                                                         "Progress Text"};
 const QV_ViewControl::SlotName kInfoDisplayGraphics[] = {"Background"};
@@ -32,7 +32,7 @@ const QV_ViewControl::SlotName kInfoDisplayGraphics[] = {"Background"};
 constexpr int kParameterInfoItem = (1 << 16) | 5;
 constexpr int kEditInfoItem = (2 << 16) | 5;
 constexpr int kChannelInfoItem = (3 << 16) | 5;
-constexpr size_t kNameLimit = 31;
+constexpr size_t kModeNameLimit = 31;
 
 class InitPluginStateAction : public View_ButtonAction {
 public:
@@ -54,8 +54,8 @@ private:
     bool confirm_;
 };
 
-std::string cut(std::string text) {
-    if (text.size() > kNameLimit) text.resize(kNameLimit);
+std::string cutModeName(std::string text) {
+    if (text.size() > kModeNameLimit) text.resize(kModeNameLimit);
     return text;
 }
 }  // namespace
@@ -163,7 +163,7 @@ bool QV_View_InfoDisplay::connectParameterPort(int port, QV_ParameterInfo* param
                 char entry[64];
                 std::snprintf(entry, sizeof entry, v == int(param->maxValue) ? "%s mode (native)" : "%s mode",
                               text.c_str());
-                versionModeNames.push_back(cut(entry));
+                versionModeNames.push_back(cutModeName(entry));
             }
         }
     }
@@ -281,14 +281,10 @@ int QV_View_InfoDisplay::getAttributeNames(QV_View_Property* out) {
 }
 
 bool QV_View_InfoDisplay::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
     if (!menus) return false;
-    if (open) {
-        menus->beginMenu(this, point.x, point.y, kEditMenuKind);
-        menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);
-    }
     QV_FontControl::performEditMenu(point, false);
-    auto checked = [](bool on) { return QV_IMenuBuilder::kCheckable | (on ? QV_IMenuBuilder::kChecked : 0); };
+    auto checked = QV_ControlEditorAccess::checkableFlags;
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     menus->addMenuItem(0, kParameterInfoItem, "parameter info", 0, checked((infoTypeMask & 1) != 0), nullptr);
     menus->addMenuItem(0, kEditInfoItem, "edit info", 0, checked((infoTypeMask & 2) != 0), nullptr);

@@ -12,19 +12,19 @@
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 
 namespace {
-enum Slot { kBackground = 0, kBorder = 1, kText = 2, kProgressBar = 3, kProgressText = 4 };
+enum InfoSlot { kInfoBackground = 0, kInfoBorder = 1, kInfoText = 2, kInfoProgressBar = 3, kInfoProgressText = 4 };
 
-struct Rgba {
+struct InfoRgba {
     float r = 0.0f, g = 0.0f, b = 0.0f, a = 1.0f;
 };
 
-Rgba rgbaOf(const QV_Colour* colour) {
-    return colour ? Rgba{colour->getRed(), colour->getGreen(), colour->getBlue(), colour->getAlpha()} : Rgba{};
+InfoRgba infoRgbaOf(const QV_Colour* colour) {
+    return colour ? InfoRgba{colour->getRed(), colour->getGreen(), colour->getBlue(), colour->getAlpha()} : InfoRgba{};
 }
 
-void use(QV_Context* context, const Rgba& c) { context->setColour(c.r, c.g, c.b, c.a); }
+void useInfoColour(QV_Context* context, const InfoRgba& c) { context->setColour(c.r, c.g, c.b, c.a); }
 
-bool isIdleName(const std::string& name) {
+bool isIdlePresetName(const std::string& name) {
     return name.empty() || name == "..." || name == "initialize" || name == "-- INIT --";
 }
 }  // namespace
@@ -37,39 +37,39 @@ void QV_View_InfoDisplay::draw(QV_Context* context) {
     context->saveState();
     context->setClipRect(bounds_);
     if (QV_Graphic* background = getGraphic(0)) background->paint(context, &bounds_, 0, 0, 1.0f, 0.0f, 1.0f);
-    if (QV_Colour* fill = getColour(kBackground)) {
+    if (QV_Colour* fill = getColour(kInfoBackground)) {
         context->setColour(fill);
         context->fillRect(bounds_);
     }
     context->setFont(font_);
     context->setFontSize(fontSize_);
-    if (QV_Colour* border = getColour(kBorder)) {
+    if (QV_Colour* border = getColour(kInfoBorder)) {
         context->setColour(border);
         context->strokeRect({x + 0.5f, y + 0.5f, w - 1.0f, h - 1.0f}, 1.0f);
     }
-    const Rgba text = rgbaOf(getColour(kText));
+    const InfoRgba text = infoRgbaOf(getColour(kInfoText));
     const QV_Rect textRect{x + 2.0f, y + 1.0f, w - 4.0f, h};
     const QV_Rect line1{x, y + h * topOffset, w, h};
     const QV_Rect line2{x, y + h * bottomOffset, w, h};
     if (progress) {
-        use(context, text);
+        useInfoColour(context, text);
         if (progressSteps >= 2) {
             const std::string steps = fmt::format("{}/{}:{}", progressStep, progressSteps, progressText);
             context->drawText(steps.c_str(), &line1, 0, 0);
         } else if (!progressText.empty()) {
             context->drawText(progressText.c_str(), &line1, 0, 0);
         }
-        const QV_Colour* barColour = getColour(kProgressBar);
-        use(context, barColour ? rgbaOf(barColour) : Rgba{text.r * 0.5f, text.g * 0.5f, text.b * 0.5f, text.a});
+        const QV_Colour* barColour = getColour(kInfoProgressBar);
+        useInfoColour(context, barColour ? infoRgbaOf(barColour) : InfoRgba{text.r * 0.5f, text.g * 0.5f, text.b * 0.5f, text.a});
         const QV_Rect bar{x, y + h * bottomOffset, w, fontSize_ + 3.0f};
         context->strokeRect(bar, 1.0f);
         context->fillRect({bar.x, bar.y, bar.w * progressPercent / 100.0f, bar.h});
-        const QV_Colour* percentColour = getColour(kProgressText);
-        use(context, percentColour ? rgbaOf(percentColour) : text);
+        const QV_Colour* percentColour = getColour(kInfoProgressText);
+        useInfoColour(context, percentColour ? infoRgbaOf(percentColour) : text);
         const std::string percent = fmt::format("{:3.0f}%", progressPercent);
         context->drawText(percent.c_str(), &line2, 1, 0);
     } else if (!hoverTitle.empty()) {
-        use(context, text);
+        useInfoColour(context, text);
         if (!hoverSubtitle.empty()) {
             const QV_Rect upper{x, y, w, h * 0.5f};
             const QV_Rect lower{x, y + h * 0.5f, w, h * 0.5f};
@@ -85,20 +85,20 @@ void QV_View_InfoDisplay::draw(QV_Context* context) {
             size_t(versionValue) < versionModeNames.size()) {
             const std::string& mode = versionModeNames[size_t(versionValue)];
             const std::string word = mode.substr(0, mode.find(' '));
-            use(context, {text.r, text.g, text.b, text.a * 0.1f});
+            useInfoColour(context, {text.r, text.g, text.b, text.a * 0.1f});
             context->setFontSize(fontSize_ * bigFontScale);
             context->drawText(word.c_str(), &textRect, 2, 0);
             context->setFontSize(fontSize_);
         }
-        use(context, text);
-        if (isIdleName(presetName)) context->drawText(title, &line1, 0, 0);
+        useInfoColour(context, text);
+        if (isIdlePresetName(presetName)) context->drawText(title, &line1, 0, 0);
         else drawPresetName(context);
     } else {
-        use(context, text);
+        useInfoColour(context, text);
         drawInfoRecord(context);
     }
     if (middleGuide) {
-        use(context, text);
+        useInfoColour(context, text);
         context->drawLine({x, y + h * 0.5f}, {x + w, y + h * 0.5f}, 1.0f);
     }
     context->restoreState();

@@ -17,13 +17,13 @@
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
-constexpr const char* kPresetsModule = "Presets";
-constexpr const char* kCoreModule = "PCore";
+constexpr const char* kInfoPresetsModule = "Presets";
+constexpr const char* kInfoCoreModule = "PCore";
 // The init patch is text: the author's name must not end the comment, break a line or close the quotes.
 constexpr size_t kUserNameLimit = 63;
 
-std::optional<float> coreValue(QV_View_Interface* engine, const char* name) {
-    QV_ParameterInfo* parameter = engine ? engine->findParameter(kCoreModule, name) : nullptr;
+std::optional<float> coreParameterValue(QV_View_Interface* engine, const char* name) {
+    QV_ParameterInfo* parameter = engine ? engine->findParameter(kInfoCoreModule, name) : nullptr;
     if (!parameter) return std::nullopt;
     const void* value = engine->getParameterValue(parameter->ParamID);
     float number = 0.0f;
@@ -46,7 +46,7 @@ std::string safeAuthor(std::string name) {
     return kept;
 }
 
-void setChecked(QV_Menu::Action* action, bool checked) {
+void checkAction(QV_Menu::Action* action, bool checked) {
     if (action) action->setChecked(checked);
 }
 }  // namespace
@@ -59,7 +59,7 @@ std::string QV_View_InfoDisplay::currentUserName() {
 
 void QV_View_InfoDisplay::setCoreParameter(const char* name, float value) {
     QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
-    if (QV_ParameterInfo* parameter = engine ? engine->findParameter(kCoreModule, name) : nullptr)
+    if (QV_ParameterInfo* parameter = engine ? engine->findParameter(kInfoCoreModule, name) : nullptr)
         engine->view_setParameter(parameter->ParamID, &value);
 }
 
@@ -74,7 +74,7 @@ void QV_View_InfoDisplay::addMidiMenu(QV_Menu::Menu& menu) {
         for (int v = int(parameter->minValue); v <= int(parameter->maxValue); ++v) {
             const char* name = nameOf(v);
             if (!name) continue;
-            setChecked(midi->addAction(std::string(name), true,
+            checkAction(midi->addAction(std::string(name), true,
                                        [engine, id, v] {
                                            const float value = float(v);
                                            if (engine) engine->view_setParameter(id, &value);
@@ -94,13 +94,13 @@ void QV_View_InfoDisplay::addMidiMenu(QV_Menu::Menu& menu) {
 void QV_View_InfoDisplay::addChannelMenu(QV_Menu::Menu& menu) {
     QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
     menu.addSeparator();
-    const std::optional<float> layout = coreValue(engine, "ChLay");
+    const std::optional<float> layout = coreParameterValue(engine, "ChLay");
     if (!layout) return;
     static constexpr const char* kLayouts[9] = {"Auto/Surround", "Multichannel", "Stereo 1+2",
                                                 "Stereo 3+4",    "Stereo 5+6",   "Stereo 7+8",
                                                 "Mono",          "Stereo-Surround", "Mono-Surround"};
-    const std::optional<float> monoIn = coreValue(engine, "MonoIn");
-    const int channels = monoIn && *monoIn != 0.0f ? 1 : int(coreValue(engine, "ChOC").value_or(2.0f));
+    const std::optional<float> monoIn = coreParameterValue(engine, "MonoIn");
+    const int channels = monoIn && *monoIn != 0.0f ? 1 : int(coreParameterValue(engine, "ChOC").value_or(2.0f));
     auto enabled = [channels](int v) {
         if (channels <= 1) return !(v >= 2 && v <= 5) && v != 7;
         return !((v == 3 && channels <= 3) || (v == 4 && channels <= 5) || (v == 5 && channels <= 7));
@@ -112,11 +112,11 @@ void QV_View_InfoDisplay::addChannelMenu(QV_Menu::Menu& menu) {
         action->setChecked(int(*layout) == v);
         action->setEnabled(enabled(v));
     }
-    const std::optional<float> surround = coreValue(engine, "SurrO");
+    const std::optional<float> surround = coreParameterValue(engine, "SurrO");
     if (!surround) return;
     menu.addSeparator();
-    const bool lfe = coreValue(engine, "LFE").value_or(0.0f) != 0.0f;
-    const bool centre = coreValue(engine, "Cen").value_or(0.0f) != 0.0f;
+    const bool lfe = coreParameterValue(engine, "LFE").value_or(0.0f) != 0.0f;
+    const bool centre = coreParameterValue(engine, "Cen").value_or(0.0f) != 0.0f;
     const bool mono = int(*layout) == 6;
     static constexpr const char* kSurroundOptions[3] = {"All Channels", "No LFE", "Dry C + LFE"};
     for (int v = 0; v < 3; ++v) {
@@ -135,7 +135,7 @@ void QV_View_InfoDisplay::addVersionMenu(QV_Menu::Menu& menu) {
     if (!menu.getItems().empty()) menu.addSeparator();
     const int minimum = int(version->minValue);
     for (size_t i = 0; i < versionModeNames.size(); ++i) {
-        setChecked(menu.addAction(versionModeNames[i], true,
+        checkAction(menu.addAction(versionModeNames[i], true,
                                   [this, minimum, i] {
                                       float value = float(minimum + int(i));
                                       ParameterValueSet(kVersionPort, &value);
@@ -150,7 +150,7 @@ bool QV_View_InfoDisplay::mouseDown(vecT<float> point, uint32_t modifiers) {
     const bool controlClick = (modifiers & 2) != 0;
     const bool versionPart = getParamInfo(kVersionPort) && controlClick;
     const bool channelPart = controlClick && channelInfo;
-    ModulePresetList* list = QV_ControlEditorAccess::presetList(*this, kPresetsModule);
+    ModulePresetList* list = QV_ControlEditorAccess::presetList(*this, kInfoPresetsModule);
     QV_Menu::Menu menu;
     bool midiBuilt = false;
     if (!QV_ControlEditorAccess::hasMidiLearnPane(*this)) {
@@ -166,10 +166,10 @@ bool QV_View_InfoDisplay::mouseDown(vecT<float> point, uint32_t modifiers) {
         const PresetListItem* current = list->findCurrentPresetIndex().first;
         for (const PresetListItem& item : list->getItems()) {
             const std::string path = item.getFilePath();
-            setChecked(menu.addAction(item.getName(), true,
+            checkAction(menu.addAction(item.getName(), true,
                                       [this, path] {
                                           ModulePresetList* presets =
-                                              QV_ControlEditorAccess::presetList(*this, kPresetsModule);
+                                              QV_ControlEditorAccess::presetList(*this, kInfoPresetsModule);
                                           if (PresetListItem* found = presets ? presets->findItemByPath(path) : nullptr)
                                               presets->loadPreset(found);
                                       }),
@@ -189,7 +189,7 @@ bool QV_View_InfoDisplay::mouseDown(vecT<float> point, uint32_t modifiers) {
 void QV_View_InfoDisplay::initPluginState() {
     QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
     if (!engine) return;
-    ModulePresetList* list = QV_ControlEditorAccess::presetList(*this, kPresetsModule);
+    ModulePresetList* list = QV_ControlEditorAccess::presetList(*this, kInfoPresetsModule);
     PresetFolder* selected = nullptr;
     PresetFolder* displayRoot = nullptr;
     if (list) {
@@ -202,13 +202,13 @@ void QV_View_InfoDisplay::initPluginState() {
     }
     QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
     QV_ControlEditorAccess::addUndoObject(*this, new QV_ViewControl_StateUndo(getViewMan(), "preset", root));
-    if (QV_ParameterInfo* file = engine->findParameter(kCoreModule, "PFile")) {
+    if (QV_ParameterInfo* file = engine->findParameter(kInfoCoreModule, "PFile")) {
         char name[64];
         std::snprintf(name, sizeof name, "initialize.%s", "kfp");
         engine->view_setParameter(file->ParamID, name);
         engine->presentPresetChanged();
     }
-    if (QV_ParameterInfo* folder = engine->findParameter(kCoreModule, "PFold")) {
+    if (QV_ParameterInfo* folder = engine->findParameter(kInfoCoreModule, "PFold")) {
         char slash[] = "/";
         engine->view_setParameter(folder->ParamID, slash);
     }
@@ -218,7 +218,7 @@ void QV_View_InfoDisplay::initPluginState() {
         std::snprintf(patch, sizeof patch, "\n/*@meta\nAuthor:\n'%s'\n*/\n#cm=main\nCcOp=100.00\n \n", author.c_str());
     else
         std::snprintf(patch, sizeof patch, "\n#cm=main\nCcOp=100.00\n \n");
-    engine->setStateInfo(patch, int(std::strlen(patch) + 1), kPresetsModule, 0);
+    engine->setStateInfo(patch, int(std::strlen(patch) + 1), kInfoPresetsModule, 0);
     engine->sendCom("AudioMan", "SET_PLUGIN_INIT_STATE", author.c_str());
     if (list) {
         if (selected) list->setSelectedFolder(selected, true);

@@ -86,34 +86,8 @@ public:
 };
 
 // The text-control editor over the picking view manager.
-struct PickingEditor {
-    StateEngine engine;
-    PickingViewMan viewMan{&engine};
-    QV_ViewControl* root = nullptr;
-
-    explicit PickingEditor(QV_Rect rootBounds = {0, 0, 400, 300}) {
-        viewMan.registerControlTypes();
-        root = new ControlFixtures::TableControl(&viewMan, rootBounds);
-        root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan.registerControl(root, nullptr);
-        viewMan.setRootControl(root);
-    }
-    template <typename Control>
-    Control* make(const char* type, const QV_Rect& bounds) {
-        QV_Rect placed = bounds;
-        auto* control = dynamic_cast<Control*>(viewMan.createControl(type, &placed));
-        if (!control) return nullptr;
-        root->addControl(control, QV_ViewControl::kAllLayers, false);
-        control->setBounds(bounds);
-        control->setVisible(true, QV_ViewControl::kAllLayers, false);
-        control->setEditMode(false);
-        return control;
-    }
-    QV_Colour* colour(const char* name, uint32_t rgba) {
-        colours.push_back(std::make_unique<QV_Colour>(&viewMan, name, rgba));
-        return colours.back().get();
-    }
-    std::vector<std::unique_ptr<QV_Colour>> colours;
+struct PickingEditor : TextControlFixtures::BasicTextEditor<StateEngine, PickingViewMan> {
+    using BasicTextEditor::BasicTextEditor;
     // The values the engine was sent for one parameter, in order.
     std::vector<float> sentTo(int32_t id) const {
         std::vector<float> out;
