@@ -8,5 +8,6 @@ voxarum_test(test_text_controls SOURCES
 )
 voxarum_test(test_text_controls_golden SOURCES
   QV_View/Controls/Text/TextControlsGoldenTest.cpp
+  QV_View/Controls/Text/InfoDisplayGoldenTest.cpp
   LIBS voxarum_golden_images
 )
