@@ -4,31 +4,17 @@
 #include <memory>
 #include <string>
 
-#include "QV_Files/PresetList/QV_DisplayInfoProgress.h"
 #include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
 #include "QV_View/Drawing/HeadlessViewMan.h"
 #include "QV_View/Drawing/NullViewInterface.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Fonts/QV_Font.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "QV_View/Controls/Text/FixedProgress.h"
 
 namespace {
 
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-class HalfwayProgress : public QV_DisplayInfo::Progress {
-public:
-    void setMessage(const std::string&) override {}
-    void setFraction(float) override {}
-    void setFinished() override {}
-    void setCurrent(int32_t) override {}
-    void setTotal(int32_t) override {}
-    std::string getMessage() const override { return "Installing sounds"; }
-    float getFraction() const override { return 50.0f; }
-    bool isFinished() const override { return false; }
-    int32_t getCurrent() const override { return 3; }
-    int32_t getTotal() const override { return 7; }
-};
 
 void BM_DrawInfoDisplayProgressScale2(benchmark::State& state) {
     QV_STD::setLogSink([](void*, const char*) {}, nullptr);
@@ -37,7 +23,12 @@ void BM_DrawInfoDisplayProgressScale2(benchmark::State& state) {
     QV_Font font("DejaVuSans", kFontPath);
     QV_View_InfoDisplay display(&viewMan, {0, 0, 200, 24});
     display.setFont(&font);
-    std::shared_ptr<QV_DisplayInfo::Progress> progress = std::make_shared<HalfwayProgress>();
+    auto halfway = std::make_shared<FixedProgress>();
+    halfway->message = "Installing sounds";
+    halfway->percent = 50.0f;
+    halfway->current = 3;
+    halfway->total = 7;
+    std::shared_ptr<QV_DisplayInfo::Progress> progress = halfway;
     display.receiveMessage(nullptr, QV_View_InfoDisplay::kProgressMessage, 0, &progress);
     display.timer();
     QV_CG_Context bitmap(400, 48);

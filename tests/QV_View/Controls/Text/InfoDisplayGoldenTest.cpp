@@ -4,34 +4,16 @@
 #include <memory>
 #include <string>
 
-#include "QV_Files/PresetList/QV_DisplayInfoProgress.h"
 #include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Fonts/QV_Font.h"
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "support/GoldenImage.h"
 #include "support/TestFonts.h"
+#include "tests/QV_View/Controls/Text/FixedProgress.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
 
 using namespace TextControlFixtures;
-
-namespace {
-
-class HalfDone : public QV_DisplayInfo::Progress {
-public:
-    void setMessage(const std::string&) override {}
-    void setFraction(float) override {}
-    void setFinished() override {}
-    void setCurrent(int32_t) override {}
-    void setTotal(int32_t) override {}
-    std::string getMessage() const override { return "Scanning"; }
-    float getFraction() const override { return 50.0f; }
-    bool isFinished() const override { return false; }
-    int32_t getCurrent() const override { return 2; }
-    int32_t getTotal() const override { return 4; }
-};
-
-}  // namespace
 
 TEST(InfoDisplayGolden, PresetNameInfoRecordAndProgress) {
     TextControlEditor editor;
@@ -55,7 +37,12 @@ TEST(InfoDisplayGolden, PresetNameInfoRecordAndProgress) {
     shown->setValueText("1.2 kHz");
     record->receiveMessage(nullptr, QV_View_InfoDisplay::kInfoRecordMessage, 1, nullptr);
     QV_View_InfoDisplay* progress = make(72);
-    std::shared_ptr<QV_DisplayInfo::Progress> source = std::make_shared<HalfDone>();
+    auto halfDone = std::make_shared<FixedProgress>();
+    halfDone->message = "Scanning";
+    halfDone->percent = 50.0f;
+    halfDone->current = 2;
+    halfDone->total = 4;
+    std::shared_ptr<QV_DisplayInfo::Progress> source = halfDone;
     progress->receiveMessage(nullptr, QV_View_InfoDisplay::kProgressMessage, 0, &source);
     progress->timer();
     for (int scale : {1, 2}) {

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "QV_Files/PresetList/QV_DisplayInfoProgress.h"
 #include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
+#include "tests/QV_View/Controls/Text/FixedProgress.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 
@@ -48,24 +48,6 @@ public:
     std::vector<float> sizes;
 };
 
-class FakeProgress : public QV_DisplayInfo::Progress {
-public:
-    void setMessage(const std::string& text) override { message = text; }
-    void setFraction(float value) override { percent = value; }
-    void setFinished() override { finished = true; }
-    void setCurrent(int32_t item) override { current = item; }
-    void setTotal(int32_t count) override { total = count; }
-    std::string getMessage() const override { return message; }
-    float getFraction() const override { return percent; }
-    bool isFinished() const override { return finished; }
-    int32_t getCurrent() const override { return current; }
-    int32_t getTotal() const override { return total; }
-    std::string message;
-    float percent = 0.0f;
-    bool finished = false;
-    int32_t current = 0;
-    int32_t total = 0;
-};
 }  // namespace
 
 TEST(InfoDisplay, RecordsShowForAWhileAndBothDisplaysOfTheChainHearEveryMessage) {
@@ -131,7 +113,7 @@ TEST(InfoDisplay, AFinishedProgressStaysSixSeconds) {
     QV_View_InfoDisplay* display = rig.display();
     Clock::time_point now{};
     display->setClock([&now] { return now; });
-    auto progress = std::make_shared<FakeProgress>();
+    auto progress = std::make_shared<FixedProgress>();
     progress->message = "Scanning";
     progress->percent = 42.4f;
     progress->total = 3;
