@@ -40,9 +40,19 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Text/QV_View_Label.cpp
   QV_View/Controls/Text/QV_View_TextInput.cpp
   QV_View/Controls/Text/QV_View_ValueDisplay.cpp
+  QV_View/Controls/Text/QV_View_InfoDisplay.cpp
+  QV_View/Controls/Text/QV_View_InfoDisplayDrawing.cpp
+  QV_View/Controls/Text/QV_View_InfoDisplayMenus.cpp
   # Controls/Buttons: The state button that views build in code, and the documentation hotspot.
   QV_View/Controls/Buttons/QV_StateButton.cpp
   QV_View/Controls/Buttons/QV_View_Hotspot.cpp
+  QV_View/Controls/Buttons/QV_View_GSwitch.cpp
+  # Controls/Keyboards: The on-screen piano keyboards, their shared keys and ports, and the quantize row's scales.
+  QV_View/Controls/Keyboards/QV_KeyboardControl.cpp
+  QV_View/Controls/Keyboards/QV_KeyboardScales.cpp
+  QV_View/Controls/Keyboards/QV_View_Keyboard.cpp
+  QV_View/Controls/Keyboards/QV_View_KeyboardV2.cpp
+  QV_View/Controls/Keyboards/QV_View_KeyboardV2Drawing.cpp
   # Controls/Panes: Headers over collapsible content.
   QV_View/Controls/Panes/QV_View_Header.cpp
   # Dialogs: JSON dialogs: descriptions, layout, showing, and the Linux dialog delegate.

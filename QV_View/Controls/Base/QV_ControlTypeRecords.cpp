@@ -10,8 +10,12 @@
 #include "QV_View/Controls/WaveEditors/QV_SplineWaveEditor.h"
 #include "QV_View/Controls/WaveEditors/QV_View_ModGraphView.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
+#include "QV_View/Controls/Buttons/QV_View_GSwitch.h"
 #include "QV_View/Controls/Buttons/QV_View_Hotspot.h"
+#include "QV_View/Controls/Keyboards/QV_View_Keyboard.h"
+#include "QV_View/Controls/Keyboards/QV_View_KeyboardV2.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
+#include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
 #include "QV_View/Controls/Text/QV_View_ValueDisplay.h"
@@ -53,12 +57,12 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"GraphicsScene", 100, 103, 0x1700, nullptr, nullptr, 0, 1},
     {"Grid", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"Groups", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
-    {"GSwitch", 16, 16, 0x1100, nullptr, nullptr, 0, 1},
+    {"GSwitch", 16, 16, 0x1100, &QV_View_GSwitch::create, nullptr, 0, 1},
     {"Header", 64, 12, 0, &QV_View_Header::create, nullptr, 0, 1},
     {"Hotspot", 24, 24, 0x1700, &QV_View_Hotspot::create, nullptr, 0, 1},
-    {"InfoDisplay", 200, 24, 0, nullptr, nullptr, 0, 1},
-    {"Keyboard", 720, 108, 0x1700, nullptr, nullptr, 0, 1},
-    {"KeyboardV2", 720, 108, 0x1700, nullptr, nullptr, 0, 1},
+    {"InfoDisplay", 200, 24, 0, &QV_View_InfoDisplay::create, nullptr, 0, 1},
+    {"Keyboard", 720, 108, 0x1700, &QV_View_Keyboard::create, nullptr, 0, 1},
+    {"KeyboardV2", 720, 108, 0x1700, &QV_View_KeyboardV2::create, nullptr, 0, 1},
     {"KeyFocusViz", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
     {"Knob", 48, 48, 0x1700, nullptr, nullptr, 0, 1},
     {"KnobModCompanion", 109, 28, 0x1700, nullptr, nullptr, 0, 1},
