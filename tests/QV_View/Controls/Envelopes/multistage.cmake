@@ -1,0 +1,5 @@
+voxarum_test(test_multistage SOURCES
+  QV_View/Controls/Envelopes/MultiStageTest.cpp
+  QV_View/Controls/Envelopes/Scale4Test.cpp
+  LIBS voxarum_view
+)
