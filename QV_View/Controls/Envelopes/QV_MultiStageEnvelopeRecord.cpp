@@ -1,6 +1,7 @@
 #include "QV_View/Controls/Envelopes/QV_MultiStageEnvelopeRecord.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 void QV_MultiStageEnvelope::setInitialValues() {
@@ -18,6 +19,10 @@ int QV_MultiStageEnvelope::editMode() const { return std::min(int(modeAndSnaps &
 
 void QV_MultiStageEnvelope::setModeAndSnaps(int mode, float unitSnapSteps, float valueSnapSteps) {
     modeAndSnaps = uint32_t(mode) + uint32_t(int(unitSnapSteps)) * 256u + uint32_t(int(valueSnapSteps)) * 65536u;
+}
+
+float QV_MultiStageEnvelope::snapTo(float value, float steps, float limit) {
+    return std::clamp(std::trunc(value * steps + 0.5f) / steps, 0.0f, limit);
 }
 
 int QV_MultiStageEnvelope::segmentCount() const { return std::clamp(int(numSegments), 0, kMaxSegments); }

@@ -38,6 +38,9 @@ struct QV_MultiStageEnvelope {
     int valueSnap() const { return int((modeAndSnaps >> 16) & 0x7Fu); }
     void setModeAndSnaps(int mode, float unitSnapSteps, float valueSnapSteps);
 
+    // The value on the nearest of `steps` steps per unit, within 0 to limit (snapping and quantising alike).
+    static float snapTo(float value, float steps, float limit);
+
     // The segment count the editor works with: numSegments within 0 to 32.
     int segmentCount() const;
     // The loop indices within 0 to segmentCount().

@@ -17,23 +17,21 @@ constexpr uint32_t kModuleStateMessage = 36;
 constexpr int32_t kMultiStageRecordStyles[] = {0x504};
 constexpr int32_t kMultiStagePhaseStyles[] = {QV_ParamStyle::k_meter};
 const QV_PortDescriptor kMultiStagePorts[] = {
-    {0, "MSEG1", 1, kMultiStageRecordStyles},   {1, "MSEG2", 1, kMultiStageRecordStyles},
-    {2, "MSEG3", 1, kMultiStageRecordStyles},   {3, "MSEG4", 1, kMultiStageRecordStyles},
-    {4, "Phase1", 1, kMultiStagePhaseStyles},   {5, "Phase2", 1, kMultiStagePhaseStyles},
-    {6, "Phase3", 1, kMultiStagePhaseStyles},   {7, "Phase4", 1, kMultiStagePhaseStyles},
-    {8, "MSEG5", 1, kMultiStageRecordStyles},   {9, "MSEG6", 1, kMultiStageRecordStyles},
-    {10, "MSEG7", 1, kMultiStageRecordStyles},  {11, "MSEG8", 1, kMultiStageRecordStyles},
-    {12, "Phase5", 1, kMultiStagePhaseStyles},  {13, "Phase6", 1, kMultiStagePhaseStyles},
-    {14, "Phase7", 1, kMultiStagePhaseStyles},  {15, "Phase8", 1, kMultiStagePhaseStyles}};
-const QV_ViewControl::SlotName kMultiStageColours[] = {"Background", "Border",     "Dot",        "Line",
-                                                       "Text",       "SelectDot",  "Grid",       "SelectLoop",
-                                                       "LoopRegion", "ShadeEnv",   "LoopPoint",  "PhaseLine",
-                                                       "OffLine",    "Fill"};
-const QV_ViewControl::SlotName kMultiStageGraphics[] = {"Background", "EnvDrag0", "EnvDrag1", "EnvDrag2",
-                                                        "MultiEnv"};
+    {0, "MSEG1", 1, kMultiStageRecordStyles},  {1, "MSEG2", 1, kMultiStageRecordStyles},
+    {2, "MSEG3", 1, kMultiStageRecordStyles},  {3, "MSEG4", 1, kMultiStageRecordStyles},
+    {4, "Phase1", 1, kMultiStagePhaseStyles},  {5, "Phase2", 1, kMultiStagePhaseStyles},
+    {6, "Phase3", 1, kMultiStagePhaseStyles},  {7, "Phase4", 1, kMultiStagePhaseStyles},
+    {8, "MSEG5", 1, kMultiStageRecordStyles},  {9, "MSEG6", 1, kMultiStageRecordStyles},
+    {10, "MSEG7", 1, kMultiStageRecordStyles}, {11, "MSEG8", 1, kMultiStageRecordStyles},
+    {12, "Phase5", 1, kMultiStagePhaseStyles}, {13, "Phase6", 1, kMultiStagePhaseStyles},
+    {14, "Phase7", 1, kMultiStagePhaseStyles}, {15, "Phase8", 1, kMultiStagePhaseStyles}};
+const QV_ViewControl::SlotName kMultiStageColours[] = {
+    "Background", "Border",     "Dot",      "Line",      "Text",      "SelectDot", "Grid",
+    "SelectLoop", "LoopRegion", "ShadeEnv", "LoopPoint", "PhaseLine", "OffLine",   "Fill"};
+const QV_ViewControl::SlotName kMultiStageGraphics[] = {"Background", "EnvDrag0", "EnvDrag1", "EnvDrag2", "MultiEnv"};
 // The engine's module of envelope e.
 const char* const kMultiStageModules[QV_View_MultiStage::kEnvelopes] = {"MSEG1", "MSEG2", "MSEG3", "MSEG4",
-                                                                         "MSEG5", "MSEG6", "MSEG7", "MSEG8"};
+                                                                        "MSEG5", "MSEG6", "MSEG7", "MSEG8"};
 
 }  // namespace
 
@@ -166,13 +164,4 @@ int QV_View_MultiStage::getAttributeNames(QV_View_Property* out) {
     out[n++] = P::floatValue("dot size", &dotSize, 3, 10, 5, 0.1f);
     out[n++] = P::integer("dot shape", &dotShape, 0, 1, 0, QV_EnvelopeDots::kShapeNames);
     return n;
-}
-
-bool QV_View_MultiStage::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) {
-    (void)point;
-    (void)dx;
-    (void)dy;
-    (void)modifiers;
-    (void)phase;
-    return true;
 }

@@ -59,7 +59,8 @@ public:
     void draw(QV_Context* context) override;
     int getAttributeNames(QV_View_Property* out) override;
     int getProperties(QV_View_Property* out) override { return getAttributeNames(out); }
-    bool mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) override;
+    // Wheel events over the control are neither used nor passed on.
+    bool mouseWheel(vecT<float>, float, float, uint32_t, int32_t) override { return true; }
 
     // Input (QV_View_MultiStageEditing.cpp).
     void doubleClick(vecT<float> point, uint32_t modifiers) override;

@@ -28,12 +28,14 @@ enum : int {
     kStageOffLine,
     kStageFill
 };
-constexpr float kHeaderHeight = 12.0f;
+constexpr float kStageHeaderHeight = 12.0f;
 
 // A straight piece from a to b, its control points at a third and two thirds.
-SplineSegment straightPiece(vecT<float> a, vecT<float> b) {
-    return {a, {a.x + (b.x - a.x) / 3.0f, a.y + (b.y - a.y) / 3.0f},
-            {a.x + (b.x - a.x) * 2.0f / 3.0f, a.y + (b.y - a.y) * 2.0f / 3.0f}, b};
+SplineSegment stageStraightPiece(vecT<float> a, vecT<float> b) {
+    return {a,
+            {a.x + (b.x - a.x) / 3.0f, a.y + (b.y - a.y) / 3.0f},
+            {a.x + (b.x - a.x) * 2.0f / 3.0f, a.y + (b.y - a.y) * 2.0f / 3.0f},
+            b};
 }
 
 }  // namespace
@@ -56,15 +58,11 @@ void QV_View_MultiStage::deriveSpan() {
     unitOffset = targetOffset + (std::trunc(graphRect.x) - graphRect.x) / graphRect.w * visibleUnits;
 }
 
-float QV_View_MultiStage::xOfTime(float t) const {
-    return graphRect.x + (t - unitOffset) / visibleUnits * graphRect.w;
-}
+float QV_View_MultiStage::xOfTime(float t) const { return graphRect.x + (t - unitOffset) / visibleUnits * graphRect.w; }
 
 float QV_View_MultiStage::yOfLevel(float v) const { return graphRect.y + graphRect.h - v * graphRect.h; }
 
-float QV_View_MultiStage::timeAtX(float x) const {
-    return (x - graphRect.x) / graphRect.w * visibleUnits + unitOffset;
-}
+float QV_View_MultiStage::timeAtX(float x) const { return (x - graphRect.x) / graphRect.w * visibleUnits + unitOffset; }
 
 float QV_View_MultiStage::levelAtY(float y) const { return (graphRect.h - (y - graphRect.y)) / graphRect.h; }
 
@@ -142,7 +140,7 @@ void QV_View_MultiStage::paintHeader(QV_Context* context) {
         const float x1 = xOfTime(envelope.points[ls].time), x2 = xOfTime(envelope.points[le].time);
         if (envelope.loopStart == envelope.loopEnd) {
             context->setColour(background);
-            context->fillRect({b.x, b.y, b.w, kHeaderHeight});
+            context->fillRect({b.x, b.y, b.w, kStageHeaderHeight});
             if (b.x - 8.0f < x1 && x1 < right + 8.0f) {
                 context->setColour(band);
                 const vecT<float> triangle[3] = {{x1 - 8.0f, b.y + 2.0f}, {x1, b.y + 11.0f}, {x1 + 8.0f, b.y + 2.0f}};
@@ -151,18 +149,18 @@ void QV_View_MultiStage::paintHeader(QV_Context* context) {
         } else {
             if (x1 > b.x) {
                 context->setColour(background);
-                context->fillRect({b.x, b.y, (x1 < right ? x1 : right) - b.x, kHeaderHeight});
+                context->fillRect({b.x, b.y, (x1 < right ? x1 : right) - b.x, kStageHeaderHeight});
             }
             if (x2 > b.x && x1 < right) {
                 const float left = std::max(b.x, x1);
                 const float width = std::max(std::min(right, x2) - left, 2.0f);
                 context->setColour(band);
-                context->fillRect({left, b.y, width, kHeaderHeight});
+                context->fillRect({left, b.y, width, kStageHeaderHeight});
             }
             if (x2 < right) {
                 const float left = std::max(b.x, x2);
                 context->setColour(background);
-                context->fillRect({left, b.y, right - left, kHeaderHeight});
+                context->fillRect({left, b.y, right - left, kStageHeaderHeight});
             }
         }
     } else {
@@ -175,7 +173,7 @@ void QV_View_MultiStage::paintHeader(QV_Context* context) {
         context->drawLine({b.x + 1.5f, b.y + 11.5f}, {right - 0.5f, b.y + 11.5f}, 0.5f);
     }
     context->setColour(background);
-    context->fillRect({b.x, b.y + kHeaderHeight, b.w, b.h - kHeaderHeight});
+    context->fillRect({b.x, b.y + kStageHeaderHeight, b.w, b.h - kStageHeaderHeight});
     if (grid) {
         context->setColour(grid);
         context->drawLine({b.x + 1.5f, b.y + b.h - 15.5f}, {right - 0.5f, b.y + b.h - 15.5f}, 0.5f);
@@ -198,13 +196,13 @@ void QV_View_MultiStage::paintGrid(QV_Context* context) {
         const float x = xOfTime(float(u));
         const bool major = (u & (step - 1)) == 0;
         if (grid) context->setColour(grid);
-        const float top = major ? graphRect.y - kHeaderHeight : graphRect.y;
+        const float top = major ? graphRect.y - kStageHeaderHeight : graphRect.y;
         context->drawLine({x + 0.5f, bottom + 0.5f}, {x + 0.5f, top + 0.5f}, 0.5f);
         if (!major || x > graphRect.x + graphRect.w - 16.0f) continue;
         if (text) context->setColour(text);
         char number[16];
         std::snprintf(number, sizeof number, "%d", u + 1);
-        const QV_Rect r{x + 3.5f, graphRect.y - kHeaderHeight, 32.0f, kHeaderHeight};
+        const QV_Rect r{x + 3.5f, graphRect.y - kStageHeaderHeight, 32.0f, kStageHeaderHeight};
         context->drawText(number, &r, 0, 1);
     }
 }
@@ -219,9 +217,9 @@ void QV_View_MultiStage::paintFill(QV_Context* context) {
     const float bottom = graphRect.y + graphRect.h;
     const vecT<float> end = path_.back().end, start = path_.front().start;
     const vecT<float> endFoot{end.x, bottom}, startFoot{start.x, bottom};
-    if (end.y != bottom) path_.push_back(straightPiece(end, endFoot));
-    path_.push_back(straightPiece(endFoot, startFoot));
-    if (start.y != bottom) path_.push_back(straightPiece(startFoot, start));
+    if (end.y != bottom) path_.push_back(stageStraightPiece(end, endFoot));
+    path_.push_back(stageStraightPiece(endFoot, startFoot));
+    if (start.y != bottom) path_.push_back(stageStraightPiece(startFoot, start));
     context->fillSplines(path_);
 }
 

@@ -14,12 +14,8 @@ constexpr uint32_t kStageContext = 2;
 constexpr uint32_t kStageOption = 4;
 constexpr uint32_t kStageCommand = 8;
 
-bool rectHolds(const QV_Rect& r, vecT<float> p) {
+bool stageRectHolds(const QV_Rect& r, vecT<float> p) {
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
-}
-
-float snapped(float value, float steps, float limit) {
-    return std::min(std::trunc(value * steps + 0.5f) / steps, limit);
 }
 
 }  // namespace
@@ -35,7 +31,7 @@ bool QV_View_MultiStage::mouseDown(vecT<float> point, uint32_t modifiers) {
 
     if (point.y > b.y + b.h - 14.0f)
         for (int m = 0; m < 3; ++m) {
-            if (!rectHolds(iconRects[m], point)) continue;
+            if (!stageRectHolds(iconRects[m], point)) continue;
             if (m == editMode) return false;
             editMode = m;
             envelope.setModeAndSnaps(m, unitSnap, valueSnap);
@@ -140,8 +136,9 @@ void QV_View_MultiStage::applyDrag(vecT<float> point, bool send) {
             if (time > oldTime && time - visibleUnits > unitOffset) unitOffset = time - visibleUnits;
             if (time < oldTime && time < unitOffset) unitOffset = time;
             if (!noSnap) {
-                if (unitSnap > 0.0f) time = snapped(time, unitSnap, QV_MultiStageEnvelope::kMaxTime);
-                if (valueSnap > 0.0f) level = snapped(level, valueSnap, 1.0f);
+                if (unitSnap > 0.0f)
+                    time = QV_MultiStageEnvelope::snapTo(time, unitSnap, QV_MultiStageEnvelope::kMaxTime);
+                if (valueSnap > 0.0f) level = QV_MultiStageEnvelope::snapTo(level, valueSnap, 1.0f);
             }
             if (editMode == 1) {
                 const float shift = time - oldTime;

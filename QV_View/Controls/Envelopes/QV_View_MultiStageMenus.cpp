@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Envelopes/QV_View_MultiStage.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 
 namespace {
 
@@ -36,10 +36,6 @@ void addStageChoices(QV_IMenuBuilder* menus, int command, const char* const (&te
         const int flags = QV_IMenuBuilder::kCheckable | (values[i] == setting ? QV_IMenuBuilder::kChecked : 0);
         menus->addMenuItem(0, stageCommandId(command), texts[i], 0, flags, const_cast<float*>(&values[i]));
     }
-}
-
-float quantised(float value, float steps, float limit) {
-    return std::clamp(std::trunc(value * steps + 0.5f) / steps, 0.0f, limit);
 }
 
 }  // namespace
@@ -83,7 +79,8 @@ bool QV_View_MultiStage::openBackgroundMenu(vecT<float> point) {
 
 bool QV_View_MultiStage::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
     if (!chosen) return true;
-    if (kind == 0 && item && int(uint32_t(item->id) & 0xFFFFu) == kMenuType) runCommand(int(uint32_t(item->id) >> 16), item);
+    if (kind == 0 && item && int(uint32_t(item->id) & 0xFFFFu) == kMenuType)
+        runCommand(int(uint32_t(item->id) >> 16), item);
     return QV_ViewControl::performMenuCommand(point, kind, chosen, item);
 }
 
@@ -116,8 +113,10 @@ void QV_View_MultiStage::runCommand(int command, const QV_MenuItemRecord* item) 
             break;
         case CmdQuantise:
             for (int i = 0; i <= n; ++i) {
-                if (unitSnap > 0.0f) points[i].time = quantised(points[i].time, unitSnap, QV_MultiStageEnvelope::kMaxTime);
-                if (valueSnap > 0.0f) points[i].level = quantised(points[i].level, valueSnap, 1.0f);
+                if (unitSnap > 0.0f)
+                    points[i].time =
+                        QV_MultiStageEnvelope::snapTo(points[i].time, unitSnap, QV_MultiStageEnvelope::kMaxTime);
+                if (valueSnap > 0.0f) points[i].level = QV_MultiStageEnvelope::snapTo(points[i].level, valueSnap, 1.0f);
             }
             break;
         case CmdUnitSpacing:

@@ -21,11 +21,11 @@ namespace {
 constexpr int32_t kScaleRecordStyles[] = {0x304};
 constexpr int32_t kScaleMeterStyles[] = {QV_ParamStyle::k_meter};
 const QV_PortDescriptor kScalePorts[] = {{0, "Scale", 1, kScaleRecordStyles}, {1, "Meter", 1, kScaleMeterStyles}};
-const QV_ViewControl::SlotName kScaleColours[] = {"Background", "Border", "Dot",   "Line",
+const QV_ViewControl::SlotName kScaleColours[] = {"Background", "Border",    "Dot",   "Line",
                                                   "Text",       "SelectDot", "Meter", "Fill"};
 const QV_ViewControl::SlotName kScaleGraphics[] = {"Background"};
 enum : int { kScaleBackground, kScaleBorder, kScaleDot, kScaleLine, kScaleFill = 7 };
-const char* const kNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+const char* const kScaleNoteNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 
 // Bit 7 of every byte is not part of a point; an edit writes it as 0.
 constexpr uint32_t kScaleFieldBits = 0x7F7F7F7Fu;
@@ -89,7 +89,8 @@ void QV_View_Scale4::showPointHint(int input, int output) {
         std::snprintf(text, sizeof text, "Vel%d -> %d", input, output);
     } else {
         info->setLabel("Key Scale");
-        std::snprintf(text, sizeof text, "%s%d -> %d", kNoteNames[((input % 12) + 12) % 12], input / 12 - 3, output);
+        std::snprintf(text, sizeof text, "%s%d -> %d", kScaleNoteNames[((input % 12) + 12) % 12], input / 12 - 3,
+                      output);
     }
     info->setValueText(text);
     QV_ControlEditorAccess::postInfoRecord(*this, 0);
@@ -155,8 +156,8 @@ void QV_View_Scale4::draw(QV_Context* context) {
     const float left = plotRect.x, right = plotRect.x + plotRect.w, bottom = plotRect.y + plotRect.h;
     if (QV_Colour* fill = getColour(kScaleFill)) {
         context->setColour(fill);
-        const vecT<float> area[8] = {{left, p[0].y}, p[0], p[1], p[2], p[3], {right, p[3].y}, {right, bottom},
-                                     {left, bottom}};
+        const vecT<float> area[8] = {{left, p[0].y},  p[0],          p[1], p[2], p[3], {right, p[3].y},
+                                     {right, bottom}, {left, bottom}};
         context->fillPath(area, 8);
     }
     if (QV_Colour* line = getColour(kScaleLine)) {
@@ -253,15 +254,6 @@ void QV_View_Scale4::mouseLeave() {
     if (hoverPoint == -1) return;
     hoverPoint = -1;
     redraw();
-}
-
-bool QV_View_Scale4::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) {
-    (void)point;
-    (void)dx;
-    (void)dy;
-    (void)modifiers;
-    (void)phase;
-    return true;
 }
 
 bool QV_View_Scale4::performEditMenu(vecT<float> point, bool open) {

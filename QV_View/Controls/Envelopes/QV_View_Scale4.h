@@ -24,7 +24,8 @@ public:
     bool mouseEnter(vecT<float> point, uint32_t modifiers) override;
     void mouseMoved(vecT<float> point, uint32_t modifiers) override;
     void mouseLeave() override;
-    bool mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) override;
+    // Wheel events over the control are neither used nor passed on.
+    bool mouseWheel(vecT<float>, float, float, uint32_t, int32_t) override { return true; }
     void timer() override {}
     bool performEditMenu(vecT<float> point, bool open) override;
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;

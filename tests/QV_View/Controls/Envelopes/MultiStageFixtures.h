@@ -12,6 +12,7 @@
 #include "QV_View/Controls/Envelopes/QV_View_Scale4.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
+#include "tests/QV_View/Controls/Envelopes/SegmentFixtures.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
 namespace MultiStageFixtures {
@@ -192,11 +193,6 @@ public:
     std::vector<Mark> marks;
 };
 
-inline void paint(QV_ViewControl& control, SoftwareContext& context, int scale = 1) {
-    const QV_Rect b = control.getBounds();
-    context.setScale(float(scale), (b.x + b.w) * float(scale), (b.y + b.h) * float(scale));
-    context.setSize(int(b.x + b.w) * scale, int(b.y + b.h) * scale);
-    control.draw(&context);
-}
+using SegmentFixtures::paint;
 
 }  // namespace MultiStageFixtures

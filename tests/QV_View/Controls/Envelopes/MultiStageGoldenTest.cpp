@@ -68,7 +68,8 @@ TEST(MultiStageGolden, EditorWithLoopShadowsFillPhaseIconsAndSelection) {
     stage->setColour(editor.colour("Background", 0x0C1016A0u), 0);
     QV_View_SVG dot(iconSvg("<circle cx=\"7\" cy=\"5\" r=\"3.5\" fill=\"#C8D0E0\"/>"));
     QV_View_SVG bar(iconSvg("<rect x=\"2\" y=\"3\" width=\"10\" height=\"4\" fill=\"#C8D0E0\"/>"));
-    QV_View_SVG wave(iconSvg("<path d=\"M1 8 Q4 0 7 5 T13 2\" stroke=\"#C8D0E0\" fill=\"none\" stroke-width=\"1.5\"/>"));
+    QV_View_SVG wave(
+        iconSvg("<path d=\"M1 8 Q4 0 7 5 T13 2\" stroke=\"#C8D0E0\" fill=\"none\" stroke-width=\"1.5\"/>"));
     stage->setGraphic(&dot, 1);
     stage->setGraphic(&bar, 2);
     stage->setGraphic(&wave, 3);

@@ -519,9 +519,9 @@ TEST(MultiStage, MenusOfferTheirEntriesAndRunTheCommands) {
 
     stage->mouseDown(empty, kContext);
     std::vector<std::string> texts = menus.texts();
-    const std::vector<std::string> head = {"Copy",          "-",           "Half Size",    "Double Size",
-                                           "Upside Down",   "-",           "Unit snap off", "Unit snap 3",
-                                           "Unit snap 4",   "Unit snap 6", "Unit snap 8",  "-"};
+    const std::vector<std::string> head = {"Copy",        "-",           "Half Size",     "Double Size",
+                                           "Upside Down", "-",           "Unit snap off", "Unit snap 3",
+                                           "Unit snap 4", "Unit snap 6", "Unit snap 8",   "-"};
     ASSERT_GE(texts.size(), head.size());
     EXPECT_EQ(std::vector<std::string>(texts.begin(), texts.begin() + long(head.size())), head);
     EXPECT_EQ(menus.find("Quantise to Snap"), nullptr);
@@ -596,8 +596,9 @@ TEST(MultiStage, EditModeIconsSwitchTheCurrentEnvelopesMode) {
     StageEditor editor;
     editor.engine.record(0).modeAndSnaps = 0x0C0300;
     TestStage* stage = editor.stage({0});
-    QV_View_SVG icon("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"12\" height=\"10\"><rect width=\"12\" "
-                     "height=\"10\" fill=\"#808080\"/></svg>");
+    QV_View_SVG icon(
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"12\" height=\"10\"><rect width=\"12\" "
+        "height=\"10\" fill=\"#808080\"/></svg>");
     for (int m = 1; m <= 3; ++m) stage->setGraphic(&icon, m);
     SoftwareContext context;
     paint(*stage, context);

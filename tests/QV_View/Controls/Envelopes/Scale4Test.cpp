@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Envelopes/MultiStageFixtures.h"
+#include "tests/QV_View/Input/PropertyLineFixtures.h"
 
 // Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
 namespace MultiStageFixtures {
@@ -26,14 +26,7 @@ std::vector<int> inputsOf(uint32_t word) {
 }
 
 std::string propertiesText(QV_ViewControl& control) {
-    char* buffer = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&buffer, &size);
-    control.outputProperties(file);
-    std::fclose(file);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
+    return writtenScriptText([&control](FILE* file) { control.outputProperties(file); });
 }
 
 std::string hintOf(StageEditor& editor) {
@@ -88,8 +81,8 @@ TEST(Scale4, DragsKeepThePointsAscendingWithinTheKeyRange) {
     };
     // Upright drags re-read the input from the shown position: the key axis shows notes 20 to 110, a drag maps
     // its width onto 88 steps from note 21.
-    for (const Case& c : {Case{0, -500, 0, 21, 127}, Case{3, 500, 0, 109, 127}, Case{3, 0, 31.5f, 108, 64},
-                          Case{3, 0, 500, 107, 0}}) {
+    for (const Case& c :
+         {Case{0, -500, 0, 21, 127}, Case{3, 500, 0, 109, 127}, Case{3, 0, 31.5f, 108, 64}, Case{3, 0, 500, 107, 0}}) {
         const vecT<float> p = scale->pointPosition(c.point);
         ASSERT_TRUE(scale->mouseDown(p, 0));
         scale->mouseUp({p.x + c.dx, p.y + c.dy}, 0);
