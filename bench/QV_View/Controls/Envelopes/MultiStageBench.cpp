@@ -23,7 +23,7 @@ void fillThirtyTwoSegments(QV_MultiStageEnvelope& r, int e) {
 
 TestStage* busyStage(StageEditor& editor) {
     for (int e = 0; e < 8; ++e) fillThirtyTwoSegments(editor.engine.record(e), e);
-    TestStage* stage = editor.stage({0, 1, 2, 3, 4, 5, 6, 7}, {0, 0, 400, 160});
+    TestStage* stage = editor.stage({0, 1, 2, 3, 4, 5, 6, 7}, {0, 0, 200, 100});  // the default size
     for (int e = 0; e < 8; ++e) stage->moduleOn[e] = 1;
     for (int i = 0; i < stage->getNumColours(); ++i)
         stage->setColour(editor.colour(stage->getColourName(i), 0x40608000u + uint32_t(i) * 0x10203000u + 0xFFu), i);
@@ -52,7 +52,7 @@ void BM_MultiStagePointDragStepWithSend(benchmark::State& state) {
     float step = 1.0f;
     for (auto _ : state) {
         y += step;
-        if (y > 140.0f || y < 20.0f) step = -step;
+        if (y > 80.0f || y < 16.0f) step = -step;
         stage->mouseDrag({press.x, y}, 0);
         if (editor.engine.sentTexts.size() > 1000) editor.engine.sentTexts.clear();
     }
@@ -65,8 +65,8 @@ void BM_MultiStageSegmentHitTest32Segments(benchmark::State& state) {
     stage->updateGraphRect();
     float x = 5.0f;
     for (auto _ : state) {
-        x = x > 390.0f ? 5.0f : x + 3.7f;
-        benchmark::DoNotOptimize(stage->segmentAt({x, 80.0f}));
+        x = x > 195.0f ? 5.0f : x + 1.7f;
+        benchmark::DoNotOptimize(stage->segmentAt({x, 50.0f}));
     }
 }
 BENCHMARK(BM_MultiStageSegmentHitTest32Segments)->Unit(benchmark::kMicrosecond);
