@@ -550,13 +550,20 @@ TEST(MultiStage, MenusOfferTheirEntriesAndRunTheCommands) {
     e.points[1].level = 0.25f;
     for (const Command& c : {Command{"Half Size", 0.5f, 32.25f, 0.25f}, Command{"Double Size", 1, 64.5f, 0.25f},
                              Command{"Upside Down", 1, 64.5f, 0.75f}, Command{"Even Spacing", 4.03125f, 64.5f, 0.75f},
-                             Command{"Unit Spacing", 1, 16, 0.75f}}) {
+                             Command{"Quantise to Snap", 4, 64.5f, 0.75f}, Command{"Unit Spacing", 1, 16, 0.75f}}) {
         menus.choice = c.entry;
         stage->mouseDown(empty, kContext);
         EXPECT_NEAR(editor.engine.record(0).points[1].time, c.time1, 1e-4) << c.entry;
         EXPECT_NEAR(editor.engine.record(0).points[16].time, c.time16, 1e-4) << c.entry;
         EXPECT_NEAR(editor.engine.record(0).points[1].level, c.level1, 1e-4) << c.entry;
     }
+
+    // The pointer entry takes its value from the entry's data and sends nothing.
+    const size_t sends = editor.engine.sends();
+    menus.choice = "Pointer fine";
+    stage->mouseDown(empty, kContext);
+    EXPECT_EQ(stage->pointerMode, 2);
+    EXPECT_EQ(editor.engine.sends(), sends);
 
     // The point menu: its entries as offered, and the loop and remove commands on the pressed point.
     stage->mouseDown(onPoint(e, 0), kContext);
