@@ -87,8 +87,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/EQ/QV_GenericEQ_Model.cpp
   QV_View/Controls/EQ/QV_GenericEQ_Curves.cpp
   QV_View/Controls/EQ/QV_GenericEQ_Interaction.cpp
-  # Controls/Envelopes: The segment envelope editor with its magnifier, its record and curves, and the segment
-  # selector.
+  # Controls/Envelopes: The segment envelope editor with its magnifier, its record and curves, the segment
+  # selector, the multi-stage envelope editor with its record and curves, and the scaling-curve view.
   QV_View/Controls/Envelopes/QV_SegmentEnvelopeRecord.cpp
   QV_View/Controls/Envelopes/QV_SegmentCurve.cpp
   QV_View/Controls/Envelopes/QV_View_SegmentEnvelope.cpp
@@ -96,6 +96,14 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Envelopes/QV_View_SegmentEnvelopeEditing.cpp
   QV_View/Controls/Envelopes/QV_View_SegmentSelector.cpp
   QV_View/Controls/Envelopes/QV_View_SegmentSelectorDrawing.cpp
+  QV_View/Controls/Envelopes/QV_EnvelopeDots.cpp
+  QV_View/Controls/Envelopes/QV_MultiStageEnvelopeRecord.cpp
+  QV_View/Controls/Envelopes/QV_MultiStageCurve.cpp
+  QV_View/Controls/Envelopes/QV_View_MultiStage.cpp
+  QV_View/Controls/Envelopes/QV_View_MultiStageDrawing.cpp
+  QV_View/Controls/Envelopes/QV_View_MultiStageEditing.cpp
+  QV_View/Controls/Envelopes/QV_View_MultiStageMenus.cpp
+  QV_View/Controls/Envelopes/QV_View_Scale4.cpp
   # Controls/StepEditor: The step editor: ports, drawing, mouse and key editing, value operations and clipboard.
   QV_View/Controls/StepEditor/QV_View_GenericStep.cpp
   QV_View/Controls/StepEditor/QV_View_GenericStepDrawing.cpp

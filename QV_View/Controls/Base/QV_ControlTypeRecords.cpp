@@ -21,6 +21,8 @@
 #include "QV_View/Controls/Text/QV_View_ValueDisplay.h"
 #include "QV_View/Controls/Envelopes/QV_View_SegmentEnvelope.h"
 #include "QV_View/Controls/StepEditor/QV_View_GenericStep.h"
+#include "QV_View/Controls/Envelopes/QV_View_MultiStage.h"
+#include "QV_View/Controls/Envelopes/QV_View_Scale4.h"
 #include "QV_View/Controls/Envelopes/QV_View_SegmentSelector.h"
 #include "QV_View/Controls/Lights/QV_ViewLight.h"
 #include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
@@ -85,7 +87,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"MultiDataGraph", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
     {"MultiOrder", 200, 16, 0x1700, nullptr, nullptr, 0, 1},
     {"MultiPoint", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
-    {"MultiStage", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"MultiStage", 200, 100, 0x1700, &QV_View_MultiStage::create, nullptr, 0, 1},
     {"MultiXY", 128, 128, 0x1100, nullptr, nullptr, 0, 1},
     {"NodeView", 240, 240, 0x1700, nullptr, nullptr, 0, 1},
     {"Palette", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
@@ -105,7 +107,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Rec_Knob", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
     {"Rotary Switch", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
     {"RoundedPane", 200, 200, 0, nullptr, nullptr, 0, 1},
-    {"Scale4", 132, 68, 0x1700, nullptr, nullptr, 0, 1},
+    {"Scale4", 132, 68, 0x1700, &QV_View_Scale4::create, nullptr, 0, 1},
     {"ScrollView", 100, 100, 0, nullptr, nullptr, 0, 1},
     {"SegmentEnvelope", 256, 64, 0x1700, &QV_View_SegmentEnvelope::create, nullptr, 0, 1},
     {"SegmentSelector", 256, 64, 0x1700, &QV_View_SegmentSelector::create, nullptr, 0, 1},
