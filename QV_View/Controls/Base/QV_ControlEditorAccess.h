@@ -109,4 +109,10 @@ int32_t addMenuItem(const QV_ViewControl& control, int32_t parent, int32_t code,
                     void* data);
 int32_t showMenu(const QV_ViewControl& control);
 
+// The pointer during a value drag (mode 2 hides it) and code that simulates a drag without hiding it.
+void setMouseHideMode(const QV_ViewControl& control, int32_t mode);
+void setMouseHidingSuppressed(const QV_ViewControl& control, bool suppressed);
+// Whether horizontal wheel steps count on their own; false without an editor.
+bool useTwoDimensionalWheeling(const QV_ViewControl& control);
+
 }  // namespace QV_ControlEditorAccess
