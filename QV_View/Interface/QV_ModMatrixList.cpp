@@ -107,7 +107,9 @@ std::vector<QV_ModMatrixList::Assignment> QV_ModMatrixList::assignmentsOfTarget(
     QV_ParameterInfo* target = nullptr;
     for (const Entry& entry : entries_) {
         for (int i = 0; i < entry.numDestinations; ++i) {
-            if (truncated(provider_, entry.getDestinationParameter(Dest, i)) != parameterIndex) continue;
+            // A free destination (0 or below) routes nothing, also not to a parameter of index 0.
+            const int index = truncated(provider_, entry.getDestinationParameter(Dest, i));
+            if (index <= 0 || index != parameterIndex) continue;
             if (!target) target = provider_->getParameterInfo(parameterIndex, false);
             const int source = truncated(provider_, provider_->findParameter(entry.moduleName, "Source"));
             out.push_back({source, entry, i, moduleNameOf(provider_, target), target});

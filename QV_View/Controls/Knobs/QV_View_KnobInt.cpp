@@ -214,13 +214,17 @@ bool QV_View_KnobInt::addValueMenu(QV_Menu::Menu* menu) {
     return true;
 }
 
-int QV_View_KnobInt::showValueMenu(vecT<float> point, uint32_t) {
-    QV_Menu::Menu model(QV_ControlEditorAccess::editorServices(*this));
-    if (getParamInfo(kValuePort) && maximum - minimum <= kMaxMenuSpan && addValueMenu(&model)) model.addSeparator();
+void QV_View_KnobInt::buildValueMenu(QV_Menu::Menu* model) {
+    if (getParamInfo(kValuePort) && maximum - minimum <= kMaxMenuSpan && addValueMenu(model)) model->addSeparator();
     QV_ParameterInfo* learnable[2] = {getParamInfo(kValuePort), getParamInfo(kModTargetPort)};
     const int count = learnable[0] ? (learnable[1] ? 2 : 1) : 0;
-    if (count > 0) addMIDIandLockMenu(&model, getViewMan(), this, learnable, count);
-    addMetaAssignMenu(&model);
+    if (count > 0) addMIDIandLockMenu(model, getViewMan(), this, learnable, count);
+    addMetaAssignMenu(model);
+}
+
+int QV_View_KnobInt::showValueMenu(vecT<float> point, uint32_t) {
+    QV_Menu::Menu model(QV_ControlEditorAccess::editorServices(*this));
+    buildValueMenu(&model);
     QV_ControlEditorAccess::openMenu(*this, point, &model);
     return 1;
 }

@@ -42,6 +42,8 @@ public:
     // Adds the value names to the menu; false without a Knob Value parameter.
     bool addValueMenu(QV_Menu::Menu* menu);
     int showValueMenu(vecT<float> point, uint32_t flags);
+    // The right-click menu's entries: the value list (spans up to kMaxMenuSpan) and the parameter entries.
+    void buildValueMenu(QV_Menu::Menu* model);
     // The frame value the graphics show.
     float frameValue() const;
 

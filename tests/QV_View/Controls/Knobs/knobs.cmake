@@ -1,0 +1,6 @@
+voxarum_test(test_knobs SOURCES
+  QV_View/Controls/Knobs/KnobTest.cpp
+  QV_View/Controls/Knobs/RotarySwitchTest.cpp
+  QV_View/Controls/Knobs/RecKnobTest.cpp
+  LIBS voxarum_view
+)
