@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
 
 namespace KnobFixture {
@@ -39,6 +40,30 @@ struct Bench {
     std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> viewMan;
     int module = 0;
     int matrixModule = 0;
+};
+
+// A graphic that shows its value: a disc filling its rectangle ("disc"), a bar as wide as the value ("bar"), or a
+// filled square ("square"); every paint is kept with its rectangle and value.
+class ValueShapeGraphic : public QV_Graphic {
+public:
+    enum Shape { Disc, Bar, Square };
+    ValueShapeGraphic(const char* name, Shape shape, uint32_t rgba) : shape_(shape), rgba_(rgba) { setName(name); }
+    void paint(QV_Context* context, const QV_Rect* rect, int32_t, int32_t, float value, float, float) override {
+        painted.push_back({*rect, value});
+        if (!context || !context->hasTarget()) return;
+        context->setColour(rgba_);
+        if (shape_ == Disc)
+            context->fillCircle({rect->x + rect->w * 0.5f, rect->y + rect->h * 0.5f}, rect->w * 0.5f);
+        else if (shape_ == Bar)
+            context->fillRect({rect->x, rect->y + rect->h - 4, rect->w * value, 4});
+        else
+            context->fillRect(*rect);
+    }
+    std::vector<std::pair<QV_Rect, float>> painted;
+
+private:
+    Shape shape_;
+    uint32_t rgba_;
 };
 
 class StrokeContext : public QV_Context {

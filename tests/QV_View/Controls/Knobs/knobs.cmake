@@ -4,3 +4,7 @@ voxarum_test(test_knobs SOURCES
   QV_View/Controls/Knobs/RecKnobTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_knobs_golden SOURCES
+  QV_View/Controls/Knobs/KnobsGoldenTest.cpp
+  LIBS voxarum_golden_images
+)
