@@ -10,9 +10,9 @@
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
-constexpr uint32_t kShift = 1;
-constexpr uint32_t kControl = 2;
-constexpr uint32_t kOption = 4;
+constexpr uint32_t kKnobShift = 1;
+constexpr uint32_t kKnobControl = 2;
+constexpr uint32_t kKnobOption = 4;
 // The message that asks the modulation assigners to show a source's routings.
 constexpr uint32_t kShowSourceMessage = 29;
 
@@ -59,13 +59,13 @@ void QV_View_Knob::sendValue(float value) { ParameterValueSet(kValuePort, &value
 
 bool QV_View_Knob::mouseDown(vecT<float> point, uint32_t modifiers) {
     if (!active) return false;
-    if (MC_startMatrixDrag(point, (modifiers & kShift) != 0)) return true;
+    if (MC_startMatrixDrag(point, (modifiers & kKnobShift) != 0)) return true;
     originX = lastX = point.x;
     originY = lastY = anchorY = point.y;
     angleDrag = false;
     QV_ParameterInfo* menuParameter = getParamInfo(kMenuPort);
-    if ((modifiers & kControl) != 0 && !menuParameter) return showModulationMenu(point, modifiers) != 0;
-    if ((modifiers & kControl) != 0 || !menu.entrySet)
+    if ((modifiers & kKnobControl) != 0 && !menuParameter) return showModulationMenu(point, modifiers) != 0;
+    if ((modifiers & kKnobControl) != 0 || !menu.entrySet)
         return performContextMenu_withMenuInfo(point, modifiers, menuParameter) != 0;
 
     if (const QV_ParameterInfo* value = getParamInfo(kValuePort)) {
@@ -77,7 +77,7 @@ bool QV_View_Knob::mouseDown(vecT<float> point, uint32_t modifiers) {
                 if (number > 0) sendToHost(QV_ControlMessage::kViewsMask, kShowSourceMessage, number, nullptr);
             }
     }
-    if ((modifiers & kOption) != 0) {
+    if ((modifiers & kKnobOption) != 0) {
         sendValue(defaultValue);
         return false;
     }
@@ -93,7 +93,7 @@ bool QV_View_Knob::mouseDown(vecT<float> point, uint32_t modifiers) {
             skipAngle = true;
         }
     }
-    if (!skipAngle) fineDrag = (modifiers & kShift) != 0 || customScale == 0.01f;
+    if (!skipAngle) fineDrag = (modifiers & kKnobShift) != 0 || customScale == 0.01f;
     valueAtMouseDown = current;
     float shown = quantizeValue(kValuePort, 0, current);
     sendParameterValue(kValuePort, &shown);
@@ -209,7 +209,7 @@ void QV_View_Knob::mouseWheelBegin() {
 
 bool QV_View_Knob::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) {
     if (!active) return true;
-    if (MC_wheelMatrixParameter(point, int(dy), (modifiers & kShift) != 0)) return true;
+    if (MC_wheelMatrixParameter(point, int(dy), (modifiers & kKnobShift) != 0)) return true;
     if (!QV_ControlEditorAccess::useTwoDimensionalWheeling(*this)) {
         if (std::fabs(dx) > 2.0f * std::fabs(dy)) return true;
         dx = 0.0f;
@@ -228,7 +228,7 @@ bool QV_View_Knob::mouseWheel(vecT<float> point, float dx, float dy, uint32_t mo
         mouseDrag({lastX, lastY}, modifiers);
         return true;
     }
-    if (phase == 0) fineDrag = (modifiers & kShift) != 0;
+    if (phase == 0) fineDrag = (modifiers & kKnobShift) != 0;
     const float Q = quantizeQ();
     if (fineDrag) {
         float v = current + (D > 0.0f ? 0.01f : -0.01f);

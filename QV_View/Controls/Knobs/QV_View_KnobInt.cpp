@@ -27,8 +27,8 @@ const QV_PortDescriptor kSwitchPorts[] = {
     {1, "Mod Target", 2, kModTargetStyles},
 };
 const QV_ViewControl::SlotName kSwitchGraphics[] = {"KnobBackground", "KnobForeGround", "KnobForePointer"};
-constexpr uint32_t kControlKey = 2;
-constexpr uint32_t kOptionKey = 4;
+constexpr uint32_t kSwitchControlKey = 2;
+constexpr uint32_t kSwitchOptionKey = 4;
 constexpr uint32_t kHighestFlagBit = 0x80000000u;
 constexpr int32_t kSelectorStyle = 5;
 
@@ -138,11 +138,11 @@ void QV_View_KnobInt::draw(QV_Context* context) {
 }
 
 bool QV_View_KnobInt::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if ((modifiers & kControlKey) != 0) return showValueMenu(point, modifiers) != 0;
+    if ((modifiers & kSwitchControlKey) != 0) return showValueMenu(point, modifiers) != 0;
     originX = lastX = point.x;
     originY = lastY = point.y;
     valueAtMouseDown = current;
-    const bool reset = (modifiers & kOptionKey) != 0;
+    const bool reset = (modifiers & kSwitchOptionKey) != 0;
     float v = reset ? quantizeValue(kValuePort, 1, float(defaultValue)) : quantizeValue(kValuePort, 0, float(current));
     ParameterValueSet(kValuePort, &v);
     sendParameterValue(kValuePort, &v);

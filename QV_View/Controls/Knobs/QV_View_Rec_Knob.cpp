@@ -20,10 +20,10 @@ const QV_PortDescriptor kRecPorts[] = {
     {3, "RecStep", 1, kRecStepStyles},
 };
 const QV_ViewControl::SlotName kRecGraphics[] = {"Rec_KnobBackground", "Rec_KnobForeGround"};
-constexpr uint32_t kShiftKey = 1;
-constexpr uint32_t kControlKey = 2;
-constexpr uint32_t kOptionKey = 4;
-constexpr uint32_t kCommandKey = 8;
+constexpr uint32_t kRecShiftKey = 1;
+constexpr uint32_t kRecControlKey = 2;
+constexpr uint32_t kRecOptionKey = 4;
+constexpr uint32_t kRecCommandKey = 8;
 constexpr int kMaxOffset = 16;
 // The entry number of a context-menu code that selects nothing.
 constexpr int kNoEntry = 200;
@@ -99,8 +99,8 @@ void QV_View_Rec_Knob::doubleClick(vecT<float>, uint32_t) { sendDefault(); }
 bool QV_View_Rec_Knob::mouseDown(vecT<float> point, uint32_t modifiers) {
     originX = point.x;
     originY = point.y;
-    if ((modifiers & kControlKey) != 0 && !getParamInfo(kMenuPort)) return false;
-    if ((modifiers & kCommandKey) != 0) {
+    if ((modifiers & kRecControlKey) != 0 && !getParamInfo(kMenuPort)) return false;
+    if ((modifiers & kRecCommandKey) != 0) {
         recording = kArmed;
         valueAtMouseDown = 0.0f;
         recordedValue = 0.0f;
@@ -110,11 +110,11 @@ bool QV_View_Rec_Knob::mouseDown(vecT<float> point, uint32_t modifiers) {
         redraw();
         return true;
     }
-    if ((modifiers & kOptionKey) != 0) {
+    if ((modifiers & kRecOptionKey) != 0) {
         sendDefault();
         return false;
     }
-    fine = (modifiers & kShiftKey) != 0 ? 1 : 0;
+    fine = (modifiers & kRecShiftKey) != 0 ? 1 : 0;
     valueAtMouseDown = current;
     float shown = current;
     sendParameterValue(kValuePort, &shown);
