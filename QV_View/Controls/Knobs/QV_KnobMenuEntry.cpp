@@ -6,6 +6,8 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
+#include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
@@ -46,6 +48,25 @@ void addLinkTarget(QV_ViewControl& control, int32_t submenu, const void* linked)
     if (!menus) return;
     const int flags = QV_IMenuBuilder::kCheckable | (linked == &control ? QV_IMenuBuilder::kChecked : 0);
     menus->addMenuItem(submenu, (submenu << 16) | 16, control.getName(), 0, flags, &control);
+}
+
+void paintWithBlend(QV_Context* context, QV_Graphic* graphic, const QV_Rect& rect, float value, int32_t blend) {
+    if (!context || !graphic) return;
+    const int saved = context->getBlendMode();
+    if (blend > 0) context->setBlendMode(blend);
+    graphic->paintInRect(context, &rect, value);
+    if (blend > 0) context->setBlendMode(saved);
+}
+
+QV_IMenuBuilder* beginEditMenu(QV_ViewControl& control, vecT<float> point, bool open) {
+    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(control);
+    if (!menus) return nullptr;
+    if (open) {
+        menus->beginMenu(&control, point.x, point.y, QV_ViewControl::kEditMenuKind);
+        menus->addMenuItem(0, 0, control.getName(), 0, 0, nullptr);
+    }
+    control.QV_ViewControl::performEditMenu(point, false);
+    return menus;
 }
 
 int State::entryIndex(const QV_ParameterInfo* menuParameter) const {

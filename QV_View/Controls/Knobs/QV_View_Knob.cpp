@@ -161,12 +161,7 @@ float QV_View_Knob::displayPosition() const {
 }
 
 void QV_View_Knob::paintGraphic(QV_Context* context, int slot, const QV_Rect& rect, float value, int32_t blend) {
-    QV_Graphic* graphic = getGraphic(slot);
-    if (!graphic) return;
-    const int saved = context->getBlendMode();
-    if (blend > 0) context->setBlendMode(blend);
-    graphic->paintInRect(context, &rect, value);
-    if (blend > 0) context->setBlendMode(saved);
+    QV_KnobMenuEntry::paintWithBlend(context, getGraphic(slot), rect, value, blend);
 }
 
 void QV_View_Knob::draw(QV_Context* context) {

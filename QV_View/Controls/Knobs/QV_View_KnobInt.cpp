@@ -32,13 +32,6 @@ constexpr uint32_t kSwitchOptionKey = 4;
 constexpr uint32_t kHighestFlagBit = 0x80000000u;
 constexpr int32_t kSelectorStyle = 5;
 
-void paintWithBlend(QV_Context* context, QV_Graphic* graphic, const QV_Rect& rect, float value, int32_t blend) {
-    if (!graphic) return;
-    const int saved = context->getBlendMode();
-    if (blend > 0) context->setBlendMode(blend);
-    graphic->paintInRect(context, &rect, value);
-    if (blend > 0) context->setBlendMode(saved);
-}
 }  // namespace
 
 QV_ViewControl* QV_View_KnobInt::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
@@ -132,9 +125,9 @@ float QV_View_KnobInt::frameValue() const {
 void QV_View_KnobInt::draw(QV_Context* context) {
     if (!context) return;
     const float f = frameValue();
-    paintWithBlend(context, getGraphic(0), bounds_, 1.0f, 0);
-    paintWithBlend(context, getGraphic(1), bounds_, f, foreGroundBlend);
-    paintWithBlend(context, getGraphic(2), bounds_, f, pointerBlend);
+    QV_KnobMenuEntry::paintWithBlend(context, getGraphic(0), bounds_, 1.0f, 0);
+    QV_KnobMenuEntry::paintWithBlend(context, getGraphic(1), bounds_, f, foreGroundBlend);
+    QV_KnobMenuEntry::paintWithBlend(context, getGraphic(2), bounds_, f, pointerBlend);
 }
 
 bool QV_View_KnobInt::mouseDown(vecT<float> point, uint32_t modifiers) {
@@ -243,13 +236,8 @@ QV_ParameterInfo* QV_View_KnobInt::getModTargetForDrop(int kind, const char* sou
 }
 
 bool QV_View_KnobInt::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = QV_KnobMenuEntry::beginEditMenu(*this, point, open);
     if (!menus) return false;
-    if (open) {
-        menus->beginMenu(this, point.x, point.y, kEditMenuKind);
-        menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);
-    }
-    QV_ViewControl::performEditMenu(point, false);
     if (open) menus->showMenu();
     return true;
 }

@@ -81,13 +81,8 @@ void QV_View_Knob::addEditMenuItems(QV_Menu::Menu* model, vecT<float>, unsigned)
 }
 
 bool QV_View_Knob::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = QV_KnobMenuEntry::beginEditMenu(*this, point, open);
     if (!menus) return false;
-    if (open) {
-        menus->beginMenu(this, point.x, point.y, kEditMenuKind);
-        menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);
-    }
-    QV_View_ModClient::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     menus->addMenuItem(0, kTouchSelectCode, "touchSelect", 0,
                        QV_IMenuBuilder::kCheckable | (touchSelect ? QV_IMenuBuilder::kChecked : 0), nullptr);

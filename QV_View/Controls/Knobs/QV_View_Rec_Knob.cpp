@@ -174,13 +174,8 @@ void QV_View_Rec_Knob::timer() {
 }
 
 bool QV_View_Rec_Knob::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = QV_KnobMenuEntry::beginEditMenu(*this, point, open);
     if (!menus) return false;
-    if (open) {
-        menus->beginMenu(this, point.x, point.y, kEditMenuKind);
-        menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);
-    }
-    QV_ViewControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     const int sub = menus->beginSubMenu(0, "Rec Param Offset", 0, false);
     for (int i = 1; i <= kMaxOffset; ++i) {
