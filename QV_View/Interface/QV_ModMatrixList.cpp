@@ -79,20 +79,29 @@ QV_ModMatrixList::QV_ModMatrixList(QV_View_Interface* provider) : provider_(prov
 
 void QV_ModMatrixList::refresh() {
     entries_.clear();
+    records_.clear();
     if (!provider_) return;
     for (int id = 0; id < provider_->getNumModules(); ++id) {
         const QV_ModuleInfo* module = provider_->getModuleInfo(id);
         if (!module) continue;
-        if (std::optional<Entry> entry = Entry::fromModule(provider_, module->shortName)) entries_.push_back(*entry);
+        std::optional<Entry> entry = Entry::fromModule(provider_, module->shortName);
+        if (!entry) continue;
+        Records records;
+        records.source = provider_->findParameter(entry->moduleName, "Source");
+        for (int i = 0; i < entry->numDestinations; ++i)
+            records.destinations.push_back(entry->getDestinationParameter(Dest, i));
+        entries_.push_back(*entry);
+        records_.push_back(std::move(records));
     }
 }
 
 std::vector<QV_ModMatrixList::Assignment> QV_ModMatrixList::assignmentsOfSource(int source) const {
     std::vector<Assignment> out;
-    for (const Entry& entry : entries_) {
-        if (truncated(provider_, provider_->findParameter(entry.moduleName, "Source")) != source) continue;
+    for (size_t e = 0; e < entries_.size(); ++e) {
+        const Entry& entry = entries_[e];
+        if (truncated(provider_, records_[e].source) != source) continue;
         for (int i = 0; i < entry.numDestinations; ++i) {
-            const int index = truncated(provider_, entry.getDestinationParameter(Dest, i));
+            const int index = truncated(provider_, records_[e].destinations[size_t(i)]);
             if (index <= 0) continue;
             QV_ParameterInfo* target = targetRecord(provider_, index);
             if (!target) continue;
@@ -105,13 +114,14 @@ std::vector<QV_ModMatrixList::Assignment> QV_ModMatrixList::assignmentsOfSource(
 std::vector<QV_ModMatrixList::Assignment> QV_ModMatrixList::assignmentsOfTarget(int parameterIndex) const {
     std::vector<Assignment> out;
     QV_ParameterInfo* target = nullptr;
-    for (const Entry& entry : entries_) {
+    for (size_t e = 0; e < entries_.size(); ++e) {
+        const Entry& entry = entries_[e];
         for (int i = 0; i < entry.numDestinations; ++i) {
             // A free destination (0 or below) routes nothing, also not to a parameter of index 0.
-            const int index = truncated(provider_, entry.getDestinationParameter(Dest, i));
+            const int index = truncated(provider_, records_[e].destinations[size_t(i)]);
             if (index <= 0 || index != parameterIndex) continue;
             if (!target) target = provider_->getParameterInfo(parameterIndex, false);
-            const int source = truncated(provider_, provider_->findParameter(entry.moduleName, "Source"));
+            const int source = truncated(provider_, records_[e].source);
             out.push_back({source, entry, i, moduleNameOf(provider_, target), target});
         }
     }

@@ -50,6 +50,14 @@ public:
     const std::vector<Entry>& getEntries() const { return entries_; }
 
 private:
+    // The records of each entry's "Source" and "Dest" parameters, found once: the modules never change while the
+    // list lives, and the queries run while a menu is built.
+    struct Records {
+        QV_ParameterInfo* source = nullptr;
+        std::vector<QV_ParameterInfo*> destinations;
+    };
+
     QV_View_Interface* provider_;
     std::vector<Entry> entries_;
+    std::vector<Records> records_;
 };

@@ -9,6 +9,7 @@
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
 #include "QV_View/Interface/QV_ModMatrixList.h"
+#include "VoxarumFrame/Preferences/QV_PreferencesView.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
@@ -19,7 +20,9 @@ namespace {
 
 void BM_Draw200KnobsWithGraphicsSpotAndRingScale2(benchmark::State& state) {
     Bench bench;
-    const int value = bench.addParameter("Cut", 1, 0, 100, 50);
+    // One parameter per knob: a parameter holds only a few bound controls.
+    std::vector<int> values;
+    for (int i = 0; i < 200; ++i) values.push_back(bench.addParameter(("Cut" + std::to_string(i)).c_str(), 1, 0, 100, 50));
     const int depth = bench.addParameter("Depth1", 1, -100, 100, 40, bench.matrixModule);
     bench.open();
     bench.engine.values[size_t(depth)] = 40;
@@ -32,14 +35,14 @@ void BM_Draw200KnobsWithGraphicsSpotAndRingScale2(benchmark::State& state) {
         auto knob = std::make_unique<QV_View_Knob>(bench.viewMan.get(),
                                                    QV_Rect{float(i % 20) * 48, float(i / 20) * 48, 48, 48});
         knob->setVisible(true, QV_ViewControl::kAllLayers, false);
-        knob->connectParameterPort(0, bench.parameter(value));
+        knob->connectParameterPort(0, bench.parameter(values[size_t(i)]));
         knob->setGraphic(&background, QV_View_Knob::kBackground);
         knob->setGraphic(&foreground, QV_View_Knob::kForeground);
         knob->setGraphic(&pointer, QV_View_Knob::kPointer);
-        knob->receiveMessage(&assigner, QV_View_ModClient::kLinkMessage, value, bench.parameter(depth));
+        knob->receiveMessage(&assigner, QV_View_ModClient::kLinkMessage, values[size_t(i)], bench.parameter(depth));
+        bench.engineValue(values[size_t(i)], 30);
         knobs.push_back(std::move(knob));
     }
-    bench.engineValue(value, 30);
     SoftwareContext context;
     context.setScale(2, 960 * 2, 480 * 2);
     context.setSize(960 * 2, 480 * 2);
@@ -58,6 +61,8 @@ void BM_Knob1000DragSteps(benchmark::State& state) {
     Bench bench;
     const int value = bench.addParameter("Cut", 1, 0, 1000, 500);
     bench.open();
+    // As in an editor with its preferences loaded: an empty store logs every look-up of the value hint.
+    bench.viewMan->getPreferencesView()->setPreference("AllViews", "Bench", "1", 0, 0, nullptr, false, false);
     QV_View_Knob knob(bench.viewMan.get(), {0, 0, 48, 48});
     knob.connectParameterPort(0, bench.parameter(value));
     bench.engineValue(value, 500);
