@@ -59,6 +59,11 @@ public:
     bool wantsValueHint() override;
     bool isRound() const override { return true; }
     bool isMidiLearnable() const override { return true; }
+    // Modulation-source drops consider the Knob Value port alone.
+    bool findModTargetForSource(int kind, const char* sourceName, QV_ModSourceRecord* source) override;
+    bool acceptsModSourceDrop(int kind, const char* sourceName, QV_ModSourceRecord* source) override;
+    void assignModSource(int kind, const char* sourceName, QV_ModSourceRecord* source) override;
+    QV_ParameterInfo* getModTargetForDrop(int kind, const char* sourceName, QV_ModSourceRecord* source) override;
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     bool performEditMenu(vecT<float> point, bool open) override;
     void addEditMenuItems(QV_Menu::Menu* menu, vecT<float> point, unsigned flags) override;
@@ -125,5 +130,13 @@ private:
     int showModulationMenu(vecT<float> point, unsigned flags);
     // The edit-menu action of a code; false for a code that is not the knob's.
     bool performKnobEditCode(int32_t code);
-    void wheelStep(float direction, uint32_t modifiers, bool momentum);
+    // Runs the control base's drop handling with the Menu and Active ports out of its sight.
+    template <typename Call>
+    auto withValuePortOnly(Call call) {
+        const uint8_t saved = numPorts_;
+        numPorts_ = 1;
+        auto result = call();
+        numPorts_ = saved;
+        return result;
+    }
 };

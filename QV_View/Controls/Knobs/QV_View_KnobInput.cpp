@@ -262,3 +262,22 @@ bool QV_View_Knob::wantsValueHint() {
     if (!active || !menu.entrySet) return false;
     return QV_View_ModClient::wantsValueHint();
 }
+
+bool QV_View_Knob::findModTargetForSource(int kind, const char* sourceName, QV_ModSourceRecord* source) {
+    return withValuePortOnly([&] { return QV_View_ModClient::findModTargetForSource(kind, sourceName, source); });
+}
+
+bool QV_View_Knob::acceptsModSourceDrop(int kind, const char* sourceName, QV_ModSourceRecord* source) {
+    return withValuePortOnly([&] { return QV_View_ModClient::acceptsModSourceDrop(kind, sourceName, source); });
+}
+
+void QV_View_Knob::assignModSource(int kind, const char* sourceName, QV_ModSourceRecord* source) {
+    withValuePortOnly([&] {
+        QV_View_ModClient::assignModSource(kind, sourceName, source);
+        return true;
+    });
+}
+
+QV_ParameterInfo* QV_View_Knob::getModTargetForDrop(int kind, const char* sourceName, QV_ModSourceRecord* source) {
+    return withValuePortOnly([&] { return QV_View_ModClient::getModTargetForDrop(kind, sourceName, source); });
+}

@@ -181,6 +181,25 @@ TEST(Knob, NoneEntryAndInactiveKnobIgnoreInput) {
     EXPECT_EQ(bench.sentValue(bench.id), 50);
 }
 
+TEST(Knob, SourceDropsConsiderOnlyTheValuePort) {
+    KnobBench bench;
+    const int selector = bench.addParameter("Src", 0, 0, 8, 0);
+    QV_View_Knob& knob = bench.knob(0, 100, 50);
+    bench.parameter(selector)->flags |= QV_ParamFlag::k_modSource;
+    ASSERT_TRUE(knob.connectParameterPort(QV_View_Knob::kMenuPort, bench.parameter(selector)));
+    QV_ModSourceRecord source{2};
+    EXPECT_FALSE(knob.findModTargetForSource(0, "LFO", &source)) << "the Menu port's selector is not offered";
+    knob.assignModSource(0, "LFO", &source);
+    EXPECT_EQ(bench.sentValue(selector), 0.0f);
+    EXPECT_EQ(knob.getNumPorts(), 3);
+
+    bench.parameter(bench.id)->flags |= QV_ParamFlag::k_assignable;
+    EXPECT_EQ(knob.getModTargetForDrop(1, "LFO", &source), bench.parameter(bench.id));
+    LogCapture log;
+    knob.assignModSource(0, "LFO", &source);
+    EXPECT_TRUE(log.contains(std::string(knob.getName()) + " doesn't know how to actually handle LFO"));
+}
+
 TEST(Knob, RingCoversHalfTheTravelOnABipolarParameterAndKeepsItsShapeWhenLarge) {
     KnobBench bench;
     bench.knob(-50, 50, 0);
