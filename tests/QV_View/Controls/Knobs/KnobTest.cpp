@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kShift = 1;
+constexpr uint32_t kKnobTestShift = 1;
 
 struct KnobBench : KnobFixture::Bench {
     // A 48 x 48 knob at the origin on a new parameter of that range, at that value.
@@ -53,8 +53,8 @@ TEST(Knob, DragsMoveByTravelScaleOrQuantizeStep) {
         float expected;
     } cases[] = {
         {"plain", 0, 100, 50, 0, 0, 0, 10, 55},
-        {"shift is fine", 0, 100, 50, 0, 0, kShift, 10, 50.1f},
-        {"fine on a wide range moves one per pixel", 0, 5000, 100, 0, 0, kShift, 10, 110},
+        {"shift is fine", 0, 100, 50, 0, 0, kKnobTestShift, 10, 50.1f},
+        {"fine on a wide range moves one per pixel", 0, 5000, 100, 0, 0, kKnobTestShift, 10, 110},
         {"custom scale cuts to its grid", 0, 20, 10, 0.15f, 0, 0, 7, 11},
         {"custom scale 0.01 is always fine", 0, 100, 50, 0.01f, 0, 0, 10, 50.1f},
         {"quantize moves in whole steps from the value", 0, 100, 5, 0, 2, 0, 6.8f, 7},
@@ -148,7 +148,7 @@ TEST(Knob, WheelStepsAndOneUndoStepPerGesture) {
         {"down", 50, 0, 0, -1, 49},
         {"quantize step", 50, 5, 0, 1, 55},
         {"quantize stops at the limit", 98, 5, 0, 1, 98},
-        {"shift is fine", 50, 0, kShift, 1, 50.01f},
+        {"shift is fine", 50, 0, kKnobTestShift, 1, 50.01f},
     };
     for (const Case& c : cases) {
         KnobBench bench;
@@ -198,6 +198,19 @@ TEST(Knob, SourceDropsConsiderOnlyTheValuePort) {
     LogCapture log;
     knob.assignModSource(0, "LFO", &source);
     EXPECT_TRUE(log.contains(std::string(knob.getName()) + " doesn't know how to actually handle LFO"));
+}
+
+TEST(Knob, HugeListParametersGetNoNames) {
+    KnobBench bench;
+    const int huge = bench.addParameter("Huge", 0, 0, 1e6f, 0);
+    const int small = bench.addParameter("Small", 0, 0, 3, 0);
+    QV_View_Knob& knob = bench.knob(0, 100, 50);
+    LogCapture log;
+    ASSERT_TRUE(knob.connectParameterPort(QV_View_Knob::kMenuPort, bench.parameter(huge)));
+    EXPECT_TRUE(knob.menu.names.empty());
+    EXPECT_TRUE(log.contains("too many to name"));
+    ASSERT_TRUE(knob.connectParameterPort(QV_View_Knob::kMenuPort, bench.parameter(small)));
+    EXPECT_EQ(knob.menu.names.size(), 4u);
 }
 
 TEST(Knob, RingCoversHalfTheTravelOnABipolarParameterAndKeepsItsShapeWhenLarge) {

@@ -18,9 +18,9 @@ namespace {
 using KnobFixture::ValueShapeGraphic;
 
 // An assigner with its two colour slots filled.
-class ColouredAssigner : public QV_View_ModAssigner {
+class KnobGoldenAssigner : public QV_View_ModAssigner {
 public:
-    explicit ColouredAssigner(QV_ViewMan* viewMan) : QV_View_ModAssigner(viewMan, {0, 0, 1, 1}) {
+    explicit KnobGoldenAssigner(QV_ViewMan* viewMan) : QV_View_ModAssigner(viewMan, {0, 0, 1, 1}) {
         static const SlotName kSlots[] = {"ModColour", "BeamHighlight"};
         initControl(0, 0, nullptr, 0, nullptr, 2, kSlots, 0, nullptr, false);
         setColour(&beam, 0);
@@ -30,15 +30,15 @@ public:
     QV_Colour highlight{nullptr, "highlight", 0xFFF0C0FFu};
 };
 
-struct GoldenScene : KnobFixture::Bench {
-    GoldenScene() {
+struct KnobGoldenScene : KnobFixture::Bench {
+    KnobGoldenScene() {
         value = addParameter("Cut", 1, 0, 100, 50);
         depth = addParameter("Depth1", 1, -100, 100, 0, matrixModule);
         wave = addParameter("Wave", 0, 0, 4, 0);
         wave2 = addParameter("Wave2", 0, 0, 4, 0);
         recParam = addParameter("Step", 1, 0, 10, 0);
         open();
-        assigner = std::make_unique<ColouredAssigner>(viewMan.get());
+        assigner = std::make_unique<KnobGoldenAssigner>(viewMan.get());
     }
     template <typename Control>
     Control* add(const QV_Rect& bounds) {
@@ -64,13 +64,13 @@ struct GoldenScene : KnobFixture::Bench {
         }
     }
     int value = 0, depth = 0, wave = 0, wave2 = 0, recParam = 0;
-    std::unique_ptr<ColouredAssigner> assigner;
+    std::unique_ptr<KnobGoldenAssigner> assigner;
     std::vector<std::unique_ptr<ValueShapeGraphic>> graphics;
     std::vector<std::unique_ptr<QV_ViewControl>> controls;
 };
 
 TEST(KnobsGolden, KnobsSwitchesAndRecordingKnob) {
-    GoldenScene scene;
+    KnobGoldenScene scene;
     for (float x : {4.0f, 56.0f}) {
         auto* knob = scene.add<QV_View_Knob>({x, 4, 48, 48});
         knob->connectParameterPort(0, scene.parameter(scene.value));

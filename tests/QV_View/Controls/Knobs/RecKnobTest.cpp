@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kCommand = 8;
+constexpr uint32_t kRecTestCommand = 8;
 
 // Parameters 0..39 fill the table up to RecParam at 40; the step parameters follow it.
 struct RecBench : KnobFixture::Bench {
@@ -40,7 +40,7 @@ TEST(RecKnob, RecordsIntoTheStepAfterTheSequencesCurrentOne) {
         RecBench bench;
         bench.knob->recParamOffset = c.offset;
         bench.engine.values[size_t(bench.sequence)] = c.position;
-        ASSERT_TRUE(bench.knob->mouseDown({14, 100}, kCommand));
+        ASSERT_TRUE(bench.knob->mouseDown({14, 100}, kRecTestCommand));
         bench.knob->timer();
         bench.engine.sent.clear();
         bench.knob->mouseDrag({14, 80}, 0);
@@ -58,7 +58,7 @@ TEST(RecKnob, TargetsOutsideTheTableAreSkipped) {
     RecBench bench;
     bench.knob->recParamOffset = 16;
     bench.engine.values[size_t(bench.sequence)] = 5;
-    bench.knob->mouseDown({14, 100}, kCommand);
+    bench.knob->mouseDown({14, 100}, kRecTestCommand);
     bench.knob->timer();
     LogCapture log;
     bench.engine.sent.clear();

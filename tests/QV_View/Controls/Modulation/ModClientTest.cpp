@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr uint32_t kLink = QV_View_ModClient::kLinkMessage;
+constexpr uint32_t kSpotLink = QV_View_ModClient::kLinkMessage;
 
 struct SpotBench : KnobFixture::Bench {
     SpotBench() {
@@ -29,7 +29,7 @@ struct SpotBench : KnobFixture::Bench {
         made->connectParameterPort(0, parameter(target));
         return made;
     }
-    void link(QV_View_Knob& client) { client.receiveMessage(assigner.get(), kLink, target, parameter(depth)); }
+    void link(QV_View_Knob& client) { client.receiveMessage(assigner.get(), kSpotLink, target, parameter(depth)); }
 
     int first = 0, target = 0, source = 0, dest = 0, depth = 0;
     std::unique_ptr<QV_View_ModAssigner> assigner;
@@ -53,7 +53,7 @@ TEST(ModClient, SpotGeometryAndIntegerHitTest) {
 TEST(ModClient, LinkMessagesRegisterUpToAHundredAndReleaseUnlinksEveryone) {
     SpotBench bench;
     QV_View_Knob& knob = *bench.knob;
-    knob.receiveMessage(bench.assigner.get(), kLink, bench.target + 1, bench.parameter(bench.depth));
+    knob.receiveMessage(bench.assigner.get(), kSpotLink, bench.target + 1, bench.parameter(bench.depth));
     EXPECT_EQ(knob.modDepthParameter, nullptr) << "another parameter's routing";
     bench.link(knob);
     EXPECT_EQ(knob.modDepthParameter, bench.parameter(bench.depth));
@@ -64,11 +64,11 @@ TEST(ModClient, LinkMessagesRegisterUpToAHundredAndReleaseUnlinksEveryone) {
 
     QV_View_ModAssigner other(bench.viewMan.get(), {0, 0, 10, 10});
     std::unique_ptr<QV_View_Knob> second = bench.makeKnob({0, 0, 48, 48});
-    second->receiveMessage(&other, kLink, bench.target, bench.parameter(bench.depth));
-    knob.receiveMessage(bench.assigner.get(), kLink, 3, nullptr);
+    second->receiveMessage(&other, kSpotLink, bench.target, bench.parameter(bench.depth));
+    knob.receiveMessage(bench.assigner.get(), kSpotLink, 3, nullptr);
     EXPECT_NE(knob.modDepthParameter, nullptr) << "a re-scan request changes nothing";
-    knob.receiveMessage(bench.assigner.get(), kLink, -1, nullptr);
-    second->receiveMessage(bench.assigner.get(), kLink, -1, nullptr);
+    knob.receiveMessage(bench.assigner.get(), kSpotLink, -1, nullptr);
+    second->receiveMessage(bench.assigner.get(), kSpotLink, -1, nullptr);
     EXPECT_EQ(knob.modDepthParameter, nullptr);
     EXPECT_EQ(second->modDepthParameter, nullptr);
     EXPECT_EQ(second->modAssigner, nullptr);
@@ -76,7 +76,7 @@ TEST(ModClient, LinkMessagesRegisterUpToAHundredAndReleaseUnlinksEveryone) {
     // A destroyed client leaves every list it is in; a destroyed assigner is forgotten by its clients.
     bench.knob.reset();
     EXPECT_TRUE(bench.assigner->getClients().empty());
-    second->receiveMessage(&other, kLink, bench.target, bench.parameter(bench.depth));
+    second->receiveMessage(&other, kSpotLink, bench.target, bench.parameter(bench.depth));
     bench.assigner.reset();
     EXPECT_EQ(other.getClients().size(), 2u);
     second.reset();
@@ -107,7 +107,7 @@ TEST(ModClient, DragAndWheelChangeTheDepthWithinItsRange) {
     EXPECT_FALSE(knob.MC_startMatrixDrag({0, 40}, false)) << "off the spot";
 
     ASSERT_TRUE(knob.MC_startMatrixDrag(c, false));
-    knob.receiveMessage(bench.assigner.get(), kLink, -1, nullptr);
+    knob.receiveMessage(bench.assigner.get(), kSpotLink, -1, nullptr);
     LogCapture log;
     bench.engine.values[size_t(bench.depth)] = 1;
     EXPECT_TRUE(knob.MC_adjustMatrixParameter({c.x, c.y - 4}));
