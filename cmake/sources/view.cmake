@@ -53,6 +53,16 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Keyboards/QV_View_Keyboard.cpp
   QV_View/Controls/Keyboards/QV_View_KeyboardV2.cpp
   QV_View/Controls/Keyboards/QV_View_KeyboardV2Drawing.cpp
+  # Controls/Knobs: The knob, the rotary switch and the step-recording knob, with their shared list entry.
+  QV_View/Controls/Knobs/QV_KnobMenuEntry.cpp
+  QV_View/Controls/Knobs/QV_View_Knob.cpp
+  QV_View/Controls/Knobs/QV_View_KnobInput.cpp
+  QV_View/Controls/Knobs/QV_View_KnobMenus.cpp
+  QV_View/Controls/Knobs/QV_View_KnobInt.cpp
+  QV_View/Controls/Knobs/QV_View_Rec_Knob.cpp
+  # Controls/Modulation: The modulation client with its matrix spot, and what it needs of the assigner.
+  QV_View/Controls/Modulation/QV_View_ModClient.cpp
+  QV_View/Controls/Modulation/QV_View_ModAssigner.cpp
   # Controls/Panes: Headers over collapsible content.
   QV_View/Controls/Panes/QV_View_Header.cpp
   # Dialogs: JSON dialogs: descriptions, layout, showing, and the Linux dialog delegate.
@@ -194,6 +204,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Interface/QV_PresetFileName.cpp
   QV_View/Interface/QV_ModuleStateSelection.cpp
   QV_View/Interface/QV_CopiedParameterTables.cpp
+  QV_View/Interface/QV_ModMatrixList.cpp
   QV_View/Interface/QV_PluginEditorWindow.cpp
   QV_View/Interface/QV_View_AudioManInterface.cpp
   # Layout: Layout containers: base, resize policy, stack, line flow, spacer.

@@ -165,6 +165,19 @@ QV_Context* createDrawContext(const QV_ViewControl& control, QV_Rect* rect) {
     return editor ? editor->createDrawContext(rect) : nullptr;
 }
 
+void setMouseHideMode(const QV_ViewControl& control, int32_t mode) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setMouseHideMode(mode);
+}
+
+void setMouseHidingSuppressed(const QV_ViewControl& control, bool suppressed) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setMouseHidingSuppressed(suppressed);
+}
+
+bool useTwoDimensionalWheeling(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && editor->useTwoDimensionalWheeling();
+}
+
 vecT<float> mousePosition(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
     return editor ? editor->getMousePosition() : vecT<float>{};

@@ -14,6 +14,9 @@
 #include "QV_View/Controls/Buttons/QV_View_Hotspot.h"
 #include "QV_View/Controls/Keyboards/QV_View_Keyboard.h"
 #include "QV_View/Controls/Keyboards/QV_View_KeyboardV2.h"
+#include "QV_View/Controls/Knobs/QV_View_Knob.h"
+#include "QV_View/Controls/Knobs/QV_View_KnobInt.h"
+#include "QV_View/Controls/Knobs/QV_View_Rec_Knob.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
@@ -66,7 +69,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Keyboard", 720, 108, 0x1700, &QV_View_Keyboard::create, nullptr, 0, 1},
     {"KeyboardV2", 720, 108, 0x1700, &QV_View_KeyboardV2::create, nullptr, 0, 1},
     {"KeyFocusViz", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
-    {"Knob", 48, 48, 0x1700, nullptr, nullptr, 0, 1},
+    {"Knob", 48, 48, 0x1700, &QV_View_Knob::create, nullptr, 0, 1},
     {"KnobModCompanion", 109, 28, 0x1700, nullptr, nullptr, 0, 1},
     {"Label", 64, 12, 0, &QV_View_Label::create, nullptr, 0, 1},
     {"LayerSelector", 200, 16, 0, nullptr, nullptr, 0, 1},
@@ -104,8 +107,8 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Radio/Buttongroup", 30, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"RadiusDial", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
     {"RangeSlider", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
-    {"Rec_Knob", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
-    {"Rotary Switch", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
+    {"Rec_Knob", 28, 28, 0x1700, &QV_View_Rec_Knob::create, nullptr, 0, 1},
+    {"Rotary Switch", 28, 28, 0x1700, &QV_View_KnobInt::create, nullptr, 0, 1},
     {"RoundedPane", 200, 200, 0, nullptr, nullptr, 0, 1},
     {"Scale4", 132, 68, 0x1700, &QV_View_Scale4::create, nullptr, 0, 1},
     {"ScrollView", 100, 100, 0, nullptr, nullptr, 0, 1},
