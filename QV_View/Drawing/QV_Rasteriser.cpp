@@ -35,7 +35,7 @@ struct RowCells {
     int x0;
     int x1;
 
-    void add(int x, float value) {
+    [[gnu::always_inline]] void add(int x, float value) {
         if (value == 0.0f || x >= x1) return;
         if (cells.empty()) cells.push_back({x0, 0.0f});
         // Area left of the clip still covers the whole visible row.
@@ -50,7 +50,7 @@ struct RowCells {
     }
 
     // The piece of an edge inside column `column`: `area` (direction times height) split at its mean x.
-    void deposit(float column, float area, float meanX) {
+    [[gnu::always_inline]] void deposit(float column, float area, float meanX) {
         if (column >= float(x1)) return;
         if (column + 1.0f <= float(x0)) {
             add(x0, area);
@@ -63,7 +63,7 @@ struct RowCells {
 
     // One row's piece of an edge from xa to xb, split into the columns it crosses; only columns inside the clip
     // box are walked.
-    void addPiece(float direction, float xa, float xb, float height) {
+    [[gnu::always_inline]] void addPiece(float direction, float xa, float xb, float height) {
         const float left = std::min(xa, xb);
         const float right = std::max(xa, xb);
         const float columnLeft = floorOf(left);
@@ -90,7 +90,16 @@ struct RowCells {
     }
 };
 
-void rasteriseEdge(QV_RasteriserState& s, V p, V q) {
+// An edge made ready for its rows: top to bottom, clipped to the rows of the clip box.
+struct PreparedEdge {
+    V p, q;
+    float direction;
+    float slope;
+    float firstRow, endRow;
+};
+
+// False when the edge reaches no row.
+[[gnu::always_inline]] inline bool prepareEdge(const QV_RasteriserState& s, V p, V q, PreparedEdge& e) {
     if (std::fabs(p.x - q.x) < 0.01f) p.x = q.x = (p.x + q.x) * 0.5f;
     float direction = 1.0f;
     if (!(p.y < q.y)) {
@@ -110,32 +119,69 @@ void rasteriseEdge(QV_RasteriserState& s, V p, V q) {
         q.x -= slope * (q.y - float(s.y1));
         q.y = float(s.y1);
     }
-    const float firstRow = std::floor(p.y);
-    const float endRow = std::ceil(q.y);
-    if (!(firstRow < endRow)) return;  // also when either is not a number
-    if (slope == 0.0f && std::isfinite(p.x)) {
-        // Upright: every row's piece lies in the same column at the same mean x, only its height changes.
-        const float column = floorOf(p.x);
-        const float meanX = (p.x + p.x) * 0.5f;
-        const int rowEnd = std::min(int(endRow), s.y1);
-        for (int y = std::max(int(firstRow), s.y0); y < rowEnd; ++y) {
-            const float ya = std::max(p.y, float(y));
-            const float yb = std::min(q.y, float(y + 1));
-            if (yb <= ya) continue;
+    e = {p, q, direction, slope, std::floor(p.y), std::ceil(q.y)};
+    return e.firstRow < e.endRow;  // also false when either is not a number
+}
+
+bool isUpright(const PreparedEdge& e) { return e.slope == 0.0f && std::isfinite(e.p.x); }
+
+using UprightEdge = QV_RasterUprightEdge;
+
+// False when the edge deposits nothing inside the clip box.
+bool makeUpright(const QV_RasteriserState& s, const PreparedEdge& e, UprightEdge& u) {
+    const float column = floorOf(e.p.x);
+    if (column >= float(s.x1)) return false;
+    u.top = e.p.y;
+    u.bottom = e.q.y;
+    u.direction = e.direction;
+    u.column = column;
+    u.meanX = (e.p.x + e.p.x) * 0.5f;
+    u.leftOfClip = column + 1.0f <= float(s.x0);
+    u.x = u.leftOfClip ? s.x0 : int(column);
+    u.fullLeft = u.leftOfClip ? e.direction : e.direction * (column + 1.0f - u.meanX);
+    u.fullRight = e.direction * (u.meanX - column);
+    u.rowBegin = std::max(int(e.firstRow), s.y0);
+    u.rowEnd = std::min(int(e.endRow), s.y1);
+    return u.rowBegin < u.rowEnd;
+}
+
+// The edge's piece in row y (which the edge spans).
+inline void depositUpright(RowCells& row, const UprightEdge& u, int y) {
+    const float ya = std::max(u.top, float(y));
+    const float yb = std::min(u.bottom, float(y + 1));
+    if (yb <= ya) return;
+    if (yb - ya != 1.0f) {
+        row.deposit(u.column, u.direction * (yb - ya), u.meanX);
+    } else {
+        row.add(u.x, u.fullLeft);
+        if (!u.leftOfClip) row.add(u.x + 1, u.fullRight);
+    }
+}
+
+// Kept out of the fill's loop, as the compiler would otherwise inline it there and stop inlining the cell adds.
+[[gnu::noinline]] void rasteriseEdge(QV_RasteriserState& s, V from, V to) {
+    PreparedEdge e;
+    if (!prepareEdge(s, from, to, e)) return;
+    if (isUpright(e)) {
+        UprightEdge u;
+        if (!makeUpright(s, e, u)) return;
+        for (int y = u.rowBegin; y < u.rowEnd; ++y) {
             RowCells row{s.rows[size_t(y - s.y0)], s.x0, s.x1};
-            row.deposit(column, direction * (yb - ya), meanX);
+            depositUpright(row, u, y);
         }
         return;
     }
-    for (int y = int(firstRow); y < int(endRow); ++y) {
+    const V p = e.p;
+    const float slope = e.slope;
+    for (int y = int(e.firstRow); y < int(e.endRow); ++y) {
         const float ya = std::max(p.y, float(y));
-        const float yb = std::min(q.y, float(y + 1));
+        const float yb = std::min(e.q.y, float(y + 1));
         if (yb <= ya) continue;
         const float xa = slope == 0.0f ? p.x : p.x + slope * (ya - p.y);
         const float xb = slope == 0.0f ? p.x : p.x + slope * (yb - p.y);
         if (y < s.y0 || y >= s.y1) continue;
         RowCells row{s.rows[size_t(y - s.y0)], s.x0, s.x1};
-        row.addPiece(direction, xa, xb, yb - ya);
+        row.addPiece(e.direction, xa, xb, yb - ya);
     }
 }
 
@@ -165,40 +211,44 @@ void collectEdges(QV_RasteriserState& s, const std::vector<V>& points) {
               [](const QV_RasterEdge& a, const QV_RasterEdge& b) { return a.key < b.key; });
 }
 
+// A colour as bytes, and its premultiplied source at each coverage, worked out on first use: a fill's edge pixels
+// come in many coverages, most of them more than once.
 struct RowColour {
     uint8_t bytes[4];
     uint32_t packed;
+    uint64_t ready[4];
+    uint32_t sources[256];  // valid where ready has the bit
 };
 
-RowColour rowColourOf(const QV_Colour& colour) {
-    RowColour c{};
+// Leaves the table of sources unwritten: a gradient sets a colour for every row.
+void setRowColour(RowColour& c, const QV_Colour& colour) {
     c.bytes[0] = uint8_t(int(colour.getRed() * 255.0f));
     c.bytes[1] = uint8_t(int(colour.getGreen() * 255.0f));
     c.bytes[2] = uint8_t(int(colour.getBlue() * 255.0f));
     c.bytes[3] = uint8_t(int(colour.getAlpha() * 255.0f));
     c.packed = uint32_t(c.bytes[0]) | uint32_t(c.bytes[1]) << 8 | uint32_t(c.bytes[2]) << 16 | 0xFF000000u;
-    return c;
+    for (uint64_t& bits : c.ready) bits = 0;
 }
 
 // Source-over blending of one colour at one coverage; rows repeat the same coverage often, so the last one's
 // premultiplied source is kept.
 class SpanWriter {
 public:
-    SpanWriter(uint8_t* row, const RowColour& colour) : row_(row), colour_(colour) {}
+    SpanWriter(uint8_t* row, RowColour& colour) : row_(row), colour_(colour) {}
 
     void write(int from, int to, float coverage) {
         const int alpha = colour_.bytes[3];
         if (alpha == 255 && to - from > 4 && coverage > 0.999f) {
-            uint8_t* pixels = row_ + from * 4;
-            int x = from;
-#if defined(__SSE2__)
-            const __m128i packed = _mm_set1_epi32(int32_t(colour_.packed));
-            for (; x + 4 <= to; x += 4, pixels += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), packed);
-#endif
-            for (; x < to; ++x, pixels += 4) std::memcpy(pixels, &colour_.packed, 4);
+            store(from, to);
             return;
         }
         const uint32_t m = uint32_t(std::min(255.0f, coverage * float(alpha)));
+        // An opaque colour at full coverage blends to the colour itself: the keep factor is 0 and
+        // div255(c * 255) = c, so short spans (thin strokes, a fill's inner edge columns) are stored as well.
+        if (m == 255) {
+            store(from, to);
+            return;
+        }
         if (m != m_) prepare(m);
         int x = from;
 #if defined(__SSE2__)
@@ -228,25 +278,41 @@ public:
 #endif
         for (; x < to; ++x) {
             uint8_t* pixel = row_ + x * 4;
-            for (int k = 0; k < 4; ++k) pixel[k] = uint8_t(source_[k] + div255(pixel[k] * keep_));
+            for (int k = 0; k < 4; ++k)
+                pixel[k] = uint8_t(((sourcePacked_ >> (8 * k)) & 255u) + div255(pixel[k] * keep_));
         }
     }
 
 private:
+    void store(int from, int to) {
+        uint8_t* pixels = row_ + from * 4;
+        int x = from;
+#if defined(__SSE2__)
+        const __m128i packed = _mm_set1_epi32(int32_t(colour_.packed));
+        for (; x + 4 <= to; x += 4, pixels += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), packed);
+#endif
+        for (; x < to; ++x, pixels += 4) std::memcpy(pixels, &colour_.packed, 4);
+    }
+
     void prepare(uint32_t m) {
         m_ = m;
-        source_[0] = div255(colour_.bytes[0] * m);
-        source_[1] = div255(colour_.bytes[1] * m);
-        source_[2] = div255(colour_.bytes[2] * m);
-        source_[3] = div255(255u * m);
-        sourcePacked_ = source_[0] | source_[1] << 8 | source_[2] << 16 | source_[3] << 24;
+        uint64_t& ready = colour_.ready[m >> 6];
+        const uint64_t bit = uint64_t(1) << (m & 63);
+        if (!(ready & bit)) {
+            const uint32_t red = div255(colour_.bytes[0] * m);
+            const uint32_t green = div255(colour_.bytes[1] * m);
+            const uint32_t blue = div255(colour_.bytes[2] * m);
+            const uint32_t alpha = div255(255u * m);
+            colour_.sources[m] = red | green << 8 | blue << 16 | alpha << 24;
+            ready |= bit;
+        }
+        sourcePacked_ = colour_.sources[m];
         keep_ = 255u - m;
     }
 
     uint8_t* row_;
-    const RowColour& colour_;
+    RowColour& colour_;
     uint32_t m_ = 256;  // no coverage prepared yet
-    uint32_t source_[4] = {};
     uint32_t sourcePacked_ = 0;
     uint32_t keep_ = 0;
 };
@@ -258,7 +324,37 @@ bool strictlyIncreasing(const std::vector<QV_RasterCell>& cells) {
     return true;
 }
 
-void writeRow(QV_RasteriserState& s, std::vector<QV_RasterCell>& cells, int y, const RowColour& colour) {
+// The spans of one row's cells, as writeRow finds them, into s.uprightSpans; empties the cells.
+void makeSpans(QV_RasteriserState& s, std::vector<QV_RasterCell>& cells) {
+    std::vector<QV_RasterSpan>& spans = s.uprightSpans;
+    spans.clear();
+    // Cells at one column are summed in the order the sort leaves them, so the sort runs unless there is nothing
+    // it could move.
+    if (!strictlyIncreasing(cells)) {
+        std::sort(cells.begin(), cells.end(),
+                  [](const QV_RasterCell& a, const QV_RasterCell& b) { return a.x < b.x; });
+    }
+    float accumulated = 0.0f;
+    const size_t count = cells.size();
+    for (size_t i = 0; i < count; ++i) {
+        accumulated += cells[i].value;
+        const int from = std::max(cells[i].x, s.x0);
+        const int to = i + 1 < count ? std::min(cells[i + 1].x, s.x1) : s.x1;
+        if (to <= from || std::fabs(accumulated) <= 1e-5f) continue;
+        spans.push_back({from, to, std::min(1.0f, std::fabs(accumulated))});
+    }
+    cells.clear();
+}
+
+void writeSpans(QV_RasteriserState& s, int y, RowColour& colour) {
+    SpanWriter writer(s.pixels + ptrdiff_t(y) * s.rowBytes, colour);
+    for (const QV_RasterSpan& span : s.uprightSpans) {
+        writer.write(span.from, span.to, span.coverage);
+        s.filledPixels += span.to - span.from;
+    }
+}
+
+void writeRow(QV_RasteriserState& s, std::vector<QV_RasterCell>& cells, int y, RowColour& colour) {
     // Cells at one column are summed in the order the sort leaves them, so the sort runs unless there is nothing
     // it could move.
     if (!strictlyIncreasing(cells)) {
@@ -277,6 +373,47 @@ void writeRow(QV_RasteriserState& s, std::vector<QV_RasterCell>& cells, int y, c
         s.filledPixels += to - from;
     }
     cells.clear();
+}
+
+// Rectangles, their frames and other fills whose edges are all upright: only the rows where an edge begins, ends
+// or covers part of the row build their cells (the same calls in the same edge order as rasteriseEdge makes);
+// every other row has the cells, and so the spans, of the row above. False, with nothing done, for other fills.
+constexpr size_t kMaxUprightEdges = 16;
+
+bool collectUprightEdges(QV_RasteriserState& s, const std::vector<V>& points) {
+    if (s.edges.size() > kMaxUprightEdges) return false;
+    s.uprightEdges.clear();
+    for (const QV_RasterEdge& edge : s.edges) {
+        PreparedEdge e;
+        if (!prepareEdge(s, points[size_t(edge.first)], points[size_t(edge.second)], e)) continue;
+        if (!isUpright(e)) return false;
+        UprightEdge u;
+        if (makeUpright(s, e, u)) s.uprightEdges.push_back(u);
+    }
+    return true;
+}
+
+void markUprightRowChanges(QV_RasteriserState& s, int first, int last) {
+    std::vector<uint8_t>& changes = s.rowChanges;
+    changes.assign(size_t(last - first + 1), 0);
+    const auto mark = [&](int y) {
+        if (y >= first && y <= last) changes[size_t(y - first)] = 1;
+    };
+    mark(first);
+    for (const UprightEdge& u : s.uprightEdges) {
+        mark(u.rowBegin);
+        mark(u.rowBegin + 1);
+        mark(u.rowEnd - 1);
+        mark(u.rowEnd);
+    }
+}
+
+void buildUprightRow(QV_RasteriserState& s, std::vector<QV_RasterCell>& cells, int y) {
+    cells.clear();
+    RowCells row{cells, s.x0, s.x1};
+    for (const UprightEdge& u : s.uprightEdges) {
+        if (y >= u.rowBegin && y < u.rowEnd) depositUpright(row, u, y);
+    }
 }
 
 }  // namespace
@@ -305,7 +442,11 @@ void fillPolygon(QV_RasteriserState& s, const std::vector<V>& points) {
     }
 #endif
     collectEdges(s, points);
-    for (const QV_RasterEdge& edge : s.edges) rasteriseEdge(s, points[size_t(edge.first)], points[size_t(edge.second)]);
+    const bool upright = collectUprightEdges(s, points);
+    if (!upright) {
+        for (const QV_RasterEdge& edge : s.edges)
+            rasteriseEdge(s, points[size_t(edge.first)], points[size_t(edge.second)]);
+    }
 
     // Clamped to the target rows as floats first: a far-off or not-a-number box edge has no int.
     const int first = std::max(s.y0, int(clampedRow(box.y, float(s.y0), float(s.y1))));
@@ -323,17 +464,30 @@ void fillPolygon(QV_RasteriserState& s, const std::vector<V>& points) {
         s.gradientPoints[2] = g0x + gdx;
         s.gradientPoints[3] = g0y + gdy;
     }
-    const RowColour plain = rowColourOf(*s.colour);
+    RowColour plain;
+    setRowColour(plain, *s.colour);
+    RowColour gradientRow;
+    if (upright && first <= last) markUprightRowChanges(s, first, last);
+    std::vector<QV_RasterCell>& uprightCells = s.uprightCells;
     for (int y = first; y <= last; ++y) {
-        std::vector<QV_RasterCell>& cells = s.rows[size_t(y - s.y0)];
-        if (cells.empty()) continue;
-        if (!gradient) {
-            writeRow(s, cells, y, plain);
+        if (upright) {
+            if (s.rowChanges[size_t(y - first)]) {
+                buildUprightRow(s, uprightCells, y);
+                makeSpans(s, uprightCells);
+            }
+            if (s.uprightSpans.empty()) continue;
+        } else if (s.rows[size_t(y - s.y0)].empty()) {
             continue;
         }
-        const float t = lengthSquared > 0.0f ? ((0.0f - g0x) * gdx + (float(y) - g0y) * gdy) / lengthSquared : 0.0f;
-        s.rowColour->setFromGradient(s.colour, t, 1.0f);
-        writeRow(s, cells, y, rowColourOf(*s.rowColour));
+        RowColour& colour = gradient ? gradientRow : plain;
+        if (gradient) {
+            const float t =
+                lengthSquared > 0.0f ? ((0.0f - g0x) * gdx + (float(y) - g0y) * gdy) / lengthSquared : 0.0f;
+            s.rowColour->setFromGradient(s.colour, t, 1.0f);
+            setRowColour(gradientRow, *s.rowColour);
+        }
+        if (upright) writeSpans(s, y, colour);
+        else writeRow(s, s.rows[size_t(y - s.y0)], y, colour);
     }
     // Rows the box rounding left out must not carry cells into the next fill. Edges only reach rows within the
     // box (and a row either side of it); a box that is not a number clears every row.

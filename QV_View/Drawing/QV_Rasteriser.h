@@ -15,12 +15,27 @@ struct QV_RasterCell {
     float value;
 };
 
+// A run of one row's pixels at one coverage.
+struct QV_RasterSpan {
+    int32_t from;
+    int32_t to;
+    float coverage;
+};
+
 // One edge of the polygon: indices into its point list, keyed by the sum of the end points' x. Indices are 32-bit
 // so that polygons of any length are safe.
 struct QV_RasterEdge {
     float key;
     int32_t first;
     int32_t second;
+};
+
+// An upright edge: every row's piece lies in the same column at the same mean x, only its height changes. A row
+// crossed from top to bottom has height 1, so its two cell values are the same in every such row.
+struct QV_RasterUprightEdge {
+    float top, bottom, direction, column, meanX, fullLeft, fullRight;
+    int32_t x, rowBegin, rowEnd;
+    bool leftOfClip;
 };
 
 // Per context, created by its first fill; every list keeps its capacity between fills.
@@ -41,6 +56,12 @@ struct QV_RasteriserState {
     QV_Colour* rowColour = nullptr;
     // The device points of the fill being drawn, reused by every fill.
     std::vector<vecT<float>> devicePoints;
+    // A fill of upright edges only builds the rows where an edge begins, ends or covers part of the row; the other
+    // rows repeat the spans of the row above.
+    std::vector<QV_RasterUprightEdge> uprightEdges;
+    std::vector<QV_RasterCell> uprightCells;
+    std::vector<QV_RasterSpan> uprightSpans;
+    std::vector<uint8_t> rowChanges;
 };
 
 namespace QV_Rasteriser {

@@ -87,3 +87,41 @@ TEST(ContextGolden, FrameWithAHole) {
         c.strokeCircle({20, 20}, 7, 2);
     });
 }
+
+// Fills whose edges are all upright take their own way through the rasteriser: rows between an edge's ends repeat
+// the row above. Opaque underneath, so every pixel is compared exactly; edges at quarter pixels, thinner than a
+// row, left of and across the clip, a frame, a gradient and a staircase of two sub-paths.
+TEST(ContextGolden, UprightFills) {
+    ViewManStandIn viewMan;
+    QV_Colour gradient(&viewMan, "GRADIENT");
+    gradient.setRGBA(0.9f, 0.8f, 0.1f, 1.0f);
+    auto* end = new QV_Colour(nullptr, "element", 0x1040C080u);
+    end->setLocation(1.0f);
+    end->setElement(true);
+    gradient.add(end);
+    expectGolden("upright-fills", 64, 48, [&gradient](QV_Context& c) {
+        c.setColour(0x202428FFu);
+        c.fillRect({0, 0, 64, 48});
+        c.setColour(0xE0603080u);
+        c.fillRect({2.25f, 1.5f, 20.5f, 14.75f});
+        c.fillRect({10.75f, 6.25f, 17.0f, 0.4f});
+        c.setColour(0x40C0E0FFu);
+        c.strokeRect({4.5f, 19.25f, 22.0f, 10.5f}, 1.5f);
+        c.saveState();
+        c.setClipRect({30.5f, 3.25f, 20.0f, 20.0f});
+        c.setColour(0x80F080C0u);
+        c.fillRect({24.0f, 8.75f, 40.0f, 5.5f});
+        c.fillRect({40.25f, 0.0f, 3.5f, 48.0f});
+        c.setColour(0xF0F0F0FFu);
+        c.fillRect({20.0f, 18.5f, 9.75f, 3.0f});
+        c.restoreState();
+        c.setColour(&gradient);
+        c.fillRect({33.5f, 26.25f, 26.0f, 18.0f});
+        c.setColour(0xC040A0D0u);
+        std::vector<vec2> stairs{{3.25f, 33.0f}, {3.25f, 46.5f}, {9.75f, 46.5f}, {9.75f, 41.2f},
+                                 {15.5f, 41.2f}, {15.5f, 36.75f}, {21.0f, 36.75f}, {21.0f, 33.0f},
+                                 QV_Geometry::kSeparator,
+                                 {24.0f, 34.5f}, {24.0f, 45.0f}, {29.25f, 45.0f}, {29.25f, 34.5f}};
+        c.fillPath(stairs);
+    });
+}
