@@ -40,9 +40,29 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Text/QV_View_Label.cpp
   QV_View/Controls/Text/QV_View_TextInput.cpp
   QV_View/Controls/Text/QV_View_ValueDisplay.cpp
+  QV_View/Controls/Text/QV_View_InfoDisplay.cpp
+  QV_View/Controls/Text/QV_View_InfoDisplayDrawing.cpp
+  QV_View/Controls/Text/QV_View_InfoDisplayMenus.cpp
   # Controls/Buttons: The state button that views build in code, and the documentation hotspot.
   QV_View/Controls/Buttons/QV_StateButton.cpp
   QV_View/Controls/Buttons/QV_View_Hotspot.cpp
+  QV_View/Controls/Buttons/QV_View_GSwitch.cpp
+  # Controls/Keyboards: The on-screen piano keyboards, their shared keys and ports, and the quantize row's scales.
+  QV_View/Controls/Keyboards/QV_KeyboardControl.cpp
+  QV_View/Controls/Keyboards/QV_KeyboardScales.cpp
+  QV_View/Controls/Keyboards/QV_View_Keyboard.cpp
+  QV_View/Controls/Keyboards/QV_View_KeyboardV2.cpp
+  QV_View/Controls/Keyboards/QV_View_KeyboardV2Drawing.cpp
+  # Controls/Knobs: The knob, the rotary switch and the step-recording knob, with their shared list entry.
+  QV_View/Controls/Knobs/QV_KnobMenuEntry.cpp
+  QV_View/Controls/Knobs/QV_View_Knob.cpp
+  QV_View/Controls/Knobs/QV_View_KnobInput.cpp
+  QV_View/Controls/Knobs/QV_View_KnobMenus.cpp
+  QV_View/Controls/Knobs/QV_View_KnobInt.cpp
+  QV_View/Controls/Knobs/QV_View_Rec_Knob.cpp
+  # Controls/Modulation: The modulation client with its matrix spot, and what it needs of the assigner.
+  QV_View/Controls/Modulation/QV_View_ModClient.cpp
+  QV_View/Controls/Modulation/QV_View_ModAssigner.cpp
   # Controls/Panes: Headers over collapsible content.
   QV_View/Controls/Panes/QV_View_Header.cpp
   # Dialogs: JSON dialogs: descriptions, layout, showing, and the Linux dialog delegate.
@@ -77,8 +97,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/EQ/QV_GenericEQ_Model.cpp
   QV_View/Controls/EQ/QV_GenericEQ_Curves.cpp
   QV_View/Controls/EQ/QV_GenericEQ_Interaction.cpp
-  # Controls/Envelopes: The segment envelope editor with its magnifier, its record and curves, and the segment
-  # selector.
+  # Controls/Envelopes: The segment envelope editor with its magnifier, its record and curves, the segment
+  # selector, the multi-stage envelope editor with its record and curves, and the scaling-curve view.
   QV_View/Controls/Envelopes/QV_SegmentEnvelopeRecord.cpp
   QV_View/Controls/Envelopes/QV_SegmentCurve.cpp
   QV_View/Controls/Envelopes/QV_View_SegmentEnvelope.cpp
@@ -86,12 +106,26 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Envelopes/QV_View_SegmentEnvelopeEditing.cpp
   QV_View/Controls/Envelopes/QV_View_SegmentSelector.cpp
   QV_View/Controls/Envelopes/QV_View_SegmentSelectorDrawing.cpp
+  QV_View/Controls/Envelopes/QV_EnvelopeDots.cpp
+  QV_View/Controls/Envelopes/QV_MultiStageEnvelopeRecord.cpp
+  QV_View/Controls/Envelopes/QV_MultiStageCurve.cpp
+  QV_View/Controls/Envelopes/QV_View_MultiStage.cpp
+  QV_View/Controls/Envelopes/QV_View_MultiStageDrawing.cpp
+  QV_View/Controls/Envelopes/QV_View_MultiStageEditing.cpp
+  QV_View/Controls/Envelopes/QV_View_MultiStageMenus.cpp
+  QV_View/Controls/Envelopes/QV_View_Scale4.cpp
   # Controls/StepEditor: The step editor: ports, drawing, mouse and key editing, value operations and clipboard.
   QV_View/Controls/StepEditor/QV_View_GenericStep.cpp
   QV_View/Controls/StepEditor/QV_View_GenericStepDrawing.cpp
   QV_View/Controls/StepEditor/QV_View_GenericStepEditing.cpp
   QV_View/Controls/StepEditor/QV_View_GenericStepOperations.cpp
   QV_View/Controls/StepEditor/QV_View_GenericStepClipboard.cpp
+  # Controls/WaveEditors: The ordered-spline wave editor over its segment container, and the modulation graph view.
+  QV_View/Controls/WaveEditors/QV_SplineContainer.cpp
+  QV_View/Controls/WaveEditors/QV_SplineWaveEditor.cpp
+  QV_View/Controls/WaveEditors/QV_SplineWaveEditorMoving.cpp
+  QV_View/Controls/WaveEditors/QV_SplineWaveEditorDrawing.cpp
+  QV_View/Controls/WaveEditors/QV_View_ModGraphView.cpp
   # Controls/Sliders: Sliders and the scroll bar that scrolling controls embed.
   QV_View/Controls/Sliders/QV_Scrollbar.cpp
   # Controls/Lights: Lit scenes: lights, lit primitives, their shading and the registration of a scene.
@@ -170,6 +204,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Interface/QV_PresetFileName.cpp
   QV_View/Interface/QV_ModuleStateSelection.cpp
   QV_View/Interface/QV_CopiedParameterTables.cpp
+  QV_View/Interface/QV_ModMatrixList.cpp
   QV_View/Interface/QV_PluginEditorWindow.cpp
   QV_View/Interface/QV_View_AudioManInterface.cpp
   # Layout: Layout containers: base, resize policy, stack, line flow, spacer.

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "QV_View/Controls/Base/QV_ControlClipboard.h"
+#include "QV_View/Controls/Base/QV_UndoObject.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -164,6 +165,19 @@ QV_Context* createDrawContext(const QV_ViewControl& control, QV_Rect* rect) {
     return editor ? editor->createDrawContext(rect) : nullptr;
 }
 
+void setMouseHideMode(const QV_ViewControl& control, int32_t mode) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setMouseHideMode(mode);
+}
+
+void setMouseHidingSuppressed(const QV_ViewControl& control, bool suppressed) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setMouseHidingSuppressed(suppressed);
+}
+
+bool useTwoDimensionalWheeling(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && editor->useTwoDimensionalWheeling();
+}
+
 vecT<float> mousePosition(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
     return editor ? editor->getMousePosition() : vecT<float>{};
@@ -246,6 +260,88 @@ int32_t addMenuItem(const QV_ViewControl& control, int32_t parent, int32_t code,
 int32_t showMenu(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
     return editor ? editor->showMenu(0) : 0;
+}
+
+bool themeEntry(const QV_ViewControl& control, int index, std::string* name, bool* current) {
+    QV_ViewMan* editor = control.getViewMan();
+    const QV_ThemeRecord* theme = editor ? editor->getTheme(index) : nullptr;
+    if (!theme) return false;
+    if (name) *name = theme->name;
+    if (current) *current = theme == editor->findCurrentTheme();
+    return true;
+}
+
+void selectTheme(const QV_ViewControl& control, int index) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->selectTheme(index);
+}
+
+void makeThemeDefault(const QV_ViewControl& control) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->makeDefaultSkin();
+}
+
+void setGuiScale(const QV_ViewControl& control, float scale) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setGUIScale(scale);
+}
+
+int32_t graphicsGamma(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getGraphicsGamma() : 0;
+}
+
+void setGraphicsGamma(const QV_ViewControl& control, int32_t index) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setGraphicsGamma(index);
+}
+
+void redrawAll(const QV_ViewControl& control) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->redrawAll();
+}
+
+const char* preference(const QV_ViewControl& control, const char* group, const char* key) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getPreferenceValue(group, key, 0) : nullptr;
+}
+
+void setPreference(const QV_ViewControl& control, const char* group, const char* key, const char* value) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setPreferenceValue(group, key, value, 0, 1, true);
+}
+
+ModulePresetList* presetList(const QV_ViewControl& control, const char* moduleName) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->findPresetList(moduleName) : nullptr;
+}
+
+bool isPresetDatabaseBlocked(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return !editor || editor->isPresetDatabaseBlocked();
+}
+
+bool hasMidiLearnPane(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && editor->hasMidiLearnPane();
+}
+
+void addUndoObject(const QV_ViewControl& control, QV_UndoObject* record) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->addUndoObject(record);
+    else delete record;
+}
+
+QV_IMenuBuilder* beginEditMenu(QV_ViewControl& control, vecT<float> point, bool open) {
+    QV_IMenuBuilder* builder = menus(control);
+    if (builder && open) {
+        builder->beginMenu(&control, point.x, point.y, QV_ViewControl::kEditMenuKind);
+        builder->addMenuItem(0, 0, control.getName(), 0, 0, nullptr);
+    }
+    return builder;
+}
+
+int checkableFlags(bool checked) {
+    return QV_IMenuBuilder::kCheckable | (checked ? QV_IMenuBuilder::kChecked : 0);
+}
+
+const char* pluginTitle(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    const QV_ProcessDescription* product = editor ? editor->getProcessDescription() : nullptr;
+    return product ? product->name : "";
 }
 
 }  // namespace QV_ControlEditorAccess

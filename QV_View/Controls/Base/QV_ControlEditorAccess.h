@@ -17,7 +17,9 @@ class QV_EditorServices;
 class QV_Graphic;
 struct QV_InfoDisplayRecord;
 class QV_IMenuBuilder;
+class ModulePresetList;
 class QV_Object;
+class QV_UndoObject;
 struct QV_ParameterInfo;
 class QV_View_Interface;
 class QV_ViewControl;
@@ -108,5 +110,38 @@ int32_t beginSubMenu(const QV_ViewControl& control, int32_t parent, const char* 
 int32_t addMenuItem(const QV_ViewControl& control, int32_t parent, int32_t code, const char* text, uint32_t flags,
                     void* data);
 int32_t showMenu(const QV_ViewControl& control);
+
+// The editor's appearance: theme entries (name; whether it is the loaded theme; false past the list), choosing
+// a theme or making the loaded one the default, the GUI scale, the graphics gamma, and redrawing everything.
+bool themeEntry(const QV_ViewControl& control, int index, std::string* name, bool* current);
+void selectTheme(const QV_ViewControl& control, int index);
+void makeThemeDefault(const QV_ViewControl& control);
+void setGuiScale(const QV_ViewControl& control, float scale);
+int32_t graphicsGamma(const QV_ViewControl& control);
+void setGraphicsGamma(const QV_ViewControl& control, int32_t index);
+void redrawAll(const QV_ViewControl& control);
+// An editor preference's stored text (null when unset) and storing one (written to the preference file).
+const char* preference(const QV_ViewControl& control, const char* group, const char* key);
+void setPreference(const QV_ViewControl& control, const char* group, const char* key, const char* value);
+
+// The preset side: the module's preset list (null without one), whether the preset database may not be used now,
+// and whether the editor shows a MIDI-learn pane.
+ModulePresetList* presetList(const QV_ViewControl& control, const char* moduleName);
+bool isPresetDatabaseBlocked(const QV_ViewControl& control);
+bool hasMidiLearnPane(const QV_ViewControl& control);
+// Adds a record to the editor's open undo step; the editor takes it (deleted at once without an editor).
+void addUndoObject(const QV_ViewControl& control, QV_UndoObject* record);
+// A control's edit-mode popup: begun, with the control's name as first entry, only when it is to be shown (open);
+// null without an editor. The caller adds the entries and, when open, shows it.
+QV_IMenuBuilder* beginEditMenu(QV_ViewControl& control, vecT<float> point, bool open);
+// The flags of a checkable entry.
+int checkableFlags(bool checked);
+// The plug-in's display name; empty without a product.
+const char* pluginTitle(const QV_ViewControl& control);
+// The pointer during a value drag (mode 2 hides it) and code that simulates a drag without hiding it.
+void setMouseHideMode(const QV_ViewControl& control, int32_t mode);
+void setMouseHidingSuppressed(const QV_ViewControl& control, bool suppressed);
+// Whether horizontal wheel steps count on their own; false without an editor.
+bool useTwoDimensionalWheeling(const QV_ViewControl& control);
 
 }  // namespace QV_ControlEditorAccess

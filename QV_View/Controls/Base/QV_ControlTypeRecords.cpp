@@ -7,14 +7,25 @@
 #include "QV_View/Controls/EQ/QV_View_EQ6_View.h"
 #include "QV_View/Controls/EQ/QV_View_EQView.h"
 #include "QV_View/Controls/EQ/QV_View_SplineEQ.h"
+#include "QV_View/Controls/WaveEditors/QV_SplineWaveEditor.h"
+#include "QV_View/Controls/WaveEditors/QV_View_ModGraphView.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
+#include "QV_View/Controls/Buttons/QV_View_GSwitch.h"
 #include "QV_View/Controls/Buttons/QV_View_Hotspot.h"
+#include "QV_View/Controls/Keyboards/QV_View_Keyboard.h"
+#include "QV_View/Controls/Keyboards/QV_View_KeyboardV2.h"
+#include "QV_View/Controls/Knobs/QV_View_Knob.h"
+#include "QV_View/Controls/Knobs/QV_View_KnobInt.h"
+#include "QV_View/Controls/Knobs/QV_View_Rec_Knob.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
+#include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
 #include "QV_View/Controls/Text/QV_View_ValueDisplay.h"
 #include "QV_View/Controls/Envelopes/QV_View_SegmentEnvelope.h"
 #include "QV_View/Controls/StepEditor/QV_View_GenericStep.h"
+#include "QV_View/Controls/Envelopes/QV_View_MultiStage.h"
+#include "QV_View/Controls/Envelopes/QV_View_Scale4.h"
 #include "QV_View/Controls/Envelopes/QV_View_SegmentSelector.h"
 #include "QV_View/Controls/Lights/QV_ViewLight.h"
 #include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
@@ -51,14 +62,14 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"GraphicsScene", 100, 103, 0x1700, nullptr, nullptr, 0, 1},
     {"Grid", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"Groups", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
-    {"GSwitch", 16, 16, 0x1100, nullptr, nullptr, 0, 1},
+    {"GSwitch", 16, 16, 0x1100, &QV_View_GSwitch::create, nullptr, 0, 1},
     {"Header", 64, 12, 0, &QV_View_Header::create, nullptr, 0, 1},
     {"Hotspot", 24, 24, 0x1700, &QV_View_Hotspot::create, nullptr, 0, 1},
-    {"InfoDisplay", 200, 24, 0, nullptr, nullptr, 0, 1},
-    {"Keyboard", 720, 108, 0x1700, nullptr, nullptr, 0, 1},
-    {"KeyboardV2", 720, 108, 0x1700, nullptr, nullptr, 0, 1},
+    {"InfoDisplay", 200, 24, 0, &QV_View_InfoDisplay::create, nullptr, 0, 1},
+    {"Keyboard", 720, 108, 0x1700, &QV_View_Keyboard::create, nullptr, 0, 1},
+    {"KeyboardV2", 720, 108, 0x1700, &QV_View_KeyboardV2::create, nullptr, 0, 1},
     {"KeyFocusViz", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
-    {"Knob", 48, 48, 0x1700, nullptr, nullptr, 0, 1},
+    {"Knob", 48, 48, 0x1700, &QV_View_Knob::create, nullptr, 0, 1},
     {"KnobModCompanion", 109, 28, 0x1700, nullptr, nullptr, 0, 1},
     {"Label", 64, 12, 0, &QV_View_Label::create, nullptr, 0, 1},
     {"LayerSelector", 200, 16, 0, nullptr, nullptr, 0, 1},
@@ -72,14 +83,14 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"MidiLearnPane", 200, 200, 0, nullptr, nullptr, 0, 1},
     {"Modal Profile Selector", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
     {"ModAssigner", 64, 12, 0, nullptr, nullptr, 0, 1},
-    {"ModGraphView", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
+    {"ModGraphView", 64, 64, 0x1700, &QV_View_ModGraphView::create, nullptr, 0, 1},
     {"ModMatrixRack", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"ModulationTable", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"ModuleSelector", 200, 100, 0, nullptr, nullptr, 0, 1},
     {"MultiDataGraph", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
     {"MultiOrder", 200, 16, 0x1700, nullptr, nullptr, 0, 1},
     {"MultiPoint", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
-    {"MultiStage", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"MultiStage", 200, 100, 0x1700, &QV_View_MultiStage::create, nullptr, 0, 1},
     {"MultiXY", 128, 128, 0x1100, nullptr, nullptr, 0, 1},
     {"NodeView", 240, 240, 0x1700, nullptr, nullptr, 0, 1},
     {"Palette", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
@@ -96,10 +107,10 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Radio/Buttongroup", 30, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"RadiusDial", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
     {"RangeSlider", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
-    {"Rec_Knob", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
-    {"Rotary Switch", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
+    {"Rec_Knob", 28, 28, 0x1700, &QV_View_Rec_Knob::create, nullptr, 0, 1},
+    {"Rotary Switch", 28, 28, 0x1700, &QV_View_KnobInt::create, nullptr, 0, 1},
     {"RoundedPane", 200, 200, 0, nullptr, nullptr, 0, 1},
-    {"Scale4", 132, 68, 0x1700, nullptr, nullptr, 0, 1},
+    {"Scale4", 132, 68, 0x1700, &QV_View_Scale4::create, nullptr, 0, 1},
     {"ScrollView", 100, 100, 0, nullptr, nullptr, 0, 1},
     {"SegmentEnvelope", 256, 64, 0x1700, &QV_View_SegmentEnvelope::create, nullptr, 0, 1},
     {"SegmentSelector", 256, 64, 0x1700, &QV_View_SegmentSelector::create, nullptr, 0, 1},
@@ -108,7 +119,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Slider", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
     {"SnapshotDial", 129, 129, 0x1700, nullptr, nullptr, 0, 1},
     {"SplineEQ_View", 221, 117, 0x1700, &QV_View_SplineEQ::create, nullptr, 0, 1},
-    {"SplineWave", 256, 64, 0x1100, nullptr, nullptr, 0, 1},
+    {"SplineWave", 256, 64, 0x1100, &QV_SplineWaveEditor::create, nullptr, 0, 1},
     {"StackedRack", 200, 400, 0, nullptr, nullptr, 0, 1},
     {"StandardFilter", 128, 32, 0, &QV_View_StandardFilter::create, nullptr, 0, 1},
     {"StateButton", 26, 12, 0, &QV_StateButton::Control::create, nullptr, 0, 1},

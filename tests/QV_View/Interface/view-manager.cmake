@@ -48,3 +48,7 @@ voxarum_test(test_cursors SOURCES
 )
 set_source_files_properties(QV_View/Scripts/ScriptWriterTest.cpp PROPERTIES
   COMPILE_DEFINITIONS "VOXARUM_FUZZ_FOUND=\"${PROJECT_SOURCE_DIR}/tests/fixtures/fuzz-found\"")
+voxarum_test(test_mod_matrix_list SOURCES
+  QV_View/Interface/ModMatrixListTest.cpp
+  LIBS voxarum_view
+)

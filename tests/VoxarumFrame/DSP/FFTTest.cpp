@@ -99,6 +99,50 @@ TEST_F(FFTTest, InverseReproducesTheInputForEverySize) {
     }
 }
 
+// Both directions against a direct DFT in double precision, on random data for every size up to 2^11 (the
+// half-size pass meets its four-wide steps, the middle bin and the ends there); errors are relative to the
+// spectrum's or the signal's RMS.
+TEST_F(FFTTest, TransformsMatchADirectDftOnRandomData) {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<float> value(-1.0f, 1.0f);
+    for (int log2Size = 3; log2Size <= 11; ++log2Size) {
+        const int size = 1 << log2Size, n = size / 2;
+        AlignedFloats in(size), spectrum(size), back(size);
+        for (int i = 0; i < size; ++i) in[i] = value(random);
+        // The stored layout: real parts scaled by 2/N, imaginary parts by -2/N, Nyquist (as an imaginary part) in
+        // slot n.
+        std::vector<double> expected(size);
+        for (int m = 0; m <= n; ++m) {
+            double re = 0, im = 0;
+            for (int t = 0; t < size; ++t) {
+                const double angle = -2 * kPi * double(m) * t / size;
+                re += in[t] * std::cos(angle);
+                im += in[t] * std::sin(angle);
+            }
+            if (m == 0) expected[0] = re * 2 / size;
+            else if (m == n) expected[n] = -re * 2 / size;
+            else expected[m] = re * 2 / size, expected[n + m] = -im * 2 / size;
+        }
+        fft.FFT(log2Size, in.data(), spectrum.data());
+        double error = 0, energy = 0;
+        for (int i = 0; i < size; ++i) {
+            error += std::pow(spectrum[i] - expected[i], 2);
+            energy += std::pow(expected[i], 2);
+        }
+        EXPECT_LE(std::sqrt(error / energy), 2e-6) << "forward, log2 size " << log2Size;
+
+        // The inverse of the exact spectrum.
+        for (int i = 0; i < size; ++i) spectrum[i] = float(expected[i]);
+        fft.inverseFFT(log2Size, spectrum.data(), back.data());
+        error = energy = 0;
+        for (int i = 0; i < size; ++i) {
+            error += std::pow(back[i] - in[i], 2);
+            energy += std::pow(in[i], 2);
+        }
+        EXPECT_LE(std::sqrt(error / energy), 2e-6) << "inverse, log2 size " << log2Size;
+    }
+}
+
 TEST_F(FFTTest, UnsupportedSizesLeaveTheOutputUntouched) {
     for (const int log2Size : {-1, 0, 1, 2, 15, 31}) {
         AlignedFloats in(1 << 15, 0.5f), out(1 << 15, 1234.5f);

@@ -29,24 +29,26 @@ void syncReadStepwise(const float* source, float* wave, int from, float p, float
 }
 
 // Reads count samples at positions (start + k * d) * spacing, below 2^22: four at a time, each value computed by
-// the same operations as read().
+// the same operations as read(). The source carries a copy of its first sample after the cycle, so the two
+// samples either side of a position are neighbours in memory and load as one pair.
 void syncReadRun(const float* source, float* out, int32_t start, int32_t d, float spacing, int32_t count) {
     const __m128 scale = _mm_set1_ps(spacing);
     const __m128i mask = _mm_set1_epi32(Y3_OscFX_WaveReading::kWaveMask);
-    const __m128i one = _mm_set1_epi32(1);
     const __m128i advance = _mm_set1_epi32(4 * d);
     __m128i spacings = _mm_set_epi32(start + 3 * d, start + 2 * d, start + d, start);
     alignas(16) int32_t lower[4];
-    alignas(16) int32_t upper[4];
     int32_t k = 0;
     for (; k + 4 <= count; k += 4) {
         const __m128 position = _mm_mul_ps(_mm_cvtepi32_ps(spacings), scale);
         const __m128i index = _mm_cvttps_epi32(position);
         const __m128 fraction = _mm_sub_ps(position, _mm_cvtepi32_ps(index));
         _mm_store_si128(reinterpret_cast<__m128i*>(lower), _mm_and_si128(index, mask));
-        _mm_store_si128(reinterpret_cast<__m128i*>(upper), _mm_and_si128(_mm_add_epi32(index, one), mask));
-        const __m128 a = _mm_set_ps(source[lower[3]], source[lower[2]], source[lower[1]], source[lower[0]]);
-        const __m128 b = _mm_set_ps(source[upper[3]], source[upper[2]], source[upper[1]], source[upper[0]]);
+        __m128 pairs01 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(source + lower[0]));
+        pairs01 = _mm_loadh_pi(pairs01, reinterpret_cast<const __m64*>(source + lower[1]));
+        __m128 pairs23 = _mm_loadl_pi(_mm_setzero_ps(), reinterpret_cast<const __m64*>(source + lower[2]));
+        pairs23 = _mm_loadh_pi(pairs23, reinterpret_cast<const __m64*>(source + lower[3]));
+        const __m128 a = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(2, 0, 2, 0));
+        const __m128 b = _mm_shuffle_ps(pairs01, pairs23, _MM_SHUFFLE(3, 1, 3, 1));
         _mm_storeu_ps(out + k, _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), fraction)));
         spacings = _mm_add_epi32(spacings, advance);
     }
@@ -85,8 +87,9 @@ void syncRead(const float* source, float* wave, float p, float step) {
 }  // namespace
 
 void Y3_OscFX_Sync::process(float* wave, const FxSlotParameters& params, FxSlotState&, float*, float amount, float) {
-    alignas(16) float source[kWaveSize];
-    std::memcpy(source, wave, sizeof source);
+    alignas(16) float source[kWaveSize + 1];
+    std::memcpy(source, wave, sizeof(float) * kWaveSize);
+    source[kWaveSize] = source[0];
     const float step = 16.0f * amount + 1.0f;
     // The offset of 16 cycles keeps the running position positive; the float order matches the sound of the
     // stored patches.

@@ -11,8 +11,7 @@
 #include "QV_View/Controls/EQ/QV_View_SplineEQ.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Fonts/QV_Font.h"
-#include "support/GoldenImage.h"
-#include "support/TestFonts.h"
+#include "support/ControlGolden.h"
 #include "tests/QV_View/Controls/EQ/GenericEQFixtures.h"
 
 namespace {
@@ -27,22 +26,7 @@ constexpr const char* kGainHandleSvg =
     "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><path d=\"M0 5 L10 0 L10 10 Z\" "
     "fill=\"#e08a2c\"/></svg>";
 
-void expectGolden(const char* name, QV_ViewControl& view) {
-    QV_Font font("DejaVuSans", kDejaVuSansPath);
-    const QV_Rect bounds = view.getBounds();
-    for (int scale : {1, 2}) {
-        const int w = int(bounds.w), h = int(bounds.h);
-        QV_CG_Context bitmap(w * scale, h * scale);
-        bitmap.setScale(float(scale), float(w * scale), float(h * scale));
-        bitmap.setColour(0x101010FFu);
-        bitmap.fillRect({0, 0, float(w), float(h)});
-        bitmap.setFont(&font);
-        bitmap.setFontSize(9.0f);
-        bitmap.setTextAntialiasing(true);
-        view.draw(&bitmap);
-        EXPECT_TRUE(GoldenImage::matchesReference(bitmap, "eq", name, scale)) << name << " @" << scale << "x";
-    }
-}
+void expectGolden(const char* name, QV_ViewControl& view) { expectControlGolden("eq", name, view); }
 
 struct Skin {
     explicit Skin(EQFixtures::Rig& rig) : rig_(rig) {}

@@ -83,14 +83,16 @@ public:
     std::vector<DialogRequest> dialogs;
 };
 
-struct TextControlEditor {
-    TextEngine engine;
-    TextViewMan viewMan{&engine};
+// An editor over the engine and view manager types given, with a root of the bounds given.
+template <typename Engine, typename ViewMan>
+struct BasicTextEditor {
+    Engine engine;
+    ViewMan viewMan{&engine};
     QV_ViewControl* root = nullptr;
 
-    TextControlEditor() {
+    explicit BasicTextEditor(const QV_Rect& rootBounds = {0, 0, 400, 300}) {
         viewMan.registerControlTypes();
-        root = new TableControl(&viewMan, {0, 0, 400, 300});
+        root = new TableControl(&viewMan, rootBounds);
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
         viewMan.registerControl(root, nullptr);
         viewMan.setRootControl(root);
@@ -113,6 +115,7 @@ struct TextControlEditor {
     }
     std::vector<std::unique_ptr<QV_Colour>> colours;
 };
+using TextControlEditor = BasicTextEditor<TextEngine, TextViewMan>;
 
 // One text drawn, with the colour that was current and the rectangle.
 struct DrawnText {

@@ -3,9 +3,11 @@ voxarum_test(test_text_controls SOURCES
   QV_View/Controls/Text/TextInputTest.cpp
   QV_View/Controls/Text/ValueDisplayTest.cpp
   QV_View/Controls/Text/TextEditMenusTest.cpp
+  QV_View/Controls/Text/InfoDisplayTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_text_controls_golden SOURCES
   QV_View/Controls/Text/TextControlsGoldenTest.cpp
+  QV_View/Controls/Text/InfoDisplayGoldenTest.cpp
   LIBS voxarum_golden_images
 )

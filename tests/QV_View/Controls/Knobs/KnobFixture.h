@@ -1,0 +1,82 @@
+#pragma once
+// An engine of parameter records and an editor that records undo records and broadcasts, with helpers that bind
+// a knob-like control to a new parameter and deliver engine values to it; a drawing context that keeps the
+// polylines it is asked to stroke.
+#include <memory>
+#include <vector>
+
+#include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
+
+namespace KnobFixture {
+
+struct Bench {
+    Bench() {
+        module = engine.addModule({"OSC1"}, "Oscillator 1");
+        matrixModule = engine.addModule({"MM3"}, "Matrix 3");
+    }
+    // Call after the parameters were added: the editor sees the modules from now on.
+    void open() {
+        engine.publishModules();
+        engine.reflect = true;
+        viewMan = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
+    }
+    QV_ParameterInfo* parameter(int id) { return engine.getParameterInfo(id, false); }
+    int addParameter(const char* name, int32_t style, float minimum, float maximum, float defaultValue,
+                     int inModule = -1) {
+        QV_ParameterInfo& record = engine.add(inModule < 0 ? module : inModule, {name}, style, minimum, maximum);
+        record.defaultValue = defaultValue;
+        return record.ParamID;
+    }
+    // The engine holds the value and the bound controls hear of it.
+    void engineValue(int id, float value) {
+        engine.values[size_t(id)] = value;
+        engine.extern_setParameter(id, &value, false);
+    }
+    float sentValue(int id) const { return engine.values[size_t(id)]; }
+
+    ViewInterfaceFixture::TableInterface engine;
+    std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> viewMan;
+    int module = 0;
+    int matrixModule = 0;
+};
+
+// A graphic that shows its value: a disc filling its rectangle ("disc"), a bar as wide as the value ("bar"), or a
+// filled square ("square"); every paint is kept with its rectangle and value.
+class ValueShapeGraphic : public QV_Graphic {
+public:
+    enum Shape { Disc, Bar, Square };
+    ValueShapeGraphic(const char* name, Shape shape, uint32_t rgba) : shape_(shape), rgba_(rgba) { setName(name); }
+    void paint(QV_Context* context, const QV_Rect* rect, int32_t, int32_t, float value, float, float) override {
+        painted.push_back({*rect, value});
+        if (!context || !context->hasTarget()) return;
+        context->setColour(rgba_);
+        if (shape_ == Disc)
+            context->fillCircle({rect->x + rect->w * 0.5f, rect->y + rect->h * 0.5f}, rect->w * 0.5f);
+        else if (shape_ == Bar)
+            context->fillRect({rect->x, rect->y + rect->h - 4, rect->w * value, 4});
+        else
+            context->fillRect(*rect);
+    }
+    std::vector<std::pair<QV_Rect, float>> painted;
+
+private:
+    Shape shape_;
+    uint32_t rgba_;
+};
+
+class StrokeContext : public QV_Context {
+public:
+    bool hasTarget() override { return false; }
+    void strokePath(const vecT<float>* points, int count, bool, float width) override {
+        strokes.push_back({std::vector<vecT<float>>(points, points + count), width});
+    }
+    struct Stroke {
+        std::vector<vecT<float>> points;
+        float width;
+    };
+    std::vector<Stroke> strokes;
+};
+
+}  // namespace KnobFixture

@@ -1,0 +1,10 @@
+voxarum_test(test_knobs SOURCES
+  QV_View/Controls/Knobs/KnobTest.cpp
+  QV_View/Controls/Knobs/RotarySwitchTest.cpp
+  QV_View/Controls/Knobs/RecKnobTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_knobs_golden SOURCES
+  QV_View/Controls/Knobs/KnobsGoldenTest.cpp
+  LIBS voxarum_golden_images
+)
