@@ -58,24 +58,42 @@ private:
     std::string_view view;
 };
 
+// A run of digits: where its value starts (past leading zeros) and where it ends.
+struct DigitRun {
+    size_t value;
+    size_t end;
+};
+
+template <class Text>
+DigitRun digitRunAt(const Text& text, size_t start) {
+    DigitRun run{start, start};
+    while (run.value < text.size() && text[run.value] == '0') ++run.value;
+    run.end = run.value;
+    while (run.end < text.size() && isDigit(text[run.end])) ++run.end;
+    return run;
+}
+
+// Two runs (starting at i and j) by value, then the one with fewer leading zeros first; 0 when they are equal.
+template <class Text>
+int compareDigitRuns(const Text& a, size_t i, DigitRun runA, const Text& b, size_t j, DigitRun runB) {
+    const size_t digitsA = runA.end - runA.value, digitsB = runB.end - runB.value;
+    if (digitsA != digitsB) return digitsA < digitsB ? -1 : 1;
+    for (size_t k = 0; k < digitsA; ++k)
+        if (a[runA.value + k] != b[runB.value + k]) return a[runA.value + k] < b[runB.value + k] ? -1 : 1;
+    if (runA.end - i != runB.end - j) return runA.end - i < runB.end - j ? -1 : 1;
+    return 0;
+}
+
 // Digit runs by value (leading zeros ignored, then the shorter run first); everything else by code point, which
 // is the byte order of UTF-8.
 int compareNatural(const OrderText& a, const OrderText& b) {
     size_t i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
         if (isDigit(a[i]) && isDigit(b[j])) {
-            size_t runA = i, runB = j;
-            while (runA < a.size() && a[runA] == '0') ++runA;
-            while (runB < b.size() && b[runB] == '0') ++runB;
-            size_t endA = runA, endB = runB;
-            while (endA < a.size() && isDigit(a[endA])) ++endA;
-            while (endB < b.size() && isDigit(b[endB])) ++endB;
-            if (endA - runA != endB - runB) return endA - runA < endB - runB ? -1 : 1;
-            for (size_t k = 0; k < endA - runA; ++k)
-                if (a[runA + k] != b[runB + k]) return a[runA + k] < b[runB + k] ? -1 : 1;
-            if (endA - i != endB - j) return endA - i < endB - j ? -1 : 1;
-            i = endA;
-            j = endB;
+            const DigitRun runA = digitRunAt(a, i), runB = digitRunAt(b, j);
+            if (int order = compareDigitRuns(a, i, runA, b, j, runB)) return order;
+            i = runA.end;
+            j = runB.end;
             continue;
         }
         auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
@@ -107,19 +125,11 @@ int plainNaturalOrder(std::string_view a, std::string_view b) {
         const auto ca = static_cast<unsigned char>(a[i]), cb = static_cast<unsigned char>(b[j]);
         if (ca >= 0x80 || cb >= 0x80) return 0;
         if (isDigit(char(ca)) && isDigit(char(cb))) {
-            size_t runA = i, runB = j;
-            while (runA < a.size() && a[runA] == '0') ++runA;
-            while (runB < b.size() && b[runB] == '0') ++runB;
-            size_t endA = runA, endB = runB;
-            while (endA < a.size() && isDigit(a[endA])) ++endA;
-            while (endB < b.size() && isDigit(b[endB])) ++endB;
-            if (!plainAt(a, endA) || !plainAt(b, endB)) return 0;
-            if (endA - runA != endB - runB) return endA - runA < endB - runB ? -1 : 1;
-            for (size_t k = 0; k < endA - runA; ++k)
-                if (a[runA + k] != b[runB + k]) return a[runA + k] < b[runB + k] ? -1 : 1;
-            if (endA - i != endB - j) return endA - i < endB - j ? -1 : 1;
-            i = endA;
-            j = endB;
+            const DigitRun runA = digitRunAt(a, i), runB = digitRunAt(b, j);
+            if (!plainAt(a, runA.end) || !plainAt(b, runB.end)) return 0;
+            if (int order = compareDigitRuns(a, i, runA, b, j, runB)) return order;
+            i = runA.end;
+            j = runB.end;
             continue;
         }
         const auto la = static_cast<unsigned char>(lowered(ca)), lb = static_cast<unsigned char>(lowered(cb));

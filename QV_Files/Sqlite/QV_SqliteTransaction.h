@@ -38,33 +38,12 @@ void beginSavepoint(Database& database);
 void releaseSavepoint(Database& database);
 void rollbackSavepoint(Database& database) noexcept;
 
-// Runs work() inside a transaction and returns true. When the BEGIN, the work or the END throws a
-// std::runtime_error (every SQLite exception is one), or SQLite itself ended the transaction during the work, the
-// transaction is rolled back, onFailure(what()) runs (the caller logs its own line) and the result is false.
-template <typename Work, typename OnFailure>
-bool writeTransaction(Database& database, Work&& work, OnFailure&& onFailure) {
-    if (inOwnBatch(database)) {
-        try {
-            // After SQLite rolled the batch back, a write here would commit on its own: half a batch would stay.
-            if (sqlite3_get_autocommit(database.handle())) throw std::runtime_error("the transaction was rolled back");
-            beginSavepoint(database);
-        } catch (std::runtime_error const& failure) {
-            onFailure(failure.what());
-            return false;
-        }
-        try {
-            work();
-            if (sqlite3_get_autocommit(database.handle())) throw std::runtime_error("the transaction was rolled back");
-            releaseSavepoint(database);
-            return true;
-        } catch (std::runtime_error const& failure) {
-            rollbackSavepoint(database);
-            onFailure(failure.what());
-            return false;
-        }
-    }
+namespace detail {
+template <typename Begin, typename End, typename Rollback, typename Work, typename OnFailure>
+bool guardedWrite(Database& database, Begin&& begin, End&& end, Rollback&& rollback, Work&& work,
+                  OnFailure&& onFailure) {
     try {
-        beginTransaction(database);
+        begin();
     } catch (std::runtime_error const& failure) {
         onFailure(failure.what());
         return false;
@@ -74,13 +53,35 @@ bool writeTransaction(Database& database, Work&& work, OnFailure&& onFailure) {
         // A statement that failed with a full disk or an I/O error inside the work may have rolled everything back
         // although the work caught it: what is left to END would then be nothing.
         if (sqlite3_get_autocommit(database.handle())) throw std::runtime_error("the transaction was rolled back");
-        endTransaction(database);
+        end();
         return true;
     } catch (std::runtime_error const& failure) {
-        rollbackTransaction(database);
+        rollback();
         onFailure(failure.what());
         return false;
     }
+}
+}  // namespace detail
+
+// Runs work() inside a transaction and returns true. When the BEGIN, the work or the END throws a
+// std::runtime_error (every SQLite exception is one), or SQLite itself ended the transaction during the work, the
+// transaction is rolled back, onFailure(what()) runs (the caller logs its own line) and the result is false.
+// Inside its own thread's write batch the work runs under a savepoint instead.
+template <typename Work, typename OnFailure>
+bool writeTransaction(Database& database, Work&& work, OnFailure&& onFailure) {
+    if (inOwnBatch(database))
+        return detail::guardedWrite(
+            database,
+            [&] {
+                // After SQLite rolled the batch back, a write here would commit on its own: half a batch would stay.
+                if (sqlite3_get_autocommit(database.handle()))
+                    throw std::runtime_error("the transaction was rolled back");
+                beginSavepoint(database);
+            },
+            [&] { releaseSavepoint(database); }, [&] { rollbackSavepoint(database); }, work, onFailure);
+    return detail::guardedWrite(
+        database, [&] { beginTransaction(database); }, [&] { endTransaction(database); },
+        [&] { rollbackTransaction(database); }, work, onFailure);
 }
 
 }  // namespace QV_Sqlite

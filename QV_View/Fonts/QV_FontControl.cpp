@@ -146,6 +146,33 @@ bool QV_FontControl::performEditMenu(vecT<float> point, bool open) {
     return open ? menus->showMenu() : true;
 }
 
+bool QV_FontControl::performEditMenuWithAlignment(vecT<float> point, bool open) {
+    QV_IMenuBuilder* menus = viewMan_ ? viewMan_->getMenuBuilder() : nullptr;
+    if (!menus) return false;
+    if (open) {
+        menus->beginMenu(this, point.x, point.y, kEditMenuKind);
+        menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);
+    }
+    QV_FontControl::performEditMenu(point, false);
+    const int32_t items[] = {kAlignLeftItem, kAlignCenterItem, kAlignRightItem};
+    const char* const names[] = {"align left", "align center", "align right"};
+    for (int i = 0; i < 3; ++i)
+        menus->addMenuItem(0, items[i], names[i], 0,
+                           QV_IMenuBuilder::kCheckable | (getFontAlignment() == i ? QV_IMenuBuilder::kChecked : 0),
+                           nullptr);
+    return open ? menus->showMenu() : true;
+}
+
+bool QV_FontControl::performAlignmentCommand(int kind, bool chosen, QV_MenuItemRecord* item) {
+    if (!chosen || kind != kEditMenuKind || !item || (uint32_t(item->id) & 0xFFFFu) != 5) return false;
+    const int code = int(uint32_t(item->id) >> 16);
+    if (code >= 3 && code <= 5) {
+        setFontAlignment(code - 3);
+        redraw();
+    }
+    return true;
+}
+
 bool QV_FontControl::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
     if (!chosen) return true;
     if (kind == kEditMenuKind && item && (item->id & 0xFFFF) == kFontCommand) {

@@ -14,6 +14,10 @@ public:
     static constexpr int kFontSizeItem = 0x10017;
     static constexpr int kFontItemFlags = 0x220000;
     static constexpr int kCheckedFlag = 0x40000;
+    // The edit menu's alignment entries of the controls that offer them.
+    static constexpr int32_t kAlignLeftItem = 0x30005;
+    static constexpr int32_t kAlignCenterItem = 0x40005;
+    static constexpr int32_t kAlignRightItem = 0x50005;
 
     QV_FontControl(QV_ViewMan* viewMan, const QV_Rect& bounds);
     ~QV_FontControl() override;
@@ -45,6 +49,11 @@ public:
     static int getLiveCount();
 
 protected:
+    // The font's edit menu followed by "align left", "align center" and "align right", checked at the alignment.
+    bool performEditMenuWithAlignment(vecT<float> point, bool open);
+    // True when `item` is a chosen alignment entry of the edit menu; the alignment is then applied.
+    bool performAlignmentCommand(int kind, bool chosen, QV_MenuItemRecord* item);
+
     QV_Font* font_ = nullptr;
     int32_t fontAlignment_ = 1;
     int32_t fontVAlignment_ = 1;

@@ -16,10 +16,6 @@ class QV_View_Header : public QV_FontControl,
                        public QV_UserDataMixIn,
                        public QV_DelegateHolder {
 public:
-    static constexpr int32_t kAlignLeftItem = 0x30005;
-    static constexpr int32_t kAlignCenterItem = 0x40005;
-    static constexpr int32_t kAlignRightItem = 0x50005;
-
     static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
     QV_View_Header(QV_ViewMan* viewMan, const QV_Rect& bounds);
 

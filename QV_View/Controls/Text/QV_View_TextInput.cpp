@@ -272,32 +272,8 @@ void QV_View_TextInput::outputControl(FILE* file) {
         std::fprintf(file, "\nPROPERTY control='%s' name='fitTextToRect' id='0' value='yes'", getName());
 }
 
-bool QV_View_TextInput::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
-    if (!menus) return false;
-    if (open) {
-        menus->beginMenu(this, point.x, point.y, kEditMenuKind);
-        menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);
-    }
-    QV_FontControl::performEditMenu(point, false);
-    const int32_t items[] = {kAlignLeftItem, kAlignCenterItem, kAlignRightItem};
-    const char* const names[] = {"align left", "align center", "align right"};
-    for (int i = 0; i < 3; ++i)
-        menus->addMenuItem(0, items[i], names[i], 0,
-                           QV_IMenuBuilder::kCheckable | (getFontAlignment() == i ? QV_IMenuBuilder::kChecked : 0),
-                           nullptr);
-    return open ? menus->showMenu() : true;
-}
+bool QV_View_TextInput::performEditMenu(vecT<float> point, bool open) { return performEditMenuWithAlignment(point, open); }
 
 bool QV_View_TextInput::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
-    if (!chosen) return true;
-    if (kind == kEditMenuKind && item && (uint32_t(item->id) & 0xFFFFu) == 5) {
-        const int code = int(uint32_t(item->id) >> 16);
-        if (code >= 3 && code <= 5) {
-            setFontAlignment(code - 3);
-            redraw();
-        }
-        return true;
-    }
-    return QV_FontControl::performMenuCommand(point, kind, chosen, item);
+    return performAlignmentCommand(kind, chosen, item) || QV_FontControl::performMenuCommand(point, kind, chosen, item);
 }

@@ -16,9 +16,6 @@ public:
     // The in-place editor's limit when maxLength is 0, counting the terminating zero.
     static constexpr int32_t kDefaultLimit = 256;
     static constexpr int kReplacementSize = 64;
-    static constexpr int32_t kAlignLeftItem = 0x30005;
-    static constexpr int32_t kAlignCenterItem = 0x40005;
-    static constexpr int32_t kAlignRightItem = 0x50005;
 
     static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
     QV_View_TextInput(QV_ViewMan* viewMan, const QV_Rect& bounds);
