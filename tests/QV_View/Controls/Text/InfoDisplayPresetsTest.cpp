@@ -57,6 +57,14 @@ struct PresetRig {
     // The list leaves the editor's timer while the editor is still there.
     ~PresetRig() { editor.engine.releaseAttachments(); }
     const std::string& lastState() const { return editor.engine.states.back().second; }
+    // Files dropped from another program on the display, through the editor view's drag and drop.
+    bool dropFiles(std::vector<std::string> files, uint32_t keys) {
+        QV_DragDrop::SessionCore core;
+        QV_LinuxDragDrop drag(core, &editor.viewMan);
+        Platform::AppKit::DropData data;
+        data.files = std::move(files);
+        return drag.simulateDrop(data, 20, 10, keys);
+    }
 };
 
 // A drag that a control of the editor starts: one preset file that names its product and module kind.
@@ -128,22 +136,14 @@ TEST(InfoDisplayPresets, TheDragSaysWhatADropWouldDo) {
 TEST(InfoDisplayPresets, ADroppedFileLoadsFromItsPlaceOrAsACopyInTheSelectedFolder) {
     {
         PresetRig rig;
-        QV_DragDrop::SessionCore core;
-        QV_LinuxDragDrop drag(core, &rig.editor.viewMan);
-        Platform::AppKit::DropData data;
-        data.files = {rig.pad.string()};
-        EXPECT_TRUE(drag.simulateDrop(data, 20, 10, 0));
+        EXPECT_TRUE(rig.dropFiles({rig.pad.string()}, 0));
         ASSERT_FALSE(rig.editor.engine.states.empty());
         EXPECT_EQ(rig.lastState().substr(0, patchText("Pad").size()), patchText("Pad"));
         EXPECT_FALSE(fs::exists(rig.bank / "Pad.kfp"));
     }
     {
         PresetRig rig;
-        QV_DragDrop::SessionCore core;
-        QV_LinuxDragDrop drag(core, &rig.editor.viewMan);
-        Platform::AppKit::DropData data;
-        data.files = {rig.pad.string()};
-        EXPECT_TRUE(drag.simulateDrop(data, 20, 10, Platform::AppKit::PhysicalModifier::kAlt));
+        EXPECT_TRUE(rig.dropFiles({rig.pad.string()}, Platform::AppKit::PhysicalModifier::kAlt));
         EXPECT_EQ(FileFixtures::readFile(rig.bank / "Pad.kfp"), patchText("Pad"));
         EXPECT_TRUE(fs::exists(rig.pad)) << "a copy leaves the original";
         EXPECT_EQ(rig.list->getCurrentPresetName(), "Pad");
@@ -151,11 +151,7 @@ TEST(InfoDisplayPresets, ADroppedFileLoadsFromItsPlaceOrAsACopyInTheSelectedFold
     {
         // Two files at once are not the display's business; nothing is loaded.
         PresetRig rig;
-        QV_DragDrop::SessionCore core;
-        QV_LinuxDragDrop drag(core, &rig.editor.viewMan);
-        Platform::AppKit::DropData data;
-        data.files = {rig.pad.string(), (rig.bank / "Bass.kfp").string()};
-        EXPECT_FALSE(drag.simulateDrop(data, 20, 10, 0));
+        EXPECT_FALSE(rig.dropFiles({rig.pad.string(), (rig.bank / "Bass.kfp").string()}, 0));
         EXPECT_TRUE(rig.editor.engine.states.empty());
     }
 }
