@@ -24,6 +24,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/Clipboard/QV_ClipboardTypes.cpp
   QV_Files/Clipboard/QV_DroppedPresetPaths.cpp
   QV_Files/Clipboard/QV_Clipboard.cpp
+  QV_Files/Clipboard/QV_DragSessionQueries.cpp
   QV_Files/Clipboard/QV_CheckDroppedPresetFiles.cpp
   QV_Files/Clipboard/QV_PresetClipboardAnalysis.cpp
   QV_Files/Clipboard/QV_ClipboardCommands.cpp

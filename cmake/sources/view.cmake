@@ -42,6 +42,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Text/QV_View_ValueDisplay.cpp
   QV_View/Controls/Text/QV_View_InfoDisplay.cpp
   QV_View/Controls/Text/QV_View_InfoDisplayDrawing.cpp
+  QV_View/Controls/Text/QV_View_InfoDisplayDrops.cpp
   QV_View/Controls/Text/QV_View_InfoDisplayMenus.cpp
   # Controls/Buttons: The state button that views build in code, and the documentation hotspot.
   QV_View/Controls/Buttons/QV_StateButton.cpp

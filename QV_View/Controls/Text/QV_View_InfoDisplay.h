@@ -2,7 +2,8 @@
 // The editor's status display: the loaded preset's name in a large font; for a while after a control moved, the
 // info record the editor posted for it; the progress of a long operation; the hover texts of a drag or a button.
 // A click opens the current folder's presets and "init"; a Control-click the MIDI controller, output channel and
-// engine version options. It offers buttons the actions that reset the plug-in to the init patch.
+// engine version options. It offers buttons the actions that reset the plug-in to the init patch, and loads a preset
+// file dropped on it.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "QV_Files/Clipboard/QV_Clipboard.h"
 #include "QV_View/Controls/Base/View_ButtonAction.h"
 #include "QV_View/Fonts/QV_FontControl.h"
 
@@ -20,7 +22,11 @@ class Progress;
 // The longest prefix every one of the texts shares; empty for none.
 std::string QV_commonPrefix(const std::vector<std::string_view>& texts);
 
-class QV_View_InfoDisplay : public QV_FontControl, public View_AbstractButtonActionProvider {
+class ModulePresetList;
+
+class QV_View_InfoDisplay : public QV_FontControl,
+                            public View_AbstractButtonActionProvider,
+                            public QV_DragDrop::Receiver {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     using NameCell = char[32];
@@ -59,6 +65,10 @@ public:
     void setProperty(const char* name, int32_t id, const char* value) override;
     void outputProperties(FILE* file) override;
     int getAttributeNames(QV_View_Property* out) override;
+    // One preset file of the patch list's kinds: loaded, or copied into the selected folder first when the drag
+    // asks for a copy. Drags of another product or module kind are refused.
+    QV_DragDrop::Info dragUpdated(QV_DragDrop::Session* session) override;
+    bool performDrop(QV_DragDrop::Session* session) override;
 
     // Loads the init patch as the state of the presets, with an undo step "preset".
     void initPluginState();
@@ -107,6 +117,8 @@ private:
     // Sets an engine parameter of "PCore" by name.
     void setCoreParameter(const char* name, float value);
     std::string currentUserName();
+    // The patch list when drops may use it: its library ready and the library not blocked.
+    ModulePresetList* dropTargetList();
 
     std::vector<std::string> versionModeNames;
     std::vector<std::string> midiLearnModeNames;

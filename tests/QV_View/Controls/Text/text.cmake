@@ -4,6 +4,7 @@ voxarum_test(test_text_controls SOURCES
   QV_View/Controls/Text/ValueDisplayTest.cpp
   QV_View/Controls/Text/TextEditMenusTest.cpp
   QV_View/Controls/Text/InfoDisplayTest.cpp
+  QV_View/Controls/Text/InfoDisplayPresetsTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_text_controls_golden SOURCES
