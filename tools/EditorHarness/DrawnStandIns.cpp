@@ -25,7 +25,7 @@ protected:
         if (QV_Colour* colour = getColour(slot)) context->setColour(colour);
         else context->setColour(fallback);
     }
-    // A colour of the skin by name (the value arc, text), or the fallback.
+    // A colour of the skin by name (the lit box, text), or the fallback.
     void useNamedColour(QV_Context* context, const char* name, uint32_t fallback) {
         QV_Colour* colour = getViewMan() ? getViewMan()->findColour(name) : nullptr;
         if (colour) context->setColour(colour);
@@ -55,35 +55,6 @@ public:
         useColour(context, 1, 0x0b0d10ffu);
         context->strokeRect(b, 1.0f);
     }
-};
-
-class StandInKnob : public DrawnStandIn {
-public:
-    StandInKnob(QV_ViewMan* viewMan, const QV_Rect& bounds) : DrawnStandIn(viewMan, bounds, "Knob", 2, true) {}
-    void draw(QV_Context* context) override {
-        const QV_Rect& b = getBounds();
-        const vecT<float> centre{b.x + b.w * 0.5f, b.y + b.h * 0.5f};
-        const float outer = std::min(b.w, b.h) * 0.5f - 1.0f;
-        if (outer <= 4.0f) return;
-        useColour(context, 0, 0x3a4048ffu);
-        context->fillArc(centre, outer - 5.0f, outer, -135.0f, 135.0f);
-        useNamedColour(context, "defaultKnobArc", 0xe08a2cffu);
-        context->fillArc(centre, outer - 5.0f, outer, -135.0f, -135.0f + 270.0f * position());
-    }
-    bool mouseDown(vecT<float> point, uint32_t) override {
-        pressY_ = point.y;
-        pressValue_ = getValue(0);
-        return true;
-    }
-    // 150 points of travel cover the whole range; up turns right.
-    bool mouseDrag(vecT<float> point, uint32_t) override {
-        setValueFromGui(pressValue_ + (pressY_ - point.y) / 150.0f * (getMaxValue(0) - getMinValue(0)));
-        return true;
-    }
-
-private:
-    float pressY_ = 0.0f;
-    float pressValue_ = 0.0f;
 };
 
 class StandInButton : public DrawnStandIn {
@@ -135,7 +106,6 @@ struct DrawnStandInType {
 };
 constexpr DrawnStandInType kDrawnStandInTypes[] = {
     {"Pane", createStandIn<StandInPane>},
-    {"Knob", createStandIn<StandInKnob>},
     {"Button On-Off", createStandIn<StandInButton>},
     {"Display", createStandIn<StandInDisplay>},
 };

@@ -178,6 +178,11 @@ bool useTwoDimensionalWheeling(const QV_ViewControl& control) {
     return editor && editor->useTwoDimensionalWheeling();
 }
 
+// The editor keeps the current module as its hint text, announced the same way.
+void setCurrentModule(const QV_ViewControl& control, const char* moduleName) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setHintText(moduleName, nullptr);
+}
+
 vecT<float> mousePosition(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
     return editor ? editor->getMousePosition() : vecT<float>{};

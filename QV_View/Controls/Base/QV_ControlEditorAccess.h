@@ -143,5 +143,8 @@ void setMouseHideMode(const QV_ViewControl& control, int32_t mode);
 void setMouseHidingSuppressed(const QV_ViewControl& control, bool suppressed);
 // Whether horizontal wheel steps count on their own; false without an editor.
 bool useTwoDimensionalWheeling(const QV_ViewControl& control);
+// Makes the module of that name the editor's current one: every control hears that the old one was left when
+// it changes (message 79, argument 0), then hears of the current one (argument 1). Nothing without an editor.
+void setCurrentModule(const QV_ViewControl& control, const char* moduleName);
 
 }  // namespace QV_ControlEditorAccess

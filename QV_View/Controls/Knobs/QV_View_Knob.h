@@ -59,7 +59,8 @@ public:
     bool wantsValueHint() override;
     bool isRound() const override { return true; }
     bool isMidiLearnable() const override { return true; }
-    // Modulation-source drops consider the Knob Value port alone.
+    // MIDI learn and modulation-source drops consider the Knob Value port alone.
+    void getEditableParameters(std::vector<QV_ParameterInfo*>& out) override;
     bool findModTargetForSource(int kind, const char* sourceName, QV_ModSourceRecord* source) override;
     bool acceptsModSourceDrop(int kind, const char* sourceName, QV_ModSourceRecord* source) override;
     void assignModSource(int kind, const char* sourceName, QV_ModSourceRecord* source) override;

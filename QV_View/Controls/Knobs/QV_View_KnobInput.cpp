@@ -67,6 +67,9 @@ bool QV_View_Knob::mouseDown(vecT<float> point, uint32_t modifiers) {
     if ((modifiers & kKnobControl) != 0 && !menuParameter) return showModulationMenu(point, modifiers) != 0;
     if ((modifiers & kKnobControl) != 0 || !menu.entrySet)
         return performContextMenu_withMenuInfo(point, modifiers, menuParameter) != 0;
+    if (menuParameter && touchSelect)
+        if (const int index = menu.entryIndex(menuParameter); index >= 0)
+            QV_ControlEditorAccess::setCurrentModule(*this, menu.names[size_t(index)].c_str());
 
     if (const QV_ParameterInfo* value = getParamInfo(kValuePort)) {
         QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
@@ -261,6 +264,13 @@ bool QV_View_Knob::mouseEnter(vecT<float>, uint32_t) {
 bool QV_View_Knob::wantsValueHint() {
     if (!active || !menu.entrySet) return false;
     return QV_View_ModClient::wantsValueHint();
+}
+
+void QV_View_Knob::getEditableParameters(std::vector<QV_ParameterInfo*>& out) {
+    withValuePortOnly([&] {
+        QV_View_ModClient::getEditableParameters(out);
+        return true;
+    });
 }
 
 bool QV_View_Knob::findModTargetForSource(int kind, const char* sourceName, QV_ModSourceRecord* source) {

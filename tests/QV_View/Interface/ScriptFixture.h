@@ -1,7 +1,7 @@
 #pragma once
-// A headless editor ready for scripts: the stand-in control types installed, a tree of a top-level control, the
-// edit root and the root view, the standard set-up done, over an engine double that carries a few of the
-// product's parameters under their real module and parameter names.
+// A headless editor ready for scripts: the stand-in control types installed (knobs and labels are the real
+// ones), a tree of a top-level control, the edit root and the root view, the standard set-up done, over an engine
+// double that carries a few of the product's parameters under their real module and parameter names.
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -14,6 +14,7 @@
 
 #include "tests/QV_View/Interface/ControlStandIns.h"
 #include "tests/QV_View/Interface/ViewManFixtures.h"
+#include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/ViewMan/QV_RootView.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
@@ -123,13 +124,12 @@ public:
     void load(const std::string& text, bool editSetup = true) {
         viewMan.loadScript(text.c_str(), int(text.size()), editSetup);
     }
-    StandInControl* find(const char* name) {
-        return dynamic_cast<StandInControl*>(
-            QV_GuiObject::findObjectByName(viewMan.getRootViewControl(), name));
+    QV_ViewControl* find(const char* name) {
+        return dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(viewMan.getRootViewControl(), name));
     }
-    QV_View_Label* findLabel(const char* name) {
-        return dynamic_cast<QV_View_Label*>(QV_GuiObject::findObjectByName(viewMan.getRootViewControl(), name));
-    }
+    StandInControl* findStandIn(const char* name) { return dynamic_cast<StandInControl*>(find(name)); }
+    QV_View_Label* findLabel(const char* name) { return dynamic_cast<QV_View_Label*>(find(name)); }
+    QV_View_Knob* findKnob(const char* name) { return dynamic_cast<QV_View_Knob*>(find(name)); }
     QV_ViewControl* rootView() { return viewMan.getRootView(); }
 
     // One line per control below the root view, depth first: what a save must keep.
@@ -140,7 +140,8 @@ public:
                 auto* control = dynamic_cast<QV_ViewControl*>(node);
                 auto* standIn = dynamic_cast<StandInControl*>(node);
                 auto* label = dynamic_cast<QV_View_Label*>(node);
-                if (!standIn && !label) continue;
+                auto* knob = dynamic_cast<QV_View_Knob*>(node);
+                if (!standIn && !label && !knob) continue;
                 const QV_Rect& b = control->getBounds();
                 const auto* parent = dynamic_cast<QV_ViewControl*>(control->parent);
                 char line[512];
@@ -158,13 +159,21 @@ public:
                     walk(node->firstChild);
                     continue;
                 }
-                if (standIn->boundParameter())
-                    text += " binds " + standIn->module() + "/" + standIn->boundParameter()->shortName +
-                            (standIn->converter() ? " via " + standIn->converter()->getName() : "");
-                if (standIn->listenedTo()) text += std::string(" listens to ") + standIn->listenedTo()->getName();
+                if (const QV_ParameterInfo* bound = control->getParamInfo(0)) {
+                    const QV_ModuleInfo* module = viewMan.getViewInterface()->getModuleInfo(bound->moduleID);
+                    const QV_ValueToString::Converter* converter = control->getPort(0)->converter;
+                    text += std::string(" binds ") + (module ? module->shortName : "?") + "/" + bound->shortName +
+                            (converter ? " via " + converter->getName() : "");
+                }
+                const QV_ListenerRecord* listened = control->getNumListenerPorts() > 0 ? control->getListener(0) : nullptr;
+                if (listened && listened->source) text += std::string(" listens to ") + listened->source->getName();
                 char attributes[96];
-                std::snprintf(attributes, sizeof attributes, " fine %.3f coarse %.2f", double(standIn->fine_),
-                              double(standIn->coarse_));
+                if (knob)
+                    std::snprintf(attributes, sizeof attributes, " customScale %.2f customSnap %.2f",
+                                  double(knob->customScale), double(knob->customSnap));
+                else
+                    std::snprintf(attributes, sizeof attributes, " fine %.3f coarse %.2f", double(standIn->fine_),
+                                  double(standIn->coarse_));
                 text += attributes;
                 text += "\n";
                 walk(node->firstChild);

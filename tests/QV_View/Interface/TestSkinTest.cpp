@@ -59,10 +59,11 @@ TEST(TestSkin, LoadsWithOnlyTheExpectedLogLines) {
                              "StyledB", "UndoButton", "RedoButton", "MidiLearnPane", "IncludedKnob"})
         EXPECT_NE(editor.find(name), nullptr) << name;
     for (const char* name : {"OscVolume", "LfoWave", "LfoPolarity", "OscVoices"})
-        EXPECT_NE(editor.find(name)->boundParameter(), nullptr) << name;
-    EXPECT_FLOAT_EQ(editor.find("StyledB")->fine_, 0.25f);
-    EXPECT_FLOAT_EQ(editor.find("IncludedKnob")->coarse_, 0.5f);
-    EXPECT_EQ(editor.find("LfoWave")->listenedTo(), editor.find("OscVolume"));
+        EXPECT_NE(editor.find(name)->getParamInfo(0), nullptr) << name;
+    ASSERT_NE(editor.findKnob("StyledB"), nullptr);
+    EXPECT_FLOAT_EQ(editor.findKnob("StyledB")->customScale, 0.25f);
+    EXPECT_FLOAT_EQ(editor.findKnob("IncludedKnob")->customSnap, 0.5f);
+    EXPECT_EQ(editor.findStandIn("LfoWave")->listenedTo(), editor.find("OscVolume"));
     EXPECT_NE(editor.viewMan.findGraphic("KnobStack"), nullptr);
     EXPECT_STREQ(editor.viewMan.getAuthor(), "Pindra3 test skin");
 }
@@ -78,9 +79,11 @@ TEST_F(TestSkinOnTheEngine, BindsTheProductsParameters) {
     loadSkin(editor);
     for (const char* name : {"OscVolume", "LfoWave", "LfoPolarity", "OscVoices"}) {
         ASSERT_NE(editor.find(name), nullptr) << name;
-        const QV_ParameterInfo* parameter = editor.find(name)->boundParameter();
+        const QV_ParameterInfo* parameter = editor.find(name)->getParamInfo(0);
         ASSERT_NE(parameter, nullptr) << name;
-        EXPECT_EQ(parameter, man.findParameter(editor.find(name)->module().c_str(), parameter->shortName)) << name;
+        const QV_ModuleInfo* module = engine.getModuleInfo(parameter->moduleID);
+        ASSERT_NE(module, nullptr) << name;
+        EXPECT_EQ(parameter, man.findParameter(module->shortName, parameter->shortName)) << name;
     }
 }
 

@@ -68,7 +68,7 @@ TEST(ScriptReader, ControlLinesPlaceControlsInTheirParents) {
         ScriptEditor editor;
         editor.load("CONTROL type='Pane' name='P' bounds='100 50 300 200' parent='root'\n"
                     "CONTROL type='Knob' name='K' bounds='10 10 48 48' parent='P'" + std::string(c.extra) + "\n");
-        StandInControl* knob = editor.find("K");
+        QV_View_Knob* knob = editor.findKnob("K");
         ASSERT_NE(knob, nullptr);
         EXPECT_EQ(knob->parent, editor.find("P"));
         const QV_Rect& b = knob->getBounds();
@@ -103,32 +103,32 @@ TEST(ScriptReader, ParentsAndPropertiesOfLaterControlsAreNotFound) {
     ScriptEditor editor;
     LogCapture log;
     editor.load("CONTROL type='Knob' name='Early' parent='Late'\n"
-                "PROPERTY control='Later' name='coarse' value='0.5'\n"
+                "PROPERTY control='Later' name='customSnap' value='0.5'\n"
                 "CONTROL type='Pane' name='Late' parent='root'\n"
                 "CONTROL type='Knob' name='Later' parent='Late'\n");
     EXPECT_TRUE(log.contains("CONSISTENCY ERROR: Control Early wants parent Late, but couldn't find it"));
     EXPECT_EQ(editor.find("Early")->parent, editor.viewMan.getRootViewControl());
-    EXPECT_EQ(editor.find("Later")->coarse_, 0.0f);
+    EXPECT_EQ(editor.findKnob("Later")->customSnap, 0.0f);
 }
 
 TEST(ScriptReader, StylesApplyByNameWhenTheirIdDoesNotFit) {
     ScriptEditor editor;
-    editor.load("S_PROPERTY style='A' name='coarse' id='0' value='0.9'\n"  // before any style: nothing
+    editor.load("S_PROPERTY style='A' name='customSnap' id='0' value='0.9'\n"  // before any style: nothing
                 "ADD_STYLE of='A'\n"
-                "S_PROPERTY style='A' name='coarse' id='0' value='0.3'\n"
-                "S_PROPERTY style='A' name='fine'\n"                      // no value: nothing
+                "S_PROPERTY style='A' name='customSnap' id='0' value='0.3'\n"
+                "S_PROPERTY style='A' name='customScale'\n"                    // no value: nothing
                 "ADD_STYLE of='B'\n"
-                "S_PROPERTY style='B' name='coarse' id='0' value='0.7'\n"
+                "S_PROPERTY style='B' name='customSnap' id='0' value='0.7'\n"
                 "CONTROL type='Knob' name='K1' parent='root'\n"
                 "STYLE control='K1' style='A' id='7'\n"                   // beyond the list
                 "CONTROL type='Knob' name='K2' parent='root'\n"
                 "STYLE control='K2' style='A' id='1'\n"                   // index 1 is B
                 "CONTROL type='Knob' name='K3' parent='root'\n"
                 "STYLE control='K3' style='B' id='1'\n");
-    EXPECT_FLOAT_EQ(editor.find("K1")->coarse_, 0.3f);
-    EXPECT_FLOAT_EQ(editor.find("K2")->coarse_, 0.3f);
-    EXPECT_FLOAT_EQ(editor.find("K3")->coarse_, 0.7f);
-    EXPECT_EQ(editor.find("K1")->fine_, 0.0f);
+    EXPECT_FLOAT_EQ(editor.findKnob("K1")->customSnap, 0.3f);
+    EXPECT_FLOAT_EQ(editor.findKnob("K2")->customSnap, 0.3f);
+    EXPECT_FLOAT_EQ(editor.findKnob("K3")->customSnap, 0.7f);
+    EXPECT_EQ(editor.findKnob("K1")->customScale, 0.0f);
 }
 
 TEST(ScriptReader, ColoursGraphicsAndDefaults) {
@@ -165,17 +165,19 @@ TEST(ScriptReader, ColoursGraphicsAndDefaults) {
 TEST(ScriptReader, BindingsListenersAndViewProperties) {
     ScriptEditor editor;
     editor.load("CONTROL type='Knob' name='K' parent='root'\n"
-                "PARAMETER control='K' port='value' module='OSC1' parameter='Vol' valuestring='percent'\n"
+                "PARAMETER control='K' port='Knob Value' module='OSC1' parameter='Vol' valuestring='percent'\n"
                 "CONTROL type='Display' name='D' parent='root'\n"
                 "PARAMETER control='D' port='value' module='OSC1' parameter='Vol' valuestring='generic'\n"
-                "LISTENER control='D' port='listen' listento='K' extport='value'\n"
+                "LISTENER control='D' port='listen' listento='K' extport='Knob Value'\n"
                 "V_PROPERTY name='ObjectInstance' id='0' value='321'\n"
                 "V_PROPERTY name='Author' id='0' value='Someone'\n");
-    StandInControl* knob = editor.find("K");
-    ASSERT_NE(knob->boundParameter(), nullptr);
-    EXPECT_EQ(knob->converter()->getName(), "percent");
-    EXPECT_EQ(editor.find("D")->converter(), nullptr);
-    EXPECT_EQ(editor.find("D")->listenedTo(), knob);
+    QV_View_Knob* knob = editor.findKnob("K");
+    ASSERT_NE(knob, nullptr);
+    ASSERT_NE(knob->getParamInfo(0), nullptr);
+    ASSERT_NE(knob->getPort(0)->converter, nullptr);
+    EXPECT_EQ(knob->getPort(0)->converter->getName(), "percent");
+    EXPECT_EQ(editor.findStandIn("D")->converter(), nullptr);
+    EXPECT_EQ(editor.findStandIn("D")->listenedTo(), knob);
     EXPECT_EQ(editor.viewMan.getObjectInstance(), 321);
     EXPECT_STREQ(editor.viewMan.getAuthor(), "Someone");
 }

@@ -25,13 +25,13 @@ constexpr const char* kTree =
     "CONTROL type='Pane' name='P' bounds='100 50 300 200' parent='root'\n"
     "PROPERTY control='P' name='colours' id='0' value='panel'\n"
     "CONTROL type='Knob' name='K' bounds='10 10 48 48' parent='P'\n"
-    "PARAMETER control='K' port='value' module='OSC1' parameter='Vol' valuestring='percent'\n"
-    "PROPERTY control='K' name='fine' id='0' value='0.25'\n"
+    "PARAMETER control='K' port='Knob Value' module='OSC1' parameter='Vol' valuestring='percent'\n"
+    "PROPERTY control='K' name='customScale' id='0' value='0.25'\n"
     "CONTROL type='Button On-Off' name='B' bounds='70 10 26 12' parent='P' layerMask='3'\n"
     "PARAMETER control='B' port='value' module='LFO1' parameter='Polar'\n"
     "CONTROL type='Label' name='L' bounds='0 0 64 12' parent='root'\n"
     "PROPERTY control='L' name='labeltext' value='Hello there'\n"
-    "LISTENER control='B' port='listen' listento='K' extport='value'\n";
+    "LISTENER control='B' port='listen' listento='K' extport='Knob Value'\n";
 
 // Saves the editor's tree to a file and loads the file into a fresh editor.
 std::string roundTrip(ScriptEditor& editor, const TempFolder& folder, bool optimised) {
@@ -95,9 +95,9 @@ TEST(ScriptWriter, ControlLinesAreRelativeToTheParent) {
     EXPECT_NE(text.find("CONTROL type='Knob' name='K' bounds='10.00 10.00 48.00 48.00' parent='P' layerMask='ffffffff'"),
               std::string::npos);
     EXPECT_NE(text.find("layerMask='3'"), std::string::npos);
-    EXPECT_NE(text.find("PARAMETER control='K' port='value' module='OSC1' parameter='Vol' valuestring='percent'"),
+    EXPECT_NE(text.find("PARAMETER control='K' port='Knob Value' module='OSC1' parameter='Vol' valuestring='percent'"),
               std::string::npos);
-    EXPECT_NE(text.find("LISTENER control='B' port='listen' listento='K' extport='value'"), std::string::npos);
+    EXPECT_NE(text.find("LISTENER control='B' port='listen' listento='K' extport='Knob Value'"), std::string::npos);
     EXPECT_NE(text.find("PROPERTY control='P' name='colours' id='1' value='none'"), std::string::npos);
     EXPECT_NE(text.find("\n\nV_PROPERTY name='ObjectInstance' id='0' value='"), std::string::npos);
 }
@@ -150,24 +150,25 @@ TEST(ScriptWriter, GraphicsOfTheSetupAreWrittenWithTheirSizesAndReadBack) {
 TEST(ScriptWriter, OptimisedSaveSharesStylesAndFormatsByStep) {
     TempFolder folder;
     ScriptEditor editor;
-    editor.load("CONTROL type='Knob' name='K1' parent='root'\nPROPERTY control='K1' name='fine' value='0.25'\n"
-                "CONTROL type='Knob' name='K2' parent='root'\nPROPERTY control='K2' name='fine' value='0.25'\n"
-                "CONTROL type='Knob' name='K3' parent='root'\nPROPERTY control='K3' name='coarse' value='0.25'\n");
+    // K3's attribute steps by 0.001, the knobs' by 0.01.
+    editor.load("CONTROL type='Knob' name='K1' parent='root'\nPROPERTY control='K1' name='customScale' value='0.25'\n"
+                "CONTROL type='Knob' name='K2' parent='root'\nPROPERTY control='K2' name='customScale' value='0.25'\n"
+                "CONTROL type='Display' name='K3' parent='root'\nPROPERTY control='K3' name='fine' value='0.25'\n");
     editor.viewMan.setSetupPath(folder.file("P.txt"));
     editor.viewMan.saveScript(false);
     const std::string plain = ScriptFixture::readScript(folder.file("P.txt"));
-    EXPECT_NE(plain.find("PROPERTY control='K1' name='fine' id='0' value='0.25000'"), std::string::npos);
-    EXPECT_NE(plain.find("PROPERTY control='K3' name='coarse' id='0' value='0.25'\n"), std::string::npos);
+    EXPECT_NE(plain.find("PROPERTY control='K1' name='customScale' id='0' value='0.25'\n"), std::string::npos);
+    EXPECT_NE(plain.find("PROPERTY control='K3' name='fine' id='0' value='0.25000'"), std::string::npos);
 
     LogCapture log;
     editor.viewMan.saveScript(true);
     const std::string text = ScriptFixture::readScript(folder.file("P.txt"));
     EXPECT_EQ(countOfPiece(text, "ADD_STYLE"), 2u);
-    EXPECT_NE(text.find("ADD_STYLE of='K1'\nS_PROPERTY style='K1' name='fine' id='0' value='0.25000'\n"
+    EXPECT_NE(text.find("ADD_STYLE of='K1'\nS_PROPERTY style='K1' name='customScale' id='0' value='0.250000'\n"
                         "STYLE control='K1' style='K1' id='0'"),
               std::string::npos);
     EXPECT_NE(text.find("STYLE control='K2' style='K1' id='0'"), std::string::npos);
-    EXPECT_NE(text.find("S_PROPERTY style='K3' name='coarse' id='0' value='0.250000'"), std::string::npos);
+    EXPECT_NE(text.find("S_PROPERTY style='K3' name='fine' id='0' value='0.25000'"), std::string::npos);
     EXPECT_NE(text.find("STYLE control='K3' style='K3' id='1'"), std::string::npos);
     EXPECT_EQ(text.find("name='fine' id='0' value='0.25000'\nPROPERTY"), std::string::npos);
     EXPECT_EQ(countOfPiece(text, "PROPERTY control='K"), 0u);  // attributes only in styles
@@ -228,7 +229,7 @@ TEST(ScriptWriter, PartialScriptLoadsUnderAnotherParent) {
     editor.viewMan.setSetupPath(setup);
     editor.load("CONTROL type='Pane' name='Box' bounds='20 20 200 100' parent='root'\n"
                 "CONTROL type='Knob' name='In' bounds='5 6 48 48' parent='Box'\n"
-                "PARAMETER control='In' port='value' module='OSC1' parameter='Vol'\n");
+                "PARAMETER control='In' port='Knob Value' module='OSC1' parameter='Vol'\n");
     editor.viewMan.saveScriptPart(editor.find("Box"));
     EXPECT_STREQ(editor.find("Box")->getName(), "Box");
     const std::string partial = ScriptFixture::readScript(folder.file("PBox.txt"));
@@ -238,11 +239,11 @@ TEST(ScriptWriter, PartialScriptLoadsUnderAnotherParent) {
     other.viewMan.setSetupPath(folder.file("Main.txt"));
     other.load("CONTROL type='Pane' name='Main' bounds='300 0 200 200' parent='root'\n");
     other.viewMan.loadSetup(folder.file("PBox.txt").c_str(), 1, "Main");
-    StandInControl* moved = other.find("In");
+    QV_ViewControl* moved = other.find("In");
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved->parent, other.find("Main"));
     EXPECT_EQ(moved->getBounds().x, 305.0f);
-    EXPECT_NE(moved->boundParameter(), nullptr);
+    EXPECT_NE(moved->getParamInfo(0), nullptr);
     EXPECT_EQ(other.viewMan.getSetupPath(), folder.file("Main.txt"));
 }
 

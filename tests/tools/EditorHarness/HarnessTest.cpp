@@ -11,6 +11,7 @@
 #include "Platform/AppKit/NativeWindow.h"
 #include "Platform/AppKit/PopupMenu.h"
 #include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Linux/QV_LinuxView.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
@@ -66,12 +67,14 @@ TEST(EditorHarness, AKnobDragReachesTheEngineAtEitherScale) {
         const float minimum = knob->getMinValue(0);
         const float maximum = knob->getMaxValue(0);
 
-        // 30 points up of the 150 that turn the stand-in knob through its range, in window points at the scale.
+        // Two moves of 15 points up, in window points at the scale: the knob hides the pointer and the window
+        // warps it back to the press point after each move, so each counts from there. The knob turns by half
+        // its step per point.
         std::ostringstream script;
         const double x = 36 * scale, y = 64 * scale;
         script << "press " << x << " " << y << "\ntick 20\ndrag " << x << " " << y - 15 * scale << "\ndrag " << x
-               << " " << y - 30 * scale << "\nrelease " << x << " " << y - 30 * scale << "\ntick\n";
-        const float expected = std::min(maximum, *before + 0.2f * (maximum - minimum));
+               << " " << y - 15 * scale << "\nrelease " << x << " " << y - 15 * scale << "\ntick\n";
+        const float expected = std::min(maximum, *before + 30 * 0.5f * QV_View_Knob::stepForRange(maximum - minimum));
         script << "expect param OSC1:Vol " << expected << "\n";
         EXPECT_EQ(harness.run(script.str()), "") << "scale " << scale;
         EXPECT_NEAR(knob->getValue(0), expected, 1e-4f);

@@ -60,14 +60,14 @@ TEST(StandardSetup, ParameterControlsFillRows) {
     engine.add({"OTHER", "X", 1, 0, 1, 8, ""});
     // The binding table is sized when the editor starts: a real engine's table never grows afterwards.
     engine.initialize(&editor.viewMan);
-    StandInControl* rows = editor.find("Rows");
+    QV_ViewControl* rows = editor.find("Rows");
     editor.viewMan.createParameterControls(rows, 9);
 
     std::vector<std::string> placed;
     for (QV_Tree* node = rows->firstChild; node; node = node->next) {
-        auto* control = dynamic_cast<StandInControl*>(node);
+        auto* control = dynamic_cast<QV_ViewControl*>(node);
         char line[96];
-        std::snprintf(line, sizeof line, "%s %s %.0f,%.0f", control->getTypeName(), control->boundParameter()->shortName,
+        std::snprintf(line, sizeof line, "%s %s %.0f,%.0f", control->getTypeName(), control->getParamInfo(0)->shortName,
                       double(control->getBounds().x), double(control->getBounds().y));
         placed.push_back(line);
     }

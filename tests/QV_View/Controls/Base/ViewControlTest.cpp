@@ -250,6 +250,47 @@ TEST(ViewControlPorts, UserChangesReachTheEngineQuantizedWithAHint) {
     EXPECT_EQ(editable, std::vector<QV_ParameterInfo*>{pitch});
 }
 
+// MIDI learn takes the plain values of the ports in port order; meters, binary data, target selectors, hidden,
+// display-only and unlearnable parameters and those without a range stay out.
+TEST(ViewControlPorts, LearnableParametersArePlainValuesWithARange) {
+    static const int32_t kEveryStyle[] = {0, 1, 2, 3, 4, 5};
+    const struct {
+        const char* what;
+        int32_t style;
+        uint32_t flags;
+        float maximum;
+        bool learnable;
+    } cases[] = {
+        {"list", 0, 0, 7, true},
+        {"continuous", 1, 0, 1, true},
+        {"xy", 2, 0, 1, true},
+        {"meter", 3, 0, 1, false},
+        {"binary", 4, 0, 16, false},
+        {"target selector", 5, 0, 100, false},
+        {"hidden", 1, QV_ParamFlag::k_hidden, 1, false},
+        {"display only", 1, QV_ParamFlag::k_displayOnly, 1, false},
+        {"kept from learning", 1, QV_ParamFlag::k_noMidiLearn, 1, false},
+        {"no range", 1, 0, 0, false},
+    };
+    for (const auto& c : cases) {
+        Editor editor;
+        QV_ParameterInfo record = parameter(5, "P", "P", c.style, 0, c.maximum);
+        record.flags = c.flags;
+        QV_ParameterInfo* bound = editor.engine.add("Osc", record);
+        QV_ParameterInfo* second = editor.engine.add("Osc", parameter(6, "Q", "Q", 1));
+        editor.engine.moduleNames = {"Osc"};
+        TableControl* control =
+            editor.add({0, 0, 40, 40}, {.ports = {port(0, "a", kEveryStyle, 6), port(1, "b"), port(2, "free")}});
+        ASSERT_TRUE(control->connectParameterPort(0, bound)) << c.what;
+        ASSERT_TRUE(control->connectParameterPort(1, second)) << c.what;
+        std::vector<QV_ParameterInfo*> learnable;
+        control->getEditableParameters(learnable);
+        const std::vector<QV_ParameterInfo*> expected =
+            c.learnable ? std::vector<QV_ParameterInfo*>{bound, second} : std::vector<QV_ParameterInfo*>{second};
+        EXPECT_EQ(learnable, expected) << c.what;
+    }
+}
+
 TEST(ViewControlPorts, LocalValuesAndListenerMessages) {
     Editor editor;
     QV_ParameterInfo* level = editor.engine.add("Osc", parameter(8, "Lvl", "Osc Level", 1));

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
@@ -110,6 +111,7 @@ public:
         stateModules.push_back(module);
     }
     std::vector<uint8_t> getStateInfo(const char*) override { return state; }
+    void gesture(int index, bool begin) override { gestures.push_back({index, begin}); }
 
     std::vector<QV_ModuleInfo> modules;
     std::vector<QV_ParameterInfo> records;
@@ -120,6 +122,7 @@ public:
     std::vector<std::string> sentTexts;
     std::vector<uint8_t> state;
     std::vector<std::string> stateModules;
+    std::vector<std::pair<int, bool>> gestures;
     bool reflect = false;
 };
 

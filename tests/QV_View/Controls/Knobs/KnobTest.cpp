@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
@@ -198,6 +199,52 @@ TEST(Knob, SourceDropsConsiderOnlyTheValuePort) {
     LogCapture log;
     knob.assignModSource(0, "LFO", &source);
     EXPECT_TRUE(log.contains(std::string(knob.getName()) + " doesn't know how to actually handle LFO"));
+}
+
+// A press on a knob that names a module by its list entry makes that module the editor's current one.
+TEST(Knob, TouchSelectMakesTheEntrysModuleCurrent) {
+    const struct {
+        const char* what;
+        bool touchSelect;
+        float entry;
+        uint32_t modifiers;
+        const char* current;
+    } cases[] = {
+        {"press", true, 1, 0, "LFO1"},
+        {"touchSelect off", false, 1, 0, ""},
+        {"entry beyond the names", true, 5, 0, ""},
+        {"context click", true, 1, 2, ""},
+    };
+    for (const auto& c : cases) {
+        KnobBench bench;
+        const int list = bench.addParameter("Mod", 0, 0, 7, 0);
+        QV_View_Knob& knob = bench.knob(0, 100, 50);
+        ASSERT_TRUE(knob.connectParameterPort(QV_View_Knob::kMenuPort, bench.parameter(list)));
+        knob.menu.names = {"OSC1", "LFO1", "Env1"};
+        knob.setParameterValue(QV_View_Knob::kMenuPort, &c.entry);
+        knob.touchSelect = c.touchSelect;
+        knob.mouseDown({24, 24}, c.modifiers);
+        EXPECT_STREQ(bench.viewMan->getHintText(), c.current) << c.what;
+    }
+}
+
+// MIDI learn offers the Knob Value parameter alone, never the Menu or Active list.
+TEST(Knob, LearnsOnlyItsValueParameter) {
+    KnobBench bench;
+    const int list = bench.addParameter("Mod", 0, 0, 7, 0);
+    const int on = bench.addParameter("On", 0, 0, 1, 1);
+    QV_View_Knob& knob = bench.knob(0, 100, 50);
+    ASSERT_TRUE(knob.connectParameterPort(QV_View_Knob::kMenuPort, bench.parameter(list)));
+    ASSERT_TRUE(knob.connectParameterPort(QV_View_Knob::kActivePort, bench.parameter(on)));
+    std::vector<QV_ParameterInfo*> learnable;
+    knob.getEditableParameters(learnable);
+    EXPECT_EQ(learnable, std::vector<QV_ParameterInfo*>{bench.parameter(bench.id)});
+    EXPECT_EQ(knob.getNumPorts(), 3);
+
+    learnable.clear();
+    bench.parameter(bench.id)->flags |= QV_ParamFlag::k_noMidiLearn;
+    knob.getEditableParameters(learnable);
+    EXPECT_TRUE(learnable.empty());
 }
 
 TEST(Knob, HugeListParametersGetNoNames) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
@@ -124,6 +126,60 @@ TEST(ModClient, DragAndWheelChangeTheDepthWithinItsRange) {
     atOrigin->spotEnabled = false;
     EXPECT_FALSE(atOrigin->MC_wheelMatrixParameter({}, -3, false));
     EXPECT_FALSE(atOrigin->MC_resetMatrixParameter({0, 0}));
+}
+
+// A knob that takes wheel edits, as controls that want the wheel mark themselves for the editor.
+class WheelTakingKnob : public QV_View_Knob {
+public:
+    WheelTakingKnob(QV_ViewMan* viewMan, const QV_Rect& bounds, bool takesWheel) : QV_View_Knob(viewMan, bounds) {
+        takesWheel_ = takesWheel;
+    }
+};
+
+// A wheel gesture over a knob with a live spot runs one gesture and one "Change Mod Depth" step on the depth
+// parameter, whichever part of the knob the pointer is on; the editor's begin, events and end drive it.
+TEST(ModClient, WheelGestureOpensAndClosesTheDepthGesture) {
+    const struct {
+        const char* what;
+        bool takesWheel;
+        bool linked;
+        bool gesture;
+        size_t undoSteps;  // after the events: without a routing the knob's own wheel step records one
+    } cases[] = {
+        {"takes the wheel, linked", true, true, true, 1},
+        {"does not take the wheel", false, true, false, 0},
+        {"no routing linked", true, false, false, 1},
+    };
+    for (const auto& c : cases) {
+        SpotBench bench;
+        // The editor's pointer rests at the origin: on the spot of a knob placed so.
+        WheelTakingKnob knob(bench.viewMan.get(), {-43.2f, -4.8f, 48, 48}, c.takesWheel);
+        knob.setVisible(true, QV_ViewControl::kAllLayers, false);
+        knob.connectParameterPort(0, bench.parameter(bench.target));
+        if (c.linked) bench.link(knob);
+        bench.engine.values[size_t(bench.depth)] = 0;
+        bench.viewMan->steps.clear();
+
+        knob.mouseWheelBegin();
+        EXPECT_EQ(knob.wheelGestureParameter, c.gesture ? bench.depth : -1) << c.what;
+        EXPECT_EQ(bench.viewMan->steps.size(), c.gesture ? 1u : 0u) << c.what;
+        knob.mouseWheelRaw({}, 0, -2, 0, 0);
+        knob.mouseWheelRaw({}, 0, -1, 0, 1);
+        EXPECT_EQ(bench.viewMan->steps.size(), c.undoSteps) << c.what << ": one step per gesture";
+        if (c.linked) {
+            EXPECT_FLOAT_EQ(bench.sentValue(bench.depth), -3.0f) << c.what;
+        }
+        knob.mouseWheelEnd();
+        EXPECT_EQ(knob.wheelGestureParameter, -1) << c.what;
+
+        const std::vector<std::pair<int, bool>> expected =
+            c.gesture ? std::vector<std::pair<int, bool>>{{bench.depth, true}, {bench.depth, false}}
+                      : std::vector<std::pair<int, bool>>{};
+        std::vector<std::pair<int, bool>> depthGestures;
+        for (const auto& g : bench.engine.gestures)
+            if (g.first == bench.depth) depthGestures.push_back(g);
+        EXPECT_EQ(depthGestures, expected) << c.what;
+    }
 }
 
 TEST(ModClient, RemoveModulationMenuListsRoutingsEvenWithoutSpot) {
