@@ -1,0 +1,6 @@
+voxarum_test(test_xypads SOURCES
+  QV_View/Controls/XYPads/MultiXYTest.cpp
+  QV_View/Controls/XYPads/XYPadTest.cpp
+  QV_View/Controls/XYPads/MetaRangeTest.cpp
+  LIBS voxarum_view
+)
