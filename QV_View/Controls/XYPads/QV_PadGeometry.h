@@ -5,6 +5,13 @@
 
 namespace QV_PadGeometry {
 
+// What a pad keeps of a bound parameter's range; a pad without a parameter edits -100 to 100.
+struct Range {
+    float minimum = -100.0f;
+    float maximum = 100.0f;
+    float defaultValue = 0.0f;
+};
+
 // Where value lies in [minimum, maximum], 0 to 1 unclamped; 0.5 for an empty range.
 inline float fraction(float value, float minimum, float maximum) {
     const float span = maximum - minimum;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Controls/XYPads/QV_PadGeometry.h"
 
 class QV_View_MetaRange : public QV_ViewControl {
 public:
@@ -46,11 +47,7 @@ public:
     static char linkNumberText[32];
     static int presetCounter;
 
-    struct Range {
-        float minimum = -100.0f;
-        float maximum = 100.0f;
-        float defaultValue = 0.0f;
-    };
+    using Range = QV_PadGeometry::Range;
     Range upperRange;
     float upperValue = 0.0f;
     Range lowerRange;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Controls/XYPads/QV_PadGeometry.h"
 
 class QV_View_XY : public QV_ViewControl {
 public:
@@ -32,11 +33,7 @@ public:
     // Whether the product of that name offers the wizard.
     static bool productHasXYWizard(const char* productName);
 
-    struct Range {
-        float minimum = -100.0f;
-        float maximum = 100.0f;
-        float defaultValue = 0.0f;
-    };
+    using Range = QV_PadGeometry::Range;
     Range xRange;
     float xValue = 0.0f;
     Range yRange;

@@ -178,11 +178,11 @@ std::vector<uint8_t> commandRecords(std::initializer_list<std::pair<uint32_t, co
     return data;
 }
 
-std::string describe(const QV_Menu::Menu& menu) {
+std::string describeMenu(const QV_Menu::Menu& menu) {
     std::string text;
     for (const auto& item : menu.getItems()) {
         if (const auto* sub = dynamic_cast<const QV_Menu::Menu*>(item.get()))
-            text += sub->getName() + "[" + describe(*sub) + "]";
+            text += sub->getName() + "[" + describeMenu(*sub) + "]";
         else if (dynamic_cast<const QV_Menu::Separator*>(item.get()))
             text += "-";
         else
@@ -210,7 +210,7 @@ TEST(MultiXY, NamedCommandsBuildSubmenusAndStopAtTheEnd) {
     for (const auto& c : cases) {
         QV_Menu::Menu menu;
         addMenus(&menu, c.records.data(), int(c.records.size() / 32), nullptr);
-        EXPECT_EQ(describe(menu), c.menu) << c.what;
+        EXPECT_EQ(describeMenu(menu), c.menu) << c.what;
     }
 
     std::vector<uint32_t> chosen;

@@ -4,3 +4,7 @@ voxarum_test(test_xypads SOURCES
   QV_View/Controls/XYPads/MetaRangeTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_xypads_golden SOURCES
+  QV_View/Controls/XYPads/PadsGoldenTest.cpp
+  LIBS voxarum_golden_images
+)
