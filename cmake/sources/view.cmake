@@ -66,6 +66,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # Controls/XYPads: Pads that move two parameters at once, and the engine's named-command menus they show.
   QV_View/Controls/XYPads/QV_NamedCommands.cpp
   QV_View/Controls/XYPads/QV_View_MetaRange.cpp
+  QV_View/Controls/XYPads/QV_View_MetaXY.cpp
   QV_View/Controls/XYPads/QV_View_MultiXY.cpp
   QV_View/Controls/XYPads/QV_View_XY.cpp
   QV_View/Controls/XYPads/QV_XYWizard.cpp

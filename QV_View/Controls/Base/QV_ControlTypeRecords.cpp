@@ -31,6 +31,7 @@
 #include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
 #include "QV_View/Controls/Shapes/QV_View_ShapeView.h"
 #include "QV_View/Controls/XYPads/QV_View_MetaRange.h"
+#include "QV_View/Controls/XYPads/QV_View_MetaXY.h"
 #include "QV_View/Controls/XYPads/QV_View_MultiXY.h"
 #include "QV_View/Controls/XYPads/QV_View_XY.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
@@ -80,7 +81,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Layout-Spacer", 10, 10, 0, &QV_Layout::Spacer::create, nullptr, 0, 1},
     {"Layout-Stack", 100, 100, 0, &QV_Layout::Stack::create, nullptr, 0, 1},
     {"MetaRange", 167, 167, 0x1700, &QV_View_MetaRange::create, nullptr, 0, 1},
-    {"MetaXY", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
+    {"MetaXY", 28, 28, 0x1700, &QV_View_MetaXY::create, nullptr, 0, 1},
     {"Meter", 103, 16, 0x1700, nullptr, nullptr, 0, 1},
     {"MidiAssignMenu", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"MidiLearnPane", 200, 200, 0, nullptr, nullptr, 0, 1},
