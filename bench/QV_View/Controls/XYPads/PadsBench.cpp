@@ -9,6 +9,7 @@
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/XYPads/QV_NamedCommands.h"
 #include "QV_View/Controls/XYPads/QV_View_MetaRange.h"
+#include "QV_View/Controls/XYPads/QV_View_MetaXY.h"
 #include "QV_View/Controls/XYPads/QV_View_MultiXY.h"
 #include "QV_View/Controls/XYPads/QV_View_XY.h"
 #include "QV_View/Drawing/QV_Colour.h"
@@ -47,6 +48,11 @@ struct PadsBench : CoreBench {
         for (QV_ViewControl* control : {static_cast<QV_ViewControl*>(xy.get()), static_cast<QV_ViewControl*>(range.get())})
             for (int slot = 0; slot < 4; ++slot) control->setColour(&colour, slot);
         colour.setRGBA(0.3f, 0.6f, 0.9f, 1.0f);
+        meta = std::make_unique<QV_View_MetaXY>(viewMan.get(), QV_Rect{0, 0, 167, 167});
+        meta->connectParameterPort(0, parameter(axes[2]));
+        meta->connectParameterPort(4, parameter(axes[3]));
+        meta->setColour(&colour, 0);
+        meta->displayMode = QV_View_MetaXY::kPanWidth;
     }
     std::vector<int> xs, ys;
     int target = 0;
@@ -54,6 +60,7 @@ struct PadsBench : CoreBench {
     std::unique_ptr<QV_View_MultiXY> multi;
     std::unique_ptr<QV_View_XY> xy;
     std::unique_ptr<QV_View_MetaRange> range;
+    std::unique_ptr<QV_View_MetaXY> meta;
 };
 
 void drawAtScale2(benchmark::State& state, QV_ViewControl& control) {
@@ -83,6 +90,12 @@ void BM_DrawMetaRangeScale2(benchmark::State& state) {
     drawAtScale2(state, *bench.range);
 }
 BENCHMARK(BM_DrawMetaRangeScale2)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawMetaXYPanWidthScale2(benchmark::State& state) {
+    PadsBench bench;
+    drawAtScale2(state, *bench.meta);
+}
+BENCHMARK(BM_DrawMetaXYPanWidthScale2)->Unit(benchmark::kMicrosecond);
 
 void BM_MultiXYDragStepWithHint(benchmark::State& state) {
     PadsBench bench;
