@@ -64,6 +64,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # Controls/Modulation: The modulation client with its matrix spot, and what it needs of the assigner.
   QV_View/Controls/Modulation/QV_View_ModClient.cpp
   QV_View/Controls/Modulation/QV_View_ModAssigner.cpp
+  # Controls/XYPads: Pads that move two parameters at once, and the engine's named-command menus they show.
+  QV_View/Controls/XYPads/QV_NamedCommands.cpp
+  QV_View/Controls/XYPads/QV_View_MetaRange.cpp
+  QV_View/Controls/XYPads/QV_View_MetaXY.cpp
+  QV_View/Controls/XYPads/QV_View_MultiXY.cpp
+  QV_View/Controls/XYPads/QV_View_XY.cpp
+  QV_View/Controls/XYPads/QV_XYWizard.cpp
   # Controls/Panes: Headers over collapsible content.
   QV_View/Controls/Panes/QV_View_Header.cpp
   # Dialogs: JSON dialogs: descriptions, layout, showing, and the Linux dialog delegate.

@@ -30,6 +30,10 @@
 #include "QV_View/Controls/Lights/QV_ViewLight.h"
 #include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
 #include "QV_View/Controls/Shapes/QV_View_ShapeView.h"
+#include "QV_View/Controls/XYPads/QV_View_MetaRange.h"
+#include "QV_View/Controls/XYPads/QV_View_MetaXY.h"
+#include "QV_View/Controls/XYPads/QV_View_MultiXY.h"
+#include "QV_View/Controls/XYPads/QV_View_XY.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
 #include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
 #include "QV_View/Graphics/Filters/QV_View_Shadow.h"
@@ -76,8 +80,8 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Layout-LineFlow", 100, 100, 0, &QV_Layout::LineFlow::create, nullptr, 0, 1},
     {"Layout-Spacer", 10, 10, 0, &QV_Layout::Spacer::create, nullptr, 0, 1},
     {"Layout-Stack", 100, 100, 0, &QV_Layout::Stack::create, nullptr, 0, 1},
-    {"MetaRange", 167, 167, 0x1700, nullptr, nullptr, 0, 1},
-    {"MetaXY", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
+    {"MetaRange", 167, 167, 0x1700, &QV_View_MetaRange::create, nullptr, 0, 1},
+    {"MetaXY", 28, 28, 0x1700, &QV_View_MetaXY::create, nullptr, 0, 1},
     {"Meter", 103, 16, 0x1700, nullptr, nullptr, 0, 1},
     {"MidiAssignMenu", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"MidiLearnPane", 200, 200, 0, nullptr, nullptr, 0, 1},
@@ -91,7 +95,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"MultiOrder", 200, 16, 0x1700, nullptr, nullptr, 0, 1},
     {"MultiPoint", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"MultiStage", 200, 100, 0x1700, &QV_View_MultiStage::create, nullptr, 0, 1},
-    {"MultiXY", 128, 128, 0x1100, nullptr, nullptr, 0, 1},
+    {"MultiXY", 128, 128, 0x1100, &QV_View_MultiXY::create, nullptr, 0, 1},
     {"NodeView", 240, 240, 0x1700, nullptr, nullptr, 0, 1},
     {"Palette", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
     {"Pane", 200, 200, 0, nullptr, nullptr, 0, 1},
@@ -135,7 +139,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"WavetableSelector On-Off", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
     {"Wire In", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
     {"Wire Out", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
-    {"XY", 167, 167, 0x1700, nullptr, nullptr, 0, 1},
+    {"XY", 167, 167, 0x1700, &QV_View_XY::create, nullptr, 0, 1},
 };
 }  // namespace
 

@@ -1,0 +1,69 @@
+#pragma once
+// A small drag pad ("MetaXY") that moves up to four X parameters and four Y parameters at once: dragging right
+// raises the X parameters, dragging up the Y parameters, each by a step that follows its range. It can show a
+// pan-width bar (the X value as a position, the Y value as a width) or a grab feedback with four quadrant
+// indicators.
+#include <cstdint>
+#include <cstdio>
+
+#include "QV_View/Controls/Base/QV_ViewControl.h"
+
+class QV_View_MetaXY : public QV_ViewControl {
+public:
+    static constexpr int kPorts = 8;
+    enum DisplayMode : int32_t { kNoDisplay = 0, kPanWidth = 1, kGrabFeedback = 2 };
+    enum Graphic : int {
+        kBackground = 0,
+        kActiveState = 1,
+        kGrabFeedbackGraphic = 2,
+        kIndicator1 = 3,
+    };
+
+    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    QV_View_MetaXY(QV_ViewMan* viewMan, const QV_Rect& bounds);
+
+    const char* getTypeName() const override { return "MetaXY"; }
+    int getAttributeNames(QV_View_Property* out) override;
+    bool connectParameterPort(int port, QV_ParameterInfo* param) override;
+    void setParameterValue(int port, const void* value) override;
+    void doubleClick(vecT<float> point, uint32_t modifiers) override;
+    bool mouseDown(vecT<float> point, uint32_t modifiers) override;
+    bool mouseDrag(vecT<float> point, uint32_t modifiers) override;
+    void mouseUp(vecT<float> point, uint32_t modifiers) override;
+    bool mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) override;
+    void timer() override;
+    void draw(QV_Context* context) override;
+    void outputProperties(FILE* file) override;
+    void setProperty(const char* name, int32_t id, const char* value) override;
+
+    // The steps of a range for each axis.
+    static float xStepForRange(float range);
+    static float yStepForRange(float range);
+    // The bar's ends, 0 to 1 across the pad; false without a bound X and Y port.
+    bool getPanWidth(float* low, float* high);
+
+    float referenceValues[kPorts] = {};
+    float minimum[kPorts] = {-100, -100, -100, -100, -100, -100, -100, -100};
+    float maximum[kPorts] = {100, 100, 100, 100, 100, 100, 100, 100};
+    vecT<float> mouseDownPoint{};
+    vecT<float> currentPoint{};
+    float xStep = 1.0f;
+    float yStep = 1.0f;
+    float sensitivityX = 1.0f;
+    float sensitivityY = 1.0f;
+    bool fine = false;
+    bool mirror = false;
+    bool grabbed = false;
+    float feedbackOpacity = 0.0f;
+    int32_t displayMode = kNoDisplay;
+    float displayLineWidth = 1.5f;
+    float displayPaddingSides = 0.0f;
+    float displayPaddingHigh = 0.0f;
+
+private:
+    bool isBound(int port) { return getParamInfo(port) != nullptr; }
+    float readPort(int port);
+    void writePort(int port, float value);
+    void drawPanWidth(QV_Context* context, float low, float high);
+    void drawGrabFeedback(QV_Context* context);
+};
