@@ -92,6 +92,17 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/StepEditor/QV_View_GenericStepEditing.cpp
   QV_View/Controls/StepEditor/QV_View_GenericStepOperations.cpp
   QV_View/Controls/StepEditor/QV_View_GenericStepClipboard.cpp
+  # Controls/Cables: Patch cables: cable ends, the wire boss, cable geometry and painting, the paint worker.
+  QV_View/Controls/Cables/QV_WireGeometry.cpp
+  QV_View/Controls/Cables/QV_WireStyle.cpp
+  QV_View/Controls/Cables/QV_WireFormats.cpp
+  QV_View/Controls/Cables/QV_WirePaint.cpp
+  QV_View/Controls/Cables/QV_WirePaintWorker.cpp
+  QV_View/Controls/Cables/QV_View_WireOut.cpp
+  QV_View/Controls/Cables/QV_View_WireIn.cpp
+  QV_View/Controls/Cables/QV_View_WireInDrawing.cpp
+  QV_View/Controls/Cables/QV_View_WireInEditing.cpp
+  QV_View/Controls/Cables/QV_View_WireBoss.cpp
   # Controls/Sliders: Sliders and the scroll bar that scrolling controls embed.
   QV_View/Controls/Sliders/QV_Scrollbar.cpp
   # Controls/Lights: Lit scenes: lights, lit primitives, their shading and the registration of a scene.

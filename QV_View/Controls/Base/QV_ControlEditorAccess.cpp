@@ -164,6 +164,38 @@ QV_Context* createDrawContext(const QV_ViewControl& control, QV_Rect* rect) {
     return editor ? editor->createDrawContext(rect) : nullptr;
 }
 
+void invalidateRect(const QV_ViewControl& control, const QV_Rect& rect) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->invalidateRect(rect);
+}
+
+void addOverlay(QV_ViewControl& control, bool raise) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->addOverlay(&control, true, raise);
+}
+
+void removeOverlay(QV_ViewControl& control) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->removeOverlay(&control);
+}
+
+bool isOverlay(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && editor->findOverlay(&control) >= 0;
+}
+
+QV_NamedEntryRegistry::Entry* namedValueList(const QV_ViewControl& control, const char* name) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? QV_ViewMan::findNamedValueList(editor, name) : nullptr;
+}
+
+std::string preference(const QV_ViewControl& control, const char* section, const char* key) {
+    QV_ViewMan* editor = control.getViewMan();
+    const char* text = editor ? editor->getPreferenceValue(section, key, 0) : nullptr;
+    return text ? text : "";
+}
+
+void setPreference(const QV_ViewControl& control, const char* section, const char* key, const char* value) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setPreferenceValue(section, key, value, 0, 0, true);
+}
+
 vecT<float> mousePosition(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
     return editor ? editor->getMousePosition() : vecT<float>{};

@@ -10,6 +10,7 @@
 
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 #include "VoxarumFrame/Geometry/vecT.h"
+#include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
 
 class QV_Colour;
 class QV_Context;
@@ -87,6 +88,17 @@ bool hasKeyboardFocus(const QV_ViewControl& control);
 
 // An offscreen drawing context of the rect's size; the caller owns it.
 QV_Context* createDrawContext(const QV_ViewControl& control, QV_Rect* rect);
+// Invalidation, the overlay list, named value lists and editor preferences, as the patch cables use them.
+void invalidateRect(const QV_ViewControl& control, const QV_Rect& rect);
+// Adds the control to the overlay list (raised: moved in front of the others) or takes it off.
+void addOverlay(QV_ViewControl& control, bool raise);
+void removeOverlay(QV_ViewControl& control);
+bool isOverlay(const QV_ViewControl& control);
+// The product's named value list, such as "ModulationMenu"; null when there is none.
+QV_NamedEntryRegistry::Entry* namedValueList(const QV_ViewControl& control, const char* name);
+// An editor preference of a section; empty when unset.
+std::string preference(const QV_ViewControl& control, const char* section, const char* key);
+void setPreference(const QV_ViewControl& control, const char* section, const char* key, const char* value);
 // Where the pointer was last seen, in GUI coordinates.
 vecT<float> mousePosition(const QV_ViewControl& control);
 // The colour the user assigned last and the shape a shape editor showed last, shared by the editor's controls.

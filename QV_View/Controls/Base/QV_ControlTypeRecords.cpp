@@ -9,6 +9,7 @@
 #include "QV_View/Controls/EQ/QV_View_SplineEQ.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/Buttons/QV_View_Hotspot.h"
+#include "QV_View/Controls/Cables/QV_View_Wires.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
@@ -122,8 +123,8 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"ViewLight", 128, 32, 0, &QV_ViewLight::create, nullptr, 0, 1},
     {"ViewPrimitive", 128, 32, 0x1700, &QV_ViewPrimitive::create, nullptr, 0, 1},
     {"WavetableSelector On-Off", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
-    {"Wire In", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
-    {"Wire Out", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
+    {"Wire In", 24, 24, 0x1700, &QV_View_WireIn::create, nullptr, 0, 1},
+    {"Wire Out", 24, 24, 0x1700, &QV_View_WireOut::create, nullptr, 0, 1},
     {"XY", 167, 167, 0x1700, nullptr, nullptr, 0, 1},
 };
 }  // namespace

@@ -1,0 +1,8 @@
+voxarum_test(test_wire_geometry SOURCES
+  QV_View/Controls/Cables/WireGeometryTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_wire_controls SOURCES
+  QV_View/Controls/Cables/WireControlTest.cpp
+  LIBS voxarum_view
+)
