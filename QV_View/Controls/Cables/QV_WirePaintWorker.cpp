@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Cables/QV_View_Wires.h"
@@ -161,14 +162,20 @@ void dropJobsOf(const QV_View_WireIn* input) {
 
 void dropJobsOfTable(const QV_View_WireIn& boss) {
     const auto& table = boss.getWireTable();
-    Queue& q = queue();
-    std::lock_guard<std::mutex> lock(q.mutex);
-    q.jobs.erase(std::remove_if(q.jobs.begin(), q.jobs.end(),
-                                [&](const PaintWireJob& j) {
-                                    return std::any_of(table.begin(), table.end(),
-                                                       [&](const auto& e) { return e.input && e.input == j.input; });
-                                }),
-                 q.jobs.end());
+    std::vector<QV_View_WireIn*> dropped;
+    {
+        Queue& q = queue();
+        std::lock_guard<std::mutex> lock(q.mutex);
+        auto registered = [&](const PaintWireJob& j) {
+            return std::any_of(table.begin(), table.end(), [&](const auto& e) { return e.input && e.input == j.input; });
+        };
+        for (const PaintWireJob& job : q.jobs)
+            if (registered(job)) dropped.push_back(job.input);
+        q.jobs.erase(std::remove_if(q.jobs.begin(), q.jobs.end(), registered), q.jobs.end());
+    }
+    // A dropped job never clears its input's busy flag: cleared here, outside the queue lock, so that the next
+    // redraw asks again.
+    for (QV_View_WireIn* input : dropped) input->setCacheBusy(false);
 }
 
 void setManualForTests(bool manual) {

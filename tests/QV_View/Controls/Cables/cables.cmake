@@ -6,3 +6,12 @@ voxarum_test(test_wire_controls SOURCES
   QV_View/Controls/Cables/WireControlTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_wire_worker SOURCES
+  QV_View/Controls/Cables/WireWorkerTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_wire_worker_thread SOURCES
+  QV_View/Controls/Cables/WireWorkerThreadTest.cpp
+  LIBS voxarum_view
+  CONCURRENCY
+)
