@@ -15,12 +15,6 @@
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
-namespace {
-
-std::string decimal(int value) { return std::to_string(value); }
-
-}  // namespace
-
 void QV_View_WireIn::bossSetUp() {
     int count = 1;
     sendToHost(kFlagViews, QV_WireMessage::kWireCount, QV_WireMessage::kCountAll, &count);
@@ -86,7 +80,7 @@ void QV_View_WireIn::reSequenceWires() {
         QV_View_WireIn* w = entry.input;
         if (!w) continue;
         if (colourMap_ && colourMap_->contains(w->wireId_))
-            w->setProperty("WireColor", 0, decimal(std::atoi(colourMap_->get(w->wireId_).c_str())).c_str());
+            w->setProperty("WireColor", 0, std::to_string(std::atoi(colourMap_->get(w->wireId_).c_str())).c_str());
         w->sequenced_ = true;
         if (w->chainLink_) {
             w->invalidatePath();
@@ -114,7 +108,7 @@ void QV_View_WireIn::reSequenceWires() {
     if (!colourMap_) return;
     for (const TableEntry& entry : table_)
         if (entry.input && !colourMap_->contains(entry.input->wireId_))
-            entry.input->setProperty("WireColor", 0, decimal(entry.input->colourIndex_).c_str());
+            entry.input->setProperty("WireColor", 0, std::to_string(entry.input->colourIndex_).c_str());
 }
 
 void QV_View_WireIn::updateWireParameters(QV_View_WireIn* changed) {
@@ -130,7 +124,7 @@ void QV_View_WireIn::updateWireParameters(QV_View_WireIn* changed) {
         char pair[32];
         std::snprintf(pair, sizeof pair, "%s>%s:", q->wireId_, q->chainLink_->wireId_);
         QV_WireFormats::appendBounded(sequence_.get(), sequenceCapacity_, pair);
-        if (colourMap_) colourMap_->add(q->wireId_, decimal(q->colourIndex_));
+        if (colourMap_) colourMap_->add(q->wireId_, std::to_string(q->colourIndex_));
     }
     QV_STD::printMessage("%s", sequence_.get());
     sendColourMap();
@@ -142,10 +136,10 @@ void QV_View_WireIn::storeWireColour(QV_View_WireIn* changed) {
     for (const TableEntry& entry : table_) {
         QV_View_WireIn* p = entry.input;
         if (!p || p == changed || p->chainLink_ != changed) continue;
-        colourMap_->add(p->wireId_, decimal(changed->colourIndex_));
+        colourMap_->add(p->wireId_, std::to_string(changed->colourIndex_));
         p->setColourIndex(changed->colourIndex_, true);
     }
-    colourMap_->add(changed->wireId_, decimal(changed->colourIndex_));
+    colourMap_->add(changed->wireId_, std::to_string(changed->colourIndex_));
     sendColourMap();
 }
 

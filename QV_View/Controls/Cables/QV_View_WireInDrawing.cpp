@@ -15,10 +15,10 @@
 
 namespace {
 
-constexpr int kWireSlot = 3;
+constexpr int kWireColourSlot = 3;
 
 // One offscreen context of the process for copying cached cables to the screen; GUI thread only.
-QV_Context*& blitContext() {
+QV_Context*& wireBlitContext() {
     static QV_Context* context = nullptr;
     return context;
 }
@@ -68,7 +68,7 @@ bool QV_View_WireIn::isCacheBusy() {
 }
 
 void QV_View_WireIn::requestCacheUpdate() {
-    QV_Colour* colour = getColour(kWireSlot);
+    QV_Colour* colour = getColour(kWireColourSlot);
     if (!colour || !source_) return;
     setCacheBusy(true);
     QV_WirePaintWorker::PaintWireJob job;
@@ -85,7 +85,7 @@ void QV_View_WireIn::requestCacheUpdate() {
 }
 
 void QV_View_WireIn::paintWireShaded(QV_Context* context) {
-    QV_Colour* colour = getColour(kWireSlot);
+    QV_Colour* colour = getColour(kWireColourSlot);
     const std::array<float, 4> rgba = colour ? colour->getRGBA() : std::array<float, 4>{0, 0, 0, 1};
     const QV_WireStyle::Style& style = QV_WireStyle::current();
     QV_WirePaint::paintWireUsingFillPath(context, path_, pathCount_, rgba.data(), true,
@@ -98,7 +98,7 @@ void QV_View_WireIn::drawAsOverlay(QV_Context* context) {
     const QV_Rect area = clipRect ? *clipRect : getBounds();
     int first = 0, last = 0;
     if (!QV_WireGeometry::findVisibleWireSegments(area, path_, pathCount_, &first, &last)) return;
-    QV_Colour* colour = getColour(kWireSlot);
+    QV_Colour* colour = getColour(kWireColourSlot);
     if (!isConnected()) {
         if (QV_WireShared::get().newCable && isVisible(true))
             QV_WirePaint::paintWireInStyle(area, context, path_, pathCount_, colour);
@@ -110,7 +110,7 @@ void QV_View_WireIn::drawAsOverlay(QV_Context* context) {
         return;
     }
     const QV_Rect r = QV_WireGeometry::pathBounds(path_, pathCount_, 8.0f);
-    QV_Context*& blit = blitContext();
+    QV_Context*& blit = wireBlitContext();
     if (blit && (blit->getWidth() != int(r.w) || blit->getHeight() != int(r.h))) {
         delete blit;
         blit = nullptr;

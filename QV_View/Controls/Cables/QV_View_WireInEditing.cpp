@@ -14,25 +14,23 @@
 
 namespace {
 
-constexpr int kSourceItem = 27;
-constexpr int kWireItem = 5;
-constexpr int kMaxSwaps = 128;
-constexpr int64_t kClickMicroseconds = 250000;
+constexpr int kWireSourceItem = 27;
+constexpr int kWireOwnItem = 5;
+constexpr int kWireMaxSwaps = 128;
+constexpr int64_t kWireClickMicroseconds = 250000;
 
-int menuId(int item, int type) { return int(uint32_t(item) << 16) | type; }
+int wireMenuId(int item, int type) { return int(uint32_t(item) << 16) | type; }
 
-void separator(QV_IMenuBuilder* menus, int menu) {
+void addWireMenuSeparator(QV_IMenuBuilder* menus, int menu) {
     if (menus) menus->addMenuItem(menu, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
 }
 
-std::string decimal(int value) { return std::to_string(value); }
-
-QV_ViewControl* controlAt(const QV_ViewControl& control, vecT<float> point) {
+QV_ViewControl* wireDropTarget(const QV_ViewControl& control, vecT<float> point) {
     QV_ViewControl* root = QV_ControlEditorAccess::rootControl(control);
     return root ? root->getControlInPoint(point, false, nullptr) : nullptr;
 }
 
-bool isType(const QV_ViewControl* control, const char* type) {
+bool isWireType(const QV_ViewControl* control, const char* type) {
     return control && std::strcmp(control->getTypeName(), type) == 0;
 }
 
@@ -50,21 +48,21 @@ int QV_View_WireIn::addSourceMenuItems(int menu) {
         for (int k = 0; k <= range && size_t(k) < sourceNames_.size(); ++k, ++index) {
             const bool checked = k == sourceValue_ - sourceMin_;
             if (checked) preselect = index;
-            menus->addMenuItem(menu, menuId(k, kSourceItem), sourceNames_[size_t(k)].c_str(), 0,
+            menus->addMenuItem(menu, wireMenuId(k, kWireSourceItem), sourceNames_[size_t(k)].c_str(), 0,
                                checked ? QV_IMenuBuilder::kChecked : 0, nullptr);
         }
         return preselect;
     }
     for (const auto& entry : sourceMenu_->items) {
         if (entry.name == "-") {
-            separator(menus, menu);
+            addWireMenuSeparator(menus, menu);
             ++index;
             continue;
         }
         const int v = entry.name == "default" ? sourceDefault_ : entry.key;
         const bool checked = v == sourceValue_;
         if (checked) preselect = index;
-        menus->addMenuItem(menu, menuId(v - sourceMin_, kSourceItem), entry.name.c_str(), 0,
+        menus->addMenuItem(menu, wireMenuId(v - sourceMin_, kWireSourceItem), entry.name.c_str(), 0,
                            checked ? QV_IMenuBuilder::kChecked : 0, nullptr);
         ++index;
     }
@@ -83,16 +81,16 @@ bool QV_View_WireIn::mouseDown(vecT<float> point, uint32_t modifiers) {
         if (!menus) return true;
         QV_ControlEditorAccess::beginMenu(*this, point, 0);
         addSourceMenuItems(0);
-        separator(menus, 0);
+        addWireMenuSeparator(menus, 0);
         const QV_WireStyle::Style& style = QV_WireStyle::current();
         for (int i = 0; QV_WireStyle::weightNames[i][0]; ++i)
-            menus->addMenuItem(0, menuId(50 + i, kWireItem), QV_WireStyle::weightNames[i], 0,
+            menus->addMenuItem(0, wireMenuId(50 + i, kWireOwnItem), QV_WireStyle::weightNames[i], 0,
                                style.weight == i ? QV_IMenuBuilder::kChecked : 0, nullptr);
-        separator(menus, 0);
+        addWireMenuSeparator(menus, 0);
         for (int i = 0; QV_WireStyle::transparencyNames[i][0]; ++i)
-            menus->addMenuItem(0, menuId(60 + i, kWireItem), QV_WireStyle::transparencyNames[i], 0,
+            menus->addMenuItem(0, wireMenuId(60 + i, kWireOwnItem), QV_WireStyle::transparencyNames[i], 0,
                                style.transparency == i ? QV_IMenuBuilder::kChecked : 0, nullptr);
-        separator(menus, 0);
+        addWireMenuSeparator(menus, 0);
         addLockAndLearnItems(0);
         menus->showMenu();
         return true;
@@ -141,8 +139,8 @@ void QV_View_WireIn::mouseUp(vecT<float> point, uint32_t modifiers) {
     pressActive_ = false;
     const float previous = float(sourceValue_);
     if (isConnected()) {
-        QV_ViewControl* target = controlAt(*this, point);
-        if (isType(target, "Wire In") && target != this && static_cast<QV_View_WireIn*>(target)->source_ == source_) {
+        QV_ViewControl* target = wireDropTarget(*this, point);
+        if (isWireType(target, "Wire In") && target != this && static_cast<QV_View_WireIn*>(target)->source_ == source_) {
             QV_STD::printMessage("circular, eh?");
             target = nullptr;
         }
@@ -154,7 +152,7 @@ void QV_View_WireIn::mouseUp(vecT<float> point, uint32_t modifiers) {
             return;
         }
         if (containsPoint(point) && (!target || target == this)) {
-            if (shared.now() - pressTime_ < kClickMicroseconds && !chainLink_) {
+            if (shared.now() - pressTime_ < kWireClickMicroseconds && !chainLink_) {
                 const int before = colourIndex_;
                 for (int i = 0; i < 6 && colourIndex_ == before; ++i) pickNewColour();
             }
@@ -162,9 +160,9 @@ void QV_View_WireIn::mouseUp(vecT<float> point, uint32_t modifiers) {
             updatePath(true);
             invalidatePath();
         } else {
-            auto* into = isType(target, "Wire In") ? static_cast<QV_View_WireIn*>(target) : nullptr;
+            auto* into = isWireType(target, "Wire In") ? static_cast<QV_View_WireIn*>(target) : nullptr;
             sendToHost(kFlagViews, QV_WireMessage::kWirePlugMoved, 0, into);
-            if (into) into->setProperty("WireColor", 0, decimal(colourIndex_).c_str());
+            if (into) into->setProperty("WireColor", 0, std::to_string(colourIndex_).c_str());
             invalidatePath();
             source_ = nullptr;
             chainLink_ = nullptr;
@@ -178,16 +176,16 @@ void QV_View_WireIn::mouseUp(vecT<float> point, uint32_t modifiers) {
         }
     } else if (shared.newCable) {
         updatePath(true);
-        QV_ViewControl* target = controlAt(*this, point);
+        QV_ViewControl* target = wireDropTarget(*this, point);
         chainLink_ = nullptr;
-        if (isType(target, "Wire Out")) {
+        if (isWireType(target, "Wire Out")) {
             setProperty("WireUp!", 0, target->getName());
-            setProperty("WireColor", 0, decimal(colourIndex_).c_str());
-        } else if (isType(target, "Wire In") && static_cast<QV_View_WireIn*>(target)->source_) {
+            setProperty("WireColor", 0, std::to_string(colourIndex_).c_str());
+        } else if (isWireType(target, "Wire In") && static_cast<QV_View_WireIn*>(target)->source_) {
             auto* parent = static_cast<QV_View_WireIn*>(target);
             chainLink_ = parent;
             setProperty("WireUp!", 0, parent->source_->getName());
-            setProperty("WireColor", 0, decimal(parent->colourIndex_).c_str());
+            setProperty("WireColor", 0, std::to_string(parent->colourIndex_).c_str());
         }
         if (!source_) joinOverlay(false);
         shared.newCable = false;
@@ -217,19 +215,19 @@ bool QV_View_WireIn::performMenuCommand(vecT<float> point, int kind, bool chosen
     if (!chosen || !item) return QV_ViewControl::performMenuCommand(point, kind, chosen, item);
     const int type = int(uint32_t(item->id) & 0xFFFFu);
     const int index = int(uint32_t(item->id) >> 16);
-    if (kind == 0 && type == kSourceItem) {
+    if (kind == 0 && type == kWireSourceItem) {
         const QV_ParameterInfo* parameter = getParamInfo(kWireParam);
         const int v = index + (parameter && parameter->style == 0 ? sourceMin_ : 0);
         if (v != sourceValue_) setSourceValue(float(v), true);
         return true;
     }
-    if (kind == 0 && type == kWireItem && index >= 50 && index <= 59) {
+    if (kind == 0 && type == kWireOwnItem && index >= 50 && index <= 59) {
         QV_WireStyle::current().weight = index - 50;
         const int name = QV_WireStyle::current().weight;
         if (name < 5) QV_ControlEditorAccess::setPreference(*this, "Wire In", "WireWeight", QV_WireStyle::weightNames[name]);
         sendToHost(kFlagViews, QV_WireMessage::kWireStyleChanged, index, nullptr);
         invalidatePath();
-    } else if (kind == 0 && type == kWireItem && index >= 60 && index <= 69) {
+    } else if (kind == 0 && type == kWireOwnItem && index >= 60 && index <= 69) {
         QV_WireStyle::current().transparency = index - 60;
         const int name = QV_WireStyle::current().transparency;
         if (name < 4)
@@ -238,7 +236,7 @@ bool QV_View_WireIn::performMenuCommand(vecT<float> point, int kind, bool chosen
         sendToHost(kFlagViews, QV_WireMessage::kWireStyleChanged, index, nullptr);
         if (QV_WireStyle::current().weight == QV_WireStyle::kNatural && sequenced_) requestCacheUpdate();
         invalidatePath();
-    } else if (kind == kEditMenuKind && type == kWireItem && index == 1) {
+    } else if (kind == kEditMenuKind && type == kWireOwnItem && index == 1) {
         createSourceClones();
     }
     return QV_ViewControl::performMenuCommand(point, kind, chosen, item);
@@ -266,22 +264,22 @@ bool QV_View_WireIn::performEditMenu(vecT<float> point, bool open) {
         menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);
     }
     QV_ViewControl::performEditMenu(point, false);
-    separator(menus, 0);
-    if (isConnected()) menus->addMenuItem(0, menuId(1, kWireItem), "Create WireSource clones", 0, 0, nullptr);
+    addWireMenuSeparator(menus, 0);
+    if (isConnected()) menus->addMenuItem(0, wireMenuId(1, kWireOwnItem), "Create WireSource clones", 0, 0, nullptr);
     return open ? menus->showMenu() : true;
 }
 
 void QV_View_WireIn::overlayListChanged(QV_ViewControl** list, void** swaps, bool inserted, bool raise) {
     auto** swapList = reinterpret_cast<QV_ViewControl**>(swaps);
     auto clearSwaps = [&] {
-        for (int i = 0; swapList && i < kMaxSwaps; ++i) swapList[i] = nullptr;
+        for (int i = 0; swapList && i < kWireMaxSwaps; ++i) swapList[i] = nullptr;
     };
     if (!inserted || !list || !swapList) {
         clearSwaps();
         return;
     }
     if (raise)
-        for (int i = 0; i < kMaxSwaps && swapList[i]; ++i)
+        for (int i = 0; i < kWireMaxSwaps && swapList[i]; ++i)
             if (swapList[i] == this) {
                 clearSwaps();
                 return;
@@ -290,7 +288,7 @@ void QV_View_WireIn::overlayListChanged(QV_ViewControl** list, void** swaps, boo
     const vecT<float> ends[2] = {path_[0], path_[pathCount_ - 1]};
     QV_View_WireIn* found = nullptr;
     int walked = 0;
-    for (; walked < kMaxSwaps && list[walked] && !found; ++walked) {
+    for (; walked < kWireMaxSwaps && list[walked] && !found; ++walked) {
         auto* other = dynamic_cast<QV_View_WireIn*>(list[walked]);
         if (!other || other == this || !other->source_) continue;
         int count = 0;
@@ -304,14 +302,14 @@ void QV_View_WireIn::overlayListChanged(QV_ViewControl** list, void** swaps, boo
                 if (QV_Geometry::squaredDistanceToSegment(end, path[j - 1], path[j]) < 400.0f) found = other;
     }
     if (!found) {
-        if (walked == kMaxSwaps) clearSwaps();
+        if (walked == kWireMaxSwaps) clearSwaps();
         return;
     }
     int slot = 0;
-    while (slot < kMaxSwaps && swapList[slot] && swapList[slot] != found) ++slot;
-    if (slot < kMaxSwaps && swapList[slot] == found) {
+    while (slot < kWireMaxSwaps && swapList[slot] && swapList[slot] != found) ++slot;
+    if (slot < kWireMaxSwaps && swapList[slot] == found) {
         // Already raised once in this round.
-    } else if (slot >= kMaxSwaps - 1) {
+    } else if (slot >= kWireMaxSwaps - 1) {
         QV_STD::printMessage("last-swapped-list is full. will clear it and return");
         clearSwaps();
         return;

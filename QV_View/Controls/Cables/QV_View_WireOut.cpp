@@ -21,7 +21,7 @@ const QV_ViewControl::SlotName kWirePlugGraphic[] = {"WirePlug"};
 constexpr int kOutWireSlot = 2;
 constexpr size_t kWirePrefixLength = 5;  // "Wire@"
 
-int64_t steadyMicroseconds() {
+int64_t wireSteadyMicroseconds() {
     return std::chrono::duration_cast<std::chrono::microseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -34,7 +34,7 @@ QV_WireShared& QV_WireShared::get() {
     return shared;
 }
 
-int64_t QV_WireShared::now() const { return clock ? clock() : steadyMicroseconds(); }
+int64_t QV_WireShared::now() const { return clock ? clock() : wireSteadyMicroseconds(); }
 
 QV_View_WireOut::QV_View_WireOut(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     initControl(0, 0, nullptr, 0, nullptr, 3, kWireOutColours, 1, kWirePlugGraphic, false);
@@ -151,7 +151,7 @@ bool QV_View_WireOut::mouseDown(vecT<float> point, uint32_t modifiers) {
 
 namespace {
 
-QV_Rect lineBox(vecT<float> a, vecT<float> b) {
+QV_Rect wireLineBox(vecT<float> a, vecT<float> b) {
     const vecT<float> ends[2] = {a, b};
     return QV_WireGeometry::pathBounds(ends, 2, 8.0f);
 }
@@ -161,10 +161,10 @@ QV_Rect lineBox(vecT<float> a, vecT<float> b) {
 bool QV_View_WireOut::mouseDrag(vecT<float> point, uint32_t modifiers) {
     (void)modifiers;
     if (moveAll) {
-        QV_ControlEditorAccess::invalidateRect(*this, lineBox(dragStart, dragEnd));
+        QV_ControlEditorAccess::invalidateRect(*this, wireLineBox(dragStart, dragEnd));
         dragEnd = point;
         updatePath(true);
-        QV_ControlEditorAccess::invalidateRect(*this, lineBox(dragStart, dragEnd));
+        QV_ControlEditorAccess::invalidateRect(*this, wireLineBox(dragStart, dragEnd));
         return true;
     }
     updatePath(false);
@@ -179,7 +179,7 @@ void QV_View_WireOut::mouseUp(vecT<float> point, uint32_t modifiers) {
     QV_ViewControl* target = root ? root->getControlInPoint(point, false, nullptr) : nullptr;
     const char* targetType = target ? target->getTypeName() : "";
     if (moveAll) {
-        QV_ControlEditorAccess::invalidateRect(*this, lineBox(dragStart, dragEnd));
+        QV_ControlEditorAccess::invalidateRect(*this, wireLineBox(dragStart, dragEnd));
         const bool onOutput = std::strcmp(targetType, "Wire Out") == 0;
         sendToHost(kFlagViews, QV_WireMessage::kWireSourceMoved, 0,
                    onOutput ? const_cast<char*>(target->getName()) : nullptr);

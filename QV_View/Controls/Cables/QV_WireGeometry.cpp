@@ -10,7 +10,7 @@ namespace QV_WireGeometry {
 namespace {
 
 // Upper end first: the end with the smaller y (b when both are level).
-void orderEnds(vecT<float> a, vecT<float> b, vecT<float>& upper, vecT<float>& lower) {
+void orderWireEnds(vecT<float> a, vecT<float> b, vecT<float>& upper, vecT<float>& lower) {
     if (b.y > a.y) {
         upper = a;
         lower = b;
@@ -24,14 +24,14 @@ void orderEnds(vecT<float> a, vecT<float> b, vecT<float>& upper, vecT<float>& lo
 
 vecT<float> controlPoint(vecT<float> a, vecT<float> b) {
     vecT<float> upper, lower;
-    orderEnds(a, b, upper, lower);
+    orderWireEnds(a, b, upper, lower);
     const float dist = std::hypot(b.x - a.x, b.y - a.y);
     return {(upper.x + lower.x) * 0.5f, std::min(lower.y + kSag, upper.y + dist)};
 }
 
 int samplePath(vecT<float>* out, vecT<float> a, vecT<float> b) {
     vecT<float> upper, lower;
-    orderEnds(a, b, upper, lower);
+    orderWireEnds(a, b, upper, lower);
     const float dist = std::hypot(b.x - a.x, b.y - a.y);
     const int n = std::clamp(int(0.1f * dist), kMinPoints, kMaxPoints);
     const float step = 1.0f / float(n - 1);

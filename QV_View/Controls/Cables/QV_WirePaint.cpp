@@ -15,18 +15,18 @@ namespace QV_WirePaint {
 
 namespace {
 
-constexpr int kOutlineRoom = 2000;
+constexpr int kWireOutlineRoom = 2000;
 
 // The outline of the path at the half width, every point moved by the offset; 0 points when it does not fit.
-int outline(const vecT<float>* points, int count, float halfWidth, vecT<float> offset, vecT<float>* out) {
-    int room = kOutlineRoom;
+int wireOutline(const vecT<float>* points, int count, float halfWidth, vecT<float> offset, vecT<float>* out) {
+    int room = kWireOutlineRoom;
     QV_Geometry::makeOutlinePath(points, count, out, &room, halfWidth);
     for (int i = 0; i < room; ++i) out[i] = out[i] + offset;
     return room;
 }
 
 // Lights every covered pixel of a context that held nothing but the cable's outline.
-void shadeCoveredPixels(QV_Context* context, const QV_WireStyle::WireShader& shader, vecT<float> origin) {
+void shadeWirePixels(QV_Context* context, const QV_WireStyle::WireShader& shader, vecT<float> origin) {
     uint8_t* pixels = context->getPixels();
     if (!pixels) return;
     const int w = context->getPixelWidth(), h = context->getPixelHeight();
@@ -47,17 +47,17 @@ void shadeCoveredPixels(QV_Context* context, const QV_WireStyle::WireShader& sha
     }
 }
 
-struct Shading {
+struct WireShading {
     QV_Colour* edge = nullptr;  // "Wire1"
     QV_Colour* core = nullptr;  // "Wire2"
 };
 
-Shading& shading() {
-    static Shading colours{new QV_Colour(nullptr, "Wire1", 0x000000ffu), new QV_Colour(nullptr, "Wire2", 0x808080ffu)};
+WireShading& wireShading() {
+    static WireShading colours{new QV_Colour(nullptr, "Wire1", 0x000000ffu), new QV_Colour(nullptr, "Wire2", 0x808080ffu)};
     return colours;
 }
 
-void paintStrands(QV_Context* context, const vecT<float>* p, int n, int first, int last, int strands,
+void paintWireStrands(QV_Context* context, const vecT<float>* p, int n, int first, int last, int strands,
                   const std::array<float, 4>& edge, const std::array<float, 4>& core, float strandWidth) {
     const float h = float(strands) * 0.5f;
     auto strandColour = [&](int k) {
@@ -99,20 +99,20 @@ void paintWireUsingFillPath(QV_Context* context, const vecT<float>* points, int 
     }
     if (!context) return;
     const float a = QV_WireStyle::transparencyAlpha(style.transparency);
-    static thread_local vecT<float> shape[kOutlineRoom];
-    int n = outline(points, count, 0.94f * width, {0.0f, 0.0f}, shape);
+    static thread_local vecT<float> shape[kWireOutlineRoom];
+    int n = wireOutline(points, count, 0.94f * width, {0.0f, 0.0f}, shape);
     context->setColour(rgba[0], rgba[1], rgba[2], a);
     if (useShader) {
         if (n > 0) context->fillPath(shape, n);
-        shadeCoveredPixels(context, QV_WireStyle::WireShader(points, count, 0.94f * width, style.attributes), origin);
+        shadeWirePixels(context, QV_WireStyle::WireShader(points, count, 0.94f * width, style.attributes), origin);
         return;
     }
     context->setColour(0.4f * rgba[0], 0.4f * rgba[1], 0.4f * rgba[2], a);
     if (n > 0) context->fillPath(shape, n);
-    n = outline(points, count, 0.4f * width, {-0.5f, -0.5f}, shape);
+    n = wireOutline(points, count, 0.4f * width, {-0.5f, -0.5f}, shape);
     context->setColour(0.8f * rgba[0], 0.8f * rgba[1], 0.8f * rgba[2], a);
     if (n > 0) context->fillPath(shape, n);
-    n = outline(points, count, 0.9f * width, {0.2f, 0.0f}, shape);
+    n = wireOutline(points, count, 0.9f * width, {0.2f, 0.0f}, shape);
     context->setColour(0.08f * rgba[0], 0.08f * rgba[1], 0.08f * rgba[2], 0.8f * a);
     if (n > 0) context->strokePath(shape, n, true, 0.13f * width);
 }
@@ -131,7 +131,7 @@ void paintWireInStyle(const QV_Rect& clip, QV_Context* context, const vecT<float
         paintWireUsingFillPath(context, points, count, c.data(), false, 3.0f, style);
         return;
     }
-    Shading& s = shading();
+    WireShading& s = wireShading();
     if (colour) {
         const std::array<float, 4> c = colour->getRGBA();
         s.core->setRGBA(c[0], c[1], c[2], c[3]);
@@ -148,7 +148,7 @@ void paintWireInStyle(const QV_Rect& clip, QV_Context* context, const vecT<float
         context->strokePath(points, count, false, style.weight == QV_WireStyle::kLine ? 3.0f : 1.0f);
         return;
     }
-    paintStrands(context, points, count, first, last, style.weight == QV_WireStyle::kSlim ? 7 : 9, edge, core,
+    paintWireStrands(context, points, count, first, last, style.weight == QV_WireStyle::kSlim ? 7 : 9, edge, core,
                  strandWidth);
 }
 

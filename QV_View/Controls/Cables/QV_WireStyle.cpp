@@ -44,7 +44,7 @@ float outlineWidth(int weight) {
 
 namespace {
 
-vecT<float> closestOnSegment(vecT<float> p, vecT<float> a, vecT<float> b) {
+vecT<float> closestOnWireSegment(vecT<float> p, vecT<float> a, vecT<float> b) {
     const vecT<float> ab = b - a;
     const float lengthSquared = ab.x * ab.x + ab.y * ab.y;
     if (lengthSquared <= 0.0f) return a;
@@ -62,7 +62,7 @@ void WireShader::shade(vecT<float> p, float rgba[4]) const {
     int segmentCount = 0;
     if (count_ >= 2) QV_Geometry::findNearestSegments(p, points_, count_, segments, &segmentCount);
     for (int s = 0; s < segmentCount; ++s) {
-        const vecT<float> offset = p - closestOnSegment(p, segments[2 * s], segments[2 * s + 1]);
+        const vecT<float> offset = p - closestOnWireSegment(p, segments[2 * s], segments[2 * s + 1]);
         const float length = std::hypot(offset.x, offset.y);
         if (length < d) {
             d = length;
