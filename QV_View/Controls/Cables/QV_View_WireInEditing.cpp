@@ -257,12 +257,8 @@ void QV_View_WireIn::createSourceClones() {
 }
 
 bool QV_View_WireIn::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = beginWireEditMenu(*this, point, open);
     if (!menus) return false;
-    if (open) {
-        menus->beginMenu(this, point.x, point.y, kEditMenuKind);
-        menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);
-    }
     QV_ViewControl::performEditMenu(point, false);
     addWireMenuSeparator(menus, 0);
     if (isConnected()) menus->addMenuItem(0, wireMenuId(1, kWireOwnItem), "Create WireSource clones", 0, 0, nullptr);

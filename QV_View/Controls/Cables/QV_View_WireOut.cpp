@@ -197,13 +197,18 @@ void QV_View_WireOut::mouseUp(vecT<float> point, uint32_t modifiers) {
     moveAll = false;
 }
 
-bool QV_View_WireOut::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
-    if (!menus) return false;
-    if (open) {
-        menus->beginMenu(this, point.x, point.y, kEditMenuKind);
-        menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);
+QV_IMenuBuilder* beginWireEditMenu(QV_ViewControl& control, vecT<float> point, bool open) {
+    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(control);
+    if (menus && open) {
+        menus->beginMenu(&control, point.x, point.y, QV_ViewControl::kEditMenuKind);
+        menus->addMenuItem(0, 0, control.getName(), 0, 0, nullptr);
     }
+    return menus;
+}
+
+bool QV_View_WireOut::performEditMenu(vecT<float> point, bool open) {
+    QV_IMenuBuilder* menus = beginWireEditMenu(*this, point, open);
+    if (!menus) return false;
     QV_ViewControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     QV_View_WireIn* wire = QV_WireShared::get().menuWire;

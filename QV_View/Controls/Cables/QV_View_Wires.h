@@ -13,6 +13,7 @@
 #include "QV_View/Graphics/QV_ViewCompressedImageData.h"
 #include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
 
+class QV_IMenuBuilder;
 class QV_KeyValueList;
 class QV_View_WireIn;
 
@@ -52,6 +53,8 @@ struct QV_WireShared {
 void drawWireJack(QV_ViewControl& control, QV_Context* context);
 // The theme colour "WireC1".."WireC6" of a cable colour index 0..5; null when the theme lacks it.
 QV_Colour* wireCableColour(const QV_ViewControl& control, int index);
+// The edit-mode menu of either end begins with its name when it is opened here; null without an editor.
+QV_IMenuBuilder* beginWireEditMenu(QV_ViewControl& control, vecT<float> point, bool open);
 // The centre of a control's bounds.
 vecT<float> wireJackCentre(const QV_ViewControl& control);
 
