@@ -15,3 +15,7 @@ voxarum_test(test_wire_worker_thread SOURCES
   LIBS voxarum_view
   CONCURRENCY
 )
+voxarum_test(test_wire_golden SOURCES
+  QV_View/Controls/Cables/WireGoldenTest.cpp
+  LIBS voxarum_golden_images
+)
