@@ -134,6 +134,17 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/WaveEditors/QV_SplineWaveEditorMoving.cpp
   QV_View/Controls/WaveEditors/QV_SplineWaveEditorDrawing.cpp
   QV_View/Controls/WaveEditors/QV_View_ModGraphView.cpp
+  # Controls/Cables: Patch cables: cable ends, the wire boss, cable geometry and painting, the paint worker.
+  QV_View/Controls/Cables/QV_WireGeometry.cpp
+  QV_View/Controls/Cables/QV_WireStyle.cpp
+  QV_View/Controls/Cables/QV_WireFormats.cpp
+  QV_View/Controls/Cables/QV_WirePaint.cpp
+  QV_View/Controls/Cables/QV_WirePaintWorker.cpp
+  QV_View/Controls/Cables/QV_View_WireOut.cpp
+  QV_View/Controls/Cables/QV_View_WireIn.cpp
+  QV_View/Controls/Cables/QV_View_WireInDrawing.cpp
+  QV_View/Controls/Cables/QV_View_WireInEditing.cpp
+  QV_View/Controls/Cables/QV_View_WireBoss.cpp
   # Controls/Sliders: Sliders and the scroll bar that scrolling controls embed.
   QV_View/Controls/Sliders/QV_Scrollbar.cpp
   # Controls/Lights: Lit scenes: lights, lit primitives, their shading and the registration of a scene.

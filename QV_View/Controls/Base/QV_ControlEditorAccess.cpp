@@ -181,7 +181,28 @@ bool useTwoDimensionalWheeling(const QV_ViewControl& control) {
 // The editor keeps the current module as its hint text, announced the same way.
 void setCurrentModule(const QV_ViewControl& control, const char* moduleName) {
     if (QV_ViewMan* editor = control.getViewMan()) editor->setHintText(moduleName, nullptr);
+void invalidateRect(const QV_ViewControl& control, const QV_Rect& rect) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->invalidateRect(rect);
 }
+
+void addOverlay(QV_ViewControl& control, bool raise) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->addOverlay(&control, true, raise);
+}
+
+void removeOverlay(QV_ViewControl& control) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->removeOverlay(&control);
+}
+
+bool isOverlay(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && editor->findOverlay(&control) >= 0;
+}
+
+QV_NamedEntryRegistry::Entry* namedValueList(const QV_ViewControl& control, const char* name) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? QV_ViewMan::findNamedValueList(editor, name) : nullptr;
+}
+
 
 vecT<float> mousePosition(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
@@ -306,8 +327,8 @@ const char* preference(const QV_ViewControl& control, const char* group, const c
     return editor ? editor->getPreferenceValue(group, key, 0) : nullptr;
 }
 
-void setPreference(const QV_ViewControl& control, const char* group, const char* key, const char* value) {
-    if (QV_ViewMan* editor = control.getViewMan()) editor->setPreferenceValue(group, key, value, 0, 1, true);
+void setPreference(const QV_ViewControl& control, const char* group, const char* key, const char* value, int kind) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setPreferenceValue(group, key, value, 0, kind, true);
 }
 
 ModulePresetList* presetList(const QV_ViewControl& control, const char* moduleName) {

@@ -10,6 +10,7 @@
 
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 #include "VoxarumFrame/Geometry/vecT.h"
+#include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
 
 class QV_Colour;
 class QV_Context;
@@ -89,6 +90,14 @@ bool hasKeyboardFocus(const QV_ViewControl& control);
 
 // An offscreen drawing context of the rect's size; the caller owns it.
 QV_Context* createDrawContext(const QV_ViewControl& control, QV_Rect* rect);
+// Invalidation, the overlay list and named value lists, as the patch cables use them.
+void invalidateRect(const QV_ViewControl& control, const QV_Rect& rect);
+// Adds the control to the overlay list (raised: moved in front of the others) or takes it off.
+void addOverlay(QV_ViewControl& control, bool raise);
+void removeOverlay(QV_ViewControl& control);
+bool isOverlay(const QV_ViewControl& control);
+// The product's named value list, such as "ModulationMenu"; null when there is none.
+QV_NamedEntryRegistry::Entry* namedValueList(const QV_ViewControl& control, const char* name);
 // Where the pointer was last seen, in GUI coordinates.
 vecT<float> mousePosition(const QV_ViewControl& control);
 // The colour the user assigned last and the shape a shape editor showed last, shared by the editor's controls.
@@ -120,9 +129,10 @@ void setGuiScale(const QV_ViewControl& control, float scale);
 int32_t graphicsGamma(const QV_ViewControl& control);
 void setGraphicsGamma(const QV_ViewControl& control, int32_t index);
 void redrawAll(const QV_ViewControl& control);
-// An editor preference's stored text (null when unset) and storing one (written to the preference file).
+// An editor preference's stored text (null when unset) and storing one (written to the preference file; `kind`
+// picks the listeners told, as the view manager's preference entries have them).
 const char* preference(const QV_ViewControl& control, const char* group, const char* key);
-void setPreference(const QV_ViewControl& control, const char* group, const char* key, const char* value);
+void setPreference(const QV_ViewControl& control, const char* group, const char* key, const char* value, int kind = 1);
 
 // The preset side: the module's preset list (null without one), whether the preset database may not be used now,
 // and whether the editor shows a MIDI-learn pane.

@@ -17,6 +17,7 @@
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Controls/Knobs/QV_View_KnobInt.h"
 #include "QV_View/Controls/Knobs/QV_View_Rec_Knob.h"
+#include "QV_View/Controls/Cables/QV_View_Wires.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
@@ -137,8 +138,8 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"ViewLight", 128, 32, 0, &QV_ViewLight::create, nullptr, 0, 1},
     {"ViewPrimitive", 128, 32, 0x1700, &QV_ViewPrimitive::create, nullptr, 0, 1},
     {"WavetableSelector On-Off", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
-    {"Wire In", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
-    {"Wire Out", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
+    {"Wire In", 24, 24, 0x1700, &QV_View_WireIn::create, nullptr, 0, 1},
+    {"Wire Out", 24, 24, 0x1700, &QV_View_WireOut::create, nullptr, 0, 1},
     {"XY", 167, 167, 0x1700, &QV_View_XY::create, nullptr, 0, 1},
 };
 }  // namespace
