@@ -63,8 +63,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # Controls/Modulation: The modulation client with its matrix spot, and what it needs of the assigner.
   QV_View/Controls/Modulation/QV_View_ModClient.cpp
   QV_View/Controls/Modulation/QV_View_ModAssigner.cpp
-  # Controls/Panes: Headers over collapsible content.
+  # Controls/Panes: Headers over collapsible content; layered panes, their offscreen drawing and surfaces, the
+  # layer-selection extension of value controls.
   QV_View/Controls/Panes/QV_View_Header.cpp
+  QV_View/Controls/Panes/QV_View_Pane.cpp
+  QV_View/Controls/Panes/QV_View_PaneInput.cpp
+  QV_View/Controls/Panes/QV_View_PaneDrawing.cpp
+  QV_View/Controls/Panes/QV_PaneOffscreen.cpp
+  QV_View/Controls/Panes/QV_View_Surface.cpp
+  QV_View/Controls/Panes/LayerSelectionExtension.cpp
   # Dialogs: JSON dialogs: descriptions, layout, showing, and the Linux dialog delegate.
   QV_View/Dialogs/QV_DialogTypes.cpp
   QV_View/Dialogs/QV_DialogParse.cpp

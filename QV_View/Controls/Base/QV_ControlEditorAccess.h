@@ -26,6 +26,9 @@ class QV_ViewControl;
 namespace QV_Menu {
 class Menu;
 }
+namespace QV_ModifierKey {
+class StateRecord;
+}
 
 namespace QV_ControlEditorAccess {
 
@@ -143,5 +146,16 @@ void setMouseHideMode(const QV_ViewControl& control, int32_t mode);
 void setMouseHidingSuppressed(const QV_ViewControl& control, bool suppressed);
 // Whether horizontal wheel steps count on their own; false without an editor.
 bool useTwoDimensionalWheeling(const QV_ViewControl& control);
+
+// Layered containers: whether the caller runs on the editor's GUI thread (true without an editor), the latched
+// modifier states (null without an editor), the control under the pointer, the overlay list in layer order, a
+// graphic of the editor's list by name, and whether the edit selection holds a control.
+bool isGuiThread(const QV_ViewControl& control);
+QV_ModifierKey::StateRecord* modifierKeys(const QV_ViewControl& control);
+QV_ViewControl* hoverControl(const QV_ViewControl& control);
+void addOverlay(QV_ViewControl& control);
+void removeOverlay(QV_ViewControl& control);
+QV_Graphic* findGraphic(const QV_ViewControl& control, const char* name);
+bool hasSelection(const QV_ViewControl& control);
 
 }  // namespace QV_ControlEditorAccess
