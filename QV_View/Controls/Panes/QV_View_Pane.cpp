@@ -25,7 +25,7 @@ const QV_ViewControl::SlotName kPaneGraphics[] = {"PaneBackground"};
 constexpr uint32_t kBroadcastMask = QV_ControlMessage::kViewsMask;
 // A collapsing pane shrinks its parent only when the parent ends within this distance above the pane's bottom.
 constexpr float kCollapseSlack = 5.0f;
-enum PaneColour { kBackground = 0, kBorder = 1, kBackHighlight = 2 };
+enum PaneColour { kBackgroundSlot = 0, kBorderSlot = 1, kBackHighlightSlot = 2 };
 
 // Copies at most size - 1 bytes, never cutting a UTF-8 sequence.
 void copyName(char* out, size_t size, const char* name) {
@@ -204,9 +204,11 @@ const char* QV_View_Pane::getLayerName(int layer) {
 
 void QV_View_Pane::setLayerName(int layer, const char* name) {
     if (layer < 0 || layer >= kMaxLayers || !name) return;
-    copyName(layerNames[layer], kLayerNameSize, name);
+    storeLayerName(layer, name);
     if (layer == currentLayer_) selectLayer(layer);
 }
+
+void QV_View_Pane::storeLayerName(int layer, const char* name) { copyName(layerNames[layer], kLayerNameSize, name); }
 
 void QV_View_Pane::setCollapsible() {
     collapsible = true;
@@ -330,7 +332,7 @@ void QV_View_Pane::embed(QV_ViewControl* control, uint32_t layerMask) {
 void QV_View_Pane::handleNamedSelection(int32_t argument, const char* text) {
     if (!text || layerCount_ == 0) return;
     bool matched = false;
-    if (getColour(kBackHighlight)) {
+    if (getColour(kBackHighlightSlot)) {
         for (int layer = 0; layer < layerCount_; ++layer) {
             if (std::strcmp(layerNames[layer], text) != 0) continue;
             matched = true;
@@ -449,9 +451,9 @@ void QV_View_Pane::draw(QV_Context* context) {
     if (collapsed) return;
     QV_Rect rect = bounds_;
     if (Inset > 0) rect = {rect.x + Inset, rect.y + Inset, rect.w - 2 * Inset, rect.h - 2 * Inset};
-    QV_Colour* background = getColour(kBackground);
-    QV_Colour* border = getColour(kBorder);
-    QV_Colour* backHighlight = getColour(kBackHighlight);
+    QV_Colour* background = getColour(kBackgroundSlot);
+    QV_Colour* border = getColour(kBorderSlot);
+    QV_Colour* backHighlight = getColour(kBackHighlightSlot);
     QV_Graphic* graphic = layerGraphics[currentLayer_] ? layerGraphics[currentLayer_] : layerGraphics[0];
     const bool highlighted = backHighlight && isHighlighted();
     if (highlighted && Radius == 0) {

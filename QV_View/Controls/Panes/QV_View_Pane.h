@@ -119,6 +119,8 @@ public:
 protected:
     // Collapses or expands by the name of the layer, resizing the parent section (5-pixel rule).
     void applyCollapse(int layer);
+    // The name cut to 31 bytes at a UTF-8 boundary; the layer must be in range.
+    void storeLayerName(int layer, const char* name);
     bool hasLayerParameter(bool readBySelf) const;
     // Whether the control lies in this pane's subtree (the pane included).
     bool contains(const QV_ViewControl* control) const;

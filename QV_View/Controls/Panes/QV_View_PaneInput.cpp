@@ -18,7 +18,7 @@ constexpr uint32_t kRightButton = 2;
 constexpr uint32_t kShiftKey = 1;
 // Clicks this close to a rack member's top or bottom edge move it among its siblings.
 constexpr float kRackEdge = 7.0f;
-constexpr int kSizeCount = 16;
+constexpr int kEditorSizeCount = 16;
 enum ContextCommand { kSizeCommand = 5, kSkinCommand = 27, kAntialiasCommand = 35, kGammaCommand = 36 };
 enum EditItem {
     kMovableItem = 1,
@@ -49,11 +49,11 @@ QV_ViewControl* visibleSibling(QV_ViewControl* from, bool forward) {
 
 // The walk of enumerate and integerize: the control, then its following siblings, then its children.
 template <typename Visit>
-void walkChildren(QV_ViewControl* control, Visit& visit) {
+void walkEnumeration(QV_ViewControl* control, Visit& visit) {
     if (!control) return;
     visit(control);
-    walkChildren(control->getNextControl(), visit);
-    walkChildren(control->getFirstChildControl(), visit);
+    walkEnumeration(control->getNextControl(), visit);
+    walkEnumeration(control->getFirstChildControl(), visit);
 }
 }  // namespace
 
@@ -159,15 +159,7 @@ void QV_View_Pane::setProperty(const char* name, int32_t id, const char* value) 
             QV_STD::printMessage("QV_View_Pane::setProperty %s: layer %d out of range, ignored", getName(), id);
             return;
         }
-        char cut[kLayerNameSize];
-        std::snprintf(cut, sizeof cut, "%s", value);
-        if (std::strlen(value) >= kLayerNameSize) {
-            // Never leave half a UTF-8 sequence.
-            size_t length = kLayerNameSize - 1;
-            while (length > 0 && (static_cast<unsigned char>(value[length]) & 0xC0) == 0x80) --length;
-            cut[length] = '\0';
-        }
-        std::memcpy(layerNames[id], cut, sizeof cut);
+        storeLayerName(id, value);
         if (id + 1 > layerCount_) layerCount_ = uint8_t(id + 1);
         if (collapsible && id == currentLayer_) applyCollapse(id);
         if (hasLayerParameter(false) && int(getValue(0)) == id) {
@@ -228,8 +220,8 @@ void QV_View_Pane::openContextMenu(vecT<float> point, uint32_t modifiers) {
     const float scale = QV_ControlEditorAccess::guiScale(*this);
     // The host's largest window size is not known on this platform: no size is disabled.
     const QV_Rect safe{};
-    static char sizeTexts[kSizeCount][48];
-    for (int item = 1; item <= kSizeCount; ++item) {
+    static char sizeTexts[kEditorSizeCount][48];
+    for (int item = 1; item <= kEditorSizeCount; ++item) {
         const float factor = 0.4f + 0.1f * float(item);
         const int width = int(rootRect.w * factor);
         const int height = int(rootRect.h * factor);
@@ -262,7 +254,7 @@ bool QV_View_Pane::performContextMenuCommand(int command, int item, QV_MenuItemR
     QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
     switch (command) {
         case kSizeCommand: {
-            if (item < 1 || item > kSizeCount) return false;
+            if (item < 1 || item > kEditorSizeCount) return false;
             const float scale = float(item - 6);
             if (engine)
                 if (QV_ParameterInfo* parameter = engine->findParameter("PCore", "GScale"))
@@ -402,7 +394,7 @@ void QV_View_Pane::enumerateChildren() {
         control->setName(name);
         ++counter;
     };
-    walkChildren(getFirstChildControl(), rename);
+    walkEnumeration(getFirstChildControl(), rename);
 }
 
 void QV_View_Pane::integerizeChildren() {
@@ -413,5 +405,5 @@ void QV_View_Pane::integerizeChildren() {
         control->setBounds({std::trunc(rect.x), std::trunc(rect.y), std::fabs(width - height) <= 1 ? height : width,
                             height});
     };
-    walkChildren(getFirstChildControl(), place);
+    walkEnumeration(getFirstChildControl(), place);
 }
