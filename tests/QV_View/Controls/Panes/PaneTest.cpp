@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
 #include "tests/support/LogCapture.h"
@@ -338,4 +340,34 @@ TEST(Pane, EmbeddingRefusesCycles) {
     target->receiveMessage(moved, QV_View_Pane::kEmbedToLayerMessage, 2, nullptr);
     EXPECT_EQ(moved->getParentControl(), target);
     EXPECT_EQ(moved->getLayerMask(), 2u);
+}
+
+TEST(Pane, TheContextMenuListsSixteenSizesAndItsCommandsReachTheEditor) {
+    Editor editor;
+    editor.engine.add("PCore", ControlFixtures::parameter(50, "GScale", "GScale", 0, -5, 10));
+    QV_View_Pane* pane = editor.makePane({0, 0, 200, 100});
+    EXPECT_FALSE(pane->mouseDown({5, 5}, 2));
+    QV_MenuTable& table = editor.viewMan.getMenuTable();
+    std::vector<std::string> sizes;
+    std::string checked;
+    for (int32_t i = 1; i <= table.getCount(); ++i) {
+        const QV_MenuItemRecord* record = table.getRecord(i);
+        if (!record || !record->text || std::strstr(record->text, " x ") == nullptr) continue;
+        sizes.emplace_back(record->text);
+        if ((record->flags & QV_MenuTable::kCheckedEntry) != 0) checked = record->text;
+    }
+    ASSERT_EQ(sizes.size(), 16u);
+    EXPECT_EQ(sizes.front(), "50% - 100 x 50");
+    EXPECT_EQ(sizes.back(), "200% - 400 x 200");
+    EXPECT_EQ(checked, "100% - 200 x 100");
+
+    editor.engine.sent.clear();
+    QV_MenuItemRecord size{nullptr, 0, (10 << 16) | 5, nullptr};
+    EXPECT_TRUE(pane->performMenuCommand({0, 0}, 0, true, &size));
+    ASSERT_FALSE(editor.engine.sent.empty());
+    EXPECT_EQ(editor.engine.sent[0], (std::pair<int32_t, float>{50, 4.0f}));
+
+    QV_MenuItemRecord gamma{nullptr, 0, (3 << 16) | 36, nullptr};
+    EXPECT_TRUE(pane->performMenuCommand({0, 0}, 0, true, &gamma));
+    EXPECT_EQ(QV_ControlEditorAccess::graphicsGamma(*pane), 3);
 }
