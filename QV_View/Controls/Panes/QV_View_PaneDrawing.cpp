@@ -41,7 +41,7 @@ void QV_View_Pane::boundsChanged() {
 }
 
 void QV_View_Pane::compositeOffscreen(QV_Context* screen) {
-    offscreen_->drawInto(screen, &bounds_, 0);
+    QV_PaneOffscreen::composite(offscreen_.get(), screen, bounds_, 0);
 }
 
 void QV_View_Pane::paintInRect(QV_Context* context, const QV_Rect& clip, bool drawSelf, bool drawOverlays,

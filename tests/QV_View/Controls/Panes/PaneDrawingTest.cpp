@@ -126,4 +126,11 @@ TEST(PaneDrawing, TheOffscreenImageIsMadeAtTheGuiScale) {
     ASSERT_NE(image, nullptr);
     EXPECT_EQ(image->getPixelWidth(), 40);
     EXPECT_EQ(image->getScale(), 2.0f);
+    // Composited onto a scale-2 screen it covers the pane's whole area in device pixels.
+    QV_CG_Context screen(40, 40);
+    screen.setScale(2.0f, 40, 40);
+    screen.clear();
+    scene.pane->paintInRect(&screen, kArea, true, true, false);
+    EXPECT_EQ(pixelAt(screen, 38, 38), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(screen, 1, 1), (Rgba{255, 0, 0, 255}));
 }
