@@ -71,8 +71,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/XYPads/QV_View_MultiXY.cpp
   QV_View/Controls/XYPads/QV_View_XY.cpp
   QV_View/Controls/XYPads/QV_XYWizard.cpp
-  # Controls/Panes: Headers over collapsible content.
+  # Controls/Panes: Headers over collapsible content; layered panes, their offscreen drawing and surfaces, the
+  # layer-selection extension of value controls.
   QV_View/Controls/Panes/QV_View_Header.cpp
+  QV_View/Controls/Panes/QV_View_Pane.cpp
+  QV_View/Controls/Panes/QV_View_PaneInput.cpp
+  QV_View/Controls/Panes/QV_View_PaneDrawing.cpp
+  QV_View/Controls/Panes/QV_PaneOffscreen.cpp
+  QV_View/Controls/Panes/QV_View_Surface.cpp
+  QV_View/Controls/Panes/LayerSelectionExtension.cpp
   # Dialogs: JSON dialogs: descriptions, layout, showing, and the Linux dialog delegate.
   QV_View/Dialogs/QV_DialogTypes.cpp
   QV_View/Dialogs/QV_DialogParse.cpp

@@ -10,6 +10,7 @@
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -368,6 +369,34 @@ const char* pluginTitle(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
     const QV_ProcessDescription* product = editor ? editor->getProcessDescription() : nullptr;
     return product ? product->name : "";
+}
+
+// --- Layered containers.
+bool isGuiThread(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    QV_ViewManContext* context = editor ? editor->getContext() : nullptr;
+    return !context || context->isGuiThread();
+}
+
+QV_ModifierKey::StateRecord* modifierKeys(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    QV_ViewManContext* context = editor ? editor->getContext() : nullptr;
+    return context ? &context->modifierKeys : nullptr;
+}
+
+QV_ViewControl* hoverControl(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getHoverControl() : nullptr;
+}
+
+QV_Graphic* findGraphic(const QV_ViewControl& control, const char* name) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && name ? editor->findGraphic(name) : nullptr;
+}
+
+bool hasSelection(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && editor->getSelection() != nullptr;
 }
 
 }  // namespace QV_ControlEditorAccess

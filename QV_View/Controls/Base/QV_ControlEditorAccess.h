@@ -27,6 +27,9 @@ class QV_ViewControl;
 namespace QV_Menu {
 class Menu;
 }
+namespace QV_ModifierKey {
+class StateRecord;
+}
 
 namespace QV_ControlEditorAccess {
 
@@ -156,5 +159,14 @@ bool useTwoDimensionalWheeling(const QV_ViewControl& control);
 // Makes the module of that name the editor's current one: every control hears that the old one was left when
 // it changes (message 79, argument 0), then hears of the current one (argument 1). Nothing without an editor.
 void setCurrentModule(const QV_ViewControl& control, const char* moduleName);
+
+// Layered containers: whether the caller runs on the editor's GUI thread (true without an editor), the latched
+// modifier states (null without an editor), the control under the pointer (the overlay list is above), a
+// graphic of the editor's list by name, and whether the edit selection holds a control.
+bool isGuiThread(const QV_ViewControl& control);
+QV_ModifierKey::StateRecord* modifierKeys(const QV_ViewControl& control);
+QV_ViewControl* hoverControl(const QV_ViewControl& control);
+QV_Graphic* findGraphic(const QV_ViewControl& control, const char* name);
+bool hasSelection(const QV_ViewControl& control);
 
 }  // namespace QV_ControlEditorAccess

@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Input/QV_MenuTable.h"
+#include "QV_View/ViewMan/QV_ViewManContext.h"
+#include "tests/QV_View/Controls/Panes/PaneFixture.h"
+#include "tests/support/LogCapture.h"
+
+using PaneFixture::Editor;
+using PaneFixture::Probe;
+
+namespace {
+
+void setLayerValue(QV_View_Pane* pane, float value) { pane->setParameterValue(0, &value); }
+
+std::string outputOf(QV_ViewControl* control) {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* file = open_memstream(&text, &size);
+    control->outputControl(file);
+    std::fclose(file);
+    std::string result(text, size);
+    std::free(text);
+    return result;
+}
+
+}  // namespace
+
+TEST(Pane, LayerValuesAreTruncatedAndOutOfRangeShowsLayerZero) {
+    Editor editor;
+    QV_View_Pane* pane = editor.makePane({0, 0, 100, 100}, 4);
+    Probe* onTwo = editor.addProbe(pane, 1u << 2);
+    setLayerValue(pane, 2.7f);
+    EXPECT_EQ(pane->getCurrentLayer(), 2);
+    EXPECT_TRUE(onTwo->isVisible());
+    setLayerValue(pane, 40.0f);
+    EXPECT_EQ(pane->getCurrentLayer(), 0);
+    EXPECT_FALSE(onTwo->isVisible());
+    setLayerValue(pane, -1.0f);
+    EXPECT_EQ(pane->getCurrentLayer(), 0);
+}
+
+TEST(Pane, ATypeThreeParameterIsPolledOnTicksAndSwitchesOnlyOnAChange) {
+    struct Case {
+        float first;
+        float second;
+        int layerAfterFirst;
+        int layerAfterSecond;
+        int switches;
+    };
+    const Case cases[] = {
+        {2.0f, 2.0f, 2, 2, 1},
+        {1.6f, 1.6f, 2, 2, 1},
+        {1.4f, 1.6f, 1, 2, 2},
+        {1.6f, 1.7f, 2, 2, 1},
+    };
+    for (const Case& c : cases) {
+        Editor editor;
+        QV_View_Pane* pane = editor.makePane({0, 0, 100, 100}, 4);
+        QV_ParameterInfo* parameter = editor.bindLayerParameter(pane, QV_ParamStyle::k_meter);
+        EXPECT_TRUE(pane->wantsTimer());
+        int switches = 0;
+        auto tick = [&](float value) {
+            editor.engine.values[parameter->ParamID] = value;
+            const int before = pane->getRedrawCount();
+            const int layerBefore = pane->getCurrentLayer();
+            const auto polledBefore = pane->lastPolledLayer;
+            pane->timer();
+            if (pane->lastPolledLayer != polledBefore) ++switches;
+            (void)before;
+            (void)layerBefore;
+        };
+        tick(c.first);
+        EXPECT_EQ(pane->getCurrentLayer(), c.layerAfterFirst) << c.first;
+        tick(c.second);
+        tick(c.second);
+        EXPECT_EQ(pane->getCurrentLayer(), c.layerAfterSecond) << c.second;
+        EXPECT_EQ(switches, c.switches) << c.first << " -> " << c.second;
+    }
+}
+
+TEST(Pane, SelectingALayerWritesItToAPlainLayerParameterButNotToAPolledOne) {
+    Editor editor;
+    QV_View_Pane* plain = editor.makePane({0, 0, 100, 100}, 3);
+    QV_ParameterInfo* memory = editor.bindLayerParameter(plain, 0);
+    editor.engine.sent.clear();
+    plain->selectLayer(2);
+    ASSERT_EQ(editor.engine.sent.size(), 1u);
+    EXPECT_EQ(editor.engine.sent[0], (std::pair<int32_t, float>{memory->ParamID, 2.0f}));
+    EXPECT_EQ(plain->getCurrentLayer(), 2);
+
+    QV_View_Pane* polled = editor.makePane({0, 0, 100, 100}, 3);
+    editor.bindLayerParameter(polled, QV_ParamStyle::k_meter);
+    editor.engine.sent.clear();
+    polled->selectLayer(1);
+    EXPECT_TRUE(editor.engine.sent.empty());
+    EXPECT_EQ(polled->getCurrentLayer(), 1);
+}
+
+TEST(Pane, ACollapsiblePaneResizesAParentEndingNearItsBottom) {
+    struct Case {
+        float parentHeight;  // the pane spans 50..100 of a parent starting at 0
+        float afterCollapse;
+        float afterExpand;
+    };
+    // 3 px below the pane's bottom: shrinks by the pane's height and grows back. 10 px above: left alone on
+    // collapsing; expanding grows any parent that ends 5 px or more above the pane's bottom.
+    const Case cases[] = {{103, 53, 103}, {90, 90, 140}};
+    for (const Case& c : cases) {
+        Editor editor;
+        QV_View_Pane* parent = editor.makePane({0, 0, 100, c.parentHeight});
+        QV_View_Pane* pane = editor.makePane({0, 50, 100, 50}, 1, parent);
+        pane->setCollapsible();
+        pane->setProperty("layer", 1, "-");
+        pane->switchToLayer(1);
+        EXPECT_TRUE(pane->collapsed);
+        EXPECT_EQ(parent->getBounds().h, c.afterCollapse) << c.parentHeight;
+        pane->switchToLayer(0);
+        EXPECT_FALSE(pane->collapsed);
+        EXPECT_EQ(parent->getBounds().h, c.afterExpand) << c.parentHeight;
+        EXPECT_STREQ(pane->getTypeName(), "CollPane");
+    }
+}
+
+TEST(Pane, AChildAddedForTheCurrentLayerOnlyHidesWithIt) {
+    Editor editor;
+    QV_View_Pane* pane = editor.makePane({0, 0, 100, 100}, 3);
+    Probe* current = editor.addProbe(pane, QV_ViewControl::kAllLayers);
+    Probe* everywhere = editor.addProbe(pane, 0);
+    everywhere->setLayerMask(QV_ViewControl::kAllLayers);
+    EXPECT_EQ(current->getLayerMask(), 1u);
+    EXPECT_TRUE(current->isVisible());
+    pane->switchToLayer(1);
+    EXPECT_FALSE(current->isVisible());
+    EXPECT_TRUE(everywhere->isVisible());
+    pane->switchToLayer(0);
+    EXPECT_TRUE(current->isVisible());
+}
+
+TEST(Pane, ModifierKeysFollowTheModeAndTheLayerCount) {
+    struct Step {
+        bool alt;  // which key changes
+        int layerAfter;
+    };
+    struct Case {
+        int layers;
+        int32_t mode;
+        std::vector<Step> steps;
+    };
+    // Every step flips one key: the first press, the next a release (or a second key's press).
+    const Case cases[] = {
+        {2, QV_View_Pane::kModifierAlt, {{true, 1}, {true, 0}}},
+        {1, QV_View_Pane::kModifierAlt, {{true, 0}, {true, 0}}},
+        {4, QV_View_Pane::kModifierBoth, {{false, 2}, {true, 3}, {true, 2}}},
+        {3, QV_View_Pane::kModifierShift, {{false, 2}, {false, 0}}},
+    };
+    for (const Case& c : cases) {
+        Editor editor;
+        QV_View_Pane* pane = editor.makePane({0, 0, 100, 100}, c.layers);
+        pane->ModifierMode = c.mode;
+        pane->installModifierHandlers();
+        QV_ModifierKey::StateRecord& keys = editor.viewMan.getContext()->modifierKeys;
+        int word = 0;
+        for (const Step& step : c.steps) {
+            word ^= step.alt ? 4 : 1;
+            if (step.alt)
+                keys.option.flip({});
+            else
+                keys.shift.flip({});
+            EXPECT_EQ(pane->getCurrentLayer(), step.layerAfter) << c.layers << " layers, word " << word;
+        }
+    }
+}
+
+TEST(Pane, ModifierModeWithALayerParameterIsRefusedAndHandlersGoWithThePane) {
+    Editor editor;
+    QV_View_Pane* pane = editor.makePane({0, 0, 100, 100}, 2);
+    editor.bindLayerParameter(pane, 0);
+    pane->ModifierMode = QV_View_Pane::kModifierBoth;
+    LogCapture log;
+    pane->receiveMessage(nullptr, QV_View_Pane::kViewInitializedMessage, 0, nullptr);
+    EXPECT_TRUE(log.contains("ERROR: Can't set ModifierMode and use Layer Memory. (1)"));
+    EXPECT_EQ(pane->ModifierMode, QV_View_Pane::kModifierNone);
+
+    // A destroyed pane leaves no handler behind: flipping after it went must not reach it.
+    QV_View_Pane* keyed = editor.makePane({0, 0, 100, 100}, 2);
+    keyed->ModifierMode = QV_View_Pane::kModifierAlt;
+    keyed->installModifierHandlers();
+    editor.owned.pop_back();
+    editor.viewMan.getContext()->modifierKeys.option.flip({});
+}
+
+TEST(Pane, NamedSelectionHighlightsAndRevealsAndHoverBlocksASwitch) {
+    Editor editor;
+    QV_View_Pane* parent = editor.makePane({0, 0, 200, 200}, 1);
+    QV_View_Pane* pane = editor.makePane({0, 0, 100, 100}, 3, parent);
+    QV_Colour highlight;
+    pane->QV_ViewControl::setColour(&highlight, 2);
+    pane->setProperty("layer", 0, "Osc");
+    char name[] = "Osc";
+    pane->receiveMessage(nullptr, QV_View_Pane::kNamedSelectionMessage, 1, name);
+    EXPECT_TRUE(pane->isHighlighted());
+    EXPECT_EQ(pane->getCurrentLayer(), 0);
+    pane->receiveMessage(nullptr, QV_View_Pane::kNamedSelectionMessage, 0, name);
+    EXPECT_FALSE(pane->isHighlighted());
+
+    // Hidden: the parent hears 101 from it.
+    struct RevealProbe : QV_View_Pane {
+        using QV_View_Pane::QV_View_Pane;
+        void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
+            if (type == QV_ControlMessage::kReveal) ++reveals;
+            QV_View_Pane::receiveMessage(sender, type, argument, data);
+        }
+        int reveals = 0;
+    };
+    auto* listening = new RevealProbe(&editor.viewMan, {0, 0, 300, 300});
+    editor.owned.emplace_back(listening);
+    QV_View_Pane* hidden = editor.makePane({0, 0, 100, 100}, 2, listening);
+    hidden->setVisible(false, QV_ViewControl::kAllLayers, false);
+    hidden->setProperty("layer", 1, "Filter");
+    char filter[] = "Filter";
+    hidden->receiveMessage(nullptr, QV_View_Pane::kNamedSelectionMessage, 1, filter);
+    EXPECT_EQ(hidden->getCurrentLayer(), 1);
+    EXPECT_EQ(listening->reveals, 1);
+
+    // A child of layer 2 asks to be revealed while the hovered control sits on layer 0.
+    Probe* hovered = editor.addProbe(pane, 1u << 0);
+    Probe* asking = editor.addProbe(pane, 1u << 2);
+    editor.viewMan.getContext()->hoverControl = hovered;
+    LogCapture log;
+    pane->receiveMessage(asking, QV_ControlMessage::kReveal, 0, nullptr);
+    EXPECT_TRUE(log.contains("Can not switch layer because current control would become invisible"));
+    EXPECT_EQ(pane->getCurrentLayer(), 0);
+    editor.viewMan.getContext()->hoverControl = nullptr;
+    pane->receiveMessage(asking, QV_ControlMessage::kReveal, 0, nullptr);
+    EXPECT_EQ(pane->getCurrentLayer(), 2);
+}
+
+TEST(Pane, MouseRackMembersMovableDragsMenusAndPages) {
+    Editor editor;
+    QV_View_Pane* rack = editor.makePane({0, 0, 100, 300});
+    QV_View_Pane* first = editor.makePane({0, 0, 100, 100}, 1, rack);
+    QV_View_Pane* second = editor.makePane({0, 100, 100, 100}, 1, rack);
+    second->RackMember = true;
+    EXPECT_FALSE(second->mouseDown({50, 103}, 0));
+    EXPECT_EQ(rack->getFirstChildControl(), second);
+    EXPECT_EQ(second->getNextControl(), first);
+
+    QV_View_Pane* movable = editor.makePane({10, 10, 20, 20}, 1, rack);
+    movable->movable = true;
+    EXPECT_TRUE(movable->mouseDown({15, 15}, 0));
+    EXPECT_EQ(movable->getNextControl(), nullptr);
+    movable->mouseDrag({-100, 1000}, 0);
+    EXPECT_EQ(movable->getBounds().x, 0.0f);
+    EXPECT_EQ(movable->getBounds().y, 280.0f);
+
+    QV_View_Pane* noMenu = editor.makePane({0, 0, 50, 50});
+    noMenu->disableStandardMenu = true;
+    EXPECT_FALSE(noMenu->mouseDown({5, 5}, 2));
+
+    QV_View_Pane* pages = editor.makePane({0, 0, 50, 50});
+    pages->setProperty("layer", 0, "#page3");
+    editor.engine.sent.clear();
+    pages->mouseDown({5, 5}, 0);
+    ASSERT_EQ(editor.engine.sent.size(), 1u);
+    EXPECT_EQ(editor.engine.sent[0].second, 3.0f);
+}
+
+TEST(Pane, ScriptLinesRoundTripAndBadLayerIdsAreIgnored) {
+    Editor editor;
+    QV_View_Pane* pane = editor.makePane({0, 0, 100, 100}, 1);
+    pane->setName("Main");
+    pane->setProperty("layer", 0, "Osc");
+    pane->setProperty("layer", 2, "Env");
+    for (const char* key : {"movable", "hideOnInit", "RackMember", "clickThrough", "disableStandardMenu"})
+        pane->setProperty(key, 0, "YES");
+    pane->setProperty("OScache", 0, "NO");
+    pane->setProperty("FxOnback", 0, "NO");
+    EXPECT_FALSE(pane->keepOffscreenCached);
+    EXPECT_FALSE(pane->filtersOnBackground);
+    LogCapture log;
+    pane->setProperty("layer", 40, "Far");
+    EXPECT_TRUE(log.contains("out of range"));
+    EXPECT_EQ(pane->getNumLayers(), 3);
+    // Cut at 31 bytes without splitting the two-byte character that straddles the limit.
+    pane->setProperty("layer", 1, "abcdefghijklmnopqrstuvwxyz1234\xC3\xA9tail");
+    EXPECT_STREQ(pane->getLayerName(1), "abcdefghijklmnopqrstuvwxyz1234");
+
+    const std::string out = outputOf(pane);
+    Editor other;
+    QV_View_Pane* copy = other.makePane({0, 0, 100, 100});
+    char control[32], key[32], value[64];
+    int id = 0;
+    for (size_t at = out.find("PROPERTY"); at != std::string::npos; at = out.find("PROPERTY", at + 1))
+        if (std::sscanf(out.c_str() + at, "PROPERTY control='%31[^']' name='%31[^']' id='%d' value='%63[^']'", control,
+                        key, &id, value) == 4)
+            copy->setProperty(key, id, value);
+    EXPECT_EQ(copy->getNumLayers(), 3);
+    EXPECT_STREQ(copy->getLayerName(0), "Osc");
+    EXPECT_STREQ(copy->getLayerName(2), "Env");
+    EXPECT_TRUE(copy->movable && copy->hideOnInit && copy->RackMember && copy->clickThrough &&
+                copy->disableStandardMenu);
+}
+
+TEST(Pane, EnumerateChildrenNamesThemByPaneTypeAndCounterWithinTheNameField) {
+    Editor editor;
+    QV_View_Pane* pane = editor.makePane({0, 0, 100, 100});
+    pane->setName("Main");
+    QV_View_Pane* inner = editor.makePane({0, 0, 50, 50}, 1, pane);
+    editor.addProbe(inner, QV_ViewControl::kAllLayers);
+    editor.addProbe(pane, QV_ViewControl::kAllLayers);
+    QV_MenuItemRecord item{nullptr, 0, (9 << 16) | 5, nullptr};
+    pane->performMenuCommand({0, 0}, QV_ViewControl::kEditMenuKind, true, &item);
+    // The walk: a control, its following siblings, then its children.
+    EXPECT_STREQ(inner->getName(), "MainPa0");
+    EXPECT_STREQ(inner->getNextControl()->getName(), "Main__1");
+    EXPECT_STREQ(inner->getFirstChildControl()->getName(), "Main__2");
+
+    pane->setName("ANameOfExactlyThirtyOneLetters");
+    pane->performMenuCommand({0, 0}, QV_ViewControl::kEditMenuKind, true, &item);
+    EXPECT_STREQ(inner->getName(), "Pa0ANameOfExactlyThirtyOneLette");
+}
+
+TEST(Pane, EmbeddingRefusesCycles) {
+    Editor editor;
+    QV_View_Pane* outer = editor.makePane({0, 0, 100, 100});
+    QV_View_Pane* inner = editor.makePane({0, 0, 50, 50}, 1, outer);
+    LogCapture log;
+    inner->receiveMessage(outer, QV_View_Pane::kEmbedToLayerMessage, 1, nullptr);
+    EXPECT_EQ(inner->getParentControl(), outer);
+    EXPECT_EQ(outer->getParentControl(), nullptr);
+    EXPECT_TRUE(log.contains("refused"));
+
+    QV_View_Pane* target = editor.makePane({0, 0, 100, 100}, 2);
+    Probe* moved = editor.addProbe(outer, QV_ViewControl::kAllLayers);
+    target->receiveMessage(moved, QV_View_Pane::kEmbedToLayerMessage, 2, nullptr);
+    EXPECT_EQ(moved->getParentControl(), target);
+    EXPECT_EQ(moved->getLayerMask(), 2u);
+}
+
+TEST(Pane, TheContextMenuListsSixteenSizesAndItsCommandsReachTheEditor) {
+    Editor editor;
+    editor.engine.add("PCore", ControlFixtures::parameter(50, "GScale", "GScale", 0, -5, 10));
+    QV_View_Pane* pane = editor.makePane({0, 0, 200, 100});
+    EXPECT_FALSE(pane->mouseDown({5, 5}, 2));
+    QV_MenuTable& table = editor.viewMan.getMenuTable();
+    std::vector<std::string> sizes;
+    std::string checked;
+    for (int32_t i = 1; i <= table.getCount(); ++i) {
+        const QV_MenuItemRecord* record = table.getRecord(i);
+        if (!record || !record->text || std::strstr(record->text, " x ") == nullptr) continue;
+        sizes.emplace_back(record->text);
+        if ((record->flags & QV_MenuTable::kCheckedEntry) != 0) checked = record->text;
+    }
+    ASSERT_EQ(sizes.size(), 16u);
+    EXPECT_EQ(sizes.front(), "50% - 100 x 50");
+    EXPECT_EQ(sizes.back(), "200% - 400 x 200");
+    EXPECT_EQ(checked, "100% - 200 x 100");
+
+    editor.engine.sent.clear();
+    QV_MenuItemRecord size{nullptr, 0, (10 << 16) | 5, nullptr};
+    EXPECT_TRUE(pane->performMenuCommand({0, 0}, 0, true, &size));
+    ASSERT_FALSE(editor.engine.sent.empty());
+    EXPECT_EQ(editor.engine.sent[0], (std::pair<int32_t, float>{50, 4.0f}));
+
+    QV_MenuItemRecord gamma{nullptr, 0, (3 << 16) | 36, nullptr};
+    EXPECT_TRUE(pane->performMenuCommand({0, 0}, 0, true, &gamma));
+    EXPECT_EQ(QV_ControlEditorAccess::graphicsGamma(*pane), 3);
+}
