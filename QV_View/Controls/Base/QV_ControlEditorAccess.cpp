@@ -182,6 +182,8 @@ bool useTwoDimensionalWheeling(const QV_ViewControl& control) {
 // The editor keeps the current module as its hint text, announced the same way.
 void setCurrentModule(const QV_ViewControl& control, const char* moduleName) {
     if (QV_ViewMan* editor = control.getViewMan()) editor->setHintText(moduleName, nullptr);
+}
+
 void invalidateRect(const QV_ViewControl& control, const QV_Rect& rect) {
     if (QV_ViewMan* editor = control.getViewMan()) editor->invalidateRect(rect);
 }
@@ -203,7 +205,6 @@ QV_NamedEntryRegistry::Entry* namedValueList(const QV_ViewControl& control, cons
     QV_ViewMan* editor = control.getViewMan();
     return editor ? QV_ViewMan::findNamedValueList(editor, name) : nullptr;
 }
-
 
 vecT<float> mousePosition(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
