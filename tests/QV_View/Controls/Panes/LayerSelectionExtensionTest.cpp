@@ -8,10 +8,10 @@
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
 #include "tests/support/LogCapture.h"
 
-using PaneFixture::Editor;
+using PaneEditor = PaneFixture::Editor;
 
 TEST(LayerSelectionExtension, ValuesPickLayersUpToTheHighestThatEveryPaneHas) {
-    Editor editor;
+    PaneEditor editor;
     LayerSelectionExtension extension;
     QV_View_Pane* four = editor.makePane({0, 0, 10, 10}, 4);
     QV_View_Pane* six = editor.makePane({0, 0, 10, 10}, 6);
@@ -36,7 +36,7 @@ TEST(LayerSelectionExtension, ValuesPickLayersUpToTheHighestThatEveryPaneHas) {
 }
 
 TEST(LayerSelectionExtension, AttachingLowersAndDetachingRaisesOnlyTheHighest) {
-    Editor editor;
+    PaneEditor editor;
     LayerSelectionExtension extension;
     QV_View_Pane* four = editor.makePane({0, 0, 10, 10}, 4);
     QV_View_Pane* two = editor.makePane({0, 0, 10, 10}, 2);
@@ -63,7 +63,7 @@ TEST(LayerSelectionExtension, AttachingLowersAndDetachingRaisesOnlyTheHighest) {
 }
 
 TEST(LayerSelectionExtension, ClientPaneLinesAndTheAttachCommand) {
-    Editor editor;
+    PaneEditor editor;
     LayerSelectionExtension extension;
     QV_View_Pane* pane = editor.makePane({0, 0, 10, 10}, 3);
     pane->setName("Panel");

@@ -5,7 +5,7 @@
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
 #include "tests/QV_View/Drawing/PixelFixtures.h"
 
-using PaneFixture::Editor;
+using PaneEditor = PaneFixture::Editor;
 using PaneFixture::Probe;
 
 namespace {
@@ -14,7 +14,7 @@ constexpr uint32_t kFilterFlag = 0x8000;
 constexpr QV_Rect kArea{0, 0, 20, 20};
 
 struct Scene {
-    Editor editor;
+    PaneEditor editor;
     QV_View_Pane* pane = editor.makePane(kArea);
     QV_CG_Context screen{20, 20};
 

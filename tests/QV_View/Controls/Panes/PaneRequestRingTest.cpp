@@ -8,7 +8,7 @@
 
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
 
-using PaneFixture::Editor;
+using PaneEditor = PaneFixture::Editor;
 
 namespace {
 
@@ -25,7 +25,7 @@ struct LayerLog : QV_View_Pane {
 }  // namespace
 
 TEST(PaneRequestRing, RequestsBetweenTwoTicksAreAppliedInOrderAndTheSixtyFifthIsDropped) {
-    Editor editor;
+    PaneEditor editor;
     LayerLog pane(&editor.viewMan, {0, 0, 100, 100});
     for (int layer = 1; layer < 32; ++layer) pane.setProperty("layer", layer, "x");
     std::thread producer([&] {
@@ -45,7 +45,7 @@ TEST(PaneRequestRing, RequestsBetweenTwoTicksAreAppliedInOrderAndTheSixtyFifthIs
 }
 
 TEST(PaneRequestRing, FourProducersInterleavedWithTicksLoseNothingWhileTheRingHasRoom) {
-    Editor editor;
+    PaneEditor editor;
     LayerLog pane(&editor.viewMan, {0, 0, 100, 100});
     for (int layer = 1; layer < 32; ++layer) pane.setProperty("layer", layer, "x");
     constexpr int kProducers = 4;

@@ -10,7 +10,7 @@
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
 #include "tests/support/LogCapture.h"
 
-using PaneFixture::Editor;
+using PaneEditor = PaneFixture::Editor;
 using PaneFixture::Probe;
 
 namespace {
@@ -31,7 +31,7 @@ std::string outputOf(QV_ViewControl* control) {
 }  // namespace
 
 TEST(Pane, LayerValuesAreTruncatedAndOutOfRangeShowsLayerZero) {
-    Editor editor;
+    PaneEditor editor;
     QV_View_Pane* pane = editor.makePane({0, 0, 100, 100}, 4);
     Probe* onTwo = editor.addProbe(pane, 1u << 2);
     setLayerValue(pane, 2.7f);
@@ -59,7 +59,7 @@ TEST(Pane, ATypeThreeParameterIsPolledOnTicksAndSwitchesOnlyOnAChange) {
         {1.6f, 1.7f, 2, 2, 1},
     };
     for (const Case& c : cases) {
-        Editor editor;
+        PaneEditor editor;
         QV_View_Pane* pane = editor.makePane({0, 0, 100, 100}, 4);
         QV_ParameterInfo* parameter = editor.bindLayerParameter(pane, QV_ParamStyle::k_meter);
         EXPECT_TRUE(pane->wantsTimer());
@@ -84,7 +84,7 @@ TEST(Pane, ATypeThreeParameterIsPolledOnTicksAndSwitchesOnlyOnAChange) {
 }
 
 TEST(Pane, SelectingALayerWritesItToAPlainLayerParameterButNotToAPolledOne) {
-    Editor editor;
+    PaneEditor editor;
     QV_View_Pane* plain = editor.makePane({0, 0, 100, 100}, 3);
     QV_ParameterInfo* memory = editor.bindLayerParameter(plain, 0);
     editor.engine.sent.clear();
@@ -111,7 +111,7 @@ TEST(Pane, ACollapsiblePaneResizesAParentEndingNearItsBottom) {
     // collapsing; expanding grows any parent that ends 5 px or more above the pane's bottom.
     const Case cases[] = {{103, 53, 103}, {90, 90, 140}};
     for (const Case& c : cases) {
-        Editor editor;
+        PaneEditor editor;
         QV_View_Pane* parent = editor.makePane({0, 0, 100, c.parentHeight});
         QV_View_Pane* pane = editor.makePane({0, 50, 100, 50}, 1, parent);
         pane->setCollapsible();
@@ -127,7 +127,7 @@ TEST(Pane, ACollapsiblePaneResizesAParentEndingNearItsBottom) {
 }
 
 TEST(Pane, AChildAddedForTheCurrentLayerOnlyHidesWithIt) {
-    Editor editor;
+    PaneEditor editor;
     QV_View_Pane* pane = editor.makePane({0, 0, 100, 100}, 3);
     Probe* current = editor.addProbe(pane, QV_ViewControl::kAllLayers);
     Probe* everywhere = editor.addProbe(pane, 0);
@@ -159,7 +159,7 @@ TEST(Pane, ModifierKeysFollowTheModeAndTheLayerCount) {
         {3, QV_View_Pane::kModifierShift, {{false, 2}, {false, 0}}},
     };
     for (const Case& c : cases) {
-        Editor editor;
+        PaneEditor editor;
         QV_View_Pane* pane = editor.makePane({0, 0, 100, 100}, c.layers);
         pane->ModifierMode = c.mode;
         pane->installModifierHandlers();
@@ -177,7 +177,7 @@ TEST(Pane, ModifierKeysFollowTheModeAndTheLayerCount) {
 }
 
 TEST(Pane, ModifierModeWithALayerParameterIsRefusedAndHandlersGoWithThePane) {
-    Editor editor;
+    PaneEditor editor;
     QV_View_Pane* pane = editor.makePane({0, 0, 100, 100}, 2);
     editor.bindLayerParameter(pane, 0);
     pane->ModifierMode = QV_View_Pane::kModifierBoth;
@@ -195,7 +195,7 @@ TEST(Pane, ModifierModeWithALayerParameterIsRefusedAndHandlersGoWithThePane) {
 }
 
 TEST(Pane, NamedSelectionHighlightsAndRevealsAndHoverBlocksASwitch) {
-    Editor editor;
+    PaneEditor editor;
     QV_View_Pane* parent = editor.makePane({0, 0, 200, 200}, 1);
     QV_View_Pane* pane = editor.makePane({0, 0, 100, 100}, 3, parent);
     QV_Colour highlight;
@@ -241,7 +241,7 @@ TEST(Pane, NamedSelectionHighlightsAndRevealsAndHoverBlocksASwitch) {
 }
 
 TEST(Pane, MouseRackMembersMovableDragsMenusAndPages) {
-    Editor editor;
+    PaneEditor editor;
     QV_View_Pane* rack = editor.makePane({0, 0, 100, 300});
     QV_View_Pane* first = editor.makePane({0, 0, 100, 100}, 1, rack);
     QV_View_Pane* second = editor.makePane({0, 100, 100, 100}, 1, rack);
@@ -271,7 +271,7 @@ TEST(Pane, MouseRackMembersMovableDragsMenusAndPages) {
 }
 
 TEST(Pane, ScriptLinesRoundTripAndBadLayerIdsAreIgnored) {
-    Editor editor;
+    PaneEditor editor;
     QV_View_Pane* pane = editor.makePane({0, 0, 100, 100}, 1);
     pane->setName("Main");
     pane->setProperty("layer", 0, "Osc");
@@ -291,7 +291,7 @@ TEST(Pane, ScriptLinesRoundTripAndBadLayerIdsAreIgnored) {
     EXPECT_STREQ(pane->getLayerName(1), "abcdefghijklmnopqrstuvwxyz1234");
 
     const std::string out = outputOf(pane);
-    Editor other;
+    PaneEditor other;
     QV_View_Pane* copy = other.makePane({0, 0, 100, 100});
     char control[32], key[32], value[64];
     int id = 0;
@@ -307,7 +307,7 @@ TEST(Pane, ScriptLinesRoundTripAndBadLayerIdsAreIgnored) {
 }
 
 TEST(Pane, EnumerateChildrenNamesThemByPaneTypeAndCounterWithinTheNameField) {
-    Editor editor;
+    PaneEditor editor;
     QV_View_Pane* pane = editor.makePane({0, 0, 100, 100});
     pane->setName("Main");
     QV_View_Pane* inner = editor.makePane({0, 0, 50, 50}, 1, pane);
@@ -326,7 +326,7 @@ TEST(Pane, EnumerateChildrenNamesThemByPaneTypeAndCounterWithinTheNameField) {
 }
 
 TEST(Pane, EmbeddingRefusesCycles) {
-    Editor editor;
+    PaneEditor editor;
     QV_View_Pane* outer = editor.makePane({0, 0, 100, 100});
     QV_View_Pane* inner = editor.makePane({0, 0, 50, 50}, 1, outer);
     LogCapture log;
@@ -343,7 +343,7 @@ TEST(Pane, EmbeddingRefusesCycles) {
 }
 
 TEST(Pane, TheContextMenuListsSixteenSizesAndItsCommandsReachTheEditor) {
-    Editor editor;
+    PaneEditor editor;
     editor.engine.add("PCore", ControlFixtures::parameter(50, "GScale", "GScale", 0, -5, 10));
     QV_View_Pane* pane = editor.makePane({0, 0, 200, 100});
     EXPECT_FALSE(pane->mouseDown({5, 5}, 2));
