@@ -8,6 +8,10 @@ JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 ASAN_DIR ?= build/test
 TSAN_DIR ?= build/tsan
+# The sanitised builds and the clang check keep line tables only: reports still name file, line and function, and a
+# cold build spends a tenth less on debug information.
+TEST_DEBUG_FLAGS ?= -g1
+TEST_DEBUG = -DCMAKE_C_FLAGS_DEBUG="$(TEST_DEBUG_FLAGS)" -DCMAKE_CXX_FLAGS_DEBUG="$(TEST_DEBUG_FLAGS)"
 
 # `make stress SECONDS=3600` drives the built VST 2 module for that many wall-clock seconds in both modes (audio-thread
 # and second-thread automation) at once, with a random seed, in the sanitised build; it keeps going after a finding
@@ -42,7 +46,7 @@ test-asan: build-asan
 	@$(MAKE) --no-print-directory run-asan
 
 build-asan:
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 run-asan:
@@ -53,7 +57,7 @@ test-tsan: build-tsan
 	@$(MAKE) --no-print-directory run-tsan
 
 build-tsan:
-	cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_TSAN=ON -DVOXARUM_UNITY=ON >/dev/null
+	cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_TSAN=ON -DVOXARUM_UNITY=ON >/dev/null
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target voxarum_tests
 
 run-tsan:
@@ -101,7 +105,7 @@ CLANG_TESTS ?= OFF
 
 clang:
 	@bash scripts/install-deps clang
-	CC=clang CXX=clang++ cmake -S . -B build/clang $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_WERROR=ON -DVOXARUM_UNITY=ON \
+	CC=clang CXX=clang++ cmake -S . -B build/clang $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_WERROR=ON -DVOXARUM_UNITY=ON \
 		-DVOXARUM_TESTS=$(CLANG_TESTS) -DVOXARUM_BENCH=$(CLANG_TESTS) >/dev/null
 	cmake --build build/clang -j $(JOBS) $(if $(filter ON,$(CLANG_TESTS)),,--target voxarum_libraries)
 
@@ -120,7 +124,7 @@ fuzz:
 	build/fuzz/fuzz/fuzz_write_seeds build/fuzz/corpus
 
 stress: deps
-	cmake -S . -B $(STRESS_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
+	cmake -S . -B $(STRESS_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
 	cmake --build $(STRESS_DIR) -j $(JOBS) --target vst2_stress
 	@seed=$$(od -An -N4 -tu4 /dev/urandom | tr -d ' '); cd $(STRESS_DIR) && \
 	for mode in audio threaded; do \
@@ -133,12 +137,12 @@ stress: deps
 	@$(MAKE) --no-print-directory crash-trial
 
 crash-trial: deps
-	cmake -S . -B $(STRESS_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
+	cmake -S . -B $(STRESS_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
 	cmake --build $(STRESS_DIR) -j $(JOBS) --target preset_library_crash_trial
 	ASAN_OPTIONS=detect_leaks=0 $(STRESS_DIR)/tests/preset_library_crash_trial --trials $(CRASH_TRIALS) \
 		$(if $(CRASH_SEED),--seed $(CRASH_SEED))
 
 library-trial: deps
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
+	cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target preset_library_trial
 	ASAN_OPTIONS=detect_leaks=1 $(ASAN_DIR)/tests/preset_library_trial --seconds $(TRIAL_SECONDS)

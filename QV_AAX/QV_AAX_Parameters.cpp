@@ -18,7 +18,7 @@
 
 namespace {
 
-unsigned lowBits(const void* object) { return unsigned(reinterpret_cast<uintptr_t>(object) & 0xFFFFFFFFu); }
+unsigned idLowBits(const void* object) { return unsigned(reinterpret_cast<uintptr_t>(object) & 0xFFFFFFFFu); }
 
 const char* notificationName(AAX_CTypeID type, char (&own)[5]) {
     switch (type) {
@@ -267,7 +267,7 @@ AAX_Result QV_AAX_Parameters::Uninitialize() {
 
 AAX_Result QV_AAX_Parameters::NotificationReceived(AAX_CTypeID type, const void* data, uint32_t size) {
     char own[5];
-    QV_STD::printMessage("[%x]QV_AAX_Parameters::NotificationReceived(%s, size:%u)", lowBits(this),
+    QV_STD::printMessage("[%x]QV_AAX_Parameters::NotificationReceived(%s, size:%u)", idLowBits(this),
                          notificationName(type, own), size);
     const AAX_Result result = AAX_CEffectParameters::NotificationReceived(type, data, size);
     switch (type) {

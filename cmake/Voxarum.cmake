@@ -51,42 +51,6 @@ set(VOXARUM_UNITY_EXCLUDED
   X11ClipboardTest.cpp
   LinuxViewX11Test.cpp
   PopupMenuX11Test.cpp
-  Crelk_Reverb.cpp
-  CustomParamTableTest.cpp
-  MSEGModuleTest.cpp
-  OscillatorWaveTest.cpp
-  QV_AAX_Parameters.cpp
-  QV_BinaryTextExpand.cpp
-  QV_CircuitObject.cpp
-  QV_MIDIAssignFile.cpp
-  QV_ModMatrix.cpp
-  QV_ParaManState.cpp
-  QV_ParaMan_Table.cpp
-  QV_ParamKeyWords_Objects.cpp
-  QV_PatchTextWriter.cpp
-  ReverbDspTest.cpp
-  StateTextTest.cpp
-  Talvin3_Envelope.cpp
-  Talvin3_MSEG.cpp
-  Talvin3_OscillatorParameters.cpp
-  Talvin3_Oscillator_Additive.cpp
-  Talvin3_WavetableVoice.cpp
-  UnoSplineSmoothingTest.cpp
-  UnoSpline_FitMeasures.cpp
-  UnoSpline_PlaceByLength.cpp
-  UnoSpline_Selection.cpp
-  UnoSpline_Smoothing.cpp
-  Y3OWaveGeneratorTest.cpp
-  Y3OscFXWindowTest.cpp
-  Y3_AdditiveHarmonicTuner.cpp
-  Y3_OscFX_SpectralDecay.cpp
-  QV_TextScanner.cpp
-  FrameSelectionTest.cpp
-  LocaleSourcesTest.cpp
-  LocaleTest.cpp
-  ImageFolderScanTest.cpp
-  PresetDatabaseTest.cpp
-  TagsDatabaseTest.cpp
 )
 
 # voxarum_unity_exclusions(<target>)

@@ -13,7 +13,7 @@ namespace {
 
 constexpr float kFarthestKnot = 1000.0f;
 
-float length(vecT<float> v) { return std::hypot(v.x, v.y); }
+float chordLength(vecT<float> v) { return std::hypot(v.x, v.y); }
 
 // The farthest sample strictly between two subset neighbours (sample indexes), the first of equal distances.
 struct Chord {
@@ -66,7 +66,7 @@ float CurveFitter::sampleError(vecT<float> sample) {
         return 0.0f;
     }
     if (knotDistance)
-        return std::min(kFarthestKnot, std::min(length(sample - segment.start), length(sample - segment.end)));
+        return std::min(kFarthestKnot, std::min(chordLength(sample - segment.start), chordLength(sample - segment.end)));
     if (chordDistance) return QV_Geometry::distanceToSegment(sample, segment.start, segment.end);
     if (segment.start.x != segment.end.x) return std::fabs(evaluateBezierSegment(segment, sample.x).y - sample.y);
     const float low = std::min(segment.start.y, segment.end.y);
@@ -113,7 +113,7 @@ CurveFitter::Samples CurveFitter::getSampleSubset(float x0, float x1, int n) con
 CurveFitter::Samples CurveFitter::testSet(vecT<float> h, vecT<float> u, float r, int kind) {
     if (kind == KeepHandle) return {h};
     if (kind == AlongDirection && (u.x != 0.0f || u.y != 0.0f)) {
-        const float l = length(h);
+        const float l = chordLength(h);
         Samples set;
         if (l > r) {
             set.push_back(u * (l - r));

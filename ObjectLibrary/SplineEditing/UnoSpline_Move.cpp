@@ -10,7 +10,7 @@ namespace {
 
 constexpr float kOpenCurveRightLimit = 128.0f;
 
-bool isSelected(const Array& curve, int i) { return curve.Points[i].has(PointFlag::selected); }
+bool isMovedPoint(const Array& curve, int i) { return curve.Points[i].has(PointFlag::selected); }
 
 float clamp01(float v) { return std::max(0.0f, std::min(1.0f, v)); }
 
@@ -21,14 +21,14 @@ void limitDeltas(const Array& curve, int n, int mode, float& dx, float& dy) {
     QV_Rect box;
     bool any = false;
     for (int i = 0; i < n; ++i) {
-        if (!isSelected(curve, i)) continue;
+        if (!isMovedPoint(curve, i)) continue;
         if (!any) box = QV_Rect::fromPoints(curve.Points[i].XY, curve.Points[i].XY);
         else box.include(curve.Points[i].XY);
         any = true;
     }
     float right = 1.0f;
     if (curve.isOpen()) {
-        right = mode == MoveRipple || isSelected(curve, n - 1) ? kOpenCurveRightLimit : curve.Points[n - 1].XY.x;
+        right = mode == MoveRipple || isMovedPoint(curve, n - 1) ? kOpenCurveRightLimit : curve.Points[n - 1].XY.x;
     }
     float lowerX = -box.x;
     float lowerY = -box.y;
@@ -37,18 +37,18 @@ void limitDeltas(const Array& curve, int n, int mode, float& dx, float& dy) {
 
     if (mode == MoveInsideGaps) {
         for (int i = 1; i <= n - 2; ++i) {
-            if (!isSelected(curve, i)) continue;
+            if (!isMovedPoint(curve, i)) continue;
             const float x = curve.Points[i].XY.x;
-            if (!isSelected(curve, i - 1)) lowerX = std::max(lowerX, curve.Points[i - 1].XY.x - x);
-            if (!isSelected(curve, i + 1)) upperX = std::min(upperX, curve.Points[i + 1].XY.x - x);
+            if (!isMovedPoint(curve, i - 1)) lowerX = std::max(lowerX, curve.Points[i - 1].XY.x - x);
+            if (!isMovedPoint(curve, i + 1)) upperX = std::min(upperX, curve.Points[i + 1].XY.x - x);
         }
     }
     if (mode == MoveRipple && dx < 0.0f) {
-        if (isSelected(curve, 0)) {
+        if (isMovedPoint(curve, 0)) {
             lowerX = 0.0f;
         } else {
             for (int i = 1; i < n; ++i) {
-                if (isSelected(curve, i) && !isSelected(curve, i - 1)) {
+                if (isMovedPoint(curve, i) && !isMovedPoint(curve, i - 1)) {
                     lowerX = curve.Points[i - 1].XY.x - curve.Points[i].XY.x;
                     break;
                 }

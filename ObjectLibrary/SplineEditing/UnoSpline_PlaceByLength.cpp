@@ -16,7 +16,7 @@ constexpr float kToleranceGrowth = 1.5f;
 constexpr float kSmallestTolerance = 1e-9f;
 // 1.5^128 outgrows every float distance, so the growth always ends.
 constexpr int kMostSimplifyRounds = 128;
-constexpr float kSmoothAmount = 0.5f;
+constexpr float kPlaceSmoothAmount = 0.5f;
 
 float distance(vecT<float> a, vecT<float> b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
@@ -77,7 +77,7 @@ int CurveFitter::placePointsByLength(int count, float tolerance) {
 
 void CurveFitter::fitByLength(int count, float tolerance) {
     placePointsByLength(count, tolerance);
-    for (int i = 0; i < curve.validCount(); ++i) smoothPoint(curve, i, kSmoothAmount);
+    for (int i = 0; i < curve.validCount(); ++i) smoothPoint(curve, i, kPlaceSmoothAmount);
 }
 
 }  // namespace UnoSpline

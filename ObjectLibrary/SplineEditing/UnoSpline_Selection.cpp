@@ -101,7 +101,7 @@ int findUnsorted(const Array& curve, int unsortedIndex) {
     return -1;
 }
 
-float distance(vecT<float> a, vecT<float> b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float selectionDistance(vecT<float> a, vecT<float> b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 constexpr float kHandleTolerance = 0.1f;
 constexpr float kDirectionTolerance = 0.2f;
@@ -119,17 +119,17 @@ bool directionsAgree(const Array& curve, int ref, int j, int step) {
     const float lu = std::hypot(u.x, u.y);
     const float lv = std::hypot(v.x, v.y);
     if (!(lu > kShortestDirection && lv > kShortestDirection)) return true;
-    return distance(u * (1.0f / lu), v * (1.0f / lv)) <= kDirectionTolerance;
+    return selectionDistance(u * (1.0f / lu), v * (1.0f / lv)) <= kDirectionTolerance;
 }
 
 bool handlesResemble(const Array& curve, int ref, int j) {
     const Point& r = curve.Points[ref];
     const Point& p = curve.Points[j];
     if (!r.has(PointFlag::noInHandle) && !p.has(PointFlag::noInHandle)) {
-        if (distance(r.IV, p.IV) > kHandleTolerance || !directionsAgree(curve, ref, j, -1)) return false;
+        if (selectionDistance(r.IV, p.IV) > kHandleTolerance || !directionsAgree(curve, ref, j, -1)) return false;
     }
     if (!r.has(PointFlag::noOutHandle) && !p.has(PointFlag::noOutHandle)) {
-        if (distance(r.OV, p.OV) > kHandleTolerance || !directionsAgree(curve, ref, j, +1)) return false;
+        if (selectionDistance(r.OV, p.OV) > kHandleTolerance || !directionsAgree(curve, ref, j, +1)) return false;
     }
     return true;
 }
@@ -182,7 +182,7 @@ void selectSimilarRuns(Array& curve, std::vector<int>& run) {
     float tolerance = 0.0f;
     if (n >= 2) {
         float summed = 0.0f;
-        for (int k = 1; k < n; ++k) summed += distance(curve.Points[run[k]].XY, curve.Points[run[k - 1]].XY);
+        for (int k = 1; k < n; ++k) summed += selectionDistance(curve.Points[run[k]].XY, curve.Points[run[k - 1]].XY);
         tolerance = 0.01f * summed / float(n - 1);
     }
     const int count = curve.validCount();
@@ -191,7 +191,7 @@ void selectSimilarRuns(Array& curve, std::vector<int>& run) {
         if (n >= 2) {
             const vecT<float> offset = curve.Points[s].XY - curve.Points[run[0]].XY;
             for (int k = 1; k < n && matches; ++k)
-                matches = distance(offset, curve.Points[s + k].XY - curve.Points[run[k]].XY) <= tolerance;
+                matches = selectionDistance(offset, curve.Points[s + k].XY - curve.Points[run[k]].XY) <= tolerance;
         }
         if (!matches) continue;
         for (int k = 0; k < n; ++k) setSelected(curve, s + k, true);

@@ -26,14 +26,14 @@ vecT<float> divideOrHalf(vecT<float> a, vecT<float> b) {
     return {b.x != 0.0f ? a.x / b.x : 0.5f, b.y != 0.0f ? a.y / b.y : 0.5f};
 }
 
-float length(vecT<float> v) { return std::hypot(v.x, v.y); }
+float vectorLength(vecT<float> v) { return std::hypot(v.x, v.y); }
 
 vecT<float> withLength(vecT<float> v, float a) {
-    const float l = length(v);
+    const float l = vectorLength(v);
     return l > 0.0f ? v * (a / l) : v;
 }
 
-bool isSelected(const Array& curve, int i) { return curve.Points[i].has(PointFlag::selected); }
+bool isPointSelected(const Array& curve, int i) { return curve.Points[i].has(PointFlag::selected); }
 
 }  // namespace
 
@@ -74,10 +74,10 @@ void smoothSelectedPoints(Array& curve, float amount) {
     const int n = curve.validCount();
     const float a = amount;
     for (int i = 0; i < n; ++i) {
-        if (!isSelected(curve, i)) continue;
+        if (!isPointSelected(curve, i)) continue;
         const Neighbours nb = neighboursOf(curve, i, n);
-        const bool pSelected = isSelected(curve, nb.p);
-        const bool qSelected = isSelected(curve, nb.q);
+        const bool pSelected = isPointSelected(curve, nb.p);
+        const bool qSelected = isPointSelected(curve, nb.q);
         if (pSelected == qSelected) {
             smoothPoint(curve, i, a);
             continue;

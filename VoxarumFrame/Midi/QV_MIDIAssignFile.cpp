@@ -17,7 +17,7 @@
 namespace {
 
 constexpr unsigned kMakersFolderKind = 8;
-constexpr size_t kFieldSize = 128;
+constexpr size_t kAssignFieldSize = 128;
 
 std::mutex& fileLock() {
     static std::mutex lock;
@@ -34,9 +34,9 @@ int32_t writeCount = 0;
 void readPageLine(const char* line, MidiAssignPage* pages, int& pageIndex, int32_t& numberOfPages) {
     QV_STD::printMessage("PAGE! %s", line);
     int id = 0, left = 0, right = 0, up = 0, down = 0;
-    char name[kFieldSize] = {};
+    char name[kAssignFieldSize] = {};
     const int results =
-        QV_STD::SScanfBounded(line, kFieldSize, "Page%d:%s, %d, %d, %d, %d", &id, name, &left, &right, &up, &down);
+        QV_STD::SScanfBounded(line, kAssignFieldSize, "Page%d:%s, %d, %d, %d, %d", &id, name, &left, &right, &up, &down);
     if (results != 6) {
         QV_STD::printMessage("%d results", results);
         return;

@@ -8,8 +8,8 @@
 
 namespace {
 
-constexpr int kReferenceLongs = 10;
-constexpr int kReferenceBytes = 26;
+constexpr int kExpandReferenceLongs = 10;
+constexpr int kExpandReferenceBytes = 26;
 constexpr int kMaxNibbles = 15;
 
 bool isIgnored(uint8_t c) { return c >= 1 && c <= 32; }
@@ -54,8 +54,8 @@ bool verifyChecksum(const uint8_t* text, int start, int* equalsPosition) {
 }
 
 struct ReferenceTable {
-    uint8_t bytes[kReferenceBytes] = {};
-    uint8_t longs[kReferenceLongs][4] = {};
+    uint8_t bytes[kExpandReferenceBytes] = {};
+    uint8_t longs[kExpandReferenceLongs][4] = {};
 };
 
 bool readTable(Reader& reader, ReferenceTable& table) {
@@ -75,13 +75,13 @@ bool readTable(Reader& reader, ReferenceTable& table) {
             continue;
         }
         if (nibbleCount == 2) {
-            if (byteCount == kReferenceBytes) {
+            if (byteCount == kExpandReferenceBytes) {
                 QV_STD::printToStandardOutput("more than 26 reference bytes!");
                 return false;
             }
             table.bytes[byteCount++] = static_cast<uint8_t>(nibbles[0] << 4 | nibbles[1]);
         } else if (nibbleCount == 8) {
-            if (longCount == kReferenceLongs) {
+            if (longCount == kExpandReferenceLongs) {
                 QV_STD::printToStandardOutput("more than 10 reference longs!");
                 return false;
             }

@@ -76,7 +76,6 @@ private:
     QV_ParameterCoreHost* host;
     int32_t patchVersion = 0;
     int32_t binaryDataSize = 0;
-    uint8_t* compactBuffer = nullptr;
     char* stateBuffer = nullptr;
     int32_t stateLength = 0;    // the estimate the buffer was sized for
     int64_t stateCapacity = 0;  // bytes behind stateBuffer

@@ -26,7 +26,7 @@ StoreTable& stores() {
 }
 
 // A 32-byte name field of the description may lack its terminator: take at most 31 characters.
-void copyName(char (&target)[QV_PreferencesAudio::kNameSize], const char (&source)[32]) {
+void copyDescriptionName(char (&target)[QV_PreferencesAudio::kNameSize], const char (&source)[32]) {
     size_t length = strnlen(source, sizeof target - 1);
     memcpy(target, source, length);
     target[length] = 0;
@@ -68,7 +68,7 @@ QV_PreferencesAudio* QV_PreferencesAudio::create(const QV_ProcessDescription& de
         return slot;
     }
     char sub[kNameSize];
-    copyName(sub, description.sub);
+    copyDescriptionName(sub, description.sub);
     QV_STD::printMessage("ERROR more than %d %s QV_PreferencesAudio instances!", kMaxStores, sub);
     return nullptr;
 }
@@ -90,9 +90,9 @@ void QV_PreferencesAudio::destroy(QV_PreferencesAudio* store) {
 // Runs under the table's lock (create).
 QV_PreferencesAudio::QV_PreferencesAudio(const QV_ProcessDescription& description) : QV_Object(nullptr) {
     instanceNumber_ = ++stores().instanceCount;
-    copyName(main_, description.main);
-    copyName(manufacturer_, description.manufacturer);
-    copyName(sub_, description.sub);
+    copyDescriptionName(main_, description.main);
+    copyDescriptionName(manufacturer_, description.manufacturer);
+    copyDescriptionName(sub_, description.sub);
     QV_STD::printMessage("new instance of  QV_PreferencesAudio created for %s # %d", sub_, instanceNumber_);
 
     ControlADefaultCC::buildValueList();

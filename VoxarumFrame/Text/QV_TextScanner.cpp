@@ -1,7 +1,7 @@
 #include "VoxarumFrame/Text/QV_TextScanner.h"
 
 namespace {
-bool endsLine(char c) { return c == 0 || c == '\n' || c == '\r'; }
+bool isLineEnd(char c) { return c == 0 || c == '\n' || c == '\r'; }
 }  // namespace
 
 QV_TextScanner::QV_TextScanner(const char* text, bool stripComments) : text_(text), stripComments_(stripComments) {
@@ -18,10 +18,10 @@ int QV_TextScanner::nextLine(char* buffer, int maxLength) {
 
     int stored = 0;
     bool endedByComment = false;
-    while (!endsLine(text_[position_])) {
+    while (!isLineEnd(text_[position_])) {
         const char c = text_[position_];
         if (stripComments_ && c == '/' && text_[position_ + 1] == '/') {
-            while (!endsLine(text_[position_])) ++position_;
+            while (!isLineEnd(text_[position_])) ++position_;
             break;
         }
         if (stripComments_ && c == '/' && text_[position_ + 1] == '*') {

@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
     options.realClock = true;
     options.logToStandardError = true;
     long frames = -1;
-    for (int i = 1; i < argc; ++i) {
+    // Every option takes a value: they come in pairs.
+    for (int i = 1; i < argc; i += 2) {
         const std::string option = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
         double number = 0.0;
@@ -69,7 +70,6 @@ int main(int argc, char** argv) {
             printEditorViewerUsage();
             return 2;
         }
-        ++i;
     }
 
     installEditorViewerStopSignals();

@@ -6,7 +6,7 @@ namespace {
 
 using R = Crelk_ReverbDSP;
 
-QV_ParameterInfo* parameterTable() {
+QV_ParameterInfo* reverbParameterTable() {
     using namespace QV_ParamStyle;
     using namespace QV_ParamFlag;
     static const QV_ParameterRow rows[R::k_parameterCount] = {
@@ -27,7 +27,7 @@ QV_ParameterInfo* parameterTable() {
 }  // namespace
 
 Crelk_Reverb::Crelk_Reverb(QV_AudioManServices* audioMan, const char* name)
-    : Crelk_EffectModule(audioMan, name, parameterTable(), kParameterCount) {}
+    : Crelk_EffectModule(audioMan, name, reverbParameterTable(), kParameterCount) {}
 
 void Crelk_Reverb::memoryAssigned(QV_ProcessBlock* processBlock) {
     sharedMemory_ = getSharedMemory(R::kSharedMemoryBytes);

@@ -24,7 +24,7 @@ const QV_ValueName kTriggerModes[2] = {"Gate", "One Shot"};
 const QV_ValueName kVary1Types[6] = {"None", "Delay", "Hold", "Init", "Stack", "Overshoot"};
 const QV_ValueName kVary2Types[5] = {"None", "Gain", "Key Scale", "Feedback", "Stretch"};
 
-QV_ParameterInfo* parameterTable() {
+QV_ParameterInfo* envelopeParameterTable() {
     using namespace QV_ParamStyle;
     using namespace QV_ParamFlag;
     static const QV_ParameterRow rows[Talvin3_Envelope::kParameterCount] = {
@@ -45,7 +45,7 @@ QV_ParameterInfo* parameterTable() {
     return built;
 }
 
-const float* sectionValues(QV_ProcessBlock* processBlock, int32_t section, int32_t start) {
+const float* envelopeSectionValues(QV_ProcessBlock* processBlock, int32_t section, int32_t start) {
     if (section < 0 || section >= processBlock->sectionCount) section = 0;
     return processBlock->modulationBuffer + section * QV_ProcessBlock::kSectionFloats + 4 * start;
 }
@@ -84,7 +84,7 @@ void Talvin3_Envelope::reset() {
 }
 
 QV_ParameterInfo* Talvin3_Envelope::getParameterInfo(int32_t index) {
-    return index >= 0 && index < kParameterCount ? &parameterTable()[index] : nullptr;
+    return index >= 0 && index < kParameterCount ? &envelopeParameterTable()[index] : nullptr;
 }
 
 int32_t Talvin3_Envelope::getValueStringList(int32_t index, const QV_ValueName** list) {
@@ -143,17 +143,17 @@ void Talvin3_Envelope::process(int32_t* start, int32_t* length, CircuitModule* e
     }
 
     Talvin3_EnvelopeInputs inputs;
-    inputs.gate = sectionValues(processBlock, module->gateSection, *start);
-    inputs.trigger = sectionValues(processBlock, module->triggerSection, *start);
-    inputs.velocity = sectionValues(processBlock, module->velocitySection, *start);
-    inputs.keyFollow = sectionValues(processBlock, module->keyFollowSection, *start);
+    inputs.gate = envelopeSectionValues(processBlock, module->gateSection, *start);
+    inputs.trigger = envelopeSectionValues(processBlock, module->triggerSection, *start);
+    inputs.velocity = envelopeSectionValues(processBlock, module->velocitySection, *start);
+    inputs.keyFollow = envelopeSectionValues(processBlock, module->keyFollowSection, *start);
     const int32_t chosen = params->triggerSection;
     if (params->triggerMode != 0 && chosen > 0) {
         if (chosen == module->releaseSection) {
             inputs.releaseTrigger = true;
         } else {
             inputs.triggerBipolar = isBipolar(processBlock, chosen);
-            inputs.trigger = sectionValues(processBlock, chosen, *start);
+            inputs.trigger = envelopeSectionValues(processBlock, chosen, *start);
         }
     }
     inputs.separateTrigger = chosen > 0 && chosen != module->gateSection;

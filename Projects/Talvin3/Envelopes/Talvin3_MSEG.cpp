@@ -41,7 +41,7 @@ constexpr int32_t kOffsets[Talvin3_MSEG::kParameterCount] = {
     offsetof(P, loopVisible),  offsetof(P, releaseVisible),
 };
 
-QV_ParameterInfo* parameterTable() {
+QV_ParameterInfo* msegParameterTable() {
     using namespace QV_ParamStyle;
     using namespace QV_ParamFlag;
     static const QV_ParameterRow rows[Talvin3_MSEG::kParameterCount] = {
@@ -78,7 +78,7 @@ void put(uint8_t* record, size_t offset, T value) {
     std::memcpy(record + offset, &value, sizeof value);
 }
 
-const float* sectionValues(QV_ProcessBlock* processBlock, int32_t section, int32_t start) {
+const float* msegSectionValues(QV_ProcessBlock* processBlock, int32_t section, int32_t start) {
     if (section <= 0 || section >= processBlock->sectionCount) return nullptr;
     return processBlock->modulationBuffer + section * QV_ProcessBlock::kSectionFloats + 4 * start;
 }
@@ -158,7 +158,7 @@ void Talvin3_MSEG::reset() {
 }
 
 QV_ParameterInfo* Talvin3_MSEG::getParameterInfo(int32_t index) {
-    return index >= 0 && index < kParameterCount ? &parameterTable()[index] : nullptr;
+    return index >= 0 && index < kParameterCount ? &msegParameterTable()[index] : nullptr;
 }
 
 int32_t Talvin3_MSEG::getValueStringList(int32_t index, const QV_ValueName** list) {
@@ -312,7 +312,7 @@ void Talvin3_MSEG::process(int32_t* start, int32_t* length, CircuitModule* entry
     }
     *activity = 1;
 
-    const float* gate = sectionValues(processBlock, module->gateSource, *start);
+    const float* gate = msegSectionValues(processBlock, module->gateSource, *start);
     Talvin3_MSEGVoice* state = own;
     bool shared = false;
     bool sharedRecent = false;
@@ -332,8 +332,8 @@ void Talvin3_MSEG::process(int32_t* start, int32_t* length, CircuitModule* entry
     events.velocity = state->velocity;
     if (module->triggerSource != 0) {
         const bool detectRelease = !(params->infiniteLoop && !selectedVca);
-        events = Talvin3_MSEGRenderer::scanEvents(sectionValues(processBlock, module->triggerSource, *start),
-                                                  sectionValues(processBlock, module->velocitySource, *start),
+        events = Talvin3_MSEGRenderer::scanEvents(msegSectionValues(processBlock, module->triggerSource, *start),
+                                                  msegSectionValues(processBlock, module->velocitySource, *start),
                                                   gate, n, state->velocity, state->gate == 1, detectRelease);
     }
     const double increment = Talvin3_MSEGRenderer::timeBaseIncrement(
@@ -344,7 +344,7 @@ void Talvin3_MSEG::process(int32_t* start, int32_t* length, CircuitModule* entry
         curve = params->geometry->preListen();
     } else {
         float position = params->curveMorph;
-        if (const float* source = sectionValues(processBlock, params->morphSource, *start))
+        if (const float* source = msegSectionValues(processBlock, params->morphSource, *start))
             position += params->morphDepth * source[0];
         position = position > 0.0f ? std::min(position, 100.0f) : 0.0f;
         curve = *module->morph.getCurveAt(entry->voiceIndex, position);

@@ -20,7 +20,7 @@ namespace {
 constexpr uint64_t kRandomSeed = 1587720124;
 constexpr int32_t kNoteStartEvent = 32;
 constexpr uint32_t kSourceHasBuffer = 0x8;
-constexpr float kTwoPi = 6.283185307179586f;
+constexpr float kMatrixTwoPi = 6.283185307179586f;
 constexpr float kCompressNorm = 1.3130352f;
 
 // Saturating curve normalised so that g(1) lands near 1 after K scaling.
@@ -149,8 +149,8 @@ void QV_ModMatrix::prepareBlock(QV_ProcessBlock* processBlock) {
             float f = rate / divisor;
             if (!(f >= 0.0001f)) f = 0.0001f;
             if (f > nyquist) f = nyquist;
-            item.c = 1.0f - std::exp(-kTwoPi * f / clamped);
-            float t = std::tan(0.5f * kTwoPi * f / clamped);
+            item.c = 1.0f - std::exp(-kMatrixTwoPi * f / clamped);
+            float t = std::tan(0.5f * kMatrixTwoPi * f / clamped);
             item.a = (t - 1.0f) / (t + 1.0f);
             divisor *= 4.0f;
         }

@@ -15,7 +15,7 @@
 namespace {
 
 constexpr int kSubBlock = 16;
-constexpr int32_t kNoTrigger = 128;
+constexpr int32_t kVoiceNoTrigger = 128;
 
 bool ownsTable(OscillatorVoiceState& v, const float* table) {
     return table && (table == v.waveTables[0] || table == v.waveTables[1]);
@@ -242,7 +242,7 @@ private:
     const int32_t n;
     const int32_t base;
     bool triggerWasPending = false;
-    int32_t triggerOffset = kNoTrigger;
+    int32_t triggerOffset = kVoiceNoTrigger;
     bool switching = false;
     int32_t lanes = 1;
     float blendStep = 1.0f;
@@ -275,7 +275,7 @@ int32_t Talvin3_Oscillator::wavetableUpdateInterval(float rate, float samplePeri
 
 int32_t Talvin3_Oscillator::scanTriggerOffset(const QV_ProcessBlock* pb, int32_t source, int32_t firstChunk,
                                               int32_t chunkCount) {
-    int32_t offset = kNoTrigger;
+    int32_t offset = kVoiceNoTrigger;
     if (source <= 0 || source >= pb->sectionCount || !pb->modulationBuffer) return offset;
     const float* values = pb->modulationBuffer + source * QV_ProcessBlock::kSectionFloats + 4 * firstChunk;
     for (int32_t i = 0; i < 4 * chunkCount; ++i)

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kPartials = HarmonicRatioTable::kPartials;
+constexpr int kTunerPartials = HarmonicRatioTable::kPartials;
 constexpr int kHarmonics = 1024;
 
 int32_t cellInt(const HarmonicRatioTable& table, int cell) {
@@ -49,7 +49,7 @@ void harmonicClusters(int32_t c, float* out) {
     const int32_t size = c / 2 + 2;
     const int32_t first = (c % 2 == 0) ? 2 : size + 1;
     out[0] = 1.0f;
-    for (int32_t k = 1; k < kPartials; ++k) out[k] = float(first + ((k - 1) / size) * size);
+    for (int32_t k = 1; k < kTunerPartials; ++k) out[k] = float(first + ((k - 1) / size) * size);
 }
 
 void logClusters(float g, float* out) {
@@ -57,7 +57,7 @@ void logClusters(float g, float* out) {
     int32_t boundary = int32_t(g);
     int32_t d = 2;
     out[0] = 1.0f;
-    for (int32_t k = 1; k < kPartials; ++k) {
+    for (int32_t k = 1; k < kTunerPartials; ++k) {
         out[k] = float(d);
         if (k >= boundary) {
             d = boundary;
@@ -75,7 +75,7 @@ constexpr float kLogFactors[11] = {4.0f,      3.3635857f, 2.8284271f, 2.3784142f
 void Y3_AdditiveHarmonicTuner::apply(float* partials, const AdditiveToolParameters& params, HarmonicRatioTable& table,
                                      bool force, float scale, float mix) {
     if (needsRecompute(params, table) || force) computeTable(params, table);
-    for (int k = 0; k < kPartials; ++k) partials[k] += (table.values[k] * scale - partials[k]) * mix;
+    for (int k = 0; k < kTunerPartials; ++k) partials[k] += (table.values[k] * scale - partials[k]) * mix;
 }
 
 void Y3_AdditiveHarmonicTuner::readGuideSpectrum(const AdditiveToolParameters& params, HarmonicRatioTable& table,
@@ -93,15 +93,15 @@ void Y3_AdditiveHarmonicTuner::readGuideSpectrum(const AdditiveToolParameters& p
 }
 
 void Y3_AdditiveExpansion::computeTable(const AdditiveToolParameters&, HarmonicRatioTable& table) {
-    for (int k = 0; k < kPartials; ++k) table.values[k] = float(2 * k + 1);
+    for (int k = 0; k < kTunerPartials; ++k) table.values[k] = float(2 * k + 1);
 }
 
 bool Y3_AdditiveExpansion::needsRecompute(const AdditiveToolParameters&, HarmonicRatioTable& table) {
-    return table.values[0] != 1.0f || table.values[kPartials - 1] != 2047.0f;
+    return table.values[0] != 1.0f || table.values[kTunerPartials - 1] != 2047.0f;
 }
 
 void Y3_AdditiveCompression::computeTable(const AdditiveToolParameters&, HarmonicRatioTable& table) {
-    std::fill(table.values, table.values + kPartials, 1.0f);
+    std::fill(table.values, table.values + kTunerPartials, 1.0f);
 }
 
 bool Y3_AdditiveCompression::needsRecompute(const AdditiveToolParameters&, HarmonicRatioTable& table) {
@@ -111,7 +111,7 @@ bool Y3_AdditiveCompression::needsRecompute(const AdditiveToolParameters&, Harmo
 void Y3_AdditiveGuideTuner::computeTable(const AdditiveToolParameters& params, HarmonicRatioTable& table) {
     readGuideSpectrum(params, table, params.SpecMrf * 0.01f);
     const float* guide = table.values + HarmonicRatioTable::kGuide;
-    for (int k = 0; k < kPartials; ++k) table.values[k] = 1.0f + 2.0f * float(k) * guide[k];
+    for (int k = 0; k < kTunerPartials; ++k) table.values[k] = 1.0f + 2.0f * float(k) * guide[k];
     table.values[0] = 1.0f;
 }
 
@@ -124,14 +124,14 @@ bool Y3_AdditiveGuideTuner::needsRecompute(const AdditiveToolParameters& params,
 void Y3_AdditiveCluster::computeTable(const AdditiveToolParameters& params, HarmonicRatioTable& table) {
     float* out = table.values;
     if (kind != 0 && kind != 1) {
-        for (int k = 0; k < kPartials; ++k) out[k] = float(k + 1);
+        for (int k = 0; k < kTunerPartials; ++k) out[k] = float(k + 1);
         return;
     }
     const float scaled = params.Cluster * 0.1f;
     const int32_t b = std::max<int32_t>(0, truncated(scaled));
     const int32_t lowerIndex = std::min<int32_t>(b, 10);
     const int32_t upperIndex = std::min<int32_t>(b, 9) + 1;
-    float upper[kPartials];
+    float upper[kTunerPartials];
     if (kind == 0) {
         harmonicClusters(lowerIndex, out);
         harmonicClusters(upperIndex, upper);
@@ -141,7 +141,7 @@ void Y3_AdditiveCluster::computeTable(const AdditiveToolParameters& params, Harm
     }
     const float f = scaled - float(b);
     if (f > 0.0f)
-        for (int k = 1; k < kPartials; ++k) out[k] += (upper[k] - out[k]) * f;
+        for (int k = 1; k < kTunerPartials; ++k) out[k] += (upper[k] - out[k]) * f;
     out[0] = 1.0f;
 }
 
@@ -175,17 +175,17 @@ void Y3_AdditiveRepeatableRandomics::computeTable(const AdditiveToolParameters& 
     float* out = table.values;
     switch (params.HrmRng) {
         case 0:
-            for (int k = 0; k < kPartials; ++k) out[k] = (draw(), 1.0f + float(2 * (k + 1) - 1) * u);
+            for (int k = 0; k < kTunerPartials; ++k) out[k] = (draw(), 1.0f + float(2 * (k + 1) - 1) * u);
             break;
         case 1:
-            for (int k = 0; k < kPartials; ++k) out[k] = (draw(), float(k + 1) * tables_.spreadOneOctave[j]);
+            for (int k = 0; k < kTunerPartials; ++k) out[k] = (draw(), float(k + 1) * tables_.spreadOneOctave[j]);
             break;
         case 2:
-            for (int k = 0; k < kPartials; ++k) out[k] = (draw(), float(k + 1) * tables_.spreadFourOctaves[j]);
+            for (int k = 0; k < kTunerPartials; ++k) out[k] = (draw(), float(k + 1) * tables_.spreadFourOctaves[j]);
             break;
         case 3: {
             float f = 1.0f;
-            for (int k = 1; k < kPartials; ++k) {
+            for (int k = 1; k < kTunerPartials; ++k) {
                 draw();
                 f += (1.5f * float(k + 1) - f) * u;
                 out[k] = f;
@@ -193,7 +193,7 @@ void Y3_AdditiveRepeatableRandomics::computeTable(const AdditiveToolParameters& 
             break;
         }
         case 4:
-            for (int k = 1; k < kPartials; ++k) out[k] = (draw(), float(k) + 2.0f * u);
+            for (int k = 1; k < kTunerPartials; ++k) out[k] = (draw(), float(k) + 2.0f * u);
             break;
         default:
             return;
@@ -223,25 +223,25 @@ void Y3_AdditiveRandomHarmonics::computeTable(const AdditiveToolParameters& para
     float* out = table.values;
     switch (params.HrmRng) {
         case 0:
-            for (int k = 0; k < kPartials; ++k) out[k] = 1.0f + float(2 * (k + 1) - 1) * draw();
+            for (int k = 0; k < kTunerPartials; ++k) out[k] = 1.0f + float(2 * (k + 1) - 1) * draw();
             break;
         case 1:
-            for (int k = 0; k < kPartials; ++k) out[k] = float(k + 1) * interpolate(tables_.spreadOneOctave, draw());
+            for (int k = 0; k < kTunerPartials; ++k) out[k] = float(k + 1) * interpolate(tables_.spreadOneOctave, draw());
             break;
         case 2:
-            for (int k = 0; k < kPartials; ++k)
+            for (int k = 0; k < kTunerPartials; ++k)
                 out[k] = float(k + 1) * interpolate(tables_.spreadFourOctaves, draw());
             break;
         case 3: {
             float f = 1.0f;
-            for (int k = 1; k < kPartials; ++k) {
+            for (int k = 1; k < kTunerPartials; ++k) {
                 f += (1.5f * float(k) - f) * draw();
                 out[k] = f;
             }
             break;
         }
         case 4:
-            for (int k = 1; k < kPartials; ++k) out[k] = float(k - 1) + 2.0f * draw();
+            for (int k = 1; k < kTunerPartials; ++k) out[k] = float(k - 1) + 2.0f * draw();
             break;
         default:
             return;

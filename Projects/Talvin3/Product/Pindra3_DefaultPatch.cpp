@@ -46,7 +46,7 @@ constexpr const char* kMultiSegmentEnvelope =
     "TimeBse=1\nTrigger=0\nAttack=0.00\nLoop=0.00\nRelease=0.00\nRelMode=0\nVel=0.00\nCMorph=0.00\nMrphSrc=0\n"
     "MrphDpt=0.00\nPreList=0\n";
 
-constexpr const char* kOscillator =
+constexpr const char* kOscillatorLines =
     "#cm=OSC1\n"
     "Pitch=0.00\nPiMSrc=0\nPiMDpt=0.00\nPosSrc=0\nPosDpt=0.00\nVol=50.00\nVolSrc=0\nVolDpt=0.00\nPan=0.00\n"
     "PanSrc=0\nPanDpt=0.00\nWidth=50.00\nWidSrc=0\nWidDpt=0.00\nPreList=0\nPlotSrc=1\nDomain=0\nSource=0\n"
@@ -54,7 +54,7 @@ constexpr const char* kOscillator =
     "SpecNos=0.00\nRepSeed=0.00\nHrmRng=0\nSpecCrv=0\nSpecMrf=0.00\nCluster=0.00\n";
 
 // No effect in either slot.
-constexpr const char* kOscillatorEffect =
+constexpr const char* kOscillatorEffectLines =
     "FX=0\nValue=0.00\nSource=0\nDepth=0.00\nMorph=0.00\nCurve=0\nTrigger=0\nCenter=0.00\nFilter=0\nPolarty=0\n"
     "Wrapity=0\nXfer=0\nOvertne=0\nZoomTyp=0\nDxIndex=0\nMapType=0\nTneType=0\nDXDir=0\nBypass=0\n";
 
@@ -168,12 +168,12 @@ std::string build() {
     patch.lines(kLfoValues);
     patch.lines(kMultiSegmentEnvelope);
     patch.curveSet(envelope, "M1Geo1");
-    patch.lines(kOscillator);
+    patch.lines(kOscillatorLines);
     patch.curveSet(oscillator, "O1Geo1");
     patch.section("Osc1FX1");
-    patch.lines(kOscillatorEffect);
+    patch.lines(kOscillatorEffectLines);
     patch.section("Osc1FX2");
-    patch.lines(kOscillatorEffect);
+    patch.lines(kOscillatorEffectLines);
     patch.lines(kOutput);
     return patch.finish();
 }

@@ -10,8 +10,8 @@ using V = vecT<float>;
 
 namespace {
 
-float length(V v) { return std::hypot(v.x, v.y); }
-V unit(V v) { return v * (1.0f / length(v)); }
+float handleLength(V v) { return std::hypot(v.x, v.y); }
+V unit(V v) { return v * (1.0f / handleLength(v)); }
 
 void expectNear(V actual, V expected, const char* what) {
     EXPECT_NEAR(actual.x, expected.x, 1e-6f) << what;
@@ -44,7 +44,7 @@ TEST(CurveSmoothing, RisingPointFollowsTheChordBetweenItsNeighbours) {
     Array curve = curvetest::curve({{0.0f, 0.1f}, {0.3f, 0.4f}, {0.8f, 0.6f}, {1.0f, 0.9f}});
     smoothPoint(curve, 1, 0.5f);
     expectAlongChord(curve.Points[1], {0.0f, 0.1f}, {0.8f, 0.6f}, 0.5f);
-    EXPECT_NEAR(length(curve.Points[1].OV), 0.5f, 1e-6f);
+    EXPECT_NEAR(handleLength(curve.Points[1].OV), 0.5f, 1e-6f);
 }
 
 TEST(CurveSmoothing, ClosedCurveSeamLooksAcrossTheSeam) {
@@ -85,10 +85,10 @@ TEST(CurveSmoothing, SelectionEdgeKeepsTheHandleFacingTheUnselectedSide) {
     const V ahead = outHandle - p1.XY;
     EXPECT_NEAR(back.x * ahead.y - back.y * ahead.x, 0.0f, 1e-6f);
     EXPECT_LT(back.x * ahead.x, 0.0f);
-    EXPECT_NEAR(length(p1.OV), 0.5f, 1e-6f);
+    EXPECT_NEAR(handleLength(p1.OV), 0.5f, 1e-6f);
 
     // Point 2: its out-handle stays, the in-handle turns to meet it.
     const Point& p2 = curve.Points[2];
     EXPECT_EQ(p2.OV, (V{1.0f / 3.0f, 1.0f / 3.0f}));
-    EXPECT_NEAR(length(V{1.0f, 1.0f} - p2.IV), 0.5f, 1e-6f);
+    EXPECT_NEAR(handleLength(V{1.0f, 1.0f} - p2.IV), 0.5f, 1e-6f);
 }

@@ -43,8 +43,8 @@ const NamedSelector kSelectors[] = {{"per part", selectPerPart, true},
 }  // namespace
 
 TEST(FrameSelection, ArgsortIsStableAscending) {
-    EXPECT_EQ(argsortAscending(Eigen::VectorXd{{3.0, 1.0, 3.0, 1.0, 2.0}}), (Positions{{1, 3, 4, 0, 2}}));
-    EXPECT_EQ(argsortAscending(FrameIndices{{9, 4, 4, 0}}), (Positions{{3, 1, 2, 0}}));
+    EXPECT_EQ(argsortAscending(Eigen::VectorXd{{3.0, 1.0, 3.0, 1.0, 2.0}}), (WavetableAnalysis::Positions{{1, 3, 4, 0, 2}}));
+    EXPECT_EQ(argsortAscending(FrameIndices{{9, 4, 4, 0}}), (WavetableAnalysis::Positions{{3, 1, 2, 0}}));
     EXPECT_EQ(argsortAscending(Eigen::VectorXd()).size(), 0);
 }
 

@@ -22,9 +22,9 @@ namespace {
 
 // Ten automatable parameters P0 ... P9 in OSC (P0-P4) and ENV (P5-P9), ids 100 + automation index, plus a
 // parameter that is not automatable and one in a module whose name is too long for the file.
-class FakeAudioMan : public QV_IAudioManQueries {
+class QueriesAudioMan : public QV_IAudioManQueries {
 public:
-    FakeAudioMan() {
+    QueriesAudioMan() {
         std::strcpy(description.manufacturer, "Quill");
         std::strcpy(description.sub, "Talvin3");
         addModule("OSC");
@@ -100,7 +100,7 @@ protected:
         return result;
     }
 
-    FakeAudioMan audioMan;
+    QueriesAudioMan audioMan;
     CustomParamTable table;
     LogCapture log;
 };

@@ -18,7 +18,7 @@ using namespace QV_ParamStyle;
 
 const std::string kHeader = "\n\n// Section for ugly compressed binary Data\n// DON'T TOUCH THIS\n\n$$$$";
 
-void collect(QV_PatchStateCore*, const char* text, void* user) { *static_cast<std::string*>(user) += text; }
+void collectText(QV_PatchStateCore*, const char* text, void* user) { *static_cast<std::string*>(user) += text; }
 
 class StateTextTest : public testing::Test {
 protected:
@@ -35,7 +35,7 @@ protected:
 
     std::string patchText() {
         std::string text;
-        state.createSetting(collect, &text);
+        state.createSetting(collectText, &text);
         return text;
     }
 

@@ -13,9 +13,9 @@ namespace {
 
 using R = Crelk_ReverbDSP;
 
-struct Parameters {
+struct ReverbParameters {
     float v[R::k_parameterCount] = {0, 80, 50, 100, 0, 75, 20, 0};  // the declared defaults
-    Parameters& with(int index, float value) {
+    ReverbParameters& with(int index, float value) {
         v[index] = value;
         return *this;
     }
@@ -32,7 +32,7 @@ struct ReverbRig {
         dsp->createLines(shared.data(), highPassBlock.as<DSP_SVF::Coefficients>(),
                          lowPassBlock.as<DSP_SVF::Coefficients>());
     }
-    void run(const Parameters& p, const std::vector<float>& inL, const std::vector<float>& inR,
+    void run(const ReverbParameters& p, const std::vector<float>& inL, const std::vector<float>& inR,
              std::vector<float>& outL, std::vector<float>& outR) {
         outL.assign(inL.size(), 0.0f);
         outR.assign(inR.size(), 0.0f);
@@ -41,7 +41,7 @@ struct ReverbRig {
     }
 };
 
-std::vector<float> impulse(size_t length) {
+std::vector<float> reverbImpulse(size_t length) {
     std::vector<float> x(length, 0.0f);
     x[0] = 1.0f;
     return x;
@@ -61,7 +61,7 @@ TEST(ReverbDsp, LengthsScaleWithSizeAndRate) {
     ReverbRig rig;
     rig.sampleRate = 44100.0f;
     std::vector<float> in(64), outL, outR;
-    rig.run(Parameters().with(R::k_pre, 250), in, in, outL, outR);
+    rig.run(ReverbParameters().with(R::k_pre, 250), in, in, outL, outR);
     EXPECT_EQ(13196, rig.dsp->tank[R::k_b0].length);
     EXPECT_EQ(22050, rig.dsp->preDelay.length);
 }
@@ -80,7 +80,7 @@ TEST(ReverbDsp, ToneCornersFollowTheControl) {
 TEST(ReverbDsp, RampsStartAtTheirTargetsAndFiltersGetTheirCutoffs) {
     ReverbRig rig;
     std::vector<float> in(64), outL, outR;
-    rig.run(Parameters().with(R::k_mix, 0), in, in, outL, outR);
+    rig.run(ReverbParameters().with(R::k_mix, 0), in, in, outL, outR);
     EXPECT_EQ(1.0f, rig.dsp->ramps[R::k_dry].value);
     for (int r = R::k_wetLeftFromLeftSum; r <= R::k_wetRightFromRightSum; ++r) EXPECT_EQ(0.0f, rig.dsp->ramps[r].value);
     EXPECT_FLOAT_EQ(0.5f, rig.dsp->ramps[R::k_decayGain].value);
@@ -88,7 +88,7 @@ TEST(ReverbDsp, RampsStartAtTheirTargetsAndFiltersGetTheirCutoffs) {
     EXPECT_EQ(DSP_SVF::k_highPass, rig.dsp->highPassCoefficients->shape);
     EXPECT_EQ(0.0f, rig.dsp->highPassCoefficients->resonance);
 
-    rig.run(Parameters().with(R::k_mix, 100), in, in, outL, outR);
+    rig.run(ReverbParameters().with(R::k_mix, 100), in, in, outL, outR);
     EXPECT_EQ(0.0f, rig.dsp->ramps[R::k_dry].value);
 }
 
@@ -96,7 +96,7 @@ TEST(ReverbDsp, MixZeroGivesTheResampledInput) {
     const StereoSignal in = noise(4096, 3);
     ReverbRig rig;
     std::vector<float> outL, outR;
-    rig.run(Parameters().with(R::k_mix, 0), in.left, in.right, outL, outR);
+    rig.run(ReverbParameters().with(R::k_mix, 0), in.left, in.right, outL, outR);
     const StereoSignal reference = resampled(in);
     EXPECT_EQ(reference.left, outL);
     EXPECT_EQ(reference.right, outR);
@@ -105,14 +105,14 @@ TEST(ReverbDsp, MixZeroGivesTheResampledInput) {
 TEST(ReverbDsp, SilenceStaysSilent) {
     ReverbRig rig;
     std::vector<float> in(48000), outL, outR;
-    rig.run(Parameters().with(R::k_decay, 100).with(R::k_mix, 100), in, in, outL, outR);
+    rig.run(ReverbParameters().with(R::k_decay, 100).with(R::k_mix, 100), in, in, outL, outR);
     EXPECT_EQ(0.0, energy(outL, 0, outL.size()) + energy(outR, 0, outR.size()));
 }
 
 TEST(ReverbDsp, DecayZeroCutsTheTankFeedback) {
     ReverbRig rig;
-    std::vector<float> in = impulse(48000), outL, outR;
-    rig.run(Parameters().with(R::k_decay, 0).with(R::k_mix, 100), in, in, outL, outR);
+    std::vector<float> in = reverbImpulse(48000), outL, outR;
+    rig.run(ReverbParameters().with(R::k_decay, 0).with(R::k_mix, 100), in, in, outL, outR);
     EXPECT_GT(energy(outL, 0, 24000), 0.0);
     // Nothing passes the damping: the second half of each branch never carries signal.
     for (const int line : {R::k_b2, R::k_b3, R::k_b4, R::k_b5})
@@ -120,14 +120,14 @@ TEST(ReverbDsp, DecayZeroCutsTheTankFeedback) {
 
     ReverbRig ringing;
     std::vector<float> ringL, ringR;
-    ringing.run(Parameters().with(R::k_decay, 50).with(R::k_mix, 100), in, in, ringL, ringR);
+    ringing.run(ReverbParameters().with(R::k_decay, 50).with(R::k_mix, 100), in, in, ringL, ringR);
     EXPECT_GT(energy(ringL, 24000, 48000), 100.0 * energy(outL, 24000, 48000));
 }
 
 TEST(ReverbDsp, ImpulseTailSpreadsToBothSidesAndDecays) {
     ReverbRig rig;
-    std::vector<float> in = impulse(48000 * 8), outL, outR;
-    rig.run(Parameters().with(R::k_mix, 100).with(R::k_width, 100), in, in, outL, outR);
+    std::vector<float> in = reverbImpulse(48000 * 8), outL, outR;
+    rig.run(ReverbParameters().with(R::k_mix, 100).with(R::k_width, 100), in, in, outL, outR);
     const double early = energy(outL, 0, 48000) + energy(outR, 0, 48000);
     const double late = energy(outL, 48000 * 7, 48000 * 8) + energy(outR, 48000 * 7, 48000 * 8);
     EXPECT_GT(energy(outL, 0, 48000), 0.0);
@@ -139,7 +139,7 @@ TEST(ReverbDsp, LongRunAtFullDecayStaysFinite) {
     ReverbRig rig;
     std::vector<float> in(48000 * 10, 0.0f), outL, outR;
     for (size_t i = 0; i < 4800; ++i) in[i] = (i % 2 ? 1.0f : -1.0f);  // a loud burst to push the limiter
-    rig.run(Parameters().with(R::k_decay, 100).with(R::k_damp, 0).with(R::k_mix, 100).with(R::k_size, 200), in, in,
+    rig.run(ReverbParameters().with(R::k_decay, 100).with(R::k_damp, 0).with(R::k_mix, 100).with(R::k_size, 200), in, in,
             outL, outR);
     for (size_t i = 0; i < outL.size(); ++i) ASSERT_TRUE(std::isfinite(outL[i]) && std::isfinite(outR[i])) << i;
     EXPECT_LT(std::fabs(outL.back()) + std::fabs(outR.back()), 100.0f);
@@ -152,17 +152,17 @@ TEST(ReverbDsp, LongRunAtFullDecayStaysFinite) {
 TEST(ReverbDsp, ResetClearsEveryLine) {
     ReverbRig rig;
     std::vector<float> in(16384, 0.5f), silence(16384), outL, outR;
-    rig.run(Parameters().with(R::k_pre, 100), in, in, outL, outR);
+    rig.run(ReverbParameters().with(R::k_pre, 100), in, in, outL, outR);
     rig.dsp->requestReset();
-    rig.run(Parameters().with(R::k_pre, 100).with(R::k_mix, 100), silence, silence, outL, outR);
+    rig.run(ReverbParameters().with(R::k_pre, 100).with(R::k_mix, 100), silence, silence, outL, outR);
     EXPECT_EQ(0.0, energy(outL, 0, outL.size()) + energy(outR, 0, outR.size()));
 }
 
 TEST(ReverbDsp, ToneChangesRampWithoutClicks) {
     ReverbRig rig;
     std::vector<float> in(4800, 0.25f), outL, outR;
-    rig.run(Parameters().with(R::k_mix, 100), in, in, outL, outR);
-    rig.run(Parameters().with(R::k_mix, 100).with(R::k_tone, 100), in, in, outL, outR);
+    rig.run(ReverbParameters().with(R::k_mix, 100), in, in, outL, outR);
+    rig.run(ReverbParameters().with(R::k_mix, 100).with(R::k_tone, 100), in, in, outL, outR);
     EXPECT_NEAR(R::toneHighPassHertz(100), rig.dsp->ramps[R::k_highPassHertz].value, 1.0f);
     for (float v : outL) ASSERT_TRUE(std::isfinite(v));
 }
@@ -172,7 +172,7 @@ TEST(ReverbDsp, OverlongLinesAtVeryHighRatesAreClampedAndReportedOnce) {
     rig.sampleRate = 192000.0f;  // Size 200: B0 = 4453 * 4 * 192000 / 29761 frames, beyond 65,535
     LogCapture log;
     std::vector<float> in(64 * 10), outL, outR;
-    rig.run(Parameters().with(R::k_size, 200), in, in, outL, outR);
+    rig.run(ReverbParameters().with(R::k_size, 200), in, in, outL, outR);
     EXPECT_EQ(65535, rig.dsp->tank[R::k_b0].length);
     const std::string text = log.text();
     const std::string line = "ALERT! sampleDelay::set(): inLen (114912) >= mask (65535)";
@@ -184,7 +184,7 @@ TEST(ReverbDsp, OverlongLinesAtVeryHighRatesAreClampedAndReportedOnce) {
 TEST(ReverbDsp, WithoutLinesItWritesSilence) {
     auto dsp = std::make_unique<R>();
     std::vector<float> in(64, 1.0f), outL(64, 3.0f), outR(64, 3.0f);
-    dsp->process(Parameters().v, 48000.0f, in.data(), in.data(), outL.data(), outR.data(), 4);
+    dsp->process(ReverbParameters().v, 48000.0f, in.data(), in.data(), outL.data(), outR.data(), 4);
     for (int i = 0; i < 64; ++i) ASSERT_TRUE(outL[size_t(i)] == 0.0f && outR[size_t(i)] == 0.0f);
 }
 

@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr int32_t k_gate = 4, k_trigger = 5, k_velocity = 6;
+constexpr int32_t kTestGate = 4, kTestTrigger = 5, kTestVelocity = 6;
 
-int32_t testSources(QV_AudioManServices*, const char* name) {
-    if (!strcmp(name, "Gate")) return k_gate;
-    if (!strcmp(name, "Trigger")) return k_trigger;
-    if (!strcmp(name, "Velocity")) return k_velocity;
+int32_t msegTestSources(QV_AudioManServices*, const char* name) {
+    if (!strcmp(name, "Gate")) return kTestGate;
+    if (!strcmp(name, "Trigger")) return kTestTrigger;
+    if (!strcmp(name, "Velocity")) return kTestVelocity;
     return 0;
 }
 
@@ -23,7 +23,7 @@ struct MsegModuleRig : ModSourceModuleRig {
     Talvin3_MSEG* mseg = nullptr;
 
     MsegModuleRig() {
-        Talvin3_MSEG::sourceFinder = &testSources;
+        Talvin3_MSEG::sourceFinder = &msegTestSources;
         mseg = new Talvin3_MSEG(&engine.audioMan, "MSEG1: MSEG 1", 0);
         engage(mseg);
         mseg->reset();
@@ -92,7 +92,7 @@ TEST(MSEGModule, DefaultCurveRunsInSecondsAndPlots) {
     MsegModuleRig rig;
     rig.use(true);
     rig.mseg->parameters()->timeBase = Talvin3_MSEGTimeBase::k_seconds;
-    std::fill_n(rig.section(k_gate), 16, 1.0f);
+    std::fill_n(rig.section(kTestGate), 16, 1.0f);
     rig.gateEvent(1);
     float highest = 0.0f;
     for (int chunk = 0; chunk < 760; ++chunk) {  // a little over one second
@@ -156,7 +156,7 @@ TEST(MSEGModule, SingleModeRendersOnceAndOtherVoicesCopy) {
     rig.use(true);
     rig.mseg->parameters()->trigger = 1;
     rig.mseg->parameters()->timeBase = Talvin3_MSEGTimeBase::k_seconds;
-    std::fill_n(rig.section(k_gate), 16, 1.0f);
+    std::fill_n(rig.section(kTestGate), 16, 1.0f);
     rig.engine.pb->unitCounter = 100;
     Talvin3_MSEGVoice first, second;
     second.phase = 3.5;

@@ -10,7 +10,7 @@ using osctest::Voices;
 
 namespace {
 
-std::vector<float> spectrumOf(QV_FFT& fft, const float* wave) {
+std::vector<float> waveSpectrumOf(QV_FFT& fft, const float* wave) {
     alignas(16) float in[2048];
     std::copy(wave, wave + 2048, in);
     std::vector<float> out(2048);
@@ -32,7 +32,7 @@ TEST(OscillatorWave, VoiceUpdateRunsTheSlotsOverTheMorphedCurve) {
     EXPECT_EQ(voice.waveDirty, 0);
     EXPECT_EQ(voice.fxState[0].owner, v.osc->getFX(1));
     EXPECT_EQ(voice.fxState[1].owner, nullptr);
-    const std::vector<float> s = spectrumOf(*v.osc->fft, voice.waveTables[0]);
+    const std::vector<float> s = waveSpectrumOf(*v.osc->fft, voice.waveTables[0]);
     EXPECT_GT(std::hypot(s[1], s[1024 + 1]), 0.1f);  // the default ramp's fundamental
     for (int k : {2, 3, 10, 500}) EXPECT_NEAR(std::hypot(s[k], s[1024 + k]), 0.0f, 1e-5f) << k;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(voice.waveTables[0][2048 + i], voice.waveTables[0][i]);

@@ -24,7 +24,7 @@ using namespace oscfxtest;
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kGeneratorNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr int kTable = kWave + Y3O_WaveGenerator::kTableGuard;
 constexpr int kNoCurve = 2;  // a "Source" value that renders nothing: the cycle comes from the cached render
 constexpr double kTwoPi = 2.0 * std::numbers::pi;
@@ -108,7 +108,7 @@ TEST(WaveSpectrum, SplitFormScaleSignAndRoundTrip) {
 
     EXPECT_EQ(Y3O_WaveSpectrum::harmonicLimit(0.0f), 1024.0f);
     EXPECT_EQ(Y3O_WaveSpectrum::harmonicLimit(1.0f / 64.0f), 32.0f);
-    EXPECT_EQ(Y3O_WaveSpectrum::harmonicLimit(kNaN), 1024.0f);
+    EXPECT_EQ(Y3O_WaveSpectrum::harmonicLimit(kGeneratorNaN), 1024.0f);
     spectrum.bandLimit(true, wave, true, 1.0f / 8.0f);  // harmonics from 4 up go
     spectrum.toSpectrum(wave);
     EXPECT_NEAR(s[0], 0.0f, 1e-5f);
@@ -147,7 +147,7 @@ TEST(WaveGenerator, ResetOnlyWithTheTriggerFlagAndAmountFromValueAndModulation) 
     struct Case {
         float value, depth, modulation, amount;
     } cases[] = {{50, 0, 0, 0.5f}, {50, 100, 1, 1.0f}, {10, -100, 1, 0.0f}, {20, 50, 0.5f, 0.45f},
-                 {20, 0, kNaN, 0.0f}, {150, 0, 0, 1.0f}};
+                 {20, 0, kGeneratorNaN, 0.0f}, {150, 0, 0, 1.0f}};
     for (const Case& c : cases) {
         rig.params.slots[1].value = c.value;
         rig.params.slots[1].depth = c.depth;
@@ -405,7 +405,7 @@ TEST(WavePlot, EmptyUntilVoicesRenderedThenShowsTheSpectrumOrTheTrace) {
     EXPECT_FLOAT_EQ(display[0], 0.5f);
 
     // Not a number in the tap shows 0 and alerts once per request.
-    plotVoice.cached[3] = plotVoice.cached[9] = kNaN;
+    plotVoice.cached[3] = plotVoice.cached[9] = kGeneratorNaN;
     LogCapture log;
     rig.generator.renderPlot(params, voice, 5000, 48000.0f, display.data());
     EXPECT_EQ(display[3], 0.0f);

@@ -15,7 +15,7 @@ namespace {
 
 enum { kUnipolar = 0, kBipolar = 1, kZoomIn = 0, kZoomOut = 1 };
 
-std::vector<float> processed(Y3_OscFX& fx, std::vector<float> wave, const FxSlotParameters& p, float amount,
+std::vector<float> windowProcessed(Y3_OscFX& fx, std::vector<float> wave, const FxSlotParameters& p, float amount,
                              float* tap = nullptr) {
     auto state = freshState();
     fx.process(wave.data(), p, *state, tap, amount, 1024.0f);
@@ -58,7 +58,7 @@ TEST(WindowEffects, IdentitiesLeaveTheWaveUnchanged) {
         p.polarity = c.polarity;
         p.zoomType = kZoomIn;
         p.center = c.center;
-        EXPECT_LT(maxDifference(processed(c.fx, wave, p, c.amount), wave), 1e-6f) << c.name;
+        EXPECT_LT(maxDifference(windowProcessed(c.fx, wave, p, c.amount), wave), 1e-6f) << c.name;
     }
 }
 
@@ -68,10 +68,10 @@ TEST(WindowEffects, WindowAtAGuideOfZeroPullsToItsRestingLevel) {
     const FlatGuides guides = flatGuide(-1.0f);  // level 0
     guides.attach(p);
     p.polarity = kUnipolar;
-    EXPECT_EQ(processed(window, irregularWave(), p, 1.0f), std::vector<float>(kWave, -1.0f));
+    EXPECT_EQ(windowProcessed(window, irregularWave(), p, 1.0f), std::vector<float>(kWave, -1.0f));
     p.polarity = kBipolar;
     std::vector<float> tap(kWave, 5.0f);
-    const std::vector<float> out = processed(window, irregularWave(), p, 1.0f, tap.data());
+    const std::vector<float> out = windowProcessed(window, irregularWave(), p, 1.0f, tap.data());
     for (int i = 0; i < kWave; ++i) ASSERT_EQ(out[i] == 0.0f, true) << i;
     EXPECT_EQ(tap, std::vector<float>(kWave, -1.0f));  // the plot sees the guide in -1..1
 }
@@ -84,7 +84,7 @@ TEST(WindowEffects, ZoomInShowsAQuarterOfTheCycleAtFullAmount) {
     for (float center : {0.0f, 100.0f}) {
         p.center = center;
         const float start = center * 0.01f * 1536.0f;
-        const std::vector<float> out = processed(zoom, wave, p, 1.0f);
+        const std::vector<float> out = windowProcessed(zoom, wave, p, 1.0f);
         for (int i = 0; i < kWave; i += 41)
             ASSERT_NEAR(out[i], Y3_OscFX_WaveReading::read(wave.data(), start + 0.25f * float(i)), 1e-6f) << i;
     }
@@ -96,12 +96,12 @@ TEST(WindowEffects, ZoomOutPlaysElevenTimesFasterThenHoldsTheLastSample) {
     FxSlotParameters p = slot();
     p.zoomType = kZoomOut;
     p.center = 0.0f;
-    const std::vector<float> out = processed(zoom, wave, p, 1.0f);
+    const std::vector<float> out = windowProcessed(zoom, wave, p, 1.0f);
     for (int i = 0; 11 * i < kWave; ++i) ASSERT_FLOAT_EQ(out[i], wave[11 * i]) << i;
     for (int i = 187; i < kWave; ++i) ASSERT_FLOAT_EQ(out[i], wave[kWave - 1]) << i;
     // Center 100 holds the first sample before the cycle starts instead.
     p.center = 100.0f;
-    const std::vector<float> late = processed(zoom, wave, p, 1.0f);
+    const std::vector<float> late = windowProcessed(zoom, wave, p, 1.0f);
     EXPECT_FLOAT_EQ(late[0], wave[0]);
     EXPECT_FLOAT_EQ(late[1000], wave[0]);
 }
@@ -114,8 +114,8 @@ TEST(WindowEffects, DualWaveSharesTheCycleBetweenWaveAndGuide) {
     FxSlotParameters p = slot();
     guides.attach(p);
 
-    EXPECT_EQ(processed(dual, wave, p, 0.0f), ramp);
-    const std::vector<float> half = processed(dual, wave, p, 0.5f);
+    EXPECT_EQ(windowProcessed(dual, wave, p, 0.0f), ramp);
+    const std::vector<float> half = windowProcessed(dual, wave, p, 0.5f);
     for (int i = 0; i < 1024; ++i) ASSERT_FLOAT_EQ(half[i], wave[2 * i]) << i;
     // The guide at double speed from about its second point on (the split lies at 1023.5).
     for (int i = 1024; i < kWave; ++i) ASSERT_NEAR(half[i], ramp[2 * i - 2047], 1e-6f) << i;
@@ -140,11 +140,11 @@ TEST(WindowEffects, NonFiniteSamplesCentersAndGuidesStayInsideTheBuffers) {
             for (Y3_OscFX* fx : {static_cast<Y3_OscFX*>(&window), static_cast<Y3_OscFX*>(&zoom),
                                  static_cast<Y3_OscFX*>(&dual)})
                 for (float amount : {0.3f, 1.0f})
-                    (void)processed(*fx, bad, p, amount);
+                    (void)windowProcessed(*fx, bad, p, amount);
         }
     // Zoom out holds the end samples whatever lies beyond: a center beyond the cycle reads the first one.
     FxSlotParameters p = slot();
     p.zoomType = kZoomOut;
     p.center = 1.0e30f;
-    EXPECT_EQ(processed(zoom, irregularWave(), p, 1.0f), std::vector<float>(kWave, irregularWave()[0]));
+    EXPECT_EQ(windowProcessed(zoom, irregularWave(), p, 1.0f), std::vector<float>(kWave, irregularWave()[0]));
 }
