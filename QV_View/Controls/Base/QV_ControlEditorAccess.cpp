@@ -285,9 +285,9 @@ int32_t addMenuItem(const QV_ViewControl& control, int32_t parent, int32_t code,
     return editor ? editor->addMenuItem(parent, code, text, nullptr, flags, uint64_t(uintptr_t(data))) : 0;
 }
 
-int32_t showMenu(const QV_ViewControl& control) {
+int32_t showMenu(const QV_ViewControl& control, int32_t initial) {
     QV_ViewMan* editor = control.getViewMan();
-    return editor ? editor->showMenu(0) : 0;
+    return editor ? editor->showMenu(initial) : 0;
 }
 
 bool themeEntry(const QV_ViewControl& control, int index, std::string* name, bool* current) {

@@ -121,7 +121,8 @@ void beginMenu(QV_ViewControl& control, const vecT<float>& point, int32_t kind);
 int32_t beginSubMenu(const QV_ViewControl& control, int32_t parent, const char* text);
 int32_t addMenuItem(const QV_ViewControl& control, int32_t parent, int32_t code, const char* text, uint32_t flags,
                     void* data);
-int32_t showMenu(const QV_ViewControl& control);
+// `initial` is the table's number of the item the menu opens on (0: none).
+int32_t showMenu(const QV_ViewControl& control, int32_t initial = 0);
 
 // The editor's appearance: theme entries (name; whether it is the loaded theme; false past the list), choosing
 // a theme or making the loaded one the default, the GUI scale, the graphics gamma, and redrawing everything.

@@ -2,6 +2,7 @@
 // paint worker left).
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Cables/QV_View_Wires.h"
@@ -9,6 +10,7 @@
 #include "QV_View/Controls/Cables/QV_WirePaint.h"
 #include "QV_View/Controls/Cables/QV_WirePaintWorker.h"
 #include "QV_View/Controls/Cables/QV_WireStyle.h"
+#include "QV_View/Controls/Panes/QV_PaneOffscreen.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -18,9 +20,9 @@ namespace {
 constexpr int kWireColourSlot = 3;
 
 // One offscreen context of the process for copying cached cables to the screen; GUI thread only.
-QV_Context*& wireBlitContext() {
-    static QV_Context* context = nullptr;
-    return context;
+std::unique_ptr<QV_Context>& wireBlitContext() {
+    static auto* context = new std::unique_ptr<QV_Context>;  // outlives every editor of the process
+    return *context;
 }
 
 }  // namespace
@@ -80,6 +82,7 @@ void QV_View_WireIn::requestCacheUpdate() {
     std::memcpy(job.points, path_, sizeof job.points);
     job.style = QV_WireStyle::current();
     job.width = QV_WireStyle::outlineWidth(job.style.weight);
+    job.scale = QV_ControlEditorAccess::guiScale(*this);
     getPaintBounds(&job.rect);
     QV_WirePaintWorker::addPaintWireJob(job);
 }
@@ -110,30 +113,24 @@ void QV_View_WireIn::drawAsOverlay(QV_Context* context) {
         return;
     }
     const QV_Rect r = QV_WireGeometry::pathBounds(path_, pathCount_, 8.0f);
-    QV_Context*& blit = wireBlitContext();
-    if (blit && (blit->getWidth() != int(r.w) || blit->getHeight() != int(r.h))) {
-        delete blit;
-        blit = nullptr;
-    }
+    // The image holds device pixels: one rendered at another GUI scale would show at the wrong size.
+    const float scale = QV_ControlEditorAccess::guiScale(*this);
     bool ready = false;
     {
         std::lock_guard<std::mutex> lock(cacheMutex_);
-        ready = cachedImage_.isCompressed() && !cacheBusy_;
+        ready = cachedImage_.isCompressed() && !cacheBusy_ && cachedScale_ == scale;
     }
     if (!ready) {
         QV_WirePaint::paintWireInStyle(area, context, path_, pathCount_, colour);
         requestCacheUpdate();
         return;
     }
-    if (!blit) {
-        QV_Rect size = r;
-        blit = QV_ControlEditorAccess::createDrawContext(*this, &size);
-        if (!blit) return;
-    }
+    std::unique_ptr<QV_Context>& blit = wireBlitContext();
+    if (!QV_PaneOffscreen::fit(blit, *this, r, scale)) return;
     {
         std::lock_guard<std::mutex> lock(cacheMutex_);
         blit->clear();
-        cachedImage_.paint(blit, 0, 0);
+        cachedImage_.paint(blit.get(), 0, 0);
     }
-    blit->drawInto(context, &r, 0);
+    QV_PaneOffscreen::composite(blit.get(), context, r, 0);
 }

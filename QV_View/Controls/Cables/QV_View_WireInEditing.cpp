@@ -43,28 +43,25 @@ int QV_View_WireIn::addSourceMenuItems(int menu) {
     if (!parameter || !menus) return 0;
     const int range = sourceMax_ - sourceMin_;
     if (range >= 21 && !sourceMenu_) return 0;
-    int preselect = 0, index = 0;
+    // The menu table numbers its items; the checked one's number is what the menu opens on.
+    int preselect = 0;
+    auto addSource = [&](int value, const char* text, bool checked) {
+        const int item = menus->addMenuItem(menu, wireMenuId(value - sourceMin_, kWireSourceItem), text, 0,
+                                            checked ? QV_IMenuBuilder::kChecked : 0, nullptr);
+        if (checked && preselect == 0) preselect = item;
+    };
     if (!sourceMenu_) {
-        for (int k = 0; k <= range && size_t(k) < sourceNames_.size(); ++k, ++index) {
-            const bool checked = k == sourceValue_ - sourceMin_;
-            if (checked) preselect = index;
-            menus->addMenuItem(menu, wireMenuId(k, kWireSourceItem), sourceNames_[size_t(k)].c_str(), 0,
-                               checked ? QV_IMenuBuilder::kChecked : 0, nullptr);
-        }
+        for (int k = 0; k <= range && size_t(k) < sourceNames_.size(); ++k)
+            addSource(sourceMin_ + k, sourceNames_[size_t(k)].c_str(), k == sourceValue_ - sourceMin_);
         return preselect;
     }
     for (const auto& entry : sourceMenu_->items) {
         if (entry.name == "-") {
             addWireMenuSeparator(menus, menu);
-            ++index;
             continue;
         }
         const int v = entry.name == "default" ? sourceDefault_ : entry.key;
-        const bool checked = v == sourceValue_;
-        if (checked) preselect = index;
-        menus->addMenuItem(menu, wireMenuId(v - sourceMin_, kWireSourceItem), entry.name.c_str(), 0,
-                           checked ? QV_IMenuBuilder::kChecked : 0, nullptr);
-        ++index;
+        addSource(v, entry.name.c_str(), v == sourceValue_);
     }
     return preselect;
 }
@@ -80,7 +77,7 @@ bool QV_View_WireIn::mouseDown(vecT<float> point, uint32_t modifiers) {
         QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
         if (!menus) return true;
         QV_ControlEditorAccess::beginMenu(*this, point, 0);
-        addSourceMenuItems(0);
+        const int preselect = addSourceMenuItems(0);
         addWireMenuSeparator(menus, 0);
         const QV_WireStyle::Style& style = QV_WireStyle::current();
         for (int i = 0; QV_WireStyle::weightNames[i][0]; ++i)
@@ -92,7 +89,7 @@ bool QV_View_WireIn::mouseDown(vecT<float> point, uint32_t modifiers) {
                                style.transparency == i ? QV_IMenuBuilder::kChecked : 0, nullptr);
         addWireMenuSeparator(menus, 0);
         addLockAndLearnItems(0);
-        menus->showMenu();
+        QV_ControlEditorAccess::showMenu(*this, preselect);
         return true;
     }
     shared.cableDrag = true;

@@ -164,13 +164,16 @@ public:
     // The cached image and its lock, shared with the paint worker.
     std::mutex& cacheMutex() { return cacheMutex_; }
     QV_ViewCompressedImageData& cachedImage() { return cachedImage_; }
+    // The GUI scale the cached image was rendered at (its runs are in device pixels); under cacheMutex().
+    float& cachedImageScale() { return cachedScale_; }
     // What the outputs' edit menu lists: the source names while there is no "ModulationMenu" list.
     const std::vector<std::string>* menuSourceNames() {
         return getParamInfo(kWireParam) && !sourceMenu_ && sourceMin_ <= sourceMax_ && !sourceNames_.empty()
                    ? &sourceNames_
                    : nullptr;
     }
-    // Fills the menu with the source items; answers the index of the item to preselect.
+    // Fills the menu with the source items; answers the menu table's number of the checked one (0: none), the
+    // item the menu opens on.
     virtual int addSourceMenuItems(int menu);
 
     // The start value of every input's colour: the seed's next step, mod 6 as 0..5.
@@ -222,5 +225,6 @@ private:
     int colourIndex_ = 0;
     bool sequenced_ = false;
     QV_ViewCompressedImageData cachedImage_;
+    float cachedScale_ = 1.0f;
 
 };

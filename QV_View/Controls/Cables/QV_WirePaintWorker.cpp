@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Cables/QV_View_Wires.h"
 #include "QV_View/Controls/Cables/QV_WirePaint.h"
+#include "QV_View/Controls/Panes/QV_PaneOffscreen.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "VoxarumFrame/Base/QV_ProcessUtilities.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -113,22 +113,22 @@ size_t getSizeOfPaintWireJobQueue() {
 
 void processPaintWireJob(const PaintWireJob& job) {
     if (!job.input) return;
-    QV_Rect rect = job.rect;
-    QV_Context* context = job.maker ? QV_ControlEditorAccess::createDrawContext(*job.maker, &rect) : nullptr;
-    if (!context) {
+    // At the job's scale, not the editor's: the worker does not read what the GUI thread writes.
+    std::unique_ptr<QV_Context> context;
+    if (!job.maker || !QV_PaneOffscreen::fit(context, *job.maker, job.rect, job.scale)) {
         job.input->setCacheBusy(false);
         return;
     }
     context->clear();
-    context->setOrigin(-job.rect.x, -job.rect.y);
-    QV_WirePaint::paintWireUsingFillPath(context, job.points, job.count, job.rgba, true, job.width, job.style,
+    QV_WirePaint::paintWireUsingFillPath(context.get(), job.points, job.count, job.rgba, true, job.width, job.style,
                                          {job.rect.x, job.rect.y});
     {
         std::lock_guard<std::mutex> lock(job.input->cacheMutex());
         job.input->cachedImage().clear();
-        job.input->cachedImage().compress(context);
+        job.input->cachedImage().compress(context.get());
+        job.input->cachedImageScale() = job.scale;
     }
-    delete context;
+    context.reset();
     job.input->setCacheBusy(false);
 }
 

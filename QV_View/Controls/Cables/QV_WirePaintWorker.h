@@ -23,6 +23,7 @@ struct PaintWireJob {
     vecT<float> points[256] = {};
     QV_Rect rect;
     float width = 3.0f;
+    float scale = 1.0f;  // the editor's GUI scale: the image is rendered in device pixels
     QV_WireStyle::Style style;
 };
 

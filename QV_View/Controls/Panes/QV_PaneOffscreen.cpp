@@ -8,7 +8,10 @@
 namespace QV_PaneOffscreen {
 
 bool fit(std::unique_ptr<QV_Context>& image, const QV_ViewControl& owner, const QV_Rect& area) {
-    const float scale = QV_ControlEditorAccess::guiScale(owner);
+    return fit(image, owner, area, QV_ControlEditorAccess::guiScale(owner));
+}
+
+bool fit(std::unique_ptr<QV_Context>& image, const QV_ViewControl& owner, const QV_Rect& area, float scale) {
     const int width = int(area.w);
     const int height = int(area.h);
     const int pixelWidth = int(std::lround(float(width) * scale));

@@ -315,6 +315,47 @@ TEST(WireEditing, SourceMenuAndClones) {
             << kSources[k];
 }
 
+TEST(WireEditing, ContextMenuOpensOnTheCurrentSource) {
+    SharedScope scope;
+    WireEditor editor;
+    editor.output("LFO1", 10, 10);
+    editor.output("LFO2", 60, 10);
+    QV_View_WireIn* slot = editor.input(kSlot1, 100, 200);
+    QV_View_WireIn* fromTwo = editor.input(kSlotFromTwo, 200, 200);
+    const struct {
+        QV_View_WireIn* input;
+        int parameter;
+        float value;
+        const char* openedOn;
+    } cases[] = {{slot, kSlot1, 2, "LFO2"}, {slot, kSlot1, 0, "none"}, {fromTwo, kSlotFromTwo, 3, "LFO1"}};
+    for (const auto& t : cases) {
+        editor.engineSets(t.parameter, t.value);
+        editor.viewMan.openedOn.clear();
+        const vecT<float> centre = wireJackCentre(*t.input);
+        EXPECT_TRUE(t.input->mouseDown(centre, 2));
+        EXPECT_EQ(editor.viewMan.openedOn, t.openedOn) << t.value;
+    }
+}
+
+// A cable that joins draws under every cable passing within 20 of its plugs: those are raised over it.
+TEST(WireEditing, CablesCrossingTheNewPlugsAreRaisedOverIt) {
+    SharedScope scope;
+    WireEditor editor;
+    editor.output("LFO1", 300, 10);
+    editor.output("LFO2", 0, 10);
+    editor.output("Env1", 700, 10);
+    QV_View_WireIn* under = editor.input(kSlot1, 100, 258);  // its plug lies on the middle of the crossing cable
+    QV_View_WireIn* crossing = editor.input(kSlot2, 200, 300);
+    QV_View_WireIn* apart = editor.input(kSlot3, 600, 400);
+    QV_ViewMan& viewMan = editor.viewMan;
+    editor.engineSets(kSlot2, 2);
+    editor.engineSets(kSlot1, 1);
+    EXPECT_GT(viewMan.getOverlayIndex(crossing), viewMan.getOverlayIndex(under)) << "the crossing cable was raised";
+    editor.engineSets(kSlot3, 3);
+    EXPECT_GT(viewMan.getOverlayIndex(apart), viewMan.getOverlayIndex(crossing)) << "a cable apart stays on top";
+    EXPECT_GT(viewMan.getOverlayIndex(crossing), viewMan.getOverlayIndex(under));
+}
+
 TEST(WireStyle, PreferencesSetTheStyleAndUnknownTextsKeepIt) {
     SharedScope scope;
     WireEditor editor;

@@ -11,6 +11,7 @@
 #include "QV_View/Controls/Cables/QV_WirePaintWorker.h"
 #include "QV_View/Controls/Cables/QV_WireStyle.h"
 #include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/Input/QV_MenuTable.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
 #include "tests/QV_View/Drawing/HeadlessViewMan.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
@@ -52,6 +53,14 @@ public:
         if (size) context->setSize(int(size->w), int(size->h));
         return context;
     }
+    // A shown menu: the item it opens on, by its text; nothing is chosen.
+    int32_t showMenu(int32_t initial) override {
+        const QV_MenuItemRecord* record = initial > 0 ? getMenuTable().getRecord(initial) : nullptr;
+        openedOn = record && record->text ? record->text : "";
+        endMenu();
+        return 0;
+    }
+    std::string openedOn;
     std::vector<QV_Rect> invalidated;
     void invalidateRect(const QV_Rect& rect) override {
         invalidated.push_back(rect);

@@ -1,6 +1,6 @@
 // Golden images of cables at scale 1 and 2 with a fixed colour seed: the five weights in columns under the four
-// transparencies in rows; and an editor scene with a chained cable and a natural-weight cable rendered by the paint
-// worker.
+// transparencies in rows; an editor scene with a chained cable and a natural-weight cable rendered by the paint
+// worker; and cables being dragged out of outputs.
 #include <gtest/gtest.h>
 
 #include "QV_View/Controls/Cables/QV_WireGeometry.h"
@@ -41,12 +41,12 @@ TEST(WireGolden, WeightsAndTransparencies) {
     }
 }
 
-// Scale 1 only: the worker renders its images at scale 1, and the blit of a cached image does not scale yet.
 TEST(WireGolden, ChainedAndWorkerRenderedCables) {
-    for (int scale : {1}) {
+    for (int scale : {1, 2}) {
         SharedScope scope;
         QV_WirePaintWorker::setManualForTests(true);
         WireEditor editor;
+        editor.viewMan.setGUIScale(float(scale));
         QV_View_WireOut* lfo1 = editor.output("LFO1", 10, 10);
         QV_View_WireOut* lfo2 = editor.output("LFO2", 200, 10);
         editor.input(kSlot4, 270, 170, true);
@@ -67,11 +67,37 @@ TEST(WireGolden, ChainedAndWorkerRenderedCables) {
         for (QV_ViewControl* jack : {static_cast<QV_ViewControl*>(lfo1), static_cast<QV_ViewControl*>(lfo2)})
             jack->draw(&context);
         natural->drawAsOverlay(&context);
+        EXPECT_TRUE(natural->cachedImage().isPainted()) << "the worker's image, not the unshaded outline";
         QV_WireStyle::current().weight = QV_WireStyle::kSlim;
         a->drawAsOverlay(&context);
         b->drawAsOverlay(&context);
         EXPECT_TRUE(GoldenImage::matchesReference(context, "controls", "cables-editor", scale)) << scale;
         QV_WirePaintWorker::setManualForTests(false);
+    }
+}
+
+// A cable on its way from an output, in the slim weight and in the move-all line.
+TEST(WireGolden, DraggedCables) {
+    for (int scale : {1, 2}) {
+        SharedScope scope;
+        WireEditor editor;
+        editor.viewMan.setGUIScale(float(scale));
+        QV_View_WireOut* lfo1 = editor.output("LFO1", 10, 10);
+        QV_View_WireOut* lfo2 = editor.output("LFO2", 200, 10);
+        SoftwareContext context;
+        prepare(context, scale, 300, 200);
+        lfo1->draw(&context);
+        lfo2->draw(&context);
+        lfo1->mouseDown({20, 20}, 0);
+        lfo1->mouseDrag({120, 150}, 0);
+        lfo1->drawAsOverlay(&context);
+        lfo2->setWireColour(editor.viewMan.findColour("WireC3"));
+        lfo2->mouseDown({210, 20}, 2);
+        lfo2->mouseDrag({260, 170}, 0);
+        lfo2->drawAsOverlay(&context);
+        EXPECT_TRUE(GoldenImage::matchesReference(context, "controls", "cables-dragged", scale)) << scale;
+        lfo1->mouseUp({500, 500}, 0);
+        lfo2->mouseUp({500, 500}, 0);
     }
 }
 

@@ -75,6 +75,25 @@ TEST(WireWorker, OneJobPerInputAndTheImageIsShownAfterTheNextTick) {
     EXPECT_FALSE(c.invalidatedCable());
 }
 
+// The image is rendered in device pixels and drawn at its size in points: four times the pixels at scale 2.
+TEST(WireWorker, ImagesFollowTheEditorsScale) {
+    int covered[3] = {};
+    for (int scale : {1, 2}) {
+        NaturalCable c;
+        c.editor.viewMan.setGUIScale(float(scale));
+        c.a->requestCacheUpdate();
+        QV_WirePaintWorker::drainForTests();
+        SoftwareContext screen;
+        screen.setScale(float(scale), 800.0f * float(scale), 600.0f * float(scale));
+        screen.setSize(800 * scale, 600 * scale);
+        c.a->drawAsOverlay(&screen);
+        EXPECT_TRUE(c.a->cachedImage().isPainted()) << scale;
+        covered[scale] = screen.countNonZero();
+    }
+    ASSERT_GT(covered[1], 0);
+    EXPECT_NEAR(double(covered[2]) / double(covered[1]), 4.0, 0.4);
+}
+
 TEST(WireWorker, NoContextDropsTheJobAndClearsBusy) {
     NaturalCable c;
     c.editor.viewMan.refuseContexts = true;
