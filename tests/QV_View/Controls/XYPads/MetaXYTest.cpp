@@ -183,7 +183,7 @@ TEST(MetaXY, ContextCommandsLearnAndUnlearnPortZero) {
         QV_MenuItemRecord other{"", 0, (31 << 16) | 5, nullptr};
         EXPECT_TRUE(pad.performMenuCommand({0, 0}, 0, true, &learn));
         EXPECT_EQ(bench.viewMan->getMidiLearnTargetCount(), bound ? 1 : 0);
-        if (bound) EXPECT_TRUE(bench.viewMan->isMidiLearnTarget(target));
+        EXPECT_EQ(bench.viewMan->isMidiLearnTarget(target), bound);
         const size_t sent = bench.engine.sent.size();
         EXPECT_TRUE(pad.performMenuCommand({0, 0}, 0, true, &other));
         EXPECT_EQ(bench.engine.sent.size(), sent) << "other context commands are ignored";
