@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Controls/XYPads/QV_PadGeometry.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -119,8 +121,10 @@ void QV_View_MetaXY::showValueHint(int port, void* value) {
     QV_InfoDisplayRecord* info = QV_ControlEditorAccess::infoRecord(*this, 0);
     if (!info) return;
     info->source = QV_ControlEditorAccess::moduleOfPort(*this, port);
-    info->setLabel(parameter->longName);
-    info->setValueText(axis->converter->convertByStyle(nullptr, parameter, value, 0).format());
+    // The record holds 31 bytes; a cut never splits a character.
+    info->setLabel(QV_KnobMenuEntry::cutUtf8(parameter->longName, 31).c_str());
+    const std::string text = axis->converter->convertByStyle(nullptr, parameter, value, 0).format();
+    info->setValueText(QV_KnobMenuEntry::cutUtf8(text, 31));
     QV_ControlEditorAccess::postInfoRecord(*this, 0);
 }
 

@@ -259,11 +259,35 @@ TEST(MetaXY, ValueHintGoesThroughTheAxisConverter) {
             EXPECT_EQ(info->getLabel(), "") << c.what;
             continue;
         }
-        float expected = 55;
+        float dragged = 55;
+        const std::string expected = percent->convertByStyle(nullptr, pad.getParamInfo(c.port), &dragged, 0).format();
         EXPECT_EQ(info->getLabel(), "P" + std::to_string(c.port)) << c.what;
-        EXPECT_EQ(info->getValueText(), percent->convertByStyle(nullptr, pad.getParamInfo(c.port), &expected, 0).format())
-            << c.what;
+        EXPECT_EQ(info->getValueText(), expected) << c.what;
     }
+}
+
+// Twenty two-byte characters: longer than an info record holds.
+class AccentConverter : public QV_ValueToString::Converter {
+public:
+    AccentConverter() : Converter("accents") {}
+    QV_ValueString convertFloat(int, float) const override {
+        std::string text;
+        for (int i = 0; i < 20; ++i) text += "\xC3\xA9";
+        return QV_ValueString(text, "", "{value}{unit}");
+    }
+};
+
+TEST(MetaXY, ValueHintIsCutBetweenCharacters) {
+    MetaXYBench bench;
+    QV_View_MetaXY& pad = bench.pad({{0, 0, 127, 50, 0}});
+    AccentConverter accents;
+    pad.getPort(0)->converter = &accents;
+    pad.mouseDown({14, 14}, 0);
+    pad.mouseDrag({24, 14}, 0);
+    std::string expected;
+    for (int i = 0; i < 15; ++i) expected += "\xC3\xA9";
+    EXPECT_EQ(bench.viewMan->getInfoDisplayRecord(0)->getValueText(), expected);
+    pad.getPort(0)->converter = nullptr;
 }
 
 TEST(MetaXY, AttributesAnswerThroughThePropertyInterface) {
