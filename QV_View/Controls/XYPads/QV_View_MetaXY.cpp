@@ -4,13 +4,21 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Controls/Base/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Controls/XYPads/QV_PadGeometry.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "VoxarumFrame/Base/QV_IMenuBuilder.h"
+#include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 
 namespace {
 constexpr int32_t kMetaXYValueStyles[] = {1, 2};
@@ -24,6 +32,10 @@ const QV_ViewControl::SlotName kMetaXYColours[] = {"DisplayInfoColour"};
 const QV_ViewControl::SlotName kMetaXYGraphics[] = {"MetaXYBackground",  "MetaXYActiveState", "MetaXYGrabFeedback",
                                                     "MetaXYIndicator1", "MetaXYIndicator2",  "MetaXYIndicator3",
                                                     "MetaXYIndicator4"};
+// The answer of a selected control to the selection query.
+constexpr uint32_t kMetaXYSelectionAnswer = 88;
+// A selection chain is walked no farther than this (a broken chain must not hang the editor).
+constexpr int kMetaXYMaxChainWalk = 100000;
 // X and Y ports taken in pairs.
 constexpr int kPairedOrder[QV_View_MetaXY::kPorts] = {0, 4, 1, 5, 2, 6, 3, 7};
 // The second and fourth port of each group move the other way when mirrored.
@@ -44,6 +56,8 @@ constexpr StepRow kXSteps[] = {{10000, 200}, {5000, 100}, {2500, 50}, {500, 10},
 constexpr StepRow kYSteps[] = {{10000, 200}, {6400, 100}, {1500, 20}, {640, 10}, {190, 4},
                                {130, 2},     {-8, 0.04f}, {-16, 0.2f}, {-75, 0.4f}};
 }  // namespace
+
+QV_View_MetaXY::AssignTarget QV_View_MetaXY::assignTarget_ = QV_View_MetaXY::AssignTarget::None;
 
 QV_ViewControl* QV_View_MetaXY::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
     return new QV_View_MetaXY(viewMan, bounds);
@@ -93,9 +107,25 @@ float QV_View_MetaXY::readPort(int port) {
     return quantizeValue(port, 1, value);
 }
 
-void QV_View_MetaXY::writePort(int port, float value) {
+float QV_View_MetaXY::writePort(int port, float value) {
     value = std::clamp(value, std::min(minimum[port], maximum[port]), std::max(minimum[port], maximum[port]));
-    ParameterValueSet(port, &value);
+    float sent = value;
+    ParameterValueSet(port, &sent);
+    return value;
+}
+
+void QV_View_MetaXY::showValueHint(int port, void* value) {
+    const QV_ParameterInfo* parameter = getParamInfo(port);
+    const QV_ParameterPort* axis = getPort(port < 4 ? 0 : 4);
+    if (!parameter || !value || !axis || !axis->converter) return;
+    QV_InfoDisplayRecord* info = QV_ControlEditorAccess::infoRecord(*this, 0);
+    if (!info) return;
+    info->source = QV_ControlEditorAccess::moduleOfPort(*this, port);
+    // The record holds 31 bytes; a cut never splits a character.
+    info->setLabel(QV_KnobMenuEntry::cutUtf8(parameter->longName, 31).c_str());
+    const std::string text = axis->converter->convertByStyle(nullptr, parameter, value, 0).format();
+    info->setValueText(QV_KnobMenuEntry::cutUtf8(text, 31));
+    QV_ControlEditorAccess::postInfoRecord(*this, 0);
 }
 
 bool QV_View_MetaXY::mouseDown(vecT<float> point, uint32_t modifiers) {
@@ -132,8 +162,11 @@ bool QV_View_MetaXY::mouseDrag(vecT<float> p, uint32_t) {
     dy *= sensitivityY;
     for (int j = 0; j < 4; ++j) {
         const float sign = mirror && isMirroredPort(j) ? -1.0f : 1.0f;
-        if (isBound(j)) writePort(j, referenceValues[j] + sign * dx);
-        if (isBound(4 + j)) writePort(4 + j, referenceValues[4 + j] + sign * dy);
+        for (int port : {j, 4 + j}) {
+            if (!isBound(port)) continue;
+            float shown = writePort(port, referenceValues[port] + sign * (port < 4 ? dx : dy));
+            showValueHint(port, &shown);
+        }
     }
     redraw();
     return true;
@@ -317,4 +350,106 @@ void QV_View_MetaXY::setProperty(const char* name, int32_t id, const char* value
     }
     QV_ViewControl::setProperty(name, id, value);
     redraw();
+}
+
+bool QV_View_MetaXY::performEditMenu(vecT<float> point, bool open) {
+    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    if (!menus) return false;
+    QV_ViewControl::performEditMenu(point, false);
+    menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
+    const int modes = menus->beginSubMenu(0, "Display Mode", 0, false);
+    const char* modeNames[3] = {"no display", "pan width", "grab feedback"};
+    for (int mode = 0; mode < 3; ++mode)
+        menus->addMenuItem(modes, ((3 + mode) << 16) | kDisplayModeCode, modeNames[mode], 0,
+                           QV_ControlEditorAccess::checkableFlags(displayMode == mode), nullptr);
+    menus->addMenuItem(0, kSelectionToXCode, "Selection 2 X", 0, 0, nullptr);
+    menus->addMenuItem(0, kSelectionToYCode, "Selection 2 Y", 0, 0, nullptr);
+    menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
+    // The lists are the next two submenus begun after "Display Mode".
+    addValueToStringChoices(0, "Value To String X", kNoConverterXCode);
+    menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
+    addValueToStringChoices(4, "Value To String Y", kNoConverterYCode);
+    converterMenus_[0] = modes + 1;
+    converterMenus_[1] = modes + 2;
+    if (open) menus->showMenu();
+    return true;
+}
+
+bool QV_View_MetaXY::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
+    if (!chosen) return true;
+    if (!item) return QV_ViewControl::performMenuCommand(point, kind, chosen, item);
+    if (kind == 0) {
+        if (item->id != kLearnCode && item->id != kUnlearnCode) return true;
+        QV_ParameterInfo* parameter = getParamInfo(0);
+        if (!parameter) return true;
+        // The base's learn and unlearn entries do the work on the parameter they carry.
+        QV_MenuItemRecord learn{item->text, item->flags, 0, parameter};
+        return performContextCommand(item->id == kLearnCode ? 31 : 32, 0, &learn);
+    }
+    if (kind != kEditMenuKind) return QV_ViewControl::performMenuCommand(point, kind, chosen, item);
+    const int code = int(uint32_t(item->id) & 0xFFFFu);
+    const int index = int(uint32_t(item->id) >> 16);
+    if (item->id == kSelectionToXCode || item->id == kSelectionToYCode) {
+        assignFromSelection(item->id == kSelectionToXCode ? AssignTarget::X : AssignTarget::Y);
+        return true;
+    }
+    if (code == kDisplayModeCode && index >= 3 && index <= 5) {
+        displayMode = index - 3;
+        QV_ViewControl::performMenuCommand(point, kind, chosen, item);
+        redraw();
+        return true;
+    }
+    int axisPort = -1;
+    if (item->id == kNoConverterXCode || item->id == kNoConverterYCode) {
+        axisPort = item->id == kNoConverterXCode ? 0 : 4;
+    } else if (code == kDisplayModeCode && index == 1) {
+        const int menu = int(item->flags & 0xFFu);
+        if (menu == (converterMenus_[0] & 0xFF)) axisPort = 0;
+        else if (menu == (converterMenus_[1] & 0xFF)) axisPort = 4;
+    }
+    if (axisPort < 0) return QV_ViewControl::performMenuCommand(point, kind, chosen, item);
+    if (QV_ParameterPort* axis = getPort(axisPort))
+        axis->converter = index == 1 ? static_cast<QV_ValueToString::Converter*>(item->data) : nullptr;
+    redraw();
+    return true;
+}
+
+void QV_View_MetaXY::assignFromSelection(AssignTarget target) {
+    const int first = target == AssignTarget::X ? 0 : 4;
+    QV_STD::printMessage(target == AssignTarget::X ? "assign X from selection\n" : "assign Y from selection\n");
+    for (int port = first; port < first + 4; ++port) connectParameterPort(port, nullptr);
+    answered_.clear();
+    assignTarget_ = target;
+    sendToHost(0, QV_ControlMessage::kSelectionQuery, int32_t(kMetaXYSelectionAnswer), this);
+    assignTarget_ = AssignTarget::None;
+    // The broadcast reaches the controls in registration order; the selection chain gives the user's order: the
+    // longer the chain behind a control, the earlier it was selected.
+    auto chainBehind = [](const QV_ViewControl* control) {
+        int length = 0;
+        for (; control && length <= kMetaXYMaxChainWalk; control = control->getNextSelected()) ++length;
+        return length;
+    };
+    std::vector<QV_ViewControl*> ordered = answered_;
+    std::stable_sort(ordered.begin(), ordered.end(), [&](const QV_ViewControl* a, const QV_ViewControl* b) {
+        return chainBehind(a) > chainBehind(b);
+    });
+    answered_.clear();
+    for (QV_ViewControl* control : ordered) {
+        if (control->getNumPorts() < 1) continue;
+        const QV_ParameterPort* source = control->getPort(0);
+        if (!source || !source->parameter) continue;
+        for (int port = first; port < first + 4; ++port) {
+            if (isBound(port)) continue;
+            connectParameterPort(port, source->parameter);
+            break;
+        }
+    }
+    redraw();
+}
+
+void QV_View_MetaXY::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
+    if (type == kMetaXYSelectionAnswer && data == this && assignTarget_ != AssignTarget::None)
+        if (auto* control = dynamic_cast<QV_ViewControl*>(sender); control && control != this)
+            answered_.push_back(control);
+    QV_ViewControl::receiveMessage(sender, type, argument, data);
 }

@@ -1,12 +1,14 @@
 // Golden images of the pads at scale 1 and 2: a meta range over a bipolar and over a unipolar target with its
-// handles and axis line, an XY pad with a puck and one with the fallback square, and a multi-XY pad with focused,
-// normal and switched-off handles drawn with and without handle graphics.
+// handles and axis line, an XY pad with a puck and one with the fallback square, a multi-XY pad with focused,
+// normal and switched-off handles drawn with and without handle graphics, and meta XY pads showing a pan width
+// and a grab feedback.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "QV_View/Controls/XYPads/QV_View_MetaRange.h"
+#include "QV_View/Controls/XYPads/QV_View_MetaXY.h"
 #include "QV_View/Controls/XYPads/QV_View_MultiXY.h"
 #include "QV_View/Controls/XYPads/QV_View_XY.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
@@ -117,6 +119,53 @@ TEST(PadsGolden, MetaRangesXYPadsAndMultiXY) {
     scene.engineValue(focus, 0);
 
     scene.expectGolden("pads", 176, 112);
+}
+
+TEST(PadsGolden, MetaXYPanWidthAndGrabFeedback) {
+    PadsGoldenScene scene;
+    const int pan = scene.addParameter("Pan", 1, -100, 100, 0);
+    const int width = scene.addParameter("Width", 1, 0, 100, 0);
+    const int x = scene.addParameter("GX", 1, 0, 127, 64);
+    const int y = scene.addParameter("GY", 1, 0, 127, 64);
+    scene.openAs("Talvin3");
+    auto* panWidth = scene.add<QV_View_MetaXY>({4, 4, 56, 40});
+    panWidth->displayMode = QV_View_MetaXY::kPanWidth;
+    panWidth->displayPaddingSides = 3;
+    panWidth->displayPaddingHigh = 4;
+    panWidth->setGraphic(scene.graphic(ValueShapeGraphic::Square, 0x202830FFu, 56, 40), QV_View_MetaXY::kBackground);
+    scene.paintSlots(*panWidth, {0x40C0F0FFu});
+    panWidth->connectParameterPort(0, scene.parameter(pan));
+    panWidth->connectParameterPort(4, scene.parameter(width));
+    scene.engineValue(pan, -30);
+    scene.engineValue(width, 40);
+
+    // Grab feedback with the pointer dragged a little up and left of the press: the graphic follows it, partly
+    // faded; the right-hand indicators light.
+    auto* grab = scene.add<QV_View_MetaXY>({68, 4, 40, 40});
+    grab->displayMode = QV_View_MetaXY::kGrabFeedback;
+    grab->setGraphic(scene.graphic(ValueShapeGraphic::Square, 0x283038FFu, 40, 40), QV_View_MetaXY::kBackground);
+    grab->setGraphic(scene.graphic(ValueShapeGraphic::Square, 0x384858FFu, 40, 40), QV_View_MetaXY::kActiveState);
+    grab->setGraphic(scene.graphic(ValueShapeGraphic::Disc, 0xF0A040FFu, 16, 16), QV_View_MetaXY::kGrabFeedbackGraphic);
+    for (int i = 0; i < 4; ++i)
+        grab->setGraphic(scene.graphic(ValueShapeGraphic::Disc, 0x40F080FFu, 8, 8), QV_View_MetaXY::kIndicator1 + i);
+    grab->connectParameterPort(0, scene.parameter(x));
+    grab->connectParameterPort(4, scene.parameter(y));
+    scene.engineValue(x, 64);
+    scene.engineValue(y, 64);
+    grab->mouseDown({88, 24}, 0);
+    grab->mouseDrag({78, 14}, 0);
+    scene.engineValue(x, 110);
+    scene.engineValue(y, 100);
+
+    // The same at rest after the release, faded back in for two ticks.
+    auto* rest = scene.add<QV_View_MetaXY>({116, 4, 40, 40});
+    rest->displayMode = QV_View_MetaXY::kGrabFeedback;
+    rest->setGraphic(scene.graphic(ValueShapeGraphic::Square, 0x283038FFu, 40, 40), QV_View_MetaXY::kBackground);
+    rest->setGraphic(scene.graphic(ValueShapeGraphic::Disc, 0xF0A040FFu, 16, 16), QV_View_MetaXY::kGrabFeedbackGraphic);
+    rest->timer();
+    rest->timer();
+
+    scene.expectGolden("metaxy", 160, 48);
 }
 
 }  // namespace
