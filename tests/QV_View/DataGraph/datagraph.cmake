@@ -18,3 +18,7 @@ voxarum_test(test_datagraph_interaction SOURCES
   QV_View/DataGraph/DataGraphInteractionTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_datagraph_drawing_golden SOURCES
+  QV_View/DataGraph/DataGraphDrawingGoldenTest.cpp
+  LIBS voxarum_golden_images
+)
