@@ -56,8 +56,29 @@ void smoothLine(const Line& line, float k, float ramp) {
         }
 }
 
+// The vertical passes walk the buffer a row at a time with one running value per column and channel: the same
+// arithmetic as smoothLine down each column, in an order that keeps to the cache.
+void smoothColumns(QV_Context& c, Pass pass, float k, float ramp) {
+    uint8_t* pixels = c.getPixels();
+    const int w = c.getPixelWidth(), h = c.getPixelHeight();
+    if (!pixels || w <= 0 || h <= 0) return;
+    const ptrdiff_t row = ptrdiff_t(c.getPixelRowLength()) * 4;
+    thread_local std::vector<float> running;
+    running.assign(size_t(w) * 4, 0.0f);
+    float* v = running.data();
+    const int bytes = w * 4;
+    for (int i = 0; i < h; ++i, k += ramp) {
+        uint8_t* p = pixels + ptrdiff_t(pass == Pass::Down ? i : h - 1 - i) * row;
+        for (int e = 0; e < bytes; ++e) {
+            v[e] += (float(p[e]) - v[e]) * k;
+            p[e] = uint8_t(int(v[e]));
+        }
+    }
+}
+
 void smooth(QV_Context& c, Pass pass, float k) {
-    forEachLine(c, pass, [k](const Line& line) { smoothLine(line, k, 0.0f); });
+    if (pass == Pass::Down || pass == Pass::Up) smoothColumns(c, pass, k, 0.0f);
+    else forEachLine(c, pass, [k](const Line& line) { smoothLine(line, k, 0.0f); });
 }
 
 // The buffers of the Gaussian blur, kept per thread so that repeated blurs allocate nothing.
@@ -206,6 +227,12 @@ void QV_Context::blurRamped(float leftStart, float rightStart, float topStart, f
                    {blurs::Pass::Up, bottomStart, bottomEnd}};
     for (const auto& p : passes) {
         if (!(p.start > 0.0f) && !(p.end > 0.0f)) continue;
+        if (p.pass == blurs::Pass::Down || p.pass == blurs::Pass::Up) {
+            const int count = getPixelHeight();
+            const float ramp = count > 0 ? ((1.0f - p.end) - (1.0f - p.start)) / float(count) : 0.0f;
+            blurs::smoothColumns(*this, p.pass, 1.0f - p.start, ramp);
+            continue;
+        }
         blurs::forEachLine(*this, p.pass, [&p](const blurs::Line& line) {
             const float ramp = ((1.0f - p.end) - (1.0f - p.start)) / float(line.count);
             blurs::smoothLine(line, 1.0f - p.start, ramp);

@@ -65,6 +65,7 @@ void BM_120StandbyTicks(benchmark::State& state) {
     auto graph = rig.graph({0, 0, 600, 300});
     graph->connectParameterPort(DG::kPortValue, rig.param(kBigPlot));
     graph->connectParameterPort(DG::kPortDoUpdate, rig.param(kDoUpdate));
+    graph->setVisible(true, ~0u, false);
     for (int t = 0; t < 10; ++t) graph->timer();
     int renders = 0;
     for (auto _ : state) {

@@ -141,13 +141,19 @@ TEST(DataGraphTrail, WindTakesThePixelTwoLeftAndTwoDownAndClearsItsEdges) {
     EXPECT_EQ(tiny, std::vector<uint8_t>(16, 0));
 }
 
-TEST(DataGraphTrail, GlowWithoutScopeFadesAndBlurs) {
-    ModeGuard guard;
+// A 100 x 60 graph of a flat record in glow mode.
+struct GlowFixture : ::testing::Test {
+    GlowFixture() {
+        rig.useMode(DG::kModeGlow);
+        rig.publish(kBigPlot, plot(flat).bytes);
+        EXPECT_TRUE(graph->connectParameterPort(DG::kPortValue, rig.param(kBigPlot)));
+    }
+    ~GlowFixture() override { DG::graphMode() = DG::kModeFast; }
     EditorRig rig;
-    rig.useMode(DG::kModeGlow);
-    rig.publish(kBigPlot, plot(flat).bytes);
-    auto graph = rig.graph({0, 0, 100, 60});
-    ASSERT_TRUE(graph->connectParameterPort(DG::kPortValue, rig.param(kBigPlot)));
+    std::unique_ptr<DG> graph = rig.graph({0, 0, 100, 60});
+};
+
+TEST_F(GlowFixture, WithoutScopeGlowFadesAndBlurs) {
     graph->renderGraphImage(true);
     ASSERT_NE(graph->graphImage, nullptr);
     uint8_t* pixels = graph->graphImage->getPixels();
@@ -163,13 +169,7 @@ TEST(DataGraphTrail, GlowWithoutScopeFadesAndBlurs) {
     EXPECT_NEAR(p[3], 149, 6);
 }
 
-TEST(DataGraphImage, TheMaskIsRebuiltOncePerGraphicOrSize) {
-    ModeGuard guard;
-    EditorRig rig;
-    rig.useMode(DG::kModeGlow);
-    rig.publish(kBigPlot, plot(flat).bytes);
-    auto graph = rig.graph({0, 0, 100, 60});
-    ASSERT_TRUE(graph->connectParameterPort(DG::kPortValue, rig.param(kBigPlot)));
+TEST_F(GlowFixture, TheMaskIsRebuiltOncePerGraphicOrSize) {
     FlatGraphic first(rig.viewMan.get(), 0xFFFFFF80u);
     FlatGraphic second(rig.viewMan.get(), 0xFFFFFFFFu);
     graph->setGraphic(&first, 1);
