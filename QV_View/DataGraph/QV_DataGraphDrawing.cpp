@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "QV_View/Controls/Panes/QV_PaneOffscreen.h"
 #include "QV_View/Controls/Shapes/QV_ShapeHexaRect.h"
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -83,7 +84,8 @@ void QV_View_DataGraph::draw(QV_Context* context) {
         else if (pathKind == kPathPolygons) drawFilledPaths(context);
         context->restoreState();
     } else if (graphImage) {
-        graphImage->drawInto(context, &rect, 0);
+        // Placed in the editor's device pixels, so that an image made at the GUI scale covers the control.
+        QV_PaneOffscreen::composite(graphImage, context, rect, 0);
     }
     drawGraphOverlay(context);
 
