@@ -160,19 +160,23 @@ void QV_View_DataGraph::applyTrailPixels(uint8_t* pixels, int width, int height,
         }
         const float f = 1.0f - 0.01f * blur;
         if (!(f > 0.0f)) return;
-        const uint32_t d = uint32_t(int((1.0f - f * f) * 255.0f));
+        // A negative Blur would make the factor negative: it clears, as Blur 0 does.
+        const uint32_t d = uint32_t(std::clamp(int((1.0f - f * f) * 255.0f), 0, 255));
         for (uint8_t *p = pixels, *end = pixels + count * 4; p != end; p += 4)
             for (int c = 0; c < 4; ++c) p[c] = uint8_t((p[c] * d) >> 8);
         return;
     }
-    for (uint8_t *p = pixels, *end = pixels + count * 4; p != end; p += 4) {
-        if (mode == kModeGlow) {
-            if (alternate) fromAlpha(p, p[3], 220);
-            else glowPixel(p, 225, 160);
-        } else if (mode == kModeFire) {
-            if (alternate) fromAlpha(p, p[3], 240);
-            else glowPixel(p, 230, 180);
-        } else {
+    // One loop per formula, so that each runs without a branch per pixel.
+    uint8_t* const end = pixels + count * 4;
+    if ((mode == kModeGlow || mode == kModeFire) && alternate) {
+        const uint32_t k = mode == kModeGlow ? 220 : 240;
+        for (uint8_t* p = pixels; p != end; p += 4) fromAlpha(p, p[3], k);
+    } else if (mode == kModeGlow) {
+        for (uint8_t* p = pixels; p != end; p += 4) glowPixel(p, 225, 160);
+    } else if (mode == kModeFire) {
+        for (uint8_t* p = pixels; p != end; p += 4) glowPixel(p, 230, 180);
+    } else {
+        for (uint8_t* p = pixels; p != end; p += 4) {
             const uint32_t a = p[3];
             const uint32_t g = p[1];
             p[0] = uint8_t((a * 225) >> 8);
