@@ -66,7 +66,7 @@ TEST(DataGraphTimer, RedrawScheduleFollowsDoUpdateTheDividerAndStandby) {
     }
 }
 
-TEST(DataGraphTimer, OnlyAMeterMoveAboveItsThresholdForcesARedraw) {
+TEST(DataGraphTimer, StandbyRendersOnceIn120TicksAndOnlyAMeterMoveAboveItsThresholdForcesMore) {
     ModeGuard guard;
     EditorRig rig;
     rig.useMode(DG::kModeGlow);
@@ -78,6 +78,10 @@ TEST(DataGraphTimer, OnlyAMeterMoveAboveItsThresholdForcesARedraw) {
     ASSERT_TRUE(graph->connectParameterPort(DG::kPortMeterOn, rig.param(kMeter)));
     rig.setValue(kMeter, 0.5f);
     for (int t = 0; t < 10; ++t) graph->timer();
+    // Standby: 120 ticks of unchanged data cost at most one render.
+    const int rendered = graph->renderCount;
+    for (int t = 0; t < 120; ++t) graph->timer();
+    EXPECT_LE(graph->renderCount - rendered, 1);
     const int settled = graph->redraws;
     rig.setValue(kMeter, 0.500005f);
     graph->timer();
