@@ -27,8 +27,8 @@ std::vector<std::string> menuNames(const QV_Menu::Menu& menu) {
 }
 
 // An 800 x 500 spectrum graph from 20 Hz to 20 kHz, zero line at the bottom, one unit per pixel.
-struct SpectrumFixture : ::testing::Test {
-    SpectrumFixture() {
+struct SpectrumHoverFixture : ::testing::Test {
+    SpectrumHoverFixture() {
         rig.useMode(DG::kModeFast);
         graph = rig.graph({0, 0, 800, 500});
         EXPECT_TRUE(graph->connectParameterPort(DG::kPortValue, rig.param(kBigPlot)));
@@ -54,7 +54,7 @@ struct SpectrumFixture : ::testing::Test {
     std::unique_ptr<DG> graph;
 };
 
-TEST_F(SpectrumFixture, HoverSnapsToTheNearestPeakAndDescribesIt) {
+TEST_F(SpectrumHoverFixture, HoverSnapsToTheNearestPeakAndDescribesIt) {
     struct Case {
         float hovered;
         float top;
@@ -74,7 +74,7 @@ TEST_F(SpectrumFixture, HoverSnapsToTheNearestPeakAndDescribesIt) {
     }
 }
 
-TEST_F(SpectrumFixture, HoverFindsNothingFarAwayOnMonotonicGraphsOrOnSmallControls) {
+TEST_F(SpectrumHoverFixture, HoverFindsNothingFarAwayOnMonotonicGraphsOrOnSmallControls) {
     // Far away.
     addPeak(0, 1000, 100);
     int g = 7;
@@ -107,7 +107,7 @@ TEST_F(SpectrumFixture, HoverFindsNothingFarAwayOnMonotonicGraphsOrOnSmallContro
     EXPECT_EQ(std::count(names.begin(), names.end(), "Hover Peaks"), 0);
 }
 
-TEST_F(SpectrumFixture, ReferencePointsAreDeletedByAClickAndUpdatedWhenAddedTwice) {
+TEST_F(SpectrumHoverFixture, ReferencePointsAreDeletedByAClickAndUpdatedWhenAddedTwice) {
     addPeak(0, 1000, 100);
     // Adding: the same frequency twice gives one point.
     const vecT<float> peak{xOf(1000), 400};
@@ -125,7 +125,7 @@ TEST_F(SpectrumFixture, ReferencePointsAreDeletedByAClickAndUpdatedWhenAddedTwic
     EXPECT_TRUE(graph->referencePoints[0].empty());
 }
 
-TEST_F(SpectrumFixture, SnappingMovesPointsOntoThePathButNeverOnesBelowTheAxis) {
+TEST_F(SpectrumHoverFixture, SnappingMovesPointsOntoThePathButNeverOnesBelowTheAxis) {
     for (int x = 0; x <= 800; x += 100) graph->pathVectors[0].push_back({float(x), 300});
     graph->referencePoints[0] = {{10.0f, 50.0f}, {1000.0f, 50.0f}};
     graph->snapReferencePoints();
@@ -133,7 +133,7 @@ TEST_F(SpectrumFixture, SnappingMovesPointsOntoThePathButNeverOnesBelowTheAxis) 
     EXPECT_NEAR(graph->referencePoints[0][1].y, 200.0f, 0.01f);
 }
 
-TEST_F(SpectrumFixture, ExportTextsAndTheirFundamental) {
+TEST_F(SpectrumHoverFixture, ExportTextsAndTheirFundamental) {
     graph->referencePoints[0] = {{110, 1}, {220, 2}, {330, 3}};
     graph->exportSpectralPeaks();
     EXPECT_EQ(clipboard(), "Spectral Peaks Fundamental 1.0 = 110Hz\nGraph Osc (3 peaks)\n1,1\n2,2\n3,3\n");
@@ -231,7 +231,7 @@ TEST(DataGraphScopeSources, AModuleOutputIsFoundByModuleAndSourceName) {
     EXPECT_FALSE(graph->findModTargetForSource(QV_ModuleOutputSource::kKind, "Wave", &source));
 }
 
-struct DropFixture : ::testing::Test {
+struct SampleDropFixture : ::testing::Test {
     void offer(const std::string& path) {
         QV_Clipboard::Item item;
         item.addPath(boost::filesystem::path(path), QV_Clipboard::kWav_Audio);
@@ -242,7 +242,7 @@ struct DropFixture : ::testing::Test {
     QV_DragDrop::Session session;
 };
 
-TEST_F(DropFixture, WavFilesGoToSamplePathInTurn) {
+TEST_F(SampleDropFixture, WavFilesGoToSamplePathInTurn) {
     offer("/samples/a.wav");
     EXPECT_EQ(graph->dragUpdated(&session).mMessage, "Not Allowed");
     EXPECT_FALSE(graph->performDrop(&session));
@@ -259,7 +259,7 @@ TEST_F(DropFixture, WavFilesGoToSamplePathInTurn) {
     EXPECT_TRUE(log.contains("cut to 510"));
 }
 
-TEST_F(DropFixture, BlockedOrWavlessDropsAreRefused) {
+TEST_F(SampleDropFixture, BlockedOrWavlessDropsAreRefused) {
     ASSERT_TRUE(graph->connectParameterPort(DG::kPortSamplePath, rig.param(kSamplePath)));
     LogCapture log;
     EXPECT_FALSE(graph->performDrop(&session));

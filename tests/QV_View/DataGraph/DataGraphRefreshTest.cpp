@@ -146,18 +146,18 @@ TEST(DataGraphTrail, WindTakesThePixelTwoLeftAndTwoDownAndClearsItsEdges) {
 }
 
 // A 100 x 60 graph of a flat record in glow mode.
-struct GlowFixture : ::testing::Test {
-    GlowFixture() {
+struct DataGraphGlowFixture : ::testing::Test {
+    DataGraphGlowFixture() {
         rig.useMode(DG::kModeGlow);
         rig.publish(kBigPlot, plot(flat).bytes);
         EXPECT_TRUE(graph->connectParameterPort(DG::kPortValue, rig.param(kBigPlot)));
     }
-    ~GlowFixture() override { DG::graphMode() = DG::kModeFast; }
+    ~DataGraphGlowFixture() override { DG::graphMode() = DG::kModeFast; }
     EditorRig rig;
     std::unique_ptr<DG> graph = rig.graph({0, 0, 100, 60});
 };
 
-TEST_F(GlowFixture, WithoutScopeGlowFadesAndBlurs) {
+TEST_F(DataGraphGlowFixture, WithoutScopeGlowFadesAndBlurs) {
     graph->renderGraphImage(true);
     ASSERT_NE(graph->graphImage, nullptr);
     uint8_t* pixels = graph->graphImage->getPixels();
@@ -173,7 +173,7 @@ TEST_F(GlowFixture, WithoutScopeGlowFadesAndBlurs) {
     EXPECT_NEAR(p[3], 149, 6);
 }
 
-TEST_F(GlowFixture, TheMaskIsRebuiltOncePerGraphicOrSize) {
+TEST_F(DataGraphGlowFixture, TheMaskIsRebuiltOncePerGraphicOrSize) {
     FlatGraphic first(rig.viewMan.get(), 0xFFFFFF80u);
     FlatGraphic second(rig.viewMan.get(), 0xFFFFFFFFu);
     graph->setGraphic(&first, 1);
@@ -205,8 +205,8 @@ std::vector<Stroke> strokes(const TextRecordingContext& context) {
     return out;
 }
 
-struct DrawFixture : ::testing::Test {
-    DrawFixture() {
+struct DataGraphDrawFixture : ::testing::Test {
+    DataGraphDrawFixture() {
         for (QV_Colour* colour : {&c0, &c1, &c2, &c3}) colour->setTemporary(false);
         graph = rig.graph({0, 0, 200, 100});
         graph->setColour(&c0, DG::kColourValue);
@@ -215,7 +215,7 @@ struct DrawFixture : ::testing::Test {
         graph->setColour(&c3, DG::kColourValue4);
         graph->lineWidthGraph = 3.0f;
     }
-    ~DrawFixture() override { DG::graphMode() = DG::kModeFast; }
+    ~DataGraphDrawFixture() override { DG::graphMode() = DG::kModeFast; }
     void line(int g, int start, int count) {
         graph->pathStart[g] = start;
         graph->numPoints[g] = count;
@@ -229,7 +229,7 @@ struct DrawFixture : ::testing::Test {
     TextRecordingContext context{200, 100};
 };
 
-TEST_F(DrawFixture, MeterSplitAndItsNormalisation) {
+TEST_F(DataGraphDrawFixture, MeterSplitAndItsNormalisation) {
     ASSERT_TRUE(graph->connectParameterPort(DG::kPortMeterOn, rig.param(kMeter)));
     line(0, 0, 100);
     const float value = c0.getRGBA()[0];
@@ -244,7 +244,7 @@ TEST_F(DrawFixture, MeterSplitAndItsNormalisation) {
     EXPECT_EQ(strokes(context), (std::vector<Stroke>{{100, 3, value2}}));
 }
 
-TEST_F(DrawFixture, GraphsDrawFromTheLastToTheFirstAndLabelsStepDown) {
+TEST_F(DataGraphDrawFixture, GraphsDrawFromTheLastToTheFirstAndLabelsStepDown) {
     ASSERT_TRUE(graph->connectParameterPort(DG::kPortValue, rig.param(kBigPlot)));
     graph->numGraphs = 4;
     for (int g = 0; g < 4; ++g) line(g, 10 * g, 5);
@@ -262,7 +262,7 @@ TEST_F(DrawFixture, GraphsDrawFromTheLastToTheFirstAndLabelsStepDown) {
     EXPECT_FLOAT_EQ(context.texts[1].box.y, 54.0f);
 }
 
-TEST_F(DrawFixture, ABubbleAtTheCentreMovesAlongTheDiagonal) {
+TEST_F(DataGraphDrawFixture, ABubbleAtTheCentreMovesAlongTheDiagonal) {
     DG::HoverInfo info;
     std::strcpy(info.lines[0], "Value: 1.00000");
     info.point = {100, 50};
@@ -279,7 +279,7 @@ TEST_F(DrawFixture, ABubbleAtTheCentreMovesAlongTheDiagonal) {
     EXPECT_FLOAT_EQ(lines[0].points[0].y, info.box.y);
 }
 
-TEST_F(DrawFixture, EffectModesPaintTheImageInsteadOfThePath) {
+TEST_F(DataGraphDrawFixture, EffectModesPaintTheImageInsteadOfThePath) {
     rig.publish(kBigPlot, plot(flat).bytes);
     ASSERT_TRUE(graph->connectParameterPort(DG::kPortValue, rig.param(kBigPlot)));
     const auto graphStrokes = [](const TextRecordingContext& c) {
