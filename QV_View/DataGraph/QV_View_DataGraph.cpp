@@ -218,13 +218,3 @@ void QV_View_DataGraph::getPreferenceDescriptors(std::vector<const QV_Preference
     }
     out.push_back(&item);
 }
-
-QV_DragDrop::Info QV_View_DataGraph::dragUpdated(QV_DragDrop::Session* session) {
-    (void)session;
-    return QV_DragDrop::Info();
-}
-
-bool QV_View_DataGraph::performDrop(QV_DragDrop::Session* session) {
-    (void)session;
-    return false;
-}

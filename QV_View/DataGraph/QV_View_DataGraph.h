@@ -7,7 +7,9 @@
 //
 // The implementation is split by job: QV_View_DataGraph.cpp (model, ports, preference), QV_DataGraphPath.cpp
 // (record, scope and point paths), QV_DataGraphOutline.cpp (outline polygons), QV_DataGraphSpectrum.cpp (the
-// analyser), QV_DataGraphGrid.cpp (grids and labels).
+// analyser), QV_DataGraphGrid.cpp (grids and labels), QV_DataGraphRefresh.cpp (timer, graph image, trail effects),
+// QV_DataGraphDrawing.cpp (draw and overlay), QV_DataGraphHover.cpp (hover, mouse, menus, scope sources) and
+// QV_DataGraphTransfer.cpp (sample drop, peak export).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -27,6 +29,14 @@ struct QV_DataGraphModePreference : QV_PreferenceDescriptor {
     char values[kModes][32] = {"eco", "fast", "glow", "fire", "wind"};
     // 5 when the first control to ask has an oscilloscope port bound, else 3; fixed by that first control.
     int32_t valueCount = 3;
+};
+
+// A dropped modulation source of kind 4 (a module's output, named by module and source): the control base's
+// source record with the output flag (bit 0) and the module's id. Whoever drops kind 4 hands this record.
+struct QV_ModuleOutputSource : QV_ModSourceRecord {
+    static constexpr int kKind = 4;
+    uint8_t flags = 0;
+    int32_t moduleId = -1;
 };
 
 class QV_View_DataGraph : public QV_FontControl, public QV_DragDrop::Receiver {
@@ -93,9 +103,23 @@ public:
     void boundsChanged() override;
     // The shared "Graph Mode" item.
     void getPreferenceDescriptors(std::vector<const QV_PreferenceDescriptor*>& out) override;
-    // Drops are refused until the control takes sample files.
+    // --- Sample drop: a WAV file's path goes to "Sample Path".
     QV_DragDrop::Info dragUpdated(QV_DragDrop::Session* session) override;
+    void dragExited(QV_DragDrop::Session* session) override;
     bool performDrop(QV_DragDrop::Session* session) override;
+    // The longest path sent; longer ones are cut (and the cut logged).
+    static constexpr size_t kMaxSamplePath = 510;
+    // "Copy Peaks": the peaks of the spectrum graphs relative to a fundamental, as text on the clipboard.
+    void exportSpectralPeaks();
+    // The export's text for peak lists per graph (frequency, value); empty when there is no peak.
+    struct PeakList {
+        std::vector<vecT<float>> peaks[kMaxGraphs];
+        vecT<float> strongest[kMaxGraphs];
+        bool fromReferencePoints = false;
+    };
+    PeakList collectPeaks() const;
+    float findFundamental(const PeakList& list) const;
+    std::string formatPeaks(const PeakList& list, float fundamental) const;
 
     // --- The process-wide graph mode and its preference.
     static QV_DataGraphModePreference& modePreference();
@@ -209,7 +233,81 @@ public:
     vecT<float> hoverBox{0.5f, 0.5f};
     int32_t hoverGraph = -1;
 
+    // --- Refresh and the graph image.
+    void timer() override;
+    // Recalculates the path and renders it into the graph image with the mode's trail effect; nothing without
+    // calculation.
+    void renderGraphImage(bool calculate);
+    // Takes deleted reference points out and puts the others back onto their graphs' paths.
+    void snapReferencePoints();
+    // The per-pixel trail formulas of a mode on a buffer of R, G, B, A bytes (rows of `width` pixels); the smear
+    // that follows is trailSmear's.
+    static void applyTrailPixels(uint8_t* pixels, int width, int height, int32_t mode, bool alternate, float blur);
+    // The eight directional smear values of a mode (starts, then ends); null when the mode smears nothing.
+    static const float* trailSmear(int32_t mode);
+    // The graph image's side is capped: the largest editor at the largest GUI scale.
+    static constexpr int kMaxImageSide = 8192;
+    // Counts graph-image renders (benchmarks and tests watch standby with it).
+    int32_t renderCount = 0;
+
+    // --- Drawing.
+    void draw(QV_Context* context) override;
+    void drawPolylines(QV_Context* context);
+    void drawFilledPaths(QV_Context* context);
+    // Graph names, meter line, reference points and the hover bubble. (The base's drawOverlay is the editor's
+    // overlay pass, so this layer has its own name.)
+    void drawGraphOverlay(QV_Context* context);
+    struct HoverInfo {
+        vecT<float> point{-1.0f, -1.0f};
+        char lines[4][32] = {};
+        QV_Rect box{};
+    };
+    void drawHoverBubble(HoverInfo& info, QV_Context* context, const QV_Rect& rect);
+    HoverInfo hoverInfo;
+    // The clip outline of a rectangle: the hexagon when `hexagonClip` is above 0, else the rectangle.
+    void buildClipOutline(std::vector<vecT<float>>& out, const QV_Rect& rect) const;
+
+    // --- Hover, mouse and menus.
+    bool mouseDown(vecT<float> point, uint32_t modifiers) override;
+    bool mouseDrag(vecT<float> point, uint32_t modifiers) override;
+    void mouseUp(vecT<float> point, uint32_t modifiers) override;
+    bool mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) override;
+    bool mouseEnter(vecT<float> point, uint32_t modifiers) override;
+    void mouseHover(vecT<float> point, uint32_t modifiers) override;
+    void mouseLeave() override;
+    // The snapped hover point, (-1, -1) when nothing is in reach; writes the hover state and its four lines.
+    vecT<float> updateHover(int* graphOut, vecT<float> mouse);
+    // Hover needs room: at least 800 x 500.
+    bool hoverAllowed() const;
+    void performContextMenu(vecT<float> point, uint32_t modifiers);
+    void buildContextMenu(QV_Menu::Menu& menu);
+    void readGraphMode();
+    void notifyPreferenceChanged(const char* key, const char* value) override;
+    bool handlesPreference(const char* name) override;
+    bool findModTargetForSource(int kind, const char* sourceName, QV_ModSourceRecord* source) override;
+    void assignModSource(int kind, const char* sourceName, QV_ModSourceRecord* source) override;
+    void assignScopeSource(int index);
+    // Screen <-> data of graph g on the logarithmic frequency axis.
+    float frequencyAt(float x) const;
+    float valueAt(int graph, float y) const;
+    bool referencePosition(int graph, vecT<float> point, vecT<float>* out) const;
+    // Deletes (marks) every reference point within 6 pixels of the point; whether one was.
+    bool deleteReferencePointsNear(vecT<float> point);
+
 private:
+    // The current value of a port's parameter as a float (0 without one).
+    float portValue(int port);
+    // A meter port's position in its range into `meter`; true when it moved more than 1e-5.
+    bool pollMeter(int port, float& meter);
+    // Sets the colour of slot `slot` when it holds one; whether it did.
+    bool useColour(QV_Context* context, int slot);
+    // The polyline of `count` points from `first`, with the meter split.
+    void drawMeterSplit(QV_Context* context);
+    void drawAreaFill(QV_Context* context, int graph);
+    void fillGraphOutline(QV_Context* context, int graph, bool direct);
+    std::vector<vecT<float>> fillWork_;
+    std::vector<vecT<float>> clipWork_;
+
     // What one value grid draws into: the rectangle, the band, the clip outline and the context.
     struct ValueGridFrame {
         QV_Context* context = nullptr;

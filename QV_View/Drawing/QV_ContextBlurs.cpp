@@ -1,6 +1,7 @@
 // The drawing context's blurs: one-pole smoothing along rows and columns, the Gaussian blur and the edge filter.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -56,9 +57,104 @@ void smoothLine(const Line& line, float k, float ramp) {
         }
 }
 
-void smooth(QV_Context& c, Pass pass, float k) {
-    forEachLine(c, pass, [k](const Line& line) { smoothLine(line, k, 0.0f); });
+#if defined(__SSE2__)
+// One pixel of the running smoothing, four channels at once with the scalar arithmetic of smoothLine:
+// v += (b - v) * k per channel, and the byte keeps the low 8 bits of trunc(v) as the scalar conversion does.
+inline __m128 smoothPixel(uint8_t* p, __m128 v, __m128 k) {
+    int32_t word;
+    std::memcpy(&word, p, 4);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+    v = _mm_add_ps(v, _mm_mul_ps(_mm_sub_ps(_mm_cvtepi32_ps(wide), v), k));
+    const __m128i low = _mm_and_si128(_mm_cvttps_epi32(v), _mm_set1_epi32(0xFF));
+    const __m128i half = _mm_packs_epi32(low, low);
+    word = _mm_cvtsi128_si32(_mm_packus_epi16(half, half));
+    std::memcpy(p, &word, 4);
+    return v;
 }
+#endif
+
+// The vertical passes walk the buffer a row at a time with one running value per column and channel: the same
+// arithmetic as smoothLine down each column, in an order that keeps to the cache.
+void smoothColumns(QV_Context& c, Pass pass, float k, float ramp) {
+    uint8_t* pixels = c.getPixels();
+    const int w = c.getPixelWidth(), h = c.getPixelHeight();
+    if (!pixels || w <= 0 || h <= 0) return;
+    const ptrdiff_t row = ptrdiff_t(c.getPixelRowLength()) * 4;
+    thread_local std::vector<float> running;
+    running.assign(size_t(w) * 4, 0.0f);
+    float* v = running.data();
+    for (int i = 0; i < h; ++i, k += ramp) {
+        uint8_t* p = pixels + ptrdiff_t(pass == Pass::Down ? i : h - 1 - i) * row;
+#if defined(__SSE2__)
+        const __m128 kk = _mm_set1_ps(k);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i mask = _mm_set1_epi32(0xFF);
+        int x = 0;
+        // Four pixels per step: sixteen bytes widened to floats, smoothed and narrowed back.
+        for (; x + 4 <= w; x += 4) {
+            uint8_t* q = p + 4 * x;
+            float* r = v + 4 * x;
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+            const __m128i lo = _mm_unpacklo_epi8(bytes, zero), hi = _mm_unpackhi_epi8(bytes, zero);
+            const __m128i words[4] = {_mm_unpacklo_epi16(lo, zero), _mm_unpackhi_epi16(lo, zero),
+                                      _mm_unpacklo_epi16(hi, zero), _mm_unpackhi_epi16(hi, zero)};
+            __m128i out[4];
+            for (int n = 0; n < 4; ++n) {
+                __m128 value = _mm_loadu_ps(r + 4 * n);
+                value = _mm_add_ps(value, _mm_mul_ps(_mm_sub_ps(_mm_cvtepi32_ps(words[n]), value), kk));
+                _mm_storeu_ps(r + 4 * n, value);
+                out[n] = _mm_and_si128(_mm_cvttps_epi32(value), mask);
+            }
+            const __m128i packed =
+                _mm_packus_epi16(_mm_packs_epi32(out[0], out[1]), _mm_packs_epi32(out[2], out[3]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(q), packed);
+        }
+        for (; x < w; ++x) _mm_storeu_ps(v + 4 * x, smoothPixel(p + 4 * x, _mm_loadu_ps(v + 4 * x), kk));
+#else
+        for (int e = 0; e < w * 4; ++e) {
+            v[e] += (float(p[e]) - v[e]) * k;
+            p[e] = uint8_t(int(v[e]));
+        }
+#endif
+    }
+}
+
+// The horizontal passes smooth four rows side by side: each row is still its own chain of the same arithmetic,
+// but four chains keep the processor busy where one waits on every step.
+void smoothRows(QV_Context& c, Pass pass, float k, float ramp) {
+    uint8_t* pixels = c.getPixels();
+    const int w = c.getPixelWidth(), h = c.getPixelHeight();
+    if (!pixels || w <= 0 || h <= 0) return;
+    const ptrdiff_t row = ptrdiff_t(c.getPixelRowLength()) * 4;
+    const bool forward = pass == Pass::LeftToRight;
+    const ptrdiff_t step = forward ? 4 : -4;
+    int y = 0;
+#if defined(__SSE2__)
+    constexpr int kRows = 4;
+    for (; y + kRows <= h; y += kRows) {
+        __m128 v[kRows] = {_mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps(), _mm_setzero_ps()};
+        uint8_t* p[kRows];
+        for (int r = 0; r < kRows; ++r) p[r] = pixels + (y + r) * row + (forward ? 0 : (w - 1) * 4);
+        float kk = k;
+        for (int i = 0; i < w; ++i, kk += ramp) {
+            const __m128 factor = _mm_set1_ps(kk);
+            for (int r = 0; r < kRows; ++r) {
+                v[r] = smoothPixel(p[r], v[r], factor);
+                p[r] += step;
+            }
+        }
+    }
+#endif
+    for (; y < h; ++y) smoothLine(Line{pixels + y * row + (forward ? 0 : (w - 1) * 4), step, w}, k, ramp);
+}
+
+void smoothPass(QV_Context& c, Pass pass, float k, float ramp) {
+    if (pass == Pass::Down || pass == Pass::Up) smoothColumns(c, pass, k, ramp);
+    else smoothRows(c, pass, k, ramp);
+}
+
+void smooth(QV_Context& c, Pass pass, float k) { smoothPass(c, pass, k, 0.0f); }
 
 // The buffers of the Gaussian blur, kept per thread so that repeated blurs allocate nothing.
 struct GaussScratch {
@@ -206,10 +302,10 @@ void QV_Context::blurRamped(float leftStart, float rightStart, float topStart, f
                    {blurs::Pass::Up, bottomStart, bottomEnd}};
     for (const auto& p : passes) {
         if (!(p.start > 0.0f) && !(p.end > 0.0f)) continue;
-        blurs::forEachLine(*this, p.pass, [&p](const blurs::Line& line) {
-            const float ramp = ((1.0f - p.end) - (1.0f - p.start)) / float(line.count);
-            blurs::smoothLine(line, 1.0f - p.start, ramp);
-        });
+        const bool vertical = p.pass == blurs::Pass::Down || p.pass == blurs::Pass::Up;
+        const int count = vertical ? getPixelHeight() : getPixelWidth();
+        if (count <= 0) continue;
+        blurs::smoothPass(*this, p.pass, 1.0f - p.start, ((1.0f - p.end) - (1.0f - p.start)) / float(count));
     }
 }
 

@@ -29,13 +29,18 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlModDrop.cpp
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
-  # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser and grids.
+  # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser, grids, drawing, refresh,
+  # hover and menus, sample drop and peak export.
   QV_View/DataGraph/QV_DataGraphRecords.cpp
   QV_View/DataGraph/QV_View_DataGraph.cpp
   QV_View/DataGraph/QV_DataGraphPath.cpp
   QV_View/DataGraph/QV_DataGraphOutline.cpp
   QV_View/DataGraph/QV_DataGraphSpectrum.cpp
   QV_View/DataGraph/QV_DataGraphGrid.cpp
+  QV_View/DataGraph/QV_DataGraphRefresh.cpp
+  QV_View/DataGraph/QV_DataGraphDrawing.cpp
+  QV_View/DataGraph/QV_DataGraphHover.cpp
+  QV_View/DataGraph/QV_DataGraphTransfer.cpp
   # Controls/Text: Labels, the in-place text input and the value display.
   QV_View/Controls/Text/QV_View_Label.cpp
   QV_View/Controls/Text/QV_View_TextInput.cpp
