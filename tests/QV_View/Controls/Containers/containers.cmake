@@ -1,0 +1,7 @@
+voxarum_test(test_containers SOURCES
+  QV_View/Controls/Containers/ScrollViewTest.cpp
+  QV_View/Controls/Containers/RackTest.cpp
+  QV_View/Controls/Containers/StackedRackTest.cpp
+  QV_View/Controls/Containers/NodeViewTest.cpp
+  LIBS voxarum_view
+)
