@@ -43,7 +43,6 @@ QV_ViewControl* QV_View_ScrollView::create(QV_ViewMan* viewMan, const QV_Rect& b
 
 QV_View_ScrollView::QV_View_ScrollView(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("ScrollView");
-    container_ = true;
     initControl(0, 0, nullptr, 0, nullptr, 5, kScrollViewColours, 1, kScrollViewGraphics, true);
     scrollBar.setStep(wheelSpeed);
 }

@@ -44,13 +44,12 @@ QV_View_StackedRack::QV_View_StackedRack(QV_ViewMan* viewMan, const QV_Rect& bou
                                          const QV_PortDescriptor* ports, bool wantsTimer)
     : QV_ViewControl(viewMan, bounds) {
     setNumberedName("StackedRack");
-    container_ = true;
     initControl(0, numPorts, ports, 0, nullptr, 4, kStackedRackColours, 1, kStackedRackGraphics, wantsTimer);
 }
 
-QV_View_StackedRack::~QV_View_StackedRack() {
-    if (IOnOffButton* button = liveFilterButton()) button->setMenuDelegate(nullptr);
-}
+// The button, a delegate holder, is told by the delegate base when the rack goes; the tree may be half torn down
+// here, so the rack does not look for it.
+QV_View_StackedRack::~QV_View_StackedRack() = default;
 
 std::string_view QV_View_StackedRack::extractItemName(const char* name, size_t length) {
     const std::string_view whole(name ? name : "", name ? length : 0);

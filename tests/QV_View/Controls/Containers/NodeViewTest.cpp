@@ -29,6 +29,9 @@ struct NodeScene {
             root->add(folder);
             folder->add(named(new QV_View_StackImage, "a"));
             folder->add(named(new QV_View_StackImage, "b"));
+        } else {
+            delete folder;
+            folder = nullptr;
         }
         root->add(named(new QV_View_StackImage, "c"));
         root->add(named(new QV_View_StackImage, "d"));

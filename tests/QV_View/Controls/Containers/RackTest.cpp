@@ -63,8 +63,7 @@ TEST(Rack, ClosingAUnitGlidesTheNextUpThenShiftsEveryChildWhenTheContentFits) {
         const float remaining = last - 110.0f;
         scene.rack->layoutUnits();
         const float moved = last - scene.y(2);
-        if (remaining > 10.0f) EXPECT_EQ(moved, std::trunc(remaining * 0.75f)) << i;
-        else EXPECT_EQ(moved, remaining) << i;
+        EXPECT_EQ(moved, remaining > 10.0f ? std::trunc(remaining * 0.75f) : remaining) << i;
         last = scene.y(2);
     }
     EXPECT_EQ(scene.y(2), 110.0f);
@@ -150,10 +149,10 @@ TEST(Rack, ScriptLinesRoundTripAndRefuseUnitsOutsideTheTable) {
     const std::string text =
         TextControlFixtures::scriptText([&](FILE* file) { scene.rack->outputControl(file); });
     const std::string name = scene.rack->getName();
-    for (const std::string& line :
+    for (const char* line :
          {"name='layer' id='0' value='OSC1'", "name='layer' id='2' value='ENV1'", "name='movable' id='0' value='YES'",
           "name='hideOnInit' id='0' value='YES'", "name='allowSwapping' id='0' value='NO'"})
-        EXPECT_NE(text.find("\nPROPERTY control='" + name + "' " + line), std::string::npos) << line;
+        EXPECT_NE(text.find("\nPROPERTY control='" + name + "' " + std::string(line)), std::string::npos) << line;
 
     ContainerEditor editor;
     auto* copy = editor.make<QV_View_Rack>("Rack", {0, 0, 200, 400});

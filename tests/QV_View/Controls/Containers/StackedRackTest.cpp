@@ -85,7 +85,9 @@ TEST(StackedRack, PlacesVerticalMembersBetweenMarginsAndSizesToTheContentOrThePa
     EXPECT_EQ(small.members[0]->getBounds().x - small.rack->getBounds().x, 8.0f);
     EXPECT_EQ(small.rack->getBounds().h, 74.0f);
     EXPECT_FALSE(small.editor.animations()->isAnimating(small.members[1]));
+    small.rack->setVisible(true, QV_ViewControl::kAllLayers, false);
     EXPECT_FALSE(small.members[2]->isVisible()) << "children that are not members are hidden";
+    EXPECT_TRUE(small.members[1]->isVisible());
 
     for (float parentHeight : {10.0f, 300.0f}) {
         StackScene empty(parentHeight);
@@ -130,14 +132,15 @@ TEST(StackedRack, ASingleArrivalInsideAScrollViewIsScrolledIntoViewAndNamed) {
 
 TEST(StackedRack, ATinyParentContentAreaChangesNoSize) {
     ContainerEditor editor;
-    auto* view = editor.make<QV_View_ScrollView>("ScrollView", {0, 0, 16, 100});
+    // The view tells the rack to stack vertically; its content area is 0.05 high.
+    auto* view = editor.make<QV_View_ScrollView>("ScrollView", {0, 0, 100, 0.05f});
     auto* rack = editor.make<QV_View_StackedRack>("StackedRack", {0, 0, 50, 100}, view);
     editor.box(rack, {0, 0, 30, 40}, "M1");
     view->receiveMessage(&editor.viewMan, QV_ControlMessage::kReloadPreferences, 0, nullptr);
-    ASSERT_LT(view->contentRect.w, 0.1f);
+    ASSERT_EQ(rack->direction, QV_View_StackedRack::kVertical);
     rack->setRackItems({"M1"}, QV_View_StackedRack::Immediate);
-    EXPECT_EQ(rack->getBounds().w, 50.0f);
-    EXPECT_EQ(rack->getFirstChildControl()->getBounds().x - rack->getBounds().x, 8.0f) << "members are still placed";
+    EXPECT_EQ(rack->getBounds().h, 100.0f);
+    EXPECT_EQ(rack->getFirstChildControl()->getBounds().y - rack->getBounds().y, 8.0f) << "members are still placed";
 }
 
 TEST(StackedRack, TheFilterFollowsThePreferenceAndTheButton) {
@@ -164,11 +167,20 @@ TEST(StackedRack, TheFilterFollowsThePreferenceAndTheButton) {
     EXPECT_EQ(scene.editor.viewMan.preferences["StackedRack/" + key], "YES");
     EXPECT_FALSE(scene.members[1]->isVisible()) << "leaves at once";
 
-    std::vector<const QV_PreferenceDescriptor*> items;
-    scene.rack->getPreferenceDescriptors(items);
-    scene.rack->getPreferenceDescriptors(items);
-    ASSERT_EQ(items.size(), 1u) << "declared once";
-    EXPECT_EQ(std::string(items[0]->name), key);
+    for (const char* filter : {"", "M2"}) {
+        ContainerEditor editor;
+        auto* fresh = new QV_View_StackedRack(&editor.viewMan, {0, 0, 200, 400});
+        std::strcpy(fresh->filterText, filter);
+        std::vector<const QV_PreferenceDescriptor*> items;
+        fresh->getPreferenceDescriptors(items);
+        fresh->getPreferenceDescriptors(items);
+        ASSERT_EQ(items.size(), filter[0] ? 1u : 0u) << "declared once, and only with filter names";
+        if (filter[0]) {
+            EXPECT_EQ(std::string(items[0]->name), std::string(fresh->getName()) + "_Filter");
+            EXPECT_STREQ(items[0]->defaultText, "NO");
+        }
+        delete fresh;
+    }
 
     const std::string script = TextControlFixtures::scriptText([&](FILE* file) { scene.rack->outputProperties(file); });
     EXPECT_NE(script.find("name='FilterOnOffButton' id='1' value='FilterButton'"), std::string::npos);
