@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
+#include "QV_View/Controls/Containers/QV_ContainerMessages.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_ContainerText.h"
 #include "QV_View/Controls/Sliders/QV_Scrollbar.h"
@@ -18,11 +19,6 @@ namespace {
 const QV_ViewControl::SlotName kRackColours[] = {"Background", "Border", "ScrollBorder", "ScrollBar"};
 const QV_ViewControl::SlotName kRackGraphics[] = {"RackBackground"};
 enum RackColour { kRackBackground, kRackBorder, kRackScrollBorder, kRackScrollBar };
-constexpr uint32_t kMessageUnitState = 36;
-constexpr uint32_t kMessageLayerSelected = 46;
-constexpr uint32_t kMessageEmbedReply = 60;
-constexpr uint32_t kMessageModuleSelected = 79;
-constexpr uint32_t kMessageMemberRenamed = 100;
 constexpr int kRackCommand = 5;
 constexpr uint32_t kRightButton = 2;
 constexpr float kFitInset = 6.0f;
@@ -66,7 +62,7 @@ void QV_View_Rack::setChildVisibleClipped(QV_ViewControl* child, bool visible) {
 void QV_View_Rack::selectLayer(int unit) {
     if (unit < 0 || unit >= kMaxUnits) return;
     currentLayer_ = uint8_t(unit);
-    sendToHost(QV_ControlMessage::kViewsMask, kMessageLayerSelected, unit, nullptr);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ContainerMessage::kLayerSelected, unit, nullptr);
     redraw();
 }
 
@@ -114,9 +110,9 @@ void QV_View_Rack::setUnitState(const char* name, int32_t operation) {
     }
     if (operation != kSelect) return;
     if (std::strncmp(selectedUnit, unitNames[unit], kNameSize) != 0) {
-        if (selectedUnit[0] != '\0') sendToHost(QV_ControlMessage::kViewsMask, kMessageModuleSelected, 0, selectedUnit);
+        if (selectedUnit[0] != '\0') sendToHost(QV_ControlMessage::kViewsMask, QV_ContainerMessage::kModuleSelected, 0, selectedUnit);
         QV_copyName(selectedUnit, unitNames[unit]);
-        sendToHost(QV_ControlMessage::kViewsMask, kMessageModuleSelected, 1, selectedUnit);
+        sendToHost(QV_ControlMessage::kViewsMask, QV_ContainerMessage::kModuleSelected, 1, selectedUnit);
     }
     if (autoScrollMode != kNoAutoScroll) bringUnitIntoView(unit);
 }
@@ -219,10 +215,10 @@ bool QV_View_Rack::isAncestorOrSelf(const QV_ViewControl* control) const {
 void QV_View_Rack::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     const char* text = static_cast<const char*>(data);
     switch (type) {
-    case kMessageUnitState:
+    case QV_ContainerMessage::kUnitState:
         if (findUnit(text) >= 0) setUnitState(text, argument);
         break;
-    case kMessageEmbedReply: {
+    case QV_ContainerMessage::kEmbedReply: {
         auto* control = dynamic_cast<QV_ViewControl*>(sender);
         if (!control) break;
         QV_STD::printMessage("QV_Message_PaneEmbedToLayerReply from %s", control->getName());
@@ -242,13 +238,13 @@ void QV_View_Rack::receiveMessage(QV_Object* sender, uint32_t type, int32_t argu
     case QV_ControlMessage::kReloadPreferences:
         if (hideOnInit) setVisible(false, kAllLayers, false);
         break;
-    case kMessageModuleSelected:
+    case QV_ContainerMessage::kModuleSelected:
         if (argument >= 1 && autoScrollMode != kNoAutoScroll) {
             const int unit = findUnit(text);
             if (unit >= 0) bringUnitIntoView(unit);
         }
         break;
-    case kMessageMemberRenamed: {
+    case QV_ContainerMessage::kMemberRenamed: {
         const int unit = findUnit(text);
         if (auto* control = dynamic_cast<QV_ViewControl*>(sender); control && unit >= 0)
             control->setLayerMask(1u << unit);
@@ -278,7 +274,7 @@ bool QV_View_Rack::performMenuCommand(vecT<float> point, int kind, bool chosen, 
             movable = !movable;
             return true;
         case kItemEmbed:
-            selectionMessage(this, kMessageEmbedReply, int32_t(1u << currentLayer_), nullptr);
+            selectionMessage(this, QV_ContainerMessage::kEmbedReply, int32_t(1u << currentLayer_), nullptr);
             return true;
         case kItemHideOnInit:
             hideOnInit = !hideOnInit;

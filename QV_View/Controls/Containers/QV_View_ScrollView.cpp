@@ -6,6 +6,7 @@
 
 #include "QV_View/Animation/QV_Animation.h"
 #include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
+#include "QV_View/Controls/Containers/QV_ContainerMessages.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -20,8 +21,6 @@ const QV_View_Property::NameCell kDirectionNames[] = {"Vertical", "Horizonal", "
 const QV_View_Property::NameCell kVisibilityNames[] = {"Always", "IfRequired", "OnScroll", ""};
 const QV_View_Property::NameCell kPlacementNames[] = {"NextToView", "Overlay", ""};
 const QV_View_Property::NameCell kHandleStyleNames[] = {"Square", "Rounded", ""};
-constexpr uint32_t kMessageContentDirection = 203;
-constexpr uint32_t kMessageAttributeChanged = 110;
 constexpr float kFrameWidth = 0.8f;
 
 QV_PreferenceDescriptor& scrollHorizontalPreference() {
@@ -113,7 +112,7 @@ void QV_View_ScrollView::initializeScroll() {
     updateContentRect(1);
     if (QV_ViewControl* content = getFirstChildControl()) {
         content->moveTo(origin, false);
-        content->receiveMessage(this, kMessageContentDirection, orientation, nullptr);
+        content->receiveMessage(this, QV_ContainerMessage::kContentDirection, orientation, nullptr);
     }
     if (hideOnInit && (editMode_ & kEditable) == 0) setVisible(false, kAllLayers, false);
 }
@@ -137,13 +136,13 @@ void QV_View_ScrollView::receiveMessage(QV_Object* sender, uint32_t type, int32_
         initializeScroll();
     } else if (type == QV_ControlMessage::kBoundsChanged) {
         if (sender && sender == getFirstChildControl()) contentResized();
-    } else if (type == kMessageAttributeChanged) {
+    } else if (type == QV_ContainerMessage::kAttributeChanged) {
         if (data == &placement) {
             updateContentRect(1);
         } else if (data == &orientation) {
             updateContentRect(2);
             if (QV_ViewControl* content = getFirstChildControl())
-                content->receiveMessage(this, kMessageContentDirection, orientation, nullptr);
+                content->receiveMessage(this, QV_ContainerMessage::kContentDirection, orientation, nullptr);
         }
     }
 }

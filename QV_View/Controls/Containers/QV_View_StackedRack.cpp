@@ -7,6 +7,7 @@
 
 #include "QV_View/Animation/QV_Animation.h"
 #include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
+#include "QV_View/Controls/Containers/QV_ContainerMessages.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_ContentRect.h"
 #include "QV_View/Controls/Containers/QV_OnOffButton.h"
@@ -22,9 +23,6 @@ enum StackedRackColour { kStackedBackground, kStackedBorder };
 const QV_View_Property::NameCell kStackedDirectionNames[] = {"Vertical", "Horizontal", ""};
 constexpr const char* kPreferenceDomain = "StackedRack";
 constexpr const char* kFilterButtonType = "Button On-Off";
-constexpr uint32_t kMessageModuleSelected = 79;
-constexpr uint32_t kMessageAttributeChanged = 110;
-constexpr uint32_t kMessageContentDirection = 203;
 constexpr float kBorderWidth = 0.8f;
 constexpr float kExtentTolerance = 0.5f;
 constexpr float kSmallestExtent = 0.1f;
@@ -360,7 +358,7 @@ void QV_View_StackedRack::receiveMessage(QV_Object* sender, uint32_t type, int32
         if (auto* view = dynamic_cast<QV_View_ScrollView*>(getParentControl())) bounds_ = *view->getContentRect();
         break;
     }
-    case kMessageModuleSelected:
+    case QV_ContainerMessage::kModuleSelected:
         if (argument == 1 && !quietSelect && data) {
             const char* name = static_cast<const char*>(data);
             scrollToMember(name, std::strlen(name));
@@ -368,10 +366,10 @@ void QV_View_StackedRack::receiveMessage(QV_Object* sender, uint32_t type, int32
         break;
     case QV_ControlMessage::kReveal:
         return;
-    case kMessageAttributeChanged:
+    case QV_ContainerMessage::kAttributeChanged:
         parseFilter();
         return;
-    case kMessageContentDirection:
+    case QV_ContainerMessage::kContentDirection:
         direction = argument;
         layoutRack(members, nullptr, Default, {}, {});
         redraw();

@@ -11,7 +11,7 @@ using namespace ContainerFixtures;
 
 namespace {
 
-QV_View_StackElement* named(QV_View_StackElement* element, const char* name) {
+QV_View_StackElement* namedElement(QV_View_StackElement* element, const char* name) {
     element->setName(name);
     return element;
 }
@@ -20,22 +20,22 @@ QV_View_StackElement* named(QV_View_StackElement* element, const char* name) {
 struct NodeScene {
     ContainerEditor editor;
     QV_View_NodeView* view = nullptr;
-    std::unique_ptr<QV_View_StackFolder> root{static_cast<QV_View_StackFolder*>(named(new QV_View_StackFolder, "Stack"))};
-    QV_View_StackElement* folder = named(new QV_View_StackFolder, "F");
+    std::unique_ptr<QV_View_StackFolder> root{static_cast<QV_View_StackFolder*>(namedElement(new QV_View_StackFolder, "Stack"))};
+    QV_View_StackElement* folder = namedElement(new QV_View_StackFolder, "F");
 
     explicit NodeScene(bool withTree = true) {
         view = editor.make<QV_View_NodeView>("NodeView", {0, 0, 240, 224});
         if (withTree) {
             root->add(folder);
-            folder->add(named(new QV_View_StackImage, "a"));
-            folder->add(named(new QV_View_StackImage, "b"));
+            folder->add(namedElement(new QV_View_StackImage, "a"));
+            folder->add(namedElement(new QV_View_StackImage, "b"));
         } else {
             delete folder;
             folder = nullptr;
         }
-        root->add(named(new QV_View_StackImage, "c"));
-        root->add(named(new QV_View_StackImage, "d"));
-        if (!withTree) root->add(named(new QV_View_StackImage, "e"));
+        root->add(namedElement(new QV_View_StackImage, "c"));
+        root->add(namedElement(new QV_View_StackImage, "d"));
+        if (!withTree) root->add(namedElement(new QV_View_StackImage, "e"));
         view->setRootNode(root.get());
     }
     // The centre of row r, at x.
