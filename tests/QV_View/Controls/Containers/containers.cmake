@@ -5,3 +5,8 @@ voxarum_test(test_containers SOURCES
   QV_View/Controls/Containers/NodeViewTest.cpp
   LIBS voxarum_view
 )
+
+voxarum_test(test_containers_golden SOURCES
+  QV_View/Controls/Containers/ContainerGoldenTest.cpp
+  LIBS voxarum_golden_images
+)
