@@ -371,9 +371,7 @@ bool QV_View_NodeView::mouseWheel(vecT<float> point, float dx, float dy, uint32_
     (void)point;
     (void)modifiers;
     (void)phase;
-    int32_t ix = int32_t(dx);
-    int32_t iy = int32_t(dy);
-    QV_ControlEditorAccess::normalizeWheelDirection(*this, &ix, &iy);
+    const int32_t iy = QV_ControlEditorAccess::normalizedWheelSteps(*this, dx, dy).dy;
     firstRow = std::max(0, firstRow - iy);
     nodeAt(0.0f, nullptr);
     redraw();

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "QV_View/Controls/Containers/QV_ContainerDrawing.h"
 #include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_ContainerMessages.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
@@ -165,9 +166,7 @@ bool QV_View_Rack::mouseWheel(vecT<float> point, float dx, float dy, uint32_t mo
     (void)point;
     (void)modifiers;
     (void)phase;
-    int32_t ix = int32_t(dx);
-    int32_t iy = int32_t(dy);
-    QV_ControlEditorAccess::normalizeWheelDirection(*this, &ix, &iy);
+    const int32_t iy = QV_ControlEditorAccess::normalizedWheelSteps(*this, dx, dy).dy;
     if (scrolls()) scrollOffset = clampOffset(scrollOffset + float(iy) * kWheelStep);
     redraw();
     glideFactor = 1.0f;
@@ -313,17 +312,7 @@ bool QV_View_Rack::performEditMenu(vecT<float> point, bool open) {
 
 void QV_View_Rack::draw(QV_Context* context) {
     if (!context) return;
-    context->saveState();
-    context->setClipRect(bounds_);
-    if (QV_Graphic* graphic = getGraphic(0)) graphic->paintInRect(context, &bounds_, 1.0f);
-    if (QV_Colour* fill = getColour(kRackBackground)) {
-        context->setColour(fill);
-        context->fillRect(bounds_);
-    }
-    if (QV_Colour* border = getColour(kRackBorder)) {
-        context->setColour(border);
-        context->strokeRect({bounds_.x + 0.5f, bounds_.y + 0.5f, bounds_.w - 1.0f, bounds_.h - 1.0f}, kLineWidth);
-    }
+    QV_drawClippedRackGround(*context, bounds_, getGraphic(0), getColour(kRackBackground), getColour(kRackBorder));
     const float barX = bounds_.x + bounds_.w - kBarWidth;
     if (QV_Colour* frame = getColour(kRackScrollBorder)) {
         context->setColour(frame);

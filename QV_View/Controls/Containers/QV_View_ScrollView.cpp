@@ -203,9 +203,7 @@ bool QV_View_ScrollView::mouseWheel(vecT<float> point, float dx, float dy, uint3
     (void)point;
     (void)modifiers;
     (void)phase;
-    int32_t ix = int32_t(dx);
-    int32_t iy = int32_t(dy);
-    QV_ControlEditorAccess::normalizeWheelDirection(*this, &ix, &iy);
+    const auto [ix, iy] = QV_ControlEditorAccess::normalizedWheelSteps(*this, dx, dy);
     const bool twoDimensional = QV_ControlEditorAccess::useTwoDimensionalWheeling(*this);
     if (twoDimensional && std::fabs(float(vertical() ? iy : ix)) < 0.01f) return false;
     scrollBar.setStep(wheelSpeed);

@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Containers/QV_ContainerDrawing.h"
 #include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_ContainerMessages.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
@@ -23,7 +26,6 @@ enum StackedRackColour { kStackedBackground, kStackedBorder };
 const QV_View_Property::NameCell kStackedDirectionNames[] = {"Vertical", "Horizontal", ""};
 constexpr const char* kPreferenceDomain = "StackedRack";
 constexpr const char* kFilterButtonType = "Button On-Off";
-constexpr float kBorderWidth = 0.8f;
 constexpr float kExtentTolerance = 0.5f;
 constexpr float kSmallestExtent = 0.1f;
 
@@ -72,11 +74,18 @@ QV_ViewControl* QV_View_StackedRack::findMember(const char* text, size_t length)
 
 std::optional<std::string> QV_View_StackedRack::setRackItems(const std::vector<std::string>& names, int32_t hint) {
     if (&names != &itemNames) itemNames = names;
+    // One pass over the children: the first child of each item name, as findMember would answer.
+    std::unordered_map<std::string_view, QV_ViewControl*> byItemName;
+    for (QV_ViewControl* child = getFirstChildControl(); child; child = child->getNextControl()) {
+        const char* name = child->getName();
+        byItemName.emplace(extractItemName(name, std::strlen(name)), child);
+    }
     std::vector<QV_ViewControl*> resolved;
     std::vector<const std::string*> resolvedNames;
     for (const std::string& name : itemNames) {
-        QV_ViewControl* child = findMember(name.data(), name.size());
-        if (!child) continue;
+        const auto found = byItemName.find(std::string_view(name));
+        if (found == byItemName.end()) continue;
+        QV_ViewControl* child = found->second;
         if (filterOn && std::find(filterNames.begin(), filterNames.end(), name) != filterNames.end()) continue;
         resolved.push_back(child);
         resolvedNames.push_back(&name);
@@ -86,16 +95,20 @@ std::optional<std::string> QV_View_StackedRack::setRackItems(const std::vector<s
     members = std::move(resolved);
     std::vector<QV_ViewControl*> added;
     const std::string* addedName = nullptr;
+    const std::unordered_set<QV_ViewControl*> before(previousMembers.begin(), previousMembers.end());
+    std::unordered_set<QV_ViewControl*> staying;
     for (size_t i = 0; i < members.size(); ++i) {
         QV_ViewControl* member = members[i];
-        if (contains(previousMembers, member)) {
-            previousMembers.erase(std::remove(previousMembers.begin(), previousMembers.end(), member),
-                                  previousMembers.end());
+        if (before.count(member) != 0) {
+            staying.insert(member);
         } else {
             added.push_back(member);
             addedName = resolvedNames[i];
         }
     }
+    previousMembers.erase(std::remove_if(previousMembers.begin(), previousMembers.end(),
+                                         [&staying](QV_ViewControl* old) { return staying.count(old) != 0; }),
+                          previousMembers.end());
     QV_ViewControl* focus = added.size() == 1 ? added.front() : nullptr;
     // Copies: the layout may hide leaving members, and the owner may change the lists from a completion.
     const std::vector<QV_ViewControl*> current = members;
@@ -124,9 +137,10 @@ void QV_View_StackedRack::layoutRack(const std::vector<QV_ViewControl*>& list, Q
     float x = marginLeft;
     float y = marginTop;
     float focusPosition = 0.0f;
+    const std::unordered_set<QV_ViewControl*> arriving(added.begin(), added.end());
     for (QV_ViewControl* m : list) {
         const QV_Rect mb = m->getBounds();
-        if (contains(added, m)) {
+        if (arriving.count(m) != 0) {
             if (isVisible()) m->setVisible(true, kAllLayers, false);
             if (!immediate) {
                 vecT<float> start;
@@ -438,17 +452,7 @@ bool QV_View_StackedRack::performMenuCommand(vecT<float> point, int kind, bool c
 
 void QV_View_StackedRack::draw(QV_Context* context) {
     if (!context) return;
-    context->saveState();
-    context->setClipRect(bounds_);
-    if (QV_Graphic* graphic = getGraphic(0)) graphic->paintInRect(context, &bounds_, 1.0f);
-    if (QV_Colour* fill = getColour(kStackedBackground)) {
-        context->setColour(fill);
-        context->fillRect(bounds_);
-    }
-    if (QV_Colour* border = getColour(kStackedBorder)) {
-        context->setColour(border);
-        context->strokeRect({bounds_.x + 0.5f, bounds_.y + 0.5f, bounds_.w - 1.0f, bounds_.h - 1.0f}, kBorderWidth);
-    }
+    QV_drawClippedRackGround(*context, bounds_, getGraphic(0), getColour(kStackedBackground), getColour(kStackedBorder));
 }
 
 void QV_View_StackedRack::drawOverlay(QV_Context* context) {

@@ -9,11 +9,8 @@
 #include "QV_View/Controls/Containers/QV_View_NodeView.h"
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
 #include "QV_View/Controls/Containers/QV_View_ScrollView.h"
-#include "QV_View/Drawing/QV_CG_Context.h"
-#include "QV_View/Fonts/QV_Font.h"
 #include "QV_View/Graphics/QV_View_StackElement.h"
-#include "support/GoldenImage.h"
-#include "support/TestFonts.h"
+#include "support/ControlGolden.h"
 #include "tests/QV_View/Controls/Containers/ContainerFixtures.h"
 
 using namespace ContainerFixtures;
@@ -38,22 +35,6 @@ private:
     uint32_t rgba_;
 };
 
-void expectContainerGolden(const char* name, const QV_Rect& bounds, const std::function<void(QV_Context*)>& paint) {
-    QV_Font font("DejaVuSans", kDejaVuSansPath);
-    for (int scale : {1, 2}) {
-        const int w = int(bounds.w), h = int(bounds.h);
-        QV_CG_Context bitmap(w * scale, h * scale);
-        bitmap.setScale(float(scale), float(w * scale), float(h * scale));
-        bitmap.setColour(0x101010FFu);
-        bitmap.fillRect({0, 0, float(w), float(h)});
-        bitmap.setFont(&font);
-        bitmap.setFontSize(9.0f);
-        bitmap.setTextAntialiasing(true);
-        paint(&bitmap);
-        EXPECT_TRUE(GoldenImage::matchesReference(bitmap, "controls", name, scale)) << name << " @" << scale << "x";
-    }
-}
-
 }  // namespace
 
 TEST(ContainerGolden, ScrollViewsWithSquareAndRoundedHandlesBesideAndOverTheContent) {
@@ -74,7 +55,7 @@ TEST(ContainerGolden, ScrollViewsWithSquareAndRoundedHandlesBesideAndOverTheCont
         view->receiveMessage(&editor.viewMan, QV_ControlMessage::kReloadPreferences, 0, nullptr);
         view->receiveMessage(content, QV_ControlMessage::kBoundsChanged, 0, nullptr);
         view->mouseWheel({30, 30}, 0, -40, 0, 0);
-        expectContainerGolden(c.name, view->getBounds(), [&](QV_Context* context) {
+        expectPaintedGolden("controls", c.name, view->getBounds(), [&](QV_Context* context) {
             view->draw(context);
             view->drawOverlay(context);
         });
@@ -92,7 +73,7 @@ TEST(ContainerGolden, RackWithItsThumb) {
     }
     for (int i = 0; i < 40; ++i) rack->layoutUnits();
     rack->mouseWheel({10, 10}, 0, -1, 0, 0);
-    expectContainerGolden("rack-thumb", rack->getBounds(), [&](QV_Context* context) {
+    expectPaintedGolden("controls", "rack-thumb", rack->getBounds(), [&](QV_Context* context) {
         rack->draw(context);
         rack->drawOverlay(context);
     });
@@ -127,6 +108,6 @@ TEST(ContainerGolden, NodeViewWithEyesFoldersASelectionAndTheInsertionLine) {
     view->setRootNode(root.get());
     view->mouseDown({120, 24 + 2 * 40 + 10}, 0);
     view->mouseDrag({120, 24 + 3 * 40 + 5}, 0);
-    expectContainerGolden("nodeview-tree", view->getBounds(), [&](QV_Context* context) { view->draw(context); });
+    expectPaintedGolden("controls", "nodeview-tree", view->getBounds(), [&](QV_Context* context) { view->draw(context); });
     view->mouseUp({500, 0}, 0);
 }
