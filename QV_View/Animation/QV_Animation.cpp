@@ -50,7 +50,19 @@ ApplyFunction createSizeVertical(float from, float to) { return createAnimSize(f
 
 Manager::Manager(Now now) : now_(std::move(now)) {}
 
+void Manager::setNow(Now now) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    now_ = std::move(now);
+}
+
 Manager::~Manager() = default;
+
+void Manager::forget(QV_ViewControl* control) {
+    std::lock_guard lock(mutex_);
+    auto ofControl = [control](const std::unique_ptr<Animation>& animation) { return animation->target == control; };
+    running_.erase(std::remove_if(running_.begin(), running_.end(), ofControl), running_.end());
+    finished_.erase(std::remove_if(finished_.begin(), finished_.end(), ofControl), finished_.end());
+}
 
 std::unique_ptr<Animation> Manager::create(QV_ViewControl* target, ApplyFunction apply, EasingFunction easing,
                                            FinishedFunction onFinished, uint64_t tag) {

@@ -65,6 +65,8 @@ public:
 
     // The clock is the steady clock unless a caller (a test) gives its own.
     explicit Manager(Now now = &Clock::now);
+    // Replaces the clock; only while no animation runs (tests of an editor's own manager).
+    void setNow(Now now);
     ~Manager();
     Manager(const Manager&) = delete;
     Manager& operator=(const Manager&) = delete;
@@ -82,6 +84,9 @@ public:
     void finish(QV_ViewControl* control);
     void finishAll();
     bool isAnimating(QV_ViewControl* control) const;
+    // Drops every animation of the control, running or ended, without applying or completing it: the control is
+    // going away.
+    void forget(QV_ViewControl* control);
     // Index into kSpeeds; any other index keeps the speed.
     void setSpeed(int index);
     float getSpeed() const;

@@ -85,6 +85,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Panes/QV_PaneOffscreen.cpp
   QV_View/Controls/Panes/QV_View_Surface.cpp
   QV_View/Controls/Panes/LayerSelectionExtension.cpp
+  # Controls/Containers: Scroll view, racks of units and stacked members, the node view over view-node trees.
+  QV_View/Controls/Containers/QV_ContainerEditorAccess.cpp
+  QV_View/Controls/Containers/QV_View_ScrollView.cpp
+  QV_View/Controls/Containers/QV_View_Rack.cpp
+  QV_View/Controls/Containers/QV_View_StackedRack.cpp
+  QV_View/Controls/Containers/QV_View_NodeView.cpp
   # Dialogs: JSON dialogs: descriptions, layout, showing, and the Linux dialog delegate.
   QV_View/Dialogs/QV_DialogTypes.cpp
   QV_View/Dialogs/QV_DialogParse.cpp

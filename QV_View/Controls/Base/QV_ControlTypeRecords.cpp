@@ -19,6 +19,10 @@
 #include "QV_View/Controls/Knobs/QV_View_Rec_Knob.h"
 #include "QV_View/Controls/Cables/QV_View_Wires.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
+#include "QV_View/Controls/Containers/QV_View_NodeView.h"
+#include "QV_View/Controls/Containers/QV_View_Rack.h"
+#include "QV_View/Controls/Containers/QV_View_ScrollView.h"
+#include "QV_View/Controls/Containers/QV_View_StackedRack.h"
 #include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
@@ -97,7 +101,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"MultiPoint", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"MultiStage", 200, 100, 0x1700, &QV_View_MultiStage::create, nullptr, 0, 1},
     {"MultiXY", 128, 128, 0x1100, &QV_View_MultiXY::create, nullptr, 0, 1},
-    {"NodeView", 240, 240, 0x1700, nullptr, nullptr, 0, 1},
+    {"NodeView", 240, 240, 0x1700, &QV_View_NodeView::create, nullptr, 0, 1},
     {"Palette", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
     {"Pane", 200, 200, 0, nullptr, nullptr, 0, 1},
     {"PNoise", 128, 32, 0, &QV_View_PNoise::create, nullptr, 0, 1},
@@ -108,7 +112,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"PresetSaver", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
     {"PresetSelector", 400, 400, 0, nullptr, nullptr, 0, 1},
     {"PresetTagger", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
-    {"Rack", 200, 400, 0, nullptr, nullptr, 0, 1},
+    {"Rack", 200, 400, 0, &QV_View_Rack::create, nullptr, 0, 1},
     {"Radio/Buttongroup", 30, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"RadiusDial", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
     {"RangeSlider", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
@@ -116,7 +120,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Rotary Switch", 28, 28, 0x1700, &QV_View_KnobInt::create, nullptr, 0, 1},
     {"RoundedPane", 200, 200, 0, nullptr, nullptr, 0, 1},
     {"Scale4", 132, 68, 0x1700, &QV_View_Scale4::create, nullptr, 0, 1},
-    {"ScrollView", 100, 100, 0, nullptr, nullptr, 0, 1},
+    {"ScrollView", 100, 100, 0, &QV_View_ScrollView::create, nullptr, 0, 1},
     {"SegmentEnvelope", 256, 64, 0x1700, &QV_View_SegmentEnvelope::create, nullptr, 0, 1},
     {"SegmentSelector", 256, 64, 0x1700, &QV_View_SegmentSelector::create, nullptr, 0, 1},
     {"Shadow", 128, 32, 0, &QV_View_Shadow::create, nullptr, 0, 1},
@@ -125,7 +129,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"SnapshotDial", 129, 129, 0x1700, nullptr, nullptr, 0, 1},
     {"SplineEQ_View", 221, 117, 0x1700, &QV_View_SplineEQ::create, nullptr, 0, 1},
     {"SplineWave", 256, 64, 0x1100, &QV_SplineWaveEditor::create, nullptr, 0, 1},
-    {"StackedRack", 200, 400, 0, nullptr, nullptr, 0, 1},
+    {"StackedRack", 200, 400, 0, &QV_View_StackedRack::create, nullptr, 0, 1},
     {"StandardFilter", 128, 32, 0, &QV_View_StandardFilter::create, nullptr, 0, 1},
     {"StateButton", 26, 12, 0, &QV_StateButton::Control::create, nullptr, 0, 1},
     {"Surface", 32, 32, 0, nullptr, nullptr, 0, 1},

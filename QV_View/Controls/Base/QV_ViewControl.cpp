@@ -1,6 +1,8 @@
 // Construction and destruction of controls, their small state, the edit selection and the tree walks that are
 // not geometry.
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+
+#include "QV_View/Animation/QV_Animation.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 
 #include <cstring>
@@ -72,6 +74,9 @@ QV_ViewControl::~QV_ViewControl() {
     for (int i = 0; i < numPorts_; ++i) connectParameterPort(i, nullptr);
     // No thread can queue these ports any more: take back the ones still in the ring before they go.
     if (viewMan_) viewMan_->drainParameterPortExecs();
+    // A running move or resize of this control, or its completion, must not reach it once it is gone.
+    if (viewMan_)
+        if (QV::Animation::Manager* animations = viewMan_->getAnimationManager()) animations->forget(this);
 
     if ((editMode_ & kEditDisposed) != 0) {
         if ((flags & kFlagTimerChain) != 0) {

@@ -7,6 +7,7 @@
 
 #include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -112,6 +113,17 @@ TEST(ControlsRegistrar, FindsTypesByExactName) {
         EXPECT_EQ(log.text(), std::string("WARNING:  NO SUCH CONTROL TYPE INFO KNOWN: ") + miss.name + "\n");
     }
     EXPECT_NE(editor.registrar->findControlTypeInfo("KnobModCompanion"), nullptr);
+}
+
+TEST(ControlTypeRecords, ContainerTypesCreateControlsOfTheirOwnName) {
+    for (const char* name : {"ScrollView", "Rack", "StackedRack", "NodeView"}) {
+        const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(name);
+        ASSERT_NE(record, nullptr) << name;
+        ASSERT_NE(record->create, nullptr) << name;
+        std::unique_ptr<QV_ViewControl> control(record->create(nullptr, {0, 0, record->defaultWidth, record->defaultHeight}));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_STREQ(control->getTypeName(), name);
+    }
 }
 
 TEST(ControlsRegistrar, SecondEditorChainsNothingNew) {
