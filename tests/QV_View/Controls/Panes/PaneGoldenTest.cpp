@@ -20,7 +20,7 @@ namespace {
 
 constexpr QV_Rect kPicture{0, 0, 64, 48};
 
-struct GoldenScene {
+struct PaneGoldenScene {
     PaneEditor editor;
     std::vector<std::unique_ptr<QV_Colour>> colours;
 
@@ -35,7 +35,7 @@ struct GoldenScene {
     }
 };
 
-void roundedWithHighlight(GoldenScene& scene) {
+void roundedWithHighlight(PaneGoldenScene& scene) {
     auto* pane = static_cast<QV_View_Pane*>(QV_View_Pane::createRounded(&scene.editor.viewMan, {4, 4, 56, 40}));
     scene.editor.owned.emplace_back(pane);
     pane->setEditMode(false);
@@ -46,7 +46,7 @@ void roundedWithHighlight(GoldenScene& scene) {
     ASSERT_TRUE(pane->isHighlighted());
 }
 
-void offscreenMultiplyGroup(GoldenScene& scene) {
+void offscreenMultiplyGroup(PaneGoldenScene& scene) {
     QV_View_Pane* pane = scene.editor.makePane({4, 4, 56, 40});
     pane->useOffscreen = true;
     scene.setColours(pane, 0xC8C8C8FFu, 0x202020FFu);
@@ -59,7 +59,7 @@ void offscreenMultiplyGroup(GoldenScene& scene) {
     scene.editor.addProbe(pane, QV_ViewControl::kAllLayers, {24, 16, 32, 24}, 0xF0C040FFu);
 }
 
-void editModeDecoration(GoldenScene& scene) {
+void editModeDecoration(PaneGoldenScene& scene) {
     QV_View_Pane* pane = scene.editor.makePane({4, 4, 56, 40}, 2);
     pane->setName("Main");
     scene.setColours(pane, 0xF0F0E8FFu, 0x606060FFu);
@@ -73,13 +73,13 @@ TEST(PaneGolden, RoundedHighlightOffscreenMultiplyAndEditDecorationAtBothScales)
     QV_Font font("DejaVuSans", kDejaVuSansPath);
     const struct {
         const char* name;
-        std::function<void(GoldenScene&)> build;
+        std::function<void(PaneGoldenScene&)> build;
     } cases[] = {{"rounded-highlight", roundedWithHighlight},
                  {"offscreen-multiply", offscreenMultiplyGroup},
                  {"edit-decoration", editModeDecoration}};
     for (const auto& c : cases)
         for (int scale : {1, 2}) {
-            GoldenScene scene;
+            PaneGoldenScene scene;
             scene.editor.viewMan.setGUIScale(float(scale));
             c.build(scene);
             ASSERT_FALSE(scene.editor.owned.empty()) << c.name;
