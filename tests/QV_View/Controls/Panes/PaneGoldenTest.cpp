@@ -18,7 +18,7 @@ using PaneEditor = PaneFixture::Editor;
 
 namespace {
 
-constexpr QV_Rect kPicture{0, 0, 64, 48};
+constexpr QV_Rect kPicture{0, 0, 120, 48};
 
 struct PaneGoldenScene {
     PaneEditor editor;
@@ -36,7 +36,7 @@ struct PaneGoldenScene {
 };
 
 void roundedWithHighlight(PaneGoldenScene& scene) {
-    auto* pane = static_cast<QV_View_Pane*>(QV_View_Pane::createRounded(&scene.editor.viewMan, {4, 4, 56, 40}));
+    auto* pane = static_cast<QV_View_Pane*>(QV_View_Pane::createRounded(&scene.editor.viewMan, {4, 4, 112, 40}));
     scene.editor.owned.emplace_back(pane);
     pane->setEditMode(false);
     pane->setVisible(true, QV_ViewControl::kAllLayers, false);
@@ -47,11 +47,11 @@ void roundedWithHighlight(PaneGoldenScene& scene) {
 }
 
 void offscreenMultiplyGroup(PaneGoldenScene& scene) {
-    QV_View_Pane* pane = scene.editor.makePane({4, 4, 56, 40});
+    QV_View_Pane* pane = scene.editor.makePane({4, 4, 112, 40});
     pane->useOffscreen = true;
     scene.setColours(pane, 0xC8C8C8FFu, 0x202020FFu);
     scene.editor.addProbe(pane, QV_ViewControl::kAllLayers, {8, 8, 32, 24}, 0x4080F0FFu);
-    auto* surface = new QV_View_Surface(&scene.editor.viewMan, {4, 4, 56, 40});
+    auto* surface = new QV_View_Surface(&scene.editor.viewMan, {4, 4, 112, 40});
     surface->compositing = QV_View_Surface::kOffscreenBuffer;
     surface->blendMode = 2;  // "multiply"
     surface->setEditMode(false);
@@ -60,7 +60,7 @@ void offscreenMultiplyGroup(PaneGoldenScene& scene) {
 }
 
 void editModeDecoration(PaneGoldenScene& scene) {
-    QV_View_Pane* pane = scene.editor.makePane({4, 4, 56, 40}, 2);
+    QV_View_Pane* pane = scene.editor.makePane({4, 4, 112, 40}, 2);
     pane->setName("Main");
     scene.setColours(pane, 0xF0F0E8FFu, 0x606060FFu);
     pane->selectLayer(1);

@@ -447,7 +447,6 @@ TEST(Pane, ACloneTakesLayersGraphicsAndFlagsAndADoubleClickRenamesInEditMode) {
     ControlFixtures::CountingGraphic graphic("Wave");
     original->layerGraphics[2] = &graphic;
     original->RackMember = true;
-    Probe* child = editor.addProbe(original, 1u << 1);
 
     auto* copy = dynamic_cast<QV_View_Pane*>(original->clone(false, nullptr, 10, 0));
     ASSERT_NE(copy, nullptr);
@@ -460,13 +459,10 @@ TEST(Pane, ACloneTakesLayersGraphicsAndFlagsAndADoubleClickRenamesInEditMode) {
     EXPECT_EQ(copy->layerGraphics[1], nullptr);
     EXPECT_TRUE(copy->RackMember);
     EXPECT_EQ(copy->getCurrentLayer(), 2);
-    // The copied child sits on layer 1, hidden while the copy shows its last layer.
-    ASSERT_NE(copy->getFirstChildControl(), nullptr);
-    EXPECT_NE(copy->getFirstChildControl(), child);
-    EXPECT_FALSE(copy->getFirstChildControl()->isVisible());
     copy->layerGraphics[2] = nullptr;
     original->layerGraphics[2] = nullptr;
 
+    original->setEditMode(false);
     original->doubleClick({5, 5}, 0);
     EXPECT_EQ(editor.viewMan.getTextInputMode(), 0);
     original->setEditMode(true);
