@@ -45,18 +45,6 @@ protected:
     }
 };
 
-class StandInPane : public DrawnStandIn {
-public:
-    StandInPane(QV_ViewMan* viewMan, const QV_Rect& bounds) : DrawnStandIn(viewMan, bounds, "Pane", 4, false) {}
-    void draw(QV_Context* context) override {
-        const QV_Rect& b = getBounds();
-        useColour(context, 0, 0x2a2f36ffu);
-        context->fillRect(b);
-        useColour(context, 1, 0x0b0d10ffu);
-        context->strokeRect(b, 1.0f);
-    }
-};
-
 class StandInButton : public DrawnStandIn {
 public:
     StandInButton(QV_ViewMan* viewMan, const QV_Rect& bounds)
@@ -105,7 +93,6 @@ struct DrawnStandInType {
     QV_CreateControlFunction create;
 };
 constexpr DrawnStandInType kDrawnStandInTypes[] = {
-    {"Pane", createStandIn<StandInPane>},
     {"Button On-Off", createStandIn<StandInButton>},
     {"Display", createStandIn<StandInDisplay>},
 };

@@ -400,6 +400,18 @@ bool hasSelection(const QV_ViewControl& control) {
     return editor && editor->getSelection() != nullptr;
 }
 
+void saveScriptPart(QV_ViewControl& control) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->saveScriptPart(&control);
+}
+
+void openScriptEditor(QV_ViewControl& control) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->openTextEditor();
+}
+
+void injectScript(QV_ViewControl& control) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->injectSetup(1, control.getName());
+}
+
 }  // namespace QV_ControlEditorAccess
 
 // The clipboard doors (QV_ControlClipboard.h).

@@ -170,4 +170,11 @@ QV_ViewControl* hoverControl(const QV_ViewControl& control);
 QV_Graphic* findGraphic(const QV_ViewControl& control, const char* name);
 bool hasSelection(const QV_ViewControl& control);
 
+// The script-file actions of containers' edit menus: writing the control's subtree as a partial script, opening
+// the script text editor on it, and reading the inject script into it (its name replaces the placeholder parent;
+// the controls come in editable, as the edit menu that asks for them is).
+void saveScriptPart(QV_ViewControl& control);
+void openScriptEditor(QV_ViewControl& control);
+void injectScript(QV_ViewControl& control);
+
 }  // namespace QV_ControlEditorAccess

@@ -23,6 +23,8 @@
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
 #include "QV_View/Controls/Containers/QV_View_ScrollView.h"
 #include "QV_View/Controls/Containers/QV_View_StackedRack.h"
+#include "QV_View/Controls/Panes/QV_View_Pane.h"
+#include "QV_View/Controls/Panes/QV_View_Surface.h"
 #include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
@@ -50,7 +52,7 @@ namespace {
 QV_ControlTypeInfo gRecords[kCount] = {
     {"BumpFilter", 128, 32, 0, &QV_View_BumpFilter::create, nullptr, 0, 1},
     {"Button On-Off", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
-    {"CollPane", 200, 200, 0, nullptr, nullptr, 0, 1},
+    {"CollPane", 200, 200, 0, &QV_View_Pane::createCollapsible, nullptr, 0, 1},
     {"ColourView", 100, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"CompositeView", 128, 128, 0, nullptr, nullptr, 0, 1},
     {"ControlLink", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
@@ -103,7 +105,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"MultiXY", 128, 128, 0x1100, &QV_View_MultiXY::create, nullptr, 0, 1},
     {"NodeView", 240, 240, 0x1700, &QV_View_NodeView::create, nullptr, 0, 1},
     {"Palette", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
-    {"Pane", 200, 200, 0, nullptr, nullptr, 0, 1},
+    {"Pane", 200, 200, 0, &QV_View_Pane::create, nullptr, 0, 1},
     {"PNoise", 128, 32, 0, &QV_View_PNoise::create, nullptr, 0, 1},
     {"PreferencesMenu", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"PresetBrowser", 200, 100, 0, nullptr, nullptr, 824, 1},
@@ -118,7 +120,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"RangeSlider", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
     {"Rec_Knob", 28, 28, 0x1700, &QV_View_Rec_Knob::create, nullptr, 0, 1},
     {"Rotary Switch", 28, 28, 0x1700, &QV_View_KnobInt::create, nullptr, 0, 1},
-    {"RoundedPane", 200, 200, 0, nullptr, nullptr, 0, 1},
+    {"RoundedPane", 200, 200, 0, &QV_View_Pane::createRounded, nullptr, 0, 1},
     {"Scale4", 132, 68, 0x1700, &QV_View_Scale4::create, nullptr, 0, 1},
     {"ScrollView", 100, 100, 0, &QV_View_ScrollView::create, nullptr, 0, 1},
     {"SegmentEnvelope", 256, 64, 0x1700, &QV_View_SegmentEnvelope::create, nullptr, 0, 1},
@@ -132,7 +134,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"StackedRack", 200, 400, 0, &QV_View_StackedRack::create, nullptr, 0, 1},
     {"StandardFilter", 128, 32, 0, &QV_View_StandardFilter::create, nullptr, 0, 1},
     {"StateButton", 26, 12, 0, &QV_StateButton::Control::create, nullptr, 0, 1},
-    {"Surface", 32, 32, 0, nullptr, nullptr, 0, 1},
+    {"Surface", 32, 32, 0, &QV_View_Surface::create, nullptr, 0, 1},
     {"TagFilter", 200, 100, 0, nullptr, nullptr, 0, 1},
     {"TextInput", 64, 12, 0, &QV_View_TextInput::create, nullptr, 0, 1},
     {"TreeGraph", 24, 24, 0x1700, nullptr, nullptr, 0, 1},

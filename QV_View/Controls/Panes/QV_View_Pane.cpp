@@ -210,6 +210,24 @@ void QV_View_Pane::setLayerName(int layer, const char* name) {
 
 void QV_View_Pane::storeLayerName(int layer, const char* name) { copyName(layerNames[layer], kLayerNameSize, name); }
 
+QV_ViewControl* QV_View_Pane::clone(bool withSiblings, QV_ViewControl* parent, float dx, float dy) {
+    QV_ViewControl* made = QV_ViewControl::clone(withSiblings, parent, dx, dy);
+    auto* copy = dynamic_cast<QV_View_Pane*>(made);
+    if (!copy) return made;
+    copy->setLayerName(0, layerNames[0]);
+    for (int layer = 1; layer < layerCount_; ++layer) {
+        copy->addLayer();
+        copy->setLayerName(layer, layerNames[layer]);
+        if (QV_Graphic* graphic = layerGraphics[layer]) {
+            copy->layerGraphics[layer] = graphic;
+            graphic->addUser(copy);
+        }
+    }
+    copy->RackMember = RackMember;
+    if (collapsible) copy->setCollapsible();
+    return made;
+}
+
 void QV_View_Pane::setCollapsible() {
     collapsible = true;
     setTimerEnabled(true);

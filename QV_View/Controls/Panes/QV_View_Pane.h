@@ -51,12 +51,17 @@ public:
     void showLayer(int layer) override { selectLayer(layer); }
     const char* getLayerName(int layer) override;
     void createLayer(const char* name) override;
+    // In edit mode the pane's name is edited in place.
+    void doubleClick(vecT<float> point, uint32_t modifiers) override;
     bool mouseDown(vecT<float> point, uint32_t modifiers) override;
     bool mouseDrag(vecT<float> point, uint32_t modifiers) override;
     void mouseUp(vecT<float> point, uint32_t modifiers) override;
     void mouseWheelBegin() override;
     void mouseWheelEnd() override;
     QV_ViewControl* getWheelTarget() override;
+    // The copy takes the layers with their names and graphics, RackMember and collapsibility, and shows its last
+    // layer.
+    QV_ViewControl* clone(bool withSiblings, QV_ViewControl* parent, float dx, float dy) override;
     void outputControl(FILE* file) override;
     void setProperty(const char* name, int32_t id, const char* value) override;
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
@@ -132,6 +137,8 @@ protected:
     void integerizeChildren();
     void openContextMenu(vecT<float> point, uint32_t modifiers);
     bool performContextMenuCommand(int command, int item, QV_MenuItemRecord* record);
+    // A rack member chosen for another module takes its name and asks the rack (its parent) to place it.
+    void reassignRackMember(int moduleId);
     void compositeOffscreen(QV_Context* screen);
     void paintOffscreen(QV_Context* context, bool drawSelf, bool drawOverlays);
 

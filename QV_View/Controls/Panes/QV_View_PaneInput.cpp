@@ -10,6 +10,7 @@
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/DSP/QV_SharedTables.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -27,15 +28,20 @@ enum EditItem {
     kRenameItem = 4,
     kRackMemberItem = 5,
     kCollapsibleItem = 6,
+    kSaveToFileItem = 7,
+    kEditScriptItem = 8,
     kEnumerateItem = 9,
     kKeepCachedItem = 10,
     kIntegerizeItem = 11,
     kFiltersOnBackgroundItem = 12,
     kResizeItem = 13,
     kUncacheItem = 14,
+    kInjectFileItem = 16,
     kBlendModeItem = 100,
 };
 constexpr int kEditCommand = 5;
+// The base's edit menu: the module whose parameters the children take.
+constexpr int kModuleChoiceCommand = 26;
 constexpr int kSkinMakeDefault = 999;
 
 bool isYes(const char* value) { return value && std::strcmp(value, "YES") == 0; }
@@ -56,6 +62,12 @@ void walkEnumeration(QV_ViewControl* control, Visit& visit) {
     walkEnumeration(control->getFirstChildControl(), visit);
 }
 }  // namespace
+
+void QV_View_Pane::doubleClick(vecT<float> point, uint32_t modifiers) {
+    (void)point;
+    (void)modifiers;
+    if ((editMode_ & kEditable) != 0) QV_ControlEditorAccess::startTextInputInplace(*this, kNameSize, name_);
+}
 
 bool QV_View_Pane::mouseDown(vecT<float> point, uint32_t modifiers) {
     if ((modifiers & kRightButton) != 0) {
@@ -318,6 +330,15 @@ bool QV_View_Pane::performMenuCommand(vecT<float> point, int kind, bool chosen, 
             case kRenameItem:
                 QV_ControlEditorAccess::startTextInputInplace(*this, kLayerNameSize, layerNames[currentLayer_]);
                 return true;
+            case kSaveToFileItem:
+                QV_ControlEditorAccess::saveScriptPart(*this);
+                return true;
+            case kEditScriptItem:
+                QV_ControlEditorAccess::openScriptEditor(*this);
+                return true;
+            case kInjectFileItem:
+                QV_ControlEditorAccess::injectScript(*this);
+                return true;
             case kEnumerateItem:
                 enumerateChildren();
                 return true;
@@ -339,8 +360,25 @@ bool QV_View_Pane::performMenuCommand(vecT<float> point, int kind, bool chosen, 
                 }
                 break;
         }
+    } else if (kind == kEditMenuKind && command == kModuleChoiceCommand && RackMember) {
+        reassignRackMember(index);
     }
     return QV_ViewControl::performMenuCommand(point, kind, chosen, item);
+}
+
+void QV_View_Pane::reassignRackMember(int moduleId) {
+    QV_STD::printMessage("reassigning Rackmember!");
+    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    const QV_ModuleInfo* module = engine ? engine->getModuleInfo(moduleId) : nullptr;
+    if (!module) return;
+    char name[sizeof module->shortName + 1] = {};
+    std::memcpy(name, module->shortName, sizeof module->shortName);
+    QV_STD::printMessage("setting first layer name to %s", name);
+    setLayerName(0, name);
+    QV_STD::printMessage("asking parent to set us straight from %X", layerMask_);
+    if (QV_ViewControl* parentControl = getParentControl())
+        parentControl->receiveMessage(this, kRackMemberModuleMessage, 0, name);
+    QV_STD::printMessage("to %X", layerMask_);
 }
 
 bool QV_View_Pane::performEditMenu(vecT<float> point, bool open) {
@@ -374,10 +412,13 @@ bool QV_View_Pane::performEditMenu(vecT<float> point, bool open) {
         menus->addMenuItem(blend, code(kBlendModeItem + mode), kQV_BlendModeNames[size_t(mode)], 0,
                            QV_ControlEditorAccess::checkableFlags(mode == BlendMode), nullptr);
     menus->addMenuItem(0, 0, "", 0, separator, nullptr);
-    const std::pair<int, const char*> actions[] = {{kEnumerateItem, "enumerate children"},
+    const std::pair<int, const char*> actions[] = {{kSaveToFileItem, "save to file"},
+                                                   {kEditScriptItem, "edit script"},
+                                                   {kEnumerateItem, "enumerate children"},
                                                    {kIntegerizeItem, "integerize children"},
                                                    {kResizeItem, "resize"},
-                                                   {kUncacheItem, "un-cache"}};
+                                                   {kUncacheItem, "un-cache"},
+                                                   {kInjectFileItem, "inject file"}};
     for (const auto& [item, text] : actions) menus->addMenuItem(0, code(item), text, 0, 0, nullptr);
     return open ? menus->showMenu() : true;
 }

@@ -1,9 +1,8 @@
 #pragma once
-// Stand-in control types for the script tests until the control classes exist: "Pane" (a container with four
-// colour slots), and "Button On-Off" and "Display" (two colour slots, one parameter port "value", one listener
-// port "listen", two float attributes "fine" (step 0.001) and "coarse" (step 0.1)). They read and write their
-// script lines through the control base. Labels and knobs are the real classes. Installed for the life of a
-// ControlStandIns object.
+// Stand-in control types for the script tests until the control classes exist: "Button On-Off" and "Display"
+// (two colour slots, one parameter port "value", one listener port "listen", two float attributes "fine" (step
+// 0.001) and "coarse" (step 0.1)). They read and write their script lines through the control base. Panes, labels
+// and knobs are the real classes. Installed for the life of a ControlStandIns object.
 #include <cstring>
 #include <string>
 
@@ -28,7 +27,6 @@ public:
     }
 
     const char* getTypeName() const override { return type_; }
-    bool isContainer() const override { return std::strcmp(type_, "Pane") == 0; }
 
     int getAttributeNames(QV_View_Property* out) override {
         if (getNumPorts() == 0) return 0;
@@ -86,7 +84,6 @@ private:
         QV_CreateControlFunction create;
     };
     static constexpr Type kTypes[] = {
-        {"Pane", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* { return new StandInControl(v, b, "Pane", 4, false); }},
         {"Button On-Off", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* { return new StandInControl(v, b, "Button On-Off", 2, true); }},
         {"Display", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* { return new StandInControl(v, b, "Display", 2, true); }},
     };

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "tests/QV_View/Interface/ControlStandIns.h"
 #include "tests/QV_View/Interface/ViewManFixtures.h"
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
@@ -141,7 +142,8 @@ public:
                 auto* standIn = dynamic_cast<StandInControl*>(node);
                 auto* label = dynamic_cast<QV_View_Label*>(node);
                 auto* knob = dynamic_cast<QV_View_Knob*>(node);
-                if (!standIn && !label && !knob) continue;
+                auto* pane = dynamic_cast<QV_View_Pane*>(node);
+                if (!standIn && !label && !knob && !pane) continue;
                 const QV_Rect& b = control->getBounds();
                 const auto* parent = dynamic_cast<QV_ViewControl*>(control->parent);
                 char line[512];
@@ -153,8 +155,9 @@ public:
                 text += line;
                 for (int i = 0; i < 4; ++i)
                     if (const QV_Colour* colour = control->getColour(i)) text += std::string(" c") + char('0' + i) + "=" + colour->getName();
-                if (label) {
-                    if (label->getText()[0]) text += std::string(" text ") + label->getText();
+                if (label || pane) {
+                    if (label && label->getText()[0]) text += std::string(" text ") + label->getText();
+                    if (pane) text += " layers " + std::to_string(pane->getNumLayers());
                     text += "\n";
                     walk(node->firstChild);
                     continue;

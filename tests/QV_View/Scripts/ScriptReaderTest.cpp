@@ -64,7 +64,8 @@ TEST(ScriptReader, ControlLinesPlaceControlsInTheirParents) {
         const char* extra;
         uint32_t mask;
     };
-    for (const Case& c : {Case{"", 0xFFFFFFFFu}, Case{" layerMask='3'", 3u}}) {
+    // Without a mask a pane takes the child into the layer it shows.
+    for (const Case& c : {Case{"", 1u}, Case{" layerMask='3'", 3u}}) {
         ScriptEditor editor;
         editor.load("CONTROL type='Pane' name='P' bounds='100 50 300 200' parent='root'\n"
                     "CONTROL type='Knob' name='K' bounds='10 10 48 48' parent='P'" + std::string(c.extra) + "\n");

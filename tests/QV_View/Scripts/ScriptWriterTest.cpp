@@ -92,7 +92,7 @@ TEST(ScriptWriter, ControlLinesAreRelativeToTheParent) {
     editor.viewMan.setSetupPath(folder.file("P.txt"));
     editor.viewMan.saveScript(false);
     const std::string text = ScriptFixture::readScript(folder.file("P.txt"));
-    EXPECT_NE(text.find("CONTROL type='Knob' name='K' bounds='10.00 10.00 48.00 48.00' parent='P' layerMask='ffffffff'"),
+    EXPECT_NE(text.find("CONTROL type='Knob' name='K' bounds='10.00 10.00 48.00 48.00' parent='P' layerMask='1'"),
               std::string::npos);
     EXPECT_NE(text.find("layerMask='3'"), std::string::npos);
     EXPECT_NE(text.find("PARAMETER control='K' port='Knob Value' module='OSC1' parameter='Vol' valuestring='percent'"),

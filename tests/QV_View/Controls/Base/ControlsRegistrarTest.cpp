@@ -8,6 +8,9 @@
 #include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Controls/Panes/QV_View_Pane.h"
+#include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "tests/QV_View/Input/ControlFixtures.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -59,17 +62,47 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
 
 TEST(ControlTypeRecords, CreateFunctionSlotsCanBeFilledAndRestored) {
     auto standIn = [](QV_ViewMan*, const QV_Rect&) -> QV_ViewControl* { return nullptr; };
-    EXPECT_EQ(QV_ControlTypeRecords::find("Pane")->create, nullptr);
-    EXPECT_EQ(QV_ControlTypeRecords::setCreateFunction("Pane", standIn), nullptr);
+    const QV_CreateControlFunction real = QV_ControlTypeRecords::find("Pane")->create;
+    EXPECT_EQ(QV_ControlTypeRecords::setCreateFunction("Pane", standIn), real);
     EXPECT_EQ(QV_ControlTypeRecords::find("Pane")->create, +standIn);
     {
         EditorUse editor;  // the chained copy carries the function
         EXPECT_EQ(editor.registrar->findControlTypeInfo("Pane")->create, +standIn);
     }
-    EXPECT_EQ(QV_ControlTypeRecords::setCreateFunction("Pane", nullptr), +standIn);
+    EXPECT_EQ(QV_ControlTypeRecords::setCreateFunction("Pane", real), +standIn);
     LogCapture log;
     EXPECT_EQ(QV_ControlTypeRecords::setCreateFunction("pane", standIn), nullptr);
     EXPECT_TRUE(log.contains("pane"));
+}
+
+TEST(ControlTypeRecords, PaneTypesCreateLayeredContainersAndSurfacesCreateSurfaces) {
+    ControlFixtures::FakeControlInterface engine;
+    ControlFixtures::ControlViewMan viewMan(&engine);
+    const struct {
+        const char* record;
+        const char* typeName;
+        bool container;
+        bool roundRect;
+    } cases[] = {{"Pane", "Pane", true, false},
+                 {"CollPane", "CollPane", true, false},
+                 {"RoundedPane", "Pane", true, true},
+                 {"Surface", "Surface", false, false}};
+    for (const auto& c : cases) {
+        const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(c.record);
+        ASSERT_NE(record->create, nullptr) << c.record;
+        const QV_Rect bounds{0, 0, record->defaultWidth, record->defaultHeight};
+        std::unique_ptr<QV_ViewControl> control(record->create(&viewMan, bounds));
+        ASSERT_NE(control, nullptr) << c.record;
+        EXPECT_STREQ(control->getTypeName(), c.typeName) << c.record;
+        EXPECT_EQ(control->isContainer(), c.container) << c.record;
+        auto* pane = dynamic_cast<QV_View_Pane*>(control.get());
+        EXPECT_EQ(pane != nullptr, c.container) << c.record;
+        if (pane) {
+            const QV_Graphic* graphic = pane->layerGraphics[0];
+            EXPECT_EQ(graphic != nullptr && std::strcmp(graphic->getName(), "defaultRoundRect") == 0, c.roundRect)
+                << c.record;
+        }
+    }
 }
 
 TEST(ControlsRegistrar, OneRegistrarWhileAnyEditorUsesIt) {

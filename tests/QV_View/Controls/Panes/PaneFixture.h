@@ -17,6 +17,16 @@ public:
     QV_Context* createDrawContext(QV_Rect* size) override {
         return new QV_CG_Context(size ? int(size->w) : 0, size ? int(size->h) : 0);
     }
+    // The script-file actions are recorded, not carried out: "save <control>", "editor", "inject <placeholder>".
+    void saveScriptPart(QV_ViewControl* control) override {
+        scriptActions.push_back(std::string("save ") + control->getName());
+    }
+    void openTextEditor() override { scriptActions.emplace_back("editor"); }
+    void injectSetup(int32_t editSetup, const char* placeholder) override {
+        scriptActions.push_back("inject " + std::string(placeholder ? placeholder : "") +
+                                (editSetup != 0 ? " editable" : ""));
+    }
+    std::vector<std::string> scriptActions;
 };
 
 // Fills its bounds with its colour on every paint, and counts the paints.

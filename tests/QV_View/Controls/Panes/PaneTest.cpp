@@ -5,6 +5,8 @@
 #include <string>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
@@ -370,4 +372,100 @@ TEST(Pane, TheContextMenuListsSixteenSizesAndItsCommandsReachTheEditor) {
     QV_MenuItemRecord gamma{nullptr, 0, (3 << 16) | 36, nullptr};
     EXPECT_TRUE(pane->performMenuCommand({0, 0}, 0, true, &gamma));
     EXPECT_EQ(QV_ControlEditorAccess::graphicsGamma(*pane), 3);
+}
+
+namespace {
+
+// A rack stand-in: keeps the messages its members send it.
+class MessageKeeper : public Probe {
+public:
+    using Probe::Probe;
+    void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
+        if (type == QV_View_Pane::kRackMemberModuleMessage)
+            received.push_back(static_cast<const char*>(data) ? static_cast<const char*>(data) : "");
+        Probe::receiveMessage(sender, type, argument, data);
+    }
+    std::vector<std::string> received;
+};
+
+bool runEditCommand(QV_View_Pane* pane, int item, int command = 5) {
+    QV_MenuItemRecord record{nullptr, 0, (item << 16) | command, nullptr};
+    return pane->performMenuCommand({0, 0}, QV_ViewControl::kEditMenuKind, true, &record);
+}
+
+}  // namespace
+
+TEST(Pane, EditMenuScriptFileItemsReachTheEditorsScriptActions) {
+    PaneEditor editor;
+    QV_View_Pane* pane = editor.makePane({0, 0, 100, 100});
+    pane->setName("Main");
+    pane->setEditMode(true);
+    ASSERT_TRUE(pane->performEditMenu({5, 5}, false));
+    std::vector<std::string> texts;
+    for (const auto& entry : editor.viewMan.menus.items)
+        if (entry.value != 0 && (entry.value & 0xFFFF) == 5 && (entry.value >> 16) < 100) texts.push_back(entry.text);
+    const std::vector<std::string> tail(texts.end() - 7, texts.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"save to file", "edit script", "enumerate children",
+                                              "integerize children", "resize", "un-cache", "inject file"}));
+    for (int item : {7, 8, 16}) EXPECT_TRUE(runEditCommand(pane, item));
+    EXPECT_EQ(editor.viewMan.scriptActions,
+              (std::vector<std::string>{"save Main", "editor", "inject Main editable"}));
+}
+
+TEST(Pane, ARackMemberChosenForAModuleTakesItsNameAndAsksTheRack) {
+    PaneEditor editor;
+    editor.engine.moduleNames = {"Osc1", "Filt"};
+    MessageKeeper rack(&editor.viewMan, {0, 0, 100, 300});
+    auto* member = new QV_View_Pane(&editor.viewMan, {0, 0, 100, 100});
+    rack.QV_ViewControl::addControl(member, QV_ViewControl::kAllLayers, false);
+    member->RackMember = true;
+    LogCapture log;
+    EXPECT_TRUE(runEditCommand(member, 1, 26));
+    EXPECT_STREQ(member->getLayerName(0), "Filt");
+    EXPECT_EQ(rack.received, (std::vector<std::string>{"Filt"}));
+    EXPECT_TRUE(log.contains("setting first layer name to Filt"));
+
+    // An unknown module, or a pane that is no rack member, changes nothing.
+    runEditCommand(member, 9, 26);
+    member->RackMember = false;
+    runEditCommand(member, 0, 26);
+    EXPECT_STREQ(member->getLayerName(0), "Filt");
+    EXPECT_EQ(rack.received.size(), 1u);
+}
+
+TEST(Pane, ACloneTakesLayersGraphicsAndFlagsAndADoubleClickRenamesInEditMode) {
+    PaneEditor editor;
+    // The copy is made by type name, as the editor makes every control.
+    if (QV_View_ControlsRegistrar* registrar = editor.viewMan.getControlsRegistrar())
+        if (!registrar->findControlTypeInfo("CollPane"))
+            registrar->chainControlType(*QV_ControlTypeRecords::find("CollPane"), 0);
+    QV_View_Pane* parent = editor.makePane({0, 0, 300, 300});
+    auto* original = static_cast<QV_View_Pane*>(QV_View_Pane::createCollapsible(&editor.viewMan, {0, 0, 100, 100}));
+    parent->QV_ViewControl::addControl(original, QV_ViewControl::kAllLayers, false);
+    const char* names[] = {"Osc", "Env", "Lfo"};
+    for (int layer = 0; layer < 3; ++layer) original->setProperty("layer", layer, names[layer]);
+    ControlFixtures::CountingGraphic graphic("Wave");
+    original->layerGraphics[2] = &graphic;
+    original->RackMember = true;
+
+    auto* copy = dynamic_cast<QV_View_Pane*>(original->clone(false, nullptr, 10, 0));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->getParentControl(), parent);
+    EXPECT_STREQ(copy->getTypeName(), "CollPane");
+    EXPECT_EQ(copy->getNumLayers(), 3);
+    for (int layer = 0; layer < 3; ++layer) EXPECT_STREQ(copy->getLayerName(layer), names[layer]);
+    EXPECT_EQ(copy->layerGraphics[2], &graphic);
+    EXPECT_EQ(graphic.users, 1);
+    EXPECT_EQ(copy->layerGraphics[1], nullptr);
+    EXPECT_TRUE(copy->RackMember);
+    EXPECT_EQ(copy->getCurrentLayer(), 2);
+    copy->layerGraphics[2] = nullptr;
+    original->layerGraphics[2] = nullptr;
+
+    original->setEditMode(false);
+    original->doubleClick({5, 5}, 0);
+    EXPECT_EQ(editor.viewMan.getTextInputMode(), 0);
+    original->setEditMode(true);
+    original->doubleClick({5, 5}, 0);
+    EXPECT_EQ(editor.viewMan.getTextInputMode(), 1);
 }

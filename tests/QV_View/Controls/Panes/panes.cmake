@@ -6,6 +6,7 @@ voxarum_test(test_pane_controls SOURCES
 voxarum_test(test_panes SOURCES
   QV_View/Controls/Panes/PaneTest.cpp
   QV_View/Controls/Panes/PaneDrawingTest.cpp
+  QV_View/Controls/Panes/PaneGoldenTest.cpp
   QV_View/Controls/Panes/LayerSelectionExtensionTest.cpp
   LIBS voxarum_view
 )
