@@ -92,7 +92,7 @@ public:
     bool isMasterButton() const { return isMaster_; }
     void setIsMaster(bool master) { isMaster_ = master; }
     int getPushCountdown() const { return pushCountdown_; }
-    const std::vector<std::array<char, kValueNameSize>>& getValueNames() const { return valueNames_; }
+    const std::vector<std::array<char, kValueNameSize>>& getValueNameCells() const { return valueNames_; }
     // Drawing's test: the current value equals the on-value.
     bool isShownOn() const { return values_[kCurrent] == values_[kOnValue]; }
 

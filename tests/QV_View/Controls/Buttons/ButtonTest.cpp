@@ -10,12 +10,15 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Buttons/ButtonFixtures.h"
 
+// Inside a namespace of its own, so that nothing of it leaks into the files a unity batch puts after this one.
+namespace ButtonTests {
+
 using ButtonFixtures::ButtonEditor;
 using TextControlFixtures::RecordingTextContext;
 
 namespace {
 
-uint32_t code(const char (&text)[5]) {
+uint32_t buttonCode(const char (&text)[5]) {
     return uint32_t(uint8_t(text[0])) << 24 | uint32_t(uint8_t(text[1])) << 16 | uint32_t(uint8_t(text[2])) << 8 |
            uint32_t(uint8_t(text[3]));
 }
@@ -199,10 +202,10 @@ TEST(Button, EditorCommandsRunOnAClick) {
         bool kept;
     };
     const Case cases[] = {
-        {"6E657072", code("nepr"), "(null)", false, false},
-        {"5F6C6E6B", code("_lnk"), "https://example.org/", false, false},
+        {"6E657072", buttonCode("nepr"), "(null)", false, false},
+        {"5F6C6E6B", buttonCode("_lnk"), "https://example.org/", false, false},
         {"86", 134, "(null)", true, false},  // returns at once: push only is never reached
-        {"756E646F", code("undo"), "(null)", true, true},
+        {"756E646F", buttonCode("undo"), "(null)", true, true},
     };
     for (const Case& c : cases) {
         ButtonEditor editor;
@@ -221,11 +224,11 @@ TEST(Button, LabelsAreCutAt127BytesOnACharacterBoundary) {
     ButtonEditor editor;
     QV_View_Button* button = editor.button("B");
     const std::string exact(127, 'a');
-    button->setLabel(int(code("_lnk")), exact.c_str(), 0x101);
+    button->setLabel(int(buttonCode("_lnk")), exact.c_str(), 0x101);
     EXPECT_EQ(std::string(button->getOnLabel()), exact);
     EXPECT_EQ(std::string(button->getOffLabel()), exact);
     EXPECT_TRUE(button->isPushOnly()) << "the low byte of push only";
-    EXPECT_EQ(button->getActionId(), code("_lnk"));
+    EXPECT_EQ(button->getActionId(), buttonCode("_lnk"));
     const std::string longer = std::string(126, 'b') + "\xC3\xA9" + "tail";  // an é across the limit
     button->setLabel(0, longer.c_str(), 0);
     EXPECT_EQ(std::string(button->getOnLabel()), std::string(126, 'b'));
@@ -277,3 +280,5 @@ TEST(Button, ScriptPropertiesReadAndWrite) {
 }
 
 }  // namespace
+
+}  // namespace ButtonTests
