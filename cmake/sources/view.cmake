@@ -53,6 +53,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Buttons/QV_StateButton.cpp
   QV_View/Controls/Buttons/QV_View_Hotspot.cpp
   QV_View/Controls/Buttons/QV_View_GSwitch.cpp
+  # The on/off and push button with the button actions bound to it and its edit menus.
+  QV_View/Controls/Buttons/QV_View_Button.cpp
+  QV_View/Controls/Buttons/QV_View_ButtonEditMenu.cpp
+  QV_View/Controls/Buttons/View_ButtonActionClient.cpp
+  QV_View/Controls/Buttons/ButtonActionMenuCreator2.cpp
   # Controls/Keyboards: The on-screen piano keyboards, their shared keys and ports, and the quantize row's scales.
   QV_View/Controls/Keyboards/QV_KeyboardControl.cpp
   QV_View/Controls/Keyboards/QV_KeyboardScales.cpp

@@ -25,42 +25,11 @@ protected:
         if (QV_Colour* colour = getColour(slot)) context->setColour(colour);
         else context->setColour(fallback);
     }
-    // A colour of the skin by name (the lit box, text), or the fallback.
+    // A colour of the skin by name (the text), or the fallback.
     void useNamedColour(QV_Context* context, const char* name, uint32_t fallback) {
         QV_Colour* colour = getViewMan() ? getViewMan()->findColour(name) : nullptr;
         if (colour) context->setColour(colour);
         else context->setColour(fallback);
-    }
-    // 0..1 within the port's range.
-    float position() {
-        const float minimum = getMinValue(0);
-        const float maximum = getMaxValue(0);
-        return maximum > minimum ? std::clamp((getValue(0) - minimum) / (maximum - minimum), 0.0f, 1.0f) : 0.0f;
-    }
-    void setValueFromGui(float value) {
-        if (!boundParameter()) return;
-        value = std::clamp(value, getMinValue(0), getMaxValue(0));
-        setParameterValue(0, &value);
-        sendParameterValue(0, &value);
-    }
-};
-
-class StandInButton : public DrawnStandIn {
-public:
-    StandInButton(QV_ViewMan* viewMan, const QV_Rect& bounds)
-        : DrawnStandIn(viewMan, bounds, "Button On-Off", 2, true) {}
-    void draw(QV_Context* context) override {
-        const QV_Rect& b = getBounds();
-        useColour(context, 0, 0x3a4048ffu);
-        context->fillRect(b);
-        if (position() >= 0.5f) {
-            useNamedColour(context, "defaultKnobArc", 0xe08a2cffu);
-            context->fillRect({b.x + 2.0f, b.y + 2.0f, b.w - 4.0f, b.h - 4.0f});
-        }
-    }
-    bool mouseDown(vecT<float>, uint32_t) override {
-        setValueFromGui(position() >= 0.5f ? getMinValue(0) : getMaxValue(0));
-        return true;
     }
 };
 
@@ -93,7 +62,6 @@ struct DrawnStandInType {
     QV_CreateControlFunction create;
 };
 constexpr DrawnStandInType kDrawnStandInTypes[] = {
-    {"Button On-Off", createStandIn<StandInButton>},
     {"Display", createStandIn<StandInDisplay>},
 };
 

@@ -1,8 +1,7 @@
 #pragma once
-// The test build's stand-in control types, drawn and turned so that the harness has something to look at and
-// click until the real control classes arrive: "Button On-Off" a box lit when on (a click toggles it), "Display" a
-// box with the value. Script lines, ports and attributes are the plain stand-ins'. Installed for the life of the
-// object, like ControlStandIns.
+// The test build's stand-in control type, drawn so that the harness has something to look at until the real
+// control class arrives: "Display" a box with the value. Script lines, ports and attributes are the plain
+// stand-ins'. Installed for the life of the object, like ControlStandIns.
 #include <memory>
 
 #include "tests/QV_View/Interface/ControlStandIns.h"

@@ -78,6 +78,10 @@ void openMenu(const QV_ViewControl& control, vecT<float> point, QV_Menu::Menu* m
     if (QV_ViewMan* editor = control.getViewMan()) editor->openMenu(&point, 0, model);
 }
 
+void dispatchCommand(const QV_ViewControl& control, uint32_t code, const char* text) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->dispatchCommand(code, text);
+}
+
 QV_ViewControl* createControl(const QV_ViewControl& control, const char* typeName, QV_Rect* bounds) {
     QV_ViewMan* editor = control.getViewMan();
     return editor && typeName ? editor->createControl(typeName, bounds) : nullptr;

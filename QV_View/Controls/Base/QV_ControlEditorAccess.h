@@ -79,6 +79,8 @@ void showDialog(const QV_ViewControl& control, std::string_view name, DialogCall
                 const std::map<std::string, std::string>& values);
 // Appends the model to the popup the control began and shows it; what the chosen entry answered.
 bool runMenuModel(QV_ViewControl& control, QV_Menu::Menu* model);
+// Runs one of the editor's numbered commands by its four-character code, with its text or null.
+void dispatchCommand(const QV_ViewControl& control, uint32_t code, const char* text);
 
 // The engine's record of the module that owns the port's parameter; null without one.
 const void* moduleOfPort(QV_ViewControl& control, int port);

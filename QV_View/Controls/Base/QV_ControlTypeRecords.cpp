@@ -10,6 +10,7 @@
 #include "QV_View/Controls/WaveEditors/QV_SplineWaveEditor.h"
 #include "QV_View/Controls/WaveEditors/QV_View_ModGraphView.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
+#include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Buttons/QV_View_GSwitch.h"
 #include "QV_View/Controls/Buttons/QV_View_Hotspot.h"
 #include "QV_View/Controls/Keyboards/QV_View_Keyboard.h"
@@ -51,7 +52,7 @@ namespace {
 // Flags 0x1100 and 0x1700 carry label bits; "PresetBrowser" is kept out of the edit menu's create list.
 QV_ControlTypeInfo gRecords[kCount] = {
     {"BumpFilter", 128, 32, 0, &QV_View_BumpFilter::create, nullptr, 0, 1},
-    {"Button On-Off", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
+    {"Button On-Off", 26, 12, 0x1700, &QV_View_Button::create, nullptr, 0, 1},
     {"CollPane", 200, 200, 0, &QV_View_Pane::createCollapsible, nullptr, 0, 1},
     {"ColourView", 100, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"CompositeView", 128, 128, 0, nullptr, nullptr, 0, 1},

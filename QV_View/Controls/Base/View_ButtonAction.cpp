@@ -6,6 +6,16 @@ View_ButtonAction::View_ButtonAction(View_AbstractButtonActionProvider* provider
     fullName_ = std::string(owner ? owner : "") + ":" + name_;
 }
 
+namespace {
+View_ButtonAction::GoneHook gGoneHook = nullptr;
+}  // namespace
+
+View_ButtonAction::~View_ButtonAction() {
+    if (gGoneHook) gGoneHook(this);
+}
+
+void View_ButtonAction::setGoneHook(GoneHook hook) { gGoneHook = hook; }
+
 View_AbstractButtonActionProvider::~View_AbstractButtonActionProvider() = default;
 
 void View_AbstractButtonActionProvider::getButtonActions(std::vector<View_ButtonAction*>& out) const {

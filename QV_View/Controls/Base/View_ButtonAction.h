@@ -14,7 +14,12 @@ public:
     // The full name is made here, once: the provider's control name (or its type name, with useTypeName), ":"
     // and the action name.
     View_ButtonAction(View_AbstractButtonActionProvider* provider, std::string name, bool useTypeName = false);
-    virtual ~View_ButtonAction() = default;
+    virtual ~View_ButtonAction();
+
+    // One hook for the process, told of each action as it is destroyed, so that the buttons bound to it can let
+    // it go before the pointer dangles (the editor runs on one thread).
+    using GoneHook = void (*)(View_ButtonAction* action);
+    static void setGoneHook(GoneHook hook);
 
     // Overrides run the command.
     virtual void perform() = 0;

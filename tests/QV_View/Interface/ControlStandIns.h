@@ -1,8 +1,8 @@
 #pragma once
-// Stand-in control types for the script tests until the control classes exist: "Button On-Off" and "Display"
-// (two colour slots, one parameter port "value", one listener port "listen", two float attributes "fine" (step
-// 0.001) and "coarse" (step 0.1)). They read and write their script lines through the control base. Panes, labels
-// and knobs are the real classes. Installed for the life of a ControlStandIns object.
+// Stand-in control type for the script tests until the control class exists: "Display" (two colour slots, one
+// parameter port "value", one listener port "listen", two float attributes "fine" (step 0.001) and "coarse"
+// (step 0.1)). It reads and writes its script lines through the control base. Panes, labels, knobs and buttons
+// are the real classes. Installed for the life of a ControlStandIns object.
 #include <cstring>
 #include <string>
 
@@ -84,7 +84,6 @@ private:
         QV_CreateControlFunction create;
     };
     static constexpr Type kTypes[] = {
-        {"Button On-Off", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* { return new StandInControl(v, b, "Button On-Off", 2, true); }},
         {"Display", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* { return new StandInControl(v, b, "Display", 2, true); }},
     };
     QV_CreateControlFunction previous_[std::size(kTypes)] = {};

@@ -27,7 +27,7 @@ constexpr const char* kTree =
     "CONTROL type='Knob' name='K' bounds='10 10 48 48' parent='P'\n"
     "PARAMETER control='K' port='Knob Value' module='OSC1' parameter='Vol' valuestring='percent'\n"
     "PROPERTY control='K' name='customScale' id='0' value='0.25'\n"
-    "CONTROL type='Button On-Off' name='B' bounds='70 10 26 12' parent='P' layerMask='3'\n"
+    "CONTROL type='Display' name='B' bounds='70 10 26 12' parent='P' layerMask='3'\n"
     "PARAMETER control='B' port='value' module='LFO1' parameter='Polar'\n"
     "CONTROL type='Label' name='L' bounds='0 0 64 12' parent='root'\n"
     "PROPERTY control='L' name='labeltext' value='Hello there'\n"

@@ -50,7 +50,7 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
     } spots[] = {{"Knob", 48, 48, 0x1700},           {"KnobModCompanion", 109, 28, 0x1700},
                  {"Display", 64, 12, 0x1100},        {"Radio/Buttongroup", 30, 100, 0x1700},
                  {"WavetableSelector On-Off", 26, 12, 0x1700}, {"Keyboard", 720, 108, 0x1700},
-                 {"Layout-Spacer", 10, 10, 0}};
+                 {"Layout-Spacer", 10, 10, 0},      {"Button On-Off", 26, 12, 0x1700}};
     for (const auto& spot : spots) {
         const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(spot.name);
         ASSERT_NE(record, nullptr) << spot.name;
@@ -58,6 +58,12 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
         EXPECT_EQ(record->defaultHeight, spot.height) << spot.name;
         EXPECT_EQ(record->flags, spot.flags) << spot.name;
     }
+    // A type whose control exists is made by its record, without an editor too.
+    const QV_ControlTypeInfo* button = QV_ControlTypeRecords::find("Button On-Off");
+    ASSERT_NE(button->create, nullptr);
+    std::unique_ptr<QV_ViewControl> made(button->create(nullptr, QV_Rect{0, 0, 26, 12}));
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->getTypeName(), "Button On-Off");
 }
 
 TEST(ControlTypeRecords, CreateFunctionSlotsCanBeFilledAndRestored) {
