@@ -267,12 +267,12 @@ float QV_View_Slider::snapValue(float v) const {
 }
 
 void QV_View_Slider::addSnapMenuItems(int menu) {
-    if (snapPoints.count <= 0) return;
-    QV_ControlEditorAccess::addMenuItem(*this, menu, 0, "", QV_IMenuBuilder::kSeparator, nullptr);
+    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    if (snapPoints.count <= 0 || !menus) return;
+    menus->addMenuItem(menu, 0, "", 0, QV_IMenuBuilder::kSeparator, nullptr);
     for (int64_t i = snapPoints.count - 1; i >= 0; --i) {
         const std::string text = std::string("set to ") + snapPoints.entries[i].name;
-        QV_ControlEditorAccess::addMenuItem(*this, menu, int32_t(((i + 2) << 16) | kEditCode), text.c_str(),
-                                            kSnapItemFlags, nullptr);
+        menus->addMenuItem(menu, int(((i + 2) << 16) | kEditCode), text.c_str(), 0, int(kSnapItemFlags), nullptr);
     }
 }
 
@@ -356,9 +356,10 @@ int QV_View_Slider::getAttributeNames(QV_View_Property* out) {
 
 void QV_View_Slider::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     if (type == kLinkTargetsMessage) {
-        if ((getEditModeWord() & kEditDisposed) == 0)
-            QV_ControlEditorAccess::addMenuItem(*this, argument, (argument << 16) | kValueToStringCode, getName(),
-                                                data == this ? 0x60000u : 0u, this);
+        QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+        if ((getEditModeWord() & kEditDisposed) == 0 && menus)
+            menus->addMenuItem(argument, (argument << 16) | kValueToStringCode, getName(), 0,
+                               data == this ? 0x60000 : 0, this);
         return;
     }
     QV_View_ModClient::receiveMessage(sender, type, argument, data);

@@ -7,6 +7,7 @@
 
 #include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -53,6 +54,25 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
         EXPECT_EQ(record->defaultWidth, spot.width) << spot.name;
         EXPECT_EQ(record->defaultHeight, spot.height) << spot.name;
         EXPECT_EQ(record->flags, spot.flags) << spot.name;
+    }
+}
+
+TEST(ControlTypeRecords, SliderFamilyIsCreatedByItsRecords) {
+    const struct {
+        const char* name;
+        float width, height;
+    } types[] = {{"Slider", 24, 103}, {"FaderBox16", 161, 103}, {"RangeSlider", 24, 103}, {"Meter", 103, 16}};
+    EditorUse editor;
+    for (const auto& type : types) {
+        const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(type.name);
+        ASSERT_NE(record, nullptr) << type.name;
+        ASSERT_NE(record->create, nullptr) << type.name;
+        EXPECT_EQ(record->defaultWidth, type.width) << type.name;
+        EXPECT_EQ(record->defaultHeight, type.height) << type.name;
+        EXPECT_EQ(record->flags, 0x1700u) << type.name;
+        std::unique_ptr<QV_ViewControl> made(record->create(nullptr, {0, 0, type.width, type.height}));
+        ASSERT_NE(made, nullptr) << type.name;
+        EXPECT_STREQ(made->getTypeName(), type.name);
     }
 }
 

@@ -101,7 +101,8 @@ TEST(RangeSlider, ZoomAndScrollFollowTheRangeBothWays) {
     bench.bind(QV_View_RangeSlider::kScrollPort, scroll);
     bench.range(0.25f, 0.75f);
     s.sendZoomScroll();
-    EXPECT_NEAR(bench.sentValue(zoom), 0.05 * std::log2(1.0 / 0.505), 1e-6);
+    // The control base sends values to 0.01.
+    EXPECT_NEAR(bench.sentValue(zoom), 0.05 * std::log2(1.0 / 0.505), 0.005);
     EXPECT_NEAR(bench.sentValue(scroll), 0.5f, 1e-6f);
 
     // From the parameters: half the range visible, scrolled to the end.

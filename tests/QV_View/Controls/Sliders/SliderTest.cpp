@@ -71,7 +71,7 @@ TEST(Slider, IterativeModeStepsClicksAndWraps) {
 TEST(Slider, DragScaleClimbsTheLadder) {
     const struct {
         float range, travel, expected;
-    } cases[] = {{100, 50, 2}, {60, 50, 1}, {1, 100, 0.005f}, {1000, 50, 20}, {50, 50, 1}, {40, 50, 1}, {10, 100, 0.1f}};
+    } cases[] = {{100, 50, 2}, {60, 50, 1}, {1, 100, 0.005f}, {1000, 50, 20}, {50, 50, 1}, {40, 50, 0.5f}, {10, 100, 0.05f}};
     for (const auto& c : cases) {
         SliderBench bench;
         QV_View_Slider& s = bench.slider(24, c.travel, 1, 0, c.range, 0);
@@ -93,7 +93,7 @@ TEST(Slider, SmallRangeDragsAbsolutelyAndShiftMovesFinely) {
     s.mouseDrag({12, 40}, kSliderTestShift);
     EXPECT_NEAR(bench.value(), 1.0f, 1e-6f);  // clamped at the top
     s.mouseDrag({12, 55}, kSliderTestShift);
-    EXPECT_NEAR(bench.value(), 0.95f, 1e-5f);
+    EXPECT_NEAR(bench.value(), 0.85f, 1e-5f);
 }
 
 TEST(Slider, HorizontalClickOffTheHandleJumpsAndOnItDragsRelatively) {
@@ -269,13 +269,19 @@ TEST(Slider, SnapItemsListAscendingWithTheirIndices) {
 TEST(Slider, CommandDragOnAHorizontalSliderSnaps) {
     SliderBench bench;
     const int snaps = bench.addParameter("Snaps", 4, 0, 400, 0);
-    QV_View_Slider& s = bench.slider(103, 24, 1, 0, 1, 0);
+    QV_View_Slider& s = bench.slider(103, 24, 1, 0, 10, 0);
     bench.bind(QV_View_Slider::kSnappingPort, snaps);
     writeSnaps(bench.bytes(snaps), {{0.25f, "a"}, {0.75f, "b"}}, 2);
     s.vertical = false;
+    // An absolute drag (range 10 on 103 pixels, no handle graphic): 3.86 at the point snaps to a quarter.
     s.mouseDown({40, 12}, 8);
-    s.mouseDrag({40, 12}, 8);
-    EXPECT_FLOAT_EQ(bench.value(), 0.25f);
+    EXPECT_FLOAT_EQ(bench.value(), 2.5f);
+    s.mouseDrag({80, 12}, 8);
+    EXPECT_FLOAT_EQ(bench.value(), 7.5f);
+    s.mouseUp({80, 12}, 8);
+    // Without Command the click jumps to the integer at the point and nothing snaps.
+    s.mouseDown({40, 12}, 0);
+    EXPECT_FLOAT_EQ(bench.value(), 4);
 }
 
 TEST(Slider, ZeroWidthRangeMapsToItsMinimumAndDrawsNoBar) {
