@@ -26,7 +26,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlKeys.cpp
   QV_View/Controls/Base/QV_ViewControlTree.cpp
   QV_View/Controls/Base/QV_ControlEditorAccess.cpp
-  QV_View/Controls/Base/QV_ControlWheelAccess.cpp
   QV_View/Controls/Base/QV_ViewControlModDrop.cpp
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp

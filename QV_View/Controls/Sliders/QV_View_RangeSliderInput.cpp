@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ControlWheelAccess.h"
 #include "QV_View/Controls/Sliders/QV_View_RangeSlider.h"
 #include "QV_View/Controls/Sliders/iRangeSliderClient.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -212,7 +211,7 @@ bool QV_View_RangeSlider::mouseWheel(vecT<float>, float dx, float dy, uint32_t m
     if (isScrollbar) {
         int32_t x = int32_t(dx);
         int32_t y = int32_t(dy);
-        if (QV_ControlWheelAccess::normalizeWheelDirection(*this, &x, &y)) {
+        if (QV_ControlEditorAccess::normalizeWheelDirection(*this, &x, &y)) {
             dx = float(x);
             dy = float(y);
         }
@@ -222,7 +221,7 @@ bool QV_View_RangeSlider::mouseWheel(vecT<float>, float dx, float dy, uint32_t m
     if (QV_ControlEditorAccess::useTwoDimensionalWheeling(*this))
         direction = vertical ? dy : -dx;
     else
-        direction = vertical || QV_ControlWheelAccess::isScrollHorizontalInverted(*this) ? dy : -dy;
+        direction = vertical || QV_ControlEditorAccess::isScrollHorizontalInverted(*this) ? dy : -dy;
     float e = step * direction;
     if ((modifiers & kRangeShift) != 0) e *= 0.01f;
     SetMinMax(this, minValue + e, maxValue + e);

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ControlWheelAccess.h"
 #include "QV_View/Controls/Base/QV_UndoObject.h"
 #include "QV_View/Controls/Sliders/QV_View_Slider.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -87,7 +86,7 @@ void QV_View_Slider::relativeMove(vecT<float> point, float scale) {
     const float unclamped = dragStartValue + scale * d;
     float v = unclamped < min ? min : (unclamped > max ? max : unclamped);
     sendValue(v);
-    if (v != unclamped && QV_ControlWheelAccess::effectiveMouseHideMode(*this, 1) != 0) {
+    if (v != unclamped && QV_ControlEditorAccess::effectiveMouseHideMode(*this, 1) != 0) {
         dragAnchor = point;
         dragStartValue = value;
     }
@@ -159,7 +158,7 @@ bool QV_View_Slider::mouseWheel(vecT<float> point, float dx, float dy, uint32_t 
         direction = vertical ? dy : -dx;
     } else {
         if (std::fabs(dx) > 2.0f * std::fabs(dy)) return true;
-        direction = vertical || QV_ControlWheelAccess::isScrollHorizontalInverted(*this) ? dy : -dy;
+        direction = vertical || QV_ControlEditorAccess::isScrollHorizontalInverted(*this) ? dy : -dy;
     }
     if (direction == 0.0f) return true;
     const float step = fine ? 0.01f : 1.0f;
