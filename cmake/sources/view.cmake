@@ -155,6 +155,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # Controls/Sliders: Sliders and the scroll bar that scrolling controls embed.
   QV_View/Controls/Sliders/QV_Scrollbar.cpp
   QV_View/Controls/Sliders/QV_SliderSnapTable.cpp
+  QV_View/Controls/Sliders/QV_SliderPainting.cpp
   QV_View/Controls/Sliders/QV_View_Slider.cpp
   QV_View/Controls/Sliders/QV_View_SliderInput.cpp
   QV_View/Controls/Sliders/QV_View_FaderBox.cpp

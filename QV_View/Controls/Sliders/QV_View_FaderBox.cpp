@@ -1,3 +1,4 @@
+#include "QV_View/Controls/Sliders/QV_SliderPainting.h"
 #include "QV_View/Controls/Sliders/QV_View_FaderBox.h"
 
 #include <cmath>
@@ -97,8 +98,9 @@ void QV_View_FaderBox::timer() {
     float x;
     std::memcpy(&x, engine, sizeof x);
     if (!std::isfinite(x) || std::fabs(x) > 2.0e9f) return;
-    const int k = int(x) % count;
-    if (k < 0 || k == highlighted) return;
+    int k = int(x) % count;
+    if (k < 0) k = -1;  // a negative remainder highlights nothing
+    if (k == highlighted) return;
     highlighted = k;
     setParameterValue(0, &x);
     redraw();
@@ -108,14 +110,7 @@ void QV_View_FaderBox::draw(QV_Context* context) {
     if (!context) return;
     const QV_Rect& b = bounds_;
     if (QV_Graphic* g = getGraphic(kBackgroundGraphic)) g->paintInRect(context, &b, 1.0f);
-    if (QV_Colour* c = getColour(kBackgroundColour)) {
-        context->setColour(c);
-        context->fillRect(b);
-    }
-    if (QV_Colour* c = getColour(kBorderColour)) {
-        context->setColour(c);
-        context->strokeRect({b.x + 0.5f, b.y + 0.5f, b.w - 1.0f, b.h - 1.0f}, 1.0f);
-    }
+    QV_SliderPainting::paintBackdrop(context, b, getColour(kBackgroundColour), getColour(kBorderColour));
     QV_Graphic* handle = getGraphic(kHandleGraphic);
     for (int k = 0; k < count; ++k) {
         const float r = max[k] - min[k];
@@ -127,30 +122,18 @@ void QV_View_FaderBox::draw(QV_Context* context) {
             if (k == highlighted && getColour(kHiliteColour)) colour = getColour(kHiliteColour);
             context->setColour(colour);
             const QV_Rect R{c.x + 1.0f, c.y + 1.0f, c.w - 2.0f, c.h - 2.0f};
-            if (vertical) {
+            const float length = std::fabs(value[k] / r) * R.h;
+            if (vertical && k == highlighted && length < 1.0f) {
+                // The highlighted fader stays visible: one pixel centred on its position.
                 const float z = R.y + R.h + min[k] * R.h / r;
-                float length = std::fabs(value[k] / r) * R.h;
-                float top = value[k] > 0.0f ? z - length : z;
-                if (k == highlighted && length < 1.0f) {
-                    top = (value[k] > 0.0f ? z - length * 0.5f : z + length * 0.5f) - 0.5f;
-                    length = 1.0f;
-                }
-                context->fillRect({R.x, top, R.w, length});
+                const float middle = value[k] > 0.0f ? z - length * 0.5f : z + length * 0.5f;
+                context->fillRect({R.x, middle - 0.5f, R.w, 1.0f});
             } else {
-                const float z = R.x - min[k] * R.w / r;
-                const float length = std::fabs(value[k] / r) * R.w;
-                context->fillRect({value[k] >= 0.0f ? z : z - length, R.y, length, R.h});
+                QV_SliderPainting::fillBarFromZero(context, R, min[k], r, value[k], vertical);
             }
         }
-        if (handle && handle->getWidth() > 0.0f && handle->getHeight() > 0.0f) {
-            QV_Rect h;
-            if (vertical) {
-                const float hh = handle->getHeight() * c.w / handle->getWidth();
-                h = {c.x, c.y + (1.0f - p) * (c.h - hh), c.w, hh};
-            } else {
-                const float hw = handle->getWidth() * c.h / handle->getHeight();
-                h = {c.x + p * (c.w - hw), c.y, hw, c.h};
-            }
+        if (QV_SliderPainting::hasSize(handle)) {
+            const QV_Rect h = QV_SliderPainting::handleRect(*handle, c, p, vertical);
             handle->paintInRect(context, &h, p);
         }
     }

@@ -1,3 +1,4 @@
+#include "QV_View/Controls/Sliders/QV_SliderPainting.h"
 #include "QV_View/Controls/Sliders/QV_View_Meter.h"
 
 #include <array>
@@ -167,14 +168,7 @@ void QV_View_Meter::draw(QV_Context* context) {
     value = value < min ? min : (value > max ? max : value);
     const QV_Rect& b = bounds_;
     if (QV_Graphic* g = getGraphic(kBackgroundGraphic)) g->paintInRect(context, &b, 1.0f);
-    if (QV_Colour* c = getColour(kBackgroundColour)) {
-        context->setColour(c);
-        context->fillRect(b);
-    }
-    if (QV_Colour* c = getColour(kBorderColour)) {
-        context->setColour(c);
-        context->strokeRect({b.x + 0.5f, b.y + 0.5f, b.w - 1.0f, b.h - 1.0f}, 1.0f);
-    }
+    QV_SliderPainting::paintBackdrop(context, b, getColour(kBackgroundColour), getColour(kBorderColour));
     QV_Graphic* frames = getGraphic(kValueGraphic);
     const float range = max - min;
     bool valueDone = !getParamInfo(kValuePort) || range == 0.0f;
@@ -199,27 +193,12 @@ void QV_View_Meter::draw(QV_Context* context) {
                     context->fillRect(R);
                 } else {
                     context->setColour(c);
-                    if (vertical) {
-                        const float z = R.y + R.h + min * R.h / range;
-                        const float length = std::fabs(value / range) * R.h;
-                        context->fillRect({R.x, value > 0.0f ? z - length : z, R.w, length});
-                    } else {
-                        const float z = R.x - min * R.w / range;
-                        const float length = std::fabs(value / range) * R.w;
-                        context->fillRect({value >= 0.0f ? z : z - length, R.y, length, R.h});
-                    }
+                    QV_SliderPainting::fillBarFromZero(context, R, min, range, value, vertical);
                 }
             }
             QV_Graphic* handle = getGraphic(kHandleGraphic);
-            if (handle && handle->getWidth() > 0.0f && handle->getHeight() > 0.0f) {
-                QV_Rect h;
-                if (vertical) {
-                    const float height = handle->getHeight() * b.w / handle->getWidth();
-                    h = {b.x, b.y + (1.0f - p) * (b.h - height), b.w, height};
-                } else {
-                    const float width = handle->getWidth() * b.h / handle->getHeight();
-                    h = {b.x + p * (b.w - width), b.y, width, b.h};
-                }
+            if (QV_SliderPainting::hasSize(handle)) {
+                const QV_Rect h = QV_SliderPainting::handleRect(*handle, b, p, vertical);
                 handle->paintInRect(context, &h, p);
             }
         }

@@ -1,3 +1,4 @@
+#include "QV_View/Controls/Sliders/QV_SliderPainting.h"
 #include "QV_View/Controls/Sliders/QV_View_RangeSlider.h"
 
 #include <cmath>
@@ -300,14 +301,7 @@ void QV_View_RangeSlider::draw(QV_Context* context) {
     if (!context || !(span() > 0.0f)) return;
     const QV_Rect& b = bounds_;
     if (QV_Graphic* g = getGraphic(kBackgroundGraphic)) g->paintInRect(context, &b, 1.0f);
-    if (QV_Colour* c = getColour(kBackgroundColour)) {
-        context->setColour(c);
-        context->fillRect(b);
-    }
-    if (QV_Colour* c = getColour(kBorderColour)) {
-        context->setColour(c);
-        context->strokeRect({b.x + 0.5f, b.y + 0.5f, b.w - 1.0f, b.h - 1.0f}, 1.0f);
-    }
+    QV_SliderPainting::paintBackdrop(context, b, getColour(kBackgroundColour), getColour(kBorderColour));
     const QV_Rect bar = barRect();
     if (QV_Colour* c = getColour(kShadeColour)) {
         context->setColour(c);

@@ -1,3 +1,4 @@
+#include "QV_View/Controls/Sliders/QV_SliderPainting.h"
 #include "QV_View/Controls/Sliders/QV_View_Slider.h"
 
 #include <cmath>
@@ -44,31 +45,29 @@ QV_View_Slider::QV_View_Slider(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_
 
 QV_View_Slider::~QV_View_Slider() = default;
 
+namespace {
+QV_SliderPreference makePreference(const char* name, const char* defaultText, int32_t scope,
+                                   const char* const* values, int32_t count) {
+    QV_SliderPreference p;
+    p.name = name;
+    p.defaultText = defaultText;
+    p.kind = 1;
+    p.scope = scope;
+    p.values = values;
+    p.valueCount = count;
+    return p;
+}
+}  // namespace
+
 const QV_SliderPreference& QV_View_Slider::iterativeModePreference() {
-    static const QV_SliderPreference item = [] {
-        QV_SliderPreference p;
-        p.name = "Iterative Mode";
-        p.defaultText = "Off";
-        p.kind = 1;
-        p.scope = QV_PreferenceDescriptor::kPerType;
-        p.values = kIterativeModeTexts;
-        p.valueCount = 3;
-        return p;
-    }();
+    static const QV_SliderPreference item =
+        makePreference("Iterative Mode", "Off", QV_PreferenceDescriptor::kPerType, kIterativeModeTexts, 3);
     return item;
 }
 
 const QV_SliderPreference& QV_View_Slider::scrollHorizontalPreference() {
-    static const QV_SliderPreference item = [] {
-        QV_SliderPreference p;
-        p.name = "Scroll Horizontal";
-        p.defaultText = "standard";
-        p.kind = 1;
-        p.scope = QV_PreferenceDescriptor::kAll;
-        p.values = kScrollHorizontalTexts;
-        p.valueCount = 2;
-        return p;
-    }();
+    static const QV_SliderPreference item =
+        makePreference("Scroll Horizontal", "standard", QV_PreferenceDescriptor::kAll, kScrollHorizontalTexts, 2);
     return item;
 }
 
@@ -170,29 +169,22 @@ QV_Rect QV_View_Slider::track() const {
 void QV_View_Slider::computeHandle() {
     const QV_Rect t = track();
     const QV_Graphic* handle = getGraphic(kHandleGraphic);
-    const float gw = handle ? handle->getWidth() : 0.0f;
-    const float gh = handle ? handle->getHeight() : 0.0f;
-    if (!handle || gw <= 0.0f || gh <= 0.0f) {
+    if (!QV_SliderPainting::hasSize(handle)) {
         handleRect = t;
         handleLength = 0.0f;
         return;
     }
     float u = positionOf(value);
     if (upsideDown) u = 1.0f - u;
-    if (vertical) {
-        handleLength = gh * t.w / gw;
-        handleRect = {t.x, t.y + (1.0f - u) * (t.h - handleLength), t.w, handleLength};
-    } else {
-        handleLength = gw * t.h / gh;
-        handleRect = {t.x + u * (t.w - handleLength), t.y, handleLength, t.h};
-    }
+    handleRect = QV_SliderPainting::handleRect(*handle, t, u, vertical);
+    handleLength = vertical ? handleRect.h : handleRect.w;
 }
 
 float QV_View_Slider::axisHandleLength() const {
     const QV_Graphic* handle = getGraphic(kHandleGraphic);
-    if (!handle || handle->getWidth() <= 0.0f || handle->getHeight() <= 0.0f) return 0.0f;
-    const QV_Rect t = track();
-    return vertical ? handle->getHeight() * t.w / handle->getWidth() : handle->getWidth() * t.h / handle->getHeight();
+    if (!QV_SliderPainting::hasSize(handle)) return 0.0f;
+    const QV_Rect r = QV_SliderPainting::handleRect(*handle, track(), 0.0f, vertical);
+    return vertical ? r.h : r.w;
 }
 
 float QV_View_Slider::pointToValue(vecT<float> point) {
@@ -285,33 +277,16 @@ void QV_View_Slider::draw(QV_Context* context) {
     if (QV_Graphic* g = getGraphic(kBackgroundGraphic)) g->paintInRect(context, &b, 1.0f);
     computeHandle();
     if (QV_Graphic* g = getGraphic(kHandleGraphic)) g->paintInRect(context, &handleRect, 1.0f);
-    if (QV_Colour* c = getColour(kBackgroundColour)) {
-        context->setColour(c);
-        context->fillRect(b);
-    }
-    if (QV_Colour* c = getColour(kBorderColour)) {
-        context->setColour(c);
-        context->strokeRect({b.x + 0.5f, b.y + 0.5f, b.w - 1.0f, b.h - 1.0f}, 1.0f);
-    }
+    QV_SliderPainting::paintBackdrop(context, b, getColour(kBackgroundColour), getColour(kBorderColour));
     if (QV_Graphic* g = getGraphic(kValueGraphic)) g->paintInRect(context, &b, positionOf(value));
     if (QV_Colour* c = getColour(kValueColour)) {
         const QV_ParameterInfo* fb = getParamInfo(kFeedbackPort);
         const float lo = fb ? fb->minValue : min;
         const float span = fb ? fb->maxValue - fb->minValue : max - min;
         const float v = fb ? feedback : value;
-        if (span != 0.0f) {
-            const QV_Rect r{b.x + 1.0f, b.y + 1.0f, b.w - 2.0f, b.h - 2.0f};
-            context->setColour(c);
-            if (vertical) {
-                const float z = r.y + r.h + lo * r.h / span;
-                const float length = std::fabs(v / span) * r.h;
-                context->fillRect(v > 0.0f ? QV_Rect{r.x, z - length, r.w, length} : QV_Rect{r.x, z, r.w, length});
-            } else {
-                const float z = r.x - lo * r.w / span;
-                const float length = std::fabs(v / span) * r.w;
-                context->fillRect(v >= 0.0f ? QV_Rect{z, r.y, length, r.h} : QV_Rect{z - length, r.y, length, r.h});
-            }
-        }
+        context->setColour(c);
+        QV_SliderPainting::fillBarFromZero(context, {b.x + 1.0f, b.y + 1.0f, b.w - 2.0f, b.h - 2.0f}, lo, span, v,
+                                           vertical);
     }
     const QV_Rect t = track();
     if (QV_ControlEditorAccess::isEditModeActive(*this) && (t.w != b.w || t.h != b.h)) {

@@ -54,6 +54,8 @@ TEST(FaderBox, HighlightIsTheTruncatedValueModuloTheCount) {
     for (const auto& c : cases) {
         FaderBench bench;
         QV_View_FaderBox& b = bench.box();
+        bench.engine.values[size_t(bench.hilite)] = 5;
+        b.timer();
         bench.engine.values[size_t(bench.hilite)] = c.value;
         b.timer();
         EXPECT_EQ(b.highlighted, c.expected) << c.value;

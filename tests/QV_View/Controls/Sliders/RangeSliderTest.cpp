@@ -25,10 +25,19 @@ public:
 
 struct RangeBench : SliderFixture::Bench<QV_View_RangeSlider> {
     QV_View_RangeSlider& slider() { return make({0, 0, 24, 112}); }
+    // A slider with a client of the full range 0..1 attached, showing that range.
+    QV_View_RangeSlider& sliderWithClient(float min, float max) {
+        QV_View_RangeSlider& s = slider();
+        view = std::make_unique<ClientView>(viewMan.get());
+        s.attachClient(view.get(), true);
+        range(min, max);
+        return s;
+    }
     void range(float min, float max) {
         made->minValue = min;
         made->maxValue = max;
     }
+    std::unique_ptr<ClientView> view;
 };
 
 TEST(RangeSlider, AClientSetsTheBoundsAndHearsOtherCallersOnly) {
@@ -152,9 +161,7 @@ TEST(RangeSlider, WheelMovesBothEndsByTheStep) {
 
 TEST(RangeSlider, KeysSelectAndMoveTheEnds) {
     RangeBench bench;
-    QV_View_RangeSlider& s = bench.slider();
-    ClientView view(bench.viewMan.get());
-    s.attachClient(&view, true);
+    QV_View_RangeSlider& s = bench.sliderWithClient(0, 1);
     s.maxHigh = 10;
     s.minHigh = 9.99f;
     bench.range(2, 8.5f);
@@ -180,10 +187,7 @@ TEST(RangeSlider, KeysSelectAndMoveTheEnds) {
 
 TEST(RangeSlider, DoubleClickOnTheBarTogglesTheFullRange) {
     RangeBench bench;
-    QV_View_RangeSlider& s = bench.slider();
-    ClientView view(bench.viewMan.get());
-    s.attachClient(&view, true);
-    bench.range(0.2f, 0.6f);
+    QV_View_RangeSlider& s = bench.sliderWithClient(0.2f, 0.6f);
     const QV_Rect bar = s.barRect();
     const vecT<float> onBar{12, bar.y + bar.h * 0.5f};
     s.doubleClick(onBar, 0);
@@ -196,10 +200,8 @@ TEST(RangeSlider, DoubleClickOnTheBarTogglesTheFullRange) {
 
 TEST(RangeSlider, DraggingAHandleMovesOnlyItsEnd) {
     RangeBench bench;
-    QV_View_RangeSlider& s = bench.slider();
-    ClientView view(bench.viewMan.get());
-    s.attachClient(&view, true);
-    bench.range(0.2f, 0.6f);
+    QV_View_RangeSlider& s = bench.sliderWithClient(0.2f, 0.6f);
+    ClientView& view = *bench.view;
     // Track: 100 pixels between y 6 and 106; the upper end sits at y 46, its handle centre at 43.
     EXPECT_TRUE(s.mouseDown({12, 43}, 0));
     EXPECT_EQ(s.dragMode, QV_View_RangeSlider::kDragUpper);
@@ -215,9 +217,7 @@ TEST(RangeSlider, FixedMaxAndFixedBarMoveTheRangeOnTheNextTick) {
     {
         RangeBench bench;
         const int fixedMax = bench.addParameter("FixedMax", 3, -1, 1, -1);
-        QV_View_RangeSlider& s = bench.slider();
-        ClientView view(bench.viewMan.get());
-        s.attachClient(&view, true);
+        QV_View_RangeSlider& s = bench.sliderWithClient(0, 1);
         bench.bind(QV_View_RangeSlider::kFixedMaxPort, fixedMax);
         bench.range(0.2f, 0.5f);
         bench.engine.values[size_t(fixedMax)] = 0.8f;
@@ -235,9 +235,7 @@ TEST(RangeSlider, FixedMaxAndFixedBarMoveTheRangeOnTheNextTick) {
     for (const auto& c : cases) {
         RangeBench bench;
         const int fixedBar = bench.addParameter("FixedBar", 3, -1, 1, -1);
-        QV_View_RangeSlider& s = bench.slider();
-        ClientView view(bench.viewMan.get());
-        s.attachClient(&view, true);
+        QV_View_RangeSlider& s = bench.sliderWithClient(0, 1);
         bench.bind(QV_View_RangeSlider::kFixedBarPort, fixedBar);
         bench.range(c.from, c.to);
         bench.engine.values[size_t(fixedBar)] = 0.3f;
@@ -249,10 +247,7 @@ TEST(RangeSlider, FixedMaxAndFixedBarMoveTheRangeOnTheNextTick) {
 
 TEST(RangeSlider, TrianglesKeepTheirRightAngleAtTheBar) {
     RangeBench bench;
-    QV_View_RangeSlider& s = bench.slider();
-    ClientView view(bench.viewMan.get());
-    s.attachClient(&view, true);
-    bench.range(0.2f, 0.6f);
+    QV_View_RangeSlider& s = bench.sliderWithClient(0.2f, 0.6f);
     QV_Colour value(nullptr, "Value", 0xFFFFFFFFu);
     s.setColour(&value, QV_View_RangeSlider::kValueColour);
     const struct {
