@@ -75,6 +75,13 @@ struct MeterBench : SliderFixture::Bench<QV_View_Meter> {
         for (uint8_t level : levels) bytes[i++] = char(level);
         std::memcpy(bytes + 8, &divisions, 4);
     }
+    // A meter with only its "MultiMeter" port bound, to a record of these levels.
+    QV_View_Meter& multiMeter(std::initializer_list<uint8_t> levels, int32_t divisions) {
+        QV_View_Meter& m = meter(false);
+        bind(QV_View_Meter::kMultiMeterPort, multi);
+        setRecord(multi, levels, divisions);
+        return m;
+    }
     int value = 0;
     int multi = 0;
     int surround = 0;
@@ -110,9 +117,7 @@ TEST(Meter, RedrawsOnlyWhenTheShownFrameOrValueChanges) {
 
 TEST(Meter, MarkersSitAtTheirLevelAndVuCellsShowTwoNibbles) {
     MeterBench bench;
-    QV_View_Meter& m = bench.meter(false);
-    bench.bind(QV_View_Meter::kMultiMeterPort, bench.multi);
-    bench.setRecord(bench.multi, {127, 255, 255, 255, 255, 255, 255, 255}, 254);
+    QV_View_Meter& m = bench.multiMeter({127, 255, 255, 255, 255, 255, 255, 255}, 254);
     m.timer();
     SliderFixture::RectContext context;
     m.draw(&context);
@@ -147,9 +152,7 @@ TEST(Meter, MarkersSitAtTheirLevelAndVuCellsShowTwoNibbles) {
 
 TEST(Meter, UnchangedRecordsAreReadAgainOnTheFifthTick) {
     MeterBench bench;
-    QV_View_Meter& m = bench.meter(false);
-    bench.bind(QV_View_Meter::kMultiMeterPort, bench.multi);
-    bench.setRecord(bench.multi, {1, 2, 3, 4, 5, 6, 7, 8}, 10);
+    QV_View_Meter& m = bench.multiMeter({1, 2, 3, 4, 5, 6, 7, 8}, 10);
     m.timer();
     EXPECT_EQ(m.levels[0], 1);
     m.timer();  // unchanged: the next four ticks skip
@@ -241,13 +244,7 @@ TEST(Meter, ScriptFlagsArePresenceOnly) {
     EXPECT_TRUE(m.dimming);
     EXPECT_TRUE(m.runningLight);
     EXPECT_FLOAT_EQ(m.runningStep, 4);
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&text, &size);
-    m.outputControl(file);
-    std::fclose(file);
-    const std::string written(text, size);
-    std::free(text);
+    const std::string written = SliderFixture::scriptOf(m);
     EXPECT_NE(written.find("name='Dimming' id='0' value='Yes'"), std::string::npos);
     EXPECT_NE(written.find("name='runningStep' id='0' value='4.00'"), std::string::npos);
     EXPECT_EQ(written.find("ModuleUpdate"), std::string::npos);

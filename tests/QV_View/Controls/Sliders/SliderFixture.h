@@ -1,7 +1,10 @@
 #pragma once
 // An editor over a table engine with one control of the kind under test bound to new parameters, graphics that
 // keep what they paint, and a drawing context that keeps its filled rectangles and polylines.
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -25,6 +28,18 @@ struct Bench : KnobFixture::Bench {
     char* bytes(int id) { return engine.texts[size_t(id)].data(); }
     std::unique_ptr<Control> made;
 };
+
+// What the control writes as its CONTROL and PROPERTY lines.
+inline std::string scriptOf(QV_ViewControl& control) {
+    char* text = nullptr;
+    size_t size = 0;
+    FILE* file = open_memstream(&text, &size);
+    control.outputControl(file);
+    std::fclose(file);
+    std::string written(text, size);
+    std::free(text);
+    return written;
+}
 
 // A graphic of a fixed size that keeps every paint (rectangle and value).
 class RecordingGraphic : public QV_Graphic {

@@ -335,13 +335,7 @@ TEST(Slider, ScriptLinesKeepDirectionAndOrder) {
     s.setProperty("order", 0, "upsideDown");
     EXPECT_FALSE(s.vertical);
     EXPECT_TRUE(s.upsideDown);
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&text, &size);
-    s.outputControl(file);
-    std::fclose(file);
-    const std::string written(text, size);
-    std::free(text);
+    const std::string written = SliderFixture::scriptOf(s);
     EXPECT_NE(written.find("name='direction' id='0' value='horizontal'"), std::string::npos);
     EXPECT_NE(written.find("name='order' id='0' value='upsideDown'"), std::string::npos);
     QV_View_Slider other(bench.viewMan.get(), {0, 0, 24, 103});
