@@ -56,7 +56,7 @@ void BM_Draw100SlidersAnd20MetersScale2(benchmark::State& state) {
     std::vector<std::unique_ptr<QV_View_Meter>> meters;
     for (int i = 0; i < 100; ++i) {
         auto s = std::make_unique<QV_View_Slider>(page.viewMan.get(), QV_Rect{float(i % 25) * 26, float(i / 25) * 110, 24, 103});
-        s->connectParameterPort(0, page.engine.getParameterInfo(page.values[size_t(i)]));
+        s->connectParameterPort(0, page.engine.getParameterInfo(page.values[size_t(i)], false));
         s->setGraphic(&background, QV_View_Slider::kBackgroundGraphic);
         s->setGraphic(&frames, QV_View_Slider::kValueGraphic);
         s->setGraphic(&handle, QV_View_Slider::kHandleGraphic);
@@ -66,8 +66,8 @@ void BM_Draw100SlidersAnd20MetersScale2(benchmark::State& state) {
     }
     for (int i = 0; i < 20; ++i) {
         auto m = std::make_unique<QV_View_Meter>(page.viewMan.get(), QV_Rect{float(i % 5) * 105, 450 + float(i / 5) * 18, 103, 16});
-        m->connectParameterPort(0, page.engine.getParameterInfo(page.levels[size_t(i)]));
-        m->connectParameterPort(1, page.engine.getParameterInfo(page.records[size_t(i)]));
+        m->connectParameterPort(0, page.engine.getParameterInfo(page.levels[size_t(i)], false));
+        m->connectParameterPort(1, page.engine.getParameterInfo(page.records[size_t(i)], false));
         m->setGraphic(&background, QV_View_Meter::kBackgroundGraphic);
         m->setGraphic(&handle, QV_View_Meter::kHandleGraphic);
         m->setColour(&value, QV_View_Meter::kValueColour);
@@ -102,8 +102,8 @@ void BM_TimerTick200MetersUnchanged(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) {
         auto m = std::make_unique<QV_View_Meter>(page.viewMan.get(), QV_Rect{0, 0, 103, 16});
         m->setVisible(true, QV_ViewControl::kAllLayers, false);
-        m->connectParameterPort(0, page.engine.getParameterInfo(page.levels[size_t(i)]));
-        m->connectParameterPort(1, page.engine.getParameterInfo(page.records[size_t(i)]));
+        m->connectParameterPort(0, page.engine.getParameterInfo(page.levels[size_t(i)], false));
+        m->connectParameterPort(1, page.engine.getParameterInfo(page.records[size_t(i)], false));
         meters.push_back(std::move(m));
     }
     for (auto& m : meters) m->timer();
