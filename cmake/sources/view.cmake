@@ -170,6 +170,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Cables/QV_View_WireBoss.cpp
   # Controls/Sliders: Sliders and the scroll bar that scrolling controls embed.
   QV_View/Controls/Sliders/QV_Scrollbar.cpp
+  QV_View/Controls/Sliders/QV_SliderSnapTable.cpp
+  QV_View/Controls/Sliders/QV_SliderPainting.cpp
+  QV_View/Controls/Sliders/QV_View_Slider.cpp
+  QV_View/Controls/Sliders/QV_View_SliderInput.cpp
+  QV_View/Controls/Sliders/QV_View_FaderBox.cpp
+  QV_View/Controls/Sliders/QV_View_Meter.cpp
+  QV_View/Controls/Sliders/QV_View_RangeSlider.cpp
+  QV_View/Controls/Sliders/QV_View_RangeSliderInput.cpp
+  QV_View/Controls/Sliders/iRangeSliderClient.cpp
   # Controls/Lights: Lit scenes: lights, lit primitives, their shading and the registration of a scene.
   QV_View/Controls/Lights/QV_ViewLight.cpp
   QV_View/Controls/Lights/QV_ViewPrimitive.cpp

@@ -183,6 +183,21 @@ bool useTwoDimensionalWheeling(const QV_ViewControl& control) {
     return editor && editor->useTwoDimensionalWheeling();
 }
 
+int32_t effectiveMouseHideMode(const QV_ViewControl& control, int32_t mode) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getEffectiveMouseHideMode(mode) : 0;
+}
+
+bool isScrollHorizontalInverted(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && editor->isScrollHorizontalInverted();
+}
+
+bool normalizeWheelDirection(const QV_ViewControl& control, int32_t* dx, int32_t* dy) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && dx && dy && editor->normalizeWheelDirection(dx, dy);
+}
+
 // The editor keeps the current module as its hint text, announced the same way.
 void setCurrentModule(const QV_ViewControl& control, const char* moduleName) {
     if (QV_ViewMan* editor = control.getViewMan()) editor->setHintText(moduleName, nullptr);

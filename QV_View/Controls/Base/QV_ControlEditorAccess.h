@@ -159,6 +159,12 @@ void setMouseHideMode(const QV_ViewControl& control, int32_t mode);
 void setMouseHidingSuppressed(const QV_ViewControl& control, bool suppressed);
 // Whether horizontal wheel steps count on their own; false without an editor.
 bool useTwoDimensionalWheeling(const QV_ViewControl& control);
+// The hide mode that applies to a drag asking for `mode` (0 when the pointer stays visible; 0 without an editor).
+int32_t effectiveMouseHideMode(const QV_ViewControl& control, int32_t mode);
+// The user's "Scroll Horizontal" preference asks for inverted horizontal wheel steps.
+bool isScrollHorizontalInverted(const QV_ViewControl& control);
+// Brings the deltas of a scroll bar's wheel into the editor's direction; false when nothing changed.
+bool normalizeWheelDirection(const QV_ViewControl& control, int32_t* dx, int32_t* dy);
 // Makes the module of that name the editor's current one: every control hears that the old one was left when
 // it changes (message 79, argument 0), then hears of the current one (argument 1). Nothing without an editor.
 void setCurrentModule(const QV_ViewControl& control, const char* moduleName);

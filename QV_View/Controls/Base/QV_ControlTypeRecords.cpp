@@ -19,6 +19,10 @@
 #include "QV_View/Controls/Knobs/QV_View_KnobInt.h"
 #include "QV_View/Controls/Knobs/QV_View_Rec_Knob.h"
 #include "QV_View/Controls/Cables/QV_View_Wires.h"
+#include "QV_View/Controls/Sliders/QV_View_FaderBox.h"
+#include "QV_View/Controls/Sliders/QV_View_Meter.h"
+#include "QV_View/Controls/Sliders/QV_View_RangeSlider.h"
+#include "QV_View/Controls/Sliders/QV_View_Slider.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Controls/Containers/QV_View_NodeView.h"
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
@@ -66,7 +70,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"EncoderRGB", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
     {"EQ6_View", 221, 117, 0x1700, &QV_View_EQ6_View::create, nullptr, 0, 1},
     {"EQView", 221, 117, 0x1700, &QV_View_EQView::create, nullptr, 0, 1},
-    {"FaderBox16", 161, 103, 0x1700, nullptr, nullptr, 0, 1},
+    {"FaderBox16", 161, 103, 0x1700, &QV_View_FaderBox::create, nullptr, 0, 1},
     {"FilePad", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
     {"GenericEQ_View", 221, 117, 0x1700, &QV_View_GenericEQ_View::create, nullptr, 0, 1},
     {"GenericStep", 132, 68, 0x1700, &QV_View_GenericStep::create, nullptr, 0, 1},
@@ -90,7 +94,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Layout-Stack", 100, 100, 0, &QV_Layout::Stack::create, nullptr, 0, 1},
     {"MetaRange", 167, 167, 0x1700, &QV_View_MetaRange::create, nullptr, 0, 1},
     {"MetaXY", 28, 28, 0x1700, &QV_View_MetaXY::create, nullptr, 0, 1},
-    {"Meter", 103, 16, 0x1700, nullptr, nullptr, 0, 1},
+    {"Meter", 103, 16, 0x1700, &QV_View_Meter::create, nullptr, 0, 1},
     {"MidiAssignMenu", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"MidiLearnPane", 200, 200, 0, nullptr, nullptr, 0, 1},
     {"Modal Profile Selector", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
@@ -118,7 +122,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Rack", 200, 400, 0, &QV_View_Rack::create, nullptr, 0, 1},
     {"Radio/Buttongroup", 30, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"RadiusDial", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
-    {"RangeSlider", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
+    {"RangeSlider", 24, 103, 0x1700, &QV_View_RangeSlider::create, nullptr, 0, 1},
     {"Rec_Knob", 28, 28, 0x1700, &QV_View_Rec_Knob::create, nullptr, 0, 1},
     {"Rotary Switch", 28, 28, 0x1700, &QV_View_KnobInt::create, nullptr, 0, 1},
     {"RoundedPane", 200, 200, 0, &QV_View_Pane::createRounded, nullptr, 0, 1},
@@ -128,7 +132,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"SegmentSelector", 256, 64, 0x1700, &QV_View_SegmentSelector::create, nullptr, 0, 1},
     {"Shadow", 128, 32, 0, &QV_View_Shadow::create, nullptr, 0, 1},
     {"ShapeEditView", 300, 100, 0x1700, &QV_View_ShapeView::create, nullptr, 0, 1},
-    {"Slider", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
+    {"Slider", 24, 103, 0x1700, &QV_View_Slider::create, nullptr, 0, 1},
     {"SnapshotDial", 129, 129, 0x1700, nullptr, nullptr, 0, 1},
     {"SplineEQ_View", 221, 117, 0x1700, &QV_View_SplineEQ::create, nullptr, 0, 1},
     {"SplineWave", 256, 64, 0x1100, &QV_SplineWaveEditor::create, nullptr, 0, 1},

@@ -66,6 +66,25 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
     EXPECT_STREQ(made->getTypeName(), "Button On-Off");
 }
 
+TEST(ControlTypeRecords, SliderFamilyIsCreatedByItsRecords) {
+    const struct {
+        const char* name;
+        float width, height;
+    } types[] = {{"Slider", 24, 103}, {"FaderBox16", 161, 103}, {"RangeSlider", 24, 103}, {"Meter", 103, 16}};
+    EditorUse editor;
+    for (const auto& type : types) {
+        const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(type.name);
+        ASSERT_NE(record, nullptr) << type.name;
+        ASSERT_NE(record->create, nullptr) << type.name;
+        EXPECT_EQ(record->defaultWidth, type.width) << type.name;
+        EXPECT_EQ(record->defaultHeight, type.height) << type.name;
+        EXPECT_EQ(record->flags, 0x1700u) << type.name;
+        std::unique_ptr<QV_ViewControl> made(record->create(nullptr, {0, 0, type.width, type.height}));
+        ASSERT_NE(made, nullptr) << type.name;
+        EXPECT_STREQ(made->getTypeName(), type.name);
+    }
+}
+
 TEST(ControlTypeRecords, CreateFunctionSlotsCanBeFilledAndRestored) {
     auto standIn = [](QV_ViewMan*, const QV_Rect&) -> QV_ViewControl* { return nullptr; };
     const QV_CreateControlFunction real = QV_ControlTypeRecords::find("Pane")->create;

@@ -6,3 +6,9 @@ voxarum_test(test_scrollbar_allocation SOURCES
   QV_View/Controls/Sliders/ScrollbarAllocationTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_sliders SOURCES
+  QV_View/Controls/Sliders/SliderTest.cpp
+  QV_View/Controls/Sliders/FaderBoxMeterTest.cpp
+  QV_View/Controls/Sliders/RangeSliderTest.cpp
+  LIBS voxarum_view
+)
