@@ -11,7 +11,7 @@ namespace EditorHarness {
 
 namespace {
 
-// The font displays draw with; create functions cannot carry it, and the editor runs on one thread.
+// The font stand-ins draw text with; create functions cannot carry it, and the editor runs on one thread.
 QV_Font* gStandInFont = nullptr;
 
 class DrawnStandIn : public StandInControl {
@@ -76,25 +76,6 @@ public:
     }
 };
 
-class StandInDisplay : public DrawnStandIn {
-public:
-    StandInDisplay(QV_ViewMan* viewMan, const QV_Rect& bounds) : DrawnStandIn(viewMan, bounds, "Display", 2, true) {}
-    void draw(QV_Context* context) override {
-        const QV_Rect& b = getBounds();
-        useColour(context, 0, 0x3a4048ffu);
-        context->fillRect(b);
-        if (!gStandInFont || !boundParameter()) return;
-        char text[32];
-        std::snprintf(text, sizeof text, "%g", double(getValue(0)));
-        useNamedColour(context, "defaultText", 0xd8dce0ffu);
-        context->setFont(gStandInFont);
-        context->setFontSize(std::max(6.0f, b.h - 3.0f));
-        context->setTextAntialiasing(true);
-        context->drawText(text, &b, 1, 1);
-        context->setFont(nullptr);
-    }
-};
-
 template <class Control>
 QV_ViewControl* createStandIn(QV_ViewMan* viewMan, const QV_Rect& bounds) {
     return new Control(viewMan, bounds);
@@ -107,7 +88,6 @@ struct DrawnStandInType {
 constexpr DrawnStandInType kDrawnStandInTypes[] = {
     {"Pane", createStandIn<StandInPane>},
     {"Button On-Off", createStandIn<StandInButton>},
-    {"Display", createStandIn<StandInDisplay>},
 };
 
 }  // namespace

@@ -1,8 +1,7 @@
 #pragma once
 // The test build's stand-in control types, drawn and turned so that the harness has something to look at and
 // click until the real control classes arrive: "Pane" a filled box with a border, "Button On-Off" a box lit when
-// on (a click toggles it), "Display" a box with the value. Script lines, ports and attributes are the plain
-// stand-ins'. Installed for the life of the object, like ControlStandIns.
+// on (a click toggles it). Script lines, ports and attributes are the plain stand-ins'. Installed for the life of the object, like ControlStandIns.
 #include <memory>
 
 #include "tests/QV_View/Interface/ControlStandIns.h"
@@ -13,14 +12,14 @@ namespace EditorHarness {
 
 class DrawnStandIns {
 public:
-    // Displays draw with the font (owned by the caller; it must outlive every control made meanwhile).
+    // Stand-ins that draw text use the font (owned by the caller; it must outlive every control made meanwhile).
     explicit DrawnStandIns(QV_Font* font);
     ~DrawnStandIns();
     DrawnStandIns(const DrawnStandIns&) = delete;
     DrawnStandIns& operator=(const DrawnStandIns&) = delete;
 
 private:
-    QV_CreateControlFunction previous_[3] = {};
+    QV_CreateControlFunction previous_[2] = {};
 };
 
 }  // namespace EditorHarness

@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in control types for the script tests until the control classes exist: "Pane" (a container with four
-// colour slots), and "Button On-Off" and "Display" (two colour slots, one parameter port "value", one listener
-// port "listen", two float attributes "fine" (step 0.001) and "coarse" (step 0.1)). They read and write their
+// colour slots), and "Button On-Off" (two colour slots, one parameter port "value", one listener port "listen",
+// two float attributes "fine" (step 0.001) and "coarse" (step 0.1)). They read and write their
 // script lines through the control base. Labels and knobs are the real classes. Installed for the life of a
 // ControlStandIns object.
 #include <cstring>
@@ -88,7 +88,6 @@ private:
     static constexpr Type kTypes[] = {
         {"Pane", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* { return new StandInControl(v, b, "Pane", 4, false); }},
         {"Button On-Off", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* { return new StandInControl(v, b, "Button On-Off", 2, true); }},
-        {"Display", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* { return new StandInControl(v, b, "Display", 2, true); }},
     };
     QV_CreateControlFunction previous_[std::size(kTypes)] = {};
 };

@@ -153,7 +153,7 @@ TEST(ScriptWriter, OptimisedSaveSharesStylesAndFormatsByStep) {
     // K3's attribute steps by 0.001, the knobs' by 0.01.
     editor.load("CONTROL type='Knob' name='K1' parent='root'\nPROPERTY control='K1' name='customScale' value='0.25'\n"
                 "CONTROL type='Knob' name='K2' parent='root'\nPROPERTY control='K2' name='customScale' value='0.25'\n"
-                "CONTROL type='Display' name='K3' parent='root'\nPROPERTY control='K3' name='fine' value='0.25'\n");
+                "CONTROL type='Button On-Off' name='K3' parent='root'\nPROPERTY control='K3' name='fine' value='0.25'\n");
     editor.viewMan.setSetupPath(folder.file("P.txt"));
     editor.viewMan.saveScript(false);
     const std::string plain = ScriptFixture::readScript(folder.file("P.txt"));

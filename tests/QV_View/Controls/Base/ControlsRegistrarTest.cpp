@@ -54,6 +54,8 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
         EXPECT_EQ(record->defaultHeight, spot.height) << spot.name;
         EXPECT_EQ(record->flags, spot.flags) << spot.name;
     }
+    for (const char* made : {"Display", "Radio/Buttongroup"})
+        EXPECT_NE(QV_ControlTypeRecords::find(made)->create, nullptr) << made;
 }
 
 TEST(ControlTypeRecords, CreateFunctionSlotsCanBeFilledAndRestored) {
