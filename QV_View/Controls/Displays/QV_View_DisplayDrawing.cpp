@@ -29,12 +29,16 @@ void drawDropHighlight(QV_Context* context, QV_ViewControl* target) {
         context->strokeRect({b.x + 1.0f, b.y + 1.0f, b.w - 2.0f, b.h - 2.0f}, 2.0f);
 }
 
-// The text with leading characters replaced by "..." until it fits the width.
+// The text with leading characters replaced by "..." until it fits the width (in points: the context measures
+// device pixels).
 std::string shortenLeft(QV_Context* context, const std::string& text, float width) {
-    if (!context || context->measureText(text.c_str()) <= width) return text;
+    if (!context) return text;
+    const float scale = context->getScale() > 0.0f ? context->getScale() : 1.0f;
+    auto fits = [&](const std::string& candidate) { return context->measureText(candidate.c_str()) / scale <= width; };
+    if (fits(text)) return text;
     for (size_t cut = 1; cut < text.size(); ++cut) {
         std::string shorter = "..." + text.substr(cut);
-        if (context->measureText(shorter.c_str()) <= width) return shorter;
+        if (fits(shorter)) return shorter;
     }
     return "...";
 }

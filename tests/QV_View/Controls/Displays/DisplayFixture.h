@@ -53,6 +53,7 @@ struct Editor {
         engine.publishModules();
         engine.reflect = true;
         viewMan = std::make_unique<MenuViewMan>(&engine);
+        viewMan->registerControlTypes();
         root = new ViewInterfaceFixture::RecordingViewMan::Root(viewMan.get(), *viewMan);
         root->setBounds({0, 0, 400, 300});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);

@@ -32,11 +32,11 @@ TEST(DisplayValueMenu, UpsideDownWithoutHiddenAndMaskedValues) {
 
 TEST(DisplayValueMenu, NamedListGivesSeparatorsDefaultAndSkipsOutOfRange) {
     static QV_NamedEntryRegistry::Entry* list = QV_NamedEntryRegistry::add(
-        "DisplayMenuTestList", {{0, "Saw"}, {-1, "-"}, {50, "default"}, {2, "Pulse"}, {9, "Far"}, {1, "#hidden"}});
+        "DispMenuList", {{0, "Saw"}, {-1, "-"}, {50, "default"}, {2, "Pulse"}, {9, "Far"}, {1, "#hidden"}});
     Editor e;
     const int id = e.add("Wave", 0, 0, 3, 1);
     e.parameter(id)->flags2 |= QV_ParamFlag2::k_hasMenuName;
-    e.parameter(id)->setMenuName("DisplayMenuTestList");
+    e.parameter(id)->setMenuName("DispMenuList");
     e.open();
     QV_View_Display* d = e.display(id);
     ASSERT_EQ(d->namedList, list);

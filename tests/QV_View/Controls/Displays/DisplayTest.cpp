@@ -21,7 +21,7 @@ void allowOnly(QV_ParameterInfo* p, std::initializer_list<int> values) {
 // A registered list once for the process: the list the display of a parameter with a menu name shows.
 QV_NamedEntryRegistry::Entry* testList() {
     static QV_NamedEntryRegistry::Entry* list =
-        QV_NamedEntryRegistry::add("DisplayTestList", {{0, "Saw"}, {-1, "-"}, {99, "default"}, {2, "Pulse"}, {7, "Far"}});
+        QV_NamedEntryRegistry::add("DispTestList", {{0, "Saw"}, {-1, "-"}, {99, "default"}, {2, "Pulse"}, {7, "Far"}});
     return list;
 }
 QV_NamedEntryRegistry::Entry* modulationList() {
@@ -74,7 +74,7 @@ TEST(ValueDisplay, PressChoosesMenuOrDragByRangeModeAndList) {
         const int id = e.add("Mode", 0, 0, c.maximum);
         e.parameter(id)->flags |= c.flags;
         e.parameter(id)->flags2 |= c.flags2;
-        if (c.flags2) e.parameter(id)->setMenuName("DisplayTestList");
+        if (c.flags2) e.parameter(id)->setMenuName("DispTestList");
         e.open();
         QV_View_Display* d = e.place({10, 10, 64, 12});
         d->dragMode = c.dragMode;
