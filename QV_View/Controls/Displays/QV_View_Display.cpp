@@ -32,6 +32,23 @@ bool isMatrixModule(const QV_ModuleInfo* module) {
 }
 }  // namespace
 
+bool QV_setDisplayTextProperty(QV_FontControl& control, const char* name, const char* value) {
+    int number = 0;
+    float real = 0.0f;
+    if (std::strcmp(name, "displayTextAlignment") == 0) {
+        if (QV_STD::SScanf(value, "%d", &number) == 1) control.setFontAlignment(number);
+    } else if (std::strcmp(name, "displayTextVAlignment") == 0) {
+        if (QV_STD::SScanf(value, "%d", &number) == 1) control.setFontVAlignment(number);
+    } else if (std::strcmp(name, "displayTextSize") == 0) {
+        if (QV_STD::SScanf(value, "%f", &real) == 1) control.setFontSize(real);
+    } else if (std::strcmp(name, "displayTextVOffset") == 0) {
+        if (QV_STD::SScanf(value, "%f", &real) == 1) control.setFontVOffset(real);
+    } else {
+        return false;
+    }
+    return true;
+}
+
 QV_ViewControl* QV_View_Display::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
     return new QV_View_Display(viewMan, bounds);
 }
@@ -265,9 +282,8 @@ int QV_View_Display::getAttributeNames(QV_View_Property* out) {
 
 void QV_View_Display::setProperty(const char* name, int32_t id, const char* text) {
     QV_FontControl::setProperty(name, id, text);
-    if (!name || !text) return;
+    if (!name || !text || QV_setDisplayTextProperty(*this, name, text)) return;
     int number = 0;
-    float real = 0.0f;
     if (std::strcmp(name, "clientpane") == 0) {
         QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
         clientPane = root ? dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, text)) : nullptr;
@@ -283,14 +299,6 @@ void QV_View_Display::setProperty(const char* name, int32_t id, const char* text
         dragMode = kDragForce;
     } else if (std::strcmp(name, "invisibleDefault") == 0) {
         invisibleDefault = true;
-    } else if (std::strcmp(name, "displayTextAlignment") == 0) {
-        if (QV_STD::SScanf(text, "%d", &number) == 1) setFontAlignment(number);
-    } else if (std::strcmp(name, "displayTextVAlignment") == 0) {
-        if (QV_STD::SScanf(text, "%d", &number) == 1) setFontVAlignment(number);
-    } else if (std::strcmp(name, "displayTextSize") == 0) {
-        if (QV_STD::SScanf(text, "%f", &real) == 1) setFontSize(real);
-    } else if (std::strcmp(name, "displayTextVOffset") == 0) {
-        if (QV_STD::SScanf(text, "%f", &real) == 1) setFontVOffset(real);
     } else if (std::strcmp(name, "normedMouseTravel") == 0) {
         normedMouseTravel = QV_STD::SScanf(text, "%d", &number) == 1 ? number : 0;
     }

@@ -10,6 +10,10 @@
 #include "QV_View/Fonts/QV_FontControl.h"
 #include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
 
+// The four script properties of a display's text ("displayTextAlignment", "displayTextVAlignment" with "%d",
+// "displayTextSize", "displayTextVOffset" with "%f"): applied to the control; false for any other name.
+bool QV_setDisplayTextProperty(QV_FontControl& control, const char* name, const char* value);
+
 class QV_View_Display : public QV_FontControl {
 public:
     enum Port { kIntegerPort = 0, kMeterPort = 1, kTargetPort = 2 };
