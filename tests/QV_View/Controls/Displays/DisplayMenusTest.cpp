@@ -6,12 +6,10 @@
 #include "QV_View/Controls/Knobs/QV_View_KnobInt.h"
 #include "tests/QV_View/Controls/Displays/DisplayFixture.h"
 
-using DisplayFixture::Editor;
-using DisplayFixture::texts;
-using Texts = std::vector<std::string>;
+using DisplayMenuTexts = std::vector<std::string>;
 
 TEST(DisplayValueMenu, UpsideDownWithoutHiddenAndMaskedValues) {
-    Editor e;
+    DisplayFixture::Editor e;
     const int id = e.add("Step", 0, 0, 7);
     e.open();
     QV_ParameterInfo* p = e.parameter(id);
@@ -25,7 +23,7 @@ TEST(DisplayValueMenu, UpsideDownWithoutHiddenAndMaskedValues) {
     e.engineValue(id, 7);
     QV_Menu::Menu menu;
     d->addValueMenu(&menu);
-    EXPECT_EQ(texts(menu), (Texts{"[x] v7", "v6", "v4", "v3", "v1", "v0"}));
+    EXPECT_EQ(DisplayFixture::texts(menu), (DisplayMenuTexts{"[x] v7", "v6", "v4", "v3", "v1", "v0"}));
     DisplayFixture::action(menu, "v3")->perform();
     EXPECT_EQ(e.value(id), 3.0f);
 }
@@ -33,7 +31,7 @@ TEST(DisplayValueMenu, UpsideDownWithoutHiddenAndMaskedValues) {
 TEST(DisplayValueMenu, NamedListGivesSeparatorsDefaultAndSkipsOutOfRange) {
     static QV_NamedEntryRegistry::Entry* list = QV_NamedEntryRegistry::add(
         "DispMenuList", {{0, "Saw"}, {-1, "-"}, {50, "default"}, {2, "Pulse"}, {9, "Far"}, {1, "#hidden"}});
-    Editor e;
+    DisplayFixture::Editor e;
     const int id = e.add("Wave", 0, 0, 3, 1);
     e.parameter(id)->flags2 |= QV_ParamFlag2::k_hasMenuName;
     e.parameter(id)->setMenuName("DispMenuList");
@@ -42,25 +40,25 @@ TEST(DisplayValueMenu, NamedListGivesSeparatorsDefaultAndSkipsOutOfRange) {
     ASSERT_EQ(d->namedList, list);
     QV_Menu::Menu menu;
     d->addValueMenu(&menu);
-    EXPECT_EQ(texts(menu), (Texts{"Saw", "-", "[x] default", "Pulse"}));
+    EXPECT_EQ(DisplayFixture::texts(menu), (DisplayMenuTexts{"Saw", "-", "[x] default", "Pulse"}));
     DisplayFixture::action(menu, "Pulse")->perform();
     EXPECT_EQ(e.value(id), 2.0f);
     // The flags1 bit 31 parameter never shows a check.
     e.parameter(id)->flags |= QV_ParamFlag::k_alwaysSend;
     QV_Menu::Menu unchecked;
     d->addValueMenu(&unchecked);
-    EXPECT_EQ(texts(unchecked), (Texts{"Saw", "-", "default", "Pulse"}));
+    EXPECT_EQ(DisplayFixture::texts(unchecked), (DisplayMenuTexts{"Saw", "-", "default", "Pulse"}));
 }
 
 TEST(DisplayValueMenu, ContextMenuShowsValuesOnlyForShortRangesOrIterate) {
-    Editor e;
+    DisplayFixture::Editor e;
     const int shortRange = e.add("A", 0, 0, 3);
     const int longRange = e.add("B", 0, 0, 60);
     e.open();
     QV_Menu::Menu small;
     e.display(shortRange)->buildContextValueMenu(&small);
     ASSERT_GE(small.getNumItems(), 5);
-    EXPECT_EQ(texts(small)[4], "-");
+    EXPECT_EQ(DisplayFixture::texts(small)[4], "-");
     QV_View_Display* wide = e.display(longRange);
     QV_Menu::Menu large;
     wide->buildContextValueMenu(&large);
@@ -95,7 +93,7 @@ struct TargetBench {
         optionB = e.add("Crv", 0, 0, 2, 0, matrix, "Slot #2 Curve");
         e.open();
     }
-    Editor e;
+    DisplayFixture::Editor e;
     int matrix = 0, unmarked = 0, firstTarget = 0, destination = 0, optionA = 0, optionB = 0;
 };
 
@@ -174,7 +172,7 @@ TEST(DisplayTargetMenu, OptionBoundToAControlIsNotOffered) {
 }
 
 TEST(DisplayEditMenu, ItemCommandsToggleAndAttach) {
-    Editor e;
+    DisplayFixture::Editor e;
     const int id = e.add("A", 0, 0, 3);
     e.open();
     QV_View_Display* d = e.display(id);

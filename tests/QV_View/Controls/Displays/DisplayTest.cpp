@@ -8,7 +8,6 @@
 #include "tests/QV_View/Controls/Displays/DisplayFixture.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 
-using DisplayFixture::Editor;
 
 namespace {
 
@@ -32,9 +31,9 @@ QV_NamedEntryRegistry::Entry* modulationList() {
 }
 
 // Keeps the messages of the assignment kind it hears.
-class Listener : public QV_ViewControl {
+class AssignListener : public QV_ViewControl {
 public:
-    explicit Listener(QV_ViewMan* viewMan) : QV_ViewControl(viewMan, {0, 290, 5, 5}) {
+    explicit AssignListener(QV_ViewMan* viewMan) : QV_ViewControl(viewMan, {0, 290, 5, 5}) {
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
     }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
@@ -70,7 +69,7 @@ TEST(ValueDisplay, PressChoosesMenuOrDragByRangeModeAndList) {
     modulationList();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Editor e;
+        DisplayFixture::Editor e;
         const int id = e.add("Mode", 0, 0, c.maximum);
         e.parameter(id)->flags |= c.flags;
         e.parameter(id)->flags2 |= c.flags2;
@@ -88,7 +87,7 @@ TEST(ValueDisplay, PressChoosesMenuOrDragByRangeModeAndList) {
 }
 
 TEST(ValueDisplay, DragEditAddsUpSmallMovesAndScalesByEditorHeight) {
-    Editor e;
+    DisplayFixture::Editor e;
     const int id = e.add("Amount", 0, 0, 100);
     e.open();
     QV_View_Display* d = e.display(id);
@@ -108,7 +107,7 @@ TEST(ValueDisplay, DragEditAddsUpSmallMovesAndScalesByEditorHeight) {
 }
 
 TEST(ValueDisplay, IterateWrapsAndDoubleClickResetsOnlyAfterADrag) {
-    Editor e;
+    DisplayFixture::Editor e;
     const int id = e.add("Wave", 0, 0, 3, 1);
     e.open();
     QV_View_Display* d = e.display(id);
@@ -125,7 +124,7 @@ TEST(ValueDisplay, IterateWrapsAndDoubleClickResetsOnlyAfterADrag) {
 }
 
 TEST(ValueDisplay, IterateSweepCopiesIntoMatchingNeighboursOnly) {
-    Editor e;
+    DisplayFixture::Editor e;
     const int a = e.add("Step1", 0, 0, 7);
     const int b = e.add("Step2", 0, 0, 7);
     const int other = e.add("Gate", 0, 0, 7);
@@ -144,7 +143,7 @@ TEST(ValueDisplay, IterateSweepCopiesIntoMatchingNeighboursOnly) {
 }
 
 TEST(ValueDisplay, WheelSkipsMaskedValuesStopsAtTheTopAndRecordsOneUndoStep) {
-    Editor e;
+    DisplayFixture::Editor e;
     const int id = e.add("Shape", 0, 0, 5);
     e.open();
     allowOnly(e.parameter(id), {0, 1, 3, 4});
@@ -172,7 +171,7 @@ TEST(ValueDisplay, AnActiveMaskRefusesValuesOutsideItsBits) {
 }
 
 TEST(ValueDisplay, ClientPaneFollowsValuesWithinItsLayersAndAnnouncesTheChange) {
-    Editor e;
+    DisplayFixture::Editor e;
     const int id = e.add("Page", 0, 0, 3);
     e.open();
     auto* pane = static_cast<QV_ViewControl*>(QV_View_Pane::create(e.viewMan.get(), {100, 100, 50, 50}));
@@ -181,7 +180,7 @@ TEST(ValueDisplay, ClientPaneFollowsValuesWithinItsLayersAndAnnouncesTheChange) 
     e.root->addControl(pane, QV_ViewControl::kAllLayers, false);
     while (pane->getNumLayers() < 3) pane->createLayer("page");
     ASSERT_EQ(pane->getNumLayers(), 3);
-    auto* listener = new Listener(e.viewMan.get());
+    auto* listener = new AssignListener(e.viewMan.get());
     e.root->addControl(listener, QV_ViewControl::kAllLayers, false);
     QV_View_Display* d = e.display(id);
     d->setProperty("clientpane", 1, "Pages");
@@ -199,7 +198,7 @@ TEST(ValueDisplay, ClientPaneFollowsValuesWithinItsLayersAndAnnouncesTheChange) 
 }
 
 TEST(ValueDisplay, MissingClientPanePrintsTheScriptWarning) {
-    Editor e;
+    DisplayFixture::Editor e;
     e.open();
     QV_View_Display* d = e.place({0, 0, 64, 12});
     d->setName("Disp");
@@ -210,7 +209,7 @@ TEST(ValueDisplay, MissingClientPanePrintsTheScriptWarning) {
 }
 
 TEST(ValueDisplay, HintFillsInfoRecordZeroUnlessTheParameterIsHidden) {
-    Editor e;
+    DisplayFixture::Editor e;
     const int id = e.add("Mode", 0, 0, 20, 0, -1, "Filter Mode");
     const int hidden = e.add("Secret", 0, 0, 20);
     e.parameter(hidden)->flags |= QV_ParamFlag::k_hidden;
@@ -225,7 +224,7 @@ TEST(ValueDisplay, HintFillsInfoRecordZeroUnlessTheParameterIsHidden) {
 }
 
 TEST(ValueDisplay, ValueNamesPastTheListDrawNothingAndHintFallsBack) {
-    Editor e;
+    DisplayFixture::Editor e;
     const int id = e.add("Mode", 0, 0, 2);
     e.open();
     QV_View_Display* d = e.display(id);
@@ -238,7 +237,7 @@ TEST(ValueDisplay, ValueNamesPastTheListDrawNothingAndHintFallsBack) {
 }
 
 TEST(ValueDisplay, NegativeIndexIsRepairedInLoggedSteps) {
-    Editor e;
+    DisplayFixture::Editor e;
     const int id = e.add("Mode", 0, 0, 2, 1);
     e.open();
     QV_View_Display* d = e.display(id);
@@ -270,7 +269,7 @@ struct MatrixBench {
         e.engine.modules[size_t(target)].moduleGroup |= 0x100;
         e.open();
     }
-    Editor e;
+    DisplayFixture::Editor e;
     int matrix = 0, target = 0, cutoff = 0, plain = 0, destination = 0, optionA = 0, optionB = 0, depth = 0, next = 0;
 };
 }  // namespace
@@ -340,7 +339,7 @@ TEST(TargetDisplay, ClearingResetsIntegerOptionsUpToTheNextSelectorOnly) {
 }
 
 TEST(TargetDisplay, NonMatrixSelectorLogsAndResetsNothing) {
-    Editor e;
+    DisplayFixture::Editor e;
     const int id = e.add("Dest", 5, -1, 100, -1);
     const int option = e.add("Opt", 0, 0, 3, 2);
     e.open();
@@ -363,7 +362,7 @@ TEST(TargetDisplay, AlienOptionOfBinaryStyleIsRefused) {
 }
 
 TEST(ValueDisplay, EditorMakesDisplaysAndRadiosByTypeName) {
-    Editor e;
+    DisplayFixture::Editor e;
     e.open();
     for (const char* type : {"Display", "Radio/Buttongroup"}) {
         QV_ViewControl* control = e.viewMan->createControl(type, nullptr);

@@ -6,7 +6,6 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "tests/QV_View/Controls/Displays/DisplayFixture.h"
 
-using DisplayFixture::Editor;
 
 namespace {
 // A graphic that keeps the values it is painted with.
@@ -35,7 +34,7 @@ struct RadioBench {
         const float h = 100.0f / (float(rows) + 0.5f);
         return radio->mouseDown({15, h * (float(row) + 0.5f)}, 0);
     }
-    Editor e;
+    DisplayFixture::Editor e;
     std::vector<int> ids;
     QV_View_Radio* radio = nullptr;
 };

@@ -4,7 +4,7 @@
 #include "tests/QV_View/Input/ControlFixtures.h"
 
 namespace {
-struct PaneEditor : ControlFixtures::Editor {
+struct OverlayPaneEditor : ControlFixtures::Editor {
     QV_ViewControl* pane(const char* name) {
         QV_ViewControl* p = add({0, 0, 50, 50});
         p->setName(name);
@@ -15,7 +15,7 @@ struct PaneEditor : ControlFixtures::Editor {
 }  // namespace
 
 TEST(OverlayPanes, SuspendHidesOnceAndReleaseShowsWhatItHid) {
-    PaneEditor e;
+    OverlayPaneEditor e;
     QV_ViewControl* browser = e.pane("PresetBrowserOVL");
     QV_ViewControl* tags = e.pane("TagPane");
     QV_ViewControl* link = e.pane("GeneralLinkOVL");
@@ -44,7 +44,7 @@ TEST(OverlayPanes, SuspendHidesOnceAndReleaseShowsWhatItHid) {
 }
 
 TEST(OverlayPanes, ScriptWithoutThePanesIsLeftAlone) {
-    PaneEditor e;
+    OverlayPaneEditor e;
     QV_ViewControl* other = e.pane("Main");
     uint8_t state[3] = {};
     suspendOverlayPanes(state, true, &e.viewMan);
