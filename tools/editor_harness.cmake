@@ -2,7 +2,6 @@
 # offscreen or X11 window, the test skin in a temporary root, a fake clock, and the event script.
 add_library(pindra3_editor_harness STATIC
   EditorHarness/EventScript.cpp
-  EditorHarness/DrawnStandIns.cpp
   EditorHarness/SkinRoot.cpp
   EditorHarness/Harness.cpp
 )

@@ -41,6 +41,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/DataGraph/QV_DataGraphDrawing.cpp
   QV_View/DataGraph/QV_DataGraphHover.cpp
   QV_View/DataGraph/QV_DataGraphTransfer.cpp
+  # Controls/Displays: The value display with its beam and menus, and the radio group.
+  QV_View/Controls/Displays/QV_View_Display.cpp
+  QV_View/Controls/Displays/QV_View_DisplayInput.cpp
+  QV_View/Controls/Displays/QV_View_DisplayDrawing.cpp
+  QV_View/Controls/Displays/QV_View_DisplayMenus.cpp
+  QV_View/Controls/Displays/QV_View_Radio.cpp
   # Controls/Text: Labels, the in-place text input and the value display.
   QV_View/Controls/Text/QV_View_Label.cpp
   QV_View/Controls/Text/QV_View_TextInput.cpp
@@ -71,9 +77,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Knobs/QV_View_KnobMenus.cpp
   QV_View/Controls/Knobs/QV_View_KnobInt.cpp
   QV_View/Controls/Knobs/QV_View_Rec_Knob.cpp
-  # Controls/Modulation: The modulation client with its matrix spot, and what it needs of the assigner.
+  # Controls/Modulation: The modulation client with its matrix spot, what it needs of the assigner, and the overlay
+  # panes hidden while a drag covers the editor.
   QV_View/Controls/Modulation/QV_View_ModClient.cpp
   QV_View/Controls/Modulation/QV_View_ModAssigner.cpp
+  QV_View/Controls/Modulation/QV_OverlayPanes.cpp
   # Controls/XYPads: Pads that move two parameters at once, and the engine's named-command menus they show.
   QV_View/Controls/XYPads/QV_NamedCommands.cpp
   QV_View/Controls/XYPads/QV_View_MetaRange.cpp

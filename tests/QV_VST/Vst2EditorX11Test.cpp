@@ -18,7 +18,6 @@
 #include "Platform/CoreFoundation/RunLoop.h"
 #include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "QV_VST/common/QV_VST_Editor.h"
-#include "tests/QV_View/Interface/ControlStandIns.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
@@ -112,7 +111,6 @@ struct Vst2EditorUnderX11 : ::testing::Test {
     RunLoop::TimePoint now{};
     RunLoop loop;
     Platform::CoreFoundation::ScopedCurrentRunLoop current;
-    ControlStandIns controlTypes;
 };
 
 TEST_F(Vst2EditorUnderX11, OpensInTheHostsWindowShowsTheEditorTakesKeysAndCloses) {

@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "EditorHarness/DrawnStandIns.h"
 #include "EditorHarness/SkinRoot.h"
 #include "Platform/AppKit/AlertPanel.h"
 #include "Platform/AppKit/DropTarget.h"
@@ -64,8 +63,6 @@ struct Harness::Parts {
     std::unique_ptr<Pindra3_AudioMan> engine;
     std::unique_ptr<QV_View_AudioManInterface> viewInterface;
     std::unique_ptr<SkinRoot> skin;
-    std::unique_ptr<QV_Font> font;
-    std::unique_ptr<DrawnStandIns> standIns;
     HarnessViewMan* viewMan = nullptr;  // owned by the view
 };
 
@@ -134,8 +131,6 @@ bool Harness::open(std::string& error) {
         return false;
     }
 
-    parts_->font = std::make_unique<QV_Font>("DejaVuSans", parts_->skin->fontPath());
-    parts_->standIns = std::make_unique<DrawnStandIns>(parts_->font.get());
 
     const Platform::CoreGraphics::Size points{std::floor(options_.width * options_.scale),
                                               std::floor(options_.height * options_.scale)};
@@ -215,8 +210,6 @@ void Harness::close() {
     view_.reset();
     window_.reset();
     if (parts_) {
-        parts_->standIns.reset();
-        parts_->font.reset();
         parts_->viewInterface.reset();
         parts_->engine.reset();
         // The process-wide instance records keep the preset databases under the skin root open.

@@ -431,6 +431,25 @@ void injectScript(QV_ViewControl& control) {
     if (QV_ViewMan* editor = control.getViewMan()) editor->injectSetup(1, control.getName());
 }
 
+QV_ParameterInfo* recentParameter(const QV_ViewControl& control, int32_t n) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getRecentParameter(n + 1) : nullptr;
+}
+
+void startMidiLearn(const QV_ViewControl& control, QV_ParameterInfo* parameter) {
+    if (QV_ViewMan* editor = control.getViewMan(); editor && parameter) editor->setMidiLearnTarget(parameter->ParamID);
+}
+
+void clearMidiLearn(const QV_ViewControl& control, QV_ParameterInfo* parameter) {
+    if (QV_ViewMan* editor = control.getViewMan(); editor && parameter) editor->unlearnMidiTarget(parameter->ParamID);
+}
+
+float editorHeight(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    QV_ViewControl* root = editor ? editor->getRootViewControl() : nullptr;
+    return root ? root->getBounds().h : 0.0f;
+}
+
 }  // namespace QV_ControlEditorAccess
 
 // The clipboard doors (QV_ControlClipboard.h).

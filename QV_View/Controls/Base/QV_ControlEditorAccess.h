@@ -168,6 +168,13 @@ bool normalizeWheelDirection(const QV_ViewControl& control, int32_t* dx, int32_t
 // Makes the module of that name the editor's current one: every control hears that the old one was left when
 // it changes (message 79, argument 0), then hears of the current one (argument 1). Nothing without an editor.
 void setCurrentModule(const QV_ViewControl& control, const char* moduleName);
+// The editor's n-th most recently touched parameter (0 the newest); null past the list or without an editor.
+QV_ParameterInfo* recentParameter(const QV_ViewControl& control, int32_t n);
+// MIDI learn of the parameter: arm it, or remove its assignment.
+void startMidiLearn(const QV_ViewControl& control, QV_ParameterInfo* parameter);
+void clearMidiLearn(const QV_ViewControl& control, QV_ParameterInfo* parameter);
+// The editor's height in points (its root control's); 0 without an editor.
+float editorHeight(const QV_ViewControl& control);
 
 // Layered containers: whether the caller runs on the editor's GUI thread (true without an editor), the latched
 // modifier states (null without an editor), the control under the pointer (the overlay list is above), a

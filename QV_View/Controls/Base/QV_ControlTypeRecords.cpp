@@ -30,6 +30,8 @@
 #include "QV_View/Controls/Containers/QV_View_StackedRack.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Controls/Panes/QV_View_Surface.h"
+#include "QV_View/Controls/Displays/QV_View_Display.h"
+#include "QV_View/Controls/Displays/QV_View_Radio.h"
 #include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
@@ -64,7 +66,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"CursorsDetailView", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
     {"CursorsListView", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
     {"DataGraph", 128, 128, 0x1700, &QV_View_DataGraph::create, nullptr, 0, 1},
-    {"Display", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"Display", 64, 12, 0x1100, &QV_View_Display::create, nullptr, 0, 1},
     {"DPad", 64, 64, 0x1100, nullptr, nullptr, 0, 1},
     {"EditMenus", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"EncoderRGB", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
@@ -120,7 +122,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"PresetSelector", 400, 400, 0, nullptr, nullptr, 0, 1},
     {"PresetTagger", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"Rack", 200, 400, 0, &QV_View_Rack::create, nullptr, 0, 1},
-    {"Radio/Buttongroup", 30, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"Radio/Buttongroup", 30, 100, 0x1700, &QV_View_Radio::create, nullptr, 0, 1},
     {"RadiusDial", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
     {"RangeSlider", 24, 103, 0x1700, &QV_View_RangeSlider::create, nullptr, 0, 1},
     {"Rec_Knob", 28, 28, 0x1700, &QV_View_Rec_Knob::create, nullptr, 0, 1},

@@ -70,7 +70,16 @@ void QV_ViewControl::assignModSource(int kind, const char* sourceName, QV_ModSou
 }
 
 QV_ParameterInfo* QV_ViewControl::getModTargetForDrop(int kind, const char* sourceName, QV_ModSourceRecord* source) {
-    return kind == kDropOnTarget ? findModDropParameter(QV_ParamFlag::k_assignable, sourceName, source) : nullptr;
+    if (kind != kDropOnTarget) return nullptr;
+    // Asked without any source (a beam that only asks where it may land): any target port counts.
+    if (!sourceName && !source) {
+        for (int i = 0; i < numPorts_; ++i) {
+            QV_ParameterInfo* parameter = ports_[size_t(i)].parameter;
+            if (parameter && (parameter->flags & QV_ParamFlag::k_assignable) != 0) return parameter;
+        }
+        return nullptr;
+    }
+    return findModDropParameter(QV_ParamFlag::k_assignable, sourceName, source);
 }
 
 void QV_ViewControl::addParameterUndo(const char* stepName, QV_ParameterInfo* parameter) {

@@ -12,6 +12,7 @@
 #include "QV_Files/PresetList/QV_DisplayInfoProgress.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -71,6 +72,14 @@ std::string QV_commonPrefix(const std::vector<std::string_view>& texts) {
     }
     return std::string(texts.front().substr(0, length));
 }
+
+// The parameter display's type name, its local value for typed entry (the value it keeps for port 0 only) and its
+// part in MIDI learn live beside the prefix helper the display's target menu shares with the info display.
+const char* QV_View_Display::getTypeName() const { return "Display"; }
+
+void* QV_View_Display::getLocalValue(int port) { return port == kIntegerPort ? &value : nullptr; }
+
+bool QV_View_Display::isMidiLearnable() const { return true; }
 
 QV_ViewControl* QV_View_InfoDisplay::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
     auto* display = new QV_View_InfoDisplay(viewMan, bounds);

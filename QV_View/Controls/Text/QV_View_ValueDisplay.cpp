@@ -5,6 +5,7 @@
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -171,18 +172,9 @@ bool QV_View_ValueDisplay::performEditMenu(vecT<float> point, bool open) {
 
 void QV_View_ValueDisplay::setProperty(const char* name, int32_t id, const char* value) {
     QV_FontControl::setProperty(name, id, value);
-    if (!name || !value) return;
+    if (!name || !value || QV_setDisplayTextProperty(*this, name, value)) return;
     int number = 0;
-    float real = 0.0f;
-    if (std::strcmp(name, "displayTextAlignment") == 0) {
-        if (QV_STD::SScanf(value, "%d", &number) == 1) setFontAlignment(number);
-    } else if (std::strcmp(name, "displayTextVAlignment") == 0) {
-        if (QV_STD::SScanf(value, "%d", &number) == 1) setFontVAlignment(number);
-    } else if (std::strcmp(name, "displayTextSize") == 0) {
-        if (QV_STD::SScanf(value, "%f", &real) == 1) setFontSize(real);
-    } else if (std::strcmp(name, "displayTextVOffset") == 0) {
-        if (QV_STD::SScanf(value, "%f", &real) == 1) setFontVOffset(real);
-    } else if (std::strcmp(name, "Decimal Places") == 0) {
+    if (std::strcmp(name, "Decimal Places") == 0) {
         if (QV_STD::SScanf(value, "%d", &number) == 1) decimalPlaces = number;
     } else if (std::strcmp(name, "Alt Format") == 0) {
         if (std::optional<int32_t> kind = QV_ValueToString::converterTypeFromName(value)) {

@@ -1,13 +1,14 @@
 #pragma once
-// Stand-in control type for the script tests until the control class exists: "Display" (two colour slots, one
-// parameter port "value", one listener port "listen", two float attributes "fine" (step 0.001) and "coarse"
-// (step 0.1)). It reads and writes its script lines through the control base. Panes, labels, knobs and buttons
-// are the real classes. Installed for the life of a ControlStandIns object.
+// The script tests' own control type "StandIn": two colour slots, one parameter port "value", one listener port
+// "listen", two float attributes "fine" (step 0.001) and "coarse" (step 0.1). It reads and writes its script lines
+// through the control base. Installed for the life of a ControlStandIns object.
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Controls/Base/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
@@ -63,28 +64,29 @@ private:
     std::string module_;
 };
 
-// Puts the stand-ins' create functions into the type records, and the previous ones back at the end. Install
-// before the view manager registers its control types: the registrar copies the records.
+// Chains the test type "StandIn" into the editor's registrar for the life of the object: a control with one
+// parameter port "value" and one listener port "listen", which the script tests bind and link. Every control type of
+// the product is the real class. Install before the view manager registers its control types.
 class ControlStandIns {
 public:
-    ControlStandIns() {
-        for (size_t i = 0; i < std::size(kTypes); ++i)
-            previous_[i] = QV_ControlTypeRecords::setCreateFunction(kTypes[i].name, kTypes[i].create);
+    ControlStandIns() : registrar_(QV_View_ControlsRegistrar::getInstance()) {
+        QV_ControlTypeInfo record;
+        std::snprintf(record.name, sizeof record.name, "%s", kTypeName);
+        record.defaultWidth = 64.0f;
+        record.defaultHeight = 12.0f;
+        record.create = [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* {
+            return new StandInControl(v, b, kTypeName, 2, true);
+        };
+        for (const QV_ControlTypeInfo* type = registrar_->firstControlType(); type; type = type->next)
+            if (std::strcmp(type->name, kTypeName) == 0) return;
+        registrar_->chainControlType(record, 0);
     }
-    ~ControlStandIns() {
-        for (size_t i = 0; i < std::size(kTypes); ++i)
-            QV_ControlTypeRecords::setCreateFunction(kTypes[i].name, previous_[i]);
-    }
+    ~ControlStandIns() { QV_View_ControlsRegistrar::releaseInstance(); }
     ControlStandIns(const ControlStandIns&) = delete;
     ControlStandIns& operator=(const ControlStandIns&) = delete;
 
+    static constexpr const char* kTypeName = "StandIn";
+
 private:
-    struct Type {
-        const char* name;
-        QV_CreateControlFunction create;
-    };
-    static constexpr Type kTypes[] = {
-        {"Display", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* { return new StandInControl(v, b, "Display", 2, true); }},
-    };
-    QV_CreateControlFunction previous_[std::size(kTypes)] = {};
+    QV_View_ControlsRegistrar* registrar_;
 };

@@ -63,7 +63,6 @@ TEST(TestSkin, LoadsWithOnlyTheExpectedLogLines) {
     ASSERT_NE(editor.findKnob("StyledB"), nullptr);
     EXPECT_FLOAT_EQ(editor.findKnob("StyledB")->customScale, 0.25f);
     EXPECT_FLOAT_EQ(editor.findKnob("IncludedKnob")->customSnap, 0.5f);
-    EXPECT_EQ(editor.findStandIn("LfoWave")->listenedTo(), editor.find("OscVolume"));
     EXPECT_NE(editor.viewMan.findGraphic("KnobStack"), nullptr);
     EXPECT_STREQ(editor.viewMan.getAuthor(), "Pindra3 test skin");
 }

@@ -167,7 +167,7 @@ TEST(ScriptReader, BindingsListenersAndViewProperties) {
     ScriptEditor editor;
     editor.load("CONTROL type='Knob' name='K' parent='root'\n"
                 "PARAMETER control='K' port='Knob Value' module='OSC1' parameter='Vol' valuestring='percent'\n"
-                "CONTROL type='Display' name='D' parent='root'\n"
+                "CONTROL type='StandIn' name='D' parent='root'\n"
                 "PARAMETER control='D' port='value' module='OSC1' parameter='Vol' valuestring='generic'\n"
                 "LISTENER control='D' port='listen' listento='K' extport='Knob Value'\n"
                 "V_PROPERTY name='ObjectInstance' id='0' value='321'\n"

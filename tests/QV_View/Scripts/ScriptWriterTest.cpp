@@ -27,7 +27,7 @@ constexpr const char* kTree =
     "CONTROL type='Knob' name='K' bounds='10 10 48 48' parent='P'\n"
     "PARAMETER control='K' port='Knob Value' module='OSC1' parameter='Vol' valuestring='percent'\n"
     "PROPERTY control='K' name='customScale' id='0' value='0.25'\n"
-    "CONTROL type='Display' name='B' bounds='70 10 26 12' parent='P' layerMask='3'\n"
+    "CONTROL type='StandIn' name='B' bounds='70 10 26 12' parent='P' layerMask='3'\n"
     "PARAMETER control='B' port='value' module='LFO1' parameter='Polar'\n"
     "CONTROL type='Label' name='L' bounds='0 0 64 12' parent='root'\n"
     "PROPERTY control='L' name='labeltext' value='Hello there'\n"
@@ -153,7 +153,7 @@ TEST(ScriptWriter, OptimisedSaveSharesStylesAndFormatsByStep) {
     // K3's attribute steps by 0.001, the knobs' by 0.01.
     editor.load("CONTROL type='Knob' name='K1' parent='root'\nPROPERTY control='K1' name='customScale' value='0.25'\n"
                 "CONTROL type='Knob' name='K2' parent='root'\nPROPERTY control='K2' name='customScale' value='0.25'\n"
-                "CONTROL type='Display' name='K3' parent='root'\nPROPERTY control='K3' name='fine' value='0.25'\n");
+                "CONTROL type='StandIn' name='K3' parent='root'\nPROPERTY control='K3' name='fine' value='0.25'\n");
     editor.viewMan.setSetupPath(folder.file("P.txt"));
     editor.viewMan.saveScript(false);
     const std::string plain = ScriptFixture::readScript(folder.file("P.txt"));

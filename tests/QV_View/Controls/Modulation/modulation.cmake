@@ -2,3 +2,7 @@ voxarum_test(test_mod_client SOURCES
   QV_View/Controls/Modulation/ModClientTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_overlay_panes SOURCES
+  QV_View/Controls/Modulation/OverlayPanesTest.cpp
+  LIBS voxarum_view
+)

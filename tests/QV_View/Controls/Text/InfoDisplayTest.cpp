@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
 #include "tests/QV_View/Controls/Text/FixedProgress.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
@@ -237,4 +238,17 @@ TEST(InfoDisplay, CommonPrefixOfNames) {
     for (const Case& c : {Case{{}, ""}, Case{{"Osc1 Pitch"}, "Osc1 Pitch"}, Case{{"Osc1 Pitch", "Osc1 Phase"}, "Osc1 P"},
                           Case{{"Osc1", "Osc1 Phase"}, "Osc1"}, Case{{"Osc", "Filter"}, ""}})
         EXPECT_EQ(QV_commonPrefix(c.texts), c.prefix);
+}
+
+// The parameter display's type name, MIDI learn and local value, which live in the info display's source.
+TEST(InfoDisplay, ParameterDisplayNamesItsTypeLearnsAndLendsItsPortZeroValue) {
+    DisplayRig rig;
+    auto* display = rig.make<QV_View_Display>("Display", {0, 0, 64, 12});
+    ASSERT_NE(display, nullptr);
+    EXPECT_STREQ(display->getTypeName(), "Display");
+    EXPECT_TRUE(display->isMidiLearnable());
+    display->value = 3.0f;
+    EXPECT_EQ(display->getLocalValue(0), &display->value);
+    EXPECT_EQ(display->getLocalValue(1), nullptr);
+    EXPECT_EQ(display->getLocalValue(2), nullptr);
 }
