@@ -32,6 +32,35 @@ bool hasMalformedSubPath(const std::vector<V>& points) {
     return false;
 }
 
+// True when every point (in user units, separators skipped), grown by `margin` device pixels, lies wholly on the
+// far side of one edge of the box the rasteriser clips fills to. A fill whose edges all lie above, below or right
+// of that box contributes no cell; one wholly left of it adds areas that cancel row by row up to rounding far below
+// the 1/255 of coverage that changes a byte. Skipping either leaves every pixel as it was. A point that is not
+// finite never skips.
+bool outsideFillBox(const QV_RasteriserState& s, const V* points, size_t count, vec2 origin, float scale,
+                    float margin) {
+    if (!s.pixels) return false;
+    if (s.x1 <= s.x0 || s.y1 <= s.y0) return true;
+    float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (size_t i = 0; i < count; ++i) {
+        const V p = points[i];
+        if (QV_Geometry::isSeparator(p)) continue;
+        if (!(std::isfinite(p.x) && std::isfinite(p.y))) return false;
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    if (!(left <= right)) return false;
+    return (right + origin.x) * scale + margin < float(s.x0) || (left + origin.x) * scale - margin >= float(s.x1) ||
+           (bottom + origin.y) * scale + margin < float(s.y0) || (top + origin.y) * scale - margin >= float(s.y1);
+}
+
+// A stroke's outline reaches at most the miter limit (one and a half widths) from its points.
+float strokeMargin(float width, float scale) { return 2.0f * std::fabs(width) * scale + 4.0f; }
+
+constexpr float kFillMargin = 2.0f;
+
 }  // namespace
 
 void QV_Context::beginFill(void*) {
@@ -97,6 +126,7 @@ void QV_Context::rasterise(std::vector<V>& device, size_t countBeforeThinning, b
 void QV_Context::fillPath(const V* points, int count) {
     beginFill(nullptr);
     if (count <= 2 || !getPixels()) return;
+    if (outsideFillBox(*rasteriser_, points, size_t(count), origin_, getScale(), kFillMargin)) return;
     toDevicePoints(points, size_t(count));
     rasterise(rasteriser_->devicePoints, size_t(count), false);
 }
@@ -121,6 +151,11 @@ void QV_Context::strokePathWithColour(const V* points, int count, bool closed, Q
 
 void QV_Context::strokePath(const V* points, int count, bool closed, float width) {
     if (count < 2) return;
+    if (getPixels()) {
+        beginFill(nullptr);
+        if (outsideFillBox(*rasteriser_, points, size_t(count), origin_, getScale(), strokeMargin(width, getScale())))
+            return;
+    }
     if (points != pathBuffer_.data()) pathBuffer_.assign(points, points + count);
     else pathBuffer_.resize(size_t(count));
     strokePath(pathBuffer_, closed, width);
@@ -143,6 +178,11 @@ void QV_Context::drawLine(const V& a, const V& b, float width) {
     const float dx = a.x - b.x;
     const float dy = a.y - b.y;
     if (dx * dx + dy * dy < 0.04f) return;
+    if (getPixels()) {
+        beginFill(nullptr);
+        const V ends[2] = {a, b};
+        if (outsideFillBox(*rasteriser_, ends, 2, origin_, getScale(), strokeMargin(width, getScale()))) return;
+    }
     fillScratch_.assign({a, b});
     strokePath(fillScratch_, false, width);
 }
