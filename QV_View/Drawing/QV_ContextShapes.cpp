@@ -32,6 +32,44 @@ bool hasMalformedSubPath(const std::vector<V>& points) {
     return false;
 }
 
+// The box, in device pixels, that the rasteriser clips fills to; x1 and y1 exclusive.
+struct FillBox {
+    int x0, y0, x1, y1;
+};
+
+FillBox fillBox(const QV_Rect& clip, float scale, int width, int height) {
+    return {std::max(0, int(clip.x * scale)), std::max(0, int(clip.y * scale)),
+            std::min(width, int(std::ceil((clip.x + clip.w) * scale))),
+            std::min(height, int(std::ceil((clip.y + clip.h) * scale)))};
+}
+
+// True when every point (in user units, separators skipped), grown by `margin` device pixels, lies wholly on the
+// far side of one edge of the fill box. A fill whose edges all lie above, below or right of that box contributes
+// no cell; one wholly left of it adds areas that cancel row by row up to rounding far below the 1/255 of coverage
+// that changes a byte. Skipping either leaves every pixel as it was. A point that is not finite never skips.
+bool outsideFillBox(const FillBox& box, const V* points, size_t count, vec2 origin, float scale, float margin) {
+    if (box.x1 <= box.x0 || box.y1 <= box.y0) return true;
+    float left = INFINITY, right = -INFINITY, top = INFINITY, bottom = -INFINITY;
+    for (size_t i = 0; i < count; ++i) {
+        const V p = points[i];
+        if (QV_Geometry::isSeparator(p)) continue;
+        if (!(std::isfinite(p.x) && std::isfinite(p.y))) return false;
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+    if (!(left <= right)) return false;
+    return (right + origin.x) * scale + margin < float(box.x0) ||
+           (left + origin.x) * scale - margin >= float(box.x1) ||
+           (bottom + origin.y) * scale + margin < float(box.y0) || (top + origin.y) * scale - margin >= float(box.y1);
+}
+
+// A stroke's outline reaches at most the miter limit (one and a half widths) from its points.
+float strokeMargin(float width, float scale) { return 2.0f * std::fabs(width) * scale + 4.0f; }
+
+constexpr float kFillMargin = 2.0f;
+
 }  // namespace
 
 void QV_Context::beginFill(void*) {
@@ -39,11 +77,11 @@ void QV_Context::beginFill(void*) {
     uint8_t* pixels = getPixels();
     if (!pixels) return;
     QV_RasteriserState& s = *rasteriser_;
-    const float scale = getScale();
-    s.x0 = std::max(0, int(clipRect_.x * scale));
-    s.y0 = std::max(0, int(clipRect_.y * scale));
-    s.x1 = std::min(width_, int(std::ceil((clipRect_.x + clipRect_.w) * scale)));
-    s.y1 = std::min(height_, int(std::ceil((clipRect_.y + clipRect_.h) * scale)));
+    const FillBox box = fillBox(clipRect_, getScale(), width_, height_);
+    s.x0 = box.x0;
+    s.y0 = box.y0;
+    s.x1 = box.x1;
+    s.y1 = box.y1;
     s.pixels = pixels;
     s.rowBytes = rowLength_ * 4;
     if (!currentColour_) setColour(&temporaryColour_);
@@ -97,6 +135,9 @@ void QV_Context::rasterise(std::vector<V>& device, size_t countBeforeThinning, b
 void QV_Context::fillPath(const V* points, int count) {
     beginFill(nullptr);
     if (count <= 2 || !getPixels()) return;
+    const float scale = getScale();
+    if (outsideFillBox(fillBox(clipRect_, scale, width_, height_), points, size_t(count), origin_, scale, kFillMargin))
+        return;
     toDevicePoints(points, size_t(count));
     rasterise(rasteriser_->devicePoints, size_t(count), false);
 }
@@ -121,6 +162,11 @@ void QV_Context::strokePathWithColour(const V* points, int count, bool closed, Q
 
 void QV_Context::strokePath(const V* points, int count, bool closed, float width) {
     if (count < 2) return;
+    if (getPixels() && outsideFillBox(fillBox(clipRect_, getScale(), width_, height_), points, size_t(count), origin_,
+                                      getScale(), strokeMargin(width, getScale()))) {
+        beginFill(nullptr);  // the fill it stands for would have taken the context's colour
+        return;
+    }
     if (points != pathBuffer_.data()) pathBuffer_.assign(points, points + count);
     else pathBuffer_.resize(size_t(count));
     strokePath(pathBuffer_, closed, width);
@@ -143,6 +189,12 @@ void QV_Context::drawLine(const V& a, const V& b, float width) {
     const float dx = a.x - b.x;
     const float dy = a.y - b.y;
     if (dx * dx + dy * dy < 0.04f) return;
+    const V ends[2] = {a, b};
+    if (getPixels() && outsideFillBox(fillBox(clipRect_, getScale(), width_, height_), ends, 2, origin_, getScale(),
+                                      strokeMargin(width, getScale()))) {
+        beginFill(nullptr);
+        return;
+    }
     fillScratch_.assign({a, b});
     strokePath(fillScratch_, false, width);
 }

@@ -81,11 +81,17 @@ struct RowCells {
             cx = to;
         }
         const float end = std::min(right, clipRight);
-        while (cx < end) {
-            const float column = floorOf(cx);
+        if (!(cx < end)) return;
+        // After the first column every piece starts on a whole column inside the clip box, where floor is the
+        // value itself: stepping the column by one gives the same columns without a float-int round trip on the
+        // loop's critical path.
+        float column = floorOf(cx);
+        while (true) {
             const float next = std::min(column + 1.0f, right);
             deposit(column, perUnit * (next - cx), (cx + next) * 0.5f);
             cx = next;
+            if (!(cx < end)) break;
+            column += 1.0f;
         }
     }
 };
@@ -211,23 +217,33 @@ void collectEdges(QV_RasteriserState& s, const std::vector<V>& points) {
               [](const QV_RasterEdge& a, const QV_RasterEdge& b) { return a.key < b.key; });
 }
 
-// A colour as bytes, and its premultiplied source at each coverage, worked out on first use: a fill's edge pixels
-// come in many coverages, most of them more than once.
-struct RowColour {
-    uint8_t bytes[4];
-    uint32_t packed;
-    uint64_t ready[4];
-    uint32_t sources[256];  // valid where ready has the bit
-};
+using RowColour = QV_RasterColour;
+
+void colourBytes(const QV_Colour& colour, uint8_t (&bytes)[4]) {
+    bytes[0] = uint8_t(int(colour.getRed() * 255.0f));
+    bytes[1] = uint8_t(int(colour.getGreen() * 255.0f));
+    bytes[2] = uint8_t(int(colour.getBlue() * 255.0f));
+    bytes[3] = uint8_t(int(colour.getAlpha() * 255.0f));
+}
 
 // Leaves the table of sources unwritten: a gradient sets a colour for every row.
-void setRowColour(RowColour& c, const QV_Colour& colour) {
-    c.bytes[0] = uint8_t(int(colour.getRed() * 255.0f));
-    c.bytes[1] = uint8_t(int(colour.getGreen() * 255.0f));
-    c.bytes[2] = uint8_t(int(colour.getBlue() * 255.0f));
-    c.bytes[3] = uint8_t(int(colour.getAlpha() * 255.0f));
+void setRowColour(RowColour& c, const uint8_t (&bytes)[4]) {
+    std::memcpy(c.bytes, bytes, 4);
     c.packed = uint32_t(c.bytes[0]) | uint32_t(c.bytes[1]) << 8 | uint32_t(c.bytes[2]) << 16 | 0xFF000000u;
     for (uint64_t& bits : c.ready) bits = 0;
+}
+
+void setRowColour(RowColour& c, const QV_Colour& colour) {
+    uint8_t bytes[4];
+    colourBytes(colour, bytes);
+    setRowColour(c, bytes);
+}
+
+// The sources depend on the bytes alone, so a fill in the colour of the one before keeps those worked out.
+void keepOrSetRowColour(RowColour& c, const QV_Colour& colour) {
+    uint8_t bytes[4];
+    colourBytes(colour, bytes);
+    if (std::memcmp(bytes, c.bytes, 4) != 0 || c.packed == 0) setRowColour(c, bytes);
 }
 
 // Source-over blending of one colour at one coverage; rows repeat the same coverage often, so the last one's
@@ -253,8 +269,8 @@ public:
         int x = from;
 #if defined(__SSE2__)
         // Four pixels at a time: every product stays below 2^16, so 16-bit lanes give the same bytes.
-        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), keeps = _mm_set1_epi16(int16_t(keep_));
-        const __m128i sources = _mm_set1_epi32(int32_t(sourcePacked_));
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1), keeps = keeps_;
+        const __m128i sources = sources_;
         for (; x + 4 <= to; x += 4) {
             uint8_t* pixels = row_ + x * 4;
             const __m128i target = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
@@ -308,6 +324,10 @@ private:
         }
         sourcePacked_ = colour_.sources[m];
         keep_ = 255u - m;
+#if defined(__SSE2__)
+        keeps_ = _mm_set1_epi16(int16_t(keep_));
+        sources_ = _mm_set1_epi32(int32_t(sourcePacked_));
+#endif
     }
 
     uint8_t* row_;
@@ -315,6 +335,10 @@ private:
     uint32_t m_ = 256;  // no coverage prepared yet
     uint32_t sourcePacked_ = 0;
     uint32_t keep_ = 0;
+#if defined(__SSE2__)
+    __m128i keeps_ = _mm_setzero_si128();
+    __m128i sources_ = _mm_setzero_si128();
+#endif
 };
 
 bool strictlyIncreasing(const std::vector<QV_RasterCell>& cells) {
@@ -393,11 +417,13 @@ bool collectUprightEdges(QV_RasteriserState& s, const std::vector<V>& points) {
     return true;
 }
 
+// The rows in [first, last] where the cells change, in order: a few per edge, however tall the fill, so a tall
+// fill spends nothing on its unchanged rows.
 void markUprightRowChanges(QV_RasteriserState& s, int first, int last) {
-    std::vector<uint8_t>& changes = s.rowChanges;
-    changes.assign(size_t(last - first + 1), 0);
+    std::vector<int32_t>& changes = s.rowChanges;
+    changes.clear();
     const auto mark = [&](int y) {
-        if (y >= first && y <= last) changes[size_t(y - first)] = 1;
+        if (y >= first && y <= last) changes.push_back(y);
     };
     mark(first);
     for (const UprightEdge& u : s.uprightEdges) {
@@ -406,6 +432,8 @@ void markUprightRowChanges(QV_RasteriserState& s, int first, int last) {
         mark(u.rowEnd - 1);
         mark(u.rowEnd);
     }
+    std::sort(changes.begin(), changes.end());
+    changes.erase(std::unique(changes.begin(), changes.end()), changes.end());
 }
 
 void buildUprightRow(QV_RasteriserState& s, std::vector<QV_RasterCell>& cells, int y) {
@@ -464,14 +492,16 @@ void fillPolygon(QV_RasteriserState& s, const std::vector<V>& points) {
         s.gradientPoints[2] = g0x + gdx;
         s.gradientPoints[3] = g0y + gdy;
     }
-    RowColour plain;
-    setRowColour(plain, *s.colour);
+    RowColour& plain = s.plainColour;
+    keepOrSetRowColour(plain, *s.colour);
     RowColour gradientRow;
     if (upright && first <= last) markUprightRowChanges(s, first, last);
     std::vector<QV_RasterCell>& uprightCells = s.uprightCells;
+    size_t nextChange = 0;
     for (int y = first; y <= last; ++y) {
         if (upright) {
-            if (s.rowChanges[size_t(y - first)]) {
+            if (nextChange < s.rowChanges.size() && s.rowChanges[nextChange] == y) {
+                ++nextChange;
                 buildUprightRow(s, uprightCells, y);
                 makeSpans(s, uprightCells);
             }

@@ -38,6 +38,15 @@ struct QV_RasterUprightEdge {
     bool leftOfClip;
 };
 
+// A colour as bytes, and its premultiplied source at each coverage, worked out on first use: a fill's edge pixels
+// come in many coverages, most of them more than once, and the next fills often have the same colour.
+struct QV_RasterColour {
+    uint8_t bytes[4];
+    uint32_t packed;
+    uint64_t ready[4];
+    uint32_t sources[256];  // valid where ready has the bit
+};
+
 // Per context, created by its first fill; every list keeps its capacity between fills.
 struct QV_RasteriserState {
     uint8_t* pixels = nullptr;
@@ -61,7 +70,9 @@ struct QV_RasteriserState {
     std::vector<QV_RasterUprightEdge> uprightEdges;
     std::vector<QV_RasterCell> uprightCells;
     std::vector<QV_RasterSpan> uprightSpans;
-    std::vector<uint8_t> rowChanges;
+    std::vector<int32_t> rowChanges;
+    // The plain colour of the last fill, with the sources it has worked out so far.
+    QV_RasterColour plainColour{};
 };
 
 namespace QV_Rasteriser {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -264,4 +265,76 @@ TEST(Context, FailuresAreLogged) {
     EXPECT_TRUE(log.contains("fillPath 2 hasMalFormedSubPath"));
     EXPECT_TRUE(log.contains("3.0000000 2.0000000"));
     EXPECT_GT(c.countNonZero(), 0);
+}
+
+// Lines, strokes and fills whose points lie outside the clip but whose outlines reach into it must still draw
+// there: inside the clip a clipped context shows what an unclipped one does (up to the rounding of the clip's
+// own edge), outside it nothing.
+TEST(Context, PrimitivesBesideTheClipDrawWhatReachesIntoIt) {
+    constexpr float kLeft = 20, kTop = 20, kWidth = 40, kHeight = 30;
+    constexpr vec2 kOrigin{3, -2};
+    // In user units: the clip's edges less the origin.
+    constexpr float l = kLeft - kOrigin.x, t = kTop - kOrigin.y, r = l + kWidth, b = t + kHeight;
+    struct Case {
+        const char* what;
+        void (*draw)(SoftwareContext&);
+        bool reachesIn;
+    };
+    const Case cases[] = {
+        {"line above", [](SoftwareContext& c) { c.drawLine({l + 5, t - 1.5f}, {r - 5, t - 1.5f}, 4); }, true},
+        {"line left", [](SoftwareContext& c) { c.drawLine({l - 1.9f, t + 5}, {l - 1.9f, b - 5}, 4); }, true},
+        {"line right", [](SoftwareContext& c) { c.drawLine({r + 1.5f, t + 5}, {r + 1.5f, b - 5}, 4); }, true},
+        {"line below", [](SoftwareContext& c) { c.drawLine({l + 5, b + 1.5f}, {r - 5, b + 1.5f}, 4); }, true},
+        {"slanted line past a corner",
+         [](SoftwareContext& c) { c.drawLine({l - 6, t + 4}, {l + 4, t - 6}, 3); }, true},
+        {"miter of a sharp corner",
+         [](SoftwareContext& c) {
+             // Arms 60 degrees apart: the cut miter reaches three quarters of a width past the corner, a bevel
+             // only a quarter.
+             const vec2 points[3] = {{l + 6.23f, t - 12.5f}, {l + 12, t - 2.5f}, {l + 17.77f, t - 12.5f}};
+             c.strokePath(points, 3, false, 4);
+         },
+         true},
+        {"frame around the clip",
+         [](SoftwareContext& c) { c.strokeRect({l - 1, t - 1, kWidth + 2, kHeight + 2}, 3); }, true},
+        {"triangle tip", [](SoftwareContext& c) {
+             const vec2 points[3] = {{r + 10, t + 5}, {r - 0.3f, t + 10}, {r + 10, t + 15}};
+             c.fillPath(points, 3);
+         },
+         true},
+        {"line far left", [](SoftwareContext& c) { c.drawLine({l - 30, t + 5}, {l - 10, b - 5}, 4); }, false},
+        {"fill far below", [](SoftwareContext& c) { c.fillRect({l, b + 6, 10, 10}); }, false},
+    };
+    for (const float scale : {1.0f, 2.0f}) {
+        const int w = int(100 * scale), h = int(100 * scale);
+        const int x0 = int(kLeft * scale), y0 = int(kTop * scale);
+        const int x1 = int((kLeft + kWidth) * scale), y1 = int((kTop + kHeight) * scale);
+        for (const Case& k : cases) {
+            SoftwareContext clipped, whole;
+            for (SoftwareContext* c : {&clipped, &whole}) {
+                c->setScale(scale, float(w), float(h));
+                c->setSize(w, h);
+                c->setOrigin(kOrigin.x, kOrigin.y);
+                c->setColour(0xFFFFFFFFu);
+            }
+            clipped.setClipRect({kLeft, kTop, kWidth, kHeight});
+            k.draw(clipped);
+            k.draw(whole);
+            int inside = 0, outside = 0, differing = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint32_t p = clipped.pixel(x, y), q = whole.pixel(x, y);
+                    if (x < x0 || x >= x1 || y < y0 || y >= y1) {
+                        outside += p != 0;
+                        continue;
+                    }
+                    inside += q != 0;
+                    for (int channel = 0; channel < 32; channel += 8)
+                        differing += std::abs(int(p >> channel & 255u) - int(q >> channel & 255u)) > 1;
+                }
+            EXPECT_EQ(outside, 0) << k.what << " at scale " << scale;
+            EXPECT_EQ(differing, 0) << k.what << " at scale " << scale;
+            EXPECT_EQ(inside > 0, k.reachesIn) << k.what << " at scale " << scale;
+        }
+    }
 }
