@@ -2,6 +2,12 @@
 target_sources(${VOXARUM_TARGET} PRIVATE
   # Animation: Animations of controls.
   QV_View/Animation/QV_Animation.cpp
+  # Browser: The preset browser's views: the preset list with its menu, dialogs, clipboard and drags.
+  QV_View/Browser/QV_PresetListItemMarks.cpp
+  QV_View/Browser/QV_View_PresetSelector.cpp
+  QV_View/Browser/QV_View_PresetSelectorLayout.cpp
+  QV_View/Browser/QV_View_PresetSelectorInput.cpp
+  QV_View/Browser/QV_View_PresetSelectorMenu.cpp
   # Controls/Base: The control base and what every control is made of: ports, handlers, type records, properties, undo
   # objects, button actions.
   QV_View/Controls/Base/QV_View_Property.cpp
@@ -26,6 +32,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlKeys.cpp
   QV_View/Controls/Base/QV_ViewControlTree.cpp
   QV_View/Controls/Base/QV_ControlEditorAccess.cpp
+  QV_View/Controls/Base/QV_ControlPresetAccess.cpp
   QV_View/Controls/Base/QV_ViewControlModDrop.cpp
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
