@@ -6,7 +6,7 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Browser/QV_View_PresetSelector.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ControlPresetAccess.h"
+#include "QV_View/Browser/QV_PresetViewsEditorAccess.h"
 #include "QV_View/Input/QV_MenuTable.h"
 
 namespace {
@@ -139,14 +139,14 @@ bool QV_View_PresetSelector::mouseDrag(vecT<float> point, uint32_t) {
 void QV_View_PresetSelector::mouseUp(vecT<float>, uint32_t) { redraw(); }
 
 bool QV_View_PresetSelector::mouseWheel(vecT<float>, float dx, float dy, uint32_t, int32_t) {
-    if (QV_ControlPresetAccess::isWheelInverted(*this)) {
+    if (QV_PresetViewsEditorAccess::isWheelInverted(*this)) {
         dx = -dx;
         dy = -dy;
     }
     float delta = dy;
     if (horizontalLayout) {
         if (QV_ControlEditorAccess::useTwoDimensionalWheeling(*this)) delta = dx;
-        else if (QV_ControlPresetAccess::isScrollHorizontalInverted(*this)) delta = -dy;
+        else if (QV_PresetViewsEditorAccess::isScrollHorizontalInverted(*this)) delta = -dy;
     }
     firstRow = std::max(0, firstRow - int(delta));
     redraw();

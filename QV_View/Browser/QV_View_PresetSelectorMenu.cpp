@@ -16,7 +16,7 @@
 #include "QV_View/Browser/QV_PresetListItemMarks.h"
 #include "QV_View/Browser/QV_View_PresetSelector.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ControlPresetAccess.h"
+#include "QV_View/Browser/QV_PresetViewsEditorAccess.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 
@@ -131,16 +131,16 @@ int QV_View_PresetSelector::optionsMenu(const vecT<float>* point, uint32_t flags
     menu.addSeparator();
     const bool copyable = !items.empty() && (!library || presets->getDatabase(1));
     menu.addAction(std::string("Copy"), [this, presets, paths] {
-            if (auto session = QV_ControlPresetAccess::copySession(*this)) {
+            if (auto session = QV_PresetViewsEditorAccess::copySession(*this)) {
                 std::vector<boost::filesystem::path> files(paths.begin(), paths.end());
                 presets->copyToClipboard(files, session->getClipboard());
             }
         })->setEnabled(copyable);
     bool pastable = false;
-    if (auto session = QV_ControlPresetAccess::pasteSession(*this))
+    if (auto session = QV_PresetViewsEditorAccess::pasteSession(*this))
         pastable = presets->analyseClipboard(selectedFolder, session->getClipboard()).itemCount > 0;
     menu.addAction(std::string("Paste"), [this, presets] {
-            if (auto session = QV_ControlPresetAccess::pasteSession(*this))
+            if (auto session = QV_PresetViewsEditorAccess::pasteSession(*this))
                 presets->copyFromClipboard(presets->getSelectedFolder(), session->getClipboard());
         })->setEnabled(pastable);
     menu.addSeparator();
@@ -195,7 +195,7 @@ void QV_View_PresetSelector::showCurrentPresetFolder() {
 bool QV_View_PresetSelector::copySelection() {
     const std::vector<std::string>& paths = list->getSelectedPaths();
     if (paths.empty() || (list->hasDatabase() && !list->getDatabase(1))) return false;
-    if (auto session = QV_ControlPresetAccess::copySession(*this)) {
+    if (auto session = QV_PresetViewsEditorAccess::copySession(*this)) {
         std::vector<boost::filesystem::path> files(paths.begin(), paths.end());
         list->copyToClipboard(files, session->getClipboard());
     }
@@ -204,7 +204,7 @@ bool QV_View_PresetSelector::copySelection() {
 
 bool QV_View_PresetSelector::pasteIntoSelectedFolder() {
     if (list->hasDatabase() && !list->getDatabase(1)) return false;
-    if (auto session = QV_ControlPresetAccess::pasteSession(*this))
+    if (auto session = QV_PresetViewsEditorAccess::pasteSession(*this))
         list->copyFromClipboard(list->getSelectedFolder(), session->getClipboard());
     return true;
 }

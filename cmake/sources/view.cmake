@@ -4,6 +4,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Animation/QV_Animation.cpp
   # Browser: The preset browser's views: the preset list with its menu, dialogs, clipboard and drags.
   QV_View/Browser/QV_PresetListItemMarks.cpp
+  QV_View/Browser/QV_PresetViewsEditorAccess.cpp
   QV_View/Browser/QV_View_PresetSelector.cpp
   QV_View/Browser/QV_View_PresetSelectorLayout.cpp
   QV_View/Browser/QV_View_PresetSelectorInput.cpp
@@ -32,7 +33,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlKeys.cpp
   QV_View/Controls/Base/QV_ViewControlTree.cpp
   QV_View/Controls/Base/QV_ControlEditorAccess.cpp
-  QV_View/Controls/Base/QV_ControlPresetAccess.cpp
   QV_View/Controls/Base/QV_ViewControlModDrop.cpp
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp

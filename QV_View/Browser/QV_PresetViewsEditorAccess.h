@@ -1,6 +1,7 @@
 #pragma once
-// The doors the preset views use to reach the editor: the wheel's direction settings and the clipboard of one
-// copy or paste operation. Each does nothing (or answers null or false) for a control without an editor.
+// The doors the preset views use to reach the editor beside the control base's own: the wheel's direction
+// settings and the clipboard of one copy or paste operation. Each does nothing (or answers null or false) for a
+// control without an editor.
 #include <memory>
 
 class QV_ViewControl;
@@ -11,7 +12,7 @@ namespace QV::Paste {
 class Session;
 }
 
-namespace QV_ControlPresetAccess {
+namespace QV_PresetViewsEditorAccess {
 
 // Whether the device reports wheel deltas inverted (the editor's normalising step negates both).
 bool isWheelInverted(const QV_ViewControl& control);
@@ -21,4 +22,4 @@ bool isScrollHorizontalInverted(const QV_ViewControl& control);
 std::shared_ptr<QV::Copy::Session> copySession(const QV_ViewControl& control);
 std::shared_ptr<QV::Paste::Session> pasteSession(const QV_ViewControl& control);
 
-}  // namespace QV_ControlPresetAccess
+}  // namespace QV_PresetViewsEditorAccess

@@ -1,10 +1,10 @@
-#include "QV_View/Controls/Base/QV_ControlPresetAccess.h"
+#include "QV_View/Browser/QV_PresetViewsEditorAccess.h"
 
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 
-namespace QV_ControlPresetAccess {
+namespace QV_PresetViewsEditorAccess {
 
 bool isWheelInverted(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
@@ -27,4 +27,4 @@ std::shared_ptr<QV::Paste::Session> pasteSession(const QV_ViewControl& control) 
     return editor ? editor->createPasteSession() : nullptr;
 }
 
-}  // namespace QV_ControlPresetAccess
+}  // namespace QV_PresetViewsEditorAccess
