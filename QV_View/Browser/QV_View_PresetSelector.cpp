@@ -17,16 +17,16 @@
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
-constexpr int32_t kPresetTextStyles[] = {QV_ParamStyle::k_text};
-const QV_PortDescriptor kSelectorPorts[] = {{0, "MPreset", 1, kPresetTextStyles}};
-const QV_ViewControl::SlotName kSelectorColours[] = {
+constexpr int32_t kPresetSelectorStyles[] = {QV_ParamStyle::k_text};
+const QV_PortDescriptor kPresetSelectorPorts[] = {{0, "MPreset", 1, kPresetSelectorStyles}};
+const QV_ViewControl::SlotName kPresetSelectorColours[] = {
     "PresetSelectorBackground", "Text",      "HiliteBack",     "HiliteText", "ScrollBorder",
     "ScrollBar",                "FavText",   "FavHiliteText",  "FavBack",    "FavHiliteBack",
     "JunkText",                 "JunkHiliteText", "JunkBack",  "JunkHiliteBack"};
-const QV_ViewControl::SlotName kSelectorGraphics[] = {"PresetSelectorBackground", "unused", "unused", "unused",
+const QV_ViewControl::SlotName kPresetSelectorGraphics[] = {"PresetSelectorBackground", "unused", "unused", "unused",
                                                       "unused",                   "unused", "unused", "unused",
                                                       "unused",                   "unused"};
-static_assert(std::size(kSelectorColours) == QV_View_PresetSelector::kColourCount);
+static_assert(std::size(kPresetSelectorColours) == QV_View_PresetSelector::kColourCount);
 }  // namespace
 
 const QV_ViewControl::SlotName QV_View_PresetSelector::kScrollTypeNames[4] = {"vertical", "horizontal", "auto", ""};
@@ -40,8 +40,8 @@ QV_ViewControl* QV_View_PresetSelector::create(QV_ViewMan* viewMan, const QV_Rec
 QV_View_PresetSelector::QV_View_PresetSelector(QV_ViewMan* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
     setNumberedName("PresetSelector");
-    initControl(0, 1, kSelectorPorts, 0, nullptr, kColourCount, kSelectorColours, int(std::size(kSelectorGraphics)),
-                kSelectorGraphics, false);
+    initControl(0, 1, kPresetSelectorPorts, 0, nullptr, kColourCount, kPresetSelectorColours, int(std::size(kPresetSelectorGraphics)),
+                kPresetSelectorGraphics, false);
     if (!getColour(kText)) setColour(QV_ControlEditorAccess::findColour(*this, "black"), kText);
 }
 

@@ -10,11 +10,11 @@
 #include "QV_View/Input/QV_MenuTable.h"
 
 namespace {
-constexpr uint32_t kShift = 1;
-constexpr uint32_t kContext = 2;
-constexpr uint32_t kCommand = 8;
+constexpr uint32_t kPresetListShift = 1;
+constexpr uint32_t kPresetListContext = 2;
+constexpr uint32_t kPresetListCommand = 8;
 
-bool inside(const QV_Rect& r, vecT<float> p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+bool isInPresetListRect(const QV_Rect& r, vecT<float> p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
 }  // namespace
 
 void QV_View_PresetSelector::showSavedName() {
@@ -25,9 +25,9 @@ void QV_View_PresetSelector::showSavedName() {
 bool QV_View_PresetSelector::mouseDown(vecT<float> point, uint32_t modifiers) {
     if (!list || !databaseReadable()) return false;
     thumbDrag = 0;
-    if (inside(trackRect, point) && trackRect.w > 0.0f) {
+    if (isInPresetListRect(trackRect, point) && trackRect.w > 0.0f) {
         if (!(pixelsPerStep > 0.0f)) return false;
-        if (inside(thumbRect, point)) {
+        if (isInPresetListRect(thumbRect, point)) {
             grabPoint = point;
             thumbDrag = 1;
             return true;
@@ -42,13 +42,13 @@ bool QV_View_PresetSelector::mouseDown(vecT<float> point, uint32_t modifiers) {
         return false;
     }
     PresetListItem* row = itemAtPoint(&point);
-    if (modifiers & kContext) return optionsMenu(&point, modifiers, row) != 0;
+    if (modifiers & kPresetListContext) return optionsMenu(&point, modifiers, row) != 0;
     if (!row) {
         list->clearSelection(1);
         redraw();
         return false;
     }
-    const bool shift = (modifiers & kShift) != 0, command = (modifiers & kCommand) != 0;
+    const bool shift = (modifiers & kPresetListShift) != 0, command = (modifiers & kPresetListCommand) != 0;
     if (shift == command) {
         if (list->isSelected(row) && list->getSelectedItems().size() > 1) {
             redraw();
@@ -106,7 +106,7 @@ void QV_View_PresetSelector::pressRange(PresetListItem* row) {
 }
 
 void QV_View_PresetSelector::doubleClick(vecT<float> point, uint32_t modifiers) {
-    if (pixelsPerStep > 0.0f && inside(trackRect, point) && !inside(thumbRect, point)) mouseDown(point, modifiers);
+    if (pixelsPerStep > 0.0f && isInPresetListRect(trackRect, point) && !isInPresetListRect(thumbRect, point)) mouseDown(point, modifiers);
 }
 
 bool QV_View_PresetSelector::mouseDrag(vecT<float> point, uint32_t) {
@@ -193,9 +193,9 @@ bool QV_View_PresetSelector::handleKeyEvent(int character, uint32_t modifiers) {
             return true;
         }
         case 'c':
-        case 'C': return modifiers == kCommand && copySelection();
+        case 'C': return modifiers == kPresetListCommand && copySelection();
         case 'v':
-        case 'V': return modifiers == kCommand && pasteIntoSelectedFolder();
+        case 'V': return modifiers == kPresetListCommand && pasteIntoSelectedFolder();
         default: return false;
     }
 }

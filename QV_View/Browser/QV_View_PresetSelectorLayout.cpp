@@ -11,7 +11,7 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
-int ceilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
+int presetListCeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
 }  // namespace
 
 bool QV_View_PresetSelector::databaseReadable() const { return !list->hasDatabase() || list->getDatabase(0); }
@@ -28,7 +28,7 @@ int QV_View_PresetSelector::horizontalRows(int count) const {
 }
 
 int QV_View_PresetSelector::verticalRowsTotal(int count) const {
-    return std::max(ceilDiv(count, columns), rowsVisible);
+    return std::max(presetListCeilDiv(count, columns), rowsVisible);
 }
 
 void QV_View_PresetSelector::draw(QV_Context* context) {
@@ -64,7 +64,7 @@ void QV_View_PresetSelector::drawHorizontal(QV_Context* context, const std::vect
     rowsVisible = rows;
     const bool scrolls = columns * rows < count;
     if (scrolls) {
-        totalColumns = ceilDiv(count, rows);
+        totalColumns = presetListCeilDiv(count, rows);
         if (firstRow + columns > totalColumns) firstRow = totalColumns - columns;
     } else {
         firstRow = 0;
@@ -192,7 +192,7 @@ void QV_View_PresetSelector::limitScrollPosition() {
         if (rowsVisible * (columns + firstRow) >= count) firstRow = std::max(0, count / rowsVisible - columns + 1);
         return;
     }
-    rowsTotal = ceilDiv(count, columns);
+    rowsTotal = presetListCeilDiv(count, columns);
     if (rowsTotal < rowsVisible) firstRow = 0;
     else if (rowsTotal < rowsVisible + firstRow - 1) firstRow = rowsTotal - rowsVisible;
 }
@@ -226,7 +226,7 @@ void QV_View_PresetSelector::makeCurrentPresetVisible() {
 }
 
 namespace {
-int indexOfPath(ModulePresetList& list, const std::string& path) {
+int presetIndexOfPath(ModulePresetList& list, const std::string& path) {
     const PresetListItem* item = list.findItemByPath(path);
     return item ? int(item - list.getItems().data()) : -1;
 }
@@ -234,7 +234,7 @@ int indexOfPath(ModulePresetList& list, const std::string& path) {
 
 void QV_View_PresetSelector::makePathVisible(const std::string& path) {
     if (!list) return;
-    const int index = indexOfPath(*list, path);
+    const int index = presetIndexOfPath(*list, path);
     if (index < 0) {
         QV_STD::printMessage("makeCurrentPresetVisible failed. name: %s%s (%s:%d)", path.c_str(), "", __FILE__,
                              __LINE__);
@@ -254,7 +254,7 @@ bool QV_View_PresetSelector::indexVisible(int index) const {
 bool QV_View_PresetSelector::isAnyPathVisible(const std::vector<std::string>& paths) {
     if (!list) return false;
     return std::any_of(paths.begin(), paths.end(), [this](const std::string& path) {
-        const int index = indexOfPath(*list, path);
+        const int index = presetIndexOfPath(*list, path);
         return index >= 0 && indexVisible(index);
     });
 }
@@ -274,7 +274,7 @@ PresetListItem* QV_View_PresetSelector::itemAtPoint(const vecT<float>* point) {
         if (colWidth <= 0) return nullptr;
         const int column = int((point->x - bounds_.x) / float(colWidth));
         const int row = int((point->y - bounds_.y) / lineHeight) + firstRow;
-        index = column * std::max(ceilDiv(count, columns), int(bounds_.h / lineHeight)) + row;
+        index = column * std::max(presetListCeilDiv(count, columns), int(bounds_.h / lineHeight)) + row;
     }
     return index >= 0 && index < count ? list->getItem(index) : nullptr;
 }

@@ -21,7 +21,7 @@
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 
 namespace {
-std::vector<std::string> pathsOf(const std::vector<PresetListItem*>& items) {
+std::vector<std::string> presetPathsOf(const std::vector<PresetListItem*>& items) {
     std::vector<std::string> paths;
     paths.reserve(items.size());
     for (const PresetListItem* item : items) paths.push_back(item->getFilePath());
@@ -29,20 +29,20 @@ std::vector<std::string> pathsOf(const std::vector<PresetListItem*>& items) {
 }
 
 // The items of the paths that the list still shows; the list may have rebuilt its items since the menu opened.
-std::vector<PresetListItem*> itemsOf(ModulePresetList& list, const std::vector<std::string>& paths) {
+std::vector<PresetListItem*> presetItemsOf(ModulePresetList& list, const std::vector<std::string>& paths) {
     std::vector<PresetListItem*> items;
     for (const std::string& path : paths)
         if (PresetListItem* item = list.findItemByPath(path)) items.push_back(item);
     return items;
 }
 
-std::string withIndex(std::string text, int index) {
+std::string withFavouriteIndex(std::string text, int index) {
     const size_t at = text.find("{index}");
     if (at != std::string::npos) text.replace(at, 7, std::to_string(index));
     return text;
 }
 
-bool isBlank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
+bool isBlankPresetName(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 }  // namespace
 
 int QV_View_PresetSelector::optionsMenu(const vecT<float>* point, uint32_t flags, PresetListItem* row) {
@@ -62,7 +62,7 @@ int QV_View_PresetSelector::optionsMenu(const vecT<float>* point, uint32_t flags
     std::vector<PresetListItem*> items;
     if (row && presets->isSelected(row)) items = selected;
     else if (row) items = {row};
-    const std::vector<std::string> paths = pathsOf(items);
+    const std::vector<std::string> paths = presetPathsOf(items);
     const bool library = presets->hasDatabase();
     const bool editEnabled =
         row && (!library || (presets->getDatabase(1) && presets->isDatabaseIdle()));
@@ -72,12 +72,12 @@ int QV_View_PresetSelector::optionsMenu(const vecT<float>* point, uint32_t flags
     const int rowMark = row ? row->getFavourite() : -1;
     PresetFolder* selectedFolder = presets->getSelectedFolder();
 
-    auto setMark = [presets, paths](int mark) { presets->setFavouriteForItems(itemsOf(*presets, paths), mark); };
+    auto setMark = [presets, paths](int mark) { presets->setFavouriteForItems(presetItemsOf(*presets, paths), mark); };
     if (library) {
         const int count = QV_PresetListItemMarks::favouriteCount(*presets);
         for (int kind = 1; kind < count; ++kind) {
             const bool unmark = row && rowMark == kind;
-            std::string text = withIndex(
+            std::string text = withFavouriteIndex(
                 localeText(services, unmark ? "Unmark as Favourite {index}" : "Mark as Favourite {index}", {}), kind);
             QV_Graphic* icon = size_t(kind) < favouriteIcons.size() ? favouriteIcons[size_t(kind)] : nullptr;
             menu.addAction(std::move(text), true, icon, [setMark, unmark, kind] { setMark(unmark ? -1 : kind); })
@@ -98,7 +98,7 @@ int QV_View_PresetSelector::optionsMenu(const vecT<float>* point, uint32_t flags
             if (!text.empty()) {
                 menu.addAction(std::move(text), true, [presets, paths] {
                         if (PresetFolder* folder = presets->getSelectedFolder())
-                            folder->removePresets(itemsOf(*presets, paths));
+                            folder->removePresets(presetItemsOf(*presets, paths));
                     })->setEnabled(editEnabled);
                 menu.addSeparator();
             }
@@ -118,7 +118,7 @@ int QV_View_PresetSelector::optionsMenu(const vecT<float>* point, uint32_t flags
         })->setEnabled(editEnabled);
     const bool inPlace = !items.empty() && presets->canDuplicateInPlace(items);
     menu.addAction(std::string(inPlace ? "Duplicate" : "Copy to User Folder"),
-                   [presets, paths] { presets->duplicatePresets(itemsOf(*presets, paths)); })
+                   [presets, paths] { presets->duplicatePresets(presetItemsOf(*presets, paths)); })
         ->setEnabled(editEnabled);
     const std::string revealPath = revealItem ? revealItem->getFilePath() : std::string();
     QV_Menu::Action* reveal = menu.addAction(std::string("Show in Finder"), [revealPath] {
@@ -144,7 +144,7 @@ int QV_View_PresetSelector::optionsMenu(const vecT<float>* point, uint32_t flags
                 presets->copyFromClipboard(presets->getSelectedFolder(), session->getClipboard());
         })->setEnabled(pastable);
     menu.addSeparator();
-    menu.addAction(std::string("Move to Trash"), [presets, paths] { presets->deletePresets(itemsOf(*presets, paths)); })
+    menu.addAction(std::string("Move to Trash"), [presets, paths] { presets->deletePresets(presetItemsOf(*presets, paths)); })
         ->setEnabled(editEnabled);
     QV_ControlEditorAccess::openMenu(*this, point ? *point : vecT<float>{0.0f, 0.0f}, &menu);
     // The popup is modal: it has closed here, chosen or dismissed, and the row pointer may be stale by now.
@@ -168,7 +168,7 @@ void QV_View_PresetSelector::handleMenuRename(PresetListItem* row) {
             PresetListItem* item = presets->findItemByPath(path);
             if (!item) return;
             const std::string& name = text->second;
-            if (isBlank(name) || name == item->getName()) return;
+            if (isBlankPresetName(name) || name == item->getName()) return;
             if (!QV_PresetListItemMarks::isAllowedFileName(name, false)) {
                 PresetFileOperations::showFailure(presets->getViewMan(), "Renaming preset failed!",
                                                   "The name '{filename}' contains characters that are not allowed.",
