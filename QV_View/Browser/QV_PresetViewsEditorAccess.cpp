@@ -27,4 +27,9 @@ std::shared_ptr<QV::Paste::Session> pasteSession(const QV_ViewControl& control) 
     return editor ? editor->createPasteSession() : nullptr;
 }
 
+vecT<float> localToGlobal(const QV_ViewControl& control, vecT<float> point) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->localToGlobal(point) : point;
+}
+
 }  // namespace QV_PresetViewsEditorAccess

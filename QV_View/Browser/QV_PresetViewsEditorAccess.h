@@ -4,6 +4,8 @@
 // control without an editor.
 #include <memory>
 
+#include "VoxarumFrame/Geometry/vecT.h"
+
 class QV_ViewControl;
 namespace QV::Copy {
 class Session;
@@ -21,5 +23,7 @@ bool isScrollHorizontalInverted(const QV_ViewControl& control);
 // A copy session writes the system clipboard when released; a paste session reads it when made.
 std::shared_ptr<QV::Copy::Session> copySession(const QV_ViewControl& control);
 std::shared_ptr<QV::Paste::Session> pasteSession(const QV_ViewControl& control);
+// A point of the editor in window coordinates; unchanged without an editor.
+vecT<float> localToGlobal(const QV_ViewControl& control, vecT<float> point);
 
 }  // namespace QV_PresetViewsEditorAccess

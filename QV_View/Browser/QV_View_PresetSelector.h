@@ -141,6 +141,8 @@ private:
     bool copySelection();
     bool pasteIntoSelectedFolder();
     void showSavedName();
+    // Where the platform drag shows a dragged row, in window coordinates.
+    vecT<float> dragPosition(const PresetListItem& preset) const;
 
     ModulePresetList* list = nullptr;
     int32_t textAlign = 0;

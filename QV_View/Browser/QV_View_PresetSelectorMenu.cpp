@@ -1,11 +1,13 @@
 // The preset list's editing side: the context menu, the rename dialog, copy and paste, drags and drops.
 #include <boost/filesystem/path.hpp>
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
+#include "QV_Files/Clipboard/QV_ClipboardTypes.h"
 #include "QV_Files/Clipboard/QV_DropInfo.h"
 #include "QV_Files/EditorServices/QV_LocaleText.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
@@ -14,6 +16,7 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/PresetList/QV_PresetFileOperations.h"
 #include "QV_View/Browser/QV_PresetListItemMarks.h"
+#include "QV_View/Browser/QV_PresetZipExport.h"
 #include "QV_View/Browser/QV_View_PresetSelector.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Browser/QV_PresetViewsEditorAccess.h"
@@ -21,6 +24,9 @@
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 
 namespace {
+// Shift and Command held at the press: the drag promises one archive.
+constexpr uint32_t kArchiveDragKeys = 1 | 8;
+
 std::vector<std::string> presetPathsOf(const std::vector<PresetListItem*>& items) {
     std::vector<std::string> paths;
     paths.reserve(items.size());
@@ -211,9 +217,49 @@ bool QV_View_PresetSelector::pasteIntoSelectedFolder() {
 
 void QV_View_PresetSelector::writeItems(QV_Clipboard::Clipboard* clipboard) {
     if (!list || !clipboard) return;
-    std::vector<boost::filesystem::path> files;
-    for (const PresetListItem* item : list->getSelectedItems()) files.emplace_back(item->getFilePath());
-    list->copyToClipboard(files, clipboard);
+    constexpr int kDropSourcePresetList = 2;
+    if ((dragFlags & kArchiveDragKeys) == kArchiveDragKeys) {
+        // One archive of the selection as it is when the target asks for it.
+        ModulePresetList* presets = list;
+        QV_Clipboard::Item item;
+        item.addPromisedPath(
+            [presets](QV_Clipboard::Item&, const boost::filesystem::path& folder) {
+                return QV_PresetZipExport::writeArchive(folder, presets->getSelectedPaths());
+            },
+            QV_Clipboard::kFolderPacked);
+        item.addModuleInfo(*list);
+        item.setUserData("DropSource", kDropSourcePresetList);
+        item.setUserData(QV_Clipboard::kUD_DropName, std::string("Presets.zip"));
+        clipboard->addItem(std::move(item));
+        return;
+    }
+    int kind = QV_Clipboard::kPatch;
+    try {
+        kind = list->getPresetFileType();
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const PresetListItem* preset : list->getSelectedItems()) {
+        const std::string path = preset->getFilePath();
+        QV_Clipboard::Type type = QV_Clipboard::Type(kind);
+        if (type == QV_Clipboard::kPatch)
+            type = QV_Clipboard::typeFromFileName(path, QV_Clipboard::kPatch).value_or(type);
+        QV_Clipboard::Item item;
+        item.addPath(boost::filesystem::path(path), type);
+        item.addModuleInfo(*list);
+        item.setUserData("DropSource", kDropSourcePresetList);
+        item.setUserData(QV_Clipboard::kUD_PathItemPosition, dragPosition(*preset));
+        clipboard->addItem(std::move(item));
+    }
+}
+
+vecT<float> QV_View_PresetSelector::dragPosition(const PresetListItem& preset) const {
+    if (!horizontalLayout || rowsVisible <= 0) return {0.0f, 0.0f};
+    const int index = int(&preset - list->getItems().data());
+    const float w = bounds_.w / float(columns);
+    const float x = std::floor(-w * float(firstRow)) + float(index / rowsVisible) * w + bounds_.x + lineHeight / 2.0f;
+    const float y = float(index % rowsVisible) * lineHeight + bounds_.y + lineHeight / 2.0f;
+    return QV_PresetViewsEditorAccess::localToGlobal(*this, {x, y});
 }
 
 QV_DragDrop::Info QV_View_PresetSelector::dragUpdated(QV_DragDrop::Session* session) {

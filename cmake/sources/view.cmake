@@ -5,6 +5,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # Browser: The preset browser's views: the preset list with its menu, dialogs, clipboard and drags.
   QV_View/Browser/QV_PresetListItemMarks.cpp
   QV_View/Browser/QV_PresetViewsEditorAccess.cpp
+  QV_View/Browser/QV_PresetZipExport.cpp
   QV_View/Browser/QV_View_PresetSelector.cpp
   QV_View/Browser/QV_View_PresetSelectorLayout.cpp
   QV_View/Browser/QV_View_PresetSelectorInput.cpp

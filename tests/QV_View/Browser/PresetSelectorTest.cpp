@@ -3,6 +3,8 @@
 #include <utility>
 #include <vector>
 
+#include "QV_Files/Archives/QV_FileArchive.h"
+#include "QV_View/Browser/QV_PresetZipExport.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "tests/QV_View/Browser/PresetSelectorFixture.h"
 
@@ -256,4 +258,52 @@ TEST(PresetSelector, RenameDialogRenamesOnlyAUsableNameOfAPresetStillThere) {
         }
         EXPECT_EQ(rig.editor.viewMan.alerts.size(), c.alerts);
     }
+}
+
+TEST(PresetSelector, ShiftCommandDragPromisesOneArchiveOfTheSelection) {
+    Rig rig(numberedNames(4), {0, 0, 200, 400});
+    rig.draw();
+    rig.selector->mouseDown(rig.rowPoint(1), 0);
+    rig.selector->mouseDown(rig.rowPoint(3), kCommand);
+    EXPECT_TRUE(rig.selector->mouseDown(rig.rowPoint(3), kShift | kCommand)) << "arms the drag";
+    QV_Clipboard::Clipboard clipboard;
+    rig.selector->writeItems(&clipboard);
+    ASSERT_EQ(clipboard.getItems().size(), 1u);
+    QV_Clipboard::Item item = clipboard.getItems().front();
+    EXPECT_EQ(item.getDropName(), std::optional<std::string>("Presets.zip"));
+    const fs::path destination = fs::path(rig.tmp.path()) / "Desktop";
+    fs::create_directories(destination);
+    const auto first = item.getPromisedPath(destination);
+    const auto second = item.getPromisedPath(destination);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->filename(), "Presets.zip");
+    EXPECT_EQ(second->filename(), "Presets 1.zip");
+    auto reader = QV_FileArchive::createReader(*second);
+    ASSERT_TRUE(reader && reader->load(*second, QV_FileArchive::Reader::Archive, {}));
+    ASSERT_EQ(reader->getEntries().size(), 2u);
+    for (const char* name : {"P01", "P03"}) {
+        const auto bytes = reader->loadFile(std::string(name) + ".kfp");
+        ASSERT_TRUE(bytes) << name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()), patchText(name)) << name;
+    }
+}
+
+TEST(PresetSelector, ArchiveEntriesOfTheSameNameGetNumbers) {
+    EXPECT_EQ(QV_PresetZipExport::entryNames({"/a/Pad.kfp", "/b/Pad.kfp", "/c/Lead.kfp", "/d/Pad.kfp"}),
+              (std::vector<std::string>{"Pad.kfp", "Pad 2.kfp", "Lead.kfp", "Pad 3.kfp"}));
+}
+
+TEST(PresetSelector, DragsFromAnotherListAreRefused) {
+    class OtherList : public QV_Clipboard::Initiator {
+    public:
+        void writeItems(QV_Clipboard::Clipboard*) override {}
+        int getAllowedOperations() override { return 55; }
+        std::string getPresetListName() override { return "Other"; }
+    } other;
+    Rig rig(numberedNames(2), {0, 0, 200, 400});
+    QV_DragDrop::Session session;
+    session.getClipboard()->setInitiator(&other);
+    const QV_DragDrop::Info info = rig.selector->dragUpdated(&session);
+    EXPECT_EQ(info.mOperation, 0);
+    EXPECT_EQ(info.mMessage, "Not Allowed");
 }
