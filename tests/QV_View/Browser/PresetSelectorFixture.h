@@ -21,7 +21,7 @@ namespace PresetSelectorFixture {
 
 namespace fs = boost::filesystem;
 
-class ListEngine : public MenuPicking::StateEngine {
+class PresetListEngine : public MenuPicking::StateEngine {
 public:
     void addPresetList(std::unique_ptr<ModulePresetList> list) { modulePresetLists_.push_back(std::move(list)); }
 };
@@ -34,7 +34,7 @@ public:
     std::vector<std::string> undoSteps;
 };
 
-inline std::string patchText(const std::string& name) { return "#QV=Pindra3\n#cm=main\nCcOp=" + name + "\n"; }
+inline std::string presetPatchText(const std::string& name) { return "#QV=Pindra3\n#cm=main\nCcOp=" + name + "\n"; }
 
 // "P00", "P01", ... in the order the list shows them.
 inline std::vector<std::string> numberedNames(int count) {
@@ -48,15 +48,17 @@ struct Rig {
     TempFolder runtime;
     fs::path local = fs::path(tmp.path()) / "Local";
     preset_database_test::PresetWorld world;
-    TextControlFixtures::BasicTextEditor<ListEngine, SelectorViewMan> editor{{0, 0, 800, 600}};
+    TextControlFixtures::BasicTextEditor<PresetListEngine, SelectorViewMan> editor{{0, 0, 800, 600}};
     std::shared_ptr<QV_Presets::Database> library;
     ModulePresetList* list = nullptr;
     QV_View_PresetSelector* selector = nullptr;
 
-    Rig(const std::vector<std::string>& names, const QV_Rect& bounds) {
+    // The folders are paths below "Local".
+    Rig(const std::vector<std::string>& names, const QV_Rect& bounds, const std::vector<std::string>& folders = {}) {
         setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
         fs::create_directories(local);
-        for (const std::string& name : names) FileFixtures::writeFile(local / (name + ".kfp"), patchText(name));
+        for (const std::string& folder : folders) fs::create_directories(local / folder);
+        for (const std::string& name : names) FileFixtures::writeFile(local / (name + ".kfp"), presetPatchText(name));
         auto owned = std::make_unique<ModulePresetList>(&editor.viewMan, "Pindra3", "Presets", "main", 0);
         list = owned.get();
         editor.engine.addPresetList(std::move(owned));

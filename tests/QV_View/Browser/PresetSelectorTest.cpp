@@ -8,11 +8,13 @@
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "tests/QV_View/Browser/PresetSelectorFixture.h"
 
-using namespace PresetSelectorFixture;
+using PresetSelectorFixture::Rig;
+using PresetSelectorFixture::numberedNames;
+using PresetSelectorFixture::presetPatchText;
 
 namespace {
 
-constexpr uint32_t kShift = 1, kContext = 2, kCommand = 8;
+constexpr uint32_t kListShift = 1, kListContext = 2, kListCommand = 8;
 
 // Keeps the framework messages that reach it through the editor's tree.
 class MessageSpy : public QV_ViewControl {
@@ -90,7 +92,7 @@ TEST(PresetSelector, APlainClickLoadsWithAnUndoStepAndTellsTheViews) {
     EXPECT_TRUE(rig.selector->mouseDown(rig.rowPoint(3), 0)) << "a selected row may start a drag";
     EXPECT_EQ(rig.list->getCurrentPresetName(), "P03");
     ASSERT_FALSE(rig.editor.engine.states.empty());
-    EXPECT_EQ(rig.editor.engine.states.back().second.substr(0, patchText("P03").size()), patchText("P03"));
+    EXPECT_EQ(rig.editor.engine.states.back().second.substr(0, presetPatchText("P03").size()), presetPatchText("P03"));
     EXPECT_EQ(rig.editor.viewMan.undoSteps, (std::vector<std::string>{"preset"}));
     EXPECT_EQ(spy->count(71, 1), 1);
     EXPECT_EQ(rig.selectedNames(), (std::vector<std::string>{"P03"}));
@@ -103,10 +105,10 @@ TEST(PresetSelector, ShiftAndCommandClicksShapeTheSelection) {
         uint32_t modifiers;
         std::vector<std::string> selection;
     } cases[] = {
-        {"Shift below the loaded preset", 6, kShift, {"P03", "P04", "P05", "P06"}},
-        {"Shift above the loaded preset", 1, kShift, {"P03", "P02", "P01"}},
-        {"Command adds", 7, kCommand, {"P03", "P07"}},
-        {"Command on the selected row removes it", 3, kCommand, {}},
+        {"Shift below the loaded preset", 6, kListShift, {"P03", "P04", "P05", "P06"}},
+        {"Shift above the loaded preset", 1, kListShift, {"P03", "P02", "P01"}},
+        {"Command adds", 7, kListCommand, {"P03", "P07"}},
+        {"Command on the selected row removes it", 3, kListCommand, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -123,7 +125,7 @@ TEST(PresetSelector, APlainClickInsideASelectionLoadsNothing) {
     Rig rig(numberedNames(10), {0, 0, 200, 400});
     rig.draw();
     rig.selector->mouseDown(rig.rowPoint(3), 0);
-    rig.selector->mouseDown(rig.rowPoint(5), kShift);
+    rig.selector->mouseDown(rig.rowPoint(5), kListShift);
     const size_t loads = rig.editor.engine.states.size();
     rig.selector->mouseDown(rig.rowPoint(4), 0);
     EXPECT_EQ(rig.editor.engine.states.size(), loads);
@@ -151,11 +153,11 @@ TEST(PresetSelector, ArrowKeysLoadAndKeepTheCurrentRowInView) {
 TEST(PresetSelector, CommandCCopiesTheSelectedFiles) {
     Rig rig(numberedNames(4), {0, 0, 200, 400});
     rig.draw();
-    EXPECT_FALSE(rig.selector->handleKeyEvent('c', kCommand)) << "nothing selected";
+    EXPECT_FALSE(rig.selector->handleKeyEvent('c', kListCommand)) << "nothing selected";
     rig.selector->mouseDown(rig.rowPoint(1), 0);
-    rig.selector->mouseDown(rig.rowPoint(2), kCommand);
-    EXPECT_FALSE(rig.selector->handleKeyEvent('c', kCommand | kShift)) << "Command alone";
-    EXPECT_TRUE(rig.selector->handleKeyEvent('c', kCommand));
+    rig.selector->mouseDown(rig.rowPoint(2), kListCommand);
+    EXPECT_FALSE(rig.selector->handleKeyEvent('c', kListCommand | kListShift)) << "Command alone";
+    EXPECT_TRUE(rig.selector->handleKeyEvent('c', kListCommand));
     std::vector<std::string> copied;
     for (const QV_Clipboard::Item& item : rig.editor.viewMan.getClipboard().getItems())
         if (auto path = item.getPath()) copied.push_back(path->string());
@@ -180,7 +182,7 @@ TEST(PresetSelector, ContextMenuOffersWhatThePressAllows) {
     Rig rig(numberedNames(4), {0, 0, 200, 400});
     rig.draw();
     auto& shown = rig.editor.viewMan;
-    rig.selector->mouseDown(rig.rowPoint(12), kContext);
+    rig.selector->mouseDown(rig.rowPoint(12), kListContext);
     const std::vector<std::string> marks{"Mark as Favourite 1", "Mark as Favourite 2", "Mark as Favourite 3",
                                          "Mark as Junk", "Rename...", "Copy to User Folder", "Move to Trash"};
     for (const std::string& text : marks) {
@@ -191,18 +193,18 @@ TEST(PresetSelector, ContextMenuOffersWhatThePressAllows) {
     EXPECT_TRUE(shown.find("Show in Finder")->disabled()) << "nothing selected";
 
     rig.selector->mouseDown(rig.rowPoint(1), 0);
-    rig.selector->mouseDown(rig.rowPoint(12), kContext);
+    rig.selector->mouseDown(rig.rowPoint(12), kListContext);
     EXPECT_FALSE(shown.find("Show in Finder")->disabled()) << "exactly one selected";
-    rig.selector->mouseDown(rig.rowPoint(2), kCommand);
-    rig.selector->mouseDown(rig.rowPoint(12), kContext);
+    rig.selector->mouseDown(rig.rowPoint(2), kListCommand);
+    rig.selector->mouseDown(rig.rowPoint(12), kListContext);
     EXPECT_TRUE(shown.find("Show in Finder")->disabled()) << "two selected";
 
-    rig.selector->mouseDown(rig.rowPoint(2), kContext);
+    rig.selector->mouseDown(rig.rowPoint(2), kListContext);
     EXPECT_FALSE(shown.find("Rename...")->disabled());
     EXPECT_EQ(rig.selector->getMenuItem(), nullptr) << "the outline goes with the menu";
 
     rig.list->setDatabase(nullptr);
-    rig.selector->mouseDown(rig.rowPoint(12), kContext);
+    rig.selector->mouseDown(rig.rowPoint(12), kListContext);
     ASSERT_FALSE(shown.texts().empty());
     EXPECT_EQ(shown.texts().front(), "Select All") << "a list without a library";
 }
@@ -211,9 +213,9 @@ TEST(PresetSelector, MarkingFromTheMenuActsOnTheWholeSelection) {
     Rig rig(numberedNames(4), {0, 0, 200, 400});
     rig.draw();
     rig.selector->mouseDown(rig.rowPoint(0), 0);
-    rig.selector->mouseDown(rig.rowPoint(2), kShift);
+    rig.selector->mouseDown(rig.rowPoint(2), kListShift);
     rig.editor.viewMan.pick = "Mark as Favourite 2";
-    rig.selector->mouseDown(rig.rowPoint(1), kContext);
+    rig.selector->mouseDown(rig.rowPoint(1), kListContext);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(rig.list->getItem(i)->getFavourite(), 2) << i;
     EXPECT_EQ(rig.list->getItem(3)->getFavourite(), -1);
 }
@@ -239,22 +241,22 @@ TEST(PresetSelector, RenameDialogRenamesOnlyAUsableNameOfAPresetStillThere) {
         rig.draw();
         rig.selector->mouseDown(rig.rowPoint(2), 0);
         rig.editor.viewMan.pick = "Rename...";
-        rig.selector->mouseDown(rig.rowPoint(2), kContext);
+        rig.selector->mouseDown(rig.rowPoint(2), kListContext);
         ASSERT_EQ(rig.editor.viewMan.dialogs.size(), 1u);
         const auto& dialog = rig.editor.viewMan.dialogs.front();
         EXPECT_EQ(dialog.name, "QV_View_PresetSelector.rename");
         EXPECT_EQ(dialog.values.at("NameText"), "P02");
         EXPECT_EQ(dialog.values.at("NameSize"), std::to_string(rig.list->getNameCapacity()));
         if (c.removeFirst) {
-            fs::remove(rig.local / "P02.kfp");
+            boost::filesystem::remove(rig.local / "P02.kfp");
             rig.list->setSelectedFolder(rig.list->getSelectedFolder(), false);
         }
         dialog.answer(c.button, {{"NameText", c.answer}});
         std::vector<std::string> files;
-        for (const auto& entry : fs::directory_iterator(rig.local)) files.push_back(entry.path().filename().string());
+        for (const auto& entry : boost::filesystem::directory_iterator(rig.local)) files.push_back(entry.path().filename().string());
         EXPECT_EQ(files.size(), c.removeFirst ? 3u : 4u);
         if (c.fileAfter) {
-            EXPECT_TRUE(fs::exists(rig.local / c.fileAfter));
+            EXPECT_TRUE(boost::filesystem::exists(rig.local / c.fileAfter));
         }
         EXPECT_EQ(rig.editor.viewMan.alerts.size(), c.alerts);
     }
@@ -264,15 +266,15 @@ TEST(PresetSelector, ShiftCommandDragPromisesOneArchiveOfTheSelection) {
     Rig rig(numberedNames(4), {0, 0, 200, 400});
     rig.draw();
     rig.selector->mouseDown(rig.rowPoint(1), 0);
-    rig.selector->mouseDown(rig.rowPoint(3), kCommand);
-    EXPECT_TRUE(rig.selector->mouseDown(rig.rowPoint(3), kShift | kCommand)) << "arms the drag";
+    rig.selector->mouseDown(rig.rowPoint(3), kListCommand);
+    EXPECT_TRUE(rig.selector->mouseDown(rig.rowPoint(3), kListShift | kListCommand)) << "arms the drag";
     QV_Clipboard::Clipboard clipboard;
     rig.selector->writeItems(&clipboard);
     ASSERT_EQ(clipboard.getItems().size(), 1u);
     QV_Clipboard::Item item = clipboard.getItems().front();
     EXPECT_EQ(item.getDropName(), std::optional<std::string>("Presets.zip"));
-    const fs::path destination = fs::path(rig.tmp.path()) / "Desktop";
-    fs::create_directories(destination);
+    const boost::filesystem::path destination = boost::filesystem::path(rig.tmp.path()) / "Desktop";
+    boost::filesystem::create_directories(destination);
     const auto first = item.getPromisedPath(destination);
     const auto second = item.getPromisedPath(destination);
     ASSERT_TRUE(first && second);
@@ -284,7 +286,7 @@ TEST(PresetSelector, ShiftCommandDragPromisesOneArchiveOfTheSelection) {
     for (const char* name : {"P01", "P03"}) {
         const auto bytes = reader->loadFile(std::string(name) + ".kfp");
         ASSERT_TRUE(bytes) << name;
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()), patchText(name)) << name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes->data()), bytes->size()), presetPatchText(name)) << name;
     }
 }
 
