@@ -9,6 +9,7 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Browser/QV_PresetListItemMarks.h"
 #include "QV_View/Browser/QV_PresetViewsEditorAccess.h"
+#include "QV_View/Browser/QV_View_PresetSelector.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_View_Property.h"
 #include "QV_View/Controls/Sliders/QV_Scrollbar.h"
@@ -24,8 +25,6 @@ const QV_PortDescriptor kFolderTreePorts[] = {{0, "MPreset", 1, kFolderTreeStyle
 const QV_ViewControl::SlotName kFolderTreeColours[] = {"PresetManagerBackground", "Text",         "HiliteBack",
                                                        "HiliteText",              "ScrollBorder", "ScrollBar"};
 const QV_ViewControl::SlotName kFolderTreeGraphics[] = {"PresetManagerBackground"};
-const QV_ViewControl::SlotName kFolderTreeAlign[] = {"left", "center", "right", ""};
-const QV_ViewControl::SlotName kFolderTreeVAlign[] = {"top", "center", "bottom", ""};
 
 bool isInFolderTreeRect(const QV_Rect& r, vecT<float> p) {
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
@@ -388,8 +387,8 @@ int QV_View_PresetManager::getAttributeNames(QV_View_Property* out) {
         QV_View_Property::floatValue("Scrollbar Width", &scrollbarWidth, 0, 99, 16, 1),
         QV_View_Property::floatValue("Row Intend per Level", &rowIndent, 0, 99, 16, 1),
         QV_View_Property::floatValue("Text Distance to Icon", &textDistance, 0, 99, 12, 1),
-        QV_View_Property::integer("Text Alignment", &textAlign, 0, 2, 0, kFolderTreeAlign),
-        QV_View_Property::integer("Text V-Alignment", &textVAlign, 0, 2, 1, kFolderTreeVAlign),
+        QV_View_Property::integer("Text Alignment", &textAlign, 0, 2, 0, QV_View_PresetSelector::kAlignNames),
+        QV_View_Property::integer("Text V-Alignment", &textVAlign, 0, 2, 1, QV_View_PresetSelector::kVAlignNames),
     };
     return appendResizeProperties(out, count, own, std::size(own));
 }

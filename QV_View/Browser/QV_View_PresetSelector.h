@@ -115,7 +115,7 @@ public:
     const PresetListItem* getMenuItem() const { return menuItem; }
 
     static constexpr int kDragOperations = 55;
-    // The three choice lists of the attributes, each closed by an empty entry.
+    // The choice lists of the attributes (the folder tree shares the alignments), each closed by an empty entry.
     static const SlotName kScrollTypeNames[4];
     static const SlotName kAlignNames[4];
     static const SlotName kVAlignNames[4];
