@@ -244,7 +244,25 @@ void QV_ViewMan::setEditMode(bool on) {
 
 // --- Normal mode.
 
-bool QV_ViewMan::activatePresetSelector() { return false; }
+namespace {
+// The first shown preset list of the tree, depth first.
+QV_ViewControl* findShownPresetList(QV_ViewControl* control) {
+    for (; control; control = control->getNextControl()) {
+        if (!control->isVisible()) continue;
+        if (std::strcmp(control->getTypeName(), "PresetSelector") == 0) return control;
+        if (QV_ViewControl* found = findShownPresetList(control->getFirstChildControl())) return found;
+    }
+    return nullptr;
+}
+}  // namespace
+
+// The keys then go to the shown preset list, whose arrow keys step through the presets.
+bool QV_ViewMan::activatePresetSelector() {
+    QV_ViewControl* target = rootView_ ? findShownPresetList(rootView_->getFirstChildControl()) : nullptr;
+    if (!target) return false;
+    setMouseControl(target, false);
+    return true;
+}
 
 bool QV_ViewMan::handleNormalKey(uint32_t charCode, uint32_t modifiers) {
     if (!mouseControl_) return keyGrabber_ ? forwardKeyToGrabber(charCode, modifiers) : false;

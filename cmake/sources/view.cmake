@@ -2,6 +2,15 @@
 target_sources(${VOXARUM_TARGET} PRIVATE
   # Animation: Animations of controls.
   QV_View/Animation/QV_Animation.cpp
+  # Browser: The preset browser's views: the preset list with its menu, dialogs, clipboard and drags.
+  QV_View/Browser/QV_PresetListItemMarks.cpp
+  QV_View/Browser/QV_PresetViewsEditorAccess.cpp
+  QV_View/Browser/QV_PresetZipExport.cpp
+  QV_View/Browser/QV_View_PresetManager.cpp
+  QV_View/Browser/QV_View_PresetSelector.cpp
+  QV_View/Browser/QV_View_PresetSelectorLayout.cpp
+  QV_View/Browser/QV_View_PresetSelectorInput.cpp
+  QV_View/Browser/QV_View_PresetSelectorMenu.cpp
   # Controls/Base: The control base and what every control is made of: ports, handlers, type records, properties, undo
   # objects, button actions.
   QV_View/Controls/Base/QV_View_Property.cpp

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "QV_View/Browser/QV_View_PresetManager.h"
+#include "QV_View/Browser/QV_View_PresetSelector.h"
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
 #include "QV_View/Controls/EQ/QV_GenericEQ_View.h"
 #include "QV_View/Controls/EQ/QV_View_EQ6_View.h"
@@ -117,9 +119,9 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"PreferencesMenu", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"PresetBrowser", 200, 100, 0, nullptr, nullptr, 824, 1},
     {"PresetInspector", 200, 100, 0, nullptr, nullptr, 0, 1},
-    {"PresetManager", 400, 400, 0, nullptr, nullptr, 0, 1},
+    {"PresetManager", 400, 400, 0, &QV_View_PresetManager::create, nullptr, 0, 1},
     {"PresetSaver", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
-    {"PresetSelector", 400, 400, 0, nullptr, nullptr, 0, 1},
+    {"PresetSelector", 400, 400, 0, &QV_View_PresetSelector::create, nullptr, 0, 1},
     {"PresetTagger", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"Rack", 200, 400, 0, &QV_View_Rack::create, nullptr, 0, 1},
     {"Radio/Buttongroup", 30, 100, 0x1700, &QV_View_Radio::create, nullptr, 0, 1},

@@ -50,7 +50,8 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
     } spots[] = {{"Knob", 48, 48, 0x1700},           {"KnobModCompanion", 109, 28, 0x1700},
                  {"Display", 64, 12, 0x1100},        {"Radio/Buttongroup", 30, 100, 0x1700},
                  {"WavetableSelector On-Off", 26, 12, 0x1700}, {"Keyboard", 720, 108, 0x1700},
-                 {"Layout-Spacer", 10, 10, 0},      {"Button On-Off", 26, 12, 0x1700}};
+                 {"Layout-Spacer", 10, 10, 0},      {"Button On-Off", 26, 12, 0x1700},
+                 {"PresetSelector", 400, 400, 0},  {"PresetManager", 400, 400, 0}};
     for (const auto& spot : spots) {
         const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(spot.name);
         ASSERT_NE(record, nullptr) << spot.name;
@@ -66,6 +67,8 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
     EXPECT_STREQ(made->getTypeName(), "Button On-Off");
     for (const char* name : {"Display", "Radio/Buttongroup"})
         EXPECT_NE(QV_ControlTypeRecords::find(name)->create, nullptr) << name;
+    for (const char* name : {"PresetSelector", "PresetManager"})
+        EXPECT_NE(QV_ControlTypeRecords::find(name)->create, nullptr) << name << " is made by name";
 }
 
 TEST(ControlTypeRecords, SliderFamilyIsCreatedByItsRecords) {

@@ -1,0 +1,35 @@
+#include "QV_View/Browser/QV_PresetViewsEditorAccess.h"
+
+#include "QV_Files/Clipboard/QV_ClipboardSessions.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
+
+namespace QV_PresetViewsEditorAccess {
+
+bool isWheelInverted(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    int32_t dx = 1, dy = 1;
+    return editor && editor->normalizeWheelDirection(&dx, &dy);
+}
+
+bool isScrollHorizontalInverted(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && editor->isScrollHorizontalInverted();
+}
+
+std::shared_ptr<QV::Copy::Session> copySession(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->createCopySession() : nullptr;
+}
+
+std::shared_ptr<QV::Paste::Session> pasteSession(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->createPasteSession() : nullptr;
+}
+
+vecT<float> localToGlobal(const QV_ViewControl& control, vecT<float> point) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->localToGlobal(point) : point;
+}
+
+}  // namespace QV_PresetViewsEditorAccess

@@ -1,0 +1,201 @@
+// The preset list's mouse, wheel and keys.
+#include <algorithm>
+#include <cmath>
+
+#include "QV_Files/Folders/QV_PresetListItem.h"
+#include "QV_Files/PresetList/QV_ModulePresetList.h"
+#include "QV_View/Browser/QV_View_PresetSelector.h"
+#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Browser/QV_PresetViewsEditorAccess.h"
+#include "QV_View/Input/QV_MenuTable.h"
+
+namespace {
+constexpr uint32_t kPresetListShift = 1;
+constexpr uint32_t kPresetListContext = 2;
+constexpr uint32_t kPresetListCommand = 8;
+
+bool isInPresetListRect(const QV_Rect& r, vecT<float> p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+}  // namespace
+
+void QV_View_PresetSelector::showSavedName() {
+    if (!presetSaver || !list) return;
+    presetSaver->showPresetName(0, list->getCurrentPresetName());
+}
+
+bool QV_View_PresetSelector::mouseDown(vecT<float> point, uint32_t modifiers) {
+    if (!list || !databaseReadable()) return false;
+    thumbDrag = 0;
+    if (isInPresetListRect(trackRect, point) && trackRect.w > 0.0f) {
+        if (!(pixelsPerStep > 0.0f)) return false;
+        if (isInPresetListRect(thumbRect, point)) {
+            grabPoint = point;
+            thumbDrag = 1;
+            return true;
+        }
+        if (horizontalLayout) {
+            firstRow = point.x < thumbRect.x ? std::max(0, firstRow - 1) : firstRow + 1;
+        } else {
+            const int page = int(thumbRect.h / pixelsPerStep);
+            firstRow = point.y < thumbRect.y ? std::max(0, firstRow - page) : firstRow + page;
+        }
+        redraw();
+        return false;
+    }
+    PresetListItem* row = itemAtPoint(&point);
+    if (modifiers & kPresetListContext) return optionsMenu(&point, modifiers, row) != 0;
+    if (!row) {
+        list->clearSelection(1);
+        redraw();
+        return false;
+    }
+    const bool shift = (modifiers & kPresetListShift) != 0, command = (modifiers & kPresetListCommand) != 0;
+    if (shift == command) {
+        if (list->isSelected(row) && list->getSelectedItems().size() > 1) {
+            redraw();
+        } else {
+            // The load may rebuild the items; the row is found again by its path for the drag below.
+            const std::string path = row->getFilePath();
+            std::string name = row->getName();
+            list->loadPreset(row);
+            redraw();
+            if (presetSaver) {
+                const size_t limit = list->getNameCapacity() > 0 ? size_t(list->getNameCapacity() - 1) : 0;
+                name.resize(QV_MenuTable::utf8PrefixLength(name.c_str(), limit));
+                presetSaver->showPresetName(0, name);
+            }
+            row = list->findItemByPath(path);
+        }
+    } else if (command) {
+        if (list->isSelected(row)) list->removeFromSelection(row, 1);
+        else list->addToSelection(row, 1);
+        redraw();
+    } else {
+        pressRange(row);
+    }
+    if (row && list->isSelected(row) && databaseReady()) {
+        dragFlags = modifiers;
+        return true;
+    }
+    return false;
+}
+
+void QV_View_PresetSelector::pressRange(PresetListItem* row) {
+    PresetListItem* anchor = list->findCurrentPresetIndex().first;
+    if (!anchor) list->addToSelection(row, 0);
+    if (list->isSelected(row)) {
+        // Trim the selection back to the pressed row.
+        while (PresetListItem* last = list->getLastSelectedItem()) {
+            if (last == row) break;
+            list->removeFromSelection(last, 0);
+        }
+    } else {
+        // Without an anchor the row was added above and the trimming took place; here both are items.
+        PresetListItem* items = list->getItem(0);
+        const long anchorIndex = anchor - items, rowIndex = row - items;
+        const bool openedByRow = rowIndex < anchorIndex;
+        std::vector<PresetListItem*> keptAside;
+        for (long i = std::min(anchorIndex, rowIndex); i <= std::max(anchorIndex, rowIndex); ++i) {
+            list->removeFromSelection(&items[i], 0);
+            if (openedByRow) keptAside.push_back(&items[i]);
+            else list->addToSelection(&items[i], 0);
+        }
+        for (auto it = keptAside.rbegin(); it != keptAside.rend(); ++it) list->addToSelection(*it, 0);
+    }
+    list->sendMessage(ModulePresetList::kMsgItemsChanged, 0, list);
+    redraw();
+}
+
+void QV_View_PresetSelector::doubleClick(vecT<float> point, uint32_t modifiers) {
+    if (pixelsPerStep > 0.0f && isInPresetListRect(trackRect, point) && !isInPresetListRect(thumbRect, point)) mouseDown(point, modifiers);
+}
+
+bool QV_View_PresetSelector::mouseDrag(vecT<float> point, uint32_t) {
+    if (thumbDrag == 0) {
+        thumbDrag = -1;
+        return false;
+    }
+    if (thumbDrag != 1 || !(pixelsPerStep > 0.0f)) return false;
+    if (horizontalLayout) {
+        const int steps = int((point.x - grabPoint.x) / pixelsPerStep);
+        if (steps != 0) {
+            firstRow = std::max(0, firstRow + steps);
+            grabPoint.x += float(steps) * pixelsPerStep;
+            redraw();
+        }
+        return false;
+    }
+    int steps = int((point.y - grabPoint.y) / pixelsPerStep);
+    if (steps != 0) {
+        const int rows = (itemCount() + columns - 1) / columns;
+        steps = std::min(steps, rows - rowsVisible - firstRow);
+        steps = std::max(steps, -firstRow);
+        firstRow += steps;
+        grabPoint.y += float(steps) * pixelsPerStep;
+        redraw();
+    }
+    return false;
+}
+
+void QV_View_PresetSelector::mouseUp(vecT<float>, uint32_t) { redraw(); }
+
+bool QV_View_PresetSelector::mouseWheel(vecT<float>, float dx, float dy, uint32_t, int32_t) {
+    if (QV_PresetViewsEditorAccess::isWheelInverted(*this)) {
+        dx = -dx;
+        dy = -dy;
+    }
+    float delta = dy;
+    if (horizontalLayout) {
+        if (QV_ControlEditorAccess::useTwoDimensionalWheeling(*this)) delta = dx;
+        else if (QV_PresetViewsEditorAccess::isScrollHorizontalInverted(*this)) delta = -dy;
+    }
+    firstRow = std::max(0, firstRow - int(delta));
+    redraw();
+    return true;
+}
+
+bool QV_View_PresetSelector::stepColumn(bool right) {
+    const auto [item, index] = list->findCurrentPresetIndex();
+    if (!item || columns < 2 || rowsVisible == 0) return false;
+    const int target = right ? int(index) + rowsVisible : int(index) - rowsVisible;
+    if (target < 0 || target >= itemCount()) return false;
+    list->loadPreset(list->getItem(target));
+    if (firstRow * rowsVisible > target) --firstRow;
+    else if ((firstRow + columns) * rowsVisible <= target) ++firstRow;
+    showSavedName();
+    return true;
+}
+
+bool QV_View_PresetSelector::handleKeyEvent(int character, uint32_t modifiers) {
+    if (!list || !databaseReadable()) return false;
+    switch (character) {
+        case 28:
+        case 29: return stepColumn(character == 29);
+        case 30:
+        case 31: {
+            const bool listed = list->findCurrentPresetIndex().first != nullptr;
+            if (character == 30) {
+                if (!listed) return false;
+                list->selectPreviousPreset();
+            } else if (listed) {
+                list->selectNextPreset();
+            } else {
+                if (list->getItems().empty()) return false;
+                list->loadPreset(list->getItem(0));
+                return true;
+            }
+            if (horizontalLayout) {
+                if (const int rows = horizontalRows(itemCount()); rows > 0) rowsVisible = rows;
+            } else if (const int rows = int(bounds_.h / lineHeight); rows > 0) {
+                rowsVisible = rows;
+            }
+            makeCurrentPresetVisible();
+            showSavedName();
+            return true;
+        }
+        case 'c':
+        case 'C': return modifiers == kPresetListCommand && copySelection();
+        case 'v':
+        case 'V': return modifiers == kPresetListCommand && pasteIntoSelectedFolder();
+        default: return false;
+    }
+}

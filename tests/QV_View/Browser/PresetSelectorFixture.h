@@ -1,0 +1,110 @@
+#pragma once
+// A preset list control in an editor that keeps its menus and dialogs, over the patch list of a real preset
+// library whose "Local" folder holds the presets given (patch files that load into the engine).
+#include <boost/filesystem.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QV_Files/Database/QV_PresetListLibrary.h"
+#include "QV_Files/Folders/QV_PresetFileFolders.h"
+#include "QV_Files/Folders/QV_PresetListItem.h"
+#include "QV_Files/PresetList/QV_ModulePresetList.h"
+#include "QV_View/Browser/QV_View_PresetSelector.h"
+#include "support/TempFolder.h"
+#include "tests/QV_Files/Database/PresetDatabaseSupport.h"
+#include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
+#include "tests/VoxarumFrame/Filesystem/FileFixtures.h"
+
+namespace PresetSelectorFixture {
+
+namespace fs = boost::filesystem;
+
+class PresetListEngine : public MenuPicking::StateEngine {
+public:
+    void addPresetList(std::unique_ptr<ModulePresetList> list) { modulePresetLists_.push_back(std::move(list)); }
+};
+
+// Keeps the names of the undo steps the preset list records before a load.
+class SelectorViewMan : public MenuPicking::PickingViewMan {
+public:
+    using PickingViewMan::PickingViewMan;
+    void addStateUndo(const char* name, QV_Object*) override { undoSteps.emplace_back(name ? name : ""); }
+    std::vector<std::string> undoSteps;
+};
+
+inline std::string presetPatchText(const std::string& name) { return "#QV=Pindra3\n#cm=main\nCcOp=" + name + "\n"; }
+
+// "P00", "P01", ... in the order the list shows them.
+inline std::vector<std::string> numberedNames(int count) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) names.push_back((i < 10 ? "P0" : "P") + std::to_string(i));
+    return names;
+}
+
+struct Rig {
+    TempFolder tmp;
+    TempFolder runtime;
+    fs::path local = fs::path(tmp.path()) / "Local";
+    preset_database_test::PresetWorld world;
+    TextControlFixtures::BasicTextEditor<PresetListEngine, SelectorViewMan> editor{{0, 0, 800, 600}};
+    std::shared_ptr<QV_Presets::Database> library;
+    ModulePresetList* list = nullptr;
+    QV_View_PresetSelector* selector = nullptr;
+
+    // The folders are paths below "Local".
+    Rig(const std::vector<std::string>& names, const QV_Rect& bounds, const std::vector<std::string>& folders = {}) {
+        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        fs::create_directories(local);
+        for (const std::string& folder : folders) fs::create_directories(local / folder);
+        for (const std::string& name : names) FileFixtures::writeFile(local / (name + ".kfp"), presetPatchText(name));
+        auto owned = std::make_unique<ModulePresetList>(&editor.viewMan, "Pindra3", "Presets", "main", 0);
+        list = owned.get();
+        editor.engine.addPresetList(std::move(owned));
+        library = world.openReady();
+        library->addRootFolder("/Local", local.string());
+        library->getImpl().scanAllPresets(2, false, false, 0);
+        PresetFolder* root = list->createRootFolder();
+        PresetFolder* folder = root->addChild(std::make_unique<PresetDBFolder>("Local", local.string()));
+        list->setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(library));
+        list->setSelectedFolder(folder, false);
+        selector = editor.make<QV_View_PresetSelector>("PresetSelector", bounds);
+        selector->receiveMessage(nullptr, QV_View_PresetSelector::kViewInitializedMessage, 0, nullptr);
+    }
+    ~Rig() {
+        list->setDatabase(nullptr);
+        editor.engine.releaseAttachments();
+    }
+    Rig(const Rig&) = delete;
+    Rig& operator=(const Rig&) = delete;
+
+    PresetListItem* item(int index) { return list->getItem(index); }
+    std::string path(int index) { return list->getItem(index)->getFilePath(); }
+    // The names of the selection, in the order of selecting.
+    std::vector<std::string> selectedNames() {
+        std::vector<std::string> names;
+        for (const std::string& p : list->getSelectedPaths()) names.push_back(fs::path(p).stem().string());
+        return names;
+    }
+    void draw() {
+        RecordingContext context;
+        selector->draw(&context);
+    }
+    // Draws and keeps the texts drawn.
+    std::vector<std::string> drawnTexts() {
+        RecordingContext context;
+        selector->draw(&context);
+        std::vector<std::string> texts;
+        for (const auto& drawn : context.drawn) texts.push_back(drawn.text);
+        return texts;
+    }
+    // The middle of the row of that index in a one-column vertical list.
+    vecT<float> rowPoint(int visibleRow) const {
+        const QV_Rect& b = selector->getBounds();
+        return {b.x + 20.0f, b.y + 16.0f * float(visibleRow) + 8.0f};
+    }
+    using RecordingContext = TextControlFixtures::RecordingTextContext;
+};
+
+}  // namespace PresetSelectorFixture
