@@ -24,18 +24,13 @@ float bendRange(const QV_VoiceCircuitSettings& s, int32_t entry) {
     return s.mpeBendRange;
 }
 
-// The usage words as one slice reads them: the parameter core rewrites them from whichever thread changes an
-// assignment.
-struct SectionUsage {
-    explicit SectionUsage(const QV_ProcessBlock* pb)
-        : words{QV_loadShared(pb->usageWords[0]), QV_loadShared(pb->usageWords[1])} {}
-    bool inUse(int32_t section) const {
-        if (section >= 1 && section <= 23) return (words[0] >> (section - 1)) & 1u;
-        if (section >= 24 && section <= kLastTrackedSection) return (words[1] >> (section - 24)) & 1u;
-        return false;
-    }
-    uint32_t words[2];
-};
+// The parameter core rewrites the usage words from whichever thread changes an assignment.
+bool sectionInUse(const QV_ProcessBlock* pb, int32_t section) {
+    if (section >= 1 && section <= 23) return (QV_loadShared(pb->usageWords[0]) >> (section - 1)) & 1u;
+    if (section >= 24 && section <= kLastTrackedSection)
+        return (QV_loadShared(pb->usageWords[1]) >> (section - 24)) & 1u;
+    return false;
+}
 
 float* sectionSlice(QV_ProcessBlock* pb, int32_t section, int32_t start) {
     if (!pb->modulationBuffer || section <= 0 || section >= pb->sectionCount) return nullptr;
@@ -257,13 +252,12 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
     writeOwnSources(v, s, l, pb, idle);
 
     // Sources of per-voice modules keep their value from this voice's last run.
-    const SectionUsage usage(pb);
     for (int32_t k = st->firstBufferSection + numModSources; k < pb->sectionCount; ++k) {
         if (k > kLastTrackedSection) {
             std::printf("Oi, no activity status for ModBuffer %d\n", k);
             continue;
         }
-        if (k <= 0 || !usage.inUse(k)) continue;
+        if (k <= 0 || !sectionInUse(pb, k)) continue;
         if (float* values = sectionSlice(pb, k, s))
             for (int32_t i = 0; i < 4 * l; ++i) values[i] = v->sectionValues[k];
         if (k < QV_ProcessBlock::kMaxSourceValues) pb->currentValues[k] = v->sectionValues[k];
