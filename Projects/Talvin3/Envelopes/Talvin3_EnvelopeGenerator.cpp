@@ -57,18 +57,27 @@ private:
 };
 
 double Run::stageCoefficient(int32_t stage) const {
+    double base = k_fallBase;
+    float time = params.release;
     switch (stage) {
     case Talvin3_EnvelopeStage::k_attack:
     case Talvin3_EnvelopeStage::k_hold:
-        return Talvin3_EnvelopeGenerator::coefficient(
-            k_attackBase, Talvin3_EnvelopeGenerator::stageSeconds(params.attack) * setup.factor, setup.sampleRate);
-    case Talvin3_EnvelopeStage::k_decay:
-        return Talvin3_EnvelopeGenerator::coefficient(
-            k_fallBase, Talvin3_EnvelopeGenerator::stageSeconds(params.decay) * setup.factor, setup.sampleRate);
-    default:
-        return Talvin3_EnvelopeGenerator::coefficient(
-            k_fallBase, Talvin3_EnvelopeGenerator::stageSeconds(params.release) * setup.factor, setup.sampleRate);
+        base = k_attackBase;
+        time = params.attack;
+        break;
+    case Talvin3_EnvelopeStage::k_decay: time = params.decay; break;
+    default: break;
     }
+    const double seconds = Talvin3_EnvelopeGenerator::stageSeconds(time) * setup.factor;
+    // The power is the dearest step of a call; the same inputs give the same factor bit for bit.
+    if (base != voice.coefficientBase || seconds != voice.coefficientSeconds ||
+        setup.sampleRate != voice.coefficientRate) {
+        voice.coefficientBase = base;
+        voice.coefficientSeconds = seconds;
+        voice.coefficientRate = setup.sampleRate;
+        voice.cachedCoefficient = Talvin3_EnvelopeGenerator::coefficient(base, seconds, setup.sampleRate);
+    }
+    return voice.cachedCoefficient;
 }
 
 void Run::setVelocity(float v) {

@@ -53,6 +53,11 @@ struct Talvin3_EnvelopeVoice {
     int64_t lastUnitCount = 0;
     uint8_t waitingForFirstGate = 1;
     uint8_t gatePending = 0;
-    uint8_t reserved[38] = {};
+    uint8_t reserved[6] = {};
+    // The last stage factor and what it was computed from: a held stage asks for the same one every call.
+    double coefficientBase = 0.0;
+    double coefficientSeconds = 0.0;
+    double coefficientRate = 0.0;
+    double cachedCoefficient = 0.0;
 };
 static_assert(sizeof(Talvin3_EnvelopeVoice) == 104);

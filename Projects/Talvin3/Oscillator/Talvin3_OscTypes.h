@@ -97,6 +97,10 @@ struct OscillatorVoiceState {
     float fxModulation[2];
     uint8_t triggerPending;
     Y3O_WaveDelivery lastDelivery;
+    // The lanes' pitch factors and the lane count and detune they were made for (no lanes before the first call).
+    int32_t detuneLanes;
+    float detuneAmount;
+    float detuneFactors[kLanes];
 };
 
 // The "WvPlot" data: a header the plot views read, then the 2048 display values (0..1).

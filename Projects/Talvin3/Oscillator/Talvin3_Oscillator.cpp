@@ -187,12 +187,14 @@ void Talvin3_Oscillator::preProcess(QV_ProcessBlock* processBlock) {
 }
 
 Y3_OscFX* Talvin3_Oscillator::getFX(int32_t select) {
+    // Asked per voice and call for both slots; an empty slot need not build the table.
+    if (select < 1 || select > kNumFx) return nullptr;
     Y3_OscFX* const table[kNumFx] = {
         &fxFilter_,          &fxToneWorks_, &fxGuideFilter_, &fxSparse_,       &fxSpectralFocus_, &fxFormant_,
         &fxSync_,            &fxSymmetry_,  &fxScrambler_,   &fxDX_,           &fxPhaseDistortion_,
         &fxRephase_,         &fxWrap_,      &fxWindow_,      &fxZoom_,         &fxDualWave_,
         &fxSpectralDecay_,   &fxSpectralNoise_, &fxPosterize_, &fxTwinkles_,   &fxDissociate_};
-    return select >= 1 && select <= kNumFx ? table[select - 1] : nullptr;
+    return table[select - 1];
 }
 
 Y3_AdditiveHarmonicTuner* Talvin3_Oscillator::getAdditiveTool(int32_t mode) {

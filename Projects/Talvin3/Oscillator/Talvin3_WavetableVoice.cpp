@@ -36,8 +36,7 @@ public:
         takePendingTrigger();
         glideLevelsToTargets();
         lanes = std::clamp<int32_t>(p.Voices, 1, Y3O_Unison::kUsableLanes);
-        std::fill(factors, factors + Y3O_Unison::kLanes, Y3O_Unison::kUnusedLaneFactor);
-        Y3O_Unison::prepareDetune(lanes, factors, finiteOr(p.Detune, 0.0f));
+        prepareDetune();
         // The effects see the update rate and look for their own triggers.
         const float rate = Talvin3_Oscillator::updateRate(p.Reso);
         call.prepareEffectSlots(rate);
@@ -132,6 +131,18 @@ private:
                  (volumeTarget - v.smoothedVolume) * perSample,
                  (panTarget - v.smoothedPan) * perSample,
                  (widthTarget - v.smoothedWidth) * perSample};
+    }
+
+    // The factors change only with the lane count or the detune; their powers of two are kept between calls.
+    void prepareDetune() {
+        const float detune = finiteOr(p.Detune, 0.0f);
+        if (v.detuneLanes != lanes || v.detuneAmount != detune) {
+            std::fill(v.detuneFactors, v.detuneFactors + Y3O_Unison::kLanes, Y3O_Unison::kUnusedLaneFactor);
+            Y3O_Unison::prepareDetune(lanes, v.detuneFactors, detune);
+            v.detuneLanes = lanes;
+            v.detuneAmount = detune;
+        }
+        factors = v.detuneFactors;
     }
 
     // A voice without tables, or one being reset or triggered, starts from silence at fresh phases.
@@ -251,7 +262,7 @@ private:
     int32_t samplesWritten = 0;
     Y3O_Unison::PhaseResetContext reset{};
     Y3O_Unison::BlendState blend{};
-    float factors[Y3O_Unison::kLanes];
+    const float* factors = nullptr;
     float increments[Y3O_Unison::kLanes] = {};
     float newLeft[Y3O_Unison::kLanes];
     float newRight[Y3O_Unison::kLanes];

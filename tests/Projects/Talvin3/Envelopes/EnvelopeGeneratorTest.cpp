@@ -236,4 +236,51 @@ TEST(EnvelopeGenerator, Vary1ShapesTheStart) {
     }
 }
 
+// The stage factor is kept from call to call; each of its inputs still reaches it at the next call.
+TEST(EnvelopeGenerator, HeldStageFactorFollowsEachInputAtTheNextCall) {
+    struct Case {
+        const char* what;
+        bool released;
+        void (*change)(EnvelopeRig&);
+        double base;
+        float time;
+        double factor;
+        double rate;
+    };
+    const double fall = 0.001;
+    const double rise = 1.0 / 3.0;
+    const Case cases[] = {
+        {"decay time", false, [](EnvelopeRig& r) { r.params.decay = 20.0f; }, fall, 20.0f, 1.0, 48000.0},
+        {"sample rate", false, [](EnvelopeRig& r) { r.inputs.sampleRate = 96000.0; }, fall, 80.0f, 1.0, 96000.0},
+        {"stretch", false,
+         [](EnvelopeRig& r) {
+             r.params.vary2Type = Talvin3_Vary2::k_stretch;
+             r.params.vary2Depth = 50.0f;
+         },
+         fall, 80.0f, std::exp2(1.5), 48000.0},
+        {"release time", true, [](EnvelopeRig& r) { r.params.release = 60.0f; }, fall, 60.0f, 1.0, 48000.0},
+        {"attack time", false, [](EnvelopeRig& r) { r.params.attack = 70.0f; }, rise, 70.0f, 1.0, 48000.0},
+    };
+    for (const Case& c : cases) {
+        EnvelopeRig rig;
+        const bool attacking = c.base == rise;
+        rig.params.attack = attacking ? 100.0f : 0.0f;
+        rig.params.decay = 80.0f;
+        rig.params.sustain = 10.0f;
+        rig.params.release = 90.0f;
+        rig.noteOn();
+        for (int call = 0; call < 3; ++call) rig.call();
+        if (c.released) {
+            rig.noteOff();
+            for (int call = 0; call < 3; ++call) rig.call();
+        }
+        const int32_t stage = rig.voice.stage;
+        c.change(rig);
+        rig.call();
+        ASSERT_EQ(rig.voice.stage, stage) << c.what;
+        const double seconds = Talvin3_EnvelopeGenerator::stageSeconds(c.time) * c.factor;
+        EXPECT_EQ(rig.voice.coefficient, Talvin3_EnvelopeGenerator::coefficient(c.base, seconds, c.rate)) << c.what;
+    }
+}
+
 }  // namespace

@@ -151,6 +151,35 @@ TEST(WavetableVoice, SteadyPlaybackCrossfadesWithoutAnomalies) {
     }
 }
 
+// The lanes' detune factors are kept between calls; a new lane count or detune still moves the lanes at the
+// next call.
+TEST(WavetableVoice, LanesFollowADetuneOrLaneCountChangeAtTheNextCall) {
+    struct Case {
+        int32_t voices;
+        float detune;
+    };
+    for (Case c : {Case{5, 40.0f}, Case{3, 20.0f}, Case{5, -20.0f}}) {
+        wtvoice::Rig rig;
+        rig.params().Voices = 5;
+        rig.params().Detune = 20.0f;
+        rig.noteOn();
+        for (int call = 0; call < 3; ++call) rig.run();
+        rig.params().Voices = c.voices;
+        rig.params().Detune = c.detune;
+        float before[kLanes];
+        std::memcpy(before, rig.voice().lanePhases, sizeof before);
+        rig.run();
+        float factors[kLanes];
+        prepareDetune(c.voices, factors, c.detune);
+        for (int32_t lane = 0; lane < c.voices; ++lane) {
+            const float advance = std::fmod(rig.voice().lanePhases[lane] - before[lane] + 2048.0f, 2048.0f);
+            const float expected = 64.0f * rig.increment() * factors[lane];
+            EXPECT_NEAR(advance, expected, expected * 1e-3f)
+                << c.voices << " lanes, detune " << c.detune << ", lane " << lane;
+        }
+    }
+}
+
 TEST(WavetableVoice, CrossfadePlaysEachLaneOneSampleLate) {
     float tableA[2052], tableB[2052];
     for (int i = 0; i < 2052; ++i) {
