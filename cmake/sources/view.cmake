@@ -29,13 +29,17 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlModDrop.cpp
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
-  # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser and grids.
+  # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser and grids; the multi data
+  # graph and the graphics plotter.
   QV_View/DataGraph/QV_DataGraphRecords.cpp
   QV_View/DataGraph/QV_View_DataGraph.cpp
   QV_View/DataGraph/QV_DataGraphPath.cpp
   QV_View/DataGraph/QV_DataGraphOutline.cpp
   QV_View/DataGraph/QV_DataGraphSpectrum.cpp
   QV_View/DataGraph/QV_DataGraphGrid.cpp
+  QV_View/DataGraph/QV_View_GraphicsPlotter.cpp
+  QV_View/DataGraph/QV_View_MultiDataGraph.cpp
+  QV_View/DataGraph/QV_MultiDataGraphFrame.cpp
   # Controls/Text: Labels, the in-place text input and the value display.
   QV_View/Controls/Text/QV_View_Label.cpp
   QV_View/Controls/Text/QV_View_TextInput.cpp
@@ -129,6 +133,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Envelopes/QV_View_MultiStageEditing.cpp
   QV_View/Controls/Envelopes/QV_View_MultiStageMenus.cpp
   QV_View/Controls/Envelopes/QV_View_Scale4.cpp
+  # Controls/WaveSets: The wave-set editor (curves, drawing, editing, clipboard) and the wave-order strip.
+  QV_View/Controls/WaveSets/QV_View_Multipoint.cpp
+  QV_View/Controls/WaveSets/QV_View_MultipointDrawing.cpp
+  QV_View/Controls/WaveSets/QV_View_MultipointEditing.cpp
+  QV_View/Controls/WaveSets/QV_View_MultiOrder.cpp
   # Controls/StepEditor: The step editor: ports, drawing, mouse and key editing, value operations and clipboard.
   QV_View/Controls/StepEditor/QV_View_GenericStep.cpp
   QV_View/Controls/StepEditor/QV_View_GenericStepDrawing.cpp
