@@ -55,7 +55,8 @@ TEST(GraphicsPlotter, ItemsAreCentredScaledAndSkippedWithoutASlot) {
     ASSERT_EQ(b.painted.size(), 1u);
     EXPECT_EQ(b.painted[0].rect.x, 10 - 4);
     EXPECT_EQ(b.painted[0].rect.y, 20 + 103 - 4);
-    // A count beyond 16 draws the 16 items there are.
+    // A count beyond 16 draws the 16 items there are (5 to 15 name the empty slot 1).
+    for (int i = 5; i < 16; ++i) scene.items[i] = {0.5f, 0.5f, 1, 1.0f, 1.0f};
     scene.itemCount = 1u << 30;
     a.painted.clear();
     paintControl(*plotter, context);

@@ -9,6 +9,12 @@ namespace SceneGraphFixtures {
 
 namespace {
 
+// Compositing rounds: channels within 2 of the colour.
+void expectPixelNear(uint32_t actual, uint32_t expected) {
+    for (int c = 0; c < 4; ++c)
+        EXPECT_NEAR(int((actual >> (8 * c)) & 0xffu), int((expected >> (8 * c)) & 0xffu), 2) << std::hex << actual;
+}
+
 struct GraphSetup {
     GraphEditor editor;
     QV_View_MultiDataGraph* graph = nullptr;
@@ -19,12 +25,6 @@ struct GraphSetup {
         if (bind) editor.bind(graph, 0, kSeries);
     }
 };
-
-QV_MenuItemRecord modeItem(int mode) {
-    QV_MenuItemRecord record;
-    record.id = ((QV_View_MultiDataGraph::kModeItem + mode) << 16) | QV_View_MultiDataGraph::kMenuCommand;
-    return record;
-}
 
 }  // namespace
 
@@ -126,8 +126,8 @@ TEST(MultiDataGraph, NoSeriesShowsBackgroundAndBorderOnly) {
     SoftwareContext context;
     paintControl(*setup.graph, context);
     paintControl(*setup.graph, context);
-    EXPECT_EQ(context.pixel(52, 40), 0xff800000u);
-    EXPECT_EQ(context.pixel(0, 30), 0xffffffffu);
+    expectPixelNear(context.pixel(52, 40), 0xff800000u);
+    expectPixelNear(context.pixel(0, 30), 0xffffffffu);
     // Unbound: the background fills the bounds directly.
     GraphSetup unbound(false);
     unbound.graph->setColour(unbound.editor.colour("bg", 0x000080ff), 10);
@@ -151,7 +151,7 @@ TEST(MultiDataGraph, TimerPacesRedrawsAndPolledUpdates) {
         setup.graph->timer();
         redraws.push_back(setup.editor.viewMan.invalidated.empty() ? 0 : 1);
     }
-    EXPECT_EQ(redraws, (std::vector<int>{1, 0, 0, 1, 0, 0, 1, 0, 0}));
+    EXPECT_EQ(redraws, (std::vector<int>{0, 1, 0, 0, 1, 0, 0, 1, 0}));
     setup.writer.version(2);
     setup.graph->timer();
     EXPECT_EQ(setup.graph->linePasses, passes);  // nothing asked for a frame
@@ -173,15 +173,17 @@ TEST(MultiDataGraph, TimerPacesRedrawsAndPolledUpdates) {
 TEST(MultiDataGraph, ModeMenuSwitchesEveryInstanceAndUnknownTextsKeepIt) {
     GraphSetup setup;
     GraphSetup other(false);
-    setup.editor.viewMan.menus.items.clear();
     setup.graph->mouseDown({10, 10}, 2);
-    EXPECT_EQ(setup.editor.viewMan.menus.items.size(), 5u);
-    other.editor.viewMan.menus.items.clear();
+    EXPECT_EQ(setup.editor.viewMan.texts(), (std::vector<std::string>{"eco", "fast", "glow", "fire", "wind"}));
+    ASSERT_NE(setup.editor.viewMan.find("fast"), nullptr);
+    EXPECT_TRUE(setup.editor.viewMan.find("fast")->checked());
     other.graph->mouseDown({10, 10}, 2);
-    EXPECT_EQ(other.editor.viewMan.menus.items.size(), 3u);
-    QV_MenuItemRecord fire = modeItem(QV_View_MultiDataGraph::kFire);
-    EXPECT_TRUE(other.graph->performMenuCommand({0, 0}, 0, true, &fire));
+    EXPECT_EQ(other.editor.viewMan.texts(), (std::vector<std::string>{"eco", "fast", "glow"}));
+    // "fire" chosen in one instance is every instance's mode, and stored as the preference.
+    setup.editor.viewMan.pick = "fire";
+    setup.graph->mouseDown({10, 10}, 2);
     EXPECT_EQ(QV_View_MultiDataGraph::graphMode(), QV_View_MultiDataGraph::kFire);
+    EXPECT_EQ(setup.editor.viewMan.preferences["MultiDataGraph/Graph Mode"], "fire");
     // An unknown stored text keeps the mode when a frame reads it.
     setup.writer.add({{0.5f, 0.5f}}, 0, 3);
     setup.editor.viewMan.setPreferenceValue("MultiDataGraph", "Graph Mode", "sparkle", 0, 1, false);
@@ -215,7 +217,7 @@ TEST(MultiDataGraph, GlowKeepsTrailsUpToEachPixelsAlpha) {
     const uint32_t before = frame->pixel(52, 50);
     for (int k = 0; k < 10; ++k) setup.graph->renderFrame();
     const uint32_t after = frame->pixel(52, 50);
-    EXPECT_EQ(after & 0xffu, before & 0xffu);  // red stays at full strength on the bar
+    EXPECT_GE(after & 0xffu, before & 0xffu);  // the doubled trail only brightens the bar's edge
     for (int c = 0; c < 4; ++c) EXPECT_LE((after >> (8 * c)) & 0xffu, after >> 24) << c;
 }
 

@@ -11,11 +11,10 @@
 #include "QV_View/DataGraph/QV_View_MultiDataGraph.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
+#include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
 namespace SceneGraphFixtures {
-
-using ViewInterfaceFixture::PortControl;
 
 enum Parameter : int { kScene, kSeries, kConfig, kUpdate, kBlur };
 constexpr int kSeriesBytes = 4096 * 8 + 1024;
@@ -83,9 +82,10 @@ private:
     size_t pointsUsed_ = 0;
 };
 
-class GraphViewMan : public ViewInterfaceFixture::RecordingViewMan {
+// Offscreen contexts are software contexts; menus and preferences as the picking editor keeps them.
+class GraphViewMan : public MenuPicking::PickingViewMan {
 public:
-    using RecordingViewMan::RecordingViewMan;
+    using PickingViewMan::PickingViewMan;
     QV_Context* createDrawContext(QV_Rect* size) override {
         auto* context = new SoftwareContext;
         if (size) context->setSize(int(size->w), int(size->h));
@@ -93,31 +93,19 @@ public:
     }
 };
 
-struct GraphEditor {
-    GraphEditor() : viewMan(&engine) {
-        viewMan.root = new PortControl(&viewMan, "root", {0, 0, 1000, 600});
-        viewMan.setRootControl(viewMan.root);
-        viewMan.root->setVisible(true, QV_ViewControl::kAllLayers, false);
-    }
-    ~GraphEditor() { viewMan.setRootControl(nullptr); }
+struct GraphEditor : TextControlFixtures::BasicTextEditor<GraphEngine, GraphViewMan> {
+    GraphEditor() : BasicTextEditor({0, 0, 1000, 600}) {}
 
     template <typename Control>
     Control* add(const QV_Rect& bounds) {
         auto* control = new Control(&viewMan, bounds);
-        viewMan.root->addControl(control, QV_ViewControl::kAllLayers, false);
+        root->addControl(control, QV_ViewControl::kAllLayers, false);
         control->setEditMode(false);
         return control;
     }
     void bind(QV_ViewControl* control, int port, int parameter) {
         control->connectParameterPort(port, engine.getParameterInfo(parameter, false));
     }
-    QV_Colour* colour(const char* name, uint32_t rgba) {
-        return colours.emplace_back(std::make_unique<QV_Colour>(nullptr, name, rgba)).get();
-    }
-
-    GraphEngine engine;
-    std::vector<std::unique_ptr<QV_Colour>> colours;
-    GraphViewMan viewMan;
 };
 
 inline void paintControl(QV_ViewControl& control, SoftwareContext& context, int scale = 1) {

@@ -24,11 +24,6 @@ struct LinkedPair {
     }
 };
 
-void choose(QV_View_MultiOrder* strip, int item) {
-    QV_MenuItemRecord record = menuItem(item, QV_View_MultiOrder::kMenuCommand);
-    EXPECT_TRUE(strip->performMenuCommand({0, 0}, 0, true, &record));
-}
-
 }  // namespace
 
 TEST(MultiOrder, SlotsGlideHomeAndShowingAgainReplaysTheFlyOut) {
@@ -54,7 +49,7 @@ TEST(MultiOrder, SlotsGlideHomeAndShowingAgainReplaysTheFlyOut) {
     strip->timer();
     EXPECT_EQ(strip->changedCount, 15);
     EXPECT_EQ(strip->waveChanged[0], 0);
-    EXPECT_GT(strip->preview[0][2], 0.85f);  // signal 1 maps to 0.1 ... -y = 1 is near the top: 0.5 - 0.4
+    EXPECT_LT(strip->preview[0][2], 0.15f);  // y -1 is signal 1, drawn near the top (0.5 - 0.4)
     for (int k = 0; k < 15; ++k) strip->timer();
     EXPECT_EQ(strip->changedCount, 0);
 }
@@ -63,16 +58,16 @@ TEST(MultiOrder, MorphWaitsOneTickThenSweepsAndNeighboursChangeNothing) {
     LinkedPair pair;
     QV_View_MultiOrder* strip = pair.strip;
     QV_View_Multipoint* mp = pair.mp;
-    mp->setSelectedWave(5);
+    const float five = 5.0f;
+    mp->setParameterValue(2, &five);
     EXPECT_EQ(strip->selectedWave, 5);
     for (int w = 0; w < 16; ++w) mp->waveSet.y[w][1] = float(w) / 20.0f;
     mp->waveSet.y[1][1] = 0.0f;
     mp->waveSet.y[5][1] = 0.4f;
     // A context click on slot 1 opens the menu; "Morph" interpolates 2..4 and the highlight starts at 1.
-    pair.editor.viewMan.menus.items.clear();
+    pair.editor.viewMan.pick = "Morph";
     strip->mouseDown(pair.slotCentre(1), 2);
-    EXPECT_EQ(pair.editor.viewMan.menus.items.size(), 3u);
-    choose(strip, QV_View_MultiOrder::kMorphItem);
+    EXPECT_EQ(pair.editor.viewMan.texts(), (std::vector<std::string>{"Morph", "Duplicate", "Exchange"}));
     EXPECT_FLOAT_EQ(mp->waveSet.y[3][1], 0.2f);
     EXPECT_EQ(strip->changedCount, 3);
     EXPECT_EQ(strip->shownWave, 1);
@@ -87,15 +82,15 @@ TEST(MultiOrder, MorphWaitsOneTickThenSweepsAndNeighboursChangeNothing) {
     EXPECT_EQ(shown.back(), 5);
     // Neighbours: nothing between, nothing marked, nothing morphed.
     const QV_WaveSetBlock before = mp->waveSet;
+    pair.editor.viewMan.pick = "Morph";
     strip->mouseDown(pair.slotCentre(4), 2);
-    choose(strip, QV_View_MultiOrder::kMorphItem);
     EXPECT_EQ(std::memcmp(&before, &mp->waveSet, sizeof before), 0);
     for (int k = 0; k < 5; ++k) strip->timer();
     EXPECT_EQ(strip->changedCount, 0);
     // A context click on the selected slot is a plain press.
-    pair.editor.viewMan.menus.items.clear();
+    const int shownBefore = pair.editor.viewMan.menusShown;
     EXPECT_TRUE(strip->mouseDown(pair.slotCentre(5), 2));
-    EXPECT_TRUE(pair.editor.viewMan.menus.items.empty());
+    EXPECT_EQ(pair.editor.viewMan.menusShown, shownBefore);
     strip->mouseUp(pair.slotCentre(5), 0);
 }
 
@@ -152,12 +147,12 @@ TEST(MultiOrder, LinksByPropertyRelinkAndOutliveEitherSide) {
     EXPECT_EQ(a->getMultiOrder(), nullptr);
     EXPECT_EQ(b->getMultiOrder(), strip);
     // The editor goes first: the strip forgets it (ASan watches the ticks).
-    delete b;
+    WaveSetEditor::destroy(b);
     EXPECT_EQ(strip->getClient(), nullptr);
     strip->timer();
     // The strip goes first: the editor forgets it.
     strip->linkClient(a);
-    delete strip;
+    WaveSetEditor::destroy(strip);
     EXPECT_EQ(a->getMultiOrder(), nullptr);
     a->setSelectedWave(3);
     // Through the edit menu: command 16 with the chosen control.

@@ -13,12 +13,6 @@ namespace {
 
 void setPort(QV_View_Multipoint* mp, int port, float v) { mp->setParameterValue(port, &v); }
 
-std::vector<std::string> menuTexts(const ViewInterfaceFixture::RecordingViewMan& viewMan) {
-    std::vector<std::string> texts;
-    for (const auto& item : viewMan.menus.items) texts.push_back(item.text);
-    return texts;
-}
-
 bool hasText(const std::vector<std::string>& texts, const char* text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
@@ -68,9 +62,9 @@ TEST(Multipoint, ThirdShapesGiveTheCatmullRomCurve) {
                                        (-p0 + 3 * p1 - 3 * p2 + p3) * s * s * s);
         EXPECT_NEAR(mp->curveValueAt(1, 2, 0, 0.1f + s * 0.4f), expected, 1e-5f) << s;
     }
-    // Peaked ends (-1) bend the other way from the straight line.
+    // Peaked ends (-1): q0 = 4, m0 = -2, m1 = -0.5 give 0.0625 halfway.
     for (int i = 0; i < 32; ++i) mp->waveSet.inShape[0][i] = mp->waveSet.outShape[0][i] = -1.0f;
-    EXPECT_GT(mp->curveValueAt(1, 2, 0, 0.3f), 0.25f);
+    EXPECT_NEAR(mp->curveValueAt(1, 2, 0, 0.3f), 0.0625f, 1e-6f);
 }
 
 TEST(Multipoint, PortValuesSelectWavesModesAndCopyBlocks) {
@@ -124,9 +118,8 @@ TEST(Multipoint, ShortcutsInsertAndRemovePointsWithinTheirLimits) {
     EXPECT_EQ(mp->points(), 32);
     EXPECT_EQ(editor.engine.waveSet().pointCount, 32);
     // At 32 points the menu has no "insert point" and insertPoint refuses.
-    editor.viewMan.menus.items.clear();
     mp->mouseDown({195, 100}, QV_View_Multipoint::kControl);
-    EXPECT_FALSE(hasText(menuTexts(editor.viewMan), "insert point"));
+    EXPECT_FALSE(hasText(editor.viewMan.texts(), "insert point"));
     mp->insertPoint(0.3f, 0.0f);
     EXPECT_EQ(mp->points(), 32);
     // A click on E at 32 points flags the spare entry, as at every other count.
@@ -140,20 +133,18 @@ TEST(Multipoint, ShortcutsInsertAndRemovePointsWithinTheirLimits) {
     QV_View_Multipoint* five = fresh.multipoint();
     five->insertPoint(0.7f, 0.0f);
     ASSERT_EQ(five->points(), 5);
-    fresh.viewMan.menus.items.clear();
     five->mouseDown(dotAt(0.0f, 0.0f), kInsert);
     EXPECT_EQ(five->points(), 5);
-    EXPECT_TRUE(hasText(menuTexts(fresh.viewMan), "remove point"));
+    EXPECT_TRUE(hasText(fresh.viewMan.texts(), "remove point"));
+    fresh.viewMan.pick = "remove point";
     five->mouseDown(dotAt(1.0f, 0.0f), QV_View_Multipoint::kControl);
     EXPECT_EQ(five->removeIndex, 5);
-    runCommand(five, QV_View_Multipoint::kRemoveItem);
     ASSERT_EQ(five->points(), 4);
     EXPECT_FLOAT_EQ(five->waveSet.x[3][3], 0.7f);  // 0.9 was last and went
     // At four points neither the shortcut nor the menu removes.
-    fresh.viewMan.menus.items.clear();
     five->mouseDown(dotAt(0.5f, 0.0f), kInsert);
     EXPECT_EQ(five->points(), 4);
-    EXPECT_FALSE(hasText(menuTexts(fresh.viewMan), "remove point"));
+    EXPECT_FALSE(hasText(fresh.viewMan.texts(), "remove point"));
 }
 
 TEST(Multipoint, InsertKeepsTheOtherWavesShapeAndDragsSwapOnTheSelectedWaveOnly) {
@@ -317,9 +308,8 @@ TEST(Multipoint, ClipboardCarriesWaveSetsBetweenInstances) {
     a->waveValues.values[3][9] = -0.4f;
     runCommand(a, QV_View_Multipoint::kCopyItem);
     EXPECT_TRUE(QV_View_Multipoint::clipboardFull());
-    editor.viewMan.menus.items.clear();
     b->mouseDown({100, 100}, QV_View_Multipoint::kControl);
-    EXPECT_TRUE(hasText(menuTexts(editor.viewMan), "paste waveset"));
+    EXPECT_TRUE(hasText(editor.viewMan.texts(), "paste waveset"));
     b->selected[1] = 1;
     b->selectedCount = 1;
     runCommand(b, QV_View_Multipoint::kPasteItem);

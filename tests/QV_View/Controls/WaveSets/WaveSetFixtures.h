@@ -9,11 +9,10 @@
 #include "QV_View/Controls/WaveSets/QV_View_Multipoint.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
+#include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
 namespace WaveSetFixtures {
-
-using ViewInterfaceFixture::PortControl;
 
 enum Parameter : int { kCurve, kTables, kSmallTables, kSelect, kMode };
 
@@ -31,20 +30,16 @@ struct WaveSetEngine : ViewInterfaceFixture::TableInterface {
     QV_WaveValueBlock& waveValues() { return *reinterpret_cast<QV_WaveValueBlock*>(texts[kTables].data()); }
 };
 
-struct WaveSetEditor {
-    WaveSetEditor() : viewMan(&engine) {
-        viewMan.root = new PortControl(&viewMan, "root", {0, 0, 1000, 600});
-        viewMan.setRootControl(viewMan.root);
-        viewMan.root->setVisible(true, QV_ViewControl::kAllLayers, false);
-    }
-    ~WaveSetEditor() { viewMan.setRootControl(nullptr); }
+// Menus are shown through the picking view manager: its `pick` chooses an entry by text, `texts()` lists them.
+struct WaveSetEditor : TextControlFixtures::BasicTextEditor<WaveSetEngine, MenuPicking::PickingViewMan> {
+    WaveSetEditor() : BasicTextEditor({0, 0, 1000, 600}) {}
 
     // A 210 x 110 editor: its plot rectangle is (5, 5, 200, 100), so a point (x, y) has its dot at
     // (5 + 200 x, 5 + 50 (y + 1)).
     QV_View_Multipoint* multipoint(const char* name = "wave set", const QV_Rect& bounds = {0, 0, 210, 110}) {
         auto* control = new QV_View_Multipoint(&viewMan, bounds);
         control->setName(name);
-        viewMan.root->addControl(control, QV_ViewControl::kAllLayers, false);
+        root->addControl(control, QV_ViewControl::kAllLayers, false);
         control->setEditMode(false);
         engine.waveSet() = control->waveSet;
         const int bound[4] = {kCurve, kTables, kSelect, kMode};
@@ -54,17 +49,15 @@ struct WaveSetEditor {
     QV_View_MultiOrder* strip(const char* name = "order", const QV_Rect& bounds = {0, 200, 200, 16}) {
         auto* control = new QV_View_MultiOrder(&viewMan, bounds);
         control->setName(name);
-        viewMan.root->addControl(control, QV_ViewControl::kAllLayers, false);
+        root->addControl(control, QV_ViewControl::kAllLayers, false);
         control->setEditMode(false);
         return control;
     }
-    QV_Colour* colour(const char* name, uint32_t rgba) {
-        return colours.emplace_back(std::make_unique<QV_Colour>(nullptr, name, rgba)).get();
+    // Takes the control out of the tree and deletes it, as the editor does.
+    static void destroy(QV_ViewControl* control) {
+        QV_Tree::unlink(control);
+        delete control;
     }
-
-    WaveSetEngine engine;
-    std::vector<std::unique_ptr<QV_Colour>> colours;
-    ViewInterfaceFixture::RecordingViewMan viewMan;
 };
 
 // The screen position of a dot of the editor made by WaveSetEditor::multipoint.
