@@ -97,7 +97,7 @@ public:
     int buildSegmentPath(vecT<float>* out, int i, int wave, int maxPoints, float t) const;
     void insertPoint(float x, float y);
     // The point under the mouse (the point count standing for the end point), -1 for none.
-    int hitTest(vecT<float> point) const;
+    int hitPoint(vecT<float> point) const;
     // The point count in use, limited to what the block holds.
     int points() const;
     QV_Rect plotRect() const;

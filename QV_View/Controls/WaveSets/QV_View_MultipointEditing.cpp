@@ -31,7 +31,7 @@ void addMultipointSeparator(QV_ViewControl& control) {
 
 bool QV_View_Multipoint::clipboardFull() { return gWaveSetClipboard.full; }
 
-int QV_View_Multipoint::hitTest(vecT<float> point) const {
+int QV_View_Multipoint::hitPoint(vecT<float> point) const {
     const QV_Rect plot = plotRect();
     const int n = points();
     int hit = -1;
@@ -119,7 +119,7 @@ bool QV_View_Multipoint::pointModeDown(vecT<float> point, uint32_t modifiers) {
     const QV_Rect plot = plotRect();
     const int n = points();
     dragKind = 0;
-    const int h = hitTest(point);
+    const int h = hitPoint(point);
     const bool shortcut = (modifiers & kControl) && (modifiers & kCommand);
     if (shortcut && h > 0 && n >= 5) {
         removePoint(h);

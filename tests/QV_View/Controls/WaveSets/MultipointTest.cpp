@@ -43,8 +43,8 @@ TEST(Multipoint, DefaultSetIsStraightInClosedModeAndEndsOnTheBottomWhenOpen) {
     const QV_View_Multipoint::PointRef end = mp->pointAt(0, 4, 0.0f);
     EXPECT_EQ(end.x, 1.0f);
     EXPECT_EQ(end.y, 1.0f);
-    EXPECT_EQ(mp->hitTest(dotAt(1.0f, 0.0f)), 4);
-    EXPECT_EQ(mp->hitTest(dotAt(1.0f, 1.0f)), -1);
+    EXPECT_EQ(mp->hitPoint(dotAt(1.0f, 0.0f)), 4);
+    EXPECT_EQ(mp->hitPoint(dotAt(1.0f, 1.0f)), -1);
     // Two points at one position: the segment is evaluated at s = 0.5.
     mp->mode = QV_View_Multipoint::kClosed;
     mp->waveSet.x[0][2] = 0.1f;
