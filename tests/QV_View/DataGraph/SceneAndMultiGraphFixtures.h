@@ -17,7 +17,9 @@
 namespace SceneGraphFixtures {
 
 enum Parameter : int { kScene, kSeries, kConfig, kUpdate, kBlur };
-constexpr int kSeriesBytes = 4096 * 8 + 1024;
+// Room for the header, 64 series and 8192 points.
+constexpr int kSeriesBytes = 1024 + 8192 * 8;
+constexpr size_t kMaxWrittenPoints = 8192;
 
 struct GraphEngine : ViewInterfaceFixture::TableInterface {
     GraphEngine() {
@@ -58,8 +60,9 @@ public:
         put<uint8_t>(60, 1);
         put(64, v);
     }
-    // Appends a series of the points; returns its index.
+    // Appends a series of the points; returns its index, -1 when the record has no room for it.
     int add(const std::vector<std::pair<float, float>>& points, uint32_t colour, uint32_t style, bool enabled = true) {
+        if (count_ >= 64 || pointsUsed_ + points.size() > kMaxWrittenPoints) return -1;
         const int index = count_++;
         put<uint32_t>(8, uint32_t(count_));
         const size_t base = 128 + 64 * size_t(index);
