@@ -24,6 +24,8 @@ struct LinkedPair {
     }
 };
 
+QV_ViewControl* otherSender(WaveSetEditor& editor) { return editor.root; }
+
 }  // namespace
 
 TEST(MultiOrder, SlotsGlideHomeAndShowingAgainReplaysTheFlyOut) {
@@ -163,6 +165,12 @@ TEST(MultiOrder, LinksByPropertyRelinkAndOutliveEitherSide) {
     EXPECT_TRUE(second->performMenuCommand({0, 0}, QV_ViewControl::kEditMenuKind, true, &record));
     EXPECT_EQ(a->getMultiOrder(), second);
     EXPECT_EQ(second->selectedWave, 3);
+    // Message 46 moves the selection only when the linked editor sends it.
+    second->receiveMessage(otherSender(editor), 46, 9, nullptr);
+    EXPECT_EQ(second->selectedWave, 3);
+    second->receiveMessage(a, 46, 9, nullptr);
+    EXPECT_EQ(second->selectedWave, 9);
+    EXPECT_EQ(second->shownWave, 9);
 }
 
 }  // namespace WaveSetFixtures

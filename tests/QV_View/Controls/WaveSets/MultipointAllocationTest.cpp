@@ -2,8 +2,6 @@
 // the editor's fixed buffers.
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "support/HeapCounter.h"
 #include "tests/QV_View/Controls/WaveSets/WaveSetFixtures.h"
 
@@ -13,15 +11,7 @@ namespace WaveSetFixtures {
 TEST(MultipointAllocation, DrawingEveryModeRunsWithoutTheHeap) {
     WaveSetEditor editor;
     QV_View_Multipoint* mp = editor.multipoint();
-    for (int i = 0; i < 8; ++i) mp->setColour(editor.colour("c", 0x30507000u + uint32_t(i) * 0x18203000u + 0xFFu), i);
-    for (int w = 0; w < 16; ++w)
-        for (int i = 0; i < 32; ++i) {
-            mp->waveSet.x[w][i] = float(i) / 32.0f;
-            mp->waveSet.y[w][i] = 0.8f * std::sin(float(i + w) * 0.4f);
-            mp->waveSet.inShape[w][i] = mp->waveSet.outShape[w][i] = 1.0f / 3.0f;
-        }
-    mp->waveSet.pointCount = 32;
-    mp->wavePosition = 4.5f;
+    fillSmoothWaveSet(editor, mp);
     // The test context keeps every text it is given; the title is left out here.
     mp->setColour(nullptr, 4);
     for (int mode : {0, 1, 2}) {

@@ -1,6 +1,7 @@
 #pragma once
 // A headless editor for the wave-set editor and the wave-order strip: an engine double with a wave-set block, a
 // wave-value block, a too small value block, the wave position and the mode; painting into the software context.
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -68,6 +69,19 @@ inline void paint(QV_ViewControl& control, SoftwareContext& context, int scale =
     context.setScale(float(scale), (b.x + b.w) * float(scale), (b.y + b.h) * float(scale));
     context.setSize(int(b.x + b.w) * scale, int(b.y + b.h) * scale);
     control.draw(&context);
+}
+
+// Eight colours and 32 smooth points per wave on a sine, waves shifted against each other, at position 4.5.
+inline void fillSmoothWaveSet(WaveSetEditor& editor, QV_View_Multipoint* mp) {
+    for (int i = 0; i < 8; ++i) mp->setColour(editor.colour("c", 0x30507000u + uint32_t(i) * 0x18203000u + 0xFFu), i);
+    for (int w = 0; w < 16; ++w)
+        for (int i = 0; i < 32; ++i) {
+            mp->waveSet.x[w][i] = float(i) / 32.0f;
+            mp->waveSet.y[w][i] = 0.8f * std::sin(float(i + w) * 0.4f);
+            mp->waveSet.inShape[w][i] = mp->waveSet.outShape[w][i] = 1.0f / 3.0f;
+        }
+    mp->waveSet.pointCount = 32;
+    mp->wavePosition = 4.5f;
 }
 
 inline QV_MenuItemRecord menuItem(int item, int command = QV_View_Multipoint::kMenuCommand) {
