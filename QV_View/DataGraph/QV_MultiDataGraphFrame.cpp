@@ -19,7 +19,7 @@ constexpr float kMultiGraphSmear[3][2][4] = {{{0.2f, 0.2f, 0.8f, 0.8f}, {0.2f, 0
                                              {{0.1f, 0.1f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.8f, 0.8f}},
                                              {{0.4f, 0.4f, 0.4f, 0.4f}, {0.4f, 0.4f, 0.4f, 0.4f}}};
 
-uint8_t tinted(uint8_t value, float factor, uint8_t limit) {
+uint8_t multiGraphTinted(uint8_t value, float factor, uint8_t limit) {
     return uint8_t(std::min(float(limit), std::min(255.0f, float(value) * factor)));
 }
 
@@ -92,7 +92,7 @@ void QV_View_MultiDataGraph::tintFrame() {
     const int w = frame_->getPixelWidth(), h = frame_->getPixelHeight(), row = frame_->getPixelRowLength();
     auto tintPixel = [&](const uint8_t* from, uint8_t* to) {
         const uint8_t a = uint8_t(std::min(255.0f, float(from[3]) * tint[3]));
-        for (int c = 0; c < 3; ++c) to[c] = tinted(from[c], tint[c], a);
+        for (int c = 0; c < 3; ++c) to[c] = multiGraphTinted(from[c], tint[c], a);
         to[3] = a;
     };
     if (graphMode() == kWind) {
