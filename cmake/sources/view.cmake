@@ -39,7 +39,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser, grids, drawing, refresh,
-  # hover and menus, sample drop and peak export.
+  # hover and menus, sample drop and peak export; the multi data graph and the graphics plotter.
   QV_View/DataGraph/QV_DataGraphRecords.cpp
   QV_View/DataGraph/QV_View_DataGraph.cpp
   QV_View/DataGraph/QV_DataGraphPath.cpp
@@ -50,6 +50,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/DataGraph/QV_DataGraphDrawing.cpp
   QV_View/DataGraph/QV_DataGraphHover.cpp
   QV_View/DataGraph/QV_DataGraphTransfer.cpp
+  QV_View/DataGraph/QV_View_GraphicsPlotter.cpp
+  QV_View/DataGraph/QV_View_MultiDataGraph.cpp
+  QV_View/DataGraph/QV_MultiDataGraphFrame.cpp
   # Controls/Displays: The value display with its beam and menus, and the radio group.
   QV_View/Controls/Displays/QV_View_Display.cpp
   QV_View/Controls/Displays/QV_View_DisplayInput.cpp
@@ -162,6 +165,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Envelopes/QV_View_MultiStageEditing.cpp
   QV_View/Controls/Envelopes/QV_View_MultiStageMenus.cpp
   QV_View/Controls/Envelopes/QV_View_Scale4.cpp
+  # Controls/WaveSets: The wave-set editor (curves, drawing, editing, clipboard) and the wave-order strip.
+  QV_View/Controls/WaveSets/QV_View_Multipoint.cpp
+  QV_View/Controls/WaveSets/QV_View_MultipointDrawing.cpp
+  QV_View/Controls/WaveSets/QV_View_MultipointEditing.cpp
+  QV_View/Controls/WaveSets/QV_View_MultiOrder.cpp
   # Controls/StepEditor: The step editor: ports, drawing, mouse and key editing, value operations and clipboard.
   QV_View/Controls/StepEditor/QV_View_GenericStep.cpp
   QV_View/Controls/StepEditor/QV_View_GenericStepDrawing.cpp

@@ -5,6 +5,10 @@
 #include "QV_View/Browser/QV_View_PresetManager.h"
 #include "QV_View/Browser/QV_View_PresetSelector.h"
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
+#include "QV_View/DataGraph/QV_View_GraphicsPlotter.h"
+#include "QV_View/DataGraph/QV_View_MultiDataGraph.h"
+#include "QV_View/Controls/WaveSets/QV_View_MultiOrder.h"
+#include "QV_View/Controls/WaveSets/QV_View_Multipoint.h"
 #include "QV_View/Controls/EQ/QV_GenericEQ_View.h"
 #include "QV_View/Controls/EQ/QV_View_EQ6_View.h"
 #include "QV_View/Controls/EQ/QV_View_EQView.h"
@@ -79,7 +83,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"GenericEQ_View", 221, 117, 0x1700, &QV_View_GenericEQ_View::create, nullptr, 0, 1},
     {"GenericStep", 132, 68, 0x1700, &QV_View_GenericStep::create, nullptr, 0, 1},
     {"GraphicControl", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
-    {"GraphicsScene", 100, 103, 0x1700, nullptr, nullptr, 0, 1},
+    {"GraphicsScene", 100, 103, 0x1700, &QV_View_GraphicsPlotter::create, nullptr, 0, 1},
     {"Grid", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"Groups", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"GSwitch", 16, 16, 0x1100, &QV_View_GSwitch::create, nullptr, 0, 1},
@@ -107,9 +111,9 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"ModMatrixRack", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"ModulationTable", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"ModuleSelector", 200, 100, 0, nullptr, nullptr, 0, 1},
-    {"MultiDataGraph", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
-    {"MultiOrder", 200, 16, 0x1700, nullptr, nullptr, 0, 1},
-    {"MultiPoint", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"MultiDataGraph", 128, 128, 0x1700, &QV_View_MultiDataGraph::create, nullptr, 0, 1},
+    {"MultiOrder", 200, 16, 0x1700, &QV_View_MultiOrder::create, nullptr, 0, 1},
+    {"MultiPoint", 200, 100, 0x1700, &QV_View_Multipoint::create, nullptr, 0, 1},
     {"MultiStage", 200, 100, 0x1700, &QV_View_MultiStage::create, nullptr, 0, 1},
     {"MultiXY", 128, 128, 0x1100, &QV_View_MultiXY::create, nullptr, 0, 1},
     {"NodeView", 240, 240, 0x1700, &QV_View_NodeView::create, nullptr, 0, 1},

@@ -90,6 +90,22 @@ TEST(ControlTypeRecords, SliderFamilyIsCreatedByItsRecords) {
     }
 }
 
+TEST(ControlTypeRecords, WaveSetAndGraphTypesHaveTheirControls) {
+    const struct {
+        const char* name;
+        float width, height;
+    } types[] = {{"MultiPoint", 200, 100}, {"MultiOrder", 200, 16}, {"MultiDataGraph", 128, 128},
+                 {"GraphicsScene", 100, 103}};
+    for (const auto& type : types) {
+        const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(type.name);
+        ASSERT_NE(record, nullptr) << type.name;
+        EXPECT_NE(record->create, nullptr) << type.name;
+        EXPECT_EQ(record->defaultWidth, type.width) << type.name;
+        EXPECT_EQ(record->defaultHeight, type.height) << type.name;
+        EXPECT_EQ(record->flags, 0x1700u) << type.name;
+    }
+}
+
 TEST(ControlTypeRecords, CreateFunctionSlotsCanBeFilledAndRestored) {
     auto standIn = [](QV_ViewMan*, const QV_Rect&) -> QV_ViewControl* { return nullptr; };
     const QV_CreateControlFunction real = QV_ControlTypeRecords::find("Pane")->create;

@@ -1,0 +1,202 @@
+// The multi data graph's pictures: the frame with its trails, the cached series lines, the background and the
+// mask, and how draw puts them together.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+
+#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Controls/Panes/QV_PaneOffscreen.h"
+#include "QV_View/DataGraph/QV_View_MultiDataGraph.h"
+#include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/Graphics/QV_ViewGraphic.h"
+
+namespace {
+
+// Start and end amounts of the four smear passes of "glow", "fire" and "wind".
+constexpr float kMultiGraphSmear[3][2][4] = {{{0.2f, 0.2f, 0.8f, 0.8f}, {0.2f, 0.2f, 0.1f, 0.1f}},
+                                             {{0.1f, 0.1f, 0.2f, 0.2f}, {0.2f, 0.2f, 0.8f, 0.8f}},
+                                             {{0.4f, 0.4f, 0.4f, 0.4f}, {0.4f, 0.4f, 0.4f, 0.4f}}};
+
+uint8_t multiGraphTinted(uint8_t value, float factor, uint8_t limit) {
+    return uint8_t(std::min(float(limit), std::min(255.0f, float(value) * factor)));
+}
+
+}  // namespace
+
+bool QV_View_MultiDataGraph::renderLines(QV_Context* target) {
+    using namespace QV_MultiGraphRecord;
+    if (!target || !getParamInfo(kRenderData)) return false;
+    const QV_Rect area{0, 0, bounds_.w, bounds_.h};
+    const bool made = lines_ != nullptr;
+    if (!QV_PaneOffscreen::fit(lines_, *this, area)) return false;
+    if (!made) lines_->clear();
+    if (record_) {
+        uint8_t hasVersion = record_[kHasVersion];
+        uint32_t version = 0;
+        std::memcpy(&version, record_ + kVersion, 4);
+        if (!(linesValid_ && hasVersion && hasLastVersion_ && version == lastVersion_)) {
+            lastVersion_ = version;
+            hasLastVersion_ = hasVersion != 0;
+            linesValid_ = true;
+            ++linePasses;
+            lines_->clear();
+            uint32_t count = 0;
+            std::memcpy(&count, record_ + kSeriesCount, 4);
+            for (uint32_t i = 0; i < count && i < 4096; ++i) {
+                uint8_t enabled = 0;
+                uint32_t colourIndex = 0, style = 0;
+                if (!seriesField(int(i), kEnabled, 1, &enabled) || !enabled) continue;
+                seriesField(int(i), kColour, 4, &colourIndex);
+                seriesField(int(i), kStyle, 4, &style);
+                QV_Colour* colour = colourIndex <= 10 ? getColour(int(colourIndex)) : nullptr;
+                if (!colour) continue;
+                const int n = mapPoints(int(i), points_);
+                if (n <= 0) continue;
+                lines_->setColour(colour);
+                const float h = bounds_.h;
+                switch (style) {
+                    case 0: lines_->strokePath(points_.data(), n, false, lineWidthNormal); break;
+                    case 1: lines_->strokePath(points_.data(), n, true, lineWidthNormal); break;
+                    case 2:
+                        lines_->fillPath(points_.data(), n);
+                        lines_->strokePath(points_.data(), n, false, lineWidthNormal);
+                        break;
+                    case 3:
+                        for (int k = 0; k < n; ++k)
+                            lines_->drawLine({points_[size_t(k)].x, h + 2.0f}, points_[size_t(k)], lineWidthNormal);
+                        break;
+                    case 4:
+                        for (int k = 0; k < n; ++k)
+                            lines_->drawLine({0.0f, points_[size_t(k)].y}, points_[size_t(k)], lineWidthNormal);
+                        break;
+                    default: break;
+                }
+            }
+        }
+    }
+    QV_PaneOffscreen::composite(lines_.get(), target, area, 0);
+    return true;
+}
+
+void QV_View_MultiDataGraph::tintFrame() {
+    float tint[4] = {0, 0, 0, 0};
+    if (QV_Colour* blur = getColour(14)) {
+        const std::array<float, 4> rgba = blur->getRGBA();
+        for (int c = 0; c < 3; ++c) tint[c] = 2.0f * rgba[size_t(c)];
+        tint[3] = rgba[3];
+    }
+    uint8_t* pixels = frame_->getPixels();
+    if (!pixels) return;
+    const int w = frame_->getPixelWidth(), h = frame_->getPixelHeight(), row = frame_->getPixelRowLength();
+    auto tintPixel = [&](const uint8_t* from, uint8_t* to) {
+        const uint8_t a = uint8_t(std::min(255.0f, float(from[3]) * tint[3]));
+        for (int c = 0; c < 3; ++c) to[c] = multiGraphTinted(from[c], tint[c], a);
+        to[3] = a;
+    };
+    if (graphMode() == kWind) {
+        // Walking backwards reads every source pixel before it is overwritten.
+        for (int y = h - 1; y >= 0; --y)
+            for (int x = w - 1; x >= 0; --x) {
+                uint8_t* p = pixels + (size_t(y) * size_t(row) + size_t(x)) * 4;
+                if (x == w - 1 || y >= h - 2) continue;
+                if (x < 2 || y < 2)
+                    std::memset(p, 0, 4);
+                else
+                    tintPixel(pixels + (size_t(y - 2) * size_t(row) + size_t(x - 2)) * 4, p);
+            }
+        for (int x = 0; x < w; ++x) std::memset(pixels + (size_t(h - 1) * size_t(row) + size_t(x)) * 4, 0, 4);
+        for (int y = 0; y < h; ++y) std::memset(pixels + size_t(y) * size_t(row) * 4, 0, 4);
+    } else {
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = pixels + (size_t(y) * size_t(row) + size_t(x)) * 4;
+                tintPixel(p, p);
+            }
+    }
+    const float(&smear)[2][4] = kMultiGraphSmear[graphMode() - kGlow];
+    frame_->blurRamped(smear[0][0], smear[0][1], smear[0][2], smear[0][3], smear[1][0], smear[1][1], smear[1][2],
+                       smear[1][3]);
+}
+
+void QV_View_MultiDataGraph::renderFrame() {
+    if (!getParamInfo(kRenderData)) return;
+    readRecord();
+    const QV_Rect area{0, 0, bounds_.w, bounds_.h};
+    if (!QV_PaneOffscreen::fit(frame_, *this, area)) return;
+    if (!record_ || !anySeriesEnabled()) {
+        frame_->clear();
+        return;
+    }
+    frame_->setClipRect(area);
+    if (const char* text = QV_ControlEditorAccess::preference(*this, "MultiDataGraph", "Graph Mode"))
+        for (int i = 0; i < QV_MultiGraphModePreference::kModes; ++i)
+            if (std::strcmp(text, modePreference().values[i]) == 0) graphMode() = i;
+    if (graphMode() <= kFast)
+        frame_->clear();
+    else
+        tintFrame();
+    renderLines(frame_.get());
+    if (QV_Graphic* mask = getGraphic(1)) {
+        const bool made = mask_ != nullptr;
+        if (!QV_PaneOffscreen::fit(mask_, *this, area)) return;
+        if (!made || mask != maskSource_) {
+            maskSource_ = mask;
+            mask_->clear();
+            mask->paint(mask_.get(), &area, 0, 0, 0.0f, 0.0f, 1.0f);
+        }
+        frame_->applyMask(mask_.get(), false, 1.0f);
+    }
+}
+
+void QV_View_MultiDataGraph::drawBackground(QV_Context* context) {
+    const QV_Rect area{0, 0, bounds_.w, bounds_.h};
+    if (!QV_PaneOffscreen::fit(background_, *this, area)) return;
+    background_->setClipRect(area);
+    background_->clear();
+    if (QV_Colour* colour = getColour(10)) {
+        background_->setColour(colour);
+        background_->fillRect(area);
+    }
+    if (QV_Graphic* picture = getGraphic(0)) {
+        const float blur = getParamInfo(kBlur) ? getValue(kBlur) * 0.1f : 0.0f;
+        const QV_Rect pictureArea{0, 0, std::max(1.0f, picture->getWidth()), std::max(1.0f, picture->getHeight())};
+        if (QV_PaneOffscreen::fit(blurred_, *this, pictureArea, 1.0f)) {
+            blurred_->clear();
+            picture->paint(blurred_.get(), &pictureArea, 0, 0, 0.0f, 0.0f, 1.0f);
+            if (blur > 0.0f) blurred_->gaussianBlur(blur);
+            QV_PaneOffscreen::composite(blurred_.get(), background_.get(), area, 0);
+        }
+    }
+    QV_PaneOffscreen::composite(background_.get(), context, bounds_, 0);
+}
+
+void QV_View_MultiDataGraph::draw(QV_Context* context) {
+    if (getFont()) context->setFont(getFont());
+    context->setFontSize(getFontSize());
+    const bool hadFrame = frame_ != nullptr;
+    if (!hadFrame) renderFrame();
+    QV_Colour* background = getColour(10);
+    QV_Graphic* picture = getGraphic(0);
+    if (frame_) {
+        if (background || picture) drawBackground(context);
+    } else {
+        if (background) {
+            context->setColour(background);
+            context->fillRect(bounds_);
+        }
+        if (picture) picture->paint(context, &bounds_, 0, 0, 0.0f, 0.0f, 1.0f);
+    }
+    if (QV_Colour* border = getColour(11)) {
+        if (hadFrame && frame_) {
+            frame_->setColour(border);
+            frame_->strokeRect({0.5f, 0.5f, bounds_.w - 1.0f, bounds_.h - 1.0f}, 1.0f);
+        } else {
+            context->setColour(border);
+            context->strokeRect({bounds_.x + 0.5f, bounds_.y + 0.5f, bounds_.w - 1.0f, bounds_.h - 1.0f}, 1.0f);
+        }
+    }
+    drawExtras(context);
+    if (frame_) QV_PaneOffscreen::composite(frame_.get(), context, bounds_, 0);
+}
