@@ -11,6 +11,7 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_ContainerText.h"
 #include "QV_View/Controls/Sliders/QV_Scrollbar.h"
+#include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -21,7 +22,6 @@ const QV_ViewControl::SlotName kRackColours[] = {"Background", "Border", "Scroll
 const QV_ViewControl::SlotName kRackGraphics[] = {"RackBackground"};
 enum RackColour { kRackBackground, kRackBorder, kRackScrollBorder, kRackScrollBar };
 constexpr int kRackCommand = 5;
-constexpr uint32_t kRightButton = 2;
 constexpr float kFitInset = 6.0f;
 constexpr float kGlideThreshold = 10.0f;
 constexpr float kSettledGlide = 0.35f;
@@ -175,7 +175,7 @@ bool QV_View_Rack::mouseWheel(vecT<float> point, float dx, float dy, uint32_t mo
 }
 
 bool QV_View_Rack::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if ((modifiers & kRightButton) != 0) {
+    if ((modifiers & QV_Keys::kControl) != 0) {
         QV_ControlEditorAccess::beginMenu(*this, point, 0);
         const int flags = QV_IMenuBuilder::kCheckable;
         QV_ControlEditorAccess::addMenuItem(*this, 0, (1 << 16) | kRackCommand, "auto scroll",

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
@@ -15,7 +16,6 @@
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
-constexpr uint32_t kRightButton = 2;
 constexpr uint32_t kShiftKey = 1;
 // Clicks this close to a rack member's top or bottom edge move it among its siblings.
 constexpr float kRackEdge = 7.0f;
@@ -70,7 +70,7 @@ void QV_View_Pane::doubleClick(vecT<float> point, uint32_t modifiers) {
 }
 
 bool QV_View_Pane::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if ((modifiers & kRightButton) != 0) {
+    if ((modifiers & QV_Keys::kControl) != 0) {
         if (!disableStandardMenu) openContextMenu(point, modifiers);
         return false;
     }

@@ -20,16 +20,16 @@ const Files kStandardSource = {
     {"dialogs/QV_Locale.report.json", R"({"ReportText": ""})"},
 };
 
-void writeSource(const fs::path& folder, const Files& files) {
-    fs::create_directories(folder);
+void writeSource(const boost::filesystem::path& folder, const Files& files) {
+    boost::filesystem::create_directories(folder);
     for (const auto& [name, text] : files) {
-        if (name.back() == '/') fs::create_directories(folder / name);
+        if (name.back() == '/') boost::filesystem::create_directories(folder / name);
         else writeFile(folder / name, text);
     }
 }
 
 // The entries of a built archive with their bytes.
-Files archiveContent(const fs::path& archive) {
+Files archiveContent(const boost::filesystem::path& archive) {
     Files content;
     std::unique_ptr<QV_FileArchive::Reader> reader = QV_FileArchive::createReader(archive);
     if (!reader || !reader->load(archive, QV_FileArchive::Reader::Archive, nullptr)) return content;
@@ -40,10 +40,10 @@ Files archiveContent(const fs::path& archive) {
     return content;
 }
 
-size_t countEntries(const fs::path& folder) {
+size_t countEntries(const boost::filesystem::path& folder) {
     boost::system::error_code error;
-    if (!fs::is_directory(folder, error)) return 0;
-    return size_t(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+    if (!boost::filesystem::is_directory(folder, error)) return 0;
+    return size_t(std::distance(boost::filesystem::directory_iterator(folder), boost::filesystem::directory_iterator()));
 }
 
 // Passes everything to a real zip writer and counts the commits.
@@ -51,7 +51,7 @@ class CountingWriter : public QV_FileArchive::Writer {
 public:
     explicit CountingWriter(int& commits)
         : real_(QV_FileArchive::createWriter(QV_FileArchive::Type::Locale)), commits_(commits) {}
-    bool create(const fs::path& path) override { return real_->create(path); }
+    bool create(const boost::filesystem::path& path) override { return real_->create(path); }
     bool close() override { return real_->close(); }
     bool commit() override {
         ++commits_;
@@ -66,7 +66,7 @@ public:
     bool addFile(const std::string& name, const QV_FileView::Buffer& view, bool overwrite) override {
         return real_->addFile(name, view, overwrite);
     }
-    bool addFile(const std::string& name, const fs::path& source, bool overwrite) override {
+    bool addFile(const std::string& name, const boost::filesystem::path& source, bool overwrite) override {
         return real_->addFile(name, source, overwrite);
     }
     bool addDirectory(const std::string& name) override { return real_->addDirectory(name); }
@@ -82,8 +82,8 @@ protected:
     LocaleSources() { locale.create(&viewMan); }
 
     QV_Locale::Impl& impl() { return *locale.impl(); }
-    fs::path archive(const std::string& name) { return folders.localeFolder(viewMan) / (name + ".krl-locale"); }
-    bool build(const fs::path& source, Errors& errors, QV_Locale_Private::Reference& reference) {
+    boost::filesystem::path archive(const std::string& name) { return folders.localeFolder(viewMan) / (name + ".krl-locale"); }
+    bool build(const boost::filesystem::path& source, Errors& errors, QV_Locale_Private::Reference& reference) {
         return impl().createLocaleFiles(source, folders.localeFolder(viewMan), errors, reference);
     }
 
@@ -157,8 +157,8 @@ TEST_F(LocaleSources, OneSourceBuildsItsArchiveOrSaysWhyNot) {
                {"strings_linux.json", "{\n    \"b\": \"B\"\n}"}}},
     };
     for (const Case& c : cases) {
-        const fs::path source = folders.scratch() / "src" / "de";
-        fs::remove_all(source);
+        const boost::filesystem::path source = folders.scratch() / "src" / "de";
+        boost::filesystem::remove_all(source);
         writeSource(source, c.files);
         Errors errors;
         QV_Locale_Private::Reference reference;
@@ -171,12 +171,12 @@ TEST_F(LocaleSources, OneSourceBuildsItsArchiveOrSaysWhyNot) {
             EXPECT_EQ(errors[i].substr(0, expected.size()), expected) << c.what;
         }
         if (c.built) EXPECT_EQ(archiveContent(archive("de")), *c.built) << c.what;
-        else EXPECT_FALSE(fs::exists(archive("de"))) << c.what;
+        else EXPECT_FALSE(boost::filesystem::exists(archive("de"))) << c.what;
     }
 }
 
 TEST_F(LocaleSources, KeyOfTwoCommonFilesIsReportedForTheLaterAndTheEarlierTextWins) {
-    const fs::path source = folders.scratch() / "en";
+    const boost::filesystem::path source = folders.scratch() / "en";
     writeSource(source, {{"config.json", "{}"},
                          {"strings/a.json", R"({"k": "from a", "a": "A"})"},
                          {"strings/b.json", R"({"k": "from b", "b": "B"})"}});
@@ -224,8 +224,8 @@ TEST_F(LocaleSources, ReferenceWithoutStringsEndsTheScan) {
     ASSERT_EQ(errors.size(), 1u);
     const bool enFirst = errors[0] == "Reference Locale 'en' strings are empty.";
     EXPECT_TRUE(enFirst || errors[0] == "Reference Locale 'de' strings are empty.") << errors[0];
-    EXPECT_TRUE(fs::exists(archive(enFirst ? "en" : "de")));
-    EXPECT_FALSE(fs::exists(archive(enFirst ? "de" : "en")));
+    EXPECT_TRUE(boost::filesystem::exists(archive(enFirst ? "en" : "de")));
+    EXPECT_FALSE(boost::filesystem::exists(archive(enFirst ? "de" : "en")));
 }
 
 TEST_F(LocaleSources, LargeSourceCommitsTheWriterEveryHundredViews) {
@@ -252,7 +252,7 @@ TEST_F(LocaleSources, HiddenAndPackerEntriesAreLeftOut) {
     for (const Case& c : cases) EXPECT_EQ(isExcludedSourceEntry(c.path), c.excluded) << c.path;
 
     // Only the part inside the source counts: a dotted folder above it leaves nothing out.
-    const fs::path source = folders.scratch() / ".work" / "en";
+    const boost::filesystem::path source = folders.scratch() / ".work" / "en";
     writeSource(source, {{"config.json", "{}"}, {".hidden/x.json", "{}"}, {"__MACOSX/y", "y"}});
     Errors errors;
     QV_Locale_Private::Reference reference;

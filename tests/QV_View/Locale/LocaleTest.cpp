@@ -14,7 +14,7 @@ class Locale : public ::testing::Test {
 protected:
     void SetUp() override { locale.create(&viewMan); }
 
-    fs::path archiveFolder() { return folders.localeFolder(viewMan) / "en.krl-locale"; }
+    boost::filesystem::path archiveFolder() { return folders.localeFolder(viewMan) / "en.krl-locale"; }
 
     LocaleFolders folders;
     LocaleViewMan viewMan;
@@ -79,8 +79,8 @@ TEST_F(Locale, PlatformStringsAreLaidOverTheCommonOnesKeyByKey) {
         {nullptr, nullptr, {}, nullptr},
     };
     for (const Case& c : cases) {
-        fs::remove_all(archiveFolder());
-        fs::create_directories(archiveFolder());
+        boost::filesystem::remove_all(archiveFolder());
+        boost::filesystem::create_directories(archiveFolder());
         if (c.common) writeFile(archiveFolder() / "strings.json", c.common);
         if (c.platform) writeFile(archiveFolder() / "strings_linux.json", c.platform);
         // The macOS file is not this platform's.
@@ -104,7 +104,7 @@ TEST_F(Locale, PlatformStringsAreLaidOverTheCommonOnesKeyByKey) {
 TEST_F(Locale, DevelopmentModeRebuildsOncePerMousePress) {
     writeFile(folders.sources() / "en" / "config.json", "{}");
     writeFile(folders.sources() / "en" / "strings" / "main.json", R"({"Hello": "Hallo"})");
-    fs::create_directories(folders.sources() / "german");
+    boost::filesystem::create_directories(folders.sources() / "german");
     LogCapture log;
     locale.create(&viewMan);
     EXPECT_EQ(locale.impl()->developmentMode, 1);
@@ -132,7 +132,7 @@ TEST_F(Locale, DevelopmentModeRebuildsOncePerMousePress) {
     EXPECT_EQ(viewMan.dialogs[0].values, (std::map<std::string, std::string>{{"ReportText", report}}));
 
     // Without the sources the next scan ends development mode.
-    fs::remove_all(folders.sources());
+    boost::filesystem::remove_all(folders.sources());
     viewMan.presses = 2;
     EXPECT_EQ(locale.translate("Hello"), "Servus");
     EXPECT_EQ(locale.impl()->developmentMode, 0);
