@@ -10,19 +10,10 @@ QV::Animation::Manager* animationManager(const QV_ViewControl& control) {
     return editor ? editor->getAnimationManager() : nullptr;
 }
 
-void normalizeWheelDirection(const QV_ViewControl& control, int32_t* dx, int32_t* dy) {
-    if (QV_ViewMan* editor = control.getViewMan()) editor->normalizeWheelDirection(dx, dy);
-}
-
 WheelSteps normalizedWheelSteps(const QV_ViewControl& control, float dx, float dy) {
     WheelSteps steps{int32_t(dx), int32_t(dy)};
     normalizeWheelDirection(control, &steps.dx, &steps.dy);
     return steps;
-}
-
-bool isScrollHorizontalInverted(const QV_ViewControl& control) {
-    QV_ViewMan* editor = control.getViewMan();
-    return editor && editor->isScrollHorizontalInverted();
 }
 
 void setWheelFocus(QV_ViewControl& control) {

@@ -4,6 +4,7 @@
 // neutral value) for a control without an editor.
 #include <cstdint>
 
+#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 
 class QV_ViewControl;
@@ -14,15 +15,12 @@ class Manager;
 namespace QV_ControlEditorAccess {
 
 QV::Animation::Manager* animationManager(const QV_ViewControl& control);
-// Negates the deltas when the device reports inverted direction.
-void normalizeWheelDirection(const QV_ViewControl& control, int32_t* dx, int32_t* dy);
 // The wheel's deltas as whole steps, in the device's normal direction.
 struct WheelSteps {
     int32_t dx;
     int32_t dy;
 };
 WheelSteps normalizedWheelSteps(const QV_ViewControl& control, float dx, float dy);
-bool isScrollHorizontalInverted(const QV_ViewControl& control);
 void setWheelFocus(QV_ViewControl& control);
 
 }  // namespace QV_ControlEditorAccess

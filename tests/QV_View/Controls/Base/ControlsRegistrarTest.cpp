@@ -66,11 +66,13 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
     EXPECT_STREQ(made->getTypeName(), "Button On-Off");
 }
 
-TEST(ControlTypeRecords, SliderFamilyIsCreatedByItsRecords) {
-    const struct {
-        const char* name;
-        float width, height;
-    } types[] = {{"Slider", 24, 103}, {"FaderBox16", 161, 103}, {"RangeSlider", 24, 103}, {"Meter", 103, 16}};
+struct CreatedType {
+    const char* name;
+    float width, height;
+};
+
+// Each type's record makes a control of that type at its default size, with the editors' common flags.
+static void expectCreatedByRecords(std::initializer_list<CreatedType> types) {
     EditorUse editor;
     for (const auto& type : types) {
         const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(type.name);
@@ -83,6 +85,14 @@ TEST(ControlTypeRecords, SliderFamilyIsCreatedByItsRecords) {
         ASSERT_NE(made, nullptr) << type.name;
         EXPECT_STREQ(made->getTypeName(), type.name);
     }
+}
+
+TEST(ControlTypeRecords, SliderFamilyIsCreatedByItsRecords) {
+    expectCreatedByRecords({{"Slider", 24, 103}, {"FaderBox16", 161, 103}, {"RangeSlider", 24, 103}, {"Meter", 103, 16}});
+}
+
+TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {
+    expectCreatedByRecords({{"KeyFocusViz", 64, 64}, {"FilePad", 64, 64}, {"TreeGraph", 24, 24}});
 }
 
 TEST(ControlTypeRecords, CreateFunctionSlotsCanBeFilledAndRestored) {
