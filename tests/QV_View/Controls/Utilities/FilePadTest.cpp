@@ -58,15 +58,18 @@ struct FilePadTest : ::testing::Test {
         editor.viewMan.setProcessDescription(&description);
         pad = editor.make<QV_FilePad>("FilePad", {10, 10, 64, 64});
     }
-    // Text parameters on the ports 0 .. count - 1 with the texts given (ids 100 + port).
-    void bind(std::vector<std::string> texts) {
+    // Text parameters on the ports 0 .. count - 1 of the pad with the texts given (ids firstId + port).
+    void bind(std::vector<std::string> texts, QV_FilePad* target = nullptr, int32_t base = 100) {
+        firstId = base;
         for (size_t port = 0; port < texts.size(); ++port) {
-            const int32_t id = 100 + int32_t(port);
-            pad->connectParameterPort(int(port), editor.engine.addText("Pad", id, ("F" + std::to_string(port)).c_str(),
-                                                                        1024, texts[port]));
+            const int32_t id = base + int32_t(port);
+            QV_ParameterInfo* parameter =
+                editor.engine.addText("Pad", id, ("F" + std::to_string(id)).c_str(), 1024, texts[port]);
+            (target ? target : pad)->connectParameterPort(int(port), parameter);
         }
     }
-    std::string text(int port) { return editor.engine.texts[100 + port]; }
+    std::string text(int port) { return editor.engine.texts[firstId + port]; }
+    int32_t firstId = 100;
     fs::path folder(int kind, int domain) {
         return *QV_FilesystemSupport::findDirectory(unsigned(kind), domain, "vost", "Pad", "Pad", 2);
     }
@@ -92,13 +95,13 @@ TEST_F(FilePadTest, APathGoesToTheFirstEmptyBoundPortElseTheLast) {
         {{"a", "b", "c", "d", "e", "f", "g", "h"}, 7},
         {{"a", "b", "c", "d", "e", "f", "g", ""}, 7},
     };
+    int32_t base = 200;
     for (const auto& c : cases) {
-        for (int port = 0; port < QV_FilePad::kPortCount; ++port) pad->connectParameterPort(port, nullptr);
-        editor.engine.texts.clear();
-        bind(c.texts);
-        EXPECT_EQ(pad->targetPort(), c.target) << c.texts.size();
+        auto* fresh = editor.make<QV_FilePad>("FilePad", {100, 10, 64, 64});
+        bind(c.texts, fresh, base);
+        base += 10;
+        EXPECT_EQ(fresh->targetPort(), c.target) << c.texts.size();
     }
-    for (int port = 0; port < QV_FilePad::kPortCount; ++port) pad->connectParameterPort(port, nullptr);
     bind({"a.wav", "b.wav", "c.wav", "d.wav"});
     EXPECT_TRUE(drop({"/s/new.wav"}));
     EXPECT_EQ(text(3), "/s/new.wav");
@@ -126,9 +129,8 @@ TEST_F(FilePadTest, DroppedFilesFillSuccessivePortsAndLongPathsAreCut) {
     EXPECT_TRUE(none.contains("No Wav files in clipboard..."));
 
     editor.viewMan.blocked = true;
-    bind({"", "", "", ""});
     EXPECT_FALSE(drop({"/s/late.wav"}));
-    EXPECT_EQ(text(0), "");
+    EXPECT_EQ(text(3), longPath.substr(0, 510));
 }
 
 TEST_F(FilePadTest, ColourFollowsTheDragAndTheLastPath) {
