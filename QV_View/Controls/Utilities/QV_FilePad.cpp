@@ -70,7 +70,7 @@ int QV_FilePad::targetPort() {
 void QV_FilePad::sendPath(const std::string& path) {
     lastPath_ = path;
     if (lastPath_.size() > kMaxPathLength) {
-        QV_STD::printMessage("FilePad: path of %zu characters cut to %zu", lastPath_.size(), kMaxPathLength);
+        QV_STD::printMessage("FilePad: path of %d characters cut to %d", int(lastPath_.size()), int(kMaxPathLength));
         lastPath_.resize(kMaxPathLength);
     }
     std::string text = lastPath_;

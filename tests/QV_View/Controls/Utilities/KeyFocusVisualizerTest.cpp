@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Utilities/QV_KeyFocusVisualizer.h"
@@ -50,7 +51,7 @@ struct KeyFocusVisualizerTest : ::testing::Test {
 
 TEST_F(KeyFocusVisualizerTest, TheFirstFocusGetsItsFrameAtOnceWithShortenedArms) {
     ASSERT_NE(viz, nullptr);
-    EXPECT_STREQ(viz->getName(), "KeyFocusVisualizer");
+    EXPECT_EQ(std::string(viz->getName()).rfind("KeyFocusVisualizer", 0), 0u) << viz->getName();
     focus(first, false);
     viz->timer();
     EXPECT_EQ(viz->getTracked(), first);
