@@ -14,7 +14,7 @@ const QV_ViewControl::SlotName kKeyFocusGraphics[] = {"KeyFocusBackground", "Key
 // The frame's arms shrink when 2.5 of them would not fit along a side.
 constexpr float kArmsPerSide = 2.5f;
 
-QV_Rect grown(const QV_Rect& r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
+QV_Rect frameAround(const QV_Rect& r, float by) { return {r.x - by, r.y - by, r.w + 2 * by, r.h + 2 * by}; }
 
 QV_Rect interpolated(const QV_Rect& from, const QV_Rect& to, float t) {
     return {from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t, from.w + (to.w - from.w) * t,
@@ -63,7 +63,7 @@ void QV_KeyFocusVisualizer::timer() {
     if (target != tracked_) {
         if (target) {
             startRect_ = currentRect_;
-            targetRect_ = grown(target->getRect(), excess);
+            targetRect_ = frameAround(target->getRect(), excess);
             progress_ = 0.0f;
         } else {
             QV_ControlEditorAccess::removeOverlay(*this);

@@ -13,7 +13,7 @@
 
 namespace {
 
-class LineContext : public QV_Context {
+class FocusLineContext : public QV_Context {
 public:
     bool hasTarget() override { return false; }
     void drawLine(const vecT<float>& a, const vecT<float>& b, float width) override {
@@ -102,7 +102,7 @@ TEST_F(KeyFocusVisualizerTest, AClickOnTheBodySwitchesKeyboardControlAndTheFrame
 TEST_F(KeyFocusVisualizerTest, TheFrameNeedsItsColourAndFollowsALostFocus) {
     focus(first, false);
     viz->timer();
-    LineContext context;
+    FocusLineContext context;
     viz->drawAsOverlay(&context);
     EXPECT_TRUE(context.lines.empty());
     EXPECT_EQ(viz->getTracked(), first);
