@@ -5,27 +5,19 @@
 
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/EditTools/QV_View_TreeGraph.h"
+#include "bench/QV_View/Controls/Base/BenchPlainControl.h"
 #include "bench/QV_View/Controls/Base/BenchViewMan.h"
 
 namespace {
 
-class PlainNode : public QV_ViewControl {
-public:
-    PlainNode(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
-        initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
-        setEditMode(false);
-        setVisible(true, QV_ViewControl::kAllLayers, false);
-    }
-};
-
 void BM_TreeGraphDrawPageOf1000(benchmark::State& state) {
     BenchViewMan viewMan(nullptr);
-    auto* root = new PlainNode(&viewMan, {0, 0, 2000, 2000});
+    auto* root = new BenchPlainControl(&viewMan, {0, 0, 2000, 2000});
     viewMan.setRootControl(root);
-    auto* list = new PlainNode(&viewMan, {0, 0, 1000, 1000});
+    auto* list = new BenchPlainControl(&viewMan, {0, 0, 1000, 1000});
     root->addControl(list, QV_ViewControl::kAllLayers, false);
     for (int i = 0; i < 1000; ++i) {
-        auto* child = new PlainNode(&viewMan, {float(i % 900), float(i / 2), 60, 20});
+        auto* child = new BenchPlainControl(&viewMan, {float(i % 900), float(i / 2), 60, 20});
         child->setName(("Child " + std::to_string(i)).c_str());
         list->addControl(child, QV_ViewControl::kAllLayers, false);
     }

@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "QV_View/Controls/Utilities/QV_KeyFocusVisualizer.h"
+#include "bench/QV_View/Controls/Base/BenchPlainControl.h"
 #include "bench/QV_View/Controls/Base/BenchViewMan.h"
 
 namespace {
@@ -12,20 +13,11 @@ public:
     const char* getPreferenceValue(const char*, const char*, int) override { return "YES"; }
 };
 
-class PlainControl : public QV_ViewControl {
-public:
-    PlainControl(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
-        initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
-        setEditMode(false);
-        setVisible(true, QV_ViewControl::kAllLayers, false);
-    }
-};
-
 void BM_KeyFocusTickSettled(benchmark::State& state) {
     FocusViewMan viewMan(nullptr);
-    auto* root = new PlainControl(&viewMan, {0, 0, 800, 600});
+    auto* root = new BenchPlainControl(&viewMan, {0, 0, 800, 600});
     viewMan.setRootControl(root);
-    auto* focused = new PlainControl(&viewMan, {100, 100, 40, 40});
+    auto* focused = new BenchPlainControl(&viewMan, {100, 100, 40, 40});
     root->addControl(focused, QV_ViewControl::kAllLayers, false);
     auto* viz = new QV_KeyFocusVisualizer(&viewMan, {700, 500, 64, 64});
     root->addControl(viz, QV_ViewControl::kAllLayers, false);
