@@ -74,6 +74,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # The on/off and push button with the button actions bound to it and its edit menus.
   QV_View/Controls/Buttons/QV_View_Button.cpp
   QV_View/Controls/Buttons/QV_View_ButtonEditMenu.cpp
+  # The web button's help menu and the product values behind it.
+  QV_View/Controls/Buttons/QV_View_ButtonHelpMenu.cpp
+  QV_View/Controls/Buttons/QV_HelpProduct.cpp
   QV_View/Controls/Buttons/View_ButtonActionClient.cpp
   QV_View/Controls/Buttons/ButtonActionMenuCreator2.cpp
   # Controls/Keyboards: The on-screen piano keyboards, their shared keys and ports, and the quantize row's scales.
@@ -94,6 +97,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Modulation/QV_View_ModClient.cpp
   QV_View/Controls/Modulation/QV_View_ModAssigner.cpp
   QV_View/Controls/Modulation/QV_OverlayPanes.cpp
+  # Controls/Utilities: Editor utilities: the keyboard-focus visualiser and the file pad.
+  QV_View/Controls/Utilities/QV_KeyFocusVisualizer.cpp
+  QV_View/Controls/Utilities/QV_ExistingProductFolder.cpp
+  QV_View/Controls/Utilities/QV_FilePad.cpp
+  # EditTools: Edit-mode tools: the tree graph outliner and the doors it needs of the editor.
+  QV_View/EditTools/QV_EditToolsEditorAccess.cpp
+  QV_View/EditTools/QV_View_TreeGraph.cpp
   # Controls/XYPads: Pads that move two parameters at once, and the engine's named-command menus they show.
   QV_View/Controls/XYPads/QV_NamedCommands.cpp
   QV_View/Controls/XYPads/QV_View_MetaRange.cpp
@@ -358,3 +368,18 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/ViewMan/QV_ViewMan_ScriptFiles.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC fmt::fmt)
+
+# The build's identifiers for the help menu, fixed when the build is configured: the commits from git (zeros outside
+# a checkout), the build number from the environment (0 when unset).
+execute_process(COMMAND git rev-parse HEAD WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+                OUTPUT_VARIABLE VOXARUM_COMMIT_FULL OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET RESULT_VARIABLE _commit_result)
+if(NOT _commit_result EQUAL 0 OR NOT VOXARUM_COMMIT_FULL MATCHES "^[0-9a-f]+$")
+  set(VOXARUM_COMMIT_FULL "0000000000000000000000000000000000000000")
+endif()
+string(SUBSTRING "${VOXARUM_COMMIT_FULL}" 0 10 VOXARUM_COMMIT_SHORT)
+set(VOXARUM_BUILD_NUMBER "$ENV{VOXARUM_BUILD_NUMBER}")
+if(NOT VOXARUM_BUILD_NUMBER MATCHES "^[0-9]+$")
+  set(VOXARUM_BUILD_NUMBER 0)
+endif()
+set_source_files_properties(QV_View/Controls/Buttons/QV_HelpProduct.cpp PROPERTIES COMPILE_DEFINITIONS
+  "QV_BUILD_COMMIT_SHORT=\"${VOXARUM_COMMIT_SHORT}\";QV_BUILD_COMMIT_FULL=\"${VOXARUM_COMMIT_FULL}\";QV_BUILD_NUMBER=${VOXARUM_BUILD_NUMBER}")

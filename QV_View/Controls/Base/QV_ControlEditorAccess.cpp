@@ -450,6 +450,47 @@ float editorHeight(const QV_ViewControl& control) {
     return root ? root->getBounds().h : 0.0f;
 }
 
+const QV_ProcessDescription* processDescription(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getProcessDescription() : nullptr;
+}
+
+QV_ViewControl* keyFocusControl(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getMouseControl() : nullptr;
+}
+
+// A focus the pointer set lands at once; one moved by the keys glides.
+bool keyFocusJumped(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor && editor->isMouseControlFromPointer();
+}
+
+namespace {
+std::map<const QV_ViewMan*, int>& plainFocusFrameHolds() {
+    static std::map<const QV_ViewMan*, int> holds;
+    return holds;
+}
+}  // namespace
+
+void holdPlainFocusFrameOff(const QV_ViewControl& control, bool hold) {
+    QV_ViewMan* editor = control.getViewMan();
+    if (!editor) return;
+    auto& holds = plainFocusFrameHolds();
+    if (hold) {
+        ++holds[editor];
+        return;
+    }
+    auto found = holds.find(editor);
+    if (found != holds.end() && --found->second <= 0) holds.erase(found);
+}
+
+bool isPlainFocusFrameShown(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    if (!editor || !editor->showsKeyFocusFrame()) return false;
+    return plainFocusFrameHolds().count(editor) == 0;
+}
+
 }  // namespace QV_ControlEditorAccess
 
 // The clipboard doors (QV_ControlClipboard.h).
@@ -457,6 +498,16 @@ namespace QV_ControlClipboard {
 
 void copyText(const QV_ViewControl& control, const std::string& text) {
     if (QV_ViewMan* editor = control.getViewMan()) editor->copyText(text);
+}
+
+std::shared_ptr<QV::Copy::Session> copySession(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->createCopySession() : nullptr;
+}
+
+std::shared_ptr<QV::Paste::Session> pasteSession(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->createPasteSession() : nullptr;
 }
 
 std::optional<std::string> pasteText(const QV_ViewControl& control, QV_Clipboard::Type type, size_t maxBytes) {

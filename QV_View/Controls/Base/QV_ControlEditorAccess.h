@@ -24,6 +24,7 @@ class QV_UndoObject;
 struct QV_ParameterInfo;
 class QV_View_Interface;
 class QV_ViewControl;
+struct QV_ProcessDescription;
 namespace QV_Menu {
 class Menu;
 }
@@ -191,5 +192,14 @@ bool hasSelection(const QV_ViewControl& control);
 void saveScriptPart(QV_ViewControl& control);
 void openScriptEditor(QV_ViewControl& control);
 void injectScript(QV_ViewControl& control);
+// The running product's description (names and version); null without an editor or product.
+const QV_ProcessDescription* processDescription(const QV_ViewControl& control);
+// The editor's key-focus control (null without one) and whether the last focus change asked to jump there.
+QV_ViewControl* keyFocusControl(const QV_ViewControl& control);
+bool keyFocusJumped(const QV_ViewControl& control);
+// Controls that draw the key focus themselves hold the editor's plain focus frame off while they live (counted:
+// the frame returns when the last holder lets go).
+void holdPlainFocusFrameOff(const QV_ViewControl& control, bool hold);
+bool isPlainFocusFrameShown(const QV_ViewControl& control);
 
 }  // namespace QV_ControlEditorAccess

@@ -31,6 +31,9 @@
 #include "QV_View/Controls/Sliders/QV_View_Slider.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Controls/Containers/QV_View_NodeView.h"
+#include "QV_View/Controls/Utilities/QV_FilePad.h"
+#include "QV_View/EditTools/QV_View_TreeGraph.h"
+#include "QV_View/Controls/Utilities/QV_KeyFocusVisualizer.h"
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
 #include "QV_View/Controls/Containers/QV_View_ScrollView.h"
 #include "QV_View/Controls/Containers/QV_View_StackedRack.h"
@@ -79,7 +82,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"EQ6_View", 221, 117, 0x1700, &QV_View_EQ6_View::create, nullptr, 0, 1},
     {"EQView", 221, 117, 0x1700, &QV_View_EQView::create, nullptr, 0, 1},
     {"FaderBox16", 161, 103, 0x1700, &QV_View_FaderBox::create, nullptr, 0, 1},
-    {"FilePad", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
+    {"FilePad", 64, 64, 0x1700, &QV_FilePad::create, nullptr, 0, 1},
     {"GenericEQ_View", 221, 117, 0x1700, &QV_View_GenericEQ_View::create, nullptr, 0, 1},
     {"GenericStep", 132, 68, 0x1700, &QV_View_GenericStep::create, nullptr, 0, 1},
     {"GraphicControl", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
@@ -92,7 +95,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"InfoDisplay", 200, 24, 0, &QV_View_InfoDisplay::create, nullptr, 0, 1},
     {"Keyboard", 720, 108, 0x1700, &QV_View_Keyboard::create, nullptr, 0, 1},
     {"KeyboardV2", 720, 108, 0x1700, &QV_View_KeyboardV2::create, nullptr, 0, 1},
-    {"KeyFocusViz", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
+    {"KeyFocusViz", 64, 64, 0x1700, &QV_KeyFocusVisualizer::create, nullptr, 0, 1},
     {"Knob", 48, 48, 0x1700, &QV_View_Knob::create, nullptr, 0, 1},
     {"KnobModCompanion", 109, 28, 0x1700, nullptr, nullptr, 0, 1},
     {"Label", 64, 12, 0, &QV_View_Label::create, nullptr, 0, 1},
@@ -150,7 +153,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Surface", 32, 32, 0, &QV_View_Surface::create, nullptr, 0, 1},
     {"TagFilter", 200, 100, 0, nullptr, nullptr, 0, 1},
     {"TextInput", 64, 12, 0, &QV_View_TextInput::create, nullptr, 0, 1},
-    {"TreeGraph", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
+    {"TreeGraph", 24, 24, 0x1700, &QV_View_TreeGraph::create, nullptr, 0, 1},
     {"UnoSplineSelect", 200, 16, 0x1700, nullptr, nullptr, 0, 1},
     {"UnoSplineWave", 256, 64, 0x1100, nullptr, nullptr, 0, 1},
     {"ValueDisplay", 64, 12, 0x1100, &QV_View_ValueDisplay::create, nullptr, 0, 1},

@@ -4,6 +4,7 @@
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
@@ -59,7 +60,7 @@ void QV_ViewControl::drawEditOverlay(QV_Context* context) {
     }
     // The hover test first: it is the cheap one, and fails for all controls but one.
     if (!viewMan_ || viewMan_->getHoverControl() != this || !viewMan_->isKeyControlOn() || !wantsValueHint() ||
-        !viewMan_->showsKeyFocusFrame())
+        !QV_ControlEditorAccess::isPlainFocusFrameShown(*this))
         return;
     context->setColour(kKeyControlFrame);
     drawHoverFrame(context, false, nullptr, nullptr);

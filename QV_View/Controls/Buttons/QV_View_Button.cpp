@@ -211,8 +211,8 @@ bool QV_View_Button::mouseDown(vecT<float> point, uint32_t modifiers) {
         QV_ControlEditorAccess::dispatchCommand(*this, actionId_, onLabel_);
         return false;
     }
+    if (actionId_ == kWebAction) return performContextMenu(point, modifiers);
     if (actionId_ != 0) {
-        // The help menu of the web button is not part of this editor yet: the command opens the maker's site.
         QV_ControlEditorAccess::dispatchCommand(*this, actionId_, nullptr);
         if (actionId_ == kReturnAtOnceAction) return false;
     }

@@ -3,8 +3,12 @@
 // its on-value, mirrors that onto a second parameter, leads or follows a button group (a master and the buttons
 // naming it), shows and hides a client pane, holds a momentary press for a few timer ticks, runs one of the
 // editor's numbered commands and runs the button actions bound to it. Edit menus: QV_View_ButtonEditMenu.cpp.
+#include <boost/filesystem/path.hpp>
+
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
@@ -12,6 +16,9 @@
 #include "QV_View/Input/QV_ControlDelegates.h"
 
 class QV_View_Pane;
+namespace QV::Copy {
+class Session;
+}
 
 class QV_View_Button : public QV_ViewControl, public View_ButtonActionClient, public QV_DelegateHolder {
 public:
@@ -76,6 +83,20 @@ public:
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     // One entry per editor command, in the editor's table order, never ticked.
     void addOldActionsEditMenu(QV_Menu::Menu* menu);
+    // --- Help menu of the web button (QV_View_ButtonHelpMenu.cpp).
+    static constexpr uint32_t kShiftModifier = 1;
+    static constexpr int kFirstHelpCommand = 616;
+    static constexpr int kLastHelpCommand = 627;
+    // Opens the help menu at the point (Shift adds the build-information copies); answers false.
+    bool performContextMenu(vecT<float> point, uint32_t modifiers);
+    // The user guide in the product's documentation folder: the plug-in's own file, else the only file whose path
+    // contains "user guide.pdf".
+    std::optional<boost::filesystem::path> findUserGuide() const;
+    static void copyTextToClipboard(QV::Copy::Session* session, const std::string& text);
+    // "product: .. plugin: .. version: a.b.c branch: HEAD hash: short (full)".
+    std::string buildInformation() const;
+    // A numbered help command (616 to 627) of a context menu; whether it is fully handled here.
+    bool performHelpCommand(int entry, bool chosen, QV_MenuItemRecord* item);
 
     // --- State.
     float getValueAt(ValueIndex index) const { return values_[index]; }
@@ -107,6 +128,10 @@ public:
 
 private:
     void sendValue(int port, float value);
+    void copyHelpText(const std::string& text);
+    void openHelpAddress(const char* address);
+    void openMakerSite();
+    void installSoundset();
     void sendMinimumOnRelease();
     // A value of 0 hides the pane on all layers, any other shows it (re-ordered among the overlays by its level).
     void paneFollowsValue(float value);

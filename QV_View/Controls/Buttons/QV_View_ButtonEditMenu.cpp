@@ -63,6 +63,12 @@ bool QV_View_Button::performEditMenu(vecT<float> point, bool open) {
 }
 
 bool QV_View_Button::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
+    if (kind == 0 && item && int(uint32_t(item->id) & 0xFFFFu) == kActionKind) {
+        const int entry = int(uint32_t(item->id) >> 16);
+        if (!chosen) return true;
+        if (entry >= kFirstHelpCommand && entry <= kLastHelpCommand && performHelpCommand(entry, chosen, item))
+            return true;
+    }
     if (kind != kEditMenuKind || !item) return QV_ViewControl::performMenuCommand(point, kind, chosen, item);
     const int code = int(uint32_t(item->id) & 0xFFFFu);
     const int entry = int(uint32_t(item->id) >> 16);

@@ -71,11 +71,13 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
         EXPECT_NE(QV_ControlTypeRecords::find(name)->create, nullptr) << name << " is made by name";
 }
 
-TEST(ControlTypeRecords, SliderFamilyIsCreatedByItsRecords) {
-    const struct {
-        const char* name;
-        float width, height;
-    } types[] = {{"Slider", 24, 103}, {"FaderBox16", 161, 103}, {"RangeSlider", 24, 103}, {"Meter", 103, 16}};
+struct CreatedType {
+    const char* name;
+    float width, height;
+};
+
+// Each type's record makes a control of that type at its default size, with the editors' common flags.
+static void expectCreatedByRecords(std::initializer_list<CreatedType> types) {
     EditorUse editor;
     for (const auto& type : types) {
         const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(type.name);
@@ -104,6 +106,14 @@ TEST(ControlTypeRecords, WaveSetAndGraphTypesHaveTheirControls) {
         EXPECT_EQ(record->defaultHeight, type.height) << type.name;
         EXPECT_EQ(record->flags, 0x1700u) << type.name;
     }
+}
+
+TEST(ControlTypeRecords, SliderFamilyIsCreatedByItsRecords) {
+    expectCreatedByRecords({{"Slider", 24, 103}, {"FaderBox16", 161, 103}, {"RangeSlider", 24, 103}, {"Meter", 103, 16}});
+}
+
+TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {
+    expectCreatedByRecords({{"KeyFocusViz", 64, 64}, {"FilePad", 64, 64}, {"TreeGraph", 24, 24}});
 }
 
 TEST(ControlTypeRecords, CreateFunctionSlotsCanBeFilledAndRestored) {

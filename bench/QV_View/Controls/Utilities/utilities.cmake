@@ -1,0 +1,1 @@
+voxarum_bench(bench_editor_utilities SOURCES QV_View/Controls/Utilities/KeyFocusBench.cpp LIBS voxarum_view)
