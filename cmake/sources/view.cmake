@@ -82,6 +82,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Modulation/QV_View_ModClient.cpp
   QV_View/Controls/Modulation/QV_View_ModAssigner.cpp
   QV_View/Controls/Modulation/QV_OverlayPanes.cpp
+  QV_View/Controls/Modulation/QV_View_ControlLink.cpp
   # Controls/XYPads: Pads that move two parameters at once, and the engine's named-command menus they show.
   QV_View/Controls/XYPads/QV_NamedCommands.cpp
   QV_View/Controls/XYPads/QV_View_MetaRange.cpp
