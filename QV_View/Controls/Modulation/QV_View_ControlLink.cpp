@@ -19,7 +19,7 @@ namespace {
 // The port is never bound: no parameter style is accepted.
 const QV_PortDescriptor kControlLinkPorts[] = {{0, "dummyParam", 0, nullptr}};
 const QV_ViewControl::SlotName kControlLinkGraphics[] = {"ControlLinkBackground", "ControlLinkActiveState"};
-constexpr uint32_t kContextClick = 2;
+constexpr uint32_t kLinkContextClick = 2;
 
 QV_ParameterInfo* portZeroParameter(QV_ViewControl* control) {
     return control && control->getNumPorts() > 0 ? control->getParamInfo(0) : nullptr;
@@ -112,7 +112,7 @@ bool QV_View_ControlLink::mouseDown(vecT<float> point, uint32_t modifiers) {
     pressPoint = lastPoint = point;
     inverseDrag = ((modifiers & QV_Keys::kCommand) != 0) != switchProportionalCtrl;
     bool handled = false;
-    if ((modifiers & kContextClick) != 0) {
+    if ((modifiers & kLinkContextClick) != 0) {
         rightButton = true;
         if (forwardRightClick) {
             if (insideBounds(linkedControl1, point)) handled = linkedControl1->mouseDown(point, modifiers);

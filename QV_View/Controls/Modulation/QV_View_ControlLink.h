@@ -88,6 +88,5 @@ private:
     void runSpotTest(vecT<float> point);
     bool reachesPartner1() const { return linkedControl1 && !spot2Hit; }
     bool reachesPartner2() const { return linkedControl2 && !spot1Hit; }
-    QV_ViewControl* findByName(const char* name);
     void setPartnerFromScript(QV_ViewControl** partner, int which, const char* value);
 };

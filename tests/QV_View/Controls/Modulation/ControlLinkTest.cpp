@@ -29,8 +29,11 @@ struct LinkBench : KnobFixture::Bench {
         link->setVisible(true, QV_ViewControl::kAllLayers, false);
         link->setProperty("linkedControl1", 1, "Knob1");
         link->setProperty("linkedControl2", 1, "Knob2");
+        // Out of edit mode a press reaches the controls' own handling.
+        root->setEditMode(false);
     }
     ~LinkBench() {
+        // Deleting the root deletes the knobs and the link with it.
         viewMan->setRootControl(nullptr);
         delete root;
     }
