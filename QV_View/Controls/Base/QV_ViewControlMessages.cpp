@@ -241,10 +241,6 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
                     addToViewManMenu(argument, request->code, request->current == this);
             }
             return true;
-        case 191:
-            // A control link asks for the controls it may drive; data is the link's current choice.
-            if (!disposed && senderControl != this) addToViewManMenu(argument, 16, data == this);
-            return true;
         case M::kContainerMenu:
             if (!disposed && isContainer()) addToViewManMenu(argument, kLayerMenuCode, data == this);
             return true;

@@ -5,6 +5,7 @@
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Controls/Modulation/QV_View_ModClient.h"
 #include "QV_View/Controls/Sliders/QV_View_Slider.h"
@@ -236,9 +237,9 @@ bool QV_View_ControlLink::performEditMenu(vecT<float> point, bool open) {
     QV_ViewControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     menuId1 = menus->beginSubMenu(0, "Linked Control 1", 0, false);
-    sendToHost(QV_ControlMessage::kViewsMask, kLinkChoiceMessage, menuId1, linkedControl1);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_KnobMenuEntry::kLinkTargetsMessage, menuId1, linkedControl1);
     menuId2 = menus->beginSubMenu(0, "Linked Control 2", 0, false);
-    sendToHost(QV_ControlMessage::kViewsMask, kLinkChoiceMessage, menuId2, linkedControl2);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_KnobMenuEntry::kLinkTargetsMessage, menuId2, linkedControl2);
     if (open) menus->showMenu();
     return true;
 }
@@ -247,13 +248,14 @@ bool QV_View_ControlLink::performMenuCommand(vecT<float> point, int kind, bool c
     if (!chosen || !item) return QV_ViewControl::performMenuCommand(point, kind, chosen, item);
     const int code = int(uint32_t(item->id) & 0xFFFFu);
     if (code == kChooseCommand && (kind == kEditMenuKind || kind == 0)) {
-        const int menu = int(item->flags & 0xFFu);
+        // The controls that answer the submenu's message carry the submenu in the item's upper half.
+        const int menu = int(uint32_t(item->id) >> 16);
         QV_ViewControl** partner = nullptr;
         const char* line = nullptr;
-        if (menuId1 != 0 && menu == (menuId1 & 0xFF)) {
+        if (menuId1 != 0 && menu == menuId1) {
             partner = &linkedControl1;
             line = "linked control 1: %s";
-        } else if (menuId2 != 0 && menu == (menuId2 & 0xFF)) {
+        } else if (menuId2 != 0 && menu == menuId2) {
             partner = &linkedControl2;
             line = "linked control 2: %s";
         }

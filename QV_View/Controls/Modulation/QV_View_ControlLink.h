@@ -12,8 +12,6 @@
 
 class QV_View_ControlLink : public QV_ViewControl {
 public:
-    // Asks every control to add itself to a "Linked Control" submenu (argument the submenu, data the current one).
-    static constexpr uint32_t kLinkChoiceMessage = 191;
     static constexpr int kChooseCommand = 16;
     static constexpr int kLockCommand = 33;
     static constexpr int kActiveTicks = 3;

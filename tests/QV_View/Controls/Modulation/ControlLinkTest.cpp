@@ -144,9 +144,10 @@ TEST(ControlLink, MenusOrderByLongNameAndLockBothKnobParameters) {
     bench.link->performMenuCommand({0, 0}, 0, true, &lock);
     EXPECT_EQ(bench.parameter(bench.first)->flags & QV_ParamFlag::k_locked, 0u);
 
-    // The edit menu's submenus list the other controls; a choice from the second becomes partner 2.
+    // The knobs answer the submenus' message with entries; a choice from the second becomes partner 2.
     bench.link->performEditMenu({50, 20}, false);
-    QV_MenuItemRecord choice{"Knob1", uint32_t(bench.link->menuId2 & 0xFF), QV_View_ControlLink::kChooseCommand,
+    ASSERT_NE(bench.link->menuId2, 0);
+    QV_MenuItemRecord choice{"Knob1", 0, (bench.link->menuId2 << 16) | QV_View_ControlLink::kChooseCommand,
                              bench.knob1};
     LogCapture log;
     EXPECT_TRUE(bench.link->performMenuCommand({0, 0}, QV_ViewControl::kEditMenuKind, true, &choice));
