@@ -6,6 +6,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # objects, button actions.
   QV_View/Controls/Base/QV_View_Property.cpp
   QV_View/Controls/Base/QV_GuiObject.cpp
+  QV_View/Controls/Base/QV_DestructionWatch.cpp
   QV_View/Controls/Base/QV_GuiObjectProperties.cpp
   QV_View/Controls/Base/QV_UndoObject.cpp
   QV_View/Controls/Base/QV_ControlTypeRecords.cpp
@@ -29,6 +30,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlModDrop.cpp
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
+  # EditTools: The edit mode's tools: the inspector's value fields, the composite view and the cursor editor.
+  QV_View/EditTools/QV_View_EditMenus.cpp
+  QV_View/EditTools/QV_View_EditMenusInput.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser and grids.
   QV_View/DataGraph/QV_DataGraphRecords.cpp
   QV_View/DataGraph/QV_View_DataGraph.cpp
@@ -285,6 +289,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/ViewMan/QV_ViewMan_Geometry.cpp
   QV_View/ViewMan/QV_ViewMan_Settings.cpp
   QV_View/ViewMan/QV_ViewMan_EditMenus.cpp
+  QV_View/ViewMan/QV_RootView.cpp
   QV_View/ViewMan/QV_ViewMan_Resources.cpp
   QV_View/ViewMan/QV_ViewMan_Exec.cpp
   QV_View/ViewMan/QV_ViewMan_Controls.cpp

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
+#include "QV_View/EditTools/QV_View_EditMenus.h"
 #include "QV_View/Controls/EQ/QV_GenericEQ_View.h"
 #include "QV_View/Controls/EQ/QV_View_EQ6_View.h"
 #include "QV_View/Controls/EQ/QV_View_EQView.h"
@@ -55,7 +56,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"DataGraph", 128, 128, 0x1700, &QV_View_DataGraph::create, nullptr, 0, 1},
     {"Display", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"DPad", 64, 64, 0x1100, nullptr, nullptr, 0, 1},
-    {"EditMenus", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"EditMenus", 64, 12, 0x1100, &QV_View_EditMenus::create, nullptr, 0, 1},
     {"EncoderRGB", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
     {"EQ6_View", 221, 117, 0x1700, &QV_View_EQ6_View::create, nullptr, 0, 1},
     {"EQView", 221, 117, 0x1700, &QV_View_EQView::create, nullptr, 0, 1},

@@ -1,0 +1,14 @@
+#include "QV_View/Controls/Base/QV_DestructionWatch.h"
+
+namespace QV_DestructionWatch {
+namespace {
+Hook gHook = nullptr;
+}  // namespace
+
+void setHook(Hook hook) { gHook = hook; }
+
+void notify(const QV_GuiObject* object) {
+    if (gHook) gHook(object);
+}
+
+}  // namespace QV_DestructionWatch
