@@ -7,6 +7,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_View_Property.cpp
   QV_View/Controls/Base/QV_GuiObject.cpp
   QV_View/Controls/Base/QV_DestructionWatch.cpp
+  QV_View/Controls/Base/QV_CursorEditorAccess.cpp
   QV_View/Controls/Base/QV_GuiObjectProperties.cpp
   QV_View/Controls/Base/QV_UndoObject.cpp
   QV_View/Controls/Base/QV_ControlTypeRecords.cpp
@@ -33,6 +34,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # EditTools: The edit mode's tools: the inspector's value fields, the composite view and the cursor editor.
   QV_View/EditTools/QV_View_EditMenus.cpp
   QV_View/EditTools/QV_View_EditMenusInput.cpp
+  QV_View/EditTools/QV_Edit_Cursors.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser and grids.
   QV_View/DataGraph/QV_DataGraphRecords.cpp
   QV_View/DataGraph/QV_View_DataGraph.cpp

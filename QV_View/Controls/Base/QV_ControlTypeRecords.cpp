@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
+#include "QV_View/EditTools/QV_Edit_Cursors.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
 #include "QV_View/Controls/EQ/QV_GenericEQ_View.h"
 #include "QV_View/Controls/EQ/QV_View_EQ6_View.h"
@@ -51,8 +52,8 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"ColourView", 100, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"CompositeView", 128, 128, 0, nullptr, nullptr, 0, 1},
     {"ControlLink", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
-    {"CursorsDetailView", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
-    {"CursorsListView", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
+    {"CursorsDetailView", 24, 24, 0x1700, &QV_Edit_Cursors::DetailView::create, nullptr, 0, 1},
+    {"CursorsListView", 24, 24, 0x1700, &QV_Edit_Cursors::ListView::create, nullptr, 0, 1},
     {"DataGraph", 128, 128, 0x1700, &QV_View_DataGraph::create, nullptr, 0, 1},
     {"Display", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"DPad", 64, 64, 0x1100, nullptr, nullptr, 0, 1},

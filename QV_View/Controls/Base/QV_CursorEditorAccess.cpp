@@ -1,0 +1,33 @@
+#include "QV_View/Controls/Base/QV_CursorEditorAccess.h"
+
+#include <utility>
+
+#include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Input/QV_Cursor.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
+
+namespace QV_CursorEditorAccess {
+
+QV_Cursor* findCursor(const QV_ViewControl& control, const std::string& name) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getCursor(name) : nullptr;
+}
+
+QV_Cursor* addCursor(const QV_ViewControl& control, QV_Cursor&& cursor) {
+    QV_ViewMan* editor = control.getViewMan();
+    if (!editor) return nullptr;
+    const std::string name = cursor.getName();
+    editor->addCursor(std::move(cursor));
+    return editor->getCursor(name);
+}
+
+std::vector<std::string> cursorNames(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getCursorNames() : std::vector<std::string>{};
+}
+
+void redrawRegion(const QV_ViewControl& control, const QV_Rect& region) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->redrawRegion(&region);
+}
+
+}  // namespace QV_CursorEditorAccess
