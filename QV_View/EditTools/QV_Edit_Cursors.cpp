@@ -6,7 +6,7 @@
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_CursorEditorAccess.h"
+#include "QV_View/Controls/Base/QV_EditToolAccess.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
@@ -122,7 +122,7 @@ void DetailView::setCursorGraphic(QV_Graphic* graphic) {
         cursor_->setGraphic(picture);
     } else {
         if (name_.empty()) return;
-        cursor_ = QV_CursorEditorAccess::addCursor(*this, QV_Cursor(name_, picture, hotspot_, {}, false));
+        cursor_ = QV_EditToolAccess::addCursor(*this, QV_Cursor(name_, picture, hotspot_, {}, false));
     }
     customWidth_ = picture ? int32_t(picture->getWidth()) : 0;
     customHeight_ = picture ? int32_t(picture->getHeight()) : 0;
@@ -344,7 +344,7 @@ std::string ListView::hotspotText(vecT<float> hotspot) {
 }
 
 void ListView::refresh() {
-    names_ = showDefined ? QV_CursorEditorAccess::cursorNames(*this)
+    names_ = showDefined ? QV_EditToolAccess::cursorNames(*this)
                          : QV_Cursor::collectCursorNames(QV_ControlEditorAccess::rootControl(*this));
     if (std::find(names_.begin(), names_.end(), selected_) == names_.end()) selected_.clear();
     offset_ = limitOffset(offset_);
@@ -402,9 +402,9 @@ bool ListView::mouseDown(vecT<float> point, uint32_t modifiers) {
     if (row >= 0) {
         selected_ = names_[size_t(row)];
         DetailView* detail = findDetail();
-        if (detail) detail->setCursor(selected_, QV_CursorEditorAccess::findCursor(*this, selected_));
-        QV_CursorEditorAccess::redrawRegion(*this, bounds_);
-        if (detail) QV_CursorEditorAccess::redrawRegion(*this, detail->getBounds());
+        if (detail) detail->setCursor(selected_, QV_EditToolAccess::findCursor(*this, selected_));
+        QV_EditToolAccess::redrawRegion(*this, bounds_);
+        if (detail) QV_EditToolAccess::redrawRegion(*this, detail->getBounds());
     }
     if (modifiers & kRightButton) {
         optionsMenu(point, row >= 0);
@@ -422,7 +422,7 @@ bool ListView::mouseDrag(vecT<float> point, uint32_t modifiers) {
     if (track <= 0) return true;
     const float moved = (point.y - clickPoint_.y) * float(names_.size()) * float(rowHeight_) / track;
     offset_ = limitOffset(offsetAtDrag_ + int32_t(moved));
-    QV_CursorEditorAccess::redrawRegion(*this, bounds_);
+    QV_EditToolAccess::redrawRegion(*this, bounds_);
     return true;
 }
 
@@ -499,7 +499,7 @@ void ListView::draw(QV_Context* context) {
                 fill(context, getColour(kBackgroundSelected), row);
                 stroke(context, getColour(kBorderSelected), row);
             }
-            QV_Cursor* cursor = QV_CursorEditorAccess::findCursor(*this, names_[size_t(i)]);
+            QV_Cursor* cursor = QV_EditToolAccess::findCursor(*this, names_[size_t(i)]);
             QV_CG_Graphic* graphic = cursor ? cursor->getGraphic() : nullptr;
             if (graphic) {
                 fill(context, getColour(selected ? kGfxSelected : kGfxNormal), icon);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
+#include "QV_View/EditTools/QV_CompositeView.h"
 #include "QV_View/EditTools/QV_Edit_Cursors.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
 #include "QV_View/Controls/EQ/QV_GenericEQ_View.h"
@@ -50,7 +51,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Button On-Off", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
     {"CollPane", 200, 200, 0, nullptr, nullptr, 0, 1},
     {"ColourView", 100, 100, 0x1700, nullptr, nullptr, 0, 1},
-    {"CompositeView", 128, 128, 0, nullptr, nullptr, 0, 1},
+    {"CompositeView", 128, 128, 0, &QV_CompositeView::create, nullptr, 0, 1},
     {"ControlLink", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
     {"CursorsDetailView", 24, 24, 0x1700, &QV_Edit_Cursors::DetailView::create, nullptr, 0, 1},
     {"CursorsListView", 24, 24, 0x1700, &QV_Edit_Cursors::ListView::create, nullptr, 0, 1},

@@ -1,5 +1,6 @@
 voxarum_test(test_edit_tools SOURCES
   QV_View/EditTools/EditMenusTest.cpp
   QV_View/EditTools/CursorEditorTest.cpp
+  QV_View/EditTools/CompositeViewTest.cpp
   LIBS voxarum_view
 )

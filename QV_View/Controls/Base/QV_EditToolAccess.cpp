@@ -1,4 +1,4 @@
-#include "QV_View/Controls/Base/QV_CursorEditorAccess.h"
+#include "QV_View/Controls/Base/QV_EditToolAccess.h"
 
 #include <utility>
 
@@ -6,7 +6,7 @@
 #include "QV_View/Input/QV_Cursor.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 
-namespace QV_CursorEditorAccess {
+namespace QV_EditToolAccess {
 
 QV_Cursor* findCursor(const QV_ViewControl& control, const std::string& name) {
     QV_ViewMan* editor = control.getViewMan();
@@ -30,4 +30,13 @@ void redrawRegion(const QV_ViewControl& control, const QV_Rect& region) {
     if (QV_ViewMan* editor = control.getViewMan()) editor->redrawRegion(&region);
 }
 
-}  // namespace QV_CursorEditorAccess
+QV_Graphic* lastChosenGraphic(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getLastChosenGraphic() : nullptr;
+}
+
+void setLastChosenGraphic(const QV_ViewControl& control, QV_Graphic* graphic) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setLastChosenGraphic(graphic);
+}
+
+}  // namespace QV_EditToolAccess

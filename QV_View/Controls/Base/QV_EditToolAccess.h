@@ -1,14 +1,16 @@
 #pragma once
-// The editor's cursor records as the cursor editor reaches them: looked up by name, added, and listed.
+// What the edit mode's tools ask of the editor: its cursor records (looked up by name, added, listed), redrawing
+// a region at once, and the graphic chosen last, which the graphic menus offer first.
 #include <string>
 #include <vector>
 
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 
 class QV_Cursor;
+class QV_Graphic;
 class QV_ViewControl;
 
-namespace QV_CursorEditorAccess {
+namespace QV_EditToolAccess {
 
 // The record of that name; null (the editor logs the miss) when there is none or no editor.
 QV_Cursor* findCursor(const QV_ViewControl& control, const std::string& name);
@@ -18,5 +20,7 @@ QV_Cursor* addCursor(const QV_ViewControl& control, QV_Cursor&& cursor);
 std::vector<std::string> cursorNames(const QV_ViewControl& control);
 // Redraws the region now, not at the next paint.
 void redrawRegion(const QV_ViewControl& control, const QV_Rect& region);
+QV_Graphic* lastChosenGraphic(const QV_ViewControl& control);
+void setLastChosenGraphic(const QV_ViewControl& control, QV_Graphic* graphic);
 
-}  // namespace QV_CursorEditorAccess
+}  // namespace QV_EditToolAccess
