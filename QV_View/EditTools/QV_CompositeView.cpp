@@ -8,7 +8,7 @@
 
 #include "QV_View/Controls/Base/QV_ControlClipboard.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_EditToolAccess.h"
+#include "QV_View/EditTools/QV_EditToolAccess.h"
 #include "QV_View/Controls/Base/QV_View_Property.h"
 #include "QV_View/Controls/Panes/QV_PaneOffscreen.h"
 #include "QV_View/Drawing/QV_Colour.h"

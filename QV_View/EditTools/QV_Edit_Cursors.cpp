@@ -4,15 +4,16 @@
 #include <cmath>
 #include <cstring>
 
+#include <fmt/format.h>
+
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_EditToolAccess.h"
+#include "QV_View/EditTools/QV_EditToolAccess.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
 #include "QV_View/Graphics/QV_CG_Graphic.h"
 #include "QV_View/Input/QV_Cursor.h"
-#include "fmt/format.h"
 
 namespace QV_Edit_Cursors {
 namespace {

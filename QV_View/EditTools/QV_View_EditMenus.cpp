@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_DestructionWatch.h"
+#include "VoxarumFrame/Objects/QV_DestructionWatch.h"
 #include "QV_View/Controls/Base/QV_ParameterPort.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -47,7 +47,7 @@ QV_ViewControl* QV_View_EditMenus::create(QV_ViewMan* viewMan, const QV_Rect& bo
 QV_View_EditMenus::QV_View_EditMenus(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("EditMenus");
     initControl(0, 0, nullptr, 0, nullptr, 4, kFieldColours, 0, nullptr, true);
-    if (liveFields().empty()) QV_DestructionWatch::setHook([](const QV_GuiObject* object) { unbindAll(object); });
+    if (liveFields().empty()) QV_DestructionWatch::setHook([](const void* object) { unbindAll(object); });
     liveFields().push_back(this);
 }
 

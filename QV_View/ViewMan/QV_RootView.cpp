@@ -71,6 +71,8 @@ const char* QV_RootView::cloneModeName(int mode) {
     return mode >= 0 && mode < kCloneModeCount ? cloneModes().names[mode] : nullptr;
 }
 
+const QV_RootView::ModeName* QV_RootView::cloneModeNames() { return cloneModes().names; }
+
 void QV_RootView::listenerValueChanged(int index, void* value, QV_ListenerRecord* record) {
     (void)index;
     (void)value;
@@ -296,7 +298,7 @@ bool QV_RootView::runMenuItem(int item, QV_MenuItemRecord* record) {
             auto* key = record ? static_cast<char*>(record->data) : nullptr;
             if (!key) break;
             if (std::strcmp(key, "i") == 0) QV_STD::printMessage("fake inspector i pressed");
-            sendToHost(kFlagViews, kKeyTextMessage, 0, key);
+            sendToHost(0, kKeyTextMessage, 0, key);
             break;
         }
         default: break;

@@ -53,6 +53,9 @@ public:
     static const char* toolName(int index);
     static int toolKey(int index);
     static const char* cloneModeName(int mode);
+    // The 18 names of the cloning modes, 32 characters each, indexed by mode.
+    using ModeName = char[32];
+    static const ModeName* cloneModeNames();
 
     int32_t getGridSpacing() const { return gridSpacing; }
     bool isGridVisible() const { return gridVisible != 0; }

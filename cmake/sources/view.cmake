@@ -6,8 +6,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # objects, button actions.
   QV_View/Controls/Base/QV_View_Property.cpp
   QV_View/Controls/Base/QV_GuiObject.cpp
-  QV_View/Controls/Base/QV_DestructionWatch.cpp
-  QV_View/Controls/Base/QV_EditToolAccess.cpp
   QV_View/Controls/Base/QV_GuiObjectProperties.cpp
   QV_View/Controls/Base/QV_UndoObject.cpp
   QV_View/Controls/Base/QV_ControlTypeRecords.cpp
@@ -36,6 +34,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/EditTools/QV_View_EditMenusInput.cpp
   QV_View/EditTools/QV_Edit_Cursors.cpp
   QV_View/EditTools/QV_CompositeView.cpp
+  QV_View/EditTools/QV_EditToolAccess.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser and grids.
   QV_View/DataGraph/QV_DataGraphRecords.cpp
   QV_View/DataGraph/QV_View_DataGraph.cpp

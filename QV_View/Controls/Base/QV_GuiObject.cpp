@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_DestructionWatch.h"
+#include "VoxarumFrame/Objects/QV_DestructionWatch.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"

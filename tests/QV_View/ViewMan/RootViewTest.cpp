@@ -5,6 +5,7 @@
 #include "QV_View/EditTools/QV_View_EditMenus.h"
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "QV_View/ViewMan/QV_RootView.h"
+#include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
@@ -182,4 +183,32 @@ TEST(RootView, InspectorMessageBindsTheFieldsItFinds) {
     gridSwitch->setEditMode(false);
     gridSwitch->mouseDown({1, 1}, 0);
     EXPECT_TRUE(rig.root->isGridVisible());
+}
+
+TEST(RootView, TransformKeyBindsTheCloningFieldAndKeyEntriesReachTheKeyHandling) {
+    RootRig rig;
+    QV_ProcessDescription description;
+    description.editorEnabled = true;
+    rig.viewMan.setProcessDescription(&description);
+    auto* pane = new TableControl(&rig.viewMan, {0, 0, 100, 100});
+    pane->setName("*i*XFormTools");
+    rig.root->addControl(pane, QV_ViewControl::kAllLayers, false);
+    QV_Rect bounds{0, 0, 64, 12};
+    auto* field = dynamic_cast<QV_View_EditMenus*>(rig.viewMan.createControl("EditMenus", &bounds));
+    ASSERT_NE(field, nullptr);
+    field->setName("*i*CloneMode");
+    pane->addControl(field, QV_ViewControl::kAllLayers, false);
+    rig.viewMan.setCloneMode(3);
+    rig.viewMan.handleKeyEvent('x', 0);
+    EXPECT_EQ(field->getMaximum(), 17);
+    EXPECT_EQ(field->shownValueText(), "Param +3");
+    field->setShownValue(17);
+    field->applyValue();
+    EXPECT_EQ(rig.viewMan.getCloneMode(), 17);
+
+    // "Delete Selection" arrives as Backspace.
+    rig.viewMan.keys.clear();
+    char backspace[] = {8, 0};
+    rig.choose(QV_RootView::kToolKey, backspace);
+    EXPECT_EQ(rig.viewMan.keys, std::vector<uint32_t>{8});
 }

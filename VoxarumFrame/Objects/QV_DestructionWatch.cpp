@@ -1,4 +1,4 @@
-#include "QV_View/Controls/Base/QV_DestructionWatch.h"
+#include "VoxarumFrame/Objects/QV_DestructionWatch.h"
 
 namespace QV_DestructionWatch {
 namespace {
@@ -7,7 +7,7 @@ Hook gHook = nullptr;
 
 void setHook(Hook hook) { gHook = hook; }
 
-void notify(const QV_GuiObject* object) {
+void notify(const void* object) {
     if (gHook) gHook(object);
 }
 

@@ -1,4 +1,4 @@
-#include "QV_View/Controls/Base/QV_EditToolAccess.h"
+#include "QV_View/EditTools/QV_EditToolAccess.h"
 
 #include <utility>
 
