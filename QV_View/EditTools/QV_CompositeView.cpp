@@ -13,6 +13,7 @@
 #include "QV_View/Controls/Panes/QV_PaneOffscreen.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/EditTools/QV_EditToolShared.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -27,7 +28,6 @@ const QV_PortDescriptor kCompositeListeners[] = {
 const QV_ViewControl::SlotName kCompositeColours[] = {"CompositeViewBackground", "Text", "Highlight"};
 const QV_ViewControl::SlotName kCompositeGraphics[] = {"Alpha", "Shape"};
 
-constexpr uint32_t kRightButton = 2;
 constexpr uint32_t kShift = 1, kOption = 4, kCommand = 8;
 constexpr int kLeftArrow = 28, kRightArrow = 29;
 constexpr float kZoomTextBand = 16.0f;
@@ -53,16 +53,6 @@ float* ownAdjustments(QV_Graphic& graphic) {
     return static_cast<float*>(properties[0].value);
 }
 
-bool lessByName(const QV_Graphic* a, const QV_Graphic* b) {
-    const char* x = a->getName();
-    const char* y = b->getName();
-    for (; *x && *y; ++x, ++y) {
-        const int cx = std::tolower(static_cast<unsigned char>(*x));
-        const int cy = std::tolower(static_cast<unsigned char>(*y));
-        if (cx != cy) return cx < cy;
-    }
-    return *x == 0 && *y != 0;
-}
 }  // namespace
 
 const QV_CompositeView::AdjustmentRow QV_CompositeView::kAdjustments[kAdjustmentCount] = {
@@ -92,7 +82,9 @@ std::vector<QV_Graphic*> QV_CompositeView::listedGraphics() const {
 
 QV_Graphic* QV_CompositeView::steppedGraphic(std::vector<QV_Graphic*> listed, const QV_Graphic* current, bool next) {
     if (listed.empty()) return nullptr;
-    std::stable_sort(listed.begin(), listed.end(), lessByName);
+    std::stable_sort(listed.begin(), listed.end(), [](const QV_Graphic* a, const QV_Graphic* b) {
+        return QV_EditToolShared::namesLessNoCase(a->getName(), b->getName());
+    });
     if (!next) std::reverse(listed.begin(), listed.end());
     auto found = std::find(listed.begin(), listed.end(), current);
     if (found == listed.end() || found + 1 == listed.end()) return listed.front();
@@ -178,7 +170,7 @@ std::string QV_CompositeView::zoomText() const {
 }
 
 bool QV_CompositeView::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if (modifiers & kRightButton) {
+    if (modifiers & QV_EditToolShared::kRightButton) {
         openContextMenu(point);
         return false;
     }

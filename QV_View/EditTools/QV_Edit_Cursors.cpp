@@ -9,6 +9,7 @@
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/EditTools/QV_EditToolAccess.h"
+#include "QV_View/EditTools/QV_EditToolShared.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
@@ -20,7 +21,6 @@ namespace {
 const QV_ViewControl::SlotName kDetailColours[] = {"Background", "Border", "Text", "Unset", "Graphics Background",
                                                    "Hotspot Inner", "Hotspot Outer"};
 enum DetailSlot { kBackground, kBorder, kText, kUnset, kGraphicsBackground, kHotspotInner, kHotspotOuter };
-constexpr uint32_t kRightButton = 2;
 constexpr uint32_t kFieldApplied = 110;
 constexpr uint32_t kInspectorOpened = 75;
 constexpr uint32_t kNameChanged = 202;
@@ -233,7 +233,7 @@ void DetailView::receiveMessage(QV_Object* sender, uint32_t type, int32_t argume
 }
 
 bool DetailView::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if (modifiers & kRightButton) {
+    if (modifiers & QV_EditToolShared::kRightButton) {
         optionsMenu(point);
         return false;
     }
@@ -407,7 +407,7 @@ bool ListView::mouseDown(vecT<float> point, uint32_t modifiers) {
         QV_EditToolAccess::redrawRegion(*this, bounds_);
         if (detail) QV_EditToolAccess::redrawRegion(*this, detail->getBounds());
     }
-    if (modifiers & kRightButton) {
+    if (modifiers & QV_EditToolShared::kRightButton) {
         optionsMenu(point, row >= 0);
         return false;
     }

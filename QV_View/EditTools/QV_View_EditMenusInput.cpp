@@ -8,12 +8,12 @@
 #include "QV_View/Controls/Base/QV_ControlClipboard.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/EditTools/QV_EditToolShared.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 
 namespace {
-constexpr uint32_t kRightButton = 2;
 constexpr int kOwnMenuType = 5;
 constexpr int kCopyEntry = 1;
 constexpr int kPasteEntry = 2;
@@ -30,16 +30,6 @@ CopiedColour& copiedColour() {
     return copied;
 }
 
-bool lessByName(const QV_Colour* a, const QV_Colour* b) {
-    const char* x = a->getName();
-    const char* y = b->getName();
-    for (; *x && *y; ++x, ++y) {
-        const int cx = std::tolower(static_cast<unsigned char>(*x));
-        const int cy = std::tolower(static_cast<unsigned char>(*y));
-        if (cx != cy) return cx < cy;
-    }
-    return *x == 0 && *y != 0;
-}
 
 bool isDefaultColourName(const char* name) {
     return std::strncmp(name, "default", 7) == 0 || std::strncmp(name, "WireC", 5) == 0;
@@ -52,7 +42,9 @@ bool isPastableHex(const std::string& text) {
 }  // namespace
 
 QV_View_EditMenus::ColourMenuOrder QV_View_EditMenus::orderColours(std::vector<QV_Colour*> colours) {
-    std::stable_sort(colours.begin(), colours.end(), lessByName);
+    std::stable_sort(colours.begin(), colours.end(), [](const QV_Colour* a, const QV_Colour* b) {
+        return QV_EditToolShared::namesLessNoCase(a->getName(), b->getName());
+    });
     ColourMenuOrder order;
     for (QV_Colour* colour : colours) {
         // The second status flag marks the standard colours.
@@ -84,7 +76,7 @@ bool QV_View_EditMenus::mouseDown(vecT<float> point, uint32_t modifiers) {
             openColourMenu(point);
             return false;
         case kModeColourComponent:
-            if (modifiers & kRightButton) {
+            if (modifiers & QV_EditToolShared::kRightButton) {
                 openCopyMenu(point);
                 return false;
             }

@@ -12,7 +12,7 @@
 using ControlFixtures::TableControl;
 
 namespace {
-QV_CG_Graphic* picture(const char* name) {
+QV_CG_Graphic* labGraphic(const char* name) {
     auto image = std::make_shared<Platform::CoreGraphics::Image>();
     image->width = 8;
     image->height = 8;
@@ -67,9 +67,9 @@ TEST(CompositeView, WheelStepsZoomWithinTheLimitAndModifiersMakeThemFine) {
 
 TEST(CompositeView, StepsThroughGraphicsByNameAndWrapsRound) {
     CompositeRig rig;
-    QV_CG_Graphic* beta = picture("beta");
-    QV_CG_Graphic* alpha = picture("Alpha");
-    QV_CG_Graphic* gamma = picture("gamma");
+    QV_CG_Graphic* beta = labGraphic("beta");
+    QV_CG_Graphic* alpha = labGraphic("Alpha");
+    QV_CG_Graphic* gamma = labGraphic("gamma");
     const std::vector<QV_Graphic*> listed{beta, alpha, gamma};
     EXPECT_EQ(QV_CompositeView::steppedGraphic(listed, gamma, true), alpha);
     EXPECT_EQ(QV_CompositeView::steppedGraphic(listed, alpha, false), gamma);
@@ -89,8 +89,8 @@ TEST(CompositeView, StepsThroughGraphicsByNameAndWrapsRound) {
 
 TEST(CompositeView, AdjustmentsReachTheSlidersAndResetLeavesTheInheritedValues) {
     CompositeRig rig;
-    QV_CG_Graphic* parent = picture("parent");
-    QV_CG_Graphic* child = picture("child");
+    QV_CG_Graphic* parent = labGraphic("parent");
+    QV_CG_Graphic* child = labGraphic("child");
     parent->add(child);
     rig.viewMan.addGraphic(parent);
     auto* hue = new RangeControl(&rig.viewMan);

@@ -13,7 +13,7 @@ using QV_Edit_Cursors::DetailView;
 using QV_Edit_Cursors::ListView;
 
 namespace {
-std::unique_ptr<QV_CG_Graphic> cursorGraphic(int width, int height, const char* name) {
+std::unique_ptr<QV_CG_Graphic> detailGraphic(int width, int height, const char* name) {
     auto image = std::make_shared<Platform::CoreGraphics::Image>();
     image->width = width;
     image->height = height;
@@ -27,7 +27,7 @@ struct CursorRig : MenuPicking::PickingEditor {
         list = make<ListView>("CursorsListView", {200, 0, 150, 100});
         detail->setName("editCursorDetailView");
         list->setName("editCursorListView");
-        graphic = cursorGraphic(32, 16, "arrow32");
+        graphic = detailGraphic(32, 16, "arrow32");
         viewMan.addCursor(QV_Cursor("Pointer", graphic.get(), {16, 8}, {}, false));
         detail->setCursor("Pointer", viewMan.getCursor("Pointer"));
     }

@@ -12,9 +12,9 @@ using ControlFixtures::TableControl;
 
 namespace {
 // An owner that keeps the messages 110 it hears.
-class Owner : public TableControl {
+class FieldOwner : public TableControl {
 public:
-    Owner(QV_ViewMan* viewMan, const QV_Rect& bounds, Tables tables = {}) : TableControl(viewMan, bounds, std::move(tables)) {}
+    FieldOwner(QV_ViewMan* viewMan, const QV_Rect& bounds, Tables tables = {}) : TableControl(viewMan, bounds, std::move(tables)) {}
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
         if (type == 110) applied.push_back(data);
         TableControl::receiveMessage(sender, type, argument, data);
@@ -25,11 +25,11 @@ public:
 struct FieldRig : MenuPicking::PickingEditor {
     FieldRig() : PickingEditor({0, 0, 400, 300}) {
         field = make<QV_View_EditMenus>("EditMenus", {10, 10, 64, 12});
-        owner = new Owner(&viewMan, {100, 100, 20, 20}, ControlFixtures::ControlTables{{}, {}, {"Fill", "Frame"}, {}});
+        owner = new FieldOwner(&viewMan, {100, 100, 20, 20}, ControlFixtures::ControlTables{{}, {}, {"Fill", "Frame"}, {}});
         root->addControl(owner, QV_ViewControl::kAllLayers, false);
     }
     QV_View_EditMenus* field = nullptr;
-    Owner* owner = nullptr;
+    FieldOwner* owner = nullptr;
 };
 
 const QV_View_EditMenus::NameCell kTwoToFour[] = {"two", "three", "four"};
@@ -179,7 +179,7 @@ TEST(EditMenusField, DestroyingWhatAFieldIsBoundToUnbindsIt) {
     rig.field->applyValue();
 
     int32_t value = 3;
-    auto* inspected = new Owner(&rig.viewMan, {0, 0, 10, 10});
+    auto* inspected = new FieldOwner(&rig.viewMan, {0, 0, 10, 10});
     rig.field->bindInt(inspected, nullptr, &value, nullptr, 0, 0, 9);
     delete inspected;
     rig.field->mouseWheel({12, 12}, 0, 1, 0, 0);
