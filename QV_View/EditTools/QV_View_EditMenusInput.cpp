@@ -130,7 +130,6 @@ bool QV_View_EditMenus::mouseWheel(vecT<float> point, float dx, float dy, uint32
     if (mode_ == kModeAttribute && attribute_.kind == QV_View_Property::kFloat && attribute_.value) {
         float* value = static_cast<float*>(attribute_.value);
         *value = std::clamp(*value + dy * attribute_.step, attribute_.min, attribute_.max);
-        if (bound_) bound_->setProperty(attribute_.name, 0, nullptr);
         applyValue();
         return true;
     }
