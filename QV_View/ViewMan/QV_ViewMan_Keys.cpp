@@ -7,6 +7,8 @@
 #include "QV_View/Dialogs/QV_Dialog.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/EditTools/QV_View_EditMenus.h"
+#include "QV_View/ViewMan/QV_RootView.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -220,6 +222,10 @@ bool QV_ViewMan::handleEditingKey(uint32_t charCode, uint32_t modifiers, bool& k
     for (const PaneKey& entry : kKeyPanes) {
         if (entry.key != charCode) continue;
         if (entry.opening) QV_STD::printMessage(entry.opening);
+        if (charCode == 'x')
+            if (auto* field = dynamic_cast<QV_View_EditMenus*>(findControlNamed(rootControl_, "*i*CloneMode")))
+                field->bindInt(nullptr, nullptr, &cloneMode_, QV_RootView::cloneModeNames(), QV_RootView::kCloneModeCount,
+                               0, QV_RootView::kCloneModeCount - 1);
         return togglePane(entry.pane, entry.missing, entry.missingToStandardOutput, entry.keepLayer, entry.announce);
     }
     known = false;

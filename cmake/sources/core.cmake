@@ -117,6 +117,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/Objects/QV_NamedEntryRegistry.cpp
   VoxarumFrame/Objects/QV_Object.cpp
   VoxarumFrame/Objects/QV_ObjectHost.cpp
+  VoxarumFrame/Objects/QV_DestructionWatch.cpp
   VoxarumFrame/Objects/QV_Tree.cpp
   VoxarumFrame/Objects/QV_ObjectProperties.cpp
   # Parameters: The parameter core (QV_ParaMan and its parts), records, blocks, keywords, direct modulation.

@@ -38,6 +38,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlModDrop.cpp
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
+  # EditTools: The edit mode's tools: the inspector's value fields, the composite view, the cursor editor, the tree
+  # graph outliner, and their doors to the editor.
+  QV_View/EditTools/QV_View_EditMenus.cpp
+  QV_View/EditTools/QV_View_EditMenusInput.cpp
+  QV_View/EditTools/QV_Edit_Cursors.cpp
+  QV_View/EditTools/QV_CompositeView.cpp
+  QV_View/EditTools/QV_EditToolAccess.cpp
+  QV_View/EditTools/QV_EditToolsEditorAccess.cpp
+  QV_View/EditTools/QV_View_TreeGraph.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser, grids, drawing, refresh,
   # hover and menus, sample drop and peak export; the multi data graph and the graphics plotter.
   QV_View/DataGraph/QV_DataGraphRecords.cpp
@@ -102,9 +111,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Utilities/QV_KeyFocusVisualizer.cpp
   QV_View/Controls/Utilities/QV_ExistingProductFolder.cpp
   QV_View/Controls/Utilities/QV_FilePad.cpp
-  # EditTools: Edit-mode tools: the tree graph outliner and the doors it needs of the editor.
-  QV_View/EditTools/QV_EditToolsEditorAccess.cpp
-  QV_View/EditTools/QV_View_TreeGraph.cpp
   # Controls/XYPads: Pads that move two parameters at once, and the engine's named-command menus they show.
   QV_View/Controls/XYPads/QV_NamedCommands.cpp
   QV_View/Controls/XYPads/QV_View_MetaRange.cpp
@@ -346,6 +352,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/ViewMan/QV_ViewMan_Geometry.cpp
   QV_View/ViewMan/QV_ViewMan_Settings.cpp
   QV_View/ViewMan/QV_ViewMan_EditMenus.cpp
+  QV_View/ViewMan/QV_RootView.cpp
   QV_View/ViewMan/QV_ViewMan_Resources.cpp
   QV_View/ViewMan/QV_ViewMan_Exec.cpp
   QV_View/ViewMan/QV_ViewMan_Controls.cpp

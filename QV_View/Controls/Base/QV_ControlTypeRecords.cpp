@@ -9,6 +9,9 @@
 #include "QV_View/DataGraph/QV_View_MultiDataGraph.h"
 #include "QV_View/Controls/WaveSets/QV_View_MultiOrder.h"
 #include "QV_View/Controls/WaveSets/QV_View_Multipoint.h"
+#include "QV_View/EditTools/QV_CompositeView.h"
+#include "QV_View/EditTools/QV_Edit_Cursors.h"
+#include "QV_View/EditTools/QV_View_EditMenus.h"
 #include "QV_View/Controls/EQ/QV_GenericEQ_View.h"
 #include "QV_View/Controls/EQ/QV_View_EQ6_View.h"
 #include "QV_View/Controls/EQ/QV_View_EQView.h"
@@ -71,14 +74,14 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Button On-Off", 26, 12, 0x1700, &QV_View_Button::create, nullptr, 0, 1},
     {"CollPane", 200, 200, 0, &QV_View_Pane::createCollapsible, nullptr, 0, 1},
     {"ColourView", 100, 100, 0x1700, nullptr, nullptr, 0, 1},
-    {"CompositeView", 128, 128, 0, nullptr, nullptr, 0, 1},
+    {"CompositeView", 128, 128, 0, &QV_CompositeView::create, nullptr, 0, 1},
     {"ControlLink", 28, 28, 0x1700, &QV_View_ControlLink::create, nullptr, 0, 1},
-    {"CursorsDetailView", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
-    {"CursorsListView", 24, 24, 0x1700, nullptr, nullptr, 0, 1},
+    {"CursorsDetailView", 24, 24, 0x1700, &QV_Edit_Cursors::DetailView::create, nullptr, 0, 1},
+    {"CursorsListView", 24, 24, 0x1700, &QV_Edit_Cursors::ListView::create, nullptr, 0, 1},
     {"DataGraph", 128, 128, 0x1700, &QV_View_DataGraph::create, nullptr, 0, 1},
     {"Display", 64, 12, 0x1100, &QV_View_Display::create, nullptr, 0, 1},
     {"DPad", 64, 64, 0x1100, nullptr, nullptr, 0, 1},
-    {"EditMenus", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"EditMenus", 64, 12, 0x1100, &QV_View_EditMenus::create, nullptr, 0, 1},
     {"EncoderRGB", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
     {"EQ6_View", 221, 117, 0x1700, &QV_View_EQ6_View::create, nullptr, 0, 1},
     {"EQView", 221, 117, 0x1700, &QV_View_EQView::create, nullptr, 0, 1},

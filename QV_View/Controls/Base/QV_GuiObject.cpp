@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "VoxarumFrame/Objects/QV_DestructionWatch.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
@@ -27,7 +28,7 @@ QV_GuiObject::QV_GuiObject(QV_ViewMan* viewMan) : viewMan_(viewMan), number_(vie
     flags = kInitialFlags;
 }
 
-QV_GuiObject::~QV_GuiObject() = default;
+QV_GuiObject::~QV_GuiObject() { QV_DestructionWatch::notify(this); }
 
 void QV_GuiObject::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     if (type == kNotedMessage) QV_STD::printMessage("QV_GuiObject::receiveMessage %s: message 12", name_);

@@ -202,6 +202,13 @@ TEST(ControlsRegistrar, FindsTypesByExactName) {
         EXPECT_EQ(log.text(), std::string("WARNING:  NO SUCH CONTROL TYPE INFO KNOWN: ") + miss.name + "\n");
     }
     EXPECT_NE(editor.registrar->findControlTypeInfo("KnobModCompanion"), nullptr);
+
+    // The edit mode's tools are made by their records.
+    for (const char* tool : {"EditMenus", "CompositeView", "CursorsListView", "CursorsDetailView"}) {
+        const QV_ControlTypeInfo* record = editor.registrar->findControlTypeInfo(tool);
+        ASSERT_NE(record, nullptr) << tool;
+        EXPECT_NE(record->create, nullptr) << tool;
+    }
 }
 
 TEST(ControlTypeRecords, ContainerTypesCreateControlsOfTheirOwnName) {

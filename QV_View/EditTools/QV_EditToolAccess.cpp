@@ -1,0 +1,42 @@
+#include "QV_View/EditTools/QV_EditToolAccess.h"
+
+#include <utility>
+
+#include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Input/QV_Cursor.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
+
+namespace QV_EditToolAccess {
+
+QV_Cursor* findCursor(const QV_ViewControl& control, const std::string& name) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getCursor(name) : nullptr;
+}
+
+QV_Cursor* addCursor(const QV_ViewControl& control, QV_Cursor&& cursor) {
+    QV_ViewMan* editor = control.getViewMan();
+    if (!editor) return nullptr;
+    const std::string name = cursor.getName();
+    editor->addCursor(std::move(cursor));
+    return editor->getCursor(name);
+}
+
+std::vector<std::string> cursorNames(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getCursorNames() : std::vector<std::string>{};
+}
+
+void redrawRegion(const QV_ViewControl& control, const QV_Rect& region) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->redrawRegion(&region);
+}
+
+QV_Graphic* lastChosenGraphic(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->getLastChosenGraphic() : nullptr;
+}
+
+void setLastChosenGraphic(const QV_ViewControl& control, QV_Graphic* graphic) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->setLastChosenGraphic(graphic);
+}
+
+}  // namespace QV_EditToolAccess
