@@ -14,6 +14,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Input/QV_KeyCodes.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
@@ -28,7 +29,6 @@ const QV_ViewControl::SlotName kButtonGraphics[] = {"ButtonBackground", "ButtonF
 enum ColourSlot { kBackground, kBorder, kText, kBackgroundHilite, kTextHilite };
 enum GraphicSlot { kButtonBackground, kButtonForeGround, kButtonOnGraphic, kButtonOffGraphic };
 constexpr uint32_t kHiddenParameter = 0x100;
-constexpr uint32_t kContextClick = 2;
 
 void copyLabel(char (&label)[QV_View_Button::kLabelSize], const char* text) {
     const std::string cut = QV_KnobMenuEntry::cutUtf8(text ? text : "", QV_View_Button::kLabelSize - 1);
@@ -186,7 +186,7 @@ bool QV_View_Button::mouseDown(vecT<float> point, uint32_t modifiers) {
         const QV_MenuDelegateResult answer = menuDelegate->menuDelegate_performMenu(this, point, modifiers);
         if (answer.handled) return answer.result;
     }
-    if ((modifiers & kContextClick) != 0 && getParamInfo(0)) {
+    if ((modifiers & QV_Keys::kControl) != 0 && getParamInfo(0)) {
         QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
         addMIDIandLockItems(&menu);
         QV_ControlEditorAccess::openMenu(*this, point, &menu);

@@ -9,11 +9,11 @@
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Input/QV_KeyCodes.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
-constexpr uint32_t kContextClick = 0x2;
 constexpr int kBeamQueryKind = 1;
 constexpr int kBeamParameterKind = 4;
 
@@ -73,7 +73,7 @@ bool QV_View_Display::mouseDown(vecT<float> point, uint32_t modifiers) {
     if (!param || param->minValue == param->maxValue) return false;
     const bool target = param->style == QV_ParamStyle::k_target;
     if (!target && param->style != QV_ParamStyle::k_integer) return false;
-    if (modifiers & kContextClick) {
+    if (modifiers & QV_Keys::kControl) {
         if (target) performContextMenu_Parameter(point, modifiers);
         else showContextValueMenu(point, modifiers);
         return false;

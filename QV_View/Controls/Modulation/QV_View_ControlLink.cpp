@@ -20,7 +20,6 @@ namespace {
 // The port is never bound: no parameter style is accepted.
 const QV_PortDescriptor kControlLinkPorts[] = {{0, "dummyParam", 0, nullptr}};
 const QV_ViewControl::SlotName kControlLinkGraphics[] = {"ControlLinkBackground", "ControlLinkActiveState"};
-constexpr uint32_t kLinkContextClick = 2;
 
 QV_ParameterInfo* portZeroParameter(QV_ViewControl* control) {
     return control && control->getNumPorts() > 0 ? control->getParamInfo(0) : nullptr;
@@ -113,7 +112,7 @@ bool QV_View_ControlLink::mouseDown(vecT<float> point, uint32_t modifiers) {
     pressPoint = lastPoint = point;
     inverseDrag = ((modifiers & QV_Keys::kCommand) != 0) != switchProportionalCtrl;
     bool handled = false;
-    if ((modifiers & kLinkContextClick) != 0) {
+    if ((modifiers & QV_Keys::kControl) != 0) {
         rightButton = true;
         if (forwardRightClick) {
             if (insideBounds(linkedControl1, point)) handled = linkedControl1->mouseDown(point, modifiers);
