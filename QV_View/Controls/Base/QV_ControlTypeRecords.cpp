@@ -18,6 +18,8 @@
 #include "QV_View/Controls/Knobs/QV_View_KnobInt.h"
 #include "QV_View/Controls/Knobs/QV_View_Rec_Knob.h"
 #include "QV_View/Controls/Cables/QV_View_Wires.h"
+#include "QV_View/Controls/ModuleGrid/QV_View_Grid.h"
+#include "QV_View/Controls/ModuleGrid/QV_View_ModuleSelector.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Controls/Containers/QV_View_NodeView.h"
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
@@ -71,7 +73,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"GenericStep", 132, 68, 0x1700, &QV_View_GenericStep::create, nullptr, 0, 1},
     {"GraphicControl", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
     {"GraphicsScene", 100, 103, 0x1700, nullptr, nullptr, 0, 1},
-    {"Grid", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"Grid", 200, 100, 0x1700, &QV_View_Grid::create, nullptr, 0, 1},
     {"Groups", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"GSwitch", 16, 16, 0x1100, &QV_View_GSwitch::create, nullptr, 0, 1},
     {"Header", 64, 12, 0, &QV_View_Header::create, nullptr, 0, 1},
@@ -97,7 +99,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"ModGraphView", 64, 64, 0x1700, &QV_View_ModGraphView::create, nullptr, 0, 1},
     {"ModMatrixRack", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"ModulationTable", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
-    {"ModuleSelector", 200, 100, 0, nullptr, nullptr, 0, 1},
+    {"ModuleSelector", 200, 100, 0, &QV_View_ModuleSelector::create, nullptr, 0, 1},
     {"MultiDataGraph", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
     {"MultiOrder", 200, 16, 0x1700, nullptr, nullptr, 0, 1},
     {"MultiPoint", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
