@@ -156,8 +156,12 @@ void QV_View_Grid::setCustomOrder(const void* value) {
     if (!getParamInfo(kCustomOrderPort)) return;
     if (!value) value = getParameterValue(kCustomOrderPort);
     if (!value) return;
-    std::vector<ModuleCoord> order(kOrderEntries);
-    std::memcpy(order.data(), value, kOrderBytes);
+    // The parameter's size bounds the read; missing entries read as unused (all bytes 0xFF).
+    const size_t bytes = std::min(kOrderBytes, size_t(std::max(0.0f, getParamInfo(kCustomOrderPort)->maxValue)));
+    std::vector<ModuleCoord> order(kOrderEntries, ModuleCoord{-1, -1});
+    std::memcpy(order.data(), value, bytes);
+    // The order ends at the first unused entry.
+    order.erase(std::find(order.begin(), order.end(), ModuleCoord{-1, -1}), order.end());
     if (order == selectionOrder) return;
     selectionOrder = std::move(order);
     if (isVisible(true)) clearSelection();
@@ -195,8 +199,13 @@ void QV_View_Grid::sendCustomOrder() {
 }
 
 void QV_View_Grid::sendModulatorOrder() {
-    if (!getParamInfo(kModOrderPort) || modulatorOrder.empty()) return;
-    ParameterValueSet(kModOrderPort, reinterpret_cast<float*>(modulatorOrder.data()));
+    const QV_ParameterInfo* parameter = getParamInfo(kModOrderPort);
+    if (!parameter || modulatorOrder.empty()) return;
+    // The engine reads the parameter's whole size: the order goes out in a buffer of that size.
+    const size_t capacity = size_t(std::max(0.0f, parameter->maxValue)) / sizeof(int32_t);
+    std::vector<int32_t> buffer(std::max(capacity, modulatorOrder.size()), -1);
+    std::copy(modulatorOrder.begin(), modulatorOrder.end(), buffer.begin());
+    ParameterValueSet(kModOrderPort, reinterpret_cast<float*>(buffer.data()));
 }
 
 // --- Attributes, properties, preferences.
@@ -397,7 +406,7 @@ std::vector<std::string> QV_View_Grid::activeNamesInGridOrder() const {
 
 // --- Selection.
 
-bool QV_View_Grid::isSelected(std::string_view name) const { return contains(selection, name); }
+bool QV_View_Grid::isModuleSelected(std::string_view name) const { return contains(selection, name); }
 
 void QV_View_Grid::sendSelectionMessage(const std::string& name, int32_t argument) {
     std::string copy = name;
@@ -634,7 +643,7 @@ void QV_View_Grid::updateClients(int lane) {
         case kSelection: {
             std::vector<std::string> shown;
             for (const std::string& name : activeNamesInGridOrder())
-                if (isSelected(name)) shown.push_back(name);
+                if (isModuleSelected(name)) shown.push_back(name);
             std::vector<std::string> referenced;
             if (!shown.empty()) {
                 std::vector<int> modules = modulesOf(shown);
@@ -656,9 +665,7 @@ void QV_View_Grid::updateClients(int lane) {
                 }
             std::vector<int> modules = modulesOf(shown);
             modules.insert(modules.end(), fixedModules.begin(), fixedModules.end());
-            const int32_t hint = (lane == currentLane || lane == -1 || currentLane == -1) ? 0
-                                 : lane > currentLane                                 ? 2
-                                                                                      : 1;
+            const int32_t hint = laneHint(lane, currentLane);
             updateModulatorRack(walkReferences(modules), hint, false);
             clientStackedRack->setRackItems(shown, hint);
             break;
@@ -688,6 +695,11 @@ void QV_View_Grid::updateClients(int lane) {
         default: break;
     }
     currentLane = lane;
+}
+
+int32_t QV_View_Grid::laneHint(int lane, int previous) {
+    if (lane == previous || lane == -1 || previous == -1) return 0;
+    return lane > previous ? 2 : 1;
 }
 
 // --- Modulators.

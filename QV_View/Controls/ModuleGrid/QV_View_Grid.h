@@ -63,6 +63,8 @@ public:
     void removeModules(const std::vector<std::string>& names);
     void applyStructure();
     void updateClients(int lane);
+    // The animation hint of a lane change: 0 for the same lane or none, 2 for a lane to the right, else 1.
+    static int32_t laneHint(int lane, int previous);
     // Appends to `names` the modules that module m and its sub-modules name through their referencing parameters,
     // and what those name in turn; a name already listed ends its branch.
     void collectModuleReferences(int module, std::vector<std::string>& names);
@@ -161,7 +163,7 @@ private:
     void sendSelectionMessage(const std::string& name, int32_t argument);
     void clearSelection();
     void tellRack(const GridObject& cell, int32_t operation);
-    bool isSelected(std::string_view name) const;
+    bool isModuleSelected(std::string_view name) const;
     void setCustomOrder(const void* value);
     void setModulatorOrder(const void* value);
     void sendCustomOrder();

@@ -312,7 +312,7 @@ void QV_View_Grid::drawGridObject(QV_Context* context, const QV_Rect& rect, cons
     const GridObject* cell = getGridObject(coord);
     if (!cell) return;
     const bool hidden = (cell->flags & QV_Grid_Hidden) != 0;
-    const bool selected = !hidden && !cell->isEmpty() && isSelected(cell->shortName());
+    const bool selected = !hidden && !cell->isEmpty() && isModuleSelected(cell->shortName());
     const int kind = cell->isEmpty() ? 2 : int(cell->flags & 3u);
     drawModuleCell(context, rect, *cell, state, selected, kind);
     if (state != kDrawNormal || !cell->isActive() || cell->isVacant()) return;

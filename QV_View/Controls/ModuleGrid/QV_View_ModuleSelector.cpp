@@ -42,15 +42,15 @@ const QV_ViewControl::SlotName kSelectorGraphics[] = {"Background", "Triangle Op
 const QV_View_Property::NameCell kSelectorAlignNames[] = {"left", "center", "right", ""};
 const QV_View_Property::NameCell kTriangleNames[] = {"none", "left", "right", ""};
 
-enum SelectorColour : int { kBackgroundColour = 0, kHeaderBackground = 2, kHeaderText = 3, kHeaderLine = 5, kButtonColours = 6 };
-enum SelectorGraphic : int { kBackgroundGraphic = 0, kTriangleOpen = 1, kTriangleClosed = 2 };
+enum SelectorColour : int { kSelectorBackgroundColour = 0, kHeaderBackground = 2, kHeaderText = 3, kHeaderLine = 5, kButtonColours = 6 };
+enum SelectorGraphic : int { kSelectorBackgroundGraphic = 0, kTriangleOpen = 1, kTriangleClosed = 2 };
 
-constexpr uint32_t kMessagePaneVisibility = 46;
-constexpr uint32_t kMessagePresetChanged = 71;
-constexpr uint32_t kMessageStart = 75;
-constexpr uint32_t kMessagePresetsRebuilt = 127;
-constexpr uint32_t kControlModifier = 2;
-constexpr uint32_t kSeparatorFlag = 0x80000;
+constexpr uint32_t kSelectorMessagePaneVisibility = 46;
+constexpr uint32_t kSelectorMessagePresetChanged = 71;
+constexpr uint32_t kSelectorMessageStart = 75;
+constexpr uint32_t kSelectorMessagePresetsRebuilt = 127;
+constexpr uint32_t kSelectorControlModifier = 2;
+constexpr uint32_t kSelectorSeparatorFlag = 0x80000;
 
 }  // namespace
 
@@ -335,7 +335,7 @@ void QV_View_ModuleSelector::applyStyleAttributes() {
 
 void QV_View_ModuleSelector::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     switch (type) {
-        case kMessagePaneVisibility: {
+        case kSelectorMessagePaneVisibility: {
             const bool visible = isVisible(true);
             if (visible != wasVisible) {
                 needsRebuild = true;
@@ -343,9 +343,9 @@ void QV_View_ModuleSelector::receiveMessage(QV_Object* sender, uint32_t type, in
             }
             break;
         }
-        case kMessagePresetChanged: needsRebuild = true; break;
-        case kMessageStart: initializeContent(); break;
-        case kMessagePresetsRebuilt:
+        case kSelectorMessagePresetChanged: needsRebuild = true; break;
+        case kSelectorMessageStart: initializeContent(); break;
+        case kSelectorMessagePresetsRebuilt:
             if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
                 if (data && data == static_cast<void*>(engine->findModulePresetList("Presets"))) needsRebuild = true;
             break;
@@ -357,8 +357,8 @@ void QV_View_ModuleSelector::receiveMessage(QV_Object* sender, uint32_t type, in
 void QV_View_ModuleSelector::draw(QV_Context* context) {
     context->saveState();
     context->setClipRect(bounds_);
-    if (QV_Graphic* background = getGraphic(kBackgroundGraphic)) background->paintInRect(context, &bounds_, 1.0f);
-    if (QV_Colour* colour = getColour(kBackgroundColour)) {
+    if (QV_Graphic* background = getGraphic(kSelectorBackgroundGraphic)) background->paintInRect(context, &bounds_, 1.0f);
+    if (QV_Colour* colour = getColour(kSelectorBackgroundColour)) {
         context->setColour(colour);
         context->fillRect(bounds_);
     }
@@ -445,7 +445,7 @@ bool QV_View_ModuleSelector::mouseWheel(vecT<float> point, float dx, float dy, u
 bool QV_View_ModuleSelector::mouseDelegate_mouseDown(QV_ViewControl* control, vecT<float> point, uint32_t modifiers) {
     auto* button = dynamic_cast<QV_StateButton::Control*>(control);
     if (!button || button->currentState != kAvailable) return false;
-    if (!(modifiers & kControlModifier)) {
+    if (!(modifiers & kSelectorControlModifier)) {
         pressedButton = button;
         pressPoint = point;
         return true;
@@ -523,7 +523,7 @@ bool QV_View_ModuleSelector::performEditMenu(vecT<float> point, bool open) {
         QV_ControlEditorAccess::addMenuItem(*this, 0, 0, getName(), 0, nullptr);
     }
     QV_ViewControl::performEditMenu(point, false);
-    QV_ControlEditorAccess::addMenuItem(*this, 0, 0, "-", kSeparatorFlag, nullptr);
+    QV_ControlEditorAccess::addMenuItem(*this, 0, 0, "-", kSelectorSeparatorFlag, nullptr);
     if (open) QV_ControlEditorAccess::showMenu(*this);
     return true;
 }
