@@ -399,7 +399,17 @@ std::vector<std::string> QV_View_Grid::activeNamesInGridOrder() const {
     std::vector<std::string> names;
     for (const ModuleCoord& coord : cellsInGridOrder()) {
         const GridObject& cell = structure.cells[coord.row][coord.column];
-        if (!cell.isEmpty() && cell.isActive() && !(cell.flags & QV_Grid_Hidden)) names.emplace_back(cell.shortName());
+        if (!cell.isVacant() && cell.isActive()) names.emplace_back(cell.shortName());
+    }
+    return names;
+}
+
+std::vector<std::string> QV_View_Grid::activeNamesInColumn(int column) const {
+    std::vector<std::string> names;
+    if (column < 0 || column >= usedColumns()) return names;
+    for (int r = 0; r < usedRows(); ++r) {
+        const GridObject& cell = structure.cells[r][column];
+        if (!cell.isVacant() && cell.isActive()) names.emplace_back(cell.shortName());
     }
     return names;
 }
@@ -656,13 +666,7 @@ void QV_View_Grid::updateClients(int lane) {
             break;
         }
         case kLane: {
-            std::vector<std::string> shown;
-            if (lane >= 0 && lane < usedColumns())
-                for (int r = 0; r < usedRows(); ++r) {
-                    const GridObject& cell = structure.cells[r][lane];
-                    if (!cell.isEmpty() && cell.isActive() && !(cell.flags & QV_Grid_Hidden))
-                        shown.emplace_back(cell.shortName());
-                }
+            const std::vector<std::string> shown = activeNamesInColumn(lane);
             std::vector<int> modules = modulesOf(shown);
             modules.insert(modules.end(), fixedModules.begin(), fixedModules.end());
             const int32_t hint = laneHint(lane, currentLane);
@@ -674,12 +678,7 @@ void QV_View_Grid::updateClients(int lane) {
             std::vector<std::string> shown;
             std::vector<std::string> modulesShown;
             for (int c = 0; c < usedColumns(); ++c) {
-                std::vector<std::string> lanes;
-                for (int r = 0; r < usedRows(); ++r) {
-                    const GridObject& cell = structure.cells[r][c];
-                    if (!cell.isEmpty() && cell.isActive() && !(cell.flags & QV_Grid_Hidden))
-                        lanes.emplace_back(cell.shortName());
-                }
+                const std::vector<std::string> lanes = activeNamesInColumn(c);
                 if (lanes.empty()) continue;
                 shown.push_back("Separator" + std::to_string(c));
                 shown.insert(shown.end(), lanes.begin(), lanes.end());

@@ -178,6 +178,7 @@ private:
     bool isLive(const QV_ViewControl* client) const;
     void dropDeadClients();
     std::vector<std::string> activeNamesInGridOrder() const;
+    std::vector<std::string> activeNamesInColumn(int column) const;
     std::vector<int> modulesOf(const std::vector<std::string>& names) const;
     std::vector<std::string> walkReferences(const std::vector<int>& modules);
 
