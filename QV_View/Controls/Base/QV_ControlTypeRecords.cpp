@@ -32,6 +32,8 @@
 #include "QV_View/Controls/Sliders/QV_View_Meter.h"
 #include "QV_View/Controls/Sliders/QV_View_RangeSlider.h"
 #include "QV_View/Controls/Sliders/QV_View_Slider.h"
+#include "QV_View/Controls/ModuleGrid/QV_View_Grid.h"
+#include "QV_View/Controls/ModuleGrid/QV_View_ModuleSelector.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Controls/Containers/QV_View_NodeView.h"
 #include "QV_View/Controls/Utilities/QV_FilePad.h"
@@ -91,7 +93,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"GenericStep", 132, 68, 0x1700, &QV_View_GenericStep::create, nullptr, 0, 1},
     {"GraphicControl", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
     {"GraphicsScene", 100, 103, 0x1700, &QV_View_GraphicsPlotter::create, nullptr, 0, 1},
-    {"Grid", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"Grid", 200, 100, 0x1700, &QV_View_Grid::create, nullptr, 0, 1},
     {"Groups", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"GSwitch", 16, 16, 0x1100, &QV_View_GSwitch::create, nullptr, 0, 1},
     {"Header", 64, 12, 0, &QV_View_Header::create, nullptr, 0, 1},
@@ -117,7 +119,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"ModGraphView", 64, 64, 0x1700, &QV_View_ModGraphView::create, nullptr, 0, 1},
     {"ModMatrixRack", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"ModulationTable", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
-    {"ModuleSelector", 200, 100, 0, nullptr, nullptr, 0, 1},
+    {"ModuleSelector", 200, 100, 0, &QV_View_ModuleSelector::create, nullptr, 0, 1},
     {"MultiDataGraph", 128, 128, 0x1700, &QV_View_MultiDataGraph::create, nullptr, 0, 1},
     {"MultiOrder", 200, 16, 0x1700, &QV_View_MultiOrder::create, nullptr, 0, 1},
     {"MultiPoint", 200, 100, 0x1700, &QV_View_Multipoint::create, nullptr, 0, 1},

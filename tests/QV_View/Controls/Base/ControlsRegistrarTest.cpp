@@ -161,6 +161,18 @@ TEST(ControlTypeRecords, PaneTypesCreateLayeredContainersAndSurfacesCreateSurfac
     }
 }
 
+TEST(ControlTypeRecords, ModuleGridRecordsCreateTheirControls) {
+    ControlFixtures::FakeControlInterface engine;
+    ControlFixtures::ControlViewMan viewMan(&engine);
+    for (const char* name : {"Grid", "ModuleSelector"}) {
+        const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(name);
+        ASSERT_NE(record->create, nullptr) << name;
+        std::unique_ptr<QV_ViewControl> control(record->create(&viewMan, {0, 0, 200, 100}));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_STREQ(control->getTypeName(), name);
+    }
+}
+
 TEST(ControlsRegistrar, OneRegistrarWhileAnyEditorUsesIt) {
     LogCapture log;
     QV_View_ControlsRegistrar* first = QV_View_ControlsRegistrar::getInstance();
