@@ -19,22 +19,7 @@
 
 namespace {
 
-// A themed picture stand-in of a fixed size: a filled rectangle whose opacity follows the value.
-class SliderShadeGraphic : public QV_Graphic {
-public:
-    SliderShadeGraphic(float width, float height, uint32_t rgb) : rgb_(rgb) {
-        setWidth(width);
-        setHeight(height);
-    }
-    void paint(QV_Context* context, const QV_Rect* rect, int32_t, int32_t, float value, float, float) override {
-        const float a = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-        context->setColour(rgb_ << 8 | uint32_t(40.0f + 215.0f * a));
-        context->fillRect(*rect);
-    }
-
-private:
-    uint32_t rgb_;
-};
+using SliderFixture::ShadeGraphic;
 
 class EditModeViewMan : public ViewInterfaceFixture::RecordingViewMan {
 public:
@@ -70,7 +55,7 @@ TEST(SlidersGolden, VerticalSliderWithHandleValueBarAndBeam) {
     const int id = bench.addParameter("Level", 1, 0, 1, 0);
     QV_View_Slider& s = bench.make({0, 0, 24, 103});
     bench.bind(QV_View_Slider::kValuePort, id);
-    SliderShadeGraphic track(24, 103, 0x1C2026u), handle(24, 10, 0xE8E8E8u);
+    ShadeGraphic track(24, 103, 0x1C2026u), handle(24, 10, 0xE8E8E8u);
     s.setGraphic(&track, QV_View_Slider::kBackgroundGraphic);
     s.setGraphic(&handle, QV_View_Slider::kHandleGraphic);
     s.setColour(bench.colour(0x3C9CE080u), QV_View_Slider::kValueColour);
@@ -96,7 +81,7 @@ TEST(SlidersGolden, HorizontalSliderShowsItsInsetsInEditMode) {
     s.rightInset = 6;
     s.topInset = 3;
     s.bottomInset = 3;
-    SliderShadeGraphic handle(8, 20, 0xE8E8E8u);
+    ShadeGraphic handle(8, 20, 0xE8E8E8u);
     s.setGraphic(&handle, QV_View_Slider::kHandleGraphic);
     s.setColour(bench.colour(kSliderGround), QV_View_Slider::kBackgroundColour);
     s.setColour(bench.colour(kSliderBorder), QV_View_Slider::kBorderColour);
@@ -121,7 +106,7 @@ TEST(SlidersGolden, FaderBoxWithAHighlightedFader) {
     box.setColour(bench.colour(kSliderBorder), QV_View_FaderBox::kBorderColour);
     box.setColour(bench.colour(kSliderValue), QV_View_FaderBox::kValueColour);
     box.setColour(bench.colour(0xE08A2CFFu), QV_View_FaderBox::kHiliteColour);
-    SliderShadeGraphic handle(14, 3, 0xF0F0F0u);
+    ShadeGraphic handle(14, 3, 0xF0F0F0u);
     box.setGraphic(&handle, QV_View_FaderBox::kHandleGraphic);
     bench.engine.values[size_t(step)] = 17;  // 17 of 16 faders highlights fader 1
     box.timer();
@@ -194,7 +179,7 @@ TEST(SlidersGolden, MeterBarWithMarkersAndVuCells) {
     QV_View_Meter& v = vu.make({0, 0, 103, 16});
     vu.bind(QV_View_Meter::kSurroundPort, surround);
     vu.setRecord(surround, {0xF3, 0xC8, 0x9A, 0x64, 0x3F, 0x1D, 0x80, 0x0F}, 0);
-    SliderShadeGraphic cells(13, 8, 0x3CB04Au);
+    ShadeGraphic cells(13, 8, 0x3CB04Au);
     v.setGraphic(&cells, QV_View_Meter::kValueGraphic);
     v.setColour(vu.colour(kSliderGround), QV_View_Meter::kBackgroundColour);
     v.timer();
