@@ -12,24 +12,11 @@
 #include "QV_View/Drawing/SoftwareContext.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
+#include "tests/QV_View/Controls/Sliders/SliderFixture.h"
 
 namespace {
 
-// A themed picture stand-in: a filled rectangle whose shade follows the value.
-class ShadeGraphic : public QV_Graphic {
-public:
-    ShadeGraphic(float width, float height, uint32_t rgba) : rgba_(rgba) {
-        setWidth(width);
-        setHeight(height);
-    }
-    void paint(QV_Context* context, const QV_Rect* rect, int32_t, int32_t, float value, float, float) override {
-        context->setColour(rgba_ | uint32_t(value * 255.0f) << 8);
-        context->fillRect(*rect);
-    }
-
-private:
-    uint32_t rgba_;
-};
+using SliderFixture::ShadeGraphic;
 
 struct Page {
     Page() {
@@ -50,7 +37,7 @@ struct Page {
 
 void BM_Draw100SlidersAnd20MetersScale2(benchmark::State& state) {
     Page page;
-    ShadeGraphic background(24, 103, 0x20202000u), frames(24, 103, 0x40800000u), handle(24, 12, 0xE0E0E000u);
+    ShadeGraphic background(24, 103, 0x202020u), frames(24, 103, 0x408000u), handle(24, 12, 0xE0E0E0u);
     QV_Colour value(nullptr, "Value", 0x60C0F0FFu);
     std::vector<std::unique_ptr<QV_View_Slider>> sliders;
     std::vector<std::unique_ptr<QV_View_Meter>> meters;

@@ -68,6 +68,23 @@ private:
     int frames_;
 };
 
+// A themed picture stand-in of a fixed size: a filled rectangle of 0xRRGGBB whose opacity follows the value.
+class ShadeGraphic : public QV_Graphic {
+public:
+    ShadeGraphic(float width, float height, uint32_t rgb) : rgb_(rgb) {
+        setWidth(width);
+        setHeight(height);
+    }
+    void paint(QV_Context* context, const QV_Rect* rect, int32_t, int32_t, float value, float, float) override {
+        const float a = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+        context->setColour(rgb_ << 8 | uint32_t(40.0f + 215.0f * a));
+        context->fillRect(*rect);
+    }
+
+private:
+    uint32_t rgb_;
+};
+
 class RectContext : public QV_Context {
 public:
     bool hasTarget() override { return false; }

@@ -12,3 +12,7 @@ voxarum_test(test_sliders SOURCES
   QV_View/Controls/Sliders/RangeSliderTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_sliders_golden SOURCES
+  QV_View/Controls/Sliders/SlidersGoldenTest.cpp
+  LIBS voxarum_golden_images
+)
