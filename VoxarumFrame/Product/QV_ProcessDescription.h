@@ -25,4 +25,7 @@ struct QV_ProcessDescription {
     int32_t outputBusses = 1;
     bool stored = false;          // a host restored a state while the instance started up
     bool editorEnabled = false;   // the editor offers its built-in GUI editing keys
+    // The module whose parameter "Vers" switches between version modes; empty for a product without them. The
+    // editor's info display binds that parameter when it becomes visible.
+    char versionModule[32] = {};
 };

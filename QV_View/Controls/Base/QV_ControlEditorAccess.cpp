@@ -391,6 +391,12 @@ const char* pluginTitle(const QV_ViewControl& control) {
     return product ? product->name : "";
 }
 
+const char* versionModule(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    const QV_ProcessDescription* product = editor ? editor->getProcessDescription() : nullptr;
+    return product ? product->versionModule : "";
+}
+
 // --- Layered containers.
 bool isGuiThread(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();

@@ -155,6 +155,8 @@ QV_IMenuBuilder* beginEditMenu(QV_ViewControl& control, vecT<float> point, bool 
 int checkableFlags(bool checked);
 // The plug-in's display name; empty without a product.
 const char* pluginTitle(const QV_ViewControl& control);
+// The module holding the product's "Vers" parameter; empty when the product names none or there is no editor.
+const char* versionModule(const QV_ViewControl& control);
 // The pointer during a value drag (mode 2 hides it) and code that simulates a drag without hiding it.
 void setMouseHideMode(const QV_ViewControl& control, int32_t mode);
 void setMouseHidingSuppressed(const QV_ViewControl& control, bool suppressed);

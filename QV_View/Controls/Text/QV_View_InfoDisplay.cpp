@@ -187,6 +187,13 @@ bool QV_View_InfoDisplay::setVisible(bool visible, uint32_t layerMask, bool with
     auto bind = [&](int port, const char* name) {
         if (QV_ParameterInfo* parameter = engine->findParameter("PCore", name)) connectParameterPort(port, parameter);
     };
+    const char* versionModule = QV_ControlEditorAccess::versionModule(*this);
+    if (!getParamInfo(kVersionPort) && versionModule[0]) {
+        if (QV_ParameterInfo* version = engine->findParameter(versionModule, "Vers")) {
+            connectParameterPort(kVersionPort, version);
+            QV_STD::printMessage("Version Info is up!");
+        }
+    }
     if (!getParamInfo(kMidiLearnModePort)) {
         bind(kMidiLearnModePort, "MidiL");
         bind(kMidiLearnTypePort, "MidiT");

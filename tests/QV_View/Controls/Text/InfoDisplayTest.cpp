@@ -10,6 +10,7 @@
 #include "tests/QV_View/Controls/Text/FixedProgress.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
+#include "support/LogCapture.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -251,4 +252,36 @@ TEST(InfoDisplay, ParameterDisplayNamesItsTypeLearnsAndLendsItsPortZeroValue) {
     EXPECT_EQ(display->getLocalValue(0), &display->value);
     EXPECT_EQ(display->getLocalValue(1), nullptr);
     EXPECT_EQ(display->getLocalValue(2), nullptr);
+}
+
+TEST(InfoDisplay, BindsTheVersionParameterOfTheModuleTheProductNames) {
+    using ControlFixtures::parameter;
+    const struct {
+        const char* versionModule;
+        bool expectBound;
+    } cases[] = {{"PCore", true}, {"", false}, {"NoVersions", false}};
+    for (const auto& c : cases) {
+        DisplayRig rig;
+        rig.engine.add("PCore", parameter(kVers, "Vers", "Version", 0, 0, 2));
+        rig.engine.add("PCore", parameter(kMidiL, "MidiL", "MIDI Learn", 0, 0, 2));
+        rig.engine.add("NoVersions", parameter(kChLay, "ChLay", "Channel Layout", 0, 0, 8));
+        QV_ProcessDescription product;
+        std::snprintf(product.name, sizeof product.name, "Pindra3");
+        std::snprintf(product.versionModule, sizeof product.versionModule, "%s", c.versionModule);
+        rig.viewMan.setProcessDescription(&product);
+        LogCapture log;
+        QV_View_InfoDisplay* display = rig.display();
+        EXPECT_EQ(display->getParamInfo(0) == rig.engine.getParameterInfo(kVers, false), c.expectBound)
+            << c.versionModule;
+        EXPECT_EQ(log.contains("Version Info is up!"), c.expectBound) << c.versionModule;
+        if (!c.expectBound) continue;
+        EXPECT_EQ(display->getVersionModeNames().size(), 3u);
+        // A port the script bound stays as it is when the display shows again.
+        display->connectParameterPort(0, rig.engine.getParameterInfo(kMidiL, false));
+        LogCapture again;
+        display->setVisible(false, 0xFFFFFFFF, false);
+        display->setVisible(true, 0xFFFFFFFF, false);
+        EXPECT_EQ(display->getParamInfo(0), rig.engine.getParameterInfo(kMidiL, false));
+        EXPECT_FALSE(again.contains("Version Info is up!"));
+    }
 }
