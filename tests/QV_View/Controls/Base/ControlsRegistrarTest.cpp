@@ -68,11 +68,12 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
         EXPECT_NE(QV_ControlTypeRecords::find(name)->create, nullptr) << name;
 }
 
-TEST(ControlTypeRecords, SliderFamilyIsCreatedByItsRecords) {
+TEST(ControlTypeRecords, SlidersAndDialsAreCreatedByTheirRecords) {
     const struct {
         const char* name;
         float width, height;
-    } types[] = {{"Slider", 24, 103}, {"FaderBox16", 161, 103}, {"RangeSlider", 24, 103}, {"Meter", 103, 16}};
+    } types[] = {{"Slider", 24, 103},     {"FaderBox16", 161, 103}, {"RangeSlider", 24, 103},
+                 {"Meter", 103, 16},      {"EncoderRGB", 64, 64},   {"RadiusDial", 64, 64}};
     EditorUse editor;
     for (const auto& type : types) {
         const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(type.name);
