@@ -7,25 +7,25 @@
 
 namespace {
 
-using Dial = QV_View_RadiusDial;
+using RadiusDialControl = QV_View_RadiusDial;
 
-struct RadiusBench : DialFixture::Bench<Dial> {
-    Dial& dial(float angleMaximum = 100, float radiusMaximum = 100, bool withRadius = true) {
+struct RadiusBench : DialFixture::Bench<RadiusDialControl> {
+    RadiusDialControl& dial(float angleMaximum = 100, float radiusMaximum = 100, bool withRadius = true) {
         angleId = addParameter("Angle", 1, 0, angleMaximum, 0);
         radiusId = addParameter("Radius", 1, 0, radiusMaximum, 0);
         angleMeterId = addParameter("AngleM", 3, 0, 1, 0);
         radiusMeterId = addParameter("RadiusM", 3, 0, 100, 0);
-        Dial& d = make();
-        bind(Dial::kAnglePort, angleId);
-        if (withRadius) bind(Dial::kRadiusPort, radiusId);
-        bind(Dial::kAngleMeterPort, angleMeterId);
-        bind(Dial::kRadiusMeterPort, radiusMeterId);
+        RadiusDialControl& d = make();
+        bind(RadiusDialControl::kAnglePort, angleId);
+        if (withRadius) bind(RadiusDialControl::kRadiusPort, radiusId);
+        bind(RadiusDialControl::kAngleMeterPort, angleMeterId);
+        bind(RadiusDialControl::kRadiusMeterPort, radiusMeterId);
         return d;
     }
-    void withBall(Dial& d) {
+    void withBall(RadiusDialControl& d) {
         ball.setWidth(16);
         ball.setHeight(16);
-        d.setGraphic(&ball, Dial::kBallGraphic);
+        d.setGraphic(&ball, RadiusDialControl::kBallGraphic);
     }
     int angleId = 0, radiusId = 0, angleMeterId = 0, radiusMeterId = 0;
     KnobFixture::ValueShapeGraphic ball{"ball", KnobFixture::ValueShapeGraphic::Disc, 0xffffffffu};
@@ -43,7 +43,7 @@ TEST(RadiusDial, SensitivityFollowsTheAngleRange) {
 
 TEST(RadiusDial, PolarPlacementStartsTopLeftAndTurnsClockwise) {
     RadiusBench bench;
-    Dial& d = bench.dial();
+    RadiusDialControl& d = bench.dial();
     const float r = 24.0f / 1.41421356f;
     const struct {
         float angle;
@@ -67,7 +67,7 @@ TEST(RadiusDial, PlainDragTurnsFromThePressAndWraps) {
     } cases[] = {{30, 20, 40}, {95, 20, 5}, {5, -20, 95}};
     for (const auto& c : cases) {
         RadiusBench bench;
-        Dial& d = bench.dial();
+        RadiusDialControl& d = bench.dial();
         bench.engineValue(bench.angleId, c.start);
         ASSERT_TRUE(d.mouseDown({32, 50}, 0));
         EXPECT_EQ(bench.viewMan->getMouseHideMode(), 2);
@@ -86,7 +86,7 @@ TEST(RadiusDial, BallDragSetsRadiusUpToTheCircle) {
     } cases[] = {{{32, 32}, 0, 12.5f}, {{32, 0}, 100, 12.5f}, {{60, 32}, 100, 37.5f}};
     for (const auto& c : cases) {
         RadiusBench bench;
-        Dial& d = bench.dial();
+        RadiusDialControl& d = bench.dial();
         bench.withBall(d);
         bench.engineValue(bench.angleId, 25);
         bench.engineValue(bench.radiusId, 50);
@@ -111,7 +111,7 @@ TEST(RadiusDial, DoubleClickZonesSetAngleAndRadiusInOneStepPerPort) {
                  {{63, 63}, true, 50, 100}, {{2, 62}, true, 75, 100}, {{32, 1}, false, 0, 0}};
     for (const auto& c : cases) {
         RadiusBench bench;
-        Dial& d = bench.dial();
+        RadiusDialControl& d = bench.dial();
         bench.engineValue(bench.angleId, 10);
         bench.engineValue(bench.radiusId, 10);
         d.doubleClick(c.at, 0);
@@ -123,7 +123,7 @@ TEST(RadiusDial, DoubleClickZonesSetAngleAndRadiusInOneStepPerPort) {
 
 TEST(RadiusDial, WheelTurnsOnlyWithoutRadiusAndBall) {
     RadiusBench bench;
-    Dial& d = bench.dial(100, 100, false);
+    RadiusDialControl& d = bench.dial(100, 100, false);
     bench.engineValue(bench.angleId, 50);
     EXPECT_TRUE(d.mouseWheel({32, 32}, 0, 4, 0, 0));
     EXPECT_FLOAT_EQ(bench.sentValue(bench.angleId), 52);
@@ -134,7 +134,7 @@ TEST(RadiusDial, WheelTurnsOnlyWithoutRadiusAndBall) {
     EXPECT_FLOAT_EQ(bench.sentValue(bench.angleId), 49);
 
     RadiusBench bound;
-    Dial& withRadius = bound.dial();
+    RadiusDialControl& withRadius = bound.dial();
     EXPECT_FALSE(withRadius.mouseWheel({32, 32}, 0, 4, 0, 0));
 }
 
@@ -146,7 +146,7 @@ TEST(RadiusDial, MeterPollingRedrawsBeyondThresholds) {
     } cases[] = {{false, 0.5f, false}, {false, 1.5f, true}, {true, 0.02f, true}, {true, 0.005f, false}};
     for (const auto& c : cases) {
         RadiusBench bench;
-        Dial& d = bench.dial();
+        RadiusDialControl& d = bench.dial();
         const int id = c.angleMeter ? bench.angleMeterId : bench.radiusMeterId;
         bench.engine.values[size_t(id)] = c.change;
         const size_t before = bench.viewMan->invalidated.size();
