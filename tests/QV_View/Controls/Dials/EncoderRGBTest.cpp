@@ -111,4 +111,35 @@ TEST(EncoderRGB, RefusesDoubleClickAndOffersPadMode) {
     EXPECT_STREQ(properties[n - 1].name, "Pad Mode");
 }
 
+TEST(EncoderRGB, DrawsRingOrPadByPressState) {
+    using Shape = DialFixture::ShapeContext::Shape;
+    const struct {
+        bool pad, pressed;
+        std::vector<Shape> expected;
+    } cases[] = {
+        {false, false, {{"strokeCircle", 0, 0.45f * 64 - 3, 6, 1}}},
+        {false, true, {{"fillCircle", 0, 0.45f * 64, 0, 1}}},
+        {true, true, {{"fillRect", 0, 64, 0, 1}}},
+        {true, false, {{"strokeRect", 2, 60, 4, 1}, {"fillRect", 2, 60, 0, 0.3f}, {"fillRect", 4, 56, 0, 0.3f}}},
+    };
+    for (const auto& c : cases) {
+        EncoderBench bench;
+        QV_View_EncoderRGB& e = bench.encoder();
+        e.padMode = c.pad;
+        e.pressed = c.pressed;
+        DialFixture::ShapeContext context;
+        e.draw(&context);
+        ASSERT_EQ(context.shapes.size(), c.expected.size()) << c.pad << c.pressed;
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            const Shape& got = context.shapes[i];
+            const Shape& want = c.expected[i];
+            EXPECT_EQ(got.kind, want.kind) << c.pad << c.pressed << i;
+            EXPECT_FLOAT_EQ(got.x, want.x) << c.pad << c.pressed << i;
+            EXPECT_FLOAT_EQ(got.size, want.size) << c.pad << c.pressed << i;
+            EXPECT_FLOAT_EQ(got.width, want.width) << c.pad << c.pressed << i;
+            EXPECT_FLOAT_EQ(got.alpha, want.alpha) << c.pad << c.pressed << i;
+        }
+    }
+}
+
 }  // namespace
