@@ -155,4 +155,36 @@ TEST(RadiusDial, MeterPollingRedrawsBeyondThresholds) {
     }
 }
 
+TEST(RadiusDial, DrawsBackgroundThenMeterThenBallAtTheirPolarPlaces) {
+    RadiusBench bench;
+    RadiusDialControl& d = bench.dial();
+    KnobFixture::ValueShapeGraphic background{"bg", KnobFixture::ValueShapeGraphic::Square, 0xff000000u};
+    KnobFixture::ValueShapeGraphic meter{"meter", KnobFixture::ValueShapeGraphic::Disc, 0xff0000ffu};
+    meter.setWidth(8);
+    meter.setHeight(8);
+    d.setGraphic(&background, RadiusDialControl::kBackgroundGraphic);
+    d.setGraphic(&meter, RadiusDialControl::kMeterGraphic);
+    bench.withBall(d);
+    bench.engineValue(bench.angleId, 25);
+    bench.engineValue(bench.radiusId, 100);
+    d.angleMeter = 50;
+    d.radiusMeter = 0;
+    KnobFixture::StrokeContext context;
+    d.draw(&context);
+    ASSERT_EQ(background.painted.size(), 1u);
+    EXPECT_FLOAT_EQ(background.painted[0].first.w, 64);
+    ASSERT_EQ(meter.painted.size(), 1u);
+    EXPECT_FLOAT_EQ(meter.painted[0].first.x, 28);
+    EXPECT_FLOAT_EQ(meter.painted[0].first.y, 28);
+    ASSERT_EQ(bench.ball.painted.size(), 1u);
+    const vecT<float> corner = d.polarCorner(25, 100, 16, 16);
+    EXPECT_FLOAT_EQ(bench.ball.painted[0].first.x, corner.x);
+    EXPECT_FLOAT_EQ(bench.ball.painted[0].first.y, corner.y);
+    EXPECT_FLOAT_EQ(bench.ball.painted[0].first.w, 16);
+    for (auto* g : {&background, &meter, &bench.ball}) EXPECT_FLOAT_EQ(g->painted[0].second, 1.0f);
+    d.setGraphic(nullptr, RadiusDialControl::kBackgroundGraphic);
+    d.setGraphic(nullptr, RadiusDialControl::kMeterGraphic);
+    d.setGraphic(nullptr, RadiusDialControl::kBallGraphic);
+}
+
 }  // namespace
