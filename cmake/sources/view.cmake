@@ -227,6 +227,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Sliders/QV_View_RangeSlider.cpp
   QV_View/Controls/Sliders/QV_View_RangeSliderInput.cpp
   QV_View/Controls/Sliders/iRangeSliderClient.cpp
+  # Controls/Dials: Dials and encoders: the RGB encoder and the radius dial.
+  QV_View/Controls/Dials/QV_View_EncoderRGB.cpp
+  QV_View/Controls/Dials/QV_View_RadiusDial.cpp
   # Controls/Lights: Lit scenes: lights, lit primitives, their shading and the registration of a scene.
   QV_View/Controls/Lights/QV_ViewLight.cpp
   QV_View/Controls/Lights/QV_ViewPrimitive.cpp

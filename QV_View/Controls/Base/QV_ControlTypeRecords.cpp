@@ -44,6 +44,8 @@
 #include "QV_View/Controls/Containers/QV_View_StackedRack.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Controls/Panes/QV_View_Surface.h"
+#include "QV_View/Controls/Dials/QV_View_EncoderRGB.h"
+#include "QV_View/Controls/Dials/QV_View_RadiusDial.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Displays/QV_View_Radio.h"
 #include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
@@ -84,7 +86,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Display", 64, 12, 0x1100, &QV_View_Display::create, nullptr, 0, 1},
     {"DPad", 64, 64, 0x1100, nullptr, nullptr, 0, 1},
     {"EditMenus", 64, 12, 0x1100, &QV_View_EditMenus::create, nullptr, 0, 1},
-    {"EncoderRGB", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
+    {"EncoderRGB", 64, 64, 0x1700, &QV_View_EncoderRGB::create, nullptr, 0, 1},
     {"EQ6_View", 221, 117, 0x1700, &QV_View_EQ6_View::create, nullptr, 0, 1},
     {"EQView", 221, 117, 0x1700, &QV_View_EQView::create, nullptr, 0, 1},
     {"FaderBox16", 161, 103, 0x1700, &QV_View_FaderBox::create, nullptr, 0, 1},
@@ -138,7 +140,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"PresetTagger", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"Rack", 200, 400, 0, &QV_View_Rack::create, nullptr, 0, 1},
     {"Radio/Buttongroup", 30, 100, 0x1700, &QV_View_Radio::create, nullptr, 0, 1},
-    {"RadiusDial", 64, 64, 0x1700, nullptr, nullptr, 0, 1},
+    {"RadiusDial", 64, 64, 0x1700, &QV_View_RadiusDial::create, nullptr, 0, 1},
     {"RangeSlider", 24, 103, 0x1700, &QV_View_RangeSlider::create, nullptr, 0, 1},
     {"Rec_Knob", 28, 28, 0x1700, &QV_View_Rec_Knob::create, nullptr, 0, 1},
     {"Rotary Switch", 28, 28, 0x1700, &QV_View_KnobInt::create, nullptr, 0, 1},

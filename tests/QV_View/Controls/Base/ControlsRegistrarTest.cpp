@@ -108,8 +108,13 @@ TEST(ControlTypeRecords, WaveSetAndGraphTypesHaveTheirControls) {
     }
 }
 
-TEST(ControlTypeRecords, SliderFamilyIsCreatedByItsRecords) {
-    expectCreatedByRecords({{"Slider", 24, 103}, {"FaderBox16", 161, 103}, {"RangeSlider", 24, 103}, {"Meter", 103, 16}});
+TEST(ControlTypeRecords, SlidersAndDialsAreCreatedByTheirRecords) {
+    expectCreatedByRecords({{"Slider", 24, 103},
+                            {"FaderBox16", 161, 103},
+                            {"RangeSlider", 24, 103},
+                            {"Meter", 103, 16},
+                            {"EncoderRGB", 64, 64},
+                            {"RadiusDial", 64, 64}});
 }
 
 TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {
