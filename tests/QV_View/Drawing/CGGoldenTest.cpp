@@ -15,10 +15,10 @@ namespace CG = Platform::CoreGraphics;
 
 namespace {
 
-using Scene = std::function<void(QV_CG_Context&)>;
+using CGScene = std::function<void(QV_CG_Context&)>;
 
 // Draws the scene through the host form into a cairo surface at GUI scale 1 and 2 and compares the pictures.
-void expectHostGolden(const char* name, int width, int height, const Scene& scene) {
+void expectHostGolden(const char* name, int width, int height, const CGScene& scene) {
     for (int scale : {1, 2}) {
         auto surface = CG::CairoContext::createOffscreen(width * scale, height * scale);
         ASSERT_TRUE(surface);
@@ -33,7 +33,7 @@ void expectHostGolden(const char* name, int width, int height, const Scene& scen
     }
 }
 
-void expectBitmapGolden(const char* name, int width, int height, const Scene& scene) {
+void expectBitmapGolden(const char* name, int width, int height, const CGScene& scene) {
     for (int scale : {1, 2}) {
         QV_CG_Context bitmap(width * scale, height * scale);
         bitmap.setScale(float(scale), float(width * scale), float(height * scale));
