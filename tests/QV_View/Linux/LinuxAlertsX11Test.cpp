@@ -115,3 +115,12 @@ TEST(LinuxAlertsX11, ReturnEscapeAndClicksAnswerTheAlertDrawnIntoTheEditorWindow
         EXPECT_EQ(findAlert(connection->display(), editor, width, height), None);
     }
 }
+
+// Xlib's macros end with this file: in a unity batch the sources after it use these words as names.
+#undef None
+#undef Bool
+#undef Status
+#undef Success
+#undef True
+#undef False
+#undef Always
