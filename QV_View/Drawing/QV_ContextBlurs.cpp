@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QV_BLURS_AVX2 1
+#endif
 
 #include "QV_View/Drawing/QV_Context.h"
 
@@ -74,6 +78,43 @@ inline __m128 smoothPixel(uint8_t* p, __m128 v, __m128 k) {
 }
 #endif
 
+#if defined(QV_BLURS_AVX2)
+// The processor is asked once: the wider paths below give the same bytes, only sooner.
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// One row of the vertical passes, eight pixels per step, with the arithmetic of smoothLine in every lane.
+// Returns how many pixels it did; the caller finishes the rest.
+__attribute__((target("avx2"))) int smoothRowOfColumnsAvx2(uint8_t* p, float* v, int w, float k) {
+    const __m256 kk = _mm256_set1_ps(k);
+    const __m256i mask = _mm256_set1_epi32(0xFF);
+    // packs and packus work per 128-bit half: they leave pixels 0,2,4,6 in the low half and 1,3,5,7 in the high.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        uint8_t* q = p + 4 * x;
+        float* r = v + 4 * x;
+        const __m128i lo = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i hi = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16));
+        const __m256i words[4] = {_mm256_cvtepu8_epi32(lo), _mm256_cvtepu8_epi32(_mm_srli_si128(lo, 8)),
+                                  _mm256_cvtepu8_epi32(hi), _mm256_cvtepu8_epi32(_mm_srli_si128(hi, 8))};
+        __m256i out[4];
+        for (int n = 0; n < 4; ++n) {
+            __m256 value = _mm256_loadu_ps(r + 8 * n);
+            value = _mm256_add_ps(value, _mm256_mul_ps(_mm256_sub_ps(_mm256_cvtepi32_ps(words[n]), value), kk));
+            _mm256_storeu_ps(r + 8 * n, value);
+            out[n] = _mm256_and_si256(_mm256_cvttps_epi32(value), mask);
+        }
+        const __m256i packed =
+            _mm256_packus_epi16(_mm256_packs_epi32(out[0], out[1]), _mm256_packs_epi32(out[2], out[3]));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q), _mm256_permutevar8x32_epi32(packed, order));
+    }
+    return x;
+}
+#endif
+
 // The vertical passes walk the buffer a row at a time with one running value per column and channel: the same
 // arithmetic as smoothLine down each column, in an order that keeps to the cache.
 void smoothColumns(QV_Context& c, Pass pass, float k, float ramp) {
@@ -84,6 +125,9 @@ void smoothColumns(QV_Context& c, Pass pass, float k, float ramp) {
     thread_local std::vector<float> running;
     running.assign(size_t(w) * 4, 0.0f);
     float* v = running.data();
+#if defined(QV_BLURS_AVX2)
+    const bool wide = hasAvx2();
+#endif
     for (int i = 0; i < h; ++i, k += ramp) {
         uint8_t* p = pixels + ptrdiff_t(pass == Pass::Down ? i : h - 1 - i) * row;
 #if defined(__SSE2__)
@@ -91,6 +135,9 @@ void smoothColumns(QV_Context& c, Pass pass, float k, float ramp) {
         const __m128i zero = _mm_setzero_si128();
         const __m128i mask = _mm_set1_epi32(0xFF);
         int x = 0;
+#if defined(QV_BLURS_AVX2)
+        if (wide) x = smoothRowOfColumnsAvx2(p, v, w, k);
+#endif
         // Four pixels per step: sixteen bytes widened to floats, smoothed and narrowed back.
         for (; x + 4 <= w; x += 4) {
             uint8_t* q = p + 4 * x;
@@ -120,6 +167,47 @@ void smoothColumns(QV_Context& c, Pass pass, float k, float ramp) {
     }
 }
 
+#if defined(QV_BLURS_AVX2)
+// The horizontal passes eight rows side by side, two rows to a register: the rows' chains are those of smoothLine.
+// Returns how many rows it did; the caller finishes the rest.
+__attribute__((target("avx2"))) int smoothRowsAvx2(uint8_t* pixels, ptrdiff_t row, int w, int h, bool forward,
+                                                   float k, float ramp) {
+    constexpr int kPairs = 4;
+    const ptrdiff_t step = forward ? 4 : -4;
+    const __m256i mask = _mm256_set1_epi32(0xFF);
+    int y = 0;
+    for (; y + 2 * kPairs <= h; y += 2 * kPairs) {
+        __m256 v[kPairs] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
+        uint8_t* p[2 * kPairs];
+        for (int r = 0; r < 2 * kPairs; ++r) p[r] = pixels + (y + r) * row + (forward ? 0 : (w - 1) * 4);
+        float kk = k;
+        for (int i = 0; i < w; ++i, kk += ramp) {
+            const __m256 factor = _mm256_set1_ps(kk);
+            for (int n = 0; n < kPairs; ++n) {
+                uint8_t* a = p[2 * n];
+                uint8_t* b = p[2 * n + 1];
+                int32_t wa, wb;
+                std::memcpy(&wa, a, 4);
+                std::memcpy(&wb, b, 4);
+                const __m128i both = _mm_unpacklo_epi32(_mm_cvtsi32_si128(wa), _mm_cvtsi32_si128(wb));
+                v[n] = _mm256_add_ps(
+                    v[n], _mm256_mul_ps(_mm256_sub_ps(_mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(both)), v[n]), factor));
+                const __m256i low = _mm256_and_si256(_mm256_cvttps_epi32(v[n]), mask);
+                const __m256i half = _mm256_packs_epi32(low, low);
+                const __m256i bytes = _mm256_packus_epi16(half, half);
+                wa = _mm_cvtsi128_si32(_mm256_castsi256_si128(bytes));
+                wb = _mm_cvtsi128_si32(_mm256_extracti128_si256(bytes, 1));
+                std::memcpy(a, &wa, 4);
+                std::memcpy(b, &wb, 4);
+                p[2 * n] += step;
+                p[2 * n + 1] += step;
+            }
+        }
+    }
+    return y;
+}
+#endif
+
 // The horizontal passes smooth four rows side by side: each row is still its own chain of the same arithmetic,
 // but four chains keep the processor busy where one waits on every step.
 void smoothRows(QV_Context& c, Pass pass, float k, float ramp) {
@@ -130,6 +218,9 @@ void smoothRows(QV_Context& c, Pass pass, float k, float ramp) {
     const bool forward = pass == Pass::LeftToRight;
     const ptrdiff_t step = forward ? 4 : -4;
     int y = 0;
+#if defined(QV_BLURS_AVX2)
+    if (hasAvx2()) y = smoothRowsAvx2(pixels, row, w, h, forward, k, ramp);
+#endif
 #if defined(__SSE2__)
     constexpr int kRows = 4;
     for (; y + kRows <= h; y += kRows) {

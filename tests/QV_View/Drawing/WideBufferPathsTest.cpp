@@ -66,6 +66,25 @@ std::vector<uint8_t> gaussByDefinition(std::vector<uint8_t> px, int w, int h, fl
     return px;
 }
 
+// One ramped smoothing pass as defined: along each line v += (b - v) * k per channel, the byte keeps the low 8 bits
+// of trunc(v), k growing by `ramp` after every pixel. `along` 0..3: left to right, right to left, down, up.
+std::vector<uint8_t> smoothByDefinition(std::vector<uint8_t> px, int w, int h, int along, float k, float ramp) {
+    const bool rows = along < 2, backwards = along % 2 == 1;
+    const int lines = rows ? h : w, count = rows ? w : h;
+    for (int line = 0; line < lines; ++line) {
+        float v[4] = {0, 0, 0, 0}, kk = k;
+        for (int step = 0; step < count; ++step, kk += ramp) {
+            const int i = backwards ? count - 1 - step : step;
+            uint8_t* p = &px[size_t(rows ? line * w + i : i * w + line) * 4];
+            for (int c = 0; c < 4; ++c) {
+                v[c] += (float(p[c]) - v[c]) * kk;
+                p[c] = uint8_t(int(v[c]));
+            }
+        }
+    }
+    return px;
+}
+
 }  // namespace
 
 TEST(WideBufferPaths, GaussianBlurMatchesItsDefinition) {
@@ -152,5 +171,21 @@ TEST(WideBufferPaths, CompositingMatchesItsDefinition) {
             }
         source.compositeInto(&target, &d, c.mode);
         EXPECT_EQ(bytesOf(target), bytesOf(expected)) << d.w << " x " << d.h << " mode " << c.mode;
+    }
+}
+
+TEST(WideBufferPaths, RampedSmoothingMatchesItsDefinition) {
+    // Each direction alone, with a ramp; the wide blocks, the four-pixel blocks and single pixels all take part.
+    for (int along = 0; along < 4; ++along) {
+        SoftwareContext c;
+        widePicture(c, 11u + unsigned(along), true);
+        float start[4] = {0, 0, 0, 0}, end[4] = {0, 0, 0, 0};
+        start[along] = 0.2f;
+        end[along] = 0.85f;
+        const int count = along < 2 ? kWideW : kWideH;
+        const float k = 1.0f - start[along], ramp = ((1.0f - end[along]) - k) / float(count);
+        const std::vector<uint8_t> expected = smoothByDefinition(bytesOf(c), kWideW, kWideH, along, k, ramp);
+        c.blurRamped(start[0], start[1], start[2], start[3], end[0], end[1], end[2], end[3]);
+        EXPECT_EQ(bytesOf(c), expected) << "direction " << along;
     }
 }
