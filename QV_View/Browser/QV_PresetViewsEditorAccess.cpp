@@ -2,6 +2,7 @@
 
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Input/QV_DragStarter.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 
 namespace QV_PresetViewsEditorAccess {
@@ -25,6 +26,10 @@ std::shared_ptr<QV::Copy::Session> copySession(const QV_ViewControl& control) {
 std::shared_ptr<QV::Paste::Session> pasteSession(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
     return editor ? editor->createPasteSession() : nullptr;
+}
+
+void armDrag(QV_ViewControl& control, vecT<float> point) {
+    if (auto* starter = dynamic_cast<QV_DragStarter*>(control.getViewMan())) starter->startDragFromControl(&control, point);
 }
 
 vecT<float> localToGlobal(const QV_ViewControl& control, vecT<float> point) {

@@ -23,6 +23,9 @@ bool isScrollHorizontalInverted(const QV_ViewControl& control);
 // A copy session writes the system clipboard when released; a paste session reads it when made.
 std::shared_ptr<QV::Copy::Session> copySession(const QV_ViewControl& control);
 std::shared_ptr<QV::Paste::Session> pasteSession(const QV_ViewControl& control);
+// The control becomes the source of a drag that starts when the pointer moves on from the point; nothing with an
+// editor that starts no drags.
+void armDrag(QV_ViewControl& control, vecT<float> point);
 // A point of the editor in window coordinates; unchanged without an editor.
 vecT<float> localToGlobal(const QV_ViewControl& control, vecT<float> point);
 
