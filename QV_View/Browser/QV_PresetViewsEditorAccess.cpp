@@ -1,6 +1,11 @@
 #include "QV_View/Browser/QV_PresetViewsEditorAccess.h"
 
+#include <boost/filesystem/path.hpp>
+
+#include <vector>
+
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
+#include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Input/QV_DragStarter.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
@@ -30,6 +35,22 @@ std::shared_ptr<QV::Paste::Session> pasteSession(const QV_ViewControl& control) 
 
 void armDrag(QV_ViewControl& control, vecT<float> point) {
     if (auto* starter = dynamic_cast<QV_DragStarter*>(control.getViewMan())) starter->startDragFromControl(&control, point);
+}
+
+bool copySelectedPresets(const QV_ViewControl& control, ModulePresetList& list) {
+    const std::vector<std::string>& paths = list.getSelectedPaths();
+    if (paths.empty() || (list.hasDatabase() && !list.getDatabase(1))) return false;
+    if (auto session = copySession(control)) {
+        const std::vector<boost::filesystem::path> files(paths.begin(), paths.end());
+        list.copyToClipboard(files, session->getClipboard());
+    }
+    return true;
+}
+
+bool pasteIntoSelectedFolder(const QV_ViewControl& control, ModulePresetList& list) {
+    if (list.hasDatabase() && !list.getDatabase(1)) return false;
+    if (auto session = pasteSession(control)) list.copyFromClipboard(list.getSelectedFolder(), session->getClipboard());
+    return true;
 }
 
 vecT<float> localToGlobal(const QV_ViewControl& control, vecT<float> point) {

@@ -405,11 +405,15 @@ bool QV_View_PresetManager::handleKeyEvent(int character, uint32_t modifiers) {
             return true;
         case 'c':
         case 'C':
-            if (modifiers == kFolderTreeCommand && copyPresets()) return true;
+            if (modifiers == kFolderTreeCommand && QV_PresetViewsEditorAccess::copySelectedPresets(*this, *list)) return true;
             break;
         case 'v':
         case 'V':
-            if (modifiers == kFolderTreeCommand && pastePresets()) return true;
+            if (modifiers == kFolderTreeCommand) {
+                // A paste rebuilds the folder tree.
+                forgetFolders();
+                if (QV_PresetViewsEditorAccess::pasteIntoSelectedFolder(*this, *list)) return true;
+            }
             break;
         default: break;
     }

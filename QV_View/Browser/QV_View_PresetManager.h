@@ -110,8 +110,6 @@ private:
     // The folder of the row under the point, with its level; none past the rows.
     PresetFolder* folderAt(vecT<float> point, int* level = nullptr);
     bool libraryBusy() const;
-    bool copyPresets();
-    bool pastePresets();
     void stepAutoScroll();
     void updateFromLibrary();
 

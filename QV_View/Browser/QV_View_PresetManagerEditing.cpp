@@ -72,27 +72,6 @@ bool QV_View_PresetManager::libraryBusy() const {
     return list && list->hasDatabase() && (!list->getDatabase(1) || !list->isDatabaseIdle());
 }
 
-bool QV_View_PresetManager::copyPresets() {
-    if (!list) return false;
-    const std::vector<std::string>& paths = list->getSelectedPaths();
-    if (paths.empty() || (list->hasDatabase() && !list->getDatabase(1))) return false;
-    if (auto session = QV_PresetViewsEditorAccess::copySession(*this)) {
-        const std::vector<fs::path> files(paths.begin(), paths.end());
-        list->copyToClipboard(files, session->getClipboard());
-    }
-    return true;
-}
-
-bool QV_View_PresetManager::pastePresets() {
-    if (!list || (list->hasDatabase() && !list->getDatabase(1))) return false;
-    if (auto session = QV_PresetViewsEditorAccess::pasteSession(*this)) {
-        // A paste rebuilds the folder tree.
-        forgetFolders();
-        list->copyFromClipboard(list->getSelectedFolder(), session->getClipboard());
-    }
-    return true;
-}
-
 int QV_View_PresetManager::performContextMenu(vecT<float> point, uint32_t flags, PresetFolder* folder) {
     QV_EditorServices* services = QV_ControlEditorAccess::editorServices(*this);
     QV_Menu::Menu menu(services);

@@ -140,8 +140,6 @@ private:
     void drawRow(QV_Context* context, const PresetListItem& item, const QV_Rect& cell);
     void pressRange(PresetListItem* row);
     bool stepColumn(bool right);
-    bool copySelection();
-    bool pasteIntoSelectedFolder();
     void showSavedName();
     // The text of the engine's save format as the "PForm" parameter of "PCore" names it; none without it.
     std::optional<std::string> saveFormatText();

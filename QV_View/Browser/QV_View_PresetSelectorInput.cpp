@@ -205,9 +205,9 @@ bool QV_View_PresetSelector::handleKeyEvent(int character, uint32_t modifiers) {
             return true;
         }
         case 'c':
-        case 'C': return modifiers == kPresetListCommand && copySelection();
+        case 'C': return modifiers == kPresetListCommand && QV_PresetViewsEditorAccess::copySelectedPresets(*this, *list);
         case 'v':
-        case 'V': return modifiers == kPresetListCommand && pasteIntoSelectedFolder();
+        case 'V': return modifiers == kPresetListCommand && QV_PresetViewsEditorAccess::pasteIntoSelectedFolder(*this, *list);
         default: return false;
     }
 }

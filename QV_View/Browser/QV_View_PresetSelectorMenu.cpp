@@ -220,23 +220,6 @@ void QV_View_PresetSelector::showCurrentPresetFolder() {
     list->sendMessage(kShowSelectionMessage, 0, const_cast<char*>(moduleName.c_str()));
 }
 
-bool QV_View_PresetSelector::copySelection() {
-    const std::vector<std::string>& paths = list->getSelectedPaths();
-    if (paths.empty() || (list->hasDatabase() && !list->getDatabase(1))) return false;
-    if (auto session = QV_PresetViewsEditorAccess::copySession(*this)) {
-        std::vector<boost::filesystem::path> files(paths.begin(), paths.end());
-        list->copyToClipboard(files, session->getClipboard());
-    }
-    return true;
-}
-
-bool QV_View_PresetSelector::pasteIntoSelectedFolder() {
-    if (list->hasDatabase() && !list->getDatabase(1)) return false;
-    if (auto session = QV_PresetViewsEditorAccess::pasteSession(*this))
-        list->copyFromClipboard(list->getSelectedFolder(), session->getClipboard());
-    return true;
-}
-
 void QV_View_PresetSelector::writeItems(QV_Clipboard::Clipboard* clipboard) {
     if (!list || !clipboard) return;
     constexpr int kDropSourcePresetList = 2;

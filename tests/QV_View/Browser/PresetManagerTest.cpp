@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "QV_Files/ComputedFolders/QV_PresetMetaDataFolders.h"
 #include "QV_Files/Database/QV_PresetDatabaseImpl.h"
 #include "QV_View/Browser/QV_View_PresetManager.h"
 #include "tests/QV_View/Browser/PresetSelectorFixture.h"
@@ -282,4 +283,14 @@ TEST(PresetManager, CopyAndPasteKeysNeedCommandAlone) {
     ASSERT_EQ(rig.editor.viewMan.getClipboard().getItems().size(), 1u);
     EXPECT_EQ(rig.editor.viewMan.getClipboard().getItems().front().getPath()->filename(), "P.kfp");
     EXPECT_TRUE(rig.tree->handleKeyEvent('v', 8));
+}
+
+TEST(PresetManager, TheRenameTitleNamesTheFolderKind) {
+    TreeRig rig({}, {0, 0, 200, 160});
+    PresetFolder* bank = rig.list->getRootFolder()->addChild(std::make_unique<PresetMetaDataFolder>(
+        "Lush", "p.bank = ?", std::vector<std::string>{"Lush"}, QV_PresetMetaBank));
+    rig.tree->renameFolder(bank);
+    ASSERT_EQ(rig.editor.viewMan.dialogs.size(), 1u);
+    EXPECT_EQ(rig.editor.viewMan.dialogs.front().values.at("TitleText"), "rename Bank");
+    EXPECT_EQ(rig.editor.viewMan.dialogs.front().values.at("NameText"), "Lush");
 }
