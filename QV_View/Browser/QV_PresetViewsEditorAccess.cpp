@@ -8,6 +8,7 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Input/QV_DragStarter.h"
+#include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 
 namespace QV_PresetViewsEditorAccess {
@@ -34,7 +35,9 @@ std::shared_ptr<QV::Paste::Session> pasteSession(const QV_ViewControl& control) 
 }
 
 void armDrag(QV_ViewControl& control, vecT<float> point) {
-    if (auto* starter = dynamic_cast<QV_DragStarter*>(control.getViewMan())) starter->startDragFromControl(&control, point);
+    QV_ViewMan* editor = control.getViewMan();
+    if (auto* starter = dynamic_cast<QV_DragStarter*>(editor)) starter->startDragFromControl(&control, point);
+    else if (auto* window = dynamic_cast<QV_Linux_ViewMan*>(editor)) window->startDragFromControl(&control, point);
 }
 
 bool copySelectedPresets(const QV_ViewControl& control, ModulePresetList& list) {

@@ -1,6 +1,7 @@
 #pragma once
-// What a view manager offers a control that arms a drag from itself: the control becomes the drag's source at the
-// point; the platform starts the drag when the pointer moves on with the button held.
+// What an editor offers a control that arms a drag from itself: the control becomes the drag's source at the
+// point; the platform starts the drag when the pointer moves on with the button held. The Linux view manager has
+// the same call of its own.
 #include "VoxarumFrame/Geometry/vecT.h"
 
 class QV_ViewControl;

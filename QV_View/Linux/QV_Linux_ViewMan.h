@@ -13,7 +13,6 @@
 #include "Platform/AppKit/InputEvent.h"
 #include "Platform/AppKit/Pasteboard.h"
 #include "QV_Files/Clipboard/QV_ClipboardTypes.h"
-#include "QV_View/Input/QV_DragStarter.h"
 #include "QV_View/Linux/QV_LinuxTextInput.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 
@@ -28,7 +27,7 @@ class QV_CG_Graphic;
 class QV_LinuxView;
 class QV_LinuxViewDragCore;
 
-class QV_Linux_ViewMan : public QV_ViewMan, public QV_DragStarter {
+class QV_Linux_ViewMan : public QV_ViewMan {
 public:
     static constexpr double kFirstTickDelay = double(0.3f);
     static constexpr uint32_t kPresetNameMessage = 64;
@@ -135,7 +134,7 @@ public:
     // editor is gone.
     Platform::AppKit::PasteboardProvider pasteboardProvider();
     // A control starts dragging: the native view's session core, wrapped as the current drag session.
-    QV_DragDrop::Session* startDragFromControl(QV_ViewControl* initiator, vecT<float> point) override;
+    QV_DragDrop::Session* startDragFromControl(QV_ViewControl* initiator, vecT<float> point);
     // A drag from outside arrived with that session core: the same, with a new archive receiver.
     QV_DragDrop::Session* dragEntered(QV_DragDrop::SessionCore* core) override;
     // The current drag session: the session of the native view's core while a drag is on.
