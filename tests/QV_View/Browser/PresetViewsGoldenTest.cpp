@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "QV_Files/Clipboard/QV_ClipboardTypes.h"
 #include "QV_View/Browser/QV_View_PresetManager.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "support/ControlGolden.h"
@@ -136,12 +137,12 @@ TEST(PresetViewsGolden, FolderTreeOfThreeLevelsWithSelectionAndBar) {
     FileFixtures::writeFile(outside, PresetSelectorFixture::presetPatchText("Outside"));
     QV_DragDrop::Session session;
     QV_Clipboard::Item item;
-    item.addPath(outside, QV_Clipboard::kPatch);
+    item.addPath(outside, QV_Clipboard::typeFromFileName(outside.string(), QV_Clipboard::kPatch).value_or(QV_Clipboard::kPatch));
     session.getClipboard()->addItem(std::move(item));
-    session.getClipboard()->setAllowedOperations(4);
+    session.getClipboard()->setAllowedOperations(QV_View_PresetSelector::kDragOperations);
     session.setPosition({60.0f, 16.0f * 6.0f + 8.0f});
-    tree->dragUpdated(&session);
-    ASSERT_EQ(tree->getDropTarget(), folder("/Local/Keys"));
+    const QV_DragDrop::Info offered = tree->dragUpdated(&session);
+    ASSERT_EQ(tree->getDropTarget(), folder("/Local/Keys")) << offered.mMessage << " " << offered.mOperation;
     bool drawn = false;
     rig.editor.viewMan.whileMenuShown = [&] {
         ASSERT_EQ(tree->getMenuFolder(), folder("/Local/Bass/Reese"));
