@@ -111,6 +111,8 @@ public:
     const std::string& getCurrentPresetExtension() const { return currentPresetExtension; }
     bool isRebuildPending() const { return rebuildPending; }
     int getCountUpdateState() const { return countUpdateState; }
+    // The folder counts are recounted from the next count step on (a folder opened, a stale count drawn).
+    void requestFolderCounts() { countUpdateState = 1; }
     bool isFolderListDirty() const { return folderListDirty; }
     void clearFolderListDirty() { folderListDirty = false; }
 
@@ -318,6 +320,8 @@ public:
     const std::vector<std::string>& getSelectedPaths() const { return selection; }
     std::vector<PresetListItem*> getSelectedItems();
     PresetListItem* getLastSelectedItem();
+    // Replaces the whole selection at once (paths in the order of selecting), for ranges over long lists.
+    void setSelectedPaths(std::vector<std::string> paths, int notify);
 
     // The preset loaded last, as the loading road records it.
     void setCurrentPreset(const std::string& name, const std::string& extension, const std::string& dbPath,

@@ -294,3 +294,8 @@ std::vector<PresetListItem*> ModulePresetList::getSelectedItems() {
 PresetListItem* ModulePresetList::getLastSelectedItem() {
     return selection.empty() ? nullptr : findItemByPath(selection.back());
 }
+
+void ModulePresetList::setSelectedPaths(std::vector<std::string> paths, int notify) {
+    selection = std::move(paths);
+    broadcastIfAsked(notify);
+}

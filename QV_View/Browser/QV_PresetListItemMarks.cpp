@@ -1,5 +1,6 @@
 #include "QV_View/Browser/QV_PresetListItemMarks.h"
 
+#include "QV_Files/Folders/QV_PresetFolder.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
 
@@ -29,6 +30,16 @@ bool isAllowedFileName(const std::string& name, bool folder) {
     for (const char c : name)
         if (c == '/' || static_cast<unsigned char>(c) < 32 || c == 127) return false;
     return true;
+}
+
+QV_DragDrop::Info dropInfoOf(const DropFeedback& feedback) {
+    QV_DragDrop::Info info;
+    info.mAffectedItems = feedback.count;
+    info.mMessage = feedback.text;
+    info.mMessageArg = feedback.argumentValue;
+    info.mMessageKey = feedback.argumentName;
+    info.mOperation = feedback.operation;
+    return info;
 }
 
 }  // namespace QV_PresetListItemMarks

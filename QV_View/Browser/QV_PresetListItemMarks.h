@@ -1,9 +1,12 @@
 #pragma once
 // Small answers the preset views share: a module's type from its short name, the favourite kinds of a list, and
-// whether a name typed into a preset or folder dialog may become a file name.
+// whether a name typed into a preset or folder dialog may become a file name, and a folder's drop answer.
 #include <string>
 
+#include "QV_Files/Clipboard/QV_Clipboard.h"
+
 class ModulePresetList;
+struct DropFeedback;
 
 namespace QV_PresetListItemMarks {
 
@@ -14,5 +17,7 @@ int favouriteCount(ModulePresetList& list);
 // Whether the name could leave its folder or hide a file: "/", NUL or control characters, "." and "..", and
 // for folders a leading ".".
 bool isAllowedFileName(const std::string& name, bool folder);
+// A folder's answer to a drag, as the view manager shows it.
+QV_DragDrop::Info dropInfoOf(const DropFeedback& feedback);
 
 }  // namespace QV_PresetListItemMarks

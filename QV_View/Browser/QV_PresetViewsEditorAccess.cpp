@@ -1,7 +1,14 @@
 #include "QV_View/Browser/QV_PresetViewsEditorAccess.h"
 
+#include <boost/filesystem/path.hpp>
+
+#include <vector>
+
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
+#include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Input/QV_DragStarter.h"
+#include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 
 namespace QV_PresetViewsEditorAccess {
@@ -25,6 +32,28 @@ std::shared_ptr<QV::Copy::Session> copySession(const QV_ViewControl& control) {
 std::shared_ptr<QV::Paste::Session> pasteSession(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
     return editor ? editor->createPasteSession() : nullptr;
+}
+
+void armDrag(QV_ViewControl& control, vecT<float> point) {
+    QV_ViewMan* editor = control.getViewMan();
+    if (auto* starter = dynamic_cast<QV_DragStarter*>(editor)) starter->startDragFromControl(&control, point);
+    else if (auto* window = dynamic_cast<QV_Linux_ViewMan*>(editor)) window->startDragFromControl(&control, point);
+}
+
+bool copySelectedPresets(const QV_ViewControl& control, ModulePresetList& list) {
+    const std::vector<std::string>& paths = list.getSelectedPaths();
+    if (paths.empty() || (list.hasDatabase() && !list.getDatabase(1))) return false;
+    if (auto session = copySession(control)) {
+        const std::vector<boost::filesystem::path> files(paths.begin(), paths.end());
+        list.copyToClipboard(files, session->getClipboard());
+    }
+    return true;
+}
+
+bool pasteIntoSelectedFolder(const QV_ViewControl& control, ModulePresetList& list) {
+    if (list.hasDatabase() && !list.getDatabase(1)) return false;
+    if (auto session = pasteSession(control)) list.copyFromClipboard(list.getSelectedFolder(), session->getClipboard());
+    return true;
 }
 
 vecT<float> localToGlobal(const QV_ViewControl& control, vecT<float> point) {

@@ -5,6 +5,11 @@
 #include <cstring>
 #include <iterator>
 
+#include <boost/filesystem/path.hpp>
+
+#include "QV_Files/Database/QV_PresetDatabase.h"
+#include "QV_Files/Database/QV_PresetListDatabase.h"
+#include "QV_Files/EditorServices/QV_Alerts.h"
 #include "QV_Files/Folders/QV_PresetFolder.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Browser/QV_PresetListItemMarks.h"
@@ -25,6 +30,10 @@ const QV_PortDescriptor kFolderTreePorts[] = {{0, "MPreset", 1, kFolderTreeStyle
 const QV_ViewControl::SlotName kFolderTreeColours[] = {"PresetManagerBackground", "Text",         "HiliteBack",
                                                        "HiliteText",              "ScrollBorder", "ScrollBar"};
 const QV_ViewControl::SlotName kFolderTreeGraphics[] = {"PresetManagerBackground"};
+
+constexpr uint32_t kFolderTreeShift = 1;
+constexpr uint32_t kFolderTreeContext = 2;
+constexpr uint32_t kFolderTreeCommand = 8;
 
 bool isInFolderTreeRect(const QV_Rect& r, vecT<float> p) {
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
@@ -99,14 +108,13 @@ void QV_View_PresetManager::receiveMessage(QV_Object* sender, uint32_t type, int
     auto forThisModule = [&] { return text && moduleName == text; };
     switch (type) {
         case 73:
-            // The list may have rebuilt its folders: a kept folder pointer would dangle.
-            pressedFolder = nullptr;
+            forgetFolders();
             redraw();
             break;
         case 117: redraw(); break;
         case 74:
             if (list && text && list->getModuleName() == text) {
-                pressedFolder = nullptr;
+                forgetFolders();
                 list->handlePresetFoldersChanged(nullptr, true);
             }
             break;
@@ -131,7 +139,7 @@ void QV_View_PresetManager::receiveMessage(QV_Object* sender, uint32_t type, int
             redraw();
             break;
         case 121:
-            pressedFolder = nullptr;
+            forgetFolders();
             if (!list) return;
             if (isVisible(true)) scrollToSelection();
             redraw();
@@ -201,9 +209,18 @@ void QV_View_PresetManager::draw(QV_Context* context) {
                 context->fillRect(box);
             }
             setText(getColour(kHiliteText) ? getColour(kHiliteText) : text);
+        } else if (folder == menuFolder) {
+            if (QV_Colour* back = getColour(kHiliteBack)) {
+                context->setColour(back);
+                context->strokeRect(box, 2.0f);
+            }
+            setText(text);
         } else {
             setText(text);
         }
+        if (folder == dropTarget)
+            context->strokeRect({bounds_.x + 0.5f, rowY + textYCorrection + 0.5f, rowAreaWidth - 1.0f, lineHeight - 2.0f},
+                                1.0f);
         if (!folder->getChildren().empty())
             drawTriangle(context, bounds_.x + float(level - 1) * rowIndent + 2.0f, rowY - rowOffset,
                          folder->isExpanded());
@@ -218,7 +235,8 @@ void QV_View_PresetManager::draw(QV_Context* context) {
         const QV_Rect textBox{bounds_.x + offset, rowY, rowAreaWidth, lineHeight};
         context->drawText(name.c_str(), &textBox, textAlign, textVAlign);
     }
-    (void)stale;
+    // Counts are refreshed by the timer, and only for the folders drawn here.
+    if (stale && list->getDatabase(1)) list->requestFolderCounts();
     context->restoreState();
     if (rowCount > rowsPerPage) drawScrollbar(context, rowAreaWidth);
     else pixelsPerRow = 0.0f;
@@ -255,6 +273,7 @@ bool QV_View_PresetManager::mouseDown(vecT<float> point, uint32_t modifiers) {
     rowsPerPage = int(bounds_.h / lineHeight);
     if (point.x < bounds_.x + float(int(float(int(bounds_.w)) - scrollbarWidth))) return clickRow(point, modifiers);
     if (rowCount <= rowsPerPage) return false;
+    if (modifiers & kFolderTreeContext) return performContextMenu(point, modifiers, nullptr) != 0;
     if (pixelsPerRow > 0.0f && isInFolderTreeRect(thumbRect, point)) {
         thumbDrag = 1;
         grabY = point.y;
@@ -271,28 +290,42 @@ bool QV_View_PresetManager::clickRow(vecT<float> point, uint32_t flags) {
     if (!list) return false;
     const float localX = point.x - bounds_.x;
     rowsPerPage = int(bounds_.h / lineHeight);
-    const std::vector<ModulePresetList::FolderRow> rows = list->getFolderRows(false);
-    const int index = firstRow + int((point.y - bounds_.y) / lineHeight);
-    if (index < 0 || index >= int(rows.size())) return false;
-    PresetFolder* folder = rows[size_t(index)].folder;
-    const int level = rows[size_t(index)].depth;
-    if (localX < float(level - 1) * rowIndent) return false;
+    int level = 0;
+    PresetFolder* folder = folderAt(point, &level);
+    if (flags & kFolderTreeContext) return performContextMenu(point, flags, folder) != 0;
+    if (!folder || localX < float(level - 1) * rowIndent) return false;
     if (localX < float(level - 1) * rowIndent + textDistance) {
         const bool open = !folder->isExpanded() && !folder->getChildren().empty();
         folder->setExpanded(open);
         PresetFolder* selected = list->getSelectedFolder();
+        if (open || !selected) list->requestFolderCounts();
         // The selection must not vanish into a closed folder.
-        if (!open && selected && folder->contains(selected)) list->setSelectedFolder(folder, true);
+        else if (folder->contains(selected)) list->setSelectedFolder(folder, true);
         redraw();
         return false;
     }
     list->setSelectedFolder(folder, true);
     folder = list->getSelectedFolder();
-    if (!folder) return false;
+    if (!folder) {
+        // The folder could not be selected (its directory went): its parent, or the parent's first child.
+        const boost::filesystem::path parent = boost::filesystem::path(list->getSelectedFolderPath()).parent_path();
+        PresetFolder* root = list->getRootFolder();
+        if (PresetFolder* fallback = root ? root->findDBPathInPresets(parent, false) : nullptr) {
+            const auto& children = fallback->getChildren();
+            list->setSelectedFolder(children.empty() ? fallback : children.front().get(), true);
+        }
+        folder = list->getSelectedFolder();
+        if (!folder) return false;
+    }
     pressedFolder = folder;
     redraw();
-    (void)flags;
-    return false;
+    if (list->hasDatabase() && !list->getDatabase(1)) return false;
+    if (!folder->canDrag(flags)) return false;
+    const uint32_t keys = flags & (kFolderTreeShift | kFolderTreeCommand);
+    dragMode = keys == kFolderTreeShift ? 1 : keys == (kFolderTreeShift | kFolderTreeCommand) ? 2 : 0;
+    stepTime = now();
+    QV_PresetViewsEditorAccess::armDrag(*this, point);
+    return true;
 }
 
 bool QV_View_PresetManager::mouseDrag(vecT<float> point, uint32_t) {
@@ -348,7 +381,11 @@ bool QV_View_PresetManager::handleKeyEvent(int character, uint32_t modifiers) {
     PresetFolder* selected = list->getSelectedFolder();
     switch (character) {
         case 13:
-            if (selected) selected->setExpanded(!selected->isExpanded() && !selected->getChildren().empty());
+            if (selected) {
+                const bool open = !selected->isExpanded() && !selected->getChildren().empty();
+                selected->setExpanded(open);
+                if (open) list->requestFolderCounts();
+            }
             redraw();
             return true;
         case 30:
@@ -356,26 +393,76 @@ bool QV_View_PresetManager::handleKeyEvent(int character, uint32_t modifiers) {
             if (selectNeighbour(character == 30 ? -1 : 1)) return true;
             break;
         case '+':
-            if (selected && !selected->isExpanded() && !selected->getChildren().empty()) selected->setExpanded(true);
+            if (selected && !selected->isExpanded() && !selected->getChildren().empty()) {
+                selected->setExpanded(true);
+                list->requestFolderCounts();
+            }
             redraw();
             return true;
         case '-':
             if (selected && selected->isExpanded()) selected->setExpanded(false);
             redraw();
             return true;
+        case 'c':
+        case 'C':
+            if (modifiers == kFolderTreeCommand && QV_PresetViewsEditorAccess::copySelectedPresets(*this, *list)) return true;
+            break;
+        case 'v':
+        case 'V':
+            if (modifiers == kFolderTreeCommand) {
+                // A paste rebuilds the folder tree.
+                forgetFolders();
+                if (QV_PresetViewsEditorAccess::pasteIntoSelectedFolder(*this, *list)) return true;
+            }
+            break;
         default: break;
     }
     return QV_ViewControl::handleKeyEvent(character, modifiers);
 }
 
 void QV_View_PresetManager::timer() {
-    if (!list || !waitingForDatabase || !list->getDatabase(0)) return;
-    // The library became usable after the binding: every view hears of the tree, the items and the preset.
-    waitingForDatabase = false;
-    char* name = const_cast<char*>(list->getModuleName().c_str());
-    list->sendMessage(73, 0, name);
-    list->sendMessage(72, 0, name);
-    list->sendMessage(71, 0, name);
+    stepAutoScroll();
+    if (list && waitingForDatabase && list->getDatabase(0)) {
+        // The library became usable after the binding: every view hears of the tree, the items and the preset.
+        waitingForDatabase = false;
+        char* name = const_cast<char*>(moduleName.c_str());
+        for (uint32_t type : {73u, 72u, 71u}) list->sendMessage(type, 0, name);
+    } else if (list) {
+        updateFromLibrary();
+    }
+    if (list && !dragging && list->stepFolderCounts(isVisible(true))) redraw();
+    setTimerEnabled(true);
+}
+
+void QV_View_PresetManager::stepAutoScroll() {
+    if (autoScroll == 0) return;
+    const auto at = now();
+    if (at - stepTime <= std::chrono::duration<float>(0.1f)) return;
+    stepTime = at;
+    if (autoScroll == 2) {
+        const int before = firstRow++;
+        if (before < rowCount - rowsPerPage) redraw();
+        else firstRow = std::max(rowCount - rowsPerPage, 0);
+    } else {
+        const int before = firstRow;
+        firstRow = std::max(firstRow - 1, 0);
+        if (firstRow != before) redraw();
+    }
+}
+
+void QV_View_PresetManager::updateFromLibrary() {
+    if (list->isFolderListDirty()) {
+        forgetFolders();
+        list->updateFolderList();
+        return;
+    }
+    QV_Presets::PresetListDatabase* readable = list->getDatabase(0);
+    QV_Presets::Database* library = readable ? readable->asDatabase() : nullptr;
+    if (!library || !library->hasUpdateFailed()) return;
+    // Once per report: the report is cleared before the alert waits for the user.
+    library->clearUpdateFailed();
+    showAlert(QV_ControlEditorAccess::editorServices(*this), {"Refresh failed", true},
+              {"Preset database was not updated.", true}, QV_Alerts::kButtonsOK, QV_Alerts::kStyleCritical);
 }
 
 int QV_View_PresetManager::getAttributeNames(QV_View_Property* out) {

@@ -11,6 +11,7 @@
 #include "QV_View/Browser/QV_PresetListItemMarks.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Controls/Sliders/QV_View_Slider.h"
 #include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -198,4 +199,8 @@ QV_ViewControl* QV_View_PresetSelector::clone(bool withSiblings, QV_ViewControl*
         selector->redraw();
     }
     return copy;
+}
+
+void QV_View_PresetSelector::getPreferenceDescriptors(std::vector<const QV_PreferenceDescriptor*>& out) {
+    if (horizontalLayout) out.push_back(&QV_View_Slider::scrollHorizontalPreference());
 }

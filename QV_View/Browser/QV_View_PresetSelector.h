@@ -4,6 +4,7 @@
 // by click or arrow key, a context menu with the file operations, a rename dialog and copy and paste keys. It
 // owns neither the list nor its items: it looks the list up by name and hears of changes through messages.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,8 @@ public:
     void setProperty(const char* name, int32_t id, const char* value) override;
     QV_ViewControl* clone(bool withSiblings, QV_ViewControl* parent, float dx, float dy) override;
     bool wantsValueHint() override { return true; }
+    // Sideways the list follows the user's direction of horizontal wheel steps.
+    void getPreferenceDescriptors(std::vector<const QV_PreferenceDescriptor*>& out) override;
 
     // Drag source: the selected presets, or one promised archive of them with Shift and Command held.
     void writeItems(QV_Clipboard::Clipboard* clipboard) override;
@@ -136,11 +139,10 @@ private:
     void drawVertical(QV_Context* context, const std::vector<PresetListItem>& items);
     void drawRow(QV_Context* context, const PresetListItem& item, const QV_Rect& cell);
     void pressRange(PresetListItem* row);
-    void armDrag(PresetListItem* row, vecT<float> point, uint32_t flags);
     bool stepColumn(bool right);
-    bool copySelection();
-    bool pasteIntoSelectedFolder();
     void showSavedName();
+    // The text of the engine's save format as the "PForm" parameter of "PCore" names it; none without it.
+    std::optional<std::string> saveFormatText();
     // Where the platform drag shows a dragged row, in window coordinates.
     vecT<float> dragPosition(const PresetListItem& preset) const;
 

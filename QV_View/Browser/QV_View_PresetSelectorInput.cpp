@@ -1,6 +1,9 @@
 // The preset list's mouse, wheel and keys.
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "QV_Files/Folders/QV_PresetListItem.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
@@ -74,33 +77,42 @@ bool QV_View_PresetSelector::mouseDown(vecT<float> point, uint32_t modifiers) {
     }
     if (row && list->isSelected(row) && databaseReady()) {
         dragFlags = modifiers;
+        QV_PresetViewsEditorAccess::armDrag(*this, point);
         return true;
     }
     return false;
 }
 
 void QV_View_PresetSelector::pressRange(PresetListItem* row) {
+    // The new selection is built aside and set at once: editing it path by path scans it for every row.
     PresetListItem* anchor = list->findCurrentPresetIndex().first;
     if (!anchor) list->addToSelection(row, 0);
+    const std::vector<PresetListItem>& items = list->getItems();
+    std::vector<std::string> selection = list->getSelectedPaths();
+    const std::string rowPath = row->getFilePath();
     if (list->isSelected(row)) {
-        // Trim the selection back to the pressed row.
-        while (PresetListItem* last = list->getLastSelectedItem()) {
-            if (last == row) break;
-            list->removeFromSelection(last, 0);
-        }
+        // Trim back to the pressed row; an entry the list no longer shows ends the trimming too.
+        std::unordered_set<std::string> listed;
+        listed.reserve(items.size());
+        for (const PresetListItem& item : items) listed.insert(item.getFilePath());
+        while (!selection.empty() && selection.back() != rowPath && listed.count(selection.back()) != 0)
+            selection.pop_back();
     } else {
-        // Without an anchor the row was added above and the trimming took place; here both are items.
-        PresetListItem* items = list->getItem(0);
-        const long anchorIndex = anchor - items, rowIndex = row - items;
-        const bool openedByRow = rowIndex < anchorIndex;
-        std::vector<PresetListItem*> keptAside;
-        for (long i = std::min(anchorIndex, rowIndex); i <= std::max(anchorIndex, rowIndex); ++i) {
-            list->removeFromSelection(&items[i], 0);
-            if (openedByRow) keptAside.push_back(&items[i]);
-            else list->addToSelection(&items[i], 0);
-        }
-        for (auto it = keptAside.rbegin(); it != keptAside.rend(); ++it) list->addToSelection(*it, 0);
+        // Without an anchor the row was added above and trimmed; here both are items.
+        const long anchorIndex = anchor - items.data(), rowIndex = row - items.data();
+        const long low = std::min(anchorIndex, rowIndex), high = std::max(anchorIndex, rowIndex);
+        std::vector<std::string> range;
+        range.reserve(size_t(high - low + 1));
+        for (long i = low; i <= high; ++i) range.push_back(items[size_t(i)].getFilePath());
+        const std::unordered_set<std::string> inRange(range.begin(), range.end());
+        selection.erase(std::remove_if(selection.begin(), selection.end(),
+                                       [&inRange](const std::string& path) { return inRange.count(path) != 0; }),
+                        selection.end());
+        // Either way the pressed row ends the selection.
+        if (rowIndex < anchorIndex) selection.insert(selection.end(), range.rbegin(), range.rend());
+        else selection.insert(selection.end(), range.begin(), range.end());
     }
+    list->setSelectedPaths(std::move(selection), 0);
     list->sendMessage(ModulePresetList::kMsgItemsChanged, 0, list);
     redraw();
 }
@@ -193,9 +205,9 @@ bool QV_View_PresetSelector::handleKeyEvent(int character, uint32_t modifiers) {
             return true;
         }
         case 'c':
-        case 'C': return modifiers == kPresetListCommand && copySelection();
+        case 'C': return modifiers == kPresetListCommand && QV_PresetViewsEditorAccess::copySelectedPresets(*this, *list);
         case 'v':
-        case 'V': return modifiers == kPresetListCommand && pasteIntoSelectedFolder();
+        case 'V': return modifiers == kPresetListCommand && QV_PresetViewsEditorAccess::pasteIntoSelectedFolder(*this, *list);
         default: return false;
     }
 }

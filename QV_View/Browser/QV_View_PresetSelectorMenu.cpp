@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,11 @@
 #include "QV_View/Browser/QV_PresetZipExport.h"
 #include "QV_View/Browser/QV_View_PresetSelector.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Browser/QV_PresetViewsEditorAccess.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
 // Shift and Command held at the press: the drag promises one archive.
@@ -134,6 +137,17 @@ int QV_View_PresetSelector::optionsMenu(const vecT<float>* point, uint32_t flags
     const bool browsable = !selectedFolder || !dynamic_cast<PresetFileFolder*>(selectedFolder);
     menu.addAlternate(reveal, std::string("Show in Browser"), [this] { showCurrentPresetFolder(); })
         ->setEnabled(oneSelected && browsable);
+    if (moduleName == "Presets") {
+        if (const std::optional<std::string> format = saveFormatText()) {
+            // Native files convert only from the product's own format.
+            const bool convertible =
+                editEnabled && (*format != "native" || (row && row->getExtension() == ".kfp"));
+            std::string text = localeText(services, "Convert to {format}", {});
+            if (const size_t at = text.find("{format}"); at != std::string::npos) text.replace(at, 8, *format);
+            menu.addAction(std::move(text), true, [presets, paths] { presets->convertPresets(presetItemsOf(*presets, paths)); })
+                ->setEnabled(convertible);
+        }
+    }
     menu.addSeparator();
     const bool copyable = !items.empty() && (!library || presets->getDatabase(1));
     menu.addAction(std::string("Copy"), [this, presets, paths] {
@@ -157,6 +171,14 @@ int QV_View_PresetSelector::optionsMenu(const vecT<float>* point, uint32_t flags
     menuItem = nullptr;
     redraw();
     return 1;
+}
+
+std::optional<std::string> QV_View_PresetSelector::saveFormatText() {
+    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_ParameterInfo* parameter = engine ? engine->findParameter("PCore", "PForm") : nullptr;
+    if (!parameter) return std::nullopt;
+    return engine->valueToString(engine, parameter->ParamID, QV_ValueVariant::fromInt(engine->getSaveFormat()), 0)
+        .format();
 }
 
 void QV_View_PresetSelector::handleMenuRename(PresetListItem* row) {
@@ -196,23 +218,6 @@ void QV_View_PresetSelector::showCurrentPresetFolder() {
         makeCurrentPresetVisible();
     }
     list->sendMessage(kShowSelectionMessage, 0, const_cast<char*>(moduleName.c_str()));
-}
-
-bool QV_View_PresetSelector::copySelection() {
-    const std::vector<std::string>& paths = list->getSelectedPaths();
-    if (paths.empty() || (list->hasDatabase() && !list->getDatabase(1))) return false;
-    if (auto session = QV_PresetViewsEditorAccess::copySession(*this)) {
-        std::vector<boost::filesystem::path> files(paths.begin(), paths.end());
-        list->copyToClipboard(files, session->getClipboard());
-    }
-    return true;
-}
-
-bool QV_View_PresetSelector::pasteIntoSelectedFolder() {
-    if (list->hasDatabase() && !list->getDatabase(1)) return false;
-    if (auto session = QV_PresetViewsEditorAccess::pasteSession(*this))
-        list->copyFromClipboard(list->getSelectedFolder(), session->getClipboard());
-    return true;
 }
 
 void QV_View_PresetSelector::writeItems(QV_Clipboard::Clipboard* clipboard) {
@@ -272,14 +277,7 @@ QV_DragDrop::Info QV_View_PresetSelector::dragUpdated(QV_DragDrop::Session* sess
     if (!list || (list->hasDatabase() && !list->getDatabase(1))) return refused;
     PresetFolder* folder = list->getSelectedFolder();
     if (!dynamic_cast<PresetFileFolder*>(folder)) return refused;
-    const DropFeedback feedback = folder->getDropOperation(session);
-    QV_DragDrop::Info info;
-    info.mAffectedItems = feedback.count;
-    info.mMessage = feedback.text;
-    info.mMessageArg = feedback.argumentValue;
-    info.mMessageKey = feedback.argumentName;
-    info.mOperation = feedback.operation;
-    return info;
+    return QV_PresetListItemMarks::dropInfoOf(folder->getDropOperation(session));
 }
 
 void QV_View_PresetSelector::dragExited(QV_DragDrop::Session*) { redraw(); }

@@ -7,6 +7,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Browser/QV_PresetViewsEditorAccess.cpp
   QV_View/Browser/QV_PresetZipExport.cpp
   QV_View/Browser/QV_View_PresetManager.cpp
+  QV_View/Browser/QV_View_PresetManagerEditing.cpp
   QV_View/Browser/QV_View_PresetSelector.cpp
   QV_View/Browser/QV_View_PresetSelectorLayout.cpp
   QV_View/Browser/QV_View_PresetSelectorInput.cpp

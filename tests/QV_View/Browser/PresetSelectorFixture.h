@@ -3,7 +3,9 @@
 // library whose "Local" folder holds the presets given (patch files that load into the engine).
 #include <boost/filesystem.hpp>
 
+#include <functional>
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "QV_Files/Folders/QV_PresetListItem.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Browser/QV_View_PresetSelector.h"
+#include "QV_View/Input/QV_DragStarter.h"
 #include "support/TempFolder.h"
 #include "tests/QV_Files/Database/PresetDatabaseSupport.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
@@ -24,14 +27,46 @@ namespace fs = boost::filesystem;
 class PresetListEngine : public MenuPicking::StateEngine {
 public:
     void addPresetList(std::unique_ptr<ModulePresetList> list) { modulePresetLists_.push_back(std::move(list)); }
+    // Every value of a parameter reads as this text (the save format's name, for the conversion entry).
+    QV_ValueString valueToString(QV_View_Interface*, int32_t, QV_ValueVariant, int) override {
+        return QV_ValueString(valueText, "", "{value}");
+    }
+    std::string valueText;
 };
 
-// Keeps the names of the undo steps the preset list records before a load.
-class SelectorViewMan : public MenuPicking::PickingViewMan {
+// Keeps the names of the undo steps the preset list records before a load, and the drags controls arm.
+class SelectorViewMan : public MenuPicking::PickingViewMan, public QV_DragStarter {
 public:
     using PickingViewMan::PickingViewMan;
     void addStateUndo(const char* name, QV_Object*) override { undoSteps.emplace_back(name ? name : ""); }
+    QV_DragDrop::Session* startDragFromControl(QV_ViewControl* initiator, vecT<float>) override {
+        armedBy.push_back(initiator);
+        return nullptr;
+    }
+    // Runs while a menu is shown, before an entry is picked (what the control draws under an open menu).
+    int32_t showMenu(int32_t initial) override {
+        if (whileMenuShown) whileMenuShown();
+        return PickingViewMan::showMenu(initial);
+    }
     std::vector<std::string> undoSteps;
+    std::vector<QV_ViewControl*> armedBy;
+    std::function<void()> whileMenuShown;
+};
+
+// Keeps the framework messages that reach it through the editor's tree.
+class MessageSpy : public QV_ViewControl {
+public:
+    using QV_ViewControl::QV_ViewControl;
+    void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
+        messages.push_back({type, argument});
+        QV_ViewControl::receiveMessage(sender, type, argument, data);
+    }
+    int count(uint32_t type, int32_t argument) const {
+        int n = 0;
+        for (const auto& m : messages) n += m.first == type && m.second == argument;
+        return n;
+    }
+    std::vector<std::pair<uint32_t, int32_t>> messages;
 };
 
 inline std::string presetPatchText(const std::string& name) { return "#QV=Pindra3\n#cm=main\nCcOp=" + name + "\n"; }

@@ -8,6 +8,7 @@
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "tests/QV_View/Browser/PresetSelectorFixture.h"
 
+using PresetSelectorFixture::MessageSpy;
 using PresetSelectorFixture::Rig;
 using PresetSelectorFixture::numberedNames;
 using PresetSelectorFixture::presetPatchText;
@@ -15,22 +16,6 @@ using PresetSelectorFixture::presetPatchText;
 namespace {
 
 constexpr uint32_t kListShift = 1, kListContext = 2, kListCommand = 8;
-
-// Keeps the framework messages that reach it through the editor's tree.
-class MessageSpy : public QV_ViewControl {
-public:
-    using QV_ViewControl::QV_ViewControl;
-    void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
-        messages.push_back({type, argument});
-        QV_ViewControl::receiveMessage(sender, type, argument, data);
-    }
-    int count(uint32_t type, int32_t argument) const {
-        int n = 0;
-        for (const auto& m : messages) n += m.first == type && m.second == argument;
-        return n;
-    }
-    std::vector<std::pair<uint32_t, int32_t>> messages;
-};
 
 }  // namespace
 
@@ -96,6 +81,7 @@ TEST(PresetSelector, APlainClickLoadsWithAnUndoStepAndTellsTheViews) {
     EXPECT_EQ(rig.editor.viewMan.undoSteps, (std::vector<std::string>{"preset"}));
     EXPECT_EQ(spy->count(71, 1), 1);
     EXPECT_EQ(rig.selectedNames(), (std::vector<std::string>{"P03"}));
+    EXPECT_EQ(rig.editor.viewMan.armedBy, (std::vector<QV_ViewControl*>{rig.selector})) << "the drag is armed";
 }
 
 TEST(PresetSelector, ShiftAndCommandClicksShapeTheSelection) {
@@ -130,8 +116,10 @@ TEST(PresetSelector, APlainClickInsideASelectionLoadsNothing) {
     rig.selector->mouseDown(rig.rowPoint(4), 0);
     EXPECT_EQ(rig.editor.engine.states.size(), loads);
     EXPECT_EQ(rig.selectedNames(), (std::vector<std::string>{"P03", "P04", "P05"}));
+    const size_t armed = rig.editor.viewMan.armedBy.size();
     rig.selector->mouseDown(rig.rowPoint(20), 0);
     EXPECT_TRUE(rig.selectedNames().empty()) << "a press below the rows clears the selection";
+    EXPECT_EQ(rig.editor.viewMan.armedBy.size(), armed) << "and arms no drag";
 }
 
 TEST(PresetSelector, ArrowKeysLoadAndKeepTheCurrentRowInView) {
@@ -308,4 +296,44 @@ TEST(PresetSelector, DragsFromAnotherListAreRefused) {
     const QV_DragDrop::Info info = rig.selector->dragUpdated(&session);
     EXPECT_EQ(info.mOperation, 0);
     EXPECT_EQ(info.mMessage, "Not Allowed");
+}
+
+TEST(PresetSelector, ConversionEntryFollowsTheSaveFormat) {
+    const struct {
+        const char* title;
+        const char* format;  // null: the engine has no "PForm"
+        int pressedRow;      // -1: empty space
+        bool shown, enabled;
+    } cases[] = {
+        {"no format parameter", nullptr, 1, false, false},
+        {"native from a native preset", "native", 1, true, true},
+        {"native without a pressed row", "native", -1, true, false},
+        {"another format", "NKS", 1, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        Rig rig(numberedNames(3), {0, 0, 200, 400});
+        if (c.format) {
+            rig.editor.engine.add("PCore", ControlFixtures::parameter(900, "PForm", "PForm", 0, 0, 50));
+            rig.editor.engine.valueText = c.format;
+        }
+        rig.draw();
+        rig.selector->mouseDown(rig.rowPoint(c.pressedRow < 0 ? 12 : c.pressedRow), kListContext);
+        const std::string text = std::string("Convert to ") + (c.format ? c.format : "");
+        const MenuPicking::ShownEntry* entry = rig.editor.viewMan.find(text);
+        ASSERT_EQ(entry != nullptr, c.shown);
+        if (entry) EXPECT_EQ(!entry->disabled(), c.enabled);
+    }
+}
+
+TEST(PresetSelector, OnlySidewaysListsListenToTheScrollDirection) {
+    Rig rig(numberedNames(3), {0, 0, 200, 400});
+    std::vector<const QV_PreferenceDescriptor*> heard;
+    rig.selector->getPreferenceDescriptors(heard);
+    EXPECT_TRUE(heard.empty());
+    rig.selector->setProperty("ScrollType", 0, "horizontal");
+    rig.selector->getPreferenceDescriptors(heard);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_STREQ(heard[0]->name, "Scroll Horizontal");
+    EXPECT_STREQ(heard[0]->defaultText, "standard");
 }

@@ -1,12 +1,14 @@
 // Golden images of the preset list and the folder tree at scale 1 and 2, over a real preset library in a temporary
 // folder: a vertical list with selected, favourite (with icons) and junk rows and its bar; the horizontal list; the
-// "updating database..." and "folder empty" states; the tree of three levels with a selected folder and its bar.
+// "updating database..." and "folder empty" states; the tree of three levels with a selected folder and its bar,
+// then with the frames of a drop target and of a folder whose menu is open.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "QV_Files/Clipboard/QV_ClipboardTypes.h"
 #include "QV_View/Browser/QV_View_PresetManager.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "support/ControlGolden.h"
@@ -129,4 +131,24 @@ TEST(PresetViewsGolden, FolderTreeOfThreeLevelsWithSelectionAndBar) {
                           {T::kScrollBorder, 0x505860FFu},
                           {T::kScrollBar, 0x8890A0FFu}});
     expectControlGolden("browser", "foldertree", *tree);
+
+    // A preset file from elsewhere dragged over "Keys", and the menu of "Reese" open.
+    const boost::filesystem::path outside = boost::filesystem::path(rig.tmp.path()) / "Outside.kfp";
+    FileFixtures::writeFile(outside, PresetSelectorFixture::presetPatchText("Outside"));
+    QV_DragDrop::Session session;
+    QV_Clipboard::Item item;
+    item.addPath(outside, QV_Clipboard::typeFromFileName(outside.string(), QV_Clipboard::kPatch).value_or(QV_Clipboard::kPatch));
+    session.getClipboard()->addItem(std::move(item));
+    session.getClipboard()->setAllowedOperations(QV_View_PresetSelector::kDragOperations);
+    session.setPosition({60.0f, 16.0f * 6.0f + 8.0f});
+    const QV_DragDrop::Info offered = tree->dragUpdated(&session);
+    ASSERT_EQ(tree->getDropTarget(), folder("/Local/Keys")) << offered.mMessage << " " << offered.mOperation;
+    bool drawn = false;
+    rig.editor.viewMan.whileMenuShown = [&] {
+        ASSERT_EQ(tree->getMenuFolder(), folder("/Local/Bass/Reese"));
+        expectControlGolden("browser", "foldertree-menu-drop", *tree);
+        drawn = true;
+    };
+    tree->mouseDown({60.0f, 16.0f * 2.0f + 8.0f}, 2);
+    EXPECT_TRUE(drawn);
 }
