@@ -10,15 +10,9 @@ using Coord = GridStructure::ModuleCoord;
 
 namespace {
 
-// Cells of 40 x 20 with pins of 2: columns every 48 points from x 4, rows every 30 points from y 4.
-struct EditScene : GridScene {
-    RecordingRack* rack = nullptr;
-
-    EditScene() {
-        rack = addModulesAndRack(*this, {"OSC1", "OSC2", "OSC3", "FLT1", "FLT2", "AMP1"});
-        useEditGeometry(*grid);
-    }
-    static vecT<float> centre(int row, int column) { return {4.0f + 48.0f * float(column) + 20.0f, 6.0f + 30.0f * float(row) + 10.0f}; }
+struct EditScene : EditingScene {
+    EditScene() : EditingScene({"OSC1", "OSC2", "OSC3", "FLT1", "FLT2", "AMP1"}) {}
+    static vecT<float> centre(int row, int column) { return centreOf(row, column); }
     bool press(int row, int column, uint32_t modifiers = 0) { return grid->mouseDown(centre(row, column), modifiers); }
     const GridObject& cell(int row, int column) const { return grid->structure.cells[row][column]; }
     size_t structuresSent() { return editor.engine.sentBytes[kGridId].size(); }

@@ -180,4 +180,14 @@ inline RecordingRack* addModulesAndRack(GridScene& scene, std::initializer_list<
     return rack;
 }
 
+// A grid at the editing geometry with modules of those names and a recording client rack.
+struct EditingScene : GridScene {
+    RecordingRack* rack = nullptr;
+    explicit EditingScene(std::initializer_list<const char*> names) {
+        rack = addModulesAndRack(*this, names);
+        useEditGeometry(*grid);
+    }
+    static vecT<float> centreOf(int row, int column) { return {24.0f + 48.0f * float(column), 16.0f + 30.0f * float(row)}; }
+};
+
 }  // namespace GridFixtures

@@ -12,15 +12,9 @@ using Coord = GridStructure::ModuleCoord;
 
 namespace {
 
-// The grid's cells at the editing tests' pitch: columns every 48 points, rows every 30.
-struct MenuScene : GridScene {
-    RecordingRack* rack = nullptr;
-
-    MenuScene() {
-        rack = addModulesAndRack(*this, {"OSC1", "OSC2", "FLT1", "FLT2", "AMP1", "DLY1", "DLY2"});
-        useEditGeometry(*grid);
-    }
-    static vecT<float> centre(Coord c) { return {24.0f + 48.0f * float(c.column), 16.0f + 30.0f * float(c.row)}; }
+struct MenuScene : EditingScene {
+    MenuScene() : EditingScene({"OSC1", "OSC2", "FLT1", "FLT2", "AMP1", "DLY1", "DLY2"}) {}
+    static vecT<float> centre(Coord c) { return centreOf(c.row, c.column); }
     // Opens the slot menu of the cell and chooses the entry (none: only look).
     void slotMenu(Coord c, const std::string& entry = "") {
         editor.viewMan.pick = entry;
