@@ -111,6 +111,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/PresetList/QV_ModulePresetList_FileOps.cpp
   QV_Files/PresetList/QV_ModulePresetList_FileEvents.cpp
   QV_Files/PresetList/QV_ModulePresetList_Clipboard.cpp
+  QV_Files/PresetList/QV_ModulePresetSessions.cpp
   QV_Files/PresetList/QV_ModulePresetList_Notifications.cpp
   QV_Files/PresetList/QV_ModulePresetList_Navigation.cpp
   QV_Files/PresetList/QV_BrowserPreferences.cpp

@@ -133,11 +133,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Containers/QV_View_Rack.cpp
   QV_View/Controls/Containers/QV_View_StackedRack.cpp
   QV_View/Controls/Containers/QV_View_NodeView.cpp
-  # Controls/ModuleGrid: The module grid's record, model and drawing, the module selector, and their editor doors.
+  # Controls/ModuleGrid: The module grid's record, model, drawing and editing, the module selector, the module groups, and their editor doors.
   QV_View/Controls/ModuleGrid/QV_GridStructure.cpp
   QV_View/Controls/ModuleGrid/QV_ModuleGridEditorAccess.cpp
   QV_View/Controls/ModuleGrid/QV_View_Grid.cpp
   QV_View/Controls/ModuleGrid/QV_View_GridDrawing.cpp
+  QV_View/Controls/ModuleGrid/QV_View_GridDrops.cpp
+  QV_View/Controls/ModuleGrid/QV_View_GridEditing.cpp
+  QV_View/Controls/ModuleGrid/QV_View_GridMenus.cpp
+  QV_View/Controls/ModuleGrid/QV_View_Groups.cpp
   QV_View/Controls/ModuleGrid/QV_View_ModuleSelector.cpp
   # Dialogs: JSON dialogs: descriptions, layout, showing, and the Linux dialog delegate.
   QV_View/Dialogs/QV_DialogTypes.cpp

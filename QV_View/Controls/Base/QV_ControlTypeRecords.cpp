@@ -33,6 +33,7 @@
 #include "QV_View/Controls/Sliders/QV_View_RangeSlider.h"
 #include "QV_View/Controls/Sliders/QV_View_Slider.h"
 #include "QV_View/Controls/ModuleGrid/QV_View_Grid.h"
+#include "QV_View/Controls/ModuleGrid/QV_View_Groups.h"
 #include "QV_View/Controls/ModuleGrid/QV_View_ModuleSelector.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Controls/Containers/QV_View_NodeView.h"
@@ -95,7 +96,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"GraphicControl", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
     {"GraphicsScene", 100, 103, 0x1700, &QV_View_GraphicsPlotter::create, nullptr, 0, 1},
     {"Grid", 200, 100, 0x1700, &QV_View_Grid::create, nullptr, 0, 1},
-    {"Groups", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"Groups", 200, 100, 0x1700, &QV_View_Groups::Control::create, nullptr, 0, 1},
     {"GSwitch", 16, 16, 0x1100, &QV_View_GSwitch::create, nullptr, 0, 1},
     {"Header", 64, 12, 0, &QV_View_Header::create, nullptr, 0, 1},
     {"Hotspot", 24, 24, 0x1700, &QV_View_Hotspot::create, nullptr, 0, 1},

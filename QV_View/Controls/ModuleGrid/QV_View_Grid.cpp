@@ -89,7 +89,7 @@ QV_View_Grid::~QV_View_Grid() {
     // The selector and the groups view keep a pointer to the grid; it must not outlive the grid.
     if (isLive(clientModuleSelector) && clientModuleSelector->getDelegate() == this)
         clientModuleSelector->setDelegate(nullptr);
-    if (isLive(clientGroups)) clientGroups->setSelectionDelegate(nullptr);
+    if (isLive(clientGroups)) clientGroups->selectionDelegate = nullptr;
 }
 
 bool QV_View_Grid::isLive(const QV_ViewControl* client) const {
@@ -122,7 +122,14 @@ void QV_View_Grid::setParameterValue(int port, const void* value) {
                 QV_STD::printMessage("%s", kNonGridError);
                 break;
             }
-            // A parameter declared larger than the record still carries one record.
+            // A parameter declared larger than the record still carries one record. Under an open menu of the grid
+            // the actions hold cells of `structure`: the record waits for the first tick after the menu.
+            if (menuOpen) {
+                std::memcpy(&deferredStructure, value, GridStructure::kSize);
+                hasDeferredStructure = true;
+                structureDirty.store(1, std::memory_order_release);
+                break;
+            }
             if (value != &structure) std::memcpy(&structure, value, GridStructure::kSize);
             columns = structure.columns;
             rows = structure.rows;
@@ -179,7 +186,15 @@ void QV_View_Grid::setModulatorOrder(const void* value) {
 }
 
 void QV_View_Grid::timer() {
+    if (menuOpen) return;
     if (structureDirty.exchange(0, std::memory_order_acq_rel) == 0) return;
+    if (hasDeferredStructure) {
+        structure = deferredStructure;
+        hasDeferredStructure = false;
+        columns = structure.columns;
+        rows = structure.rows;
+        checkCounts();
+    }
     pressedCell = {-1, -1};
     applyStructure();
 }
@@ -275,7 +290,7 @@ void QV_View_Grid::setProperty(const char* name, int32_t id, const char* value) 
         else std::printf("WOOOPS... %s wants module selector %s, but it doesn't exist...\n", getName(), value);
     } else if (std::strcmp(name, "clientGroups") == 0) {
         clientGroups = dynamic_cast<QV_View_Groups::Control*>(found);
-        if (clientGroups) clientGroups->setSelectionDelegate(this);
+        if (clientGroups) clientGroups->selectionDelegate = this;
         else std::printf("WOOOPS... %s wants groups %s, but it doesn't exist...\n", getName(), value);
     }
 }
@@ -444,7 +459,7 @@ void QV_View_Grid::selectModule(const ModuleCoord& coord, const char* name, bool
     sendCustomOrder();
     updateClients(currentLane);
     sendSelectionMessage(text, 1);
-    if (clientGroups) clientGroups->showSelection(selection);
+    if (clientGroups) clientGroups->updateToSelection(selection);
     if (quiet && isLive(quiet)) quiet->quietSelect = false;
 }
 
@@ -497,8 +512,8 @@ void QV_View_Grid::removeModule(GridObject& cell) {
     cell.flags = (cell.flags | QV_Grid_Hidden) & ~uint32_t(QV_Grid_Active);
     deselectModule(name.c_str());
     if (isLive(clientGroups)) {
-        clientGroups->removeModule(name.c_str());
-        clientGroups->showSelection(selection);
+        clientGroups->removeElementFromAllGroups(name);
+        clientGroups->updateToSelection(selection);
     }
     sendStructure();
 }
@@ -509,13 +524,13 @@ void QV_View_Grid::removeModules(const std::vector<std::string>& names) {
         if (!cell) continue;
         cell->flags = (cell->flags | QV_Grid_Hidden) & ~uint32_t(QV_Grid_Active);
         deselectModule(name.c_str());
-        if (isLive(clientGroups)) clientGroups->removeModule(name.c_str());
+        if (isLive(clientGroups)) clientGroups->removeElementFromAllGroups(name);
     }
-    if (isLive(clientGroups)) clientGroups->showSelection(selection);
+    if (isLive(clientGroups)) clientGroups->updateToSelection(selection);
     sendStructure();
 }
 
-void QV_View_Grid::selectionChanged(const std::vector<std::string>& names) {
+void QV_View_Grid::selectModules(const std::vector<std::string>& names) {
     for (const std::string& name : std::vector<std::string>(selection)) sendSelectionMessage(name, 0);
     selection = names;
     for (const std::string& name : names) sendSelectionMessage(name, 1);
@@ -523,9 +538,8 @@ void QV_View_Grid::selectionChanged(const std::vector<std::string>& names) {
     redraw();
 }
 
-bool QV_View_Grid::selectionRequested() {
-    if (isLive(clientGroups)) clientGroups->showSelection(selection);
-    return true;
+void QV_View_Grid::groupsChanged() {
+    if (isLive(clientGroups)) clientGroups->updateToSelection(selection);
 }
 
 // --- Applying a structure and feeding the clients.
@@ -550,12 +564,10 @@ void QV_View_Grid::applyStructure() {
                 if (cell.isEmpty()) continue;
                 const std::string name(cell.shortName());
                 const QV_ModuleInfo* info = engine->findModuleInfo(name.data(), name.size());
-                if (!info || !info->hasAliases) continue;
+                if (!info) continue;
                 // The second name of the record's name field keys the module's preset list.
-                const char* second = info->shortName + strnlen(info->shortName, sizeof info->shortName) + 1;
-                const size_t room = sizeof info->shortName - size_t(second - info->shortName);
-                if (second >= info->shortName + sizeof info->shortName || second[0] == 0) continue;
-                const std::string key(second, strnlen(second, room));
+                const std::string key = secondModuleName(*info);
+                if (key.empty()) continue;
                 if (engine->findModulePresetList(key)) continue;
                 const QV_ParameterInfo* sizeParameter = engine->findParameter("MPreset", key.c_str());
                 const size_t capacity = sizeParameter ? size_t(std::max(0.0f, sizeParameter->maxValue)) : 32;
@@ -647,7 +659,7 @@ void QV_View_Grid::updateClients(int lane) {
             }
             updateModulatorRack(walkReferences(modules), 0, true);
             clientStackedRack->setRackItems(own, 0);
-            if (clientGroups) clientGroups->showSelection(selection);
+            if (clientGroups) clientGroups->updateToSelection(selection);
             break;
         }
         case kSelection: {
@@ -662,7 +674,7 @@ void QV_View_Grid::updateClients(int lane) {
             }
             updateModulatorRack(referenced, 0, true);
             clientStackedRack->setRackItems(shown, 0);
-            if (clientGroups) clientGroups->showSelection(selection);
+            if (clientGroups) clientGroups->updateToSelection(selection);
             break;
         }
         case kLane: {
@@ -688,7 +700,7 @@ void QV_View_Grid::updateClients(int lane) {
             modules.insert(modules.end(), fixedModules.begin(), fixedModules.end());
             updateModulatorRack(walkReferences(modules), 0, false);
             clientStackedRack->setRackItems(shown, 0);
-            if (clientGroups) clientGroups->showSelection(selection);
+            if (clientGroups) clientGroups->updateToSelection(selection);
             break;
         }
         default: break;
@@ -803,7 +815,4 @@ void QV_View_Grid::start() {
     }
 }
 
-void QV_View_Grid::moduleChosen(int moduleIndex) {
-    (void)moduleIndex;
-    if (isLive(clientModuleSelector)) clientModuleSelector->hideAnimated();
-}
+

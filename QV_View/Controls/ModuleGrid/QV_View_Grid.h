@@ -4,10 +4,12 @@
 // with the modules to show and draws cells, pins and connections. A record may arrive on any thread; it is applied
 // on the next timer tick. Everything else runs on the editor thread.
 #include <atomic>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "QV_Files/Clipboard/QV_Clipboard.h"
 #include "QV_View/Fonts/QV_FontControl.h"
 #include "QV_View/Controls/ModuleGrid/QV_GridStructure.h"
 #include "QV_View/Controls/ModuleGrid/QV_View_Groups.h"
@@ -15,10 +17,16 @@
 
 class QV_View_Rack;
 class QV_View_StackedRack;
+class ModulePresetList;
+struct QV_ModuleInfo;
+namespace QV_Menu {
+class Menu;
+}
 
 class QV_View_Grid : public QV_FontControl,
                      public QV_View_ModuleSelector::Delegate,
-                     public QV_View_Groups::SelectionDelegate {
+                     public QV_View_Groups::SelectionDelegate,
+                     public QV_DragDrop::Receiver {
 public:
     using ModuleCoord = GridStructure::ModuleCoord;
     enum Port : int { kStructurePort = 0, kCustomOrderPort = 1, kModOrderPort = 2 };
@@ -41,12 +49,51 @@ public:
     void getPreferenceDescriptors(std::vector<const QV_PreferenceDescriptor*>& out) override;
     void draw(QV_Context* context) override;
 
+    // Editing: presses, drags, releases, double clicks and keys on the cells.
+    bool mouseDown(vecT<float> point, uint32_t modifiers) override;
+    bool mouseDrag(vecT<float> point, uint32_t modifiers) override;
+    void mouseUp(vecT<float> point, uint32_t modifiers) override;
+    void doubleClick(vecT<float> point, uint32_t modifiers) override;
+    bool handleKeyEvent(int character, uint32_t modifiers) override;
+    bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
+    bool performEditMenu(vecT<float> point, bool open) override;
+    // Drops of modules dragged from the selector and of preset files.
+    QV_DragDrop::Info dragUpdated(QV_DragDrop::Session* session) override;
+    void dragExited(QV_DragDrop::Session* session) override;
+    bool performDrop(QV_DragDrop::Session* session) override;
+
+    // The cell under a point by the row and column pitch, and by the proportional rule of double clicks.
+    ModuleCoord cellAtPoint(vecT<float> point) const;
+    ModuleCoord cellAtPointProportional(vecT<float> point) const;
+    ModuleCoord clampToUsedArea(ModuleCoord coord) const;
+    bool showSlotMenu(const ModuleCoord& coord, vecT<float> point, uint32_t modifiers);
+    bool showInstallModuleMenu(const ModuleCoord& coord, vecT<float> point, uint32_t modifiers);
+    // Lane items 1..lanes of the first four texts (untranslated), then the Same item (translated).
+    void addChannelMenu(QV_Menu::Menu& menu, int lanes, int kind, int column, const char* const texts[5],
+                        GridObject& cell);
+    bool canPasteModule(const ModuleCoord& coord, std::string* moduleType);
+    void _pasteModule(const ModuleCoord& coord);
+    // The diagnostic description of a cell, written to standard error around lane changes.
+    static std::string dumpGridObject(const GridObject& cell, const ModuleCoord& coord);
+    // The parked cell's module goes to the target (clamped into the used area), active with input A from its lane.
+    void installParked(GridObject& parked, ModuleCoord target);
+    // Parked cells (rows 0-15, lanes 0-3) of modules the engine knows, by engine index, ties in cell order.
+    std::vector<ModuleCoord> parkedModulesInEngineOrder() const;
+    void activateAll();
+    // Activation of one cell as the menus and double clicks do it.
+    void switchCellOff(GridObject& cell);
+    void switchCellOn(GridObject& cell, const ModuleCoord& selectAt, bool addToSelection);
+    // Counts over the used area: installed modules (named, not parked) and the active ones among them.
+    int installedModuleCount(bool activeOnly) const;
+    // Where structure changes wait while a modal menu of the grid holds references into the cells.
+    bool menuOpen = false;
+
     // Module selector delegate.
     void moduleChosen(int moduleIndex) override;
     void drawModuleButton(QV_Context* context, const QV_Rect* bounds, int moduleIndex) override;
     // Groups delegate.
-    void selectionChanged(const std::vector<std::string>& names) override;
-    bool selectionRequested() override;
+    void selectModules(const std::vector<std::string>& names) override;
+    void groupsChanged() override;
 
     // The cell of a coordinate, the pseudo rows included; null outside the record.
     const GridObject* getGridObject(const ModuleCoord& coord) const;
@@ -154,6 +201,9 @@ public:
     std::vector<std::string> modulators;
     std::vector<int32_t> modulatorOrder;
     std::atomic<uint8_t> structureDirty{0};
+    // A record that arrived while a menu of the grid was open; the first tick after the menu applies it.
+    GridStructure deferredStructure{};
+    bool hasDeferredStructure = false;
     std::vector<ModuleCoord> selectionOrder;
     int32_t gridSortOrder = kColumnThenRow;
 
@@ -162,6 +212,21 @@ public:
 private:
     void sendSelectionMessage(const std::string& name, int32_t argument);
     void clearSelection();
+    void pressOccupied(const ModuleCoord& cell, uint32_t modifiers, bool* accepted);
+    void focusPressedModule(const ModuleCoord& cell);
+    void toggleSelectionAt(const ModuleCoord& cell);
+    void selectRange(const ModuleCoord& cell);
+    void moveCell(const ModuleCoord& from, const ModuleCoord& to);
+    void soloFromMenu(const ModuleCoord& coord, const std::vector<std::string>& selectionCopy);
+    void chooseLane(GridObject& cell, const ModuleCoord& coord, int kind, int lane, bool same);
+    void attachClient(QV_ViewControl* control);
+    bool performNumericCommand(int command, GridObject* cell);
+    ModulePresetList* presetListOfCell(const GridObject& cell) const;
+    // The module's second name (the first alias), which keys its preset list; empty without one.
+    static std::string secondModuleName(const QV_ModuleInfo& info);
+    void copyModulePresetOf(const GridObject& cell);
+    // The module of the clipboard's module preset, found through any preset list of the grid's modules.
+    std::optional<std::string> clipboardModuleType(QV_Clipboard::Clipboard& clipboard, const GridObject* preferred);
     void tellRack(const GridObject& cell, int32_t operation);
     bool isModuleSelected(std::string_view name) const;
     void setCustomOrder(const void* value);

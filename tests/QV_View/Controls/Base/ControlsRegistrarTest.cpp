@@ -176,6 +176,7 @@ TEST(ControlTypeRecords, ModuleGridRecordsCreateTheirControls) {
         ASSERT_NE(control, nullptr) << name;
         EXPECT_STREQ(control->getTypeName(), name);
     }
+    expectCreatedByRecords({{"Groups", 200, 100}});
 }
 
 TEST(ControlsRegistrar, OneRegistrarWhileAnyEditorUsesIt) {

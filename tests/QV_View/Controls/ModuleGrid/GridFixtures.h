@@ -4,6 +4,7 @@
 // by cell, and a rack that keeps the unit operations it is told.
 #include <chrono>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -79,6 +80,8 @@ public:
         if (found != parameters.end() && isRecord(found->second.style)) {
             const auto* bytes = static_cast<const uint8_t*>(value);
             sentBytes[index].emplace_back(bytes, bytes + size_t(found->second.maxValue));
+            // The engine hands a stored value back to its control while the control writes it.
+            if (echoTo) echoTo->setParameterValue(0, value);
             return;
         }
         FakeControlInterface::view_setParameter(index, value);
@@ -91,6 +94,7 @@ public:
     std::map<int, std::string> sourceNames;
     std::map<int, std::vector<std::vector<uint8_t>>> sentBytes;
     std::map<int, std::vector<uint8_t>> binary;
+    QV_ViewControl* echoTo = nullptr;
 };
 
 class RecordingRack : public QV_View_Rack {
@@ -152,6 +156,38 @@ struct GridScene {
         editor.viewMan.getAnimationManager()->update();
     }
     int64_t nowMs = 1000;
+};
+
+// Cells of 40 x 20 with pins of 2, margins of 4 and the default gaps: columns every 48 points from x 4, rows
+// every 30 points from y 4.
+inline void useEditGeometry(QV_View_Grid& grid) {
+    grid.moduleWidth = 40;
+    grid.moduleHeight = 20;
+    grid.pinWidth = 2;
+    grid.distanceH = 8;
+    grid.distanceV = 6;
+    grid.marginH = 4;
+    grid.marginV = 4;
+}
+
+// Modules of those names in the engine, and a recording rack "Panels" attached as the grid's client rack.
+inline RecordingRack* addModulesAndRack(GridScene& scene, std::initializer_list<const char*> names) {
+    for (const char* name : names) scene.editor.engine.addModule(name);
+    auto* rack = new RecordingRack(&scene.editor.viewMan, {0, 0, 10, 10});
+    rack->setName("Panels");
+    scene.editor.root->addControl(rack, QV_ViewControl::kAllLayers, false);
+    scene.grid->setProperty("clientRack", 1, "Panels");
+    return rack;
+}
+
+// A grid at the editing geometry with modules of those names and a recording client rack.
+struct EditingScene : GridScene {
+    RecordingRack* rack = nullptr;
+    explicit EditingScene(std::initializer_list<const char*> names) {
+        rack = addModulesAndRack(*this, names);
+        useEditGeometry(*grid);
+    }
+    static vecT<float> centreOf(int row, int column) { return {24.0f + 48.0f * float(column), 16.0f + 30.0f * float(row)}; }
 };
 
 }  // namespace GridFixtures

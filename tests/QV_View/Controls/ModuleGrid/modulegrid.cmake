@@ -3,5 +3,12 @@ voxarum_test(test_module_grid SOURCES
   QV_View/Controls/ModuleGrid/GridModelTest.cpp
   QV_View/Controls/ModuleGrid/GridDrawingTest.cpp
   QV_View/Controls/ModuleGrid/ModuleSelectorTest.cpp
+  QV_View/Controls/ModuleGrid/GridEditingTest.cpp
+  QV_View/Controls/ModuleGrid/GridMenuTest.cpp
+  QV_View/Controls/ModuleGrid/GroupsTest.cpp
   LIBS voxarum_view
+)
+voxarum_test(test_grid_edit_golden SOURCES
+  QV_View/Controls/ModuleGrid/GridEditGoldenTest.cpp
+  LIBS voxarum_golden_images
 )
