@@ -107,6 +107,9 @@ void QV_CompositeView::selectGraphic(QV_Graphic* graphic) {
 }
 
 void QV_CompositeView::pushAdjustments() {
+    // A slider answers a value it is set to through its port; that echo of own plus inherited must not become
+    // the graphic's own value.
+    pushing_ = true;
     for (int i = 0; i < kAdjustmentCount; ++i) {
         QV_ListenerRecord* record = getListener(kFirstAdjustmentPort + i);
         if (!record || !record->source) continue;
@@ -116,6 +119,7 @@ void QV_CompositeView::pushAdjustments() {
         const float value = graphic_ ? graphic_->getAdjustment(i) : row.defaultValue;
         record->source->setParameterValue(record->sourcePortIndex(), &value);
     }
+    pushing_ = false;
 }
 
 bool QV_CompositeView::hasCopiedAdjustments() { return copied().valid; }
@@ -153,6 +157,7 @@ void QV_CompositeView::listenerValueChanged(int index, void* value, QV_ListenerR
     }
     if (index == kBackground) background_ = v;
     else if (index == kValue) value_ = v;
+    else if (pushing_) return;
     else if (float* own = graphic_ ? ownAdjustments(*graphic_) : nullptr) own[index - kFirstAdjustmentPort] = v;
     redraw();
 }

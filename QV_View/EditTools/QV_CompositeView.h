@@ -8,17 +8,9 @@
 #include <vector>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Controls/Sliders/QV_ValueRangeTarget.h"
 
 class QV_Graphic;
-
-// A control that takes a value range from the view it feeds (the sliders on the adjustment ports).
-class QV_ValueRangeTarget {
-public:
-    virtual void setValueRange(float minimum, float maximum, float defaultValue, float step) = 0;
-
-protected:
-    ~QV_ValueRangeTarget() = default;
-};
 
 class QV_CompositeView : public QV_ViewControl {
 public:
@@ -103,4 +95,5 @@ private:
     std::string sampleText_;
     int32_t sampleSize_ = 1;
     int32_t singlePath_ = -1;
+    bool pushing_ = false;
 };

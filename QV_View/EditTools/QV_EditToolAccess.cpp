@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Input/QV_Cursor.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
@@ -37,6 +38,26 @@ QV_Graphic* lastChosenGraphic(const QV_ViewControl& control) {
 
 void setLastChosenGraphic(const QV_ViewControl& control, QV_Graphic* graphic) {
     if (QV_ViewMan* editor = control.getViewMan()) editor->setLastChosenGraphic(graphic);
+}
+
+int32_t beginCopiedSubMenu(const QV_ViewControl& control, int32_t parent, const char* text) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->beginSubMenu(parent, text, nullptr, true) : 0;
+}
+
+void addGraphicsItems(const QV_ViewControl& control, int32_t menu, int32_t code) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->addGraphicsMenu(menu, code);
+}
+
+QV_ViewControl* editTreeRoot(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    if (!editor) return nullptr;
+    QV_ViewControl* root = editor->getEditRoot();
+    return root ? root : QV_ControlEditorAccess::rootControl(control);
+}
+
+void selectForEditing(const QV_ViewControl& control, QV_ViewControl* target, bool selected) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->selectControl(target, selected);
 }
 
 }  // namespace QV_EditToolAccess

@@ -12,6 +12,7 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
@@ -227,9 +228,10 @@ void QV_View_EditMenus::updateText() {
                 copyShown(shownText_, " - ");
                 break;
             }
-            const void* module = QV_ControlEditorAccess::moduleOfPort(*bound_, index_);
-            const char* moduleName = module ? static_cast<const QV_Object*>(module)->getName() : "";
-            std::snprintf(shownText_, kShownTextSize, "%s: %s", moduleName ? moduleName : "", parameter->shortName);
+            // The engine answers its module record, not an object of the editor.
+            const auto* module = static_cast<const QV_ModuleInfo*>(QV_ControlEditorAccess::moduleOfPort(*bound_, index_));
+            std::snprintf(shownText_, kShownTextSize, "%.*s: %s", module ? int(sizeof module->longName) : 0,
+                          module ? module->longName : "", parameter->shortName);
             break;
         }
         case kModeText:

@@ -10,6 +10,7 @@
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 
 class QV_Colour;
+class QV_EditMenuModules;
 class QV_Graphic;
 
 // A receiver of palette drags.
@@ -119,6 +120,11 @@ private:
     void openChoiceMenu(vecT<float> point);
     void openColourMenu(vecT<float> point);
     void openCopyMenu(vecT<float> point);
+    // The menus of the bound control's slot or port; false when it has none or nothing was chosen.
+    bool openGraphicMenu(vecT<float> point);
+    bool openParameterMenu(vecT<float> point);
+    // The module whose parameters the parameter menu lists.
+    int parameterMenuModule(const QV_EditMenuModules& modules) const;
     void drawColourStrip(QV_Context* context, QV_Colour* textColour);
     float componentFraction() const;
 

@@ -75,6 +75,8 @@ bool QV_View_EditMenus::mouseDown(vecT<float> point, uint32_t modifiers) {
             if (!bound_ || index_ < 0 || index_ >= bound_->getNumColours()) return false;
             openColourMenu(point);
             return false;
+        case kModeGraphic: return openGraphicMenu(point);
+        case kModeParameter: return openParameterMenu(point);
         case kModeColourComponent:
             if (modifiers & QV_EditToolShared::kRightButton) {
                 openCopyMenu(point);

@@ -7,7 +7,7 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
-#include "QV_View/EditTools/QV_EditToolsEditorAccess.h"
+#include "QV_View/EditTools/QV_EditToolAccess.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Objects/QV_Tree.h"
@@ -51,7 +51,7 @@ QV_View_TreeGraph::QV_View_TreeGraph(QV_ViewMan* viewMan, const QV_Rect& bounds)
 QV_ViewControl* QV_View_TreeGraph::listedRoot() {
     // The node may have been deleted by an edit since it was chosen: only a node still in the tree is used.
     if (rootNode_ && !QV_ControlEditorAccess::isInTree(*this, rootNode_)) rootNode_ = nullptr;
-    if (!rootNode_) rootNode_ = QV_ControlEditorAccess::editTreeRoot(*this);
+    if (!rootNode_) rootNode_ = QV_EditToolAccess::editTreeRoot(*this);
     return rootNode_;
 }
 
@@ -95,7 +95,7 @@ bool QV_View_TreeGraph::isNodeSelected(const QV_ViewControl& node) const {
 }
 
 void QV_View_TreeGraph::select(QV_ViewControl* node, bool selected) {
-    QV_ControlEditorAccess::selectForEditing(*this, node, selected);
+    QV_EditToolAccess::selectForEditing(*this, node, selected);
 }
 
 void QV_View_TreeGraph::draw(QV_Context* context) {

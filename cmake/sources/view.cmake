@@ -43,10 +43,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # graph outliner, and their doors to the editor.
   QV_View/EditTools/QV_View_EditMenus.cpp
   QV_View/EditTools/QV_View_EditMenusInput.cpp
+  QV_View/EditTools/QV_View_EditMenusSlots.cpp
   QV_View/EditTools/QV_Edit_Cursors.cpp
   QV_View/EditTools/QV_CompositeView.cpp
   QV_View/EditTools/QV_EditToolAccess.cpp
-  QV_View/EditTools/QV_EditToolsEditorAccess.cpp
   QV_View/EditTools/QV_View_TreeGraph.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser, grids, drawing, refresh,
   # hover and menus, sample drop and peak export; the multi data graph and the graphics plotter.

@@ -111,6 +111,15 @@ void QV_View_Slider::setParameterValue(int port, const void* arriving) {
     QV_View_ModClient::setParameterValue(port, arriving);
 }
 
+void QV_View_Slider::setValueRange(float minimum, float maximum, float reset, float step) {
+    (void)step;
+    min = minimum;
+    max = maximum;
+    defaultValue = reset;
+    computeHandle();
+    redraw();
+}
+
 float QV_View_Slider::positionOf(float v) const { return max != min ? (v - min) / (max - min) : 0.0f; }
 
 void QV_View_Slider::ParameterValueSet(int port, float* v) {

@@ -10,6 +10,7 @@
 #include "QV_View/Controls/Modulation/QV_View_ModClient.h"
 #include "QV_View/Controls/Panes/LayerSelectionExtension.h"
 #include "QV_View/Controls/Sliders/QV_SliderSnapTable.h"
+#include "QV_View/Controls/Sliders/QV_ValueRangeTarget.h"
 #include <string>
 
 // A choice preference of the slider's source: its texts and how many of them there are.
@@ -18,7 +19,7 @@ struct QV_SliderPreference : QV_PreferenceDescriptor {
     int32_t valueCount = 0;
 };
 
-class QV_View_Slider : public QV_View_ModClient {
+class QV_View_Slider : public QV_View_ModClient, public QV_ValueRangeTarget {
 public:
     enum Port : int { kValuePort = 0, kFeedbackPort = 1, kSnappingPort = 2 };
     enum Colour : int { kBackgroundColour = 0, kBorderColour = 1, kValueColour = 2 };
@@ -59,6 +60,8 @@ public:
     void getPreferenceDescriptors(std::vector<const QV_PreferenceDescriptor*>& out) override;
     bool handlesPreference(const char* name) override;
     void preferenceChanged(const char* name, void* value) override;
+    // A range given by the view the slider feeds; the wheel and drags keep their own step.
+    void setValueRange(float minimum, float maximum, float defaultValue, float step) override;
 
     virtual float pointToValue(vecT<float> point);
     virtual float dragScale();

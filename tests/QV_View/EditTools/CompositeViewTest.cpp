@@ -1,27 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
-#include "Platform/CoreGraphics/Image.h"
+#include "QV_View/Controls/Sliders/QV_View_Slider.h"
 #include "QV_View/EditTools/QV_CompositeView.h"
-#include "QV_View/Graphics/QV_CG_Graphic.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
+#include "tests/QV_View/EditTools/LabGraphic.h"
 
 using ControlFixtures::TableControl;
 
 namespace {
-QV_CG_Graphic* labGraphic(const char* name) {
-    auto image = std::make_shared<Platform::CoreGraphics::Image>();
-    image->width = 8;
-    image->height = 8;
-    image->pixels.assign(8 * 8 * 4, 0xFF);
-    auto* graphic = new QV_CG_Graphic(std::move(image), name);
-    graphic->setStatusFlags(true, false, false);
-    return graphic;
-}
-
 // A slider stand-in: keeps the range the view gives it and the value it is set to.
 class RangeControl : public TableControl, public QV_ValueRangeTarget {
 public:
@@ -39,6 +30,14 @@ public:
 
 struct CompositeRig : MenuPicking::PickingEditor {
     CompositeRig() : PickingEditor({0, 0, 400, 300}) { view = make<QV_CompositeView>("CompositeView", {0, 0, 128, 128}); }
+    // A listed graphic with a child that inherits its adjustments.
+    std::pair<QV_CG_Graphic*, QV_CG_Graphic*> parentAndChild() {
+        QV_CG_Graphic* parent = labGraphic("parent");
+        QV_CG_Graphic* child = labGraphic("child");
+        parent->add(child);
+        viewMan.addGraphic(parent);
+        return {parent, child};
+    }
     QV_CompositeView* view = nullptr;
 };
 }  // namespace
@@ -89,10 +88,7 @@ TEST(CompositeView, StepsThroughGraphicsByNameAndWrapsRound) {
 
 TEST(CompositeView, AdjustmentsReachTheSlidersAndResetLeavesTheInheritedValues) {
     CompositeRig rig;
-    QV_CG_Graphic* parent = labGraphic("parent");
-    QV_CG_Graphic* child = labGraphic("child");
-    parent->add(child);
-    rig.viewMan.addGraphic(parent);
+    auto [parent, child] = rig.parentAndChild();
     auto* hue = new RangeControl(&rig.viewMan);
     rig.root->addControl(hue, QV_ViewControl::kAllLayers, false);
     static const int32_t port = 0;
@@ -130,4 +126,27 @@ TEST(CompositeView, SamplingAveragesTheDiscAndIgnoresTransparentBlack) {
     put(1, 1, 0, 0, 255, 255);
     EXPECT_EQ(QV_CompositeView::sampleHex(image, 2, 2, 3), "FF0000FF");
     EXPECT_EQ(QV_CompositeView::sampleHex(image, 9, 9, 1), "");
+}
+
+TEST(CompositeView, ASliderOnAnAdjustmentPortTakesTheRangeAndEditsTheGraphic) {
+    CompositeRig rig;
+    auto [parent, child] = rig.parentAndChild();
+    auto* slider = rig.make<QV_View_Slider>("Slider", {200, 10, 20, 100});
+    ASSERT_NE(slider, nullptr);
+    static const int32_t valuePort = QV_View_Slider::kValuePort;
+    rig.view->setListener(QV_CompositeView::kFirstAdjustmentPort, new QV_ListenerRecord{&valuePort, slider});
+
+    rig.view->selectGraphic(parent);
+    EXPECT_EQ(slider->min, -12.0f);
+    EXPECT_EQ(slider->max, 12.0f);
+    EXPECT_EQ(slider->defaultValue, 0.0f);
+    // Wheel steps on the slider reach the graphic through the listener port, within the range it was given.
+    for (int i = 0; i < 20; ++i) slider->mouseWheel({210, 50}, 0, 1, 0, 0);
+    EXPECT_EQ(parent->getAdjustment(0), 12.0f);
+    for (int i = 0; i < 9; ++i) slider->mouseWheel({210, 50}, 0, -1, 0, 0);
+    EXPECT_EQ(parent->getAdjustment(0), 3.0f);
+
+    rig.view->selectGraphic(child);
+    EXPECT_EQ(slider->value, 3.0f) << "the slider shows the inherited exposure";
+    EXPECT_EQ(child->getAdjustment(0), 3.0f) << "showing the inherited value does not make it the child's own";
 }

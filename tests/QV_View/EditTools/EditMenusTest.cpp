@@ -7,8 +7,10 @@
 #include "QV_View/EditTools/QV_View_EditMenus.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
+#include "tests/QV_View/EditTools/LabGraphic.h"
 
 using ControlFixtures::TableControl;
+using Texts = std::vector<std::string>;
 
 namespace {
 // An owner that keeps the messages 110 it hears.
@@ -198,4 +200,98 @@ TEST(EditMenusField, IterateIsWrittenAfterTheBaseLines) {
     std::fclose(file);
     EXPECT_NE(std::string(text).find("\nPROPERTY control='*i*Field' name='iterate' id='1' value='yes'"), std::string::npos);
     std::free(text);
+}
+
+TEST(EditMenusField, GraphicMenuOffersNoneTheRememberedGraphicAndEveryGraphic) {
+    FieldRig rig;
+    auto* owner = new FieldOwner(&rig.viewMan, {100, 130, 20, 20}, ControlFixtures::ControlTables{{}, {}, {}, {"Face"}});
+    rig.root->addControl(owner, QV_ViewControl::kAllLayers, false);
+    QV_CG_Graphic* beta = labGraphic("beta");
+    rig.viewMan.addGraphic(beta);
+    rig.viewMan.addGraphic(labGraphic("alpha"));
+    rig.field->bindGraphic(owner, 0);
+    EXPECT_STREQ(rig.field->getShownText(), " - ");
+
+    rig.viewMan.pick = "beta";
+    EXPECT_TRUE(rig.field->mouseDown({12, 12}, 0));
+    // The editor's graphic list brings its folder submenus; the entries of the slot's command are the choices.
+    auto choices = [&rig] {
+        Texts out;
+        for (const MenuPicking::ShownEntry& e : rig.viewMan.shown)
+            if (e.id == 4 && !(e.flags & 0x10000)) out.push_back(e.text);
+        return out;
+    };
+    ASSERT_EQ(choices(), (Texts{"None", "alpha", "beta"})) << "slot 0, command 4";
+    EXPECT_EQ(owner->getGraphic(0), beta);
+    EXPECT_STREQ(rig.field->getShownText(), "beta") << "the field polls once after the menu";
+
+    rig.viewMan.pick = "None";
+    rig.field->mouseDown({12, 12}, 0);
+    EXPECT_EQ(choices(), (Texts{"None", "beta", "alpha", "beta"})) << "the remembered graphic comes first";
+    EXPECT_EQ(owner->getGraphic(0), nullptr);
+    EXPECT_STREQ(rig.field->getShownText(), " - ");
+
+    const int shownBefore = rig.viewMan.menusShown;
+    rig.field->bindGraphic(owner, 3);
+    EXPECT_FALSE(rig.field->mouseDown({12, 12}, 0)) << "a missing slot opens no menu";
+    rig.field->bindGraphic(nullptr, 0);
+    EXPECT_FALSE(rig.field->mouseDown({12, 12}, 0));
+    EXPECT_EQ(rig.viewMan.menusShown, shownBefore);
+}
+
+TEST(EditMenusField, ParameterMenuListsTheModuleAcceptedParametersAndUnassign) {
+    FieldRig rig;
+    static const int32_t kFloatStyle[] = {1};
+    auto& engine = rig.engine;
+    engine.moduleNames = {"PCore", "OSC1", "LFO1"};
+    auto add = [&](int32_t id, const char* name, int32_t style, int32_t module, uint32_t flags = 0) {
+        QV_ParameterInfo info = ControlFixtures::parameter(id, name, name, style);
+        info.moduleID = module;
+        info.flags |= flags;
+        return engine.add(engine.moduleNames[size_t(module)], info);
+    };
+    add(0, "Volume", 1, 0);
+    QV_ParameterInfo* pitch = add(1, "Pitch", 1, 1);
+    add(2, "Wave", 0, 1);                              // a style the port does not take
+    add(3, "Hidden", 1, 1, QV_ParamFlag::k_internal);  // kept out of the editor's menus
+    add(4, "Detune", 1, 1);
+    add(5, "Shape", 0, 2);
+    auto* owner = new FieldOwner(&rig.viewMan, {100, 130, 20, 20},
+                                 ControlFixtures::ControlTables{{ControlFixtures::port(0, "Tune", kFloatStyle, 1)}, {}, {}, {}});
+    rig.root->addControl(owner, QV_ViewControl::kAllLayers, false);
+    owner->setEditor_SelectedModule(-1);
+    ASSERT_TRUE(owner->connectParameterPort(0, pitch));
+    rig.field->bindParameter(owner, 0);
+    EXPECT_STREQ(rig.field->getShownText(), "OSC1: Pitch");
+
+    LogCapture log;
+    EXPECT_FALSE(rig.field->mouseDown({12, 12}, 0));
+    // The module of the bound parameter is shown: its accepted parameters, then the way to unassign.
+    ASSERT_EQ(rig.viewMan.texts(), (Texts{"Module: OSC1", "PCore", "OSC1", "LFO1", "Pitch", "Detune", "Unassign Pitch"}));
+    EXPECT_TRUE(rig.viewMan.find("OSC1")->checked());
+    EXPECT_EQ(rig.viewMan.find("LFO1")->id, (2 << 16) | 7);
+    EXPECT_TRUE(rig.viewMan.find("Pitch")->checked());
+    EXPECT_FALSE(rig.viewMan.find("Detune")->checked());
+    EXPECT_EQ(rig.viewMan.find("Unassign Pitch")->id, 6);
+    EXPECT_NE(log.text().find("UNASSIGN"), std::string::npos);
+
+    rig.viewMan.pick = "Detune";
+    rig.field->mouseDown({12, 12}, 0);
+    EXPECT_STREQ(rig.field->getShownText(), "OSC1: Detune");
+
+    // A module without parameters the port takes: one disabled entry with the port's name.
+    rig.viewMan.pick = "LFO1";
+    rig.field->mouseDown({12, 12}, 0);
+    EXPECT_EQ(owner->getEditor_SelectedModule(), 2);
+    rig.viewMan.pick = "Unassign Detune";
+    rig.field->mouseDown({12, 12}, 0);
+    EXPECT_EQ(rig.viewMan.texts(), (Texts{"Module: LFO1", "PCore", "OSC1", "LFO1", "Tune", "Unassign Detune"}));
+    EXPECT_TRUE(rig.viewMan.find("Tune")->disabled());
+    EXPECT_EQ(owner->getParamInfo(0), nullptr);
+    EXPECT_STREQ(rig.field->getShownText(), " - ");
+    owner->setEditor_SelectedModule(-1);
+
+    rig.field->bindParameter(owner, 1);
+    EXPECT_FALSE(rig.field->mouseDown({12, 12}, 0));
+    EXPECT_EQ(rig.viewMan.texts().size(), 6u) << "a missing port opens no menu";
 }
