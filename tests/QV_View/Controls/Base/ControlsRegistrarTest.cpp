@@ -74,6 +74,7 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
 struct CreatedType {
     const char* name;
     float width, height;
+    uint32_t flags = 0x1700;
 };
 
 // Each type's record makes a control of that type at its default size, with the editors' common flags.
@@ -85,7 +86,7 @@ static void expectCreatedByRecords(std::initializer_list<CreatedType> types) {
         ASSERT_NE(record->create, nullptr) << type.name;
         EXPECT_EQ(record->defaultWidth, type.width) << type.name;
         EXPECT_EQ(record->defaultHeight, type.height) << type.name;
-        EXPECT_EQ(record->flags, 0x1700u) << type.name;
+        EXPECT_EQ(record->flags, type.flags) << type.name;
         std::unique_ptr<QV_ViewControl> made(record->create(nullptr, {0, 0, type.width, type.height}));
         ASSERT_NE(made, nullptr) << type.name;
         EXPECT_STREQ(made->getTypeName(), type.name);
@@ -119,6 +120,10 @@ TEST(ControlTypeRecords, SlidersAndDialsAreCreatedByTheirRecords) {
 
 TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {
     expectCreatedByRecords({{"KeyFocusViz", 64, 64}, {"FilePad", 64, 64}, {"TreeGraph", 24, 24}});
+}
+
+TEST(ControlTypeRecords, PresetBrowserViewsAreCreatedByTheirRecords) {
+    expectCreatedByRecords({{"PresetTagger", 64, 12, 0x1100}});
 }
 
 TEST(ControlTypeRecords, CreateFunctionSlotsCanBeFilledAndRestored) {
