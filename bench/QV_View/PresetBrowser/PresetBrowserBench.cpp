@@ -15,36 +15,18 @@
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/PresetBrowser/QV_View_PresetTagger.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
+#include "bench/QV_View/Browser/PresetBenchEditor.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
 namespace {
 
 namespace fs = boost::filesystem;
 
-class TagEngine : public QV_View_Interface {
-public:
-    QV_ParameterInfo* getParameterInfo(int32_t, bool) override { return nullptr; }
-    int32_t getNumParameters() override { return 0; }
-    void* getParameterValue(int32_t) override { return nullptr; }
-    void view_setParameter(int, const void*) override {}
-    void setStateInfo(const void*, int, const char*, int) override {}
-    void addPresetList(std::unique_ptr<ModulePresetList> list) { modulePresetLists_.push_back(std::move(list)); }
-};
-
-class TagEditor : public QV_ViewMan {
-public:
-    explicit TagEditor(QV_View_Interface* engine) : QV_ViewMan(engine, 0, nullptr) {}
-    QV_Context* createDrawContext(QV_Rect*) override { return nullptr; }
-    void cancelTextInput() override {}
-    void confirmTextInput() override {}
-    int runModalAlert(const AlertRequest&) override { return 0; }
-};
-
 // An empty library whose vocabulary holds the group "Forty" of 40 tags.
 struct TagWorld {
     fs::path folder = fs::temp_directory_path() / ("preset-browser-bench-" + std::to_string(getpid()));
-    TagEngine engine;
-    TagEditor editor{&engine};
+    PresetBenchEditor::ListEngine engine;
+    PresetBenchEditor::ListEditor editor{&engine};
     std::shared_ptr<QV_Presets::Database> library;
     ModulePresetList* list = nullptr;
 

@@ -45,16 +45,7 @@ struct Rig {
         fs::create_directories(local);
         for (const std::string& name : names)
             FileFixtures::writeFile(local / (name + ".kfp"), PresetSelectorFixture::presetPatchText(name));
-        auto owned = std::make_unique<ModulePresetList>(&editor.viewMan, "Pindra3", "Presets", "main", 0);
-        list = owned.get();
-        editor.engine.addPresetList(std::move(owned));
-        library = world.openReady();
-        library->addRootFolder("/Local", local.string());
-        library->getImpl().scanAllPresets(2, false, false, 0);
-        PresetFolder* root = list->createRootFolder();
-        PresetFolder* folder = root->addChild(std::make_unique<PresetDBFolder>("Local", local.string()));
-        list->setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(library));
-        list->setSelectedFolder(folder, false);
+        list = PresetSelectorFixture::attachPatchList(editor, world, local, library);
     }
     ~Rig() {
         list->setDatabase(nullptr);
