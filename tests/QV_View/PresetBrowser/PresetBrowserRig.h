@@ -13,8 +13,6 @@
 namespace PresetBrowserRig {
 
 namespace fs = boost::filesystem;
-using PresetSelectorFixture::PresetListEngine;
-using PresetSelectorFixture::SelectorViewMan;
 
 inline void growVocabulary(const std::string& tagsDatabasePath) {
     QV_Sqlite::Database tags(tagsDatabasePath.c_str());
@@ -30,29 +28,11 @@ inline void growVocabulary(const std::string& tagsDatabasePath) {
     QV_Sqlite::execute(tags, sql.c_str());
 }
 
-struct Rig {
-    TempFolder tmp;
-    TempFolder runtime;
-    fs::path local = fs::path(tmp.path()) / "Local";
-    preset_database_test::PresetWorld world;
-    TextControlFixtures::BasicTextEditor<PresetListEngine, SelectorViewMan> editor{{0, 0, 800, 600}};
-    std::shared_ptr<QV_Presets::Database> library;
-    ModulePresetList* list = nullptr;
-
-    explicit Rig(const std::vector<std::string>& names = {"P00", "P01", "P02"}) {
-        setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
-        growVocabulary(world.tagsDefinitionPath + "db");
-        fs::create_directories(local);
-        for (const std::string& name : names)
-            FileFixtures::writeFile(local / (name + ".kfp"), PresetSelectorFixture::presetPatchText(name));
-        list = PresetSelectorFixture::attachPatchList(editor, world, local, library);
-    }
-    ~Rig() {
-        list->setDatabase(nullptr);
-        editor.engine.releaseAttachments();
-    }
-    Rig(const Rig&) = delete;
-    Rig& operator=(const Rig&) = delete;
+struct Rig : PresetSelectorFixture::PatchListWorld {
+    explicit Rig(const std::vector<std::string>& names = {"P00", "P01", "P02"})
+        : PatchListWorld(names, {}, [](preset_database_test::PresetWorld& world) {
+              growVocabulary(world.tagsDefinitionPath + "db");
+          }) {}
 
     // Makes the listed preset of that index the current one; answers its library id.
     int64_t loadPreset(int index) {
