@@ -9,29 +9,29 @@
 
 namespace {
 
-class PlainNode : public QV_Tree {
+class WalkedNode : public QV_Tree {
 public:
-    explicit PlainNode(const char* name) : name(name) {}
+    explicit WalkedNode(const char* name) : name(name) {}
     const char* getName() const override { return name; }
     const char* name;
 };
 
-class NamedControl : public QV_ViewControl {
+class WalkedControl : public QV_ViewControl {
 public:
-    NamedControl(QV_ViewMan* viewMan, const char* name) : QV_ViewControl(viewMan, {0, 0, 1, 1}) { setName(name); }
-    const char* getTypeName() const override { return "NamedControl"; }
+    WalkedControl(QV_ViewMan* viewMan, const char* name) : QV_ViewControl(viewMan, {0, 0, 1, 1}) { setName(name); }
+    const char* getTypeName() const override { return "WalkedControl"; }
 };
 
 // a( b( c ) d( f ) ) e under a plain top node; b, c and e are controls, the others plain nodes.
-struct Forest {
+struct WalkForest {
     TextControlFixtures::TextControlEditor editor;
-    std::unique_ptr<QV_Tree> top = std::make_unique<PlainNode>("top");
-    QV_Tree* a = add(new PlainNode("a"), top.get());
-    QV_Tree* b = add(new NamedControl(&editor.viewMan, "b"), a);
-    QV_Tree* c = add(new NamedControl(&editor.viewMan, "c"), b);
-    QV_Tree* d = add(new PlainNode("d"), a);
-    QV_Tree* f = add(new PlainNode("f"), d);
-    QV_Tree* e = add(new NamedControl(&editor.viewMan, "e"), top.get());
+    std::unique_ptr<QV_Tree> top = std::make_unique<WalkedNode>("top");
+    QV_Tree* a = add(new WalkedNode("a"), top.get());
+    QV_Tree* b = add(new WalkedControl(&editor.viewMan, "b"), a);
+    QV_Tree* c = add(new WalkedControl(&editor.viewMan, "c"), b);
+    QV_Tree* d = add(new WalkedNode("d"), a);
+    QV_Tree* f = add(new WalkedNode("f"), d);
+    QV_Tree* e = add(new WalkedControl(&editor.viewMan, "e"), top.get());
 
     static QV_Tree* add(QV_Tree* child, QV_Tree* parent) {
         parent->QV_Tree::add(child);
@@ -42,7 +42,7 @@ struct Forest {
 }  // namespace
 
 TEST(ControlTreeWalk, NodeThenSubtreeThenFollowingSiblings) {
-    Forest forest;
+    WalkForest forest;
     const struct {
         QV_Tree* start;
         std::string tree, controls;
@@ -66,11 +66,11 @@ TEST(ControlTreeWalk, NodeThenSubtreeThenFollowingSiblings) {
 
 TEST(ControlTreeWalk, ALongSiblingChainIsWalkedWithoutDeepRecursion) {
     // A walk that recursed per sibling would need 5,000 frames here.
-    auto parent = std::make_unique<PlainNode>("parent");
-    QV_Tree* last = new PlainNode("n");
+    auto parent = std::make_unique<WalkedNode>("parent");
+    QV_Tree* last = new WalkedNode("n");
     parent->QV_Tree::add(last);
     for (int i = 1; i < 5000; ++i) {
-        last->appendSibling(new PlainNode("n"));
+        last->appendSibling(new WalkedNode("n"));
         last = last->next;
     }
     int visited = 0;

@@ -12,10 +12,10 @@ namespace {
 using Ids = std::vector<int64_t>;
 
 // Hears the messages that reach the controls of the editor.
-class MessageProbe : public QV_ViewControl {
+class TaggerMessageProbe : public QV_ViewControl {
 public:
     using QV_ViewControl::QV_ViewControl;
-    const char* getTypeName() const override { return "MessageProbe"; }
+    const char* getTypeName() const override { return "TaggerMessageProbe"; }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
         if (type == QV_View_PresetTagger::kVisibilityMessage) heard.push_back({argument, data});
         QV_ViewControl::receiveMessage(sender, type, argument, data);
@@ -41,7 +41,7 @@ struct TaggerRig : PresetBrowserRig::Rig {
     void tagText(const char* text) { tagger->setParameterValue(0, text); }
 };
 
-float snapped(float v) { return std::floor(v * 20.0f) / 20.0f; }
+float snappedToGrid(float v) { return std::floor(v * 20.0f) / 20.0f; }
 
 }  // namespace
 
@@ -71,14 +71,14 @@ TEST(PresetTagger, ParametersChooseTheGroupByNameOrAlias) {
 
 TEST(PresetTagger, CellsFollowTheLayoutOfTheGroup) {
     TaggerRig rig;
-    const float third = snapped(100.0f / 3.0f);
+    const float third = snappedToGrid(100.0f / 3.0f);
     const struct {
         const char* group;
         int column, index;
         QV_Rect expected;
     } cases[] = {
         // 23 tags in rows of 10: three columns.
-        {"Flat23", 0, 22, {snapped(2 * 100.0f / 3.0f), 10, third, 5}},
+        {"Flat23", 0, 22, {snappedToGrid(2 * 100.0f / 3.0f), 10, third, 5}},
         // 20 tags still get a third, empty column.
         {"Flat20", 0, 19, {third, 45, third, 5}},
         {"Flat20", 0, 0, {0, 0, third, 5}},
@@ -101,7 +101,7 @@ TEST(PresetTagger, CellsFollowTheLayoutOfTheGroup) {
     const QV_Rect right = rig.tagger->getCellRect(1, 2);
     EXPECT_FLOAT_EQ(right.x, 60.0f) << "half of the width less the arrow, then the arrow";
     EXPECT_FLOAT_EQ(right.w, 40.0f);
-    EXPECT_FLOAT_EQ(right.y, snapped(2 * 50.0f / 11.0f));
+    EXPECT_FLOAT_EQ(right.y, snappedToGrid(2 * 50.0f / 11.0f));
     EXPECT_EQ(rig.tagger->getCellText(0), "B0") << "a child group stands as its first tag";
     EXPECT_EQ(rig.tagger->getCellText(1), "Lead");
 }
@@ -195,7 +195,7 @@ TEST(PresetTagger, WithoutACurrentPresetOnlyTheGridChanges) {
 
 TEST(PresetTagger, OnlyATwoLevelTaggerReportsItsVisibility) {
     TaggerRig rig;
-    auto* probe = new MessageProbe(&rig.editor.viewMan, {0, 0, 1, 1});
+    auto* probe = new TaggerMessageProbe(&rig.editor.viewMan, {0, 0, 1, 1});
     rig.editor.root->addControl(probe, QV_ViewControl::kAllLayers, false);
     rig.tagger->setVisible(false, QV_ViewControl::kAllLayers, false);
     rig.tagger->setVisible(true, QV_ViewControl::kAllLayers, false);
