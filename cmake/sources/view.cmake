@@ -12,6 +12,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Browser/QV_View_PresetSelectorLayout.cpp
   QV_View/Browser/QV_View_PresetSelectorInput.cpp
   QV_View/Browser/QV_View_PresetSelectorMenu.cpp
+  # PresetBrowser: The preset browser's container, the preset tagger and the control-tree walks.
+  QV_View/PresetBrowser/QV_ControlTreeWalk.cpp
+  QV_View/PresetBrowser/QV_View_PresetBrowser.cpp
+  QV_View/PresetBrowser/QV_View_PresetTagger.cpp
   # Controls/Base: The control base and what every control is made of: ports, handlers, type records, properties, undo
   # objects, button actions.
   QV_View/Controls/Base/QV_View_Property.cpp

@@ -4,6 +4,8 @@
 
 #include "QV_View/Browser/QV_View_PresetManager.h"
 #include "QV_View/Browser/QV_View_PresetSelector.h"
+#include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
+#include "QV_View/PresetBrowser/QV_View_PresetTagger.h"
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
 #include "QV_View/DataGraph/QV_View_GraphicsPlotter.h"
 #include "QV_View/DataGraph/QV_View_MultiDataGraph.h"
@@ -132,12 +134,12 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Pane", 200, 200, 0, &QV_View_Pane::create, nullptr, 0, 1},
     {"PNoise", 128, 32, 0, &QV_View_PNoise::create, nullptr, 0, 1},
     {"PreferencesMenu", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
-    {"PresetBrowser", 200, 100, 0, nullptr, nullptr, 824, 1},
+    {"PresetBrowser", 200, 100, 0, &QV_View_PresetBrowser::create, nullptr, 824, 1},
     {"PresetInspector", 200, 100, 0, nullptr, nullptr, 0, 1},
     {"PresetManager", 400, 400, 0, &QV_View_PresetManager::create, nullptr, 0, 1},
     {"PresetSaver", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
     {"PresetSelector", 400, 400, 0, &QV_View_PresetSelector::create, nullptr, 0, 1},
-    {"PresetTagger", 64, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"PresetTagger", 64, 12, 0x1100, &QV_View_PresetTagger::create, nullptr, 0, 1},
     {"Rack", 200, 400, 0, &QV_View_Rack::create, nullptr, 0, 1},
     {"Radio/Buttongroup", 30, 100, 0x1700, &QV_View_Radio::create, nullptr, 0, 1},
     {"RadiusDial", 64, 64, 0x1700, &QV_View_RadiusDial::create, nullptr, 0, 1},

@@ -78,7 +78,10 @@ inline std::vector<std::string> numberedNames(int count) {
     return names;
 }
 
-struct Rig {
+// A real library over "Local" with the presets and folders given (folders are paths below "Local"), as the
+// editor's patch list "Presets" with "Local" selected. `beforeOpen` may change the world (grow its vocabulary)
+// before the library opens.
+struct PatchListWorld {
     TempFolder tmp;
     TempFolder runtime;
     fs::path local = fs::path(tmp.path()) / "Local";
@@ -86,11 +89,11 @@ struct Rig {
     TextControlFixtures::BasicTextEditor<PresetListEngine, SelectorViewMan> editor{{0, 0, 800, 600}};
     std::shared_ptr<QV_Presets::Database> library;
     ModulePresetList* list = nullptr;
-    QV_View_PresetSelector* selector = nullptr;
 
-    // The folders are paths below "Local".
-    Rig(const std::vector<std::string>& names, const QV_Rect& bounds, const std::vector<std::string>& folders = {}) {
+    PatchListWorld(const std::vector<std::string>& names, const std::vector<std::string>& folders,
+                   const std::function<void(preset_database_test::PresetWorld&)>& beforeOpen = {}) {
         setenv("XDG_RUNTIME_DIR", runtime.path().c_str(), 1);
+        if (beforeOpen) beforeOpen(world);
         fs::create_directories(local);
         for (const std::string& folder : folders) fs::create_directories(local / folder);
         for (const std::string& name : names) FileFixtures::writeFile(local / (name + ".kfp"), presetPatchText(name));
@@ -104,15 +107,24 @@ struct Rig {
         PresetFolder* folder = root->addChild(std::make_unique<PresetDBFolder>("Local", local.string()));
         list->setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(library));
         list->setSelectedFolder(folder, false);
-        selector = editor.make<QV_View_PresetSelector>("PresetSelector", bounds);
-        selector->receiveMessage(nullptr, QV_View_PresetSelector::kViewInitializedMessage, 0, nullptr);
     }
-    ~Rig() {
+    ~PatchListWorld() {
         list->setDatabase(nullptr);
         editor.engine.releaseAttachments();
     }
-    Rig(const Rig&) = delete;
-    Rig& operator=(const Rig&) = delete;
+    PatchListWorld(const PatchListWorld&) = delete;
+    PatchListWorld& operator=(const PatchListWorld&) = delete;
+};
+
+struct Rig : PatchListWorld {
+    QV_View_PresetSelector* selector = nullptr;
+
+    // The folders are paths below "Local".
+    Rig(const std::vector<std::string>& names, const QV_Rect& bounds, const std::vector<std::string>& folders = {})
+        : PatchListWorld(names, folders) {
+        selector = editor.make<QV_View_PresetSelector>("PresetSelector", bounds);
+        selector->receiveMessage(nullptr, QV_View_PresetSelector::kViewInitializedMessage, 0, nullptr);
+    }
 
     PresetListItem* item(int index) { return list->getItem(index); }
     std::string path(int index) { return list->getItem(index)->getFilePath(); }

@@ -1,0 +1,3 @@
+voxarum_bench(bench_presetbrowser SOURCES QV_View/PresetBrowser/PresetBrowserBench.cpp LIBS voxarum_view)
+# Over the test suite's software drawing context.
+target_include_directories(bench_presetbrowser PRIVATE ${PROJECT_SOURCE_DIR}/tests)

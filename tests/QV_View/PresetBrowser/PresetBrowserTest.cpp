@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "QV_View/Controls/Buttons/QV_StateButton.h"
+#include "QV_View/Controls/Text/QV_View_Label.h"
+#include "QV_View/Controls/Text/QV_View_TextInput.h"
+#include "QV_View/Layout/QV_LayoutContainers.h"
+#include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
+#include "tests/QV_View/PresetBrowser/PresetBrowserRig.h"
+
+namespace {
+
+using Weights = std::vector<int32_t>;
+
+struct BrowserRig : PresetBrowserRig::Rig {
+    QV_View_PresetBrowser* browser = editor.make<QV_View_PresetBrowser>("PresetBrowser", {0, 0, 400, 205});
+    QV_Layout::Stack* managerStack = stack("_PresetManagerStack");
+    QV_Layout::Stack* selectorStack = stack("_PresetSelectorStack");
+    QV_Layout::Stack* inspectorStack = stack("_PresetInspectorStack");
+    QV_View_Label* pathLabel = editor.make<QV_View_Label>("Label", {0, 190, 200, 15}, browser);
+    QV_View_Label* restoreLabel = editor.make<QV_View_Label>("Label", {200, 190, 200, 15}, browser);
+    QV_View_TextInput* search = editor.make<QV_View_TextInput>("TextInput", {0, 0, 100, 14}, browser);
+    QV_StateButton::Control* indicator = editor.make<QV_StateButton::Control>("StateButton", {300, 0, 100, 14}, browser);
+
+    BrowserRig() {
+        pathLabel->setName("_DisplayPathLabel");
+        restoreLabel->setName("_RestoreLabel");
+        search->setName("_SearchTextInput");
+        indicator->setName("_DatabaseUpdateIndicator");
+        initialize();
+    }
+    QV_Layout::Stack* stack(const char* name) {
+        auto* made = new QV_Layout::Stack(&editor.viewMan, {0, 0, 10, 10});
+        made->setName(name);
+        browser->addControl(made, QV_ViewControl::kAllLayers, false);
+        return made;
+    }
+    void initialize() {
+        browser->receiveMessage(nullptr, QV_View_PresetBrowser::kViewInitializedMessage, 0, nullptr);
+    }
+    void showInfo(bool shown) {
+        if (list->isPresetInspectorShown() != shown) list->togglePresetInspector();
+        browser->updateColumns();
+    }
+    Weights weights() const {
+        Weights out;
+        for (const auto& column : browser->getColumns()) out.push_back(column.weight);
+        return out;
+    }
+};
+
+}  // namespace
+
+TEST(PresetBrowser, ColumnWeightsFollowTheInformationColumn) {
+    BrowserRig rig;
+    rig.browser->setProperty("columns", 0, "4");
+    rig.showInfo(true);
+    EXPECT_EQ(rig.weights(), (Weights{1, 2, 1}));
+    rig.showInfo(false);
+    EXPECT_EQ(rig.weights(), (Weights{1, 3, 0}));
+    rig.browser->draw(nullptr);
+    EXPECT_FALSE(rig.inspectorStack->inLayout) << "the information stack leaves the layout";
+    EXPECT_TRUE(rig.selectorStack->inLayout);
+    // 400 wide in four cells: the list covers three of them.
+    EXPECT_FLOAT_EQ(rig.managerStack->getBounds().w, 100.0f);
+    EXPECT_FLOAT_EQ(rig.selectorStack->getBounds().x, 100.0f);
+    EXPECT_FLOAT_EQ(rig.selectorStack->getBounds().w, 300.0f);
+    EXPECT_FLOAT_EQ(rig.selectorStack->getBounds().h, 208.0f) << "205 px snap to 13 rows of 16";
+
+    rig.browser->setProperty("columns", 0, "1");
+    rig.showInfo(true);
+    EXPECT_EQ(rig.weights(), (Weights{1, 1, 1})) << "the list keeps at least one cell";
+}
+
+TEST(PresetBrowser, SnappedAreaAndPathLevels) {
+    const struct {
+        float height, marginV, snapped;
+    } areas[] = {{205, 0, 208}, {200, 0, 208}, {199, 0, 192}, {100, 4, 104}};
+    for (const auto& c : areas)
+        EXPECT_FLOAT_EQ(QV_View_PresetBrowser::snappedArea({0, 0, 10, c.height}, c.marginV).h, c.snapped) << c.height;
+    using Levels = std::vector<std::string>;
+    EXPECT_EQ(QV_View_PresetBrowser::pathLevels("/A/B"), (Levels{"/A/B", "/A", "/"}));
+    EXPECT_EQ(QV_View_PresetBrowser::pathLevels("/"), (Levels{"/"}));
+    EXPECT_EQ(QV_View_PresetBrowser::pathLevels(""), Levels{});
+}
+
+TEST(PresetBrowser, PathMenuChoosesALevelAsDisplayRoot) {
+    BrowserRig rig;
+    rig.list->setDisplayRootFolderByPath("/Local", true);
+    ASSERT_EQ(rig.list->getDisplayRootPath(), "/Local");
+    rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kFoldersChangedMessage, 0, nullptr);
+    EXPECT_STREQ(rig.pathLabel->getText(), "/Local");
+    rig.editor.viewMan.pick = "/";
+    rig.browser->mouseDown({10, 195}, 2);
+    EXPECT_EQ(rig.editor.viewMan.texts(), (std::vector<std::string>{"Local", "/"}));
+    EXPECT_EQ(rig.list->getDisplayRootPath(), "/");
+}
+
+TEST(PresetBrowser, LibraryStateDrivesIndicatorAndSearchField) {
+    BrowserRig rig;
+    const struct {
+        uint32_t message;
+        int32_t argument;
+        const char* text;
+        int state;
+        bool fieldEnabled;
+    } cases[] = {
+        {QV_View_PresetBrowser::kLibraryScanningMessage, 2, "wait", 1, false},
+        {QV_View_PresetBrowser::kLibraryScanningMessage, 0, "scan", 1, false},
+        {QV_View_PresetBrowser::kLibraryScanningMessage, 1, "scan", 1, false},
+        {QV_View_PresetBrowser::kLibraryRefreshingMessage, 0, "refresh", 1, false},
+        {QV_View_PresetBrowser::kLibraryReadyMessage, 0, "ready", 0, true},
+    };
+    for (const auto& c : cases) {
+        rig.browser->receiveMessage(nullptr, c.message, c.argument, nullptr);
+        EXPECT_EQ(rig.indicator->text, c.text) << c.message << " " << c.argument;
+        EXPECT_EQ(rig.indicator->currentState, c.state) << c.message;
+        EXPECT_EQ(rig.search->isEnabled(), c.fieldEnabled) << c.message;
+    }
+    EXPECT_FLOAT_EQ(rig.browser->progressDelegate_getProgress(rig.indicator), rig.library->getScanProgress());
+}
+
+TEST(PresetBrowser, RestorePointFollowsVisibility) {
+    BrowserRig rig;
+    rig.loadPreset(0);
+    rig.browser->setVisible(false, QV_ViewControl::kAllLayers, false);
+    EXPECT_FALSE(rig.list->hasLoadedPresetRecord()) << "hiding drops the restore point";
+    rig.browser->setVisible(true, QV_ViewControl::kAllLayers, false);
+    ASSERT_TRUE(rig.list->hasLoadedPresetRecord());
+    EXPECT_STREQ(rig.restoreLabel->getText(), "P00");
+    rig.loadPreset(1);
+    ASSERT_EQ(rig.list->getCurrentPresetName(), "P01");
+    rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kRestoreMessage, 0, nullptr);
+    EXPECT_EQ(rig.list->getCurrentPresetName(), "P00");
+}
+
+TEST(PresetBrowser, PartsAreFoundByNameClassAndPrefixAndDroppedWhenDeleted) {
+    BrowserRig rig;
+    auto* filter = rig.editor.make<QV_View_Label>("Label", {0, 0, 10, 10}, rig.browser);
+    filter->setName("_TagFilterView2");
+    rig.initialize();
+    EXPECT_EQ(rig.browser->getTagFilter(), filter);
+    // A part deleted in edit mode leaves no dangling reference behind.
+    QV_Tree::unlink(rig.indicator);
+    delete rig.indicator;
+    rig.browser->draw(nullptr);
+    rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kLibraryReadyMessage, 0, nullptr);
+    rig.browser->timer();
+    EXPECT_TRUE(rig.search->isEnabled());
+}
