@@ -57,16 +57,7 @@ struct SaverRig {
         fs::create_directories(local);
         for (const std::string& name : numberedNames(presets))
             FileFixtures::writeFile(local / (name + ".kfp"), presetPatchText(name));
-        auto owned = std::make_unique<ModulePresetList>(&editor.viewMan, "Pindra3", "Presets", "main", 0);
-        list = owned.get();
-        editor.engine.addPresetList(std::move(owned));
-        library = world.openReady();
-        library->addRootFolder("/Local", local.string());
-        library->getImpl().scanAllPresets(2, false, false, 0);
-        PresetFolder* root = list->createRootFolder();
-        PresetFolder* folder = root->addChild(std::make_unique<PresetDBFolder>("Local", local.string()));
-        list->setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(library));
-        list->setSelectedFolder(folder, false);
+        list = PresetSelectorFixture::addPatchList(editor.engine, editor.viewMan, world, local, library);
         editor.engine.addText("PCore", kAuthor, "MetaA", 32, "Old Author");
         editor.engine.addText("PCore", kDescription, "MetaD", 128, "Old Description");
         editor.engine.addText("PCore", kUsage, "MetaH", 128, "Old Usage");
