@@ -109,7 +109,7 @@ void QV_View_PresetSaver::draw(QV_Context* context) {
     }
     QV_Colour* text = getColour(kText);
     if (text && moduleMode()) {
-        context->setFont(getFont());
+        if (QV_Font* font = getFont()) context->setFont(font);
         context->setFontSize(getFontSize());
         context->setColour(text);
         const QV_Rect textRect{r.x, r.y + getFontVOffset(), r.w, r.h};
