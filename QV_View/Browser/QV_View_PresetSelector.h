@@ -96,6 +96,7 @@ public:
 
     void setColumns(int count);
     void setPresetSaver(const std::string& name, QV_PresetNameShower* saver);
+    QV_PresetNameShower* getPresetSaver() const { return presetSaver; }
     void makeCurrentPresetVisible();
     void makePathVisible(const std::string& path);
     bool isAnyPathVisible(const std::vector<std::string>& paths);

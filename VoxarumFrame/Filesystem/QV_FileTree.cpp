@@ -52,8 +52,22 @@ int itemFlags(bool checked) { return QV_IMenuBuilder::kCheckable | (checked ? QV
 
 const char* QV_FileTree::getName() const { return parent == nullptr ? "Top" : name.c_str(); }
 
+namespace {
+// Folders deeper than this below the scanned one are left out: no chooser needs them, and a tree of that depth
+// only comes from a loop the file system lets through.
+constexpr int kFileTreeMaxScanDepth = 32;
+// The depth below the scanned folder of the folder being read, counted by the scans of one thread.
+thread_local int fileTreeScanDepth = 0;
+}  // namespace
+
 void QV_FileTree::scan(const fs::path& folder, const std::vector<std::string>& extensions, bool isTop,
                        int* folderCount, int* fileCount) {
+    const int outerDepth = fileTreeScanDepth;
+    fileTreeScanDepth = isTop ? 0 : outerDepth + 1;
+    struct Restore {
+        int depth;
+        ~Restore() { fileTreeScanDepth = depth; }
+    } restore{outerDepth};
     isFolder = true;
     if (isTop) {
         name = folder.string();
@@ -66,7 +80,14 @@ void QV_FileTree::scan(const fs::path& folder, const std::vector<std::string>& e
 
     Nodes files, folders;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        // Linked folders are not followed: a link to a parent would make the scan endless.
+        if (fs::is_symlink(entry.symlink_status()) && fs::is_directory(entry.status())) continue;
         if (fs::is_directory(entry.status())) {
+            if (fileTreeScanDepth >= kFileTreeMaxScanDepth) {
+                QV_STD::printMessage("QV_FileTree::scan: %s is deeper than %d folders, left out",
+                                     entry.path().string().c_str(), kFileTreeMaxScanDepth);
+                continue;
+            }
             auto child = std::make_unique<QV_FileTree>();
             child->scan(entry.path(), extensions, false, folderCount, fileCount);
             if (child->firstChild != nullptr) folders.push_back(std::move(child));

@@ -16,6 +16,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/PresetBrowser/QV_ControlTreeWalk.cpp
   QV_View/PresetBrowser/QV_View_PresetBrowser.cpp
   QV_View/PresetBrowser/QV_View_PresetTagger.cpp
+  # PresetTools: The preset saver with its menus, save dialogs, drops and module swap actions, the wavetable and
+  # profile selector, and the preferences table.
+  QV_View/PresetTools/QV_PresetToolsEditorAccess.cpp
+  QV_View/PresetTools/QV_PresetToolsText.cpp
+  QV_View/PresetTools/QV_View_PresetSaver.cpp
+  QV_View/PresetTools/QV_View_PresetSaverMenus.cpp
+  QV_View/PresetTools/QV_View_PresetSaverSwaps.cpp
   # Controls/Base: The control base and what every control is made of: ports, handlers, type records, properties, undo
   # objects, button actions.
   QV_View/Controls/Base/QV_View_Property.cpp

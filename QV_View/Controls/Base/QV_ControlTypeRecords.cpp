@@ -6,6 +6,7 @@
 #include "QV_View/Browser/QV_View_PresetSelector.h"
 #include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
 #include "QV_View/PresetBrowser/QV_View_PresetTagger.h"
+#include "QV_View/PresetTools/QV_View_PresetSaver.h"
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
 #include "QV_View/DataGraph/QV_View_GraphicsPlotter.h"
 #include "QV_View/DataGraph/QV_View_MultiDataGraph.h"
@@ -137,7 +138,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"PresetBrowser", 200, 100, 0, &QV_View_PresetBrowser::create, nullptr, 824, 1},
     {"PresetInspector", 200, 100, 0, nullptr, nullptr, 0, 1},
     {"PresetManager", 400, 400, 0, &QV_View_PresetManager::create, nullptr, 0, 1},
-    {"PresetSaver", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
+    {"PresetSaver", 26, 12, 0x1700, &QV_View_PresetSaver::create, nullptr, 0, 1},
     {"PresetSelector", 400, 400, 0, &QV_View_PresetSelector::create, nullptr, 0, 1},
     {"PresetTagger", 64, 12, 0x1100, &QV_View_PresetTagger::create, nullptr, 0, 1},
     {"Rack", 200, 400, 0, &QV_View_Rack::create, nullptr, 0, 1},

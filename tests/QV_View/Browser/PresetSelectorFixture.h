@@ -78,6 +78,24 @@ inline std::vector<std::string> numberedNames(int count) {
     return names;
 }
 
+// The patch list "Presets" of the engine over a new ready library that has scanned "Local", with that folder
+// selected.
+inline ModulePresetList* addPatchList(PresetListEngine& engine, QV_EditorServices& viewMan,
+                                      preset_database_test::PresetWorld& world, const fs::path& local,
+                                      std::shared_ptr<QV_Presets::Database>& library) {
+    auto owned = std::make_unique<ModulePresetList>(&viewMan, "Pindra3", "Presets", "main", 0);
+    ModulePresetList* list = owned.get();
+    engine.addPresetList(std::move(owned));
+    library = world.openReady();
+    library->addRootFolder("/Local", local.string());
+    library->getImpl().scanAllPresets(2, false, false, 0);
+    PresetFolder* root = list->createRootFolder();
+    PresetFolder* folder = root->addChild(std::make_unique<PresetDBFolder>("Local", local.string()));
+    list->setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(library));
+    list->setSelectedFolder(folder, false);
+    return list;
+}
+
 // A real library over "Local" with the presets and folders given (folders are paths below "Local"), as the
 // editor's patch list "Presets" with "Local" selected. `beforeOpen` may change the world (grow its vocabulary)
 // before the library opens.
@@ -97,16 +115,7 @@ struct PatchListWorld {
         fs::create_directories(local);
         for (const std::string& folder : folders) fs::create_directories(local / folder);
         for (const std::string& name : names) FileFixtures::writeFile(local / (name + ".kfp"), presetPatchText(name));
-        auto owned = std::make_unique<ModulePresetList>(&editor.viewMan, "Pindra3", "Presets", "main", 0);
-        list = owned.get();
-        editor.engine.addPresetList(std::move(owned));
-        library = world.openReady();
-        library->addRootFolder("/Local", local.string());
-        library->getImpl().scanAllPresets(2, false, false, 0);
-        PresetFolder* root = list->createRootFolder();
-        PresetFolder* folder = root->addChild(std::make_unique<PresetDBFolder>("Local", local.string()));
-        list->setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(library));
-        list->setSelectedFolder(folder, false);
+        list = addPatchList(editor.engine, editor.viewMan, world, local, library);
     }
     ~PatchListWorld() {
         list->setDatabase(nullptr);

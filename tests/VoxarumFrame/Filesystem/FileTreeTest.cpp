@@ -74,6 +74,24 @@ TEST(FileTree, NamesSortByUpperCaseThenDecomposition) {
                                                           "\xFF" "bad.wav"}));
 }
 
+TEST(FileTree, LinkedFoldersAreNotFollowedAndDeepFoldersAreLeftOut) {
+    TempFolder tmp;
+    const fs::path top = fs::path(tmp.path()) / "Tables";
+    writeFile(top / "Bank" / "a.wav", "x");
+    fs::create_directory_symlink(top, top / "Bank" / "Loop");
+    fs::path deep = top / "Deep";
+    for (int level = 1; level <= 40; ++level) deep /= "L" + std::to_string(level);
+    writeFile(deep / "far.wav", "x");
+    writeFile(top / "Deep" / "L1" / "near.wav", "x");
+    LogCapture log;
+    QV_FileTree tree;
+    int folders = 0, files = 0;
+    tree.scan(top, kWaves, true, &folders, &files);
+    EXPECT_EQ(files, 2) << "the link is not entered and the file 41 folders down is not reached";
+    EXPECT_EQ(childNames(tree.firstChild), std::vector<std::string>{"a.wav"});
+    EXPECT_TRUE(log.contains("is deeper than 32 folders, left out"));
+}
+
 TEST(FileTree, NothingAcceptedLeavesNoChildren) {
     TempFolder temp;
     writeFile(temp.file("x.aif"), "x");

@@ -93,6 +93,10 @@ static void expectCreatedByRecords(std::initializer_list<CreatedType> types) {
     }
 }
 
+TEST(ControlTypeRecords, PresetToolsAreCreatedByTheirRecords) {
+    expectCreatedByRecords({{"PresetSaver", 26, 12}});
+}
+
 TEST(ControlTypeRecords, WaveSetAndGraphTypesHaveTheirControls) {
     const struct {
         const char* name;
