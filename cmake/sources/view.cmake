@@ -106,6 +106,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Modulation/QV_View_ModClient.cpp
   QV_View/Controls/Modulation/QV_View_ModAssigner.cpp
   QV_View/Controls/Modulation/QV_OverlayPanes.cpp
+  QV_View/Controls/Modulation/QV_View_ControlLink.cpp
   # Controls/Utilities: Editor utilities: the keyboard-focus visualiser and the file pad.
   QV_View/Controls/Utilities/QV_KeyFocusVisualizer.cpp
   QV_View/Controls/Utilities/QV_ExistingProductFolder.cpp

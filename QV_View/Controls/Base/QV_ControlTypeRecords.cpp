@@ -48,6 +48,7 @@
 #include "QV_View/Controls/Dials/QV_View_RadiusDial.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Displays/QV_View_Radio.h"
+#include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
 #include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
@@ -78,7 +79,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"CollPane", 200, 200, 0, &QV_View_Pane::createCollapsible, nullptr, 0, 1},
     {"ColourView", 100, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"CompositeView", 128, 128, 0, &QV_CompositeView::create, nullptr, 0, 1},
-    {"ControlLink", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
+    {"ControlLink", 28, 28, 0x1700, &QV_View_ControlLink::create, nullptr, 0, 1},
     {"CursorsDetailView", 24, 24, 0x1700, &QV_Edit_Cursors::DetailView::create, nullptr, 0, 1},
     {"CursorsListView", 24, 24, 0x1700, &QV_Edit_Cursors::ListView::create, nullptr, 0, 1},
     {"DataGraph", 128, 128, 0x1700, &QV_View_DataGraph::create, nullptr, 0, 1},

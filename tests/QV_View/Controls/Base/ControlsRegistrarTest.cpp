@@ -65,7 +65,7 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
     std::unique_ptr<QV_ViewControl> made(button->create(nullptr, QV_Rect{0, 0, 26, 12}));
     ASSERT_NE(made, nullptr);
     EXPECT_STREQ(made->getTypeName(), "Button On-Off");
-    for (const char* name : {"Display", "Radio/Buttongroup"})
+    for (const char* name : {"Display", "Radio/Buttongroup", "ControlLink"})
         EXPECT_NE(QV_ControlTypeRecords::find(name)->create, nullptr) << name;
     for (const char* name : {"PresetSelector", "PresetManager"})
         EXPECT_NE(QV_ControlTypeRecords::find(name)->create, nullptr) << name << " is made by name";

@@ -6,3 +6,7 @@ voxarum_test(test_overlay_panes SOURCES
   QV_View/Controls/Modulation/OverlayPanesTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_control_link SOURCES
+  QV_View/Controls/Modulation/ControlLinkTest.cpp
+  LIBS voxarum_view
+)
