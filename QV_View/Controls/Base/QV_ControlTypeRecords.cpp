@@ -49,6 +49,7 @@
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Displays/QV_View_Radio.h"
 #include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
+#include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
 #include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
@@ -117,7 +118,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"MidiAssignMenu", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"MidiLearnPane", 200, 200, 0, nullptr, nullptr, 0, 1},
     {"Modal Profile Selector", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
-    {"ModAssigner", 64, 12, 0, nullptr, nullptr, 0, 1},
+    {"ModAssigner", 64, 12, 0, &QV_View_ModAssigner::create, nullptr, 0, 1},
     {"ModGraphView", 64, 64, 0x1700, &QV_View_ModGraphView::create, nullptr, 0, 1},
     {"ModMatrixRack", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"ModulationTable", 430, 12, 0x1100, nullptr, nullptr, 0, 1},

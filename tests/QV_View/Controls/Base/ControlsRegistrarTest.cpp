@@ -65,7 +65,7 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
     std::unique_ptr<QV_ViewControl> made(button->create(nullptr, QV_Rect{0, 0, 26, 12}));
     ASSERT_NE(made, nullptr);
     EXPECT_STREQ(made->getTypeName(), "Button On-Off");
-    for (const char* name : {"Display", "Radio/Buttongroup", "ControlLink"})
+    for (const char* name : {"Display", "Radio/Buttongroup"})
         EXPECT_NE(QV_ControlTypeRecords::find(name)->create, nullptr) << name;
     for (const char* name : {"PresetSelector", "PresetManager"})
         EXPECT_NE(QV_ControlTypeRecords::find(name)->create, nullptr) << name << " is made by name";
@@ -74,9 +74,11 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
 struct CreatedType {
     const char* name;
     float width, height;
+    uint32_t flags = 0x1700;
 };
 
-// Each type's record makes a control of that type at its default size, with the editors' common flags.
+// Each type's record makes a control of that type at its default size, with its flags (by default the editors'
+// common flags).
 static void expectCreatedByRecords(std::initializer_list<CreatedType> types) {
     EditorUse editor;
     for (const auto& type : types) {
@@ -85,7 +87,7 @@ static void expectCreatedByRecords(std::initializer_list<CreatedType> types) {
         ASSERT_NE(record->create, nullptr) << type.name;
         EXPECT_EQ(record->defaultWidth, type.width) << type.name;
         EXPECT_EQ(record->defaultHeight, type.height) << type.name;
-        EXPECT_EQ(record->flags, 0x1700u) << type.name;
+        EXPECT_EQ(record->flags, type.flags) << type.name;
         std::unique_ptr<QV_ViewControl> made(record->create(nullptr, {0, 0, type.width, type.height}));
         ASSERT_NE(made, nullptr) << type.name;
         EXPECT_STREQ(made->getTypeName(), type.name);
@@ -115,6 +117,10 @@ TEST(ControlTypeRecords, SlidersAndDialsAreCreatedByTheirRecords) {
                             {"Meter", 103, 16},
                             {"EncoderRGB", 64, 64},
                             {"RadiusDial", 64, 64}});
+}
+
+TEST(ControlTypeRecords, ModulationControlsAreCreatedByTheirRecords) {
+    expectCreatedByRecords({{"ControlLink", 28, 28}, {"ModAssigner", 64, 12, 0}});
 }
 
 TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {

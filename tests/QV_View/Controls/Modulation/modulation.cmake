@@ -10,3 +10,7 @@ voxarum_test(test_control_link SOURCES
   QV_View/Controls/Modulation/ControlLinkTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_mod_assigner SOURCES
+  QV_View/Controls/Modulation/ModAssignerTest.cpp
+  LIBS voxarum_view
+)
