@@ -49,6 +49,7 @@
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Displays/QV_View_Radio.h"
 #include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
+#include "QV_View/Controls/Modulation/QV_View_KnobModCompanion.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
 #include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
@@ -106,7 +107,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"KeyboardV2", 720, 108, 0x1700, &QV_View_KeyboardV2::create, nullptr, 0, 1},
     {"KeyFocusViz", 64, 64, 0x1700, &QV_KeyFocusVisualizer::create, nullptr, 0, 1},
     {"Knob", 48, 48, 0x1700, &QV_View_Knob::create, nullptr, 0, 1},
-    {"KnobModCompanion", 109, 28, 0x1700, nullptr, nullptr, 0, 1},
+    {"KnobModCompanion", 109, 28, 0x1700, &QV_View_KnobModCompanion::Control::create, nullptr, 0, 1},
     {"Label", 64, 12, 0, &QV_View_Label::create, nullptr, 0, 1},
     {"LayerSelector", 200, 16, 0, nullptr, nullptr, 0, 1},
     {"Layout-LineFlow", 100, 100, 0, &QV_Layout::LineFlow::create, nullptr, 0, 1},

@@ -120,7 +120,7 @@ TEST(ControlTypeRecords, SlidersAndDialsAreCreatedByTheirRecords) {
 }
 
 TEST(ControlTypeRecords, ModulationControlsAreCreatedByTheirRecords) {
-    expectCreatedByRecords({{"ControlLink", 28, 28}, {"ModAssigner", 64, 12, 0}});
+    expectCreatedByRecords({{"ControlLink", 28, 28}, {"ModAssigner", 64, 12, 0}, {"KnobModCompanion", 109, 28}});
 }
 
 TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {

@@ -14,3 +14,7 @@ voxarum_test(test_mod_assigner SOURCES
   QV_View/Controls/Modulation/ModAssignerTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_knob_mod_companion SOURCES
+  QV_View/Controls/Modulation/KnobModCompanionTest.cpp
+  LIBS voxarum_view
+)
