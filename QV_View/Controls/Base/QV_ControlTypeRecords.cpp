@@ -51,6 +51,7 @@
 #include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
 #include "QV_View/Controls/Modulation/QV_View_KnobModCompanion.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
+#include "QV_View/Controls/Modulation/QV_View_ModMatrixRack.h"
 #include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
@@ -121,7 +122,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Modal Profile Selector", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
     {"ModAssigner", 64, 12, 0, &QV_View_ModAssigner::create, nullptr, 0, 1},
     {"ModGraphView", 64, 64, 0x1700, &QV_View_ModGraphView::create, nullptr, 0, 1},
-    {"ModMatrixRack", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"ModMatrixRack", 200, 100, 0x1700, &QV_View_ModMatrixRack::Control::create, nullptr, 0, 1},
     {"ModulationTable", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"ModuleSelector", 200, 100, 0, &QV_View_ModuleSelector::create, nullptr, 0, 1},
     {"MultiDataGraph", 128, 128, 0x1700, &QV_View_MultiDataGraph::create, nullptr, 0, 1},

@@ -7,6 +7,7 @@
 #include "QV_View/Controls/Base/QV_GuiObject.h"
 #include "QV_View/Controls/Base/QV_View_Property.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
+#include "QV_View/Controls/Modulation/QV_TypeChoiceMenu.h"
 #include "QV_View/Input/QV_Exec.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -205,12 +206,7 @@ bool Control::performEditMenu(vecT<float> point, bool open) {
     if (!menus) return false;
     QV_ViewControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
-    const int submenu = menus->beginSubMenu(0, "Attach Knob", 0, false);
-    QV_ControlMessage::TypeMenuRequest request{};
-    std::strncpy(request.typeName, "Knob", sizeof request.typeName - 1);
-    request.current = targetKnob;
-    request.code = kAttachKnobCommand;
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kTypeMenu, submenu, &request);
+    QV_addTypeChoiceMenu(*this, *menus, "Attach Knob", "Knob", targetKnob, kAttachKnobCommand);
     menus->addMenuItem(0, kConnectParameterItem, "Connect Parameter", 0, 0, nullptr);
     return open ? menus->showMenu() != 0 : true;
 }

@@ -120,7 +120,10 @@ TEST(ControlTypeRecords, SlidersAndDialsAreCreatedByTheirRecords) {
 }
 
 TEST(ControlTypeRecords, ModulationControlsAreCreatedByTheirRecords) {
-    expectCreatedByRecords({{"ControlLink", 28, 28}, {"ModAssigner", 64, 12, 0}, {"KnobModCompanion", 109, 28}});
+    expectCreatedByRecords({{"ControlLink", 28, 28},
+                            {"ModAssigner", 64, 12, 0},
+                            {"KnobModCompanion", 109, 28},
+                            {"ModMatrixRack", 200, 100}});
 }
 
 TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {

@@ -97,6 +97,13 @@ TEST(KnobModCompanion, IncompleteSubViewsAreReplacedAndBadTargetsAreReported) {
     EXPECT_TRUE(log.contains("' if not of type QV_View_Knob."));
     EXPECT_EQ(bench.companion->targetKnob, bench.target) << "a bad name keeps the target";
 
+    // "Attach Knob" lists the knobs, the target checked.
+    bench.companion->performEditMenu({0, 0}, false);
+    bool listed = false;
+    for (const auto& item : bench.viewMan->menus.items)
+        if (item.data == bench.target) listed = item.flags != 0;
+    EXPECT_TRUE(listed);
+
     char buffer[4096] = {};
     FILE* file = fmemopen(buffer, sizeof buffer - 1, "w");
     ASSERT_NE(file, nullptr);

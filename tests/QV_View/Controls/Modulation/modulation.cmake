@@ -18,3 +18,7 @@ voxarum_test(test_knob_mod_companion SOURCES
   QV_View/Controls/Modulation/KnobModCompanionTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_mod_matrix_rack SOURCES
+  QV_View/Controls/Modulation/ModMatrixRackTest.cpp
+  LIBS voxarum_view
+)
