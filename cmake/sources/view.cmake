@@ -113,11 +113,17 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Knobs/QV_View_KnobMenus.cpp
   QV_View/Controls/Knobs/QV_View_KnobInt.cpp
   QV_View/Controls/Knobs/QV_View_Rec_Knob.cpp
-  # Controls/Modulation: The modulation client with its matrix spot, what it needs of the assigner, the overlay
-  # panes hidden while a drag covers the editor, and the control link that drives two controls at once.
+  # Controls/Modulation: The modulation client with its matrix spot, the assigner that routes a source by drag
+  # and shows its routings, the knob's companion with its own modulation ring, the rack of matrix slots, the
+  # overlay panes hidden while a drag covers the editor, and the control link that drives two controls at once.
   QV_View/Controls/Modulation/QV_View_ModClient.cpp
   QV_View/Controls/Modulation/QV_View_ModAssigner.cpp
+  QV_View/Controls/Modulation/QV_View_ModAssignerMenus.cpp
+  QV_View/Controls/Modulation/QV_View_KnobModCompanion.cpp
+  QV_View/Controls/Modulation/QV_View_ModMatrixCache.cpp
+  QV_View/Controls/Modulation/QV_View_ModMatrixRack.cpp
   QV_View/Controls/Modulation/QV_OverlayPanes.cpp
+  QV_View/Controls/Modulation/QV_View_ControlLink.cpp
   # Controls/Utilities: Editor utilities: the keyboard-focus visualiser and the file pad.
   QV_View/Controls/Utilities/QV_KeyFocusVisualizer.cpp
   QV_View/Controls/Utilities/QV_ExistingProductFolder.cpp

@@ -52,6 +52,10 @@
 #include "QV_View/Controls/Dials/QV_View_RadiusDial.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Displays/QV_View_Radio.h"
+#include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
+#include "QV_View/Controls/Modulation/QV_View_KnobModCompanion.h"
+#include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
+#include "QV_View/Controls/Modulation/QV_View_ModMatrixRack.h"
 #include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
@@ -82,7 +86,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"CollPane", 200, 200, 0, &QV_View_Pane::createCollapsible, nullptr, 0, 1},
     {"ColourView", 100, 100, 0x1700, nullptr, nullptr, 0, 1},
     {"CompositeView", 128, 128, 0, &QV_CompositeView::create, nullptr, 0, 1},
-    {"ControlLink", 28, 28, 0x1700, nullptr, nullptr, 0, 1},
+    {"ControlLink", 28, 28, 0x1700, &QV_View_ControlLink::create, nullptr, 0, 1},
     {"CursorsDetailView", 24, 24, 0x1700, &QV_Edit_Cursors::DetailView::create, nullptr, 0, 1},
     {"CursorsListView", 24, 24, 0x1700, &QV_Edit_Cursors::ListView::create, nullptr, 0, 1},
     {"DataGraph", 128, 128, 0x1700, &QV_View_DataGraph::create, nullptr, 0, 1},
@@ -108,7 +112,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"KeyboardV2", 720, 108, 0x1700, &QV_View_KeyboardV2::create, nullptr, 0, 1},
     {"KeyFocusViz", 64, 64, 0x1700, &QV_KeyFocusVisualizer::create, nullptr, 0, 1},
     {"Knob", 48, 48, 0x1700, &QV_View_Knob::create, nullptr, 0, 1},
-    {"KnobModCompanion", 109, 28, 0x1700, nullptr, nullptr, 0, 1},
+    {"KnobModCompanion", 109, 28, 0x1700, &QV_View_KnobModCompanion::Control::create, nullptr, 0, 1},
     {"Label", 64, 12, 0, &QV_View_Label::create, nullptr, 0, 1},
     {"LayerSelector", 200, 16, 0, nullptr, nullptr, 0, 1},
     {"Layout-LineFlow", 100, 100, 0, &QV_Layout::LineFlow::create, nullptr, 0, 1},
@@ -120,9 +124,9 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"MidiAssignMenu", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"MidiLearnPane", 200, 200, 0, nullptr, nullptr, 0, 1},
     {"Modal Profile Selector", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
-    {"ModAssigner", 64, 12, 0, nullptr, nullptr, 0, 1},
+    {"ModAssigner", 64, 12, 0, &QV_View_ModAssigner::create, nullptr, 0, 1},
     {"ModGraphView", 64, 64, 0x1700, &QV_View_ModGraphView::create, nullptr, 0, 1},
-    {"ModMatrixRack", 200, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"ModMatrixRack", 200, 100, 0x1700, &QV_View_ModMatrixRack::Control::create, nullptr, 0, 1},
     {"ModulationTable", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
     {"ModuleSelector", 200, 100, 0, &QV_View_ModuleSelector::create, nullptr, 0, 1},
     {"MultiDataGraph", 128, 128, 0x1700, &QV_View_MultiDataGraph::create, nullptr, 0, 1},

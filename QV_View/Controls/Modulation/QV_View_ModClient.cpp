@@ -24,16 +24,6 @@ void sendValue(const QV_ViewControl& control, const QV_ParameterInfo* parameter,
         engine->view_setParameter(parameter->ParamID, &value);
 }
 
-void revealBoundControls(QV_ViewControl* control, const QV_ParameterInfo* parameter) {
-    for (; control; control = control->getNextControl()) {
-        for (int port = 0; port < control->getNumPorts(); ++port)
-            if (control->getParamInfo(port) == parameter) {
-                control->revealChild(control);
-                break;
-            }
-        revealBoundControls(control->getFirstChildControl(), parameter);
-    }
-}
 }  // namespace
 
 QV_View_ModClient::QV_View_ModClient(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
@@ -205,7 +195,7 @@ std::optional<QV_Menu::Menu> QV_View_ModClient::MC_createMenu(QV_ParameterInfo* 
         sub.addAction(text, true, [this, assignment, dest]() {
             assignment.matrix.resetDestination(assignment.destination);
             if (dest && modAssigner && modAssigner->isShowMatrix())
-                revealBoundControls(QV_ControlEditorAccess::rootControl(*this), dest);
+                QV_View_ModAssigner::revealControlsBoundTo(QV_ControlEditorAccess::rootControl(*this), dest);
         });
     }
     if (sub.getNumItems() == 0) return std::nullopt;

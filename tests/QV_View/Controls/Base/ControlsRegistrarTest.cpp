@@ -77,7 +77,8 @@ struct CreatedType {
     uint32_t flags = 0x1700;
 };
 
-// Each type's record makes a control of that type at its default size, with the editors' common flags.
+// Each type's record makes a control of that type at its default size, with its flags (by default the editors'
+// common flags).
 static void expectCreatedByRecords(std::initializer_list<CreatedType> types) {
     EditorUse editor;
     for (const auto& type : types) {
@@ -120,6 +121,13 @@ TEST(ControlTypeRecords, SlidersAndDialsAreCreatedByTheirRecords) {
                             {"Meter", 103, 16},
                             {"EncoderRGB", 64, 64},
                             {"RadiusDial", 64, 64}});
+}
+
+TEST(ControlTypeRecords, ModulationControlsAreCreatedByTheirRecords) {
+    expectCreatedByRecords({{"ControlLink", 28, 28},
+                            {"ModAssigner", 64, 12, 0},
+                            {"KnobModCompanion", 109, 28},
+                            {"ModMatrixRack", 200, 100}});
 }
 
 TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {

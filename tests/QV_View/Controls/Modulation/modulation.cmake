@@ -6,3 +6,19 @@ voxarum_test(test_overlay_panes SOURCES
   QV_View/Controls/Modulation/OverlayPanesTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_control_link SOURCES
+  QV_View/Controls/Modulation/ControlLinkTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_mod_assigner SOURCES
+  QV_View/Controls/Modulation/ModAssignerTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_knob_mod_companion SOURCES
+  QV_View/Controls/Modulation/KnobModCompanionTest.cpp
+  LIBS voxarum_view
+)
+voxarum_test(test_mod_matrix_rack SOURCES
+  QV_View/Controls/Modulation/ModMatrixRackTest.cpp
+  LIBS voxarum_view
+)
