@@ -74,9 +74,11 @@ TEST(ControlTypeRecords, TableHoldsEveryTypeOnce) {
 struct CreatedType {
     const char* name;
     float width, height;
+    uint32_t flags = 0x1700u;
 };
 
-// Each type's record makes a control of that type at its default size, with the editors' common flags.
+// Each type's record makes a control of that type at its default size, with its flags (mostly the editors'
+// common ones).
 static void expectCreatedByRecords(std::initializer_list<CreatedType> types) {
     EditorUse editor;
     for (const auto& type : types) {
@@ -85,7 +87,7 @@ static void expectCreatedByRecords(std::initializer_list<CreatedType> types) {
         ASSERT_NE(record->create, nullptr) << type.name;
         EXPECT_EQ(record->defaultWidth, type.width) << type.name;
         EXPECT_EQ(record->defaultHeight, type.height) << type.name;
-        EXPECT_EQ(record->flags, 0x1700u) << type.name;
+        EXPECT_EQ(record->flags, type.flags) << type.name;
         std::unique_ptr<QV_ViewControl> made(record->create(nullptr, {0, 0, type.width, type.height}));
         ASSERT_NE(made, nullptr) << type.name;
         EXPECT_STREQ(made->getTypeName(), type.name);
@@ -114,7 +116,9 @@ TEST(ControlTypeRecords, SlidersAndDialsAreCreatedByTheirRecords) {
                             {"RangeSlider", 24, 103},
                             {"Meter", 103, 16},
                             {"EncoderRGB", 64, 64},
-                            {"RadiusDial", 64, 64}});
+                            {"RadiusDial", 64, 64},
+                            {"DPad", 64, 64, 0x1100u},
+                            {"SnapshotDial", 129, 129}});
 }
 
 TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {
