@@ -18,7 +18,7 @@ using Pad = QV_View_DPad::Control;
 using QV_View_DPad::Coord;
 using QV_View_DPad::Table;
 
-std::vector<char> tableBytes(int32_t rows, int32_t columns, std::vector<int32_t> cells) {
+std::vector<char> padTableBytes(int32_t rows, int32_t columns, std::vector<int32_t> cells) {
     std::vector<char> bytes(8 + cells.size() * 4);
     std::memcpy(bytes.data(), &rows, 4);
     std::memcpy(bytes.data() + 4, &columns, 4);
@@ -30,8 +30,8 @@ std::vector<char> tableBytes(int32_t rows, int32_t columns, std::vector<int32_t>
 const std::vector<int32_t> kTwoByFour = {-1, 1, -1, -1, 2, 3, 4, 5};
 
 // Keeps the framework messages the editor's broadcasts bring.
-struct Listener : QV_ViewControl {
-    explicit Listener(QV_ViewMan* viewMan) : QV_ViewControl(viewMan, {0, 0, 1, 1}) {}
+struct PadMessageListener : QV_ViewControl {
+    explicit PadMessageListener(QV_ViewMan* viewMan) : QV_ViewControl(viewMan, {0, 0, 1, 1}) {}
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
         heard.push_back(type);
         QV_ViewControl::receiveMessage(sender, type, argument, data);
@@ -47,7 +47,7 @@ struct PadScene : KnobFixture::Bench {
         matrixId = addParameter("Matrix", 4, 0, float(8 + cells.size() * 4), 0);
         layerId = addParameter("Layer", 0, 0, 10, 0);
         open();
-        const std::vector<char> bytes = tableBytes(rows, columns, cells);
+        const std::vector<char> bytes = padTableBytes(rows, columns, cells);
         std::memcpy(engine.texts[size_t(matrixId)].data(), bytes.data(), bytes.size());
         root = std::make_unique<QV_View_Pane>(viewMan.get(), QV_Rect{0, 0, 400, 300});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
@@ -112,12 +112,12 @@ TEST(DPadTable, RefusesValuesThatAreNoWholeTable) {
         size_t size;
         bool accepted;
     } cases[] = {
-        {tableBytes(2, 4, kTwoByFour), 40, true},
-        {tableBytes(2, 4, kTwoByFour), 39, false},
-        {tableBytes(0, 4, {}), 8, false},
-        {tableBytes(1, 2, {1, 0}), 16, false},
-        {tableBytes(-3, -1, {}), 64, false},
-        {tableBytes(0x10000, 0x10000, {}), 64, false},
+        {padTableBytes(2, 4, kTwoByFour), 40, true},
+        {padTableBytes(2, 4, kTwoByFour), 39, false},
+        {padTableBytes(0, 4, {}), 8, false},
+        {padTableBytes(1, 2, {1, 0}), 16, false},
+        {padTableBytes(-3, -1, {}), 64, false},
+        {padTableBytes(0x10000, 0x10000, {}), 64, false},
     };
     for (const auto& c : cases) {
         std::vector<char> padded = c.bytes;
@@ -127,7 +127,7 @@ TEST(DPadTable, RefusesValuesThatAreNoWholeTable) {
 }
 
 TEST(DPadTable, RunsAndStepsLandOnAnchors) {
-    const Table t = *Table::fromBytes(tableBytes(2, 4, kTwoByFour).data(), 40);
+    const Table t = *Table::fromBytes(padTableBytes(2, 4, kTwoByFour).data(), 40);
     const auto run = t.runOf({0, 3});
     ASSERT_TRUE(run);
     EXPECT_EQ(run->anchor, 1);
@@ -261,7 +261,7 @@ TEST(DPad, LayerMenuOpensAndCloses) {
     scene.at({0, 1});
     scene.pad->layoutAreas();
     scene.pad->menuPaneLayer = 2;
-    Listener listener(scene.viewMan.get());
+    PadMessageListener listener(scene.viewMan.get());
     scene.viewMan->registerControl(&listener, nullptr);
     scene.pad->mouseDown(scene.areaPoint(Pad::kCentre), 0);
     EXPECT_FLOAT_EQ(scene.sentValue(scene.layerId), 2);

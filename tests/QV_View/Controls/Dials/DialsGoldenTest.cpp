@@ -27,9 +27,9 @@ namespace {
 
 // A framed graphic: a filled rectangle whose outline marks the frame the value picks (a dot travelling round
 // its rectangle, as a knob strip's frames would).
-class FrameGraphic : public QV_Graphic {
+class DialFrameGraphic : public QV_Graphic {
 public:
-    FrameGraphic(float w, float h, uint32_t fill, uint32_t mark) : fill_(fill), mark_(mark) {
+    DialFrameGraphic(float w, float h, uint32_t fill, uint32_t mark) : fill_(fill), mark_(mark) {
         setWidth(w);
         setHeight(h);
     }
@@ -49,14 +49,14 @@ private:
     uint32_t mark_;
 };
 
-std::vector<char> padTable() {
+std::vector<char> goldenPadTable() {
     const int32_t words[] = {2, 4, -1, 1, -1, -1, 2, 3, 4, 5};
     std::vector<char> bytes(sizeof words);
     std::memcpy(bytes.data(), words, sizeof words);
     return bytes;
 }
 
-void render(const char* name, float width, float height, const std::function<void(QV_Context*)>& draw) {
+void renderDial(const char* name, float width, float height, const std::function<void(QV_Context*)>& draw) {
     for (int scale : {1, 2}) {
         QV_CG_Context bitmap(int(width) * scale, int(height) * scale);
         bitmap.setScale(float(scale), width * float(scale), height * float(scale));
@@ -68,7 +68,7 @@ void render(const char* name, float width, float height, const std::function<voi
     }
 }
 
-struct GoldenBench : KnobFixture::Bench {
+struct DialGoldenBench : KnobFixture::Bench {
     QV_Colour* colour(const char* name, uint32_t rgba) {
         colours.push_back(std::make_unique<QV_Colour>(viewMan.get(), name, rgba));
         return colours.back().get();
@@ -78,12 +78,12 @@ struct GoldenBench : KnobFixture::Bench {
 };
 
 TEST(DialsGolden, DirectionPadAndItsMenuPane) {
-    GoldenBench b;
+    DialGoldenBench b;
     const int mode = b.addParameter("Mode", 0, 0, 7, 0);
     const int coord = b.addParameter("Coord", 4, 0, 8, 0);
     const int matrix = b.addParameter("Matrix", 4, 0, 40, 0);
     b.open();
-    const std::vector<char> table = padTable();
+    const std::vector<char> table = goldenPadTable();
     std::memcpy(b.engine.texts[size_t(matrix)].data(), table.data(), table.size());
     QV_View_Pane root(b.viewMan.get(), {0, 0, 200, 160});
     root.setVisible(true, QV_ViewControl::kAllLayers, false);
@@ -92,10 +92,10 @@ TEST(DialsGolden, DirectionPadAndItsMenuPane) {
     auto* pane = new QV_View_Pane(b.viewMan.get(), {4, 76, 190, 80});
     root.addControl(pane, QV_ViewControl::kAllLayers, false);
     pane->setVisible(false, QV_ViewControl::kAllLayers, false);
-    FrameGraphic arrow(14, 14, 0x3A4450FFu, 0xF0C040FFu);
-    FrameGraphic value(30, 30, 0x283038FFu, 0x60D0F0FFu);
-    FrameGraphic off(35, 35, 0x505A64FFu, 0xA0A0A0FFu);
-    FrameGraphic on(35, 35, 0x2C6AE0FFu, 0xFFFFFFFFu);
+    DialFrameGraphic arrow(14, 14, 0x3A4450FFu, 0xF0C040FFu);
+    DialFrameGraphic value(30, 30, 0x283038FFu, 0x60D0F0FFu);
+    DialFrameGraphic off(35, 35, 0x505A64FFu, 0xA0A0A0FFu);
+    DialFrameGraphic on(35, 35, 0x2C6AE0FFu, 0xFFFFFFFFu);
     for (int slot : {QV_View_DPad::Control::kUpGraphic, QV_View_DPad::Control::kDownGraphic,
                      QV_View_DPad::Control::kLeftGraphic, QV_View_DPad::Control::kRightGraphic})
         pad->setGraphic(&arrow, slot);
@@ -120,7 +120,7 @@ TEST(DialsGolden, DirectionPadAndItsMenuPane) {
     pad->mouseDown({4 + right.x + 2, 4 + right.y + 2}, 0);
     pad->toggleMenu();
     ASSERT_EQ(pad->generatedButtons().size(), 5u);
-    render("dpad", 200, 160, [&](QV_Context* c) {
+    renderDial("dpad", 200, 160, [&](QV_Context* c) {
         pad->draw(c);
         for (QV_ViewControl* button : pad->generatedButtons()) button->draw(c);
     });
@@ -129,17 +129,17 @@ TEST(DialsGolden, DirectionPadAndItsMenuPane) {
 }
 
 TEST(DialsGolden, SnapshotDial) {
-    GoldenBench b;
+    DialGoldenBench b;
     const int position = b.addParameter("Pos", 1, 0, 8, 0);
     b.open();
     QV_View_SnapshotDial dial(b.viewMan.get(), {4, 4, 64, 64});
     dial.connectParameterPort(QV_View_SnapshotDial::kPositionPort, b.parameter(position));
-    FrameGraphic background(64, 64, 0x202428FFu, 0x202428FFu);
-    FrameGraphic select(64, 64, 0x00000000u, 0x5A6470FFu);
-    FrameGraphic highlite(64, 64, 0x00000000u, 0x8090A0FFu);
-    FrameGraphic downlite(64, 64, 0x00000000u, 0xF0C040FFu);
-    FrameGraphic meter(64, 64, 0x00000000u, 0x40F080FFu);
-    FrameGraphic circ(64, 64, 0x00000000u, 0xFFFFFFFFu);
+    DialFrameGraphic background(64, 64, 0x202428FFu, 0x202428FFu);
+    DialFrameGraphic select(64, 64, 0x00000000u, 0x5A6470FFu);
+    DialFrameGraphic highlite(64, 64, 0x00000000u, 0x8090A0FFu);
+    DialFrameGraphic downlite(64, 64, 0x00000000u, 0xF0C040FFu);
+    DialFrameGraphic meter(64, 64, 0x00000000u, 0x40F080FFu);
+    DialFrameGraphic circ(64, 64, 0x00000000u, 0xFFFFFFFFu);
     dial.setGraphic(&background, QV_View_SnapshotDial::kBackgroundGraphic);
     dial.setGraphic(&select, QV_View_SnapshotDial::kSelectCirc);
     dial.setGraphic(&highlite, QV_View_SnapshotDial::kDialHighlite);
@@ -150,15 +150,15 @@ TEST(DialsGolden, SnapshotDial) {
     dial.currentStep = 3;
     dial.meterValue = 5.5f;
     dial.position = 2.25f;
-    render("snapshotdial", 72, 72, [&](QV_Context* c) { dial.draw(c); });
+    renderDial("snapshotdial", 72, 72, [&](QV_Context* c) { dial.draw(c); });
     for (int slot = 0; slot < 7; ++slot) dial.setGraphic(nullptr, slot);
     dial.setColour(nullptr, QV_View_SnapshotDial::kBorderColour);
 }
 
 TEST(DialsGolden, EncoderRingAndPadPressedAndNot) {
-    GoldenBench b;
+    DialGoldenBench b;
     b.open();
-    FrameGraphic background(64, 64, 0x202428FFu, 0x808080FFu);
+    DialFrameGraphic background(64, 64, 0x202428FFu, 0x808080FFu);
     std::vector<std::unique_ptr<QV_View_EncoderRGB>> encoders;
     for (int i = 0; i < 4; ++i) {
         encoders.push_back(std::make_unique<QV_View_EncoderRGB>(b.viewMan.get(), QV_Rect{4.0f + 68.0f * float(i), 4, 64, 64}));
@@ -170,19 +170,19 @@ TEST(DialsGolden, EncoderRingAndPadPressedAndNot) {
         e.green = 0.3f + 0.2f * float(i);
         e.blue = 0.2f;
     }
-    render("encoderrgb", 276, 72, [&](QV_Context* c) {
+    renderDial("encoderrgb", 276, 72, [&](QV_Context* c) {
         for (auto& e : encoders) e->draw(c);
     });
     for (auto& e : encoders) e->setGraphic(nullptr, 0);
 }
 
 TEST(DialsGolden, RadiusDialWithBallAndMeter) {
-    GoldenBench b;
+    DialGoldenBench b;
     b.open();
     QV_View_RadiusDial dial(b.viewMan.get(), {4, 4, 64, 64});
-    FrameGraphic background(64, 64, 0x303038FFu, 0x606070FFu);
-    FrameGraphic ball(14, 14, 0xF0F0F0FFu, 0x202020FFu);
-    FrameGraphic meter(8, 8, 0x40C0F0FFu, 0x40C0F0FFu);
+    DialFrameGraphic background(64, 64, 0x303038FFu, 0x606070FFu);
+    DialFrameGraphic ball(14, 14, 0xF0F0F0FFu, 0x202020FFu);
+    DialFrameGraphic meter(8, 8, 0x40C0F0FFu, 0x40C0F0FFu);
     dial.setGraphic(&background, QV_View_RadiusDial::kBackgroundGraphic);
     dial.setGraphic(&ball, QV_View_RadiusDial::kBallGraphic);
     dial.setGraphic(&meter, QV_View_RadiusDial::kMeterGraphic);
@@ -190,7 +190,7 @@ TEST(DialsGolden, RadiusDialWithBallAndMeter) {
     dial.radius = 80;
     dial.angleMeter = 70;
     dial.radiusMeter = 50;
-    render("radiusdial", 72, 72, [&](QV_Context* c) { dial.draw(c); });
+    renderDial("radiusdial", 72, 72, [&](QV_Context* c) { dial.draw(c); });
     for (int slot = 0; slot < 3; ++slot) dial.setGraphic(nullptr, slot);
 }
 
