@@ -121,8 +121,10 @@ void BM_SnapshotAliasStep(benchmark::State& state) {
     for (int i = 0; i < 500; ++i) {
         controls.push_back(std::make_unique<QV_View_RadiusDial>(bench.viewMan.get(), QV_Rect{0, 0, 20, 20}));
         controls.back()->connectParameterPort(QV_View_RadiusDial::kAnglePort, bench.parameter(first + 1 + i % 63));
+        bench.viewMan->registerControl(controls.back().get(), nullptr);
     }
     QV_View_SnapshotDial dial(bench.viewMan.get(), {0, 0, 129, 129});
+    bench.viewMan->registerControl(&dial, nullptr);
     for (int i = 0; i < 64; ++i) {
         dial.addEntry(first + i);
         dial.setAlias(i, first + 64 + i);
