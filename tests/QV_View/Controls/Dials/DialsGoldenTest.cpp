@@ -37,7 +37,7 @@ public:
         if (!context || !context->hasTarget()) return;
         context->setColour(fill_);
         context->fillRect(*rect);
-        const float angle = value * 2.0f * 3.1415927f;
+        const float angle = value * 3.1415927f;  // half a turn, so that frames 0 and 1 differ
         const float r = std::min(rect->w, rect->h) * 0.4f;
         context->setColour(mark_);
         context->fillCircle({rect->x + rect->w / 2 + std::sin(angle) * r, rect->y + rect->h / 2 - std::cos(angle) * r},
