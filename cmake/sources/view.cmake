@@ -248,9 +248,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Sliders/QV_View_RangeSlider.cpp
   QV_View/Controls/Sliders/QV_View_RangeSliderInput.cpp
   QV_View/Controls/Sliders/iRangeSliderClient.cpp
-  # Controls/Dials: Dials and encoders: the RGB encoder and the radius dial.
+  # Controls/Dials: Dials, pads and encoders: the RGB encoder, the radius dial, the direction pad and the snapshot dial.
+  QV_View/Controls/Dials/QV_DPadTable.cpp
+  QV_View/Controls/Dials/QV_View_DPad.cpp
+  QV_View/Controls/Dials/QV_View_DPadDrawing.cpp
+  QV_View/Controls/Dials/QV_View_DPadMenu.cpp
   QV_View/Controls/Dials/QV_View_EncoderRGB.cpp
   QV_View/Controls/Dials/QV_View_RadiusDial.cpp
+  QV_View/Controls/Dials/QV_View_SnapshotDial.cpp
+  QV_View/Controls/Dials/QV_View_SnapshotDialEdit.cpp
   # Controls/Lights: Lit scenes: lights, lit primitives, their shading and the registration of a scene.
   QV_View/Controls/Lights/QV_ViewLight.cpp
   QV_View/Controls/Lights/QV_ViewPrimitive.cpp

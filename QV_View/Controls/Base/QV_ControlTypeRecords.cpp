@@ -48,8 +48,10 @@
 #include "QV_View/Controls/Containers/QV_View_StackedRack.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Controls/Panes/QV_View_Surface.h"
+#include "QV_View/Controls/Dials/QV_View_DPad.h"
 #include "QV_View/Controls/Dials/QV_View_EncoderRGB.h"
 #include "QV_View/Controls/Dials/QV_View_RadiusDial.h"
+#include "QV_View/Controls/Dials/QV_View_SnapshotDial.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Displays/QV_View_Radio.h"
 #include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
@@ -91,7 +93,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"CursorsListView", 24, 24, 0x1700, &QV_Edit_Cursors::ListView::create, nullptr, 0, 1},
     {"DataGraph", 128, 128, 0x1700, &QV_View_DataGraph::create, nullptr, 0, 1},
     {"Display", 64, 12, 0x1100, &QV_View_Display::create, nullptr, 0, 1},
-    {"DPad", 64, 64, 0x1100, nullptr, nullptr, 0, 1},
+    {"DPad", 64, 64, 0x1100, &QV_View_DPad::create, nullptr, 0, 1},
     {"EditMenus", 64, 12, 0x1100, &QV_View_EditMenus::create, nullptr, 0, 1},
     {"EncoderRGB", 64, 64, 0x1700, &QV_View_EncoderRGB::create, nullptr, 0, 1},
     {"EQ6_View", 221, 117, 0x1700, &QV_View_EQ6_View::create, nullptr, 0, 1},
@@ -159,7 +161,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Shadow", 128, 32, 0, &QV_View_Shadow::create, nullptr, 0, 1},
     {"ShapeEditView", 300, 100, 0x1700, &QV_View_ShapeView::create, nullptr, 0, 1},
     {"Slider", 24, 103, 0x1700, &QV_View_Slider::create, nullptr, 0, 1},
-    {"SnapshotDial", 129, 129, 0x1700, nullptr, nullptr, 0, 1},
+    {"SnapshotDial", 129, 129, 0x1700, &QV_View_SnapshotDial::create, nullptr, 0, 1},
     {"SplineEQ_View", 221, 117, 0x1700, &QV_View_SplineEQ::create, nullptr, 0, 1},
     {"SplineWave", 256, 64, 0x1100, &QV_SplineWaveEditor::create, nullptr, 0, 1},
     {"StackedRack", 200, 400, 0, &QV_View_StackedRack::create, nullptr, 0, 1},

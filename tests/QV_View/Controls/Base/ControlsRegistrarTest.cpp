@@ -120,7 +120,9 @@ TEST(ControlTypeRecords, SlidersAndDialsAreCreatedByTheirRecords) {
                             {"RangeSlider", 24, 103},
                             {"Meter", 103, 16},
                             {"EncoderRGB", 64, 64},
-                            {"RadiusDial", 64, 64}});
+                            {"RadiusDial", 64, 64},
+                            {"DPad", 64, 64, 0x1100u},
+                            {"SnapshotDial", 129, 129}});
 }
 
 TEST(ControlTypeRecords, ModulationControlsAreCreatedByTheirRecords) {
