@@ -322,7 +322,9 @@ TEST(PresetSelector, ConversionEntryFollowsTheSaveFormat) {
         const std::string text = std::string("Convert to ") + (c.format ? c.format : "");
         const MenuPicking::ShownEntry* entry = rig.editor.viewMan.find(text);
         ASSERT_EQ(entry != nullptr, c.shown);
-        if (entry) EXPECT_EQ(!entry->disabled(), c.enabled);
+        if (entry) {
+            EXPECT_EQ(!entry->disabled(), c.enabled);
+        }
     }
 }
 
