@@ -281,6 +281,16 @@ bool QV_View_EditMenus::acceptsPaletteDrag(const char* dragType) {
     return mode_ == kModeColour && dragType && std::strcmp(dragType, "Colour") == 0;
 }
 
+bool QV_View_EditMenus::acceptsDrop(const char* kind, vecT<float> point) {
+    (void)point;
+    return acceptsPaletteDrag(kind);
+}
+
+void QV_View_EditMenus::drop(void* payload, const char* kind, vecT<float> point) {
+    (void)point;
+    if (acceptsPaletteDrag(kind)) dropPaletteItem(static_cast<QV_Colour*>(payload), kind);
+}
+
 void QV_View_EditMenus::dropPaletteItem(QV_Colour* colour, const char* dragType) {
     if (!acceptsPaletteDrag(dragType) || !bound_ || index_ < 0 || index_ >= bound_->getNumColours()) return;
     bound_->setColour(colour, index_);

@@ -121,6 +121,10 @@ TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {
     expectCreatedByRecords({{"KeyFocusViz", 64, 64}, {"FilePad", 64, 64}, {"TreeGraph", 24, 24}});
 }
 
+TEST(ControlTypeRecords, PaletteIsCreatedByItsRecord) {
+    expectCreatedByRecords({{"Palette", 24, 103}});
+}
+
 TEST(ControlTypeRecords, CreateFunctionSlotsCanBeFilledAndRestored) {
     auto standIn = [](QV_ViewMan*, const QV_Rect&) -> QV_ViewControl* { return nullptr; };
     const QV_CreateControlFunction real = QV_ControlTypeRecords::find("Pane")->create;
