@@ -7,6 +7,7 @@
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlClipboard.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Controls/Palette/QV_Colour_ChangeUndo.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/EditTools/QV_EditToolShared.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
@@ -76,6 +77,9 @@ bool QV_View_EditMenus::mouseDown(vecT<float> point, uint32_t modifiers) {
             openColourMenu(point);
             return false;
         case kModeColourComponent:
+            if (reference_)
+                QV_ControlEditorAccess::addUndoObject(
+                    *this, new QV_Colour_ChangeUndo(static_cast<QV_Colour*>(reference_), "Change Colour Component"));
             if (modifiers & QV_EditToolShared::kRightButton) {
                 openCopyMenu(point);
                 return false;

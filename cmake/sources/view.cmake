@@ -139,6 +139,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/ModuleGrid/QV_View_GridDrawing.cpp
   QV_View/Controls/ModuleGrid/QV_View_ModuleSelector.cpp
   # Controls/Palette: The palette control with its items, clients and satellites.
+  QV_View/Controls/Palette/QV_Colour_ChangeUndo.cpp
   QV_View/Controls/Palette/QV_PaletteClient.cpp
   QV_View/Controls/Palette/QV_PaletteGrid.cpp
   QV_View/Controls/Palette/QV_PaletteSatellite.cpp
