@@ -69,7 +69,7 @@ public:
     void forgetItems();
 
     // The entry under the point; -1 when none.
-    int hitTest(vecT<float> point) const;
+    int itemAt(vecT<float> point) const;
     iPaletteClient* firstClient() const { return clients_[0]; }
     iPaletteClient* client(int slot) const { return clients_[size_t(slot)]; }
     const std::vector<PaletteItem*>& entries() const { return items_; }

@@ -24,7 +24,7 @@ QV_Rect squareAround(vecT<float> p, float side) { return {p.x - side * 0.5f, p.y
 
 }  // namespace
 
-int QV_View_Palette::hitTest(vecT<float> point) const {
+int QV_View_Palette::itemAt(vecT<float> point) const {
     for (size_t i = 0; i < items_.size(); ++i) {
         const PaletteItem& entry = *items_[i];
         if (entry.visible && groupInRange(entry) && entry.isShownMember() && itemContains(entry, point))
@@ -43,7 +43,7 @@ bool QV_View_Palette::mouseDown(vecT<float> point, uint32_t modifiers) {
     iPaletteClient* client = firstClient();
     if (!client) return false;
     dragItem_ = -1;
-    const int index = hitTest(point);
+    const int index = itemAt(point);
     pressPoint_ = point;
     if (index < 0) return false;
     PaletteItem& item = *items_[size_t(index)];
@@ -182,7 +182,7 @@ bool QV_View_Palette::mouseWheel(vecT<float> point, float dx, float dy, uint32_t
     (void)dx;
     (void)modifiers;
     (void)phase;
-    const int index = hitTest(QV_ControlEditorAccess::mousePosition(*this));
+    const int index = itemAt(QV_ControlEditorAccess::mousePosition(*this));
     if (index < 0) return false;
     PaletteItem& item = *items_[size_t(index)];
     if (!item.enabled) {
@@ -201,7 +201,7 @@ bool QV_View_Palette::mouseEnter(vecT<float> point, uint32_t modifiers) {
 
 void QV_View_Palette::mouseHover(vecT<float> point, uint32_t modifiers) {
     (void)modifiers;
-    const int index = hitTest(point);
+    const int index = itemAt(point);
     PaletteItem* item = index >= 0 ? items_[size_t(index)] : nullptr;
     if (!item || item == hovered_) return;
     hovered_ = item;

@@ -172,7 +172,7 @@ void QV_View_Palette::addEditMenuEntries(vecT<float> point) {
                                &heading);
         }
     }
-    const int hit = hitTest(point);
+    const int hit = itemAt(point);
     if (hit >= 0) {
         PaletteItem* item = items_[size_t(hit)];
         menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
