@@ -19,11 +19,11 @@ const QV_ViewControl::SlotName kPaletteGraphics[] = {
     "CellRight",         "CellSelectLeft", "CellSelectMiddl", "CellSelectRight", "ArrowDown"};
 
 // Above this speed factor animations end at once.
-constexpr float kAnimateUpTo = 100.0f;
+constexpr float kPaletteAnimateUpTo = 100.0f;
 // A fade closer than this to its target has arrived (the steps are not exact in binary).
-constexpr float kFadeSnap = 1e-4f;
+constexpr float kPaletteFadeSnap = 1e-4f;
 
-bool validSpan(int32_t span) { return span >= 1 && span <= 8; }
+bool validPaletteSpan(int32_t span) { return span >= 1 && span <= 8; }
 
 }  // namespace
 
@@ -214,7 +214,7 @@ float QV_View_Palette::animationSpeed() const {
 
 void QV_View_Palette::layoutItems() {
     iPaletteClient* client = firstClient();
-    const bool animate = animationSpeed() <= kAnimateUpTo;
+    const bool animate = animationSpeed() <= kPaletteAnimateUpTo;
     bool changed = false;
     if (client) {
         if (items_.empty())
@@ -250,8 +250,8 @@ void QV_View_Palette::layoutItems() {
                 continue;
             }
             if (!entry.isShownMember()) continue;
-            const int spanX = validSpan(entry.columnSpan) ? entry.columnSpan : defaultSpanX;
-            const int spanY = validSpan(entry.rowSpan) ? entry.rowSpan : defaultSpanY;
+            const int spanX = validPaletteSpan(entry.columnSpan) ? entry.columnSpan : defaultSpanX;
+            const int spanY = validPaletteSpan(entry.rowSpan) ? entry.rowSpan : defaultSpanY;
             if (!entry.visible) continue;
             const PaletteGrid::Cell cell = grids[g].placeBlock(spanX, spanY, defaultSpanY);
             entry.width = float(spanX) * pitchX - marginX;
@@ -346,11 +346,11 @@ void QV_View_Palette::timer() {
         }
         if (entry->alpha < targetAlpha) {
             entry->alpha = std::min(targetAlpha, entry->alpha + fadeInStep);
-            if (targetAlpha - entry->alpha < kFadeSnap) entry->alpha = targetAlpha;
+            if (targetAlpha - entry->alpha < kPaletteFadeSnap) entry->alpha = targetAlpha;
             changed = true;
         } else if (entry->alpha > targetAlpha) {
             entry->alpha = std::max(targetAlpha, entry->alpha - fadeOutStep);
-            if (entry->alpha - targetAlpha < kFadeSnap) entry->alpha = targetAlpha;
+            if (entry->alpha - targetAlpha < kPaletteFadeSnap) entry->alpha = targetAlpha;
             changed = true;
         }
         if (!shown) continue;

@@ -12,22 +12,22 @@
 namespace {
 
 enum PaletteColourSlot {
-    kBackground = 0,
-    kBorder,
-    kHeaderBack,
-    kCellBack,
-    kCellBackSelect,
-    kHeaderText,
-    kCellText,
-    kCellTextSelect
+    kPalBackground = 0,
+    kPalBorder,
+    kPalHeaderBack,
+    kPalCellBack,
+    kPalCellBackSelect,
+    kPalHeaderText,
+    kPalCellText,
+    kPalCellTextSelect
 };
-constexpr int kBackgroundGraphic = 0;
-constexpr int kArrowGraphic = 10;
+constexpr int kPalBackgroundGraphic = 0;
+constexpr int kPalArrowGraphic = 10;
 // Names and value texts are drawn with at most this many characters.
-constexpr size_t kDrawnCharacters = 30;
+constexpr size_t kPalDrawnCharacters = 30;
 
 // The colour with its alpha scaled; opaque colours are set as they are.
-void setColourFaded(QV_Context* context, QV_Colour* colour, float alpha) {
+void setPaletteColourFaded(QV_Context* context, QV_Colour* colour, float alpha) {
     if (alpha >= 1.0f) {
         context->setColour(colour);
         return;
@@ -36,13 +36,13 @@ void setColourFaded(QV_Context* context, QV_Colour* colour, float alpha) {
     context->setColour(rgba[0], rgba[1], rgba[2], rgba[3] * alpha);
 }
 
-int horizontalAlign(int32_t valueAlign) { return valueAlign == 1 ? 0 : valueAlign == 3 ? 2 : 1; }
+int paletteAlign(int32_t valueAlign) { return valueAlign == 1 ? 0 : valueAlign == 3 ? 2 : 1; }
 
-std::string drawnText(const char* text) { return std::string(text).substr(0, kDrawnCharacters); }
+std::string paletteText(const char* text) { return std::string(text).substr(0, kPalDrawnCharacters); }
 
-bool sameRect(const QV_Rect& a, const QV_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
+bool samePaletteRect(const QV_Rect& a, const QV_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 
-bool inside(const PaletteItem& item, const QV_Rect& b) {
+bool insidePalette(const PaletteItem& item, const QV_Rect& b) {
     return item.x >= b.x && item.y >= b.y && item.x + item.width <= b.x + b.w && item.y + item.height <= b.y + b.h;
 }
 
@@ -62,49 +62,49 @@ QV_Graphic* QV_View_Palette::iconOf(PaletteItem& item) {
 
 void QV_View_Palette::draw(QV_Context* context) {
     const bool editing = (editMode_ & kEditable) != 0;
-    if (storedLayoutDirty_ || !laidOut_ || editing || !sameRect(bounds_, lastLayoutBounds_)) {
+    if (storedLayoutDirty_ || !laidOut_ || editing || !samePaletteRect(bounds_, lastLayoutBounds_)) {
         layoutItems();
         lastLayoutBounds_ = bounds_;
         laidOut_ = true;
     }
-    if (QV_Graphic* background = getGraphic(kBackgroundGraphic))
+    if (QV_Graphic* background = getGraphic(kPalBackgroundGraphic))
         background->paint(context, &bounds_, 0, 0, 1.0f, 0.0f, 1.0f);
-    if (QV_Colour* colour = getColour(kBackground)) {
+    if (QV_Colour* colour = getColour(kPalBackground)) {
         context->setColour(colour);
         context->fillRect(bounds_);
     }
-    if (QV_Colour* colour = getColour(kBorder)) {
+    if (QV_Colour* colour = getColour(kPalBorder)) {
         context->setColour(colour);
         context->strokeRect({bounds_.x + 0.5f, bounds_.y + 0.5f, bounds_.w - 1.0f, bounds_.h - 1.0f}, 1.0f);
     }
     for (PaletteItem* entry : items_)
-        if (entry->alpha > 0.0f && inside(*entry, bounds_)) drawEntry(context, *entry);
+        if (entry->alpha > 0.0f && insidePalette(*entry, bounds_)) drawEntry(context, *entry);
 }
 
 void QV_View_Palette::drawEntry(QV_Context* context, PaletteItem& item) {
     const QV_Rect cell{item.x, item.y, item.width, item.height};
-    QV_Colour* textColour = getColour(kHeaderText) ? getColour(kHeaderText) : getColour(kCellText);
+    QV_Colour* textColour = getColour(kPalHeaderText) ? getColour(kPalHeaderText) : getColour(kPalCellText);
     if (item.kind == PaletteKind::kHeading) {
-        if (QV_Colour* back = getColour(kHeaderBack)) {
-            setColourFaded(context, back, item.alpha);
+        if (QV_Colour* back = getColour(kPalHeaderBack)) {
+            setPaletteColourFaded(context, back, item.alpha);
             context->fillRect(cell);
         }
-        if (textColour) setColourFaded(context, textColour, item.alpha);
+        if (textColour) setPaletteColourFaded(context, textColour, item.alpha);
         context->setFontSize(headingFontSize);
         const QV_Rect text{cell.x + labelInsetX, cell.y, cell.w - 2.0f * labelInsetX, cell.h};
         const int align = item.valueAlign == 2 ? 1 : item.valueAlign == 3 ? 2 : 0;
-        context->drawText(drawnText(item.name).c_str(), &text, align, 1);
+        context->drawText(paletteText(item.name).c_str(), &text, align, 1);
         return;
     }
     if (!item.isShownMember()) return;
-    const int align = horizontalAlign(item.valueAlign);
+    const int align = paletteAlign(item.valueAlign);
     const bool pressed = pressedMomentaryId_ >= 0 && int64_t(item.id) == pressedMomentaryId_;
-    QV_Colour* selectBack = getColour(kCellBackSelect);
+    QV_Colour* selectBack = getColour(kPalCellBackSelect);
     if (selectBack && ((item.selected && item.kind == PaletteKind::kSelectable) || pressed)) {
         context->setColour(selectBack);
         context->fillRect(cell);
-    } else if (QV_Colour* back = getColour(kCellBack)) {
-        setColourFaded(context, back, item.alpha);
+    } else if (QV_Colour* back = getColour(kPalCellBack)) {
+        setPaletteColourFaded(context, back, item.alpha);
         context->fillRect(cell);
     }
     QV_Graphic* icon = iconOf(item);
@@ -118,18 +118,18 @@ void QV_View_Palette::drawEntry(QV_Context* context, PaletteItem& item) {
     if (!icon || item.showLabel != 0 || item.kind == PaletteKind::kNumber) {
         const QV_Rect text{cell.x + labelInsetX, cell.y + labelInsetY, cell.w - 2.0f * labelInsetX,
                            cell.h - 2.0f * labelInsetY};
-        QV_Colour* selectText = getColour(kCellTextSelect);
+        QV_Colour* selectText = getColour(kPalCellTextSelect);
         if (selectText && (item.selected || pressed))
             context->setColour(selectText);
         else if (textColour)
-            setColourFaded(context, textColour, item.alpha);
+            setPaletteColourFaded(context, textColour, item.alpha);
         if (!valueKind) context->setFontSize(labelFontSize);
         if (item.showLabel == 1)
-            context->drawText(drawnText(item.name).c_str(), &text, align, 0);
+            context->drawText(paletteText(item.name).c_str(), &text, align, 0);
         else if (item.showLabel == 3)
-            context->drawText(drawnText(item.name).c_str(), &text, align, 2);
+            context->drawText(paletteText(item.name).c_str(), &text, align, 2);
         else if (item.showLabel == 2 || !valueKind)
-            context->drawText(drawnText(item.name).c_str(), &text, align, 1);
+            context->drawText(paletteText(item.name).c_str(), &text, align, 1);
         if (valueKind) {
             std::string value;
             if (item.kind == PaletteKind::kNumber) {
@@ -137,7 +137,7 @@ void QV_View_Palette::drawEntry(QV_Context* context, PaletteItem& item) {
             } else if (item.valueNames && item.value >= 0) {
                 int count = 0;
                 while (item.valueNames[count][0] != '\0') ++count;
-                if (item.value < count) value = drawnText(item.valueNames[item.value]);
+                if (item.value < count) value = paletteText(item.valueNames[item.value]);
             }
             QV_Rect valueRect = text;
             if (item.showLabel == 1) valueRect.y += integerLabelOffset;
@@ -151,9 +151,9 @@ void QV_View_Palette::drawEntry(QV_Context* context, PaletteItem& item) {
 
 void QV_View_Palette::drawStackArrow(QV_Context* context, const PaletteItem& item) {
     const QV_Rect square{item.x + item.width - arrowSize, item.y + item.height - arrowSize, arrowSize, arrowSize};
-    if (QV_Graphic* arrow = getGraphic(kArrowGraphic)) {
+    if (QV_Graphic* arrow = getGraphic(kPalArrowGraphic)) {
         arrow->paint(context, &square, 0, 0, 1.0f, 0.0f, 1.0f);
-    } else if (QV_Colour* colour = getColour(kBackground)) {
+    } else if (QV_Colour* colour = getColour(kPalBackground)) {
         context->setColour(colour);
         context->fillRect(square);
         context->strokeRect({square.x + 1.0f, square.y + 1.0f, square.w - 2.0f, square.h - 2.0f}, 1.0f);

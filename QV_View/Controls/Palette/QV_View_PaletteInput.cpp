@@ -10,24 +10,24 @@
 
 namespace {
 
-constexpr uint32_t kSecondaryClick = 2;
+constexpr uint32_t kPaletteSecondaryClick = 2;
 // Vertical pixels per value step of a number drag.
-constexpr float kDragStep = 10.0f;
-constexpr float kFeedbackSide = 32.0f;
-constexpr float kAcceptedFeedbackSide = 40.0f;
+constexpr float kPaletteDragStep = 10.0f;
+constexpr float kPaletteFeedbackSide = 32.0f;
+constexpr float kPaletteAcceptedSide = 40.0f;
 
-bool itemContains(const PaletteItem& item, vecT<float> p) {
+bool paletteItemContains(const PaletteItem& item, vecT<float> p) {
     return p.x >= item.x && p.x <= item.x + item.width && p.y >= item.y && p.y <= item.y + item.height;
 }
 
-QV_Rect squareAround(vecT<float> p, float side) { return {p.x - side * 0.5f, p.y - side * 0.5f, side, side}; }
+QV_Rect paletteSquareAround(vecT<float> p, float side) { return {p.x - side * 0.5f, p.y - side * 0.5f, side, side}; }
 
 }  // namespace
 
 int QV_View_Palette::itemAt(vecT<float> point) const {
     for (size_t i = 0; i < items_.size(); ++i) {
         const PaletteItem& entry = *items_[i];
-        if (entry.visible && groupInRange(entry) && entry.isShownMember() && itemContains(entry, point))
+        if (entry.visible && groupInRange(entry) && entry.isShownMember() && paletteItemContains(entry, point))
             return int(i);
     }
     return -1;
@@ -61,7 +61,7 @@ bool QV_View_Palette::mouseDown(vecT<float> point, uint32_t modifiers) {
         const QV_Rect arrow{item.x + item.width - arrowSize, item.y + item.height - arrowSize, arrowSize, arrowSize};
         const bool onArrow = point.x >= arrow.x && point.x <= arrow.x + arrow.w && point.y >= arrow.y &&
                              point.y <= arrow.y + arrow.h;
-        if ((modifiers & kSecondaryClick) != 0 || onArrow)
+        if ((modifiers & kPaletteSecondaryClick) != 0 || onArrow)
             return openStackPopUp(index, &point, modifiers, true) != 0;
     }
     switch (item.kind) {
@@ -106,10 +106,10 @@ void QV_View_Palette::updateDragFeedback(vecT<float> point) {
     const PaletteItem& item = *items_[size_t(dragItem_)];
     iInternalPaletteDrag* target = dropTargetAt(point);
     if (overlayShown_) QV_ControlEditorAccess::invalidateRect(*this, dragFeedback_);
-    dragFeedback_ = squareAround(point, kFeedbackSide);
+    dragFeedback_ = paletteSquareAround(point, kPaletteFeedbackSide);
     if (target && target->acceptsDrop(item.dragKind, point)) {
         QV_STD::printMessage("Yo...");
-        dragFeedback_ = squareAround(point, kAcceptedFeedbackSide);
+        dragFeedback_ = paletteSquareAround(point, kPaletteAcceptedSide);
     } else {
         QV_STD::printMessage(target ? "Nay..." : "Nope...");
     }
@@ -139,15 +139,15 @@ bool QV_View_Palette::mouseDrag(vecT<float> point, uint32_t modifiers) {
     }
     float dy = pressPoint_.y - point.y;
     int steps = 0;
-    while (dy < -kDragStep) {
+    while (dy < -kPaletteDragStep) {
         --steps;
-        pressPoint_.y += kDragStep;
-        dy += kDragStep;
+        pressPoint_.y += kPaletteDragStep;
+        dy += kPaletteDragStep;
     }
-    while (dy > kDragStep) {
+    while (dy > kPaletteDragStep) {
         ++steps;
-        pressPoint_.y -= kDragStep;
-        dy -= kDragStep;
+        pressPoint_.y -= kPaletteDragStep;
+        dy -= kPaletteDragStep;
     }
     if (steps != 0) stepValue(item, steps);
     return true;

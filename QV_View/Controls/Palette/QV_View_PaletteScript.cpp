@@ -11,27 +11,27 @@
 
 namespace {
 
-const char* const kSpanWords[] = {"Default", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight"};
-const char* const kLabelWords[] = {"Default", "Top", "Middle", "Bottom"};
-const char* const kAlignWords[] = {"Default", "Left", "Center", "Right"};
+const char* const kPaletteSpanWords[] = {"Default", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight"};
+const char* const kPaletteLabelWords[] = {"Default", "Top", "Middle", "Bottom"};
+const char* const kPaletteAlignWords[] = {"Default", "Left", "Center", "Right"};
 
-struct WordTable {
+struct PaletteWordTable {
     const char* const* words;
     int count;
 };
-constexpr WordTable kSpans{kSpanWords, 9};
-constexpr WordTable kLabels{kLabelWords, 4};
-constexpr WordTable kAligns{kAlignWords, 4};
+constexpr PaletteWordTable kPaletteSpans{kPaletteSpanWords, 9};
+constexpr PaletteWordTable kPaletteLabels{kPaletteLabelWords, 4};
+constexpr PaletteWordTable kPaletteAligns{kPaletteAlignWords, 4};
 
 // Whole text, case-sensitive; -1 for any other text.
-int indexOfWord(const WordTable& table, const char* text) {
+int paletteWordIndex(const PaletteWordTable& table, const char* text) {
     for (int i = 0; i < table.count; ++i)
         if (std::strcmp(table.words[i], text) == 0) return i;
     return -1;
 }
 
 // A value beyond its table is written as an empty text.
-const char* wordOf(const WordTable& table, int32_t value) {
+const char* paletteWordOf(const PaletteWordTable& table, int32_t value) {
     return value >= 0 && value < table.count ? table.words[value] : "";
 }
 
@@ -44,10 +44,21 @@ constexpr int kRowsCommand = 0x50005;
 constexpr int kMoveGroupCommand = 0x60005;
 constexpr int kClientCommand = 16;
 
-void collectControls(QV_ViewControl* control, const std::function<void(QV_ViewControl*)>& visit) {
+// The submenus that set one word field of the item they carry.
+struct PaletteWordCommand {
+    int command;
+    const PaletteWordTable& table;
+    int32_t PaletteItem::*field;
+};
+const PaletteWordCommand kPaletteWordCommands[] = {{kLabelCommand, kPaletteLabels, &PaletteItem::showLabel},
+                                     {kAlignCommand, kPaletteAligns, &PaletteItem::valueAlign},
+                                     {kColumnsCommand, kPaletteSpans, &PaletteItem::columnSpan},
+                                     {kRowsCommand, kPaletteSpans, &PaletteItem::rowSpan}};
+
+void visitPaletteTree(QV_ViewControl* control, const std::function<void(QV_ViewControl*)>& visit) {
     for (; control; control = control->getNextControl()) {
         visit(control);
-        collectControls(control->getFirstChildControl(), visit);
+        visitPaletteTree(control->getFirstChildControl(), visit);
     }
 }
 
@@ -100,15 +111,15 @@ void QV_View_Palette::setProperty(const char* name, int32_t id, const char* valu
     }
     const struct {
         const char* key;
-        const WordTable& table;
+        const PaletteWordTable& table;
         int32_t StoredLayout::*field;
-    } kLayoutLines[] = {{"column", kSpans, &StoredLayout::columnSpan},
-                        {"row", kSpans, &StoredLayout::rowSpan},
-                        {"showLabel", kLabels, &StoredLayout::showLabel},
-                        {"valueAlign", kAligns, &StoredLayout::valueAlign}};
+    } kLayoutLines[] = {{"column", kPaletteSpans, &StoredLayout::columnSpan},
+                        {"row", kPaletteSpans, &StoredLayout::rowSpan},
+                        {"showLabel", kPaletteLabels, &StoredLayout::showLabel},
+                        {"valueAlign", kPaletteAligns, &StoredLayout::valueAlign}};
     for (const auto& line : kLayoutLines) {
         if (std::strcmp(name, line.key) != 0) continue;
-        const int word = indexOfWord(line.table, value);
+        const int word = paletteWordIndex(line.table, value);
         if (word >= 0) {
             storedLayout_[uint32_t(id)].*line.field = word;
             storedLayoutDirty_ = true;
@@ -138,16 +149,16 @@ void QV_View_Palette::outputProperties(FILE* file) {
         const int id = int(entry->id);
         if (entry->columnSpan != 0)
             std::fprintf(file, "\nPROPERTY control='%s' name='column' id='%d' value='%s'", getName(), id,
-                         wordOf(kSpans, entry->columnSpan));
+                         paletteWordOf(kPaletteSpans, entry->columnSpan));
         if (entry->rowSpan != 0)
             std::fprintf(file, "\nPROPERTY control='%s' name='row' id='%d' value='%s'", getName(), id,
-                         wordOf(kSpans, entry->rowSpan));
+                         paletteWordOf(kPaletteSpans, entry->rowSpan));
         if (entry->showLabel != 0)
             std::fprintf(file, "\nPROPERTY control='%s' name='showLabel' id='%d' value='%s'", getName(), id,
-                         wordOf(kLabels, entry->showLabel));
+                         paletteWordOf(kPaletteLabels, entry->showLabel));
         if (entry->valueAlign != 0)
             std::fprintf(file, "\nPROPERTY control='%s' name='valueAlign' id='%d' value='%s'", getName(), id,
-                         wordOf(kAligns, entry->valueAlign));
+                         paletteWordOf(kPaletteAligns, entry->valueAlign));
     }
 }
 
@@ -156,7 +167,7 @@ void QV_View_Palette::outputProperties(FILE* file) {
 void QV_View_Palette::addEditMenuEntries(vecT<float> point) {
     QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
     if (!menus) return;
-    auto addWords = [&](int parent, const char* title, const WordTable& table, int command, int32_t current,
+    auto addWords = [&](int parent, const char* title, const PaletteWordTable& table, int command, int32_t current,
                         PaletteItem* item) {
         const int sub = menus->beginSubMenu(parent, title, 0, false);
         for (int i = 0; i < table.count; ++i)
@@ -180,13 +191,13 @@ void QV_View_Palette::addEditMenuEntries(vecT<float> point) {
         const uint32_t k = item->kind;
         if (k == PaletteKind::kToggle || k == PaletteKind::kSelectable || k == PaletteKind::kValueMenu ||
             k == PaletteKind::kNumber)
-            addWords(0, "Label", kLabels, kLabelCommand, item->showLabel, item);
-        addWords(0, "Align", kAligns, kAlignCommand, item->valueAlign, item);
-        addWords(0, "Span Columns", kSpans, kColumnsCommand, item->columnSpan, item);
-        addWords(0, "Span Rows", kSpans, kRowsCommand, item->rowSpan, item);
+            addWords(0, "Label", kPaletteLabels, kLabelCommand, item->showLabel, item);
+        addWords(0, "Align", kPaletteAligns, kAlignCommand, item->valueAlign, item);
+        addWords(0, "Span Columns", kPaletteSpans, kColumnsCommand, item->columnSpan, item);
+        addWords(0, "Span Rows", kPaletteSpans, kRowsCommand, item->rowSpan, item);
         if (k == PaletteKind::kHeading) {
             std::vector<QV_View_Palette*> empty;
-            collectControls(QV_ControlEditorAccess::rootControl(*this), [&](QV_ViewControl* control) {
+            visitPaletteTree(QV_ControlEditorAccess::rootControl(*this), [&](QV_ViewControl* control) {
                 auto* palette = dynamic_cast<QV_View_Palette*>(control);
                 if (palette && (control->getEditModeWord() & kEditDisposed) == 0 && palette->entries().empty())
                     empty.push_back(palette);
@@ -202,7 +213,7 @@ void QV_View_Palette::addEditMenuEntries(vecT<float> point) {
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     const int clientsMenu = menus->beginSubMenu(0, "Palette Clients", 0, false);
     int visited = 0, found = 0;
-    collectControls(QV_ControlEditorAccess::rootControl(*this), [&](QV_ViewControl* control) {
+    visitPaletteTree(QV_ControlEditorAccess::rootControl(*this), [&](QV_ViewControl* control) {
         ++visited;
         auto* candidate = dynamic_cast<iPaletteClient*>(control);
         if (!candidate || (control->getEditModeWord() & kEditDisposed) != 0) return;
@@ -227,21 +238,15 @@ bool QV_View_Palette::performMenuCommand(vecT<float> point, int kind, bool chose
     if (kind == kEditMenuKind && item && item->data) {
         auto* entry = static_cast<PaletteItem*>(item->data);
         const char* word = item->text ? item->text : "";
+        for (const PaletteWordCommand& command : kPaletteWordCommands)
+            if (item->id == command.command) {
+                if (int w = paletteWordIndex(command.table, word); w >= 0) entry->*command.field = w;
+                redraw();
+                return true;
+            }
         switch (item->id) {
             case kShowGroupCommand:
                 shownGroups ^= 1u << (uint32_t(entry->group) % 32u);
-                break;
-            case kLabelCommand:
-                if (int w = indexOfWord(kLabels, word); w >= 0) entry->showLabel = w;
-                break;
-            case kAlignCommand:
-                if (int w = indexOfWord(kAligns, word); w >= 0) entry->valueAlign = w;
-                break;
-            case kColumnsCommand:
-                if (int w = indexOfWord(kSpans, word); w >= 0) entry->columnSpan = w;
-                break;
-            case kRowsCommand:
-                if (int w = indexOfWord(kSpans, word); w >= 0) entry->rowSpan = w;
                 break;
             case kMoveGroupCommand:
                 createSatellite(moveGroupIndex_, static_cast<QV_View_Palette*>(item->data));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "QV_View/Controls/Palette/QV_PaletteSatellite.h"
@@ -124,4 +125,53 @@ TEST(PaletteSatellites, OnePerGroupForwardingAndLifetimes) {
     PaletteScene::destroy(target);
     EXPECT_EQ(palette.satellites().size(), 1u);
     EXPECT_EQ(PaletteScene::propertyLines(&palette).find("name='satellite'"), std::string::npos);
+}
+
+TEST(PaletteEditMenu, EntriesAndCommands) {
+    PaletteScene scene;
+    RecordingClient* client = scene.attach({"A", "B"}, {item(1, 0, PaletteKind::kNumber), item(2, 1)});
+    auto* other = scene.add<RecordingClient>("Other");
+    auto& recorder = scene.editor.viewMan.menus;
+    QV_View_Palette& palette = *scene.palette;
+    const vecT<float> onItem = PaletteScene::centre(*client->find(1));
+
+    palette.performEditMenu(onItem, false);
+    for (const char* title : {"Show Groups", "Label", "Align", "Span Columns", "Span Rows", "Palette Clients"})
+        EXPECT_NE(std::find(recorder.subMenus.begin(), recorder.subMenus.end(), title), recorder.subMenus.end())
+            << title;
+    // Chooses the recorded entry of the text and command as the editor would hand it back.
+    auto choose = [&](const std::string& text, int command) {
+        for (const auto& entry : recorder.items)
+            if (entry.text == text && entry.value == command) {
+                QV_MenuItemRecord record{entry.text.c_str(), uint32_t(entry.flags), entry.value, entry.data};
+                return palette.performMenuCommand(onItem, QV_ViewControl::kEditMenuKind, true, &record);
+            }
+        ADD_FAILURE() << text;
+        return false;
+    };
+    auto checked = [&](const std::string& text, int command) {
+        for (const auto& entry : recorder.items)
+            if (entry.text == text && entry.value == command) return (entry.flags & 0x40000) != 0;
+        return false;
+    };
+    EXPECT_TRUE(checked("Tools", 16));
+    EXPECT_FALSE(checked("Other", 16));
+    EXPECT_TRUE(checked("Default", 0x20005));
+    EXPECT_TRUE(checked("B", 0x10005));
+
+    EXPECT_TRUE(choose("Top", 0x20005));
+    EXPECT_EQ(client->find(1)->showLabel, 1);
+    EXPECT_TRUE(choose("Three", 0x40005));
+    EXPECT_EQ(client->find(1)->columnSpan, 3);
+    EXPECT_TRUE(choose("Right", 0x30005));
+    EXPECT_EQ(client->find(1)->valueAlign, 3);
+    EXPECT_TRUE(choose("B", 0x10005));
+    EXPECT_EQ(palette.shownGroups & 2u, 0u);
+    EXPECT_TRUE(choose("Other", 16));
+    EXPECT_EQ(other->getPalette(), &palette);
+    EXPECT_TRUE(choose("Tools", 16));
+    EXPECT_EQ(client->getPalette(), nullptr);
+    EXPECT_TRUE(palette.entries().empty());
+    // No chosen entry: handled, nothing done.
+    EXPECT_TRUE(palette.performMenuCommand(onItem, QV_ViewControl::kEditMenuKind, false, nullptr));
 }
