@@ -8,18 +8,12 @@
 
 #include "QV_View/Controls/Base/QV_View_Property.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Controls/Palette/QV_PaletteItem.h"
 
 class QV_Colour;
 class QV_EditMenuModules;
 class QV_Graphic;
 
-// A receiver of palette drags.
-class iInternalPaletteDrag {
-public:
-    virtual ~iInternalPaletteDrag() = default;
-    virtual bool acceptsPaletteDrag(const char* dragType) = 0;
-    virtual void dropPaletteItem(QV_Colour* colour, const char* dragType) = 0;
-};
 
 class QV_View_EditMenus : public QV_ViewControl, public iInternalPaletteDrag {
 public:
@@ -58,8 +52,11 @@ public:
     virtual void bindText(QV_ViewControl* owner, char* text, int32_t capacity, const char* label);
     virtual void updateText();
     virtual void applyValue();
-    bool acceptsPaletteDrag(const char* dragType) override;
-    void dropPaletteItem(QV_Colour* colour, const char* dragType) override;
+    bool acceptsPaletteDrag(const char* dragType);
+    void dropPaletteItem(QV_Colour* colour, const char* dragType);
+    // Palette cells of kind "Colour" carry their colour as payload.
+    bool acceptsDrop(const char* kind, vecT<float> point) override;
+    void drop(void* payload, const char* kind, vecT<float> point) override;
     virtual void addChoiceItems();
 
     const char* getTypeName() const override { return "EditMenus"; }

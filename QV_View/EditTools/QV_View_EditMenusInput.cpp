@@ -7,6 +7,7 @@
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlClipboard.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Controls/Palette/QV_Colour_ChangeUndo.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/EditTools/QV_EditToolShared.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
@@ -78,6 +79,9 @@ bool QV_View_EditMenus::mouseDown(vecT<float> point, uint32_t modifiers) {
         case kModeGraphic: return openGraphicMenu(point);
         case kModeParameter: return openParameterMenu(point);
         case kModeColourComponent:
+            if (reference_)
+                QV_ControlEditorAccess::addUndoObject(
+                    *this, new QV_Colour_ChangeUndo(static_cast<QV_Colour*>(reference_), "Change Colour Component"));
             if (modifiers & QV_EditToolShared::kRightButton) {
                 openCopyMenu(point);
                 return false;
@@ -281,6 +285,16 @@ bool QV_View_EditMenus::performEditMenu(vecT<float> point, bool open) {
 
 bool QV_View_EditMenus::acceptsPaletteDrag(const char* dragType) {
     return mode_ == kModeColour && dragType && std::strcmp(dragType, "Colour") == 0;
+}
+
+bool QV_View_EditMenus::acceptsDrop(const char* kind, vecT<float> point) {
+    (void)point;
+    return acceptsPaletteDrag(kind);
+}
+
+void QV_View_EditMenus::drop(void* payload, const char* kind, vecT<float> point) {
+    (void)point;
+    if (acceptsPaletteDrag(kind)) dropPaletteItem(static_cast<QV_Colour*>(payload), kind);
 }
 
 void QV_View_EditMenus::dropPaletteItem(QV_Colour* colour, const char* dragType) {

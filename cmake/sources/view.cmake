@@ -160,6 +160,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/ModuleGrid/QV_View_GridMenus.cpp
   QV_View/Controls/ModuleGrid/QV_View_Groups.cpp
   QV_View/Controls/ModuleGrid/QV_View_ModuleSelector.cpp
+  # Controls/Palette: The palette control with its items, clients and satellites.
+  QV_View/Controls/Palette/QV_Colour_ChangeUndo.cpp
+  QV_View/Controls/Palette/QV_PaletteClient.cpp
+  QV_View/Controls/Palette/QV_PaletteGrid.cpp
+  QV_View/Controls/Palette/QV_PaletteSatellite.cpp
+  QV_View/Controls/Palette/QV_View_Palette.cpp
+  QV_View/Controls/Palette/QV_View_PaletteDrawing.cpp
+  QV_View/Controls/Palette/QV_View_PaletteInput.cpp
+  QV_View/Controls/Palette/QV_View_PaletteScript.cpp
   # Dialogs: JSON dialogs: descriptions, layout, showing, and the Linux dialog delegate.
   QV_View/Dialogs/QV_DialogTypes.cpp
   QV_View/Dialogs/QV_DialogParse.cpp

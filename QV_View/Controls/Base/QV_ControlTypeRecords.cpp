@@ -46,6 +46,7 @@
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
 #include "QV_View/Controls/Containers/QV_View_ScrollView.h"
 #include "QV_View/Controls/Containers/QV_View_StackedRack.h"
+#include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Controls/Panes/QV_View_Surface.h"
 #include "QV_View/Controls/Dials/QV_View_DPad.h"
@@ -137,7 +138,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"MultiStage", 200, 100, 0x1700, &QV_View_MultiStage::create, nullptr, 0, 1},
     {"MultiXY", 128, 128, 0x1100, &QV_View_MultiXY::create, nullptr, 0, 1},
     {"NodeView", 240, 240, 0x1700, &QV_View_NodeView::create, nullptr, 0, 1},
-    {"Palette", 24, 103, 0x1700, nullptr, nullptr, 0, 1},
+    {"Palette", 24, 103, 0x1700, &QV_View_Palette::create, nullptr, 0, 1},
     {"Pane", 200, 200, 0, &QV_View_Pane::create, nullptr, 0, 1},
     {"PNoise", 128, 32, 0, &QV_View_PNoise::create, nullptr, 0, 1},
     {"PreferencesMenu", 430, 12, 0x1100, nullptr, nullptr, 0, 1},

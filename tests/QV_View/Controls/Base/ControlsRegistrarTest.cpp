@@ -147,6 +147,10 @@ TEST(ControlTypeRecords, PresetBrowserViewsAreCreatedByTheirRecords) {
     expectCreatedByRecords({{"PresetTagger", 64, 12, 0x1100}});
 }
 
+TEST(ControlTypeRecords, PaletteIsCreatedByItsRecord) {
+    expectCreatedByRecords({{"Palette", 24, 103}});
+}
+
 TEST(ControlTypeRecords, CreateFunctionSlotsCanBeFilledAndRestored) {
     auto standIn = [](QV_ViewMan*, const QV_Rect&) -> QV_ViewControl* { return nullptr; };
     const QV_CreateControlFunction real = QV_ControlTypeRecords::find("Pane")->create;
