@@ -127,6 +127,8 @@ TEST_F(TreeGraphTest, AChildWithADisplayTextShowsItAboveASmallerName) {
     addChildren(2);
     children[0]->createLabel(0x1100);
     children[0]->setLabelText("Cutoff");
+    // The last pixel row stays free: a row is drawn only when it fits above it.
+    graph->setBounds({200, 0, 150, 24 + 2 * 40 + 1});
     SizedTextContext context;
     graph->draw(&context);
     struct Expected {
@@ -136,8 +138,10 @@ TEST_F(TreeGraphTest, AChildWithADisplayTextShowsItAboveASmallerName) {
         float top;  // of the rectangle, from the row's top
     };
     // Rows begin at the header; the content lies one pixel inside the row.
-    const Expected expected[] = {{"Cutoff", 12, 0, 2 + 3}, {"c0", 10, 2, 2}, {"> 1", 12, 1, 0}, {"c1", 12, 1, 2}};
-    ASSERT_EQ(context.drawn.size(), std::size(expected));
+    const Expected expected[] = {{"Cutoff", 12, 0, 1 + 3}, {"c0", 10, 2, 1}, {"> 1", 12, 1, 0}, {"c1", 12, 1, 1}};
+    std::string drawn;
+    for (const auto& d : context.drawn) drawn += d.text + "|";
+    ASSERT_EQ(context.drawn.size(), std::size(expected)) << drawn;
     const float rowTops[] = {24, 24, 24, 64};
     for (size_t i = 0; i < std::size(expected); ++i) {
         SCOPED_TRACE(expected[i].text);
