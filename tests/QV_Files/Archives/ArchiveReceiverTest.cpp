@@ -20,9 +20,9 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-class ProductViewMan : public ArchiveJobFixtures::ScriptedViewMan {
+class ReceiverViewMan : public ArchiveJobFixtures::ScriptedViewMan {
 public:
-    ProductViewMan() {
+    ReceiverViewMan() {
         std::snprintf(description.name, sizeof description.name, "%s", "Pindra3");
         std::snprintf(description.manufacturer, sizeof description.manufacturer, "%s", "ReceiverMaker");
         std::snprintf(description.main, sizeof description.main, "%s", "Talvin3");
@@ -78,7 +78,7 @@ TEST(ArchiveReceiver, InstallsOnlyAChosenArchiveThatFitsTheProduct) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TempFolder temp;
-        ProductViewMan viewMan;
+        ReceiverViewMan viewMan;
         ReceiverPanel panel;
         const fs::path presets =
             *QV_FilesystemSupport::findDirectory(1, 0, "ReceiverMaker", "Talvin3", "A", 2) / "Bells/x.kfp";

@@ -17,9 +17,9 @@
 namespace {
 
 // An icon as a skin would name it: a filled square of a fixed size.
-class SquareIcon : public QV_Graphic {
+class TreeRowIcon : public QV_Graphic {
 public:
-    SquareIcon(const char* name, float size, uint32_t rgba) : size_(size), rgba_(rgba) { setName(name); }
+    TreeRowIcon(const char* name, float size, uint32_t rgba) : size_(size), rgba_(rgba) { setName(name); }
     float getWidth() const override { return size_; }
     float getHeight() const override { return size_; }
     void paint(QV_Context* context, const QV_Rect* rect, int32_t, int32_t, float, float, float) override {
@@ -47,7 +47,7 @@ TEST(TreeGraphGolden, RowsOfAList) {
     QV_Font font{"DejaVuSans", kDejaVuSansPath};
     for (const auto& [name, rgba] : {std::pair<const char*, uint32_t>{"eye", 0x3C8C5AFFu}, {"empty", 0x40444AFFu},
                                      {"GUI_ItemIcon", 0x4A7AC8FFu}})
-        editor.viewMan.icons[name] = std::make_unique<SquareIcon>(name, 20, rgba);
+        editor.viewMan.icons[name] = std::make_unique<TreeRowIcon>(name, 20, rgba);
     auto* graph = editor.make<QV_View_TreeGraph>("TreeGraph", {0, 0, 240, 24 + 4 * 40 + 1});
     graph->setColourByName(editor.colour("BackGround", 0x20242CFFu), "BackGround");
     graph->setColourByName(editor.colour("Border", 0x5A626CFFu), "Border");

@@ -112,7 +112,7 @@ TEST_F(TreeGraphTest, AGoneRootFallsBackToTheEditRoot) {
 }
 
 // Texts as drawn, with the font size and vertical alignment they were drawn in.
-class SizedTextContext : public TextControlFixtures::RecordingTextContext {
+class TreeRowTextContext : public TextControlFixtures::RecordingTextContext {
 public:
     void drawText(const char* text, const QV_Rect* rect, int hAlign, int vAlign) override {
         RecordingTextContext::drawText(text, rect, hAlign, vAlign);
@@ -129,7 +129,7 @@ TEST_F(TreeGraphTest, AChildWithADisplayTextShowsItAboveASmallerName) {
     children[0]->setLabelText("Cutoff");
     // The last pixel row stays free: a row is drawn only when it fits above it.
     graph->setBounds({200, 0, 150, 24 + 2 * 40 + 1});
-    SizedTextContext context;
+    TreeRowTextContext context;
     graph->draw(&context);
     struct Expected {
         const char* text;
