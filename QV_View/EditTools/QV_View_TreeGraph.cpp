@@ -5,6 +5,7 @@
 #include <string>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/EditTools/QV_EditToolAccess.h"
@@ -162,7 +163,16 @@ void QV_View_TreeGraph::drawRow(QV_Context* context, QV_ViewControl& child, cons
     } else if (QV_Colour* black = QV_ControlEditorAccess::findColour(*this, "black")) {
         context->setColour(black);
     }
-    context->drawText(child.getName(), &content, 0, 1);
+    const char* displayText = QV_getLabelText(&child);
+    if (displayText && *displayText) {
+        const QV_Rect upper{content.x, content.y + 3, content.w, content.h - 3};
+        context->drawText(displayText, &upper, 0, 0);
+        context->setFontSize(10);
+        context->drawText(child.getName(), &content, 0, 2);
+        context->setFontSize(12);
+    } else {
+        context->drawText(child.getName(), &content, 0, 1);
+    }
     const int grandChildren = child.countChildren();
     if (grandChildren > 0) {
         char marker[16];

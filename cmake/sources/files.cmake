@@ -20,6 +20,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/Archives/QV_VerifyJob.cpp
   QV_Files/Archives/QV_VerifyChecks.cpp
   QV_Files/Archives/QV_StagingFolder.cpp
+  QV_Files/Archives/QV_ArchiveReceiver.cpp
   # Clipboard: The clipboard model, copy and paste sessions, preset transfers and drops.
   QV_Files/Clipboard/QV_ClipboardTypes.cpp
   QV_Files/Clipboard/QV_DroppedPresetPaths.cpp

@@ -419,6 +419,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/ViewMan/QV_ViewMan_Services.cpp
   QV_View/ViewMan/QV_ViewMan_StandardSetup.cpp
   QV_View/ViewMan/QV_ViewMan_ScriptFiles.cpp
+  QV_View/ViewMan/QV_SoundsetInstall.cpp
 )
 target_link_libraries(${VOXARUM_TARGET} PUBLIC fmt::fmt)
 

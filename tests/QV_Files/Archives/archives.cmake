@@ -8,6 +8,7 @@ voxarum_test(test_archive_jobs SOURCES
   QV_Files/Archives/InstallJobTest.cpp
   QV_Files/Archives/UnpackPackJobTest.cpp
   QV_Files/Archives/VerifyJobTest.cpp
+  QV_Files/Archives/ArchiveReceiverTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_archive_thread_context SOURCES QV_Files/Archives/ArchiveThreadContextTest.cpp LIBS voxarum_view

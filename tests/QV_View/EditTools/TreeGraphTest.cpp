@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/EditTools/QV_View_TreeGraph.h"
 #include "VoxarumFrame/Objects/QV_Tree.h"
 #include "support/LogCapture.h"
@@ -108,6 +109,47 @@ TEST_F(TreeGraphTest, AGoneRootFallsBackToTheEditRoot) {
     QV_Tree::unlink(list);
     delete list;
     EXPECT_EQ(graph->listedRoot(), editor.root);
+}
+
+// Texts as drawn, with the font size and vertical alignment they were drawn in.
+class TreeRowTextContext : public TextControlFixtures::RecordingTextContext {
+public:
+    void drawText(const char* text, const QV_Rect* rect, int hAlign, int vAlign) override {
+        RecordingTextContext::drawText(text, rect, hAlign, vAlign);
+        sizes.push_back(getFontSize());
+        vAligns.push_back(vAlign);
+    }
+    std::vector<float> sizes;
+    std::vector<int> vAligns;
+};
+
+TEST_F(TreeGraphTest, AChildWithADisplayTextShowsItAboveASmallerName) {
+    addChildren(2);
+    children[0]->createLabel(0x1100);
+    children[0]->setLabelText("Cutoff");
+    // The last pixel row stays free: a row is drawn only when it fits above it.
+    graph->setBounds({200, 0, 150, 24 + 2 * 40 + 1});
+    TreeRowTextContext context;
+    graph->draw(&context);
+    struct Expected {
+        const char* text;
+        float size;
+        int vAlign;
+        float top;  // of the rectangle, from the row's top
+    };
+    // Rows begin at the header; the content lies one pixel inside the row.
+    const Expected expected[] = {{"Cutoff", 12, 0, 1 + 3}, {"c0", 10, 2, 1}, {"> 1", 12, 1, 0}, {"c1", 12, 1, 1}};
+    std::string drawn;
+    for (const auto& d : context.drawn) drawn += d.text + "|";
+    ASSERT_EQ(context.drawn.size(), std::size(expected)) << drawn;
+    const float rowTops[] = {24, 24, 24, 64};
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].text);
+        EXPECT_EQ(context.drawn[i].text, expected[i].text);
+        EXPECT_EQ(context.sizes[i], expected[i].size);
+        EXPECT_EQ(context.vAligns[i], expected[i].vAlign);
+        EXPECT_EQ(context.drawn[i].rect.y, rowTops[i] + expected[i].top);
+    }
 }
 
 }  // namespace

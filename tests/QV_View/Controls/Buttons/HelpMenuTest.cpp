@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "Platform/AppKit/OpenPanel.h"
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_View/Controls/Buttons/QV_HelpProduct.h"
 #include "VoxarumFrame/Filesystem/QV_StandardFolders.h"
@@ -176,6 +177,20 @@ TEST_F(HelpMenuTest, NumberedCommandsHandOnOnlyTheCopiesAndSoundsetInstall) {
     notChosen.id = (616 << 16) | QV_View_Button::kActionKind;
     EXPECT_TRUE(button->performMenuCommand({0, 0}, 0, false, &notChosen));
     EXPECT_EQ(editor.viewMan.commands.size(), 1u);
+}
+
+TEST_F(HelpMenuTest, InstallSoundsetAsksForAnArchiveAndKeepsNoReceiverWhenCancelled) {
+    Platform::AppKit::QueuedOpenPanel panel;
+    Platform::AppKit::setOpenPanelProvider(&panel);
+    panel.queueCancel();
+    press(0, "Install Soundset...");
+    panel.queueCancel();
+    command(623);
+    Platform::AppKit::setOpenPanelProvider(nullptr);
+    ASSERT_EQ(panel.requests().size(), 2u);
+    EXPECT_EQ(panel.requests()[0].message, "Select a Soundset");
+    EXPECT_EQ(panel.requests()[1].message, "Select a Soundset");
+    EXPECT_EQ(editor.viewMan.getArchiveReceiver(), nullptr);
 }
 
 }  // namespace
