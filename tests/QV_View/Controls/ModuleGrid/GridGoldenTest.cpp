@@ -33,10 +33,10 @@ private:
     uint32_t rim_;
 };
 
-enum class Theme { kGraphics, kColoursOnly };
+enum class GridTheme { kGraphics, kColoursOnly };
 
 struct StillGrid : GridScene {
-    explicit StillGrid(Theme theme) {
+    explicit StillGrid(GridTheme theme) {
         for (const char* name : {"OSC1", "OSC2", "OSC3", "FLT1", "MIX1", "FLT3", "CMP1", "AMP1", "DLY1", "Env", "LFO1"})
             editor.engine.addModule(name);
         grid->setBounds({0, 0, 196, 128});
@@ -55,7 +55,7 @@ struct StillGrid : GridScene {
                        {11, 0x262B33FFu}, {12, 0xE05A47FFu}, {14, 0xF2C14EFFu}, {15, 0x1B1E24FFu}, {17, 0x4CAF50FFu},
                        {18, 0x29B6F6FFu}, {19, 0xAB47BCFFu}, {20, 0xFFA726FFu}};
         for (const auto& c : colours) grid->setColour(editor.colour(("grid" + std::to_string(c.slot)).c_str(), c.rgba), c.slot);
-        if (theme == Theme::kGraphics) {
+        if (theme == GridTheme::kGraphics) {
             const struct {
                 int slot;
                 FaceGraphic* graphic;
@@ -97,13 +97,13 @@ struct StillGrid : GridScene {
 
 TEST(GridGolden, StillGridWithGraphicsEffectAndColourFallbacks) {
     const struct {
-        Theme theme;
+        GridTheme theme;
         bool effect;
         const char* name;
     } cases[] = {
-        {Theme::kGraphics, false, "grid-still"},
-        {Theme::kGraphics, true, "grid-still-effect"},
-        {Theme::kColoursOnly, false, "grid-still-fallbacks"},
+        {GridTheme::kGraphics, false, "grid-still"},
+        {GridTheme::kGraphics, true, "grid-still-effect"},
+        {GridTheme::kColoursOnly, false, "grid-still-fallbacks"},
     };
     for (const auto& c : cases)
         for (int scale : {1, 2}) {
