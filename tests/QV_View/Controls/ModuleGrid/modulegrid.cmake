@@ -12,3 +12,12 @@ voxarum_test(test_grid_edit_golden SOURCES
   QV_View/Controls/ModuleGrid/GridEditGoldenTest.cpp
   LIBS voxarum_golden_images
 )
+voxarum_test(test_module_grid_threads SOURCES
+  QV_View/Controls/ModuleGrid/GridThreadTest.cpp
+  LIBS voxarum_view
+  CONCURRENCY
+)
+voxarum_test(test_module_grid_golden SOURCES
+  QV_View/Controls/ModuleGrid/GridGoldenTest.cpp
+  LIBS voxarum_golden_images
+)
