@@ -3,6 +3,8 @@
 // snapshot alias step over an editor of 500 controls.
 #include <benchmark/benchmark.h>
 
+#include <initializer_list>
+
 #include "QV_View/Controls/Dials/QV_View_EncoderRGB.h"
 #include "QV_View/Controls/Dials/QV_View_RadiusDial.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
@@ -12,6 +14,21 @@
 namespace KnobFixture {
 
 namespace {
+
+// Draws the control into a 64-point context at scale 2 once per iteration; its graphics forget what they painted
+// after each frame, so their lists do not grow over the run.
+template <typename Control>
+void drawEveryIteration(benchmark::State& state, Control& control,
+                        std::initializer_list<ValueShapeGraphic*> graphics) {
+    SoftwareContext context;
+    context.setScale(2, 128, 128);
+    context.setSize(128, 128);
+    for (auto _ : state) {
+        control.draw(&context);
+        benchmark::ClobberMemory();
+        for (ValueShapeGraphic* g : graphics) g->painted.clear();
+    }
+}
 
 void BM_DrawEncoderRGBScale2(benchmark::State& state) {
     Bench bench;
@@ -23,14 +40,7 @@ void BM_DrawEncoderRGBScale2(benchmark::State& state) {
     encoder.red = 0.2f;
     encoder.green = 0.8f;
     encoder.blue = 0.4f;
-    SoftwareContext context;
-    context.setScale(2, 128, 128);
-    context.setSize(128, 128);
-    for (auto _ : state) {
-        encoder.draw(&context);
-        benchmark::ClobberMemory();
-        background.painted.clear();
-    }
+    drawEveryIteration(state, encoder, {&background});
     encoder.setGraphic(nullptr, 0);
 }
 BENCHMARK(BM_DrawEncoderRGBScale2)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -51,14 +61,7 @@ void BM_DrawRadiusDialScale2(benchmark::State& state) {
     dial.setGraphic(&meter, QV_View_RadiusDial::kMeterGraphic);
     dial.angleMeter = 30;
     dial.radiusMeter = 70;
-    SoftwareContext context;
-    context.setScale(2, 128, 128);
-    context.setSize(128, 128);
-    for (auto _ : state) {
-        dial.draw(&context);
-        benchmark::ClobberMemory();
-        for (ValueShapeGraphic* g : {&background, &ball, &meter}) g->painted.clear();
-    }
+    drawEveryIteration(state, dial, {&background, &ball, &meter});
     for (int slot : {0, 1, 2}) dial.setGraphic(nullptr, slot);
 }
 BENCHMARK(BM_DrawRadiusDialScale2)->Unit(benchmark::kMicrosecond);
@@ -145,14 +148,7 @@ void BM_DrawSnapshotDialScale2(benchmark::State& state) {
     for (int slot : {0, 2, 3, 4, 5, 6}) dial.setGraphic(&disc, slot);
     dial.currentStep = 3;
     dial.meterValue = 5;
-    SoftwareContext context;
-    context.setScale(2, 128, 128);
-    context.setSize(128, 128);
-    for (auto _ : state) {
-        dial.draw(&context);
-        benchmark::ClobberMemory();
-        disc.painted.clear();
-    }
+    drawEveryIteration(state, dial, {&disc});
     for (int slot = 0; slot < 7; ++slot) dial.setGraphic(nullptr, slot);
 }
 BENCHMARK(BM_DrawSnapshotDialScale2)->Unit(benchmark::kMicrosecond);
@@ -167,14 +163,7 @@ void BM_DrawDPadScale2(benchmark::State& state) {
     for (int slot : {2, 3, 4, 5}) pad.setGraphic(&arrow, slot);
     pad.valueNames = {"Ladder LP 24"};
     pad.layoutAreas();
-    SoftwareContext context;
-    context.setScale(2, 128, 128);
-    context.setSize(128, 128);
-    for (auto _ : state) {
-        pad.draw(&context);
-        benchmark::ClobberMemory();
-        arrow.painted.clear();
-    }
+    drawEveryIteration(state, pad, {&arrow});
     for (int slot = 0; slot < 14; ++slot) pad.setGraphic(nullptr, slot);
 }
 BENCHMARK(BM_DrawDPadScale2)->Unit(benchmark::kMicrosecond);
