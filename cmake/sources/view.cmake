@@ -63,6 +63,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # and help texts, the shared point, selection and loop-region tools, hit testing, and the grids.
   QV_View/SplineEditor/QV_SplineEdit_Tool.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolTable.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ToolHelpers.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ToolPoint.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ToolSelect.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ToolRegion.cpp
   QV_View/SplineEditor/QV_SplineEdit_HitTest.cpp
   QV_View/SplineEditor/QV_SplineEdit_GridNormal.cpp
   QV_View/SplineEditor/QV_SplineEdit_GridHarmonic.cpp
