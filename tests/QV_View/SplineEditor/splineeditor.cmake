@@ -14,3 +14,7 @@ voxarum_test(test_spline_shared_tools SOURCES
   QV_View/SplineEditor/SplineSharedToolsTest.cpp
   LIBS voxarum_view AREA SplineEditor
 )
+voxarum_test(test_spline_no_allocation SOURCES
+  QV_View/SplineEditor/SplineNoAllocationTest.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
