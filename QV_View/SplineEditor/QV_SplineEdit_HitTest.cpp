@@ -78,19 +78,31 @@ double bisectForY(const UnoSpline::BezierSegment& s, float y) {
     return t;
 }
 
-void testPoints(const CurveFrame& frame, float width, vecT<float> mouse, MouseParameters& hit) {
+// The point whose position (or morph-vector end) lies nearest the mouse, strictly within reach; only points with
+// the flag when one is given. Ties keep the lower index. Answers -1 when none is within reach.
+int nearestPoint(const CurveFrame& frame, float width, vecT<float> mouse, vecT<float> UnoSpline::Point::*place,
+                 uint16_t flag, float reach, vecT<float>& at) {
     const UnoSpline::Array& curve = *frame.curve;
-    float best = kPointReach;
+    int found = -1;
     for (int i = 0; i < curve.validCount(); ++i) {
-        const vecT<float> at = UNO_FrameMapping::toScreen(frame, width, curve.Points[i].XY);
-        const float d = distance(at, mouse);
-        if (d < best) {
-            best = d;
-            hit.pointIndex = i;
-            hit.hitX = at.x;
-            hit.hitY = at.y;
+        if (flag != 0 && !curve.Points[i].has(flag)) continue;
+        const vecT<float> screen = UNO_FrameMapping::toScreen(frame, width, curve.Points[i].*place);
+        const float d = distance(screen, mouse);
+        if (d < reach) {
+            reach = d;
+            found = i;
+            at = screen;
         }
     }
+    return found;
+}
+
+void testPoints(const CurveFrame& frame, float width, vecT<float> mouse, MouseParameters& hit) {
+    vecT<float> at{};
+    hit.pointIndex = nearestPoint(frame, width, mouse, &UnoSpline::Point::XY, 0, kPointReach, at);
+    if (hit.pointIndex < 0) return;
+    hit.hitX = at.x;
+    hit.hitY = at.y;
 }
 
 void testHandles(const CurveFrame& frame, float width, vecT<float> mouse, MouseParameters& hit) {
@@ -157,19 +169,12 @@ bool testSegments(const CurveFrame& frame, vecT<float> mouse, MouseParameters& h
 }
 
 void testMorphVectors(const CurveFrame& frame, float width, vecT<float> mouse, MouseParameters& hit) {
-    const UnoSpline::Array& curve = *frame.curve;
-    float best = kMorphVectorReach;
-    for (int i = 0; i < curve.validCount(); ++i) {
-        if (!curve.Points[i].has(UnoSpline::PointFlag::hasMorphVector)) continue;
-        const vecT<float> end = UNO_FrameMapping::toScreen(frame, width, curve.Points[i].MV);
-        const float d = distance(end, mouse);
-        if (d < best) {
-            best = d;
-            hit.morphVectorIndex = i;
-            hit.hitX = end.x;
-            hit.hitY = end.y;
-        }
-    }
+    vecT<float> at{};
+    hit.morphVectorIndex = nearestPoint(frame, width, mouse, &UnoSpline::Point::MV,
+                                        UnoSpline::PointFlag::hasMorphVector, kMorphVectorReach, at);
+    if (hit.morphVectorIndex < 0) return;
+    hit.hitX = at.x;
+    hit.hitY = at.y;
 }
 
 int testLoopRegion(const CurveFrame& frame, float width, vecT<float> mouse) {

@@ -67,10 +67,10 @@ void UNO_Point_Tool::moveRun(float dx) {
         piece.Points[i].setFlag(UnoSpline::PointFlag::loopEnd, false);
     }
     for (int i = 0; i < piece.validCount(); ++i) {
-        piece.Points[i].setFlag(UnoSpline::PointFlag::selected | UnoSpline::PointFlag::selectedSegment, false);
+        piece.Points[i].setFlag(UNO_ToolHelpers::kSelectionFlags, false);
         piece.Points[i].XY.x += dx;
     }
-    UNO_ToolHelpers::clearFlags(*curve, UnoSpline::PointFlag::selected | UnoSpline::PointFlag::selectedSegment);
+    UNO_ToolHelpers::clearFlags(*curve, UNO_ToolHelpers::kSelectionFlags);
     for (int i = 0; i < piece.validCount(); ++i) piece.Points[i].setFlag(UnoSpline::PointFlag::selected, true);
     UnoSpline::insertPoint(*curve, piece, true);
     UnoSpline::sortPoints(*curve, 1);

@@ -94,7 +94,7 @@ void UNO_Region_Tool::moveRegion(float dx) {
                 p.setFlag(UnoSpline::PointFlag::selected, true);
             } else {
                 p.XY.x *= scale;
-                p.setFlag(UnoSpline::PointFlag::selected | UnoSpline::PointFlag::selectedSegment, false);
+                p.setFlag(UNO_ToolHelpers::kSelectionFlags, false);
             }
         }
         UnoSpline::moveSelectedPoints(*curve, UnoSpline::MoveRipple, dx, 0.0f);
@@ -102,7 +102,7 @@ void UNO_Region_Tool::moveRegion(float dx) {
     }
     UnoSpline::setLoopStartX(*curve, s + dx);
     UnoSpline::setLoopEndX(*curve, curve->loopEnd + dx);
-    UNO_ToolHelpers::clearFlags(*curve, UnoSpline::PointFlag::selected | UnoSpline::PointFlag::selectedSegment);
+    UNO_ToolHelpers::clearFlags(*curve, UNO_ToolHelpers::kSelectionFlags);
 }
 
 void UNO_Region_Tool::moveStartWithPoints(float dx) {
@@ -111,13 +111,12 @@ void UNO_Region_Tool::moveStartWithPoints(float dx) {
     if (s + dx < 0.0f) dx = -s;
     const float moved = s + dx;
     if (moved >= e) UNO_ToolHelpers::removeRangePointsBetween(*curve, s, e);
-    UNO_ToolHelpers::clearFlags(*curve, UnoSpline::PointFlag::selected | UnoSpline::PointFlag::selectedSegment | UnoSpline::PointFlag::marked);
+    UNO_ToolHelpers::clearFlags(*curve, UNO_ToolHelpers::kSelectionFlags | UnoSpline::PointFlag::marked);
     UnoSpline::sortPoints(*curve, 1);
     const float scale = moved > 0.0f && s > 0.0f ? moved / s : 0.0f;
     if (moved > e) {
         // The start passed the end: the loop collapses onto the new start and the rest of the curve moves right.
-        for (int i = curve->rangeBegin(); i < curve->rangeEnd(); ++i)
-            if (curve->Points[i].XY.x >= e) curve->Points[i].setFlag(UnoSpline::PointFlag::selected, true);
+        UNO_ToolHelpers::selectRangeFrom(*curve, e);
         for (int i = curve->rangeBegin(); i < curve->rangeEnd(); ++i) {
             float& x = curve->Points[i].XY.x;
             if (s <= x && x < e) x = moved;
@@ -135,7 +134,7 @@ void UNO_Region_Tool::moveStartWithPoints(float dx) {
         }
         UnoSpline::setLoopStartX(*curve, moved);
     }
-    UNO_ToolHelpers::clearFlags(*curve, UnoSpline::PointFlag::selected | UnoSpline::PointFlag::selectedSegment);
+    UNO_ToolHelpers::clearFlags(*curve, UNO_ToolHelpers::kSelectionFlags);
 }
 
 void UNO_Region_Tool::moveEndWithPoints(float dx) {
@@ -144,9 +143,8 @@ void UNO_Region_Tool::moveEndWithPoints(float dx) {
     if (e + dx < 0.0f) dx = -e;
     const float moved = e + dx;
     if (s >= moved) UNO_ToolHelpers::removeRangePointsBetween(*curve, s, e);
-    UNO_ToolHelpers::clearFlags(*curve, UnoSpline::PointFlag::selected | UnoSpline::PointFlag::selectedSegment | UnoSpline::PointFlag::marked);
-    for (int i = curve->rangeBegin(); i < curve->rangeEnd(); ++i)
-        if (curve->Points[i].XY.x >= e) curve->Points[i].setFlag(UnoSpline::PointFlag::selected, true);
+    UNO_ToolHelpers::clearFlags(*curve, UNO_ToolHelpers::kSelectionFlags | UnoSpline::PointFlag::marked);
+    UNO_ToolHelpers::selectRangeFrom(*curve, e);
     if (s > moved) {
         // The end passed the start: everything up to the start is squeezed below the new end.
         const float scale = s > 0.0f ? moved / s : 0.0f;
@@ -172,6 +170,6 @@ void UNO_Region_Tool::moveEndWithPoints(float dx) {
         }
     }
     UnoSpline::moveSelectedPoints(*curve, UnoSpline::MoveRipple, dx, 0.0f);
-    UNO_ToolHelpers::clearFlags(*curve, UnoSpline::PointFlag::selected | UnoSpline::PointFlag::selectedSegment);
+    UNO_ToolHelpers::clearFlags(*curve, UNO_ToolHelpers::kSelectionFlags);
     UnoSpline::sortPoints(*curve, 1);
 }

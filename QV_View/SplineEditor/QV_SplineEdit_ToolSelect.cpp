@@ -14,7 +14,9 @@ namespace {
 
 constexpr float kP2PReach = 100.0f;  // in curve units with x weighted three times: any point of a sane curve
 
-bool inside(const QV_Rect& r, vecT<float> p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+bool inside(const QV_Rect& r, vecT<float> p) {
+    return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
+}
 
 bool feedback(const QV_Rect& rect, QV_Rect& out) {
     if (!(rect.w > 0.0f && rect.h > 0.0f)) return false;

@@ -221,7 +221,8 @@ TEST(SplineHitTest, SolvingTForX) {
     const float middle = solveBezierTForX(eased, 0.3f, -1, 1e-5f, 20, nullptr, &steps);
     EXPECT_TRUE(middle > 0.0f && middle < 1.0f);
     EXPECT_LE(steps, 20);
-    EXPECT_EQ(solveBezierTForX(eased, 0.3f, -1, 1e-5f, 0, nullptr, &steps), solveBezierTForX(eased, 0.3f, -1, 1e-5f, 1));
+    const float oneStep = solveBezierTForX(eased, 0.3f, -1, 1e-5f, 1);
+    EXPECT_EQ(solveBezierTForX(eased, 0.3f, -1, 1e-5f, 0, nullptr, &steps), oneStep);
     EXPECT_EQ(steps, 1);
 }
 

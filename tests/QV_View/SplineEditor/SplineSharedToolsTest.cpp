@@ -233,6 +233,13 @@ UnoSpline::Array envelope(bool flagged) {
     return curve;
 }
 
+// Presses the loop-region tool at x and drags it to x, halfway up the curve.
+void dragLoop(UNO_Region_Tool& tool, UnoSpline::Array& curve, float from, float to, bool option = false) {
+    SplineToolDriver driver(tool, curve);
+    driver.pressAt({from, 0.5f}, false, option);
+    driver.dragTo({to, 0.5f});
+}
+
 TEST(SplineSharedTools, LoopRegionMovesStopAtZeroAnd128) {
     struct Case {
         float to;
@@ -259,10 +266,8 @@ TEST(SplineSharedTools, LoopRegionCarriesItsPoints) {
     UnoSpline::Array curve = envelope(true);
     UNO_Region_Tool tool;
     tool.moveStart = tool.moveEnd = true;
-    SplineToolDriver driver(tool, curve);
-    driver.pressAt({4, 0.5f});
+    dragLoop(tool, curve, 4, 5);
     EXPECT_TRUE(tool.followPoints);
-    driver.dragTo({5, 0.5f});
     // The point before the loop start is scaled towards 0, everything from the loop start on moves by 1.
     expectXs(curve, {0, 3, 4, 5, 6, 7, 9});
     EXPECT_FLOAT_EQ(curve.loopStart, 3);
@@ -270,27 +275,23 @@ TEST(SplineSharedTools, LoopRegionCarriesItsPoints) {
 
     // Option frees the edges from the points.
     UnoSpline::Array freed = envelope(true);
-    SplineToolDriver optionDriver(tool, freed);
-    optionDriver.pressAt({4, 0.5f}, false, true);
+    dragLoop(tool, freed, 4, 5, true);
     EXPECT_FALSE(tool.followPoints);
+    EXPECT_FLOAT_EQ(freed.Points[1].XY.x, 2);
 }
 
 TEST(SplineSharedTools, LoopStartDraggedOntoTheEndRemovesThePointsInside) {
     UnoSpline::Array curve = envelope(true);
     UNO_Region_Tool tool;
     tool.moveStart = true;
-    SplineToolDriver driver(tool, curve);
-    driver.pressAt({2, 0.5f});
+    dragLoop(tool, curve, 2, 6);
     EXPECT_EQ(curve.curveFlags & 0x30u, 0x10u);
-    driver.dragTo({6, 0.5f});
     expectXs(curve, {0, 6, 6, 8});
     EXPECT_FLOAT_EQ(curve.loopStart, 6);
 
     // A short drag squeezes the points inside the loop between the new start and the end.
     UnoSpline::Array squeezed = envelope(true);
-    SplineToolDriver squeezeDriver(tool, squeezed);
-    squeezeDriver.pressAt({2, 0.5f});
-    squeezeDriver.dragTo({4, 0.5f});
+    dragLoop(tool, squeezed, 2, 4);
     expectXs(squeezed, {0, 4, 4.5f, 5, 5.5f, 6, 8});
     EXPECT_FLOAT_EQ(squeezed.loopStart, 4);
 }
@@ -300,9 +301,7 @@ TEST(SplineSharedTools, LoopEndWithPointsAndFreeEnds) {
     UnoSpline::Array curve = envelope(true);
     UNO_Region_Tool tool;
     tool.moveEnd = true;
-    SplineToolDriver driver(tool, curve);
-    driver.pressAt({6, 0.5f});
-    driver.dragTo({5, 0.5f});
+    dragLoop(tool, curve, 6, 5);
     expectXs(curve, {0, 2, 2.75f, 3.5f, 4.25f, 5, 7});
     EXPECT_TRUE(selection(curve).empty());
 
