@@ -296,6 +296,25 @@ TEST(SplineSharedTools, LoopStartDraggedOntoTheEndRemovesThePointsInside) {
     EXPECT_FLOAT_EQ(squeezed.loopStart, 4);
 }
 
+TEST(SplineSharedTools, LoopEdgesDraggedPastEachOther) {
+    // The start passing the end: the loop's inside is dropped, the start point lands at the pointer and the rest
+    // of the curve moves on by the overshoot.
+    UnoSpline::Array pastEnd = envelope(true);
+    UNO_Region_Tool startTool;
+    startTool.moveStart = true;
+    dragLoop(startTool, pastEnd, 2, 7);
+    expectXs(pastEnd, {0, 7, 7, 9});
+
+    // The end passing the start: what lay up to the start is squeezed below the new end, and the end point and
+    // the rest of the curve follow the pointer.
+    UnoSpline::Array pastStart = envelope(true);
+    UNO_Region_Tool endTool;
+    endTool.moveEnd = true;
+    dragLoop(endTool, pastStart, 6, 1);
+    expectXs(pastStart, {0, 1, 1, 3});
+    EXPECT_LE(pastStart.loopStart, pastStart.loopEnd);
+}
+
 TEST(SplineSharedTools, LoopEndWithPointsAndFreeEnds) {
     // Pulled left, the end squeezes the points inside the loop and carries the rest of the curve.
     UnoSpline::Array curve = envelope(true);
