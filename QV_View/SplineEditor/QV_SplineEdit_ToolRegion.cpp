@@ -105,13 +105,21 @@ void UNO_Region_Tool::moveRegion(float dx) {
     UNO_ToolHelpers::clearFlags(*curve, UNO_ToolHelpers::kSelectionFlags);
 }
 
+float UNO_Region_Tool::beginEdgeMove(bool startEdge, float& dx) {
+    const float s = curve->loopStart;
+    const float e = curve->loopEnd;
+    const float edge = startEdge ? s : e;
+    if (edge + dx < 0.0f) dx = -edge;
+    const float moved = edge + dx;
+    if (startEdge ? moved >= e : s >= moved) UNO_ToolHelpers::removeRangePointsBetween(*curve, s, e);
+    UNO_ToolHelpers::clearFlags(*curve, UNO_ToolHelpers::kSelectionFlags | UnoSpline::PointFlag::marked);
+    return moved;
+}
+
 void UNO_Region_Tool::moveStartWithPoints(float dx) {
     const float s = curve->loopStart;
     const float e = curve->loopEnd;
-    if (s + dx < 0.0f) dx = -s;
-    const float moved = s + dx;
-    if (moved >= e) UNO_ToolHelpers::removeRangePointsBetween(*curve, s, e);
-    UNO_ToolHelpers::clearFlags(*curve, UNO_ToolHelpers::kSelectionFlags | UnoSpline::PointFlag::marked);
+    const float moved = beginEdgeMove(true, dx);
     UnoSpline::sortPoints(*curve, 1);
     const float scale = moved > 0.0f && s > 0.0f ? moved / s : 0.0f;
     if (moved > e) {
@@ -140,10 +148,7 @@ void UNO_Region_Tool::moveStartWithPoints(float dx) {
 void UNO_Region_Tool::moveEndWithPoints(float dx) {
     const float s = curve->loopStart;
     const float e = curve->loopEnd;
-    if (e + dx < 0.0f) dx = -e;
-    const float moved = e + dx;
-    if (s >= moved) UNO_ToolHelpers::removeRangePointsBetween(*curve, s, e);
-    UNO_ToolHelpers::clearFlags(*curve, UNO_ToolHelpers::kSelectionFlags | UnoSpline::PointFlag::marked);
+    const float moved = beginEdgeMove(false, dx);
     UNO_ToolHelpers::selectRangeFrom(*curve, e);
     if (s > moved) {
         // The end passed the start: everything up to the start is squeezed below the new end.
