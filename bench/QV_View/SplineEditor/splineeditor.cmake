@@ -1,0 +1,1 @@
+voxarum_bench(bench_spline_core SOURCES QV_View/SplineEditor/SplineCoreBench.cpp LIBS voxarum_view)
