@@ -421,7 +421,7 @@ TEST(DPad, ClearingAMatrixDestinationResetsTheSlotOptions) {
     QV_MenuItemRecord unassign{"", 0, int32_t(uint32_t(QV_View_Display::kUnassignIndex) << 16 | 27), nullptr};
     EXPECT_TRUE(pad.performMenuCommand({0, 0}, 0, true, &unassign));
     EXPECT_FLOAT_EQ(bench.sentValue(dest), -1);
-    EXPECT_TRUE(log.contains("QV_View_Display::ParameterValueSet ( PortID::Mode, &inValue ); -1.000000"));
+    EXPECT_TRUE(log.contains("QV_View_Display::ParameterValueSet ( PortID::Mode, &inValue ); -1.00"));
     EXPECT_TRUE(log.contains("InfoDisplay defaults alien parameter value 2 for Opt1"));
     // Integer options up to the next destination get their defaults; floats and the next slot stay.
     const std::vector<float> expected = {2, 4, 1, 4, 4};

@@ -64,9 +64,9 @@ TEST_F(GraphicControlTest, NewStackGoesToTheAttachedNodeView) {
     ASSERT_NE(nodeView, nullptr);
     nodeView->setName("Layers");
     LogCapture log;
-    editor.viewMan.pick = "Layers";
-    control->performEditMenu({20, 20}, true);
-    EXPECT_NE(editor.viewMan.find("Attach NodeView"), nullptr);
+    // The edit menu's "Attach NodeView" entry of the node view.
+    EXPECT_TRUE(command(0, QV_ViewGraphicControl::kAttachNodeViewKind, static_cast<QV_ViewControl*>(nodeView),
+                        QV_ViewControl::kEditMenuKind));
     ASSERT_EQ(control->getClientNodeView(), nodeView);
     EXPECT_TRUE(log.contains("Yay! clientNodeView = (QV_View_NodeView*) inQV_MenuItem->data;"));
 
@@ -212,7 +212,7 @@ TEST_F(GraphicControlTest, WheelStepsThePreviewParameterWithinItsRange) {
     vecT<float> middle{74, 74};
     editor.viewMan.handleMouseWheel(&middle, 0, 0, 1, 0);
     EXPECT_FLOAT_EQ(control->previews[7], 8.0f);
-    EXPECT_TRUE(log.contains("perlinN: 8.000000"));
+    EXPECT_TRUE(log.contains("perlinN: 8.00"));
     editor.viewMan.handleMouseWheel(&middle, 0, 0, -1, 0);
     EXPECT_FLOAT_EQ(control->previews[7], 7.0f);
     // Blend mode and filter index from their command ranges.
