@@ -85,8 +85,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/DataGraph/QV_View_GraphicsPlotter.cpp
   QV_View/DataGraph/QV_View_MultiDataGraph.cpp
   QV_View/DataGraph/QV_MultiDataGraphFrame.cpp
-  # Controls/Displays: The value display with its beam and menus, and the radio group.
+  # Controls/Displays: The value display with its beam and menus, what it shares with the direction pad (drops of
+  # sources, matrix-slot resets), and the radio group.
   QV_View/Controls/Displays/QV_View_Display.cpp
+  QV_View/Controls/Displays/QV_ModeValueDrops.cpp
   QV_View/Controls/Displays/QV_View_DisplayInput.cpp
   QV_View/Controls/Displays/QV_View_DisplayDrawing.cpp
   QV_View/Controls/Displays/QV_View_DisplayMenus.cpp
@@ -135,10 +137,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Modulation/QV_View_ModMatrixRack.cpp
   QV_View/Controls/Modulation/QV_OverlayPanes.cpp
   QV_View/Controls/Modulation/QV_View_ControlLink.cpp
-  # Controls/Utilities: Editor utilities: the keyboard-focus visualiser and the file pad.
+  # Controls/Utilities: Editor utilities: the keyboard-focus visualiser, the file pad and the graphic control.
   QV_View/Controls/Utilities/QV_KeyFocusVisualizer.cpp
   QV_View/Controls/Utilities/QV_ExistingProductFolder.cpp
   QV_View/Controls/Utilities/QV_FilePad.cpp
+  QV_View/Controls/Utilities/QV_ViewGraphicControl.cpp
+  QV_View/Controls/Utilities/QV_ViewGraphicControlMenu.cpp
   # Controls/XYPads: Pads that move two parameters at once, and the engine's named-command menus they show.
   QV_View/Controls/XYPads/QV_NamedCommands.cpp
   QV_View/Controls/XYPads/QV_View_MetaRange.cpp
@@ -273,6 +277,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Dials/QV_View_DPad.cpp
   QV_View/Controls/Dials/QV_View_DPadDrawing.cpp
   QV_View/Controls/Dials/QV_View_DPadMenu.cpp
+  QV_View/Controls/Dials/QV_View_DPadDrops.cpp
   QV_View/Controls/Dials/QV_View_EncoderRGB.cpp
   QV_View/Controls/Dials/QV_View_RadiusDial.cpp
   QV_View/Controls/Dials/QV_View_SnapshotDial.cpp

@@ -425,6 +425,14 @@ bool hasSelection(const QV_ViewControl& control) {
     return editor && editor->getSelection() != nullptr;
 }
 
+void clearSelection(const QV_ViewControl& control) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->selectControl(nullptr, false);
+}
+
+void addGraphicsMenu(const QV_ViewControl& control, int32_t parent, int32_t code) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->addGraphicsMenu(parent, code);
+}
+
 void saveScriptPart(QV_ViewControl& control) {
     if (QV_ViewMan* editor = control.getViewMan()) editor->saveScriptPart(&control);
 }

@@ -187,6 +187,11 @@ QV_ModifierKey::StateRecord* modifierKeys(const QV_ViewControl& control);
 QV_ViewControl* hoverControl(const QV_ViewControl& control);
 QV_Graphic* findGraphic(const QV_ViewControl& control, const char* name);
 bool hasSelection(const QV_ViewControl& control);
+// Empties the editor's edit-mode selection (before selected controls are taken out of the tree).
+void clearSelection(const QV_ViewControl& control);
+// Fills the submenu with every graphic of the editor, grouped as the editor groups them; each entry carries the
+// code and the graphic as data.
+void addGraphicsMenu(const QV_ViewControl& control, int32_t parent, int32_t code);
 
 // The script-file actions of containers' edit menus: writing the control's subtree as a partial script, opening
 // the script text editor on it, and reading the inject script into it (its name replaces the placeholder parent;

@@ -43,6 +43,7 @@
 #include "QV_View/Controls/Utilities/QV_FilePad.h"
 #include "QV_View/EditTools/QV_View_TreeGraph.h"
 #include "QV_View/Controls/Utilities/QV_KeyFocusVisualizer.h"
+#include "QV_View/Controls/Utilities/QV_ViewGraphicControl.h"
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
 #include "QV_View/Controls/Containers/QV_View_ScrollView.h"
 #include "QV_View/Controls/Containers/QV_View_StackedRack.h"
@@ -103,7 +104,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"FilePad", 64, 64, 0x1700, &QV_FilePad::create, nullptr, 0, 1},
     {"GenericEQ_View", 221, 117, 0x1700, &QV_View_GenericEQ_View::create, nullptr, 0, 1},
     {"GenericStep", 132, 68, 0x1700, &QV_View_GenericStep::create, nullptr, 0, 1},
-    {"GraphicControl", 128, 128, 0x1700, nullptr, nullptr, 0, 1},
+    {"GraphicControl", 128, 128, 0x1700, &QV_ViewGraphicControl::create, nullptr, 0, 1},
     {"GraphicsScene", 100, 103, 0x1700, &QV_View_GraphicsPlotter::create, nullptr, 0, 1},
     {"Grid", 200, 100, 0x1700, &QV_View_Grid::create, nullptr, 0, 1},
     {"Groups", 200, 100, 0x1700, &QV_View_Groups::Control::create, nullptr, 0, 1},

@@ -54,6 +54,10 @@ public:
     bool mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) override;
     bool mouseEnter(vecT<float> point, uint32_t modifiers) override;
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
+    // Drops select a mode as on a value display; a beam asking where it may land is offered the table parameter.
+    bool findModTargetForSource(int kind, const char* sourceName, QV_ModSourceRecord* source) override;
+    void assignModSource(int kind, const char* sourceName, QV_ModSourceRecord* source) override;
+    QV_ParameterInfo* getModTargetForDrop(int kind, const char* sourceName, QV_ModSourceRecord* source) override;
     void draw(QV_Context* context) override;
     bool setVisible(bool visible, uint32_t layerMask, bool withSiblings) override;
     void copyStyleTo(QV_ViewControl* other) override;
@@ -87,6 +91,8 @@ public:
     bool isMenuOpen();
     // The words before the first word with "LP", "HP" or "BP", and that word with the rest.
     static std::pair<std::string, std::string> splitLabel(const std::string& text);
+    // The mode a dropped source (kind 0, by name) or parameter (kind 4) selects; kQV_NoDropValue for none.
+    int findDropValue(int kind, const char* name, QV_ParameterInfo* parameter);
     // The value text of a mode; "%d" of it past the names.
     std::string modeName(int32_t m) const;
     // The table copied from a binary value; a value that is no whole table is logged and leaves none.

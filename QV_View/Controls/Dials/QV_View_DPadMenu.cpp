@@ -9,6 +9,7 @@
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Dials/QV_View_DPad.h"
+#include "QV_View/Controls/Displays/QV_ModeValueDrops.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -207,6 +208,8 @@ void Control::removeButtons() {
             b->setEditFlags(b->getEditFlags() & ~kEditSelected);
             gone.push_back(child);
         }
+    // The edit selection may hold the buttons about to leave the tree.
+    QV_ControlEditorAccess::clearSelection(*this);
     deleteRetiredButtons();
     for (QV_ViewControl* child : gone) {
         QV_Tree::unlink(child);
@@ -381,17 +384,17 @@ bool Control::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_Me
             auto* other = static_cast<QV_ParameterInfo*>(item->data);
             QV_ParameterInfo* param = modeParameter();
             if (other && other != param) {
-                QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
-                if (other->isBinary() || !engine) return true;
-                const float v = float(itemValue) + other->minValue;
-                engine->view_setParameter(other->ParamID, &v);
-                redraw();
+                QV_setAlienParameterValue(*this, other, itemValue);
                 return true;
             }
             if (!param) return true;
             float v = float(itemValue);
             if (param->style == QV_ParamStyle::k_integer) v += minimum;
-            if (param->style == QV_ParamStyle::k_target && itemValue == QV_View_Display::kUnassignIndex) v = -1.0f;
+            if (param->style == QV_ParamStyle::k_target) {
+                if (itemValue == QV_View_Display::kUnassignIndex) v = -1.0f;
+                // Clearing a matrix slot's destination puts the slot's options back to their defaults.
+                if (itemValue == QV_View_Display::kUnassignIndex || itemValue <= 0) QV_resetMatrixSlotDefaults(*this, param);
+            }
             v = std::floor(v + 0.5f);
             if (v != mode || (param->flags & QV_ParamFlag::k_alwaysSend)) {
                 QV_STD::printMessage("QV_View_Display::ParameterValueSet ( PortID::Mode, &inValue ); %f", double(v));

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Controls/Displays/QV_ModeValueDrops.h"
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -22,14 +23,10 @@ const QV_PortDescriptor kDisplayPorts[] = {
 };
 const QV_ViewControl::SlotName kDisplayColours[] = {"Background", "Border", "Text", "TextInactive"};
 const QV_ViewControl::SlotName kDisplayGraphics[] = {"DisplayBackground", "DisplayValue"};
-constexpr uint32_t kMatrixSlotBits = 0x30000;
 constexpr uint32_t kHiddenFlag = 0x100;
 
 int roundValue(float x) { return int(std::floor(x + 0.5f)); }
 
-bool isMatrixModule(const QV_ModuleInfo* module) {
-    return module && (module->longName[0] == 'M' || module->longName[0] == 'X');
-}
 }  // namespace
 
 bool QV_setDisplayTextProperty(QV_FontControl& control, const char* name, const char* value) {
@@ -192,17 +189,8 @@ void QV_View_Display::setParameterValue(int port, const void* newValue) {
 
 void QV_View_Display::setValueIndex(int index, QV_ParameterInfo* other) {
     QV_ParameterInfo* param = integerParameter();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
     if (other && other != param) {
-        QV_STD::printMessage("Display sets alien parameter!");
-        if (other->isBinary()) {
-            QV_STD::printMessage("ALERT! InfoDisplay sets value for unknown parameter (nullptr or complex)");
-            return;
-        }
-        const float v = float(index) + other->minValue;
-        QV_STD::printMessage("InfoDisplay sets alien parameter value %d for %s", int(v), other->longName);
-        if (engine) engine->view_setParameter(other->ParamID, &v);
-        redraw();
+        QV_setAlienParameterValue(*this, other, index);
         return;
     }
     if (!param) return;
@@ -218,26 +206,7 @@ void QV_View_Display::setValueIndex(int index, QV_ParameterInfo* other) {
     showPaneLayer(index);
 }
 
-void QV_View_Display::resetMatrixSlotDefaults() {
-    QV_ParameterInfo* param = integerParameter();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
-    if (!param || !engine) return;
-    QV_ModuleInfo* module = engine->getModuleInfo(param->moduleID);
-    if (!(param->flags & kMatrixSlotBits) || !isMatrixModule(module)) {
-        QV_STD::printMessage("Not a Modmatrix target %s", param->longName);
-        return;
-    }
-    for (int id = param->ParamID + 1; id <= param->ParamID + 7; ++id) {
-        QV_ParameterInfo* option = engine->getParameterInfo(id);
-        if (!option) continue;
-        if (option->style == QV_ParamStyle::k_target || option->moduleID != param->moduleID) break;
-        if (option->style != QV_ParamStyle::k_integer) continue;
-        const float v = option->defaultValue;
-        QV_STD::printMessage("InfoDisplay defaults alien parameter value %d for %s", int(v), option->longName);
-        engine->view_setParameter(option->ParamID, &v);
-        redraw();
-    }
-}
+void QV_View_Display::resetMatrixSlotDefaults() { QV_resetMatrixSlotDefaults(*this, integerParameter()); }
 
 void QV_View_Display::timer() {
     QV_ParameterInfo* meter = meterParameter();

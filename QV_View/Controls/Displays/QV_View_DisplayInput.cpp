@@ -7,6 +7,7 @@
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
+#include "QV_View/Controls/Displays/QV_ModeValueDrops.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Input/QV_KeyCodes.h"
@@ -235,58 +236,13 @@ bool QV_View_Display::mouseWheel(vecT<float> point, float dx, float dy, uint32_t
 }
 
 int QV_View_Display::findDropValue(int kind, const char* name, QV_ParameterInfo* parameter) {
-    QV_ParameterInfo* param = integerParameter();
-    if (!param || (valueNames.empty() && !namedList)) return kNoDropValue;
-    const int low = int(minimum);
-    const int high = int(maximum);
-    if (kind == 0 && name) {
-        if (namedList) {
-            if (QV_NamedEntryRegistry::Item* item = namedList->findByName(name))
-                return isAllowed(param, item->key) ? item->key : kNoDropValue;
-            QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
-            for (int i = 0; engine && i <= high - low; ++i) {
-                if (engine->valueToString(engine, param->ParamID, QV_ValueVariant::fromInt(low + i), 0).format() != name)
-                    continue;
-                return namedList->findByKey(i) && isAllowed(param, i) ? i : kNoDropValue;
-            }
-            return kNoDropValue;
-        }
-        auto abbreviates = [](const char* text, const std::string& full) {
-            if (!text[0] || full.empty() || std::tolower(uint8_t(text[0])) != std::tolower(uint8_t(full[0])))
-                return false;
-            size_t at = 1;
-            for (const char* c = text + 1; *c; ++c) {
-                while (at < full.size() && std::tolower(uint8_t(full[at])) != std::tolower(uint8_t(*c))) ++at;
-                if (at == full.size()) return false;
-                ++at;
-            }
-            return true;
-        };
-        for (int pass = 0; pass < 2; ++pass)
-            for (int v = low; v <= high; ++v) {
-                const size_t index = size_t(v - low);
-                if (index >= valueNames.size()) break;
-                const std::string& entry = valueNames[index];
-                if (entry == "#hidden" || !isAllowed(param, v)) continue;
-                if (pass == 0 ? entry == name : abbreviates(name, entry)) return v;
-            }
-        return kNoDropValue;
-    }
-    if (kind == 4 && parameter) {
-        if (namedList) {
-            QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
-            const QV_ModuleInfo* module = engine ? engine->getModuleInfo(parameter->moduleID) : nullptr;
-            if (!module) return kNoDropValue;
-            const std::string text = std::string(module->shortName) + ":" + parameter->shortName;
-            for (const QV_NamedEntryRegistry::Item& item : namedList->items)
-                if (item.name == text) return item.key;
-            return kNoDropValue;
-        }
-        if (name)
-            for (size_t i = 0; i < valueNames.size(); ++i)
-                if (valueNames[i] == name) return low + int(i);
-    }
-    return kNoDropValue;
+    QV_ModeValues values;
+    values.parameter = integerParameter();
+    values.minimum = minimum;
+    values.maximum = maximum;
+    values.valueNames = &valueNames;
+    values.namedList = namedList;
+    return QV_findModeDropValue(*this, values, kind, name, parameter);
 }
 
 bool QV_View_Display::findModTargetForSource(int kind, const char* sourceName, QV_ModSourceRecord* source) {

@@ -133,7 +133,8 @@ TEST(ControlTypeRecords, ModulationControlsAreCreatedByTheirRecords) {
 }
 
 TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {
-    expectCreatedByRecords({{"KeyFocusViz", 64, 64}, {"FilePad", 64, 64}, {"TreeGraph", 24, 24}});
+    expectCreatedByRecords(
+        {{"KeyFocusViz", 64, 64}, {"FilePad", 64, 64}, {"TreeGraph", 24, 24}, {"GraphicControl", 128, 128}});
 }
 
 TEST(ControlTypeRecords, EditModeToolsAreCreatedByTheirRecords) {

@@ -8,6 +8,8 @@
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Dials/QV_View_DPad.h"
+#include "QV_View/Controls/Displays/QV_ModeValueDrops.h"
+#include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Dials/DialFixture.h"
@@ -357,6 +359,96 @@ TEST(DPad, ScriptPropertiesAndOutput) {
     std::fclose(file);
     const std::string out(buffer);
     EXPECT_NE(out.find("name='iterate' id='1' value='yes'"), std::string::npos);
+}
+
+TEST(DPad, DropsSelectTheModeTheyName) {
+    PadScene scene;
+    Pad& pad = *scene.pad;
+    pad.valueNames = {"Ladder LP 24", "Comb", "Notch", "Ladder HP", "#hidden", "Bypass", "Vowel", "Drive"};
+    QV_ParameterInfo* other = scene.parameter(scene.layerId);
+    const struct {
+        int kind;
+        const char* name;
+        QV_ParameterInfo* dropped;
+        int expected;
+    } cases[] = {
+        {0, "Comb", nullptr, 1},
+        {0, "LLP", nullptr, 0},  // the first name the text abbreviates
+        {0, "Nothing", nullptr, kQV_NoDropValue},
+        {4, "Notch", other, 2},
+        {4, "Notch", nullptr, kQV_NoDropValue},
+        {1, "Comb", nullptr, kQV_NoDropValue},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pad.findDropValue(c.kind, c.name, c.dropped), c.expected) << c.name;
+
+    EXPECT_TRUE(pad.findModTargetForSource(0, "Comb", nullptr));
+    EXPECT_FALSE(pad.findModTargetForSource(0, "Nothing", nullptr));
+    pad.assignModSource(0, "Vowel", nullptr);
+    EXPECT_FLOAT_EQ(scene.sentValue(scene.modeId), 6);
+    // A beam asking where it may land is offered the table parameter.
+    EXPECT_EQ(pad.getModTargetForDrop(1, nullptr, nullptr), scene.parameter(scene.matrixId));
+
+    // A name in the named list is taken although the parameter's allowed values exclude it.
+    QV_ParameterInfo* mode = scene.parameter(scene.modeId);
+    mode->hasAllowedValues = 1;
+    mode->allowedValues[0] = 1u << 3;
+    QV_NamedEntryRegistry::Entry list;
+    list.items = {{3, "Saw"}, {5, "Square"}};
+    pad.namedList = &list;
+    EXPECT_EQ(pad.findDropValue(0, "Square", nullptr), 5);
+    // A mode that selects modulation sources leaves source names to the base.
+    mode->flags |= QV_ParamFlag::k_modSource;
+    EXPECT_EQ(pad.findDropValue(0, "Saw", nullptr), kQV_NoDropValue);
+    pad.namedList = nullptr;
+}
+
+TEST(DPad, ClearingAMatrixDestinationResetsTheSlotOptions) {
+    KnobFixture::Bench bench;
+    const int dest = bench.addParameter("Dest", QV_ParamStyle::k_target, -1, 200, -1, bench.matrixModule);
+    const int amount = bench.addParameter("Opt1", QV_ParamStyle::k_integer, 0, 4, 2, bench.matrixModule);
+    const int depth = bench.addParameter("Depth", QV_ParamStyle::k_float, 0, 1, 0.5f, bench.matrixModule);
+    const int curve = bench.addParameter("Opt2", QV_ParamStyle::k_integer, 0, 4, 1, bench.matrixModule);
+    const int nextDest = bench.addParameter("Dest2", QV_ParamStyle::k_target, -1, 200, -1, bench.matrixModule);
+    const int nextOption = bench.addParameter("Opt3", QV_ParamStyle::k_integer, 0, 4, 3, bench.matrixModule);
+    const int binary = bench.addParameter("Blob", 4, 0, 8, 0);
+    bench.open();
+    bench.parameter(dest)->flags |= 0x10000;
+    Pad pad(bench.viewMan.get(), {0, 0, 64, 64});
+    ASSERT_TRUE(pad.connectParameterPort(Pad::kModePort, bench.parameter(dest)));
+    bench.engineValue(dest, 12);
+    for (int id : {amount, depth, curve, nextDest, nextOption}) bench.engine.values[size_t(id)] = 4;
+    LogCapture log;
+    QV_MenuItemRecord unassign{"", 0, int32_t(uint32_t(QV_View_Display::kUnassignIndex) << 16 | 27), nullptr};
+    EXPECT_TRUE(pad.performMenuCommand({0, 0}, 0, true, &unassign));
+    EXPECT_FLOAT_EQ(bench.sentValue(dest), -1);
+    EXPECT_TRUE(log.contains("QV_View_Display::ParameterValueSet ( PortID::Mode, &inValue ); -1.00"));
+    EXPECT_TRUE(log.contains("InfoDisplay defaults alien parameter value 2 for Opt1"));
+    // Integer options up to the next destination get their defaults; floats and the next slot stay.
+    const std::vector<float> expected = {2, 4, 1, 4, 4};
+    const int ids[] = {amount, depth, curve, nextDest, nextOption};
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_FLOAT_EQ(bench.sentValue(ids[i]), expected[i]) << i;
+
+    // Another parameter in the entry is set directly; a binary one is refused.
+    QV_MenuItemRecord option{"", 0, int32_t(3u << 16 | 27), bench.parameter(curve)};
+    pad.performMenuCommand({0, 0}, 0, true, &option);
+    EXPECT_FLOAT_EQ(bench.sentValue(curve), 3);
+    QV_MenuItemRecord blob{"", 0, int32_t(3u << 16 | 27), bench.parameter(binary)};
+    pad.performMenuCommand({0, 0}, 0, true, &blob);
+    EXPECT_TRUE(log.contains("ALERT! InfoDisplay sets value for unknown parameter (nullptr or complex)"));
+}
+
+TEST(DPad, ClosingTheWindowMenuClearsTheEditSelection) {
+    PadScene scene;
+    scene.at({0, 1});
+    Pad& pad = *scene.pad;
+    pad.menuMode = Pad::kWindowMenu;
+    pad.toggleMenu();
+    auto buttons = pad.generatedButtons();
+    ASSERT_FALSE(buttons.empty());
+    scene.viewMan->setSelection(buttons[1]);
+    pad.toggleMenu();
+    EXPECT_TRUE(pad.generatedButtons().empty());
+    EXPECT_EQ(scene.viewMan->getSelection(), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// Golden images of the editor utilities at scale 1 and 2: the file pad in its four states, and the keyboard-focus
-// visualiser's brackets around a focused value control with its body with keyboard control on and off.
+// Golden images of the editor utilities at scale 1 and 2: the file pad in its four states, the keyboard-focus
+// visualiser's brackets around a focused value control with its body with keyboard control on and off, and the
+// graphic control showing a two-element stack with its own and its current element's cells.
 #include <gtest/gtest.h>
 
 #include "QV_View/Controls/Utilities/QV_FilePad.h"
@@ -7,6 +8,7 @@
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "support/GoldenImage.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
+#include "tests/QV_View/Controls/Utilities/GraphicControlFixtures.h"
 
 namespace {
 
@@ -67,6 +69,35 @@ TEST(UtilitiesGolden, KeyFocusBracketsAndBody) {
             const std::string name = std::string("key-focus-") + (*keyControl == 'Y' ? "on" : "off");
             EXPECT_TRUE(GoldenImage::matchesReference(bitmap, "controls", name, scale)) << scale;
         }
+    }
+}
+
+// Offscreen contexts as the Linux editor makes them.
+class CanvasViewMan : public MenuPicking::PickingViewMan {
+public:
+    using PickingViewMan::PickingViewMan;
+    QV_Context* createDrawContext(QV_Rect* size) override {
+        return new QV_CG_Context(size ? int(size->w) : 0, size ? int(size->h) : 0);
+    }
+};
+
+TEST(UtilitiesGolden, GraphicControlWithTwoElementStack) {
+    for (int scale : {1, 2}) {
+        TextControlFixtures::BasicTextEditor<MenuPicking::StateEngine, CanvasViewMan> editor;
+        editor.viewMan.setGUIScale(float(scale));
+        auto* control = editor.make<QV_ViewGraphicControl>("GraphicControl", {8, 8, 160, 160});
+        ASSERT_NE(control, nullptr);
+        control->setColourByName(editor.colour("Background", 0x2A2F36FFu), "Background");
+        QV_View_StackGraphic* stack = GraphicControlFixtures::stackFor(editor.viewMan, control);
+        GraphicControlFixtures::image(editor.viewMan, stack, "warm", 0xE08030FFu, {24, 48, 72, 56});
+        GraphicControlFixtures::image(editor.viewMan, stack, "cool", 0x40A0E0C0u, {64, 60, 70, 40})->setSelected(true);
+        control->opacity = 100.0f;
+        QV_CG_Context bitmap(176 * scale, 176 * scale);
+        bitmap.setScale(float(scale), float(176 * scale), float(176 * scale));
+        bitmap.setColour(0x20242CFFu);
+        bitmap.fillRect({0, 0, 176, 176});
+        control->draw(&bitmap);
+        EXPECT_TRUE(GoldenImage::matchesReference(bitmap, "controls", "graphic-control-stack", scale)) << scale;
     }
 }
 
