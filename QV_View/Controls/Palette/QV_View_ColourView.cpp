@@ -26,29 +26,29 @@ const QV_PortDescriptor kColourViewListenerPorts[4] = {
 };
 
 // The main editor: gaps, the slider column, the palette's size, and the rows of component sliders.
-constexpr float kEditorGap = 12.0f;
-constexpr float kSliderColumn = 120.0f;
-constexpr float kPaletteWidth = 445.0f;
-constexpr float kPaletteHeight = 530.0f;
-constexpr float kEditorFooter = 48.0f;
-constexpr float kSliderPitch = 18.0f;
-constexpr int kSliderRows = 16;
-constexpr int kRowSliders = 5;
-constexpr uint32_t kShownSliderLayer = 1;
-constexpr uint32_t kHiddenSliderLayer = 4;
-constexpr int kInfoRecord = 1;
+constexpr float kColourEditorGap = 12.0f;
+constexpr float kColourSliderColumn = 120.0f;
+constexpr float kColourPaletteWidth = 445.0f;
+constexpr float kColourPaletteHeight = 530.0f;
+constexpr float kColourEditorFooter = 48.0f;
+constexpr float kColourSliderPitch = 18.0f;
+constexpr int kColourSliderRows = 16;
+constexpr int kColourRowSliders = 5;
+constexpr uint32_t kColourShownSliderLayer = 1;
+constexpr uint32_t kColourHiddenSliderLayer = 4;
+constexpr int kColourInfoRecord = 1;
 
 // A channel as the info text packs it: truncated to 0..255, a NaN counting 0.
-uint32_t packedChannel(float channel) {
+uint32_t packedColourChannel(float channel) {
     const float scaled = channel * 255.0f;
     if (!(scaled > 0.0f)) return 0;
     return scaled >= 255.0f ? 255u : uint32_t(scaled);
 }
 
-void updateHsvFrom(QV_Tree* node) {
+void updateColourHsvFrom(QV_Tree* node) {
     for (; node; node = node->next) {
         if (auto* colour = dynamic_cast<QV_Colour*>(node)) colour->updateHSV();
-        updateHsvFrom(node->firstChild);
+        updateColourHsvFrom(node->firstChild);
     }
 }
 
@@ -139,21 +139,21 @@ void QV_View_ColourView::chooseColour(QV_Colour* colour) {
 }
 
 void QV_View_ColourView::updateColourTree(QV_Colour* colour) {
-    if (colour) updateHsvFrom(colour);
+    if (colour) updateColourHsvFrom(colour);
 }
 
 void QV_View_ColourView::postColourInfo() {
-    QV_InfoDisplayRecord* record = QV_ControlEditorAccess::infoRecord(*this, kInfoRecord);
+    QV_InfoDisplayRecord* record = QV_ControlEditorAccess::infoRecord(*this, kColourInfoRecord);
     if (!record || !editedColour) return;
     // Unsigned, each channel within a byte: channels beyond 0..1 cannot overflow the packed value.
-    const uint32_t packed = packedChannel(editedColour->getRed()) << 24 | packedChannel(editedColour->getGreen()) << 16 |
-                            packedChannel(editedColour->getBlue()) << 8 | packedChannel(editedColour->getAlpha());
+    const uint32_t packed = packedColourChannel(editedColour->getRed()) << 24 | packedColourChannel(editedColour->getGreen()) << 16 |
+                            packedColourChannel(editedColour->getBlue()) << 8 | packedColourChannel(editedColour->getAlpha());
     char text[32];
     std::snprintf(text, sizeof text, "RGBA: %X", packed);
     record->source = this;
     record->setLabel(editedColour->getName());
     record->setValueText(text);
-    QV_ControlEditorAccess::postInfoRecord(*this, kInfoRecord);
+    QV_ControlEditorAccess::postInfoRecord(*this, kColourInfoRecord);
 }
 
 void QV_View_ColourView::updateEditor() {
@@ -178,11 +178,11 @@ void QV_View_ColourView::layoutMainEditor() {
     const float w = bounds_.w;
     const int n = editedColour->getNumElements();
     const float y = getRelativeY();
-    createPalette({w + kEditorGap * 3.0f + kSliderColumn, y, kPaletteWidth, kPaletteHeight});
+    createPalette({w + kColourEditorGap * 3.0f + kColourSliderColumn, y, kColourPaletteWidth, kColourPaletteHeight});
     if (parentControl) {
         QV_Rect area = parentControl->getBounds();
-        area.w = w + kEditorGap * 4.0f + kSliderColumn + kPaletteWidth;
-        area.h = std::max(float(n) * w + kEditorFooter, y + kPaletteHeight);
+        area.w = w + kColourEditorGap * 4.0f + kColourSliderColumn + kColourPaletteWidth;
+        area.h = std::max(float(n) * w + kColourEditorFooter, y + kColourPaletteHeight);
         parentControl->setBounds(area);
         parentControl->redraw();
     }
@@ -202,7 +202,7 @@ void QV_View_ColourView::layoutMainEditor() {
         }
         QV_ViewControl* prototype = findSlider(1, 1);
         if (!prototype) continue;
-        for (int k = 0; k < kRowSliders; ++k) {
+        for (int k = 0; k < kColourRowSliders; ++k) {
             QV_ViewControl* slider = findSlider(e + 1, k + 1);
             if (!slider) {
                 slider = prototype->clone(false, nullptr, 0.0f, 0.0f);
@@ -210,20 +210,20 @@ void QV_View_ColourView::layoutMainEditor() {
                 char name[32];
                 std::snprintf(name, sizeof name, "*i*ColSlider_%d_%d", e + 1, k + 1);
                 slider->setName(name);
-                slider->moveBy(false, false, 0.0f, kSliderPitch * float(k) + w * float(e));
+                slider->moveBy(false, false, 0.0f, kColourSliderPitch * float(k) + w * float(e));
             }
             const int component = showHsv && k < 3 ? k + 5 : k;
             if (auto* field = dynamic_cast<QV_View_EditMenus*>(slider)) field->bindColourComponent(this, element, component);
-            slider->setLayerMask(kShownSliderLayer);
+            slider->setLayerMask(kColourShownSliderLayer);
         }
     }
-    if (n <= kSliderRows - 1) {
-        for (int r = n + 1; r <= kSliderRows; ++r)
-            for (int k = 1; k <= kRowSliders; ++k) {
+    if (n <= kColourSliderRows - 1) {
+        for (int r = n + 1; r <= kColourSliderRows; ++r)
+            for (int k = 1; k <= kColourRowSliders; ++k) {
                 QV_ViewControl* slider = findSlider(r, k);
                 if (!slider) break;
                 if (auto* field = dynamic_cast<QV_View_EditMenus*>(slider)) field->bindColourComponent(nullptr, nullptr, k - 1);
-                slider->setLayerMask(kHiddenSliderLayer);
+                slider->setLayerMask(kColourHiddenSliderLayer);
             }
     }
     if (parentControl && parentControl->isVisible(true)) parentControl->setVisible(true, kAllLayers, false);
@@ -238,15 +238,15 @@ void QV_View_ColourView::createPalette(const QV_Rect& rect) {
     made->setVisible(isVisible(), kAllLayers, false);
     made->setEditFlags(getEditFlags());
     parentControl->addControl(made, kAllLayers, true);
-    static const char* const kPaletteColours[8] = {"grey40", "trans black", "grey20",      "invisible",
+    static const char* const kColourPaletteSlotColours[8] = {"grey40", "trans black", "grey20",      "invisible",
                                                    "grey60", "greyA0",      "trans white", "orange"};
-    for (int i = 0; i < 8; ++i) made->setColour(QV_ControlEditorAccess::findColour(*this, kPaletteColours[i]), i);
-    static const char* const kPaletteProperties[][2] = {
+    for (int i = 0; i < 8; ++i) made->setColour(QV_ControlEditorAccess::findColour(*this, kColourPaletteSlotColours[i]), i);
+    static const char* const kColourPaletteSettings[][2] = {
         {"Heading Height", "25.00"},      {"Label Font Size", "9.00"},   {"Label Inset Y", "3.00"},
         {"Integer Label Offset", "18.00"}, {"Default Cell Span X", "3"}, {"Default Cell Span Y", "2"},
         {"Cell Width", "18"},              {"Cell Height", "18"},         {"Margin X", "0.00"},
         {"Margin Y", "0.00"},              {"GraphicsPrefix", "iColPal_"}};
-    for (const auto& property : kPaletteProperties) made->setProperty(property[0], 0, property[1]);
+    for (const auto& property : kColourPaletteSettings) made->setProperty(property[0], 0, property[1]);
     made->disconnectClient(this, true);
     // Made by the view, not by the script: it is not written out.
     made->setStatusFlags(isActive(), true, false);

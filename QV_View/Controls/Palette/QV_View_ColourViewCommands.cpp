@@ -17,16 +17,16 @@
 namespace {
 
 // A hexadecimal colour text is 8 digits; anything longer is no colour.
-constexpr size_t kMaxHexText = 64;
+constexpr size_t kColourHexTextLimit = 64;
 // The fixed record that menu-record items send with message 34.
-const uint8_t kMenuRecord[16] = {};
+const uint8_t kColourMenuRecord[16] = {};
 
-bool isDefaultColourName(const char* name) {
+bool colourViewDefaultName(const char* name) {
     return std::strncmp(name, "default", 7) == 0 || std::strncmp(name, "WireC", 5) == 0;
 }
 
 // The text without a character cut short at its end (the field cuts by bytes).
-std::string wholeCharacters(const char* text) {
+std::string wholeUtf8Characters(const char* text) {
     std::string kept(text);
     size_t lead = kept.size();
     while (lead > 0 && (uint8_t(kept[lead - 1]) & 0xC0) == 0x80) --lead;
@@ -37,7 +37,7 @@ std::string wholeCharacters(const char* text) {
     return kept;
 }
 
-std::string withName(const char* format, const char* name) {
+std::string colourItemText(const char* format, const char* name) {
     std::string text(format);
     text.replace(text.find("{}"), 2, name);
     return text;
@@ -63,7 +63,7 @@ std::vector<QV_Colour*> QV_View_ColourView::listedColours(bool mutableOnly) cons
 void QV_View_ColourView::addContextColourItems(QV_Menu::Menu& menu) {
     QV_Menu::Menu* defaults = menu.addSubMenu("Default", false);
     for (QV_Colour* colour : listedColours(true)) {
-        QV_Menu::Menu& target = isDefaultColourName(colour->getName()) ? *defaults : menu;
+        QV_Menu::Menu& target = colourViewDefaultName(colour->getName()) ? *defaults : menu;
         target.addAction(std::string(colour->getName()), true, [this, colour] { setEditedColour(colour); });
     }
 }
@@ -78,9 +78,9 @@ int32_t QV_View_ColourView::performContextMenu(vecT<float>* point, unsigned modi
     menu.addSeparator();
     if (QV_Colour* colour = editedColour) {
         const char* name = colour->getName();
-        menu.addAction(withName("Duplicate {}", name), true, [this] { duplicateColour(); });
-        menu.addAction(withName("Rename {}", name), true, [this] { renameColour(); });
-        menu.addAction(withName("Delete {}", name), true, [this, colour] { deleteColour(colour); });
+        menu.addAction(colourItemText("Duplicate {}", name), true, [this] { duplicateColour(); });
+        menu.addAction(colourItemText("Rename {}", name), true, [this] { renameColour(); });
+        menu.addAction(colourItemText("Delete {}", name), true, [this, colour] { deleteColour(colour); });
         menu.addSeparator();
         if (colour->isGradient()) {
             const float location = locationAt(menuPoint.y);
@@ -112,7 +112,7 @@ int32_t QV_View_ColourView::performContextMenu(vecT<float>* point, unsigned modi
 
 void QV_View_ColourView::newColour() {
     auto* colour = new QV_Colour(viewMan_, nullptr);
-    if (std::optional<std::string> text = QV_ControlClipboard::pasteText(*this, QV_Clipboard::kText, kMaxHexText))
+    if (std::optional<std::string> text = QV_ControlClipboard::pasteText(*this, QV_Clipboard::kText, kColourHexTextLimit))
         colour->setFromHexString(text->c_str());
     if (!QV_ControlEditorAccess::addColour(*this, colour)) {
         delete colour;
@@ -171,7 +171,7 @@ void QV_View_ColourView::finishColourRename(bool committed) {
     renaming_ = nullptr;
     if (!colour || !committed) return;
     renameBuffer_[sizeof renameBuffer_ - 1] = '\0';
-    colour->setName(wholeCharacters(renameBuffer_));
+    colour->setName(wholeUtf8Characters(renameBuffer_));
     if (colour == editedColour) setLabelText(colour->getName());
     sendToHost(0, QV_ControlMessage::kColourChanged, 0, colour);
     redraw();
@@ -180,14 +180,18 @@ void QV_View_ColourView::finishColourRename(bool committed) {
 void QV_View_ColourView::deleteColour(QV_Colour* colour) {
     if (colour && colour->isAlive()) {
         // Marked, never freed: palette cells, drag payloads and undo steps keep pointing at it.
+        // Every step is recorded before anything changes: the colour's flags reach its elements, whose steps
+        // would otherwise keep them deleted on undo.
         QV_ControlEditorAccess::addUndoObject(*this, new QV_Colour_ChangeUndo(colour, "Delete Colour"));
+        for (int i = 1; i < colour->getNumElements(); ++i)
+            if (QV_Colour* element = colour->getElement(i))
+                QV_ControlEditorAccess::addUndoObject(*this, new QV_Colour_ChangeUndo(element, "Delete Colour"));
         colour->setStatusFlags(false, true, false);
         colour->setName("- deleted -");
         colour->setRGBA(0.0f, 0.0f, 0.0f, 0.0f);
         for (int i = 1; i < colour->getNumElements(); ++i) {
             QV_Colour* element = colour->getElement(i);
             if (!element) continue;
-            QV_ControlEditorAccess::addUndoObject(*this, new QV_Colour_ChangeUndo(element, "Delete Colour"));
             element->setStatusFlags(false, true, false);
             element->setRGBA(0.0f, 0.0f, 0.0f, 0.0f);
         }
@@ -199,7 +203,7 @@ void QV_View_ColourView::deleteColour(QV_Colour* colour) {
 
 void QV_View_ColourView::pasteHexColour(QV_Colour* colour) {
     if (!colour) return;
-    std::optional<std::string> text = QV_ControlClipboard::pasteText(*this, QV_Clipboard::kText, kMaxHexText);
+    std::optional<std::string> text = QV_ControlClipboard::pasteText(*this, QV_Clipboard::kText, kColourHexTextLimit);
     if (!text) return;
     QV_ControlEditorAccess::addUndoObject(*this, new QV_Colour_ChangeUndo(colour, "Paste Hex Colour"));
     colour->setFromHexString(text->c_str());
@@ -283,7 +287,7 @@ bool QV_View_ColourView::performMenuCommand(vecT<float> point, int kind, bool ch
     if (!chosen) return true;
     if (kind == 0 && item) {
         if ((item->id & 0xFFFF) == kMenuRecordType) {
-            sendToHost(4096, kMenuRecordMessage, 0, const_cast<uint8_t*>(kMenuRecord));
+            sendToHost(4096, kMenuRecordMessage, 0, const_cast<uint8_t*>(kColourMenuRecord));
         } else if ((item->id & 0xFFFF) == kColourItemType) {
             chooseColour(static_cast<QV_Colour*>(item->data));
             return true;

@@ -11,9 +11,9 @@
 namespace {
 
 // Handles are within reach this far beyond their radius.
-constexpr float kHandleReach = 4.0f;
+constexpr float kColourHandleReach = 4.0f;
 // Stepping over immutable colours gives up after this many.
-constexpr int kMaxWheelSteps = 300;
+constexpr int kColourWheelMaxSteps = 300;
 
 }  // namespace
 
@@ -104,7 +104,7 @@ int QV_View_ColourView::hitHandle(vecT<float> point) {
     for (size_t i = 0; i < handlePoints.size(); ++i) {
         const float d = std::hypot(point.x - handlePoints[i].x, point.y - handlePoints[i].y);
         // Strictly nearer: of equal distances the earlier handle stays.
-        if (d < handleRadius + kHandleReach && d < nearest) {
+        if (d < handleRadius + kColourHandleReach && d < nearest) {
             nearest = d;
             hit = int(i);
         }
@@ -204,7 +204,7 @@ bool QV_View_ColourView::mouseWheel(vecT<float> point, float dx, float dy, uint3
     if (dy == 0.0f) return true;
     const int direction = dy > 0.0f ? 1 : -1;
     QV_Colour* colour = stepColour(editedColour, direction);
-    for (int steps = 0; mainEditor && colour && !colour->isAlive() && steps < kMaxWheelSteps; ++steps)
+    for (int steps = 0; mainEditor && colour && !colour->isAlive() && steps < kColourWheelMaxSteps; ++steps)
         colour = stepColour(colour, direction);
     if (colour) setEditedColour(colour);
     return true;

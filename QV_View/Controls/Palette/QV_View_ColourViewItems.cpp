@@ -12,21 +12,21 @@
 
 namespace {
 
-const char* const kFilterNames[QV_View_ColourView::kFilterItems] = {"Editable", "Default", "Full",  "Alpha",
+const char* const kColourFilterNames[QV_View_ColourView::kFilterItems] = {"Editable", "Default", "Full",  "Alpha",
                                                                     "Single",   "Gradient", "Mini", "Labels"};
-constexpr uint32_t kSecondaryClick = 2;
-constexpr float kSwatchRadiusPercent = 2.0f;
+constexpr uint32_t kColourCellSecondaryClick = 2;
+constexpr float kColourSwatchRadius = 2.0f;
 
-bool startsAsDefaultColour(const char* name) {
+bool colourCellDefaultName(const char* name) {
     return std::string_view(name).starts_with("default") || std::string_view(name).starts_with("WireC");
 }
 
-void setSwatchLook(QV_ColourSwatch& swatch, QV_Colour* fill, QV_Colour* frame, float borderPixels) {
+void setColourSwatchLook(QV_ColourSwatch& swatch, QV_Colour* fill, QV_Colour* frame, float borderPixels) {
     swatch.setColour(0, fill);
     swatch.sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, &swatch);
     swatch.setColour(1, frame);
     swatch.sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, &swatch);
-    swatch.setSizesInPixels(borderPixels, kSwatchRadiusPercent);
+    swatch.setSizesInPixels(borderPixels, kColourSwatchRadius);
 }
 
 }  // namespace
@@ -38,7 +38,7 @@ void QV_View_ColourView::fillPaletteItems() {
     for (uint32_t id = 0; id < uint32_t(kFilterItems); ++id) {
         item.id = id;
         item.group = 0;
-        std::snprintf(item.name, sizeof item.name, "%s", kFilterNames[id]);
+        std::snprintf(item.name, sizeof item.name, "%s", kColourFilterNames[id]);
         addItem(item);
     }
     for (int cell = 0; cell < kColourCells; ++cell) {
@@ -58,7 +58,7 @@ void QV_View_ColourView::updatePaletteItems() {
     for (QV_Colour* colour : listedColours(false)) {
         if (showEditable || showDefault) {
             if (!colour->isAlive()) continue;
-            if (!(startsAsDefaultColour(colour->getName()) ? showDefault : showEditable)) continue;
+            if (!(colourCellDefaultName(colour->getName()) ? showDefault : showEditable)) continue;
         }
         colours.push_back(colour);
     }
@@ -83,7 +83,7 @@ void QV_View_ColourView::updatePaletteItems() {
             swatch = std::make_unique<QV_ColourSwatch>(nullptr);
             swatch->sizePercent = 70.0f;
             swatch->offsetPercent = 5.0f;
-            swatch->setSizesInPixels(1.0f, kSwatchRadiusPercent);
+            swatch->setSizesInPixels(1.0f, kColourSwatchRadius);
         }
         item.icon = swatch.get();
         return *swatch;
@@ -93,7 +93,7 @@ void QV_View_ColourView::updatePaletteItems() {
         PaletteItem& item = items[index];
         if (item.id == kNewColourItem) {
             QV_ColourSwatch& swatch = swatchOf(index, item);
-            setSwatchLook(swatch, black, white, 1.0f);
+            setColourSwatchLook(swatch, black, white, 1.0f);
             applySize(item, swatch);
             item.showLabel = 0;
         } else if (item.id >= kFirstColourCell && item.id < kFirstColourCell + uint32_t(kColourCells) &&
@@ -107,7 +107,7 @@ void QV_View_ColourView::updatePaletteItems() {
             item.selected = colour == editedColour;
             std::snprintf(item.name, sizeof item.name, "%s", colour->getName());
             QV_ColourSwatch& swatch = swatchOf(index, item);
-            setSwatchLook(swatch, colour, item.selected ? white : black, item.selected ? 2.0f : 1.0f);
+            setColourSwatchLook(swatch, colour, item.selected ? white : black, item.selected ? 2.0f : 1.0f);
             applySize(item, swatch);
             item.visible = !kindFilter || (colour->isGradient() ? showGradients : showSingle);
             if (opacityFilter) {
@@ -180,11 +180,11 @@ void QV_View_ColourView::paletteItemSelected(int id, int value, unsigned flags) 
 
 bool QV_View_ColourView::ColourPaletteMousing::wantsMouseDown(vecT<float> point, unsigned modifiers, PaletteItem* item) {
     (void)point;
-    return item && item->id >= kFirstColourCell && (modifiers & kSecondaryClick) != 0;
+    return item && item->id >= kFirstColourCell && (modifiers & kColourCellSecondaryClick) != 0;
 }
 
 bool QV_View_ColourView::ColourPaletteMousing::handleMouseDown(vecT<float> point, unsigned modifiers, PaletteItem* item) {
-    if (!item || item->id < kFirstColourCell || (modifiers & kSecondaryClick) == 0) return false;
+    if (!item || item->id < kFirstColourCell || (modifiers & kColourCellSecondaryClick) == 0) return false;
     auto* colour = static_cast<QV_Colour*>(item->dragPayload);
     if (!colour) {
         QV_STD::printMessage("ugh, colour object not defined");

@@ -1,5 +1,6 @@
-// The colour view's palette: laying out its 356 items, drawing a 445 x 530 palette of 256 swatches at scale 2,
-// and setting the items up over 1,000 colours.
+// The colour view's palette: laying out its items (eight filters, 256 colour cells, three headings), drawing a
+// 445 x 530 palette of 256 colours at scale 2 (the "swatches" counter says how many cells fit and are drawn), and
+// setting the items up over 1,000 colours.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -32,18 +33,10 @@ struct PaletteEditor {
         }
         view = new QV_View_ColourView(&viewMan, {0, 0, 20, 20});
         root->addControl(view, QV_ViewControl::kAllLayers, false);
-        palette = new QV_View_Palette(&viewMan, {10, 10, 445, 530});
-        root->addControl(palette, QV_ViewControl::kAllLayers, false);
-        palette->setVisible(true, QV_ViewControl::kAllLayers, false);
-        palette->setEditMode(false);
-        palette->setProperty("Cell Width", 0, "18");
-        palette->setProperty("Cell Height", 0, "18");
-        palette->setProperty("Margin X", 0, "0.00");
-        palette->setProperty("Margin Y", 0, "0.00");
-        palette->setProperty("Default Cell Span X", 0, "3");
-        palette->setProperty("Default Cell Span Y", 0, "2");
-        palette->disconnectClient(view, true);
-        // Small cells without labels: all 256 fit the palette and are drawn.
+        // The palette the main editor makes for itself, with its cell settings.
+        view->createPalette({10, 10, 445, 530});
+        palette = view->getPalette();
+        // Small cells without labels; the cells that lie wholly inside the palette are drawn.
         view->paletteItemSelected(6, 1, 0);
         view->paletteItemSelected(7, 0, 0);
     }
@@ -68,6 +61,10 @@ void BM_DrawPaletteOf256SwatchesScale2(benchmark::State& state) {
         editor.palette->draw(&context);
         benchmark::ClobberMemory();
     }
+    int drawn = 0;
+    for (const PaletteItem* entry : editor.palette->entries())
+        drawn += entry->visible && entry->y + entry->height <= 540.0f && entry->id >= 100 ? 1 : 0;
+    state.counters["swatches"] = double(drawn);
 }
 BENCHMARK(BM_DrawPaletteOf256SwatchesScale2)->Unit(benchmark::kMillisecond);
 

@@ -72,30 +72,26 @@ TEST(PaletteGolden, TwoGroupsWithValueTextsAndAStackArrow) {
 
 TEST(PaletteGolden, ColourPaletteOfSixColours) {
     PaletteGolden golden;
-    MenuPicking::PickingEditor editor{QV_Rect{0, 0, 460, 300}};
+    MenuPicking::PickingEditor editor{QV_Rect{0, 0, 460, 320}};
     editor.viewMan.getAnimationManager()->setSpeed(PaletteFixtures::kNoAnimation);
-    golden.colour(editor.viewMan, "white", 0xFFFFFFFF);
-    golden.colour(editor.viewMan, "black", 0x000000FF);
+    // The editor's standard colours count as loaded from the script: the "Editable" filter leaves them out.
+    for (QV_Tree* node = editor.viewMan.findColour(nullptr); node; node = node->next)
+        static_cast<QV_Colour*>(node)->setStatusFlags(true, true, false);
+    golden.colour(editor.viewMan, "Coal", 0x202020FF);
     golden.colour(editor.viewMan, "Half Red", 0xFF000080);
     golden.colour(editor.viewMan, "Leaf", 0x30A040FF);
     QV_Colour* edited = golden.colour(editor.viewMan, "Sky", 0x4080E0FF);
     golden.colour(editor.viewMan, "Sand", 0xE0C080FF);
+    golden.colour(editor.viewMan, "Plum", 0x803080FF);
     auto* view = editor.make<QV_View_ColourView>("ColourView", {0, 0, 20, 20});
-    view->setVisible(false, QV_ViewControl::kAllLayers, false);
-    auto* palette = editor.make<QV_View_Palette>("Palette", {10, 10, 445, 200});
-    palette->setColour(golden.colour(editor.viewMan, "grey40", 0x404040FF), 0);
-    palette->setColour(golden.colour(editor.viewMan, "grey60", 0x606060FF), 3);
-    palette->setColour(golden.colour(editor.viewMan, "greyA0", 0xA0A0A0FF), 6);
-    palette->setProperty("Cell Width", 0, "18");
-    palette->setProperty("Cell Height", 0, "18");
-    palette->setProperty("Margin X", 0, "0.00");
-    palette->setProperty("Margin Y", 0, "0.00");
-    palette->setProperty("Default Cell Span X", 0, "3");
-    palette->setProperty("Default Cell Span Y", 0, "2");
-    palette->disconnectClient(view, true);
+    // The palette the main editor makes for itself, with its colours and cell settings.
+    view->createPalette({10, 10, 445, 300});
+    QV_View_Palette* palette = view->getPalette();
+    ASSERT_NE(palette, nullptr);
+    view->paletteItemSelected(0, 1, 0);
     view->setEditedColour(edited);
     palette->timer();
-    golden.expectGolden("colour-palette", 460, 220, {palette});
+    golden.expectGolden("colour-palette", 460, 320, {palette});
 }
 
 TEST(PaletteGolden, HoveredMainEditorGradientWithHandles) {
