@@ -69,7 +69,7 @@ struct ColourScene {
     bool offered(const std::string& text) const { return editor.viewMan.find(text) != nullptr; }
 };
 
-bool contains(const std::vector<std::string>& texts, const std::string& text) {
+bool menuHas(const std::vector<std::string>& texts, const std::string& text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
@@ -230,14 +230,14 @@ TEST(ColourView, ContextMenuOffersWhatTheEditedColourAllows) {
     const std::vector<std::string> forPlain = scene.contextMenu(scene.view, {20, 20});
     for (const char* text : {"New Colour", "New Gradient", "Duplicate Plain", "Rename Plain", "Delete Plain",
                              "Copy Hex", "Paste Hex", "Default", "defaultGrey"})
-        EXPECT_TRUE(contains(forPlain, text)) << text;
-    EXPECT_FALSE(contains(forPlain, "Add Gradient Element"));
+        EXPECT_TRUE(menuHas(forPlain, text)) << text;
+    EXPECT_FALSE(menuHas(forPlain, "Add Gradient Element"));
 
     scene.view->setEditedColour(gradient);
     const std::vector<std::string> forGradient = scene.contextMenu(scene.view, {20, 20});
-    EXPECT_TRUE(contains(forGradient, "Add Gradient Element"));
-    EXPECT_TRUE(contains(forGradient, "Sort Gradient Elements"));
-    EXPECT_FALSE(contains(forGradient, "Paste Hex"));
+    EXPECT_TRUE(menuHas(forGradient, "Add Gradient Element"));
+    EXPECT_TRUE(menuHas(forGradient, "Sort Gradient Elements"));
+    EXPECT_FALSE(menuHas(forGradient, "Paste Hex"));
 }
 
 TEST(ColourView, NewGradientAndDuplicateAndRename) {
