@@ -11,6 +11,7 @@
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/Controls/Shapes/QV_RoundRect.h"
 #include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/EditTools/QV_View_EditMenus.h"
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "tests/QV_View/Controls/Palette/PaletteFixtures.h"
 
@@ -440,4 +441,45 @@ TEST(ColourSwatch, PaintsItsSquareOverACheckerboard) {
         EXPECT_FLOAT_EQ(context.fills[3].first.w, c.inner.w);
         EXPECT_FLOAT_EQ(context.fills[3].first.x, c.inner.x);
     }
+}
+
+// The main editor lays out one slider row per element from the prototype row, hides the rows beyond them, makes
+// its palette beside the sliders and widens its parent around both.
+TEST(ColourView, MainEditorLaysOutSliderRowsAndItsPalette) {
+    ColourScene scene;
+    auto* parent = new ControlFixtures::TableControl(&scene.editor.viewMan, {0, 0, 300, 300});
+    scene.editor.root->addControl(parent, QV_ViewControl::kAllLayers, false);
+    parent->setVisible(true, QV_ViewControl::kAllLayers, false);
+    auto* view = scene.make({20, 30, 50, 50});
+    QV_Tree::unlink(view);
+    parent->addControl(view, QV_ViewControl::kAllLayers, false);
+    auto* prototype = scene.editor.make<QV_View_EditMenus>("EditMenus", {80, 30, 60, 14});
+    prototype->setName("*i*ColSlider_1_1");
+    view->setMainEditor(true);
+
+    QV_Colour* gradient = scene.gradient("Three", {{0x00FF00FF, 0.5f}, {0x0000FFFF, 1.0f}});
+    view->setEditedColour(gradient);
+    auto slider = [&](int row, int column) {
+        char name[32];
+        std::snprintf(name, sizeof name, "*i*ColSlider_%d_%d", row, column);
+        return dynamic_cast<QV_View_EditMenus*>(QV_GuiObject::findObjectByName(scene.editor.root, name));
+    };
+    for (int row = 1; row <= 3; ++row)
+        for (int column = 1; column <= 5; ++column) {
+            QV_View_EditMenus* field = slider(row, column);
+            ASSERT_NE(field, nullptr) << row << " " << column;
+            EXPECT_EQ(field->getMode(), QV_View_EditMenus::kModeColourComponent);
+            EXPECT_EQ(field->getLayerMask(), 1u);
+        }
+    EXPECT_FLOAT_EQ(slider(3, 2)->getBounds().y, 30.0f + 18.0f + 2.0f * 50.0f);
+    EXPECT_FLOAT_EQ(view->getBounds().h, 150.0f);
+    EXPECT_FLOAT_EQ(parent->getBounds().w, 50.0f + 613.0f);
+    ASSERT_NE(view->getPalette(), nullptr);
+    EXPECT_FLOAT_EQ(view->getPalette()->getBounds().x, 50.0f + 156.0f);
+
+    // A plain colour keeps row 1 and hides the rows of the elements it does not have.
+    view->setEditedColour(scene.colour("Plain", 0x808080FF));
+    EXPECT_EQ(slider(1, 1)->getLayerMask(), 1u);
+    EXPECT_EQ(slider(2, 1)->getLayerMask(), 4u);
+    EXPECT_EQ(slider(3, 5)->getLayerMask(), 4u);
 }
