@@ -23,6 +23,7 @@ void PaletteGrid::mark(int column, int row, int w, int h) {
             if (cell == 0) --freeInRow_[size_t(r)];
             cell = 1;
         }
+    while (size_t(firstOpenRow_) < freeInRow_.size() && freeInRow_[size_t(firstOpenRow_)] == 0) ++firstOpenRow_;
 }
 
 bool PaletteGrid::rowsCanHold(int row, int w, int h) const {
@@ -32,7 +33,7 @@ bool PaletteGrid::rowsCanHold(int row, int w, int h) const {
 }
 
 int PaletteGrid::firstFreeRow() const {
-    int row = 0;
+    int row = firstOpenRow_;
     while (!isFree(0, row)) ++row;
     return row;
 }
@@ -56,13 +57,13 @@ PaletteGrid::Cell PaletteGrid::placeBlock(int spanX, int spanY, int band) {
         // Only rows with room for the block are tried: full rows above the free ones cost nothing.
         if (h < firstFree && w < columns_) {
             std::vector<int> tops;
-            for (int t = 0; t <= firstFree - h; ++t)
+            for (int t = firstOpenRow_; t <= firstFree - h; ++t)
                 if (rowsCanHold(t, w, h)) tops.push_back(t);
             for (int c = 1; c <= columns_ - w && !found; ++c)
                 for (size_t i = 0; i < tops.size() && !found; ++i)
                     if (blockFree(c, tops[i], w, h)) cell = {c, tops[i]}, found = true;
         }
-        for (int t = 0; !found; ++t) {
+        for (int t = firstOpenRow_; !found; ++t) {
             if (!rowsCanHold(t, w, h)) continue;
             for (int c = 0; c + w <= columns_ && !found; ++c)
                 if (blockFree(c, t, w, h)) cell = {c, t}, found = true;

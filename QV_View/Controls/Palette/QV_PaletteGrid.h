@@ -37,4 +37,5 @@ private:
     int columns_;
     std::vector<uint8_t> cells_;    // row by row
     std::vector<int> freeInRow_;  // free cells of each row held in cells_
+    int firstOpenRow_ = 0;        // every row above it is full
 };
