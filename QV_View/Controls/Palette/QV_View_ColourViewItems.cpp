@@ -29,6 +29,12 @@ void setColourSwatchLook(QV_ColourSwatch& swatch, QV_Colour* fill, QV_Colour* fr
     swatch.setSizesInPixels(borderPixels, kColourSwatchRadius);
 }
 
+// Turning one filter of a pair on turns its partner off; turning it off leaves the partner as it is.
+void setPairedFilter(bool& filter, bool& partner, bool on) {
+    filter = on;
+    if (on) partner = false;
+}
+
 }  // namespace
 
 void QV_View_ColourView::fillPaletteItems() {
@@ -154,22 +160,10 @@ void QV_View_ColourView::paletteItemSelected(int id, int value, unsigned flags) 
     switch (id) {
         case 0: showEditable = on; break;
         case 1: showDefault = on; break;
-        case 2:
-            showOpaque = on;
-            if (on) showTransparent = false;
-            break;
-        case 3:
-            showTransparent = on;
-            if (on) showOpaque = false;
-            break;
-        case 4:
-            showSingle = on;
-            if (on) showGradients = false;
-            break;
-        case 5:
-            showGradients = on;
-            if (on) showSingle = false;
-            break;
+        case 2: setPairedFilter(showOpaque, showTransparent, on); break;
+        case 3: setPairedFilter(showTransparent, showOpaque, on); break;
+        case 4: setPairedFilter(showSingle, showGradients, on); break;
+        case 5: setPairedFilter(showGradients, showSingle, on); break;
         case 6: largeCells = value == 0; break;
         default: showLabels = on; break;
     }
