@@ -175,11 +175,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/ModuleGrid/QV_View_GridMenus.cpp
   QV_View/Controls/ModuleGrid/QV_View_Groups.cpp
   QV_View/Controls/ModuleGrid/QV_View_ModuleSelector.cpp
-  # Controls/Palette: The palette control with its items, clients and satellites.
+  # Controls/Palette: The palette control with its items, clients and satellites; the colour view and its palette items.
   QV_View/Controls/Palette/QV_Colour_ChangeUndo.cpp
   QV_View/Controls/Palette/QV_PaletteClient.cpp
   QV_View/Controls/Palette/QV_PaletteGrid.cpp
   QV_View/Controls/Palette/QV_PaletteSatellite.cpp
+  QV_View/Controls/Palette/QV_View_ColourView.cpp
+  QV_View/Controls/Palette/QV_View_ColourViewCommands.cpp
+  QV_View/Controls/Palette/QV_View_ColourViewInput.cpp
+  QV_View/Controls/Palette/QV_View_ColourViewItems.cpp
   QV_View/Controls/Palette/QV_View_Palette.cpp
   QV_View/Controls/Palette/QV_View_PaletteDrawing.cpp
   QV_View/Controls/Palette/QV_View_PaletteInput.cpp

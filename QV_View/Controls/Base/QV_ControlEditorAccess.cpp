@@ -23,6 +23,18 @@ QV_Colour* findColour(const QV_ViewControl& control, const char* name) {
     return editor && name ? editor->findColour(name) : nullptr;
 }
 
+bool addColour(const QV_ViewControl& control, QV_Colour* colour) {
+    QV_ViewMan* editor = control.getViewMan();
+    if (!editor || !colour) return false;
+    editor->addColour(colour);
+    return true;
+}
+
+QV_Colour* firstColour(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    return editor ? editor->findColour(nullptr) : nullptr;
+}
+
 QV_IMenuBuilder* menus(const QV_ViewControl& control) {
     QV_ViewMan* editor = control.getViewMan();
     return editor ? editor->getMenuBuilder() : nullptr;

@@ -36,6 +36,10 @@ namespace QV_ControlEditorAccess {
 
 // A colour of the editor's list by name.
 QV_Colour* findColour(const QV_ViewControl& control, const char* name);
+// Appends the colour to the editor's colour list, which takes it; false (the caller keeps it) without an editor.
+bool addColour(const QV_ViewControl& control, QV_Colour* colour);
+// The first colour of the editor's list (its siblings follow in list order); null without one.
+QV_Colour* firstColour(const QV_ViewControl& control);
 // The editor's popup-menu calls.
 QV_IMenuBuilder* menus(const QV_ViewControl& control);
 // The root of the editor's control tree.

@@ -47,6 +47,7 @@
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
 #include "QV_View/Controls/Containers/QV_View_ScrollView.h"
 #include "QV_View/Controls/Containers/QV_View_StackedRack.h"
+#include "QV_View/Controls/Palette/QV_View_ColourView.h"
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Controls/Panes/QV_View_Surface.h"
@@ -88,7 +89,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"BumpFilter", 128, 32, 0, &QV_View_BumpFilter::create, nullptr, 0, 1},
     {"Button On-Off", 26, 12, 0x1700, &QV_View_Button::create, nullptr, 0, 1},
     {"CollPane", 200, 200, 0, &QV_View_Pane::createCollapsible, nullptr, 0, 1},
-    {"ColourView", 100, 100, 0x1700, nullptr, nullptr, 0, 1},
+    {"ColourView", 100, 100, 0x1700, &QV_View_ColourView::create, nullptr, 0, 1},
     {"CompositeView", 128, 128, 0, &QV_CompositeView::create, nullptr, 0, 1},
     {"ControlLink", 28, 28, 0x1700, &QV_View_ControlLink::create, nullptr, 0, 1},
     {"CursorsDetailView", 24, 24, 0x1700, &QV_Edit_Cursors::DetailView::create, nullptr, 0, 1},

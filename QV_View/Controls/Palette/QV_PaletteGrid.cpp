@@ -4,12 +4,6 @@
 
 PaletteGrid::PaletteGrid(int columns) : columns_(std::max(1, columns)) {}
 
-bool PaletteGrid::isFree(int column, int row) const {
-    if (column < 0 || row < 0 || column >= columns_) return false;
-    const size_t index = size_t(row) * size_t(columns_) + size_t(column);
-    return index >= cells_.size() || cells_[index] == 0;
-}
-
 bool PaletteGrid::blockFree(int column, int row, int w, int h) const {
     for (int r = row; r < row + h; ++r)
         for (int c = column; c < column + w; ++c)
@@ -19,13 +13,27 @@ bool PaletteGrid::blockFree(int column, int row, int w, int h) const {
 
 void PaletteGrid::mark(int column, int row, int w, int h) {
     const size_t needed = size_t(row + h) * size_t(columns_);
-    if (cells_.size() < needed) cells_.resize(needed, 0);
+    if (cells_.size() < needed) {
+        cells_.resize(needed, 0);
+        freeInRow_.resize(size_t(row + h), columns_);
+    }
     for (int r = row; r < row + h; ++r)
-        for (int c = column; c < column + w && c < columns_; ++c) cells_[size_t(r) * size_t(columns_) + size_t(c)] = 1;
+        for (int c = column; c < column + w && c < columns_; ++c) {
+            uint8_t& cell = cells_[size_t(r) * size_t(columns_) + size_t(c)];
+            if (cell == 0) --freeInRow_[size_t(r)];
+            cell = 1;
+        }
+    while (size_t(firstOpenRow_) < freeInRow_.size() && freeInRow_[size_t(firstOpenRow_)] == 0) ++firstOpenRow_;
+}
+
+bool PaletteGrid::rowsCanHold(int row, int w, int h) const {
+    for (int r = row; r < row + h; ++r)
+        if (size_t(r) < freeInRow_.size() && freeInRow_[size_t(r)] < w) return false;
+    return true;
 }
 
 int PaletteGrid::firstFreeRow() const {
-    int row = 0;
+    int row = firstOpenRow_;
     while (!isFree(0, row)) ++row;
     return row;
 }
@@ -46,13 +54,20 @@ PaletteGrid::Cell PaletteGrid::placeBlock(int spanX, int spanY, int band) {
     if (inBand == 0 || band < inBand + h) {
         bool found = false;
         // Holes left beside taller blocks are filled before the rows grow.
-        if (h < firstFree && w < columns_)
+        // Only rows with room for the block are tried: full rows above the free ones cost nothing.
+        if (h < firstFree && w < columns_) {
+            std::vector<int> tops;
+            for (int t = firstOpenRow_; t <= firstFree - h; ++t)
+                if (rowsCanHold(t, w, h)) tops.push_back(t);
             for (int c = 1; c <= columns_ - w && !found; ++c)
-                for (int t = 0; t <= firstFree - h && !found; ++t)
-                    if (blockFree(c, t, w, h)) cell = {c, t}, found = true;
-        for (int t = 0; !found; ++t)
+                for (size_t i = 0; i < tops.size() && !found; ++i)
+                    if (blockFree(c, tops[i], w, h)) cell = {c, tops[i]}, found = true;
+        }
+        for (int t = firstOpenRow_; !found; ++t) {
+            if (!rowsCanHold(t, w, h)) continue;
             for (int c = 0; c + w <= columns_ && !found; ++c)
                 if (blockFree(c, t, w, h)) cell = {c, t}, found = true;
+        }
     }
     mark(cell.column, cell.row, w, h);
     return cell;

@@ -30,6 +30,8 @@ bool validPaletteSpan(int32_t span) { return span >= 1 && span <= 8; }
 QV_View_Palette::QV_View_Palette(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     initControl(0, 0, nullptr, 0, nullptr, 8, kPaletteColours, 11, kPaletteGraphics, true);
     setNumberedName("Palette");
+    // The overlay list orders by the base's layer: a dragged item's image is drawn above the other overlays.
+    setDrawLayer(kZLayer);
 }
 
 QV_ViewControl* QV_View_Palette::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {

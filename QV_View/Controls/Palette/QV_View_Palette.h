@@ -48,8 +48,9 @@ public:
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     void outputProperties(FILE* file) override;
     void setProperty(const char* name, int32_t id, const char* value) override;
-    // The overlay pass draws the palette above the other overlays while an item is dragged.
-    int getZLayer() const { return kZLayer; }
+    // The overlay pass draws the palette above the other overlays while an item is dragged (the base's layer,
+    // set at construction).
+    int getZLayer() const { return getDrawLayer(); }
     QV_Rect getPaintBounds() const { return dragFeedback_; }
 
     // Removes the client from every slot; with attach it then takes the first free slot (a ninth is dropped).

@@ -83,3 +83,27 @@ void QV_ColourSwatch::setSizesInPixels(float borderPixels, float radiusPixels) {
     border = borderPixels / 25.0f;
     radius = radiusPixels / 100.0f;
 }
+
+void QV_ColourSwatch::paint(QV_Context* context, const QV_Rect* rect, int32_t, int32_t, float, float, float) {
+    if (!context || !rect) return;
+    const float s = rect->w > rect->h ? sizePercent / 100.0f * rect->h : sizePercent * rect->w / 100.0f;
+    const float x0 = rect->x + (rect->w - s) * 0.5f;
+    const float y0 = rect->y + offsetPercent * rect->h / 100.0f;
+    const float b = std::min(border * 25.0f, s * 0.5f);
+    if (QV_Colour* fill = colours_[0]) {
+        const QV_Rect inner{x0 + b, y0 + b, s - 2.0f * b, s - 2.0f * b};
+        const float half = inner.w * 0.5f;
+        // The checkerboard shows through a transparent colour.
+        context->setColour(0xFFFFFFFFu);
+        context->fillRect(inner);
+        context->setColour(0x000000FFu);
+        context->fillRect({inner.x, inner.y, half, inner.h * 0.5f});
+        context->fillRect({inner.x + half, inner.y + inner.h * 0.5f, half, inner.h * 0.5f});
+        context->setColour(fill);
+        context->fillRect(inner);
+    }
+    if (QV_Colour* frame = colours_[1]) {
+        context->setColour(frame);
+        context->strokeRect({x0 + b / 2.0f, y0 + b / 2.0f, s - b, s - b}, b);
+    }
+}

@@ -25,11 +25,20 @@ public:
     float radius = 0.1f;
 };
 
-// The colour editor's swatch: a rounded rectangle whose view sets its sizes in pixels.
+// The colour editor's swatch: a square of the fill colour (slot 0) over a checkerboard, framed in slot 1, sized
+// by the shorter side of the rectangle it is painted into. The view sets its sizes in pixels.
 class QV_ColourSwatch : public QV_RoundRect {
 public:
     using QV_RoundRect::QV_RoundRect;
 
     const char* getTypeName() const override;
     void setSizesInPixels(float borderPixels, float radiusPixels);
+    // Value and alpha are not used: a swatch always shows its colour as it is.
+    void paint(QV_Context* context, const QV_Rect* rect, int32_t, int32_t, float value, float angle,
+               float alpha) override;
+
+    // The square's side in percent of the rectangle's shorter side, and its distance from the top in percent
+    // of the height.
+    float sizePercent = 70.0f;
+    float offsetPercent = 5.0f;
 };

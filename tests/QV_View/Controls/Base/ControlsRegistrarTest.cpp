@@ -152,6 +152,10 @@ TEST(ControlTypeRecords, PaletteIsCreatedByItsRecord) {
     expectCreatedByRecords({{"Palette", 24, 103}});
 }
 
+TEST(ControlTypeRecords, ColourViewIsCreatedByItsRecord) {
+    expectCreatedByRecords({{"ColourView", 100, 100}});
+}
+
 TEST(ControlTypeRecords, CreateFunctionSlotsCanBeFilledAndRestored) {
     auto standIn = [](QV_ViewMan*, const QV_Rect&) -> QV_ViewControl* { return nullptr; };
     const QV_CreateControlFunction real = QV_ControlTypeRecords::find("Pane")->create;

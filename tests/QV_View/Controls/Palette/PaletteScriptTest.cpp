@@ -131,6 +131,9 @@ TEST(PaletteEditMenu, EntriesAndCommands) {
     PaletteScene scene;
     RecordingClient* client = scene.attach({"A", "B"}, {item(1, 0, PaletteKind::kNumber), item(2, 1)});
     auto* other = scene.add<RecordingClient>("Other");
+    // A control kept out of the control lists is no client to offer.
+    auto* kept = scene.add<RecordingClient>("KeptOut");
+    kept->setEditModeWord(kept->getEditModeWord() | QV_ViewControl::kEditDisposed);
     auto& recorder = scene.editor.viewMan.menus;
     QV_View_Palette& palette = *scene.palette;
     const vecT<float> onItem = PaletteScene::centre(*client->find(1));
@@ -156,6 +159,9 @@ TEST(PaletteEditMenu, EntriesAndCommands) {
     };
     EXPECT_TRUE(checked("Tools", 16));
     EXPECT_FALSE(checked("Other", 16));
+    EXPECT_EQ(std::count_if(recorder.items.begin(), recorder.items.end(),
+                            [](const auto& entry) { return entry.text == "KeptOut"; }),
+              0);
     EXPECT_TRUE(checked("Default", 0x20005));
     EXPECT_TRUE(checked("B", 0x10005));
 
