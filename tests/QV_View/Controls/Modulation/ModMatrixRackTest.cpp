@@ -16,6 +16,7 @@
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
+#include "tests/QV_View/Controls/Modulation/ModulationScene.h"
 
 namespace {
 
@@ -82,9 +83,7 @@ struct RackBench {
         engine.publishModules();
         viewMan = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
         // Clones are made by type name, as the editor makes every control.
-        if (QV_View_ControlsRegistrar* registrar = viewMan->getControlsRegistrar())
-            for (const QV_ControlTypeInfo& record : QV_ControlTypeRecords::all())
-                if (!registrar->findControlTypeInfo(record.name)) registrar->chainControlType(record, 0);
+        ModulationScene::registerControlTypes(*viewMan);
         root = new QV_ViewControl(viewMan.get(), {0, 0, 800, 600});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
         viewMan->setRootControl(root);

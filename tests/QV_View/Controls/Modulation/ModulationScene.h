@@ -17,6 +17,14 @@
 
 namespace ModulationScene {
 
+// Every control type of the records, so that controls (slot views among them) can be made by type name, as the
+// editor makes every control.
+inline void registerControlTypes(QV_ViewMan& viewMan) {
+    if (QV_View_ControlsRegistrar* registrar = viewMan.getControlsRegistrar())
+        for (const QV_ControlTypeInfo& record : QV_ControlTypeRecords::all())
+            if (!registrar->findControlTypeInfo(record.name)) registrar->chainControlType(record, 0);
+}
+
 class Engine : public ViewInterfaceFixture::TableInterface {
 public:
     Engine(int matrixModules, int extraTargets) {
@@ -72,10 +80,7 @@ struct Editor {
         engine.publishModules();
         engine.reflect = true;
         viewMan = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
-        // Slot views are cloned by type name, as the editor makes every control.
-        if (QV_View_ControlsRegistrar* registrar = viewMan->getControlsRegistrar())
-            for (const QV_ControlTypeInfo& record : QV_ControlTypeRecords::all())
-                if (!registrar->findControlTypeInfo(record.name)) registrar->chainControlType(record, 0);
+        registerControlTypes(*viewMan);
         root = new QV_ViewControl(viewMan.get(), {0, 0, 400, 300});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
         viewMan->setRootControl(root);
