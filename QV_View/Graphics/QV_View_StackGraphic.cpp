@@ -74,6 +74,15 @@ QV_View_StackElement* QV_View_StackGraphic::getSelectedElement() {
     return count == 1 ? selected : nullptr;
 }
 
+QV_View_StackElement* QV_View_StackGraphic::findElement(const char* name) {
+    QV_View_StackElement* found = nullptr;
+    if (!name || !*name) return nullptr;
+    forEachStackElement(root_, [&](QV_View_StackElement* e) {
+        if (!found && std::strncmp(e->getName(), name, QV_View_StackElement::kNameSize) == 0) found = e;
+    });
+    return found;
+}
+
 void QV_View_StackGraphic::addElement(QV_View_StackElement* element) {
     if (!element) return;
     if (!root_) {

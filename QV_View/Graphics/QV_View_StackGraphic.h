@@ -28,6 +28,9 @@ public:
     const QV_Rect& getSize() const { return size_; }
     // The one selected element of the tree; null for none or several.
     QV_View_StackElement* getSelectedElement();
+    // The first element of that name in the tree (the root, then its children before its siblings); null when
+    // none is named so.
+    QV_View_StackElement* findElement(const char* name);
     // Before the selected element, as the root's first child, or as its only child; the first element becomes
     // the root.
     void addElement(QV_View_StackElement* element);

@@ -427,6 +427,15 @@ QV_ViewControl* hoverControl(const QV_ViewControl& control) {
     return editor ? editor->getHoverControl() : nullptr;
 }
 
+void setHoverControl(const QV_ViewControl& control, QV_ViewControl* hover) {
+    QV_ViewMan* editor = control.getViewMan();
+    if (QV_ViewManContext* context = editor ? editor->getContext() : nullptr) context->hoverControl = hover;
+}
+
+void selectControl(QV_ViewControl& control, bool selected) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->selectControl(&control, selected);
+}
+
 QV_Graphic* findGraphic(const QV_ViewControl& control, const char* name) {
     QV_ViewMan* editor = control.getViewMan();
     return editor && name ? editor->findGraphic(name) : nullptr;

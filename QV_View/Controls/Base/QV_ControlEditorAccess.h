@@ -189,6 +189,12 @@ float editorHeight(const QV_ViewControl& control);
 bool isGuiThread(const QV_ViewControl& control);
 QV_ModifierKey::StateRecord* modifierKeys(const QV_ViewControl& control);
 QV_ViewControl* hoverControl(const QV_ViewControl& control);
+// Makes `hover` the control under the pointer, as if the pointer had entered it (a control about to be deleted
+// hands the hover on); nothing without an editor.
+void setHoverControl(const QV_ViewControl& control, QV_ViewControl* hover);
+// Marks the control selected or not in the edit selection and gathers the editor's selection list again from
+// its tree, so that the list holds no control that left the tree.
+void selectControl(QV_ViewControl& control, bool selected);
 QV_Graphic* findGraphic(const QV_ViewControl& control, const char* name);
 bool hasSelection(const QV_ViewControl& control);
 // Empties the editor's edit-mode selection (before selected controls are taken out of the tree).

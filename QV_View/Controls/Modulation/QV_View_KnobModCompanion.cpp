@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_GuiObject.h"
@@ -142,11 +143,21 @@ void Control::createSubViews() {
         }
         QV_STD::printMessage("QV_View_KnobModCompanion::handleViewInitialized: Deleteing all containing views. Setup is "
                              "incomplete.");
+        // The editor must not keep a sub-view about to go as its hover control or in its selection list.
+        QV_ViewControl* hover = QV_ControlEditorAccess::hoverControl(*this);
+        for (QV_Tree* above = hover ? hover->parent : nullptr; above; above = above->parent)
+            if (above == this) {
+                QV_ControlEditorAccess::setHoverControl(*this, QV_ControlEditorAccess::rootControl(*this));
+                break;
+            }
         // Each child goes alone: the first child owns its following siblings.
+        std::vector<QV_ViewControl*> detached;
         while (QV_ViewControl* child = getFirstChildControl()) {
             QV_Tree::unlink(child);
-            delete child;
+            detached.push_back(child);
         }
+        QV_ControlEditorAccess::selectControl(*this, false);
+        for (QV_ViewControl* child : detached) delete child;
     }
     QV_ViewControl* knob = QV_View_Knob::create(viewMan_, {2, 2, 15, 24});
     if (!knob) return;

@@ -7,6 +7,8 @@
 #include "QV_View/Controls/ModuleGrid/QV_View_Grid.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_View/Graphics/QV_View_StackElement.h"
+#include "QV_View/Graphics/QV_View_StackGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
@@ -220,6 +222,16 @@ bool paintGraphic(QV_Context* context, QV_Graphic* graphic, const QV_Rect& rect)
     return true;
 }
 
+// A graphic stack holds one picture per module: the image element named after the module. A stack without one
+// counts as no graphic, so the next graphic or the colours take over.
+bool paintCellGraphic(QV_Context* context, QV_Graphic* graphic, const QV_Rect& rect, const char* moduleName) {
+    if (auto* stack = dynamic_cast<QV_View_StackGraphic*>(graphic)) {
+        auto* image = dynamic_cast<QV_View_StackImage*>(stack->findElement(moduleName));
+        graphic = image ? image->getGraphic() : nullptr;
+    }
+    return paintGraphic(context, graphic, rect);
+}
+
 void fillIn(QV_Context* context, QV_Colour* colour, const QV_Rect& rect) {
     if (!colour) return;
     context->setColour(colour);
@@ -237,8 +249,10 @@ void frameIn(QV_Context* context, QV_Colour* colour, const QV_Rect& rect) {
 void QV_View_Grid::drawModuleCell(QV_Context* context, const QV_Rect& rect, const GridObject& cell, int state,
                                   bool selected, int kind) {
     const auto slot = [this](int index) { return index == kNoSlot ? nullptr : getColour(index); };
+    const std::string name(cell.shortName());
     const auto graphics = [&](int first, int second) {
-        return paintGraphic(context, getGraphic(first), rect) || (second != kNoSlot && paintGraphic(context, getGraphic(second), rect));
+        return paintCellGraphic(context, getGraphic(first), rect, name.c_str()) ||
+               (second != kNoSlot && paintCellGraphic(context, getGraphic(second), rect, name.c_str()));
     };
     const bool vacant = kind == 2 || (cell.flags & QV_Grid_Hidden);
     if (vacant && (!selected || state == kDrawPressed)) {

@@ -5,6 +5,7 @@
 
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Modulation/QV_View_KnobModCompanion.h"
+#include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
 
@@ -84,9 +85,17 @@ TEST(KnobModCompanion, IncompleteSubViewsAreReplacedAndBadTargetsAreReported) {
     CompanionBench bench;
     auto* loaded = new QV_View_Knob(bench.viewMan.get(), {2, 2, 15, 24});
     bench.companion->addControl(loaded, QV_ViewControl::kAllLayers, true);
+    // The loaded knob is under the pointer and selected in the edit mode.
+    ASSERT_NE(bench.viewMan->getContext(), nullptr);
+    bench.viewMan->getContext()->hoverControl = loaded;
+    bench.viewMan->setEditRoot(bench.root);
+    bench.viewMan->selectControl(loaded, true);
+    ASSERT_EQ(bench.viewMan->getSelection(), loaded);
     LogCapture log;
     bench.companion->setProperty("TargetKnob", 1, "CutKnob");
     EXPECT_TRUE(log.contains("Deleteing all containing views. Setup is incomplete."));
+    EXPECT_EQ(bench.viewMan->getHoverControl(), bench.root) << "the hover goes to the root";
+    EXPECT_EQ(bench.viewMan->getSelection(), nullptr) << "the selection no longer lists the deleted knob";
     EXPECT_EQ(bench.children(), 2);
     EXPECT_NE(bench.companion->depthKnob(), nullptr);
     EXPECT_NE(bench.companion->sourceDisplay(), nullptr);

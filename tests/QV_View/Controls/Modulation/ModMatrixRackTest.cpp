@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
+#include "tests/QV_View/Controls/Modulation/ModulationScene.h"
 
 namespace {
 
@@ -64,6 +67,14 @@ struct RackEngine : ViewInterfaceFixture::TableInterface {
     QV_ValueString getParameterText(QV_View_Interface*, int32_t index, int flags) override {
         return valueToString(this, index, QV_ValueVariant::fromInt(int(values[size_t(index)])), flags);
     }
+    // The whole engine state is every value.
+    std::vector<uint8_t> getStateInfo(const char*) override {
+        const auto* bytes = reinterpret_cast<const uint8_t*>(values.data());
+        return {bytes, bytes + values.size() * sizeof(float)};
+    }
+    void setStateInfo(const void* data, int length, const char*, int) override {
+        if (size_t(length) == values.size() * sizeof(float)) std::memcpy(values.data(), data, size_t(length));
+    }
     int firstSlot = 0;
 };
 
@@ -72,9 +83,7 @@ struct RackBench {
         engine.publishModules();
         viewMan = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
         // Clones are made by type name, as the editor makes every control.
-        if (QV_View_ControlsRegistrar* registrar = viewMan->getControlsRegistrar())
-            for (const QV_ControlTypeInfo& record : QV_ControlTypeRecords::all())
-                if (!registrar->findControlTypeInfo(record.name)) registrar->chainControlType(record, 0);
+        ModulationScene::registerControlTypes(*viewMan);
         root = new QV_ViewControl(viewMan.get(), {0, 0, 800, 600});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
         viewMan->setRootControl(root);
@@ -234,6 +243,67 @@ TEST(ModMatrixRack, DeletingASlotMovesTheLaterOnesUpAndRetargetsAsOneStep) {
         stray.setName(name);
         bench.rack->menuDelegate_performMenu(&stray, {0, 0}, 0);
         EXPECT_FLOAT_EQ(bench.value(12, "Source"), 2) << name;
+    }
+}
+
+TEST(ModMatrixRack, OneUndoRestoresADeletedSlotWhole) {
+    RackBench bench;
+    for (int slot = 1; slot <= 5; ++slot) bench.assign(slot, 1 + slot % 2, slot % 3, slot % 2);
+    bench.value(3, "SH1") = 2;
+    bench.value(3, "Active") = 0;
+    bench.value(3, "Depth1") = 40;
+    bench.value(5, "Dest1") = float(kTargetFirst - 1 + 3 * kStride);  // "MM4:Depth1": retargeted by the delete
+    const std::vector<float> before = bench.engine.values;
+    QV_View_Button* three =
+        dynamic_cast<QV_View_Button*>(QV_GuiObject::findObjectByName(bench.rack, "MM3 SlotDeleteButton"));
+    ASSERT_NE(three, nullptr);
+    bench.rack->menuDelegate_performMenu(three, {0, 0}, 0);
+    ASSERT_EQ(bench.viewMan->steps.size(), 1u);
+    QV_UndoObject& step = *bench.viewMan->steps[0];
+    EXPECT_STREQ(step.getName(), "Delete Modmatrix Slot");
+    ASSERT_TRUE(step.commit());
+    const std::vector<float> after = bench.engine.values;
+    ASSERT_NE(after, before);
+    step.undo();
+    EXPECT_EQ(bench.engine.values, before) << "every value of every slot is back";
+    step.redo();
+    EXPECT_EQ(bench.engine.values, after);
+}
+
+// Which list a slot lands in with a filter: 1 shown and sorted, 2 shown after them, 3 a candidate for the empty
+// slot, 0 not shown.
+TEST(ModMatrixRack, FilterTableSortsEachSlotIntoItsList) {
+    const int dOsc = 0;                              // "OSC1:p1": a target in the filtered module
+    const int dSlot = kTargetFirst - 1;              // "MM1:Depth1": a target elsewhere
+    enum Names { kSourceOnly, kTargetOnly, kBoth };
+    const struct {
+        Names names;
+        int source, dest, via, sh;
+        int list;
+    } cases[] = {
+        {kSourceOnly, 0, dOsc, 0, 0, 2},  {kSourceOnly, 0, -1, 1, 0, 2}, {kSourceOnly, 0, -1, 0, 0, 3},
+        {kSourceOnly, 1, -1, 0, 0, 2},    {kSourceOnly, 1, dOsc, 0, 0, 1}, {kSourceOnly, 2, dOsc, 0, 0, 0},
+        {kTargetOnly, 0, dOsc, 0, 0, 2},  {kTargetOnly, 1, dOsc, 0, 0, 1}, {kTargetOnly, 1, dSlot, 0, 0, 0},
+        {kTargetOnly, 1, -1, 0, 0, 2},    {kTargetOnly, 0, -1, 0, 1, 2},   {kTargetOnly, 0, -1, 0, 0, 3},
+        {kBoth, 1, dSlot, 0, 0, 1},       {kBoth, 2, dOsc, 0, 0, 1},       {kBoth, 2, dSlot, 0, 0, 3},
+        {kBoth, 0, -1, 1, 0, 3},          {kBoth, 2, -1, 0, 0, 2},         {kBoth, 0, dSlot, 0, 0, 2},
+    };
+    for (const auto& c : cases) {
+        RackBench bench;
+        bench.assign(1, c.source, c.dest, c.via);
+        bench.value(1, "SH1") = float(c.sh);
+        bench.rack->cache.filterMode = 1;
+        if (c.names != kTargetOnly) bench.rack->cache.sourceFilterNames = {"LFO1"};
+        if (c.names != kSourceOnly) bench.rack->cache.targetFilterNames = {"OSC1"};
+        const QV_View_ModMatrixRack::Cache::Lists lists = bench.rack->cache.classifySlots();
+        const auto holds = [&](const std::vector<QV_View_ModMatrixRack::SlotInfo>& list) {
+            for (const auto& info : list)
+                if (info.module == bench.engine.firstSlot) return true;
+            return false;
+        };
+        const int list = holds(lists.sorted) ? 1 : holds(lists.unsorted) ? 2 : holds(lists.hidden) ? 3 : 0;
+        EXPECT_EQ(list, c.list) << "names " << c.names << ", source " << c.source << ", dest " << c.dest << ", via "
+                                << c.via << ", sh " << c.sh;
     }
 }
 

@@ -22,3 +22,7 @@ voxarum_test(test_mod_matrix_rack SOURCES
   QV_View/Controls/Modulation/ModMatrixRackTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_modulation_golden SOURCES
+  QV_View/Controls/Modulation/ModulationGoldenTest.cpp
+  LIBS voxarum_golden_images
+)

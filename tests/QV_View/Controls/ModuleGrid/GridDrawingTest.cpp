@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include "QV_View/Drawing/QV_CG_Context.h"
+#include "QV_View/Graphics/QV_View_StackElement.h"
+#include "QV_View/Graphics/QV_View_StackGraphic.h"
 #include "tests/QV_View/Controls/ModuleGrid/GridFixtures.h"
 
 using namespace GridFixtures;
@@ -111,4 +118,59 @@ TEST(GridDrawing, CurvesEndOnTheirTargetWithAboutOneSegmentPerTwoPixels) {
     EXPECT_NEAR(points.back().y, 40.0f, 1e-4);
     QV_View_Grid::curvePoints({0, 0}, {1, 0}, 40, points);
     EXPECT_TRUE(points.empty());
+}
+
+namespace {
+
+// Keeps the rectangles it was painted into.
+class TallyGraphic : public QV_Graphic {
+public:
+    void paint(QV_Context*, const QV_Rect* rect, int32_t, int32_t, float, float, float) override {
+        painted.push_back(*rect);
+    }
+    std::vector<QV_Rect> painted;
+};
+
+}  // namespace
+
+TEST(GridDrawing, AGraphicStackPaintsTheCellThroughTheElementNamedAfterTheModule) {
+    GridScene scene;
+    useSmallCells(*scene.grid);
+    TallyGraphic oscillator, filter, plain;
+    auto* stack = new QV_View_StackGraphic(&scene.editor.viewMan, 0);
+    auto* folder = new QV_View_StackFolder();
+    folder->setName("Modules");
+    stack->addElement(folder);
+    for (auto [name, graphic] : {std::pair{"OSC1", &oscillator}, {"FLT1", &filter}}) {
+        auto* image = new QV_View_StackImage();
+        image->setGraphic(graphic, nullptr);
+        image->setName(name);
+        folder->add(image);
+    }
+    // "Module Selected" is the stack, "Module" the plain graphic it falls back to.
+    scene.grid->setGraphic(stack, 2);
+    scene.grid->setGraphic(&plain, 1);
+    const struct {
+        const char* module;
+        TallyGraphic* painted;
+    } cases[] = {{"OSC1", &oscillator}, {"FLT1", &filter}, {"FLT12", &plain}, {"AMP1", &plain}};
+    QV_CG_Context context(60, 40);
+    for (const auto& c : cases) {
+        for (TallyGraphic* g : {&oscillator, &filter, &plain}) g->painted.clear();
+        GridObject cell{};
+        std::strncpy(cell.name, c.module, sizeof cell.name);
+        cell.flags = QV_Grid_Active;
+        const QV_Rect rect{4, 4, 40, 20};
+        scene.grid->drawModuleCell(&context, rect, cell, QV_View_Grid::kDrawNormal, true, 0);
+        for (TallyGraphic* g : {&oscillator, &filter, &plain})
+            EXPECT_EQ(g->painted.size(), g == c.painted ? 1u : 0u) << c.module;
+        ASSERT_EQ(c.painted->painted.size(), 1u) << c.module;
+        EXPECT_FLOAT_EQ(c.painted->painted[0].x, 4.0f);
+        EXPECT_FLOAT_EQ(c.painted->painted[0].w, 40.0f);
+    }
+    EXPECT_EQ(stack->findElement(""), nullptr);
+    EXPECT_EQ(stack->findElement("Modules"), folder);
+    scene.grid->setGraphic(nullptr, 2);
+    scene.grid->setGraphic(nullptr, 1);
+    delete stack;
 }

@@ -106,7 +106,15 @@ public:
     std::vector<std::string> told;
 };
 
-using GridEditor = TextControlFixtures::BasicTextEditor<GridEngine, MenuPicking::PickingViewMan>;
+// An editor whose drawing context the test hands over when it wants a module selector to build.
+class ContextViewMan : public MenuPicking::PickingViewMan {
+public:
+    using PickingViewMan::PickingViewMan;
+    QV_Context* getDrawContext() override { return context; }
+    QV_Context* context = nullptr;
+};
+
+using GridEditor = TextControlFixtures::BasicTextEditor<GridEngine, ContextViewMan>;
 
 inline GridStructure makeRecord(int columns, int rows) {
     GridStructure record{};

@@ -1,11 +1,14 @@
 // Golden images at scale 1 and 2 of the still grid: a 4 x 4 grid with active, inactive, selected, parked and empty
 // cells, pins, straight, curved and side-chain connections and a split number label, drawn with module graphics;
-// the same grid as an effect fed from its input row; and a theme without module graphics, where cells fall back
-// to fills and frames.
+// the same grid as an effect fed from its input row; a theme without module graphics, where cells fall back
+// to fills and frames; and the open module selector of that grid, whose buttons the grid draws.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "QV_View/Controls/Containers/QV_View_ScrollView.h"
+#include "QV_View/Controls/ModuleGrid/QV_View_ModuleSelector.h"
+#include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Fonts/QV_Font.h"
@@ -111,4 +114,61 @@ TEST(GridGolden, StillGridWithGraphicsEffectAndColourFallbacks) {
             scene.grid->isEffect = c.effect;
             scene.render(scale, c.name);
         }
+}
+
+// The selector's modules come in three groups; those in use show as taken cells, parked ones as modules.
+TEST(GridGolden, OpenModuleSelectorWithButtonsDrawnByTheGrid) {
+    constexpr int32_t kCurrentId = 910, kGroupsId = 911, kDefaultId = 912;
+    for (int scale : {1, 2}) {
+        StillGrid scene(GridTheme::kGraphics);
+        GridEditor& editor = scene.editor;
+        // OSC1..OSC3 in "Osc", the effects in "Fx", "Env" and "LFO1" in none.
+        editor.engine.groups = {0, 0, 0, 1, 1, 1, 1, 1, 1, -1, -1};
+        editor.engine.add("Engine", parameter(kCurrentId, "Grid", "Grid", 0x504, 0, 780));
+        editor.engine.addText("Engine", kGroupsId, "Groups", 64, "Osc,Fx");
+        editor.engine.add("Engine", parameter(kDefaultId, "DefGrid", "DefGrid", 0x504, 0, 780));
+        const QV_Rect area{0, 0, 196, 150};
+        QV_CG_Context context(int(area.w) * scale, int(area.h) * scale);
+        context.setScale(float(scale), area.w * float(scale), area.h * float(scale));
+
+        auto* scroll = editor.make<QV_View_ScrollView>("ScrollView", area);
+        auto* selector = editor.make<QV_View_ModuleSelector>("ModuleSelector", area, scroll);
+        ASSERT_NE(selector, nullptr);
+        selector->setName("Selector");
+        const struct {
+            int slot;
+            uint32_t rgba;
+        } colours[] = {{0, 0x15181DFFu}, {2, 0x262B33FFu}, {3, 0xE8ECF2FFu}, {5, 0x5A6270FFu}};
+        for (const auto& c : colours)
+            selector->setColour(editor.colour(("selector" + std::to_string(c.slot)).c_str(), c.rgba), c.slot);
+        selector->connectParameterPort(0, &editor.engine.parameters[kCurrentId]);
+        selector->connectParameterPort(1, &editor.engine.parameters[kGroupsId]);
+        selector->connectParameterPort(2, &editor.engine.parameters[kDefaultId]);
+        scene.grid->setProperty("clientModuleSelector", 1, "Selector");
+        ASSERT_EQ(selector->getDelegate(), scene.grid);
+        GridStructure offered = makeRecord(4, 16);
+        const char* names[] = {"OSC1", "OSC2", "OSC3", "FLT1", "MIX1", "FLT3", "CMP1", "AMP1", "DLY1", "Env", "LFO1"};
+        for (int i = 0; i < 11; ++i) putCell(offered, i, 0, names[i], QV_Grid_Hidden);
+        selector->setParameterValue(2, &offered);
+        selector->setParameterValue(0, &scene.grid->structure);
+        // Built later, once the editor has a drawing context: every button then has the selector's width.
+        selector->receiveMessage(nullptr, 75, 0, nullptr);
+        editor.viewMan.context = &context;
+        selector->layoutPass();
+        selector->displayState = QV_View_ModuleSelector::kOpen;
+        selector->showAnimated();
+        scene.advance(250);
+        ASSERT_EQ(selector->categories.size(), 3u);
+        // The headers show their titles in the test font; the buttons' labels are the grid's.
+        for (const auto& category : selector->categories)
+            if (category.header) category.header->setFont(&scene.font);
+
+        scroll->paintInRect(&context, area, true, true, false);
+        context.setFont(nullptr);
+        EXPECT_TRUE(GoldenImage::matchesReference(context, "controls", "grid-module-selector", scale)) << scale;
+        editor.viewMan.context = nullptr;
+        // The grid's destructor would look for its selector in a tree that is itself being torn down.
+        selector->setDelegate(nullptr);
+        scene.grid->clientModuleSelector = nullptr;
+    }
 }

@@ -12,14 +12,6 @@ using namespace GridFixtures;
 
 namespace {
 
-// An editor whose drawing context the test hands over when it wants the selector to build.
-class ContextViewMan : public MenuPicking::PickingViewMan {
-public:
-    using PickingViewMan::PickingViewMan;
-    QV_Context* getDrawContext() override { return context; }
-    QV_Context* context = nullptr;
-};
-
 struct ChoiceRecorder : QV_View_ModuleSelector::Delegate {
     void moduleChosen(int moduleIndex) override { chosen.push_back(moduleIndex); }
     void drawModuleButton(QV_Context*, const QV_Rect*, int) override {}
