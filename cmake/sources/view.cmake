@@ -190,6 +190,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Table/QV_View_AbstractTableInput.cpp
   QV_View/Controls/Table/QV_View_AbstractTableMenus.cpp
   QV_View/Controls/Table/QV_View_AbstractTableChain.cpp
+  # Controls/Learn: The layer selector and the MIDI-learn overlay.
+  QV_View/Controls/Learn/QV_View_LayerSelector.cpp
   # Controls/EQ: The EQ views: band shapes, the six- and four-band views, the spline EQ and its resampler, the
   # generic EQ with its filter configurations and band curves.
   QV_View/Controls/EQ/QV_EQBandShapes.cpp

@@ -55,6 +55,7 @@
 #include "QV_View/Controls/Dials/QV_View_SnapshotDial.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Displays/QV_View_Radio.h"
+#include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
 #include "QV_View/Controls/Modulation/QV_View_KnobModCompanion.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
@@ -117,7 +118,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Knob", 48, 48, 0x1700, &QV_View_Knob::create, nullptr, 0, 1},
     {"KnobModCompanion", 109, 28, 0x1700, &QV_View_KnobModCompanion::Control::create, nullptr, 0, 1},
     {"Label", 64, 12, 0, &QV_View_Label::create, nullptr, 0, 1},
-    {"LayerSelector", 200, 16, 0, nullptr, nullptr, 0, 1},
+    {"LayerSelector", 200, 16, 0, &QV_View_LayerSelector::create, nullptr, 0, 1},
     {"Layout-LineFlow", 100, 100, 0, &QV_Layout::LineFlow::create, nullptr, 0, 1},
     {"Layout-Spacer", 10, 10, 0, &QV_Layout::Spacer::create, nullptr, 0, 1},
     {"Layout-Stack", 100, 100, 0, &QV_Layout::Stack::create, nullptr, 0, 1},

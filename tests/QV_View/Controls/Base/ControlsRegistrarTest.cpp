@@ -132,6 +132,10 @@ TEST(ControlTypeRecords, ModulationControlsAreCreatedByTheirRecords) {
                             {"ModMatrixRack", 200, 100}});
 }
 
+TEST(ControlTypeRecords, LayerAndLearnControlsAreCreatedByTheirRecords) {
+    expectCreatedByRecords({{"LayerSelector", 200, 16, 0}});
+}
+
 TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {
     expectCreatedByRecords({{"KeyFocusViz", 64, 64}, {"FilePad", 64, 64}, {"TreeGraph", 24, 24}});
 }
