@@ -133,7 +133,7 @@ TEST(ControlTypeRecords, ModulationControlsAreCreatedByTheirRecords) {
 }
 
 TEST(ControlTypeRecords, LayerAndLearnControlsAreCreatedByTheirRecords) {
-    expectCreatedByRecords({{"LayerSelector", 200, 16, 0}});
+    expectCreatedByRecords({{"LayerSelector", 200, 16, 0}, {"MidiAssignMenu", 430, 12, 0x1100}});
 }
 
 TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {

@@ -9,3 +9,7 @@ voxarum_test(test_table_drawing SOURCES
   QV_View/Controls/Table/TableDrawingTest.cpp
   LIBS voxarum_golden_images
 )
+voxarum_test(test_midi_assign_table SOURCES
+  QV_View/Controls/Table/MidiAssignMenuTest.cpp
+  LIBS voxarum_view
+)
