@@ -179,7 +179,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Dialogs/QV_DialogLinuxDelegateDrawing.cpp
   QV_View/Dialogs/QV_DialogResponder.cpp
   # Controls/Table: The table control: rows of column cells, toolbar buttons, chains and paging, cell interactions;
-  # the MIDI-assign table.
+  # the MIDI-assign and modulation tables.
   QV_View/Controls/Table/QV_ViewControl_Element.cpp
   QV_View/Controls/Table/AbstractTableColumnInteraction.cpp
   QV_View/Controls/Table/TableValueInteractions.cpp
@@ -193,6 +193,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Table/QV_View_AbstractTableChain.cpp
   QV_View/Controls/Table/MidiAssignMenuColumns.cpp
   QV_View/Controls/Table/QV_View_MidiAssignMenu.cpp
+  QV_View/Controls/Table/ModulationTableColumns.cpp
+  QV_View/Controls/Table/QV_View_ModulationTable.cpp
   # Controls/Learn: The layer selector and the MIDI-learn overlay.
   QV_View/Controls/Learn/QV_View_LayerSelector.cpp
   # Controls/EQ: The EQ views: band shapes, the six- and four-band views, the spline EQ and its resampler, the

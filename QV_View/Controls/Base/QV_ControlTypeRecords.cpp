@@ -57,6 +57,7 @@
 #include "QV_View/Controls/Displays/QV_View_Radio.h"
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Controls/Table/QV_View_MidiAssignMenu.h"
+#include "QV_View/Controls/Table/QV_View_ModulationTable.h"
 #include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
 #include "QV_View/Controls/Modulation/QV_View_KnobModCompanion.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
@@ -132,7 +133,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"ModAssigner", 64, 12, 0, &QV_View_ModAssigner::create, nullptr, 0, 1},
     {"ModGraphView", 64, 64, 0x1700, &QV_View_ModGraphView::create, nullptr, 0, 1},
     {"ModMatrixRack", 200, 100, 0x1700, &QV_View_ModMatrixRack::Control::create, nullptr, 0, 1},
-    {"ModulationTable", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"ModulationTable", 430, 12, 0x1100, &QV_View_ModulationTable::create, nullptr, 0, 1},
     {"ModuleSelector", 200, 100, 0, &QV_View_ModuleSelector::create, nullptr, 0, 1},
     {"MultiDataGraph", 128, 128, 0x1700, &QV_View_MultiDataGraph::create, nullptr, 0, 1},
     {"MultiOrder", 200, 16, 0x1700, &QV_View_MultiOrder::create, nullptr, 0, 1},

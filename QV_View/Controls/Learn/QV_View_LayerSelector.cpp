@@ -238,7 +238,7 @@ void QV_View_LayerSelector::layoutButtons() {
     for (size_t i = 0; i + 1 < buttonRects.size(); ++i) buttonRects[i].w = buttonRects[i + 1].x - buttonRects[i].x;
 }
 
-int QV_View_LayerSelector::hitTest(vecT<float> point) const {
+int QV_View_LayerSelector::buttonAt(vecT<float> point) const {
     for (size_t i = 0; i < buttonRects.size(); ++i) {
         const QV_Rect& r = buttonRects[i];
         if (point.x >= r.x && point.x <= r.x + r.w && point.y >= r.y && point.y <= r.y + r.h) return int(i);
@@ -274,7 +274,7 @@ bool QV_View_LayerSelector::mouseDown(vecT<float> point, uint32_t modifiers) {
         const int n = panes[0]->getNumLayers();
         const int c = panes[0]->getCurrentLayer();
         if (n == c) return false;
-        int index = hitTest(point);
+        int index = buttonAt(point);
         if (skipSelected && index >= c) ++index;
         if (index < 0 || index >= n) return false;
         selectInPanes(index);
@@ -284,7 +284,7 @@ bool QV_View_LayerSelector::mouseDown(vecT<float> point, uint32_t modifiers) {
     if (QV_ParameterInfo* parameter = getParamInfo(0)) {
         (void)parameter;
         layoutButtons();
-        float value = std::floor(float(hitTest(point)) + firstValue + 0.5f);
+        float value = std::floor(float(buttonAt(point)) + firstValue + 0.5f);
         value = std::clamp(value, firstValue, std::max(firstValue, lastValue));
         ParameterValueSet(0, &value);
     }
@@ -293,7 +293,7 @@ bool QV_View_LayerSelector::mouseDown(vecT<float> point, uint32_t modifiers) {
 
 bool QV_View_LayerSelector::editCustomSpacing(float* delta, uint32_t modifiers) {
     layoutButtons();
-    const int i = hitTest(QV_ControlEditorAccess::mousePosition(*this));
+    const int i = buttonAt(QV_ControlEditorAccess::mousePosition(*this));
     if (i < 0) return false;
     if ((modifiers & kShift) != 0) {
         if (size_t(i) < textOffsets.size()) textOffsets[size_t(i)] += *delta;
@@ -433,7 +433,7 @@ bool QV_View_LayerSelector::performEditMenu(vecT<float> point, bool open) {
     menus->addMenuItem(0, (kSkipItem << 16) | kToggleCommand, "skip selected", 0,
                        QV_ControlEditorAccess::checkableFlags(skipSelected), nullptr);
     layoutButtons();
-    const int i = hitTest(point);
+    const int i = buttonAt(point);
     if (i >= 0 && size_t(i) < customTexts.size()) {
         const std::string text = buttonText(i);
         if (!text.empty()) {

@@ -55,7 +55,7 @@ public:
     int getButtonCount();
     void layoutButtons();
     // The first button rectangle that holds the point (edges included); -1 when none does.
-    int hitTest(vecT<float> point) const;
+    int buttonAt(vecT<float> point) const;
     // The first pane's current layer name becomes the default view.
     void storeDefaultView();
     QV_ViewControl* getPane(int slot) const { return slot >= 0 && slot < kMaxPanes ? panes[slot] : nullptr; }

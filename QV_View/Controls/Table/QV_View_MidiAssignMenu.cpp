@@ -25,7 +25,6 @@ constexpr size_t kLineSize = MidiAssignMap::kLineBufferSize;
 constexpr int kTypeCount = 4;
 // Mode names the "Last Clicked Control" entries are looked up in.
 constexpr int kLastClickedSearch = 9;
-constexpr int kFourteenBitType = 3;
 
 // The editor's copy of the engine's records, as the assignment lines name their parameters by it.
 class ViewInterfaceParameters final : public QV_IParameterProvider {

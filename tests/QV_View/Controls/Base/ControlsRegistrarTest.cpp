@@ -133,7 +133,8 @@ TEST(ControlTypeRecords, ModulationControlsAreCreatedByTheirRecords) {
 }
 
 TEST(ControlTypeRecords, LayerAndLearnControlsAreCreatedByTheirRecords) {
-    expectCreatedByRecords({{"LayerSelector", 200, 16, 0}, {"MidiAssignMenu", 430, 12, 0x1100}});
+    expectCreatedByRecords({{"LayerSelector", 200, 16, 0}, {"MidiAssignMenu", 430, 12, 0x1100},
+                            {"ModulationTable", 430, 12, 0x1100}});
 }
 
 TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {

@@ -46,7 +46,7 @@ struct SelectorEditor : ControlFixtures::BasicEditor<PaneFixture::PixelViewMan> 
     int nextId = 1;
 };
 
-std::string propertyLines(QV_ViewControl& control) {
+std::string selectorPropertyLines(QV_ViewControl& control) {
     char* text = nullptr;
     size_t size = 0;
     FILE* file = open_memstream(&text, &size);
@@ -223,7 +223,7 @@ TEST(LayerSelector, ScriptPropertiesAndCustomSpacing) {
     selector->layoutButtons();
     EXPECT_FLOAT_EQ(selector->buttonRects[0].w, 40.0f);
     EXPECT_FLOAT_EQ(selector->buttonRects[1].w, 100.0f);
-    EXPECT_NE(propertyLines(*selector).find(
+    EXPECT_NE(selectorPropertyLines(*selector).find(
                   "\nPROPERTY control='Sel' name='clientpane' id='0' value='Pages'"
               "\nPROPERTY control='Sel' name='CustomSpacing' id='0' value='YES'"
               "\nPROPERTY control='Sel' name='LayerSpacing' id='0' value='40.000000'"
@@ -236,7 +236,7 @@ TEST(LayerSelector, ScriptPropertiesAndCustomSpacing) {
     selector->setProperty("vertical", 1, "yes");
     selector->layoutButtons();
     EXPECT_FALSE(selector->customSpacing);
-    EXPECT_EQ(propertyLines(*selector).find("CustomSpacing"), std::string::npos);
+    EXPECT_EQ(selectorPropertyLines(*selector).find("CustomSpacing"), std::string::npos);
 }
 
 TEST(LayerSelector, TheWheelInEditModeMovesTheBorderAndKeepsTheMinimumWidth) {

@@ -84,7 +84,7 @@ struct AssignEditor : ControlFixtures::Editor {
     LogCapture log;
 };
 
-MidiAssignRecord assign(int channel, int controller, int parameter, int mode = 1, int type = 2) {
+MidiAssignRecord assignRecord(int channel, int controller, int parameter, int mode = 1, int type = 2) {
     return MidiAssignRecord{uint8_t(channel), uint8_t(controller), parameter, uint8_t(mode), 0, uint8_t(type), 0, 0};
 }
 
@@ -92,7 +92,7 @@ MidiAssignRecord assign(int channel, int controller, int parameter, int mode = 1
 
 TEST(MidiAssignMenu, TheAddRowIsEditedFreelyAndSentOnceItsParameterIsChosen) {
     AssignEditor editor;
-    for (int i = 0; i < 16; ++i) editor.addRecords({assign(1 + i % 16, 10 + i, 0)});
+    for (int i = 0; i < 16; ++i) editor.addRecords({assignRecord(1 + i % 16, 10 + i, 0)});
     QV_View_MidiAssignMenu* table = editor.table();
     EXPECT_EQ(table->getNumRows(), 16);
     editor.pressButton(table, 0);
@@ -124,7 +124,7 @@ TEST(MidiAssignMenu, TheAddRowIsEditedFreelyAndSentOnceItsParameterIsChosen) {
 
 TEST(MidiAssignMenu, DataRowEditsSendTheirRowOnceAndDragsStayInRange) {
     AssignEditor editor;
-    editor.addRecords({assign(3, 7, 0), assign(1, 8, 1), assign(1, 9, 3)});
+    editor.addRecords({assignRecord(3, 7, 0), assignRecord(1, 8, 1), assignRecord(1, 9, 3)});
     QV_View_MidiAssignMenu* table = editor.table();
     EXPECT_EQ(table->getNumRows(), 3);
 
@@ -153,8 +153,8 @@ TEST(MidiAssignMenu, DataRowEditsSendTheirRowOnceAndDragsStayInRange) {
 
 TEST(MidiAssignMenu, CellTextsAndTheirNameTablesNeverReadOutside) {
     AssignEditor editor;
-    editor.addRecords({assign(1, 7, 0, 1, 3), assign(1, 7, 0, 1, 2), assign(1, 5, 0, 6), assign(0, 0, 99, 14, 2),
-                       assign(17, 0, -1, 15, 4)});
+    editor.addRecords({assignRecord(1, 7, 0, 1, 3), assignRecord(1, 7, 0, 1, 2), assignRecord(1, 5, 0, 6), assignRecord(0, 0, 99, 14, 2),
+                       assignRecord(17, 0, -1, 15, 4)});
     QV_View_MidiAssignMenu* table = editor.table();
     const struct {
         int row, column;
@@ -194,7 +194,7 @@ TEST(MidiAssignMenu, ParameterAndModeMenusFollowModulesAndProduct) {
     };
     for (const auto& c : cases) {
         AssignEditor editor(c.modules, c.instrument);
-        editor.addRecords({assign(1, 1, 1)});
+        editor.addRecords({assignRecord(1, 1, 1)});
         QV_View_MidiAssignMenu* table = editor.table();
         editor.press(table, 0, 0);
         EXPECT_EQ(editor.viewMan.menus.subMenus, c.subMenus);
@@ -216,7 +216,7 @@ TEST(MidiAssignMenu, ParameterAndModeMenusFollowModulesAndProduct) {
 
 TEST(MidiAssignMenu, RefreshesFollowTheWriteCountAndDeletesDropARowAtOnce) {
     AssignEditor editor;
-    editor.addRecords({assign(1, 1, 0), assign(2, 2, 0), assign(3, 3, 0)});
+    editor.addRecords({assignRecord(1, 1, 0), assignRecord(2, 2, 0), assignRecord(3, 3, 0)});
     QV_View_MidiAssignMenu* table = editor.table();
 
     // A count seen already reloads nothing (the map keeps what the editor changed in place).

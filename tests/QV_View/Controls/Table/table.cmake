@@ -13,3 +13,7 @@ voxarum_test(test_midi_assign_table SOURCES
   QV_View/Controls/Table/MidiAssignMenuTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_modulation_table SOURCES
+  QV_View/Controls/Table/ModulationTableTest.cpp
+  LIBS voxarum_view
+)
