@@ -210,11 +210,7 @@ std::string QV_View_MidiAssignMenu::parameterText(int row) {
 }
 
 void QV_View_MidiAssignMenu::openParameterMenu(vecT<float> point) {
-    QV_IMenuBuilder* menus = editorMenus();
-    if (!menus) return;
-    menus->beginMenu(this, point.x, point.y, 0);
-    buildParameterMenu();
-    menus->showMenu();
+    openContextMenu(point, [this] { buildParameterMenu(); });
 }
 
 void QV_View_MidiAssignMenu::buildParameterMenu() {
@@ -249,19 +245,16 @@ void QV_View_MidiAssignMenu::buildParameterMenu() {
 }
 
 void QV_View_MidiAssignMenu::openChooser(int column, vecT<float> point) {
-    QV_IMenuBuilder* menus = editorMenus();
     const MidiAssignRecord* record = recordAt(pressedDataRow());
-    if (!menus || !record) return;
-    menus->beginMenu(this, point.x, point.y, 0);
-    if (column == kModeColumn) {
-        if (isSelectedMode(record->mode))
+    if (!record) return;
+    openContextMenu(point, [&] {
+        if (column == kTypeColumn)
+            addChoiceItems(kTypeColumn, 0, kTypeCount - 1, record->type, kQV_ControllerTypeNames.data());
+        else if (isSelectedMode(record->mode))
             addChoiceItems(kModeColumn, record->mode, record->mode, record->mode, kQV_AssignModeNames.data());
         else
             addChoiceItems(kModeColumn, getFirstMode(), lastMode, record->mode, kQV_AssignModeNames.data());
-    } else {
-        addChoiceItems(kTypeColumn, 0, kTypeCount - 1, record->type, kQV_ControllerTypeNames.data());
-    }
-    menus->showMenu();
+    });
 }
 
 void QV_View_MidiAssignMenu::sendCom(const char* subject, const char* payload) {

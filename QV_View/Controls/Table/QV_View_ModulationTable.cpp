@@ -194,11 +194,7 @@ void QV_View_ModulationTable::timer() {
 }
 
 void QV_View_ModulationTable::openAssignMenu(vecT<float> point) {
-    QV_IMenuBuilder* menus = editorMenus();
-    if (!menus) return;
-    menus->beginMenu(this, point.x, point.y, 0);
-    buildAssignMenu();
-    menus->showMenu();
+    openContextMenu(point, [this] { buildAssignMenu(); });
 }
 
 void QV_View_ModulationTable::buildAssignMenu() {

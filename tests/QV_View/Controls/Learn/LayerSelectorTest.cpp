@@ -8,6 +8,7 @@
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
+#include "tests/QV_View/Input/PropertyLineFixtures.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -30,6 +31,15 @@ struct SelectorEditor : ControlFixtures::BasicEditor<PaneFixture::PixelViewMan> 
         selector->setEditMode(false);
         return selector;
     }
+    // Two layers in a selector whose inner width is 140: custom spacing on, the buttons 40 and 100 wide.
+    QV_View_LayerSelector* addSpacedSelector() {
+        QV_View_LayerSelector* selector = addSelector("Sel", 143.0f);
+        selector->attachPane(addPane("Pages", 2), -1);
+        selector->setProperty("CustomSpacing", 0, "YES");
+        selector->setProperty("LayerSpacing", 0, "40");
+        selector->setProperty("LayerSpacing", 1, "100");
+        return selector;
+    }
     QV_ParameterInfo* bind(QV_View_LayerSelector* selector, float minimum, float maximum, float defaultValue) {
         QV_ParameterInfo info = ControlFixtures::parameter(nextId++, "Page", "Page", 0, minimum, maximum);
         info.defaultValue = defaultValue;
@@ -47,14 +57,7 @@ struct SelectorEditor : ControlFixtures::BasicEditor<PaneFixture::PixelViewMan> 
 };
 
 std::string selectorPropertyLines(QV_ViewControl& control) {
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&text, &size);
-    control.outputProperties(file);
-    std::fclose(file);
-    std::string lines(text, size);
-    std::free(text);
-    return lines;
+    return writtenScriptText([&control](FILE* file) { control.outputProperties(file); });
 }
 
 }  // namespace
@@ -246,12 +249,7 @@ TEST(LayerSelector, TheWheelInEditModeMovesTheBorderAndKeepsTheMinimumWidth) {
     } cases[] = {{-20, 32, 108}, {80, 108, 32}};
     for (const auto& c : cases) {
         SelectorEditor editor;
-        QV_View_Pane* pane = editor.addPane("Pages", 2);
-        QV_View_LayerSelector* selector = editor.addSelector("Sel", 143.0f);
-        selector->attachPane(pane, -1);
-        selector->setProperty("CustomSpacing", 0, "YES");
-        selector->setProperty("LayerSpacing", 0, "40");
-        selector->setProperty("LayerSpacing", 1, "100");
+        QV_View_LayerSelector* selector = editor.addSpacedSelector();
         selector->setEditMode(true);
         const vecT<float> over = SelectorEditor::buttonPoint(selector, 0);
         // Through the editor, which notes where the pointer is.

@@ -12,6 +12,7 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Table/TableFixtures.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
+#include "tests/QV_View/Input/PropertyLineFixtures.h"
 
 namespace {
 
@@ -122,13 +123,8 @@ TEST(ModulationTable, RowsFollowTheWatchedSourceWithinSixteenVisibleTicks) {
     EXPECT_TRUE(editor.log.contains("ERROR: mod source 'nothing like it' not found.. that's suboptimal.."));
     EXPECT_EQ(table->watchedModSource, 3);
     table->setProperty("watchedModSource", 1, table->sourceNames[0].c_str());
-    char* text = nullptr;
-    size_t size = 0;
-    FILE* file = open_memstream(&text, &size);
-    table->outputProperties(file);
-    std::fclose(file);
-    EXPECT_EQ(std::string(text, size).find("watchedModSource"), std::string::npos);
-    std::free(text);
+    EXPECT_EQ(writtenScriptText([table](FILE* file) { table->outputProperties(file); }).find("watchedModSource"),
+              std::string::npos);
 }
 
 TEST(ModulationTable, TheAssignMenuOffersFreeSlotsAndAssignsInOneUndoStep) {
