@@ -197,7 +197,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Dialogs/QV_DialogLinuxDelegate.cpp
   QV_View/Dialogs/QV_DialogLinuxDelegateDrawing.cpp
   QV_View/Dialogs/QV_DialogResponder.cpp
-  # Controls/Table: The table control: rows of column cells, toolbar buttons, chains and paging, cell interactions.
+  # Controls/Table: The table control: rows of column cells, toolbar buttons, chains and paging, cell interactions;
+  # the MIDI-assign and modulation tables.
   QV_View/Controls/Table/QV_ViewControl_Element.cpp
   QV_View/Controls/Table/AbstractTableColumnInteraction.cpp
   QV_View/Controls/Table/TableValueInteractions.cpp
@@ -209,6 +210,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Table/QV_View_AbstractTableInput.cpp
   QV_View/Controls/Table/QV_View_AbstractTableMenus.cpp
   QV_View/Controls/Table/QV_View_AbstractTableChain.cpp
+  QV_View/Controls/Table/MidiAssignMenuColumns.cpp
+  QV_View/Controls/Table/QV_View_MidiAssignMenu.cpp
+  QV_View/Controls/Table/ModulationTableColumns.cpp
+  QV_View/Controls/Table/QV_View_ModulationTable.cpp
+  # Controls/Learn: The layer selector and the MIDI-learn overlay.
+  QV_View/Controls/Learn/QV_View_LayerSelector.cpp
   # Controls/EQ: The EQ views: band shapes, the six- and four-band views, the spline EQ and its resampler, the
   # generic EQ with its filter configurations and band curves.
   QV_View/Controls/EQ/QV_EQBandShapes.cpp

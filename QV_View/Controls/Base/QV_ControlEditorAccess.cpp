@@ -10,7 +10,9 @@
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Learn/QV_LearnEditorAccess.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
+#include "VoxarumFrame/Preferences/QV_PreferencesView.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -477,6 +479,24 @@ void startMidiLearn(const QV_ViewControl& control, QV_ParameterInfo* parameter) 
 
 void clearMidiLearn(const QV_ViewControl& control, QV_ParameterInfo* parameter) {
     if (QV_ViewMan* editor = control.getViewMan(); editor && parameter) editor->unlearnMidiTarget(parameter->ParamID);
+}
+
+MidiAssignMap* midiAssignMap(const QV_ViewControl& control) {
+    QV_ViewMan* editor = control.getViewMan();
+    QV_PreferencesView* preferences = editor ? editor->getPreferencesView() : nullptr;
+    return preferences ? preferences->getMidiAssignMap() : nullptr;
+}
+
+void reloadMidiAssignments(const QV_ViewControl& control) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->loadMidiAssignFile();
+}
+
+void addMidiLearn(const QV_ViewControl& control, QV_ParameterInfo* parameter) {
+    if (QV_ViewMan* editor = control.getViewMan(); editor && parameter) editor->addMidiLearnTarget(parameter->ParamID);
+}
+
+void cancelMidiLearn(const QV_ViewControl& control) {
+    if (QV_ViewMan* editor = control.getViewMan()) editor->resetMidiLearn();
 }
 
 float editorHeight(const QV_ViewControl& control) {

@@ -57,6 +57,9 @@
 #include "QV_View/Controls/Dials/QV_View_SnapshotDial.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Displays/QV_View_Radio.h"
+#include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
+#include "QV_View/Controls/Table/QV_View_MidiAssignMenu.h"
+#include "QV_View/Controls/Table/QV_View_ModulationTable.h"
 #include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
 #include "QV_View/Controls/Modulation/QV_View_KnobModCompanion.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
@@ -119,20 +122,20 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Knob", 48, 48, 0x1700, &QV_View_Knob::create, nullptr, 0, 1},
     {"KnobModCompanion", 109, 28, 0x1700, &QV_View_KnobModCompanion::Control::create, nullptr, 0, 1},
     {"Label", 64, 12, 0, &QV_View_Label::create, nullptr, 0, 1},
-    {"LayerSelector", 200, 16, 0, nullptr, nullptr, 0, 1},
+    {"LayerSelector", 200, 16, 0, &QV_View_LayerSelector::create, nullptr, 0, 1},
     {"Layout-LineFlow", 100, 100, 0, &QV_Layout::LineFlow::create, nullptr, 0, 1},
     {"Layout-Spacer", 10, 10, 0, &QV_Layout::Spacer::create, nullptr, 0, 1},
     {"Layout-Stack", 100, 100, 0, &QV_Layout::Stack::create, nullptr, 0, 1},
     {"MetaRange", 167, 167, 0x1700, &QV_View_MetaRange::create, nullptr, 0, 1},
     {"MetaXY", 28, 28, 0x1700, &QV_View_MetaXY::create, nullptr, 0, 1},
     {"Meter", 103, 16, 0x1700, &QV_View_Meter::create, nullptr, 0, 1},
-    {"MidiAssignMenu", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"MidiAssignMenu", 430, 12, 0x1100, &QV_View_MidiAssignMenu::create, nullptr, 0, 1},
     {"MidiLearnPane", 200, 200, 0, nullptr, nullptr, 0, 1},
     {"Modal Profile Selector", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
     {"ModAssigner", 64, 12, 0, &QV_View_ModAssigner::create, nullptr, 0, 1},
     {"ModGraphView", 64, 64, 0x1700, &QV_View_ModGraphView::create, nullptr, 0, 1},
     {"ModMatrixRack", 200, 100, 0x1700, &QV_View_ModMatrixRack::Control::create, nullptr, 0, 1},
-    {"ModulationTable", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"ModulationTable", 430, 12, 0x1100, &QV_View_ModulationTable::create, nullptr, 0, 1},
     {"ModuleSelector", 200, 100, 0, &QV_View_ModuleSelector::create, nullptr, 0, 1},
     {"MultiDataGraph", 128, 128, 0x1700, &QV_View_MultiDataGraph::create, nullptr, 0, 1},
     {"MultiOrder", 200, 16, 0x1700, &QV_View_MultiOrder::create, nullptr, 0, 1},

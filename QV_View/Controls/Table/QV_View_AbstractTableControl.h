@@ -17,6 +17,7 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/View_ButtonAction.h"
 #include "QV_View/Fonts/QV_FontControl.h"
+#include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 
 class AbstractTableColumn;
 class TableToolbarButton;
@@ -120,6 +121,15 @@ public:
     // One cell's box and text; x and y relative to the control.
     void drawCellText(QV_Context* context, const char* text, QV_Colour* borderColour, QV_Colour* textColour,
                       QV_Colour* backgroundColour, float x, float y, float width, int alignment);
+    // A context menu (kind 0) at the point, filled by `fill` and shown; nothing without an editor.
+    template <typename Fill>
+    void openContextMenu(vecT<float> point, Fill fill) {
+        QV_IMenuBuilder* menus = editorMenus();
+        if (!menus) return;
+        menus->beginMenu(this, point.x, point.y, 0);
+        fill();
+        menus->showMenu();
+    }
     // Entries first..last of the names into the top level of the popup menu being built.
     void addChoiceItems(int chooser, int first, int last, int current, const char names[][32]);
     bool isExtraRow(int row) { return row == getNumRows(); }

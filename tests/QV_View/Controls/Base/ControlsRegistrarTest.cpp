@@ -132,6 +132,11 @@ TEST(ControlTypeRecords, ModulationControlsAreCreatedByTheirRecords) {
                             {"ModMatrixRack", 200, 100}});
 }
 
+TEST(ControlTypeRecords, LayerAndLearnControlsAreCreatedByTheirRecords) {
+    expectCreatedByRecords({{"LayerSelector", 200, 16, 0}, {"MidiAssignMenu", 430, 12, 0x1100},
+                            {"ModulationTable", 430, 12, 0x1100}});
+}
+
 TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {
     expectCreatedByRecords(
         {{"KeyFocusViz", 64, 64}, {"FilePad", 64, 64}, {"TreeGraph", 24, 24}, {"GraphicControl", 128, 128}});

@@ -1,0 +1,17 @@
+#pragma once
+// The control base's doors for the MIDI-assignment and MIDI-learn views: the editor-side MIDI assignments (null
+// without an editor), reading them again from the assignment file, adding a parameter to the armed MIDI-learn
+// targets, and ending MIDI learn. Defined with the other doors in QV_ControlEditorAccess.cpp; kept apart so that
+// the widely included door header stays as it is.
+class MidiAssignMap;
+class QV_ViewControl;
+struct QV_ParameterInfo;
+
+namespace QV_ControlEditorAccess {
+
+MidiAssignMap* midiAssignMap(const QV_ViewControl& control);
+void reloadMidiAssignments(const QV_ViewControl& control);
+void addMidiLearn(const QV_ViewControl& control, QV_ParameterInfo* parameter);
+void cancelMidiLearn(const QV_ViewControl& control);
+
+}  // namespace QV_ControlEditorAccess
