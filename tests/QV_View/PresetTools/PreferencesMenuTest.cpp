@@ -11,7 +11,7 @@
 #include "tests/QV_View/PresetTools/PreferencesTableFixture.h"
 
 using PreferencesTableFixture::TableRig;
-using PreferencesTableFixture::Texts;
+using PreferencesTableFixture::ShownRows;
 
 TEST(PreferencesMenu, GroupsCollectIgnoreAndOrderTheirRows) {
     TableRig rig;
@@ -27,13 +27,13 @@ TEST(PreferencesMenu, GroupsCollectIgnoreAndOrderTheirRows) {
     rig.table->setProperty("AddToGroup", 0, "Views->General");
     rig.table->setProperty("PreferenceDisplayName", 0, "Animations->Zoom Effects");
     rig.table->setProperty("AddToGroupIgnoreList", 0, "AudioP");
-    EXPECT_EQ(rig.shown(), (Texts{"[General]", "Tooltips=on", "Wire=thin", "Zoom Effects=off", "[Audio]",
+    EXPECT_EQ(rig.shown(), (ShownRows{"[General]", "Tooltips=on", "Wire=thin", "Zoom Effects=off", "[Audio]",
                                   "Oversampling=2x"}))
         << "defined groups first, rows by display name, the ignored group and key left out";
     EXPECT_TRUE(log.contains("preference Nothing To Choose for control Views will not be shown in menu because there "
                              "are no values defined"));
     rig.table->setProperty("AddToGroupIgnoreList", 0, "");
-    EXPECT_EQ(rig.shown(), Texts{}) << "an empty entry hides every group";
+    EXPECT_EQ(rig.shown(), ShownRows{}) << "an empty entry hides every group";
 }
 
 TEST(PreferencesMenu, ValueNamesForAllAndForOneKey) {
@@ -43,12 +43,12 @@ TEST(PreferencesMenu, ValueNamesForAllAndForOneKey) {
     rig.add("All", "Theme", "legacy", {"dark", "light"});
     rig.table->setProperty("ValueDisplayName", 0, "All:on->Yes");
     rig.table->setProperty("ValueDisplayName", 0, "Sound:on->Enabled");
-    EXPECT_EQ(rig.shown(), (Texts{"[All]", "Sound=Enabled", "Theme=-select-", "Tooltips=Yes"}));
+    EXPECT_EQ(rig.shown(), (ShownRows{"[All]", "Sound=Enabled", "Theme=-select-", "Tooltips=Yes"}));
     rig.clickValue(0);
-    EXPECT_EQ(rig.viewMan.texts(), (Texts{"Enabled", "off"}));
+    EXPECT_EQ(rig.viewMan.texts(), (ShownRows{"Enabled", "off"}));
     EXPECT_TRUE(rig.viewMan.find("Enabled")->checked());
     rig.clickValue(1);
-    EXPECT_EQ(rig.viewMan.texts(), (Texts{"dark", "light"}));
+    EXPECT_EQ(rig.viewMan.texts(), (ShownRows{"dark", "light"}));
     EXPECT_TRUE(rig.viewMan.find("dark")->checked()) << "a value outside the list checks the first item";
     EXPECT_FALSE(rig.viewMan.find("light")->checked());
 }
@@ -120,7 +120,7 @@ TEST(PreferencesMenu, GroupsCollapseOnlyThroughTheirExpandButtons) {
     rig.shown();
     // The header's right end, where a button would be.
     rig.table->mouseDown({10 + 1 + 200 - 7, 10 + 5 + 7}, 0);
-    EXPECT_EQ(rig.shown(), (Texts{"[All]", "Tooltips=on", "[Audio]", "Oversampling=2x"}));
+    EXPECT_EQ(rig.shown(), (ShownRows{"[All]", "Tooltips=on", "[Audio]", "Oversampling=2x"}));
     rig.table->setProperty("showExpandButtons", 0, "1");
     rig.shown();
     const QV_Rect button = rig.table->getGroups().front()->expandButton;
@@ -128,9 +128,9 @@ TEST(PreferencesMenu, GroupsCollapseOnlyThroughTheirExpandButtons) {
     rig.table->mouseDown({button.x + button.w / 2, button.y + button.h / 2}, 0);
     TextControlFixtures::RecordingTextContext context;
     rig.table->draw(&context);
-    Texts drawn;
+    ShownRows drawn;
     for (const auto& text : context.drawn) drawn.push_back(text.text);
-    EXPECT_EQ(drawn, (Texts{"All", "Audio", "Oversampling", "2x"}));
+    EXPECT_EQ(drawn, (ShownRows{"All", "Audio", "Oversampling", "2x"}));
 }
 
 TEST(PreferencesMenu, ListPropertiesMakeTheScriptRoundTrip) {

@@ -12,7 +12,7 @@
 
 namespace PreferencesTableFixture {
 
-using Texts = std::vector<std::string>;
+using ShownRows = std::vector<std::string>;
 
 // An editor whose preference store is one of the test's own.
 class PreferencesViewMan : public MenuPicking::PickingViewMan {
@@ -43,11 +43,11 @@ struct TableRig : TextControlFixtures::BasicTextEditor<MenuPicking::StateEngine,
                 store->setPreferenceUIInf(store->getPreferenceAt(i), allowed.empty() ? nullptr : &description);
     }
     // Group headers and rows as drawn: headers as "[name]", rows as "name=value".
-    Texts shown() {
+    ShownRows shown() {
         table->setVisible(true, QV_ViewControl::kAllLayers, false);
         TextControlFixtures::RecordingTextContext context;
         table->draw(&context);
-        Texts out;
+        ShownRows out;
         for (size_t i = 0; i < context.drawn.size(); ++i) {
             const std::string& text = context.drawn[i].text;
             const bool isHeader = context.drawn[i].rect.h == 15.0f;

@@ -17,17 +17,17 @@
 namespace {
 
 namespace fs = boost::filesystem;
-constexpr int32_t kFile = 10, kStatus = 11;
+constexpr int32_t kWaveFileId = 10, kWaveStatusId = 11;
 
 // The oscillator's wave-file parameter: keeps the requests it is sent and answers with its current record.
 class WaveEngine : public MenuPicking::StateEngine {
 public:
     void* getParameterValue(int32_t index) override {
-        if (index == kFile) return &current;
+        if (index == kWaveFileId) return &current;
         return StateEngine::getParameterValue(index);
     }
     void view_setParameter(int index, const void* value) override {
-        if (index != kFile) return StateEngine::view_setParameter(index, value);
+        if (index != kWaveFileId) return StateEngine::view_setParameter(index, value);
         QV_WaveReferenceRecord request;
         std::memcpy(&request, value, sizeof request);
         requests.push_back(request);
@@ -58,8 +58,9 @@ struct SelectorRig : TextControlFixtures::BasicTextEditor<WaveEngine, MenuPickin
         viewMan.setProcessDescription(&product);
         wavetables = fs::path(root.path()) / "local/Maker/Synth/Wavetables";
         profiles = fs::path(root.path()) / "local/Maker/Synth/Modal Profiles";
-        engine.add("Osc", ControlFixtures::parameter(kFile, "WaveF", "Wave File", QV_ParamStyle::k_binary, 0, 624));
-        engine.add("Osc", ControlFixtures::parameter(kStatus, "WaveS", "Wave Status", QV_ParamStyle::k_meter, 0, 1));
+        using ControlFixtures::parameter;
+        engine.add("Osc", parameter(kWaveFileId, "WaveF", "Wave File", QV_ParamStyle::k_binary, 0, 624));
+        engine.add("Osc", parameter(kWaveStatusId, "WaveS", "Wave Status", QV_ParamStyle::k_meter, 0, 1));
         WavetableFileTrees::forgetAll();
     }
     ~SelectorRig() {
@@ -74,7 +75,7 @@ struct SelectorRig : TextControlFixtures::BasicTextEditor<WaveEngine, MenuPickin
     }
     QV_View_WavetableSelector* selector(const char* type = "WavetableSelector On-Off") {
         auto* made = make<QV_View_WavetableSelector>(type, {10, 10, 120, 24});
-        made->connectParameterPort(QV_View_WavetableSelector::kFilePort, engine.getParameterInfo(kFile, false));
+        made->connectParameterPort(QV_View_WavetableSelector::kFilePort, engine.getParameterInfo(kWaveFileId, false));
         return made;
     }
     void press(QV_View_WavetableSelector* control, int listener, float value = 1.0f) {
@@ -250,14 +251,15 @@ TEST(WavetableSelector, ProgressReappliesTheRecordOnceLoaded) {
     SelectorRig rig;
     rig.files(rig.wavetables, {"Basics/Saw.wav"});
     QV_View_WavetableSelector* selector = rig.selector();
-    selector->connectParameterPort(QV_View_WavetableSelector::kStatusPort, rig.engine.getParameterInfo(kStatus, false));
+    selector->connectParameterPort(QV_View_WavetableSelector::kStatusPort,
+                                   rig.engine.getParameterInfo(kWaveStatusId, false));
     rig.engine.current = reported("Basics/Saw.wav", 1, 0);
     LogCapture log;
-    rig.engine.values[kStatus] = 0.5f;
+    rig.engine.values[kWaveStatusId] = 0.5f;
     selector->timer();
     EXPECT_TRUE(log.contains("QV_View_WavetableSelector progress 0.5"));
     EXPECT_NE(selector->getCurrentPath(), (rig.wavetables / "Basics/Saw.wav").string());
-    rig.engine.values[kStatus] = 1.0f;
+    rig.engine.values[kWaveStatusId] = 1.0f;
     selector->timer();
     EXPECT_EQ(selector->getCurrentPath(), (rig.wavetables / "Basics/Saw.wav").string());
     log.clear();
