@@ -15,6 +15,12 @@ constexpr const char* kLatencyNote =
     "* We recommend leaving the 'Base Latency' setting at '16 samples' unless your host supports regular buffer "
     "sizes. Setting 'Base Latency' to 'off' may cause audio distortion.\n";
 
+// The label shows its text string when it has one, else its text: both are set.
+void showInfoText(QV_View_Label& label, const char* text) {
+    label.setTextString(text);
+    label.setText(text);
+}
+
 void strokeInset(QV_Context* context, const QV_Rect& r) {
     context->strokeRect({r.x + 0.5f, r.y + 0.5f, r.w - 1.0f, r.h - 1.0f}, 1.0f);
 }
@@ -83,7 +89,7 @@ void QV_View_PreferencesMenu::draw(QV_Context* context) {
     QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
     auto* infoLabel =
         root ? dynamic_cast<QV_View_Label*>(QV_GuiObject::findObjectByName(root, infoLabelName_.c_str())) : nullptr;
-    if (infoLabel) infoLabel->setTextString("");
+    if (infoLabel) showInfoText(*infoLabel, "");
     updateGeometry();
     clampScroll();
 
@@ -153,7 +159,7 @@ void QV_View_PreferencesMenu::drawRow(QV_Context* context, const Row& row, float
     std::string name = row.shownName;
     if (infoLabel && std::strcmp(entry.key, kLatencyKey) == 0) {
         name = "* " + name;
-        if (auto* label = dynamic_cast<QV_View_Label*>(infoLabel)) label->setTextString(kLatencyNote);
+        if (auto* label = dynamic_cast<QV_View_Label*>(infoLabel)) showInfoText(*label, kLatencyNote);
     }
     context->setColour(colourOr(kPropertyNameColour, "white"));
     const QV_Rect nameRect{nameX + (nameTextAlignment_ == 0 ? 0.5f * fontSize : 0.0f), bounds_.y + y + getFontVOffset(),

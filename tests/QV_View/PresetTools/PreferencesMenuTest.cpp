@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "QV_View/Controls/Text/QV_View_Label.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/PresetTools/PreferencesTableFixture.h"
 
@@ -165,4 +166,20 @@ TEST(PreferencesMenu, ListPropertiesMakeTheScriptRoundTrip) {
     for (std::sregex_iterator it(written.begin(), written.end(), line), end; it != end; ++it)
         copy->setProperty((*it)[1].str().c_str(), 0, (*it)[2].str().c_str());
     EXPECT_EQ(TextControlFixtures::scriptText([&](FILE* f) { copy->outputProperties(f); }), written);
+}
+
+TEST(PreferencesMenu, TheLatencyRowIsMarkedOnlyWithItsInfoLabel) {
+    TableRig rig;
+    rig.add("AudioPrefs", "BaseLatencyBuffer16", "16 samples", {"off", "16 samples"});
+    EXPECT_EQ(rig.shown(), (ShownRows{"[AudioPrefs]", "BaseLatencyBuffer16=16 samples"})) << "no label, no mark";
+    auto* info = rig.make<QV_View_Label>("Label", {0, 350, 400, 40});
+    info->setName("PreferencesMenuInfo");
+    info->setTextString("stale");
+    EXPECT_EQ(rig.shown(), (ShownRows{"[AudioPrefs]", "* BaseLatencyBuffer16=16 samples"}));
+    const std::string note = info->getText();
+    EXPECT_EQ(note.rfind("* We recommend leaving the 'Base Latency' setting at '16 samples'", 0), 0u) << note;
+    rig.store->setPreference("AudioPrefs", "BaseLatencyBuffer16", "off", 0, 1, nullptr, false, false);
+    rig.table->setProperty("AddToPreferenceIgnoreList", 0, "BaseLatency");
+    EXPECT_EQ(rig.shown(), ShownRows{});
+    EXPECT_STREQ(info->getText(), "") << "each drawing empties the label first";
 }
