@@ -22,7 +22,8 @@ namespace {
 
 namespace fs = boost::filesystem;
 
-// 120 folders of 66 or 67 wavetables each (8,000 files) in the product's machine-wide wavetable folder.
+// 120 folders of 66 or 67 wavetables each (8,000 files, just below a large library) in the product's machine-wide
+// wavetable folder.
 struct WavetableLibrary {
     fs::path root = fs::temp_directory_path() / ("selectors-bench-" + std::to_string(getpid()));
     QV_ProcessDescription product;
@@ -60,7 +61,9 @@ void BM_ScanEightThousandWavetables(benchmark::State& state) {
         WavetableFileTrees::forgetAll();
         benchmark::DoNotOptimize(library.tree());
     }
-    if (!WavetableFileTrees::isLargeLibrary()) state.SkipWithError("not counted as large");
+    int files = 0;
+    for (QV_Tree* bank = library.tree()->firstChild; bank; bank = bank->next) files += bank->countChildren();
+    if (files != 8000) state.SkipWithError("not every file was read");
 }
 BENCHMARK(BM_ScanEightThousandWavetables)->Unit(benchmark::kMillisecond);
 
@@ -102,9 +105,10 @@ void BM_DrawPreferencesTableOf200AtScale2(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) {
         const std::string group = "Group " + std::to_string(i % 10), key = "Preference " + std::to_string(i);
         editor.store->setPreference(group.c_str(), key.c_str(), "on", 0, 1, nullptr, false, false);
-        const QV_PreferenceUIDescription description{key.c_str(), values, 3};
-        editor.store->setPreferenceUIInf(editor.store->getPreferenceAt(i), &description);
     }
+    const QV_PreferenceUIDescription description{"values", values, 3};
+    for (int i = 0; i < editor.store->getNumberOfPreferences(); ++i)
+        editor.store->setPreferenceUIInf(editor.store->getPreferenceAt(i), &description);
     QV_View_PreferencesMenu table(&editor, {0, 0, 430, 600});
     table.setVisible(true, QV_ViewControl::kAllLayers, false);
     SoftwareContext context;
