@@ -169,6 +169,8 @@ public:
     void recordLoadedPreset();
     const LoadedPresetRecord* getLoadedPresetRecord() const { return loadedPresetRecord.get(); }
     void setTuningTableParameter(std::optional<int> index) { tuningTableParameter = index; }
+    // The parameter that shows the module's preset name; a module preset saved later writes its name there.
+    void setModulePresetNameParameter(std::optional<int> index) { modulePresetNameParameter = index; }
     const std::string& getCurrentPresetDBPath() const { return currentPresetDBPath; }
     std::optional<uint64_t> getCurrentPresetId() const {
         return currentPresetIdKnown ? std::optional<uint64_t>(currentPresetId) : std::nullopt;

@@ -13,6 +13,7 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/PresetTools/QV_PresetToolsDrawing.h"
 #include "QV_View/PresetTools/QV_PresetToolsText.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -98,15 +99,7 @@ void QV_View_PresetSaver::draw(QV_Context* context) {
     const QV_Rect r = bounds_;
     context->saveState();
     context->setClipRect(r);
-    if (QV_Graphic* background = getGraphic(0)) background->paint(context, &r, 0, 0, 1.0f, 0.0f, 1.0f);
-    if (QV_Colour* fill = getColour(kBackground)) {
-        context->setColour(fill);
-        context->fillRect(r);
-    }
-    if (QV_Colour* border = getColour(kBorder)) {
-        context->setColour(border);
-        context->strokeRect({r.x + 0.5f, r.y + 0.5f, r.w - 1.0f, r.h - 1.0f}, 1.0f);
-    }
+    PresetToolsDrawing::drawFace(context, *this, r, kBackground, kBorder);
     QV_Colour* text = getColour(kText);
     if (text && moduleMode()) {
         if (QV_Font* font = getFont()) context->setFont(font);

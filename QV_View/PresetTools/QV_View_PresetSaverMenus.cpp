@@ -240,6 +240,7 @@ void QV_View_PresetSaver::saveModule() {
     ModulePresetList* list = param ? QV_ControlEditorAccess::presetList(*this, param->longName) : nullptr;
     if (!list || !engine) return;
     const std::string current = parameterText(*engine, param);
+    list->setModulePresetNameParameter(param->ParamID);
     const std::string title = replacePlaceholder(
         translate(QV_ControlEditorAccess::editorServices(*this), "{moduleName} settings"), "moduleName",
         list->getModuleName());

@@ -19,10 +19,17 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # PresetTools: The preset saver with its menus, save dialogs, drops and module swap actions, the wavetable and
   # profile selector, and the preferences table.
   QV_View/PresetTools/QV_PresetToolsEditorAccess.cpp
+  QV_View/PresetTools/QV_PresetToolsDrawing.cpp
   QV_View/PresetTools/QV_PresetToolsText.cpp
   QV_View/PresetTools/QV_View_PresetSaver.cpp
   QV_View/PresetTools/QV_View_PresetSaverMenus.cpp
   QV_View/PresetTools/QV_View_PresetSaverSwaps.cpp
+  QV_View/PresetTools/QV_WavetableFileTrees.cpp
+  QV_View/PresetTools/QV_View_WavetableSelector.cpp
+  QV_View/PresetTools/QV_View_WavetableSelectorMenu.cpp
+  QV_View/PresetTools/QV_View_PreferencesMenu.cpp
+  QV_View/PresetTools/QV_View_PreferencesMenuDraw.cpp
+  QV_View/PresetTools/QV_View_PreferencesMenuInput.cpp
   # Controls/Base: The control base and what every control is made of: ports, handlers, type records, properties, undo
   # objects, button actions.
   QV_View/Controls/Base/QV_View_Property.cpp

@@ -6,7 +6,9 @@
 #include "QV_View/Browser/QV_View_PresetSelector.h"
 #include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
 #include "QV_View/PresetBrowser/QV_View_PresetTagger.h"
+#include "QV_View/PresetTools/QV_View_PreferencesMenu.h"
 #include "QV_View/PresetTools/QV_View_PresetSaver.h"
+#include "QV_View/PresetTools/QV_View_WavetableSelector.h"
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
 #include "QV_View/DataGraph/QV_View_GraphicsPlotter.h"
 #include "QV_View/DataGraph/QV_View_MultiDataGraph.h"
@@ -131,7 +133,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Meter", 103, 16, 0x1700, &QV_View_Meter::create, nullptr, 0, 1},
     {"MidiAssignMenu", 430, 12, 0x1100, &QV_View_MidiAssignMenu::create, nullptr, 0, 1},
     {"MidiLearnPane", 200, 200, 0, nullptr, nullptr, 0, 1},
-    {"Modal Profile Selector", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
+    {"Modal Profile Selector", 26, 12, 0x1700, &QV_View_WavetableSelector::createProfileSelector, nullptr, 0, 1},
     {"ModAssigner", 64, 12, 0, &QV_View_ModAssigner::create, nullptr, 0, 1},
     {"ModGraphView", 64, 64, 0x1700, &QV_View_ModGraphView::create, nullptr, 0, 1},
     {"ModMatrixRack", 200, 100, 0x1700, &QV_View_ModMatrixRack::Control::create, nullptr, 0, 1},
@@ -146,7 +148,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"Palette", 24, 103, 0x1700, &QV_View_Palette::create, nullptr, 0, 1},
     {"Pane", 200, 200, 0, &QV_View_Pane::create, nullptr, 0, 1},
     {"PNoise", 128, 32, 0, &QV_View_PNoise::create, nullptr, 0, 1},
-    {"PreferencesMenu", 430, 12, 0x1100, nullptr, nullptr, 0, 1},
+    {"PreferencesMenu", 430, 12, 0x1100, &QV_View_PreferencesMenu::create, nullptr, 0, 1},
     {"PresetBrowser", 200, 100, 0, &QV_View_PresetBrowser::create, nullptr, 824, 1},
     {"PresetInspector", 200, 100, 0, nullptr, nullptr, 0, 1},
     {"PresetManager", 400, 400, 0, &QV_View_PresetManager::create, nullptr, 0, 1},
@@ -182,7 +184,8 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"ValueDisplay", 64, 12, 0x1100, &QV_View_ValueDisplay::create, nullptr, 0, 1},
     {"ViewLight", 128, 32, 0, &QV_ViewLight::create, nullptr, 0, 1},
     {"ViewPrimitive", 128, 32, 0x1700, &QV_ViewPrimitive::create, nullptr, 0, 1},
-    {"WavetableSelector On-Off", 26, 12, 0x1700, nullptr, nullptr, 0, 1},
+    {"WavetableSelector On-Off", 26, 12, 0x1700, &QV_View_WavetableSelector::createWavetableSelector, nullptr, 0,
+     1},
     {"Wire In", 24, 24, 0x1700, &QV_View_WireIn::create, nullptr, 0, 1},
     {"Wire Out", 24, 24, 0x1700, &QV_View_WireOut::create, nullptr, 0, 1},
     {"XY", 167, 167, 0x1700, &QV_View_XY::create, nullptr, 0, 1},

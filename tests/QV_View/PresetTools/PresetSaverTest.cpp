@@ -330,3 +330,23 @@ TEST(PresetSaver, EditMenuAttachesThePaneAndTheScriptKeepsIt) {
               std::string("WOOOPS... ") + rig.saver->getName() + " wants clientpane Missing, but it doesn't exist...\n");
     EXPECT_EQ(rig.saver->getClientPane(), nullptr);
 }
+
+TEST(PresetSaver, ASavedModulePresetWritesItsNameToTheSaversParameter) {
+    SaverRig rig;
+    QV_View_PresetSaver* saver = rig.moduleSaver(kModulePreset, "Osc 1", 64, {10, 40, 60, 14});
+    ModulePresetList* osc = rig.engine().findModulePresetList("Osc 1");
+    ASSERT_NE(osc, nullptr);
+    const fs::path folder = fs::path(rig.tmp.path()) / "Osc Presets";
+    fs::create_directories(folder);
+    PresetFolder* root = osc->createRootFolder();
+    osc->setSelectedFolder(root->addChild(std::make_unique<PresetFSFolder>("Osc Presets", folder.string())), false);
+
+    rig.viewMan().pick = "Save Osc 1 settings";
+    saver->mouseDown({20, 45}, kControl);
+    ASSERT_EQ(rig.viewMan().dialogs.size(), 1u);
+    EXPECT_EQ(rig.viewMan().dialogs.back().name, "QV_View_PresetSaver.saveModule");
+    rig.engine().sentTexts.clear();
+    rig.viewMan().dialogs.back().answer("Save", {{"NameText", " Bright Lead "}});
+    EXPECT_TRUE(fs::exists(folder / "Bright Lead.kfp"));
+    EXPECT_EQ(rig.sentTo(kModulePreset), std::vector<std::string>{"Bright Lead"});
+}

@@ -95,7 +95,10 @@ static void expectCreatedByRecords(std::initializer_list<CreatedType> types) {
 }
 
 TEST(ControlTypeRecords, PresetToolsAreCreatedByTheirRecords) {
-    expectCreatedByRecords({{"PresetSaver", 26, 12}});
+    expectCreatedByRecords({{"PresetSaver", 26, 12},
+                            {"WavetableSelector On-Off", 26, 12},
+                            {"Modal Profile Selector", 26, 12},
+                            {"PreferencesMenu", 430, 12, 0x1100}});
 }
 
 TEST(ControlTypeRecords, WaveSetAndGraphTypesHaveTheirControls) {
