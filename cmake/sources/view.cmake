@@ -50,6 +50,14 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlModDrop.cpp
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
+  # SplineEditor: The spline editor: its control with ports and curves, its tool codes and palette, controllers,
+  # editing tools, hit testing and grids.
+  QV_View/SplineEditor/QV_SplineEdit_Control.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ControlCurves.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ControlMenus.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ControlPalette.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ControllerPassThrough.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ToolCodes.cpp
   # EditTools: The edit mode's tools: the inspector's value fields, the composite view, the cursor editor, the tree
   # graph outliner, and their doors to the editor.
   QV_View/EditTools/QV_View_EditMenus.cpp
