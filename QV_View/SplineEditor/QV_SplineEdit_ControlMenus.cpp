@@ -34,8 +34,9 @@ void QV_UnorderedSplineEditor::collectCompatibleModules() {
         if (!module || std::find(compatibleModules.begin(), compatibleModules.end(), module) != compatibleModules.end())
             continue;
         compatibleModules.push_back(module);
-        QV_STD::printMessage("CompatibleModule: %.*s", int(strnlen(module->shortName, sizeof module->shortName)),
-                             module->shortName);
+        char name[sizeof module->shortName + 1] = {};
+        std::memcpy(name, module->shortName, strnlen(module->shortName, sizeof module->shortName));
+        QV_STD::printMessage("CompatibleModule: %s", name);
     }
 }
 

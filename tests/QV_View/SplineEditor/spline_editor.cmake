@@ -1,0 +1,5 @@
+voxarum_test(test_spline_editor_control SOURCES
+  QV_View/SplineEditor/SplineEditorControlTest.cpp
+  QV_View/SplineEditor/SplineEditorPaletteTest.cpp
+  LIBS voxarum_view
+)
