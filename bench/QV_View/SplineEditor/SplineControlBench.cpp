@@ -9,8 +9,10 @@ namespace SplineEditorFixtures {
 
 namespace {
 
+using BenchEditor = BasicSplineEditor<ControlFixtures::ControlViewMan>;
+
 void BM_SplineUpdatePaletteItems112(benchmark::State& state) {
-    SplineEditor scene;
+    BenchEditor scene;
     scene.deliverPositions({0, 30, 60, 90});
     if (scene.editor->items.size() != 112) state.SkipWithError("the palette does not hold 112 items");
     for (auto _ : state) {
@@ -21,7 +23,7 @@ void BM_SplineUpdatePaletteItems112(benchmark::State& state) {
 BENCHMARK(BM_SplineUpdatePaletteItems112)->Unit(benchmark::kMicrosecond);
 
 void BM_SplineSyncGuidesUnchanged(benchmark::State& state) {
-    SplineEditor scene;
+    BenchEditor scene;
     scene.editor->syncGuides();  // the shadows take the guides once
     const int sent = scene.engine.sent(scene.engine.guideIds[0]);
     for (auto _ : state) {

@@ -5,7 +5,7 @@
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "support/LogCapture.h"
-#include "tests/QV_View/SplineEditor/SplineEditorFixtures.h"
+#include "tests/QV_View/SplineEditor/SplineEditorScene.h"
 
 using namespace SplineEditorFixtures;
 

@@ -1,7 +1,7 @@
 #pragma once
 // A spline editor over a test engine: one curve module publishing its descriptor "CurveMD", eight curve
 // positions, eight curves, the pre-listen curve and switch, and three guides; a controller that binds the codes
-// a test gives it; and a view manager that keeps undo records and the menus shown.
+// a test gives it; and the editor over them.
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -15,7 +15,6 @@
 #include "QV_View/SplineEditor/QV_SplineEdit_Control.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
-#include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 
 namespace SplineEditorFixtures {
 
@@ -147,18 +146,10 @@ public:
     int guideIndex = -1;
 };
 
-class SplineViewMan : public MenuPicking::PickingViewMan {
-public:
-    using PickingViewMan::PickingViewMan;
-    ~SplineViewMan() override { undo.clear(); }
-    void addUndoObject(QV_UndoObject* record) override { undo.emplace_back(record); }
-    // The editor's own menu table, so that edit menus reach showMenu like context menus do.
-    QV_IMenuBuilder* getMenuBuilder() override { return QV_ViewMan::getMenuBuilder(); }
-    std::vector<std::unique_ptr<QV_UndoObject>> undo;
-};
-
-struct SplineEditor {
-    explicit SplineEditor(bool bind = true) : viewMan(&engine) {
+// The editor over a view manager of the caller's choice (tests pick menus, benchmarks need none).
+template <typename ViewMan>
+struct BasicSplineEditor {
+    explicit BasicSplineEditor(bool bind = true) : viewMan(&engine) {
         root = new ViewInterfaceFixture::PortControl(&viewMan, "root", {0, 0, 600, 400});
         viewMan.setRootControl(root);
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
@@ -169,7 +160,7 @@ struct SplineEditor {
         editor->setControllers(&edit, &shapes, &morph, &shapes);
         if (bind) bindModule();
     }
-    ~SplineEditor() {
+    ~BasicSplineEditor() {
         viewMan.setRootControl(nullptr);
         delete root;
     }
@@ -191,7 +182,7 @@ struct SplineEditor {
     }
 
     CurveEngine engine;
-    SplineViewMan viewMan;
+    ViewMan viewMan;
     ViewInterfaceFixture::PortControl* root = nullptr;
     QV_UnorderedSplineEditor* editor = nullptr;
     TestController edit, shapes, morph;

@@ -9,7 +9,7 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "support/GoldenImage.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
-#include "tests/QV_View/SplineEditor/SplineEditorFixtures.h"
+#include "tests/QV_View/SplineEditor/SplineEditorScene.h"
 
 // Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
 namespace SplineEditorFixtures {
