@@ -67,6 +67,17 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/EditTools/QV_CompositeView.cpp
   QV_View/EditTools/QV_EditToolAccess.cpp
   QV_View/EditTools/QV_View_TreeGraph.cpp
+  # SplineEditor: The spline editor's core: the editing-tool interface with its table of constant answers, cursors
+  # and help texts, the shared point, selection and loop-region tools, hit testing, and the grids.
+  QV_View/SplineEditor/QV_SplineEdit_Tool.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ToolTable.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ToolHelpers.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ToolPoint.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ToolSelect.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ToolRegion.cpp
+  QV_View/SplineEditor/QV_SplineEdit_HitTest.cpp
+  QV_View/SplineEditor/QV_SplineEdit_GridNormal.cpp
+  QV_View/SplineEditor/QV_SplineEdit_GridHarmonic.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser, grids, drawing, refresh,
   # hover and menus, sample drop and peak export; the multi data graph and the graphics plotter.
   QV_View/DataGraph/QV_DataGraphRecords.cpp

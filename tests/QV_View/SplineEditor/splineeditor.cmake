@@ -1,0 +1,12 @@
+voxarum_test(test_spline_grids SOURCES
+  QV_View/SplineEditor/SplineGridTest.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
+voxarum_test(test_spline_hit_test SOURCES
+  QV_View/SplineEditor/SplineHitTestTest.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
+voxarum_test(test_spline_tool_contract SOURCES
+  QV_View/SplineEditor/SplineToolContractTest.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
