@@ -141,8 +141,11 @@ void QV_UnorderedSplineEditor::setControllers(Abstract_UNO_EditController* edit,
     morphController = morph ? morph : &ownControllers_[2];
     shapeList = shapes_list ? shapes_list : &ownControllers_[1];
     activeController = editController;
-    for (Abstract_UNO_EditController* controller : {editController, shapesController, morphController})
+    for (Abstract_UNO_EditController* controller : {editController, shapesController, morphController}) {
         controller->setFrame(curveArea(), &editCurve, &morphTarget, viewStart, viewEnd);
+        controller->setCurrentTool(&sharedTools.pointTool);
+        controller->setGrid(harmonicGridOn ? static_cast<Abstract_UNO_Grid*>(&harmonicGrid) : &normalGrid);
+    }
 }
 
 QV_Rect QV_UnorderedSplineEditor::curveArea() const {
@@ -198,7 +201,7 @@ void QV_UnorderedSplineEditor::setParameterValue(int port, const void* value) {
             return;
         case kEditCurvePort:
             if (!takeCurve(port, value, editCurve)) return;
-            gridCyclic = !editCurve.isOpen();
+            normalGrid.setCyclic(!editCurve.isOpen());
             break;
         case kMorphTargetPort:
             if (!takeCurve(port, value, morphTarget)) return;

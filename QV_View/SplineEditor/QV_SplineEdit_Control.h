@@ -21,6 +21,8 @@
 #include "QV_View/Controls/Sliders/iRangeSliderClient.h"
 #include "QV_View/Input/QV_Cursor.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Controller.h"
+#include "QV_View/SplineEditor/QV_SplineEdit_Grid.h"
+#include "QV_View/SplineEditor/QV_SplineEdit_ToolShared.h"
 
 class QV_View_SVG;
 struct QV_ModuleInfo;
@@ -149,12 +151,9 @@ public:
     float mouseTravel = 200.0f;
     std::string cursorName = "System.Arrow";
 
-    // Grid and shared-tool settings the palette drives.
-    int gridXDivisions = 4;
-    int gridYDivisions = 4;
-    bool gridCyclic = true;
-    int pointMoveMode = 0;
-    int selectionMode = 1;
+    UNO_SharedTools sharedTools;
+    UNO_Grid_NormalizedAdjustable normalGrid;
+    UNO_Grid_LogarithmicX harmonicGrid;
 
     // Import settings.
     bool importPanelOpen = false;

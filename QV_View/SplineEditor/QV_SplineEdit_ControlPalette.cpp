@@ -67,12 +67,13 @@ void QV_UnorderedSplineEditor::updatePaletteItems() {
                 item.minimum = moduleDescriptor.smallestGrid;
                 item.maximum = moduleDescriptor.largestGrid;
                 item.enabled = !harmonicGridOn;
-                item.value = gridXDivisions;
+                item.value = normalGrid.getXDivisions();
                 break;
             case SqueezeTrimStop: {
                 const bool editing = activeController == editController;
                 setFlags(item, editing, editing, false);
-                item.value = pointMoveMode >= 0 && pointMoveMode <= 3 ? moveModeForMenu(pointMoveMode) : 0;
+                const int mode = sharedTools.pointTool.moveMode;
+                item.value = mode >= 0 && mode <= 3 ? moveModeForMenu(mode) : 0;
                 break;
             }
             case Help:
@@ -203,13 +204,14 @@ void QV_UnorderedSplineEditor::handleToolCode(int code, int value) {
             return;
         }
         case GX:
-            gridXDivisions = value < 1 ? 1 : value;
+            normalGrid.setXDivisions(value);
             break;
         case GY:
-            gridYDivisions = value < 1 ? 1 : value;
+            normalGrid.setYDivisions(value);
+            harmonicGrid.setYDivisions(value);
             break;
         case SqueezeTrimStop:
-            if (value >= 0 && value <= 3) pointMoveMode = moveModeForMenu(value);
+            if (value >= 0 && value <= 3) sharedTools.pointTool.moveMode = moveModeForMenu(value);
             break;
         case Help:
             showHelp = value != 0;
@@ -222,7 +224,7 @@ void QV_UnorderedSplineEditor::handleToolCode(int code, int value) {
         }
         case Select:
         case HSelect:
-            selectionMode = code == Select ? 0 : 1;
+            sharedTools.selectionRectangle.mode = code == Select ? UNO_ToolTable::kRectangleMode : UNO_ToolTable::kHorizontalMode;
             if (!activeController->performToolCode(code, value)) {
                 refreshPalette();
                 return;
@@ -255,9 +257,13 @@ void QV_UnorderedSplineEditor::handleToolCode(int code, int value) {
             if (!sampleLoaded) QV_STD::printMessage("Import Do without loaded wav file!");
             refreshPalette();
             return;
-        case HarmonicGrid:
+        case HarmonicGrid: {
             harmonicGridOn = !harmonicGridOn;
+            Abstract_UNO_Grid* grid = harmonicGridOn ? static_cast<Abstract_UNO_Grid*>(&harmonicGrid) : &normalGrid;
+            editController->setGrid(grid);
+            shapesController->setGrid(grid);
             break;
+        }
         case ExportWav:
             QV_STD::printMessage("ToolCode::ExportWav");
             refreshPalette();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ObjectLibrary/Splines/UnoSpline_Array.h"
+#include "QV_View/SplineEditor/QV_SplineEdit_HitTest.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 #include "VoxarumFrame/Geometry/vecT.h"
 
@@ -17,19 +18,6 @@ class QV_Colour;
 class QV_Context;
 class QV_ViewMan;
 struct PaletteItem;
-
-// One curve as the editor shows it: the curve area in control pixels, the visible part of the curve's width and
-// the loop band's geometry.
-struct CurveFrame {
-    QV_Rect bounds;
-    float viewEnd = 1.0f;
-    float viewStart = 0.0f;
-    UnoSpline::Array* curve = nullptr;
-    float bandOffset = 0.0f;
-    float bandHeight = 12.0f;
-    float handleSpread = 6.0f;
-    float handleWidth = 12.0f;
-};
 
 // The tools a mode binds, one per element the mouse can hit; each may be null.
 struct ToolSet {

@@ -37,14 +37,16 @@ TEST(SplineEditorControl, NewControlHoldsTheDefaultsBeforeAnyEngineValue) {
     EXPECT_EQ(xs(e.morphTarget), (std::vector<float>{0.0f, 0.13f, 0.33f, 0.5f, 0.64f, 0.83f, 1.0f}));
     EXPECT_EQ(e.morphTarget.Points[3].XY.y, 1.0f);
     EXPECT_FALSE(UnoSpline::differs(e.guide2, e.editCurve));
-    EXPECT_EQ(e.gridXDivisions, 16);
-    EXPECT_EQ(e.gridYDivisions, 4);
+    EXPECT_EQ(e.normalGrid.getXDivisions(), 16);
+    EXPECT_EQ(e.normalGrid.getYDivisions(), 4);
     EXPECT_EQ(e.numPositions, 2);
     EXPECT_EQ(e.positions[0].flags & 1, 1);
     EXPECT_EQ(e.positions[1].flags & 1, 1);
     EXPECT_EQ(e.positions[2].flags, 0);
     EXPECT_EQ(e.moduleDescriptor.numCurves, 2);
     EXPECT_EQ(e.activeController, e.editController);
+    EXPECT_EQ(scene.edit.currentTool, static_cast<Abstract_UNO_Edit*>(&e.sharedTools.pointTool));
+    EXPECT_EQ(scene.morph.grid, static_cast<Abstract_UNO_Grid*>(&e.normalGrid));
 }
 
 TEST(SplineEditorControl, WrongMagicsAreLoggedAndIgnored) {
@@ -55,7 +57,7 @@ TEST(SplineEditorControl, WrongMagicsAreLoggedAndIgnored) {
     bad.magic = 0x12345678;
     e.setParameterValue(0, &bad);
     EXPECT_TRUE(log.contains("QV_UnorderedSplineEditor::setParameterValue Port 0 is not an ModuleDescriptor"));
-    EXPECT_EQ(e.gridXDivisions, 16);
+    EXPECT_EQ(e.normalGrid.getXDivisions(), 16);
 
     UnoSpline::Array curve = line(0.2f, 0.3f);
     curve.magic = 0x12345678;
@@ -75,14 +77,14 @@ TEST(SplineEditorControl, WrongMagicsAreLoggedAndIgnored) {
 TEST(SplineEditorControl, AnotherModulesDescriptorResetsTheGridAndTheSameModulesDoesNot) {
     SplineEditor scene;
     QV_UnorderedSplineEditor& e = *scene.editor;
-    EXPECT_EQ(e.gridXDivisions, 8);
+    EXPECT_EQ(e.normalGrid.getXDivisions(), 8);
     e.handleToolCode(ToolCode::GX, 12);
     QV_ModuleDescriptor same = descriptor("Osc", 0, 5);
     e.setParameterValue(0, &same);
-    EXPECT_EQ(e.gridXDivisions, 12);
+    EXPECT_EQ(e.normalGrid.getXDivisions(), 12);
     QV_ModuleDescriptor other = descriptor("Env", 1, 6);
     e.setParameterValue(0, &other);
-    EXPECT_EQ(e.gridXDivisions, 6);
+    EXPECT_EQ(e.normalGrid.getXDivisions(), 6);
 
     // Ranges from the engine divide: a zero default and a turned range are mended.
     LogCapture log;
@@ -90,7 +92,7 @@ TEST(SplineEditorControl, AnotherModulesDescriptorResetsTheGridAndTheSameModules
     broken.smallestGrid = 30;
     broken.largestGrid = 0;
     e.setParameterValue(0, &broken);
-    EXPECT_EQ(e.gridXDivisions, 1);
+    EXPECT_EQ(e.normalGrid.getXDivisions(), 1);
     EXPECT_EQ(e.moduleDescriptor.smallestGrid, 1);
     EXPECT_EQ(e.moduleDescriptor.largestGrid, 30);
     EXPECT_TRUE(log.contains("turned round"));
@@ -105,8 +107,13 @@ TEST(SplineEditorControl, TheEditorBindsTheCurvePortsItselfAndScriptsCannot) {
     EXPECT_STREQ(e.getPort(4)->parameter->shortName, "Crv2");
     EXPECT_STREQ(e.getPort(7)->parameter->shortName, "Gd3");
     EXPECT_STREQ(e.getPort(8)->parameter->shortName, "Lstn");
-    // The engine's curve arrived through the bound port.
+    // The engine's curve arrived through the bound port; a closed curve makes the grid cyclic.
     EXPECT_EQ(e.editCurve.count, 2);
+    EXPECT_TRUE(e.normalGrid.isCyclic());
+    UnoSpline::Array open = line(0.0f, 1.0f);
+    open.curveFlags = UnoSpline::CurveFlag::openCurve;
+    e.setParameterValue(3, &open);
+    EXPECT_FALSE(e.normalGrid.isCyclic());
 
     for (int port : {3, 4}) {
         EXPECT_TRUE(e.connectParameterPort(port, scene.engine.getParameterInfo(scene.engine.curveIds[5], false)));

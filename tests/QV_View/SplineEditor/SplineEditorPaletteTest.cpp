@@ -135,12 +135,12 @@ TEST(SplineEditorPalette, ItemStatesFollowTheEditor) {
     const int menuToMode[][2] = {{0, 2}, {1, 1}, {2, 0}, {3, 3}};
     for (const auto& [menu, mode] : menuToMode) {
         e.handleToolCode(ToolCode::SqueezeTrimStop, menu);
-        EXPECT_EQ(e.pointMoveMode, mode);
+        EXPECT_EQ(e.sharedTools.pointTool.moveMode, mode);
         e.updatePaletteItems();
         EXPECT_EQ(item(ToolCode::SqueezeTrimStop).value, menu);
     }
     e.handleToolCode(ToolCode::SqueezeTrimStop, 4);
-    EXPECT_EQ(e.pointMoveMode, 3);
+    EXPECT_EQ(e.sharedTools.pointTool.moveMode, 3);
 
     // The import items show only with the panel open, the multi-frame ones only for a multi-frame sample.
     EXPECT_FALSE(item(ToolCode::ImportTolerance).visible);
@@ -149,10 +149,23 @@ TEST(SplineEditorPalette, ItemStatesFollowTheEditor) {
     EXPECT_TRUE(item(ToolCode::ImportTolerance).visible);
     EXPECT_FALSE(item(ToolCode::ImportMaxNumFrames).visible);
 
+    EXPECT_EQ(scene.edit.grid, static_cast<Abstract_UNO_Grid*>(&e.normalGrid));
     e.handleToolCode(ToolCode::HarmonicGrid, 1);
     e.updatePaletteItems();
     EXPECT_FALSE(item(ToolCode::GX).enabled);
     EXPECT_TRUE(item(ToolCode::HarmonicGrid).selected);
+    EXPECT_EQ(scene.edit.grid, static_cast<Abstract_UNO_Grid*>(&e.harmonicGrid));
+    EXPECT_EQ(scene.shapes.grid, static_cast<Abstract_UNO_Grid*>(&e.harmonicGrid));
+    e.handleToolCode(ToolCode::GY, 7);
+    EXPECT_EQ(e.harmonicGrid.getYDivisions(), 7);
+    EXPECT_EQ(e.normalGrid.getYDivisions(), 7);
+
+    // Select and HSelect set the shared selection rectangle's mode before the controller hears the code.
+    e.handleToolCode(ToolCode::Select, 1);
+    EXPECT_EQ(e.sharedTools.selectionRectangle.mode, 0);
+    EXPECT_EQ(scene.edit.performed.back(), ToolCode::Select);
+    e.handleToolCode(ToolCode::HSelect, 1);
+    EXPECT_EQ(e.sharedTools.selectionRectangle.mode, 1);
 
     // Morph needs a curve after the edit curve in the module's count.
     e.setEditCurve(7, false);
