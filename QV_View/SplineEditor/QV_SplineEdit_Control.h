@@ -180,6 +180,8 @@ private:
     void setupPaletteItems();
     // Makes the controller the active one with the curve frame; the next guide sync re-runs its mode code.
     void activateController(Abstract_UNO_EditController* controller);
+    // The import panel's settings: they change no curve, so only the palette follows. False for other codes.
+    bool applyImportSetting(int code, int value);
     // A curve port's value: checked and copied into the curve; false (logged) when refused.
     bool takeCurve(int port, const void* value, UnoSpline::Array& into);
     void takePositions(const void* value);

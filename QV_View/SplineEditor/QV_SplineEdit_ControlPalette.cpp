@@ -144,6 +144,44 @@ bool QV_UnorderedSplineEditor::isToolCodeAvailable(int code, int value) {
     }
 }
 
+bool QV_UnorderedSplineEditor::applyImportSetting(int code, int value) {
+    using namespace ToolCode;
+    switch (code) {
+        case ImportToggle:
+            importPanelOpen = !importPanelOpen;
+            return true;
+        case ImportTolerance:
+            importTolerance = value;
+            return true;
+        case ImportMaxNumPoints:
+            importMaxPoints = value;
+            return true;
+        case ImportReticulator:
+            importFitStyle = value;
+            return true;
+        case ImportMaxNumFrames:
+            importMaxFrames = value;
+            return true;
+        case AnalysisPrecision:
+            analysisPrecision = value;
+            return true;
+        case Dissimilarity:
+            dissimilarity = value;
+            return true;
+        case ImportOptimizeEnds:
+            optimizeEnds = value != 0;
+            return true;
+        case ImportOptimizePhase:
+            optimizePhase = value != 0;
+            return true;
+        case PitchOrAll:
+            pitchOrAll = !pitchOrAll;
+            return true;
+        default:
+            return false;
+    }
+}
+
 void QV_UnorderedSplineEditor::activateController(Abstract_UNO_EditController* controller) {
     activeController = controller;
     controller->setFrame(curveArea(), &editCurve, &morphTarget, viewStart, viewEnd);
@@ -153,7 +191,7 @@ void QV_UnorderedSplineEditor::activateController(Abstract_UNO_EditController* c
 
 void QV_UnorderedSplineEditor::handleToolCode(int code, int value) {
     using namespace ToolCode;
-    if (code >= Count || code < 0) {
+    if (code >= Count || code < 0 || applyImportSetting(code, value)) {
         refreshPalette();
         return;
     }
@@ -224,34 +262,13 @@ void QV_UnorderedSplineEditor::handleToolCode(int code, int value) {
         }
         case Select:
         case HSelect:
-            sharedTools.selectionRectangle.mode = code == Select ? UNO_ToolTable::kRectangleMode : UNO_ToolTable::kHorizontalMode;
+            sharedTools.selectionRectangle.mode =
+                code == Select ? UNO_ToolTable::kRectangleMode : UNO_ToolTable::kHorizontalMode;
             if (!activeController->performToolCode(code, value)) {
                 refreshPalette();
                 return;
             }
             break;
-        case ImportToggle:
-        case ImportTolerance:
-        case ImportOptimizeEnds:
-        case ImportOptimizePhase:
-        case ImportMaxNumPoints:
-        case ImportReticulator:
-        case ImportMaxNumFrames:
-        case AnalysisPrecision:
-        case Dissimilarity:
-        case PitchOrAll:
-            if (code == ImportToggle) importPanelOpen = !importPanelOpen;
-            if (code == ImportTolerance) importTolerance = value;
-            if (code == ImportMaxNumPoints) importMaxPoints = value;
-            if (code == ImportReticulator) importFitStyle = value;
-            if (code == ImportMaxNumFrames) importMaxFrames = value;
-            if (code == AnalysisPrecision) analysisPrecision = value;
-            if (code == Dissimilarity) dissimilarity = value;
-            if (code == ImportOptimizeEnds) optimizeEnds = value != 0;
-            if (code == ImportOptimizePhase) optimizePhase = value != 0;
-            if (code == PitchOrAll) pitchOrAll = !pitchOrAll;
-            refreshPalette();
-            return;
         case ImportDo:
             // The import itself belongs to the WAV import; without a loaded sample there is nothing to run.
             if (!sampleLoaded) QV_STD::printMessage("Import Do without loaded wav file!");
