@@ -130,6 +130,37 @@ TEST(SplineEditorControl, PositionsWithoutAFlaggedEditCurveSelectCurveZero) {
     EXPECT_EQ(e.editCurveIndex, 0);
     EXPECT_EQ(editFlagged(e), 0);
     EXPECT_EQ(e.morphTargetIndex, 1);
+
+    // Of several flagged records the first wins; each further one is logged.
+    scene.engine.setPositions({0, 30, 60, 90}, 1);
+    auto records = scene.engine.stored<std::array<QV_CurvePosition, kCurves>>(scene.engine.positionsId);
+    records[2].flags |= 2;
+    records[3].flags |= 2;
+    scene.engine.store(scene.engine.positionsId, records);
+    LogCapture log;
+    e.setParameterValue(1, scene.engine.getParameterValue(scene.engine.positionsId));
+    e.timer();
+    EXPECT_EQ(log.count("case SplinePort_Positions: EditSelected != -1"), 2u);
+    EXPECT_EQ(e.editCurveIndex, 1);
+    EXPECT_EQ(editFlagged(e), 1);
+}
+
+TEST(SplineEditorControl, MissingSwitchAndFirstGuideAreLoggedTheOtherGuidesSkipped) {
+    SplineEditor scene(false);
+    QV_ModuleDescriptor made = descriptor();
+    copyField(made.preListenSwitch, 8, "Nope");
+    copyField(made.guideNames[0], 8, "Gx");
+    copyField(made.guideNames[1], 8, "Gy");
+    scene.engine.store(scene.engine.descriptorId, made);
+    LogCapture log;
+    scene.bindModule();
+    EXPECT_TRUE(log.contains("ParamInfo == nullptr 1 Osc Nope"));
+    EXPECT_TRUE(log.contains("ParamInfo == nullptr 2 Osc Gx"));
+    EXPECT_FALSE(log.contains("Gy"));
+    EXPECT_EQ(scene.editor->getPort(8)->parameter, nullptr);
+    EXPECT_EQ(scene.editor->getPort(6)->parameter, nullptr);
+    ASSERT_NE(scene.editor->getPort(7)->parameter, nullptr);
+    EXPECT_STREQ(scene.editor->getPort(7)->parameter->shortName, "Gd3");
 }
 
 TEST(SplineEditorControl, CurveNameFormatsFromTheEngineAreLimitedToOneNumber) {
