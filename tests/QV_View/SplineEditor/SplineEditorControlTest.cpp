@@ -47,6 +47,10 @@ TEST(SplineEditorControl, NewControlHoldsTheDefaultsBeforeAnyEngineValue) {
     EXPECT_EQ(e.activeController, e.editController);
     EXPECT_EQ(scene.edit.currentTool, static_cast<Abstract_UNO_Edit*>(&e.sharedTools.pointTool));
     EXPECT_EQ(scene.morph.grid, static_cast<Abstract_UNO_Grid*>(&e.normalGrid));
+    const std::vector<std::string> cursors = e.getUsedCursorNames();
+    ASSERT_EQ(cursors.size(), 26u);
+    EXPECT_EQ(cursors.front(), "UnoSplineWave.Arrow");
+    EXPECT_EQ(cursors.back(), "UnoSplineWave.MoveRegionRight");
 }
 
 TEST(SplineEditorControl, WrongMagicsAreLoggedAndIgnored) {

@@ -131,6 +131,11 @@ public:
         return !menuCodes.empty();
     }
     bool handleKey(int, uint32_t) override { return true; }
+    void updatePaletteItems(std::vector<PaletteItem>& items) override {
+        ++paletteUpdates;
+        for (PaletteItem& item : items)
+            if (hidden.count(int(item.id))) item.visible = false;
+    }
     int getShapeCount() override { return int(shapes.size()); }
     UnoSpline::Array* getShape(int index) override { return &shapes[size_t(index)]; }
     bool shapesChanged() override { return changed; }
@@ -138,6 +143,8 @@ public:
 
     std::set<int> bound;
     std::set<int> unavailable;
+    std::set<int> hidden;
+    int paletteUpdates = 0;
     std::vector<int> performed;
     std::vector<int> menuCodes;
     std::map<int, std::string> menuLabels;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/SplineEditor/SplineEditorScene.h"
@@ -223,4 +224,22 @@ TEST(SplineEditorPalette, ContextMenuShowsCommandsEnabledByAvailability) {
     EXPECT_TRUE(scene.viewMan.find("Delete")->disabled());
     EXPECT_FALSE(scene.viewMan.find("CurveToGuide")->disabled());
     EXPECT_EQ(scene.edit.performed.back(), ToolCode::FlipX);
+}
+
+TEST(SplineEditorPalette, TimerRebuildsAnAttachedPaletteWhileTheEditControllerHidesRotate) {
+    SplineEditor scene;
+    QV_UnorderedSplineEditor& e = *scene.editor;
+    auto* palette = new QV_View_Palette(&scene.viewMan, {300, 0, 100, 200});
+    scene.root->addControl(palette, QV_ViewControl::kAllLayers, false);
+    palette->disconnectClient(&e, true);
+    palette->layoutItems();
+    scene.ticks(12);
+    const int settled = scene.edit.paletteUpdates;
+    scene.ticks(5);
+    EXPECT_EQ(scene.edit.paletteUpdates, settled);
+    scene.edit.hidden = {ToolCode::Rotate};
+    palette->layoutItems();
+    const int hiding = scene.edit.paletteUpdates;
+    scene.ticks(5);
+    EXPECT_EQ(scene.edit.paletteUpdates, hiding + 5);
 }
