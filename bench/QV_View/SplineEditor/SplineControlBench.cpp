@@ -1,5 +1,5 @@
 // The spline editor's work on every palette draw and every tenth timer tick: the states of its 112 palette items,
-// and the guide check with three unchanged guides.
+// and the guide check with three unchanged guides of 256 points.
 #include <benchmark/benchmark.h>
 
 #include "tests/QV_View/SplineEditor/SplineEditorFixtures.h"
@@ -9,7 +9,10 @@ namespace SplineEditorFixtures {
 
 namespace {
 
-using BenchEditor = BasicSplineEditor<ControlFixtures::ControlViewMan>;
+// With the editor's own controllers, which bind nothing: the figures are the editor's share.
+struct BenchEditor : BasicSplineEditor<ControlFixtures::ControlViewMan> {
+    BenchEditor() { editor->setControllers(nullptr, nullptr, nullptr, nullptr); }
+};
 
 void BM_SplineUpdatePaletteItems112(benchmark::State& state) {
     BenchEditor scene;
@@ -24,6 +27,12 @@ BENCHMARK(BM_SplineUpdatePaletteItems112)->Unit(benchmark::kMicrosecond);
 
 void BM_SplineSyncGuidesUnchanged(benchmark::State& state) {
     BenchEditor scene;
+    // Full guides: the comparison with the shadows has every point to look at.
+    for (UnoSpline::Array* guide : scene.editor->guideList) {
+        guide->count = UnoSpline::kMaxPoints;
+        for (int i = 0; i < UnoSpline::kMaxPoints; ++i)
+            guide->Points[i].XY = {float(i) / float(UnoSpline::kMaxPoints - 1), 0.5f};
+    }
     scene.editor->syncGuides();  // the shadows take the guides once
     const int sent = scene.engine.sent(scene.engine.guideIds[0]);
     for (auto _ : state) {
