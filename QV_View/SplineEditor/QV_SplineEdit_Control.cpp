@@ -93,7 +93,7 @@ uint32_t readMagic(const void* value) {
 }
 
 // Whether the bound parameter can hold a value of that size: engine blocks smaller than the record are not read.
-bool holds(const QV_ParameterPort* record, size_t size) {
+bool portCanHold(const QV_ParameterPort* record, size_t size) {
     return !record || !record->parameter || record->parameter->maxValue >= float(size);
 }
 
@@ -235,7 +235,7 @@ bool QV_UnorderedSplineEditor::takeCurve(int port, const void* value, UnoSpline:
         return false;
     }
     UnoSpline::Array incoming;
-    if (!holds(portAt(port), sizeof incoming)) {
+    if (!portCanHold(portAt(port), sizeof incoming)) {
         QV_STD::printMessage(kNotASpline, port);
         return false;
     }
@@ -249,7 +249,7 @@ bool QV_UnorderedSplineEditor::takeCurve(int port, const void* value, UnoSpline:
 }
 
 void QV_UnorderedSplineEditor::takeDescriptor(const void* value) {
-    if (readMagic(value) != QV_ModuleDescriptor::kMagic || !holds(portAt(kDescriptorPort), sizeof(QV_ModuleDescriptor))) {
+    if (readMagic(value) != QV_ModuleDescriptor::kMagic || !portCanHold(portAt(kDescriptorPort), sizeof(QV_ModuleDescriptor))) {
         QV_STD::printMessage("QV_UnorderedSplineEditor::setParameterValue Port %d is not an ModuleDescriptor", 0);
         return;
     }
@@ -273,7 +273,7 @@ void QV_UnorderedSplineEditor::takeDescriptor(const void* value) {
 void QV_UnorderedSplineEditor::takePositions(const void* value) {
     if (value != positions) {
         const int count = std::clamp(numPositions, 0, kMaxPositions);
-        if (!holds(portAt(kPositionsPort), size_t(count) * sizeof(QV_CurvePosition))) return;
+        if (!portCanHold(portAt(kPositionsPort), size_t(count) * sizeof(QV_CurvePosition))) return;
         std::memcpy(positions, value, size_t(count) * sizeof(QV_CurvePosition));
     }
     bool flagged = false;

@@ -17,7 +17,7 @@ namespace {
 
 // A name field of the descriptor, which need not end in a terminator.
 template <size_t N>
-void copyName(const char (&field)[N], char (&out)[N + 1]) {
+void copyNameField(const char (&field)[N], char (&out)[N + 1]) {
     const size_t length = strnlen(field, N);
     std::memcpy(out, field, length);
     out[length] = 0;
@@ -86,11 +86,11 @@ void QV_UnorderedSplineEditor::bindPort(int port, const char* module, const char
 void QV_UnorderedSplineEditor::connectCurvePorts() {
     if (editCurveIndex < 0 || editCurveIndex >= moduleDescriptor.numCurves) return;
     char curveModule[9], switchModule[9], guideModule[9], name[9];
-    copyName(moduleDescriptor.curveSetName, curveModule);
-    copyName(moduleDescriptor.ownerName, switchModule);
-    copyName(moduleDescriptor.guideModuleName, guideModule);
+    copyNameField(moduleDescriptor.curveSetName, curveModule);
+    copyNameField(moduleDescriptor.ownerName, switchModule);
+    copyNameField(moduleDescriptor.guideModuleName, guideModule);
 
-    copyName(moduleDescriptor.positionsName, name);
+    copyNameField(moduleDescriptor.positionsName, name);
     bindPort(kPositionsPort, curveModule, name, true, nullptr);
     char curveName[32];
     if (curveParameterName(editCurveIndex, curveName)) bindPort(kEditCurvePort, curveModule, curveName, false, nullptr);
@@ -101,11 +101,11 @@ void QV_UnorderedSplineEditor::connectCurvePorts() {
     std::memcpy(preListen, moduleDescriptor.preListenCurve, 8);
     preListen[8] = 0;
     bindPort(kPreListenCurvePort, curveModule, preListen, true, nullptr);
-    copyName(moduleDescriptor.preListenSwitch, name);
+    copyNameField(moduleDescriptor.preListenSwitch, name);
     bindPort(kPreListenSwitchPort, switchModule, name, true, "ParamInfo == nullptr 1 %s %s");
     const char* guideLogs[3] = {"ParamInfo == nullptr 2 %s %s", nullptr, nullptr};
     for (int g = 0; g < 3; ++g) {
-        copyName(moduleDescriptor.guideNames[g], name);
+        copyNameField(moduleDescriptor.guideNames[g], name);
         bindPort(kGuide1Port + g, guideModule, name, true, guideLogs[g]);
     }
 }
