@@ -7,6 +7,7 @@
 #include "ObjectLibrary/Splines/UnoSpline_Points.h"
 #include "ObjectLibrary/Splines/UnoSpline_Sort.h"
 
+namespace UNO_HitTestParts {
 namespace {
 
 constexpr float kPointReach = 10.0f;
@@ -20,7 +21,18 @@ constexpr float kNewtonTolerance = 0.001f;
 constexpr int kBisections = 50;
 constexpr double kFlatSlope = 1e-9;
 
-float distance(vecT<float> a, vecT<float> b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float distance(vecT<float> a, vecT<float> b) {
+    const float dx = a.x - b.x, dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+// On a curve whose x strictly ascend, the neighbours by x are the neighbours by index; the search by x costs a
+// pass over the curve per point otherwise.
+bool strictlyAscending(const UnoSpline::Array& curve) {
+    for (int i = 1; i < curve.validCount(); ++i)
+        if (!(curve.Points[i - 1].XY.x < curve.Points[i].XY.x)) return false;
+    return true;
+}
 
 double cubic(double p0, double p1, double p2, double p3, double t) {
     const double u = 1.0 - t;
@@ -66,19 +78,31 @@ double bisectForY(const UnoSpline::BezierSegment& s, float y) {
     return t;
 }
 
-void testPoints(const CurveFrame& frame, float width, vecT<float> mouse, MouseParameters& hit) {
+// The point whose position (or morph-vector end) lies nearest the mouse, strictly within reach; only points with
+// the flag when one is given. Ties keep the lower index. Answers -1 when none is within reach.
+int nearestPoint(const CurveFrame& frame, float width, vecT<float> mouse, vecT<float> UnoSpline::Point::*place,
+                 uint16_t flag, float reach, vecT<float>& at) {
     const UnoSpline::Array& curve = *frame.curve;
-    float best = kPointReach;
+    int found = -1;
     for (int i = 0; i < curve.validCount(); ++i) {
-        const vecT<float> at = UNO_FrameMapping::toScreen(frame, width, curve.Points[i].XY);
-        const float d = distance(at, mouse);
-        if (d < best) {
-            best = d;
-            hit.pointIndex = i;
-            hit.hitX = at.x;
-            hit.hitY = at.y;
+        if (flag != 0 && !curve.Points[i].has(flag)) continue;
+        const vecT<float> screen = UNO_FrameMapping::toScreen(frame, width, curve.Points[i].*place);
+        const float d = distance(screen, mouse);
+        if (d < reach) {
+            reach = d;
+            found = i;
+            at = screen;
         }
     }
+    return found;
+}
+
+void testPoints(const CurveFrame& frame, float width, vecT<float> mouse, MouseParameters& hit) {
+    vecT<float> at{};
+    hit.pointIndex = nearestPoint(frame, width, mouse, &UnoSpline::Point::XY, 0, kPointReach, at);
+    if (hit.pointIndex < 0) return;
+    hit.hitX = at.x;
+    hit.hitY = at.y;
 }
 
 void testHandles(const CurveFrame& frame, float width, vecT<float> mouse, MouseParameters& hit) {
@@ -87,6 +111,7 @@ void testHandles(const CurveFrame& frame, float width, vecT<float> mouse, MouseP
     if (n < 2) return;
     float best = kHandleReach;
     vecT<float> found{};
+    const bool ascending = strictlyAscending(curve);
     auto consider = [&](vecT<float> handle, int index, int side) {
         const float d = distance(handle, mouse);
         if (d < best) {
@@ -98,12 +123,12 @@ void testHandles(const CurveFrame& frame, float width, vecT<float> mouse, MouseP
     };
     for (int i = 1; i < n; ++i) {
         if (!curve.Points[i].has(UnoSpline::PointFlag::selected)) continue;
-        const int left = UnoSpline::previousPointByX(curve, i);
+        const int left = ascending ? i - 1 : UnoSpline::previousPointByX(curve, i);
         consider(mapped(frame, width, controlPoints(curve, left, i)).c2, i, 2);
     }
     for (int i = 0; i < n - 1; ++i) {
         if (!curve.Points[i].has(UnoSpline::PointFlag::selected)) continue;
-        const int right = UnoSpline::nextPointByX(curve, i);
+        const int right = ascending ? i + 1 : UnoSpline::nextPointByX(curve, i);
         consider(mapped(frame, width, controlPoints(curve, i, right)).c1, i, 3);
     }
     if (hit.handlePointIndex >= 0) {
@@ -144,19 +169,12 @@ bool testSegments(const CurveFrame& frame, vecT<float> mouse, MouseParameters& h
 }
 
 void testMorphVectors(const CurveFrame& frame, float width, vecT<float> mouse, MouseParameters& hit) {
-    const UnoSpline::Array& curve = *frame.curve;
-    float best = kMorphVectorReach;
-    for (int i = 0; i < curve.validCount(); ++i) {
-        if (!curve.Points[i].has(UnoSpline::PointFlag::hasMorphVector)) continue;
-        const vecT<float> end = UNO_FrameMapping::toScreen(frame, width, curve.Points[i].MV);
-        const float d = distance(end, mouse);
-        if (d < best) {
-            best = d;
-            hit.morphVectorIndex = i;
-            hit.hitX = end.x;
-            hit.hitY = end.y;
-        }
-    }
+    vecT<float> at{};
+    hit.morphVectorIndex = nearestPoint(frame, width, mouse, &UnoSpline::Point::MV,
+                                        UnoSpline::PointFlag::hasMorphVector, kMorphVectorReach, at);
+    if (hit.morphVectorIndex < 0) return;
+    hit.hitX = at.x;
+    hit.hitY = at.y;
 }
 
 int testLoopRegion(const CurveFrame& frame, float width, vecT<float> mouse) {
@@ -181,6 +199,7 @@ int testLoopRegion(const CurveFrame& frame, float width, vecT<float> mouse) {
 }
 
 }  // namespace
+}  // namespace UNO_HitTestParts
 
 namespace UNO_FrameMapping {
 
@@ -199,6 +218,7 @@ vecT<float> toCurve(const CurveFrame& frame, float curveWidth, vecT<float> scree
 }  // namespace UNO_FrameMapping
 
 MouseParameters hitTest(const CurveFrame& frame, vecT<float> mouse) {
+    using namespace UNO_HitTestParts;
     MouseParameters hit;
     if (frame.curve) {
         const float width = UnoSpline::xExtent(*frame.curve);
@@ -217,6 +237,7 @@ MouseParameters hitTest(const CurveFrame& frame, vecT<float> mouse) {
 }
 
 UnoSpline::BezierSegment segmentControlPoints(const CurveFrame& frame, int a, int b, bool toScreen, float curveWidth) {
+    using namespace UNO_HitTestParts;
     if (!frame.curve) return {};
     const int n = frame.curve->validCount();
     if (a < 0 || b < 0 || a >= n || b >= n) return {};
@@ -227,6 +248,7 @@ UnoSpline::BezierSegment segmentControlPoints(const CurveFrame& frame, int a, in
 
 float solveBezierTForX(const UnoSpline::BezierSegment& s, float x, float initialT, float tolerance, int maxSteps,
                        float* derivative, int* steps) {
+    using namespace UNO_HitTestParts;
     double t;
     if (initialT != -1.0f) t = initialT;
     else if (s.end.x != s.start.x) t = (double(x) - s.start.x) / (double(s.end.x) - s.start.x);

@@ -38,6 +38,11 @@ void removeMarkedPoints(UnoSpline::Array& curve) {
     }
 }
 
+void selectRangeFrom(UnoSpline::Array& curve, float x) {
+    for (int i = curve.rangeBegin(); i < curve.rangeEnd(); ++i)
+        if (curve.Points[i].XY.x >= x) curve.Points[i].setFlag(selected, true);
+}
+
 void removeRangePointsBetween(UnoSpline::Array& curve, float low, float high) {
     clearFlags(curve, marked);
     for (int i = curve.rangeBegin(); i < curve.rangeEnd(); ++i) {

@@ -10,6 +10,9 @@ namespace UNO_ToolHelpers {
 inline constexpr uint32_t kLoopStartDragging = 0x10;
 inline constexpr uint32_t kLoopEndDragging = 0x20;
 
+// The selection of a point and of the segment behind it, cleared and set together by most operations.
+inline constexpr uint16_t kSelectionFlags = UnoSpline::PointFlag::selected | UnoSpline::PointFlag::selectedSegment;
+
 // A closed shape makes the first and the last point one selectable point.
 inline bool hasLinkedEnds(const UnoSpline::Array& curve) {
     return (curve.curveFlags & (UnoSpline::CurveFlag::wrapAtStart | UnoSpline::CurveFlag::wrapAtEnd)) != 0;
@@ -27,6 +30,9 @@ void clearFlags(UnoSpline::Array& curve, uint16_t flags);
 
 // Removes every point carrying the scratch mark.
 void removeMarkedPoints(UnoSpline::Array& curve);
+
+// Selects every point of the point range at x or right of it.
+void selectRangeFrom(UnoSpline::Array& curve, float x);
 
 // Marks and removes every point of the point range lying strictly between the two x.
 void removeRangePointsBetween(UnoSpline::Array& curve, float low, float high);

@@ -7,9 +7,6 @@
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolHelpers.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
-using UnoSpline::PointFlag::marked;
-using UnoSpline::PointFlag::selected;
-using UnoSpline::PointFlag::selectedSegment;
 
 bool singeSelectionRegion(UnoSpline::Array& curve, int& first, int& last) {
     const int n = curve.validCount();
@@ -19,7 +16,7 @@ bool singeSelectionRegion(UnoSpline::Array& curve, int& first, int& last) {
     int runs = 0, runStart = -1, lastSelected = -1;
     bool inRun = false;
     for (int i = 0; i < n; ++i) {
-        const bool on = curve.Points[i].has(selected);
+        const bool on = curve.Points[i].has(UnoSpline::PointFlag::selected);
         if (on && !inRun) {
             ++runs;
             runStart = i;
@@ -70,11 +67,11 @@ void UNO_Point_Tool::moveRun(float dx) {
         piece.Points[i].setFlag(UnoSpline::PointFlag::loopEnd, false);
     }
     for (int i = 0; i < piece.validCount(); ++i) {
-        piece.Points[i].setFlag(selected | selectedSegment, false);
+        piece.Points[i].setFlag(UNO_ToolHelpers::kSelectionFlags, false);
         piece.Points[i].XY.x += dx;
     }
-    UNO_ToolHelpers::clearFlags(*curve, selected | selectedSegment);
-    for (int i = 0; i < piece.validCount(); ++i) piece.Points[i].setFlag(selected, true);
+    UNO_ToolHelpers::clearFlags(*curve, UNO_ToolHelpers::kSelectionFlags);
+    for (int i = 0; i < piece.validCount(); ++i) piece.Points[i].setFlag(UnoSpline::PointFlag::selected, true);
     UnoSpline::insertPoint(*curve, piece, true);
     UnoSpline::sortPoints(*curve, 1);
 }
@@ -82,13 +79,13 @@ void UNO_Point_Tool::moveRun(float dx) {
 // A move that kept the shape may carry selected points past unselected ones; those left inside a selected run
 // are dropped.
 void UNO_Point_Tool::removeOverrun() {
-    UNO_ToolHelpers::clearFlags(*curve, marked);
+    UNO_ToolHelpers::clearFlags(*curve, UnoSpline::PointFlag::marked);
     bool inside = false;
     for (int i = 0; i + 1 < curve->validCount(); ++i) {
         UnoSpline::Point& p = curve->Points[i];
-        if (p.has(selectedSegment)) inside = true;
-        else if (p.has(selected)) inside = false;
-        else if (inside) p.setFlag(marked, true);
+        if (p.has(UnoSpline::PointFlag::selectedSegment)) inside = true;
+        else if (p.has(UnoSpline::PointFlag::selected)) inside = false;
+        else if (inside) p.setFlag(UnoSpline::PointFlag::marked, true);
     }
     UNO_ToolHelpers::removeMarkedPoints(*curve);
     UnoSpline::renumberUnsorted(*curve);

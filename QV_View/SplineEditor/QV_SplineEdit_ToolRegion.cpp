@@ -10,13 +10,8 @@
 
 namespace {
 
-constexpr float kRightmostX = 128.0f;  // open curves end here at the latest
+constexpr float kLoopRegionRightmostX = 128.0f;  // open curves end here at the latest
 
-using UnoSpline::PointFlag::loopEnd;
-using UnoSpline::PointFlag::loopStart;
-using UnoSpline::PointFlag::marked;
-using UnoSpline::PointFlag::selected;
-using UnoSpline::PointFlag::selectedSegment;
 
 }  // namespace
 
@@ -37,11 +32,11 @@ bool UNO_Region_Tool::mouseDown(vecT<float> position) {
     pressPosition = position;
     loopStartPoint = loopEndPoint = -1;
     for (int i = curve->rangeBegin(); i < curve->rangeEnd(); ++i) {
-        if (curve->Points[i].has(loopStart)) loopStartPoint = i;
-        if (curve->Points[i].has(loopEnd)) loopEndPoint = i;
+        if (curve->Points[i].has(UnoSpline::PointFlag::loopStart)) loopStartPoint = i;
+        if (curve->Points[i].has(UnoSpline::PointFlag::loopEnd)) loopEndPoint = i;
     }
     followPoints = loopStartPoint != loopEndPoint && !option;
-    const bool firstIsStart = curve->validCount() > 0 && curve->Points[0].has(loopStart);
+    const bool firstIsStart = curve->validCount() > 0 && curve->Points[0].has(UnoSpline::PointFlag::loopStart);
     const bool startAtZero = curve->loopStart == 0.0f && firstIsStart;
     if (moveStart && moveEnd && followPoints && startAtZero) {
         // The start stays pinned to the first point; only the end moves.
@@ -87,19 +82,19 @@ void UNO_Region_Tool::moveFreeEdge(float x) {
 void UNO_Region_Tool::moveRegion(float dx) {
     const float s = curve->loopStart;
     const float e = curve->loopEnd;
-    dx = std::max(-s, std::min(dx, kRightmostX - e));
+    dx = std::max(-s, std::min(dx, kLoopRegionRightmostX - e));
     if (followPoints && loopStartPoint >= 0) {
         if (s <= 0.0f) return;
         const float scale = (s + dx) / s;
         bool reached = false;
         for (int i = curve->rangeBegin(); i < curve->rangeEnd(); ++i) {
             UnoSpline::Point& p = curve->Points[i];
-            reached = reached || p.has(loopStart);
+            reached = reached || p.has(UnoSpline::PointFlag::loopStart);
             if (reached) {
-                p.setFlag(selected, true);
+                p.setFlag(UnoSpline::PointFlag::selected, true);
             } else {
                 p.XY.x *= scale;
-                p.setFlag(selected | selectedSegment, false);
+                p.setFlag(UNO_ToolHelpers::kSelectionFlags, false);
             }
         }
         UnoSpline::moveSelectedPoints(*curve, UnoSpline::MoveRipple, dx, 0.0f);
@@ -107,22 +102,29 @@ void UNO_Region_Tool::moveRegion(float dx) {
     }
     UnoSpline::setLoopStartX(*curve, s + dx);
     UnoSpline::setLoopEndX(*curve, curve->loopEnd + dx);
-    UNO_ToolHelpers::clearFlags(*curve, selected | selectedSegment);
+    UNO_ToolHelpers::clearFlags(*curve, UNO_ToolHelpers::kSelectionFlags);
+}
+
+float UNO_Region_Tool::beginEdgeMove(bool startEdge, float& dx) {
+    const float s = curve->loopStart;
+    const float e = curve->loopEnd;
+    const float edge = startEdge ? s : e;
+    if (edge + dx < 0.0f) dx = -edge;
+    const float moved = edge + dx;
+    if (startEdge ? moved >= e : s >= moved) UNO_ToolHelpers::removeRangePointsBetween(*curve, s, e);
+    UNO_ToolHelpers::clearFlags(*curve, UNO_ToolHelpers::kSelectionFlags | UnoSpline::PointFlag::marked);
+    return moved;
 }
 
 void UNO_Region_Tool::moveStartWithPoints(float dx) {
     const float s = curve->loopStart;
     const float e = curve->loopEnd;
-    if (s + dx < 0.0f) dx = -s;
-    const float moved = s + dx;
-    if (moved >= e) UNO_ToolHelpers::removeRangePointsBetween(*curve, s, e);
-    UNO_ToolHelpers::clearFlags(*curve, selected | selectedSegment | marked);
+    const float moved = beginEdgeMove(true, dx);
     UnoSpline::sortPoints(*curve, 1);
     const float scale = moved > 0.0f && s > 0.0f ? moved / s : 0.0f;
     if (moved > e) {
         // The start passed the end: the loop collapses onto the new start and the rest of the curve moves right.
-        for (int i = curve->rangeBegin(); i < curve->rangeEnd(); ++i)
-            if (curve->Points[i].XY.x >= e) curve->Points[i].setFlag(selected, true);
+        UNO_ToolHelpers::selectRangeFrom(*curve, e);
         for (int i = curve->rangeBegin(); i < curve->rangeEnd(); ++i) {
             float& x = curve->Points[i].XY.x;
             if (s <= x && x < e) x = moved;
@@ -140,31 +142,27 @@ void UNO_Region_Tool::moveStartWithPoints(float dx) {
         }
         UnoSpline::setLoopStartX(*curve, moved);
     }
-    UNO_ToolHelpers::clearFlags(*curve, selected | selectedSegment);
+    UNO_ToolHelpers::clearFlags(*curve, UNO_ToolHelpers::kSelectionFlags);
 }
 
 void UNO_Region_Tool::moveEndWithPoints(float dx) {
     const float s = curve->loopStart;
     const float e = curve->loopEnd;
-    if (e + dx < 0.0f) dx = -e;
-    const float moved = e + dx;
-    if (s >= moved) UNO_ToolHelpers::removeRangePointsBetween(*curve, s, e);
-    UNO_ToolHelpers::clearFlags(*curve, selected | selectedSegment | marked);
-    for (int i = curve->rangeBegin(); i < curve->rangeEnd(); ++i)
-        if (curve->Points[i].XY.x >= e) curve->Points[i].setFlag(selected, true);
+    const float moved = beginEdgeMove(false, dx);
+    UNO_ToolHelpers::selectRangeFrom(*curve, e);
     if (s > moved) {
         // The end passed the start: everything up to the start is squeezed below the new end.
         const float scale = s > 0.0f ? moved / s : 0.0f;
         float last = 0.0f;
         for (int i = curve->rangeBegin(); i < curve->rangeEnd(); ++i) {
             UnoSpline::Point& p = curve->Points[i];
-            p.setFlag(loopStart, false);
+            p.setFlag(UnoSpline::PointFlag::loopStart, false);
             float& x = p.XY.x;
             if (x <= s) {
                 x = std::min(x * scale, moved);
             } else if (x < e) {
                 x = moved;
-                p.setFlag(marked, true);
+                p.setFlag(UnoSpline::PointFlag::marked, true);
             }
             x = std::max(x, last);
             last = x;
@@ -177,6 +175,6 @@ void UNO_Region_Tool::moveEndWithPoints(float dx) {
         }
     }
     UnoSpline::moveSelectedPoints(*curve, UnoSpline::MoveRipple, dx, 0.0f);
-    UNO_ToolHelpers::clearFlags(*curve, selected | selectedSegment);
+    UNO_ToolHelpers::clearFlags(*curve, UNO_ToolHelpers::kSelectionFlags);
     UnoSpline::sortPoints(*curve, 1);
 }

@@ -27,6 +27,9 @@ protected:
 private:
     void writeDraggingFlags();
     void moveRegion(float dx);
+    // Moves the start or end edge by dx, never left of 0, and answers its new x. When the loop closes up, the
+    // points inside the old loop are removed first. Clears the selection and the scratch marks.
+    float beginEdgeMove(bool startEdge, float& dx);
     void moveStartWithPoints(float dx);
     void moveEndWithPoints(float dx);
     void moveFreeEdge(float x);

@@ -9,11 +9,14 @@
 #include "ObjectLibrary/Splines/UnoSpline_Sort.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolHelpers.h"
 
+namespace UNO_SelectionParts {
 namespace {
 
 constexpr float kP2PReach = 100.0f;  // in curve units with x weighted three times: any point of a sane curve
 
-bool inside(const QV_Rect& r, vecT<float> p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
+bool inside(const QV_Rect& r, vecT<float> p) {
+    return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
+}
 
 bool feedback(const QV_Rect& rect, QV_Rect& out) {
     if (!(rect.w > 0.0f && rect.h > 0.0f)) return false;
@@ -22,6 +25,7 @@ bool feedback(const QV_Rect& rect, QV_Rect& out) {
 }
 
 }  // namespace
+}  // namespace UNO_SelectionParts
 
 bool UNO_SelectionRectangle::mouseDown(vecT<float> p) {
     if (!curve) return false;
@@ -50,7 +54,7 @@ bool UNO_SelectionRectangle::mouseDrag(vecT<float> p) {
     rect = QV_Rect::fromPoints(anchor, p);
     if (!(rect.w > 0.0f) || !(rect.h > 0.0f)) return false;
     for (int i = 0; i < curve->validCount(); ++i)
-        if (inside(rect, curve->Points[i].XY)) UNO_ToolHelpers::selectLinked(*curve, i);
+        if (UNO_SelectionParts::inside(rect, curve->Points[i].XY)) UNO_ToolHelpers::selectLinked(*curve, i);
     return true;
 }
 
@@ -59,7 +63,7 @@ bool UNO_SelectionRectangle::mouseUp(vecT<float>) {
     return true;
 }
 
-bool UNO_SelectionRectangle::getFeedbackRect(QV_Rect& out) const { return feedback(rect, out); }
+bool UNO_SelectionRectangle::getFeedbackRect(QV_Rect& out) const { return UNO_SelectionParts::feedback(rect, out); }
 
 bool UNO_P2PSelector::mouseDown(vecT<float> p) {
     rect = QV_Rect::fromPoints(p, p);
@@ -71,7 +75,7 @@ bool UNO_P2PSelector::mouseDrag(vecT<float> p) {
     if (!curve) return true;
     const int n = curve->validCount();
     int nearest = -1;
-    float best = kP2PReach;
+    float best = UNO_SelectionParts::kP2PReach;
     for (int i = 0; i < n; ++i) {
         const vecT<float> d = curve->Points[i].XY - p;
         const float distance = std::sqrt(9.0f * d.x * d.x + d.y * d.y);
@@ -95,4 +99,4 @@ bool UNO_P2PSelector::mouseUp(vecT<float>) {
     return true;
 }
 
-bool UNO_P2PSelector::getFeedbackRect(QV_Rect& out) const { return feedback(rect, out); }
+bool UNO_P2PSelector::getFeedbackRect(QV_Rect& out) const { return UNO_SelectionParts::feedback(rect, out); }

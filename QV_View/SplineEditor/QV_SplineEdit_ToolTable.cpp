@@ -5,6 +5,7 @@
 
 #include "QV_View/Input/QV_Cursor.h"
 
+namespace UNO_ToolTable {
 namespace {
 
 using C = UNO_ToolClass;
@@ -57,8 +58,6 @@ struct CursorRow {
     const char* help;
 };
 
-using namespace UNO_ToolTable;
-
 // Region codes: 0 point, 1 segment, 2 handle, 3 morph vector, 4 background, 5 loop region.
 constexpr CursorRow kCursorRows[] = {
     {C::Point, kAnyVariant, regions({0}), "UnoSplineWave.Arrow", "Click & drag: Move points (multiple if selected)."},
@@ -108,8 +107,6 @@ constexpr CursorRow kCursorRows[] = {
 };
 
 }  // namespace
-
-namespace UNO_ToolTable {
 
 const UNO_ToolConstants& constants(UNO_ToolClass toolClass) {
     const size_t at = index(toolClass);

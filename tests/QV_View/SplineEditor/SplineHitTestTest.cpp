@@ -71,6 +71,16 @@ TEST(SplineHitTest, HandlesOnlyOfSelectedPointsWithNoInHandleFirstAndNoOutHandle
     EXPECT_EQ(hit.handlePointIndex, 2);
     EXPECT_EQ(hit.handleSide, 2);
 
+    // On a curve out of x order the handles belong to the neighbours by x: point 2 (x 0.25) lies between 0 and 1.
+    UnoSpline::Array unsorted = make({{0, 0}, {1, 0}, {0.25f, 1}});
+    SplineCurves::select(unsorted, {2});
+    const CurveFrame unsortedFrame = frameFor(unsorted);
+    const vecT<float> inOfMiddle = UNO_FrameMapping::toScreen(unsortedFrame, 1, {0.25f * 2 / 3, 2.0f / 3});
+    hit = hitTest(unsortedFrame, inOfMiddle);
+    EXPECT_EQ(hit.handlePointIndex, 2);
+    EXPECT_EQ(hit.handleSide, 2);
+    EXPECT_NEAR(hit.hitX, inOfMiddle.x, 1e-3f);
+
     // Swept over the whole area: the first point never offers an in-handle, the last never an out-handle.
     for (int selectedPoint : {0, 2}) {
         for (int i = 0; i < 3; ++i) curve.Points[i].setFlag(UnoSpline::PointFlag::selected, i == selectedPoint);
@@ -211,7 +221,8 @@ TEST(SplineHitTest, SolvingTForX) {
     const float middle = solveBezierTForX(eased, 0.3f, -1, 1e-5f, 20, nullptr, &steps);
     EXPECT_TRUE(middle > 0.0f && middle < 1.0f);
     EXPECT_LE(steps, 20);
-    EXPECT_EQ(solveBezierTForX(eased, 0.3f, -1, 1e-5f, 0, nullptr, &steps), solveBezierTForX(eased, 0.3f, -1, 1e-5f, 1));
+    const float oneStep = solveBezierTForX(eased, 0.3f, -1, 1e-5f, 1);
+    EXPECT_EQ(solveBezierTForX(eased, 0.3f, -1, 1e-5f, 0, nullptr, &steps), oneStep);
     EXPECT_EQ(steps, 1);
 }
 

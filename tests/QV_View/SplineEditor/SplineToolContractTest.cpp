@@ -77,7 +77,8 @@ TEST(SplineToolContract, CursorAndHelpTextPerClassAndRegion) {
         {"Paint", {0}, "UnoSplineWave.Arrow", "click & drag: Move points (multiple if selected)."},
         {"Paint", {1, 4}, "UnoSplineWave.Paint", "click & drag: Paint freeform curve"},
         {"PointHandle", {0}, "System.PointingHand", "Click & drag: Move bezier handle to change curvature."},
-        {"HandleRotate", {0}, "UnoSplineWave.HandleRotate", "Click & drag: Rotate point handles (multiple if selected)."},
+        {"HandleRotate", {0}, "UnoSplineWave.HandleRotate",
+         "Click & drag: Rotate point handles (multiple if selected)."},
         {"Segment_L", {1}, "UnoSplineWave.Curve_L", "Click & drag: Change curvature in L-shape."},
         {"Segment_Lpointy", {1}, "UnoSplineWave.Curve_Lpointy", "Click & drag: Change curvature in pointy L-shape."},
         {"Segment_Lsharp", {1}, "UnoSplineWave.Curve_Lsharp", "Click & drag: Change curvature in sharp L-shape."},
@@ -90,7 +91,8 @@ TEST(SplineToolContract, CursorAndHelpTextPerClassAndRegion) {
          "Click & drag: Scale selected Segments using leftmost, rightmost, highest and lowest points."},
         {"LinWarp", {0}, "UnoSplineWave.WarpLinear", "Click & drag: Warp (linear) selection (all if unselected)."},
         {"Warp", {0}, "UnoSplineWave.WarpCubic", "Click & drag: Warp (cubic) selection (all if unselected)."},
-        {"ExpLogWarp", {0}, "UnoSplineWave.WarpExpo", "Click & drag: Warp (exponential) selection (all if unselected)."},
+        {"ExpLogWarp", {0}, "UnoSplineWave.WarpExpo",
+         "Click & drag: Warp (exponential) selection (all if unselected)."},
         {"Multiply", {0}, "UnoSplineWave.Multiply",
          "Click & drag horizontally: Clone selection. With Option: Clone & Place"},
         {"ExpoForm", {0, 1}, "UnoSplineWave.ExpoForm", "Click & drag: Exponentially Form selection or segments."},
@@ -182,12 +184,15 @@ public:
     bool mouseUp(vecT<float> p) override { return add("up(%.3f,%.3f)", double(p.x), double(p.y)); }
 
 private:
+    bool add(const char* text) {
+        calls += calls.empty() ? text : std::string(" ") + text;
+        return true;
+    }
     template <typename... A>
     bool add(const char* format, A... values) {
         char text[96];
         std::snprintf(text, sizeof(text), format, values...);
-        calls += calls.empty() ? text : std::string(" ") + text;
-        return true;
+        return add(text);
     }
 };
 

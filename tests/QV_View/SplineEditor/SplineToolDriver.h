@@ -53,14 +53,15 @@ public:
         tool_.mouseDrag(tool_.snapsMouseDown() || tool_.snapsDrag() ? snapped(mouse) : raw(mouse));
         tool_.mouseMovedBy(travelX, travelY);
     }
-    void dragTo(vecT<float> position) { drag(screenOf(position)); }
+    // Within a gesture curve positions map with the width the curve had at the press, as the mouse does.
+    void dragTo(vecT<float> position) { drag(UNO_FrameMapping::toScreen(frame, width_, position)); }
 
     void release(vecT<float> mouse) {
         if (!dragged_ && tool_.mouseClicked()) return;
         lock(mouse, nullptr, nullptr);
         tool_.mouseUp(raw(mouse));
     }
-    void releaseAt(vecT<float> position) { release(screenOf(position)); }
+    void releaseAt(vecT<float> position) { release(UNO_FrameMapping::toScreen(frame, width_, position)); }
 
 private:
     static constexpr float kMouseTravel = 200.0f;  // screen pixels per unit of travel

@@ -10,6 +10,14 @@ voxarum_test(test_spline_tool_contract SOURCES
   QV_View/SplineEditor/SplineToolContractTest.cpp
   LIBS voxarum_view AREA SplineEditor
 )
+voxarum_test(test_spline_shared_tools SOURCES
+  QV_View/SplineEditor/SplineSharedToolsTest.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
+voxarum_test(test_spline_no_allocation SOURCES
+  QV_View/SplineEditor/SplineNoAllocationTest.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
 voxarum_test(test_spline_editor_control SOURCES
   QV_View/SplineEditor/SplineEditorControlTest.cpp
   QV_View/SplineEditor/SplineEditorPaletteTest.cpp

@@ -1,3 +1,0 @@
-# Over the test suite's headless editor and curve engine double.
-voxarum_bench(bench_spline_core_control SOURCES QV_View/SplineEditor/SplineControlBench.cpp LIBS voxarum_view)
-target_include_directories(bench_spline_core_control PRIVATE ${PROJECT_SOURCE_DIR}/tests)
