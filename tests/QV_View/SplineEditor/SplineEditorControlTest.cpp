@@ -11,7 +11,7 @@ using namespace SplineEditorFixtures;
 
 namespace {
 
-std::vector<float> xs(const UnoSpline::Array& curve) {
+std::vector<float> pointXs(const UnoSpline::Array& curve) {
     std::vector<float> out;
     for (int i = 0; i < curve.count; ++i) out.push_back(curve.Points[i].XY.x);
     return out;
@@ -32,9 +32,9 @@ TEST(SplineEditorControl, NewControlHoldsTheDefaultsBeforeAnyEngineValue) {
     EXPECT_EQ(e.getNumPorts(), 9);
     EXPECT_EQ(e.getNumColours(), 26);
     EXPECT_EQ(e.getNumGraphics(), 5);
-    EXPECT_EQ(xs(e.editCurve), (std::vector<float>{0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(pointXs(e.editCurve), (std::vector<float>{0.0f, 0.0f, 1.0f}));
     EXPECT_EQ(e.editCurve.Points[1].XY.y, 1.0f);
-    EXPECT_EQ(xs(e.morphTarget), (std::vector<float>{0.0f, 0.13f, 0.33f, 0.5f, 0.64f, 0.83f, 1.0f}));
+    EXPECT_EQ(pointXs(e.morphTarget), (std::vector<float>{0.0f, 0.13f, 0.33f, 0.5f, 0.64f, 0.83f, 1.0f}));
     EXPECT_EQ(e.morphTarget.Points[3].XY.y, 1.0f);
     EXPECT_FALSE(UnoSpline::differs(e.guide2, e.editCurve));
     EXPECT_EQ(e.normalGrid.getXDivisions(), 16);

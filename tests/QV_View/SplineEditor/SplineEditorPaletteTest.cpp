@@ -9,7 +9,7 @@ using namespace SplineEditorFixtures;
 
 namespace {
 
-std::vector<int> range(int first, int last) {
+std::vector<int> codeRange(int first, int last) {
     std::vector<int> out;
     for (int c = first; c <= last; ++c) out.push_back(c);
     return out;
@@ -20,20 +20,20 @@ std::vector<int> expectedOrder(bool waveform) {
     std::vector<int> order = {15, 12, 14, 106, 107, 110, 108, 109, 112, 111, 116, 117, 118, 115, 2, 1, 3, 4, 5};
     if (waveform) order.push_back(119);
     for (int c : {9, 10, 6, 7, 8, 11, 19, 20, 21, 22, 101, 102, 88}) order.push_back(c);
-    for (int c : range(76, 87)) order.push_back(c);
+    for (int c : codeRange(76, 87)) order.push_back(c);
     for (int c : {89, 90, 99, 25, 26, 27, 28, 23, 24, 34, 98, 29, 43, 42, 48, 49, 50}) order.push_back(c);
-    for (int c : range(35, 39)) order.push_back(c);
+    for (int c : codeRange(35, 39)) order.push_back(c);
     for (int c : {40, 44, 41, 105, 51, 52, 61, 45, 97, 62, 63, 65, 64, 127, 120, 121, 122, 123, 103, 104, 53})
         order.push_back(c);
-    for (int c : range(54, 60)) order.push_back(c);
+    for (int c : codeRange(54, 60)) order.push_back(c);
     order.push_back(73);
     order.push_back(74);
-    for (int c : range(66, 72)) order.push_back(c);
+    for (int c : codeRange(66, 72)) order.push_back(c);
     for (int c : {75, 124, 125, 126, 91, 92, 93, 0}) order.push_back(c);
     return order;
 }
 
-std::vector<int> codes(const std::vector<PaletteItem>& items) {
+std::vector<int> itemCodes(const std::vector<PaletteItem>& items) {
     std::vector<int> out;
     for (const PaletteItem& item : items) out.push_back(int(item.id));
     return out;
@@ -45,12 +45,12 @@ TEST(SplineEditorPalette, ItemsComeInTheirOrderWithTheHarmonicGridForWaveformsOn
     ToolCode::PaletteSetup waveform;
     const std::vector<PaletteItem> wave = ToolCode::makePaletteItems(waveform);
     EXPECT_EQ(wave.size(), 112u);
-    EXPECT_EQ(codes(wave), expectedOrder(true));
+    EXPECT_EQ(itemCodes(wave), expectedOrder(true));
     ToolCode::PaletteSetup envelope;
     envelope.curveKind = 1;
     const std::vector<PaletteItem> env = ToolCode::makePaletteItems(envelope);
     EXPECT_EQ(env.size(), 111u);
-    EXPECT_EQ(codes(env), expectedOrder(false));
+    EXPECT_EQ(itemCodes(env), expectedOrder(false));
 
     // Labels, ranges and stacks of a few items as the palette shows them.
     auto find = [&](int code) {
