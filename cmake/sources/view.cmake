@@ -66,8 +66,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/EditTools/QV_CompositeView.cpp
   QV_View/EditTools/QV_EditToolAccess.cpp
   QV_View/EditTools/QV_View_TreeGraph.cpp
-  # SplineEditor: The spline editor's core: the editing-tool interface with its table of constant answers, cursors
-  # and help texts, the shared point, selection and loop-region tools, hit testing, and the grids.
+  # SplineEditor: The spline editor: its control with ports, curves and palette, the controller interface, the
+  # editing-tool interface with its table of constant answers, cursors and help texts, the shared point, selection
+  # and loop-region tools, hit testing, and the grids.
   QV_View/SplineEditor/QV_SplineEdit_Tool.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolTable.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolHelpers.cpp
@@ -77,6 +78,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/QV_SplineEdit_HitTest.cpp
   QV_View/SplineEditor/QV_SplineEdit_GridNormal.cpp
   QV_View/SplineEditor/QV_SplineEdit_GridHarmonic.cpp
+  QV_View/SplineEditor/QV_SplineEdit_Control.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ControlCurves.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ControlMenus.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ControlPalette.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ControllerPassThrough.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ToolCodes.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser, grids, drawing, refresh,
   # hover and menus, sample drop and peak export; the multi data graph and the graphics plotter.
   QV_View/DataGraph/QV_DataGraphRecords.cpp

@@ -1,1 +1,4 @@
-voxarum_bench(bench_spline_core SOURCES QV_View/SplineEditor/SplineCoreBench.cpp LIBS voxarum_view)
+# The editor's control part runs over the test suite's headless editor and curve engine double.
+voxarum_bench(bench_spline_core SOURCES QV_View/SplineEditor/SplineCoreBench.cpp
+  QV_View/SplineEditor/SplineControlBench.cpp LIBS voxarum_view)
+target_include_directories(bench_spline_core PRIVATE ${PROJECT_SOURCE_DIR}/tests)

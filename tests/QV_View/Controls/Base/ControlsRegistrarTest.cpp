@@ -156,6 +156,10 @@ TEST(ControlTypeRecords, PresetBrowserViewsAreCreatedByTheirRecords) {
     expectCreatedByRecords({{"PresetTagger", 64, 12, 0x1100}});
 }
 
+TEST(ControlTypeRecords, SplineEditorIsCreatedByItsRecord) {
+    expectCreatedByRecords({{"UnoSplineWave", 256, 64, 0x1100}});
+}
+
 TEST(ControlTypeRecords, PaletteIsCreatedByItsRecord) {
     expectCreatedByRecords({{"Palette", 24, 103}});
 }
