@@ -18,3 +18,10 @@ voxarum_test(test_spline_no_allocation SOURCES
   QV_View/SplineEditor/SplineNoAllocationTest.cpp
   LIBS voxarum_view AREA SplineEditor
 )
+voxarum_test(test_spline_edit_tools SOURCES
+  QV_View/SplineEditor/SplinePaintToolTest.cpp
+  QV_View/SplineEditor/SplineHandleToolsTest.cpp
+  QV_View/SplineEditor/SplineAddPointToolsTest.cpp
+  support/PngFiles.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
