@@ -1,1 +1,2 @@
 voxarum_bench(bench_spline_core SOURCES QV_View/SplineEditor/SplineCoreBench.cpp LIBS voxarum_view)
+voxarum_bench(bench_spline_tools SOURCES QV_View/SplineEditor/SplineToolsBench.cpp LIBS voxarum_view)
