@@ -14,17 +14,11 @@ namespace {
 
 using SplineCurves::make;
 using SplineCurves::selected;
+using SplineCurves::selection;
 
 vecT<float> bezier(const UnoSpline::BezierSegment& s, float t) {
     const float u = 1.0f - t;
     return s.start * (u * u * u) + s.c1 * (3 * u * u * t) + s.c2 * (3 * u * t * t) + s.end * (t * t * t);
-}
-
-std::vector<int> selection(const UnoSpline::Array& curve) {
-    std::vector<int> out;
-    for (int i = 0; i < curve.count; ++i)
-        if (selected(curve, i)) out.push_back(i);
-    return out;
 }
 
 // A curve of n points spread evenly over x 0..1 at the level y.
