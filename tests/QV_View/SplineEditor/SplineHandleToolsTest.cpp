@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "ObjectLibrary/SplineEditing/UnoSpline_Smoothing.h"
+#include "QV_View/SplineEditor/QV_SplineEdit_ToolCut.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolHandle.h"
+#include "QV_View/SplineEditor/QV_SplineEdit_ToolPaint.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolShape.h"
 #include "tests/QV_View/SplineEditor/SplineCurves.h"
 #include "tests/QV_View/SplineEditor/SplineToolDriver.h"
@@ -218,6 +221,50 @@ TEST(SplineSegmentShapes, WithBothEndsSelectedEverySelectedSegmentTakesTheShape)
     driver.press(driver.screenOf({0.35f, 0.35f}));
     driver.release(driver.screenOf({0.35f, 0.35f}));
     for (int i : {1, 2}) expectNear(curve.Points[i].OV, {1.0f / 3, 1.0f / 3}, "straightened");
+}
+
+TEST(SplineEditTools, EachToolAnswersAsItsRow) {
+    UNO_Paint_Tool paint;
+    UNO_PointHandle_Tool handle;
+    UNO_HandleRotate_Tool rotate;
+    UNO_Segment_Cut_Tool cut;
+    UNO_PointAdd_Tool add;
+    // Columns: points, segments, handles, morph vectors, selected points, empty area, reserved 12, axis lock,
+    // restores on drag, snaps press, snaps drag.
+    struct Row {
+        const Abstract_UNO_Edit* tool;
+        const char* answers;
+        int region;
+        const char* cursor;
+    } rows[] = {
+        {&paint, "00000010100", UNO_Region::background, "UnoSplineWave.Paint"},
+        {&handle, "00100011000", UNO_Region::point, "System.PointingHand"},
+        {&rotate, "10001011101", UNO_Region::point, "UnoSplineWave.HandleRotate"},
+        {&cut, "01000000010", UNO_Region::segment, "UnoSplineWave.CutSegment"},
+        {&add, "00000111101", UNO_Region::background, "UnoSplineWave.AddPoints"},
+    };
+    const char* shapeCursors[] = {"UnoSplineWave.Curve_L",      "UnoSplineWave.Curve_Lpointy",
+                                  "UnoSplineWave.Curve_Lsharp", "UnoSplineWave.Curve_Ssharp",
+                                  "UnoSplineWave.Curve_S",      "System.PointingHand"};
+    std::vector<std::unique_ptr<UNO_Segment_Standard_Tool>> shapes;
+    std::vector<Row> all(std::begin(rows), std::end(rows));
+    for (size_t i = 0; i < std::size(kAllShapes); ++i) {
+        shapes.push_back(shapeTool(kAllShapes[i]));
+        all.push_back({shapes.back().get(), "01000010100", UNO_Region::segment, shapeCursors[i]});
+    }
+    for (const Row& row : all) {
+        const Abstract_UNO_Edit& t = *row.tool;
+        const bool answers[] = {t.worksOnPoints(),   t.worksOnSegments(),       t.worksOnHandles(),
+                                t.worksOnMorphVectors(), t.worksOnSelectedPoints(), t.worksOnEmptyArea(),
+                                t.reservedQuery12(), t.honoursAxisLock(),       t.restoresOnDrag(),
+                                t.snapsMouseDown(),  t.snapsDrag()};
+        std::string got;
+        for (bool a : answers) got += a ? '1' : '0';
+        EXPECT_EQ(got, row.answers) << row.cursor;
+        const char* cursor = nullptr;
+        EXPECT_NE(t.getCursorAndHelp(row.region, cursor), nullptr) << row.cursor;
+        EXPECT_STREQ(cursor, row.cursor);
+    }
 }
 
 }  // namespace
