@@ -83,22 +83,16 @@ bool UNO_PointHandle_Tool::mouseDown(vecT<float> position) {
 
 bool UNO_PointHandle_Tool::mouseDrag(vecT<float> position) {
     if (!curve || pointIndex < 0 || pointIndex >= curve->validCount()) return false;
-    UnoSpline::Point* points = curve->Points;
-    if (side == UNO_HandleSide::outHandle) {
-        const int next = UnoSpline::nextPointByX(*curve, pointIndex);
-        if (next < 0 || next == pointIndex) return true;
-        UnoSpline::BezierSegment s = UnoSpline::segmentBetween(points[pointIndex], points[next]);
-        s.c1 = position;
-        UnoSpline::segmentToRelative(s, true);
-        points[pointIndex].OV = s.c1;
-    } else {
-        const int previous = UnoSpline::previousPointByX(*curve, pointIndex);
-        if (previous < 0 || previous == pointIndex) return true;
-        UnoSpline::BezierSegment s = UnoSpline::segmentBetween(points[previous], points[pointIndex]);
-        s.c2 = position;
-        UnoSpline::segmentToRelative(s, true);
-        points[pointIndex].IV = s.c2;
-    }
+    const bool out = side == UNO_HandleSide::outHandle;
+    const int other =
+        out ? UnoSpline::nextPointByX(*curve, pointIndex) : UnoSpline::previousPointByX(*curve, pointIndex);
+    if (other < 0 || other == pointIndex) return true;
+    UnoSpline::Point& point = curve->Points[pointIndex];
+    UnoSpline::BezierSegment s = out ? UnoSpline::segmentBetween(point, curve->Points[other])
+                                     : UnoSpline::segmentBetween(curve->Points[other], point);
+    (out ? s.c1 : s.c2) = position;
+    UnoSpline::segmentToRelative(s, true);  // the handle stays inside its segment's box
+    (out ? point.OV : point.IV) = out ? s.c1 : s.c2;
     return true;
 }
 

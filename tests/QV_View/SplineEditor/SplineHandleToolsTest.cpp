@@ -44,8 +44,8 @@ TEST(SplineHandleTools, AHandleDraggedPastItsNeighbourStopsAtTheSegmentEnd) {
         EXPECT_TRUE(tool.mouseDrag(c.mouse));
         const UnoSpline::Point& p = curve.Points[1];
         expectNear(c.side == UNO_HandleSide::outHandle ? p.OV : p.IV, c.expected, "dragged handle");
-        expectNear(c.side == UNO_HandleSide::outHandle ? p.IV : p.OV,
-                   c.side == UNO_HandleSide::outHandle ? vecT<float>{2.0f / 3, 2.0f / 3} : vecT<float>{1.0f / 3, 1.0f / 3},
+        const bool out = c.side == UNO_HandleSide::outHandle;
+        expectNear(out ? p.IV : p.OV, out ? vecT<float>{2.0f / 3, 2.0f / 3} : vecT<float>{1.0f / 3, 1.0f / 3},
                    "other handle");
     }
 }
@@ -229,8 +229,6 @@ TEST(SplineEditTools, EachToolAnswersAsItsRow) {
     UNO_HandleRotate_Tool rotate;
     UNO_Segment_Cut_Tool cut;
     UNO_PointAdd_Tool add;
-    // Columns: points, segments, handles, morph vectors, selected points, empty area, reserved 12, axis lock,
-    // restores on drag, snaps press, snaps drag.
     struct Row {
         const Abstract_UNO_Edit* tool;
         const char* answers;
@@ -254,13 +252,7 @@ TEST(SplineEditTools, EachToolAnswersAsItsRow) {
     }
     for (const Row& row : all) {
         const Abstract_UNO_Edit& t = *row.tool;
-        const bool answers[] = {t.worksOnPoints(),   t.worksOnSegments(),       t.worksOnHandles(),
-                                t.worksOnMorphVectors(), t.worksOnSelectedPoints(), t.worksOnEmptyArea(),
-                                t.reservedQuery12(), t.honoursAxisLock(),       t.restoresOnDrag(),
-                                t.snapsMouseDown(),  t.snapsDrag()};
-        std::string got;
-        for (bool a : answers) got += a ? '1' : '0';
-        EXPECT_EQ(got, row.answers) << row.cursor;
+        EXPECT_EQ(constantAnswers(t), row.answers) << row.cursor;
         const char* cursor = nullptr;
         EXPECT_NE(t.getCursorAndHelp(row.region, cursor), nullptr) << row.cursor;
         EXPECT_STREQ(cursor, row.cursor);

@@ -140,7 +140,8 @@ TEST(SplinePaintTool, LongStrokesAreThinnedBelowThePointLimit) {
     UNO_Paint_Tool tool;
     SplineToolDriver driver(tool, curve);
     driver.pressAt({0, 0.5f});
-    for (int i = 1; i <= 1200; ++i) driver.dragTo({4.0f * float(i) / 1200.0f, 0.5f + 0.4f * std::sin(float(i) * 0.01f)});
+    for (int i = 1; i <= 1200; ++i)
+        driver.dragTo({4.0f * float(i) / 1200.0f, 0.5f + 0.4f * std::sin(float(i) * 0.01f)});
     EXPECT_LT(tool.samples.size(), 150u);
     EXPECT_LE(curve.count, UnoSpline::kMaxPoints);
     EXPECT_NEAR(lower(curve, 2.0f), 0.5f + 0.4f * std::sin(600 * 0.01f), 0.02f);
