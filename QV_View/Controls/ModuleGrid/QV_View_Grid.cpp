@@ -592,41 +592,59 @@ std::vector<int> QV_View_Grid::modulesOf(const std::vector<std::string>& names) 
     return modules;
 }
 
-void QV_View_Grid::collectModuleReferences(int module, std::vector<std::string>& names) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
-    if (!engine) return;
-    const int count = engine->getNumParameters();
+namespace {
+
+// Appends the names the modules' referencing parameters hold, and what those name in turn. The referencing
+// parameters are grouped by owner in one pass over the table, so each module costs only its own parameters.
+void appendReferences(QV_View_Interface& engine, const std::vector<int>& modules, std::vector<std::string>& names) {
+    const int count = engine.getNumParameters();
+    std::vector<std::pair<int, int>> byOwner;  // (owner, parameter index), indexes rising within an owner
+    for (int index = 0; index < count; ++index) {
+        const QV_ParameterInfo* parameter = engine.getParameterInfo(index, false);
+        if (parameter && (parameter->flags & kReferencingParameter)) byOwner.push_back({parameter->moduleID, index});
+    }
+    std::stable_sort(byOwner.begin(), byOwner.end(),
+                     [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
     std::vector<int> pending;
     const auto examine = [&](int owner) {
-        for (int index = 0; index < count; ++index) {
-            const QV_ParameterInfo* parameter = engine->getParameterInfo(index, false);
-            if (!parameter || parameter->moduleID != owner || !(parameter->flags & kReferencingParameter)) continue;
-            const float value = engine->getParameterValueFloat(index, false);
+        auto entry = std::lower_bound(byOwner.begin(), byOwner.end(), std::make_pair(owner, -1));
+        for (; entry != byOwner.end() && entry->first == owner; ++entry) {
+            const int index = entry->second;
+            const float value = engine.getParameterValueFloat(index, false);
             if (int(value) == 0) continue;
-            const std::string name = engine->valueToString(engine, index, QV_ValueVariant::fromFloat(value), 0).getValue();
+            const std::string name = engine.valueToString(&engine, index, QV_ValueVariant::fromFloat(value), 0).getValue();
             if (name.empty() || contains(names, name)) continue;
             names.push_back(name);
-            if (const QV_ModuleInfo* info = engine->findModuleInfo(name.data(), name.size()))
+            if (const QV_ModuleInfo* info = engine.findModuleInfo(name.data(), name.size()))
                 pending.push_back(info->moduleId);
         }
     };
-    examine(module);
-    if (const QV_ModuleInfo* info = engine->getModuleInfo(module))
-        for (int16_t sub : info->subModules) {
-            if (sub < 0) break;
-            examine(sub);
+    for (int module : modules) {
+        examine(module);
+        if (const QV_ModuleInfo* info = engine.getModuleInfo(module))
+            for (int16_t sub : info->subModules) {
+                if (sub < 0) break;
+                examine(sub);
+            }
+        // Referenced modules are examined once each, their sub-modules not; a listed name ends its branch.
+        while (!pending.empty()) {
+            const int next = pending.back();
+            pending.pop_back();
+            examine(next);
         }
-    // Referenced modules are examined once each, their sub-modules not; a listed name ends its branch.
-    while (!pending.empty()) {
-        const int next = pending.back();
-        pending.pop_back();
-        examine(next);
     }
+}
+
+}  // namespace
+
+void QV_View_Grid::collectModuleReferences(int module, std::vector<std::string>& names) {
+    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+        appendReferences(*engine, {module}, names);
 }
 
 std::vector<std::string> QV_View_Grid::walkReferences(const std::vector<int>& modules) {
     std::vector<std::string> names;
-    for (int module : modules) collectModuleReferences(module, names);
+    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this)) appendReferences(*engine, modules, names);
     return names;
 }
 

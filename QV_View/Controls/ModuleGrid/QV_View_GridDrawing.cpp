@@ -204,12 +204,11 @@ void QV_View_Grid::drawConnections(QV_Context* context) {
             context->drawLine(line.from, line.to, 1.0f);
             continue;
         }
+        // One stroke for the whole curve: its steps are two pixels long, and a fill per step cost most of a frame.
         curvePoints(line.from, line.to, line.handle, points);
-        vecT<float> previous = line.from;
-        for (const vecT<float>& point : points) {
-            context->drawLine(previous, point, 1.0f);
-            previous = point;
-        }
+        if (points.empty()) continue;
+        points.insert(points.begin(), line.from);
+        context->strokePath(points, false, 1.0f);
     }
 }
 

@@ -86,9 +86,12 @@ TEST_F(ParameterThreads, AutomationFromAnotherThreadWhileBlocksRender) {
     for (size_t n = 0; rendering.load(std::memory_order_acquire) || n < automated.size(); ++n) {
         const size_t which = n % automated.size();
         const QV_ParameterInfo* record = engine().getParameterInfo(automated[which], false);
-        last[which] = std::floor(record->minValue +
-                                 float(random() % 1000) / 999.0f * (record->maxValue - record->minValue) + 0.5f);
-        engine().setParameterValue(automated[which], false, last[which]);
+        engine().setParameterValue(automated[which], false,
+                                   std::floor(record->minValue + float(random() % 1000) / 999.0f *
+                                                                     (record->maxValue - record->minValue) + 0.5f));
+        // A source selector snaps to its nearest allowed source, and which sources are allowed follows the voice
+        // configuration the audio thread has applied so far: the value to keep is the one the engine took.
+        last[which] = engine().getParameterValue(automated[which], false);
         if (n % 8 == 0) std::this_thread::yield();
     }
     audio.join();
