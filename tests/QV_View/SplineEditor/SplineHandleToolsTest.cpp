@@ -256,6 +256,8 @@ TEST(SplineEditTools, EachToolAnswersAsItsRow) {
         const char* cursor = nullptr;
         EXPECT_NE(t.getCursorAndHelp(row.region, cursor), nullptr) << row.cursor;
         EXPECT_STREQ(cursor, row.cursor);
+        QV_Rect feedback;
+        EXPECT_FALSE(t.getFeedbackRect(feedback)) << row.cursor;  // these tools draw nothing of their own
     }
 }
 
