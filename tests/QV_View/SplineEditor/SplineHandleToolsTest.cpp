@@ -95,6 +95,24 @@ TEST(SplineHandleTools, OverRotationStopsWithTheHandleVertical) {
     }
 }
 
+TEST(SplineHandleTools, ARotatedHandleReachingPastTheNextPointIsShortenedAlongItsDirection) {
+    UnoSpline::Array curve = make({{0, 0.5f}, {0.5f, 0.5f}, {0.6f, 0.9f}, {1, 0.5f}});
+    curve.Points[1].OV = {0.5f, -1.0f};  // long and steep: 0.403 long, 7.1 degrees from straight down
+    SplineCurves::select(curve, {1});
+    const UnoSpline::BezierSegment before = UnoSpline::segmentBetween(curve.Points[1], curve.Points[2]);
+    const vecT<float> h0 = before.c1 - before.start;
+    const float angle0 = std::atan2(h0.x, -h0.y);
+    UNO_HandleRotate_Tool tool;
+    SplineToolDriver driver(tool, curve);
+    driver.pressAt({0.5f, 0.5f});
+    driver.drag(driver.screenOf({0.5f, 0.5f}) - vecT<float>{0.0f, 200.0f});  // 30 degrees
+    const UnoSpline::BezierSegment after = UnoSpline::segmentBetween(curve.Points[1], curve.Points[2]);
+    const vecT<float> h1 = after.c1 - after.start;
+    EXPECT_NEAR(curve.Points[1].OV.x, 1.0f, 1e-5f);  // ends at the next point's x
+    EXPECT_NEAR(std::atan2(h1.x, -h1.y) - angle0, 30.0f * 3.14159265f / 180.0f, 1e-4f);
+    EXPECT_LT(std::hypot(h1.x, h1.y), std::hypot(h0.x, h0.y));
+}
+
 TEST(SplineHandleTools, AClickAlignsHandlesHorizontalAtPeaksAndAlongTheTangentElsewhere) {
     UnoSpline::Array curve = make({{0, 0}, {0.4f, 1}, {0.7f, 0.6f}, {1, 0.2f}});
     curve.Points[1].IV = {0.9f, 0.5f};
