@@ -68,7 +68,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/EditTools/QV_View_TreeGraph.cpp
   # SplineEditor: The spline editor: its control with ports, curves and palette, the controller interface, the
   # editing-tool interface with its table of constant answers, cursors and help texts, the shared point, selection
-  # and loop-region tools, hit testing, and the grids.
+  # and loop-region tools, hit testing, and the grids; the paint, handle, segment-shape, segment-cut and point-add
+  # tools.
   QV_View/SplineEditor/QV_SplineEdit_Tool.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolTable.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolHelpers.cpp
@@ -84,6 +85,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/QV_SplineEdit_ControlPalette.cpp
   QV_View/SplineEditor/QV_SplineEdit_ControllerPassThrough.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolCodes.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ToolPaint.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ToolHandle.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ToolShape.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ToolCut.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser, grids, drawing, refresh,
   # hover and menus, sample drop and peak export; the multi data graph and the graphics plotter.
   QV_View/DataGraph/QV_DataGraphRecords.cpp

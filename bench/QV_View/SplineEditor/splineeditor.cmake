@@ -2,3 +2,4 @@
 voxarum_bench(bench_spline_core SOURCES QV_View/SplineEditor/SplineCoreBench.cpp
   QV_View/SplineEditor/SplineControlBench.cpp LIBS voxarum_view)
 target_include_directories(bench_spline_core PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+voxarum_bench(bench_spline_tools SOURCES QV_View/SplineEditor/SplineToolsBench.cpp LIBS voxarum_view)

@@ -2,6 +2,7 @@
 // Small curves for the spline editor's tests: points given as positions, in the order given.
 
 #include <initializer_list>
+#include <vector>
 
 #include "ObjectLibrary/Splines/UnoSpline_Array.h"
 
@@ -29,6 +30,14 @@ inline void select(UnoSpline::Array& curve, std::initializer_list<int> indexes) 
 
 inline bool selected(const UnoSpline::Array& curve, int index) {
     return curve.Points[index].has(UnoSpline::PointFlag::selected);
+}
+
+// The indexes of the selected points, in order.
+inline std::vector<int> selection(const UnoSpline::Array& curve) {
+    std::vector<int> out;
+    for (int i = 0; i < curve.count; ++i)
+        if (selected(curve, i)) out.push_back(i);
+    return out;
 }
 
 }  // namespace SplineCurves

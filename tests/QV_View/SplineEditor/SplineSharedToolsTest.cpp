@@ -16,17 +16,11 @@ namespace {
 
 using SplineCurves::make;
 using SplineCurves::selected;
+using SplineCurves::selection;
 
 std::vector<float> xs(const UnoSpline::Array& curve) {
     std::vector<float> out;
     for (int i = 0; i < curve.count; ++i) out.push_back(curve.Points[i].XY.x);
-    return out;
-}
-
-std::vector<int> selection(const UnoSpline::Array& curve) {
-    std::vector<int> out;
-    for (int i = 0; i < curve.count; ++i)
-        if (selected(curve, i)) out.push_back(i);
     return out;
 }
 

@@ -143,13 +143,7 @@ TEST(SplineToolContract, ConstantAnswersPerClass) {
     };
     for (const Row& row : rows) {
         const Abstract_UNO_Edit& t = *row.tool;
-        const bool answers[] = {t.worksOnPoints(),   t.worksOnSegments(),       t.worksOnHandles(),
-                                t.worksOnMorphVectors(), t.worksOnSelectedPoints(), t.worksOnEmptyArea(),
-                                t.reservedQuery12(), t.honoursAxisLock(),       t.restoresOnDrag(),
-                                t.snapsMouseDown(),  t.snapsDrag()};
-        std::string got;
-        for (bool a : answers) got += a ? '1' : '0';
-        EXPECT_EQ(got, row.answers) << row.name;
+        EXPECT_EQ(constantAnswers(t), row.answers) << row.name;
         EXPECT_FALSE(t.reservedQuery8() || t.reservedQuery10() || t.reservedQuery11()) << row.name;
     }
 }

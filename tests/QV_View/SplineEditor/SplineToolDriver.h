@@ -4,6 +4,8 @@
 // lock and grid snapping where the tool takes them, the travel since the press, and a click that may end the
 // gesture before the release.
 
+#include <string>
+
 #include "ObjectLibrary/Splines/UnoSpline_Extent.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Grid.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_HitTest.h"
@@ -87,3 +89,15 @@ private:
     float width_ = 0.0f;
     bool dragged_ = false;
 };
+
+// The tool's constant answers as a string of 0 and 1: points, segments, handles, morph vectors, selected points,
+// empty area, reserved 12, axis lock, restores on drag, snaps press, snaps drag.
+inline std::string constantAnswers(const Abstract_UNO_Edit& t) {
+    const bool answers[] = {t.worksOnPoints(),       t.worksOnSegments(),       t.worksOnHandles(),
+                            t.worksOnMorphVectors(), t.worksOnSelectedPoints(), t.worksOnEmptyArea(),
+                            t.reservedQuery12(),     t.honoursAxisLock(),       t.restoresOnDrag(),
+                            t.snapsMouseDown(),      t.snapsDrag()};
+    std::string got;
+    for (bool a : answers) got += a ? '1' : '0';
+    return got;
+}

@@ -27,3 +27,10 @@ voxarum_test(test_spline_editor_golden SOURCES
   QV_View/SplineEditor/SplineEditorGoldenTest.cpp
   LIBS voxarum_golden_images AREA SplineEditor
 )
+voxarum_test(test_spline_edit_tools SOURCES
+  QV_View/SplineEditor/SplinePaintToolTest.cpp
+  QV_View/SplineEditor/SplineHandleToolsTest.cpp
+  QV_View/SplineEditor/SplineAddPointToolsTest.cpp
+  support/PngFiles.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
