@@ -45,6 +45,16 @@ struct SlotPalette {
     }
 };
 
+// Text widths measured as the golden drawing draws them.
+struct MeasuringContext {
+    QV_Font font{"DejaVuSans", kDejaVuSansPath};
+    QV_CG_Context context{16, 16};
+    MeasuringContext() {
+        context.setFont(&font);
+        context.setFontSize(9.0f);
+    }
+};
+
 void expectTreeGolden(const char* name, QV_ViewControl& view) {
     expectPaintedGolden("presetbrowser", name, view.getBounds(), [&view](QV_Context* context) {
         view.paintInRect(context, view.getBounds(), true, false, false);
@@ -56,8 +66,8 @@ void expectTreeGolden(const char* name, QV_ViewControl& view) {
 TEST(PresetBrowserGolden, TagFilterGroupedAndFlat) {
     for (bool grouped : {true, false}) {
         PresetBrowserRig::Rig rig;
-        TextControlFixtures::RecordingTextContext measuring;
-        rig.editor.viewMan.drawContext = &measuring;
+        MeasuringContext measuring;
+        rig.editor.viewMan.drawContext = &measuring.context;
         rig.list->getTagDescription()->displaysGroups = grouped;
         SlotPalette palette;
         auto* filter = rig.editor.make<QV_View_TagFilter>("TagFilter", {0, 0, 240, 260});
@@ -74,8 +84,8 @@ TEST(PresetBrowserGolden, TagFilterGroupedAndFlat) {
 
 TEST(PresetBrowserGolden, InspectorWithTags) {
     PresetBrowserRig::Rig rig;
-    TextControlFixtures::RecordingTextContext measuring;
-    rig.editor.viewMan.drawContext = &measuring;
+    MeasuringContext measuring;
+    rig.editor.viewMan.drawContext = &measuring.context;
     rig.editor.engine.addText("PCore", 900, "MetaA", 256, "Ann");
     rig.editor.engine.addText("PCore", 901, "MetaB", 256, "Pads");
     rig.editor.engine.addText("PCore", 902, "MetaD", 256, "A warm pad");
@@ -94,8 +104,8 @@ TEST(PresetBrowserGolden, InspectorWithTags) {
 
 TEST(PresetBrowserGolden, BrowserInDirectoryAndSearchMode) {
     PresetBrowserRig::Rig rig;
-    TextControlFixtures::RecordingTextContext measuring;
-    rig.editor.viewMan.drawContext = &measuring;
+    MeasuringContext measuring;
+    rig.editor.viewMan.drawContext = &measuring.context;
     SlotPalette palette;
     auto* browser = rig.editor.make<QV_View_PresetBrowser>("PresetBrowser", {0, 0, 320, 200});
     palette.apply(*browser, QV_View_PresetBrowser::kColourCount);
