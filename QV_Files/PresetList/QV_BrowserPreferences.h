@@ -96,8 +96,15 @@ public:
     static const std::vector<const QV_PreferenceKeyDefinition*>& allDefinitions();
     static const std::vector<const QV_PreferenceKeyDefinition*>& menuDefinitions();
 
+    // Not stored: set by the preset browser while a two-level tagger is shown, one flag for the save-target rule
+    // and one for the save-path rule, which do not apply meanwhile.
+    void setTaggerVisible(bool visible) { taggerVisibleForTarget = taggerVisibleForPath = visible; }
+    bool isTaggerVisible() const { return taggerVisibleForTarget || taggerVisibleForPath; }
+
 private:
     std::array<std::unique_ptr<PreferencesSyncedValue<bool>>, kCount> values;
+    bool taggerVisibleForTarget = false;
+    bool taggerVisibleForPath = false;
 };
 
 // The section "PresetManager" preference that tells how deep the folder tree opens.

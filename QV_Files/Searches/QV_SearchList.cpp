@@ -4,7 +4,9 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <regex>
 #include <set>
 
@@ -148,8 +150,39 @@ bool SearchList::updateItem(SearchItem& item) {
 
 bool SearchList::updateSearch(SearchItem& item, const std::string& userInput, const std::vector<int64_t>& includedIDs,
                               const std::vector<int64_t>& groupIDs) {
+    std::string searchPath = std::move(item.searchPath);
     item.setFromUserInput(userInput, includedIDs, groupIDs, database->getTagDescription());
+    item.searchPath = std::move(searchPath);
     return updateItem(item);
+}
+
+void SearchList::promoteItem(int64_t ID) {
+    SearchItem* item = findItem(ID);
+    if (!item) return;
+    std::vector<int64_t> dropped;
+    int64_t newestOther = INT64_MIN;
+    for (const auto& other : items) {
+        if (other->ID == ID) continue;
+        if (other->isEmptySearch() || (other->equalSearch(*item) && !item->isEmptySearch()))
+            dropped.push_back(other->ID);
+        else
+            newestOther = std::max(newestOther, other->created);
+    }
+    for (int64_t other : dropped) removeItem(other);
+    // Stamps of the same second would leave the order to chance; the item must come first.
+    int64_t stamp = int64_t(std::time(nullptr));
+    if (newestOther != INT64_MIN) stamp = std::max(stamp, newestOther + 1);
+    if (stamp != item->created) {
+        item->created = stamp;
+        try {
+            updateItem(*item);
+        } catch (const std::exception& e) {
+            reportToStderr("sqlite error:%s\n", e);
+        }
+    }
+    sortItems();
+    database->incrementChangeCounter();
+    database->notifySearchListChanged();
 }
 
 void SearchList::removeItem(int64_t ID) {

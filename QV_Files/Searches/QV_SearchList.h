@@ -48,8 +48,12 @@ public:
     // Failures to prepare or bind reach the caller; a step that doesn't complete gives false.
     bool insertItem(const std::shared_ptr<SearchItem>& item);
     bool updateItem(SearchItem& item);
+    // The item keeps its search path.
     bool updateSearch(SearchItem& item, const std::string& userInput, const std::vector<int64_t>& includedIDs,
                       const std::vector<int64_t>& groupIDs);
+    // Drops the other items equal to that one and the empty searches, and makes it the newest, so that it stands
+    // once at the front of a list ordered by time. Nothing happens for an ID the list doesn't hold.
+    void promoteItem(int64_t ID);
     void removeItem(int64_t ID);
     // A name that can't be a file name is refused with an alert.
     void renameItem(QV_EditorServices* viewMan, SearchItem* item, const std::string& name);
@@ -102,10 +106,12 @@ public:
     void removeEmptySearchesExcept(int64_t ID) override;
 
     // Makes a new item for any list (the history too) and inserts it; null when the insert did not complete.
+    // A search path restricts the search to the presets below that library path ("/Bank*").
     static std::shared_ptr<SearchItem> addSearch(SearchList& list, const std::string& userInput,
                                                  const std::vector<int64_t>& includedIDs,
                                                  const std::vector<int64_t>& groupIDs,
-                                                 const std::optional<std::string>& name);
+                                                 const std::optional<std::string>& name,
+                                                 const std::optional<std::string>& searchPath = std::nullopt);
     // Adds the predefined searches of the attached tags database that this database has not installed before.
     bool installPredefinedSearches(QV_Sqlite::Database& connection);
 };

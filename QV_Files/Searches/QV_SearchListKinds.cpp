@@ -126,12 +126,14 @@ void SavedSearches::removeEmptySearchesExcept(int64_t) {}
 std::shared_ptr<SearchItem> SavedSearches::addSearch(SearchList& list, const std::string& userInput,
                                                      const std::vector<int64_t>& includedIDs,
                                                      const std::vector<int64_t>& groupIDs,
-                                                     const std::optional<std::string>& name) {
+                                                     const std::optional<std::string>& name,
+                                                     const std::optional<std::string>& searchPath) {
     auto item = std::make_shared<SearchItem>();
     item->ID = list.nextFreeID();
     item->created = int64_t(std::time(nullptr));
     item->setFromUserInput(userInput, includedIDs, groupIDs, list.getDatabase()->getTagDescription());
     if (name) item->name = *name;
+    if (searchPath) item->searchPath = *searchPath;
     if (!list.insertItem(item)) return nullptr;
     return item;
 }

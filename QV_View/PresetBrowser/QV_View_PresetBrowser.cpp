@@ -8,7 +8,10 @@
 #include "QV_Files/Database/QV_PresetListDatabase.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_Files/Folders/QV_PresetFolder.h"
+#include "QV_Files/ComputedFolders/QV_PresetSearchFolders.h"
+#include "QV_Files/PresetList/QV_BrowserPreferences.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
+#include "QV_Files/Searches/QV_SearchList.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
 #include "QV_View/Browser/QV_View_PresetManager.h"
 #include "QV_View/Browser/QV_View_PresetSelector.h"
@@ -21,6 +24,7 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
+#include "QV_View/PresetBrowser/QV_PresetSearchRoad.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 
 namespace {
@@ -83,8 +87,7 @@ void QV_View_PresetBrowser::findSubViews() {
     viewMenuButtonPS = findPart<QV_View_Button>(*this, "_ViewMenuButtonPS");
     viewMenuButtonPI = findPart<QV_View_Button>(*this, "_ViewMenuButtonPI");
     presetManager = findPart<QV_View_PresetManager>(*this, "_PresetManagerView");
-    // The tag filter's own class is not known here; any control of that name prefix is taken.
-    tagFilter = findPart<QV_ViewControl>(*this, "_TagFilterView", true);
+    tagFilter = findPart<QV_View_TagFilter>(*this, "_TagFilterView", true);
     presetSelector = findPart<QV_View_PresetSelector>(*this, "_PresetSelectorView");
     showJunkButton = findPart<QV_View_Button>(*this, "_ShowJunkButton");
     showTagInspectorButton = findPart<QV_View_Button>(*this, "_ShowTagInspectorButton");
@@ -99,6 +102,8 @@ void QV_View_PresetBrowser::findSubViews() {
     if (restoreButton) restoreButton->setLabel(int(fourCC("resP")), "RESTORE", 0);
     for (QV_View_Button* button : {viewMenuButtonPS, viewMenuButtonPI})
         if (button) button->menuDelegate = this;
+    if (tagFilter) tagFilter->delegate = this;
+    if (searchTextInput) searchTextInput->delegate = this;
     if (presetManager) {
         presetManager->setModuleName("Presets");
         presetManager->setEnterOnDoubleClick(true);
@@ -232,7 +237,10 @@ void QV_View_PresetBrowser::showIndicator(const char* text, int state, bool fiel
 void QV_View_PresetBrowser::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     ModulePresetList* list = presetList();
     switch (type) {
-        case kPaneVisibilityMessage: updateViewMenuButtons(); break;
+        case kPaneVisibilityMessage:
+            updateViewMenuButtons();
+            updateSearchText();
+            break;
         case kPresetChangedMessage: updateRestoreLabel(); break;
         case kItemsChangedMessage:
         case kFoldersChangedMessage:
@@ -244,17 +252,27 @@ void QV_View_PresetBrowser::receiveMessage(QV_Object* sender, uint32_t type, int
             if (list) list->restoreLoadedPreset();
             updateRestoreLabel();
             break;
+        case kSearchListsChangedMessage: handleSearchListChanged(data); break;
+        case kSearchEndMessage: endSearch(); break;
+        case kSearchFolderSelectedMessage: adoptSelectedSearch(data); break;
         case kShowTagsChangedMessage: updateShowTagsButton(); break;
         case kLibraryReadyMessage: showIndicator("ready", 0, true); break;
         case kLibraryScanningMessage: showIndicator(argument == 2 ? "wait" : "scan", 1, false); break;
         case kLibraryRefreshingMessage: showIndicator("refresh", 1, false); break;
         case kDirectoryMessage:
-        case kSearchMessage:
-        case kShowSearchMessage:
-            directoryMode = type == kDirectoryMessage;
-            searchMode = !directoryMode;
+            directoryMode = true;
+            searchMode = false;
             updateColumns();
             if (managerStack) managerStack->setNeedsLayout();
+            updateSearchText();
+            break;
+        case kSearchMessage: showSearch(); break;
+        case kShowSearchMessage:
+            showSearch();
+            searchAdopted = false;
+            break;
+        case kTaggerVisibilityMessage:
+            if (list) list->getBrowserPreferences().setTaggerVisible(argument != 0);
             break;
         default: break;
     }
@@ -365,4 +383,154 @@ bool QV_View_PresetBrowser::performEditMenu(vecT<float> point, bool open) {
     QV_ViewControl::performEditMenu(point, false);
     if (menus) menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     return open && menus ? menus->showMenu() : true;
+}
+
+// --- The search road.
+
+namespace {
+
+// Cut at a character boundary: a continuation byte never starts the cut-off part.
+std::string boundedSearchText(const std::string& text, size_t limit) {
+    if (text.size() <= limit) return text;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    return text.substr(0, end);
+}
+
+
+}  // namespace
+
+bool QV_View_PresetBrowser::namesPresetList(const void* text) const {
+    ModulePresetList* list = presetList();
+    if (!list || !text) return false;
+    const std::string& name = *static_cast<const std::string*>(text);
+    return name == list->getModuleName() || name == list->getShortModuleName() || name == list->getPresetTypeName();
+}
+
+std::optional<std::string> QV_View_PresetBrowser::makeSearchPath() const {
+    ModulePresetList* list = presetList();
+    return list ? QV_PresetSearchRoad::searchPathOf(*list) : std::nullopt;
+}
+
+void QV_View_PresetBrowser::filterSelection(std::vector<int64_t>& tagIDs, std::vector<int64_t>& subGroupIDs) const {
+    tagIDs.clear();
+    subGroupIDs.clear();
+    if (!tagFilter || !searchMode) return;
+    tagIDs = tagFilter->getSelectedTags();
+    subGroupIDs = tagFilter->getSelectedSubGroups();
+}
+
+void QV_View_PresetBrowser::startNewSearch(const std::string& text, const std::vector<int64_t>& tagIDs,
+                                           const std::vector<int64_t>& subGroupIDs,
+                                           const std::optional<std::string>& searchPath) {
+    ++searchBusy;
+    ModulePresetList* list = presetList();
+    QV_Presets::Database* library = QV_PresetSearchRoad::libraryOf(list);
+    if (library && library->getSearchHistory()) {
+        currentSearch = QV_Presets::SavedSearches::addSearch(*library->getSearchHistory(),
+                                                             boundedSearchText(text, kMaxSearchTextBytes), tagIDs,
+                                                             subGroupIDs, std::nullopt, searchPath);
+        QV_PresetSearchRoad::selectSearchFolder(*list, currentSearch);
+    }
+    --searchBusy;
+}
+
+void QV_View_PresetBrowser::textInputFinished(QV_ViewControl* input, std::string* text, bool aborted) {
+    if (!searchTextInput || input != searchTextInput || !text) return;
+    const std::string typed = boundedSearchText(*text, kMaxSearchTextBytes);
+    std::vector<int64_t> tags;
+    std::vector<int64_t> groups;
+    if (!currentSearch) {
+        if (tagFilter) {
+            tags = tagFilter->getSelectedTags();
+            groups = tagFilter->getSelectedSubGroups();
+        }
+        const bool ignored = aborted && (!tagFilter || tags.empty() || groups.empty());
+        if (!ignored) startNewSearch(typed, tags, groups, makeSearchPath());
+    } else if (searchAdopted) {
+        searchAdopted = false;
+        filterSelection(tags, groups);
+        startNewSearch(typed, tags, groups, makeSearchPath());
+    } else {
+        filterSelection(tags, groups);
+        ModulePresetList* list = presetList();
+        if (QV_Presets::Database* library = QV_PresetSearchRoad::libraryOf(list); library && library->getSearchHistory())
+            library->getSearchHistory()->updateSearch(*currentSearch, typed, tags, groups);
+        if (list) list->getCurrentFolderState(true);
+    }
+    updateSearchText();
+    if (tagFilter && currentSearch) tagFilter->setSelection(currentSearch->tagsIncluded, currentSearch->allInGroup);
+}
+
+void QV_View_PresetBrowser::tagFilterChanged(const std::vector<int64_t>& tagIDs,
+                                             const std::vector<int64_t>& subGroupIDs) {
+    if (!currentSearch) {
+        startNewSearch("", tagIDs, subGroupIDs, makeSearchPath());
+    } else if (searchAdopted) {
+        searchAdopted = false;
+        startNewSearch(currentSearch->userInput, tagIDs, subGroupIDs, makeSearchPath());
+    } else {
+        currentSearch->tagsIncluded = tagIDs;
+        currentSearch->allInGroup = subGroupIDs;
+        ModulePresetList* list = presetList();
+        if (QV_Presets::Database* library = QV_PresetSearchRoad::libraryOf(list); library && library->getSearchHistory()) {
+            library->getSearchHistory()->updateItem(*currentSearch);
+            list->getCurrentFolderState(true);
+        }
+    }
+}
+
+void QV_View_PresetBrowser::endSearch() {
+    if (searchBusy > 0) return;
+    if (QV_Presets::Database* library = QV_PresetSearchRoad::libraryOf(presetList()); currentSearch && library && library->getSearchHistory())
+        library->getSearchHistory()->promoteItem(currentSearch->ID);
+    currentSearch.reset();
+    if (tagFilter) tagFilter->clearSelection();
+    if (searchTextInput) searchTextInput->clearText();
+}
+
+void QV_View_PresetBrowser::adoptSelectedSearch(const void* listName) {
+    endSearch();
+    ModulePresetList* list = presetList();
+    if (!list || !namesPresetList(listName)) return;
+    auto* folder = dynamic_cast<PresetSearchItemFolder*>(list->getSelectedFolder());
+    if (!folder || !folder->getSharedSearchItem() || folder->getSharedSearchItem() == currentSearch) return;
+    const std::shared_ptr<QV_Presets::SearchItem>& item = folder->getSharedSearchItem();
+    const QV_Tags::Description* tags = list->getTagDescription();
+    if (tagFilter && tags && (!item->tagsIncluded.empty() || !item->allInGroup.empty())) {
+        const QV_Tags::Group* group = !item->allInGroup.empty() ? tags->findGroupByID(item->allInGroup.front())
+                                                                  : tags->findGroupForTag(item->tagsIncluded.front());
+        if (group && group->parentID) {
+            std::string name = list->getModuleName();
+            if (QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this))
+                root->sendToHost(0, kShowTagGroupMessage, int32_t(group->id), &name);
+        }
+        tagFilter->setSelection(item->tagsIncluded, item->allInGroup);
+    }
+    currentSearch = item;
+    searchAdopted = true;
+    updateSearchText();
+}
+
+void QV_View_PresetBrowser::handleSearchListChanged(const void* listName) {
+    if (!currentSearch || !namesPresetList(listName)) return;
+    QV_Presets::Database* library = QV_PresetSearchRoad::libraryOf(presetList());
+    if (library && library->getSearchHistory() && !library->getSearchHistory()->findItem(currentSearch->ID)) endSearch();
+}
+
+void QV_View_PresetBrowser::showSearch() {
+    if (!currentSearch) startNewSearch("", {}, {}, makeSearchPath());
+    directoryMode = false;
+    searchMode = true;
+    updateColumns();
+    if (managerStack) managerStack->setNeedsLayout();
+    updateSearchText();
+}
+
+void QV_View_PresetBrowser::updateSearchText() {
+    if (!searchTextInput || !currentSearch) return;
+    ModulePresetList* list = presetList();
+    const QV_Tags::Description* tags = list ? list->getTagDescription() : nullptr;
+    if (!tags) return;
+    searchTextInput->setText(QV_Presets::SearchItem::toSearchString(*currentSearch, *tags, searchMode ? 0 : 1));
 }

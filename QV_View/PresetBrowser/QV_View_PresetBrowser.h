@@ -7,12 +7,15 @@
 // time and does nothing without it. The found parts are references into the control tree, found again after
 // every set-up message and whenever one of them leaves the tree.
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Input/QV_ControlDelegates.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
+#include "QV_View/PresetBrowser/QV_View_TagFilter.h"
 
 class ModulePresetList;
 class QV_View_Button;
@@ -23,8 +26,15 @@ class QV_View_TextInput;
 namespace QV_StateButton {
 class Control;
 }
+namespace QV_Presets {
+class SearchItem;
+}
 
-class QV_View_PresetBrowser : public QV_ViewControl, public QV_View_MenuDelegate, public QV_View_ProgressDelegate {
+class QV_View_PresetBrowser : public QV_ViewControl,
+                              public QV_TagFilterDelegate,
+                              public QV_TextInputDelegate,
+                              public QV_View_MenuDelegate,
+                              public QV_View_ProgressDelegate {
 public:
     enum Colour {
         kBackground,
@@ -45,6 +55,9 @@ public:
     static constexpr uint32_t kFoldersChangedMessage = 73;
     static constexpr uint32_t kViewInitializedMessage = 75;
     static constexpr uint32_t kRestoreMessage = 114;
+    static constexpr uint32_t kSearchListsChangedMessage = 115;
+    static constexpr uint32_t kSearchEndMessage = 116;
+    static constexpr uint32_t kSearchFolderSelectedMessage = 117;
     static constexpr uint32_t kShowTagsChangedMessage = 119;
     static constexpr uint32_t kLibraryReadyMessage = 121;
     static constexpr uint32_t kLibraryScanningMessage = 122;
@@ -52,6 +65,10 @@ public:
     static constexpr uint32_t kDirectoryMessage = 124;
     static constexpr uint32_t kSearchMessage = 125;
     static constexpr uint32_t kShowSearchMessage = 126;
+    static constexpr uint32_t kTaggerVisibilityMessage = 196;
+    static constexpr uint32_t kShowTagGroupMessage = 197;
+    // Longer search texts are cut (at a character boundary) before they reach the library.
+    static constexpr size_t kMaxSearchTextBytes = 1024;
     // The unit the height of the column area is snapped to.
     static constexpr float kRowHeight = 16.0f;
 
@@ -77,6 +94,17 @@ public:
     QV_MenuDelegateResult menuDelegate_performMenu(QV_ViewControl* sender, vecT<float> point,
                                                    uint32_t flags) override;
     float progressDelegate_getProgress(QV_ViewControl* indicator) override;
+    void tagFilterChanged(const std::vector<int64_t>& tagIDs, const std::vector<int64_t>& subGroupIDs) override;
+    void textInputFinished(QV_ViewControl* input, std::string* text, bool aborted) override;
+
+    // A new item of the search history, selected in the folder tree; the guard keeps the search alive while the
+    // selection makes the list and the other views react.
+    void startNewSearch(const std::string& text, const std::vector<int64_t>& tagIDs,
+                        const std::vector<int64_t>& subGroupIDs, const std::optional<std::string>& searchPath);
+    // The display root as the restriction of a new search: none for the root, else the path and "*".
+    std::optional<std::string> makeSearchPath() const;
+    const std::shared_ptr<QV_Presets::SearchItem>& getCurrentSearch() const { return currentSearch; }
+    bool isSearchAdopted() const { return searchAdopted; }
 
     // The menu of the display root's levels, deepest first; answers whether an entry was chosen.
     bool performPathMenu(vecT<float> point, uint32_t flags);
@@ -90,7 +118,7 @@ public:
     const std::vector<Column>& getColumns() const { return columnList; }
     bool isDirectoryMode() const { return directoryMode; }
     bool isSearchMode() const { return searchMode; }
-    QV_ViewControl* getTagFilter() const { return tagFilter; }
+    QV_View_TagFilter* getTagFilter() const { return tagFilter; }
 
 private:
     ModulePresetList* presetList() const;
@@ -102,6 +130,14 @@ private:
     void showIndicator(const char* text, int state, bool fieldEnabled);
     void layoutColumns();
     void visibilityChanged(bool visible);
+    void endSearch();
+    void adoptSelectedSearch(const void* listName);
+    void handleSearchListChanged(const void* listName);
+    void showSearch();
+    void updateSearchText();
+    // The selections of the tag filter while it takes part (search mode), else none.
+    void filterSelection(std::vector<int64_t>& tagIDs, std::vector<int64_t>& subGroupIDs) const;
+    bool namesPresetList(const void* text) const;
     // A stored part that left the tree (a skin reload, a deletion in edit mode) makes every reference suspect.
     void dropLostSubViews();
 
@@ -125,7 +161,7 @@ private:
     QV_View_Button* showTagInspectorButton = nullptr;
     QV_View_Button* restoreButton = nullptr;
     QV_View_PresetManager* presetManager = nullptr;
-    QV_ViewControl* tagFilter = nullptr;
+    QV_View_TagFilter* tagFilter = nullptr;
     QV_View_PresetSelector* presetSelector = nullptr;
     QV_View_Label* restoreLabel = nullptr;
     QV_View_Label* displayPathLabel = nullptr;
@@ -134,4 +170,7 @@ private:
     bool layoutDirty = false;
     std::vector<Column> columnList;
     float lastProgressPixels = -1.0f;
+    std::shared_ptr<QV_Presets::SearchItem> currentSearch;
+    bool searchAdopted = false;
+    int32_t searchBusy = 0;
 };

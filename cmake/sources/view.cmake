@@ -12,10 +12,17 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Browser/QV_View_PresetSelectorLayout.cpp
   QV_View/Browser/QV_View_PresetSelectorInput.cpp
   QV_View/Browser/QV_View_PresetSelectorMenu.cpp
-  # PresetBrowser: The preset browser's container, the preset tagger and the control-tree walks.
+  # PresetBrowser: The preset browser's container with its search road, the tag filter, the preset inspector with its
+  # tag menus, the preset tagger and the control-tree walks.
   QV_View/PresetBrowser/QV_ControlTreeWalk.cpp
   QV_View/PresetBrowser/QV_View_PresetBrowser.cpp
   QV_View/PresetBrowser/QV_View_PresetTagger.cpp
+  QV_View/PresetBrowser/QV_TagButtonData.cpp
+  QV_View/PresetBrowser/QV_TagPanelParts.cpp
+  QV_View/PresetBrowser/QV_PresetSearchRoad.cpp
+  QV_View/PresetBrowser/QV_View_PresetInspector.cpp
+  QV_View/PresetBrowser/QV_View_PresetInspectorMenus.cpp
+  QV_View/PresetBrowser/QV_View_TagFilter.cpp
   # PresetTools: The preset saver with its menus, save dialogs, drops and module swap actions, the wavetable and
   # profile selector, and the preferences table.
   QV_View/PresetTools/QV_PresetToolsEditorAccess.cpp

@@ -5,8 +5,10 @@
 #include "QV_View/Browser/QV_View_PresetManager.h"
 #include "QV_View/Browser/QV_View_PresetSelector.h"
 #include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
+#include "QV_View/PresetBrowser/QV_View_PresetInspector.h"
 #include "QV_View/PresetBrowser/QV_View_PresetTagger.h"
 #include "QV_View/PresetTools/QV_View_PreferencesMenu.h"
+#include "QV_View/PresetBrowser/QV_View_TagFilter.h"
 #include "QV_View/PresetTools/QV_View_PresetSaver.h"
 #include "QV_View/PresetTools/QV_View_WavetableSelector.h"
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
@@ -151,7 +153,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"PNoise", 128, 32, 0, &QV_View_PNoise::create, nullptr, 0, 1},
     {"PreferencesMenu", 430, 12, 0x1100, &QV_View_PreferencesMenu::create, nullptr, 0, 1},
     {"PresetBrowser", 200, 100, 0, &QV_View_PresetBrowser::create, nullptr, 824, 1},
-    {"PresetInspector", 200, 100, 0, nullptr, nullptr, 0, 1},
+    {"PresetInspector", 200, 100, 0, &QV_View_PresetInspector::create, nullptr, 0, 1},
     {"PresetManager", 400, 400, 0, &QV_View_PresetManager::create, nullptr, 0, 1},
     {"PresetSaver", 26, 12, 0x1700, &QV_View_PresetSaver::create, nullptr, 0, 1},
     {"PresetSelector", 400, 400, 0, &QV_View_PresetSelector::create, nullptr, 0, 1},
@@ -177,7 +179,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"StandardFilter", 128, 32, 0, &QV_View_StandardFilter::create, nullptr, 0, 1},
     {"StateButton", 26, 12, 0, &QV_StateButton::Control::create, nullptr, 0, 1},
     {"Surface", 32, 32, 0, &QV_View_Surface::create, nullptr, 0, 1},
-    {"TagFilter", 200, 100, 0, nullptr, nullptr, 0, 1},
+    {"TagFilter", 200, 100, 0, &QV_View_TagFilter::create, nullptr, 0, 1},
     {"TextInput", 64, 12, 0, &QV_View_TextInput::create, nullptr, 0, 1},
     {"TreeGraph", 24, 24, 0x1700, &QV_View_TreeGraph::create, nullptr, 0, 1},
     {"UnoSplineSelect", 200, 16, 0x1700, nullptr, nullptr, 0, 1},

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -239,6 +241,37 @@ TEST_F(SearchLists, StatementsRunAgainstTheLibrary) {
             SearchItem::sqlSelectPresets(search, database->getTagDescription(), 0, false, std::string("/User"), false);
         EXPECT_EQ(int32_t(database->getPresetsInFolder(list, nullptr).size()), test.expected) << test.input;
     }
+}
+
+TEST_F(SearchLists, ASearchPathIsStoredAndKeptAndPromotingPutsTheItemFirstOnce) {
+    QV_Presets::SearchHistory& history = *database->getSearchHistory();
+    const int64_t future = int64_t(std::time(nullptr)) + 1000;
+    history.insertItem(item(0, future, "pad"));
+    history.insertItem(item(1, future + 1, "bass"));
+    auto chosen = SavedSearches::addSearch(history, "pad", {}, {}, std::nullopt, std::string("/Bank*"));
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(world.query("SELECT searchPath FROM main.searchHistory WHERE ID=" + std::to_string(chosen->ID) + ";"),
+              Rows{"/Bank*"});
+    EXPECT_TRUE(history.updateSearch(*chosen, "lead", {}, {}));
+    EXPECT_EQ(chosen->searchPath, "/Bank*") << "editing the words keeps the path";
+    EXPECT_TRUE(history.updateSearch(*chosen, "pad", {}, {}));
+    history.insertItem(item(7, future + 2, ""));
+    ASSERT_EQ(IDs(history).front(), 7);
+
+    const int64_t before = changeCounter();
+    listener.heard.clear();
+    history.promoteItem(chosen->ID);
+    // The equal one is dropped only when its path matches too: "pad" without a path stays.
+    EXPECT_EQ(IDs(history), (std::vector<int64_t>{chosen->ID, 1, 0})) << "the empty search is dropped";
+    EXPECT_GT(changeCounter(), before);
+    EXPECT_NE(std::find(listener.heard.begin(), listener.heard.end(), "searches"), listener.heard.end());
+    QV_Presets::SearchHistory reloaded(database.get(), 10);
+    EXPECT_EQ(IDs(reloaded).front(), chosen->ID) << "the order holds in the table";
+
+    history.insertItem(item(9, future + 5, "bass"));
+    history.promoteItem(1);
+    EXPECT_EQ(IDs(history), (std::vector<int64_t>{1, chosen->ID, 0})) << "an equal newer search gives way";
+    history.promoteItem(42);
 }
 
 }  // namespace search_list_test

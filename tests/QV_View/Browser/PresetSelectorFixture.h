@@ -48,9 +48,12 @@ public:
         if (whileMenuShown) whileMenuShown();
         return PickingViewMan::showMenu(initial);
     }
+    // None unless a test hands one over (views that build their content wait for it).
+    QV_Context* getDrawContext() override { return drawContext; }
     std::vector<std::string> undoSteps;
     std::vector<QV_ViewControl*> armedBy;
     std::function<void()> whileMenuShown;
+    QV_Context* drawContext = nullptr;
 };
 
 // Keeps the framework messages that reach it through the editor's tree.

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "QV_Files/ComputedFolders/QV_PresetSearchFolders.h"
+#include "QV_Files/PresetList/QV_BrowserPreferences.h"
+#include "QV_Files/Searches/QV_SearchList.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
@@ -43,6 +49,17 @@ struct BrowserRig : PresetBrowserRig::Rig {
     void showInfo(bool shown) {
         if (list->isPresetInspectorShown() != shown) list->togglePresetInspector();
         browser->updateColumns();
+    }
+    // The search history as a folder of the tree, as the patch list's world has it.
+    void addSearchHistoryFolder() {
+        auto* folder = static_cast<PresetSearchFolder*>(list->getRootFolder()->addChild(
+            std::make_unique<PresetSearchFolder>(library->getSearchHistory(), PresetSearchFolder::kSearchHistory)));
+        folder->rebuildChildren();
+    }
+    QV_Presets::SearchHistory& history() { return *library->getSearchHistory(); }
+    void type(const std::string& text, bool cancelled = false) {
+        std::string typed = text;
+        browser->textInputFinished(search, &typed, cancelled);
     }
     Weights weights() const {
         Weights out;
@@ -141,7 +158,7 @@ TEST(PresetBrowser, PartsAreFoundByNameClassAndPrefixAndDroppedWhenDeleted) {
     auto* filter = rig.editor.make<QV_View_Label>("Label", {0, 0, 10, 10}, rig.browser);
     filter->setName("_TagFilterView2");
     rig.initialize();
-    EXPECT_EQ(rig.browser->getTagFilter(), filter);
+    EXPECT_EQ(rig.browser->getTagFilter(), nullptr) << "a control of another class counts as missing";
     // A part deleted in edit mode leaves no dangling reference behind.
     QV_Tree::unlink(rig.indicator);
     delete rig.indicator;
@@ -149,4 +166,104 @@ TEST(PresetBrowser, PartsAreFoundByNameClassAndPrefixAndDroppedWhenDeleted) {
     rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kLibraryReadyMessage, 0, nullptr);
     rig.browser->timer();
     EXPECT_TRUE(rig.search->isEnabled());
+}
+
+namespace {
+
+// Answers the list's folder selection (message 117) with a leave-the-search message, as a view that reacts to it
+// could.
+class SearchLeaver : public QV_ViewControl {
+public:
+    using QV_ViewControl::QV_ViewControl;
+    void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
+        if (type == QV_View_PresetBrowser::kSearchFolderSelectedMessage && browser)
+            browser->receiveMessage(nullptr, QV_View_PresetBrowser::kSearchEndMessage, 0, nullptr);
+        QV_ViewControl::receiveMessage(sender, type, argument, data);
+    }
+    QV_View_PresetBrowser* browser = nullptr;
+};
+
+}  // namespace
+
+TEST(PresetBrowserSearch, TheSearchPathFollowsTheDisplayRoot) {
+    BrowserRig rig;
+    EXPECT_EQ(rig.browser->makeSearchPath(), std::nullopt) << "the root restricts nothing";
+    rig.list->setDisplayRootFolderByPath("/Local", true);
+    EXPECT_EQ(rig.browser->makeSearchPath(), std::optional<std::string>("/Local*"));
+    rig.addSearchHistoryFolder();
+    rig.type("pad");
+    ASSERT_TRUE(rig.browser->getCurrentSearch());
+    EXPECT_EQ(rig.browser->getCurrentSearch()->searchPath, "/Local*");
+}
+
+TEST(PresetBrowserSearch, EscapeInAnEmptyFieldStartsNoSearch) {
+    BrowserRig rig;
+    rig.addSearchHistoryFolder();
+    rig.type("", true);
+    EXPECT_FALSE(rig.browser->getCurrentSearch());
+    EXPECT_TRUE(rig.history().getItems().empty());
+    rig.type(std::string(3000, 'a'));
+    ASSERT_TRUE(rig.browser->getCurrentSearch());
+    EXPECT_EQ(rig.browser->getCurrentSearch()->userInput.size(), QV_View_PresetBrowser::kMaxSearchTextBytes)
+        << "a long text is cut before it reaches the library";
+}
+
+TEST(PresetBrowserSearch, TypingAfterChoosingASearchFolderMakesANewItemThenEditsIt) {
+    BrowserRig rig;
+    rig.addSearchHistoryFolder();
+    auto chosen = QV_Presets::SavedSearches::addSearch(rig.history(), "pad", {}, {}, std::nullopt);
+    ASSERT_TRUE(chosen);
+    PresetFolder* folder = rig.list->getRootFolder()->findRecursive(
+        [&](const PresetFolder* f) { return f->getSearchItem() == chosen.get(); });
+    ASSERT_NE(folder, nullptr);
+    rig.list->setSelectedFolder(folder, true);
+    ASSERT_EQ(rig.browser->getCurrentSearch(), chosen) << "the selected search folder is adopted";
+    EXPECT_TRUE(rig.browser->isSearchAdopted());
+
+    rig.type("lead");
+    const auto made = rig.browser->getCurrentSearch();
+    ASSERT_TRUE(made);
+    EXPECT_NE(made->ID, chosen->ID) << "an adopted search is not changed: typing makes a new one";
+    EXPECT_EQ(chosen->userInput, "pad");
+    EXPECT_EQ(rig.history().getItems().size(), 2u);
+    EXPECT_EQ(rig.list->getSelectedFolder()->getSearchItem(), made.get());
+
+    rig.type("bass");
+    EXPECT_EQ(rig.browser->getCurrentSearch(), made) << "typing again edits that new item";
+    EXPECT_EQ(made->userInput, "bass");
+    EXPECT_EQ(rig.history().getItems().size(), 2u);
+    EXPECT_EQ(rig.search->text, "bass");
+}
+
+TEST(PresetBrowserSearch, LeavingDuringAStartIsIgnoredAndLeavingPromotesTheSearch) {
+    BrowserRig rig;
+    rig.addSearchHistoryFolder();
+    auto* leaver = new SearchLeaver(&rig.editor.viewMan, {0, 0, 1, 1});
+    rig.browser->addControl(leaver, QV_ViewControl::kAllLayers, false);
+    leaver->browser = rig.browser;
+    rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kSearchMessage, 0, nullptr);
+    EXPECT_TRUE(rig.browser->isSearchMode());
+    const auto started = rig.browser->getCurrentSearch();
+    ASSERT_TRUE(started) << "message 116 while the search starts leaves it in place";
+    leaver->browser = nullptr;
+
+    rig.type("lead");
+    const int64_t future = int64_t(std::time(nullptr)) + 1000;
+    auto newer = QV_Presets::SavedSearches::addSearch(rig.history(), "bass", {}, {}, std::nullopt);
+    newer->created = future;
+    rig.history().updateItem(*newer);
+    ASSERT_EQ(rig.history().getItems().front()->ID, newer->ID);
+
+    rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kSearchEndMessage, 0, nullptr);
+    EXPECT_FALSE(rig.browser->getCurrentSearch());
+    EXPECT_EQ(rig.history().getItems().front()->ID, started->ID) << "the search left stands first";
+    EXPECT_EQ(rig.search->text, "");
+}
+
+TEST(PresetBrowserSearch, ATwoLevelTaggerSetsTheListsTaggerFlags) {
+    BrowserRig rig;
+    rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kTaggerVisibilityMessage, 1, nullptr);
+    EXPECT_TRUE(rig.list->getBrowserPreferences().isTaggerVisible());
+    rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kTaggerVisibilityMessage, 0, nullptr);
+    EXPECT_FALSE(rig.list->getBrowserPreferences().isTaggerVisible());
 }

@@ -153,7 +153,8 @@ TEST(ControlTypeRecords, EditModeToolsAreCreatedByTheirRecords) {
 }
 
 TEST(ControlTypeRecords, PresetBrowserViewsAreCreatedByTheirRecords) {
-    expectCreatedByRecords({{"PresetTagger", 64, 12, 0x1100}});
+    expectCreatedByRecords({{"PresetTagger", 64, 12, 0x1100}, {"TagFilter", 200, 100, 0},
+                            {"PresetInspector", 200, 100, 0}});
 }
 
 TEST(ControlTypeRecords, SplineEditorIsCreatedByItsRecord) {
