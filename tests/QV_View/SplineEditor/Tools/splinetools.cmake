@@ -1,0 +1,4 @@
+voxarum_test(test_spline_transform_tools SOURCES
+  QV_View/SplineEditor/Tools/SplineTransformToolsTest.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
