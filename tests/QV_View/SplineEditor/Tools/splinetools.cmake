@@ -2,3 +2,7 @@ voxarum_test(test_spline_transform_tools SOURCES
   QV_View/SplineEditor/Tools/SplineTransformToolsTest.cpp
   LIBS voxarum_view AREA SplineEditor
 )
+voxarum_test(test_spline_expo_split_tools SOURCES
+  QV_View/SplineEditor/Tools/SplineExpoSplitToolsTest.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
