@@ -205,3 +205,21 @@ TEST(SplinePointSplitTool, TheSeparationFollowsTheTotalTravelAndStopsAtAFullCurv
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SplineExpoFormTool, ConstantAnswersOfBothTools) {
+    UNO_ExpoFormTool expo;
+    UNO_pointSplitTool split;
+    const char* cursor = nullptr;
+    EXPECT_NE(expo.getCursorAndHelp(UNO_Region::segment, cursor), nullptr);
+    EXPECT_STREQ(cursor, "UnoSplineWave.ExpoForm");
+    EXPECT_NE(split.getCursorAndHelp(UNO_Region::point, cursor), nullptr);
+    EXPECT_STREQ(cursor, "UnoSplineWave.SplitPoints");
+    EXPECT_TRUE(expo.worksOnSegments() && expo.worksOnEmptyArea() && expo.reservedQuery12() && expo.snapsDrag());
+    EXPECT_FALSE(expo.honoursAxisLock());
+    EXPECT_TRUE(expo.restoresOnDrag() && split.restoresOnDrag());
+    EXPECT_FALSE(split.reservedQuery12() || split.honoursAxisLock());
+}
+
+}  // namespace

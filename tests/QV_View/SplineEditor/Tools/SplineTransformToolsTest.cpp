@@ -341,3 +341,40 @@ TEST(SplineTransformTools, PinchPullsTowardsTheGrabbedHeightByVerticalTravel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SplineTransformTools, EachClassAnswersAsItsRow) {
+    struct Case {
+        std::unique_ptr<Abstract_UNO_Edit> tool;
+        const char* cursor;  // on a point; null: no entry
+        bool axisLock;
+    };
+    Case cases[] = {
+        {std::make_unique<UNO_ScaleTool>(), "UnoSplineWave.Scale", true},
+        {std::make_unique<UNO_LinWarpTool>(), "UnoSplineWave.WarpLinear", true},
+        {std::make_unique<UNO_WarpTool>(), "UnoSplineWave.WarpCubic", true},
+        {std::make_unique<UNO_ExpLogWarpTool>(), "UnoSplineWave.WarpExpo", true},
+        {std::make_unique<UNO_MultiplyTool>(), "UnoSplineWave.Multiply", false},
+        {std::make_unique<UNO_RotateTool>(), "UnoSplineWave.Rotate", false},
+        {std::make_unique<UNO_PinchTool>(), nullptr, false},
+    };
+    for (const Case& c : cases) {
+        const char* cursor = nullptr;
+        const char* help = c.tool->getCursorAndHelp(UNO_Region::point, cursor);
+        SCOPED_TRACE(c.cursor ? c.cursor : "pinch");
+        if (c.cursor) {
+            ASSERT_NE(help, nullptr);
+            EXPECT_STREQ(cursor, c.cursor);
+        } else {
+            EXPECT_EQ(help, nullptr);
+        }
+        EXPECT_EQ(c.tool->honoursAxisLock(), c.axisLock);
+        EXPECT_TRUE(c.tool->restoresOnDrag());
+        EXPECT_TRUE(c.tool->snapsDrag());
+        EXPECT_TRUE(c.tool->worksOnEmptyArea());
+        EXPECT_TRUE(c.tool->reservedQuery12());
+    }
+}
+
+}  // namespace
