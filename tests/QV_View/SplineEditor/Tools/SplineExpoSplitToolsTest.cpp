@@ -11,7 +11,7 @@
 #include "tests/QV_View/SplineEditor/SplineCurves.h"
 #include "tests/QV_View/SplineEditor/SplineToolDriver.h"
 
-namespace {
+namespace spline_expo_split_tests {
 
 using SplineCurves::make;
 using SplineCurves::selected;
@@ -204,9 +204,9 @@ TEST(SplinePointSplitTool, TheSeparationFollowsTheTotalTravelAndStopsAtAFullCurv
     EXPECT_EQ(full.count, UnoSpline::kMaxPoints);
 }
 
-}  // namespace
+}  // namespace spline_expo_split_tests
 
-namespace {
+namespace spline_expo_split_tests {
 
 TEST(SplineExpoFormTool, ConstantAnswersOfBothTools) {
     UNO_ExpoFormTool expo;
@@ -222,4 +222,4 @@ TEST(SplineExpoFormTool, ConstantAnswersOfBothTools) {
     EXPECT_FALSE(split.reservedQuery12() || split.honoursAxisLock());
 }
 
-}  // namespace
+}  // namespace spline_expo_split_tests

@@ -9,7 +9,7 @@
 #include "QV_View/SplineEditor/Tools/QV_SplineEdit_ToolTransform.h"
 #include "tests/QV_View/SplineEditor/SplineCurves.h"
 
-namespace {
+namespace spline_transform_tests {
 
 using SplineCurves::make;
 using SplineCurves::selected;
@@ -340,9 +340,9 @@ TEST(SplineTransformTools, PinchPullsTowardsTheGrabbedHeightByVerticalTravel) {
     EXPECT_NEAR(curve.Points[3].XY.y, 0.8f - 0.3f * 1.0f * 0.5f * 0.5f, 1e-6f);
 }
 
-}  // namespace
+}  // namespace spline_transform_tests
 
-namespace {
+namespace spline_transform_tests {
 
 TEST(SplineTransformTools, EachClassAnswersAsItsRow) {
     struct Case {
@@ -377,4 +377,4 @@ TEST(SplineTransformTools, EachClassAnswersAsItsRow) {
     }
 }
 
-}  // namespace
+}  // namespace spline_transform_tests
