@@ -22,7 +22,9 @@ UnoSpline::Array wave(int count) {
 }
 
 void BM_BiasWarpStep256Points(benchmark::State& state) {
-    const UnoSpline::Array pressed = wave(UnoSpline::kMaxPoints);
+    // Only the grabbed point selected: the span is the whole curve.
+    UnoSpline::Array pressed = wave(UnoSpline::kMaxPoints);
+    pressed.Points[100].setFlag(UnoSpline::PointFlag::selected, true);
     UnoSpline::Array curve = pressed;
     UNO_WarpTool tool;
     tool.curve = &curve;
@@ -31,7 +33,7 @@ void BM_BiasWarpStep256Points(benchmark::State& state) {
     float y = 0.1f;
     for (auto _ : state) {
         curve = pressed;
-        y = y > 0.9f ? 0.1f : y + 0.01f;
+        y = y > 0.9f ? 0.1f : y + 0.01f;  // a new target every step: the bisection runs each time
         tool.mouseDrag({0.6f, y});
         benchmark::DoNotOptimize(curve.Points[50].XY.y);
     }
