@@ -27,38 +27,26 @@ void UNO_SelectionProcessorTool::setPointIndex(int index) {
     const UnoSpline::Array& c = *curve;
     if (c.Points[index].has(noInHandle) || c.Points[index].has(noOutHandle)) return;
     const bool grabbedSelected = isSelectedPoint(index);
-    // The walks go by x; the step limit keeps a curve whose order is broken from walking in circles.
-    const int steps = c.validCount();
-
-    spanLast = UnoSpline::nextPointByX(c, index);
-    const bool right = isSelectedPoint(spanLast);
-    if (grabbedSelected) {
-        for (int s = 0; s < steps && spanLast >= 0 && !c.Points[spanLast].has(noOutHandle); ++s) {
-            const int next = UnoSpline::nextPointByX(c, spanLast);
-            if (right) {
-                if (!isSelectedPoint(next)) break;
-                spanLast = next;
-            } else {
-                spanLast = next;
-                if (isSelectedPoint(next)) break;
-            }
+    // Walks from the direct neighbour away from the grabbed point: over selected points when the neighbour is
+    // selected (stopping before the first unselected one), else over unselected points up to and including the
+    // first selected one. The step limit keeps a curve whose order is broken from walking in circles.
+    const auto walk = [&](int end, bool overSelected, auto step, auto atCurveEnd) {
+        if (!grabbedSelected) return end;
+        for (int s = 0; s < c.validCount() && !atCurveEnd(end); ++s) {
+            const int further = step(c, end);
+            if (overSelected && !isSelectedPoint(further)) break;
+            end = further;
+            if (!overSelected && isSelectedPoint(further)) break;
         }
-    }
-
-    spanFirst = UnoSpline::previousPointByX(c, index);
-    const bool left = isSelectedPoint(spanFirst);
-    if (grabbedSelected) {
-        for (int s = 0; s < steps && spanFirst != 0; ++s) {
-            const int previous = UnoSpline::previousPointByX(c, spanFirst);
-            if (left) {
-                if (!isSelectedPoint(previous)) break;
-                spanFirst = previous;
-            } else {
-                spanFirst = previous;
-                if (isSelectedPoint(previous)) break;
-            }
-        }
-    }
+        return end;
+    };
+    const int rightNeighbour = UnoSpline::nextPointByX(c, index);
+    const bool right = isSelectedPoint(rightNeighbour);
+    spanLast = walk(rightNeighbour, right, UnoSpline::nextPointByX,
+                    [&c](int i) { return i < 0 || c.Points[i].has(noOutHandle); });
+    const int leftNeighbour = UnoSpline::previousPointByX(c, index);
+    const bool left = isSelectedPoint(leftNeighbour);
+    spanFirst = walk(leftNeighbour, left, UnoSpline::previousPointByX, [](int i) { return i == 0; });
 
     active = 1;
     wholeSpan = right == left;

@@ -10,30 +10,14 @@
 #include "QV_View/SplineEditor/Tools/QV_SplineEdit_ToolSplit.h"
 #include "tests/QV_View/SplineEditor/SplineCurves.h"
 #include "tests/QV_View/SplineEditor/SplineToolDriver.h"
+#include "tests/QV_View/SplineEditor/Tools/SplineToolChecks.h"
 
 namespace spline_expo_split_tests {
 
 using SplineCurves::make;
-using SplineCurves::selected;
 
-std::vector<int> selection(const UnoSpline::Array& curve) {
-    std::vector<int> out;
-    for (int i = 0; i < curve.count; ++i)
-        if (selected(curve, i)) out.push_back(i);
-    return out;
-}
-
-std::vector<float> xs(const UnoSpline::Array& curve) {
-    std::vector<float> out;
-    for (int i = 0; i < curve.count; ++i) out.push_back(curve.Points[i].XY.x);
-    return out;
-}
-
-void expectXs(const UnoSpline::Array& curve, const std::vector<float>& expected) {
-    const std::vector<float> got = xs(curve);
-    ASSERT_EQ(got.size(), expected.size());
-    for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1e-5f) << "point " << i;
-}
+using SplineToolChecks::expectXs;
+using SplineToolChecks::selection;
 
 // Four points rising along the diagonal from (0.2, 0.1) to (0.8, 0.9) between two flat ends.
 UnoSpline::Array risingRun() {

@@ -8,6 +8,7 @@
 
 #include "QV_View/SplineEditor/Tools/QV_SplineEdit_ToolTransform.h"
 #include "tests/QV_View/SplineEditor/SplineCurves.h"
+#include "tests/QV_View/SplineEditor/Tools/SplineToolChecks.h"
 
 namespace spline_transform_tests {
 
@@ -39,11 +40,7 @@ struct Gesture {
     }
 };
 
-std::vector<float> xs(const UnoSpline::Array& curve) {
-    std::vector<float> out;
-    for (int i = 0; i < curve.count; ++i) out.push_back(curve.Points[i].XY.x);
-    return out;
-}
+using SplineToolChecks::xs;
 
 void expectSame(const UnoSpline::Array& got, const UnoSpline::Array& want, float tolerance = 1e-5f) {
     ASSERT_EQ(got.count, want.count);
