@@ -8,6 +8,7 @@
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
 #include "QV_View/SplineEditor/Tools/QV_SplineEdit_ToolExpo.h"
 #include "QV_View/SplineEditor/Tools/QV_SplineEdit_ToolSplit.h"
+#include "support/PngFiles.h"
 #include "tests/QV_View/SplineEditor/SplineCurves.h"
 #include "tests/QV_View/SplineEditor/SplineToolDriver.h"
 #include "tests/QV_View/SplineEditor/Tools/SplineToolChecks.h"
@@ -95,6 +96,40 @@ TEST(SplineExpoFormTool, TheBoxCentreGivesAStraightLineAndOtherTargetsAnArcThrou
                 EXPECT_NEAR(UnoSpline::getValueAt(curve, false, x), 0.1f + (x - 0.2f) * 0.8f / 0.6f, 0.002f) << x;
         }
     }
+}
+
+// Plots the formed curve, its run's points and the mouse target into a picture beside the test program, for a
+// reviewer's eye.
+TEST(SplineExpoFormTool, FormedCurveRendersToAPicture) {
+    UnoSpline::Array curve = make({{0, 0.5f}, {0.1f, 0.9f}, {0.3f, 0.7f}, {0.5f, 0.5f}, {0.7f, 0.3f}, {0.9f, 0.1f},
+                                   {1, 0.5f}});
+    SplineCurves::select(curve, {1, 2, 3, 4, 5});
+    UNO_ExpoFormTool& tool = expoTool();
+    tool.curve = &curve;
+    tool.setSegment(2, 3, 0.5f);
+    const vecT<float> mouse{0.3f, 0.25f};
+    ASSERT_TRUE(tool.mouseDown(mouse));
+    tool.mouseUp(mouse);
+    constexpr int w = 400, h = 200;
+    std::vector<uint8_t> rgba(size_t(w) * h * 4, 255);
+    const auto plot = [&rgba](float x, float y, uint8_t r, uint8_t g, uint8_t b, int size) {
+        const int cx = int(std::lround(x * (w - 1))), cy = int(std::lround((1.0f - y) * (h - 1)));
+        for (int py = cy - size; py <= cy + size; ++py) {
+            for (int px = cx - size; px <= cx + size; ++px) {
+                if (px < 0 || px >= w || py < 0 || py >= h) continue;
+                uint8_t* p = &rgba[(size_t(py) * w + size_t(px)) * 4];
+                p[0] = r, p[1] = g, p[2] = b, p[3] = 255;
+            }
+        }
+    };
+    for (int i = 0; i < w; ++i) {
+        const float x = float(i) / float(w - 1);
+        plot(x, UnoSpline::getValueAt(curve, false, x), 0, 0, 0, 0);
+    }
+    for (int i = 0; i < curve.count; ++i) plot(curve.Points[i].XY.x, curve.Points[i].XY.y, 0, 0, 220, 2);
+    plot(mouse.x, mouse.y, 220, 0, 0, 3);
+    EXPECT_NEAR(UnoSpline::getValueAt(curve, false, mouse.x), mouse.y, 0.01f);
+    EXPECT_TRUE(PngFiles::writeRgba("spline-expo-form.png", rgba, w, h));
 }
 
 TEST(SplineExpoFormTool, AFlatRunIsFlattenedWhateverTheMouse) {

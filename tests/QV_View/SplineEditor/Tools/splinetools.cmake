@@ -4,5 +4,5 @@ voxarum_test(test_spline_transform_tools SOURCES
 )
 voxarum_test(test_spline_expo_split_tools SOURCES
   QV_View/SplineEditor/Tools/SplineExpoSplitToolsTest.cpp
-  LIBS voxarum_view AREA SplineEditor
+  LIBS voxarum_view voxarum_golden_images AREA SplineEditor
 )
