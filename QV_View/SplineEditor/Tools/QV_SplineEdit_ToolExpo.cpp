@@ -7,6 +7,7 @@
 #include "ObjectLibrary/Splines/UnoSpline_Points.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolHelpers.h"
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
+#include "VoxarumFrame/Geometry/QV_GeometryMath.h"
 
 namespace {
 
@@ -19,11 +20,10 @@ struct Arc {
     double operator()(double t) const { return 1.0 - std::pow(1.0 - t, p); }
 };
 
-float cross(vecT<float> a, vecT<float> b) { return a.x * b.y - a.y * b.x; }
-
 // Where the vertical segment through x from y + 1 down to y - 1 meets the guide line; (0, 0) when they are
 // parallel or do not meet.
 vecT<float> meetVertical(float x, float y, vecT<float> from, vecT<float> to) {
+    using QV_Geometry::cross;
     const vecT<float> start{x, y + 1.0f};
     const vecT<float> r{0.0f, -2.0f};
     const vecT<float> s = to - from;

@@ -132,6 +132,27 @@ TEST(SplineExpoFormTool, FormedCurveRendersToAPicture) {
     EXPECT_TRUE(PngFiles::writeRgba("spline-expo-form.png", rgba, w, h));
 }
 
+TEST(SplineExpoFormTool, AnArcTooSteepAtItsEndPlacesTheLastPointsJustShortOfIt) {
+    UnoSpline::Array curve =
+        make({{0, 0.5f}, {0.2f, 0.1f}, {0.35f, 0.3f}, {0.5f, 0.5f}, {0.65f, 0.7f}, {0.8f, 0.9f}, {1, 0.5f}});
+    SplineCurves::select(curve, {1, 2, 3, 4, 5});
+    UNO_ExpoFormTool& tool = expoTool();
+    tool.curve = &curve;
+    tool.setSegment(2, 3, 0.5f);
+    ASSERT_TRUE(tool.mouseDown({0.8f, 0.1f}));  // the bottom-right corner: flat, then a wall
+    tool.mouseUp({0.8f, 0.1f});
+    EXPECT_NEAR(curve.Points[4].XY.x, 0.2f + 0.999f * 0.6f, 1e-4f);
+    for (int i = 1; i <= 5; ++i) {
+        EXPECT_GE(curve.Points[i].XY.x, 0.2f) << i;
+        EXPECT_LE(curve.Points[i].XY.x, 0.8f) << i;
+        EXPECT_GE(curve.Points[i].XY.y, 0.1f - 1e-6f) << i;
+        EXPECT_LE(curve.Points[i].XY.y, 0.9f + 1e-6f) << i;
+        if (i > 1) {
+            EXPECT_LT(curve.Points[i - 1].XY.x, curve.Points[i].XY.x) << i;
+        }
+    }
+}
+
 TEST(SplineExpoFormTool, AFlatRunIsFlattenedWhateverTheMouse) {
     UnoSpline::Array curve = make({{0, 0.5f}, {0.2f, 0.3f}, {0.4f, 0.8f}, {0.6f, 0.1f}, {0.8f, 0.3f}, {1, 0.5f}});
     SplineCurves::select(curve, {1, 2, 3, 4});
