@@ -1,11 +1,13 @@
 #pragma once
-// Reading a curve's x positions and selection in the tool tests.
+// Reading a curve's x positions and selection in the tool tests, and the transform tools that modes bind.
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "ObjectLibrary/Splines/UnoSpline_Array.h"
+#include "QV_View/SplineEditor/Tools/QV_SplineEdit_ToolTransform.h"
 
 namespace SplineToolChecks {
 
@@ -26,6 +28,18 @@ inline void expectXs(const UnoSpline::Array& curve, const std::vector<float>& ex
     const std::vector<float> got = xs(curve);
     ASSERT_EQ(got.size(), expected.size());
     for (size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], tolerance) << "point " << i;
+}
+
+// One of each transform tool a mode binds: scale, the three warps, multiply and rotate.
+inline std::vector<std::unique_ptr<UNO_SelectionProcessorTool>> boundTransformTools() {
+    std::vector<std::unique_ptr<UNO_SelectionProcessorTool>> tools;
+    tools.push_back(std::make_unique<UNO_ScaleTool>());
+    tools.push_back(std::make_unique<UNO_LinWarpTool>());
+    tools.push_back(std::make_unique<UNO_WarpTool>());
+    tools.push_back(std::make_unique<UNO_ExpLogWarpTool>());
+    tools.push_back(std::make_unique<UNO_MultiplyTool>());
+    tools.push_back(std::make_unique<UNO_RotateTool>());
+    return tools;
 }
 
 }  // namespace SplineToolChecks

@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "QV_View/SplineEditor/Tools/QV_SplineEdit_ToolSplit.h"
 #include "QV_View/SplineEditor/Tools/QV_SplineEdit_ToolTransform.h"
 #include "support/HeapCounter.h"
+#include "tests/QV_View/SplineEditor/Tools/SplineToolChecks.h"
 
 namespace spline_transform_allocation_tests {
 
@@ -21,17 +21,13 @@ TEST(SplineTransformNoAllocation, DragStepsOfEveryTransformAndPointSplit) {
     pressed.Points[0].setFlag(UnoSpline::PointFlag::noInHandle, true);
     pressed.Points[63].setFlag(UnoSpline::PointFlag::noOutHandle, true);
 
-    std::vector<std::unique_ptr<Abstract_UNO_Edit>> tools;
-    tools.push_back(std::make_unique<UNO_ScaleTool>());
-    tools.push_back(std::make_unique<UNO_LinWarpTool>());
-    tools.push_back(std::make_unique<UNO_WarpTool>());
-    tools.push_back(std::make_unique<UNO_ExpLogWarpTool>());
-    tools.push_back(std::make_unique<UNO_MultiplyTool>());
-    tools.push_back(std::make_unique<UNO_RotateTool>());
-    tools.push_back(std::make_unique<UNO_PinchTool>());
-    tools.push_back(std::make_unique<UNO_pointSplitTool>());
+    auto transforms = SplineToolChecks::boundTransformTools();
+    UNO_PinchTool pinch;
+    UNO_pointSplitTool split;
+    std::vector<Abstract_UNO_Edit*> tools{&pinch, &split};
+    for (auto& tool : transforms) tools.push_back(tool.get());
     UnoSpline::Array curve = pressed;
-    for (auto& tool : tools) {
+    for (Abstract_UNO_Edit* tool : tools) {
         for (int grabbed : {20, 25, 30}) {
             curve = pressed;
             tool->curve = &curve;

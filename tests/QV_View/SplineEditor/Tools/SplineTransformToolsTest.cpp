@@ -82,14 +82,7 @@ TEST(SplineTransformTools, SpanOfTheGrabbedPointByItsSelectedNeighbours) {
 }
 
 TEST(SplineTransformTools, EndPointsAndSegmentPressesLeaveEveryToolInactive) {
-    std::vector<std::unique_ptr<UNO_SelectionProcessorTool>> tools;
-    tools.push_back(std::make_unique<UNO_ScaleTool>());
-    tools.push_back(std::make_unique<UNO_LinWarpTool>());
-    tools.push_back(std::make_unique<UNO_WarpTool>());
-    tools.push_back(std::make_unique<UNO_ExpLogWarpTool>());
-    tools.push_back(std::make_unique<UNO_MultiplyTool>());
-    tools.push_back(std::make_unique<UNO_RotateTool>());
-    for (auto& tool : tools) {
+    for (auto& tool : SplineToolChecks::boundTransformTools()) {
         UnoSpline::Array curve = sevenPoints();
         SplineCurves::select(curve, {0, 1, 2, 3, 4, 5, 6});
         const UnoSpline::Array before = curve;
