@@ -96,6 +96,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/QV_SplineEdit_ToolHandle.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolShape.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolCut.cpp
+  # SplineEditor/Tools: The spline editor's selection transform tools (scale, warps, multiply, rotate, pinch), the
+  # exponential-form tool and the point-split tool.
+  QV_View/SplineEditor/Tools/QV_SplineEdit_ToolTransform.cpp
+  QV_View/SplineEditor/Tools/QV_SplineEdit_ToolTransformWarp.cpp
+  QV_View/SplineEditor/Tools/QV_SplineEdit_ToolTransformClone.cpp
+  QV_View/SplineEditor/Tools/QV_SplineEdit_ToolExpo.cpp
+  QV_View/SplineEditor/Tools/QV_SplineEdit_ToolSplit.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser, grids, drawing, refresh,
   # hover and menus, sample drop and peak export; the multi data graph and the graphics plotter.
   QV_View/DataGraph/QV_DataGraphRecords.cpp

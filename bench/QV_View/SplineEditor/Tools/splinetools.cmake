@@ -1,0 +1,1 @@
+voxarum_bench(bench_spline_transform_expo SOURCES QV_View/SplineEditor/Tools/SplineTransformExpoBench.cpp LIBS voxarum_view)

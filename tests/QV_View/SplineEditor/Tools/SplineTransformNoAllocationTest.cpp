@@ -1,0 +1,48 @@
+// The transform tools' drag steps work in curves held by value and allocate nothing, however far they reach.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "QV_View/SplineEditor/Tools/QV_SplineEdit_ToolSplit.h"
+#include "QV_View/SplineEditor/Tools/QV_SplineEdit_ToolTransform.h"
+#include "support/HeapCounter.h"
+#include "tests/QV_View/SplineEditor/Tools/SplineToolChecks.h"
+
+namespace spline_transform_allocation_tests {
+
+TEST(SplineTransformNoAllocation, DragStepsOfEveryTransformAndPointSplit) {
+    UnoSpline::Array pressed;
+    pressed.count = 64;
+    for (int i = 0; i < pressed.count; ++i) {
+        pressed.Points[i].XY = {float(i) / 63.0f, 0.5f + 0.4f * std::sin(float(i) * 0.3f)};
+        pressed.Points[i].setFlag(UnoSpline::PointFlag::selected, i >= 20 && i <= 30);
+    }
+    pressed.Points[0].setFlag(UnoSpline::PointFlag::noInHandle, true);
+    pressed.Points[63].setFlag(UnoSpline::PointFlag::noOutHandle, true);
+
+    auto transforms = SplineToolChecks::boundTransformTools();
+    UNO_PinchTool pinch;
+    UNO_pointSplitTool split;
+    std::vector<Abstract_UNO_Edit*> tools{&pinch, &split};
+    for (auto& tool : transforms) tools.push_back(tool.get());
+    UnoSpline::Array curve = pressed;
+    for (Abstract_UNO_Edit* tool : tools) {
+        for (int grabbed : {20, 25, 30}) {
+            curve = pressed;
+            tool->curve = &curve;
+            tool->setModifiers(false, grabbed == 25);
+            tool->setPointIndex(grabbed);
+            tool->mouseDown(curve.Points[grabbed].XY);
+            const long before = gHeapAllocations.load();
+            for (float x : {0.05f, 0.2f, 0.6f, 0.95f}) {
+                curve = pressed;
+                tool->mouseDrag({x, 0.9f});
+                tool->mouseMovedBy(x, 1.5f);
+            }
+            EXPECT_EQ(gHeapAllocations.load() - before, 0) << grabbed;
+        }
+    }
+}
+
+}  // namespace spline_transform_allocation_tests
