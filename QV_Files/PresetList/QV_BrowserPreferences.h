@@ -100,6 +100,9 @@ public:
     // and one for the save-path rule, which do not apply meanwhile.
     void setTaggerVisible(bool visible) { taggerVisibleForTarget = taggerVisibleForPath = visible; }
     bool isTaggerVisible() const { return taggerVisibleForTarget || taggerVisibleForPath; }
+    // "Always Save Into User Folder" and "Generational Save" as the save road applies them.
+    bool savesIntoUserFolder() const { return !taggerVisibleForTarget && (*values[kAlwaysSaveIntoUserFolder]).get(); }
+    bool savesGenerationally() const { return !taggerVisibleForPath && (*values[kGenerationalSave]).get(); }
 
 private:
     std::array<std::unique_ptr<PreferencesSyncedValue<bool>>, kCount> values;

@@ -179,7 +179,7 @@ PresetFileFolder* ModulePresetList::getDefaultSaveFolder() {
     PresetFileFolder* user = rootFolder ? dynamic_cast<PresetFileFolder*>(rootFolder->find("User", true)) : nullptr;
     if (!found) found = user;
     if (!found && rootFolder) found = dynamic_cast<PresetFileFolder*>(rootFolder->find("Local", true));
-    if (found && user && (*browserPreferences)[BrowserPreferences::kAlwaysSaveIntoUserFolder].get() &&
+    if (found && user && browserPreferences->savesIntoUserFolder() &&
         !user->contains(found))
         found = user;
     return found;
@@ -187,7 +187,7 @@ PresetFileFolder* ModulePresetList::getDefaultSaveFolder() {
 
 std::string ModulePresetList::makeSavePath(bool unique, std::string name) {
     if (name.empty()) name = moduleTypeName.empty() ? std::string("...") : moduleTypeName;
-    if (!unique || !(*browserPreferences)[BrowserPreferences::kGenerationalSave].get()) return name;
+    if (!unique || !browserPreferences->savesGenerationally()) return name;
     PresetFileFolder* folder = getDefaultSaveFolder();
     if (!folder) return name;
     const std::string extension = currentPresetExtension == "host" ? ".kfp" : currentPresetExtension;

@@ -262,6 +262,11 @@ TEST_F(SaveFixture, SaveNames) {
     list.getBrowserPreferences()[BrowserPreferences::kGenerationalSave].set(true);
     EXPECT_EQ(list.makeSavePath(true, "Pad"), "Pad 2");
     EXPECT_EQ(list.makeSavePath(true, "Lead"), "Lead");
+    // While a two-level tagger is shown the preference rules of the save road do not apply.
+    list.getBrowserPreferences().setTaggerVisible(true);
+    EXPECT_EQ(list.makeSavePath(true, "Pad"), "Pad");
+    list.getBrowserPreferences().setTaggerVisible(false);
+    EXPECT_EQ(list.makeSavePath(true, "Pad"), "Pad 2");
 }
 
 TEST_F(SaveFixture, ModulePresetsAreAlwaysNative) {
