@@ -159,8 +159,10 @@ void QV_ViewMan::deleteControlTree() {
     discardQueuedPorts();
     selection_ = nullptr;
     rootView_ = nullptr;
-    delete rootControl_;
+    // Controls going with the tree must not find it through the editor: the tree is half taken down.
+    QV_ViewControl* root = rootControl_;
     rootControl_ = nullptr;
+    delete root;
 }
 
 QV_Object* QV_ViewMan::getRootControl() { return rootControl_; }

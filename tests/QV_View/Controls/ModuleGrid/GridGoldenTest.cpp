@@ -167,8 +167,5 @@ TEST(GridGolden, OpenModuleSelectorWithButtonsDrawnByTheGrid) {
         context.setFont(nullptr);
         EXPECT_TRUE(GoldenImage::matchesReference(context, "controls", "grid-module-selector", scale)) << scale;
         editor.viewMan.context = nullptr;
-        // The grid's destructor would look for its selector in a tree that is itself being torn down.
-        selector->setDelegate(nullptr);
-        scene.grid->clientModuleSelector = nullptr;
     }
 }
