@@ -229,12 +229,20 @@ void QV_View_MidiLearnPane::rebuildImages() {
     const int width = int(bounds_.w);
     const int height = int(bounds_.h);
     QV_Rect area{0, 0, float(width), float(height)};
-    overlayImage.reset(QV_ControlEditorAccess::createDrawContext(*this, &area));
+    // The images hold device pixels, so that the dimming stays sharp at every GUI scale.
+    const float scale = QV_ControlEditorAccess::guiScale(*this);
+    QV_Rect pixels{0, 0, float(int(float(width) * scale)), float(int(float(height) * scale))};
+    auto makeImage = [this, &pixels, scale]() {
+        std::unique_ptr<QV_Context> image(QV_ControlEditorAccess::createDrawContext(*this, &pixels));
+        if (image) image->setScale(scale, pixels.w, pixels.h);
+        return image;
+    };
+    overlayImage = makeImage();
     if (!overlayImage) return;
     overlayImage->setColour(getColour(0));
     overlayImage->fillRect(area);
     if (clickThroughAlpha < 1.0f) {
-        maskImage.reset(QV_ControlEditorAccess::createDrawContext(*this, &area));
+        maskImage = makeImage();
         if (maskImage) {
             if (QV_Colour* white = QV_ControlEditorAccess::findColour(*this, "white")) maskImage->setColour(white);
             else maskImage->setColour(0xffffffffu);
@@ -263,7 +271,12 @@ void QV_View_MidiLearnPane::draw(QV_Context* context) {
     if (getColour(0)) {
         const int64_t area = int64_t(int(bounds_.w)) * int64_t(int(bounds_.h));
         if (imagesStale || !overlayImage || area != imageArea || clickThroughAlpha != imageAlpha) rebuildImages();
-        if (overlayImage) overlayImage->compositeInto(context, &bounds_, 0);
+        if (overlayImage) {
+            // Compositing places images in device pixels.
+            const float scale = context->getScale();
+            const QV_Rect device{bounds_.x * scale, bounds_.y * scale, bounds_.w * scale, bounds_.h * scale};
+            overlayImage->compositeInto(context, &device, 0);
+        }
     }
     for (QV_ViewControl* control : learnControls) {
         if (!control->isMidiLearnable()) continue;

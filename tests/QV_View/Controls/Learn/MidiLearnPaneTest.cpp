@@ -16,6 +16,9 @@
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
+#include "QV_View/Fonts/QV_Font.h"
+#include "support/GoldenImage.h"
+#include "support/TestFonts.h"
 #include "tests/support/LogCapture.h"
 
 namespace {
@@ -77,12 +80,12 @@ struct LearnEditor {
         control->setVisible(true, QV_ViewControl::kAllLayers, false);
     }
     // A selector over a pane of three pages at (100, 200), 203 x 16.
-    CountingSelector* addSelector(bool throughMidiLearn) {
+    CountingSelector* addSelector(bool throughMidiLearn, const QV_Rect& bounds = {100, 200, 203, 16}) {
         pages = new QV_View_Pane(&viewMan, {300, 100, 50, 50});
         pages->setName("Pages");
         addChild(pages);
         for (int layer = 1; layer < 3; ++layer) pages->setProperty("layer", layer, pages->layerNames[layer]);
-        auto* selector = new CountingSelector(&viewMan, {100, 200, 203, 16});
+        auto* selector = new CountingSelector(&viewMan, bounds);
         selector->setName("Sel");
         addChild(selector);
         selector->attachPane(pages, -1);
@@ -90,8 +93,8 @@ struct LearnEditor {
         return selector;
     }
     // The overlay on top of everything, shown; what showing it sent is forgotten.
-    QV_View_MidiLearnPane* showLearnPane() {
-        learnPane = new QV_View_MidiLearnPane(&viewMan, {0, 0, 400, 300});
+    QV_View_MidiLearnPane* showLearnPane(const QV_Rect& bounds = {0, 0, 400, 300}) {
+        learnPane = new QV_View_MidiLearnPane(&viewMan, bounds);
         learnPane->setName("MidiLearnPane");
         learnPane->setEditMode(false);
         root->addControl(learnPane, QV_ViewControl::kAllLayers, false);
@@ -208,4 +211,36 @@ TEST(MidiLearnPane, DimmingShowsThroughSelectorsUnlessAlphaIsOne) {
         pane->draw(&screen);
         EXPECT_EQ(pane->imageBuilds, builds + 1);
     }
+}
+
+TEST(MidiLearnPaneGolden, DimmingWithAThroughLearnSelectorAndEvenDimmingAtBothScales) {
+    QV_Font font("DejaVuSans", kDejaVuSansPath);
+    const QV_Rect picture{0, 0, 160, 80};
+    const struct {
+        const char* name;
+        float alpha;
+    } cases[] = {{"learn-pane-selector", 0.5f}, {"learn-pane-even", 1.0f}};
+    for (const auto& c : cases)
+        for (int scale : {1, 2}) {
+            LearnEditor editor;
+            editor.viewMan.setGUIScale(float(scale));
+            CountingSelector* selector = editor.addSelector(true, {60, 24, 90, 16});
+            PaneFixture::Probe block(&editor.viewMan, {60, 48, 90, 24}, 0x3070D0FFu);
+            QV_View_MidiLearnPane* pane = editor.showLearnPane(picture);
+            QV_Colour dim(&editor.viewMan, "dim", 0x101820B0u);
+            pane->setColour(&dim, 0);
+            pane->clickThroughAlpha = c.alpha;
+            const int w = int(picture.w) * scale, h = int(picture.h) * scale;
+            QV_CG_Context screen(w, h);
+            screen.setScale(float(scale), float(w), float(h));
+            screen.setFont(&font);
+            screen.setTextAntialiasing(true);
+            screen.setColour(0xE0D8C8FFu);
+            screen.fillRect(picture);
+            block.draw(&screen);
+            editor.knob->draw(&screen);
+            selector->draw(&screen);
+            pane->draw(&screen);
+            EXPECT_TRUE(GoldenImage::matchesReference(screen, "controls", c.name, scale)) << c.name << " @" << scale;
+        }
 }
