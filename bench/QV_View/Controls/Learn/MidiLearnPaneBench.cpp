@@ -15,9 +15,9 @@ namespace PaneFixture {
 
 namespace {
 
-constexpr float kEditorWidth = 1200.0f;
-constexpr float kEditorHeight = 800.0f;
-constexpr float kScale = 2.0f;
+constexpr float kLearnBenchWidth = 1200.0f;
+constexpr float kLearnBenchHeight = 800.0f;
+constexpr float kLearnBenchScale = 2.0f;
 
 struct LearnBenchEditor {
     ControlFixtures::FakeControlInterface engine;
@@ -25,12 +25,12 @@ struct LearnBenchEditor {
     QV_ViewControl* root = nullptr;
     QV_View_MidiLearnPane* pane = nullptr;
     std::unique_ptr<QV_Colour> dim;
-    QV_CG_Context screen{int(kEditorWidth * kScale), int(kEditorHeight * kScale)};
+    QV_CG_Context screen{int(kLearnBenchWidth * kLearnBenchScale), int(kLearnBenchHeight * kLearnBenchScale)};
 
     LearnBenchEditor() {
         viewMan.setEditMode(false);
-        viewMan.setGUIScale(kScale);
-        root = new ControlFixtures::TableControl(&viewMan, {0, 0, kEditorWidth, kEditorHeight});
+        viewMan.setGUIScale(kLearnBenchScale);
+        root = new ControlFixtures::TableControl(&viewMan, {0, 0, kLearnBenchWidth, kLearnBenchHeight});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
         viewMan.registerControl(root, nullptr);
         viewMan.setRootControl(root);
@@ -39,12 +39,12 @@ struct LearnBenchEditor {
             selector->throughMidiLearn = true;
             add(selector);
         }
-        pane = new QV_View_MidiLearnPane(&viewMan, {0, 0, kEditorWidth, kEditorHeight});
+        pane = new QV_View_MidiLearnPane(&viewMan, {0, 0, kLearnBenchWidth, kLearnBenchHeight});
         pane->setName("MidiLearnPane");
         add(pane);
         dim = std::make_unique<QV_Colour>(&viewMan, "dim", 0x101820B0u);
         pane->setColour(dim.get(), 0);
-        screen.setScale(kScale, kEditorWidth * kScale, kEditorHeight * kScale);
+        screen.setScale(kLearnBenchScale, kLearnBenchWidth * kLearnBenchScale, kLearnBenchHeight * kLearnBenchScale);
     }
     void add(QV_ViewControl* control) {
         control->setEditMode(false);
