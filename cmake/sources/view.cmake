@@ -248,7 +248,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Table/ModulationTableColumns.cpp
   QV_View/Controls/Table/QV_View_ModulationTable.cpp
   # Controls/Learn: The layer selector and the MIDI-learn overlay.
+  QV_View/Controls/Learn/QV_LearnControlWalks.cpp
   QV_View/Controls/Learn/QV_View_LayerSelector.cpp
+  QV_View/Controls/Learn/QV_View_MidiLearnPane.cpp
   # Controls/EQ: The EQ views: band shapes, the six- and four-band views, the spline EQ and its resampler, the
   # generic EQ with its filter configurations and band curves.
   QV_View/Controls/EQ/QV_EQBandShapes.cpp

@@ -495,6 +495,10 @@ void addMidiLearn(const QV_ViewControl& control, QV_ParameterInfo* parameter) {
     if (QV_ViewMan* editor = control.getViewMan(); editor && parameter) editor->addMidiLearnTarget(parameter->ParamID);
 }
 
+void selectMidiLearn(const QV_ViewControl& control, QV_ParameterInfo* parameter) {
+    if (QV_ViewMan* editor = control.getViewMan(); editor && parameter) editor->selectMidiLearnTarget(parameter->ParamID);
+}
+
 void cancelMidiLearn(const QV_ViewControl& control) {
     if (QV_ViewMan* editor = control.getViewMan()) editor->resetMidiLearn();
 }

@@ -63,6 +63,7 @@
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Displays/QV_View_Radio.h"
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
+#include "QV_View/Controls/Learn/QV_View_MidiLearnPane.h"
 #include "QV_View/Controls/Table/QV_View_MidiAssignMenu.h"
 #include "QV_View/Controls/Table/QV_View_ModulationTable.h"
 #include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
@@ -135,7 +136,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"MetaXY", 28, 28, 0x1700, &QV_View_MetaXY::create, nullptr, 0, 1},
     {"Meter", 103, 16, 0x1700, &QV_View_Meter::create, nullptr, 0, 1},
     {"MidiAssignMenu", 430, 12, 0x1100, &QV_View_MidiAssignMenu::create, nullptr, 0, 1},
-    {"MidiLearnPane", 200, 200, 0, nullptr, nullptr, 0, 1},
+    {"MidiLearnPane", 200, 200, 0, &QV_View_MidiLearnPane::create, nullptr, 0, 1},
     {"Modal Profile Selector", 26, 12, 0x1700, &QV_View_WavetableSelector::createProfileSelector, nullptr, 0, 1},
     {"ModAssigner", 64, 12, 0, &QV_View_ModAssigner::create, nullptr, 0, 1},
     {"ModGraphView", 64, 64, 0x1700, &QV_View_ModGraphView::create, nullptr, 0, 1},

@@ -15,3 +15,10 @@ void addMidiLearn(const QV_ViewControl& control, QV_ParameterInfo* parameter);
 void cancelMidiLearn(const QV_ViewControl& control);
 
 }  // namespace QV_ControlEditorAccess
+
+namespace QV_ControlEditorAccess {
+
+// Arms MIDI learn for the one parameter, dropping any other armed target.
+void selectMidiLearn(const QV_ViewControl& control, QV_ParameterInfo* parameter);
+
+}  // namespace QV_ControlEditorAccess

@@ -2,7 +2,11 @@
 // and wheel steps through the list without drawing.
 #include <benchmark/benchmark.h>
 
+#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Controls/Learn/QV_LearnEditorAccess.h"
+#include "QV_View/Controls/Table/QV_View_MidiAssignMenu.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
+#include "VoxarumFrame/Midi/QV_MIDIAssign.h"
 #include "QV_View/Fonts/QV_Font.h"
 #include "support/TestFonts.h"
 #include "tests/QV_View/Controls/Table/TableFixtures.h"
@@ -46,5 +50,39 @@ void BM_TableThousandWheelSteps(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TableThousandWheelSteps)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A page of the MIDI-assign table over a map of 1,024 records, drawn at scale 2 in the Linux editor.
+void BM_MidiAssignPageOf1024RecordsAtScaleTwo(benchmark::State& state) {
+    TableEditor editor;
+    QV_ViewMan& viewMan = *editor.rig.viewMan;
+    auto* table = static_cast<QV_View_MidiAssignMenu*>(QV_View_MidiAssignMenu::create(&viewMan, {0, 0, 430, 240}));
+    table->setName("MidiAssignMenu");
+    editor.root->addControl(table, QV_ViewControl::kAllLayers, false);
+    table->setEditMode(false);
+    if (MidiAssignMap* map = QV_ControlEditorAccess::midiAssignMap(*table)) {
+        MidiAssignMap::Edit edit(*map);
+        for (int i = 0; i < 1024; ++i)
+            map->addAssign(MidiAssignRecord{uint8_t(1 + i % 16), uint8_t(i % 128), i % 64, 1, 0, 2, 0, 0});
+    }
+    table->setColourByName(viewMan.findColour("grey20"), "Background");
+    table->setColourByName(viewMan.findColour("white"), "Text");
+    QV_Font font("DejaVuSans", kDejaVuSansPath);
+    const int w = int(table->getBounds().w), h = int(table->getBounds().h);
+    QV_CG_Context bitmap(w * 2, h * 2);
+    bitmap.setScale(2.0f, float(w * 2), float(h * 2));
+    bitmap.setFont(&font);
+    bitmap.setTextAntialiasing(true);
+    table->draw(&bitmap);
+    table->setFirstRow(500);
+    for (auto _ : state) {
+        table->draw(&bitmap);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MidiAssignPageOf1024RecordsAtScaleTwo)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -137,7 +137,7 @@ TEST(ControlTypeRecords, ModulationControlsAreCreatedByTheirRecords) {
 
 TEST(ControlTypeRecords, LayerAndLearnControlsAreCreatedByTheirRecords) {
     expectCreatedByRecords({{"LayerSelector", 200, 16, 0}, {"MidiAssignMenu", 430, 12, 0x1100},
-                            {"ModulationTable", 430, 12, 0x1100}});
+                            {"ModulationTable", 430, 12, 0x1100}, {"MidiLearnPane", 200, 200, 0}});
 }
 
 TEST(ControlTypeRecords, EditorUtilitiesAreCreatedByTheirRecords) {

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
 #include "tests/QV_View/Input/PropertyLineFixtures.h"
 #include "tests/support/LogCapture.h"
+#include "QV_View/Drawing/QV_CG_Context.h"
+#include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/Fonts/QV_Font.h"
+#include "support/GoldenImage.h"
+#include "support/TestFonts.h"
 
 namespace {
 
@@ -296,4 +303,46 @@ TEST(LayerSelector, EditMenuTogglesAndCustomiseEntry) {
         selector->performMenuCommand({}, QV_ViewControl::kEditMenuKind, true, &item);
         EXPECT_TRUE(selector->*t.flag) << t.item;
     }
+}
+
+TEST(LayerSelectorGolden, HorizontalVerticalAndCustomSpacedWithEditFramesAtBothScales) {
+    QV_Font font("DejaVuSans", kDejaVuSansPath);
+    const QV_Rect picture{0, 0, 160, 40};
+    const struct {
+        const char* name;
+        bool vertical;
+        bool spaced;
+    } cases[] = {{"layer-selector-horizontal", false, false},
+                 {"layer-selector-vertical", true, false},
+                 {"layer-selector-custom-spaced", false, true}};
+    for (const auto& c : cases)
+        for (int scale : {1, 2}) {
+            SelectorEditor editor;
+            editor.viewMan.setGUIScale(float(scale));
+            QV_View_LayerSelector* selector = nullptr;
+            if (c.spaced) {
+                selector = editor.addSpacedSelector();
+            } else {
+                selector = editor.addSelector("Sel", 143.0f);
+                selector->attachPane(editor.addPane("Pages", 3), -1);
+                if (c.vertical) selector->setProperty("vertical", 0, "YES");
+            }
+            selector->setBounds({8, 4, 143, c.vertical ? 32.0f : 16.0f});
+            std::vector<std::unique_ptr<QV_Colour>> colours;
+            const uint32_t rgba[] = {0x283038FFu, 0x8890A0FFu, 0xD0D8E0FFu, 0xE08A2CFFu, 0x101010FFu};
+            for (int slot = 0; slot < 5; ++slot) {
+                colours.push_back(std::make_unique<QV_Colour>(&editor.viewMan, "golden", rgba[slot]));
+                selector->setColour(colours.back().get(), slot);
+            }
+            selector->setEditMode(true);
+            const int w = int(picture.w) * scale, h = int(picture.h) * scale;
+            QV_CG_Context screen(w, h);
+            screen.setScale(float(scale), float(w), float(h));
+            screen.setFont(&font);
+            screen.setTextAntialiasing(true);
+            screen.setColour(0x101010FFu);
+            screen.fillRect(picture);
+            selector->draw(&screen);
+            EXPECT_TRUE(GoldenImage::matchesReference(screen, "controls", c.name, scale)) << c.name << " @" << scale;
+        }
 }
