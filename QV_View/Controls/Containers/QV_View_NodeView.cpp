@@ -10,12 +10,12 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Graphics/QV_ViewNode.h"
+#include "QV_View/Input/QV_KeyCodes.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 const QV_ViewControl::SlotName kNodeViewColours[] = {"BackGround", "Border", "Text", "Cell back", "Cell selected"};
 enum NodeViewColour { kNodeBackground, kNodeBorder, kNodeText, kNodeCellBack, kNodeCellSelected };
-constexpr uint32_t kShift = 1;
 constexpr uint32_t kMoveBand = 0xFFFFFF40u;
 constexpr float kTriangleWidth = 12.0f;
 constexpr float kTextInset = 10.0f;
@@ -259,7 +259,7 @@ bool QV_View_NodeView::mouseDown(vecT<float> p, uint32_t modifiers) {
         node->setCollapsed(!node->isCollapsed());
         return false;
     }
-    const bool shift = (modifiers & kShift) != 0;
+    const bool shift = (modifiers & QV_Keys::kShift) != 0;
     if (node->isSelected()) {
         if (shift) {
             node->setSelected(false);
