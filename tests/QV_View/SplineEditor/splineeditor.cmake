@@ -31,6 +31,5 @@ voxarum_test(test_spline_edit_tools SOURCES
   QV_View/SplineEditor/SplinePaintToolTest.cpp
   QV_View/SplineEditor/SplineHandleToolsTest.cpp
   QV_View/SplineEditor/SplineAddPointToolsTest.cpp
-  support/PngFiles.cpp
-  LIBS voxarum_view AREA SplineEditor
+  LIBS voxarum_view voxarum_golden_images AREA SplineEditor
 )
