@@ -1,8 +1,10 @@
 #include "QV_View/SplineEditor/CurveOps/QV_SplineEdit_CurveOpTable.h"
 
 #include <array>
+#include <vector>
 
 #include "ObjectLibrary/SplineEditing/UnoSpline_CleanUp.h"
+#include "ObjectLibrary/SplineEditing/UnoSpline_Selection.h"
 #include "ObjectLibrary/Splines/UnoSpline_Sort.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/SplineEditor/CurveOps/QV_SplineEdit_GuideOps.h"
@@ -61,6 +63,60 @@ const std::array<CurveOperation, 29> kCurveOperations{{
     {ToolCode::AddFitting, ApplyOnce, 0, 0, UNO_GuideOps::addFitting},
 }};
 
+bool hasJoinedEnds(const Array& curve) {
+    return (curve.curveFlags & (UnoSpline::CurveFlag::wrapAtStart | UnoSpline::CurveFlag::wrapAtEnd)) != 0;
+}
+
+int findByUnsortedIndex(const Array& curve, int unsortedIndex) {
+    for (int i = 0; i < curve.validCount(); ++i)
+        if (curve.Points[i].indexUnsorted == unsortedIndex) return i;
+    return -1;
+}
+
+void resetRange(Array& curve) {
+    curve.pointRangeFirst = 0;
+    curve.pointRangeLast = -1;
+}
+
+// The operation on one unselected point: selected for the run with the range narrowed to it, deselected afterwards
+// wherever the run left it. On a curve whose ends are joined the two ends count as one point.
+void runOnUnselectedPoint(Array& curve, const CurveOperation& operation, int index, UNO_CurveOpContext& context) {
+    const int n = curve.validCount();
+    int twin = -1;
+    if (hasJoinedEnds(curve) && n > 1) twin = index == 0 ? n - 1 : index == n - 1 ? 0 : -1;
+    const int pointTag = curve.Points[index].indexUnsorted;
+    const int twinTag = twin >= 0 ? curve.Points[twin].indexUnsorted : -1;
+    curve.Points[index].setFlag(UnoSpline::PointFlag::selected, true);
+    if (twin >= 0) curve.Points[twin].setFlag(UnoSpline::PointFlag::selected, true);
+    curve.pointRangeFirst = index;
+    curve.pointRangeLast = index;
+    operation.body(curve, context);
+    for (int tag : {pointTag, twinTag}) {
+        if (tag < 0) continue;
+        const int found = findByUnsortedIndex(curve, tag);
+        if (found >= 0)
+            curve.Points[found].setFlag(UnoSpline::PointFlag::selected | UnoSpline::PointFlag::selectedSegment, false);
+    }
+    resetRange(curve);
+}
+
+void runPerSelectedRun(Array& curve, const CurveOperation& operation, UNO_CurveOpContext& context) {
+    std::vector<int32_t> spans;
+    if (UnoSpline::findSelectedSegments(curve, spans)) {
+        operation.body(curve, context);
+        return;
+    }
+    for (size_t k = 0; k + 1 < spans.size(); k += 2) {
+        const int first = findByUnsortedIndex(curve, spans[k]);
+        const int last = findByUnsortedIndex(curve, spans[k + 1]);
+        if (first < 0 || last < 0) continue;  // the run's end went away with an earlier run
+        curve.pointRangeFirst = first;
+        curve.pointRangeLast = last;
+        operation.body(curve, context);
+    }
+    resetRange(curve);
+}
+
 }  // namespace
 
 std::span<const CurveOperation> curveOperations() { return kCurveOperations; }
@@ -79,6 +135,21 @@ const CurveOperation* findKeyOperation(int character, uint32_t modifiers) {
         if (!found || operation.code < found->code) found = &operation;
     }
     return found;
+}
+
+void runOperation(Array& curve, const CurveOperation& operation, int pointIndex, UNO_CurveOpContext& context) {
+    switch (operation.applyMode) {
+        case ApplyOnHitPoint:
+            if (pointIndex >= curve.validCount()) return;
+            if (pointIndex < 0 || curve.Points[pointIndex].has(UnoSpline::PointFlag::selected))
+                operation.body(curve, context);
+            else
+                runOnUnselectedPoint(curve, operation, pointIndex, context);
+            break;
+        case ApplyPerSelectedRun: runPerSelectedRun(curve, operation, context); break;
+        default: operation.body(curve, context); break;
+    }
+    UnoSpline::sortPoints(curve, 1);
 }
 
 bool runKeyOperation(Array& curve, int character, uint32_t modifiers, UNO_CurveOpContext& context) {

@@ -35,6 +35,12 @@ const CurveOperation* findOperation(int code);
 // The first operation, in code order, bound to exactly this character and modifier mask; null when none is.
 const CurveOperation* findKeyOperation(int character, uint32_t modifiers);
 
+// A run from the menu or the palette: the body by the operation's apply mode (pointIndex is the hit point, -1 when
+// none), then the curve sorted with its unsorted indexes renumbered. An ApplyOnHitPoint index beyond the last point
+// runs nothing.
+void runOperation(UnoSpline::Array& curve, const CurveOperation& operation, int pointIndex,
+                  UNO_CurveOpContext& context);
+
 // A key's run: the curve sorted (unsorted indexes renumbered), the body once, sorted again and cleaned of bad
 // points. False when no operation is bound to the key; the controller's own keys apply then.
 bool runKeyOperation(UnoSpline::Array& curve, int character, uint32_t modifiers, UNO_CurveOpContext& context);

@@ -193,4 +193,53 @@ TEST(CurveOpsTable, BeautifyAndSimplifyUseATemporarySelection) {
     EXPECT_TRUE(selection(curve).empty());
 }
 
+TEST(CurveOpsTable, DeleteFromTheMenuByTheHitPoint) {
+    const UnoSpline::Array five = make({{0, 0.2f}, {0.25f, 0.9f}, {0.5f, 0.1f}, {0.75f, 0.6f}, {1, 0.4f}});
+    const UNO_CurveOps::CurveOperation& deletion = *UNO_CurveOps::findOperation(ToolCode::Delete);
+    UNO_CurveOpContext context;
+
+    // Over an unselected point: that point alone goes, the selection stays as it was.
+    UnoSpline::Array curve = five;
+    select(curve, {1});
+    UNO_CurveOps::runOperation(curve, deletion, 2, context);
+    ASSERT_EQ(curve.count, 4);
+    EXPECT_EQ(curve.Points[2].XY, (vecT<float>{0.75f, 0.6f}));
+    EXPECT_EQ(selection(curve), std::vector<int>{1});
+    EXPECT_EQ(curve.pointRangeFirst, 0);
+    EXPECT_EQ(curve.pointRangeLast, -1);
+
+    // Over a selected point: the whole selection goes.
+    curve = five;
+    select(curve, {1, 3});
+    UNO_CurveOps::runOperation(curve, deletion, 3, context);
+    EXPECT_EQ(curve.count, 3);
+
+    // Beyond the last point nothing runs.
+    curve = five;
+    select(curve, {1});
+    UNO_CurveOps::runOperation(curve, deletion, 5, context);
+    EXPECT_EQ(curve.count, 5);
+
+    // On joined ends the first point takes the last along; ends are never deleted and neither stays selected.
+    curve = make({{0, 0.2f}, {0.5f, 0.9f}, {1, 0.2f}}, CurveFlag::wrapAtEnd);
+    UNO_CurveOps::runOperation(curve, deletion, 0, context);
+    EXPECT_EQ(curve.count, 3);
+    EXPECT_TRUE(selection(curve).empty());
+}
+
+TEST(CurveOpsTable, SetLoopToSelectionOverTwoRuns) {
+    UnoSpline::Array curve =
+        make({{0, 0}, {1, 1}, {2, 0.8f}, {3, 0.6f}, {4, 0.5f}, {5, 0.4f}, {6, 0}}, CurveFlag::openCurve);
+    select(curve, {1, 2, 4, 5});
+    UNO_CurveOpContext context;
+    UNO_CurveOps::runOperation(curve, *UNO_CurveOps::findOperation(ToolCode::SetLoopToSelection), -1, context);
+    for (int i = 0; i < curve.count; ++i) {
+        EXPECT_EQ(curve.Points[i].has(PointFlag::loopStart), i == 1) << i;
+        EXPECT_EQ(curve.Points[i].has(PointFlag::loopEnd), i == 5) << i;
+    }
+    EXPECT_FLOAT_EQ(curve.loopStart, 1);
+    EXPECT_FLOAT_EQ(curve.loopEnd, 5);
+    EXPECT_EQ(curve.pointRangeLast, -1);
+}
+
 }  // namespace curve_ops_table_tests
