@@ -18,12 +18,13 @@ constexpr float kBeautifyAmount = 0.5f;
 
 bool onChord(vecT<float> handle) { return std::fabs(handle.x - handle.y) < kCleanUpTolerance; }
 
-float distanceToSegment(vecT<float> p, vecT<float> a, vecT<float> b) {
+float distanceToChord(vecT<float> p, vecT<float> a, vecT<float> b) {
     const float dx = b.x - a.x;
     const float dy = b.y - a.y;
     const float lengthSquared = dx * dx + dy * dy;
     float t = 0.0f;
-    if (lengthSquared > 0.0f) t = std::fmin(1.0f, std::fmax(0.0f, ((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared));
+    if (lengthSquared > 0.0f) t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared;
+    t = std::fmin(1.0f, std::fmax(0.0f, t));
     return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
@@ -33,7 +34,7 @@ bool isRedundant(const Array& curve, int q) {
     const Point& after = curve.Points[q + 1];
     if (before.XY.y == point.XY.y && point.XY.y == after.XY.y) return true;
     return onChord(before.OV) && onChord(point.IV) && onChord(point.OV) && onChord(after.IV) &&
-           distanceToSegment(point.XY, before.XY, after.XY) < kCleanUpTolerance;
+           distanceToChord(point.XY, before.XY, after.XY) < kCleanUpTolerance;
 }
 
 // The first and last selected points of the range, -1 when none.

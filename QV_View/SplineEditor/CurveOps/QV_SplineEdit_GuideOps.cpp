@@ -31,7 +31,7 @@ float applyRule(PointRule rule, float y, float g) {
     return y;
 }
 
-float bezierY(const UnoSpline::BezierSegment& s, double t) {
+float guideLevelAt(const UnoSpline::BezierSegment& s, double t) {
     const double u = 1.0 - t;
     return float(u * u * u * s.start.y + 3.0 * u * u * t * s.c1.y + 3.0 * u * t * t * s.c2.y + t * t * t * s.end.y);
 }
@@ -55,7 +55,7 @@ void followReference(Array& active, UNO_CurveOpContext& context, PointRule rule)
             if (!(left.XY.x <= point.XY.x && point.XY.x <= right.XY.x)) continue;
             const UnoSpline::BezierSegment segment = UnoSpline::segmentBetween(left, right);
             const double t = UnoSpline::solveBezierT(segment, nullptr, nullptr, point.XY.x, -1.0, kGuideSolveTolerance);
-            point.XY.y = applyRule(rule, point.XY.y, bezierY(segment, t));
+            point.XY.y = applyRule(rule, point.XY.y, guideLevelAt(segment, t));
         }
     }
 }

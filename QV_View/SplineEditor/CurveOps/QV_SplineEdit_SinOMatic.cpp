@@ -23,7 +23,7 @@ constexpr int kSinOMaticPeriodicBelow = 128;
 constexpr int kSinOMaticSolveSteps = 20;
 constexpr float kSinOMaticSolveTolerance = 0.001f;
 
-int wrapIndex(int i, int n) { return ((i % n) + n) % n; }
+int sinOMaticWrap(int i, int n) { return ((i % n) + n) % n; }
 
 // The value moved by whole periods until it is not below (raise) or not above (lower) the bound.
 float raiseToAtLeast(float value, float bound, float period) {
@@ -46,12 +46,12 @@ vecT<float> relativeIn(vecT<float> from, vecT<float> to, vecT<float> position, v
     return {dx != 0.0f ? (position.x - from.x) / dx : fallback.x, dy != 0.0f ? (position.y - from.y) / dy : fallback.y};
 }
 
-float bezierCoordinate(float a, float b, float c, float d, float t) {
+float sinOMaticCoordinate(float a, float b, float c, float d, float t) {
     const float u = 1.0f - t;
     return u * u * u * a + 3.0f * u * u * t * b + 3.0f * u * t * t * c + t * t * t * d;
 }
 
-float bezierSlope(float a, float b, float c, float d, float t) {
+float sinOMaticSlope(float a, float b, float c, float d, float t) {
     const float u = 1.0f - t;
     return 3.0f * u * u * (b - a) + 6.0f * u * t * (c - b) + 3.0f * t * t * (d - c);
 }
@@ -64,11 +64,11 @@ float solveSinOMaticT(const BezierSegment& s, float x) {
     float hi = 1.0f;
     float t = std::fmin(1.0f, std::fmax(0.0f, (x - s.start.x) / width));
     for (int step = 0; step < kSinOMaticSolveSteps; ++step) {
-        const float f = bezierCoordinate(s.start.x, s.c1.x, s.c2.x, s.end.x, t) - x;
+        const float f = sinOMaticCoordinate(s.start.x, s.c1.x, s.c2.x, s.end.x, t) - x;
         if (std::fabs(f) < kSinOMaticSolveTolerance) break;
         if ((f > 0.0f) == (width > 0.0f)) hi = t;
         else lo = t;
-        const float slope = bezierSlope(s.start.x, s.c1.x, s.c2.x, s.end.x, t);
+        const float slope = sinOMaticSlope(s.start.x, s.c1.x, s.c2.x, s.end.x, t);
         float next = slope != 0.0f ? t - f / slope : -1.0f;
         if (!(next > lo && next < hi)) next = 0.5f * (lo + hi);
         t = next;
@@ -76,15 +76,17 @@ float solveSinOMaticT(const BezierSegment& s, float x) {
     return t;
 }
 
-vecT<float> mix(vecT<float> a, vecT<float> b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+vecT<float> lerpSinOMatic(vecT<float> a, vecT<float> b, float t) {
+    return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+}
 
 void splitBezier(const BezierSegment& s, float t, BezierSegment& left, BezierSegment& right) {
-    const vecT<float> ab = mix(s.start, s.c1, t);
-    const vecT<float> bc = mix(s.c1, s.c2, t);
-    const vecT<float> cd = mix(s.c2, s.end, t);
-    const vecT<float> abc = mix(ab, bc, t);
-    const vecT<float> bcd = mix(bc, cd, t);
-    const vecT<float> middle = mix(abc, bcd, t);
+    const vecT<float> ab = lerpSinOMatic(s.start, s.c1, t);
+    const vecT<float> bc = lerpSinOMatic(s.c1, s.c2, t);
+    const vecT<float> cd = lerpSinOMatic(s.c2, s.end, t);
+    const vecT<float> abc = lerpSinOMatic(ab, bc, t);
+    const vecT<float> bcd = lerpSinOMatic(bc, cd, t);
+    const vecT<float> middle = lerpSinOMatic(abc, bcd, t);
     left = {s.start, ab, abc, middle};
     right = {middle, bcd, cd, s.end};
 }
@@ -95,7 +97,7 @@ BezierSegment relativeHandles(BezierSegment piece) {
     return piece;
 }
 
-float distance(vecT<float> a, vecT<float> b) { return std::hypot(a.x - b.x, a.y - b.y); }
+float handleDistance(vecT<float> a, vecT<float> b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // One monotonic run from point j to point a (j < a) becomes one half-cosine Bezier; period unwraps neighbours
 // across the curve's ends.
@@ -103,8 +105,8 @@ void shapeRun(Array& curve, int j, int a, bool endContinues, float period) {
     const int n = curve.validCount();
     const Point& start = curve.Points[j];
     const Point& end = curve.Points[a];
-    const Point& before = curve.Points[wrapIndex(j - 1, n)];
-    const Point& after = curve.Points[wrapIndex(a + 1, n)];
+    const Point& before = curve.Points[sinOMaticWrap(j - 1, n)];
+    const Point& after = curve.Points[sinOMaticWrap(a + 1, n)];
     const vecT<float> p0 = start.XY;
     const vecT<float> p3{raiseToAtLeast(end.XY.x, p0.x, period), end.XY.y};
     const vecT<float> afterXY{raiseToAtLeast(after.XY.x, p3.x, period), after.XY.y};
@@ -128,8 +130,8 @@ void shapeRun(Array& curve, int j, int a, bool endContinues, float period) {
         const vecT<float> mirrored{2.0f * p3.x - outAbsolute.x, 2.0f * p3.y - outAbsolute.y};
         inHandle = relativeIn(p0, p3, mirrored, inHandle);
         const vecT<float> corner{1.0f, 1.0f};
-        const float reach = distance(inHandle, corner);
-        if (reach > 1.0f) inHandle = mix(corner, inHandle, 1.0f / reach);
+        const float reach = handleDistance(inHandle, corner);
+        if (reach > 1.0f) inHandle = lerpSinOMatic(corner, inHandle, 1.0f / reach);
     }
 
     const int segments = a - j;
@@ -225,7 +227,7 @@ void sinOMaticShape(Array& curve) {
 
     const int n = curve.validCount();
     const float period = UnoSpline::xExtent(curve);
-    auto level = [&](int i) { return curve.Points[wrapIndex(i, n)].XY.y; };
+    auto level = [&](int i) { return curve.Points[sinOMaticWrap(i, n)].XY.y; };
     int j = 0;
     int firstRunEnd = -1;
     while (j < n - 1) {
