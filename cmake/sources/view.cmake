@@ -103,6 +103,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/Tools/QV_SplineEdit_ToolTransformClone.cpp
   QV_View/SplineEditor/Tools/QV_SplineEdit_ToolExpo.cpp
   QV_View/SplineEditor/Tools/QV_SplineEdit_ToolSplit.cpp
+  # SplineEditor/Controllers: The spline editor's controllers: the base controller that routes gestures to tools,
+  # keeps the press snapshot, snapping, hover, info text, tool codes and cursors, and the function-tool interface.
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseController.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseControllerMouse.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser, grids, drawing, refresh,
   # hover and menus, sample drop and peak export; the multi data graph and the graphics plotter.
   QV_View/DataGraph/QV_DataGraphRecords.cpp
