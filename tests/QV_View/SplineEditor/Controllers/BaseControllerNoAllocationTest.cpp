@@ -27,7 +27,7 @@ TEST(SplineBaseControllerNoAllocation, DragStepsOnAFullCurve) {
     c.bind(ToolCode::ArrowTool, {.pointTool = &shared.pointTool, .backgroundTool = &shared.selectionRectangle});
     const float pressedY = curve.Points[100].XY.y;
     const vecT<float> press = BaseControllerFixture::TestController::toScreen(c.frame, curve.Points[100].XY);
-    ASSERT_TRUE(c.mouseDown(press, true, false, false));
+    ASSERT_TRUE(c.mouseDown(press, false, false, false));
     ASSERT_EQ(c.getCurrentTool(), &shared.pointTool);
 
     const long before = gHeapAllocations.load();

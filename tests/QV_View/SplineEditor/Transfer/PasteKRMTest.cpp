@@ -17,6 +17,7 @@ UnoSpline::Array curveOf(std::initializer_list<vecT<float>> points) {
     for (vecT<float> p : points) curve.Points[curve.count++].XY = p;
     curve.Points[0].flags = UnoSpline::PointFlag::noInHandle;
     curve.Points[curve.count - 1].flags = UnoSpline::PointFlag::noOutHandle;
+    for (int i = 0; i < curve.count; ++i) curve.Points[i].indexUnsorted = int16_t(i);
     return curve;
 }
 
