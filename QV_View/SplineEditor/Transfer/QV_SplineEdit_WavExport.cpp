@@ -25,7 +25,7 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-constexpr unsigned kWavetableFolderKind = 15;
+constexpr unsigned kExportWavetableKind = 15;
 // The user's own folders: an export is written by the user, wherever the product is installed.
 constexpr int kExportDomain = 0;
 // The standard folder's path, without creating anything.
@@ -39,7 +39,7 @@ void exportFailed(QV_UnorderedSplineEditor& editor, const std::string& message) 
 
 // A name field of the descriptor, which need not end in a terminator.
 template <size_t N>
-std::string nameField(const char (&field)[N]) {
+std::string descriptorText(const char (&field)[N]) {
     return std::string(field, strnlen(field, N));
 }
 
@@ -93,7 +93,7 @@ bool QV_UnorderedSplineEditor::hasWritePermission(const std::string& path) {
 
 void QV_UnorderedSplineEditor::exportWavetable() {
     QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
-    const std::string curveModule = nameField(moduleDescriptor.curveSetName);
+    const std::string curveModule = descriptorText(moduleDescriptor.curveSetName);
     std::vector<SplineExport::PlacedCurve> placed;
     UnoSpline::Array previous;
     for (int index : activeCurveOrder()) {
@@ -114,7 +114,7 @@ void QV_UnorderedSplineEditor::exportWavetable() {
     if (product) {
         QV_ProductIdentity names;
         QV_assignProductIdentity(names, *product);
-        wavetables = QV_FilesystemSupport::findDirectory(kWavetableFolderKind, kExportDomain, names.manufacturer,
+        wavetables = QV_FilesystemSupport::findDirectory(kExportWavetableKind, kExportDomain, names.manufacturer,
                                                          names.main, names.sub, kPathOnly);
     }
     if (!wavetables) {

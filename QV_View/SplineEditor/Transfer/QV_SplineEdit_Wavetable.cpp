@@ -20,12 +20,12 @@ int frameOfPosition(float position) {
     return std::min(int(position), kFrameCount - 1);
 }
 
-float* frameAt(float* table, int frame) { return table + size_t(frame) * kFrameSize; }
+float* tableFrame(float* table, int frame) { return table + size_t(frame) * kFrameSize; }
 
 void fillFrames(float* table, int first, int last, const UnoSpline::Array& curve) {
     if (first > last) return;
-    sampleCurve(curve, frameAt(table, first));
-    for (int f = first + 1; f <= last; ++f) std::copy_n(frameAt(table, first), kFrameSize, frameAt(table, f));
+    sampleCurve(curve, tableFrame(table, first));
+    for (int f = first + 1; f <= last; ++f) std::copy_n(tableFrame(table, first), kFrameSize, tableFrame(table, f));
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ void renderWavetable(const std::vector<PlacedCurve>& order, float* table) {
             logic = &record->crossfade;
         }
         if (to <= from) {
-            sampleCurve(b.curve, frameAt(table, to));
+            sampleCurve(b.curve, tableFrame(table, to));
             continue;
         }
         record->data.setCurves(a.curve, b.curve);
@@ -72,7 +72,7 @@ void renderWavetable(const std::vector<PlacedCurve>& order, float* table) {
             logic->getLoopRegion(factor, start, end);
             morphed.loopStart = start;
             morphed.loopEnd = end;
-            sampleCurve(morphed, frameAt(table, f));
+            sampleCurve(morphed, tableFrame(table, f));
         }
     }
     const int last = frameOfPosition(order.back().position);
