@@ -114,8 +114,10 @@ void QV_UnorderedSplineEditor::exportWavetable() {
     if (product) {
         QV_ProductIdentity names;
         QV_assignProductIdentity(names, *product);
-        wavetables = QV_FilesystemSupport::findDirectory(kExportWavetableKind, kExportDomain, names.manufacturer,
-                                                         names.main, names.sub, kPathOnly);
+        // Without the maker's and the product's names the folder would land in the shared data folder itself.
+        if (!names.manufacturer.empty() && !names.main.empty())
+            wavetables = QV_FilesystemSupport::findDirectory(kExportWavetableKind, kExportDomain, names.manufacturer,
+                                                             names.main, names.sub, kPathOnly);
     }
     if (!wavetables) {
         exportFailed(*this, "Can't create path to Wavetable Directory.");

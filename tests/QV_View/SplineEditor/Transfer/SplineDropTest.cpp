@@ -28,7 +28,10 @@ struct SplineDrop : ::testing::Test {
         editor.setControllers(&controller, &rig.shapes, &rig.morph, &rig.shapes);
         rig.deliverPositions({0, 100});
     }
-    void offer(QV_Clipboard::Item&& item) { session.getClipboard()->addItem(std::move(item)); }
+    void offer(QV_Clipboard::Item&& item) {
+        session.getClipboard()->addItem(std::move(item));
+        session.getClipboard()->setAllowedOperations(QV_DragDrop::Operation::kGeneric);
+    }
     void offerWav(const std::string& path) {
         QV_Clipboard::Item item;
         item.addPath(boost::filesystem::path(path), QV_Clipboard::kWav_Audio);
@@ -46,6 +49,12 @@ struct SplineDrop : ::testing::Test {
 TEST_F(SplineDrop, TheFeedbackCountsWhatCanBePasted) {
     EXPECT_EQ(editor.dragUpdated(&session).mMessage, "Not Allowed");
     EXPECT_EQ(editor.dragUpdated(&session).mOperation, 0);
+    // A source that allows no generic operation is refused whatever it holds.
+    QV_Clipboard::Item wav;
+    wav.addPath(boost::filesystem::path("/a.wav"), QV_Clipboard::kWav_Audio);
+    session.getClipboard()->addItem(std::move(wav));
+    EXPECT_EQ(editor.dragUpdated(&session).mOperation, 0);
+    session.getClipboard()->clear();
     offerWav("/a.wav");
     const QV_DragDrop::Info info = editor.dragUpdated(&session);
     EXPECT_EQ(info.mMessage, "Load Curve");
@@ -78,7 +87,10 @@ TEST_F(SplineDrop, AWavGoesIntoTheCurveUnderThePointerAndIsSent) {
 
 TEST_F(SplineDrop, AScriptOfThreeCurvesBecomesTheCurveSet) {
     std::string script;
-    for (float level : {0.2f, 0.5f, 0.8f}) script += UnoSpline::curveToText(line(level, level), false, 1);
+    for (int id = 1; id <= 3; ++id) {
+        const float level = 0.2f + 0.3f * float(id - 1);
+        script += UnoSpline::curveToText(line(level, level), false, id);
+    }
     QV_Clipboard::Item item;
     item.addString(script, QV_Clipboard::kKRM_Script);
     offer(std::move(item));

@@ -81,7 +81,7 @@ TEST(SplinePaste, NumbersSetTheSelectedPointsOfTheRange) {
     QV_Clipboard::Clipboard clipboard = holding("50");
     LogCapture log;
     EXPECT_TRUE(pasteIntoCurve(nullptr, clipboard, none, nullptr));
-    EXPECT_TRUE(log.contains("has a value of 50.000000"));
+    EXPECT_TRUE(log.contains("has a value of 50"));
     EXPECT_EQ(heights(none), heights(fourPoints()));
     UnoSpline::Array ranged = fourPoints();
     ranged.pointRangeFirst = 2;

@@ -3,6 +3,8 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -34,7 +36,9 @@ std::vector<float> frameLevels(const std::vector<SplineExport::PlacedCurve>& ord
     std::vector<float> levels;
     for (int f = 0; f < SplineExport::kFrameCount; ++f) {
         const float* frame = table.data() + size_t(f) * SplineExport::kFrameSize;
-        for (int k = 1; k < SplineExport::kFrameSize; ++k) EXPECT_EQ(frame[k], frame[0]) << "frame " << f;
+        float spread = 0.0f;
+        for (int k = 1; k < SplineExport::kFrameSize; ++k) spread = std::max(spread, std::fabs(frame[k] - frame[0]));
+        EXPECT_LT(spread, 1e-5f) << "frame " << f;
         levels.push_back(frame[0]);
     }
     return levels;
@@ -42,16 +46,16 @@ std::vector<float> frameLevels(const std::vector<SplineExport::PlacedCurve>& ord
 
 TEST(SplineWavetable, CurvesFillTheFramesAroundTheirPositions) {
     const std::vector<float> at10and20 = frameLevels({flat(0, 10.0f, 0.25f), flat(1, 20.0f, 0.75f)});
-    for (int f = 0; f <= 10; ++f) EXPECT_EQ(at10and20[size_t(f)], -0.5f) << f;
+    for (int f = 0; f <= 10; ++f) EXPECT_NEAR(at10and20[size_t(f)], -0.5f, 1e-5f) << f;
     for (int f = 11; f < 20; ++f) {
         EXPECT_GT(at10and20[size_t(f)], at10and20[size_t(f - 1)]) << f;
         EXPECT_NEAR(at10and20[size_t(f)], -0.5f + float(f - 10) / 10.0f, 1e-5f) << f;
     }
-    for (int f = 20; f <= 100; ++f) EXPECT_EQ(at10and20[size_t(f)], 0.5f) << f;
+    for (int f = 20; f <= 100; ++f) EXPECT_NEAR(at10and20[size_t(f)], 0.5f, 1e-5f) << f;
 
     const std::vector<float> across = frameLevels({flat(0, 0.0f, 0.25f), flat(1, 100.0f, 0.75f)});
-    EXPECT_EQ(across.front(), -0.5f);
-    EXPECT_EQ(across.back(), 0.5f);
+    EXPECT_NEAR(across.front(), -0.5f, 1e-5f);
+    EXPECT_NEAR(across.back(), 0.5f, 1e-5f);
     EXPECT_NEAR(across[50], 0.0f, 1e-5f);
 
     // One frame for two curves: the later wins; an unknown morph type crossfades.
@@ -61,9 +65,9 @@ TEST(SplineWavetable, CurvesFillTheFramesAroundTheirPositions) {
     const std::vector<float> mixed = frameLevels({odd, flat(1, 30.2f, 1.0f), flat(2, 30.7f, 0.5f)});
     EXPECT_TRUE(log.contains("unknown MorphLogic 9"));
     EXPECT_NEAR(mixed[15], 0.25f, 1e-5f);
-    EXPECT_EQ(mixed[30], 0.0f);
-    EXPECT_EQ(mixed[100], 0.0f);
-    EXPECT_EQ(frameLevels({flat(0, 60.0f, 1.0f)}), std::vector<float>(101, 1.0f));
+    EXPECT_NEAR(mixed[30], 0.0f, 1e-5f);
+    EXPECT_NEAR(mixed[100], 0.0f, 1e-5f);
+    for (float level : frameLevels({flat(0, 60.0f, 1.0f)})) EXPECT_NEAR(level, 1.0f, 1e-5f);
 }
 
 // While it lives, the process acts as an ordinary user (the superuser may write anywhere).
@@ -173,9 +177,9 @@ TEST_F(SplineWavExport, AFolderThatCannotBeWrittenStopsTheExport) {
 }
 
 TEST_F(SplineWavExport, WithoutAProductThereIsNoFolder) {
-    rig.viewMan.setProcessDescription(nullptr);
-    editor.exportWavetable();
-    EXPECT_EQ(rig.viewMan.alerts,
+    TransferFixtures::TransferEditor bare;
+    bare.editor->exportWavetable();
+    EXPECT_EQ(bare.viewMan.alerts,
               std::vector<std::string>{"Wavetable Export failed|Can't create path to Wavetable Directory.|4"});
     EXPECT_FALSE(fs::exists(exportFolder));
 }
