@@ -96,6 +96,18 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/QV_SplineEdit_ToolHandle.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolShape.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolCut.cpp
+  # SplineEditor/Transfer: What goes between the spline editor and the outside: WAV import, wavetable export,
+  # paste, drop and script import, the clipboard classification, the module-file paste and the context menu built
+  # from tool codes.
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_CycleFit.cpp
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_WavImport.cpp
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_Wavetable.cpp
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_WavExport.cpp
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_Paste.cpp
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_Drop.cpp
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_ClipboardClass.cpp
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_PasteKRM.cpp
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_ContextMenu.cpp
   # SplineEditor/Tools: The spline editor's selection transform tools (scale, warps, multiply, rotate, pinch), the
   # exponential-form tool and the point-split tool.
   QV_View/SplineEditor/Tools/QV_SplineEdit_ToolTransform.cpp
@@ -115,11 +127,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # keeps the press snapshot, snapping, hover, info text, tool codes and cursors, and the function-tool interface.
   QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseController.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseControllerMouse.cpp
-  # SplineEditor/Transfer: What goes between the spline editor and the clipboard: the clipboard classification, the
-  # module-file paste and the context menu built from tool codes.
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_ClipboardClass.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_PasteKRM.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_ContextMenu.cpp
   # SplineEditor/Drawing: The curve layer drawing routines of the spline editor's controllers (loop region, grid,
   # curve path, points and handles) and their hover hints.
   QV_View/SplineEditor/Drawing/QV_SplineDraw_Layer.cpp
