@@ -103,6 +103,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/Tools/QV_SplineEdit_ToolTransformClone.cpp
   QV_View/SplineEditor/Tools/QV_SplineEdit_ToolExpo.cpp
   QV_View/SplineEditor/Tools/QV_SplineEdit_ToolSplit.cpp
+  # SplineEditor/Selector: The curve selector strip: previews of a curve set on the morph axis, their layout,
+  # drawing and editing.
+  QV_View/SplineEditor/Selector/QV_View_UnoSplineSelect.cpp
+  QV_View/SplineEditor/Selector/QV_UnoSplineSelect_Layout.cpp
+  QV_View/SplineEditor/Selector/QV_UnoSplineSelect_Drawing.cpp
+  QV_View/SplineEditor/Selector/QV_UnoSplineSelect_Editing.cpp
+  QV_View/SplineEditor/Selector/QV_UnoSplineSelect_Curves.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser, grids, drawing, refresh,
   # hover and menus, sample drop and peak export; the multi data graph and the graphics plotter.
   QV_View/DataGraph/QV_DataGraphRecords.cpp
