@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ObjectLibrary/SplineEditing/UnoSpline_CleanUp.h"
 #include "ObjectLibrary/SplineEditing/UnoSpline_Paste.h"
@@ -199,16 +200,20 @@ namespace {
 
 // The push cascade without recursion: each frame is one curve that was moved (to q, clamped) and still has to
 // push the curves within one unit of it, in slot order, each as soon as it is found, as the nested calls would.
-// `next` gives where a pushed curve goes: from the pushing curve's place (a drag) or from its own (a key).
+// `next` gives where a pushed curve goes: from the pushing curve's place (a drag) or from its own (a key). With
+// `once` a curve moves at most once: curves moved by the same amount keep their distance, so two closer than one
+// unit would otherwise push each other on until both stop at the end of the axis.
 template <typename Next>
-void splineSelectCascade(QV_CurvePosition* entries, int numCurves, int first, float q, Next next) {
+void splineSelectCascade(QV_CurvePosition* entries, int numCurves, int first, float q, bool once, Next next) {
     struct Frame {
         int slot;
         bool pushes;
         int from;
     };
     std::vector<Frame> frames;
+    bool moved[QV_View_UnoSplineSelect::kMaxCurves] = {};
     auto place = [&](int slot, float to) {
+        moved[slot] = true;
         entries[slot].position = std::clamp(to, 0.0f, 100.0f);
         frames.push_back({slot, to >= 0.0f && to <= 100.0f, 0});
     };
@@ -218,7 +223,7 @@ void splineSelectCascade(QV_CurvePosition* entries, int numCurves, int first, fl
         Frame& frame = frames.back();
         int touched = -1;
         for (int d = frame.pushes ? frame.from : numCurves; d < numCurves; ++d) {
-            if (d == frame.slot || !(entries[d].flags & QV_CurvePosition::kActive)) continue;
+            if (d == frame.slot || !(entries[d].flags & QV_CurvePosition::kActive) || (once && moved[d])) continue;
             if (std::fabs(entries[d].position - entries[frame.slot].position) < 1.0f) {
                 touched = d;
                 break;
@@ -242,13 +247,13 @@ void splineSelectCascade(QV_CurvePosition* entries, int numCurves, int first, fl
 
 void QV_View_UnoSplineSelect::pushOnDrag(int slot, float q, float step) {
     if (slot < 0 || slot >= numCurves) return;
-    splineSelectCascade(entries, numCurves, slot, q,
+    splineSelectCascade(entries, numCurves, slot, q, false,
                         [&](int pusher, int) { return entries[pusher].position + step; });
 }
 
 void QV_View_UnoSplineSelect::moveCurveBy(int slot, float delta) {
     if (slot < 0 || slot >= numCurves) return;
-    splineSelectCascade(entries, numCurves, slot, entries[slot].position + delta,
+    splineSelectCascade(entries, numCurves, slot, entries[slot].position + delta, true,
                         [&](int, int pushed) { return entries[pushed].position + delta; });
     sendPositions();
     showPosition(slot);

@@ -137,8 +137,10 @@ TEST(SelectorEditing, KeysDeleteMoveAndStepThroughTheCurves) {
     EXPECT_EQ(s.selectedCurve, 1);
     EXPECT_TRUE(s.handleKeyEvent(8, 0));
     EXPECT_EQ(s.countActive(), 2);
-    // Shift-"+" moves by 0.01 and pushes a neighbour within one unit by as much; one undo step for the run.
+    EXPECT_EQ(editor.viewMan.undo.size(), 1u);
+    // Shift-"+" moves by 0.01 and pushes a neighbour within one unit by as much, once; one undo step for the run.
     editor.deliver({50, 50.5f, 90}, 0);
+    editor.viewMan.closeUndoStep();
     editor.viewMan.undo.clear();
     const size_t sendsBefore = editor.engine.sentTo(editor.engine.positionsId);
     EXPECT_TRUE(s.handleKeyEvent('+', 1));
@@ -166,20 +168,21 @@ TEST(SelectorEditing, KeysDeleteMoveAndStepThroughTheCurves) {
     EXPECT_EQ(s.selectedCurve, 0);
 }
 
-TEST(SelectorEditing, KeyPushesAreIterativeAndEndAtTheEdge) {
-    // Ten curves 0.5 apart pushed by 0.01 steps: the cascade runs to the end of the axis without recursion.
+TEST(SelectorEditing, PushCascadesMoveEachCurveOnceAndStopAtTheEnds) {
+    // Eight curves half a unit apart: a key move passes down the chain, each curve once, clamped at 100.
     SelectorEditor editor;
     std::vector<float> at;
-    for (int i = 0; i < 8; ++i) at.push_back(96.0f + 0.5f * float(i));
+    for (int i = 0; i < 8; ++i) at.push_back(96.5f + 0.5f * float(i));
     editor.deliver(at, 0);
     QV_View_UnoSplineSelect& s = *editor.strip;
     const size_t before = editor.engine.sentTo(editor.engine.positionsId);
-    s.moveCurveBy(0, 0.01f);
+    s.moveCurveBy(0, 1.0f);
     EXPECT_EQ(editor.engine.sentTo(editor.engine.positionsId) - before, 1u);
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_GE(s.entries[i].position, 96.0f);
-        EXPECT_LE(s.entries[i].position, 100.0f);
-    }
+    EXPECT_EQ(editor.positionsOf({0, 1, 2, 3, 4, 5, 6, 7}), (std::vector<float>{97.5f, 98, 98.5f, 99, 99.5f, 100, 100, 100}));
+    // A drag push puts each reached curve one unit further on, up to the end.
+    editor.deliver({10, 20, 20.5f, 21}, 0);
+    s.pushOnDrag(1, 20.5f, 1.0f);
+    EXPECT_EQ(editor.positionsOf({0, 1, 2, 3}), (std::vector<float>{10, 20.5f, 21.5f, 22.5f}));
 }
 
 TEST(SelectorEditing, DraggingPushesCurvesAsideAndSendsOnceAtRelease) {
