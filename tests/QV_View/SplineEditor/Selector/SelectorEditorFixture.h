@@ -72,7 +72,7 @@ public:
         const int set = addModule({"O1Geo1"}, "Geometry 1");
         positionsId = add(set, {"CrvPos"}, kPositionStyle, 0, float(curves * 8), "Curve Positions").ParamID;
         for (int c = 0; c < curves; ++c) {
-            char name[8], longName[16];
+            char name[16], longName[24];
             std::snprintf(name, sizeof name, "Curve%d", c + 1);
             std::snprintf(longName, sizeof longName, "Curve %d", c + 1);
             curveIds.push_back(add(set, {name}, kCurveStyle, 0, float(sizeof(UnoSpline::Array)), longName).ParamID);

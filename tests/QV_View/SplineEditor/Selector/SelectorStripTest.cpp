@@ -145,23 +145,23 @@ TEST(SelectorPreview, ChordHandlesGiveExactlyThePoints) {
 }
 
 TEST(SelectorPreview, CurvedSegmentsAreCutByTheirWidth) {
-    // One curved segment of the given width, then a straight one to x = 1; a rise of 10 keeps every subdivision
+    // One curved segment of the given width, then a straight one to x = 1; a rise of 100 keeps every subdivision
     // point clear of the simplification's tolerance.
     for (const auto& [width, interior] : {std::pair{0.1f, 5u}, std::pair{0.5f, 15u}}) {
         UnoSpline::Array curve;
         curve.count = 3;
         curve.Points[0].XY = {0.0f, 0.0f};
         curve.Points[0].OV = {0.0f, 1.0f};
-        curve.Points[1].XY = {width, 10.0f};
+        curve.Points[1].XY = {width, 100.0f};
         curve.Points[1].IV = {1.0f, 1.0f};
         curve.Points[2].XY = {1.0f, 0.0f};
         std::vector<vecT<float>> out;
         QV_View_UnoSplineSelect::buildPreview(curve, out);
         EXPECT_EQ(out.size(), interior + 3u) << width;
         // The point halfway along the Bezier (t = 1/2 is a subdivision point for both widths).
-        const float midX = width * 0.5f, midY = 10.0f * 0.875f;
+        const float midX = width * 0.5f, midY = 100.0f * 0.875f;
         bool found = false;
-        for (const vecT<float>& p : out) found = found || (std::fabs(p.x - midX) < 1e-5f && std::fabs(p.y - midY) < 1e-4f);
+        for (const vecT<float>& p : out) found = found || (std::fabs(p.x - midX) < 1e-5f && std::fabs(p.y - midY) < 1e-3f);
         EXPECT_TRUE(found) << width;
     }
 }
