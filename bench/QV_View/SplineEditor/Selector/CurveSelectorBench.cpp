@@ -4,7 +4,9 @@
 
 #include <cmath>
 
-#include "tests/QV_View/Drawing/SoftwareContext.h"
+#include "QV_View/Drawing/QV_CG_Context.h"
+#include "QV_View/Fonts/QV_Font.h"
+#include "support/TestFonts.h"
 #include "tests/QV_View/SplineEditor/Selector/SelectorEditorFixture.h"
 
 // Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
@@ -54,9 +56,11 @@ void BM_CurveSelectorDraw16Scale2(benchmark::State& state) {
     editor.strip->frontCurve = 7;
     editor.strip->enlargeFront = true;
     if (editor.strip->previews.size() != 16) state.SkipWithError("the previews did not arrive");
-    SoftwareContext context;
+    // The bitmap form of the host context, with the legend and slot texts in DejaVu Sans, as the editor draws.
+    QV_Font font("DejaVuSans", kDejaVuSansPath);
+    QV_CG_Context context(1200, 280);
     context.setScale(2.0f, 1200.0f, 280.0f);
-    context.setSize(1200, 280);
+    context.setFont(&font);
     for (auto _ : state) {
         editor.strip->draw(&context);
         benchmark::ClobberMemory();
