@@ -4,11 +4,33 @@
 
 #include <cmath>
 
+#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/SplineEditor/Selector/SelectorFixtures.h"
 
 // Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
 namespace SelectorFixtures {
+
+TEST(SelectorStrip, TypeRecordMakesTheStrip) {
+    const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find("UnoSplineSelect");
+    ASSERT_NE(record, nullptr);
+    ASSERT_NE(record->create, nullptr);
+    EXPECT_EQ(record->defaultWidth, 200.0f);
+    EXPECT_EQ(record->defaultHeight, 16.0f);
+    EXPECT_EQ(record->flags, 0x1700u);
+    std::unique_ptr<QV_ViewControl> made(record->create(nullptr, {0, 0, 200, 16}));
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->getTypeName(), "UnoSplineSelect");
+    EXPECT_TRUE(made->wantsTimer());
+    EXPECT_EQ(made->getNumPorts(), 4);
+    EXPECT_STREQ(made->getColourName(9), "PreviewHighlight");
+    EXPECT_STREQ(made->getGraphicName(6), "CurveHighlightSml");
+    QV_View_Property attributes[iView_PropertyInterface::kMaxProperties];
+    ASSERT_EQ(made->getAttributeNames(attributes), 17);
+    EXPECT_STREQ(attributes[2].name, "Legend Divisions");
+    EXPECT_EQ(attributes[2].kind, QV_View_Property::kInteger);
+    EXPECT_STREQ(attributes[16].name, "Preview Margin Y");
+}
 
 TEST(SelectorStrip, FreshStripHasTwoCurvesAndNoSelection) {
     SelectorEditor editor(false);
