@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "ObjectLibrary/SplineMorphing/QV_UnorderedSpline_Morphing.h"
+#include "ObjectLibrary/Splines/UnoSpline_CurveText.h"
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/SplineEditor/Selector/SelectorFixtures.h"
@@ -45,6 +45,15 @@ TEST(SelectorEditing, AddMorphedCurveMorphsBetweenItsNeighbours) {
     EXPECT_EQ(list[2].position, 35.0f);
     EXPECT_EQ(list[2].flags, 1 | 2);
     EXPECT_EQ(editor.strip->selectedCurve, 2);
+    // A morph type outside the five logics is logged and morphed by crossfading (here towards the new curve at 35).
+    low.MorphType = 7;
+    editor.engine.store(editor.engine.curveIds[0], low);
+    editor.menu(editor.onLine(25, -5), "Add Morphed Curve");
+    EXPECT_TRUE(log.contains("unknown MorphLogic 7"));
+    const UnoSpline::Array crossfaded = editor.engine.stored<UnoSpline::Array>(editor.engine.curveIds[4]);
+    ASSERT_GE(crossfaded.count, 2);
+    EXPECT_NEAR(crossfaded.Points[0].XY.y, 0.2f + 0.3f / 3.0f, 1e-4f);
+    EXPECT_EQ(editor.engine.positions()[4].position, 25.0f);
 }
 
 TEST(SelectorEditing, InsertionsAtTheEndsDuplicatesAndPastes) {
@@ -92,6 +101,12 @@ TEST(SelectorEditing, InsertionsAtTheEndsDuplicatesAndPastes) {
         const UnoSpline::Array stored = editor.engine.stored<UnoSpline::Array>(editor.engine.curveIds[2]);
         EXPECT_EQ(stored.count, 2);
         EXPECT_TRUE(editor.strip->isCurveActive(2));
+        editor.viewMan.copyText(UnoSpline::curveToText(wave(7, 0.2f), false, 0));
+        editor.menu(editor.onLine(60, -5), "Paste From Clipboard");
+        const UnoSpline::Array pasted = editor.engine.stored<UnoSpline::Array>(editor.engine.curveIds[3]);
+        ASSERT_EQ(pasted.count, 7);
+        EXPECT_NEAR(pasted.Points[3].XY.y, wave(7, 0.2f).Points[3].XY.y, 1e-4f);
+        EXPECT_EQ(editor.strip->selectedCurve, 3);
     }
 }
 
