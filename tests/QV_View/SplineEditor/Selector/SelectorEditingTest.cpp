@@ -290,4 +290,16 @@ TEST(SelectorEditing, KeysWithoutASelectionGoToTheDescriptorsOtherControl) {
     EXPECT_EQ(s.entries[1].position, 100.0f);
 }
 
+TEST(SelectorEditing, EditMenuCommandsTheStripTakes) {
+    SelectorEditor editor;
+    QV_View_UnoSplineSelect& s = *editor.strip;
+    QV_MenuItemRecord redrawItem{"redraw", 0, (3 << 16) | QV_View_UnoSplineSelect::kRedrawCommand, nullptr};
+    const int before = s.getRedrawCount();
+    EXPECT_TRUE(s.performMenuCommand({0, 0}, QV_ViewControl::kEditMenuKind, true, &redrawItem));
+    EXPECT_GT(s.getRedrawCount(), before);
+    // A dismissed menu is handled with nothing done.
+    EXPECT_TRUE(s.performMenuCommand({0, 0}, 0, false, nullptr));
+    EXPECT_TRUE(s.performEditMenu({10, 10}, true));
+}
+
 }  // namespace SelectorFixtures
