@@ -162,7 +162,8 @@ void QV_View_UnoSplineSelect::drawPreview(QV_Context* context, int slot) {
         const float mx = previewMarginX, my = previewMarginY;
         const float innerW = r.w - 2.0f * mx, innerH = r.h - 2.0f * my;
         drawPoints_.clear();
-        for (const vecT<float>& p : line) drawPoints_.push_back({r.x + mx + p.x * innerW, r.y + my + innerH - p.y * innerH});
+        for (const vecT<float>& p : line)
+            drawPoints_.push_back({r.x + mx + p.x * innerW, r.y + my + innerH - p.y * innerH});
         if (drawPoints_.size() >= 2) context->strokePath(drawPoints_.data(), int(drawPoints_.size()), false, 1.0f);
     } else {
         char text[16];

@@ -245,7 +245,8 @@ bool QV_View_UnoSplineSelect::performContextMenu(vecT<float> point, uint32_t, in
         menu.addAction("Paste From Clipboard", [this, position]() { insertCurve(kInsertPasted, position); });
         menu.addSeparator();
     }
-    if (hit >= 0 && countActive() > 2) menu.addAction("Delete Curve", [this, hit]() { deleteCurve(hit); })->setEnabled(true);
+    if (hit >= 0 && countActive() > 2)
+        menu.addAction("Delete Curve", [this, hit]() { deleteCurve(hit); })->setEnabled(true);
     menu.addAction("Distribute Evenly", [this]() { distributeEvenly(); });
     menu.addAction("Reverse Order", [this]() { reverseOrder(); });
     QV_ControlEditorAccess::openMenu(*this, point, &menu);

@@ -193,7 +193,8 @@ TEST(SelectorEditing, PushCascadesMoveEachCurveOnceAndStopAtTheEnds) {
     const size_t before = editor.engine.sentTo(editor.engine.positionsId);
     s.moveCurveBy(0, 1.0f);
     EXPECT_EQ(editor.engine.sentTo(editor.engine.positionsId) - before, 1u);
-    EXPECT_EQ(editor.positionsOf({0, 1, 2, 3, 4, 5, 6, 7}), (std::vector<float>{97.5f, 98, 98.5f, 99, 99.5f, 100, 100, 100}));
+    EXPECT_EQ(editor.positionsOf({0, 1, 2, 3, 4, 5, 6, 7}),
+              (std::vector<float>{97.5f, 98, 98.5f, 99, 99.5f, 100, 100, 100}));
     // A drag push puts each reached curve one unit further on, up to the end.
     editor.deliver({10, 20, 20.5f, 21}, 0);
     s.pushOnDrag(1, 20.5f, 1.0f);

@@ -12,7 +12,8 @@ namespace {
 
 // Four curves at 0, 30, 45 and 100 (two of them overlapping), the one at 45 selected, every preview fetched.
 void fourCurves(SelectorEditor& editor, bool themed) {
-    for (int c = 0; c < 4; ++c) editor.engine.store(editor.engine.curveIds[size_t(c)], wave(4 + 2 * c, 0.8f * float(c)));
+    for (int c = 0; c < 4; ++c)
+        editor.engine.store(editor.engine.curveIds[size_t(c)], wave(4 + 2 * c, 0.8f * float(c)));
     editor.deliver({0, 30, 45, 100}, 2);
     if (themed) {
         QV_View_UnoSplineSelect& s = *editor.strip;

@@ -183,7 +183,8 @@ TEST(SelectorPreview, CurvedSegmentsAreCutByTheirWidth) {
         // The point halfway along the Bezier (t = 1/2 is a subdivision point for both widths).
         const float midX = width * 0.5f, midY = 100.0f * 0.875f;
         bool found = false;
-        for (const vecT<float>& p : out) found = found || (std::fabs(p.x - midX) < 1e-5f && std::fabs(p.y - midY) < 1e-3f);
+        for (const vecT<float>& p : out)
+            found = found || (std::fabs(p.x - midX) < 1e-5f && std::fabs(p.y - midY) < 1e-3f);
         EXPECT_TRUE(found) << width;
     }
 }
