@@ -130,6 +130,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # SplineEditor/Drawing: The curve layer drawing routines of the spline editor's controllers (loop region, grid,
   # curve path, points and handles) and their hover hints.
   QV_View/SplineEditor/Drawing/QV_SplineDraw_Layer.cpp
+  # SplineEditor/Selector: The curve selector strip: previews of a curve set on the morph axis, their layout,
+  # drawing and editing.
+  QV_View/SplineEditor/Selector/QV_View_UnoSplineSelect.cpp
+  QV_View/SplineEditor/Selector/QV_UnoSplineSelect_Layout.cpp
+  QV_View/SplineEditor/Selector/QV_UnoSplineSelect_Drawing.cpp
+  QV_View/SplineEditor/Selector/QV_UnoSplineSelect_Editing.cpp
+  QV_View/SplineEditor/Selector/QV_UnoSplineSelect_Curves.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser, grids, drawing, refresh,
   # hover and menus, sample drop and peak export; the multi data graph and the graphics plotter.
   QV_View/DataGraph/QV_DataGraphRecords.cpp

@@ -47,6 +47,7 @@
 #include "QV_View/Controls/Utilities/QV_FilePad.h"
 #include "QV_View/EditTools/QV_View_TreeGraph.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Control.h"
+#include "QV_View/SplineEditor/Selector/QV_View_UnoSplineSelect.h"
 #include "QV_View/Controls/Utilities/QV_KeyFocusVisualizer.h"
 #include "QV_View/Controls/Utilities/QV_ViewGraphicControl.h"
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
@@ -183,7 +184,7 @@ QV_ControlTypeInfo gRecords[kCount] = {
     {"TagFilter", 200, 100, 0, &QV_View_TagFilter::create, nullptr, 0, 1},
     {"TextInput", 64, 12, 0, &QV_View_TextInput::create, nullptr, 0, 1},
     {"TreeGraph", 24, 24, 0x1700, &QV_View_TreeGraph::create, nullptr, 0, 1},
-    {"UnoSplineSelect", 200, 16, 0x1700, nullptr, nullptr, 0, 1},
+    {"UnoSplineSelect", 200, 16, 0x1700, &QV_View_UnoSplineSelect::create, nullptr, 0, 1},
     {"UnoSplineWave", 256, 64, 0x1100, &QV_UnorderedSplineEditor::create, nullptr, 0, 1},
     {"ValueDisplay", 64, 12, 0x1100, &QV_View_ValueDisplay::create, nullptr, 0, 1},
     {"ViewLight", 128, 32, 0, &QV_ViewLight::create, nullptr, 0, 1},
