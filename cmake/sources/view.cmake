@@ -90,6 +90,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/QV_SplineEdit_ControlCurves.cpp
   QV_View/SplineEditor/QV_SplineEdit_ControlMenus.cpp
   QV_View/SplineEditor/QV_SplineEdit_ControlPalette.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ControlDrawing.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ControlInput.cpp
   QV_View/SplineEditor/QV_SplineEdit_ControllerPassThrough.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolCodes.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolPaint.cpp
