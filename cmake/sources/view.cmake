@@ -105,6 +105,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/Tools/QV_SplineEdit_ToolTransformClone.cpp
   QV_View/SplineEditor/Tools/QV_SplineEdit_ToolExpo.cpp
   QV_View/SplineEditor/Tools/QV_SplineEdit_ToolSplit.cpp
+  # SplineEditor/Controllers: The spline editor's controllers: the base controller that routes gestures to tools,
+  # keeps the press snapshot, snapping, hover, info text, tool codes and cursors, and the function-tool interface.
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseController.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseControllerMouse.cpp
   # SplineEditor/Drawing: The curve layer drawing routines of the spline editor's controllers (loop region, grid,
   # curve path, points and handles) and their hover hints.
   QV_View/SplineEditor/Drawing/QV_SplineDraw_Layer.cpp
