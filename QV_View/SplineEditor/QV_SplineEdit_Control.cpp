@@ -136,7 +136,7 @@ void QV_UnorderedSplineEditor::setDefaultCurves() {
 
 void QV_UnorderedSplineEditor::setControllers(Abstract_UNO_EditController* edit, Abstract_UNO_EditController* shapes,
                                               Abstract_UNO_EditController* morph, iUNO_ShapeList* shapes_list) {
-    editController = edit ? edit : &ownControllers_[0];
+    editController = edit ? edit : &ownEditController_;
     shapesController = shapes ? shapes : &ownControllers_[1];
     morphController = morph ? morph : &ownControllers_[2];
     shapeList = shapes_list ? shapes_list : &ownControllers_[1];
@@ -145,6 +145,7 @@ void QV_UnorderedSplineEditor::setControllers(Abstract_UNO_EditController* edit,
         controller->setFrame(curveArea(), &editCurve, &morphTarget, viewStart, viewEnd);
         controller->setCurrentTool(&sharedTools.pointTool);
         controller->setGrid(harmonicGridOn ? static_cast<Abstract_UNO_Grid*>(&harmonicGrid) : &normalGrid);
+        if (auto* base = dynamic_cast<UNO_Curve_BaseController*>(controller)) base->setSharedTools(&sharedTools);
     }
 }
 

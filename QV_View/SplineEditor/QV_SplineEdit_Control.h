@@ -22,7 +22,7 @@
 #include "QV_View/Controls/Palette/QV_PaletteClient.h"
 #include "QV_View/Controls/Sliders/iRangeSliderClient.h"
 #include "QV_View/Input/QV_Cursor.h"
-#include "QV_View/SplineEditor/Drawing/QV_SplineDraw_Style.h"
+#include "QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditController.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Controller.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Grid.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolShared.h"
@@ -124,8 +124,9 @@ public:
     void updateItemIcon(const UnoSpline::Array& curve, int code, int colourSlot);
     void collectCompatibleModules();
 
-    // The seats of the three controllers; until others are set, each holds a controller of its own that binds
-    // nothing. The shape list is the shapes controller's.
+    // The seats of the three controllers; the edit seat holds the editor's own curve edit controller unless
+    // another is set, the other two a controller of their own that binds nothing until others are set. The shape
+    // list is the shapes controller's.
     void setControllers(Abstract_UNO_EditController* edit, Abstract_UNO_EditController* shapes,
                         Abstract_UNO_EditController* morph, iUNO_ShapeList* shapes_list);
     // The curve area: the bounds less the four insets.
@@ -162,7 +163,7 @@ public:
     bool dragging = false;
     bool harmonicGridOn = false;
     float insets[4] = {10.0f, 10.0f, 10.0f, 10.0f};  // left, top, right, bottom
-    CurveDrawMetrics metrics;
+    UNO_CurveMetrics metrics;
     float mouseTravel = 200.0f;
     std::string cursorName = "System.Arrow";
     // Hover state: the last hover position, the marker the controller reports, and the help lines shown.
@@ -223,6 +224,7 @@ private:
     // The zoom of the visible range around the fraction f of the curve area: in for a positive step.
     void zoomAround(float f, bool zoomIn);
 
+    UNO_Curve_EditController ownEditController_;
     UNO_PassThrough_Controller ownControllers_[3];
     bool positionsCapLogged_ = false;
 };

@@ -25,7 +25,7 @@ constexpr int kSplineColourSlots = 26;
 
 int QV_UnorderedSplineEditor::getAttributeNames(QV_View_Property* out) {
     using P = QV_View_Property;
-    CurveDrawMetrics& m = metrics;
+    UNO_CurveMetrics& m = metrics;
     int n = 0;
     out[n++] = P::floatValue("Left Inset", &insets[0], 0, 50, 10, 1);
     out[n++] = P::floatValue("Top Inset", &insets[1], 0, 50, 10, 1);
@@ -62,8 +62,8 @@ void QV_UnorderedSplineEditor::draw(QV_Context* context) {
         QV_Colour* slots[kSplineColourSlots] = {};
         for (int i = 0; i < std::min(kSplineColourSlots, getNumColours()); ++i) slots[i] = getColour(i);
         activeController->setStyle(getViewMan(), slots);
-        metrics.loopStartImage = getGraphic(kSplineLoopStartGraphic);
-        metrics.loopEndImage = getGraphic(kSplineLoopEndGraphic);
+        metrics.loopHandleLeft = getGraphic(kSplineLoopStartGraphic);
+        metrics.loopHandleRight = getGraphic(kSplineLoopEndGraphic);
         handDrawStateTo(*activeController);
         activeController->setFrame(curveArea(), &editCurve, &morphTarget, viewStart, viewEnd);
         context->saveState();
@@ -95,4 +95,7 @@ void QV_UnorderedSplineEditor::drawHelpBox(QV_Context* context) {
     }
 }
 
-void QV_UnorderedSplineEditor::handDrawStateTo(Abstract_UNO_EditController&) {}
+void QV_UnorderedSplineEditor::handDrawStateTo(Abstract_UNO_EditController& controller) {
+    if (auto* base = dynamic_cast<UNO_Curve_BaseController*>(&controller)) base->metrics = metrics;
+    if (auto* edit = dynamic_cast<UNO_Curve_EditController*>(editController)) edit->setGuides(guideList, 3);
+}

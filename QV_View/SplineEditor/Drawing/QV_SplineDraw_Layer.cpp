@@ -302,6 +302,8 @@ void drawPointsAndHandles(const CurveDrawStyle& style, QV_Context* context, cons
     }
 }
 
+}  // namespace UNO_CurveLayer
+
 bool addHoverHint(std::vector<UNO_CursorEntry>& hints, const Abstract_UNO_Edit* tool, int regionCode, int value) {
     if (!tool) return false;
     const char* cursorName = nullptr;
@@ -310,5 +312,3 @@ bool addHoverHint(std::vector<UNO_CursorEntry>& hints, const Abstract_UNO_Edit* 
     hints.push_back({help, value, cursorName && *cursorName ? cursorName : "System.Arrow"});
     return true;
 }
-
-}  // namespace UNO_CurveLayer

@@ -42,8 +42,8 @@ void drawCurvePath(const CurveDrawStyle& style, QV_Context* context, const Curve
 void drawPointsAndHandles(const CurveDrawStyle& style, QV_Context* context, const CurveFrame& layer,
                           int hoverIndex, int hoverKind);
 
+}  // namespace UNO_CurveLayer
+
 // Asks the tool for its cursor and help text on the hit region; when it names a help text, appends
 // {help text, value, cursor name} (a help text without cursor name gets "System.Arrow"). True when appended.
 bool addHoverHint(std::vector<UNO_CursorEntry>& hints, const Abstract_UNO_Edit* tool, int regionCode, int value);
-
-}  // namespace UNO_CurveLayer

@@ -8,27 +8,6 @@
 class QV_Colour;
 class QV_Graphic;
 
-// The editor's drawing metrics that its controllers copy before every draw, in the editor's attribute order, and
-// its two loop-handle graphics.
-struct CurveDrawMetrics {
-    float curveSeparation = 10.0f;
-    float lineWidth = 2.0f;
-    float dotRadius = 3.0f;
-    float gridXLabelSize = 8.0f;
-    float gridXLabelX = 4.0f;
-    float gridXLabelY = 90.0f;
-    int32_t gridXLabelAlignment = 0;
-    float gridXLineOverflow = 0.0f;
-    float gridBandTop = 0.0f;
-    float gridBandBottom = 0.0f;
-    float regionSize = 12.0f;
-    float regionOffset = 0.0f;
-    float regionHandleWidth = 12.0f;
-    float regionHandleSpread = 6.0f;
-    QV_Graphic* loopStartImage = nullptr;
-    QV_Graphic* loopEndImage = nullptr;
-};
-
 struct CurveDrawStyle {
     QV_Colour* curveColour = nullptr;     // unselected segments
     QV_Colour* selectedColour = nullptr;  // segments with both ends selected
@@ -62,23 +41,4 @@ struct CurveDrawStyle {
     float regionOffset = 0.0f;
     float regionHandleWidth = 12.0f;
     float regionHandleSpread = 6.0f;
-
-    // Takes line width, dot radius, label, band and region values and the loop images from the metrics.
-    void takeMetrics(const CurveDrawMetrics& m) {
-        lineWidth = m.lineWidth;
-        dotRadius = m.dotRadius;
-        labelSize = m.gridXLabelSize;
-        labelX = m.gridXLabelX;
-        labelY = m.gridXLabelY;
-        labelAlignment = m.gridXLabelAlignment;
-        lineOverflow = m.gridXLineOverflow;
-        bandTop = m.gridBandTop;
-        bandBottom = m.gridBandBottom;
-        regionSize = m.regionSize;
-        regionOffset = m.regionOffset;
-        regionHandleWidth = m.regionHandleWidth;
-        regionHandleSpread = m.regionHandleSpread;
-        loopStartImage = m.loopStartImage;
-        loopEndImage = m.loopEndImage;
-    }
 };
