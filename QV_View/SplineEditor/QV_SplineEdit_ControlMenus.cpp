@@ -8,6 +8,7 @@
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Control.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
+#include "QV_View/SplineEditor/Transfer/QV_SplineEdit_ContextMenu.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
@@ -82,20 +83,7 @@ bool QV_UnorderedSplineEditor::openContextMenu(vecT<float> point) {
     std::map<int, std::string> labels;
     if (!activeController || !activeController->buildContextMenu(point, codes, labels)) return false;
     QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
-    for (int code : codes) {
-        const PaletteItem* item = findPaletteItem(code);
-        if (!item) continue;
-        const auto label = labels.find(code);
-        const std::string text = label != labels.end() ? label->second : std::string(item->name);
-        if (item->kind == PaletteKind::kSeparator) {
-            menu.addSeparator();
-        } else if (item->kind == PaletteKind::kPlain) {
-            menu.addAction(text, true, [] {});
-        } else if (item->kind == PaletteKind::kMomentary) {
-            QV_Menu::Action* action = menu.addAction(text, true, [this, code] { handleToolCode(code, 1); });
-            action->setEnabled(isToolCodeAvailable(code, 1));
-        }
-    }
+    fillContextMenu(menu, codes, labels, *this);
     QV_ControlEditorAccess::openMenu(*this, point, &menu);
     return true;
 }

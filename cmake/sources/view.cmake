@@ -115,6 +115,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # SplineEditor/Drawing: The curve layer drawing routines of the spline editor's controllers (loop region, grid,
   # curve path, points and handles) and their hover hints.
   QV_View/SplineEditor/Drawing/QV_SplineDraw_Layer.cpp
+  # SplineEditor/Transfer: What goes between the spline editor and the clipboard: the clipboard classification, the
+  # module-file paste and the context menu built from tool codes.
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_ClipboardClass.cpp
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_PasteKRM.cpp
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_ContextMenu.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser, grids, drawing, refresh,
   # hover and menus, sample drop and peak export; the multi data graph and the graphics plotter.
   QV_View/DataGraph/QV_DataGraphRecords.cpp
