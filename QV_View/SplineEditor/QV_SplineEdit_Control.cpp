@@ -5,9 +5,12 @@
 #include <cstring>
 
 #include "ObjectLibrary/Splines/UnoSpline_Sort.h"
+#include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/SVG/QV_View_SVG.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
+#include "QV_View/SplineEditor/Transfer/QV_SplineEdit_ClipboardClass.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -112,6 +115,13 @@ QV_UnorderedSplineEditor::QV_UnorderedSplineEditor(QV_ViewMan* viewMan, const QV
     setName("SplineWave");
     initControl(0, kPortCount, kSplinePorts, 0, nullptr, int(std::size(kSplineColours)), kSplineColours,
                 int(std::size(kSplineGraphics)), kSplineGraphics, true);
+    // The edit controller's context menu offers a paste entry by what the clipboard holds now.
+    ownEditController_.clipboardKind = [this] {
+        QV_ViewMan* editor = getViewMan();
+        const std::shared_ptr<QV::Paste::Session> session = editor ? editor->createPasteSession() : nullptr;
+        QV_Clipboard::Clipboard* clipboard = session ? session->getClipboard() : nullptr;
+        return clipboard ? int(classifyClipboard(*clipboard)) : 0;
+    };
     setControllers(nullptr, nullptr, nullptr, nullptr);
     setupPaletteItems();
     handleToolCode(ToolCode::GX, 16);
