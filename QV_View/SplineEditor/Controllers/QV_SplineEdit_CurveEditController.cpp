@@ -12,23 +12,23 @@ namespace {
 
 // The editor's colour slots this controller reads, by their index in the editor's slot list.
 enum CurveEditSlot : int {
-    kSlotBackground = 0,
-    kSlotGrid = 2,
-    kSlotDot = 4,
-    kSlotDotSelect = 5,
-    kSlotDotShadow = 6,
-    kSlotLine = 7,
-    kSlotLineSelect = 8,
-    kSlotLineHilite = 9,
-    kSlotLineShadow = 10,
-    kSlotKnots = 11,
-    kSlotGuideCurve1 = 16,
-    kSlotGridThick = 19,
-    kSlotGridLabel = 20,
-    kSlotGridBand = 21,
-    kSlotRegionBack = 22,
-    kSlotRegionSelect = 23,
-    kSlotRegionLine = 24,
+    kCurveEditSlotBackground = 0,
+    kCurveEditSlotGrid = 2,
+    kCurveEditSlotDot = 4,
+    kCurveEditSlotDotSelect = 5,
+    kCurveEditSlotDotShadow = 6,
+    kCurveEditSlotLine = 7,
+    kCurveEditSlotLineSelect = 8,
+    kCurveEditSlotLineHilite = 9,
+    kCurveEditSlotLineShadow = 10,
+    kCurveEditSlotKnots = 11,
+    kCurveEditSlotGuideCurve1 = 16,
+    kCurveEditSlotGridThick = 19,
+    kCurveEditSlotGridLabel = 20,
+    kCurveEditSlotGridBand = 21,
+    kCurveEditSlotRegionBack = 22,
+    kCurveEditSlotRegionSelect = 23,
+    kCurveEditSlotRegionLine = 24,
 };
 
 constexpr const char* kCurveEditGuideFallbacks[UNO_Curve_EditController::kMaxGuides] = {"blue", "yellow", "red"};
@@ -89,25 +89,25 @@ void UNO_Curve_EditController::setStyle(QV_ViewMan* newViewMan, QV_Colour* const
     const auto colour = [&](int slot, const char* fallback) {
         return curveEditColour(newViewMan, colours, slot, fallback);
     };
-    lineColour = colour(kSlotLine, "green");
-    for (int g = 0; g < kMaxGuides; ++g) guideColours[g] = colour(kSlotGuideCurve1 + g, kCurveEditGuideFallbacks[g]);
+    lineColour = colour(kCurveEditSlotLine, "green");
+    for (int g = 0; g < kMaxGuides; ++g) guideColours[g] = colour(kCurveEditSlotGuideCurve1 + g, kCurveEditGuideFallbacks[g]);
 
     CurveDrawStyle& s = curveStyle;
-    s.selectedColour = colour(kSlotLineSelect, "orange");
-    s.hoverColour = colour(kSlotLineHilite, "white");
-    s.backgroundColour = colour(kSlotBackground, "grey60");
+    s.selectedColour = colour(kCurveEditSlotLineSelect, "orange");
+    s.hoverColour = colour(kCurveEditSlotLineHilite, "white");
+    s.backgroundColour = colour(kCurveEditSlotBackground, "grey60");
     s.lineWidth = metrics.lineWidth;
-    s.pointColour = colour(kSlotDot, "green");
-    s.selectedPointColour = colour(kSlotDotSelect, "orange");
-    s.handleColour = colour(kSlotKnots, "trans white");
+    s.pointColour = colour(kCurveEditSlotDot, "green");
+    s.selectedPointColour = colour(kCurveEditSlotDotSelect, "orange");
+    s.handleColour = colour(kCurveEditSlotKnots, "trans white");
     s.dotRadius = metrics.dotRadius;
     s.showPoints = true;
     s.highlightSelection = true;
     s.showHandles = showHandles;
-    s.gridColour = colour(kSlotGrid, "grey");
-    s.gridMajorColour = colour(kSlotGridThick, "grey20");
-    s.bandColour = colour(kSlotGridBand, "black");
-    s.labelColour = colour(kSlotGridLabel, "grey20");
+    s.gridColour = colour(kCurveEditSlotGrid, "grey");
+    s.gridMajorColour = colour(kCurveEditSlotGridThick, "grey20");
+    s.bandColour = colour(kCurveEditSlotGridBand, "black");
+    s.labelColour = colour(kCurveEditSlotGridLabel, "grey20");
     s.labelSize = metrics.gridXLabelSize;
     s.labelX = metrics.gridXLabelX;
     s.labelY = metrics.gridXLabelY;
@@ -115,9 +115,9 @@ void UNO_Curve_EditController::setStyle(QV_ViewMan* newViewMan, QV_Colour* const
     s.lineOverflow = metrics.gridXLineOverflow;
     s.bandTop = metrics.gridBandTop;
     s.bandBottom = metrics.gridBandBottom;
-    s.regionColour = colour(kSlotRegionBack, "grey");
-    s.regionHotColour = colour(kSlotRegionSelect, "grey20");
-    s.loopLineColour = colour(kSlotRegionLine, "black");
+    s.regionColour = colour(kCurveEditSlotRegionBack, "grey");
+    s.regionHotColour = colour(kCurveEditSlotRegionSelect, "grey20");
+    s.loopLineColour = colour(kCurveEditSlotRegionLine, "black");
     s.regionSize = metrics.regionSize;
     s.regionOffset = metrics.regionOffset;
     s.regionHandleWidth = metrics.regionHandleWidth;
@@ -128,9 +128,9 @@ void UNO_Curve_EditController::setStyle(QV_ViewMan* newViewMan, QV_Colour* const
 
     CurveDrawStyle& d = shadowStyle;
     d = CurveDrawStyle();
-    d.curveColour = d.selectedColour = d.hoverColour = colour(kSlotLineShadow, "grey");
+    d.curveColour = d.selectedColour = d.hoverColour = colour(kCurveEditSlotLineShadow, "grey");
     d.lineWidth = metrics.lineWidth;
-    d.pointColour = d.selectedPointColour = colour(kSlotDotShadow, "grey");
+    d.pointColour = d.selectedPointColour = colour(kCurveEditSlotDotShadow, "grey");
     d.dotRadius = metrics.dotRadius;
     d.showPoints = false;
     d.showHandles = false;

@@ -22,7 +22,7 @@ constexpr CurveEditGuideEntry kCurveEditGuideEntries[] = {
     {ToolCode::AddFitting, "Skew Curve With Guide", "Skew Guide With Curve"},
 };
 
-enum CurveEditClipboard : int { kClipNothing = 0, kClipCurve = 1, kClipNumber = 2, kClipWav = 3, kClipSvg = 4 };
+enum CurveEditClipboard : int { kCurveEditClipNothing = 0, kCurveEditClipCurve = 1, kCurveEditClipNumber = 2, kCurveEditClipWav = 3, kCurveEditClipSvg = 4 };
 
 }  // namespace
 
@@ -41,7 +41,7 @@ bool UNO_Curve_EditController::buildContextMenu(vecT<float> point, std::vector<i
         }
         codes.push_back(ToolCode::Spacer);
     }
-    const int clipboard = clipboardKind ? clipboardKind() : kClipNothing;
+    const int clipboard = clipboardKind ? clipboardKind() : kCurveEditClipNothing;
     int selected = 0;
     if (active)
         for (int i = 0; i < active->validCount(); ++i)
@@ -59,8 +59,8 @@ bool UNO_Curve_EditController::buildContextMenu(vecT<float> point, std::vector<i
         labels[ToolCode::CopySVG] = "Copy Selection As SVG";
     }
     const char* paste = nullptr;
-    if (clipboard == kClipNumber && selected >= 1) paste = "Paste Value";
-    else if ((clipboard == kClipCurve || clipboard == kClipWav || clipboard == kClipSvg) && selected != 1)
+    if (clipboard == kCurveEditClipNumber && selected >= 1) paste = "Paste Value";
+    else if ((clipboard == kCurveEditClipCurve || clipboard == kCurveEditClipWav || clipboard == kCurveEditClipSvg) && selected != 1)
         paste = selected == 0 ? "Paste Curve" : "Paste Into Selection";
     if (paste) {
         codes.push_back(ToolCode::Paste);
