@@ -112,13 +112,14 @@ TEST(SplineEditorDrawingGolden, SelectedPointsShowTheirHandles) {
 
 TEST(SplineEditorDrawingGolden, EnvelopeWithLoopBandHotStartAndLoopPoints) {
     GoldenEditor g;
-    LoopHandleImage start(0x7986CBFF), end(0x9FA8DAFF);
+    LoopHandleImage start(0xFFB74DFF), end(0x9FA8DAFF);
     g.editor->setGraphic(&start, 3);
     g.editor->setGraphic(&end, 4);
     g.editor->insets[1] = 26.0f;
     g.editor->editCurve = envelope(2.0f);
     g.editor->editCurve.Points[0].flags |= UnoSpline::PointFlag::loopStart | UnoSpline::PointFlag::loopEnd;
     g.editor->editCurve.curveFlags |= UNO_ToolHelpers::kLoopStartDragging;
+    g.firstDraw();  // the controller's styles take changed metrics and images one draw later
     g.expectGolden("spline-editor-envelope-loop");
     g.editor->setGraphic(nullptr, 3);
     g.editor->setGraphic(nullptr, 4);
