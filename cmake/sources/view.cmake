@@ -90,6 +90,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/QV_SplineEdit_ControlCurves.cpp
   QV_View/SplineEditor/QV_SplineEdit_ControlMenus.cpp
   QV_View/SplineEditor/QV_SplineEdit_ControlPalette.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ControlDrawing.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ControlInput.cpp
   QV_View/SplineEditor/QV_SplineEdit_ControllerPassThrough.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolCodes.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolPaint.cpp
@@ -127,6 +129,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # keeps the press snapshot, snapping, hover, info text, tool codes and cursors, and the function-tool interface.
   QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseController.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseControllerMouse.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditController.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditDraw.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditMenu.cpp
   # SplineEditor/Drawing: The curve layer drawing routines of the spline editor's controllers (loop region, grid,
   # curve path, points and handles) and their hover hints.
   QV_View/SplineEditor/Drawing/QV_SplineDraw_Layer.cpp
