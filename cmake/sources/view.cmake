@@ -120,6 +120,14 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/Transfer/QV_SplineEdit_ClipboardClass.cpp
   QV_View/SplineEditor/Transfer/QV_SplineEdit_PasteKRM.cpp
   QV_View/SplineEditor/Transfer/QV_SplineEdit_ContextMenu.cpp
+  # SplineEditor/CurveOps: The curve edit controller's one-shot operations (selection, tidying, length and loop),
+  # the guide operations, Vad-O-Vozoz shaping, and the table the function tools take them from.
+  QV_View/SplineEditor/CurveOps/QV_SplineEdit_CurveOpsSelection.cpp
+  QV_View/SplineEditor/CurveOps/QV_SplineEdit_CurveOpsLength.cpp
+  QV_View/SplineEditor/CurveOps/QV_SplineEdit_CurveOpsTidy.cpp
+  QV_View/SplineEditor/CurveOps/QV_SplineEdit_GuideOps.cpp
+  QV_View/SplineEditor/CurveOps/QV_SplineEdit_SinOMatic.cpp
+  QV_View/SplineEditor/CurveOps/QV_SplineEdit_CurveOpTable.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser, grids, drawing, refresh,
   # hover and menus, sample drop and peak export; the multi data graph and the graphics plotter.
   QV_View/DataGraph/QV_DataGraphRecords.cpp
