@@ -10,13 +10,11 @@
 #include "ObjectLibrary/Splines/UnoSpline_Extent.h"
 #include "ObjectLibrary/Splines/UnoSpline_Sort.h"
 #include "QV_View/Controls/Palette/QV_PaletteItem.h"
+#include "QV_View/SplineEditor/Drawing/QV_SplineDraw_Layer.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Grid.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolShared.h"
 #include "VoxarumFrame/Base/QV_STD.h"
-
-// The drawing room's routine that asks a tool for its cursor and help text and appends the entry.
-bool addHoverHint(std::vector<UNO_CursorEntry>& hints, const Abstract_UNO_Edit* tool, int regionCode, int value);
 
 namespace {
 

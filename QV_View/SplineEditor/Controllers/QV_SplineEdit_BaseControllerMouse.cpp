@@ -67,7 +67,10 @@ bool UNO_Curve_BaseController::mouseDown(vecT<float> point, bool shift, bool con
         const int index = hit.hitMorphVector ? hit.morphVectorIndex : hit.pointIndex;
         if (index >= 0 && index < curve.validCount()) {
             const UnoSpline::Point& p = curve.Points[index];
-            if (p.has(UnoSpline::PointFlag::noInHandle) || p.has(UnoSpline::PointFlag::noOutHandle)) return false;
+            if (p.has(UnoSpline::PointFlag::noInHandle) || p.has(UnoSpline::PointFlag::noOutHandle)) {
+                currentTool = nullptr;
+                return false;
+            }
             startTool(tools.morphVectorTool, *frame, shift, option);
             currentTool->setHandle(index, UNO_HandleSide::morphVector);
             currentTool->mouseDown(raw);
@@ -94,6 +97,7 @@ bool UNO_Curve_BaseController::mouseDown(vecT<float> point, bool shift, bool con
             setSelection(curve.Points[i], false);
             if (closed && i == 0) setSelection(curve.Points[last], false);
             if (closed && i == last) setSelection(curve.Points[0], false);
+            currentTool = nullptr;
             return false;
         }
         if (!shift && !curve.Points[i].has(UnoSpline::PointFlag::selected)) clearSelection(curve);

@@ -1,0 +1,8 @@
+voxarum_test(test_spline_base_controller SOURCES
+  QV_View/SplineEditor/Controllers/BaseControllerTest.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
+voxarum_test(test_spline_base_controller_no_allocation SOURCES
+  QV_View/SplineEditor/Controllers/BaseControllerNoAllocationTest.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
