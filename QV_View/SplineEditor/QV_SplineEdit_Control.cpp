@@ -174,10 +174,6 @@ std::vector<std::string> QV_UnorderedSplineEditor::getUsedCursorNames() const {
     return {std::begin(kCursorNames), std::end(kCursorNames)};
 }
 
-QV_DragDrop::Info QV_UnorderedSplineEditor::dragUpdated(QV_DragDrop::Session*) { return {}; }
-
-bool QV_UnorderedSplineEditor::performDrop(QV_DragDrop::Session*) { return false; }
-
 // --- Ports.
 
 bool QV_UnorderedSplineEditor::connectParameterPort(int port, QV_ParameterInfo* param) {

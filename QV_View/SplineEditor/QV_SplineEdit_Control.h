@@ -10,13 +10,17 @@
 // keys), QV_SplineEdit_ControlDrawing.cpp (style metrics, drawing, help box) and QV_SplineEdit_ControlInput.cpp
 // (hover, cursors, wheel zoom, double click, info display).
 #include <cstdint>
+#include <ctime>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ObjectLibrary/Modulators/QV_ModuleDescriptor.h"
 #include "ObjectLibrary/SplineMorphing/QV_UnorderedSpline_CurveSet.h"
 #include "ObjectLibrary/Splines/UnoSpline_Array.h"
+#include "ObjectLibrary/WaveFiles/QV_WavLoader.h"
 #include "QV_Files/Clipboard/QV_Clipboard.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Controls/Palette/QV_PaletteClient.h"
@@ -192,6 +196,28 @@ public:
     int analysisPrecision = 2;
     int dissimilarity = 0;
     bool pitchOrAll = false;
+
+    // --- WAV import, wavetable export, paste and drop (split off into Transfer/).
+    // Reads the file into wavLoader and imports it into the target; false (logged) when it cannot be read.
+    bool loadWave(const char* path, UnoSpline::Array* target);
+    // Imports the loaded sample into the target (null: the edit curve), or over the curve set when it is long.
+    void importSample(UnoSpline::Array* target);
+    void importMultiFrame();
+    void exportWavetable();
+    // Whether this process may write into the existing path; a missing path or a file-system error is reported on
+    // standard error.
+    static bool hasWritePermission(const std::string& path);
+    // Puts the positions, every curve and the guides as they are now into the open undo step and closes it after
+    // the change: a transfer may replace the whole set.
+    void beginTransferUndo();
+    void endTransferUndo();
+    static std::tm currentLocalTime();
+    static bool openExportFolder(const std::string& folder);
+    QV_WavFile wavLoader;
+    std::optional<vecT<float>> importDropPoint;
+    // The local time an export is named after, and the file browser that shows the export folder.
+    std::function<std::tm()> localClock = &QV_UnorderedSplineEditor::currentLocalTime;
+    std::function<bool(const std::string&)> showFolder = &QV_UnorderedSplineEditor::openExportFolder;
 
     Abstract_UNO_EditController* editController = nullptr;
     Abstract_UNO_EditController* shapesController = nullptr;

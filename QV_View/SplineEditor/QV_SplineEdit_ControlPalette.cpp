@@ -270,10 +270,17 @@ void QV_UnorderedSplineEditor::handleToolCode(int code, int value) {
             }
             break;
         case ImportDo:
-            // The import itself belongs to the WAV import; without a loaded sample there is nothing to run.
-            if (!sampleLoaded) QV_STD::printMessage("Import Do without loaded wav file!");
-            refreshPalette();
-            return;
+            if (!sampleLoaded) {
+                QV_STD::printMessage("Import Do without loaded wav file!");
+                refreshPalette();
+                return;
+            }
+            // Into the curve the file was dropped on, with the settings as they are now.
+            beginTransferUndo();
+            importSample(importDropPoint && activeController ? activeController->getCurveAt(*importDropPoint) : nullptr);
+            commitCurves();
+            endTransferUndo();
+            break;
         case HarmonicGrid: {
             harmonicGridOn = !harmonicGridOn;
             Abstract_UNO_Grid* grid = harmonicGridOn ? static_cast<Abstract_UNO_Grid*>(&harmonicGrid) : &normalGrid;
@@ -283,6 +290,7 @@ void QV_UnorderedSplineEditor::handleToolCode(int code, int value) {
         }
         case ExportWav:
             QV_STD::printMessage("ToolCode::ExportWav");
+            exportWavetable();
             refreshPalette();
             return;
         default:

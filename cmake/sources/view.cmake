@@ -98,6 +98,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/QV_SplineEdit_ToolHandle.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolShape.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolCut.cpp
+  # SplineEditor/Transfer: The spline editor's WAV import, wavetable export, paste, drop and script import.
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_CycleFit.cpp
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_WavImport.cpp
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_Wavetable.cpp
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_WavExport.cpp
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_Paste.cpp
+  QV_View/SplineEditor/Transfer/QV_SplineEdit_Drop.cpp
   # SplineEditor/Tools: The spline editor's selection transform tools (scale, warps, multiply, rotate, pinch), the
   # exponential-form tool and the point-split tool.
   QV_View/SplineEditor/Tools/QV_SplineEdit_ToolTransform.cpp
