@@ -119,6 +119,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditController.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditDraw.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditMenu.cpp
+  # SplineEditor/Controllers: the function tools and the tool chains the controllers register.
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_UnoFunctionTool.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseToolChains.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditToolChains.cpp
   # SplineEditor/Drawing: The curve layer drawing routines of the spline editor's controllers (loop region, grid,
   # curve path, points and handles) and their hover hints.
   QV_View/SplineEditor/Drawing/QV_SplineDraw_Layer.cpp
