@@ -21,9 +21,8 @@
 
 namespace {
 
-using UnoSpline::PointFlag::selected;
-using UnoSpline::PointFlag::selectedSegment;
-
+constexpr uint16_t kBaseChainsSelected = UnoSpline::PointFlag::selected;
+constexpr uint16_t kBaseChainsSelectedSegment = UnoSpline::PointFlag::selectedSegment;
 constexpr int kBaseChainsKeyC = 'c';
 constexpr int kBaseChainsKeyV = 'v';
 
@@ -34,16 +33,16 @@ void baseChainsFlipVertically(UnoSpline::Array* curve) {
     UnoSpline::Array& c = *curve;
     const int n = c.validCount();
     bool anySelected = false;
-    for (int i = 0; i < n && !anySelected; ++i) anySelected = c.Points[i].has(selected);
+    for (int i = 0; i < n && !anySelected; ++i) anySelected = c.Points[i].has(kBaseChainsSelected);
     const bool selectedHere = n > 0 && !anySelected;
     if (selectedHere) {
-        for (int i = 0; i < n; ++i) c.Points[i].setFlag(selected, true);
-        for (int i = 0; i + 1 < n; ++i) c.Points[i].setFlag(selectedSegment, true);
+        for (int i = 0; i < n; ++i) c.Points[i].setFlag(kBaseChainsSelected, true);
+        for (int i = 0; i + 1 < n; ++i) c.Points[i].setFlag(kBaseChainsSelectedSegment, true);
     }
     for (int i = c.rangeBegin(); i < c.rangeEnd(); ++i)
-        if (c.Points[i].has(selected)) c.Points[i].XY.y = 1.0f - c.Points[i].XY.y;
+        if (c.Points[i].has(kBaseChainsSelected)) c.Points[i].XY.y = 1.0f - c.Points[i].XY.y;
     if (selectedHere)
-        for (int i = 0; i < n; ++i) c.Points[i].setFlag(selected | selectedSegment, false);
+        for (int i = 0; i < n; ++i) c.Points[i].setFlag(kBaseChainsSelected | kBaseChainsSelectedSegment, false);
 }
 
 // One text item on the clipboard; the session writes the system pasteboard when it commits.
@@ -64,10 +63,10 @@ void baseChainsCopy(QV_ViewMan* viewMan, UnoSpline::Array* curve) {
     if (!curve) return;
     const UnoSpline::Array& c = *curve;
     int count = 0;
-    for (int i = 0; i < c.validCount(); ++i) count += c.Points[i].has(selected) ? 1 : 0;
+    for (int i = 0; i < c.validCount(); ++i) count += c.Points[i].has(kBaseChainsSelected) ? 1 : 0;
     if (count == 1) {
         for (int i = c.rangeBegin(); i < c.rangeEnd(); ++i) {
-            if (!c.Points[i].has(selected)) continue;
+            if (!c.Points[i].has(kBaseChainsSelected)) continue;
             char text[64];
             std::snprintf(text, sizeof text, "%.5f", double(c.Points[i].XY.y) * 100.0);
             baseChainsCopyText(viewMan, text);
