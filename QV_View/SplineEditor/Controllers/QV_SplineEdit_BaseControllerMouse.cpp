@@ -13,21 +13,21 @@
 
 namespace {
 
-constexpr uint16_t kSelectionFlags = UnoSpline::PointFlag::selected | UnoSpline::PointFlag::selectedSegment;
+constexpr uint16_t kPointSelectionFlags = UnoSpline::PointFlag::selected | UnoSpline::PointFlag::selectedSegment;
 
-bool closedShape(const UnoSpline::Array& curve) {
+bool curveIsClosedShape(const UnoSpline::Array& curve) {
     return (curve.curveFlags & (UnoSpline::CurveFlag::wrapAtStart | UnoSpline::CurveFlag::wrapAtEnd)) != 0;
 }
 
-void setSelection(UnoSpline::Point& point, bool on) {
-    point.flags = on ? uint16_t(point.flags | UnoSpline::PointFlag::selected) : uint16_t(point.flags & ~kSelectionFlags);
+void setPointSelected(UnoSpline::Point& point, bool on) {
+    point.flags = on ? uint16_t(point.flags | UnoSpline::PointFlag::selected) : uint16_t(point.flags & ~kPointSelectionFlags);
 }
 
-void clearSelection(UnoSpline::Array& curve) {
-    for (int i = 0; i < curve.validCount(); ++i) setSelection(curve.Points[i], false);
+void deselectAllPoints(UnoSpline::Array& curve) {
+    for (int i = 0; i < curve.validCount(); ++i) setPointSelected(curve.Points[i], false);
 }
 
-bool withinReach(const QV_Rect& bounds, vecT<float> point, float reach) {
+bool pressWithinReach(const QV_Rect& bounds, vecT<float> point, float reach) {
     return point.x >= bounds.x - reach && point.x <= bounds.x + bounds.w + reach && point.y >= bounds.y - reach &&
            point.y <= bounds.y + bounds.h + reach;
 }
@@ -48,7 +48,7 @@ bool UNO_Curve_BaseController::mouseDown(vecT<float> point, bool shift, bool con
     UnoSpline::Array& curve = *frame->curve;
     mouseParameters = hitTest(*frame, point);
     prepareCurve(curve);
-    if (!withinReach(frame->bounds, point, kPressReach)) {
+    if (!pressWithinReach(frame->bounds, point, kPressReach)) {
         currentTool = nullptr;
         return false;
     }
@@ -92,18 +92,18 @@ bool UNO_Curve_BaseController::mouseDown(vecT<float> point, bool shift, bool con
     if (tools.pointTool && hit.hitPoint && hit.pointIndex < n) {
         const int i = hit.pointIndex;
         const int last = n - 1;
-        const bool closed = closedShape(curve);
+        const bool closed = curveIsClosedShape(curve);
         if (curve.Points[i].has(UnoSpline::PointFlag::selected) && shift) {
-            setSelection(curve.Points[i], false);
-            if (closed && i == 0) setSelection(curve.Points[last], false);
-            if (closed && i == last) setSelection(curve.Points[0], false);
+            setPointSelected(curve.Points[i], false);
+            if (closed && i == 0) setPointSelected(curve.Points[last], false);
+            if (closed && i == last) setPointSelected(curve.Points[0], false);
             currentTool = nullptr;
             return false;
         }
-        if (!shift && !curve.Points[i].has(UnoSpline::PointFlag::selected)) clearSelection(curve);
-        setSelection(curve.Points[i], true);
-        if (closed && i == 0) setSelection(curve.Points[last], true);
-        if (closed && i == last) setSelection(curve.Points[0], true);
+        if (!shift && !curve.Points[i].has(UnoSpline::PointFlag::selected)) deselectAllPoints(curve);
+        setPointSelected(curve.Points[i], true);
+        if (closed && i == 0) setPointSelected(curve.Points[last], true);
+        if (closed && i == last) setPointSelected(curve.Points[0], true);
         startTool(tools.pointTool, *frame, shift, option);
         currentTool->setPointIndex(i);
         currentTool->mouseDown(pressAt(currentTool));
@@ -118,7 +118,7 @@ bool UNO_Curve_BaseController::mouseDown(vecT<float> point, bool shift, bool con
         return true;
     }
     if (tools.backgroundTool) {
-        if (!shift) clearSelection(curve);
+        if (!shift) deselectAllPoints(curve);
         startTool(tools.backgroundTool, *frame, shift, option);
         currentTool->mouseDown(pressAt(currentTool));
         return true;

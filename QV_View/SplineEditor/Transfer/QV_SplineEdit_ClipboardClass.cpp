@@ -7,14 +7,14 @@
 
 namespace {
 
-constexpr size_t kLongestNumberText = 19;
+constexpr size_t kClipboardLongestNumber = 19;
 
-bool hasText(const std::string& text, const char* marker) { return text.find(marker) != std::string::npos; }
+bool clipboardTextHas(const std::string& text, const char* marker) { return text.find(marker) != std::string::npos; }
 
-bool hasSVGMarkers(const std::string& text) { return hasText(text, "xml version") && hasText(text, "svg version"); }
+bool clipboardHasSVGMarkers(const std::string& text) { return clipboardTextHas(text, "xml version") && clipboardTextHas(text, "svg version"); }
 
-bool readsAsNumber(const std::string& text) {
-    if (text.size() > kLongestNumberText) return false;
+bool clipboardReadsAsNumber(const std::string& text) {
+    if (text.size() > kClipboardLongestNumber) return false;
     float value = 0.0f;
     return std::sscanf(text.c_str(), "%f", &value) == 1;
 }
@@ -22,19 +22,19 @@ bool readsAsNumber(const std::string& text) {
 }  // namespace
 
 ClipboardClass classifyClipboardText(const std::string& text) {
-    if (hasSVGMarkers(text)) return ClipboardClass::svg;
-    if (text.size() >= 20 && hasText(text, "// vost Bezier Curve") && hasText(text, "// Version 1.0"))
+    if (clipboardHasSVGMarkers(text)) return ClipboardClass::svg;
+    if (text.size() >= 20 && clipboardTextHas(text, "// vost Bezier Curve") && clipboardTextHas(text, "// Version 1.0"))
         return ClipboardClass::curve;
-    if (text.size() > 8 && hasText(text, "FitCurve ") && hasText(text, "MaxPoints")) return ClipboardClass::curve;
+    if (text.size() > 8 && clipboardTextHas(text, "FitCurve ") && clipboardTextHas(text, "MaxPoints")) return ClipboardClass::curve;
     return ClipboardClass::nothing;
 }
 
 ClipboardClass classifyClipboard(QV_Clipboard::Clipboard& clipboard) {
     const std::optional<std::string> text = clipboard.getString(QV_Clipboard::kText);
-    if (text && readsAsNumber(*text)) return ClipboardClass::value;
+    if (text && clipboardReadsAsNumber(*text)) return ClipboardClass::value;
     if (clipboard.getPath(QV_Clipboard::kWav_Audio)) return ClipboardClass::wave;
     if (clipboard.getString(QV_Clipboard::kKRM_Script)) return ClipboardClass::curve;
     if (const std::optional<std::string> svg = clipboard.getString(QV_Clipboard::kSVG_Image))
-        if (hasSVGMarkers(*svg)) return ClipboardClass::svg;
+        if (clipboardHasSVGMarkers(*svg)) return ClipboardClass::svg;
     return text ? classifyClipboardText(*text) : ClipboardClass::nothing;
 }

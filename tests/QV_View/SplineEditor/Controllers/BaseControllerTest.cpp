@@ -2,6 +2,7 @@
 // and the axis lock, which tool a press picks, double clicks, hover, info text, tool codes and palette states.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -295,6 +296,25 @@ TEST(SplineBaseController, HoverRedrawsOnlyWhenTheElementChangesAndNamesTheCurso
     EXPECT_EQ(cursors[0].cursorId, UNO_CursorId::background);
     s.backgroundTool.help = nullptr;
     EXPECT_TRUE(s.c.getCursors({150, 10}).empty());
+}
+
+TEST(SplineBaseController, InfoTextShowsTheGridsValuesOfTheClampedPosition) {
+    SnapScene s;
+    s.grid.setCyclic(false);
+    char title[64], text[64], expected[64];
+    EXPECT_TRUE(s.c.mouseDown({100, 62.5f}, false, false, false));
+    s.c.mouseDrag({130, -40}, 0.0f, 0.0f);  // above the area: y clamped to 1
+    int bar = 0;
+    const vecT<float> shown = s.grid.getReadout(&bar, {0.65f, 1.0f});
+    ASSERT_NE(bar, 0);
+    std::snprintf(expected, sizeof expected, "%d.%f|%f", bar, double(shown.x), double(shown.y));
+    ASSERT_TRUE(s.c.getInfoText(title, text));
+    EXPECT_STREQ(title, "Point");
+    EXPECT_STREQ(text, expected);
+    s.c.setGrid(nullptr);
+    s.c.mouseDrag({-30, 120}, 0.0f, 0.0f);  // left of and below the area
+    ASSERT_TRUE(s.c.getInfoText(title, text));
+    EXPECT_STREQ(text, "0.000000|0.000000");
 }
 
 TEST(SplineBaseController, InfoTextIsCutOnACharacterBoundary) {
