@@ -83,6 +83,16 @@ TEST_F(SplineDrop, AWavGoesIntoTheCurveUnderThePointerAndIsSent) {
     // With the panel open the drop point is kept, so that the next import run fits the same curve.
     ASSERT_TRUE(editor.importDropPoint.has_value());
     EXPECT_EQ(editor.importDropPoint->x, 20.0f);
+
+    // Running the import again with other settings fits the same curve anew and sends it.
+    controller.asked.clear();
+    editor.importMaxPoints = 5;
+    editor.importFitStyle = 2;
+    editor.handleToolCode(ToolCode::ImportDo, 1);
+    ASSERT_EQ(controller.asked.size(), 1u);
+    EXPECT_EQ(controller.asked[0].x, 20.0f);
+    EXPECT_EQ(editor.editCurve.validCount(), 5);
+    EXPECT_FALSE(UnoSpline::differs(curveSent(0), editor.editCurve));
 }
 
 TEST_F(SplineDrop, AScriptOfThreeCurvesBecomesTheCurveSet) {

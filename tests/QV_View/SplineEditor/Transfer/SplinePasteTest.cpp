@@ -47,7 +47,7 @@ struct RecordingHandler : UNO_Edit_KRM_Handler {
     std::vector<std::string> scripts, waves;
 };
 
-std::vector<float> heights(const UnoSpline::Array& curve) {
+std::vector<float> pointHeights(const UnoSpline::Array& curve) {
     std::vector<float> out;
     for (int i = 0; i < curve.validCount(); ++i) out.push_back(curve.Points[i].XY.y);
     return out;
@@ -72,7 +72,7 @@ TEST(SplinePaste, NumbersSetTheSelectedPointsOfTheRange) {
         UnoSpline::Array curve = fourPoints();
         QV_Clipboard::Clipboard clipboard = holding(c.text);
         EXPECT_EQ(pasteIntoCurve(nullptr, clipboard, curve, nullptr), c.taken);
-        EXPECT_EQ(heights(curve), c.expected);
+        EXPECT_EQ(pointHeights(curve), c.expected);
     }
     // Without a selected point the number is taken and nothing changes; points outside the range are left alone.
     UnoSpline::Array none = fourPoints();
@@ -82,11 +82,11 @@ TEST(SplinePaste, NumbersSetTheSelectedPointsOfTheRange) {
     LogCapture log;
     EXPECT_TRUE(pasteIntoCurve(nullptr, clipboard, none, nullptr));
     EXPECT_TRUE(log.contains("has a value of 50"));
-    EXPECT_EQ(heights(none), heights(fourPoints()));
+    EXPECT_EQ(pointHeights(none), pointHeights(fourPoints()));
     UnoSpline::Array ranged = fourPoints();
     ranged.pointRangeFirst = 2;
     EXPECT_TRUE(pasteIntoCurve(nullptr, clipboard, ranged, nullptr));
-    EXPECT_EQ(heights(ranged), (std::vector<float>{0.1f, 0.2f, 0.5f, 0.4f}));
+    EXPECT_EQ(pointHeights(ranged), (std::vector<float>{0.1f, 0.2f, 0.5f, 0.4f}));
 }
 
 TEST(SplinePaste, TextIsRecognisedOnlyWithBothMarkers) {
@@ -121,7 +121,7 @@ TEST(SplinePaste, TextIsRecognisedOnlyWithBothMarkers) {
         LogCapture log;
         EXPECT_EQ(pasteIntoCurve(nullptr, clipboard, curve, nullptr), c.taken);
         if (!c.taken) {
-            EXPECT_EQ(heights(curve), heights(fourPoints()));
+            EXPECT_EQ(pointHeights(curve), pointHeights(fourPoints()));
         }
         if (c.type == QV_Clipboard::kText && !c.taken) {
             EXPECT_TRUE(log.contains("Pasted Text looks like neither .svg nor .krm"));
@@ -136,7 +136,7 @@ TEST(SplinePaste, WavFilesAndScriptsNeedTheHandler) {
     clipboard.addItem(std::move(wav));
     UnoSpline::Array curve = fourPoints();
     EXPECT_FALSE(pasteIntoCurve(nullptr, clipboard, curve, nullptr));
-    EXPECT_EQ(heights(curve), heights(fourPoints()));
+    EXPECT_EQ(pointHeights(curve), pointHeights(fourPoints()));
     RecordingHandler handler;
     LogCapture log;
     EXPECT_TRUE(pasteIntoCurve(nullptr, clipboard, curve, &handler));
@@ -148,7 +148,7 @@ TEST(SplinePaste, WavFilesAndScriptsNeedTheHandler) {
     EXPECT_EQ(handler.scripts, std::vector<std::string>{"anything"});
     // Without the handler the script must make a curve itself.
     EXPECT_FALSE(pasteIntoCurve(nullptr, script, curve, nullptr));
-    EXPECT_EQ(heights(curve), heights(fourPoints()));
+    EXPECT_EQ(pointHeights(curve), pointHeights(fourPoints()));
 }
 
 TEST(SplinePaste, CountsTheItemsItCanPaste) {

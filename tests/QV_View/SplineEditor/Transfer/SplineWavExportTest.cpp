@@ -24,7 +24,7 @@ namespace {
 using SplineEditorFixtures::line;
 
 // A flat curve crossfading to its partner: frames then hold one value each, 2 y - 1.
-SplineExport::PlacedCurve flat(int index, float position, float y) {
+SplineExport::PlacedCurve flatCurveAt(int index, float position, float y) {
     SplineExport::PlacedCurve placed{index, position, line(y, y)};
     placed.curve.MorphType = 0;
     return placed;
@@ -45,7 +45,7 @@ std::vector<float> frameLevels(const std::vector<SplineExport::PlacedCurve>& ord
 }
 
 TEST(SplineWavetable, CurvesFillTheFramesAroundTheirPositions) {
-    const std::vector<float> at10and20 = frameLevels({flat(0, 10.0f, 0.25f), flat(1, 20.0f, 0.75f)});
+    const std::vector<float> at10and20 = frameLevels({flatCurveAt(0, 10.0f, 0.25f), flatCurveAt(1, 20.0f, 0.75f)});
     for (int f = 0; f <= 10; ++f) EXPECT_NEAR(at10and20[size_t(f)], -0.5f, 1e-5f) << f;
     for (int f = 11; f < 20; ++f) {
         EXPECT_GT(at10and20[size_t(f)], at10and20[size_t(f - 1)]) << f;
@@ -53,21 +53,21 @@ TEST(SplineWavetable, CurvesFillTheFramesAroundTheirPositions) {
     }
     for (int f = 20; f <= 100; ++f) EXPECT_NEAR(at10and20[size_t(f)], 0.5f, 1e-5f) << f;
 
-    const std::vector<float> across = frameLevels({flat(0, 0.0f, 0.25f), flat(1, 100.0f, 0.75f)});
+    const std::vector<float> across = frameLevels({flatCurveAt(0, 0.0f, 0.25f), flatCurveAt(1, 100.0f, 0.75f)});
     EXPECT_NEAR(across.front(), -0.5f, 1e-5f);
     EXPECT_NEAR(across.back(), 0.5f, 1e-5f);
     EXPECT_NEAR(across[50], 0.0f, 1e-5f);
 
     // One frame for two curves: the later wins; an unknown morph type crossfades.
-    SplineExport::PlacedCurve odd = flat(0, 0.0f, 0.25f);
+    SplineExport::PlacedCurve odd = flatCurveAt(0, 0.0f, 0.25f);
     odd.curve.MorphType = 9;
     LogCapture log;
-    const std::vector<float> mixed = frameLevels({odd, flat(1, 30.2f, 1.0f), flat(2, 30.7f, 0.5f)});
+    const std::vector<float> mixed = frameLevels({odd, flatCurveAt(1, 30.2f, 1.0f), flatCurveAt(2, 30.7f, 0.5f)});
     EXPECT_TRUE(log.contains("unknown MorphLogic 9"));
     EXPECT_NEAR(mixed[15], 0.25f, 1e-5f);
     EXPECT_NEAR(mixed[30], 0.0f, 1e-5f);
     EXPECT_NEAR(mixed[100], 0.0f, 1e-5f);
-    for (float level : frameLevels({flat(0, 60.0f, 1.0f)})) EXPECT_NEAR(level, 1.0f, 1e-5f);
+    for (float level : frameLevels({flatCurveAt(0, 60.0f, 1.0f)})) EXPECT_NEAR(level, 1.0f, 1e-5f);
 }
 
 // While it lives, the process acts as an ordinary user (the superuser may write anywhere).
