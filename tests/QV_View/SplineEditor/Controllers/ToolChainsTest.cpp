@@ -266,6 +266,36 @@ TEST(SplineToolChains, KeysRunTheirOperationsWithExactModifiers) {
     EXPECT_TRUE(selectedOf(f.curve).empty());
 }
 
+// The operations read the controller: the menu's point, and the guide or the curve as the one they change.
+TEST(SplineToolChains, OperationsTakeTheMenuPointAndTheOtherCurve) {
+    {
+        Fixture f;
+        f.curve.curveFlags |= UnoSpline::CurveFlag::openCurve;
+        EXPECT_TRUE(f.fromMenu(ToolCode::SetLoopStart, f.curve.Points[1].XY));
+        EXPECT_TRUE(f.curve.Points[1].has(UnoSpline::PointFlag::loopStart));
+        EXPECT_FALSE(f.curve.Points[0].has(UnoSpline::PointFlag::loopStart));
+    }
+    Fixture f;
+    UnoSpline::Array guide = curveThrough({{0, 0.5f}, {1, 0.5f}});
+    UnoSpline::Array* guides[] = {&guide};
+    f.controller.setGuides(guides, 1);
+    // No guide chosen yet: nothing to change.
+    f.fromMenu(ToolCode::MaxTo, {0.5f, 0.95f});
+    expectHeights(f.curve, {0.2f, 0.4f, 0.6f, 0.8f});
+    expectHeights(guide, {0.5f, 0.5f});
+    // Editing the guide, the curve is limited by it.
+    f.controller.performToolCode(ToolCode::Guide1, 1);
+    ASSERT_TRUE(f.controller.isGuideEdited());
+    f.fromMenu(ToolCode::MaxTo, {0.5f, 0.95f});
+    expectHeights(f.curve, {0.2f, 0.4f, 0.5f, 0.5f});
+    // Editing the curve with the guide shown, the guide is limited by the curve.
+    f.controller.performToolCode(ToolCode::EditGuide, 1);
+    ASSERT_FALSE(f.controller.isGuideEdited());
+    f.fromMenu(ToolCode::MaxTo, {0.5f, 0.95f});
+    expectHeights(guide, {0.2f, 0.5f});
+    expectHeights(f.curve, {0.2f, 0.4f, 0.5f, 0.5f});
+}
+
 TEST(SplineToolChains, CopyAndPasteGoThroughTheClipboard) {
     Fixture f;
     // One selected point goes out as its level in percent and comes back as a level.
