@@ -34,8 +34,6 @@ void copyInfoText(char* into, size_t size, const char* text) {
 UNO_Curve_BaseController::UNO_Curve_BaseController() = default;
 UNO_Curve_BaseController::~UNO_Curve_BaseController() = default;
 
-void UNO_Curve_BaseController::setupToolChains() {}
-
 // --- Frames, positions and the info text.
 
 CurveFrame* UNO_Curve_BaseController::chooseFrame(vecT<float> point) {

@@ -124,6 +124,8 @@ protected:
     static void renewSegmentFlags(UnoSpline::Array& curve);
     // The function-tool part of performToolCode and checkToolCode.
     bool runFunctionTool(iUNO_FunctionTool& tool, bool perform);
+    // The first function tool in code order whose shortcut is this key, run on the active curve; false when none.
+    bool runFunctionShortcut(int character, uint32_t modifiers);
     // An index of the context-menu hit, or -1 when the curve no longer has that point.
     static int checkedIndex(const UnoSpline::Array* curve, int index);
 

@@ -82,6 +82,7 @@ void UNO_Curve_EditController::setupToolChains() {
     bind(ToolCode::ExpoForm, &expoFormTool, &expoFormTool, rectangle);
     bind(ToolCode::PointSplit, &pointSplitTool, nullptr, rectangle);
     bind(ToolCode::HandleRotate, &handleRotateTool, &handleRotateTool, rectangle);
+    registerCurveOperations();
 }
 
 void UNO_Curve_EditController::setStyle(QV_ViewMan* newViewMan, QV_Colour* const* colours) {

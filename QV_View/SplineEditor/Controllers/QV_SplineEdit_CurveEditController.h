@@ -47,6 +47,8 @@ public:
     virtual void updateSelectionInfo();
 
     void setupToolChains() override;
+    // The function tools of the curve operations (after the base's shared ones and the mode map).
+    void registerCurveOperations();
 
     // The editor's guide curves, refreshed before every draw; null entries count as missing guides.
     void setGuides(UnoSpline::Array* const* guideCurves, int count);

@@ -65,6 +65,7 @@ void UNO_Curve_EditController::moveSelection(float step) {
 }
 
 bool UNO_Curve_EditController::handleKey(int character, uint32_t modifiers) {
+    if (runFunctionShortcut(character, modifiers)) return true;
     const bool shift = (modifiers & 1u) != 0;
     if (character == kCurveEditEscape) {
         if (UnoSpline::Array* curve = getActiveCurve()) {
