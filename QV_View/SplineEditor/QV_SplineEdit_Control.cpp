@@ -5,9 +5,12 @@
 #include <cstring>
 
 #include "ObjectLibrary/Splines/UnoSpline_Sort.h"
+#include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/SVG/QV_View_SVG.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
+#include "QV_View/SplineEditor/Transfer/QV_SplineEdit_ClipboardClass.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -112,6 +115,13 @@ QV_UnorderedSplineEditor::QV_UnorderedSplineEditor(QV_ViewMan* viewMan, const QV
     setName("SplineWave");
     initControl(0, kPortCount, kSplinePorts, 0, nullptr, int(std::size(kSplineColours)), kSplineColours,
                 int(std::size(kSplineGraphics)), kSplineGraphics, true);
+    // The edit controller's context menu offers a paste entry by what the clipboard holds now.
+    ownEditController_.clipboardKind = [this] {
+        QV_ViewMan* editor = getViewMan();
+        const std::shared_ptr<QV::Paste::Session> session = editor ? editor->createPasteSession() : nullptr;
+        QV_Clipboard::Clipboard* clipboard = session ? session->getClipboard() : nullptr;
+        return clipboard ? int(classifyClipboard(*clipboard)) : 0;
+    };
     setControllers(nullptr, nullptr, nullptr, nullptr);
     setupPaletteItems();
     handleToolCode(ToolCode::GX, 16);
@@ -136,7 +146,7 @@ void QV_UnorderedSplineEditor::setDefaultCurves() {
 
 void QV_UnorderedSplineEditor::setControllers(Abstract_UNO_EditController* edit, Abstract_UNO_EditController* shapes,
                                               Abstract_UNO_EditController* morph, iUNO_ShapeList* shapes_list) {
-    editController = edit ? edit : &ownControllers_[0];
+    editController = edit ? edit : &ownEditController_;
     shapesController = shapes ? shapes : &ownControllers_[1];
     morphController = morph ? morph : &ownControllers_[2];
     shapeList = shapes_list ? shapes_list : &ownControllers_[1];
@@ -145,6 +155,7 @@ void QV_UnorderedSplineEditor::setControllers(Abstract_UNO_EditController* edit,
         controller->setFrame(curveArea(), &editCurve, &morphTarget, viewStart, viewEnd);
         controller->setCurrentTool(&sharedTools.pointTool);
         controller->setGrid(harmonicGridOn ? static_cast<Abstract_UNO_Grid*>(&harmonicGrid) : &normalGrid);
+        if (auto* base = dynamic_cast<UNO_Curve_BaseController*>(controller)) base->setSharedTools(&sharedTools);
     }
 }
 

@@ -6,7 +6,9 @@
 //
 // Split by job: QV_SplineEdit_Control.cpp (construction, ports, values), QV_SplineEdit_ControlCurves.cpp (edit
 // curve, curve order, commits, timer, guides and icons), QV_SplineEdit_ControlPalette.cpp (palette and tool-code
-// dispatch), QV_SplineEdit_ControlMenus.cpp (compatible modules, edit and context menus, input).
+// dispatch), QV_SplineEdit_ControlMenus.cpp (compatible modules, edit and context menus, press, drag, release and
+// keys), QV_SplineEdit_ControlDrawing.cpp (style metrics, drawing, help box) and QV_SplineEdit_ControlInput.cpp
+// (hover, cursors, wheel zoom, double click, info display).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -20,6 +22,7 @@
 #include "QV_View/Controls/Palette/QV_PaletteClient.h"
 #include "QV_View/Controls/Sliders/iRangeSliderClient.h"
 #include "QV_View/Input/QV_Cursor.h"
+#include "QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditController.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Controller.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Grid.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolShared.h"
@@ -64,6 +67,13 @@ public:
     bool mouseDrag(vecT<float> point, uint32_t modifiers) override;
     void mouseUp(vecT<float> point, uint32_t modifiers) override;
     bool mouseEnter(vecT<float>, uint32_t) override { return true; }
+    void mouseHover(vecT<float> point, uint32_t modifiers) override;
+    void mouseLeave() override;
+    bool mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) override;
+    void doubleClick(vecT<float> point, uint32_t modifiers) override;
+    void draw(QV_Context* context) override;
+    int getAttributeNames(QV_View_Property* out) override;
+    int getProperties(QV_View_Property* out) override { return getAttributeNames(out); }
     bool handleKeyEvent(int character, uint32_t modifiers) override;
     void timer() override;
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
@@ -114,12 +124,17 @@ public:
     void updateItemIcon(const UnoSpline::Array& curve, int code, int colourSlot);
     void collectCompatibleModules();
 
-    // The seats of the three controllers; until others are set, each holds a controller of its own that binds
-    // nothing. The shape list is the shapes controller's.
+    // The seats of the three controllers; the edit seat holds the editor's own curve edit controller unless
+    // another is set, the other two a controller of their own that binds nothing until others are set. The shape
+    // list is the shapes controller's.
     void setControllers(Abstract_UNO_EditController* edit, Abstract_UNO_EditController* shapes,
                         Abstract_UNO_EditController* morph, iUNO_ShapeList* shapes_list);
     // The curve area: the bounds less the four insets.
     QV_Rect curveArea() const;
+    // Info record 0 from the active controller's title and text, when it has a title.
+    void showControllerInfo();
+    // The editor's hover: the controller's hover and cursor list; false before the first draw.
+    bool hoverMoved(vecT<float> point);
 
     // --- State, named as the editor's controllers and tools know it.
     QV_ModuleDescriptor moduleDescriptor;
@@ -148,8 +163,17 @@ public:
     bool dragging = false;
     bool harmonicGridOn = false;
     float insets[4] = {10.0f, 10.0f, 10.0f, 10.0f};  // left, top, right, bottom
+    UNO_CurveMetrics metrics;
     float mouseTravel = 200.0f;
     std::string cursorName = "System.Arrow";
+    // Hover state: the last hover position, the marker the controller reports, and the help lines shown.
+    static constexpr int kMaxHelpLines = 10;
+    static constexpr int kHelpLineSize = 128;
+    vecT<float> hoverPoint{};
+    vecT<float> markerPoint{};
+    char helpLines[kMaxHelpLines][kHelpLineSize] = {};
+    int helpLineCount = 0;
+    bool drawnOnce = false;
 
     UNO_SharedTools sharedTools;
     UNO_Grid_NormalizedAdjustable normalGrid;
@@ -194,7 +218,13 @@ private:
     void bindPort(int port, const char* module, const char* parameter, bool throughOwnConnect, const char* missingLog);
     void enforceCurveKind(UnoSpline::Array& curve, const char* label);
     void recordKeyUndo();
+    // The metrics, loop images and guides the controllers draw with, handed over before every draw.
+    void handDrawStateTo(Abstract_UNO_EditController& controller);
+    void drawHelpBox(QV_Context* context);
+    // The zoom of the visible range around the fraction f of the curve area: in for a positive step.
+    void zoomAround(float f, bool zoomIn);
 
+    UNO_Curve_EditController ownEditController_;
     UNO_PassThrough_Controller ownControllers_[3];
     bool positionsCapLogged_ = false;
 };

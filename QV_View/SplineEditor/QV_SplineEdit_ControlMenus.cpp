@@ -4,6 +4,7 @@
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Control.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
@@ -101,6 +102,7 @@ bool QV_UnorderedSplineEditor::mouseDown(vecT<float> point, uint32_t modifiers) 
     if (!activeController) return false;
     const bool kept = activeController->mouseDown(point, (modifiers & 1u) != 0, (modifiers & 2u) != 0,
                                                   (modifiers & 4u) != 0);
+    showControllerInfo();
     redraw();
     return kept;
 }
@@ -110,6 +112,7 @@ bool QV_UnorderedSplineEditor::mouseDrag(vecT<float> point, uint32_t) {
     if (!activeController) return false;
     const float travel = mouseTravel > 0.0f ? mouseTravel : 200.0f;
     activeController->mouseDrag(point, (point.x - mouseDownPoint_.x) / travel, -(point.y - mouseDownPoint_.y) / travel);
+    showControllerInfo();
     commitCurves();
     redraw();
     return true;
@@ -130,6 +133,13 @@ void QV_UnorderedSplineEditor::recordKeyUndo() {
 }
 
 bool QV_UnorderedSplineEditor::handleKeyEvent(int character, uint32_t modifiers) {
+    // The two selection modes have keys of their own, reached through the palette like a click on their item.
+    if (character == 'h' || character == 'm') {
+        if (!palette) return false;
+        PaletteItem* item = findPaletteItem(character == 'h' ? ToolCode::HSelect : ToolCode::Select);
+        if (item) palette->selectItem(item, false);
+        return true;
+    }
     if (!activeController) return false;
     // One key sequence makes one undo step per curve.
     recordKeyUndo();
@@ -137,5 +147,6 @@ bool QV_UnorderedSplineEditor::handleKeyEvent(int character, uint32_t modifiers)
     commitCurves();
     refreshPalette();
     redraw();
+    showControllerInfo();
     return true;
 }

@@ -90,6 +90,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/QV_SplineEdit_ControlCurves.cpp
   QV_View/SplineEditor/QV_SplineEdit_ControlMenus.cpp
   QV_View/SplineEditor/QV_SplineEdit_ControlPalette.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ControlDrawing.cpp
+  QV_View/SplineEditor/QV_SplineEdit_ControlInput.cpp
   QV_View/SplineEditor/QV_SplineEdit_ControllerPassThrough.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolCodes.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolPaint.cpp
@@ -107,14 +109,17 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # keeps the press snapshot, snapping, hover, info text, tool codes and cursors, and the function-tool interface.
   QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseController.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseControllerMouse.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditController.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditDraw.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditMenu.cpp
+  # SplineEditor/Drawing: The curve layer drawing routines of the spline editor's controllers (loop region, grid,
+  # curve path, points and handles) and their hover hints.
+  QV_View/SplineEditor/Drawing/QV_SplineDraw_Layer.cpp
   # SplineEditor/Transfer: What goes between the spline editor and the clipboard: the clipboard classification, the
   # module-file paste and the context menu built from tool codes.
   QV_View/SplineEditor/Transfer/QV_SplineEdit_ClipboardClass.cpp
   QV_View/SplineEditor/Transfer/QV_SplineEdit_PasteKRM.cpp
   QV_View/SplineEditor/Transfer/QV_SplineEdit_ContextMenu.cpp
-  # SplineEditor/Drawing: The curve layer drawing routines of the spline editor's controllers (loop region, grid,
-  # curve path, points and handles) and their hover hints.
-  QV_View/SplineEditor/Drawing/QV_SplineDraw_Layer.cpp
   # DataGraph: The data graph control: its records, paths, outlines, spectrum analyser, grids, drawing, refresh,
   # hover and menus, sample drop and peak export; the multi data graph and the graphics plotter.
   QV_View/DataGraph/QV_DataGraphRecords.cpp

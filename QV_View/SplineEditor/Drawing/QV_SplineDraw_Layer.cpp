@@ -17,23 +17,23 @@
 
 namespace {
 
-using UNO_Vec = vecT<float>;
+using CurveDrawVec = vecT<float>;
 
-constexpr double kEdgeSplitTolerance = 1e-10;
-constexpr float kDenseGridSpacing = 5.0f;   // lines closer than this hide the minor lines
-constexpr float kLabelClearance = 30.0f;    // a waiting label is drawn once a line lies this far right of it
-constexpr float kLabelBoxWidth = 50.0f;
-constexpr float kLabelBoxHeight = 12.0f;
-constexpr float kLoopPointScale = 1.4f;
+constexpr double kCurveDrawSplitTolerance = 1e-10;
+constexpr float kCurveDrawDenseSpacing = 5.0f;   // lines closer than this hide the minor lines
+constexpr float kCurveDrawLabelClearance = 30.0f;    // a waiting label is drawn once a line lies this far right of it
+constexpr float kCurveDrawLabelWidth = 50.0f;
+constexpr float kCurveDrawLabelHeight = 12.0f;
+constexpr float kCurveDrawLoopPointScale = 1.4f;
 
-UNO_Vec curveDrawLerp(UNO_Vec a, UNO_Vec b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+CurveDrawVec curveDrawLerp(CurveDrawVec a, CurveDrawVec b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
 // De Casteljau: the part of the segment before t (keepLeft) or after it.
 SplineSegment curveDrawSplit(const SplineSegment& s, float t, bool keepLeft) {
-    const UNO_Vec ab = curveDrawLerp(s.start, s.c1, t), bc = curveDrawLerp(s.c1, s.c2, t),
+    const CurveDrawVec ab = curveDrawLerp(s.start, s.c1, t), bc = curveDrawLerp(s.c1, s.c2, t),
                   cd = curveDrawLerp(s.c2, s.end, t);
-    const UNO_Vec abc = curveDrawLerp(ab, bc, t), bcd = curveDrawLerp(bc, cd, t);
-    const UNO_Vec at = curveDrawLerp(abc, bcd, t);
+    const CurveDrawVec abc = curveDrawLerp(ab, bc, t), bcd = curveDrawLerp(bc, cd, t);
+    const CurveDrawVec at = curveDrawLerp(abc, bcd, t);
     if (keepLeft) return {s.start, ab, abc, at};
     return {at, bcd, cd, s.end};
 }
@@ -42,7 +42,7 @@ float curveDrawSplitT(const SplineSegment& s, float x) {
     const UnoSpline::BezierSegment b{s.start, s.c1, s.c2, s.end};
     const double startT = s.end.x != s.start.x ? (double(x) - s.start.x) / (double(s.end.x) - s.start.x) : 0.5;
     const double t = UnoSpline::solveBezierT(b, nullptr, nullptr, double(x), std::clamp(startT, 0.0, 1.0),
-                                             kEdgeSplitTolerance);
+                                             kCurveDrawSplitTolerance);
     return float(std::clamp(t, 0.0, 1.0));
 }
 
@@ -146,7 +146,7 @@ void drawGrid(const CurveDrawStyle& style, QV_Context* context, const CurveFrame
     float lastDrawn = 0.0f;
     const auto drawWaitingLabel = [&] {
         if (!labelWaiting || !style.labelColour) return;
-        const QV_Rect box{lastDrawn + style.labelX, lineTop + style.labelY, kLabelBoxWidth, kLabelBoxHeight};
+        const QV_Rect box{lastDrawn + style.labelX, lineTop + style.labelY, kCurveDrawLabelWidth, kCurveDrawLabelHeight};
         context->setColour(style.labelColour);
         context->setFontSize(style.labelSize);
         context->drawText(label, &box, style.labelAlignment, 0);
@@ -155,8 +155,8 @@ void drawGrid(const CurveDrawStyle& style, QV_Context* context, const CurveFrame
         const float v = UNO_FrameMapping::toScreen(layer, width, {grid.getXLine(i), 0.0f}).x;
         if (!std::isfinite(v)) continue;
         if (i > 0) {
-            if (v - previous < kDenseGridSpacing) dense = true;
-            if (labelWaiting && v > lastDrawn + kLabelClearance) {
+            if (v - previous < kCurveDrawDenseSpacing) dense = true;
+            if (labelWaiting && v > lastDrawn + kCurveDrawLabelClearance) {
                 drawWaitingLabel();
                 labelWaiting = false;
             }
@@ -239,7 +239,7 @@ void drawPointsAndHandles(const CurveDrawStyle& style, QV_Context* context, cons
     const UnoSpline::Array& sorted = curveDrawSortedCopy(own);
     const float width = UnoSpline::xExtent(own);
     const float r = style.dotRadius;
-    const auto handleDot = [&](UNO_Vec from, UNO_Vec to, bool hovered) {
+    const auto handleDot = [&](CurveDrawVec from, CurveDrawVec to, bool hovered) {
         context->drawLine(from, to, style.lineWidth * 0.5f);
         if (hovered) context->fillCircle(to, r + 1.0f);
         else context->strokeCircle(to, r, 1.0f);
@@ -248,13 +248,13 @@ void drawPointsAndHandles(const CurveDrawStyle& style, QV_Context* context, cons
         const int index = sorted.Points[i].indexUnsorted;
         if (index < 0 || index >= n) continue;
         const UnoSpline::Point& point = own.Points[index];
-        const UNO_Vec p = UNO_FrameMapping::toScreen(layer, width, point.XY);
+        const CurveDrawVec p = UNO_FrameMapping::toScreen(layer, width, point.XY);
         if (!std::isfinite(p.x) || !curveDrawInside(layer, p.x)) continue;
         if (style.showHandles && style.handleColour && point.has(selected)) {
             context->setColour(style.handleColour);
             if (i > 0) {
                 const int before = sorted.Points[i - 1].indexUnsorted;
-                const UNO_Vec from = own.Points[before].XY;
+                const CurveDrawVec from = own.Points[before].XY;
                 if (from.x != point.XY.x && from.y != point.XY.y) {
                     const UnoSpline::BezierSegment s = segmentControlPoints(layer, before, index, true, width);
                     handleDot(p, s.c2, hoverKind == kHoverInHandle && hoverIndex == index);
@@ -262,7 +262,7 @@ void drawPointsAndHandles(const CurveDrawStyle& style, QV_Context* context, cons
             }
             if (i + 1 < n) {
                 const int after = sorted.Points[i + 1].indexUnsorted;
-                const UNO_Vec to = own.Points[after].XY;
+                const CurveDrawVec to = own.Points[after].XY;
                 if (to.x != point.XY.x || to.y != point.XY.y) {
                     const UnoSpline::BezierSegment s = segmentControlPoints(layer, index, after, true, width);
                     handleDot(p, s.c1, hoverKind == kHoverOutHandle && hoverIndex == index);
@@ -274,10 +274,10 @@ void drawPointsAndHandles(const CurveDrawStyle& style, QV_Context* context, cons
                                 : style.pointColour;
         if (colour) {
             context->setColour(colour);
-            const float R = kLoopPointScale * r;
+            const float R = kCurveDrawLoopPointScale * r;
             const bool isStart = point.has(loopStart), isEnd = point.has(loopEnd);
             if (isStart || isEnd) {
-                UNO_Vec corners[4];
+                CurveDrawVec corners[4];
                 if (isStart && isEnd) {
                     corners[0] = {p.x - R, p.y};
                     corners[2] = {p.x + R, p.y};

@@ -9,7 +9,7 @@ namespace SplineEditorFixtures {
 
 namespace {
 
-// With the editor's own controllers, which bind nothing: the figures are the editor's share.
+// With the editor's own controllers (its curve edit controller and two that bind nothing).
 struct BenchEditor : BasicSplineEditor<ControlFixtures::ControlViewMan> {
     BenchEditor() { editor->setControllers(nullptr, nullptr, nullptr, nullptr); }
 };

@@ -33,3 +33,11 @@ voxarum_test(test_spline_edit_tools SOURCES
   QV_View/SplineEditor/SplineAddPointToolsTest.cpp
   LIBS voxarum_view voxarum_golden_images AREA SplineEditor
 )
+voxarum_test(test_spline_editor_input SOURCES
+  QV_View/SplineEditor/SplineEditorInputTest.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
+voxarum_test(test_spline_editor_drawing_golden SOURCES
+  QV_View/SplineEditor/SplineEditorDrawingGoldenTest.cpp
+  LIBS voxarum_golden_images AREA SplineEditor
+)
