@@ -112,6 +112,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditController.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditDraw.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditMenu.cpp
+  # The shapes controller with its grid tools, and the morph controller with its morph-vector tool.
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_GridTools.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_ShapesController.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_MorphController.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_MorphDraw.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_MorphVectorTool.cpp
   # SplineEditor/Drawing: The curve layer drawing routines of the spline editor's controllers (loop region, grid,
   # curve path, points and handles) and their hover hints.
   QV_View/SplineEditor/Drawing/QV_SplineDraw_Layer.cpp
