@@ -6,3 +6,7 @@ voxarum_test(test_spline_base_controller_no_allocation SOURCES
   QV_View/SplineEditor/Controllers/BaseControllerNoAllocationTest.cpp
   LIBS voxarum_view AREA SplineEditor
 )
+voxarum_test(test_spline_shapes_controller SOURCES
+  QV_View/SplineEditor/Controllers/ShapesControllerTest.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
