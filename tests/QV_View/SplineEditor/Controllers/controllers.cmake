@@ -10,3 +10,7 @@ voxarum_test(test_spline_shapes_controller SOURCES
   QV_View/SplineEditor/Controllers/ShapesControllerTest.cpp
   LIBS voxarum_view AREA SplineEditor
 )
+voxarum_test(test_spline_morph_controller SOURCES
+  QV_View/SplineEditor/Controllers/MorphControllerTest.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
