@@ -14,3 +14,7 @@ voxarum_test(test_spline_morph_controller SOURCES
   QV_View/SplineEditor/Controllers/MorphControllerTest.cpp
   LIBS voxarum_view AREA SplineEditor
 )
+voxarum_test(test_spline_shapes_morph_golden SOURCES
+  QV_View/SplineEditor/Controllers/ShapesMorphGoldenTest.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
