@@ -55,9 +55,9 @@ struct PathRecorder : CurveLayerTest::Recorder {
     }
     void drawLine(const vecT<float>& a, const vecT<float>& b, float width) override {
         CurveLayerTest::Recorder::drawLine(a, b, width);
-        if (lastRgba == UNO_Curve_MorphController::kPairColour && !current) pairs.push_back({int(2), width});
+        if (lastRgba == UNO_Curve_MorphController::kPairColour && !current) pairs.push_back({2, width});
     }
-    void strokePath(const vecT<float>* points, int count, bool, float width) override {
+    void strokePath(const vecT<float>*, int count, bool, float width) override {
         if (lastRgba == UNO_Curve_MorphController::kPairColour && !current) pairs.push_back({count, width});
     }
     struct Pair {
