@@ -17,7 +17,7 @@ namespace SplineEditorFixtures {
 
 namespace {
 
-void fillWave(UnoSpline::Array& curve, float phase) {
+void fillDrawBenchWave(UnoSpline::Array& curve, float phase) {
     curve.count = UnoSpline::kMaxPoints;
     for (int i = 0; i < UnoSpline::kMaxPoints; ++i) {
         const float x = float(i) / float(UnoSpline::kMaxPoints - 1);
@@ -49,8 +49,8 @@ void BM_SplineEditorDraw600x300Scale2(benchmark::State& state) {
         colours.push_back(std::make_unique<QV_Colour>(nullptr, c.slot, c.rgba));
         e.setColourByName(colours.back().get(), c.slot);
     }
-    fillWave(e.editCurve, 0.0f);
-    fillWave(e.guide1, 1.0f);
+    fillDrawBenchWave(e.editCurve, 0.0f);
+    fillDrawBenchWave(e.guide1, 1.0f);
     e.handleToolCode(ToolCode::GX, 32);
     e.handleToolCode(ToolCode::GY, 24);
     e.handleToolCode(ToolCode::Handles, 1);

@@ -44,7 +44,7 @@ constexpr SlotColour kEditorColours[] = {
     {"RegionBack", 0x3A4458FF}, {"RegionSelect", 0x7986CBFF}, {"RegionLine", 0x7986CB80}, {"MorphVectors", 0x000000A0},
     {"GridBand", 0x151A24FF}};
 
-UnoSpline::Array curveOf(std::initializer_list<vecT<float>> points) {
+UnoSpline::Array goldenCurveOf(std::initializer_list<vecT<float>> points) {
     UnoSpline::Array curve;
     curve.count = int(points.size());
     int i = 0;
@@ -81,8 +81,8 @@ struct GoldenEditor {
 };
 
 // An envelope: open, rising to a peak, a sustain loop between points 2 and 4.
-UnoSpline::Array envelope(float width) {
-    UnoSpline::Array curve = curveOf({{0, 0}, {0.15f * width, 1}, {0.35f * width, 0.7f}, {0.6f * width, 0.55f},
+UnoSpline::Array goldenEnvelope(float width) {
+    UnoSpline::Array curve = goldenCurveOf({{0, 0}, {0.15f * width, 1}, {0.35f * width, 0.7f}, {0.6f * width, 0.55f},
                                       {0.8f * width, 0.5f}, {width, 0}});
     curve.curveFlags |= UnoSpline::CurveFlag::openCurve;
     curve.Points[2].flags |= UnoSpline::PointFlag::loopStart;
@@ -102,7 +102,7 @@ TEST(SplineEditorDrawingGolden, DefaultSawWithGridAndHoveredSegment) {
 
 TEST(SplineEditorDrawingGolden, SelectedPointsShowTheirHandles) {
     GoldenEditor g;
-    g.editor->editCurve = curveOf({{0, 0.2f}, {0.2f, 0.8f}, {0.45f, 0.3f}, {0.7f, 0.9f}, {1, 0.4f}});
+    g.editor->editCurve = goldenCurveOf({{0, 0.2f}, {0.2f, 0.8f}, {0.45f, 0.3f}, {0.7f, 0.9f}, {1, 0.4f}});
     g.editor->editCurve.Points[1].OV = {0.6f, 0.1f};
     g.editor->editCurve.Points[2].IV = {0.3f, 0.8f};
     for (int i : {1, 2, 3}) g.editor->editCurve.Points[i].flags |= UnoSpline::PointFlag::selected;
@@ -116,7 +116,7 @@ TEST(SplineEditorDrawingGolden, EnvelopeWithLoopBandHotStartAndLoopPoints) {
     g.editor->setGraphic(&start, 3);
     g.editor->setGraphic(&end, 4);
     g.editor->insets[1] = 26.0f;
-    g.editor->editCurve = envelope(2.0f);
+    g.editor->editCurve = goldenEnvelope(2.0f);
     g.editor->editCurve.Points[0].flags |= UnoSpline::PointFlag::loopStart | UnoSpline::PointFlag::loopEnd;
     g.editor->editCurve.curveFlags |= UNO_ToolHelpers::kLoopStartDragging;
     g.firstDraw();  // the controller's styles take changed metrics and images one draw later
@@ -127,7 +127,7 @@ TEST(SplineEditorDrawingGolden, EnvelopeWithLoopBandHotStartAndLoopPoints) {
 
 TEST(SplineEditorDrawingGolden, DenseGridShowsItsBarLines) {
     GoldenEditor g;
-    g.editor->editCurve = envelope(4.0f);
+    g.editor->editCurve = goldenEnvelope(4.0f);
     g.editor->handleToolCode(ToolCode::GX, 32);
     g.expectGolden("spline-editor-dense-grid");
 }
@@ -146,7 +146,7 @@ TEST(SplineEditorDrawingGolden, HelpBoxMovesAwayFromTheMouse) {
 
 TEST(SplineEditorDrawingGolden, GuideBehindTheCurveInTheShadowStyle) {
     GoldenEditor g;
-    g.editor->guide1 = curveOf({{0, 0.3f}, {0.3f, 0.9f}, {0.6f, 0.1f}, {1, 0.6f}});
+    g.editor->guide1 = goldenCurveOf({{0, 0.3f}, {0.3f, 0.9f}, {0.6f, 0.1f}, {1, 0.6f}});
     g.editor->handleKeyEvent('g', 0);
     g.editor->handleKeyEvent('G', 0);
     g.expectGolden("spline-editor-guide-shadow");

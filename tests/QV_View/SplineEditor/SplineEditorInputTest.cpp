@@ -175,3 +175,20 @@ TEST(SplineEditorInput, StyleAttributesComeInOrderWithTheirDefaults) {
 }
 
 }  // namespace SplineEditorFixtures
+
+namespace SplineEditorFixtures {
+
+TEST(SplineEditorInput, TheEditorsOwnControllerFillsTheContextMenu) {
+    SplineEditor scene;
+    QV_UnorderedSplineEditor& e = *scene.editor;
+    e.setControllers(nullptr, nullptr, nullptr, nullptr);
+    e.editCurve.Points[1].flags |= UnoSpline::PointFlag::selected;
+    EXPECT_FALSE(e.mouseDown({200, 60}, 2u));  // a right click on the background of the saw
+    const std::vector<std::string> texts = scene.viewMan.texts();
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(texts.front(), "Copy Value");
+    EXPECT_EQ(scene.viewMan.find("Copy Curve"), nullptr);
+    for (const std::string& text : texts) EXPECT_EQ(text.rfind("Paste", 0), std::string::npos) << text;
+}
+
+}  // namespace SplineEditorFixtures
