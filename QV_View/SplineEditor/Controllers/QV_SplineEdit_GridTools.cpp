@@ -116,7 +116,7 @@ void UNO_Place_A_Shape_Tool::placeShape() {
 void UNO_Grid_Move_Y_Tool::applyToCells(vecT<float> position) {
     cells.y = 0.0f;
     cells.h = 1.0f;
-    if (!curve) return;
+    if (!curve || !(cells.w > 0.0f)) return;
     const float left = cells.x, right = cells.x + cells.w;
     const float dy = position.y - pressPoint.y;
     if (dy == 0.0f || curve->validCount() < 2) return;

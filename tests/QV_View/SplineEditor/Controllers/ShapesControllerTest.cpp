@@ -225,13 +225,21 @@ TEST(SplineShapesController, FlipSwitchesMirrorTheLibraryOncePerChange) {
     EXPECT_TRUE(f.controller.isMirroredX());
 }
 
-TEST(SplineShapesController, ColumnMoveWithoutHeightChangeLeavesTheCurveUntouched) {
+TEST(SplineShapesController, ColumnMoveWithoutHeightChangeOrOutsideTheCurveLeavesItUntouched) {
     Fixture f;
     f.curve = lineThrough({0, 0.2f}, {1, 0.8f});
     const UnoSpline::Array before = f.curve;
     f.code(ToolCode::GridMoveY);
     f.drag({70, 35}, {{120, 35}});
     EXPECT_EQ(std::memcmp(&before, &f.curve, sizeof before), 0);
+
+    Fixture outside;
+    outside.curve = lineThrough({0, 0.2f}, {0.5f, 0.8f});
+    const UnoSpline::Array short0 = outside.curve;
+    outside.code(ToolCode::GridMoveY);
+    // Ten pixels right of the area (x 0.525): the column 0.5..0.75 only touches the curve's end.
+    outside.drag({210, 35}, {{215, 5}});
+    EXPECT_EQ(std::memcmp(&short0, &outside.curve, sizeof short0), 0);
 }
 
 TEST(SplineShapesController, ColumnMoveClampsAtTheTopAndStepsOnlyAtInnerEdges) {
