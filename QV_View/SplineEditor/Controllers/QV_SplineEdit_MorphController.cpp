@@ -35,7 +35,12 @@ QV_Colour* morphColour(QV_ViewMan* viewMan, QV_Colour* const* colours, int slot,
 
 }  // namespace
 
-UNO_Curve_MorphController::UNO_Curve_MorphController() { pathPoints.reserve(kMaxEasedPathPoints); }
+// The mode the first set-up makes current, already the answer to the editor's query when it activates the
+// controller before its first draw.
+UNO_Curve_MorphController::UNO_Curve_MorphController() {
+    modeCode = ToolCode::MorphVector;
+    pathPoints.reserve(kMaxEasedPathPoints);
+}
 UNO_Curve_MorphController::~UNO_Curve_MorphController() = default;
 
 // --- Set-up and styles.

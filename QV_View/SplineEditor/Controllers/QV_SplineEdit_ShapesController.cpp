@@ -69,7 +69,9 @@ const char* const UNO_Shapes_EditController::kShapeTexts[kLibrarySize] = {
     "'3F400000/3F000000' IV = '3F2AAAAB/3F2AAAAB' OV = '0/0'\nPX XY = '3F800000/0' IV = '0/3F800000'\n",
 };
 
-UNO_Shapes_EditController::UNO_Shapes_EditController() = default;
+// The mode the first set-up makes current, already the answer to the editor's query when it activates the
+// controller before its first draw.
+UNO_Shapes_EditController::UNO_Shapes_EditController() { modeCode = ToolCode::Shape01; }
 UNO_Shapes_EditController::~UNO_Shapes_EditController() = default;
 
 // --- Set-up and styles.
@@ -87,6 +89,8 @@ void UNO_Shapes_EditController::setupToolChains() {
 }
 
 void UNO_Shapes_EditController::loadLibrary() {
+    if (libraryLoaded) return;
+    libraryLoaded = true;
     library.clear();
     library.reserve(kLibrarySize);
     for (const char* text : kShapeTexts) {
@@ -174,9 +178,13 @@ CurveFrame* UNO_Shapes_EditController::getFrameAndTools(vecT<float>, ToolSet& to
 UnoSpline::Array* UNO_Shapes_EditController::getActiveCurve() { return area.curve; }
 UnoSpline::Array* UNO_Shapes_EditController::getEditCurve() { return area.curve; }
 
-int UNO_Shapes_EditController::getShapeCount() { return int(library.size()); }
+int UNO_Shapes_EditController::getShapeCount() {
+    loadLibrary();
+    return int(library.size());
+}
 
 UnoSpline::Array* UNO_Shapes_EditController::getShape(int index) {
+    loadLibrary();
     return index >= 0 && index < int(library.size()) ? &library[size_t(index)] : nullptr;
 }
 
@@ -205,6 +213,8 @@ bool UNO_Shapes_EditController::buildContextMenu(vecT<float> point, std::vector<
 bool UNO_Shapes_EditController::performToolCode(int code, int value) {
     UNO_Curve_BaseController::performToolCode(code, value);
     if (code >= ToolCode::Shape01 && code <= ToolCode::Shape12) {
+        // The editor may issue the shape code of its activation, and ask for the icons, before the first style.
+        loadLibrary();
         const int index = code - ToolCode::Shape01;
         if (index < int(library.size()))
             placeTool.selectedShape = &library[size_t(index)];

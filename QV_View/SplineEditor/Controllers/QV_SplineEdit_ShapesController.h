@@ -53,11 +53,13 @@ public:
     UNO_Grid_Step_Tool stepTool;
 
 protected:
+    // Parses the library texts once; later calls do nothing.
     void loadLibrary();
 
     CurveFrame area;
     CurveDrawStyle style;
     std::vector<UnoSpline::Array> library;  // filled once; the place tool points into it
+    bool libraryLoaded = false;
     bool mirroredX = false;
     bool mirroredY = false;
     bool libraryChanged = false;

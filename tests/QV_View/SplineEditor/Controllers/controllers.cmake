@@ -18,3 +18,7 @@ voxarum_test(test_spline_shapes_morph_golden SOURCES
   QV_View/SplineEditor/Controllers/ShapesMorphGoldenTest.cpp
   LIBS voxarum_view AREA SplineEditor
 )
+voxarum_test(test_spline_shapes_morph_editor SOURCES
+  QV_View/SplineEditor/Controllers/ShapesMorphEditorTest.cpp
+  LIBS voxarum_view AREA SplineEditor
+)
