@@ -147,9 +147,9 @@ void QV_UnorderedSplineEditor::setDefaultCurves() {
 void QV_UnorderedSplineEditor::setControllers(Abstract_UNO_EditController* edit, Abstract_UNO_EditController* shapes,
                                               Abstract_UNO_EditController* morph, iUNO_ShapeList* shapes_list) {
     editController = edit ? edit : &ownEditController_;
-    shapesController = shapes ? shapes : &ownControllers_[1];
-    morphController = morph ? morph : &ownControllers_[2];
-    shapeList = shapes_list ? shapes_list : &ownControllers_[1];
+    shapesController = shapes ? shapes : &ownShapesController_;
+    morphController = morph ? morph : &ownMorphController_;
+    shapeList = shapes_list ? shapes_list : &ownShapesController_;
     activeController = editController;
     for (Abstract_UNO_EditController* controller : {editController, shapesController, morphController}) {
         controller->setFrame(curveArea(), &editCurve, &morphTarget, viewStart, viewEnd);

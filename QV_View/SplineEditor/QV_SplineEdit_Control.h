@@ -27,6 +27,8 @@
 #include "QV_View/Controls/Sliders/iRangeSliderClient.h"
 #include "QV_View/Input/QV_Cursor.h"
 #include "QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditController.h"
+#include "QV_View/SplineEditor/Controllers/QV_SplineEdit_MorphController.h"
+#include "QV_View/SplineEditor/Controllers/QV_SplineEdit_ShapesController.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Controller.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Grid.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolShared.h"
@@ -251,6 +253,8 @@ private:
     void zoomAround(float f, bool zoomIn);
 
     UNO_Curve_EditController ownEditController_;
+    UNO_Shapes_EditController ownShapesController_;
+    UNO_Curve_MorphController ownMorphController_;
     UNO_PassThrough_Controller ownControllers_[3];
     bool positionsCapLogged_ = false;
 };

@@ -127,7 +127,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/CurveOps/QV_SplineEdit_CurveOpTable.cpp
   # SplineEditor/Controllers: The spline editor's controllers: the base controller that routes gestures to tools,
   # keeps the press snapshot, snapping, hover, info text, tool codes and cursors, the curve edit controller, the
-  # function tools and the tool chains the controllers register.
+  # function tools and the tool chains the controllers register, the shapes controller with its grid tools, and the
+  # morph controller with its morph-vector tool.
   QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseController.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseControllerMouse.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditController.cpp
@@ -136,6 +137,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/Controllers/QV_SplineEdit_UnoFunctionTool.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseToolChains.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditToolChains.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_GridTools.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_ShapesController.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_MorphController.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_MorphDraw.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_MorphVectorTool.cpp
   # SplineEditor/Drawing: The curve layer drawing routines of the spline editor's controllers (loop region, grid,
   # curve path, points and handles) and their hover hints.
   QV_View/SplineEditor/Drawing/QV_SplineDraw_Layer.cpp
