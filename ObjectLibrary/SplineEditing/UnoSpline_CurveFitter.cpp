@@ -63,7 +63,8 @@ float CurveFitter::optimizeSegment(int k, float radius, const Samples& subset, f
     if (k < 0 || k + 1 >= curve.validCount()) return startError;
     Point& a = curve.Points[k];
     Point& b = curve.Points[k + 1];
-    SegmentSampler sampler(a.XY, b.XY, subset);
+    SegmentSampler& sampler = sampler_;
+    sampler.reset(a.XY, b.XY, subset);
     const vecT<float> box = b.XY - a.XY;
     float best = startError;
     if (startError < 0.0f) {
@@ -71,14 +72,17 @@ float CurveFitter::optimizeSegment(int k, float radius, const Samples& subset, f
         startDirection_ = normalized(a.OV);
         endDirection_ = normalized(kOne - b.IV);
     }
-    const Samples setA = testSet(a.OV, startDirection_, radius, startKind);
-    const Samples setB = testSet(kOne - b.IV, endDirection_, radius, endKind);
-    if (setA.size() < 2) QV_STD::printMessage(" TestSetA.size() < 2");
-    if (setB.size() < 2) QV_STD::printMessage(" TestSetB.size() < 2");
+    Candidates setA;
+    Candidates setB;
+    fillTestSet(a.OV, startDirection_, radius, startKind, setA);
+    fillTestSet(kOne - b.IV, endDirection_, radius, endKind, setB);
+    if (setA.count < 2) QV_STD::printMessage(" TestSetA.size() < 2");
+    if (setB.count < 2) QV_STD::printMessage(" TestSetB.size() < 2");
 
-    for (const vecT<float>& outHandle : setA) {
-        for (const vecT<float>& fromEnd : setB) {
-            const vecT<float> inHandle = kOne - fromEnd;
+    for (int i = 0; i < setA.count; ++i) {
+        const vecT<float> outHandle = setA.at[i];
+        for (int j = 0; j < setB.count; ++j) {
+            const vecT<float> inHandle = kOne - setB.at[j];
             const float error = sampler.error(a.XY + outHandle * box, a.XY + inHandle * box, best);
             if (error < best) {
                 a.OV = outHandle;
@@ -109,7 +113,8 @@ float CurveFitter::runApproximate(int k, float maxError) {
         QV_STD::printMessage("runApproximate %d: no such segment in %d points", k, curve.validCount());
         return -1.0f;
     }
-    const Samples subset = getSampleSubset(curve.Points[k].XY.x, curve.Points[k + 1].XY.x, subsetSize);
+    Samples& subset = subset_;
+    getSampleSubset(curve.Points[k].XY.x, curve.Points[k + 1].XY.x, subsetSize, subset);
     if (subset.size() < size_t(kSparseSamples)) {
         QV_STD::printMessage("runApproximate %d has only %d subsamples", k, int(subset.size()));
         fallBackForSparseSegment(k);

@@ -6,6 +6,7 @@
 
 #include "ObjectLibrary/Splines/UnoSpline_Array.h"
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
+#include "ObjectLibrary/Splines/UnoSpline_SegmentSampler.h"
 
 namespace UnoSpline {
 
@@ -64,6 +65,8 @@ public:
     float sampleError(vecT<float> sample);
     // At most n samples spanning x0..x1, the farthest from the chords preferred when there are more.
     Samples getSampleSubset(float x0, float x1, int n) const;
+    // The same into `subset`, whose storage is reused.
+    void getSampleSubset(float x0, float x1, int n, Samples& subset) const;
     // The candidates for handle h with direction u and radius r.
     static Samples testSet(vecT<float> h, vecT<float> u, float r, int kind);
     // One optimisation step of segment k (points k and k + 1); a negative startError measures it first and fixes
@@ -71,6 +74,13 @@ public:
     float optimizeSegment(int k, float radius, const Samples& subset, float startError);
 
 private:
+    // A test set held in place: an approximation run takes two per step.
+    struct Candidates {
+        vecT<float> at[5];
+        int count = 0;
+    };
+    static void fillTestSet(vecT<float> h, vecT<float> u, float r, int kind, Candidates& set);
+
     void fallBackForSparseSegment(int k);
     struct Worst {
         int sample = -1;
@@ -84,6 +94,9 @@ private:
     // The handle directions of one approximation run, kept per fitter so that fitters never share them.
     vecT<float> startDirection_{};
     vecT<float> endDirection_{};
+    // Kept between runs so that repeated fits of the same size (drag steps) allocate nothing.
+    Samples subset_;
+    SegmentSampler sampler_;
 };
 
 }  // namespace UnoSpline

@@ -77,8 +77,17 @@ float CurveFitter::sampleError(vecT<float> sample) {
 }
 
 CurveFitter::Samples CurveFitter::getSampleSubset(float x0, float x1, int n) const {
+    Samples subset;
+    getSampleSubset(x0, x1, n, subset);
+    return subset;
+}
+
+void CurveFitter::getSampleSubset(float x0, float x1, int n, Samples& subset) const {
     const int count = int(samples.size());
-    if (count < 2) return samples;
+    if (count < 2) {
+        subset.assign(samples.begin(), samples.end());
+        return;
+    }
     const auto beyondX0 = std::find_if(samples.begin(), samples.end(), [&](vecT<float> s) { return s.x > x0; });
     int start = beyondX0 == samples.end() ? count - 2 : std::max(0, int(beyondX0 - samples.begin()) - 1);
     int end = start + 1;
@@ -89,7 +98,10 @@ CurveFitter::Samples CurveFitter::getSampleSubset(float x0, float x1, int n) con
     }
     QV_STD::printMessage("getSampleSubset %d -> %d, %f - %f -> %d - %d", count, n, double(x0), double(x1), start, end);
 
-    if (end - start < n) return Samples(samples.begin() + start, samples.begin() + end + 1);
+    if (end - start < n) {
+        subset.assign(samples.begin() + start, samples.begin() + end + 1);
+        return;
+    }
 
     // Greedy farthest-point subset: every chord keeps its farthest sample, and the farthest of all joins the subset.
     std::vector<char> chosen(size_t(end - start + 1), 0);
@@ -104,21 +116,29 @@ CurveFitter::Samples CurveFitter::getSampleSubset(float x0, float x1, int n) con
         chords.push(measureChord(samples, chord.from, chord.farthest));
         chords.push(measureChord(samples, chord.farthest, chord.to));
     }
-    Samples subset;
+    subset.clear();
     for (int k = start; k <= end; ++k)
         if (chosen[size_t(k - start)]) subset.push_back(samples[size_t(k)]);
-    return subset;
 }
 
 CurveFitter::Samples CurveFitter::testSet(vecT<float> h, vecT<float> u, float r, int kind) {
-    if (kind == KeepHandle) return {h};
+    Candidates set;
+    fillTestSet(h, u, r, kind, set);
+    return Samples(set.at, set.at + set.count);
+}
+
+void CurveFitter::fillTestSet(vecT<float> h, vecT<float> u, float r, int kind, Candidates& set) {
+    set.count = 0;
+    if (kind == KeepHandle) {
+        set.at[set.count++] = h;
+        return;
+    }
     if (kind == AlongDirection && (u.x != 0.0f || u.y != 0.0f)) {
         const float l = chordLength(h);
-        Samples set;
         if (l > r) {
-            set.push_back(u * (l - r));
+            set.at[set.count++] = u * (l - r);
         } else {
-            set.push_back({0.0f, 0.0f});
+            set.at[set.count++] = {0.0f, 0.0f};
             QV_STD::printMessage("Tangent length %.5f y resolution %.5f", double(l), double(r));
         }
         vecT<float> longer = u * (l + r);
@@ -127,16 +147,16 @@ CurveFitter::Samples CurveFitter::testSet(vecT<float> h, vecT<float> u, float r,
             longer = longer * (1.0f / biggest);
             QV_STD::printMessage("biggestExtent %.5f y resolution %.5f", double(biggest), double(r));
         }
-        set.push_back(longer);
-        return set;
+        set.at[set.count++] = longer;
+        return;
     }
     if (kind == AlongDirection || kind == AroundHandle) {
         auto corner = [&](float dx, float dy) {
             return vecT<float>{std::clamp(h.x + dx, 0.0f, 1.0f), std::clamp(h.y + dy, 0.0f, 1.0f)};
         };
-        return {corner(-r, -r), corner(-r, r), corner(r, -r), corner(r, r), h};
+        for (const vecT<float> candidate : {corner(-r, -r), corner(-r, r), corner(r, -r), corner(r, r), h})
+            set.at[set.count++] = candidate;
     }
-    return {};
 }
 
 }  // namespace UnoSpline

@@ -42,32 +42,88 @@ double solve(const Cubic& x, double target, double t) {
     return t;
 }
 
+// Four solves side by side, each with the steps of solve() on its own values, so every t comes out as solve()
+// gives it; the processor overlaps the four chains where a single one waits on every division.
+void solveFour(const Cubic& x, const double* targets, double* t) {
+    double low[4] = {0.0, 0.0, 0.0, 0.0};
+    double high[4] = {1.0, 1.0, 1.0, 1.0};
+    bool done[4] = {false, false, false, false};
+    const bool rising = x.at(1.0) >= x.at(0.0);
+    int open = 4;
+    for (int step = 0; step < kMaxSteps && open > 0; ++step) {
+        for (int j = 0; j < 4; ++j) {
+            if (done[j]) continue;
+            const double f = x.at(t[j]) - targets[j];
+            if (std::fabs(f) < kTolerance) {
+                done[j] = true;
+                --open;
+                continue;
+            }
+            if ((f < 0.0) == rising) low[j] = t[j];
+            else high[j] = t[j];
+            const double d = x.slope(t[j]);
+            double next = d != 0.0 ? t[j] - f / d : -1.0;
+            if (!(next > low[j] && next < high[j])) next = 0.5 * (low[j] + high[j]);
+            t[j] = next;
+        }
+    }
+}
+
 }  // namespace
 
-SegmentSampler::SegmentSampler(vecT<float> start, vecT<float> end, const std::vector<vecT<float>>& samples)
-    : start_(start), end_(end) {
+SegmentSampler::SegmentSampler(vecT<float> start, vecT<float> end, const std::vector<vecT<float>>& samples) {
+    reset(start, end, samples);
+}
+
+void SegmentSampler::reset(vecT<float> start, vecT<float> end, const std::vector<vecT<float>>& samples) {
+    start_ = start;
+    end_ = end;
+    inSpan_.clear();
     for (const vecT<float>& s : samples)
         if (s.x >= start.x && s.x <= end.x) inSpan_.push_back(s);
+    solvedCount_ = 0;
 }
 
 const std::vector<double>& SegmentSampler::parametersFor(float c1x, float c2x) {
-    for (const Solved& solved : solved_)
-        if (solved.c1x == c1x && solved.c2x == c2x) return solved.t;
-    if (solved_.size() >= kMostSolved) solved_.clear();
+    for (size_t i = 0; i < solvedCount_; ++i)
+        if (solved_[i].c1x == c1x && solved_[i].c2x == c2x) return solved_[i].t;
+    if (solvedCount_ >= kMostSolved) solvedCount_ = 0;
+    if (solvedCount_ == solved_.size()) solved_.emplace_back();
 
     const Cubic x(start_.x, c1x, c2x, end_.x);
     const double width = double(end_.x) - start_.x;
     // Parameters solved for other handles are close: they start the search, else the chord's fraction does.
-    const std::vector<double>* near = solved_.empty() ? nullptr : &solved_.front().t;
-    std::vector<double> t(inSpan_.size());
+    const std::vector<double>* near = solvedCount_ == 0 ? nullptr : &solved_.front().t;
+    Solved& solved = solved_[solvedCount_++];
+    solved.c1x = c1x;
+    solved.c2x = c2x;
+    std::vector<double>& t = solved.t;
+    t.resize(inSpan_.size());
+    // Samples at the ends need no solving; the others are solved four at a time, the rest one by one.
+    double targets[4];
+    double found[4];
+    size_t pending[4];
+    int waiting = 0;
     for (size_t i = 0; i < inSpan_.size(); ++i) {
         const float sx = inSpan_[i].x;
-        if (sx == start_.x) t[i] = 0.0;
-        else if (sx == end_.x) t[i] = 1.0;
-        else t[i] = solve(x, sx, near ? (*near)[i] : (sx - start_.x) / width);
+        if (sx == start_.x) {
+            t[i] = 0.0;
+            continue;
+        }
+        if (sx == end_.x) {
+            t[i] = 1.0;
+            continue;
+        }
+        targets[waiting] = sx;
+        found[waiting] = near ? (*near)[i] : (sx - start_.x) / width;
+        pending[waiting++] = i;
+        if (waiting < 4) continue;
+        solveFour(x, targets, found);
+        for (int j = 0; j < 4; ++j) t[pending[j]] = found[j];
+        waiting = 0;
     }
-    solved_.push_back({c1x, c2x, std::move(t)});
-    return solved_.back().t;
+    for (int j = 0; j < waiting; ++j) t[pending[j]] = solve(x, targets[j], found[j]);
+    return t;
 }
 
 float SegmentSampler::error(vecT<float> c1, vecT<float> c2, float best) {

@@ -1,6 +1,7 @@
 #pragma once
 // Measures trial handles of one curve segment against the samples within its x span, for the curve fitter.
 
+#include <cstddef>
 #include <vector>
 
 #include "VoxarumFrame/Geometry/vecT.h"
@@ -9,8 +10,13 @@ namespace UnoSpline {
 
 class SegmentSampler {
 public:
+    SegmentSampler() = default;
     // The segment runs from start to end; samples ascend in x.
     SegmentSampler(vecT<float> start, vecT<float> end, const std::vector<vecT<float>>& samples);
+
+    // Starts over as a new sampler of that segment. The storage of earlier segments is kept, so that a sampler
+    // used again for spans no longer than before allocates nothing.
+    void reset(vecT<float> start, vecT<float> end, const std::vector<vecT<float>>& samples);
 
     // Root of the mean squared miss in y of the segment with the absolute control points c1 and c2 (0 without
     // samples in the span). With best not negative the measure stops as soon as it cannot come out below best,
@@ -30,7 +36,8 @@ private:
     vecT<float> start_;
     vecT<float> end_;
     std::vector<vecT<float>> inSpan_;
-    std::vector<Solved> solved_;
+    std::vector<Solved> solved_;  // the first solvedCount_ are in use; the rest keep their storage
+    size_t solvedCount_ = 0;
 };
 
 }  // namespace UnoSpline

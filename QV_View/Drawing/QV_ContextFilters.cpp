@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Drawing/QV_GraphicPixels.h"
 #include "QV_View/Graphics/Filters/QV_NoiseGenerator.h"
@@ -90,8 +94,50 @@ void QV_Context::fade(float amount) {
     });
 }
 
+#if defined(__SSE2__)
+namespace pixelFilters {
+namespace {
+// The full-amount mask four pixels at a time, as (b * m + 255) >> 8 per byte in 16-bit lanes: the product and the
+// sum stay below 65536, so the bytes are those of the pixel-by-pixel form.
+void applyFullMask(QV_Context& c, QV_Context& mask) {
+    uint8_t* pixels = c.getPixels();
+    const uint8_t* maskPixels = mask.getPixels();
+    if (!pixels || !maskPixels) return;
+    const int w = std::min(c.getPixelWidth(), mask.getPixelWidth());
+    const int h = std::min(c.getPixelHeight(), mask.getPixelHeight());
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i round = _mm_set1_epi16(255);
+    for (int y = 0; y < h; ++y) {
+        uint8_t* p = pixels + size_t(y) * size_t(c.getPixelRowLength()) * 4;
+        const uint8_t* m = maskPixels + size_t(y) * size_t(mask.getPixelRowLength()) * 4;
+        int x = 0;
+        for (; x + 4 <= w; x += 4, p += 16, m += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // Each pixel's mask alpha in all four of its bytes.
+            __m128i alpha = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m)), 24);
+            alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
+            alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+            const __m128i lo = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(bytes, zero), _mm_unpacklo_epi8(alpha, zero)), round),
+                8);
+            const __m128i hi = _mm_srli_epi16(
+                _mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(bytes, zero), _mm_unpackhi_epi8(alpha, zero)), round),
+                8);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_packus_epi16(lo, hi));
+        }
+        for (; x < w; ++x, p += 4, m += 4)
+            for (int ch = 0; ch < 4; ++ch) p[ch] = uint8_t((uint32_t(p[ch]) * m[3] + 255) >> 8);
+    }
+}
+}  // namespace
+}  // namespace pixelFilters
+#endif
+
 void QV_Context::applyMask(QV_Context* mask, bool invert, float amount) {
     const uint32_t k = uint32_t(int32_t(std::clamp(amount * 255.0f, -1.0e9f, 1.0e9f))) & 0xffu;
+#if defined(__SSE2__)
+    if (!invert && k == 255 && mask) return pixelFilters::applyFullMask(*this, *mask);
+#endif
     pixelFilters::forEachCommonPixel(*this, mask, [invert, k](uint8_t* p, const uint8_t* maskPixel) {
         const uint32_t m = maskPixel[3];
         for (int c = 0; c < 4; ++c) {

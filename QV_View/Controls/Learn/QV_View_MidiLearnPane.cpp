@@ -224,25 +224,34 @@ bool QV_View_MidiLearnPane::performMenuCommand(vecT<float> point, int kind, bool
 }
 
 void QV_View_MidiLearnPane::rebuildImages() {
-    maskImage.reset();
-    overlayImage.reset();
     const int width = int(bounds_.w);
     const int height = int(bounds_.h);
     QV_Rect area{0, 0, float(width), float(height)};
     // The images hold device pixels, so that the dimming stays sharp at every GUI scale.
     const float scale = QV_ControlEditorAccess::guiScale(*this);
     QV_Rect pixels{0, 0, float(int(float(width) * scale)), float(int(float(height) * scale))};
-    auto makeImage = [this, &pixels, scale]() {
-        std::unique_ptr<QV_Context> image(QV_ControlEditorAccess::createDrawContext(*this, &pixels));
+    // An image of the right size is cleared and drawn again: a new one costs fresh memory for each of its millions
+    // of pixels, which was most of a rebuild's time.
+    auto prepareImage = [this, &pixels, scale](std::unique_ptr<QV_Context>& image) {
+        if (image && image->getPixels() && image->getPixelWidth() == int(pixels.w) &&
+            image->getPixelHeight() == int(pixels.h)) {
+            image->clear();
+        } else {
+            image.reset();
+            image.reset(QV_ControlEditorAccess::createDrawContext(*this, &pixels));
+        }
         if (image) image->setScale(scale, pixels.w, pixels.h);
-        return image;
     };
-    overlayImage = makeImage();
-    if (!overlayImage) return;
+    prepareImage(overlayImage);
+    if (!overlayImage) {
+        maskImage.reset();
+        return;
+    }
     overlayImage->setColour(getColour(0));
     overlayImage->fillRect(area);
+    if (clickThroughAlpha >= 1.0f) maskImage.reset();
     if (clickThroughAlpha < 1.0f) {
-        maskImage = makeImage();
+        prepareImage(maskImage);
         if (maskImage) {
             if (QV_Colour* white = QV_ControlEditorAccess::findColour(*this, "white")) maskImage->setColour(white);
             else maskImage->setColour(0xffffffffu);

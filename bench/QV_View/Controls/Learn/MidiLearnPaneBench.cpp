@@ -1,5 +1,6 @@
 // The MIDI-learn overlay of a 1200 x 800 editor at scale 2: rebuilding its dimming images (mask with two
-// through-learn selectors, blur, alpha multiply) and a redraw that composites the ready image.
+// through-learn selectors, blur, alpha multiply) into the images it has, building them at a new size, and a redraw
+// that composites the ready image.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -53,8 +54,10 @@ struct LearnBenchEditor {
     }
 };
 
+// A rebuild of stale images (a new alpha, a selector that moved): the pane's images of this size exist.
 void BM_MidiLearnPaneDimmingRebuild1200x800Scale2(benchmark::State& state) {
     LearnBenchEditor editor;
+    editor.pane->draw(&editor.screen);
     for (auto _ : state) {
         editor.pane->imagesStale = true;
         editor.pane->draw(&editor.screen);
@@ -62,6 +65,20 @@ void BM_MidiLearnPaneDimmingRebuild1200x800Scale2(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MidiLearnPaneDimmingRebuild1200x800Scale2)->Unit(benchmark::kMillisecond);
+
+// The first build at a size (the pane shown for the first time, or resized): new images as well. The width
+// changes by one point every step, so that no image can be kept.
+void BM_MidiLearnPaneDimmingFirstBuild1200x800Scale2(benchmark::State& state) {
+    LearnBenchEditor editor;
+    float width = kLearnBenchWidth;
+    for (auto _ : state) {
+        width = width == kLearnBenchWidth ? kLearnBenchWidth - 1.0f : kLearnBenchWidth;
+        editor.pane->setBounds({0, 0, width, kLearnBenchHeight});
+        editor.pane->draw(&editor.screen);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_MidiLearnPaneDimmingFirstBuild1200x800Scale2)->Unit(benchmark::kMillisecond);
 
 void BM_MidiLearnPaneRedraw1200x800Scale2(benchmark::State& state) {
     LearnBenchEditor editor;

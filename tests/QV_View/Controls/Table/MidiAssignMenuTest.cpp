@@ -2,6 +2,7 @@
 // messages sent to the preference store, drags, menus, refreshes, overlay suspension and the make-default action.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include "QV_View/Controls/Learn/QV_LearnEditorAccess.h"
 #include "QV_View/Controls/Table/MidiAssignMenuColumns.h"
 #include "QV_View/Controls/Table/QV_View_MidiAssignMenu.h"
+#include "QV_View/Drawing/QV_Colour.h"
 #include "VoxarumFrame/DSP/QV_SharedTables.h"
+#include "support/ControlGolden.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Table/TableFixtures.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
@@ -38,12 +41,14 @@ struct AssignEditor : ControlFixtures::Editor {
         MidiAssignMap::Edit edit(map());
         for (const MidiAssignRecord& record : records) map().addAssign(record);
     }
-    QV_View_MidiAssignMenu* table() {
+    // The table drawn once, as the editor would have before any test action; a table for pictures is not drawn,
+    // so that the colours set afterwards are the ones its first drawing takes.
+    QV_View_MidiAssignMenu* table(bool drawn = true) {
         auto* made = static_cast<QV_View_MidiAssignMenu*>(QV_View_MidiAssignMenu::create(&viewMan, {0, 0, 430, 12}));
         made->setName("MidiAssignMenu");
         root->addControl(made, QV_ViewControl::kAllLayers, false);
         made->setEditMode(false);
-        TableFixtures::drawOnce(*made);
+        if (drawn) TableFixtures::drawOnce(*made);
         return made;
     }
     // The coms sent so far, and forgetting them.
@@ -294,4 +299,23 @@ TEST(MidiAssignMenu, MakeDefaultStoresTheControllerChoicesOfThePerformanceContro
     EXPECT_TRUE(lone.log.contains("QV_View_MidiAssignMenu_Control_AB_MakeDefaultAction::executeAction, !controlB"));
     const char* stored = lone.viewMan.getPreferenceValue("AudioPrefs", "Control A Default", 0);
     EXPECT_TRUE(!stored || std::string(stored) != kQV_MidiControllerOptions()[5].data());
+}
+
+TEST(MidiAssignMenuGolden, ThreeRowsAndTheAddRow) {
+    AssignEditor editor;
+    editor.addRecords({assignRecord(3, 7, 0), assignRecord(1, 8, 1, 3), assignRecord(16, 7, 4, 1, 3)});
+    QV_View_MidiAssignMenu* table = editor.table(false);
+    // The table resolves its colours at its first drawing, so they are set before it.
+    std::vector<std::unique_ptr<QV_Colour>> colours;
+    for (const auto& [slot, rgba] : std::vector<std::pair<const char*, uint32_t>>{
+             {"Background", 0x303438FFu}, {"Border", 0x80868CFFu}, {"Text", 0xF0F0F0FFu},
+             {"BackgroundInactive", 0x202224FFu}, {"BorderInactive", 0x505458FFu}, {"TextInactive", 0x9098A0FFu},
+             {"HeaderTextColour", 0xF0C040FFu}, {"ScrollbarBG", 0x404448FFu}, {"ScrollbarHandle", 0xB0B4B8FFu}}) {
+        colours.push_back(std::make_unique<QV_Colour>(&editor.viewMan, slot, rgba));
+        table->setColourByName(colours.back().get(), slot);
+    }
+    editor.pressButton(table, 0);
+    ASSERT_TRUE(table->isAddRowShown());
+    ASSERT_EQ(table->getNumRows(), 3);
+    expectControlGolden("table", "midi-assign-add-row", *table);
 }

@@ -9,8 +9,11 @@
 
 #include "QV_View/Controls/Base/QV_UndoObject.h"
 #include "QV_View/Controls/Table/QV_View_ModulationTable.h"
+#include "QV_View/Drawing/QV_Colour.h"
+#include "support/ControlGolden.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Table/TableFixtures.h"
+#include "tests/QV_View/Graphics/StackFixtures.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
 #include "tests/QV_View/Input/PropertyLineFixtures.h"
 
@@ -74,12 +77,14 @@ struct ModulationEditor {
             engine.add(module, depth);
         }
     }
-    QV_View_ModulationTable* table(const char* name = "Routes") {
+    // A table for pictures is not drawn here, so that the colours set afterwards are the ones its first drawing
+    // takes.
+    QV_View_ModulationTable* table(const char* name = "Routes", bool drawn = true) {
         auto* made = static_cast<QV_View_ModulationTable*>(QV_View_ModulationTable::create(&viewMan, {0, 0, 430, 12}));
         made->setName(name);
         root->addControl(made, QV_ViewControl::kAllLayers, false);
         made->setEditMode(false);
-        TableFixtures::drawOnce(*made);
+        if (drawn) TableFixtures::drawOnce(*made);
         return made;
     }
     // Sets a selector's value as the engine would report it.
@@ -229,4 +234,35 @@ TEST(ModulationTable, DeletingTheLastPagesOnlyRowTurnsThePageAndFollowOnsShowThe
     EXPECT_EQ(follower->watchedModSource, 3);
     EXPECT_EQ(follower->getAbsoluteRow(0), 2);
     EXPECT_EQ(follower->parameterText(follower->getAbsoluteRow(0)), "Osc:Mod2 Src");
+}
+
+TEST(ModulationTableGolden, BipolarAndUnipolarDepthSliders) {
+    ModulationEditor editor;
+    editor.addSlots("Osc", 2);
+    editor.addSlots("Env", 1);
+    // The envelope's depth (parameter 5) runs 0..100: its slider is unipolar.
+    editor.engine.getParameterInfo(5, false)->minValue = 0.0f;
+    editor.engine.values[1] = 50.0f;
+    editor.engine.values[3] = -30.0f;
+    editor.engine.values[5] = 70.0f;
+    QV_View_ModulationTable* table = editor.table("Routes", false);
+    // The table resolves its colours at its first drawing, so they are set before it.
+    std::vector<std::unique_ptr<QV_Colour>> colours;
+    for (const auto& [slot, rgba] : std::vector<std::pair<const char*, uint32_t>>{
+             {"Background", 0x303438FFu}, {"Border", 0x80868CFFu}, {"Text", 0xF0F0F0FFu},
+             {"BackgroundInactive", 0x202224FFu}, {"TextInactive", 0x9098A0FFu}, {"HeaderTextColour", 0xF0C040FFu},
+             {"ValueMeter", 0xE08030FFu}, {"SliderHandle", 0xFFFFFFFFu}, {"SliderHandleNeutral", 0x40D040FFu}}) {
+        colours.push_back(std::make_unique<QV_Colour>(&editor.viewMan, slot, rgba));
+        table->setColourByName(colours.back().get(), slot);
+    }
+    SolidGraphic bipolar(&editor.viewMan, "bipolar", 0x203050FFu), unipolar(&editor.viewMan, "unipolar", 0x204030FFu);
+    table->setGraphicByName(&bipolar, "backGroundImageBi");
+    table->setGraphicByName(&unipolar, "backGroundImageUni");
+    table->setProperty("watchedModSource", 1, table->sourceNames[3].c_str());
+    for (int32_t selector : {0, 2, 4}) editor.setSource(selector, 3.0f);
+    table->updateRows();
+    ASSERT_EQ(table->getNumRows(), 3);
+    expectControlGolden("table", "modulation-depths", *table);
+    table->setGraphicByName(nullptr, "backGroundImageBi");
+    table->setGraphicByName(nullptr, "backGroundImageUni");
 }

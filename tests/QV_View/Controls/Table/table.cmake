@@ -11,9 +11,9 @@ voxarum_test(test_table_drawing SOURCES
 )
 voxarum_test(test_midi_assign_table SOURCES
   QV_View/Controls/Table/MidiAssignMenuTest.cpp
-  LIBS voxarum_view
+  LIBS voxarum_view voxarum_golden_images
 )
 voxarum_test(test_modulation_table SOURCES
   QV_View/Controls/Table/ModulationTableTest.cpp
-  LIBS voxarum_view
+  LIBS voxarum_view voxarum_golden_images
 )

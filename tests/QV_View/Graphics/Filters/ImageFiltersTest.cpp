@@ -59,6 +59,28 @@ TEST(ImageFilters, MasksOnTheCommonArea) {
     EXPECT_EQ(pixelAt(c, 3, 0), (Rgba{200, 100, 50, 200}));
 }
 
+TEST(ImageFilters, AFullMaskScalesEveryByteByEveryAlpha) {
+    // Row y holds every byte value against mask alpha y; 259 columns leave a tail after groups of four pixels.
+    SoftwareContext c, mask;
+    fillContext(c, 259, 256);
+    fillContext(mask, 259, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 259; ++x) {
+            putPixel(c, x, y, {uint8_t(x), uint8_t(255 - x % 256), uint8_t(x * 7), uint8_t(x / 2)});
+            putPixel(mask, x, y, {uint8_t(x), 0, 0, uint8_t(y)});
+        }
+    c.applyMask(&mask, false, 1.0f);
+    int wrong = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 259; ++x) {
+            const uint8_t before[4] = {uint8_t(x), uint8_t(255 - x % 256), uint8_t(x * 7), uint8_t(x / 2)};
+            const Rgba got = pixelAt(c, x, y);
+            for (int ch = 0; ch < 4; ++ch)
+                if (got[size_t(ch)] != uint8_t((uint32_t(before[ch]) * uint32_t(y) + 255) >> 8)) ++wrong;
+        }
+    EXPECT_EQ(wrong, 0);
+}
+
 TEST(ImageFilters, SymmetricBlurDirections) {
     // A single opaque pixel in the middle: where the blur spreads tells which passes ran.
     const struct {
