@@ -197,7 +197,9 @@ void QV_ViewControl::receiveMessage(QV_Object* sender, uint32_t type, int32_t ar
 
 bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     namespace M = QV_ControlMessage;
-    auto* senderControl = dynamic_cast<QV_ViewControl*>(sender);
+    // Every broadcast reaches every control: the cast is made only by the few messages that need it, since a
+    // failing dynamic_cast costs a walk of the sender's type hierarchy with name comparisons.
+    auto senderControl = [sender] { return dynamic_cast<QV_ViewControl*>(sender); };
     const bool disposed = (editMode_ & kEditDisposed) != 0;
     const bool editing = (editMode_ & kEditable) != 0;
     switch (type) {
@@ -208,7 +210,7 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
             if (disposed) sendToHost(0, M::kDeleted, 0, nullptr);
             return true;
         case M::kDeleted:
-            if (senderControl && senderControl == partner_) partner_ = senderControl->partner_;
+            if (QV_ViewControl* control = senderControl(); control && control == partner_) partner_ = control->partner_;
             for (int i = 0; i < numListenerPorts_; ++i)
                 if (listeners_[size_t(i)] && listeners_[size_t(i)]->source == sender) setListener(i, nullptr);
             return true;
@@ -219,16 +221,16 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
             if (editing && !disposed && isAlive()) outputProperties(static_cast<FILE*>(data));
             return true;
         case M::kPartnerBounds:
-            if (senderControl && senderControl == partner_ && !isSelected() && data) {
+            if (partner_ && senderControl() == partner_ && !isSelected() && data) {
                 const auto* moved = static_cast<const QV_ControlMessage::PartnerBounds*>(data);
                 resizeBy(false, moved->left, moved->top, moved->right, moved->bottom);
             }
             return true;
         case M::kPartnerGraphic:
-            if (senderControl && senderControl == partner_) setGraphic(static_cast<QV_Graphic*>(data), argument);
+            if (partner_ && senderControl() == partner_) setGraphic(static_cast<QV_Graphic*>(data), argument);
             return true;
         case M::kPartnerColour:
-            if (senderControl && senderControl == partner_) setColour(static_cast<QV_Colour*>(data), argument);
+            if (partner_ && senderControl() == partner_) setColour(static_cast<QV_Colour*>(data), argument);
             return true;
         case M::kLayerMenu:
             if (!disposed && isContainer() && getNumLayers() >= 2)
@@ -258,8 +260,8 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
             }
             return true;
         case M::kPortProviderSearch:
-            if (!disposed && name_[0] == '_' && senderControl)
-                searchPortProvider(senderControl, argument, data ? *static_cast<const int*>(data) : 0);
+            if (QV_ViewControl* control = !disposed && name_[0] == '_' ? senderControl() : nullptr)
+                searchPortProvider(control, argument, data ? *static_cast<const int*>(data) : 0);
             return true;
         case M::kPortValueChanged:
             for (int i = 0; i < numListenerPorts_; ++i) {

@@ -186,9 +186,13 @@ void Control::reconnectSubviews() {
 std::vector<std::string> Control::collectSlotNames() {
     updating = true;
     std::vector<std::string> names;
+    // Every layout passes every slot: a pane already on its layer is left alone, since switching broadcasts a
+    // layer change to the whole editor and redraws. A pane with a bound layer port is always told, as its
+    // parameter is written too.
     auto showLayerOf = [this](const std::string& name, int layer) {
         if (auto* pane = dynamic_cast<QV_View_Pane*>(findMember(name.c_str(), name.size()));
-            pane && pane->getNumLayers() > 1)
+            pane && pane->getNumLayers() > 1 &&
+            (pane->getCurrentLayer() != layer || (pane->getNumPorts() > 0 && pane->getParamInfo(0))))
             pane->showLayer(layer);
     };
     for (const SlotInfo& slot : cache.sortedSlots()) {

@@ -296,10 +296,11 @@ bool QV_View_Pane::contains(const QV_ViewControl* control) const {
 // --- Messages.
 
 void QV_View_Pane::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    auto* control = dynamic_cast<QV_ViewControl*>(sender);
+    // Cast only where needed: broadcasts reach every pane, and a failing dynamic_cast is not cheap.
+    auto senderControl = [sender] { return dynamic_cast<QV_ViewControl*>(sender); };
     switch (type) {
         case kEmbedToLayerMessage:
-            if (control) embed(control, uint32_t(argument));
+            if (QV_ViewControl* control = senderControl()) embed(control, uint32_t(argument));
             break;
         case QV_ControlMessage::kRenameDone:
             if (data == layerNames[currentLayer_]) {
@@ -315,7 +316,8 @@ void QV_View_Pane::receiveMessage(QV_Object* sender, uint32_t type, int32_t argu
             handleNamedSelection(argument, static_cast<const char*>(data));
             break;
         case QV_ControlMessage::kReveal:
-            if (control && control->getParentControl() == this) handleReveal(control);
+            if (QV_ViewControl* control = senderControl(); control && control->getParentControl() == this)
+                handleReveal(control);
             break;
         case kAttributeChangedMessage:
             checkModifierMode(2);

@@ -44,7 +44,9 @@ void BM_GraphicControlDrawTenElements(benchmark::State& state) {
     stack->addElement(new QV_View_StackFolder());
     viewMan.addGraphic(stack);
     for (int i = 0; i < 10; ++i) {
-        auto* graphic = new FillGraphic(&viewMan, 0x30609000u + uint32_t(i * 0x10000000) + 0xC0u);
+        // Unsigned arithmetic: i * 0x10000000 as an int overflows from i = 8, and the optimiser, entitled to assume
+        // it never does, may drop the loop's end test.
+        auto* graphic = new FillGraphic(&viewMan, 0x30609000u + uint32_t(i) * 0x10000000u + 0xC0u);
         viewMan.addGraphic(graphic);
         auto* element = new QV_View_StackImage();
         element->setGraphic(graphic, nullptr);
