@@ -40,6 +40,13 @@ TEST(ProductEditorNames, ResolveToControlsOfTheirTypeAndBinding) {
         {"OscPlot", "DataGraph", "OSC1:WvPlot"},
         {"OscFX1Type", "Display", "Osc1FX1:FX"},
         {"OscFX2Type", "Display", "Osc1FX2:FX"},
+        {"EnvAttack", "Knob", "Env1:Attack"},
+        {"Lfo2Wave", "Display", "LFO2:Wave"},
+        {"MsegWave", "UnoSplineWave", "MSEG1:CurveMD"},
+        {"MsegPalette", "Palette", nullptr},
+        {"VoiceTrsp", "Rotary Switch", "VCC:Trsp"},
+        {"VoiceKeyboard", "Keyboard", nullptr},
+        {"MpeStatus", "Button On-Off", "MPE:Status"},
         {"DelayMix", "Knob", "Delay:Mix"},
         {"ReverbMix", "Knob", "Reverb:Mix"},
     };
