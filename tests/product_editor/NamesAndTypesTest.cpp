@@ -44,7 +44,7 @@ TEST(ProductEditorNames, ResolveToControlsOfTheirTypeAndBinding) {
         {"Lfo2Wave", "Display", "LFO2:Wave"},
         {"MsegWave", "UnoSplineWave", "MSEG1:CurveMD"},
         {"MsegPalette", "Palette", nullptr},
-        {"VoiceTrsp", "Rotary Switch", "VCC:Trsp"},
+        {"VoiceTrsp", "Display", "VCC:Trsp"},
         {"VoiceKeyboard", "Keyboard", nullptr},
         {"MpeStatus", "Button On-Off", "MPE:Status"},
         {"DelayMix", "Knob", "Delay:Mix"},

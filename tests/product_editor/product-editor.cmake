@@ -1,7 +1,7 @@
 # The product's editor on its own skin (skin/): the skin's files, loading either theme, the names and types, the
-# parameter coverage with its reviewed lists, and the script round trip.
+# parameter coverage with its reviewed lists, the script round trip and the pictures of the complete pages.
 set(product_editor_sources SkinFilesTest.cpp LoadHygieneTest.cpp NamesAndTypesTest.cpp CoverageTest.cpp
-    ScriptRoundTripTest.cpp)
+    ScriptRoundTripTest.cpp PageGoldenTest.cpp)
 foreach(source ${product_editor_sources})
   set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/${source} PROPERTIES
     COMPILE_DEFINITIONS "PRODUCT_EDITOR_DATA_DIR=\"${CMAKE_CURRENT_LIST_DIR}\"")
@@ -11,3 +11,5 @@ voxarum_test(test_product_editor_load SOURCES product_editor/LoadHygieneTest.cpp
 voxarum_test(test_product_editor_names SOURCES product_editor/NamesAndTypesTest.cpp LIBS pindra3_editor_harness)
 voxarum_test(test_product_editor_coverage SOURCES product_editor/CoverageTest.cpp LIBS pindra3_editor_harness)
 voxarum_test(test_product_editor_script SOURCES product_editor/ScriptRoundTripTest.cpp LIBS pindra3_editor_harness)
+voxarum_test(test_product_editor_golden SOURCES product_editor/PageGoldenTest.cpp
+  LIBS pindra3_editor_harness voxarum_golden_images)
