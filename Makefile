@@ -91,8 +91,8 @@ plugin: deps
 package: plugin
 	@bash scripts/package-plugin package build/release build/package
 
-# `make viewer` opens the editor on the test skin in an X11 window (VIEWER_ARGS="--scale 2 --script none" and
-# --size WxH, --theme NAME, --frames N); the log goes to standard error.
+# `make viewer` opens the editor on the product's skin (skin/) in an X11 window (VIEWER_ARGS="--scale 2 --theme Light"
+# and --size WxH, --script NAME|none, --skin tests/skin, --frames N); the log goes to standard error.
 viewer: deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null
 	cmake --build build/release -j $(JOBS) --target pindra3_editor_viewer

@@ -1,8 +1,9 @@
 // Lays out the product's resource folder for a package or an install: the editor's scripts, images and font, the
 // themes and the built locale, in the tree the product looks for below its local data folder
 // (<maker>/<product>/{Scripts,Images,Fonts,Locale} and <maker>/Themes).
-//   pindra3_resources SKIN_FOLDER OUT_FOLDER
+//   pindra3_resources SKIN_FOLDER OUT_FOLDER [LOCALE_FOLDER]
 // OUT_FOLDER stands for the local data folder (/usr/local/share, or $VOXARUM_ROOT/local); what is there stays.
+// LOCALE_FOLDER (a folder holding "en") gives the texts when the skin has no locale of its own.
 #include <boost/filesystem.hpp>
 
 #include <cstdio>
@@ -17,9 +18,6 @@
 namespace fs = boost::filesystem;
 
 namespace {
-
-// Scripts of the test skin that only tests load.
-constexpr const char* kTestOnlyScripts[] = {"Malformed.txt", "Inject.txt"};
 
 bool copyTree(const fs::path& from, const fs::path& to, std::string& error) {
     boost::system::error_code failure;
@@ -36,22 +34,19 @@ bool copyTree(const fs::path& from, const fs::path& to, std::string& error) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fputs("usage: pindra3_resources SKIN_FOLDER OUT_FOLDER\n", stderr);
+    if (argc != 3 && argc != 4) {
+        std::fputs("usage: pindra3_resources SKIN_FOLDER OUT_FOLDER [LOCALE_FOLDER]\n", stderr);
         return 2;
     }
     QV_PluginDefinitions::add(Pindra3_Statics::definition());
     auto engine = std::make_unique<Pindra3_AudioMan>(Pindra3_AudioMan::kProductCode);
     engine->engage();
     std::string error;
-    std::unique_ptr<EditorHarness::SkinRoot> root = EditorHarness::SkinRoot::make(argv[1], *engine->getPluginInfo(), error);
+    std::unique_ptr<EditorHarness::SkinRoot> root = EditorHarness::SkinRoot::make(argv[1], *engine->getPluginInfo(), error, argc == 4 ? argv[3] : std::string());
     if (!root) {
         std::fprintf(stderr, "pindra3_resources: %s\n", error.c_str());
         return 1;
     }
-    const fs::path product(root->productFolder());
-    boost::system::error_code ignored;
-    for (const char* script : kTestOnlyScripts) fs::remove(product / "Scripts" / script, ignored);
     // The skin's root holds the user's folders too (made while the locale was built): only the local part ships.
     if (!copyTree(fs::path(root->path()) / "local", argv[2], error)) {
         std::fprintf(stderr, "pindra3_resources: %s\n", error.c_str());

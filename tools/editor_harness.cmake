@@ -1,5 +1,5 @@
 # The editor harness (tests, benchmarks and the viewer link it): an engine with no host under the editor in an
-# offscreen or X11 window, the test skin in a temporary root, a fake clock, and the event script.
+# offscreen or X11 window, a skin (the tests' own unless told) in a temporary root, a fake clock, and the event script.
 add_library(pindra3_editor_harness STATIC
   EditorHarness/EventScript.cpp
   EditorHarness/SkinRoot.cpp
@@ -9,7 +9,8 @@ target_compile_options(pindra3_editor_harness PRIVATE ${VOXARUM_WARNINGS})
 # The stand-in control types and the test font's path come from the tests' support headers.
 target_include_directories(pindra3_editor_harness PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}
   PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-target_compile_definitions(pindra3_editor_harness PUBLIC PINDRA3_TEST_SKIN_DIR="${PROJECT_SOURCE_DIR}/tests/skin")
+target_compile_definitions(pindra3_editor_harness PUBLIC PINDRA3_TEST_SKIN_DIR="${PROJECT_SOURCE_DIR}/tests/skin"
+  PINDRA3_PRODUCT_SKIN_DIR="${PROJECT_SOURCE_DIR}/skin")
 target_link_libraries(pindra3_editor_harness PUBLIC voxarum_view PkgConfig::CAIRO)
 add_dependencies(voxarum_libraries pindra3_editor_harness)
 

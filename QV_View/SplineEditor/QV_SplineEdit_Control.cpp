@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "ObjectLibrary/Splines/UnoSpline_Sort.h"
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
@@ -16,14 +17,19 @@
 
 namespace {
 
-constexpr int32_t kCurveStyles[] = {QV_ParamStyle::k_binary};
+// A curve set's records carry binary styles of their own: a curve 0x204, the positions record 0xA04.
+constexpr int32_t kCurveStyles[] = {QV_ParamStyle::k_binary, 0x204, 0xA04};
+constexpr int32_t kCurveStyleCount = int32_t(std::size(kCurveStyles));
 constexpr int32_t kSwitchStyles[] = {QV_ParamStyle::k_float, QV_ParamStyle::k_integer};
-const QV_PortDescriptor kSplinePorts[] = {
-    {0, "Module Descriptor", 1, kCurveStyles}, {1, "Curve Positions", 1, kCurveStyles},
-    {2, "Pre Listen Curve", 1, kCurveStyles},  {3, "Edit Curve", 1, kCurveStyles},
-    {4, "Morph Target Curve", 1, kCurveStyles}, {5, "Guide Curve 1", 1, kCurveStyles},
-    {6, "Guide Curve 2", 1, kCurveStyles},     {7, "Guide Curve 3", 1, kCurveStyles},
-    {8, "Pre Listen Switch", 2, kSwitchStyles}};
+const QV_PortDescriptor kSplinePorts[] = {{0, "Module Descriptor", kCurveStyleCount, kCurveStyles},
+                                          {1, "Curve Positions", kCurveStyleCount, kCurveStyles},
+                                          {2, "Pre Listen Curve", kCurveStyleCount, kCurveStyles},
+                                          {3, "Edit Curve", kCurveStyleCount, kCurveStyles},
+                                          {4, "Morph Target Curve", kCurveStyleCount, kCurveStyles},
+                                          {5, "Guide Curve 1", kCurveStyleCount, kCurveStyles},
+                                          {6, "Guide Curve 2", kCurveStyleCount, kCurveStyles},
+                                          {7, "Guide Curve 3", kCurveStyleCount, kCurveStyles},
+                                          {8, "Pre Listen Switch", 2, kSwitchStyles}};
 
 const QV_ViewControl::SlotName kSplineColours[] = {
     "Background", "Border",      "Grid",        "Loop",        "Dot",          "DotSelect", "DotShadow",

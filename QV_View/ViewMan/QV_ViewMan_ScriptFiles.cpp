@@ -277,6 +277,9 @@ void QV_ViewMan::resetRootView() {
     } else {
         setRootControl(rootView);
     }
+    // The chains may still name controls of the tree just deleted.
+    updateDisplayChain();
+    updateTimerChain();
     QV_ScriptReader::resetLookupCache(getRootViewControl());
 }
 
@@ -333,6 +336,8 @@ void QV_ViewMan::selectTheme(int32_t listIndex) {
     }
     const std::optional<std::string> setup = getPath(kSetupScriptPath);
     std::printf("done loading '%s'\n", setup ? setup->c_str() : "");
+    updateDisplayChain();
+    updateTimerChain();
     noDrawing_ = false;
     setGUIScale(getGUIScale());
     scheduleModulatorActivityUpdate(true, 0);

@@ -93,6 +93,8 @@ package)
   tar -C "$work/unpacked" -xzf "$tarball" || fail "the package does not unpack"
   unpacked="$(find "$work/unpacked" -mindepth 1 -maxdepth 1 -type d)"
   for f in Pindra3.so INSTALL.txt Resources/vost/Pindra3/Scripts/Pindra3.txt Resources/vost/Pindra3/Fonts/DejaVuSans.ttf \
+           Resources/vost/Pindra3/Scripts/Pindra3Layout.txt Resources/vost/Pindra3/Fonts/DejaVuSans-LICENSE.txt \
+           Resources/vost/Themes/Dark/Scripts/Pindra3.txt Resources/vost/Themes/Light/Scripts/Pindra3.txt \
            Resources/vost/Pindra3/Locale/en.krl-locale; do
     [ -s "$unpacked/$f" ] || fail "the package has no $f"
   done

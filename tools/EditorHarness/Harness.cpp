@@ -103,7 +103,7 @@ bool Harness::open(std::string& error) {
     const QV_ProcessDescription* product = parts_->engine->getPluginInfo();
     // The engine reads its preference and MIDI-assignment files while it engages: from the temporary root,
     // never from the user's own product folders.
-    parts_->skin = SkinRoot::make(options_.skinFolder, *product, error);
+    parts_->skin = SkinRoot::make(options_.skinFolder, *product, error, options_.localeFolder);
     if (!parts_->skin) {
         close();
         return false;

@@ -48,6 +48,8 @@ struct HarnessOptions {
     // Every log line also to standard error.
     bool logToStandardError = false;
     std::string skinFolder = PINDRA3_TEST_SKIN_DIR;
+    // A folder holding "en": the texts of a skin that has no locale of its own.
+    std::string localeFolder;
 };
 
 // A straight (un-premultiplied) RGBA picture, rows top first.

@@ -52,10 +52,10 @@ std::optional<fs::path> productFolderOfKind(int kind, const QV_ProcessDescriptio
 }  // namespace
 
 std::unique_ptr<SkinRoot> SkinRoot::make(const std::string& skinFolder, const QV_ProcessDescription& product,
-                                         std::string& error) {
+                                         std::string& error, const std::string& localeFolder) {
     const fs::path skin(skinFolder);
     if (!fs::is_directory(skin / "Scripts")) {
-        error = "no test skin at " + skinFolder;
+        error = "no skin at " + skinFolder;
         return nullptr;
     }
     std::unique_ptr<SkinRoot> root(new SkinRoot);
@@ -70,18 +70,21 @@ std::unique_ptr<SkinRoot> SkinRoot::make(const std::string& skinFolder, const QV
 
     const std::optional<fs::path> productFolder = productFolderOfKind(0, product);
     const std::optional<fs::path> themesFolder = productFolderOfKind(23, product);
-    const std::optional<fs::path> localeFolder = productFolderOfKind(24, product);
-    if (!productFolder || !themesFolder || !localeFolder) {
+    const std::optional<fs::path> localeTarget = productFolderOfKind(24, product);
+    if (!productFolder || !themesFolder || !localeTarget) {
         error = "the product's folders could not be made under " + root->path_;
         return nullptr;
     }
     root->productFolder_ = productFolder->string();
-    for (const char* part : {"Scripts", "Images"})
-        if (!copySkinTree(skin / part, *productFolder / part, error)) return nullptr;
+    if (!copySkinTree(skin / "Scripts", *productFolder / "Scripts", error)) return nullptr;
+    // A skin may draw everything with shapes and bring no image of its own; its font folder holds the licence.
+    for (const char* part : {"Images", "Fonts"})
+        if (fs::is_directory(skin / part) && !copySkinTree(skin / part, *productFolder / part, error)) return nullptr;
     if (fs::is_directory(skin / "Themes") && !copySkinTree(skin / "Themes", *themesFolder, error)) return nullptr;
 
     boost::system::error_code failure;
     fs::create_directories(*productFolder / "Fonts", failure);
+    // The font itself comes from its Debian package (fonts-dejavu-core), unchanged.
     const fs::path font = *productFolder / "Fonts" / fs::path(kDejaVuSansPath).filename();
     fs::copy_file(kDejaVuSansPath, font, fs::copy_options::overwrite_existing, failure);
     if (failure) {
@@ -90,13 +93,15 @@ std::unique_ptr<SkinRoot> SkinRoot::make(const std::string& skinFolder, const QV
     }
     root->fontPath_ = font.string();
 
-    if (fs::is_directory(skin / "Locale" / "en")) {
+    fs::path localeSource = skin / "Locale" / "en";
+    if (!fs::is_directory(localeSource) && !localeFolder.empty()) localeSource = fs::path(localeFolder) / "en";
+    if (fs::is_directory(localeSource)) {
         SkinLocaleBuilder builder(product);
         QV_Locale locale;
         locale.create(&builder);
         std::vector<std::string> errors;
         QV_Locale_Private::Reference reference;
-        if (!locale.impl()->createLocaleFiles(skin / "Locale" / "en", *localeFolder, errors, reference)) {
+        if (!locale.impl()->createLocaleFiles(localeSource, *localeTarget, errors, reference)) {
             error = "the skin's locale did not build" + (errors.empty() ? std::string() : ": " + errors.front());
             return nullptr;
         }

@@ -48,6 +48,10 @@ int main(int argc, char** argv) {
     options.x11 = true;
     options.realClock = true;
     options.logToStandardError = true;
+    // A person looks at the product's own skin; --skin names another (the tests' own: tests/skin).
+    options.skinFolder = PINDRA3_PRODUCT_SKIN_DIR;
+    // The product's skin has no locale of its own yet: the tests' "en" gives its texts.
+    options.localeFolder = std::string(PINDRA3_TEST_SKIN_DIR) + "/Locale";
     long frames = -1;
     // Every option takes a value: they come in pairs.
     for (int i = 1; i < argc; i += 2) {

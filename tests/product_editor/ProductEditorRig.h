@@ -1,0 +1,122 @@
+#pragma once
+// The product's editor as a user gets it: the harness on the product's skin (skin/) with the real engine, its
+// standard output caught while it opens (the controls report binding faults there), and the walks the product
+// editor's tests share over the control tree and the engine's parameters.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "EditorHarness/Harness.h"
+#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Linux/QV_Linux_ViewMan.h"
+#include "VoxarumFrame/AudioMan/QV_AudioMan.h"
+#include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+
+namespace ProductEditor {
+
+// The lines that say a script asked for something that is not there or does not fit.
+inline const std::vector<std::string>& faultLines() {
+    static const std::vector<std::string> lines = {
+        "trying to connect wrong parameter type!", "WOOOPS...", "ParamInfo == nullptr",
+        "connectParameter wrong port", "connectParameter no target", "NO SUCH CONTROL TYPE",
+        "CONSISTENCY ERROR", "Crazy Bounds", "Script doesn't exist", "Installation Issue",
+        "NOT SAME VIEWMAN", "NULL -> ", "totally not found", "Installation Error", "does not exist"};
+    return lines;
+}
+
+struct OpenedEditor {
+    std::unique_ptr<EditorHarness::Harness> harness;
+    std::string error;
+    // The harness's log and what went to standard output while the editor opened and ticked.
+    std::string output;
+};
+
+inline EditorHarness::HarnessOptions productOptions(const std::string& theme = {}, bool editMode = false,
+                                                    const std::string& skinFolder = PINDRA3_PRODUCT_SKIN_DIR) {
+    EditorHarness::HarnessOptions options;
+    options.skinFolder = skinFolder;
+    // The product's texts come from the tests' "en" until the skin has a locale of its own, as in the package.
+    options.localeFolder = std::string(PINDRA3_TEST_SKIN_DIR) + "/Locale";
+    options.theme = theme;
+    options.editMode = editMode;
+    options.width = 1200;
+    options.height = 600;
+    return options;
+}
+
+inline OpenedEditor openProductEditor(EditorHarness::HarnessOptions options) {
+    OpenedEditor opened;
+    opened.harness = std::make_unique<EditorHarness::Harness>(std::move(options));
+    testing::internal::CaptureStdout();
+    const bool open = opened.harness->open(opened.error);
+    if (open) opened.harness->tick(3);
+    std::fflush(stdout);
+    opened.output = testing::internal::GetCapturedStdout() + opened.harness->log();
+    if (!open) opened.harness.reset();
+    return opened;
+}
+
+inline QV_ViewControl* rootOf(const EditorHarness::Harness& harness) {
+    return harness.viewMan() ? harness.viewMan()->getRootViewControl() : nullptr;
+}
+
+inline QV_ViewControl* controlNamed(const EditorHarness::Harness& harness, const char* name) {
+    QV_ViewControl* root = rootOf(harness);
+    return root ? dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)) : nullptr;
+}
+
+// Every control below the first, depth first, with its siblings.
+inline void visitControls(QV_ViewControl* first, const std::function<void(QV_ViewControl&)>& visit) {
+    for (QV_ViewControl* control = first; control; control = control->getNextControl()) {
+        visit(*control);
+        visitControls(control->getFirstChildControl(), visit);
+    }
+}
+
+// "Module:Param" of a parameter record, by its module's record and its first short name.
+inline std::string parameterKey(QV_AudioMan& engine, const QV_ParameterInfo& record) {
+    const QV_ModuleInfo* module = engine.getModuleInfo(record.moduleID);
+    return std::string(module ? module->shortName : "?") + ":" +
+           std::string(record.shortName, strnlen(record.shortName, sizeof record.shortName));
+}
+
+// Every parameter some control of the tree is bound to.
+inline std::set<std::string> boundParameters(const EditorHarness::Harness& harness) {
+    std::set<std::string> bound;
+    QV_ViewControl* root = rootOf(harness);
+    if (!root || !harness.engine()) return bound;
+    visitControls(root, [&](QV_ViewControl& control) {
+        for (int port = 0; port < control.getNumPorts(); ++port)
+            if (const QV_ParameterPort* record = control.getPort(port); record && record->parameter)
+                bound.insert(parameterKey(*harness.engine(), *record->parameter));
+    });
+    return bound;
+}
+
+// The parameters a user changes: the value styles, neither hidden nor internal.
+inline bool isUserValue(const QV_ParameterInfo& record) {
+    using namespace QV_ParamStyle;
+    const bool valueStyle =
+        record.style == k_integer || record.style == k_float || record.style == k_xy || record.style == k_target;
+    return valueStyle && (record.flags & (QV_ParamFlag::k_hidden | QV_ParamFlag::k_internal)) == 0;
+}
+
+// Every parameter of the engine by "Module:Param".
+inline std::map<std::string, const QV_ParameterInfo*> engineParameters(QV_AudioMan& engine) {
+    std::map<std::string, const QV_ParameterInfo*> all;
+    const int32_t count = engine.getParameterCount(false);
+    for (int32_t p = 0; p < count; ++p)
+        if (const QV_ParameterInfo* record = engine.getParameterInfo(p, false))
+            all.emplace(parameterKey(engine, *record), record);
+    return all;
+}
+
+}  // namespace ProductEditor
