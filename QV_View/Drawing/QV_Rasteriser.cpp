@@ -252,6 +252,9 @@ class SpanWriter {
 public:
     SpanWriter(uint8_t* row, RowColour& colour) : row_(row), colour_(colour) {}
 
+    // The spans that follow go to another row; the prepared coverage stays.
+    void moveTo(uint8_t* row) { row_ = row; }
+
     void write(int from, int to, float coverage) {
         const int alpha = colour_.bytes[3];
         if (alpha == 255 && to - from > 4 && coverage > 0.999f) {
@@ -378,6 +381,22 @@ void writeSpans(QV_RasteriserState& s, int y, RowColour& colour) {
     }
 }
 
+// Rows [y, end) of an upright fill share their spans: each span is blended down its rows at once, so its coverage
+// is prepared once for the whole run instead of once per row. Spans of a row never overlap, so the order in which
+// the pixels are written does not change them.
+void writeSpanRun(QV_RasteriserState& s, int y, int end, RowColour& colour) {
+    uint8_t* top = s.pixels + ptrdiff_t(y) * s.rowBytes;
+    SpanWriter writer(top, colour);
+    for (const QV_RasterSpan& span : s.uprightSpans) {
+        uint8_t* row = top;
+        for (int r = y; r < end; ++r, row += s.rowBytes) {
+            writer.moveTo(row);
+            writer.write(span.from, span.to, span.coverage);
+        }
+        s.filledPixels += (span.to - span.from) * (end - y);
+    }
+}
+
 void writeRow(QV_RasteriserState& s, std::vector<QV_RasterCell>& cells, int y, RowColour& colour) {
     // Cells at one column are summed in the order the sort leaves them, so the sort runs unless there is nothing
     // it could move.
@@ -498,7 +517,19 @@ void fillPolygon(QV_RasteriserState& s, const std::vector<V>& points) {
     if (upright && first <= last) markUprightRowChanges(s, first, last);
     std::vector<QV_RasterCell>& uprightCells = s.uprightCells;
     size_t nextChange = 0;
-    for (int y = first; y <= last; ++y) {
+    if (upright && !gradient) {
+        for (int y = first; y <= last;) {
+            if (nextChange < s.rowChanges.size() && s.rowChanges[nextChange] == y) {
+                ++nextChange;
+                buildUprightRow(s, uprightCells, y);
+                makeSpans(s, uprightCells);
+            }
+            const int end = nextChange < s.rowChanges.size() ? std::min(last + 1, s.rowChanges[nextChange]) : last + 1;
+            if (!s.uprightSpans.empty()) writeSpanRun(s, y, end, plain);
+            y = end;
+        }
+    }
+    for (int y = first; y <= last && !(upright && !gradient); ++y) {
         if (upright) {
             if (nextChange < s.rowChanges.size() && s.rowChanges[nextChange] == y) {
                 ++nextChange;
