@@ -252,9 +252,6 @@ class SpanWriter {
 public:
     SpanWriter(uint8_t* row, RowColour& colour) : row_(row), colour_(colour) {}
 
-    // The spans that follow go to another row; the prepared coverage stays.
-    void moveTo(uint8_t* row) { row_ = row; }
-
     void write(int from, int to, float coverage) {
         const int alpha = colour_.bytes[3];
         if (alpha == 255 && to - from > 4 && coverage > 0.999f) {
@@ -269,6 +266,28 @@ public:
             return;
         }
         if (m != m_) prepare(m);
+        blend(from, to);
+    }
+
+    // The same span in `rows` rows from `top` down: what write does in each row, decided once.
+    void writeDown(uint8_t* top, ptrdiff_t rowBytes, int rows, int from, int to, float coverage) {
+        const int alpha = colour_.bytes[3];
+        bool plain = alpha == 255 && to - from > 4 && coverage > 0.999f;
+        uint32_t m = 0;
+        if (!plain) {
+            m = uint32_t(std::min(255.0f, coverage * float(alpha)));
+            plain = m == 255;
+        }
+        if (!plain && m != m_) prepare(m);
+        for (int r = 0; r < rows; ++r, top += rowBytes) {
+            row_ = top;
+            if (plain) store(from, to);
+            else blend(from, to);
+        }
+    }
+
+private:
+    void blend(int from, int to) {
         int x = from;
 #if defined(__SSE2__)
         // Four pixels at a time: every product stays below 2^16, so 16-bit lanes give the same bytes.
@@ -302,7 +321,6 @@ public:
         }
     }
 
-private:
     void store(int from, int to) {
         uint8_t* pixels = row_ + from * 4;
         int x = from;
@@ -388,11 +406,7 @@ void writeSpanRun(QV_RasteriserState& s, int y, int end, RowColour& colour) {
     uint8_t* top = s.pixels + ptrdiff_t(y) * s.rowBytes;
     SpanWriter writer(top, colour);
     for (const QV_RasterSpan& span : s.uprightSpans) {
-        uint8_t* row = top;
-        for (int r = y; r < end; ++r, row += s.rowBytes) {
-            writer.moveTo(row);
-            writer.write(span.from, span.to, span.coverage);
-        }
+        writer.writeDown(top, s.rowBytes, end - y, span.from, span.to, span.coverage);
         s.filledPixels += (span.to - span.from) * (end - y);
     }
 }
