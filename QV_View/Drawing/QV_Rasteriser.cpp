@@ -531,7 +531,8 @@ void fillPolygon(QV_RasteriserState& s, const std::vector<V>& points) {
     if (upright && first <= last) markUprightRowChanges(s, first, last);
     std::vector<QV_RasterCell>& uprightCells = s.uprightCells;
     size_t nextChange = 0;
-    if (upright && !gradient) {
+    const bool inRuns = upright && !gradient;
+    if (inRuns) {
         for (int y = first; y <= last;) {
             if (nextChange < s.rowChanges.size() && s.rowChanges[nextChange] == y) {
                 ++nextChange;
@@ -543,7 +544,7 @@ void fillPolygon(QV_RasteriserState& s, const std::vector<V>& points) {
             y = end;
         }
     }
-    for (int y = first; y <= last && !(upright && !gradient); ++y) {
+    for (int y = first; !inRuns && y <= last; ++y) {
         if (upright) {
             if (nextChange < s.rowChanges.size() && s.rowChanges[nextChange] == y) {
                 ++nextChange;
