@@ -90,9 +90,14 @@ void QV_View_MultiDataGraph::tintFrame() {
     uint8_t* pixels = frame_->getPixels();
     if (!pixels) return;
     const int w = frame_->getPixelWidth(), h = frame_->getPixelHeight(), row = frame_->getPixelRowLength();
+    // A channel's tinted value depends on its byte alone, and capping it at the alpha after the cut to a byte
+    // gives the same byte as capping before, so four tables of 256 stand in for the float work per pixel.
+    uint8_t tinted[4][256];
+    for (int c = 0; c < 4; ++c)
+        for (int v = 0; v < 256; ++v) tinted[c][v] = multiGraphTinted(uint8_t(v), tint[c], 255);
     auto tintPixel = [&](const uint8_t* from, uint8_t* to) {
-        const uint8_t a = uint8_t(std::min(255.0f, float(from[3]) * tint[3]));
-        for (int c = 0; c < 3; ++c) to[c] = multiGraphTinted(from[c], tint[c], a);
+        const uint8_t a = tinted[3][from[3]];
+        for (int c = 0; c < 3; ++c) to[c] = std::min(tinted[c][from[c]], a);
         to[3] = a;
     };
     if (graphMode() == kWind) {

@@ -266,6 +266,28 @@ public:
             return;
         }
         if (m != m_) prepare(m);
+        blend(from, to);
+    }
+
+    // The same span in `rows` rows from `top` down: what write does in each row, decided once.
+    void writeDown(uint8_t* top, ptrdiff_t rowBytes, int rows, int from, int to, float coverage) {
+        const int alpha = colour_.bytes[3];
+        bool plain = alpha == 255 && to - from > 4 && coverage > 0.999f;
+        uint32_t m = 0;
+        if (!plain) {
+            m = uint32_t(std::min(255.0f, coverage * float(alpha)));
+            plain = m == 255;
+        }
+        if (!plain && m != m_) prepare(m);
+        for (int r = 0; r < rows; ++r, top += rowBytes) {
+            row_ = top;
+            if (plain) store(from, to);
+            else blend(from, to);
+        }
+    }
+
+private:
+    void blend(int from, int to) {
         int x = from;
 #if defined(__SSE2__)
         // Four pixels at a time: every product stays below 2^16, so 16-bit lanes give the same bytes.
@@ -299,7 +321,6 @@ public:
         }
     }
 
-private:
     void store(int from, int to) {
         uint8_t* pixels = row_ + from * 4;
         int x = from;
@@ -375,6 +396,18 @@ void writeSpans(QV_RasteriserState& s, int y, RowColour& colour) {
     for (const QV_RasterSpan& span : s.uprightSpans) {
         writer.write(span.from, span.to, span.coverage);
         s.filledPixels += span.to - span.from;
+    }
+}
+
+// Rows [y, end) of an upright fill share their spans: each span is blended down its rows at once, so its coverage
+// is prepared once for the whole run instead of once per row. Spans of a row never overlap, so the order in which
+// the pixels are written does not change them.
+void writeSpanRun(QV_RasteriserState& s, int y, int end, RowColour& colour) {
+    uint8_t* top = s.pixels + ptrdiff_t(y) * s.rowBytes;
+    SpanWriter writer(top, colour);
+    for (const QV_RasterSpan& span : s.uprightSpans) {
+        writer.writeDown(top, s.rowBytes, end - y, span.from, span.to, span.coverage);
+        s.filledPixels += (span.to - span.from) * (end - y);
     }
 }
 
@@ -498,7 +531,20 @@ void fillPolygon(QV_RasteriserState& s, const std::vector<V>& points) {
     if (upright && first <= last) markUprightRowChanges(s, first, last);
     std::vector<QV_RasterCell>& uprightCells = s.uprightCells;
     size_t nextChange = 0;
-    for (int y = first; y <= last; ++y) {
+    const bool inRuns = upright && !gradient;
+    if (inRuns) {
+        for (int y = first; y <= last;) {
+            if (nextChange < s.rowChanges.size() && s.rowChanges[nextChange] == y) {
+                ++nextChange;
+                buildUprightRow(s, uprightCells, y);
+                makeSpans(s, uprightCells);
+            }
+            const int end = nextChange < s.rowChanges.size() ? std::min(last + 1, s.rowChanges[nextChange]) : last + 1;
+            if (!s.uprightSpans.empty()) writeSpanRun(s, y, end, plain);
+            y = end;
+        }
+    }
+    for (int y = first; !inRuns && y <= last; ++y) {
         if (upright) {
             if (nextChange < s.rowChanges.size() && s.rowChanges[nextChange] == y) {
                 ++nextChange;
