@@ -15,9 +15,9 @@ using RecordPointer = std::unique_ptr<PresetRecord>;
 using NameOrder = bool (*)(const RecordPointer&, const RecordPointer&);
 
 // A sort key for a plain ASCII name whose bytes compare as the name order compares the names: each character
-// lowered and raised by one (so that 0 can end the characters), each run of digits as one token (a byte that
+// lowered and raised by one (so that no character reads as the zero padding of a short key), each run of digits as one token (a byte that
 // stands for any digit against a character, then the count of its significant digits, the digits, and the count
-// of its leading zeros), then 0 and the name's own bytes for names that differ only in case or zeros. Returns
+// of its leading zeros); names whose keys are equal differ at most in case and the order takes their bytes. Returns
 // false, with the key unfinished, for a name the key cannot stand for (past ASCII: folding and composing decide).
 bool appendNameKey(std::string_view name, std::string& key) {
     constexpr size_t maxCount = 0xffff;
@@ -44,8 +44,6 @@ bool appendNameKey(std::string_view name, std::string& key) {
         appendCount(value - i);
         i = end;
     }
-    key += '\0';
-    key.append(name);
     return true;
 }
 
@@ -56,49 +54,45 @@ uint64_t leadingBytes(std::string_view key) {
 }
 
 // The records lie all over the heap: reading every name through its record made sorting a large library cost
-// more than querying it. The names are copied side by side once and sorted there. std::sort takes the same steps
-// for the same answers of its comparison, so the permutation is the one sorting the records would give, ties
-// between equal names included. Plain ASCII names (nearly all) carry a key that answers every comparison between
-// two of them as the name order does, in a byte comparison, mostly in their first eight bytes. Fresh memory costs
-// a page fault per page, so the entries are small and the records are permuted in place.
-// False, with the records untouched, when the names do not fit the entries' offsets.
+// more than querying it. std::sort takes the same steps for the same answers of its comparison, so sorting small
+// entries gives the permutation sorting the records would give, ties between equal names included. Plain ASCII
+// names (nearly all) carry a key, side by side with the others, that answers every comparison between two of them
+// as the name order does, in a byte comparison, mostly of their first eight bytes; other pairs read the names.
+// Fresh memory costs a page fault per page, so the entries are small and the records are permuted in place.
+// False, with the records untouched, when the keys do not fit the entries' offsets.
 bool sortByLocalizedName(std::vector<RecordPointer>& records) {
-    // A key takes at most six bytes a character (a one-digit run: five, and the name after the key: one) and one.
+    // A key takes at most five bytes a character (a run of one digit).
     size_t longest = 0, names = 0;
     for (const RecordPointer& record : records) {
-        longest += 6 * record->name.size() + 1;
+        longest += 5 * record->name.size();
         names += record->name.size();
     }
     if (longest > INT32_MAX || records.size() > UINT32_MAX) return false;
-    // A key, or for a name without one the name itself; a key ends in its name.
-    std::string texts;
-    texts.reserve(2 * names + 8 * records.size());
+    std::string keys;
+    keys.reserve(names + 8 * records.size());
     struct Entry {
         uint64_t leading;
-        uint32_t offset, length;
-        uint32_t nameLength : 31, keyed : 1;
+        uint32_t offset;
+        uint32_t length : 31, keyed : 1;
         uint32_t index;
-        std::string_view text(const std::string& all) const { return {all.data() + offset, length}; }
-        std::string_view name(const std::string& all) const {
-            return {all.data() + offset + length - nameLength, nameLength};
-        }
     };
-    std::vector<Entry> entries(records.size());
+    std::vector<Entry> entries;
+    entries.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
-        const std::string& name = records[i]->name;
-        const size_t offset = texts.size();
-        const bool keyed = appendNameKey(name, texts);
-        if (!keyed) texts.replace(offset, std::string::npos, name);
-        const std::string_view text(texts.data() + offset, texts.size() - offset);
-        entries[i] = {keyed ? leadingBytes(text) : 0, uint32_t(offset), uint32_t(text.size()), uint32_t(name.size()),
-                      keyed, uint32_t(i)};
+        const size_t offset = keys.size();
+        const bool keyed = appendNameKey(records[i]->name, keys);
+        if (!keyed) keys.resize(offset);
+        const std::string_view key(keys.data() + offset, keys.size() - offset);
+        entries.push_back({leadingBytes(key), uint32_t(offset), uint32_t(key.size()), keyed, uint32_t(i)});
     }
-    std::sort(entries.begin(), entries.end(), [&texts](const Entry& a, const Entry& b) {
-        if (a.keyed && b.keyed) {
-            if (a.leading != b.leading) return a.leading < b.leading;
-            return a.text(texts) < b.text(texts);
-        }
-        return compareNamesLocalized(a.name(texts), b.name(texts)) < 0;
+    std::sort(entries.begin(), entries.end(), [&keys, &records](const Entry& a, const Entry& b) {
+        const std::string& nameA = records[a.index]->name;
+        const std::string& nameB = records[b.index]->name;
+        if (!a.keyed || !b.keyed) return compareNamesLocalized(nameA, nameB) < 0;
+        if (a.leading != b.leading) return a.leading < b.leading;
+        const int order = std::string_view(keys.data() + a.offset, a.length)
+                              .compare(std::string_view(keys.data() + b.offset, b.length));
+        return order != 0 ? order < 0 : nameA < nameB;
     });
     // Each place takes the record its entry names, one cycle of the permutation at a time.
     for (size_t start = 0; start < entries.size(); ++start) {
