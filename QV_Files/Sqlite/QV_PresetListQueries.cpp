@@ -22,10 +22,10 @@ std::string listEnd(bool sorted) { return sorted ? " ORDER BY p.name COLLATE NOC
 
 std::string folderCondition(std::optional<std::string> const& folder) { return sqlPathFilter(*folder, pathColumn); }
 
-// The WHERE part shared by the folder list and its count.
-std::string inPathConditions(std::string const& extraCondition, bool includeJunk,
-                             std::optional<std::string> const& folder) {
-    if (includeJunk && extraCondition.empty() && !folder) return {};
+// The WHERE part shared by the folder list and its count; junk is left out by the caller.
+std::string inPathConditions(std::string const& extraCondition, std::optional<std::string> const& folder,
+                             std::string const& exclusion) {
+    if (extraCondition.empty() && !folder && exclusion.empty()) return {};
     std::string where = " WHERE ";
     char const* joiner = "";
     auto add = [&](std::string const& part) {
@@ -35,13 +35,31 @@ std::string inPathConditions(std::string const& extraCondition, bool includeJunk
     };
     if (!extraCondition.empty()) add(extraCondition);
     if (folder) add(folderCondition(folder));
-    if (!includeJunk) add(junkExclusion);
+    if (!exclusion.empty()) add(exclusion);
     return where;
 }
 
-std::string inPathStart(std::string const& selection) {
-    return selection + "FROM main.presets p" + marksJoin("main.tagMap") + "  AND m.tagID < " +
-           std::to_string(firstVocabularyTagID);
+// The folder list probed the tag map twice for every preset (its marks, then whether it is junk) although only a
+// few presets carry either, and found the junk through the tag index and then the table's own pages, which a
+// cold list reads from disk. Both are now taken once from the small index of marks (junk is a mark too, hence
+// the redundant bound) into small tables, joined on indexes SQLite builds for the statement. The rows and their
+// order stay those of the plain join and sub-query.
+const std::string folderListMarks =
+    "WITH listMarks AS MATERIALIZED (SELECT presetID, tagID FROM main.tagMap WHERE tagID < " +
+    std::to_string(firstVocabularyTagID) + ")";
+const std::string folderListJunk = ", listJunk AS MATERIALIZED (SELECT presetID FROM main.tagMap WHERE tagID < " +
+                                   std::to_string(firstVocabularyTagID) + " AND tagID = 0)";
+const std::string folderListJunkJoin = " LEFT JOIN listJunk j ON j.presetID = p.presetID";
+const std::string folderListJunkExclusion = "j.presetID IS NULL";
+
+std::string folderListStart(std::string const& selection, bool includeJunk) {
+    return folderListMarks + (includeJunk ? "" : folderListJunk) + " " + selection + "FROM main.presets p" +
+           (includeJunk ? "" : folderListJunkJoin) + marksJoin("listMarks");
+}
+
+std::string folderListConditions(std::string const& extraCondition, bool includeJunk,
+                                 std::optional<std::string> const& folder) {
+    return inPathConditions(extraCondition, folder, includeJunk ? std::string() : folderListJunkExclusion);
 }
 
 }  // namespace
@@ -71,12 +89,14 @@ std::string sqlPathFilter(std::string const& folder, std::string const& column) 
 
 std::string sqlSelectPresetsInPath(std::string const& extraCondition, bool includeJunk,
                                    std::optional<std::string> const& folder, bool sorted) {
-    return inPathStart(selectedColumns) + inPathConditions(extraCondition, includeJunk, folder) + listEnd(sorted);
+    return folderListStart(selectedColumns, includeJunk) + folderListConditions(extraCondition, includeJunk, folder) +
+           listEnd(sorted);
 }
 
 std::string sqlCountPresetsInPath(std::string const& extraCondition, bool includeJunk,
                                   std::optional<std::string> const& folder) {
-    return inPathStart("SELECT COUNT(*) ") + inPathConditions(extraCondition, includeJunk, folder) + ";";
+    return folderListStart("SELECT COUNT(*) ", includeJunk) + folderListConditions(extraCondition, includeJunk, folder) +
+           ";";
 }
 
 std::string sqlSelectPresetsWithTag(std::int64_t tagID, bool includeJunk, std::optional<std::string> const& folder,

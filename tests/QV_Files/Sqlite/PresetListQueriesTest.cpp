@@ -4,6 +4,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "QV_Files/Sqlite/QV_PresetListQueries.h"
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
@@ -14,11 +15,17 @@ using namespace QV_Presets;
 
 namespace {
 
-const std::string selectStart =
-    "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN main.tagMap m ON m.presetID = "
-    "p.presetID  AND m.tagID < 10000";
-const std::string countStart =
-    "SELECT COUNT(*) FROM main.presets p LEFT JOIN main.tagMap m ON m.presetID = p.presetID  AND m.tagID < 10000";
+const std::string listMarks =
+    "WITH listMarks AS MATERIALIZED (SELECT presetID, tagID FROM main.tagMap WHERE tagID < 10000)";
+const std::string listJunk = ", listJunk AS MATERIALIZED (SELECT presetID FROM main.tagMap WHERE tagID < 10000 AND tagID = 0)";
+const std::string junkJoin = " LEFT JOIN listJunk j ON j.presetID = p.presetID";
+const std::string marksJoin = " LEFT JOIN listMarks m ON m.presetID = p.presetID";
+const std::string selection = " SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p";
+const std::string selectStart = listMarks + selection + marksJoin;
+const std::string selectStartNoJunk = listMarks + listJunk + selection + junkJoin + marksJoin;
+const std::string countStart = listMarks + " SELECT COUNT(*) FROM main.presets p" + marksJoin;
+const std::string countStartNoJunk = listMarks + listJunk + " SELECT COUNT(*) FROM main.presets p" + junkJoin + marksJoin;
+const std::string listJunkExclusion = "j.presetID IS NULL";
 const std::string tagStart =
     "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN main.tagMap m ON m.presetID = "
     "p.presetID AND m.tagID < 10000 WHERE ";
@@ -55,13 +62,14 @@ TEST(PresetListQueries, BuilderTexts) {
     const std::pair<std::string, std::string> cases[] = {
         {sqlSelectPresetsInPath("", true, noFolder, false), selectStart + ";"},
         {sqlSelectPresetsInPath("", true, noFolder, true), selectStart + sorted},
-        {sqlSelectPresetsInPath("", false, noFolder, false), selectStart + " WHERE " + junk + ";"},
+        {sqlSelectPresetsInPath("", false, noFolder, false), selectStartNoJunk + " WHERE " + listJunkExclusion + ";"},
         {sqlSelectPresetsInPath("", true, root, false), selectStart + " WHERE p.path GLOB '/*';"},
         {sqlSelectPresetsInPath("p.author=?", false, obrien, true),
-         selectStart + " WHERE p.author=? AND " + obrienFilter + " AND " + junk + sorted},
+         selectStartNoJunk + " WHERE p.author=? AND " + obrienFilter + " AND " + listJunkExclusion + sorted},
         {sqlCountPresetsInPath("", true, noFolder), countStart + ";"},
         {sqlCountPresetsInPath("p.bank=?", true, root), countStart + " WHERE p.bank=? AND p.path GLOB '/*';"},
-        {sqlCountPresetsInPath("", false, obrien), countStart + " WHERE " + obrienFilter + " AND " + junk + ";"},
+        {sqlCountPresetsInPath("", false, obrien),
+         countStartNoJunk + " WHERE " + obrienFilter + " AND " + listJunkExclusion + ";"},
         {sqlSelectPresetsWithTag(10003, false, noFolder, false),
          tagStart + "p.presetID IN (SELECT m.presetID FROM main.tagMap m WHERE m.tagID=10003) AND " + junk + ";"},
         {sqlSelectPresetsWithTag(2, true, obrien, true),
@@ -178,6 +186,61 @@ TEST_F(PresetListTable, MarksJunkAndDoubledNames) {
     EXPECT_EQ(QV_Sqlite::queryInteger(database, sqlCountDoubleNames(std::string("/A"))), 0);
     EXPECT_EQ(QV_Sqlite::queryInteger(database, sqlPresetIDExists(4)), 1);
     EXPECT_EQ(QV_Sqlite::queryInteger(database, sqlMaxPresetID()), 4);
+}
+
+// The list statements take marks and junk through small tables; they must give the rows, in the order, of the
+// plain join and junk sub-query they replace, with and without the library's index of marks.
+TEST_F(PresetListTable, ListRowsAndOrderMatchThePlainJoin) {
+    auto rows = [&](std::string const& sql) {
+        QV_Sqlite::Statement statement(database, sql);
+        std::vector<std::string> result;
+        while (sqlite3_step(statement.handle()) == SQLITE_ROW)
+            result.push_back(QV_Sqlite::columnText(statement.handle(), 0) + "|" +
+                             QV_Sqlite::columnText(statement.handle(), 2) + "|" +
+                             (sqlite3_column_type(statement.handle(), 4) == SQLITE_NULL
+                                  ? std::string("-")
+                                  : QV_Sqlite::columnText(statement.handle(), 4)));
+        return result;
+    };
+    static const char* const names[] = {"Pad", "bass", "Lead 2", "lead 10", "Keys"};
+    for (int id = 1; id <= 400; ++id) {
+        addPreset(id, names[id % 5], "/Bank " + std::to_string(id % 7) + (id % 3 ? "" : "/Sub"));
+        if (id % 11 == 0) tag(id, 0);               // junk, some of it also marked below
+        if (id % 6 == 0) tag(id, 1 + id % 4);       // a favourite mark
+        if (id % 30 == 0) tag(id, 5);               // a second mark: two joined rows
+        tag(id, 20000 + id % 9);                    // vocabulary tags are never joined
+    }
+    const std::string plainStart =
+        "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN main.tagMap m ON m.presetID "
+        "= p.presetID AND m.tagID < 10000";
+    struct Case {
+        std::string condition;
+        bool includeJunk;
+        std::optional<std::string> folder;
+        bool sorted;
+    };
+    const Case cases[] = {{"", false, std::string("/Bank 3"), false},
+                          {"", true, std::string("/Bank 3"), true},
+                          {"", false, noFolder, true},
+                          {"p.name = 'Pad'", false, std::string("/"), false},
+                          {"", true, noFolder, false}};
+    for (bool indexed : {false, true}) {
+        if (indexed) QV_Sqlite::execute(database, "CREATE INDEX idm ON tagMap(presetID, tagID) WHERE tagID < 10000;");
+        for (const Case& c : cases) {
+            std::string where;
+            auto add = [&](std::string const& part) { where += (where.empty() ? " WHERE " : " AND ") + part; };
+            if (!c.condition.empty()) add(c.condition);
+            if (c.folder) add(sqlPathFilter(*c.folder, "p.path"));
+            if (!c.includeJunk) add(junk);
+            const std::string end = c.sorted ? sorted : ";";
+            const auto expected = rows(plainStart + where + end);
+            EXPECT_FALSE(expected.empty());
+            EXPECT_EQ(rows(sqlSelectPresetsInPath(c.condition, c.includeJunk, c.folder, c.sorted)), expected)
+                << c.condition << " " << c.includeJunk << " " << indexed;
+            EXPECT_EQ(QV_Sqlite::queryInteger(database, sqlCountPresetsInPath(c.condition, c.includeJunk, c.folder)),
+                      std::int64_t(expected.size()));
+        }
+    }
 }
 
 }  // namespace preset_list_queries_test
