@@ -102,12 +102,16 @@ install-plugin: plugin
 	@bash scripts/package-plugin install build/release
 
 CLANG_TESTS ?= OFF
+CLANG_DIR ?= build/clang
+# Without the tests the check only parses and checks the libraries (clang reports all our warnings from its front
+# end), generating no code: about half the cost of compiling them.
+CLANG_SYNTAX_ONLY = $(if $(filter ON,$(CLANG_TESTS)),OFF,ON)
 
 clang:
 	@bash scripts/install-deps clang
-	CC=clang CXX=clang++ cmake -S . -B build/clang $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_WERROR=ON -DVOXARUM_UNITY=ON \
-		-DVOXARUM_TESTS=$(CLANG_TESTS) -DVOXARUM_BENCH=$(CLANG_TESTS) >/dev/null
-	cmake --build build/clang -j $(JOBS) $(if $(filter ON,$(CLANG_TESTS)),,--target voxarum_libraries)
+	CC=clang CXX=clang++ cmake -S . -B $(CLANG_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_WERROR=ON -DVOXARUM_UNITY=ON \
+		-DVOXARUM_TESTS=$(CLANG_TESTS) -DVOXARUM_BENCH=$(CLANG_TESTS) -DVOXARUM_SYNTAX_ONLY=$(CLANG_SYNTAX_ONLY) >/dev/null
+	cmake --build $(CLANG_DIR) -j $(JOBS) $(if $(filter ON,$(CLANG_TESTS)),,--target voxarum_libraries)
 
 clean:
 	rm -rf build

@@ -23,11 +23,23 @@ if(VOXARUM_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 
+# The clang check needs the compiler's warnings, not its code: sources are checked without code generation and the
+# libraries hold empty objects, so nothing can link against them.
+option(VOXARUM_SYNTAX_ONLY "Check the sources for warnings and errors only, without generating code" OFF)
+if(VOXARUM_SYNTAX_ONLY)
+  if(VOXARUM_TESTS OR VOXARUM_BENCH OR VOXARUM_FUZZ)
+    message(FATAL_ERROR "VOXARUM_SYNTAX_ONLY builds no code to link: turn off VOXARUM_TESTS, VOXARUM_BENCH and VOXARUM_FUZZ")
+  endif()
+  set(CMAKE_C_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/scripts/syntax-only-compile ${CMAKE_C_COMPILER_LAUNCHER})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${PROJECT_SOURCE_DIR}/scripts/syntax-only-compile ${CMAKE_CXX_COMPILER_LAUNCHER})
+endif()
+
 option(VOXARUM_UNITY "Compile the sources of each library and test program in unity batches (cheaper cold builds)" OFF)
 # Precompiled headers go with unity builds: both pay off from cold, and ccache would not cache compiles using them.
 option(VOXARUM_PCH "Precompile the headers most sources include" ${VOXARUM_UNITY})
 set(CMAKE_UNITY_BUILD ${VOXARUM_UNITY})
-set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+set(VOXARUM_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
+set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VOXARUM_UNITY_BATCH_SIZE})
 if(VOXARUM_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # A unit includes its sources like headers; a test fixture in an anonymous namespace is fine all the same.
   list(APPEND VOXARUM_WARNINGS -Wno-subobject-linkage)
