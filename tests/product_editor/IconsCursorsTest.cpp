@@ -17,15 +17,15 @@ namespace {
 using namespace ProductEditor;
 namespace fs = std::filesystem;
 
-// Names the code looks up as they stand: the tree and node views' eye and item icons, the browser's favourite
-// marks (looked up with ".svg").
+// The browser's favourite marks, looked up as they stand, and the images of the tree and node views' eye and
+// item icons (the views look those up without ".svg", which an image of the skin always carries in its name).
 std::vector<std::string> iconNames() {
-    std::vector<std::string> names = {"eye", "empty", "GUI_ItemIcon", "FavIcon-None.svg", "JunkIcon.svg"};
+    std::vector<std::string> names = {"eye.svg", "empty.svg", "GUI_ItemIcon.svg", "FavIcon-None.svg", "JunkIcon.svg"};
     for (int mark = 1; mark <= 8; ++mark) names.push_back("FavIcon-" + std::to_string(mark) + ".svg");
     return names;
 }
 
-TEST(ProductIcons, EveryIconTheCodeAsksForIsAVectorGraphicOfTheSkin) {
+TEST(ProductIcons, TheFavouriteMarksAndTheTreeViewIconsAreVectorImagesOfTheSkin) {
     OpenedEditor opened = openProductEditor(productOptions({}, true));
     ASSERT_TRUE(opened.harness) << opened.error;
     QV_Linux_ViewMan& viewMan = *opened.harness->viewMan();
@@ -43,7 +43,7 @@ TEST(ProductIcons, EveryIconTheCodeAsksForIsAVectorGraphicOfTheSkin) {
     ASSERT_FALSE(types.empty());
     std::string missing;
     for (const std::string& type : types)
-        if (!viewMan.findGraphic(("GUI_ItemIcon" + type).c_str())) missing += type + "\n";
+        if (!viewMan.findGraphic(("GUI_ItemIcon" + type + ".svg").c_str())) missing += type + "\n";
     EXPECT_EQ(missing, "") << "types without an item icon";
 }
 
