@@ -23,19 +23,19 @@ namespace {
 using namespace ProductEditor;
 
 template <typename Class>
-bool is(QV_ViewControl* control) {
+bool editSetupControlIs(QV_ViewControl* control) {
     return dynamic_cast<Class*>(control) != nullptr;
 }
 
-struct LookedUp {
+struct EditSetupName {
     const char* name;
     const char* expected;
     std::function<bool(QV_ViewControl*)> fits;
 };
 
-const std::vector<LookedUp>& lookedUpNames() {
+const std::vector<EditSetupName>& lookedUpNames() {
     static const auto pane = [](QV_ViewControl* control) { return control->isContainer(); };
-    static const std::vector<LookedUp> names = {
+    static const std::vector<EditSetupName> names = {
         {"*i*Inspector", "a pane", pane},
         {"*i*XFormTools", "a pane", pane},
         {"*i*Colours", "a pane", pane},
@@ -51,40 +51,40 @@ const std::vector<LookedUp>& lookedUpNames() {
         {"*i*CtrlGraphics", "a pane", pane},
         {"*i*ParamsRider", "a pane", pane},
         {"*i*CtrlParams", "a pane", pane},
-        {"*i*GridMenu", "EditMenus", is<QV_View_EditMenus>},
-        {"*i*GridSwitch", "EditMenus", is<QV_View_EditMenus>},
-        {"*i*TF_x", "EditMenus", is<QV_View_EditMenus>},
-        {"*i*TF_y", "EditMenus", is<QV_View_EditMenus>},
-        {"*i*TF_w", "EditMenus", is<QV_View_EditMenus>},
-        {"*i*TF_h", "EditMenus", is<QV_View_EditMenus>},
-        {"*i*CloneArray", "EditMenus", is<QV_View_EditMenus>},
-        {"*i*CloneMode", "EditMenus", is<QV_View_EditMenus>},
-        {"*i*CtrlName", "EditMenus", is<QV_View_EditMenus>},
-        {"*i*CtrlProperty0", "EditMenus", is<QV_View_EditMenus>},
-        {"*i*CtrlColour0", "EditMenus", is<QV_View_EditMenus>},
-        {"*i*CtrlGraphic0", "EditMenus", is<QV_View_EditMenus>},
-        {"*i*CtrlParam0", "EditMenus", is<QV_View_EditMenus>},
-        {"*i*Ctrl_Co1", "ColourView", is<QV_View_ColourView>},
-        {"*i*Col_Co1", "ColourView", is<QV_View_ColourView>},
-        {"*i*Col_Co16", "ColourView", is<QV_View_ColourView>},
-        {"*i*ColSlider_1_1", "EditMenus", is<QV_View_EditMenus>},
-        {"*i*ColSlider_1_5", "EditMenus", is<QV_View_EditMenus>},
-        {"*i*ColPalette", "Palette", is<QV_View_Palette>},
-        {"*i*TreeView", "TreeGraph", is<QV_View_TreeGraph>},
-        {"GraphicsLabView", "CompositeView", is<QV_CompositeView>},
-        {"editCursorListView", "CursorsListView", is<QV_Edit_Cursors::ListView>},
-        {"editCursorDetailView", "CursorsDetailView", is<QV_Edit_Cursors::DetailView>},
-        {"editCursorNameContent", "Label", is<QV_View_Label>},
-        {"editCursorGfxContent", "Label", is<QV_View_Label>},
-        {"editCursorHotspotX", "EditMenus", is<QV_View_EditMenus>},
-        {"editCursorHotspotY", "EditMenus", is<QV_View_EditMenus>},
-        {"editCursorCustomWidth", "EditMenus", is<QV_View_EditMenus>},
-        {"editCursorCustomHeight", "EditMenus", is<QV_View_EditMenus>},
+        {"*i*GridMenu", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"*i*GridSwitch", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"*i*TF_x", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"*i*TF_y", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"*i*TF_w", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"*i*TF_h", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"*i*CloneArray", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"*i*CloneMode", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"*i*CtrlName", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"*i*CtrlProperty0", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"*i*CtrlColour0", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"*i*CtrlGraphic0", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"*i*CtrlParam0", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"*i*Ctrl_Co1", "ColourView", editSetupControlIs<QV_View_ColourView>},
+        {"*i*Col_Co1", "ColourView", editSetupControlIs<QV_View_ColourView>},
+        {"*i*Col_Co16", "ColourView", editSetupControlIs<QV_View_ColourView>},
+        {"*i*ColSlider_1_1", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"*i*ColSlider_1_5", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"*i*ColPalette", "Palette", editSetupControlIs<QV_View_Palette>},
+        {"*i*TreeView", "TreeGraph", editSetupControlIs<QV_View_TreeGraph>},
+        {"GraphicsLabView", "CompositeView", editSetupControlIs<QV_CompositeView>},
+        {"editCursorListView", "CursorsListView", editSetupControlIs<QV_Edit_Cursors::ListView>},
+        {"editCursorDetailView", "CursorsDetailView", editSetupControlIs<QV_Edit_Cursors::DetailView>},
+        {"editCursorNameContent", "Label", editSetupControlIs<QV_View_Label>},
+        {"editCursorGfxContent", "Label", editSetupControlIs<QV_View_Label>},
+        {"editCursorHotspotX", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"editCursorHotspotY", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"editCursorCustomWidth", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
+        {"editCursorCustomHeight", "EditMenus", editSetupControlIs<QV_View_EditMenus>},
     };
     return names;
 }
 
-const char* const kToolPanes[] = {"*i*Inspector",  "*i*XFormTools",   "*i*Colours",        "*i*GradientLab",
+const char* const kEditSetupToolPanes[] = {"*i*Inspector",  "*i*XFormTools",   "*i*Colours",        "*i*GradientLab",
                                   "*i*GraphicsLab", "*i*TreeViewPane", "editCursorViewPane"};
 
 TEST(ProductEditMode, GivesEveryLookedUpNameTheClassTheCodeExpects) {
@@ -92,14 +92,14 @@ TEST(ProductEditMode, GivesEveryLookedUpNameTheClassTheCodeExpects) {
     ASSERT_TRUE(opened.harness) << opened.error;
     QV_ViewControl* editRoot = controlNamed(*opened.harness, "editRootControl");
     ASSERT_NE(editRoot, nullptr);
-    for (const LookedUp& entry : lookedUpNames()) {
+    for (const EditSetupName& entry : lookedUpNames()) {
         QV_ViewControl* control = controlNamed(*opened.harness, entry.name);
         ASSERT_NE(control, nullptr) << entry.name;
         EXPECT_TRUE(entry.fits(control)) << entry.name << " is a " << control->getTypeName() << ", not "
                                          << entry.expected;
     }
     // The tool panes hang from the edit root, so each shows and hides on its own key.
-    for (const char* pane : kToolPanes) {
+    for (const char* pane : kEditSetupToolPanes) {
         QV_ViewControl* control = controlNamed(*opened.harness, pane);
         ASSERT_NE(control, nullptr) << pane;
         EXPECT_EQ(control->getParentControl(), editRoot) << pane;

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 
 // The browser's favourite marks, looked up as they stand, and the images of the tree and node views' eye and
 // item icons (the views look those up without ".svg", which an image of the skin always carries in its name).
-std::vector<std::string> iconNames() {
+std::vector<std::string> skinIconNames() {
     std::vector<std::string> names = {"eye.svg", "empty.svg", "GUI_ItemIcon.svg", "FavIcon-None.svg", "JunkIcon.svg"};
     for (int mark = 1; mark <= 8; ++mark) names.push_back("FavIcon-" + std::to_string(mark) + ".svg");
     return names;
@@ -29,7 +29,7 @@ TEST(ProductIcons, TheFavouriteMarksAndTheTreeViewIconsAreVectorImagesOfTheSkin)
     OpenedEditor opened = openProductEditor(productOptions({}, true));
     ASSERT_TRUE(opened.harness) << opened.error;
     QV_Linux_ViewMan& viewMan = *opened.harness->viewMan();
-    for (const std::string& name : iconNames()) {
+    for (const std::string& name : skinIconNames()) {
         QV_Graphic* graphic = viewMan.findGraphic(name.c_str());
         ASSERT_NE(graphic, nullptr) << name;
         EXPECT_GT(graphic->getWidth(), 0.0f) << name;

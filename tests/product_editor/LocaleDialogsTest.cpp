@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 const fs::path kLocaleSource = fs::path(PINDRA3_PRODUCT_SKIN_DIR) / "Locale" / "en";
 
-std::string fileText(const fs::path& path) {
+std::string localeSourceText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -63,10 +63,10 @@ const std::vector<DialogUse>& dialogUses() {
     return uses;
 }
 
-void walk(const QV_Dialog::ControlDescription& control,
+void walkDialogControls(const QV_Dialog::ControlDescription& control,
           const std::function<void(const QV_Dialog::ControlDescription&)>& visit) {
     visit(control);
-    for (const QV_Dialog::ControlDescription& child : control.children) walk(child, visit);
+    for (const QV_Dialog::ControlDescription& child : control.children) walkDialogControls(child, visit);
 }
 
 TEST(ProductLocale, BuildsFromItsSourcesWithoutAProblem) {
@@ -86,8 +86,8 @@ TEST(ProductLocale, BuildsFromItsSourcesWithoutAProblem) {
 
     // Menus and alerts name the file manager as this desktop does; the common table leaves those keys to the
     // platform file (a key in both would be dropped from the platform file as a duplicate).
-    const nlohmann::json common = nlohmann::json::parse(fileText(kLocaleSource / "strings" / "strings.json"));
-    const nlohmann::json platformTexts = nlohmann::json::parse(fileText(kLocaleSource / "strings_linux.json"));
+    const nlohmann::json common = nlohmann::json::parse(localeSourceText(kLocaleSource / "strings" / "strings.json"));
+    const nlohmann::json platformTexts = nlohmann::json::parse(localeSourceText(kLocaleSource / "strings_linux.json"));
     for (const auto& [key, text] : platformTexts.items()) EXPECT_FALSE(common.contains(key)) << key;
 }
 
@@ -113,7 +113,7 @@ TEST(ProductLocale, KnowsEveryDialogTheCodeOpens) {
     for (const char* tree : {"QV_View", "QV_Files", "VoxarumFrame", "Projects"}) {
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(fs::path(PINDRA3_PRODUCT_SKIN_DIR).parent_path() / tree)) {
             if (entry.path().extension() != ".cpp") continue;
-            const std::string text = fileText(entry.path());
+            const std::string text = localeSourceText(entry.path());
             for (std::sregex_iterator it(text.begin(), text.end(), dialogName), end; it != end; ++it)
                 inCode.insert((*it)[1]);
         }
@@ -145,7 +145,7 @@ TEST(ProductLocale, HoldsEveryDialogWithTheInputsAndButtonsItsCallerReads) {
 
         std::set<std::string> inputs, shown, actions;
         std::string defaultAction;
-        walk(dialog.root, [&](const QV_Dialog::ControlDescription& control) {
+        walkDialogControls(dialog.root, [&](const QV_Dialog::ControlDescription& control) {
             const bool input = control.type == QV_Dialog::ControlType::TextInput ||
                                control.type == QV_Dialog::ControlType::MultilineTextInput;
             if (input && control.tag) {
