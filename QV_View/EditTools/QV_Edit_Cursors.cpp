@@ -13,7 +13,7 @@
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
-#include "QV_View/Graphics/QV_CG_Graphic.h"
+#include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Input/QV_Cursor.h"
 
 namespace QV_Edit_Cursors {
@@ -70,7 +70,7 @@ DetailView::DetailView(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewCont
 }
 
 vecT<float> DetailView::graphicSize() const {
-    QV_CG_Graphic* graphic = cursor_ ? cursor_->getGraphic() : nullptr;
+    QV_Graphic* graphic = cursor_ ? cursor_->getGraphic() : nullptr;
     return graphic ? vecT<float>{graphic->getWidth(), graphic->getHeight()} : vecT<float>{};
 }
 
@@ -118,7 +118,7 @@ void DetailView::setCursor(const std::string& name, QV_Cursor* cursor) {
 }
 
 void DetailView::setCursorGraphic(QV_Graphic* graphic) {
-    auto* picture = dynamic_cast<QV_CG_Graphic*>(graphic);
+    QV_Graphic* picture = graphic;
     if (cursor_) {
         cursor_->setGraphic(picture);
     } else {
@@ -186,7 +186,7 @@ void DetailView::updateRelativeHotspot() {
 void DetailView::updateGraphicLabel() {
     auto* label = dynamic_cast<QV_View_Label*>(findBelow(this, "editCursorGfxContent"));
     if (!label) return;
-    QV_CG_Graphic* graphic = cursor_ ? cursor_->getGraphic() : nullptr;
+    QV_Graphic* graphic = cursor_ ? cursor_->getGraphic() : nullptr;
     label->setTextString(graphic ? fmt::format("{} ({},{})", graphic->getName(), graphic->getWidth(), graphic->getHeight())
                                  : std::string());
 }
@@ -287,7 +287,7 @@ void DetailView::draw(QV_Context* context) {
     fill(context, getColour(kBackground), bounds_);
     stroke(context, getColour(kBorder), bounds_);
     const QV_Rect box = previewBox();
-    QV_CG_Graphic* graphic = cursor_ ? cursor_->getGraphic() : nullptr;
+    QV_Graphic* graphic = cursor_ ? cursor_->getGraphic() : nullptr;
     const QV_Rect picture = graphic ? fitInto(box, {graphic->getWidth(), graphic->getHeight()}) : box;
     fill(context, getColour(kGraphicsBackground), picture);
     stroke(context, getColour(kBorder), box);
@@ -501,7 +501,7 @@ void ListView::draw(QV_Context* context) {
                 stroke(context, getColour(kBorderSelected), row);
             }
             QV_Cursor* cursor = QV_EditToolAccess::findCursor(*this, names_[size_t(i)]);
-            QV_CG_Graphic* graphic = cursor ? cursor->getGraphic() : nullptr;
+            QV_Graphic* graphic = cursor ? cursor->getGraphic() : nullptr;
             if (graphic) {
                 fill(context, getColour(selected ? kGfxSelected : kGfxNormal), icon);
                 const QV_Rect fitted = fitInto(icon, {graphic->getWidth(), graphic->getHeight()});

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "QV_View/Graphics/QV_CG_Graphic.h"
+#include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Graphics/QV_Cocoa_GraphicImage.h"
@@ -39,7 +39,7 @@ Platform::AppKit::CursorRef gBlankCursor;
 
 }  // namespace
 
-std::unique_ptr<QV_Cursor::Impl> QV_Cursor::makeImpl(std::string name, QV_CG_Graphic* graphic, vecT<float> hotspot,
+std::unique_ptr<QV_Cursor::Impl> QV_Cursor::makeImpl(std::string name, QV_Graphic* graphic, vecT<float> hotspot,
                                                      vecT<float> size, bool hasSize) {
     auto impl = std::make_unique<Impl>(Impl{graphic, std::move(name), hotspot, size, hasSize, nullptr});
     if (!graphic) {
@@ -54,7 +54,7 @@ std::unique_ptr<QV_Cursor::Impl> QV_Cursor::makeImpl(std::string name, QV_CG_Gra
     return impl;
 }
 
-QV_Cursor::QV_Cursor(std::string name, QV_CG_Graphic* graphic, vecT<float> hotspot, vecT<float> size, bool hasSize)
+QV_Cursor::QV_Cursor(std::string name, QV_Graphic* graphic, vecT<float> hotspot, vecT<float> size, bool hasSize)
     : impl_(makeImpl(std::move(name), graphic, hotspot, size, hasSize)) {}
 
 void QV_Cursor::createSystemCursor(QV_Cursor& out, int index) {
@@ -108,7 +108,7 @@ void QV_Cursor::setHotspot(vecT<float> hotspot) {
     rebuild([&](Impl& values) { values.hotspot = hotspot; });
 }
 
-void QV_Cursor::setGraphic(QV_CG_Graphic* graphic) {
+void QV_Cursor::setGraphic(QV_Graphic* graphic) {
     rebuild([&](Impl& values) { values.graphic = graphic; });
 }
 
@@ -125,7 +125,7 @@ void QV_Cursor::set() const {
 }
 
 void QV_Cursor::writeToScript(FILE* file) const {
-    QV_CG_Graphic* graphic = getGraphic();
+    QV_Graphic* graphic = getGraphic();
     if (!graphic || !file) return;
     const char* graphicName = graphic->getName() ? graphic->getName() : "";
     const Impl& values = *impl_;

@@ -11,7 +11,7 @@
 #include "Platform/AppKit/Cursor.h"
 #include "VoxarumFrame/Geometry/vecT.h"
 
-class QV_CG_Graphic;
+class QV_Graphic;
 class QV_ViewControl;
 class QV_ViewMan;
 
@@ -29,7 +29,7 @@ public:
     static constexpr int kSystemCursorCount = 12;
 
     struct Impl {
-        QV_CG_Graphic* graphic = nullptr;  // not owned; null for a system pointer
+        QV_Graphic* graphic = nullptr;  // not owned; null for a system pointer
         std::string name;
         vecT<float> hotspot;
         vecT<float> size;
@@ -39,7 +39,7 @@ public:
 
     QV_Cursor() = default;
     // Without a graphic the cursor keeps its name but shows nothing (logged).
-    QV_Cursor(std::string name, QV_CG_Graphic* graphic, vecT<float> hotspot, vecT<float> size, bool hasSize);
+    QV_Cursor(std::string name, QV_Graphic* graphic, vecT<float> hotspot, vecT<float> size, bool hasSize);
     QV_Cursor(QV_Cursor&&) noexcept = default;
     QV_Cursor& operator=(QV_Cursor&&) noexcept = default;
 
@@ -54,7 +54,7 @@ public:
     static const std::string& systemArrowName();
     bool isSystemCursor() const;
     // The own graphic; system pointers are drawn by the platform's theme and have none here.
-    QV_CG_Graphic* getGraphic() const { return impl_ ? impl_->graphic : nullptr; }
+    QV_Graphic* getGraphic() const { return impl_ ? impl_->graphic : nullptr; }
     vecT<float> getHotspot() const { return impl_ ? impl_->hotspot : vecT<float>{}; }
     std::pair<vecT<float>, bool> getExplicitSize() const;
     // The explicit size when it applies, else the graphic's own.
@@ -63,7 +63,7 @@ public:
 
     // Editing remakes the platform pointer; a system pointer or an empty cursor stays as it is.
     void setHotspot(vecT<float> hotspot);
-    void setGraphic(QV_CG_Graphic* graphic);
+    void setGraphic(QV_Graphic* graphic);
     void setSize(vecT<float> size, bool hasSize);
 
     // Makes the pointer the platform's current one, unless it already is.
@@ -87,7 +87,7 @@ public:
 
 private:
     explicit QV_Cursor(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-    static std::unique_ptr<Impl> makeImpl(std::string name, QV_CG_Graphic* graphic, vecT<float> hotspot,
+    static std::unique_ptr<Impl> makeImpl(std::string name, QV_Graphic* graphic, vecT<float> hotspot,
                                           vecT<float> size, bool hasSize);
     // Replaces the implementation by one made from the current values after `edit` changed them.
     template <typename Edit>

@@ -313,7 +313,8 @@ private:
         if (!name || numbers(kQV_Attr_Cursor_Hotspot) == 0) return;
         const vecT<float> hotspot{line_.floatValues[0], line_.floatValues[1]};
         const char* graphicName = text(kQV_Attr_Cursor_Graphic);
-        auto* graphic = dynamic_cast<QV_CG_Graphic*>(graphicName ? viewMan_.findGraphic(graphicName) : nullptr);
+        // A cursor's image is any graphic of the editor: a vector one is drawn at the cursor's size.
+        QV_Graphic* graphic = graphicName ? viewMan_.findGraphic(graphicName) : nullptr;
         const bool hasSize = numbers(kQV_Attr_Cursor_Size) > 0;
         const vecT<float> size = hasSize ? vecT<float>{line_.floatValues[0], line_.floatValues[1]} : vecT<float>{};
         viewMan_.addCursor(QV_Cursor(name, graphic, hotspot, size, hasSize));
