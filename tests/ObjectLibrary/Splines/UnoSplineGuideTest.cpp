@@ -78,26 +78,28 @@ Array wave(int count, float width, float phase, float pull) {
 }  // namespace
 
 TEST(CurveGuide, CrossingsMatchTheDenseSearchExactly) {
-    const Array line = curvetest::curve({{0.0f, 0.5f}, {1.0f, 0.5f}});
-    const Array slope = curvetest::curve({{0.0f, 0.1f}, {0.3f, 0.9f}});
-    // Touches the flat line at 0.3..0.6 and jumps across it at 0.8.
-    const Array plateau =
-        curvetest::curve({{0.0f, 0.2f}, {0.3f, 0.5f}, {0.6f, 0.5f}, {0.8f, 0.3f}, {0.8f, 0.7f}, {1.0f, 0.6f}});
-    const Array shortWave = wave(7, 0.6f, 0.3f, 0.0f);
+    // Narrow curves keep the dense reference's million steps per unit of width affordable.
+    constexpr float w = 0.05f;
+    const Array line = curvetest::curve({{0.0f, 0.5f}, {w, 0.5f}});
+    const Array slope = curvetest::curve({{0.0f, 0.1f}, {0.3f * w, 0.9f}});
+    // Touches the flat line over 0.3..0.6 of the width and jumps across it at 0.8.
+    const Array plateau = curvetest::curve(
+        {{0.0f, 0.2f}, {0.3f * w, 0.5f}, {0.6f * w, 0.5f}, {0.8f * w, 0.3f}, {0.8f * w, 0.7f}, {w, 0.6f}});
+    const Array shortWave = wave(7, 0.6f * w, 0.3f, 0.0f);
     struct Case {
         const char* name;
         Array a;
         Array b;
     };
     const Case cases[] = {
-        {"wave over a line", wave(256, 1.0f, 0.0f, 0.0f), line},
-        {"handles on the box edges", wave(40, 1.0f, 1.0f, 1.0f), line},
-        {"handles half way out", wave(33, 1.0f, 2.0f, 0.5f), wave(9, 1.0f, 0.0f, 0.0f)},
-        {"two waves", wave(64, 1.0f, 0.0f, 0.2f), wave(61, 1.0f, 0.4f, 0.0f)},
+        {"wave over a line", wave(256, w, 0.0f, 0.0f), line},
+        {"handles on the box edges", wave(40, w, 1.0f, 1.0f), line},
+        {"handles half way out", wave(33, w, 2.0f, 0.5f), wave(9, w, 0.0f, 0.0f)},
+        {"two waves", wave(64, w, 0.0f, 0.2f), wave(61, w, 0.4f, 0.0f)},
         {"plateau and jump", plateau, line},
         {"curves ending apart", shortWave, line},
         {"steep slope", slope, line},
-        {"one curve twice", wave(20, 1.0f, 0.0f, 0.0f), wave(20, 1.0f, 0.0f, 0.0f)},
+        {"one curve twice", wave(20, w, 0.0f, 0.0f), wave(20, w, 0.0f, 0.0f)},
     };
     for (const Case& c : cases) {
         for (bool upper : {false, true}) {
