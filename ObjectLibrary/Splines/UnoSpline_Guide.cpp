@@ -79,6 +79,12 @@ public:
         const int n = curve.validCount();
         usable_ = n >= 2;
         for (int i = 1; i < n && usable_; ++i) usable_ = curve.Points[i - 1].XY.x <= curve.Points[i].XY.x;
+        // A level that is not a number compares neither above nor below: such curves are sampled step by step.
+        for (int i = 0; i < n && usable_; ++i) {
+            const Point& p = curve.Points[i];
+            usable_ = std::isfinite(p.XY.x) && std::isfinite(p.XY.y) && std::isfinite(p.IV.x) &&
+                      std::isfinite(p.IV.y) && std::isfinite(p.OV.x) && std::isfinite(p.OV.y);
+        }
     }
     bool usable() const { return usable_; }
 
@@ -86,8 +92,9 @@ public:
         const int n = curve_.validCount();
         low = std::numeric_limits<double>::infinity();
         high = -low;
-        // Off the curve and on a point, getValueAt starts from 1 for the lower and 0 for the upper level.
-        bool defaults = x0 < curve_.Points[0].XY.x || x1 > curve_.Points[n - 1].XY.x;
+        // Off the curve getValueAt gives 1 for the lower and 0 for the upper level; on a point, the least of 1 and
+        // the levels there or the largest of 0 and them.
+        const bool offCurve = x0 < curve_.Points[0].XY.x || x1 > curve_.Points[n - 1].XY.x;
         int i = int(std::partition_point(curve_.Points, curve_.Points + (n - 1),
                                          [x0](const Point& p) { return p.XY.x < x0; }) -
                     curve_.Points);
@@ -99,12 +106,13 @@ public:
             for (const Point* p : {&p0, &p1}) {
                 if (p->XY.x >= x0 && p->XY.x <= x1) {
                     include(p->XY.y, low, high);
-                    defaults = true;
+                    include(std::fmin(1.0, p->XY.y), low, high);
+                    include(std::fmax(0.0, p->XY.y), low, high);
                 }
             }
             if (p0.XY.x < x1 && p1.XY.x > x0) includeSegment(segmentBetween(p0, p1), x0, x1, low, high);
         }
-        if (defaults) {
+        if (offCurve) {
             include(0.0, low, high);
             include(1.0, low, high);
         }
@@ -112,8 +120,8 @@ public:
 
 private:
     static void include(double y, double& low, double& high) {
-        low = std::fmin(low, y);
-        high = std::fmax(high, y);
+        if (y < low) low = y;
+        if (y > high) high = y;
     }
 
     static double xAt(const BezierSegment& s, double t) {
@@ -142,9 +150,23 @@ private:
     // tolerance on the side given.
     static double parameterOutside(const BezierSegment& s, double x, bool before) {
         const double margin = 1e-9 * (1.0 + std::fabs(x));
+        const double target = before ? x - margin : x + margin;
+        // Newton steps from the chord usually land next to the parameter; a nudge outwards that checks out saves
+        // the halving.
+        const double width = double(s.end.x) - s.start.x;
+        double t = std::clamp((target - s.start.x) / width, 0.0, 1.0);
+        for (int k = 0; k < 4; ++k) {
+            const double u = 1.0 - t;
+            const double slope = 3.0 * u * u * (double(s.c1.x) - s.start.x) + 6.0 * u * t * (double(s.c2.x) - s.c1.x) +
+                                 3.0 * t * t * (double(s.end.x) - s.c2.x);
+            t = std::clamp(t - (xAt(s, t) - target) / slope, 0.0, 1.0);
+        }
+        t = std::clamp(before ? t - 1e-7 : t + 1e-7, 0.0, 1.0);
+        if (before ? (t == 0.0 || xAt(s, t) < target) : (t == 1.0 || xAt(s, t) > target)) return t;
         double low = 0.0;
         double high = 1.0;
-        for (int k = 0; k < 48; ++k) {
+        // A parameter short of the closest only widens the hull a little.
+        for (int k = 0; k < 24; ++k) {
             const double m = 0.5 * (low + high);
             const double xm = xAt(s, m);
             if (before) {
@@ -201,11 +223,14 @@ public:
             for (int k = 1; k < n_; ++k) sample(k);
             return;
         }
-        scan(1, n_ - 1);
+        // Stretches narrower than the curves' segments: wider ones would mostly hold both curves' whole range.
+        const int chunk = std::max(kLeafSteps, n_ / kChunks);
+        for (int k = 1; k < n_; k += chunk) scan(k, std::min(n_ - 1, k + chunk - 1));
     }
 
 private:
     static constexpr int kLeafSteps = 16;
+    static constexpr int kChunks = 4 * kMaxPoints;
 
     double xAt(int k) const { return xs_ + double(k) * span_ / double(n_); }
 
