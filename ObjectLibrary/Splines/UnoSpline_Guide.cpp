@@ -223,14 +223,14 @@ public:
             for (int k = 1; k < n_; ++k) sample(k);
             return;
         }
-        // Stretches narrower than the curves' segments: wider ones would mostly hold both curves' whole range.
+        // Stretches as wide as the segments of a full curve: wider ones would mostly hold both curves' whole range.
         const int chunk = std::max(kLeafSteps, n_ / kChunks);
         for (int k = 1; k < n_; k += chunk) scan(k, std::min(n_ - 1, k + chunk - 1));
     }
 
 private:
     static constexpr int kLeafSteps = 16;
-    static constexpr int kChunks = 4 * kMaxPoints;
+    static constexpr int kChunks = kMaxPoints;
 
     double xAt(int k) const { return xs_ + double(k) * span_ / double(n_); }
 
