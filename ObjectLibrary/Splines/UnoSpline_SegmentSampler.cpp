@@ -10,7 +10,6 @@ constexpr double kTolerance = 1e-10;  // in x, as the curve evaluation solves
 constexpr int kMaxSteps = 100;
 // A trial list that outgrows this has no shared x left to gain from; the cache then starts over.
 constexpr size_t kMostSolved = 32;
-constexpr size_t kSolveBlock = 64;
 
 // One coordinate of a cubic Bezier as a polynomial in t.
 struct Cubic {
@@ -26,10 +25,10 @@ struct Cubic {
 
 // The t in [0, 1] whose x is target. Newton steps stay inside a bracket that halves whenever a step would leave
 // it: a handle on the edge of its box gives an end a zero slope, where plain Newton only crawls.
-// rising tells whether x ends at or above its start, which every sample of one pair of handles shares.
-double solve(const Cubic& x, bool rising, double target, double t) {
+double solve(const Cubic& x, double target, double t) {
     double low = 0.0;
     double high = 1.0;
+    const bool rising = x.at(1.0) >= x.at(0.0);
     for (int step = 0; step < kMaxSteps; ++step) {
         const double f = x.at(t) - target;
         if (std::fabs(f) < kTolerance) break;
@@ -51,48 +50,36 @@ SegmentSampler::SegmentSampler(vecT<float> start, vecT<float> end, const std::ve
         if (s.x >= start.x && s.x <= end.x) inSpan_.push_back(s);
 }
 
-size_t SegmentSampler::parametersFor(float c1x, float c2x) {
-    for (size_t i = 0; i < solved_.size(); ++i)
-        if (solved_[i].c1x == c1x && solved_[i].c2x == c2x) return i;
+const std::vector<double>& SegmentSampler::parametersFor(float c1x, float c2x) {
+    for (const Solved& solved : solved_)
+        if (solved.c1x == c1x && solved.c2x == c2x) return solved.t;
     if (solved_.size() >= kMostSolved) solved_.clear();
-    solved_.push_back({c1x, c2x, std::vector<double>(inSpan_.size()), 0});
-    return solved_.size() - 1;
-}
 
-void SegmentSampler::solveUpTo(size_t entry, size_t end) {
-    Solved& solved = solved_[entry];
-    if (solved.ready >= end) return;
-    // Parameters solved for the first handles since the cache started over are close: they start the search,
-    // else (for those first handles themselves) the chord's fraction does.
-    if (entry != 0) solveUpTo(0, end);
-    const std::vector<double>* near = entry == 0 ? nullptr : &solved_.front().t;
-    const Cubic x(start_.x, solved.c1x, solved.c2x, end_.x);
-    const bool rising = x.at(1.0) >= x.at(0.0);
+    const Cubic x(start_.x, c1x, c2x, end_.x);
     const double width = double(end_.x) - start_.x;
-    std::vector<double>& t = solved.t;
-    for (size_t i = solved.ready; i < end; ++i) {
+    // Parameters solved for other handles are close: they start the search, else the chord's fraction does.
+    const std::vector<double>* near = solved_.empty() ? nullptr : &solved_.front().t;
+    std::vector<double> t(inSpan_.size());
+    for (size_t i = 0; i < inSpan_.size(); ++i) {
         const float sx = inSpan_[i].x;
         if (sx == start_.x) t[i] = 0.0;
         else if (sx == end_.x) t[i] = 1.0;
-        else t[i] = solve(x, rising, sx, near ? (*near)[i] : (sx - start_.x) / width);
+        else t[i] = solve(x, sx, near ? (*near)[i] : (sx - start_.x) / width);
     }
-    solved.ready = end;
+    solved_.push_back({c1x, c2x, std::move(t)});
+    return solved_.back().t;
 }
 
 float SegmentSampler::error(vecT<float> c1, vecT<float> c2, float best) {
     if (inSpan_.empty()) return 0.0f;
-    const size_t count = inSpan_.size();
-    const double used = double(count);
+    const double used = double(inSpan_.size());
     // Past this sum the root mean square cannot round to below best, whatever the remaining samples add.
     const double giveUp =
         best >= 0.0f ? double(best) * double(best) * used * (1.0 + 1e-9) : std::numeric_limits<double>::infinity();
-    const size_t entry = parametersFor(c1.x, c2.x);
+    const std::vector<double>& t = parametersFor(c1.x, c2.x);
     const Cubic y(start_.y, c1.y, c2.y, end_.y);
     double sum = 0.0;
-    const double* t = solved_[entry].t.data();
-    for (size_t i = 0; i < count; ++i) {
-        // Parameters are solved only as far as a measure reads them: most trials give up early.
-        if (i == solved_[entry].ready) solveUpTo(entry, std::min(count, i + kSolveBlock));
+    for (size_t i = 0; i < inSpan_.size(); ++i) {
         const double miss = y.at(t[i]) - inSpan_[i].y;
         sum += miss * miss;
         if (sum > giveUp) return best;

@@ -1,7 +1,6 @@
 #pragma once
 // Measures trial handles of one curve segment against the samples within its x span, for the curve fitter.
 
-#include <cstddef>
 #include <vector>
 
 #include "VoxarumFrame/Geometry/vecT.h"
@@ -20,16 +19,13 @@ public:
 
 private:
     // Each sample's Bezier parameter depends only on the control points' x, which the trials of one optimisation
-    // step share few of (3 values per handle for 25 pairs): it is solved once per pair of x and kept. The index of
-    // the pair's entry, which holds its parameters solved up to ready.
-    size_t parametersFor(float c1x, float c2x);
-    void solveUpTo(size_t entry, size_t end);
+    // step share few of (3 values per handle for 25 pairs): it is solved once per pair of x and kept.
+    const std::vector<double>& parametersFor(float c1x, float c2x);
 
     struct Solved {
         float c1x;
         float c2x;
         std::vector<double> t;
-        size_t ready;
     };
     vecT<float> start_;
     vecT<float> end_;
