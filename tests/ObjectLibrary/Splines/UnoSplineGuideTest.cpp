@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
@@ -56,4 +57,57 @@ TEST(CurveGuide, KeepsTheUpperOrTheLowerOfBoth) {
         EXPECT_FLOAT_EQ(upper.Points[0].XY.y, 0.8f);
         EXPECT_FLOAT_EQ(lower.Points[lower.count - 1].XY.y, 0.2f);
     }
+}
+
+namespace {
+
+// A wave of count points across the width, with handles pulled along x by pull (0 straight, 1 to the box edge).
+Array wave(int count, float width, float phase, float pull) {
+    Array a;
+    a.count = count;
+    for (int i = 0; i < count; ++i) {
+        const float x = width * float(i) / float(count - 1);
+        a.Points[i] = curvetest::point(x, 0.5f + 0.4f * std::sin(phase + 13.0f * x / width));
+        a.Points[i].indexUnsorted = int16_t(i);
+        a.Points[i].OV = {1.0f / 3.0f + pull * (2.0f / 3.0f), 1.0f / 3.0f};
+        a.Points[i].IV = {2.0f / 3.0f - pull * (2.0f / 3.0f), 2.0f / 3.0f};
+    }
+    return a;
+}
+
+}  // namespace
+
+TEST(CurveGuide, CrossingsMatchTheDenseSearchExactly) {
+    // Narrow curves keep the dense reference's million steps per unit of width affordable.
+    constexpr float w = 0.05f;
+    const Array line = curvetest::curve({{0.0f, 0.5f}, {w, 0.5f}});
+    const Array slope = curvetest::curve({{0.0f, 0.1f}, {0.3f * w, 0.9f}});
+    // Touches the flat line over 0.3..0.6 of the width and jumps across it at 0.8.
+    const Array plateau = curvetest::curve(
+        {{0.0f, 0.2f}, {0.3f * w, 0.5f}, {0.6f * w, 0.5f}, {0.8f * w, 0.3f}, {0.8f * w, 0.7f}, {w, 0.6f}});
+    const Array shortWave = wave(7, 0.6f * w, 0.3f, 0.0f);
+    struct Case {
+        const char* name;
+        Array a;
+        Array b;
+    };
+    const Case cases[] = {
+        {"wave over a line", wave(256, w, 0.0f, 0.0f), line},
+        {"handles on the box edges", wave(40, w, 1.0f, 1.0f), line},
+        {"handles half way out", wave(33, w, 2.0f, 0.5f), wave(9, w, 0.0f, 0.0f)},
+        {"two waves", wave(64, w, 0.0f, 0.2f), wave(61, w, 0.4f, 0.0f)},
+        {"plateau and jump", plateau, line},
+        {"curves ending apart", shortWave, line},
+        {"steep slope", slope, line},
+        {"one curve twice", wave(20, w, 0.0f, 0.0f), wave(20, w, 0.0f, 0.0f)},
+    };
+    for (const Case& c : cases) {
+        for (bool upper : {false, true}) {
+            const std::vector<float> dense = findCrossingsEverywhere(c.a, c.b, upper);
+            const std::vector<float> fast = findCrossings(c.a, c.b, upper);
+            EXPECT_EQ(fast, dense) << c.name << " upper " << upper;
+            EXPECT_EQ(findCrossings(c.b, c.a, upper), findCrossingsEverywhere(c.b, c.a, upper)) << c.name;
+        }
+    }
+    EXPECT_FALSE(findCrossingsEverywhere(cases[0].a, line, false).empty());
 }
