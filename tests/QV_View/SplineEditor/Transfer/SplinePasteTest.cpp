@@ -10,8 +10,6 @@
 
 namespace {
 
-using UnoSpline::PointFlag::selected;
-
 // Four points rising from 0.1 to 0.4; the middle two selected.
 UnoSpline::Array fourPoints() {
     UnoSpline::Array curve;
@@ -22,8 +20,8 @@ UnoSpline::Array fourPoints() {
     }
     curve.Points[0].flags = UnoSpline::PointFlag::noInHandle;
     curve.Points[3].flags = UnoSpline::PointFlag::noOutHandle;
-    curve.Points[1].flags |= selected;
-    curve.Points[2].flags |= selected;
+    curve.Points[1].flags |= UnoSpline::PointFlag::selected;
+    curve.Points[2].flags |= UnoSpline::PointFlag::selected;
     return curve;
 }
 
@@ -76,8 +74,8 @@ TEST(SplinePaste, NumbersSetTheSelectedPointsOfTheRange) {
     }
     // Without a selected point the number is taken and nothing changes; points outside the range are left alone.
     UnoSpline::Array none = fourPoints();
-    none.Points[1].flags &= uint16_t(~selected);
-    none.Points[2].flags &= uint16_t(~selected);
+    none.Points[1].flags &= uint16_t(~UnoSpline::PointFlag::selected);
+    none.Points[2].flags &= uint16_t(~UnoSpline::PointFlag::selected);
     QV_Clipboard::Clipboard clipboard = holding("50");
     LogCapture log;
     EXPECT_TRUE(pasteIntoCurve(nullptr, clipboard, none, nullptr));
