@@ -81,6 +81,8 @@ public:
     int getAttributeNames(QV_View_Property* out) override;
     int getProperties(QV_View_Property* out) override { return getAttributeNames(out); }
     bool handleKeyEvent(int character, uint32_t modifiers) override;
+    // Its shortcuts edit the curve it shows: they reach it once it was clicked, without key control.
+    bool takesKeysWhenClicked() const override { return true; }
     void timer() override;
     bool performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) override;
     bool wantsValueHint() override { return true; }

@@ -273,7 +273,8 @@ bool QV_ViewMan::activatePresetSelector() {
 bool QV_ViewMan::handleNormalKey(uint32_t charCode, uint32_t modifiers) {
     if (!mouseControl_) return keyGrabber_ ? forwardKeyToGrabber(charCode, modifiers) : false;
     const bool textPort = acceptsTextParameter(mouseControl_);
-    if (isArrowKey(charCode) || isKeyControlOn() || (charCode == QV_Keys::kDelete && textPort)) {
+    if (isArrowKey(charCode) || isKeyControlOn() || (charCode == QV_Keys::kDelete && textPort) ||
+        mouseControl_->takesKeysWhenClicked()) {
         if (mouseControl_->dispatchKeyEvent(int(charCode), modifiers)) return true;
     }
     if (!keyNavigationAnchor_) keyNavigationAnchor_ = mouseControl_;

@@ -334,6 +334,9 @@ public:
     // Whether MIDI-learn mode may learn the parameters bound to this control.
     virtual bool isMidiLearnable() const { return false; }
     virtual bool isKeyFocusDefault() const { return false; }
+    // A control whose keys act on what was clicked in it (a curve editor's shortcuts) gets every key while it is
+    // the mouse control, whether or not key control is on.
+    virtual bool takesKeysWhenClicked() const { return false; }
     // The drawing pass over the subtree (and, with withSiblings, the following siblings) within the clip.
     virtual void paintInRect(QV_Context* context, const QV_Rect& clip, bool drawSelf, bool drawOverlays,
                              bool withSiblings);

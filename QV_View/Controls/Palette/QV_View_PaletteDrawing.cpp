@@ -67,6 +67,9 @@ void QV_View_Palette::draw(QV_Context* context) {
         lastLayoutBounds_ = bounds_;
         laidOut_ = true;
     }
+    // Names wider than their cells are cut at the palette's edge: the palette never repaints what lies beyond it.
+    context->saveState();
+    context->setClipRect(bounds_);
     if (QV_Graphic* background = getGraphic(kPalBackgroundGraphic))
         background->paint(context, &bounds_, 0, 0, 1.0f, 0.0f, 1.0f);
     if (QV_Colour* colour = getColour(kPalBackground)) {
@@ -79,6 +82,7 @@ void QV_View_Palette::draw(QV_Context* context) {
     }
     for (PaletteItem* entry : items_)
         if (entry->alpha > 0.0f && insidePalette(*entry, bounds_)) drawEntry(context, *entry);
+    context->restoreState();
 }
 
 void QV_View_Palette::drawEntry(QV_Context* context, PaletteItem& item) {

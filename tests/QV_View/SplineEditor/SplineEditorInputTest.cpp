@@ -4,8 +4,11 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
@@ -22,7 +25,10 @@ public:
         presses.push_back((shift ? 1 : 0) | (control ? 2 : 0) | (option ? 4 : 0));
         return true;
     }
-    bool handleKey(int, uint32_t) override { return keys; }
+    bool handleKey(int character, uint32_t modifiers) override {
+        typed.push_back({character, modifiers});
+        return keys;
+    }
     bool mouseMoved(vecT<float> point, vecT<float>& marker) override {
         ++hovers;
         marker = point;
@@ -41,6 +47,7 @@ public:
 
     std::vector<int> presses;
     bool keys = false;
+    std::vector<std::pair<int, uint32_t>> typed;
     int hovers = 0;
     std::vector<UNO_CursorEntry> cursors;
     bool doubleClicks = true;
@@ -107,6 +114,21 @@ TEST(SplineEditorInput, AKeyNobodyHandlesStillRecordsTheUndoStepsOfTheFirstKey) 
     EXPECT_EQ(s.scene.viewMan.undo.size(), 4u);
     EXPECT_FALSE(s.scene.editor->handleKeyEvent('h', 0u));  // no palette: the selection keys answer false
     EXPECT_FALSE(s.scene.editor->handleKeyEvent('m', 0u));
+}
+
+TEST(SplineEditorInput, ItsShortcutsReachItThroughTheViewManagerOnceClickedWithoutKeyControl) {
+    InputScene s;
+    s.controller.keys = true;
+    ASSERT_FALSE(s.scene.viewMan.isKeyControlOn());
+    vecT<float> at{60, 30};
+    s.scene.viewMan.handleMouseDown(&at, 0);
+    s.scene.viewMan.handleMouseUp(&at);
+    // "g", "+", Backspace, Escape, Shift+Escape and Command+c: the keys the curve edit controller binds.
+    const std::vector<std::pair<int, uint32_t>> keys = {
+        {'g', 0u}, {'+', 0u}, {8, 0u}, {27, 0u}, {27, QV_Keys::kShift}, {'c', QV_Keys::kCommand}};
+    for (const auto& [character, modifiers] : keys)
+        EXPECT_TRUE(s.scene.viewMan.handleKeyEvent(uint32_t(character), modifiers)) << character;
+    EXPECT_EQ(s.controller.typed, keys);
 }
 
 TEST(SplineEditorInput, HoverWaitsForTheFirstDrawThenFollowsTheCursorList) {

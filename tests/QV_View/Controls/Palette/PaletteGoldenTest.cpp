@@ -2,6 +2,9 @@
 // palette of six colours; the main colour editor hovered over a gradient of three elements.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstring>
+
 #include "QV_View/Controls/Palette/QV_View_ColourView.h"
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
@@ -112,4 +115,35 @@ TEST(PaletteGolden, HoveredMainEditorGradientWithHandles) {
     view->setEditedColour(gradient);
     view->mouseEnter({30, 40}, 0);
     golden.expectGolden("gradient-handles", 60, 140, {view});
+}
+
+TEST(PaletteGolden, ANameWiderThanThePaletteStaysInsideIt) {
+    // What the palette paints beyond its bounds is never repainted by it: it stays on its neighbours.
+    PaletteGolden golden;
+    PaletteScene scene({0, 0, 40, 120});
+    QV_ViewMan& viewMan = scene.editor.viewMan;
+    scene.palette->setColour(golden.colour(viewMan, "pal back", 0x303030FF), 0);
+    scene.palette->setColour(golden.colour(viewMan, "pal head", 0x505050FF), 2);
+    scene.palette->setColour(golden.colour(viewMan, "pal cell", 0x606060FF), 3);
+    scene.palette->setColour(golden.colour(viewMan, "pal text", 0xF0F0F0FF), 6);
+    PaletteItem wide = PaletteFixtures::item(1, 0, PaletteKind::kSelectable);
+    std::snprintf(wide.name, sizeof wide.name, "%s", "PreviousCurve");
+    scene.attach({"GridConstraints"}, {wide});
+    scene.palette->timer();
+    QV_CG_Context bitmap(160, 120);
+    bitmap.setScale(1.0f, 160.0f, 120.0f);
+    bitmap.setColour(0xE8E8E8FFu);
+    bitmap.fillRect({0, 0, 160, 120});
+    bitmap.setFont(&golden.font);
+    scene.palette->draw(&bitmap);
+    bitmap.setFont(nullptr);
+    const uint8_t* pixels = bitmap.getPixels();
+    const int row = bitmap.getPixelRowLength();
+    ASSERT_NE(pixels, nullptr);
+    const uint8_t* background = pixels + (size_t(119) * size_t(row) + 159) * 4;
+    int outside = 0;
+    for (int y = 0; y < 120; ++y)
+        for (int x = 40; x < 160; ++x)
+            if (std::memcmp(pixels + (size_t(y) * size_t(row) + size_t(x)) * 4, background, 4) != 0) ++outside;
+    EXPECT_EQ(outside, 0);
 }
