@@ -72,12 +72,16 @@ inline constexpr uint32_t kPortProviderSearch = 53;
 inline constexpr uint32_t kPortValueChanged = 54;
 inline constexpr uint32_t kGraphicChanged = 55;
 inline constexpr uint32_t kColourChanged = 57;
+inline constexpr uint32_t kOfferColours = 58;  // collect the colours a control offers as menu items
 inline constexpr uint32_t kRenameDone = 68;
 inline constexpr uint32_t kModuleRebase = 69;
 inline constexpr uint32_t kReloadPreferences = 75;
 inline constexpr uint32_t kBoundsChanged = 76;
 inline constexpr uint32_t kReveal = 101;
 inline constexpr uint32_t kTypeExtraSize = 104;
+// Argument: the requester's colour slot, or -1 for a broadcast; data: the colour to edit.
+inline constexpr uint32_t kEditColour = 108;
+// The reply to kEditColour: data is the colour chosen for the slot in the argument.
 inline constexpr uint32_t kColourAndInspect = 109;
 // The mask of every control: the constructor sets this flag bit, so broadcasts with it reach all views.
 inline constexpr uint32_t kViewsMask = 0x800;

@@ -111,7 +111,7 @@ void QV_View_ColourView::tellRequester(QV_Colour* colour) {
         requester = nullptr;
         return;
     }
-    requester->receiveMessage(this, kColourChosenMessage, requesterSlot, colour);
+    requester->receiveMessage(this, QV_ControlMessage::kColourAndInspect, requesterSlot, colour);
 }
 
 void QV_View_ColourView::setEditedColour(QV_Colour* colour) {
@@ -121,7 +121,7 @@ void QV_View_ColourView::setEditedColour(QV_Colour* colour) {
     updateEditor();
     refreshPalette();
     redraw();
-    if (!portZeroLinked() && !mainEditor && colour) sendToHost(0, kEditColourMessage, -1, colour);
+    if (!portZeroLinked() && !mainEditor && colour) sendToHost(0, QV_ControlMessage::kEditColour, -1, colour);
     tellRequester(colour);
     QV_ControlEditorAccess::setLastAssignedColour(*this, colour);
 }
@@ -275,7 +275,7 @@ void QV_View_ColourView::receiveMessage(QV_Object* sender, uint32_t type, int32_
         if (changed == editedColour) redraw();
         else if (auto* colour = dynamic_cast<QV_Colour*>(changed); colour && colour->isElement() && colour->parent == editedColour)
             redraw();
-    } else if (type == kEditColourMessage) {
+    } else if (type == QV_ControlMessage::kEditColour) {
         if (argument >= 0) {
             setRequester(sender, argument);
         } else if (!portZeroLinked() && !mainEditor) {
@@ -296,7 +296,7 @@ void QV_View_ColourView::receiveMessage(QV_Object* sender, uint32_t type, int32_
         }
     } else if (type == QV_ControlMessage::kRenameDone && renaming_) {
         finishColourRename(argument == 0);
-    } else if (type == kOfferColourMessage) {
+    } else if (type == QV_ControlMessage::kOfferColours) {
         auto* colour = dynamic_cast<QV_Colour*>(sender);
         QV_STD::printMessage("Colour: %s", sender ? sender->getName() : "");
         if (colour && colour->isAlive() && !colour->isElement()) {

@@ -23,11 +23,6 @@ class QV_ColourSwatch;
 
 class QV_View_ColourView : public QV_ViewControl, public iPaletteClient {
 public:
-    // Messages: edit a colour (argument: the requester's slot, or -1 for a broadcast), the reply with the chosen
-    // colour, and the offer of a colour as a menu item.
-    static constexpr uint32_t kEditColourMessage = 108;
-    static constexpr uint32_t kColourChosenMessage = 109;
-    static constexpr uint32_t kOfferColourMessage = 58;
     static constexpr uint32_t kMenuRecordMessage = 34;
     static constexpr int32_t kMainEditorCommand = 0x10005;
     // Low 16 bits of a context-popup item: a colour offered through message 58, and a menu-record item.

@@ -137,7 +137,7 @@ void QV_View_ColourView::newGradient() {
     updateColourTree(gradient);
     updateEditor();
     redraw();
-    if (!portZeroLinked() && !mainEditor) sendToHost(0, kEditColourMessage, -1, gradient);
+    if (!portZeroLinked() && !mainEditor) sendToHost(0, QV_ControlMessage::kEditColour, -1, gradient);
     QV_ControlEditorAccess::setLastAssignedColour(*this, gradient);
 }
 

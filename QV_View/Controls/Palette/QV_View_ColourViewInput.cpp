@@ -133,7 +133,7 @@ bool QV_View_ColourView::mouseDown(vecT<float> point, uint32_t modifiers) {
         updateColourTree(editedColour);
         updateEditor();
         if (editedColour) {
-            sendToHost(0, kEditColourMessage, -1, editedColour);
+            sendToHost(0, QV_ControlMessage::kEditColour, -1, editedColour);
             return true;
         }
     }

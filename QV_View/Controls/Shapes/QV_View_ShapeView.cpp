@@ -197,10 +197,10 @@ void QV_View_ShapeView::listenerValueChanged(int index, void* data, QV_ListenerR
 
 void QV_View_ShapeView::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     switch (type) {
-        case kGraphicChanged:
+        case QV_ControlMessage::kGraphicChanged:
             if (shape_ && data == static_cast<QV_Graphic*>(shape_)) redraw();
             break;
-        case kCollectColours:
+        case QV_ControlMessage::kOfferColours:
             if (shape_ && data && dynamic_cast<QV_Colour*>(sender)) {
                 const int parent = *static_cast<const int*>(data);
                 for (int i = 0; i < shape_->getNumColours(); ++i) {
@@ -216,10 +216,10 @@ void QV_View_ShapeView::receiveMessage(QV_Object* sender, uint32_t type, int32_t
                 QV_ControlEditorAccess::addMenuItem(*this, *static_cast<const int*>(data), kSelectShapeCommand,
                                                     shape->getName(), 0, shape);
             break;
-        case kSetColourSlot:
+        case QV_ControlMessage::kColourAndInspect:
             if (argument >= 0 && shape_ && argument < shape_->getNumColours()) {
                 shape_->setColour(argument, static_cast<QV_Colour*>(data));
-                shape_->sendToHost(QV_Graphic::kControlMessageMask, kGraphicChanged, 0, shape_);
+                shape_->sendToHost(QV_Graphic::kControlMessageMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
             }
             break;
         default: break;
@@ -262,7 +262,7 @@ void QV_View_ShapeView::selectPreviousShape() { stepShape(false); }
 void QV_View_ShapeView::assignColour(QV_Colour* colour, int index) {
     if (!shape_) return;
     shape_->setColour(index, colour);
-    shape_->sendToHost(QV_Graphic::kControlMessageMask, kGraphicChanged, 0, shape_);
+    shape_->sendToHost(QV_Graphic::kControlMessageMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
     updateColourViews();
     QV_ControlEditorAccess::setLastAssignedColour(*this, colour);
 }
@@ -279,9 +279,9 @@ void QV_View_ShapeView::updateColourViews() {
         }
         if (shape_ && i < shape_->getNumColours()) {
             QV_STD::printMessage("setting colour for shape c #%d", i);
-            view->receiveMessage(this, kShowColour, i, shape_->getColour(i));
+            view->receiveMessage(this, QV_ControlMessage::kEditColour, i, shape_->getColour(i));
         } else {
-            view->receiveMessage(this, kShowColour, i, nullptr);
+            view->receiveMessage(this, QV_ControlMessage::kEditColour, i, nullptr);
         }
     }
 }

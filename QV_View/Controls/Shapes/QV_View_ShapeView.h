@@ -19,11 +19,7 @@ public:
     static constexpr float kTolerances[kToleranceCount] = {0.0f, 0.0625f, 0.125f, 0.25f, 0.5f};
     static constexpr int kColourViews = 16;
     // Framework messages.
-    static constexpr uint32_t kGraphicChanged = 55;
-    static constexpr uint32_t kCollectColours = 58;
     static constexpr uint32_t kCollectGraphics = 59;
-    static constexpr uint32_t kShowColour = 108;
-    static constexpr uint32_t kSetColourSlot = 109;
     // Command types of the main menu.
     static constexpr int kMenuCommand = 5;
     static constexpr int kSelectShapeCommand = 17;

@@ -152,7 +152,7 @@ TEST(ColourView, RequesterHearsTheChoiceOnlyWhileItLives) {
     ColourScene scene;
     QV_Colour* green = scene.colour("Green", 0x00FF00FF);
     auto* requester = scene.editor.make<QV_View_Palette>("Palette", {400, 400, 50, 50});
-    scene.view->receiveMessage(requester, QV_View_ColourView::kEditColourMessage, 2, nullptr);
+    scene.view->receiveMessage(requester, QV_ControlMessage::kEditColour, 2, nullptr);
     scene.view->setEditedColour(green);
     EXPECT_EQ(requester->getColour(2), green);
     PaletteScene::destroy(requester);
