@@ -132,6 +132,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseController.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseControllerMouse.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditController.cpp
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveStyle.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditDraw.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditMenu.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_UnoFunctionTool.cpp

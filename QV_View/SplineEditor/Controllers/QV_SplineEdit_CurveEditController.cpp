@@ -4,41 +4,16 @@
 
 #include "ObjectLibrary/Splines/UnoSpline_Extent.h"
 #include "QV_View/Controls/Palette/QV_PaletteItem.h"
+#include "QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveStyle.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolShared.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 
 namespace {
 
-// The editor's colour slots this controller reads, by their index in the editor's slot list.
-enum CurveEditSlot : int {
-    kCurveEditSlotBackground = 0,
-    kCurveEditSlotGrid = 2,
-    kCurveEditSlotDot = 4,
-    kCurveEditSlotDotSelect = 5,
-    kCurveEditSlotDotShadow = 6,
-    kCurveEditSlotLine = 7,
-    kCurveEditSlotLineSelect = 8,
-    kCurveEditSlotLineHilite = 9,
-    kCurveEditSlotLineShadow = 10,
-    kCurveEditSlotKnots = 11,
-    kCurveEditSlotGuideCurve1 = 16,
-    kCurveEditSlotGridThick = 19,
-    kCurveEditSlotGridLabel = 20,
-    kCurveEditSlotGridBand = 21,
-    kCurveEditSlotRegionBack = 22,
-    kCurveEditSlotRegionSelect = 23,
-    kCurveEditSlotRegionLine = 24,
-};
-
 constexpr const char* kCurveEditGuideFallbacks[UNO_Curve_EditController::kMaxGuides] = {"blue", "yellow", "red"};
 constexpr uint32_t kCurveEditClosedLeft = UnoSpline::CurveFlag::wrapAtStart;
 constexpr uint32_t kCurveEditClosedRight = UnoSpline::CurveFlag::wrapAtEnd;
-
-QV_Colour* curveEditColour(QV_ViewMan* viewMan, QV_Colour* const* colours, int slot, const char* fallback) {
-    if (colours && colours[slot]) return colours[slot];
-    return viewMan && fallback ? viewMan->findColour(fallback) : nullptr;
-}
 
 }  // namespace
 
@@ -88,50 +63,24 @@ void UNO_Curve_EditController::setupToolChains() {
 void UNO_Curve_EditController::setStyle(QV_ViewMan* newViewMan, QV_Colour* const* colours) {
     viewMan = newViewMan;
     const auto colour = [&](int slot, const char* fallback) {
-        return curveEditColour(newViewMan, colours, slot, fallback);
+        return curveSlotColour(newViewMan, colours, slot, fallback);
     };
-    lineColour = colour(kCurveEditSlotLine, "green");
-    for (int g = 0; g < kMaxGuides; ++g) guideColours[g] = colour(kCurveEditSlotGuideCurve1 + g, kCurveEditGuideFallbacks[g]);
+    lineColour = colour(UNO_CurveSlot::kLine, "green");
+    for (int g = 0; g < kMaxGuides; ++g)
+        guideColours[g] = colour(UNO_CurveSlot::kGuideCurve1 + g, kCurveEditGuideFallbacks[g]);
 
     CurveDrawStyle& s = curveStyle;
-    s.selectedColour = colour(kCurveEditSlotLineSelect, "orange");
-    s.hoverColour = colour(kCurveEditSlotLineHilite, "white");
-    s.backgroundColour = colour(kCurveEditSlotBackground, "grey60");
-    s.lineWidth = metrics.lineWidth;
-    s.pointColour = colour(kCurveEditSlotDot, "green");
-    s.selectedPointColour = colour(kCurveEditSlotDotSelect, "orange");
-    s.handleColour = colour(kCurveEditSlotKnots, "trans white");
-    s.dotRadius = metrics.dotRadius;
+    fillCurveStyle(s, metrics, newViewMan, colours);
     s.showPoints = true;
     s.highlightSelection = true;
     s.showHandles = showHandles;
-    s.gridColour = colour(kCurveEditSlotGrid, "grey");
-    s.gridMajorColour = colour(kCurveEditSlotGridThick, "grey20");
-    s.bandColour = colour(kCurveEditSlotGridBand, "black");
-    s.labelColour = colour(kCurveEditSlotGridLabel, "grey20");
-    s.labelSize = metrics.gridXLabelSize;
-    s.labelX = metrics.gridXLabelX;
-    s.labelY = metrics.gridXLabelY;
-    s.labelAlignment = metrics.gridXLabelAlignment;
-    s.lineOverflow = metrics.gridXLineOverflow;
-    s.bandTop = metrics.gridBandTop;
-    s.bandBottom = metrics.gridBandBottom;
-    s.regionColour = colour(kCurveEditSlotRegionBack, "grey");
-    s.regionHotColour = colour(kCurveEditSlotRegionSelect, "grey20");
-    s.loopLineColour = colour(kCurveEditSlotRegionLine, "black");
-    s.regionSize = metrics.regionSize;
-    s.regionOffset = metrics.regionOffset;
-    s.regionHandleWidth = metrics.regionHandleWidth;
-    s.regionHandleSpread = metrics.regionHandleSpread;
-    s.loopStartImage = metrics.loopHandleLeft;
-    s.loopEndImage = metrics.loopHandleRight;
     applyGuideColour();
 
     CurveDrawStyle& d = shadowStyle;
     d = CurveDrawStyle();
-    d.curveColour = d.selectedColour = d.hoverColour = colour(kCurveEditSlotLineShadow, "grey");
+    d.curveColour = d.selectedColour = d.hoverColour = colour(UNO_CurveSlot::kLineShadow, "grey");
     d.lineWidth = metrics.lineWidth;
-    d.pointColour = d.selectedPointColour = colour(kCurveEditSlotDotShadow, "grey");
+    d.pointColour = d.selectedPointColour = colour(UNO_CurveSlot::kDotShadow, "grey");
     d.dotRadius = metrics.dotRadius;
     d.showPoints = false;
     d.showHandles = false;

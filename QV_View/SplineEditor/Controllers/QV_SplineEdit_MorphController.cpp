@@ -5,6 +5,7 @@
 
 #include "ObjectLibrary/Splines/UnoSpline_Extent.h"
 #include "QV_View/Controls/Palette/QV_PaletteItem.h"
+#include "QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveStyle.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolShared.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
@@ -27,11 +28,6 @@ enum MorphSlot : int {
 constexpr float kMorphLineWidth = 1.0f;
 constexpr float kMorphDotRadius = 2.0f;
 constexpr int kMorphTypeCount = 5;
-
-QV_Colour* morphColour(QV_ViewMan* viewMan, QV_Colour* const* colours, int slot, const char* fallback) {
-    if (colours && colours[slot]) return colours[slot];
-    return viewMan ? viewMan->findColour(fallback) : nullptr;
-}
 
 }  // namespace
 
@@ -59,7 +55,7 @@ void UNO_Curve_MorphController::setupToolChains() {
 void UNO_Curve_MorphController::setStyle(QV_ViewMan* newViewMan, QV_Colour* const* colours) {
     viewMan = newViewMan;
     const auto colour = [&](int slot, const char* fallback) {
-        return morphColour(newViewMan, colours, slot, fallback);
+        return curveSlotColour(newViewMan, colours, slot, fallback);
     };
     CurveDrawStyle& c = curveStyle;
     c = CurveDrawStyle();

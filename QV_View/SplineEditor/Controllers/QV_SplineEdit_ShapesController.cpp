@@ -8,6 +8,7 @@
 #include "ObjectLibrary/Splines/UnoSpline_Extent.h"
 #include "QV_View/Controls/Palette/QV_PaletteItem.h"
 #include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveStyle.h"
 #include "QV_View/SplineEditor/Drawing/QV_SplineDraw_Layer.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Grid.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
@@ -17,31 +18,7 @@
 
 namespace {
 
-// The editor's colour slots the shapes controller reads, by their index in the editor's slot list (the edit
-// controller's choice of slots and fallback names).
-enum ShapesSlot : int {
-    kShapesSlotBackground = 0,
-    kShapesSlotGrid = 2,
-    kShapesSlotDot = 4,
-    kShapesSlotDotSelect = 5,
-    kShapesSlotLine = 7,
-    kShapesSlotLineSelect = 8,
-    kShapesSlotLineHilite = 9,
-    kShapesSlotKnots = 11,
-    kShapesSlotGridThick = 19,
-    kShapesSlotGridLabel = 20,
-    kShapesSlotGridBand = 21,
-    kShapesSlotRegionBack = 22,
-    kShapesSlotRegionSelect = 23,
-    kShapesSlotRegionLine = 24,
-};
-
 constexpr float kShapesGridSpacing = 8.0f;  // screen pixels the closest grid lines may come together
-
-QV_Colour* shapesColour(QV_ViewMan* viewMan, QV_Colour* const* colours, int slot, const char* fallback) {
-    if (colours && colours[slot]) return colours[slot];
-    return viewMan ? viewMan->findColour(fallback) : nullptr;
-}
 
 }  // namespace
 
@@ -103,39 +80,7 @@ void UNO_Shapes_EditController::loadLibrary() {
 
 void UNO_Shapes_EditController::setStyle(QV_ViewMan* newViewMan, QV_Colour* const* colours) {
     viewMan = newViewMan;
-    const auto colour = [&](int slot, const char* fallback) {
-        return shapesColour(newViewMan, colours, slot, fallback);
-    };
-    CurveDrawStyle& s = style;
-    s.curveColour = colour(kShapesSlotLine, "green");
-    s.selectedColour = colour(kShapesSlotLineSelect, "orange");
-    s.hoverColour = colour(kShapesSlotLineHilite, "white");
-    s.backgroundColour = colour(kShapesSlotBackground, "grey60");
-    s.lineWidth = metrics.lineWidth;
-    s.pointColour = colour(kShapesSlotDot, "green");
-    s.selectedPointColour = colour(kShapesSlotDotSelect, "orange");
-    s.handleColour = colour(kShapesSlotKnots, "trans white");
-    s.dotRadius = metrics.dotRadius;
-    s.gridColour = colour(kShapesSlotGrid, "grey");
-    s.gridMajorColour = colour(kShapesSlotGridThick, "grey20");
-    s.bandColour = colour(kShapesSlotGridBand, "black");
-    s.labelColour = colour(kShapesSlotGridLabel, "grey20");
-    s.labelSize = metrics.gridXLabelSize;
-    s.labelX = metrics.gridXLabelX;
-    s.labelY = metrics.gridXLabelY;
-    s.labelAlignment = metrics.gridXLabelAlignment;
-    s.lineOverflow = metrics.gridXLineOverflow;
-    s.bandTop = metrics.gridBandTop;
-    s.bandBottom = metrics.gridBandBottom;
-    s.regionColour = colour(kShapesSlotRegionBack, "grey");
-    s.regionHotColour = colour(kShapesSlotRegionSelect, "grey20");
-    s.loopLineColour = colour(kShapesSlotRegionLine, "black");
-    s.regionSize = metrics.regionSize;
-    s.regionOffset = metrics.regionOffset;
-    s.regionHandleWidth = metrics.regionHandleWidth;
-    s.regionHandleSpread = metrics.regionHandleSpread;
-    s.loopStartImage = metrics.loopHandleLeft;
-    s.loopEndImage = metrics.loopHandleRight;
+    fillCurveStyle(style, metrics, newViewMan, colours);
 
     if (initialised) return;
     setupToolChains();
