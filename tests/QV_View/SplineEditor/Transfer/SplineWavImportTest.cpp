@@ -15,7 +15,7 @@ namespace {
 using TransferFixtures::sineCycle;
 using TransferFixtures::writeWav;
 
-std::vector<float> pointXs(const UnoSpline::Array& curve) {
+std::vector<float> importedPointXs(const UnoSpline::Array& curve) {
     std::vector<float> out;
     for (int i = 0; i < curve.validCount(); ++i) out.push_back(curve.Points[i].XY.x);
     return out;
@@ -65,7 +65,7 @@ TEST_F(SplineWavImport, EndsAndPhaseDecideTheClosingPoint) {
         UnoSpline::Array curve;
         ASSERT_TRUE(SplineImport::fitSingleCycle(samples.data(), int(samples.size()), settings, curve));
         ASSERT_EQ(curve.validCount(), c.step + 1);
-        const std::vector<float> at = pointXs(curve);
+        const std::vector<float> at = importedPointXs(curve);
         for (int i = 0; i <= c.step; ++i) EXPECT_NEAR(at[size_t(i)], float(i) / float(c.step), 1e-6f);
         EXPECT_EQ(at.back(), 1.0f);
     }
