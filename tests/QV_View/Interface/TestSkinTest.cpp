@@ -46,8 +46,8 @@ TEST(TestSkin, LoadsWithOnlyTheExpectedLogLines) {
                                    "QV_View_Property::Property_string text - ",
                                    // the DEFAULT line makes the editor's preference store
                                    "new instance of QV_PreferencesView", "QV_PreferencesView::getSetupPreferences",
-                                   // the CURSOR line names a vector shape, which no pointer can be made of yet
-                                   "ERROR(Cursor::Impl): Could not create Cursor without graphic."};
+                                   // the CURSOR line's vector shape is drawn into the pointer's picture
+                                   "MyCreateBitmapContext - ColorSpace sRGB"};
     for (const std::string& line : nonEmptyLines(log.text())) {
         bool expected = false;
         for (const char* prefix : allowed) expected = expected || line.starts_with(prefix);
