@@ -21,13 +21,24 @@ using namespace ProductEditor;
 namespace fs = std::filesystem;
 
 const fs::path kData = PRODUCT_EDITOR_DATA_DIR;
-const fs::path kLayout = fs::path(PINDRA3_PRODUCT_SKIN_DIR) / "Scripts" / "Pindra3Layout.txt";
+const fs::path kScripts = fs::path(PINDRA3_PRODUCT_SKIN_DIR) / "Scripts";
+const fs::path kOscPage = kScripts / "Pindra3PageOsc.txt";
 
 std::string fileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// The layout and the page files it includes: every script of the product's own that is not the edit mode's.
+std::string layoutText() {
+    std::string text;
+    for (const auto& entry : fs::directory_iterator(kScripts)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("Pindra3", 0) == 0 && entry.path().extension() == ".txt") text += fileText(entry.path());
+    }
+    return text;
 }
 
 // "Module:Param" and the rest of the line (the reason), comment and empty lines left out.
@@ -81,7 +92,7 @@ TEST(ProductEditorCoverage, EveryParameterLineOfTheLayoutBindsWhatItNames) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
     const std::regex line("PARAMETER control='([^']*)' port='([^']*)' module='([^']*)' parameter='([^']*)'");
-    const std::string text = fileText(kLayout);
+    const std::string text = layoutText();
     int lines = 0;
     for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it, ++lines) {
         const std::string control = (*it)[1], port = (*it)[2], expected = (*it)[3].str() + ":" + (*it)[4].str();
@@ -101,11 +112,11 @@ TEST(ProductEditorCoverage, ALostParameterLineIsNamed) {
     const fs::path skin = fs::path(folder.path()) / "skin";
     fs::copy(PINDRA3_PRODUCT_SKIN_DIR, skin, fs::copy_options::recursive);
     const std::string lost = "PARAMETER control='OscPitch' port='Knob Value' module='OSC1' parameter='Pitch'\n";
-    std::string layout = fileText(kLayout);
+    std::string layout = fileText(kOscPage);
     const size_t at = layout.find(lost);
     ASSERT_NE(at, std::string::npos);
     layout.erase(at, lost.size());
-    std::ofstream(skin / "Scripts" / "Pindra3Layout.txt", std::ios::binary | std::ios::trunc) << layout;
+    std::ofstream(skin / "Scripts" / "Pindra3PageOsc.txt", std::ios::binary | std::ios::trunc) << layout;
 
     OpenedEditor opened = openProductEditor(productOptions({}, false, skin.string()));
     ASSERT_TRUE(opened.harness) << opened.error;
