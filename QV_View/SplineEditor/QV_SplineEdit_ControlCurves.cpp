@@ -70,7 +70,10 @@ bool QV_UnorderedSplineEditor::curveParameterName(int curveIndex, char (&name)[3
 void QV_UnorderedSplineEditor::bindPort(int port, const char* module, const char* parameter,
                                         bool throughOwnConnect, const char* missingLog) {
     QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
-    QV_ParameterInfo* found = engine ? engine->findParameter(module, parameter) : nullptr;
+    // An empty name is a field the module leaves unused (an envelope names one guide of three): nothing to look
+    // up, and asking the engine for it would only log a failed look-up.
+    const bool named = module[0] != 0 && parameter[0] != 0;
+    QV_ParameterInfo* found = engine && named ? engine->findParameter(module, parameter) : nullptr;
     if (!found) {
         if (missingLog) QV_STD::printMessage(missingLog, module, parameter);
         return;

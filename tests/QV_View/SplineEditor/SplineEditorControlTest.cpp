@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
 
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
@@ -165,6 +167,25 @@ TEST(SplineEditorControl, MissingSwitchAndFirstGuideAreLoggedTheOtherGuidesSkipp
     EXPECT_EQ(scene.editor->getPort(6)->parameter, nullptr);
     ASSERT_NE(scene.editor->getPort(7)->parameter, nullptr);
     EXPECT_STREQ(scene.editor->getPort(7)->parameter->shortName, "Gd3");
+}
+
+TEST(SplineEditorControl, GuideNamesTheModuleLeavesEmptyAreNotLookedUp) {
+    // An envelope's descriptor names its first guide only.
+    SplineEditor scene(false);
+    QV_ModuleDescriptor made = descriptor();
+    copyField(made.guideNames[1], 8, "");
+    copyField(made.guideNames[2], 8, "");
+    scene.engine.store(scene.engine.descriptorId, made);
+    scene.engine.lookUps.clear();
+    LogCapture log;
+    scene.bindModule();
+    EXPECT_NE(std::find(scene.engine.lookUps.begin(), scene.engine.lookUps.end(), "Osc:Gd1"),
+              scene.engine.lookUps.end());
+    for (const std::string& asked : scene.engine.lookUps) EXPECT_NE(asked.back(), ':') << asked;
+    ASSERT_NE(scene.editor->getPort(5)->parameter, nullptr);
+    EXPECT_EQ(scene.editor->getPort(6)->parameter, nullptr);
+    EXPECT_EQ(scene.editor->getPort(7)->parameter, nullptr);
+    EXPECT_FALSE(log.contains("ParamInfo == nullptr"));
 }
 
 TEST(SplineEditorControl, CurveNameFormatsFromTheEngineAreLimitedToOneNumber) {

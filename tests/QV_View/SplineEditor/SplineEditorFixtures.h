@@ -109,10 +109,16 @@ public:
         const auto found = sends.find(id);
         return found == sends.end() ? 0 : found->second;
     }
+    // Every look-up by names, as "module:name" (the real engine logs each one that fails).
+    QV_ParameterInfo* findParameter(const char* module, const char* name) override {
+        lookUps.push_back(std::string(module ? module : "") + ":" + (name ? name : ""));
+        return TableInterface::findParameter(module, name);
+    }
 
     int descriptorId = 0, positionsId = 0, bigPositionsId = 0, preListenId = 0, switchId = 0, otherDescriptorId = 0;
     std::vector<int> curveIds, guideIds;
     std::map<int, int> sends;
+    std::vector<std::string> lookUps;
 };
 
 // A controller that binds the codes it is told to, names a guide, offers a context menu and a shape list.

@@ -1,0 +1,216 @@
+// The curve editors of the OSC and MOD pages on the real engine: each spline editor with its curve selector strip
+// on the same curve set, edits that reach the engine's curves, the MSEG's curves kept open, the wave plot drawn on
+// the default patch without a host running the engine.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "ObjectLibrary/Splines/UnoSpline_Array.h"
+#include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
+#include "QV_View/DataGraph/QV_View_DataGraph.h"
+#include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/SplineEditor/QV_SplineEdit_Control.h"
+#include "QV_View/SplineEditor/QV_SplineEdit_HitTest.h"
+#include "QV_View/SplineEditor/Selector/QV_View_UnoSplineSelect.h"
+#include "product_editor/ProductEditorRig.h"
+
+namespace {
+
+using namespace ProductEditor;
+
+// The strip fetches one preview every sixth tick: enough ticks for the sixteen of the oscillator.
+constexpr int kTicksForAllPreviews = 16 * 6 + 12;
+
+struct CurvePage {
+    const char* page;      // the tab
+    const char* editor;    // the spline editor
+    const char* strip;     // its curve selector strip
+    const char* curveSet;  // the curve-set module
+    const char* morph;     // what a double click on a preview sets
+    int curves;
+    int32_t kind;  // 0 wave curves, 1 envelope curves
+};
+
+const CurvePage kCurvePages[] = {
+    {"OSC", "OscWave", "OscSelect", "O1Geo1", "OSC1:Pos", 16, 0},
+    {"MOD", "MsegWave", "MsegSelect", "M1Geo1", "MSEG1:CMorph", 8, 1},
+};
+
+void showPage(EditorHarness::Harness& harness, const char* page) {
+    auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_TRUE(tabs->selectLayerByName(page)) << page;
+    harness.tick(2);
+}
+
+std::string portBinding(EditorHarness::Harness& harness, QV_ViewControl& control, int port) {
+    const QV_ParameterPort* record = control.getPort(port);
+    return record && record->parameter ? parameterKey(*harness.engine(), *record->parameter) : "(none)";
+}
+
+// The engine's current value of a curve parameter, read as the editor reads it.
+UnoSpline::Array engineCurve(EditorHarness::Harness& harness, const char* module, const char* name) {
+    UnoSpline::Array curve;
+    QV_View_Interface* engine = harness.viewMan()->getViewInterface();
+    QV_ParameterInfo* record = engine ? engine->findParameter(module, name) : nullptr;
+    const void* value = record ? engine->getParameterValue(record->ParamID) : nullptr;
+    if (value) std::memcpy(&curve, value, sizeof curve);
+    return curve;
+}
+
+// Window points of a point of the edit curve (scale 1), through the frame the editor's controller shows it in.
+vecT<float> onScreen(QV_UnorderedSplineEditor& editor, const UnoSpline::Array& curve, int index) {
+    const QV_Rect area = editor.curveArea();
+    ToolSet tools;
+    const CurveFrame* frame =
+        editor.editController ? editor.editController->getFrameAndTools({area.x + area.w / 2, area.y + area.h / 2}, tools)
+                              : nullptr;
+    if (!frame) return {area.x + curve.Points[index].XY.x * area.w, area.y + (1.0f - curve.Points[index].XY.y) * area.h};
+    float right = curve.Points[0].XY.x;
+    for (int i = 0; i < curve.count; ++i) right = std::max(right, curve.Points[i].XY.x);
+    const float width = right - curve.Points[0].XY.x;
+    return UNO_FrameMapping::toScreen(*frame, width > 0.0f ? width : 1.0f, curve.Points[index].XY);
+}
+
+// An inner point of the curve and a pull of 40 points towards the middle of the frame.
+struct Pull {
+    int index;
+    float dy;
+};
+Pull innerPull(const UnoSpline::Array& curve) {
+    const int index = curve.count / 2;
+    return {index, curve.Points[index].XY.y > 0.5f ? 40.0f : -40.0f};
+}
+
+std::string dragScript(vecT<float> from, vecT<float> to) {
+    std::ostringstream script;
+    script << "press " << from.x << " " << from.y << "\n";
+    for (int step = 1; step <= 4; ++step)
+        script << "drag " << from.x + (to.x - from.x) * float(step) / 4.0f << " "
+               << from.y + (to.y - from.y) * float(step) / 4.0f << "\n";
+    script << "release " << to.x << " " << to.y << "\ntick 12\n";
+    return script.str();
+}
+
+TEST(ProductEditorCurves, EachSplineEditorHasAStripOnItsCurveSet) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    for (const CurvePage& page : kCurvePages) {
+        SCOPED_TRACE(page.page);
+        showPage(harness, page.page);
+        harness.tick(kTicksForAllPreviews);
+        auto* strip = dynamic_cast<QV_View_UnoSplineSelect*>(controlNamed(harness, page.strip));
+        auto* editor = dynamic_cast<QV_UnorderedSplineEditor*>(controlNamed(harness, page.editor));
+        ASSERT_TRUE(strip && editor);
+        EXPECT_EQ(portBinding(harness, *strip, QV_View_UnoSplineSelect::kPositionsPort),
+                  std::string(page.curveSet) + ":CrvPos");
+        EXPECT_EQ(portBinding(harness, *strip, QV_View_UnoSplineSelect::kPositionsPort),
+                  portBinding(harness, *editor, QV_UnorderedSplineEditor::kPositionsPort));
+        EXPECT_EQ(portBinding(harness, *strip, QV_View_UnoSplineSelect::kCurveMorphPort), page.morph);
+        EXPECT_EQ(strip->numCurves, page.curves);
+        EXPECT_EQ(strip->descriptor.curveKind, page.kind);
+        EXPECT_STREQ(strip->descriptor.curveSetName, page.curveSet);
+        EXPECT_EQ(strip->previews.size(), size_t(page.curves)) << "every curve's preview was fetched";
+        ASSERT_GE(strip->countActive(), 2);
+    }
+}
+
+TEST(ProductEditorCurves, ACurvePickedInTheStripIsTheOneTheEditorEdits) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    for (const CurvePage& page : kCurvePages) {
+        SCOPED_TRACE(page.page);
+        showPage(harness, page.page);
+        harness.tick(kTicksForAllPreviews);
+        auto* strip = dynamic_cast<QV_View_UnoSplineSelect*>(controlNamed(harness, page.strip));
+        auto* editor = dynamic_cast<QV_UnorderedSplineEditor*>(controlNamed(harness, page.editor));
+        ASSERT_TRUE(strip && editor);
+        const std::vector<int> order = strip->getSortedActiveCurves();
+        ASSERT_GE(order.size(), 2u);
+        // The last curve on the axis, picked where the user sees its preview.
+        const int wanted = order.back();
+        ASSERT_NE(editor->editCurveIndex, wanted);
+        const QV_Rect preview = strip->previewRects[wanted];
+        ASSERT_EQ(strip->hitPreview({preview.x + preview.w / 2, preview.y + preview.h / 2}), wanted);
+        std::ostringstream click;
+        click << "press " << preview.x + preview.w / 2 << " " << preview.y + preview.h / 2 << "\nrelease "
+              << preview.x + preview.w / 2 << " " << preview.y + preview.h / 2 << "\ntick 4\n";
+        ASSERT_EQ(harness.run(click.str()), "");
+        EXPECT_EQ(strip->selectedCurve, wanted);
+        EXPECT_EQ(editor->editCurveIndex, wanted);
+    }
+}
+
+TEST(ProductEditorCurves, ADragInTheOscillatorsEditorChangesTheEnginesCurve) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    showPage(harness, "OSC");
+    auto* editor = dynamic_cast<QV_UnorderedSplineEditor*>(controlNamed(harness, "OscWave"));
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->editCurveIndex, 0) << "the default patch opens on Curve1";
+    const UnoSpline::Array before = engineCurve(harness, "O1Geo1", "Curve1");
+    ASSERT_GE(before.count, 2);
+    const Pull pull = innerPull(before);
+    const vecT<float> from = onScreen(*editor, before, pull.index);
+    ASSERT_EQ(harness.run(dragScript(from, {from.x, from.y + pull.dy})), "");
+    const UnoSpline::Array after = engineCurve(harness, "O1Geo1", "Curve1");
+    ASSERT_EQ(after.count, before.count);
+    EXPECT_GT(std::fabs(after.Points[pull.index].XY.y - before.Points[pull.index].XY.y), 0.05f)
+        << "the point moved in the engine's curve";
+    EXPECT_FALSE(after.isOpen()) << "a wave curve stays closed";
+}
+
+TEST(ProductEditorCurves, TheMsegEditorKeepsItsCurvesOpen) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    showPage(harness, "MOD");
+    auto* editor = dynamic_cast<QV_UnorderedSplineEditor*>(controlNamed(harness, "MsegWave"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->moduleDescriptor.curveKind, 1);
+    ASSERT_EQ(editor->editCurveIndex, 0);
+    const UnoSpline::Array before = engineCurve(harness, "M1Geo1", "Curve1");
+    ASSERT_GE(before.count, 3);
+    EXPECT_TRUE(before.isOpen());
+    const Pull pull = innerPull(before);
+    const vecT<float> from = onScreen(*editor, before, pull.index);
+    ASSERT_EQ(harness.run(dragScript(from, {from.x, from.y + pull.dy})), "");
+    const UnoSpline::Array after = engineCurve(harness, "M1Geo1", "Curve1");
+    EXPECT_GT(std::fabs(after.Points[pull.index].XY.y - before.Points[pull.index].XY.y), 0.05f)
+        << "the drag reached the engine";
+    EXPECT_TRUE(after.isOpen()) << "an envelope curve stays open after an edit";
+    EXPECT_TRUE(editor->editCurve.isOpen());
+}
+
+TEST(ProductEditorCurves, TheMsegEditorLooksUpOnlyWhatItsDescriptorNames) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EXPECT_EQ(opened.output.find("can't find"), std::string::npos)
+        << opened.output.substr(opened.output.find("can't find") == std::string::npos ? 0
+                                                                                       : opened.output.find("can't find"),
+                                200);
+    auto* editor = dynamic_cast<QV_UnorderedSplineEditor*>(controlNamed(*opened.harness, "MsegWave"));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(portBinding(*opened.harness, *editor, QV_UnorderedSplineEditor::kGuide1Port), "M1Geo1:Guide1");
+}
+
+TEST(ProductEditorCurves, TheWavePlotShowsTheDefaultPatchsWave) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    auto* plot = dynamic_cast<QV_View_DataGraph*>(controlNamed(*opened.harness, "OscPlot"));
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->graphType, QV_View_DataGraph::GraphType_HorizontalPath);
+    ASSERT_GE(plot->numGraphs, 1);
+    EXPECT_GT(plot->numPoints[0], 1) << "the plot has points before any note played";
+    // The default patch's first curve falls from top to bottom: the trace spans much of the plot's height.
+    EXPECT_GT(plot->maxY[0] - plot->minY[0], plot->getBounds().h * 0.25f) << "the trace is the wave, not a flat line";
+}
+
+}  // namespace
