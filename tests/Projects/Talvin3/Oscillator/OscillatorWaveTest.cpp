@@ -44,7 +44,7 @@ TEST(OscillatorWave, PlotComesFromThePlotVoiceBeforeVoicesPlayAndOnceTheyHaveSet
     v.osc->preProcess(v.engine.pb);
     v.p().PlotSrc = Y3O_WaveGenerator::PreEffects;
     v.p().Domain = Y3O_WaveGenerator::Time;
-    // No voice has played and no host block has run: the editor still sees the patch's wave.
+    // No voice has played yet: the editor still sees the patch's wave.
     auto* record = static_cast<WavePlotRecord*>(v.osc->getParameterData(18));
     ASSERT_EQ(record, v.osc->wavePlot);
     EXPECT_NEAR(record->values[0], 0.725f, 1e-3f);
@@ -60,6 +60,7 @@ TEST(OscillatorWave, PlotComesFromThePlotVoiceBeforeVoicesPlayAndOnceTheyHaveSet
     EXPECT_NEAR(record->values[0], 0.725f, 1e-3f);
     EXPECT_NEAR(record->values[2047], 0.275f, 2e-3f);
     EXPECT_EQ(v.osc->plotVoice->fxState[0].updateRate, 2400.0f);
-    EXPECT_NEAR(*static_cast<float*>(v.osc->getParameterPointer(19)), 0.001f, 1e-7f);
+    // Two plots were drawn by the plot voice, each counted.
+    EXPECT_NEAR(*static_cast<float*>(v.osc->getParameterPointer(19)), 0.002f, 1e-7f);
     EXPECT_EQ(v.osc->getParameterData(17), nullptr);
 }
