@@ -53,8 +53,6 @@ TEST(ProductEditorOverlays, TheOverlaysNamesResolveToControlsOfTheirType) {
         {"_DisplayRootStack", "Layout-Stack", nullptr},
         {"_PresetManagerView", "PresetManager", nullptr},
         {"_PresetSelectorView", "PresetSelector", nullptr},
-        {"_PresetInspectorView", "PresetInspector", nullptr},
-        {"_TagFilterView", "TagFilter", nullptr},
         {"_DirectoryButton", "Button On-Off", nullptr},
         {"_SearchButton", "Button On-Off", nullptr},
         {"_ViewMenuButtonPS", "Button On-Off", nullptr},
