@@ -14,7 +14,6 @@ public:
     void setStringParameterByName(const char* module, const char* name, const std::string& text) override;
     std::optional<float> getNumberParameter(const char* module, const char* name) override;
     void setStateInfo(const void*, int, const char*, int) override {}
-    std::vector<uint8_t> getStateInfo(const char*) override { return {}; }
 
     QV_ParameterInfo* findParameter(const char* module, const char* name) override;
     void* getParameterValue(int32_t index) override;

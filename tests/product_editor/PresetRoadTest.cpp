@@ -1,0 +1,93 @@
+// Presets end to end through the product's editor over a test library: a preset clicked in the browser loads,
+// and the patch saver's dialog answered "Save" writes a preset into the library's folder.
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <cmath>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "QV_View/Browser/QV_View_PresetSelector.h"
+#include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
+#include "product_editor/ProductEditorRig.h"
+#include "product_editor/TestPresetLibrary.h"
+
+namespace {
+
+using namespace ProductEditor;
+
+std::string roadClickAt(double x, double y) {
+    std::ostringstream script;
+    script << "press " << x << " " << y << "\nrelease " << x << " " << y << "\ntick 3\n";
+    return script.str();
+}
+
+std::string roadClickOn(const QV_ViewControl& control) {
+    const QV_Rect& r = control.getBounds();
+    return roadClickAt(std::floor(r.x + r.w / 2), std::floor(r.y + r.h / 2));
+}
+
+// Counts the framework messages of one type that reach the editor's controls.
+class RoadMessageCounter : public QV_ViewControl {
+public:
+    RoadMessageCounter(QV_ViewMan* viewMan, uint32_t type) : QV_ViewControl(viewMan, QV_Rect{0, 0, 1, 1}), type_(type) {}
+    void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
+        if (type == type_) ++count;
+        QV_ViewControl::receiveMessage(sender, type, argument, data);
+    }
+    int count = 0;
+
+private:
+    uint32_t type_;
+};
+
+// Where in the preset list the preset of that name is drawn.
+std::optional<vecT<float>> roadPointOfPreset(QV_View_PresetSelector& selector, const std::string& name) {
+    const QV_Rect& b = selector.getBounds();
+    for (float y = b.y + 4; y < b.y + b.h; y += 8)
+        for (float x = b.x + 10; x < b.x + b.w; x += 20) {
+            const vecT<float> point{x, y};
+            if (PresetListItem* item = selector.itemAtPoint(&point); item && item->getName() == name) return point;
+        }
+    return std::nullopt;
+}
+
+TEST(ProductEditorPresets, APresetClickedInTheBrowserLoads) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    TestPresetLibrary library({"Bass Drive", "Glass Pad", "Pluck Lead"});
+    ASSERT_TRUE(library.attach(harness));
+    auto* counter = new RoadMessageCounter(harness.viewMan(), QV_View_PresetBrowser::kPresetChangedMessage);
+    controlNamed(harness, "MainPane")->addControl(counter, QV_ViewControl::kAllLayers, false);
+
+    EXPECT_EQ(harness.run(roadClickOn(*controlNamed(harness, "BrowseButton"))), "");
+    auto* selector = dynamic_cast<QV_View_PresetSelector*>(controlNamed(harness, "_PresetSelectorView"));
+    ASSERT_TRUE(selector && selector->isVisible(true));
+    const std::optional<vecT<float>> point = roadPointOfPreset(*selector, "Glass Pad");
+    ASSERT_TRUE(point) << "the browser lists the library's presets";
+    EXPECT_EQ(harness.run(roadClickAt(point->x, point->y)), "");
+    EXPECT_EQ(library.list->getCurrentPresetName(), "Glass Pad");
+    EXPECT_GE(counter->count, 1) << "the editor hears of the new preset";
+}
+
+TEST(ProductEditorPresets, TheSaversDialogAnsweredSaveWritesIntoTheLibrary) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    TestPresetLibrary library({"Bass Drive"});
+    ASSERT_TRUE(library.attach(harness));
+    EXPECT_EQ(harness.run(roadClickOn(*controlNamed(harness, "PatchSaver")) +
+                          "dialog Name \"Night Choir\"\n"
+                          "dialog press Save\n"
+                          "tick 3\n"),
+              "");
+    bool written = false;
+    for (const auto& entry : boost::filesystem::recursive_directory_iterator(library.local))
+        written = written || entry.path().stem() == "Night Choir";
+    EXPECT_TRUE(written) << "no \"Night Choir\" below " << library.local << "\n" << harness.log().substr(harness.log().size() > 2000 ? harness.log().size() - 2000 : 0);
+}
+
+}  // namespace

@@ -1,0 +1,6 @@
+# The product editor's overlays and their header buttons: the preset browser, the tag pane, MIDI learn and the
+# preferences, opened and used as a user does, presets loaded and saved over a test library, and their pictures.
+voxarum_test(test_product_editor_overlays SOURCES product_editor/OverlaysTest.cpp product_editor/PresetRoadTest.cpp
+  LIBS pindra3_editor_harness)
+voxarum_test(test_product_editor_overlay_golden SOURCES product_editor/OverlayGoldenTest.cpp
+  LIBS pindra3_editor_harness voxarum_golden_images)
