@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr const char* kAllocationSite = "VoxarumFrame/QV_ParaMan";
+constexpr const char* kTableAllocationSite = "VoxarumFrame/QV_ParaMan";
 constexpr uint32_t kUnfilledSource = 0xFFFFFFF;
 constexpr uint32_t kSourceBipolar = 0x1;
 constexpr uint32_t kSourceInL2 = 0x2;
@@ -36,7 +36,7 @@ const char* const kControllerPreferences[4] = {"Control A Default", "Control B D
 template <typename T>
 T* allocateArray(int32_t count) {
     size_t bytes = sizeof(T) * size_t(count > 0 ? count : 1);
-    void* memory = QV_MemoryRecord::allocate(bytes, 16, kAllocationSite, __LINE__);
+    void* memory = QV_MemoryRecord::allocate(bytes, 16, kTableAllocationSite, __LINE__);
     if (memory) memset(memory, 0, bytes);
     return static_cast<T*>(memory);
 }

@@ -212,7 +212,7 @@ TEST(WaveSourceTest, NestingBeyondFiveLevelsEndsEveryRun) {
 TEST(WaveSourceTest, ExportWritesAWavetableInsideTheModuleFolder) {
     Script script;
     ASSERT_TRUE(script.run("Info 'exported'\nNumFrames = 4\nWave Value='0.5'\nExport Value='out.wav'"));
-    const std::string bytes = wavtest::readFile(script.folder.file("out.wav"));
+    const std::string bytes = wavtest::readWavFile(script.folder.file("out.wav"));
     const size_t info = bytes.find("krWT");
     ASSERT_NE(std::string::npos, info);
     uint32_t frames = 0, samplesPerFrame = 0;
@@ -255,7 +255,7 @@ TEST(WaveSourceTest, ExportRefusesFilesOutsideItsReach) {
         EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(script.folder.path()).parent_path() / "escaped.wav"));
         EXPECT_FALSE(std::filesystem::exists(outside)) << c.name;
         EXPECT_FALSE(std::filesystem::exists(script.folder.file("notes.txt"))) << c.name;
-        EXPECT_EQ("precious text", wavtest::readFile(script.folder.file("keep.wav"))) << c.name;
+        EXPECT_EQ("precious text", wavtest::readWavFile(script.folder.file("keep.wav"))) << c.name;
     }
 }
 

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr QV_Rect kPicture{0, 0, 140, 136};
+constexpr QV_Rect kEditToolsPicture{0, 0, 140, 136};
 
 struct ToolScene : MenuPicking::PickingEditor {
     ToolScene() : PickingEditor({0, 0, 400, 300}) {}
@@ -127,13 +127,13 @@ TEST(EditToolsGolden, RootFieldsCursorViewsAndCompositeAtBothScales) {
             scene.viewMan.setGUIScale(float(scale));
             c.build(scene);
             ASSERT_TRUE(scene.draw) << c.name;
-            const int w = int(kPicture.w) * scale, h = int(kPicture.h) * scale;
+            const int w = int(kEditToolsPicture.w) * scale, h = int(kEditToolsPicture.h) * scale;
             QV_CG_Context screen(w, h);
             screen.setScale(float(scale), float(w), float(h));
             screen.setFont(&font);
             screen.setTextAntialiasing(true);
             screen.setColour(0x101010FFu);
-            screen.fillRect(kPicture);
+            screen.fillRect(kEditToolsPicture);
             scene.draw(&screen);
             EXPECT_TRUE(GoldenImage::matchesReference(screen, "edit-tools", c.name, scale)) << c.name << " @" << scale;
         }

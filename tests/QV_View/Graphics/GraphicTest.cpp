@@ -56,7 +56,7 @@ public:
 };
 
 // What the graphic writes for messages 40 and 41, as the script writer asks.
-std::string scriptOf(QV_Graphic& graphic) {
+std::string graphicScriptOf(QV_Graphic& graphic) {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* file = open_memstream(&buffer, &size);
@@ -119,7 +119,7 @@ TEST(Graphic, PropertyLinesAreReadAndWritten) {
     EXPECT_EQ(graphic.getWidth(), 40.5f);
     EXPECT_EQ(graphic.getHeight(), 256.0f);
     EXPECT_FALSE(graphic.isScalable());
-    EXPECT_EQ(scriptOf(graphic),
+    EXPECT_EQ(graphicScriptOf(graphic),
               "\n\nGRAPHIC name='Knob' path='2' type='no type'"
               "\nGR_PROPERTY graphic='Knob' name='width' id='0' value='40.50'"
               "\nGR_PROPERTY graphic='Knob' name='height' id='0' value='256.00'"
@@ -133,13 +133,13 @@ TEST(Graphic, PropertyLinesAreReadAndWritten) {
     png.readProperty("Exposure", 0, "2.5");
     EXPECT_EQ(png.getAdjustment(0), 2.5f);
     png.addUser(nullptr);
-    EXPECT_EQ(scriptOf(png), "");
+    EXPECT_EQ(graphicScriptOf(png), "");
 
     // A style-only write leaves out the size lines.
     ViewManStandIn viewMan;
     viewMan.setWritingStyle(true);
     ProbeGraphic styled("Styled", nullptr, &viewMan);
-    EXPECT_EQ(scriptOf(styled), "\n\nGRAPHIC name='Styled' path='0' type='no type'");
+    EXPECT_EQ(graphicScriptOf(styled), "\n\nGRAPHIC name='Styled' path='0' type='no type'");
 }
 
 TEST(Graphic, TreeOfGraphics) {
@@ -275,7 +275,7 @@ TEST(Graphic, MultiFrameSizeComesFromTheFirstLoadedBitmap) {
     second->loaded = true;
     second->setWidth(30);
     EXPECT_EQ(multi.getWidth(), 30.0f);
-    EXPECT_EQ(scriptOf(multi), "");  // unused: not written
+    EXPECT_EQ(graphicScriptOf(multi), "");  // unused: not written
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+namespace stdfs = std::filesystem;
 
 // One scanned graphic as the test compares it: "kind name group", frames as "  frame name group".
 std::vector<std::string> describeScannedGraphics(QV_ViewMan& viewMan) {
@@ -37,8 +37,8 @@ std::vector<std::string> describeScannedGraphics(QV_ViewMan& viewMan) {
     return lines;
 }
 
-void writeImageScanFile(const fs::path& path, const std::string& text = "") {
-    fs::create_directories(path.parent_path());
+void writeImageScanFile(const stdfs::path& path, const std::string& text = "") {
+    stdfs::create_directories(path.parent_path());
     std::ofstream(path) << text;
 }
 
@@ -49,7 +49,7 @@ struct ImageScanEditor {
 
 TEST(ImageFolderScan, FolderTreeMapsToGraphicsAndGroups) {
     TempFolder temp;
-    const fs::path images = fs::path(temp.path()) / "Images";
+    const stdfs::path images = stdfs::path(temp.path()) / "Images";
     const std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"/>";
     writeImageScanFile(images / "0.png");
     writeImageScanFile(images / "Animations" / "x.png");  // depth 2: an ordinary graphic, the container stays empty
@@ -63,11 +63,11 @@ TEST(ImageFolderScan, FolderTreeMapsToGraphicsAndGroups) {
     writeImageScanFile(images / "Controls" / "Panes" / "y.png");
     writeImageScanFile(images / "Controls" / "Panes" / (std::string(59, 'p') + ".png"));  // 63 bytes
     writeImageScanFile(images / "Controls" / "Panes" / (std::string(60, 'q') + ".png"));  // 64 bytes: skipped
-    fs::create_directory_symlink(images, images / "Controls" / "Panes" / "zback");      // back to an ancestor
-    fs::create_directories(images / "Controls" / "Pindra3");  // the product's own folder: read without a word
+    stdfs::create_directory_symlink(images, images / "Controls" / "Panes" / "zback");      // back to an ancestor
+    stdfs::create_directories(images / "Controls" / "Pindra3");  // the product's own folder: read without a word
     writeImageScanFile(images / "Controls" / "Stickers" / "s1.png");
-    writeImageScanFile(fs::path(temp.path()) / "shared" / "z.png");
-    fs::create_directory_symlink(fs::path(temp.path()) / "shared", images / "Icons");
+    writeImageScanFile(stdfs::path(temp.path()) / "shared" / "z.png");
+    stdfs::create_directory_symlink(stdfs::path(temp.path()) / "shared", images / "Icons");
     writeImageScanFile(images / "x.png");
 
     ImageScanEditor editor;
@@ -110,7 +110,7 @@ TEST(ImageFolderScan, NothingToScanAndTheDepthBound) {
     }
 
     // The images folder is depth 1: a file in folder 16 is read, one in folder 17 is not.
-    fs::path deepest = fs::path(temp.path()) / "Deep";
+    stdfs::path deepest = stdfs::path(temp.path()) / "Deep";
     for (int depth = 2; depth <= QV_ImageFolderScan::kMaxFolderDepth + 1; ++depth) {
         deepest /= "d" + std::to_string(depth);
         writeImageScanFile(deepest / ("at" + std::to_string(depth) + ".png"));

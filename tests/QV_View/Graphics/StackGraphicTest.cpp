@@ -16,13 +16,13 @@ namespace {
 
 constexpr uint32_t kStackRed = 0xFF0000FFu, kStackGreen = 0x00FF00FFu, kStackBlue = 0x0000FFFFu, kStackWhite = 0xFFFFFFFFu;
 
-struct StackScene {
+struct GraphicStackScene {
     StackViewMan viewMan;
     QV_View_StackGraphic* stack = new QV_View_StackGraphic(&viewMan, 0);
     QV_View_StackFolder* root = new QV_View_StackFolder();
     SoftwareContext target;
 
-    StackScene() {
+    GraphicStackScene() {
         viewMan.addGraphic(stack);
         stack->addElement(root);
         fillContext(target, 100, 40);
@@ -61,7 +61,7 @@ TEST(StackPainting, EmptyStackOnlyLogs) {
 
 TEST(StackPainting, FirstChildIsTopAndHiddenChildrenAreSkipped) {
     for (bool hideMiddle : {false, true}) {
-        StackScene s;
+        GraphicStackScene s;
         s.image(s.root, s.solid("r", kStackRed), {0, 0, 50, 40});
         QV_View_StackImage* middle = s.image(s.root, s.solid("g", kStackGreen), {25, 0, 50, 40});
         s.image(s.root, s.solid("b", kStackBlue), {50, 0, 50, 40});
@@ -75,7 +75,7 @@ TEST(StackPainting, FirstChildIsTopAndHiddenChildrenAreSkipped) {
 
 TEST(StackPainting, FolderOpacityFadesItsLayer) {
     for (float opacity : {100.0f, 50.0f}) {
-        StackScene s;
+        GraphicStackScene s;
         auto* folder = new QV_View_StackFolder();
         s.root->add(folder);
         folder->setOpacity(opacity);
@@ -91,7 +91,7 @@ TEST(StackPainting, FolderOpacityFadesItsLayer) {
 TEST(StackPainting, BlurFiltersOnlyTheLaterSiblings) {
     // The edge of a sharp square, with the blur as first child, as last child and absent.
     auto edgeAlpha = [](int blurPlace) {
-        StackScene s;
+        GraphicStackScene s;
         auto* blur = new QV_View_StackBlur(&s.viewMan, 0);
         blur->amount = 50;
         s.viewMan.addGraphic(blur);
@@ -221,7 +221,7 @@ void readStackLines(QV_View_StackGraphic& stack, const std::string& text) {
 }
 
 TEST(StackScript, WrittenStackReadsBackToTheSameText) {
-    StackScene s;
+    GraphicStackScene s;
     s.root->setName("Base");
     auto* folder = new QV_View_StackFolder();
     folder->setName("Glow");

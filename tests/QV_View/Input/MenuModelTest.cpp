@@ -40,7 +40,7 @@ struct ChooserEditor : ControlFixtures::BasicEditor<ChooserViewMan> {
     static Platform::AppKit::MenuChooser& chooser() { return Platform::AppKit::headlessMenuChooser(); }
 };
 
-std::vector<std::string> names(const QV_Menu::Menu& menu) {
+std::vector<std::string> menuNames(const QV_Menu::Menu& menu) {
     std::vector<std::string> out;
     for (const auto& item : menu.getItems()) out.push_back(item->getName().empty() ? "-" : item->getName());
     return out;
@@ -261,10 +261,10 @@ TEST(MenuModel, SortingAndTakingItems) {
     QV_Menu::Menu* sub = menu.addSubMenu("Zed", true);
     for (const char* name : {"y", "X"}) sub->addAction(name, [] {});
     menu.sort(false);
-    EXPECT_EQ(names(menu), (std::vector<std::string>{"-", "Alpha", "alpha", "beta", "Zed"}));
-    EXPECT_EQ(names(*sub), (std::vector<std::string>{"y", "X"}));
+    EXPECT_EQ(menuNames(menu), (std::vector<std::string>{"-", "Alpha", "alpha", "beta", "Zed"}));
+    EXPECT_EQ(menuNames(*sub), (std::vector<std::string>{"y", "X"}));
     menu.sort(true);
-    EXPECT_EQ(names(*sub), (std::vector<std::string>{"X", "y"}));
+    EXPECT_EQ(menuNames(*sub), (std::vector<std::string>{"X", "y"}));
 
     for (int where : {0, 1, 7}) {
         QV_Menu::Menu mine;
@@ -272,13 +272,13 @@ TEST(MenuModel, SortingAndTakingItems) {
         for (const char* name : {"W", "X"}) mine.addAction(name, [] {});
         for (const char* name : {"Y", "Z"}) other.addAction(name, [] {});
         mine.takeItems(other, where);
-        EXPECT_EQ(names(mine), where == 1 ? (std::vector<std::string>{"W", "X", "Y", "Z"})
+        EXPECT_EQ(menuNames(mine), where == 1 ? (std::vector<std::string>{"W", "X", "Y", "Z"})
                                           : (std::vector<std::string>{"Y", "Z", "W", "X"}))
             << where;
         // The other menu is an empty menu again.
         EXPECT_EQ(other.getNumItems(), 0);
         other.addAction("again", [] {});
-        EXPECT_EQ(names(other), std::vector<std::string>{"again"});
+        EXPECT_EQ(menuNames(other), std::vector<std::string>{"again"});
     }
 
     // A submenu made by moving a menu takes its entries and result callback; the table drops leading and doubled

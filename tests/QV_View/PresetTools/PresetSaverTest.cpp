@@ -9,6 +9,7 @@
 #include "QV_Files/Clipboard/QV_Clipboard.h"
 #include "QV_Files/Clipboard/QV_ClipboardTypes.h"
 #include "QV_View/Browser/QV_View_PresetManager.h"
+#include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/PresetTools/QV_View_PresetSaver.h"
 #include "support/LogCapture.h"
@@ -20,7 +21,10 @@ namespace fs = boost::filesystem;
 using PresetSelectorFixture::numberedNames;
 using PresetSelectorFixture::presetPatchText;
 
-constexpr uint32_t kShift = 1, kControl = 2, kOption = 4, kCommand = 8;
+using QV_Keys::kCommand;
+using QV_Keys::kControl;
+using QV_Keys::kOption;
+using QV_Keys::kShift;
 constexpr int32_t kModulePreset = 40, kOtherPreset = 41, kFormat = 50, kAuthor = 51, kDescription = 52, kUsage = 53;
 
 // The preset list's engine, with format value texts and a patch state that loads back.

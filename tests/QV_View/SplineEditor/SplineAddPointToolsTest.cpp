@@ -13,7 +13,6 @@
 namespace {
 
 using SplineCurves::make;
-using SplineCurves::selected;
 using SplineCurves::selection;
 
 vecT<float> bezier(const UnoSpline::BezierSegment& s, float t) {

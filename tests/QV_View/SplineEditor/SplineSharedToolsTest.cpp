@@ -15,7 +15,6 @@
 namespace {
 
 using SplineCurves::make;
-using SplineCurves::selected;
 using SplineCurves::selection;
 
 std::vector<float> xs(const UnoSpline::Array& curve) {

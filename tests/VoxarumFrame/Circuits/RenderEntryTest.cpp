@@ -9,7 +9,7 @@
 
 namespace {
 
-float ramp(int64_t k, int c) { return float(1 + k + 1000 * c); }
+float renderRamp(int64_t k, int c) { return float(1 + k + 1000 * c); }
 
 using RenderEntry = AudioManFixture;
 
@@ -17,12 +17,12 @@ TEST_F(RenderEntry, AlignedBlocksRenderWithoutAddedLatency) {
     LogCapture log;
     RenderProduct man;
     man.start();
-    HostStream host(man, HostStream::kSeparate, ramp);
+    HostStream host(man, HostStream::kSeparate, renderRamp);
     for (int32_t n : {512, 64, 16}) host.block(n);
     EXPECT_EQ(man.getPreferenceFlag(QV_AudioMan::kOptionBaseLatencyBuffer), 0);
     EXPECT_TRUE(man.messages.empty());
     EXPECT_EQ(man.probe->units, (std::vector<int32_t>{4, 4, 4, 4, 4, 4, 4, 4, 4, 1}));
-    for (size_t k = 0; k < host.collected[1].size(); ++k) ASSERT_EQ(host.collected[1][k], ramp(int64_t(k), 1)) << k;
+    for (size_t k = 0; k < host.collected[1].size(); ++k) ASSERT_EQ(host.collected[1][k], renderRamp(int64_t(k), 1)) << k;
 }
 
 TEST_F(RenderEntry, AnUnalignedBlockSwitchesTheBaseLatencyBufferOnOnce) {
@@ -39,7 +39,7 @@ TEST_F(RenderEntry, AnUnalignedBlockSwitchesTheBaseLatencyBufferOnOnce) {
         const int32_t before = man.info.reportedLatency;
         calls.calls.clear();
 
-        HostStream host(man, HostStream::kSeparate, ramp);
+        HostStream host(man, HostStream::kSeparate, renderRamp);
         for (int i = 0; i < 3; ++i) host.block(100);
         EXPECT_EQ(man.getPreferenceFlag(QV_AudioMan::kOptionBaseLatencyBuffer), 1) << storeKnowsYes;
         EXPECT_EQ(man.store()->entries[0].current, storeKnowsYes ? 1 : 0);
@@ -54,7 +54,7 @@ TEST_F(RenderEntry, AnUnalignedBlockSwitchesTheBaseLatencyBufferOnOnce) {
                 EXPECT_EQ(call.value, uint32_t(before + 16));
             }
         // The same block was already rendered buffered.
-        EXPECT_EQ(host.collected[0][16], ramp(0, 0));
+        EXPECT_EQ(host.collected[0][16], renderRamp(0, 0));
     }
 }
 
@@ -74,7 +74,7 @@ TEST_F(RenderEntry, StereoChunksAreWholeUnitsAndTheRestIsHeld) {
     };
     RenderProduct man;
     man.start();
-    HostStream host(man, HostStream::kSeparate, ramp);
+    HostStream host(man, HostStream::kSeparate, renderRamp);
     int32_t heldBefore = 0;
     for (const Step& step : steps) {
         man.probe->units.clear();
@@ -91,13 +91,13 @@ TEST_F(RenderEntry, BufferedInputComesOutExactlySixteenSamplesLateAlsoInPlace) {
     for (HostStream::Buffers buffers : {HostStream::kSeparate, HostStream::kInPlace}) {
         RenderProduct man;
         man.start();
-        HostStream host(man, buffers, ramp);
+        HostStream host(man, buffers, renderRamp);
         for (int32_t n : {100, 8, 37, 64, 13, 100, 3, 64, 250})
             host.block(n);
         for (int c = 0; c < 2; ++c) {
             const std::vector<float>& out = host.collected[c];
             for (size_t k = 0; k < 16; ++k) ASSERT_EQ(out[k], 0.0f) << buffers << " " << k;
-            for (size_t k = 16; k < out.size(); ++k) ASSERT_EQ(out[k], ramp(int64_t(k) - 16, c)) << buffers << " " << k;
+            for (size_t k = 16; k < out.size(); ++k) ASSERT_EQ(out[k], renderRamp(int64_t(k) - 16, c)) << buffers << " " << k;
         }
     }
 }
@@ -108,12 +108,12 @@ TEST_F(RenderEntry, OneBufferForBothOutputsGetsLeftPlusRightAtHalfVolume) {
         RenderProduct man;
         man.info.mainOutputChannels = outputs;
         man.start();
-        HostStream host(man, HostStream::kMonoOutput, ramp);
+        HostStream host(man, HostStream::kMonoOutput, renderRamp);
         // The first block moves the gain from full to half; then it stays.
         for (int32_t n : {100, 64, 64, 64}) host.block(n);
         const std::vector<float>& out = host.collected[0];
         for (size_t k = 228; k < out.size(); ++k) {
-            const float expected = 0.5f * (ramp(int64_t(k) - 16, 0) + ramp(int64_t(k) - 16, 1));
+            const float expected = 0.5f * (renderRamp(int64_t(k) - 16, 0) + renderRamp(int64_t(k) - 16, 1));
             ASSERT_NEAR(out[k], expected, expected * 1e-5f) << outputs << " " << k;
         }
     }
@@ -167,7 +167,7 @@ TEST_F(RenderEntry, AStrayFadeStageIsRepairedAndAnEmptyBlockChangesNothing) {
     man.start();
     AcceptingInterface state;
     man.setParameterInterface(&state);
-    HostStream host(man, HostStream::kSeparate, ramp);
+    HostStream host(man, HostStream::kSeparate, renderRamp);
     host.block(64);
     man.setPresetFadeStage(2);
     host.block(64);
@@ -187,7 +187,7 @@ TEST_F(RenderEntry, HostBypassLeavesTheOutputsAloneButTakesTheEvents) {
     const uint8_t noteOn[] = {0x90, 60, 100};
     man.receiveMidiBytes(noteOn, 0);
     ASSERT_EQ(man.getEventPools().pendingCount(), 1u);
-    HostStream host(man, HostStream::kSeparate, ramp);
+    HostStream host(man, HostStream::kSeparate, renderRamp);
     host.block(100);
     EXPECT_EQ(man.getEventPools().pendingCount(), 0u);
     for (int c = 0; c < 2; ++c)
@@ -199,7 +199,7 @@ TEST_F(RenderEntry, HostBypassLeavesTheOutputsAloneButTakesTheEvents) {
 TEST_F(RenderEntry, AResetRequestIsBroadcastOnceByTheNextBlock) {
     RenderProduct man;
     man.start();
-    HostStream host(man, HostStream::kSeparate, ramp);
+    HostStream host(man, HostStream::kSeparate, renderRamp);
     man.requestReset();
     EXPECT_EQ(man.probe->resets, 0);
     host.block(64);
@@ -263,7 +263,7 @@ TEST_F(RenderEntry, AnOfflineRenderTicksOnceBeforeItsFirstBlock) {
     man.start();
     man.setRenderMode(1);
     man.ticks.clear();
-    HostStream host(man, HostStream::kSeparate, ramp);
+    HostStream host(man, HostStream::kSeparate, renderRamp);
     host.block(64);
     host.block(64);
     EXPECT_EQ(man.ticks.size(), 1u);

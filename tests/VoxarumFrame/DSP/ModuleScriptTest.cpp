@@ -15,10 +15,10 @@
 
 namespace {
 
-struct ScriptRun {
+struct ModuleScriptRun {
     std::unique_ptr<QV_WavLoader> loader = std::make_unique<QV_WavLoader>();
     int result = -1;
-    explicit ScriptRun(const std::string& text, int frames = 8) {
+    explicit ModuleScriptRun(const std::string& text, int frames = 8) {
         result = loader->runScript(frames, 2048, text.c_str(), nullptr);
     }
     const float* frame(int k) const { return loader->main + size_t(k) * 2048; }
@@ -50,21 +50,21 @@ TEST(ModuleScriptTest, RunResultsAndMessages) {
         {"NumFrames =x", 8, "Error in Line 1: ERROR: Unidentified argument 'value' with value 'x' ()"},
     };
     for (const Case& c : cases) {
-        ScriptRun run(c.text);
+        ModuleScriptRun run(c.text);
         EXPECT_EQ(c.result, run.result) << c.text;
         EXPECT_STREQ(c.message, run.loader->message) << c.text;
     }
 }
 
 TEST(ModuleScriptTest, LongLinesGiveBoundedMessages) {
-    ScriptRun run("Wave " + std::string(505, 'n') + "=" + std::string(505, 'v'));
+    ModuleScriptRun run("Wave " + std::string(505, 'n') + "=" + std::string(505, 'v'));
     EXPECT_EQ(8, run.result);
     EXPECT_EQ(255u, std::strlen(run.loader->message));
     EXPECT_EQ(0, std::strncmp(run.loader->message, "Error in Line 1: ERROR: Unidentified argument 'nnn", 50));
 }
 
 TEST(ModuleScriptTest, InfoTooLongIsNotedAndTheRunGoesOn) {
-    ScriptRun run("Info '" + std::string(255, 'i') + "'\nNumFrames = 3");
+    ModuleScriptRun run("Info '" + std::string(255, 'i') + "'\nNumFrames = 3");
     EXPECT_EQ(0, run.result);
     EXPECT_STREQ("Error in Line 1: Text too long for info field ()", run.loader->message);
     EXPECT_EQ(3, run.loader->numFrames);
@@ -86,7 +86,7 @@ TEST(ModuleScriptTest, FramesAndTheirClamps) {
         {"NumFrames = 4\nWave Value='1' End=2", 8, 4, 0, 2},
     };
     for (const Case& c : cases) {
-        ScriptRun run(c.text, c.maxFrames);
+        ModuleScriptRun run(c.text, c.maxFrames);
         EXPECT_EQ(0, run.result) << c.text;
         EXPECT_EQ(c.numFrames, run.loader->numFrames) << c.text;
         for (int k = 0; k < std::min(c.maxFrames, 8); ++k)
@@ -95,22 +95,22 @@ TEST(ModuleScriptTest, FramesAndTheirClamps) {
 }
 
 TEST(ModuleScriptTest, RandomGenerator) {
-    ScriptRun plain("");
+    ModuleScriptRun plain("");
     EXPECT_FLOAT_EQ(0.21941459f, plain.loader->randomPerFrame[0]);
     EXPECT_FLOAT_EQ(0.66493404f, plain.loader->randomPerFrame[1]);
     EXPECT_FLOAT_EQ(0.66241574f, plain.loader->randomPerFrame[2]);
     EXPECT_EQ(0x661DDD21u, plain.loader->randomCounter);
 
     const std::string text = "Seed = 1234\nWave Value='rand' End=0\nWave Value='rand' Start=1 End=1";
-    ScriptRun first(text), second(text);
+    ModuleScriptRun first(text), second(text);
     EXPECT_NE(0, std::memcmp(first.frame(0), first.frame(1), 2048 * sizeof(float))) << "the generator runs on";
     EXPECT_EQ(0, std::memcmp(first.loader->main, second.loader->main, 8 * 2048 * sizeof(float)));
-    ScriptRun unseeded("Wave Value='rand' End=0");
+    ModuleScriptRun unseeded("Wave Value='rand' End=0");
     EXPECT_NE(0, std::memcmp(first.frame(0), unseeded.frame(0), 2048 * sizeof(float)));
 }
 
 TEST(ModuleScriptTest, CurvesFromCommands) {
-    ScriptRun run("PX XY='3F000000/0'\n"
+    ModuleScriptRun run("PX XY='3F000000/0'\n"
             "Curve ID=3 MorphPosition=0.5 MorphType='Closest X'\n"
             "Curve ID=100 MorphPosition=0.7\n"
             "Curve ID=-1 MorphPosition=0.9\n"
@@ -141,7 +141,7 @@ TEST(ModuleScriptTest, CurvesFromCommands) {
 }
 
 TEST(ModuleScriptTest, LoopFlagsKeepTheRegionOrdered) {
-    ScriptRun run("Curve ID=1\nPX XY='3F000000/0' LoopStart='yes'\nPX XY='3E800000/0' LoopEnd='yes'\n");
+    ModuleScriptRun run("Curve ID=1\nPX XY='3F000000/0' LoopStart='yes'\nPX XY='3E800000/0' LoopEnd='yes'\n");
     ASSERT_EQ(0, run.result);
     const UnoSpline::Array& curve = *run.loader->curves[0];
     EXPECT_EQ(0.25f, curve.loopStart) << "the loop end moved left of the start and took it along";
@@ -150,7 +150,7 @@ TEST(ModuleScriptTest, LoopFlagsKeepTheRegionOrdered) {
 
 TEST(ModuleScriptTest, FitCurveFitsAFrame) {
     LogCapture log;
-    ScriptRun run("Wave Value='sin(2*pi*x)' End=0\nFitCurve Frame=0 ID=2 MaxPoints=8", 2);
+    ModuleScriptRun run("Wave Value='sin(2*pi*x)' End=0\nFitCurve Frame=0 ID=2 MaxPoints=8", 2);
     ASSERT_EQ(0, run.result) << run.loader->message;
     ASSERT_EQ(1u, run.loader->curves.size());
     const UnoSpline::Array& curve = *run.loader->curves[0];

@@ -102,7 +102,7 @@ TEST(WavFileTest, WrittenWavetableHasFourChunksInOrderAndReadsBack) {
     const std::string path = folder.file("table.wav");
     ASSERT_TRUE(QV_WavLoader::writeWaveFile(path.c_str(), reference, "Glass Organ", samples.data()));
 
-    const std::string file = readFile(path);
+    const std::string file = readWavFile(path);
     ASSERT_EQ("RIFF", file.substr(0, 4));
     EXPECT_EQ("WAVE", file.substr(8, 4));
     std::vector<std::pair<std::string, uint32_t>> chunks;
@@ -134,8 +134,8 @@ TEST(WavFileTest, WrittenWavetableHasFourChunksInOrderAndReadsBack) {
 
 TEST(WavFileTest, WavetableNameIsCutAndTerminatedAndShortInfoChunksCount) {
     TempFolder folder;
-    const std::string data = chunk("data", bytes({1, 0}));
-    const std::string format = chunk("fmt ", fmtBody(1, 1, 44100, 16));
+    const std::string data = wavChunk("data", bytes({1, 0}));
+    const std::string format = wavChunk("fmt ", fmtBody(1, 1, 44100, 16));
     struct Case {
         std::string info;
         std::string name;
@@ -146,7 +146,7 @@ TEST(WavFileTest, WavetableNameIsCutAndTerminatedAndShortInfoChunksCount) {
         {std::string(10, '\0'), ""},
     };
     for (const Case& c : cases) {
-        writeFile(folder.file("in.wav"), riff(chunk("krWT", c.info) + format + data));
+        writeFile(folder.file("in.wav"), riff(wavChunk("krWT", c.info) + format + data));
         QV_WavFile target;
         std::memset(target.name, 'x', sizeof target.name);
         ASSERT_TRUE(QV_WavLoader::readWaveFile(target, folder.file("in.wav").c_str()));
@@ -156,18 +156,18 @@ TEST(WavFileTest, WavetableNameIsCutAndTerminatedAndShortInfoChunksCount) {
 
 TEST(WavFileTest, BadFilesFailWithTheirMessageAndKeepTheSamples) {
     TempFolder folder;
-    const std::string format = chunk("fmt ", fmtBody(1, 1, 44100, 16));
+    const std::string format = wavChunk("fmt ", fmtBody(1, 1, 44100, 16));
     struct Case {
         const char* what;
         std::string file;
         const char* logPiece;
     };
     const std::vector<Case> cases = {
-        {"no fmt chunk", riff(chunk("data", "abcd")), "File contains no fmt chunk"},
+        {"no fmt chunk", riff(wavChunk("data", "abcd")), "File contains no fmt chunk"},
         {"no data chunk", riff(format), "File contains no data chunk"},
-        {"zero channels", riff(chunk("fmt ", fmtBody(1, 0, 44100, 16)) + chunk("data", "abcd")),
+        {"zero channels", riff(wavChunk("fmt ", fmtBody(1, 0, 44100, 16)) + wavChunk("data", "abcd")),
          "numChannels: 0"},
-        {"zero bits", riff(chunk("fmt ", fmtBody(1, 2, 44100, 0)) + chunk("data", "abcd")), "bitsPerSamples: 0"},
+        {"zero bits", riff(wavChunk("fmt ", fmtBody(1, 2, 44100, 0)) + wavChunk("data", "abcd")), "bitsPerSamples: 0"},
         {"not a RIFF file", "ID3\3 an mp3 file, really", "RIFF Exception: "},
         {"empty file", "", "RIFF Exception: "},
     };
@@ -193,7 +193,7 @@ TEST(WavFileTest, DataChunkDeclaringMoreThanTheFileHoldsReadsWhatIsThere) {
     std::string data("data");
     put32(data, 0xFFFFFFF0u);
     data += bytes({0xFF, 0x7F, 0x00, 0x80, 0x11});
-    writeFile(folder.file("huge.wav"), riff(chunk("fmt ", fmtBody(1, 1, 44100, 16)) + data));
+    writeFile(folder.file("huge.wav"), riff(wavChunk("fmt ", fmtBody(1, 1, 44100, 16)) + data));
     LogCapture log;
     QV_WavFile target;
     ASSERT_TRUE(QV_WavLoader::readWaveFile(target, folder.file("huge.wav").c_str()));

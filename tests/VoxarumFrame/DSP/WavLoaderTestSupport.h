@@ -20,7 +20,7 @@ inline void put32(std::string& out, uint32_t v) {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
-inline std::string chunk(const char* id, const std::string& body, int64_t declared = -1) {
+inline std::string wavChunk(const char* id, const std::string& body, int64_t declared = -1) {
     std::string out(id, 4);
     put32(out, declared < 0 ? uint32_t(body.size()) : uint32_t(declared));
     out += body;
@@ -45,14 +45,14 @@ inline std::string riff(const std::string& chunks) {
 }
 // A complete file: fmt chunk of the layout, then a data chunk of the raw bytes.
 inline std::string wav(uint16_t tag, uint16_t channels, uint16_t bits, const std::string& data) {
-    return riff(chunk("fmt ", fmtBody(tag, channels, 44100, bits)) + chunk("data", data));
+    return riff(wavChunk("fmt ", fmtBody(tag, channels, 44100, bits)) + wavChunk("data", data));
 }
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
 }
-inline std::string readFile(const std::string& path) {
+inline std::string readWavFile(const std::string& path) {
     std::string bytes;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     char buffer[4096];

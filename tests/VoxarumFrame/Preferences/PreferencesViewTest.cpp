@@ -17,7 +17,7 @@ using namespace PreferenceFixtures;
 
 namespace {
 
-class RecordingListener : public QV_View_IPreferenceListener {
+class PreferenceRecorder : public QV_View_IPreferenceListener {
 public:
     void notifyPreferenceChanged(const char* key, const char* value) override { calls.emplace_back(key, value); }
     std::vector<std::pair<std::string, std::string>> calls;
@@ -96,7 +96,7 @@ TEST_F(PreferencesView, CreatingAStoreClearsTheAuthor) {
 TEST_F(PreferencesView, ListenersAreToldOnceInOrderOnlyWhenAsked) {
     set("View", "Zoom", "100");
     QV_PreferenceEntry* zoom = entry("View", "Zoom");
-    RecordingListener first, second;
+    PreferenceRecorder first, second;
     store_->registerListenerToPreference(zoom, &first);
     store_->registerListenerToPreference(zoom, &second);
     store_->registerListenerToPreference(zoom, &first);
@@ -110,7 +110,7 @@ TEST_F(PreferencesView, ListenersAreToldOnceInOrderOnlyWhenAsked) {
     EXPECT_EQ(first.calls, told);
     EXPECT_STREQ(store_->findPreference("View", "Zoom", 0), "200");
 
-    RecordingListener stranger;
+    PreferenceRecorder stranger;
     store_->unregisterListenerToPreference(zoom, &stranger);
     store_->unregisterListenerToPreference(zoom, &first);
     EXPECT_EQ(zoom->listeners, std::vector<QV_View_IPreferenceListener*>{&second});

@@ -5,12 +5,12 @@
 
 namespace {
 constexpr int32_t kFile = 1;
-constexpr int32_t kScale = 2;
+constexpr int32_t kGuiScale = 2;
 
 struct SwitchRig : MenuPicking::PickingEditor {
     SwitchRig() : PickingEditor({0, 0, 800, 600}) {
         engine.addText("PCore", kFile, "GFile", 64);
-        engine.add("PCore", ControlFixtures::parameter(kScale, "GScale", "GUI Scale", 0, -5, 10));
+        engine.add("PCore", ControlFixtures::parameter(kGuiScale, "GScale", "GUI Scale", 0, -5, 10));
         control = make<QV_View_GSwitch>("GSwitch", {2, 2, 16, 16});
     }
     QV_View_GSwitch* control = nullptr;
@@ -50,7 +50,7 @@ TEST(GSwitch, ChoicesSetTheScaleItsParameterAntialiasingAndGamma) {
         rig.engine.sent.clear();
         rig.viewMan.pick = c.item;
         rig.control->mouseDown({5, 5}, 0);
-        EXPECT_EQ(rig.sentTo(kScale), std::vector<float>{c.sent}) << c.item;
+        EXPECT_EQ(rig.sentTo(kGuiScale), std::vector<float>{c.sent}) << c.item;
         EXPECT_FLOAT_EQ(rig.viewMan.getGUIScale(), c.scale) << c.item;
     }
     for (const char* expected : {"NO", "YES", "NO"}) {

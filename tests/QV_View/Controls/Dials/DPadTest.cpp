@@ -17,7 +17,7 @@
 namespace {
 
 using Pad = QV_View_DPad::Control;
-using QV_View_DPad::Coord;
+using PadCoord = QV_View_DPad::Coord;
 using QV_View_DPad::Table;
 
 std::vector<char> padTableBytes(int32_t rows, int32_t columns, std::vector<int32_t> cells) {
@@ -81,13 +81,13 @@ struct PadScene : KnobFixture::Bench {
     ~PadScene() {
         for (int slot = 0; slot < 14; ++slot) pad->setGraphic(nullptr, slot);
     }
-    void at(Coord c) {
+    void at(PadCoord c) {
         std::memcpy(engine.texts[size_t(coordId)].data(), &c, sizeof c);
         pad->setParameterValue(Pad::kCoordPort, engine.texts[size_t(coordId)].data());
         engineValue(modeId, float(pad->table->modeAt(c)));
     }
-    Coord sentCoord() const {
-        Coord c;
+    PadCoord sentCoord() const {
+        PadCoord c;
         std::memcpy(&c, engine.texts[size_t(coordId)].data(), sizeof c);
         return c;
     }
@@ -138,18 +138,18 @@ TEST(DPadTable, RunsAndStepsLandOnAnchors) {
     EXPECT_EQ(run->mode, 0);
     EXPECT_FALSE(t.runOf({2, 0}));
     const struct {
-        Coord from;
+        PadCoord from;
         bool right;
         int wrap;
-        std::optional<Coord> to;
+        std::optional<PadCoord> to;
     } steps[] = {
-        {{1, 3}, true, Table::kWrapRow, Coord{1, 0}},
+        {{1, 3}, true, Table::kWrapRow, PadCoord{1, 0}},
         {{1, 3}, true, Table::kNoWrap, std::nullopt},
         {{1, 3}, true, Table::kWrapTable, std::nullopt},  // the last cell of the table
-        {{0, 2}, true, Table::kWrapTable, Coord{1, 0}},
-        {{1, 0}, false, Table::kWrapTable, Coord{0, 1}},
+        {{0, 2}, true, Table::kWrapTable, PadCoord{1, 0}},
+        {{1, 0}, false, Table::kWrapTable, PadCoord{0, 1}},
         {{0, 1}, false, Table::kWrapRow, std::nullopt},  // the whole row is one run
-        {{1, 1}, false, Table::kNoWrap, Coord{1, 0}},
+        {{1, 1}, false, Table::kNoWrap, PadCoord{1, 0}},
     };
     for (const auto& s : steps) {
         const auto got = s.right ? t.stepRight(s.from, s.wrap) : t.stepLeft(s.from, s.wrap);
@@ -196,16 +196,16 @@ TEST(DPad, BuildsOneButtonPerRunOnTheGrid) {
         EXPECT_EQ(buttons[i]->currentState, expected[i].state) << i;
         EXPECT_EQ(buttons[i]->getUserDataString("Info2Display").value_or(""), Pad::kInfo2Text);
     }
-    EXPECT_TRUE(buttons[0]->getUserDataAs<Coord>("Coord") == (Coord{0, 1}));
+    EXPECT_TRUE(buttons[0]->getUserDataAs<PadCoord>("Coord") == (PadCoord{0, 1}));
     for (int slot = Pad::kButton1Desel; slot <= Pad::kButton12Sel; ++slot) scene.pad->setGraphic(nullptr, slot);
 }
 
 TEST(DPad, ArrowsStepThroughTheTable) {
     const struct {
-        Coord start;
+        PadCoord start;
         int area;
         bool wrap;
-        Coord end;
+        PadCoord end;
     } cases[] = {
         {{1, 3}, Pad::kRight, true, {1, 0}}, {{1, 3}, Pad::kRight, false, {1, 3}},
         {{0, 1}, Pad::kUp, false, {0, 1}},   {{0, 1}, Pad::kUp, true, {1, 1}},
@@ -228,8 +228,8 @@ TEST(DPad, ArrowsStepThroughTheTable) {
 TEST(DPad, OneDimensionalWheelWalksRowByRowAndStops) {
     PadScene scene;
     scene.at({0, 1});
-    const Coord walk[] = {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 3}};
-    for (const Coord& expected : walk) {
+    const PadCoord walk[] = {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 3}};
+    for (const PadCoord& expected : walk) {
         scene.pad->mouseWheel({0, 0}, 0, 1, 0, 0);
         EXPECT_TRUE(scene.pad->coord == expected) << scene.pad->coord.row << "," << scene.pad->coord.column;
     }
@@ -241,13 +241,13 @@ TEST(DPad, HostModesMoveThePositionOrResetIt) {
     scene.at({0, 1});
     LogCapture log;
     scene.engineValue(scene.modeId, 3);
-    EXPECT_TRUE(scene.pad->coord == (Coord{1, 2}));
-    EXPECT_TRUE(scene.sentCoord() == (Coord{1, 2}));
+    EXPECT_TRUE(scene.pad->coord == (PadCoord{1, 2}));
+    EXPECT_TRUE(scene.sentCoord() == (PadCoord{1, 2}));
     scene.engineValue(scene.modeId, 7);
     EXPECT_TRUE(log.contains("QV_View_DPad::Control::fixCoords[ERROR]: Can't match coords to table. Resetting all values."));
-    EXPECT_TRUE(scene.pad->coord == (Coord{0, 0}));
+    EXPECT_TRUE(scene.pad->coord == (PadCoord{0, 0}));
     EXPECT_FLOAT_EQ(scene.pad->mode, 0);
-    EXPECT_TRUE(scene.sentCoord() == (Coord{1, 2})) << "the reset is not sent";
+    EXPECT_TRUE(scene.sentCoord() == (PadCoord{1, 2})) << "the reset is not sent";
 }
 
 TEST(DPad, WithoutATableNothingMoves) {

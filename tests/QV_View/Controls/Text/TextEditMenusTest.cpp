@@ -10,16 +10,16 @@ using namespace TextControlFixtures;
 
 namespace {
 
-struct Entry {
+struct MenuEntry {
     std::string text;
     int value;
     bool checked;
 };
 
-std::vector<Entry> ownEntries(TextControlEditor& editor, QV_FontControl& control) {
+std::vector<MenuEntry> ownEntries(TextControlEditor& editor, QV_FontControl& control) {
     editor.viewMan.menus.items.clear();
     control.performEditMenu({1, 1}, false);
-    std::vector<Entry> entries;
+    std::vector<MenuEntry> entries;
     for (const MenuRecorder::Item& item : editor.viewMan.menus.items)
         if (item.menu == 0) entries.push_back({item.text, item.value, (item.flags & QV_IMenuBuilder::kChecked) != 0});
     return entries;
@@ -40,11 +40,11 @@ TEST(TextEditMenus, AlignmentEntriesShowAndSetTheHorizontalAlignment) {
                                              editor.make<QV_View_Label>("Label", {0, 40, 60, 12})};
     for (QV_FontControl* control : controls) {
         control->setFontAlignment(2);
-        std::vector<Entry> entries = ownEntries(editor, *control);
+        std::vector<MenuEntry> entries = ownEntries(editor, *control);
         auto find = [&](const char* text) {
-            for (const Entry& entry : entries)
+            for (const MenuEntry& entry : entries)
                 if (entry.text == text) return entry;
-            return Entry{"", 0, false};
+            return MenuEntry{"", 0, false};
         };
         EXPECT_FALSE(find("align left").checked) << control->getTypeName();
         EXPECT_TRUE(find("align right").checked) << control->getTypeName();
@@ -56,7 +56,7 @@ TEST(TextEditMenus, AlignmentEntriesShowAndSetTheHorizontalAlignment) {
     // The label's own entries toggle their flags.
     auto* label = dynamic_cast<QV_View_Label*>(controls[2]);
     std::vector<std::string> texts;
-    for (const Entry& entry : ownEntries(editor, *label)) texts.push_back(entry.text);
+    for (const MenuEntry& entry : ownEntries(editor, *label)) texts.push_back(entry.text);
     const std::vector<std::string> tail(texts.end() - 7, texts.end());
     EXPECT_EQ(tail, (std::vector<std::string>{"parentClickThrough", "metaDisplay", "-", "align left", "align center",
                                               "align right", "hasShadow"}));

@@ -9,8 +9,8 @@
 namespace {
 
 // A 107 x 60 meta range at (10, 20) bound to link 1 of axis 3 ("X_2"), with a target of that range and value.
-struct RangeBench : MetaFixture::CoreBench {
-    RangeBench(float minimum, float maximum, float value) {
+struct MetaRangeBench : MetaFixture::CoreBench {
+    MetaRangeBench(float minimum, float maximum, float value) {
         targetId = addParameter("Tgt", 1, minimum, maximum, 0);
         openAs("Talvin3");
         range = std::make_unique<QV_View_MetaRange>(viewMan.get(), QV_Rect{10, 20, 107, 60});
@@ -40,35 +40,35 @@ struct RangeBench : MetaFixture::CoreBench {
 };
 
 TEST(MetaRange, TargetSetsTheOffsetRangesAndMinusOneResetsThem) {
-    RangeBench bench(-24, 24, 0);
+    MetaRangeBench bench(-24, 24, 0);
     QV_View_MetaRange& range = *bench.range;
     EXPECT_EQ(range.bipolar, 1);
     EXPECT_FLOAT_EQ(range.upperRange.minimum, -48);
     EXPECT_FLOAT_EQ(range.lowerRange.maximum, 48);
-    EXPECT_FLOAT_EQ(bench.parameter(bench.linkId(RangeBench::ML, 3, 1))->maxValue, 48);
+    EXPECT_FLOAT_EQ(bench.parameter(bench.linkId(MetaRangeBench::ML, 3, 1))->maxValue, 48);
     EXPECT_EQ(range.axisParameter, bench.parameter(bench.axes[2])) << "axis 3 is X_2";
     bench.addScales();
     EXPECT_EQ(range.scaleGraphic(), range.getGraphic(QV_View_MetaRange::kBiPolar));
 
-    bench.engineValue(bench.linkId(RangeBench::ML, 3, 1), 30);
-    bench.engineValue(bench.linkId(RangeBench::MT, 3, 1), -1);
+    bench.engineValue(bench.linkId(MetaRangeBench::ML, 3, 1), 30);
+    bench.engineValue(bench.linkId(MetaRangeBench::MT, 3, 1), -1);
     EXPECT_EQ(range.target, nullptr);
     EXPECT_FLOAT_EQ(range.upperRange.minimum, -100);
     EXPECT_FLOAT_EQ(range.upperRange.maximum, 100);
     EXPECT_FLOAT_EQ(range.upperValue, 0);
     EXPECT_FLOAT_EQ(range.lowerValue, 0);
 
-    bench.engineValue(bench.linkId(RangeBench::MT, 3, 1), 99999);
+    bench.engineValue(bench.linkId(MetaRangeBench::MT, 3, 1), 99999);
     EXPECT_EQ(range.target, nullptr) << "an index past the parameters is no target";
 }
 
 TEST(MetaRange, DoubleClicksCycleThroughThePresets) {
-    RangeBench bench(0, 100, 30);
+    MetaRangeBench bench(0, 100, 30);
     QV_View_MetaRange::presetCounter = 0;
     const struct {
         float upper, lower;
     } expected[] = {{0, 0}, {-30, 70}, {70, -30}, {0, 0}};
-    bench.engineValue(bench.linkId(RangeBench::ML, 3, 1), 5);
+    bench.engineValue(bench.linkId(MetaRangeBench::ML, 3, 1), 5);
     for (const auto& e : expected) {
         bench.range->doubleClick({0, 0}, 0);
         EXPECT_FLOAT_EQ(bench.upper(), e.upper);
@@ -77,14 +77,14 @@ TEST(MetaRange, DoubleClicksCycleThroughThePresets) {
 }
 
 TEST(MetaRange, HitTestAndFineDrags) {
-    RangeBench bench(0, 100, 50);
+    MetaRangeBench bench(0, 100, 50);
     QV_View_MetaRange& range = *bench.range;
     // Upper at 0 sits at the middle of the top edge, lower at 0 at the middle of the bottom edge.
     const float middle = 10 + 3.5f + 50;
     EXPECT_EQ(range.hitTestPart({middle + 6, 20 + 3}), QV_View_MetaRange::kUpper);
     EXPECT_EQ(range.hitTestPart({middle, 80 - 2}), QV_View_MetaRange::kLower);
     EXPECT_EQ(range.hitTestPart({middle, 50}), QV_View_MetaRange::kNone) << "no scale graphic, no scale";
-    RangeBench small(0, 100, 50);
+    MetaRangeBench small(0, 100, 50);
     small.range->setBounds({10, 20, 107, 12});
     EXPECT_EQ(small.range->hitTestPart({middle, 20 + 9}), QV_View_MetaRange::kLower) << "both near: the nearer";
     bench.addScales();
@@ -99,7 +99,7 @@ TEST(MetaRange, HitTestAndFineDrags) {
 }
 
 TEST(MetaRange, PollingRedrawsOnlyOnChange) {
-    RangeBench bench(0, 100, 50);
+    MetaRangeBench bench(0, 100, 50);
     QV_View_MetaRange& range = *bench.range;
     range.timer();
     const size_t before = bench.viewMan->invalidated.size();
@@ -112,14 +112,14 @@ TEST(MetaRange, PollingRedrawsOnlyOnChange) {
 }
 
 TEST(MetaRange, TypedLinkNumbersRebind) {
-    RangeBench bench(0, 100, 50);
+    MetaRangeBench bench(0, 100, 50);
     QV_View_MetaRange& range = *bench.range;
     range.relink(95);
-    EXPECT_EQ(range.getParamInfo(0), bench.parameter(bench.linkId(RangeBench::ML, 3, 1)));
+    EXPECT_EQ(range.getParamInfo(0), bench.parameter(bench.linkId(MetaRangeBench::ML, 3, 1)));
     range.relink(23);
-    EXPECT_EQ(range.getParamInfo(0), bench.parameter(bench.linkId(RangeBench::ML, 2, 3)));
-    EXPECT_EQ(range.getParamInfo(1), bench.parameter(bench.linkId(RangeBench::MR, 2, 3)));
-    EXPECT_EQ(range.getParamInfo(2), bench.parameter(bench.linkId(RangeBench::MT, 2, 3)));
+    EXPECT_EQ(range.getParamInfo(0), bench.parameter(bench.linkId(MetaRangeBench::ML, 2, 3)));
+    EXPECT_EQ(range.getParamInfo(1), bench.parameter(bench.linkId(MetaRangeBench::MR, 2, 3)));
+    EXPECT_EQ(range.getParamInfo(2), bench.parameter(bench.linkId(MetaRangeBench::MT, 2, 3)));
     EXPECT_EQ(range.axisParameter, bench.parameter(bench.axes[1])) << "Y_1";
 }
 

@@ -13,7 +13,6 @@
 namespace spline_transform_tests {
 
 using SplineCurves::make;
-using SplineCurves::selected;
 
 // Seven points along x 0..1 at spacing 1/6.
 UnoSpline::Array sevenPoints() {
@@ -266,7 +265,7 @@ TEST(SplineTransformTools, MultiplyPlacesWholeCopiesOnlyTheLastSelectedAndOption
             // Only the last copy is selected.
             for (int i = 0; i < curve.count; ++i) {
                 if (curve.Points[i].XY.y > 0.79f) {
-                    EXPECT_EQ(selected(curve, i), curve.Points[i].XY.x == peaks.back()) << curve.Points[i].XY.x;
+                    EXPECT_EQ(SplineCurves::selected(curve, i), curve.Points[i].XY.x == peaks.back()) << curve.Points[i].XY.x;
                 }
             }
         }
