@@ -291,9 +291,10 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
     runVoiceChildren(v, s, l, pb, idle);
 
     if (modulated && ownRecord->parameters == getParameterBlock()) restoreVoiceModulation(ownRecord, pb);
+    // Only the sections kept for the next slice (the loop above) are read back.
     const int32_t last = QV_lastValueIndex(s, l);
     const int32_t end = pb->sectionCount < QV_VoiceRecord::kSectionValues ? pb->sectionCount : QV_VoiceRecord::kSectionValues;
-    for (int32_t k = 1; k < end; ++k)
+    for (int32_t k = firstKept > 1 ? firstKept : 1; k < end; ++k)
         v->sectionValues[k] = pb->modulationBuffer[k * QV_ProcessBlock::kSectionFloats + last];
     v->buffersCleared = 0;
     v->previousState = v->state;
