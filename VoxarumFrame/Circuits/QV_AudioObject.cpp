@@ -27,7 +27,10 @@ QV_AudioObject::QV_AudioObject(QV_AudioManServices* audioMan, const char* text) 
     parseName(text);
 }
 
-QV_AudioObject::~QV_AudioObject() { releaseSharedMemory(); }
+QV_AudioObject::~QV_AudioObject() {
+    releaseSharedMemory();
+    usageChanged();
+}
 
 void QV_AudioObject::parseName(const char* text) {
     if (!text) text = "untitled";
@@ -61,6 +64,7 @@ void QV_AudioObject::setLayout(uint32_t flagBits, int32_t parameters, int32_t ch
     numChannels = channels;
     numModSources = modSources;
     numBufferSections = bufferSections;
+    usageChanged();
 }
 
 void QV_AudioObject::add(QV_Tree* child) {
@@ -75,6 +79,7 @@ void QV_AudioObject::add(QV_Tree* child) {
     }
     QV_Tree::add(child);
     if (module) module->setModuleGroup(moduleGroup, true, false);
+    usageChanged();
 }
 
 void QV_AudioObject::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
@@ -103,6 +108,8 @@ void QV_AudioObject::receiveMessage(QV_Object* sender, uint32_t type, int32_t ar
             }
             break;
         case QV_Message_NumberModules:
+            // The tree may have changed since the modules were numbered last.
+            usageChanged();
             if (data) moduleId = (*static_cast<int32_t*>(data))++;
             break;
         case QV_Message_FillModuleTable:
@@ -185,7 +192,7 @@ void QV_AudioObject::setModuleGroup(int32_t value, bool withChildren, bool withS
             sibling->setModuleGroup(value, withChildren, false);
 }
 
-bool QV_AudioObject::isInUse() {
+bool QV_AudioObject::decideInUse() {
     if (userCount != 0) return true;
     if (isContainer()) return false;
     for (QV_AudioObject* child = firstChildModule(); child; child = child->nextModule())

@@ -6,6 +6,7 @@
 // Engine code under it runs on the audio thread: nothing reached from a process function allocates, locks,
 // logs or waits, except the alerts for programming errors that the circuits report.
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -140,10 +141,26 @@ public:
     virtual void setModuleGroup(int32_t value, bool withChildren, bool withSiblings);
     virtual int32_t getModuleGroup() { return moduleGroup; }
     virtual bool isContainer() { return (flags & QV_ModuleFlag::k_container) != 0; }
-    // Overrides count one modulation user more (true) or less (false).
-    virtual void addUser(bool add) { userCount += add ? 1 : -1; }
-    // Overrides answer whether modulation uses the module (or, for non-containers, any child).
-    virtual bool isInUse();
+    // Overrides count one modulation user more (true) or less (false) and call the base.
+    virtual void addUser(bool add) {
+        userCount += add ? 1 : -1;
+        usageChanged();
+    }
+    // Whether modulation uses the module (or, for non-containers, any child). The circuits ask per voice, module
+    // and chunk, so the answer of decideInUse is kept until a user is counted anywhere, a module joins a tree or
+    // the modules are numbered again.
+    bool isInUse() {
+        const uint64_t stamp = usageStamp.load(std::memory_order_acquire);
+        const uint64_t kept = keptInUse.load(std::memory_order_relaxed);
+        if ((kept >> 1) == stamp) return (kept & 1u) != 0;
+        const bool inUse = decideInUse();
+        keptInUse.store((stamp << 1) | (inUse ? 1u : 0u), std::memory_order_relaxed);
+        return inUse;
+    }
+    // Overrides answer isInUse from what decides it; whatever changes that answer must call usageChanged.
+    virtual bool decideInUse();
+    // Every module's kept isInUse answer is asked again.
+    static void usageChanged() { usageStamp.fetch_add(1, std::memory_order_release); }
     // Overrides answer false when modulated values must not be clamped to the parameter ranges.
     virtual bool queryEnabled() { return true; }
     // Overrides register a link under the block's stamp and return the previous last link of this stamp.
@@ -293,6 +310,9 @@ public:
     int32_t moduleGroup = -1;
     int32_t circuitIndex = -1;
     int32_t userCount = 0;
+    // The usage stamp the kept isInUse answer was decided at (shifted up one bit) and the answer (bit 0).
+    std::atomic<uint64_t> keptInUse{0};
+    inline static std::atomic<uint64_t> usageStamp{1};
     int32_t tag = 0;
     uint8_t* stateRegion = nullptr;
     uint8_t* parameterRegion = nullptr;

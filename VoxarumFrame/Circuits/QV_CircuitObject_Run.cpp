@@ -39,48 +39,56 @@ void QV_CircuitObject::collectSourceValues(QV_AudioObject* module, int32_t start
     }
 }
 
+namespace {
+
+// A switched-on module that modulation uses: its parameters are modulated (on a copy where the module allows)
+// for the run and put back after it. Kept out of runModule, whose plain path runs for every child of every
+// voice in every chunk and need not carry this path's stack frame.
+[[gnu::noinline]] void runModulatedModule(QV_CircuitObject* circuit, int32_t start, int32_t length,
+                                          CircuitModule* record, QV_ProcessBlock* processBlock) {
+    QV_AudioObject* module = record->module;
+    void* ownBlock = record->parameters;
+    alignas(16) uint8_t tmpParams[QV_CircuitObject::kTmpParamsSize];
+    void* target = ownBlock;
+    if (!module->isContainer() && module->preProcess(start, length, record, processBlock)) {
+        int32_t size = module->getParameterSize();
+        if (size > QV_CircuitObject::kTmpParamsSize) {
+            // Too large for the copy: modulate the module's own block and put the values back after the run.
+            QV_STD::printMessage("ALERT! QV_CircuitObject::runModule param size of %s larger than sizeof tmpParams: %d",
+                                 module->getName(), size);
+        } else if (ownBlock && size > 0) {
+            memcpy(tmpParams, ownBlock, size_t(size));
+            record->parameters = tmpParams;
+            target = tmpParams;
+        }
+    }
+    const bool modulatedInPlace = target == ownBlock;
+    QV_ParameterProcessor* restoreHandle =
+        circuit->applyModulation(start, length, module, target, record->voiceIndex, processBlock);
+    if (record->isFading()) QV_CircuitObject::runBypassFade(&start, &length, record, processBlock);
+    else if (record->processFunction) record->processFunction(&start, &length, record, processBlock);
+
+    QV_CircuitObject::collectSourceValues(module, start, length, processBlock);
+    if (modulatedInPlace && restoreHandle) circuit->restoreModulation(module, restoreHandle, processBlock);
+    record->parameters = ownBlock;
+}
+
+}  // namespace
+
 void QV_CircuitObject::runModule(QV_CircuitObject* circuit, int32_t start, int32_t length, CircuitModule* record,
                                  QV_ProcessBlock* processBlock) {
     QV_AudioObject* module = record->module;
     if (!module) return;
-    applyPendingReset(record, processBlock);
-    void* ownBlock = record->parameters;
-    QV_ParameterProcessor* restoreHandle = nullptr;
-    bool modulatedInPlace = false;
-
-    if (record->isSwitchedOn()) {
-        if (module->isInUse()) {
-            alignas(16) uint8_t tmpParams[kTmpParamsSize];
-            void* target = ownBlock;
-            if (!module->isContainer() && module->preProcess(start, length, record, processBlock)) {
-                int32_t size = module->getParameterSize();
-                if (size > kTmpParamsSize) {
-                    // Too large for the copy: modulate the module's own block and put the values back after the run.
-                    QV_STD::printMessage(
-                        "ALERT! QV_CircuitObject::runModule param size of %s larger than sizeof tmpParams: %d",
-                        module->getName(), size);
-                } else if (ownBlock && size > 0) {
-                    memcpy(tmpParams, ownBlock, size_t(size));
-                    record->parameters = tmpParams;
-                    target = tmpParams;
-                }
-            }
-            modulatedInPlace = target == ownBlock;
-            restoreHandle =
-                circuit->applyModulation(start, length, module, target, record->voiceIndex, processBlock);
-            if (record->isFading()) runBypassFade(&start, &length, record, processBlock);
-            else if (record->processFunction) record->processFunction(&start, &length, record, processBlock);
-        } else if (record->isFading()) {
-            runBypassFade(&start, &length, record, processBlock);
-        } else if (record->processFunction) {
-            record->processFunction(&start, &length, record, processBlock);
-        }
-    } else if (record->isFading()) {
-        runBypassFade(&start, &length, record, processBlock);
+    if (record->resetPending.load(std::memory_order_relaxed)) applyPendingReset(record, processBlock);
+    const bool switchedOn = record->isSwitchedOn();
+    if (switchedOn && module->isInUse()) {
+        runModulatedModule(circuit, start, length, record, processBlock);
+        return;
     }
-
-    collectSourceValues(module, start, length, processBlock);
-    if (modulatedInPlace && restoreHandle) circuit->restoreModulation(module, restoreHandle, processBlock);
+    void* ownBlock = record->parameters;
+    if (record->isFading()) runBypassFade(&start, &length, record, processBlock);
+    else if (switchedOn && record->processFunction) record->processFunction(&start, &length, record, processBlock);
+    if (module->numModSources > 0) collectSourceValues(module, start, length, processBlock);
     record->parameters = ownBlock;
 }
 

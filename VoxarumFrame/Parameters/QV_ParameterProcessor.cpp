@@ -96,7 +96,7 @@ bool QV_ParameterProcessor::applyLink(ModulationLink* link, int32_t voiceSlot, i
     if (const void* own = getParameterBlock()) std::memcpy(local, own, kBlockBytes);
     else std::memset(local, 0, kBlockBytes);
 
-    if (depth <= kMaxNestingDepth && QV_AudioObject::isInUse()) {
+    if (depth <= kMaxNestingDepth && QV_AudioObject::decideInUse()) {
         ModulationLink* last = QV_AudioObject::getRestoreList();
         int32_t applied = 0;
         for (ModulationLink* own = QV_AudioObject::getFirstModulationLink();

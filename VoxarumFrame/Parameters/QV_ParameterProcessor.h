@@ -26,7 +26,7 @@ public:
     // Relinks the chain and announces the processor to the circuits once.
     void setSampleRate(QV_ProcessBlock* processBlock) override;
     // Never run as a module: circuits must not walk links on a processor as on a target.
-    bool isInUse() override { return false; }
+    bool decideInUse() override { return false; }
 
     // Overrides bind changed targets and register this block's links with the modules they modulate.
     virtual void prepareBlock(QV_ProcessBlock* processBlock);

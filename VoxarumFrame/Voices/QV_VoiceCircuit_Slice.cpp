@@ -24,12 +24,12 @@ float bendRange(const QV_VoiceCircuitSettings& s, int32_t entry) {
     return s.mpeBendRange;
 }
 
-// The parameter core rewrites the usage words from whichever thread changes an assignment.
-bool sectionInUse(const QV_ProcessBlock* pb, int32_t section) {
-    if (section >= 1 && section <= 23) return (QV_loadShared(pb->usageWords[0]) >> (section - 1)) & 1u;
-    if (section >= 24 && section <= kLastTrackedSection)
-        return (QV_loadShared(pb->usageWords[1]) >> (section - 24)) & 1u;
-    return false;
+// Bit k set: section k (1 to 46) is in use. The parameter core rewrites the usage words from whichever thread
+// changes an assignment; one read serves the whole slice.
+uint64_t usedSectionBits(const QV_ProcessBlock* pb) {
+    const uint64_t low = QV_loadShared(pb->usageWords[0]) & 0x7FFFFFu;
+    const uint64_t high = QV_loadShared(pb->usageWords[1]) & 0x7FFFFFu;
+    return (low << 1) | (high << 24);
 }
 
 float* sectionSlice(QV_ProcessBlock* pb, int32_t section, int32_t start) {
@@ -252,16 +252,20 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
     writeOwnSources(v, s, l, pb, idle);
 
     // Sources of per-voice modules keep their value from this voice's last run.
-    for (int32_t k = st->firstBufferSection + numModSources; k < pb->sectionCount; ++k) {
-        if (k > kLastTrackedSection) {
-            std::printf("Oi, no activity status for ModBuffer %d\n", k);
-            continue;
-        }
-        if (k <= 0 || !sectionInUse(pb, k)) continue;
+    const int32_t firstKept = st->firstBufferSection + numModSources;
+    const int32_t endKept = pb->sectionCount;
+    uint64_t kept = usedSectionBits(pb);
+    if (firstKept > 0) kept &= firstKept >= 64 ? 0 : ~uint64_t(0) << firstKept;
+    if (endKept <= kLastTrackedSection) kept &= endKept <= 0 ? 0 : (uint64_t(1) << endKept) - 1;
+    while (kept != 0) {
+        const int32_t k = __builtin_ctzll(kept);
+        kept &= kept - 1;
         if (float* values = sectionSlice(pb, k, s))
             for (int32_t i = 0; i < 4 * l; ++i) values[i] = v->sectionValues[k];
         if (k < QV_ProcessBlock::kMaxSourceValues) pb->currentValues[k] = v->sectionValues[k];
     }
+    for (int32_t k = firstKept > kLastTrackedSection ? firstKept : kLastTrackedSection + 1; k < endKept; ++k)
+        std::printf("Oi, no activity status for ModBuffer %d\n", k);
 
     const bool modulated = applyVoiceModulation(ownRecord, QV_lastValueIndex(s, l), pb);
     pb->pendingNoteKey = v->note().key1;
@@ -287,9 +291,10 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
     runVoiceChildren(v, s, l, pb, idle);
 
     if (modulated && ownRecord->parameters == getParameterBlock()) restoreVoiceModulation(ownRecord, pb);
+    // Only the sections kept for the next slice (the loop above) are read back.
     const int32_t last = QV_lastValueIndex(s, l);
     const int32_t end = pb->sectionCount < QV_VoiceRecord::kSectionValues ? pb->sectionCount : QV_VoiceRecord::kSectionValues;
-    for (int32_t k = 1; k < end; ++k)
+    for (int32_t k = firstKept > 1 ? firstKept : 1; k < end; ++k)
         v->sectionValues[k] = pb->modulationBuffer[k * QV_ProcessBlock::kSectionFloats + last];
     v->buffersCleared = 0;
     v->previousState = v->state;

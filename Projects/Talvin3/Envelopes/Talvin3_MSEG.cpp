@@ -374,4 +374,4 @@ void Talvin3_MSEG::process(int32_t* start, int32_t* length, CircuitModule* entry
     }
 }
 
-bool Talvin3_MSEG::isInUse() { return userCount != 0 || (geometry && geometry->isInUse()); }
+bool Talvin3_MSEG::decideInUse() { return userCount != 0 || (geometry && geometry->isInUse()); }

@@ -36,7 +36,7 @@ public:
     void reset() override;
     // Its one child, the geometry, is fixed at construction: the test runs per voice and chunk, so it asks the
     // geometry directly instead of the generic tree walk with its type tests.
-    bool isInUse() override;
+    bool decideInUse() override;
     QV_ParameterInfo* getParameterInfo(int32_t index) override;
     int32_t getValueStringList(int32_t index, const QV_ValueName** list) override;
     void* getParameterPointer(int32_t index) override;

@@ -120,7 +120,7 @@ void Talvin3_Oscillator::reset() {
 
 void Talvin3_Oscillator::parameterChanged(int32_t) { markAllVoicesDirty(); }
 
-bool Talvin3_Oscillator::isInUse() {
+bool Talvin3_Oscillator::decideInUse() {
     if (userCount != 0) return true;
     for (QV_AudioObject* child : {static_cast<QV_AudioObject*>(Curves1), static_cast<QV_AudioObject*>(fxContainers[0]),
                                   static_cast<QV_AudioObject*>(fxContainers[1])})

@@ -70,7 +70,7 @@ public:
     bool queryEnabled() override { return false; }
     // The children are fixed at construction (the curve set and the two slot containers): the test runs per voice
     // and chunk, so it walks them directly instead of the generic tree walk with its type tests.
-    bool isInUse() override;
+    bool decideInUse() override;
     const char* getPerformanceHint() override;
 
     // The effect slots' values live in this module's parameter block; the containers ask for them here.

@@ -39,6 +39,35 @@ TEST(AudioObjectEngage, TheFortySeventhSourceIsAProgrammingError) {
     EXPECT_EQ(module.modUsageBits[1], 1u << 22);  // source 46 was numbered before the 47th failed
 }
 
+// The circuits keep each module's answer between chunks: every change that decides it must reach the next ask.
+TEST(AudioObjectEngage, InUseFollowsUsersAndChildrenBetweenAsks) {
+    auto* filter = new TestModule(nullptr, "Filt1: Filter 1");
+    auto* shape = new TestModule(nullptr, ":shape");
+    filter->add(shape);
+    auto* voices = new QV_CircuitObject(nullptr, "VCC: Voices", 2, 0);
+    auto* lfo = new TestModule(nullptr, "LFO1: LFO 1");
+    voices->add(lfo);
+    EXPECT_FALSE(filter->isInUse());
+    EXPECT_FALSE(voices->isInUse());
+
+    shape->addUser(true);  // a child's user makes a plain module used ...
+    EXPECT_TRUE(filter->isInUse());
+    lfo->addUser(true);  // ... but not a container
+    EXPECT_FALSE(voices->isInUse());
+    EXPECT_TRUE(lfo->isInUse());
+    shape->addUser(false);
+    EXPECT_FALSE(filter->isInUse());
+
+    auto* used = new TestModule(nullptr, ":used");
+    used->addUser(true);
+    filter->add(used);  // a child that joins already used
+    EXPECT_TRUE(filter->isInUse());
+    voices->addUser(true);
+    EXPECT_TRUE(voices->isInUse());
+    delete filter;
+    delete voices;
+}
+
 TEST(AudioObjectEngage, StateSizesCountEveryCopy) {
     auto* voices = new QV_CircuitObject(nullptr, "VCC: Voices", 2, 0);
     voices->childCopies = 16;
