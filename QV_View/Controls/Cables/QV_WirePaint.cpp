@@ -81,11 +81,14 @@ void paintWireStrands(QV_Context* context, const vecT<float>* p, int n, int firs
         a[i] = {p[i].x + q * d.y, p[i].y - q * d.x};
         b[i] = {p[i].x - q * d.y, p[i].y + q * d.x};
     }
+    // Each strand is stroked as one line through its points: its joints are mitred instead of two segment ends
+    // laid over each other, and the whole strand is one fill.
+    vecT<float> strand[QV_WireGeometry::kMaxPoints * 4];
     for (int k = 0; k < strands; ++k) {
         strandColour(k);
         const float t = across(k);
-        for (int i = first; i < last; ++i)
-            context->drawLine(b[i] + (a[i] - b[i]) * t, b[i + 1] + (a[i + 1] - b[i + 1]) * t, strandWidth);
+        for (int i = first; i <= last; ++i) strand[i - first] = b[i] + (a[i] - b[i]) * t;
+        context->strokePath(strand, last - first + 1, false, strandWidth);
     }
 }
 
