@@ -1,6 +1,7 @@
 #include "ObjectLibrary/Splines/UnoSpline_SegmentSampler.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace UnoSpline {
@@ -42,31 +43,54 @@ double solve(const Cubic& x, double target, double t) {
     return t;
 }
 
-// Four solves side by side, each with the steps of solve() on its own values, so every t comes out as solve()
-// gives it; the processor overlaps the four chains where a single one waits on every division.
-void solveFour(const Cubic& x, const double* targets, double* t) {
-    double low[4] = {0.0, 0.0, 0.0, 0.0};
-    double high[4] = {1.0, 1.0, 1.0, 1.0};
-    bool done[4] = {false, false, false, false};
-    const bool rising = x.at(1.0) >= x.at(0.0);
-    int open = 4;
-    for (int step = 0; step < kMaxSteps && open > 0; ++step) {
-        for (int j = 0; j < 4; ++j) {
-            if (done[j]) continue;
-            const double f = x.at(t[j]) - targets[j];
-            if (std::fabs(f) < kTolerance) {
-                done[j] = true;
-                --open;
-                continue;
-            }
-            if ((f < 0.0) == rising) low[j] = t[j];
-            else high[j] = t[j];
-            const double d = x.slope(t[j]);
-            double next = d != 0.0 ? t[j] - f / d : -1.0;
-            if (!(next > low[j] && next < high[j])) next = 0.5 * (low[j] + high[j]);
-            t[j] = next;
+// Solves side by side, each lane with the steps of solve() on its own values, so every t comes out as solve()
+// gives it: the same operations in the same order, lane by lane (a lane that has arrived keeps its t while the
+// others go on). Four lanes make one wide register where the processor has them, two plain ones elsewhere.
+typedef double SamplerLanes __attribute__((vector_size(4 * sizeof(double))));
+typedef long long SamplerLaneMask __attribute__((vector_size(4 * sizeof(long long))));
+constexpr int kSolvedSideBySide = 8;
+
+__attribute__((always_inline)) inline void solveSideBySideBody(const Cubic& x, const double* targets, double* t) {
+    using D = SamplerLanes;
+    using M = SamplerLaneMask;
+    const M rising = M{} - (x.at(1.0) >= x.at(0.0) ? 1 : 0);
+    D at[2], target[2], low[2] = {D{}, D{}}, high[2] = {D{} + 1.0, D{} + 1.0};
+    M open[2] = {M{} - 1, M{} - 1};
+    std::memcpy(at, t, sizeof at);
+    std::memcpy(target, targets, sizeof target);
+    for (int step = 0; step < kMaxSteps; ++step) {
+        for (int v = 0; v < 2; ++v) {
+            const D f = ((x.a * at[v] + x.b) * at[v] + x.c) * at[v] + x.d - target[v];
+            open[v] &= ~((f < kTolerance) & (f > -kTolerance));
+            const M below = (f < 0.0) == rising;
+            low[v] = open[v] & below ? at[v] : low[v];
+            high[v] = open[v] & ~below ? at[v] : high[v];
+            const D d = (3.0 * x.a * at[v] + 2.0 * x.b) * at[v] + x.c;
+            D next = d != 0.0 ? at[v] - f / d : D{} - 1.0;
+            next = (next > low[v]) & (next < high[v]) ? next : 0.5 * (low[v] + high[v]);
+            at[v] = open[v] ? next : at[v];
         }
+        const M anyOpen = open[0] | open[1];
+        if ((anyOpen[0] | anyOpen[1] | anyOpen[2] | anyOpen[3]) == 0) break;
     }
+    std::memcpy(t, at, sizeof at);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) void solveSideBySideWide(const Cubic& x, const double* targets, double* t) {
+    solveSideBySideBody(x, targets, t);
+}
+#endif
+
+void solveSideBySidePlain(const Cubic& x, const double* targets, double* t) { solveSideBySideBody(x, targets, t); }
+
+// kSolvedSideBySide solves at once.
+void solveSideBySide(const Cubic& x, const double* targets, double* t) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) return solveSideBySideWide(x, targets, t);
+#endif
+    solveSideBySidePlain(x, targets, t);
 }
 
 }  // namespace
@@ -99,10 +123,10 @@ const std::vector<double>& SegmentSampler::parametersFor(float c1x, float c2x) {
     solved.c2x = c2x;
     std::vector<double>& t = solved.t;
     t.resize(inSpan_.size());
-    // Samples at the ends need no solving; the others are solved four at a time, the rest one by one.
-    double targets[4];
-    double found[4];
-    size_t pending[4];
+    // Samples at the ends need no solving; the others are solved side by side, the rest one by one.
+    double targets[kSolvedSideBySide];
+    double found[kSolvedSideBySide];
+    size_t pending[kSolvedSideBySide];
     int waiting = 0;
     for (size_t i = 0; i < inSpan_.size(); ++i) {
         const float sx = inSpan_[i].x;
@@ -117,9 +141,9 @@ const std::vector<double>& SegmentSampler::parametersFor(float c1x, float c2x) {
         targets[waiting] = sx;
         found[waiting] = near ? (*near)[i] : (sx - start_.x) / width;
         pending[waiting++] = i;
-        if (waiting < 4) continue;
-        solveFour(x, targets, found);
-        for (int j = 0; j < 4; ++j) t[pending[j]] = found[j];
+        if (waiting < kSolvedSideBySide) continue;
+        solveSideBySide(x, targets, found);
+        for (int j = 0; j < kSolvedSideBySide; ++j) t[pending[j]] = found[j];
         waiting = 0;
     }
     for (int j = 0; j < waiting; ++j) t[pending[j]] = solve(x, targets[j], found[j]);
