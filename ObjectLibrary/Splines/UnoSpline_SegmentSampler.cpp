@@ -63,11 +63,11 @@ __attribute__((always_inline)) inline void solveSideBySideBody(const Cubic& x, c
             const D f = ((x.a * at[v] + x.b) * at[v] + x.c) * at[v] + x.d - target[v];
             open[v] &= ~((f < kTolerance) & (f > -kTolerance));
             const M below = (f < 0.0) == rising;
-            low[v] = open[v] & below ? at[v] : low[v];
-            high[v] = open[v] & ~below ? at[v] : high[v];
+            low[v] = (open[v] & below) ? at[v] : low[v];
+            high[v] = (open[v] & ~below) ? at[v] : high[v];
             const D d = (3.0 * x.a * at[v] + 2.0 * x.b) * at[v] + x.c;
             D next = d != 0.0 ? at[v] - f / d : D{} - 1.0;
-            next = (next > low[v]) & (next < high[v]) ? next : 0.5 * (low[v] + high[v]);
+            next = ((next > low[v]) & (next < high[v])) ? next : 0.5 * (low[v] + high[v]);
             at[v] = open[v] ? next : at[v];
         }
         const M anyOpen = open[0] | open[1];
