@@ -103,8 +103,12 @@ void SegmentSampler::reset(vecT<float> start, vecT<float> end, const std::vector
     start_ = start;
     end_ = end;
     inSpan_.clear();
-    for (const vecT<float>& s : samples)
-        if (s.x >= start.x && s.x <= end.x) inSpan_.push_back(s);
+    levels_.clear();
+    for (const vecT<float>& s : samples) {
+        if (!(s.x >= start.x && s.x <= end.x)) continue;
+        inSpan_.push_back(s);
+        levels_.push_back(double(s.y));
+    }
     solvedCount_ = 0;
 }
 
@@ -158,9 +162,25 @@ float SegmentSampler::error(vecT<float> c1, vecT<float> c2, float best) {
         best >= 0.0f ? double(best) * double(best) * used * (1.0 + 1e-9) : std::numeric_limits<double>::infinity();
     const std::vector<double>& t = parametersFor(c1.x, c2.x);
     const Cubic y(start_.y, c1.y, c2.y, end_.y);
+    // The misses of four samples at a time in vector lanes, with the arithmetic of Cubic::at; the squares are
+    // still summed one after the other, in the samples' order.
+    const size_t count = inSpan_.size();
+    const double* levels = levels_.data();
     double sum = 0.0;
-    for (size_t i = 0; i < inSpan_.size(); ++i) {
-        const double miss = y.at(t[i]) - inSpan_[i].y;
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        SamplerLanes at, level;
+        std::memcpy(&at, t.data() + i, sizeof at);
+        std::memcpy(&level, levels + i, sizeof level);
+        const SamplerLanes miss = ((y.a * at + y.b) * at + y.c) * at + y.d - level;
+        const SamplerLanes squared = miss * miss;
+        for (int lane = 0; lane < 4; ++lane) {
+            sum += squared[lane];
+            if (sum > giveUp) return best;
+        }
+    }
+    for (; i < count; ++i) {
+        const double miss = y.at(t[i]) - levels[i];
         sum += miss * miss;
         if (sum > giveUp) return best;
     }

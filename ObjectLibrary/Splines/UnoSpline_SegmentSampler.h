@@ -36,6 +36,7 @@ private:
     vecT<float> start_;
     vecT<float> end_;
     std::vector<vecT<float>> inSpan_;
+    std::vector<double> levels_;  // the y of inSpan_, widened once
     std::vector<Solved> solved_;  // the first solvedCount_ are in use; the rest keep their storage
     size_t solvedCount_ = 0;
 };
