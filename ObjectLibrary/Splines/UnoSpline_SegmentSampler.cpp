@@ -109,6 +109,27 @@ void SegmentSampler::reset(vecT<float> start, vecT<float> end, const std::vector
         inSpan_.push_back(s);
         levels_.push_back(double(s.y));
     }
+    // Ascending samples put those on the ends before and after all others: the others are then one run, solved
+    // straight from columns of their x and their chord fractions.
+    const double width = double(end_.x) - start_.x;
+    endParameters_.assign(inSpan_.size(), 0.0);
+    targets_.clear();
+    fractions_.clear();
+    interiorFrom_ = 0;
+    interiorRun_ = true;
+    size_t interiorTo = 0;
+    for (size_t i = 0; i < inSpan_.size(); ++i) {
+        const float sx = inSpan_[i].x;
+        if (sx == start_.x || sx == end_.x) {
+            endParameters_[i] = sx == start_.x ? 0.0 : 1.0;
+            continue;
+        }
+        if (targets_.empty()) interiorFrom_ = i;
+        else if (interiorTo != i) interiorRun_ = false;
+        interiorTo = i + 1;
+        targets_.push_back(sx);
+        fractions_.push_back((sx - start_.x) / width);
+    }
     solvedCount_ = 0;
 }
 
@@ -127,7 +148,20 @@ const std::vector<double>& SegmentSampler::parametersFor(float c1x, float c2x) {
     solved.c2x = c2x;
     std::vector<double>& t = solved.t;
     t.resize(inSpan_.size());
-    // Samples at the ends need no solving; the others are solved side by side, the rest one by one.
+    if (interiorRun_) {
+        // Samples at the ends need no solving; the others are solved side by side, the rest one by one.
+        std::memcpy(t.data(), endParameters_.data(), t.size() * sizeof(double));
+        const size_t count = targets_.size();
+        const double* starts = near ? near->data() + interiorFrom_ : fractions_.data();
+        double* out = t.data() + interiorFrom_;
+        size_t k = 0;
+        for (; k + kSolvedSideBySide <= count; k += kSolvedSideBySide) {
+            std::memcpy(out + k, starts + k, kSolvedSideBySide * sizeof(double));
+            solveSideBySide(x, targets_.data() + k, out + k);
+        }
+        for (; k < count; ++k) out[k] = solve(x, targets_[k], starts[k]);
+        return t;
+    }
     double targets[kSolvedSideBySide];
     double found[kSolvedSideBySide];
     size_t pending[kSolvedSideBySide];
