@@ -45,21 +45,24 @@ double solve(const Cubic& x, double target, double t) {
 
 // Solves side by side, each lane with the steps of solve() on its own values, so every t comes out as solve()
 // gives it: the same operations in the same order, lane by lane (a lane that has arrived keeps its t while the
-// others go on). Four lanes make one wide register where the processor has them, two plain ones elsewhere.
+// others go on). Sixteen at once, four vectors of four lanes, so that the divisions of one vector overlap the
+// others' (a vector is one wide register where the processor has them, two plain ones elsewhere).
 typedef double SamplerLanes __attribute__((vector_size(4 * sizeof(double))));
 typedef long long SamplerLaneMask __attribute__((vector_size(4 * sizeof(long long))));
-constexpr int kSolvedSideBySide = 8;
+constexpr int kSamplerVectors = 4;
+constexpr int kSolvedSideBySide = 4 * kSamplerVectors;
 
 __attribute__((always_inline)) inline void solveSideBySideBody(const Cubic& x, const double* targets, double* t) {
     using D = SamplerLanes;
     using M = SamplerLaneMask;
     const M rising = M{} - (x.at(1.0) >= x.at(0.0) ? 1 : 0);
-    D at[2], target[2], low[2] = {D{}, D{}}, high[2] = {D{} + 1.0, D{} + 1.0};
-    M open[2] = {M{} - 1, M{} - 1};
+    D at[kSamplerVectors], target[kSamplerVectors], low[kSamplerVectors], high[kSamplerVectors];
+    M open[kSamplerVectors];
+    for (int v = 0; v < kSamplerVectors; ++v) low[v] = D{}, high[v] = D{} + 1.0, open[v] = M{} - 1;
     std::memcpy(at, t, sizeof at);
     std::memcpy(target, targets, sizeof target);
     for (int step = 0; step < kMaxSteps; ++step) {
-        for (int v = 0; v < 2; ++v) {
+        for (int v = 0; v < kSamplerVectors; ++v) {
             const D f = ((x.a * at[v] + x.b) * at[v] + x.c) * at[v] + x.d - target[v];
             open[v] &= ~((f < kTolerance) & (f > -kTolerance));
             const M below = (f < 0.0) == rising;
@@ -70,7 +73,8 @@ __attribute__((always_inline)) inline void solveSideBySideBody(const Cubic& x, c
             next = ((next > low[v]) & (next < high[v])) ? next : 0.5 * (low[v] + high[v]);
             at[v] = open[v] ? next : at[v];
         }
-        const M anyOpen = open[0] | open[1];
+        M anyOpen = open[0];
+        for (int v = 1; v < kSamplerVectors; ++v) anyOpen |= open[v];
         if ((anyOpen[0] | anyOpen[1] | anyOpen[2] | anyOpen[3]) == 0) break;
     }
     std::memcpy(t, at, sizeof at);
