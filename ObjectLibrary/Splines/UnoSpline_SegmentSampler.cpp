@@ -1,6 +1,7 @@
 #include "ObjectLibrary/Splines/UnoSpline_SegmentSampler.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace UnoSpline {
@@ -42,31 +43,58 @@ double solve(const Cubic& x, double target, double t) {
     return t;
 }
 
-// Four solves side by side, each with the steps of solve() on its own values, so every t comes out as solve()
-// gives it; the processor overlaps the four chains where a single one waits on every division.
-void solveFour(const Cubic& x, const double* targets, double* t) {
-    double low[4] = {0.0, 0.0, 0.0, 0.0};
-    double high[4] = {1.0, 1.0, 1.0, 1.0};
-    bool done[4] = {false, false, false, false};
-    const bool rising = x.at(1.0) >= x.at(0.0);
-    int open = 4;
-    for (int step = 0; step < kMaxSteps && open > 0; ++step) {
-        for (int j = 0; j < 4; ++j) {
-            if (done[j]) continue;
-            const double f = x.at(t[j]) - targets[j];
-            if (std::fabs(f) < kTolerance) {
-                done[j] = true;
-                --open;
-                continue;
-            }
-            if ((f < 0.0) == rising) low[j] = t[j];
-            else high[j] = t[j];
-            const double d = x.slope(t[j]);
-            double next = d != 0.0 ? t[j] - f / d : -1.0;
-            if (!(next > low[j] && next < high[j])) next = 0.5 * (low[j] + high[j]);
-            t[j] = next;
+// Solves side by side, each lane with the steps of solve() on its own values, so every t comes out as solve()
+// gives it: the same operations in the same order, lane by lane (a lane that has arrived keeps its t while the
+// others go on). Sixteen at once, four vectors of four lanes, so that the divisions of one vector overlap the
+// others' (a vector is one wide register where the processor has them, two plain ones elsewhere).
+typedef double SamplerLanes __attribute__((vector_size(4 * sizeof(double))));
+typedef long long SamplerLaneMask __attribute__((vector_size(4 * sizeof(long long))));
+constexpr int kSamplerVectors = 4;
+constexpr int kSolvedSideBySide = 4 * kSamplerVectors;
+
+__attribute__((always_inline)) inline void solveSideBySideBody(const Cubic& x, const double* targets, double* t) {
+    using D = SamplerLanes;
+    using M = SamplerLaneMask;
+    const M rising = M{} - (x.at(1.0) >= x.at(0.0) ? 1 : 0);
+    D at[kSamplerVectors], target[kSamplerVectors], low[kSamplerVectors], high[kSamplerVectors];
+    M open[kSamplerVectors];
+    for (int v = 0; v < kSamplerVectors; ++v) low[v] = D{}, high[v] = D{} + 1.0, open[v] = M{} - 1;
+    std::memcpy(at, t, sizeof at);
+    std::memcpy(target, targets, sizeof target);
+    for (int step = 0; step < kMaxSteps; ++step) {
+        for (int v = 0; v < kSamplerVectors; ++v) {
+            const D f = ((x.a * at[v] + x.b) * at[v] + x.c) * at[v] + x.d - target[v];
+            open[v] &= ~((f < kTolerance) & (f > -kTolerance));
+            const M below = (f < 0.0) == rising;
+            low[v] = (open[v] & below) ? at[v] : low[v];
+            high[v] = (open[v] & ~below) ? at[v] : high[v];
+            const D d = (3.0 * x.a * at[v] + 2.0 * x.b) * at[v] + x.c;
+            D next = d != 0.0 ? at[v] - f / d : D{} - 1.0;
+            next = ((next > low[v]) & (next < high[v])) ? next : 0.5 * (low[v] + high[v]);
+            at[v] = open[v] ? next : at[v];
         }
+        M anyOpen = open[0];
+        for (int v = 1; v < kSamplerVectors; ++v) anyOpen |= open[v];
+        if ((anyOpen[0] | anyOpen[1] | anyOpen[2] | anyOpen[3]) == 0) break;
     }
+    std::memcpy(t, at, sizeof at);
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx2"))) void solveSideBySideWide(const Cubic& x, const double* targets, double* t) {
+    solveSideBySideBody(x, targets, t);
+}
+#endif
+
+void solveSideBySidePlain(const Cubic& x, const double* targets, double* t) { solveSideBySideBody(x, targets, t); }
+
+// kSolvedSideBySide solves at once.
+void solveSideBySide(const Cubic& x, const double* targets, double* t) {
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) return solveSideBySideWide(x, targets, t);
+#endif
+    solveSideBySidePlain(x, targets, t);
 }
 
 }  // namespace
@@ -79,8 +107,33 @@ void SegmentSampler::reset(vecT<float> start, vecT<float> end, const std::vector
     start_ = start;
     end_ = end;
     inSpan_.clear();
-    for (const vecT<float>& s : samples)
-        if (s.x >= start.x && s.x <= end.x) inSpan_.push_back(s);
+    levels_.clear();
+    for (const vecT<float>& s : samples) {
+        if (!(s.x >= start.x && s.x <= end.x)) continue;
+        inSpan_.push_back(s);
+        levels_.push_back(double(s.y));
+    }
+    // Ascending samples put those on the ends before and after all others: the others are then one run, solved
+    // straight from columns of their x and their chord fractions.
+    const double width = double(end_.x) - start_.x;
+    endParameters_.assign(inSpan_.size(), 0.0);
+    targets_.clear();
+    fractions_.clear();
+    interiorFrom_ = 0;
+    interiorRun_ = true;
+    size_t interiorTo = 0;
+    for (size_t i = 0; i < inSpan_.size(); ++i) {
+        const float sx = inSpan_[i].x;
+        if (sx == start_.x || sx == end_.x) {
+            endParameters_[i] = sx == start_.x ? 0.0 : 1.0;
+            continue;
+        }
+        if (targets_.empty()) interiorFrom_ = i;
+        else if (interiorTo != i) interiorRun_ = false;
+        interiorTo = i + 1;
+        targets_.push_back(sx);
+        fractions_.push_back((sx - start_.x) / width);
+    }
     solvedCount_ = 0;
 }
 
@@ -99,10 +152,23 @@ const std::vector<double>& SegmentSampler::parametersFor(float c1x, float c2x) {
     solved.c2x = c2x;
     std::vector<double>& t = solved.t;
     t.resize(inSpan_.size());
-    // Samples at the ends need no solving; the others are solved four at a time, the rest one by one.
-    double targets[4];
-    double found[4];
-    size_t pending[4];
+    if (interiorRun_) {
+        // Samples at the ends need no solving; the others are solved side by side, the rest one by one.
+        std::memcpy(t.data(), endParameters_.data(), t.size() * sizeof(double));
+        const size_t count = targets_.size();
+        const double* starts = near ? near->data() + interiorFrom_ : fractions_.data();
+        double* out = t.data() + interiorFrom_;
+        size_t k = 0;
+        for (; k + kSolvedSideBySide <= count; k += kSolvedSideBySide) {
+            std::memcpy(out + k, starts + k, kSolvedSideBySide * sizeof(double));
+            solveSideBySide(x, targets_.data() + k, out + k);
+        }
+        for (; k < count; ++k) out[k] = solve(x, targets_[k], starts[k]);
+        return t;
+    }
+    double targets[kSolvedSideBySide];
+    double found[kSolvedSideBySide];
+    size_t pending[kSolvedSideBySide];
     int waiting = 0;
     for (size_t i = 0; i < inSpan_.size(); ++i) {
         const float sx = inSpan_[i].x;
@@ -117,9 +183,9 @@ const std::vector<double>& SegmentSampler::parametersFor(float c1x, float c2x) {
         targets[waiting] = sx;
         found[waiting] = near ? (*near)[i] : (sx - start_.x) / width;
         pending[waiting++] = i;
-        if (waiting < 4) continue;
-        solveFour(x, targets, found);
-        for (int j = 0; j < 4; ++j) t[pending[j]] = found[j];
+        if (waiting < kSolvedSideBySide) continue;
+        solveSideBySide(x, targets, found);
+        for (int j = 0; j < kSolvedSideBySide; ++j) t[pending[j]] = found[j];
         waiting = 0;
     }
     for (int j = 0; j < waiting; ++j) t[pending[j]] = solve(x, targets[j], found[j]);
@@ -134,9 +200,25 @@ float SegmentSampler::error(vecT<float> c1, vecT<float> c2, float best) {
         best >= 0.0f ? double(best) * double(best) * used * (1.0 + 1e-9) : std::numeric_limits<double>::infinity();
     const std::vector<double>& t = parametersFor(c1.x, c2.x);
     const Cubic y(start_.y, c1.y, c2.y, end_.y);
+    // The misses of four samples at a time in vector lanes, with the arithmetic of Cubic::at; the squares are
+    // still summed one after the other, in the samples' order.
+    const size_t count = inSpan_.size();
+    const double* levels = levels_.data();
     double sum = 0.0;
-    for (size_t i = 0; i < inSpan_.size(); ++i) {
-        const double miss = y.at(t[i]) - inSpan_[i].y;
+    size_t i = 0;
+    for (; i + 4 <= count; i += 4) {
+        SamplerLanes at, level;
+        std::memcpy(&at, t.data() + i, sizeof at);
+        std::memcpy(&level, levels + i, sizeof level);
+        const SamplerLanes miss = ((y.a * at + y.b) * at + y.c) * at + y.d - level;
+        const SamplerLanes squared = miss * miss;
+        for (int lane = 0; lane < 4; ++lane) {
+            sum += squared[lane];
+            if (sum > giveUp) return best;
+        }
+    }
+    for (; i < count; ++i) {
+        const double miss = y.at(t[i]) - levels[i];
         sum += miss * miss;
         if (sum > giveUp) return best;
     }

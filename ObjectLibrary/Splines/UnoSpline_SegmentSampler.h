@@ -36,6 +36,12 @@ private:
     vecT<float> start_;
     vecT<float> end_;
     std::vector<vecT<float>> inSpan_;
+    std::vector<double> levels_;  // the y of inSpan_, widened once
+    std::vector<double> endParameters_;  // 0 or 1 for the samples on the ends
+    std::vector<double> targets_;        // the x of the other samples, widened once
+    std::vector<double> fractions_;      // and where along the chord they lie: a solve's first guess
+    size_t interiorFrom_ = 0;
+    bool interiorRun_ = true;  // the other samples follow one another in inSpan_
     std::vector<Solved> solved_;  // the first solvedCount_ are in use; the rest keep their storage
     size_t solvedCount_ = 0;
 };

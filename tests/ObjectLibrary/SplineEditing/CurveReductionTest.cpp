@@ -22,7 +22,7 @@ uint64_t recordHash(const Array& curve) {
     return hash;
 }
 
-enum class Shape { wave, noisyEveryThirdUnselected, steps, closePairs };
+enum class Shape { wave, noisyEveryThirdUnselected, steps, closePairs, wavyHalfSelected };
 
 // n points over x 0..1; the noise comes from a fixed linear congruential sequence.
 Array curveOf(Shape shape, int n) {
@@ -44,9 +44,15 @@ Array curveOf(Shape shape, int n) {
             break;
         case Shape::steps: p.XY = {x, (i / 4) % 2 ? 0.8f : 0.2f}; break;
         case Shape::closePairs: p.XY = {x + (i % 2 ? -0.004f / float(n) : 0.0f), 0.5f + 0.4f * std::sin(6.2831853f * x)};
+            break;
+        case Shape::wavyHalfSelected:
+            p.XY = {x, 0.5f + 0.4f * std::sin(6.2831853f * 3.0f * x) * std::cos(11.0f * x)};
         }
         const int at = addPoint(curve, p, -1);
-        curve.Points[at].setFlag(PointFlag::selected, shape != Shape::noisyEveryThirdUnselected || i % 3 != 0);
+        const bool selected = shape == Shape::noisyEveryThirdUnselected ? i % 3 != 0
+                              : shape == Shape::wavyHalfSelected        ? i >= n / 4 && i < 3 * n / 4
+                                                                        : true;
+        curve.Points[at].setFlag(PointFlag::selected, selected);
     }
     return curve;
 }
@@ -66,6 +72,7 @@ TEST(CurveReductionTest, ResultsStayBitIdentical) {
         {"noisy, every third point unselected", Shape::noisyEveryThirdUnselected, 120, 0, 108, 0x61c83ae92e9a44b4ull},
         {"steps", Shape::steps, 24, 17, 7, 0xdf27a7d7d7fc476cull},
         {"pairs of close points", Shape::closePairs, 40, 36, 4, 0x8897d8a124fb22a0ull},
+        {"a full wavy curve, its middle half selected", Shape::wavyHalfSelected, 256, 100, 134, 0xa5eec71a11bb84e7ull},
     };
     for (const Case& c : cases) {
         Array curve = curveOf(c.shape, c.points);

@@ -243,3 +243,40 @@ TEST(CurveFitter, BadInputEndsWithoutReadingOutsideTheSamples) {
     fitter.stepLimit = 0;
     EXPECT_EQ(fitter.runApproximate(0, 0.0f), -1.0f);
 }
+
+// The fit of imported audio keeps exactly the points it has always given: the whole curve record afterwards, byte
+// for byte, for cycles of a few harmonic colours with the import's long optimisation runs.
+TEST(CurveFitter, ImportFitsStayBitIdentical) {
+    const auto recordHash = [](const Array& curve) {
+        unsigned char bytes[sizeof(Array)];
+        std::memcpy(bytes, &curve, sizeof bytes);
+        uint64_t hash = 1469598103934665603ull;
+        for (const unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
+        return hash;
+    };
+    struct Case {
+        double colour;
+        int count;
+        uint64_t hash;
+    };
+    const Case cases[] = {{0.2, 8, 0x636bae9e8fa575cbull}, {0.5, 8, 0x95f7d7943ad27f74ull}, {0.9, 8, 0x6c2a3da8c13b8c31ull}};
+    for (const Case& c : cases) {
+        const int n = 256;
+        Samples samples;
+        for (int i = 0; i < n; ++i) {
+            const double phase = double(i) / double(n);
+            double value = 0.0;
+            for (int h = 1; h <= 8; ++h)
+                value += std::sin(2.0 * std::numbers::pi * h * phase) * std::pow(c.colour, h - 1) / h;
+            samples.push_back({float(i) / float(n), 0.5f + 0.3f * float(value)});
+        }
+        samples.push_back({1.0f, samples.front().y});
+        CurveFitter fitter;
+        fitter.samples = samples;
+        fitter.stepLimit = 1000;
+        fitter.subsetSize = 1000;
+        fitter.fitCurve(8, false, 0.000243f);
+        EXPECT_EQ(c.count, fitter.curve.count) << c.colour;
+        EXPECT_EQ(c.hash, recordHash(fitter.curve)) << c.colour;
+    }
+}
