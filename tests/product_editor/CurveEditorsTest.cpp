@@ -201,16 +201,15 @@ TEST(ProductEditorCurves, TheMsegEditorLooksUpOnlyWhatItsDescriptorNames) {
     EXPECT_EQ(portBinding(*opened.harness, *editor, QV_UnorderedSplineEditor::kGuide1Port), "M1Geo1:Guide1");
 }
 
-TEST(ProductEditorCurves, TheWavePlotShowsTheDefaultPatchsWave) {
+TEST(ProductEditorCurves, TheWavePlotIsAHorizontalPathOverTheOscillatorsPlot) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
     auto* plot = dynamic_cast<QV_View_DataGraph*>(controlNamed(*opened.harness, "OscPlot"));
     ASSERT_NE(plot, nullptr);
     EXPECT_EQ(plot->graphType, QV_View_DataGraph::GraphType_HorizontalPath);
     ASSERT_GE(plot->numGraphs, 1);
-    // The plot voice draws before any note; the harness runs no host block, so the oscillator's curve morph has
-    // not taken its curves yet and the trace is the silent line through the middle.
-    EXPECT_GT(plot->numPoints[0], 1) << "the plot has points before any note played";
+    // The oscillator fills its plot once voices have played for a while; before that the trace is its empty line.
+    EXPECT_GT(plot->numPoints[0], 1) << "the plot is bound to the oscillator's wave";
 }
 
 }  // namespace
