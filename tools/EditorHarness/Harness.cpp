@@ -29,44 +29,12 @@
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Product/QV_PluginDefinition.h"
 #include "VoxarumFrame/Base/QV_STD.h"
-#include "VoxarumFrame/Circuits/QV_MainLoopCircuit.h"
-#include "VoxarumFrame/Render/QV_ProcessBlock.h"
 
 namespace fs = boost::filesystem;
 using Platform::AppKit::EventKind;
 using Platform::AppKit::InputEvent;
 
 namespace EditorHarness {
-
-namespace {
-
-// A host sets the sample rate and runs blocks whether or not notes play; what the editor shows of the engine
-// before a note (the oscillator's wave plot from its curve morph) relies on that. One silent block does it.
-void runFirstHostBlock(Pindra3_AudioMan& engine) {
-    constexpr double kRate = 48000.0;
-    constexpr uint32_t kFrames = 64;
-    QV_ProcessBlock* block = engine.getProcessBlock();
-    if (!block) return;
-    block->sampleRate = float(kRate);
-    block->samplePeriod = float(1.0 / kRate);
-    block->sampleRateDouble = kRate;
-    block->secondsPerSample = 1.0 / kRate;
-    block->sampleRateInteger = int64_t(kRate);
-    if (QV_MainLoopCircuit* circuit = engine.getMainCircuit()) circuit->setSampleRateAll(block);
-    float left[kFrames] = {}, right[kFrames] = {};
-    for (float*& output : block->outputs) output = nullptr;
-    for (float*& input : block->mainInputs) input = nullptr;
-    for (float*& input : block->sideInputs) input = nullptr;
-    block->outputs[0] = left;
-    block->outputs[1] = right;
-    block->outputCount = 2;
-    block->blockLength = kFrames;
-    engine.render();
-    block->outputs[0] = block->outputs[1] = nullptr;
-    block->outputCount = 0;
-}
-
-}  // namespace
 
 // The Linux view manager with the harness's answers to alerts.
 class Harness::HarnessViewMan : public QV_Linux_ViewMan {
@@ -141,7 +109,6 @@ bool Harness::open(std::string& error) {
         return false;
     }
     parts_->engine->engage();
-    runFirstHostBlock(*parts_->engine);
     parts_->viewInterface = std::make_unique<QV_View_AudioManInterface>(parts_->engine.get());
     // The editor starts with the product's main script: the chosen one takes its place, "none" leaves none.
     const fs::path scripts = fs::path(parts_->skin->productFolder()) / "Scripts";

@@ -48,7 +48,7 @@ public:
     static constexpr int kWaveSize = 2048;
     static constexpr int kTableGuard = 4;  // a table repeats its first samples after the cycle
     static constexpr int kMagnitudes = 1022;
-    static constexpr int kPlotWarmUpRenders = 99;  // once voices play, the plot waits for this many renders
+    static constexpr int kPlotWarmUpRenders = 99;  // the plot stays empty until voices rendered more often
     static constexpr int64_t kPlotIdleChunks = 1000;
     static constexpr float kPlotUpdateRate = 2400.0f;
     static constexpr int kPlotPointsPerOctave = 205;

@@ -30,16 +30,11 @@ float fastLog2(float v) {
 
 void Y3O_WaveGenerator::renderPlot(const Y3O_WaveParameters& params, Y3O_WaveVoice& plotVoice, int64_t chunkCounter,
                                    float sampleRate, float* display) {
-    // Before any voice has played, the plot voice draws the patch's wave: otherwise an editor opened on a patch
-    // would show an empty plot until a note had sounded for a while (and for ever without a host running blocks).
-    // Once voices play, their first updates are not shown until they have settled.
-    const int32_t voiceRenders = renderCounter_.load(std::memory_order_relaxed);
-    const bool noVoiceYet = voiceRenders == 0;
-    if (!noVoiceYet && voiceRenders <= kPlotWarmUpRenders) {
+    if (renderCounter_.load(std::memory_order_relaxed) <= kPlotWarmUpRenders) {
         std::memset(display, 0, sizeof(float) * kWaveSize);
         return;
     }
-    if (noVoiceYet || plotStamp_.load(std::memory_order_relaxed) + kPlotIdleChunks < chunkCounter) {
+    if (plotStamp_.load(std::memory_order_relaxed) + kPlotIdleChunks < chunkCounter) {
         for (FxSlotState* state : plotVoice.slotStates) {
             state->updateRate = kPlotUpdateRate;
             state->sampleRate = sampleRate;

@@ -38,29 +38,23 @@ TEST(OscillatorWave, VoiceUpdateRunsTheSlotsOverTheMorphedCurve) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(voice.waveTables[0][2048 + i], voice.waveTables[0][i]);
 }
 
-TEST(OscillatorWave, PlotComesFromThePlotVoiceBeforeVoicesPlayAndOnceTheyHaveSettled) {
+TEST(OscillatorWave, PlotComesFromThePlotVoiceOnceVoicesHaveRendered) {
     Voices v;
     v.osc->reset();
     v.osc->preProcess(v.engine.pb);
     v.p().PlotSrc = Y3O_WaveGenerator::PreEffects;
     v.p().Domain = Y3O_WaveGenerator::Time;
-    // No voice has played yet: the editor still sees the patch's wave.
     auto* record = static_cast<WavePlotRecord*>(v.osc->getParameterData(18));
     ASSERT_EQ(record, v.osc->wavePlot);
-    EXPECT_NEAR(record->values[0], 0.725f, 1e-3f);
-    // The voices' first updates are not shown.
-    v.osc->waveGenerator.noteVoiceRender(0);
-    v.osc->getParameterData(18);
     EXPECT_EQ(record->values[0], 0.0f);
 
-    for (int i = 1; i < 100; ++i) v.osc->waveGenerator.noteVoiceRender(0);
+    for (int i = 0; i < 100; ++i) v.osc->waveGenerator.noteVoiceRender(0);
     v.engine.pb->unitCounter = 5000;
     v.osc->getParameterData(18);
     // The default first curve falls from the top to the bottom: 0.5 +- 0.225 on the display.
     EXPECT_NEAR(record->values[0], 0.725f, 1e-3f);
     EXPECT_NEAR(record->values[2047], 0.275f, 2e-3f);
     EXPECT_EQ(v.osc->plotVoice->fxState[0].updateRate, 2400.0f);
-    // Two plots were drawn by the plot voice, each counted.
-    EXPECT_NEAR(*static_cast<float*>(v.osc->getParameterPointer(19)), 0.002f, 1e-7f);
+    EXPECT_NEAR(*static_cast<float*>(v.osc->getParameterPointer(19)), 0.001f, 1e-7f);
     EXPECT_EQ(v.osc->getParameterData(17), nullptr);
 }

@@ -416,22 +416,6 @@ TEST(WavePlot, EmptyUntilVoicesRenderedThenShowsTheSpectrumOrTheTrace) {
     EXPECT_EQ(text.find("ALERT! NaN in Curve Plot!", first + 1), std::string::npos);
 }
 
-TEST(WavePlot, BeforeAnyVoiceThePlotVoiceDrawsEvenWithoutHostBlocks) {
-    Rig rig;
-    VoiceFixture plotVoice;
-    for (int n = 0; n < kWave; ++n) plotVoice.cached[n] = float(std::sin(kTwoPi * n / kWave));
-    rig.params.values.source = kNoCurve;
-    rig.params.values.plotSource = Y3O_WaveGenerator::PreEffects;
-    rig.params.values.domain = Y3O_WaveGenerator::Time;
-    std::vector<float> display(kWave, 7.0f);
-    Y3O_WaveVoice voice = plotVoice.view();
-    // Chunk 0: no host block ran either.
-    rig.generator.renderPlot(rig.params.view(), voice, 0, 48000.0f, display.data());
-    EXPECT_EQ(plotVoice.states[0]->updateRate, 2400.0f);
-    EXPECT_FLOAT_EQ(display[0], 0.5f);
-    EXPECT_FLOAT_EQ(display[512], 1.0f * 0.225f + 0.5f);
-}
-
 TEST(WavePlot, UsesTheVoicesWaveWhileTheyFeedItAndDropsAPlotOverlappingABlock) {
     Rig rig;
     VoiceFixture plotVoice;
