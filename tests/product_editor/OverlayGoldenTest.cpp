@@ -17,7 +17,8 @@ namespace {
 using namespace ProductEditor;
 
 // A click in the middle of a control, in window points at the editor's scale.
-std::string goldenClickOn(const EditorHarness::Harness& harness, const char* name, int scale, const char* press = "press") {
+std::string goldenClickOn(const EditorHarness::Harness& harness, const char* name, int scale,
+                          const char* press = "press") {
     QV_ViewControl* control = controlNamed(harness, name);
     if (!control) return "# no control " + std::string(name) + "\n";
     const QV_Rect& r = control->getBounds();

@@ -32,7 +32,8 @@ std::string roadClickOn(const QV_ViewControl& control) {
 // Counts the framework messages of one type that reach the editor's controls.
 class RoadMessageCounter : public QV_ViewControl {
 public:
-    RoadMessageCounter(QV_ViewMan* viewMan, uint32_t type) : QV_ViewControl(viewMan, QV_Rect{0, 0, 1, 1}), type_(type) {}
+    RoadMessageCounter(QV_ViewMan* viewMan, uint32_t type)
+        : QV_ViewControl(viewMan, QV_Rect{0, 0, 1, 1}), type_(type) {}
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
         if (type == type_) ++count;
         QV_ViewControl::receiveMessage(sender, type, argument, data);
@@ -87,7 +88,9 @@ TEST(ProductEditorPresets, TheSaversDialogAnsweredSaveWritesIntoTheLibrary) {
     bool written = false;
     for (const auto& entry : boost::filesystem::recursive_directory_iterator(library.local))
         written = written || entry.path().stem() == "Night Choir";
-    EXPECT_TRUE(written) << "no \"Night Choir\" below " << library.local << "\n" << harness.log().substr(harness.log().size() > 2000 ? harness.log().size() - 2000 : 0);
+    const std::string& log = harness.log();
+    EXPECT_TRUE(written) << "no \"Night Choir\" below " << library.local << "\n"
+                         << log.substr(log.size() > 2000 ? log.size() - 2000 : 0);
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 #include "QV_Files/Database/QV_PresetListLibrary.h"
 #include "QV_Files/Folders/QV_PresetFileFolders.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
+#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "support/TempFolder.h"
 #include "tests/QV_Files/Database/PresetDatabaseSupport.h"
@@ -49,6 +52,13 @@ struct TestPresetLibrary {
         list->setDatabase(std::make_shared<QV_Presets::PresetListLibrary>(library));
         list->setSelectedFolder(folder, false);
         list->refreshDatabaseState();
+        // The taggers found their groups in the vocabulary of the library the editor opened with: they bind
+        // again, as a reopened editor would, to find them in this one.
+        if (auto* root = harness.viewMan()->getRootViewControl())
+            for (const char* name : {"TagCategories", "TagFeatures", "TagCharacter"})
+                if (auto* tagger = dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)))
+                    if (const QV_ParameterPort* port = tagger->getPort(0); port && port->parameter)
+                        tagger->connectParameterPort(0, port->parameter);
         harness.tick(2);
         return true;
     }
