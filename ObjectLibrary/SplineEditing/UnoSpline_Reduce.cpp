@@ -5,10 +5,8 @@
 #include <cfloat>
 #include <cmath>
 #include <condition_variable>
-#include <cstring>
 #include <mutex>
 #include <thread>
-#include <unordered_map>
 
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
 #include "ObjectLibrary/Splines/UnoSpline_Points.h"
@@ -97,41 +95,19 @@ public:
         const float dx = p.x - q.x, dy = p.y - q.y;
         return dx * dx + dy * dy;
     }
-    // The smallest squared distance from p to pieces [from, to), at most kMaxRun of them. Four pieces at a time,
-    // each lane keeping its own smallest: a NaN is never smaller, a square is never -0, so the smallest of the
-    // lanes is exactly the one taken piece by piece.
+    // The smallest squared distance from p to pieces [from, to), at most kMaxRun of them.
     static constexpr int kMaxRun = 64;
-    UNO_REDUCE_NO_TRAPS float nearestSquared(vecT<float> p, int from, int to) const {
+    float nearestSquared(vecT<float> p, int from, int to) const {
         if (to - from <= 4) {
             float nearest = INFINITY;
             for (int i = from; i < to; ++i) nearest = std::min(nearest, squaredDistance(p, i));
             return nearest;
         }
-        typedef float Lanes __attribute__((vector_size(16)));
-        typedef int LaneMask __attribute__((vector_size(16)));
-        Lanes nearest = Lanes{} + INFINITY;
-        int i = from;
-        for (; i + 4 <= to; i += 4) {
-            Lanes ax, ay, bx, by, abx, aby, lengthSq;
-            std::memcpy(&ax, ax_.data() + i, sizeof ax);
-            std::memcpy(&ay, ay_.data() + i, sizeof ay);
-            std::memcpy(&bx, bx_.data() + i, sizeof bx);
-            std::memcpy(&by, by_.data() + i, sizeof by);
-            std::memcpy(&abx, abx_.data() + i, sizeof abx);
-            std::memcpy(&aby, aby_.data() + i, sizeof aby);
-            std::memcpy(&lengthSq, lengthSq_.data() + i, sizeof lengthSq);
-            const Lanes t = ((p.x - ax) * abx + (p.y - ay) * aby) / lengthSq;
-            const LaneMask atStart = (t < 0.0f) | ((abx == 0.0f) & (aby == 0.0f));
-            const LaneMask atEnd = t > 1.0f;
-            const Lanes endX = atEnd ? bx : ax + abx * t, endY = atEnd ? by : ay + aby * t;
-            const Lanes qx = atStart ? ax : endX, qy = atStart ? ay : endY;
-            const Lanes dx = p.x - qx, dy = p.y - qy;
-            const Lanes squared = dx * dx + dy * dy;
-            nearest = squared < nearest ? squared : nearest;
-        }
-        float result = std::min(std::min(nearest[0], nearest[1]), std::min(nearest[2], nearest[3]));
-        for (; i < to; ++i) result = std::min(result, squaredDistance(p, i));
-        return result;
+        float squared[kMaxRun];
+        squaredDistances(p, from, to, squared);
+        float nearest = INFINITY;
+        for (int i = 0; i < to - from; ++i) nearest = std::min(nearest, squared[i]);
+        return nearest;
     }
 
 private:
@@ -349,64 +325,31 @@ struct HandleFit {
     float handles[4] = {};
 };
 
-// Everything a fit reads: the positions of p, the candidate and q and the handles of the two segments between
-// them. Neither the tolerance nor the rest of the curve enters it, so a fit made once serves every later pass of
-// the reduction that meets the same three points unchanged - and most passes meet nothing else.
-struct ReduceFitKey {
-    float values[14];
-    bool operator==(const ReduceFitKey& other) const { return std::memcmp(values, other.values, sizeof values) == 0; }
-};
-
-struct ReduceFitKeyHash {
-    size_t operator()(const ReduceFitKey& key) const {
-        unsigned char bytes[sizeof key.values];
-        std::memcpy(bytes, key.values, sizeof bytes);
-        uint64_t hash = 1469598103934665603ull;
-        for (const unsigned char b : bytes) hash = (hash ^ b) * 1099511628211ull;
-        return size_t(hash);
-    }
-};
-
-// Bit patterns are compared, so a key matches only inputs that give the very same fit.
-ReduceFitKey reduceFitKeyAt(const Array& curve, int i) {
-    const Point &p = curve.Points[i - 1], &point = curve.Points[i], &q = curve.Points[i + 1];
-    return {{p.XY.x, p.XY.y, p.OV.x, p.OV.y, point.IV.x, point.IV.y, point.XY.x, point.XY.y, point.OV.x, point.OV.y,
-             q.IV.x, q.IV.y, q.XY.x, q.XY.y}};
-}
-
-using ReduceFitCache = std::unordered_map<ReduceFitKey, HandleFit, ReduceFitKeyHash>;
-
 // The fits of one reduction pass, made on worker threads just ahead of the scan that uses them. A fit depends only
 // on the candidate and its two neighbours as the pass found them: taking a point out changes only the handles of
 // its neighbours that face it, which no later candidate's fit reads. So every fit is made from a copy of the curve
 // at the start of the pass, and the scan gets exactly the fits it would have made one after the other.
 class PassFits {
 public:
-    PassFits(const Array& curve, bool isolatedOnly, float tolerance, const ReduceFitCache& known)
+    PassFits(const Array& curve, bool isolatedOnly, float tolerance)
         : start_(curve),
           state_(size_t(curve.validCount()), State::none),
           candidate_(size_t(curve.validCount()), 0),
           fits_(size_t(curve.validCount())) {
-        int pending = 0;
+        int candidates = 0;
         for (int i = 1; i < curve.validCount() - 1; ++i) {
             const Point &point = curve.Points[i], &p = curve.Points[i - 1], &q = curve.Points[i + 1];
             const bool pSelected = p.has(PointFlag::selected), qSelected = q.has(PointFlag::selected);
             const bool neighboursFit = (!pSelected && !qSelected) || (pSelected && qSelected && !isolatedOnly);
             const float low = std::min(p.XY.y, q.XY.y) - tolerance, high = std::max(p.XY.y, q.XY.y) + tolerance;
             if (point.has(PointFlag::selected) && neighboursFit && point.XY.y >= low && point.XY.y <= high) {
+                state_[size_t(i)] = State::pending;
                 candidate_[size_t(i)] = 1;
-                const ReduceFitKey key = reduceFitKeyAt(curve, i);
-                if (const auto found = known.find(key); found != known.end()) {
-                    fits_[size_t(i)] = found->second;
-                    state_[size_t(i)] = State::known;
-                } else {
-                    state_[size_t(i)] = State::pending;
-                    ++pending;
-                }
+                ++candidates;
             }
         }
         const int helpers = std::min(int(std::thread::hardware_concurrency()), 8) - 1;
-        for (int k = 0; k < std::min(helpers, pending - 1); ++k) workers_.emplace_back([this] { work(); });
+        for (int k = 0; k < std::min(helpers, candidates - 1); ++k) workers_.emplace_back([this] { work(); });
     }
     ~PassFits() { finish(); }
     PassFits(const PassFits&) = delete;
@@ -427,7 +370,7 @@ public:
             fits_[size_t(i)] = fit;
             state_[size_t(i)] = State::done;
         }
-        ready_.wait(lock, [&] { return state_[size_t(i)] == State::done || state_[size_t(i)] == State::known; });
+        ready_.wait(lock, [&] { return state_[size_t(i)] == State::done; });
         return fits_[size_t(i)];
     }
 
@@ -446,14 +389,8 @@ public:
         workers_.clear();
     }
 
-    // After finish: the fits made in this pass, for the passes after it.
-    void keepMadeFits(ReduceFitCache& known) const {
-        for (size_t i = 0; i < state_.size(); ++i)
-            if (state_[i] == State::done) known.emplace(reduceFitKeyAt(start_, int(i)), fits_[i]);
-    }
-
 private:
-    enum class State : uint8_t { none, pending, running, done, skipped, known };
+    enum class State : uint8_t { none, pending, running, done, skipped };
 
     HandleFit fitAt(int i) const {
         Samples samples;
@@ -551,14 +488,12 @@ int mergeNearbyPoints(Array& curve, float limit) {
     }
 }
 
-namespace {
-
-int reducePassWith(Array& curve, bool isolatedOnly, float tolerance, ReduceFitCache& known) {
+int reducePass(Array& curve, bool isolatedOnly, float tolerance) {
     int removed = 0;
     for (;;) {
         if (curve.validCount() < 3) return removed;
         clearMarkedFlags(curve);
-        PassFits fits(curve, isolatedOnly, tolerance, known);
+        PassFits fits(curve, isolatedOnly, tolerance);
         for (int i = 1; i < curve.validCount() - 1;) {
             if (!fits.isCandidate(i)) {
                 ++i;
@@ -576,7 +511,6 @@ int reducePassWith(Array& curve, bool isolatedOnly, float tolerance, ReduceFitCa
             }
         }
         fits.finish();
-        fits.keepMadeFits(known);
         const int pass = removeMarkedPoints(curve);
         sortPoints(curve, 1);
         if (pass == 0) return removed;
@@ -584,19 +518,11 @@ int reducePassWith(Array& curve, bool isolatedOnly, float tolerance, ReduceFitCa
     }
 }
 
-}  // namespace
-
-int reducePass(Array& curve, bool isolatedOnly, float tolerance) {
-    ReduceFitCache known;
-    return reducePassWith(curve, isolatedOnly, tolerance, known);
-}
-
 int reducePoints(Array& curve) {
     mergeNearbyPoints(curve, 0.01f);
-    ReduceFitCache known;
-    for (const float tolerance : {0.1f, 0.2f, 0.3f, 0.4f}) reducePassWith(curve, true, tolerance, known);
+    for (const float tolerance : {0.1f, 0.2f, 0.3f, 0.4f}) reducePass(curve, true, tolerance);
     for (int k = 1; k <= 49; ++k)
-        if (const int removed = reducePassWith(curve, false, float(k) * 0.01f, known); removed > 0) return removed;
+        if (const int removed = reducePass(curve, false, float(k) * 0.01f); removed > 0) return removed;
     return 0;
 }
 

@@ -104,6 +104,14 @@ SegmentSampler::SegmentSampler(vecT<float> start, vecT<float> end, const std::ve
 }
 
 void SegmentSampler::reset(vecT<float> start, vecT<float> end, const std::vector<vecT<float>>& samples) {
+    // An optimisation run starts over on the same segment and samples at every step: then only the solved
+    // parameters go, since each step's solves start from that step's first.
+    solvedCount_ = 0;
+    if (std::memcmp(&start, &start_, sizeof start) == 0 && std::memcmp(&end, &end_, sizeof end) == 0 &&
+        samples.size() == samples_.size() &&
+        (samples.empty() || std::memcmp(samples.data(), samples_.data(), samples.size() * sizeof(samples[0])) == 0))
+        return;
+    samples_ = samples;
     start_ = start;
     end_ = end;
     inSpan_.clear();

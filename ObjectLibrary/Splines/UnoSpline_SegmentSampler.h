@@ -33,8 +33,9 @@ private:
         float c2x;
         std::vector<double> t;
     };
-    vecT<float> start_;
-    vecT<float> end_;
+    vecT<float> start_{0.0f, 0.0f};
+    vecT<float> end_{0.0f, 0.0f};
+    std::vector<vecT<float>> samples_;  // as given to the last reset
     std::vector<vecT<float>> inSpan_;
     std::vector<double> levels_;  // the y of inSpan_, widened once
     std::vector<double> endParameters_;  // 0 or 1 for the samples on the ends
