@@ -40,6 +40,9 @@ option(VOXARUM_PCH "Precompile the headers most sources include" ${VOXARUM_UNITY
 set(CMAKE_UNITY_BUILD ${VOXARUM_UNITY})
 set(VOXARUM_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VOXARUM_UNITY_BATCH_SIZE})
+# Test programs take larger batches: most of a test unit's cost is generating the same gtest and library template
+# code again in each unit (0 puts all sources of a program in one unit).
+set(VOXARUM_TEST_UNITY_BATCH_SIZE 64 CACHE STRING "Sources per unity batch of a test program")
 if(VOXARUM_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # A unit includes its sources like headers; a test fixture in an anonymous namespace is fine all the same.
   list(APPEND VOXARUM_WARNINGS -Wno-subobject-linkage)

@@ -9,7 +9,7 @@ using namespace WavetableAnalysis;
 
 namespace {
 
-Eigen::VectorXd sineCycle(Eigen::Index length) {
+Eigen::VectorXd eigenSineCycle(Eigen::Index length) {
     Eigen::VectorXd x(length);
     for (Eigen::Index j = 0; j < length; ++j) x(j) = std::sin(2.0 * std::numbers::pi * j / length);
     return x;
@@ -61,10 +61,10 @@ TEST(AnalysisTransforms, ResamplingKeepsConstantsAndAmplitude) {
         ASSERT_EQ(y.size(), to);
         EXPECT_LT((y.array() - 0.75).abs().maxCoeff(), 1e-12);
     }
-    const Eigen::VectorXd there = resample(sineCycle(100), 2048);
+    const Eigen::VectorXd there = resample(eigenSineCycle(100), 2048);
     EXPECT_NEAR(there.cwiseAbs().maxCoeff(), 1.0, 1e-9);
     const Eigen::VectorXd back = resample(there, 100);
-    EXPECT_LT((back - sineCycle(100)).cwiseAbs().maxCoeff(), 1e-9);
+    EXPECT_LT((back - eigenSineCycle(100)).cwiseAbs().maxCoeff(), 1e-9);
 }
 
 TEST(AnalysisTransforms, HalfRateBinIsSplitWhenGrowingAndDoubledWhenShrinking) {
