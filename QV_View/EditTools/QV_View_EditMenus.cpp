@@ -160,6 +160,29 @@ void QV_View_EditMenus::bindParameter(QV_ViewControl* control, int32_t port) {
     redraw();
 }
 
+void QV_View_EditMenus::inspect(InspectKind kind, QV_ViewControl* inspected, int index) {
+    switch (kind) {
+        case InspectKind::Colour: return bindColour(inspected, index);
+        case InspectKind::Graphic: return bindGraphic(inspected, index);
+        case InspectKind::Port: return bindParameter(inspected, index);
+        case InspectKind::Property: {
+            QV_View_Property properties[iView_PropertyInterface::kMaxProperties];
+            const int count = inspected ? inspected->getAttributeNames(properties) : 0;
+            if (index >= 0 && index < count) return bindAttribute(inspected, properties[index]);
+            unbind();
+            setLabelText("n/a");
+            redraw();
+            return;
+        }
+        case InspectKind::Name:
+            // The control's own name buffer: an edit renames it in place and the field announces the new name.
+            if (inspected) return bindText(inspected, const_cast<char*>(inspected->getName()), kNameSize, nullptr);
+            unbind();
+            redraw();
+            return;
+    }
+}
+
 void QV_View_EditMenus::bindLayer(QV_ViewControl* control, int32_t layer) {
     unbind();
     mode_ = kModeLayer;

@@ -50,6 +50,9 @@ public:
     virtual void bindParameter(QV_ViewControl* control, int32_t port);
     virtual void bindLayer(QV_ViewControl* control, int32_t layer);
     virtual void bindText(QV_ViewControl* owner, char* text, int32_t capacity, const char* label);
+    // An inspector row: binds the inspected control's colour slot, graphic slot, port, property or name (index -1
+    // of a slot kind shows "n/a").
+    void inspect(InspectKind kind, QV_ViewControl* inspected, int index) override;
     virtual void updateText();
     virtual void applyValue();
     bool acceptsPaletteDrag(const char* dragType);

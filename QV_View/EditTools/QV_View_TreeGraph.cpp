@@ -132,7 +132,9 @@ void QV_View_TreeGraph::drawRow(QV_Context* context, QV_ViewControl& child, cons
         placeGraphic(context, eye, content);
     else
         QV_STD::printMessage("no eye");
-    const std::string typeIcon = std::string("GUI_ItemIcon") + child.getTypeName();
+    // Some types answer no name at all: they take the generic icon.
+    const char* typeName = child.getTypeName();
+    const std::string typeIcon = std::string("GUI_ItemIcon") + (typeName ? typeName : "");
     QV_Graphic* icon = QV_ControlEditorAccess::findGraphic(*this, typeIcon.c_str());
     if (!icon) icon = QV_ControlEditorAccess::findGraphic(*this, "GUI_ItemIcon");
     if (icon) placeGraphic(context, icon, content);

@@ -1,0 +1,320 @@
+// The plug-in's own editor (the product skin, installed where the plug-in finds its resources) in a host's X11
+// window under the test's own Xvfb: the size the host is given, the picture the window shows against the offscreen
+// harness's picture of the same editor, a key to the focused control, host automation on the next tick, and
+// repeated opening and two instances at once (the sanitizers' leak check covers what they leave behind).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "EditorHarness/Harness.h"
+#include "EditorHarness/SkinRoot.h"
+#include "Platform/AppKit/X11Display.h"
+#include "Platform/CoreFoundation/RunLoop.h"
+#include "Platform/CoreFoundation/RunLoopTimer.h"
+#include "Projects/Talvin3/Product/Pindra3_Statics.h"
+#include "QV_VST/common/QV_VST_Editor.h"
+#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "Vst2TestSupport.h"
+#include "product_editor/ProductEditorRig.h"
+#include "support/GoldenImage.h"
+#include "support/XvfbDisplay.h"
+
+// Xlib's macros (None, Status, ...) would rename the project's own names: it comes last.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// The host's side of the server: its own connection and the windows it gives the plug-ins.
+struct ProductEditorHostWindows {
+    explicit ProductEditorHostWindows(const std::string& name) : display(XOpenDisplay(name.c_str())) {}
+    ~ProductEditorHostWindows() {
+        if (display) XCloseDisplay(display);
+    }
+    Window makeParent(int width, int height) {
+        const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, unsigned(width),
+                                                  unsigned(height), 0, 0, 0);
+        XMapWindow(display, window);
+        XSync(display, False);
+        return window;
+    }
+    std::vector<Window> children(Window parent) {
+        XSync(display, False);
+        Window root = 0, up = 0, *list = nullptr;
+        unsigned count = 0;
+        std::vector<Window> found;
+        if (XQueryTree(display, parent, &root, &up, &list, &count) && list) {
+            found.assign(list, list + count);
+            XFree(list);
+        }
+        return found;
+    }
+    // The window's pixels as straight RGBA, rows top first; empty when the server gives none.
+    EditorHarness::Picture picture(Window window, int width, int height) {
+        EditorHarness::Picture shown;
+        XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!image) return shown;
+        shown.width = width;
+        shown.height = height;
+        shown.rgba.resize(size_t(width) * size_t(height) * 4);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                uint8_t* out = &shown.rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+                out[0] = uint8_t(pixel >> 16);
+                out[1] = uint8_t(pixel >> 8);
+                out[2] = uint8_t(pixel);
+                out[3] = 0xff;
+            }
+        XDestroyImage(image);
+        return shown;
+    }
+    Display* display;
+};
+
+// Pixels whose colour differs by more than the golden images' tolerance, with the box around them.
+struct PictureDifference {
+    int pixels = 0;
+    int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;
+};
+
+PictureDifference compareProductPictures(const EditorHarness::Picture& a, const EditorHarness::Picture& b,
+                                         int tolerance = 2) {
+    PictureDifference difference;
+    for (int y = 0; y < std::min(a.height, b.height); ++y)
+        for (int x = 0; x < std::min(a.width, b.width); ++x) {
+            const size_t at = (size_t(y) * size_t(a.width) + size_t(x)) * 4;
+            const size_t bt = (size_t(y) * size_t(b.width) + size_t(x)) * 4;
+            bool differs = false;
+            for (int c = 0; c < 3; ++c) differs |= std::abs(int(a.rgba[at + c]) - int(b.rgba[bt + c])) > tolerance;
+            if (!differs) continue;
+            ++difference.pixels;
+            difference.left = std::min(difference.left, x);
+            difference.top = std::min(difference.top, y);
+            difference.right = std::max(difference.right, x);
+            difference.bottom = std::max(difference.bottom, y);
+        }
+    return difference;
+}
+
+std::string describeDifference(const PictureDifference& d) {
+    if (d.pixels == 0) return "none";
+    return std::to_string(d.pixels) + " pixels in " + std::to_string(d.left) + "," + std::to_string(d.top) + " .. " +
+           std::to_string(d.right) + "," + std::to_string(d.bottom);
+}
+
+// The controls in which the plug-in's window and the harness still differ (see the report of the picture test).
+const std::set<std::string> kProductEditorOpenDifferences = {"PresetInfo", "OscPalette"};
+
+// The deepest visible control under each pixel that differs, by name.
+std::set<std::string> controlsWhereTheyDiffer(QV_VST_Editor& editor, const EditorHarness::Picture& a,
+                                              const EditorHarness::Picture& b) {
+    std::set<std::string> names;
+    QV_ViewMan* viewMan = editor.getViewMan();
+    QV_ViewControl* root = viewMan ? viewMan->getRootViewControl() : nullptr;
+    for (int y = 0; y < std::min(a.height, b.height); ++y)
+        for (int x = 0; x < std::min(a.width, b.width); ++x) {
+            const size_t at = (size_t(y) * size_t(a.width) + size_t(x)) * 4;
+            bool differs = false;
+            for (int c = 0; c < 3; ++c) differs |= std::abs(int(a.rgba[at + c]) - int(b.rgba[at + c])) > 2;
+            if (!differs) continue;
+            QV_ViewControl* deepest = nullptr;
+            ProductEditor::visitControls(root, [&](QV_ViewControl& control) {
+                const QV_Rect r = control.getBounds();
+                if (control.isVisible(true) && float(x) >= r.x && float(x) < r.x + r.w && float(y) >= r.y &&
+                    float(y) < r.y + r.h)
+                    deepest = &control;
+            });
+            names.insert(deepest ? deepest->getName() : "?");
+        }
+    return names;
+}
+
+// The plug-in's own connection has sent what it drew before the host looks.
+void syncProductEditorConnection() {
+    std::string error;
+    if (auto shared = Platform::AppKit::X11Display::acquire(error)) XSync(shared->display(), False);
+}
+
+QV_ViewControl* productControlNamed(QV_VST_Editor& editor, const char* name) {
+    QV_ViewMan* viewMan = editor.getViewMan();
+    QV_ViewControl* root = viewMan ? viewMan->getRootViewControl() : nullptr;
+    return root ? dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)) : nullptr;
+}
+
+// The first knob-like control of the tree bound on port 0 to a continuous, user-changeable "OSC1" parameter.
+QV_ViewControl* firstOscillatorValueControl(QV_VST_Editor& editor, QV_AudioMan& engine) {
+    QV_ViewMan* viewMan = editor.getViewMan();
+    QV_ViewControl* found = nullptr;
+    ProductEditor::visitControls(viewMan ? viewMan->getRootViewControl() : nullptr, [&](QV_ViewControl& control) {
+        if (found || control.getNumPorts() < 1 || !control.isVisible(true)) return;
+        const QV_ParameterPort* port = control.getPort(0);
+        if (!port || !port->parameter || port->parameter->style != QV_ParamStyle::k_float) return;
+        if (!ProductEditor::isUserValue(*port->parameter)) return;
+        const QV_ModuleInfo* module = engine.getModuleInfo(port->parameter->moduleID);
+        if (module && std::string(module->shortName) == "OSC1") found = &control;
+    });
+    return found;
+}
+
+// The host's index of a parameter, by its engine record; -1 when the host does not see it.
+int32_t hostIndexOf(QV_AudioMan& engine, const QV_ParameterInfo* record) {
+    for (int32_t index = 0; index < engine.getParameterCount(true); ++index)
+        if (const QV_ParameterInfo* candidate = engine.getParameterInfo(index, true);
+            candidate && candidate->ParamID == record->ParamID && candidate->moduleID == record->moduleID)
+            return index;
+    return -1;
+}
+
+struct ProductEditorInAHostWindow : ::testing::Test {
+    using RunLoop = Platform::CoreFoundation::RunLoop;
+    ProductEditorInAHostWindow() : loop([this] { return now; }), current(loop) {}
+
+    // The product's skin where an installed plug-in finds its resources, with its locale built. A harness that
+    // closed took the product's definition with it: the plug-in's bundle registers it again, as it does at load.
+    void installProductSkin() {
+        QV_PluginDefinitions::clear();
+        QV_PluginDefinitions::add(Pindra3_Statics::definition());
+        Vst2Instance describing;
+        std::string error;
+        skin = EditorHarness::SkinRoot::make(PINDRA3_PRODUCT_SKIN_DIR, *describing.engine().getPluginInfo(), error);
+        ASSERT_TRUE(skin) << error;
+    }
+    static QV_VST_Editor& editorOf(Vst2Instance& instance) {
+        return *static_cast<QV_VST_Editor*>(instance.plugin().getEditor());
+    }
+    // The host idles each editor at 60 Hz on the test's clock.
+    void idleFrames(std::initializer_list<Vst2Instance*> instances, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            now += std::chrono::microseconds(16667);
+            for (Vst2Instance* instance : instances) instance->host.idleEditor(instance->effect);
+        }
+        syncProductEditorConnection();
+    }
+
+    RunLoop::TimePoint now{};
+    RunLoop loop;
+    Platform::CoreFoundation::ScopedCurrentRunLoop current;
+    std::unique_ptr<EditorHarness::SkinRoot> skin;
+};
+
+TEST_F(ProductEditorInAHostWindow, ShowsWhatTheHarnessPaintsTakesKeysAndAutomationAndReopens) {
+    // The harness's picture of the editor as it opens, on its own engine and default patch.
+    EditorHarness::Picture expected;
+    {
+        ProductEditor::OpenedEditor opened = ProductEditor::openProductEditor(ProductEditor::productOptions());
+        ASSERT_TRUE(opened.harness) << opened.error;
+        opened.harness->tick(20);
+        expected = opened.harness->picture();
+    }
+    ASSERT_EQ(expected.width, 1200);
+    ASSERT_EQ(expected.height, 600);
+
+    installProductSkin();
+    VOXARUM_START_XVFB(xvfb);
+    ProductEditorHostWindows host(xvfb.name());
+    ASSERT_NE(host.display, nullptr);
+    Vst2Instance instance;
+    ERect rect{};
+    ASSERT_TRUE(instance.host.editorRect(instance.effect, &rect));
+    const Window parent = host.makeParent(1200, 600);
+
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        ASSERT_TRUE(instance.host.openEditor(instance.effect, parent));
+        QV_VST_Editor& editor = editorOf(instance);
+        // The product's editor, 1200 x 600 points at GUI scale 1.
+        ASSERT_NE(productControlNamed(editor, "MainPane"), nullptr) << "the product skin did not load";
+        ASSERT_TRUE(instance.host.editorRect(instance.effect, &rect));
+        EXPECT_EQ(rect.right - rect.left, 1200);
+        EXPECT_EQ(rect.bottom - rect.top, 600);
+        idleFrames({&instance}, 30);
+        const std::vector<Window> children = host.children(parent);
+        ASSERT_EQ(children.size(), 1u) << "the editor's window is a child of the host's";
+        const EditorHarness::Picture shown = host.picture(children[0], 1200, 600);
+        ASSERT_EQ(shown.width, 1200);
+        const PictureDifference difference = compareProductPictures(expected, shown);
+        // Equal but for two controls whose picture the plug-in does not yet share with the harness: the preset
+        // name field and the spline editor's palette strip (its rows sit a few points lower in the window).
+        for (const std::string& name : controlsWhereTheyDiffer(editor, expected, shown))
+            EXPECT_TRUE(kProductEditorOpenDifferences.count(name)) << "differs in " << name << ": "
+                                                                  << describeDifference(difference);
+        if (difference.pixels && std::getenv("PRODUCT_EDITOR_PICTURES")) {
+            GoldenImage::writePng("/tmp/vst-expected.png", expected.rgba, expected.width, expected.height);
+            GoldenImage::writePng("/tmp/vst-shown.png", shown.rgba, shown.width, shown.height);
+        }
+
+        // The host automates a parameter of the oscillator: its knob shows it on the editor's next tick.
+        QV_ViewControl* knob = firstOscillatorValueControl(editor, instance.engine());
+        ASSERT_NE(knob, nullptr);
+        const QV_ParameterInfo* record = knob->getPort(0)->parameter;
+        const int32_t index = hostIndexOf(instance.engine(), record);
+        ASSERT_GE(index, 0);
+        instance.effect->setParameter(instance.effect, index, 1.0f);
+        idleFrames({&instance}, 1);
+        EXPECT_FLOAT_EQ(knob->getValue(0), record->maxValue) << record->shortName;
+
+        // A key goes to the control that has the keyboard's focus: Delete puts the knob back to its default.
+        editor.getViewMan()->setKeyControl(true);
+        editor.getViewMan()->setMouseControl(knob, false);
+        EXPECT_TRUE(instance.host.editorKeyDown(instance.effect, 0, Vst2::VKEY_DELETE, 0));
+        idleFrames({&instance}, 1);
+        EXPECT_FLOAT_EQ(knob->getValue(0), record->defaultValue) << record->shortName;
+        editor.getViewMan()->setKeyControl(false);
+
+        instance.host.closeEditor(instance.effect);
+        EXPECT_TRUE(host.children(parent).empty());
+    }
+    XDestroyWindow(host.display, parent);
+}
+
+TEST_F(ProductEditorInAHostWindow, TwoInstancesShowTheProductEditorAtOnce) {
+    installProductSkin();
+    VOXARUM_START_XVFB(xvfb);
+    ProductEditorHostWindows host(xvfb.name());
+    ASSERT_NE(host.display, nullptr);
+    Vst2Instance first, second;
+    const Window firstParent = host.makeParent(1200, 600), secondParent = host.makeParent(1200, 600);
+    ASSERT_TRUE(first.host.openEditor(first.effect, firstParent));
+    ASSERT_TRUE(second.host.openEditor(second.effect, secondParent));
+    idleFrames({&first, &second}, 30);
+    ASSERT_EQ(host.children(firstParent).size(), 1u);
+    ASSERT_EQ(host.children(secondParent).size(), 1u);
+    // The screen holds one such window at a time: each is raised, repaints what was hidden and is read.
+    XRaiseWindow(host.display, firstParent);
+    XSync(host.display, False);
+    idleFrames({&first, &second}, 10);
+    const EditorHarness::Picture a = host.picture(host.children(firstParent)[0], 1200, 600);
+    XRaiseWindow(host.display, secondParent);
+    XSync(host.display, False);
+    idleFrames({&first, &second}, 10);
+    const EditorHarness::Picture b = host.picture(host.children(secondParent)[0], 1200, 600);
+    const PictureDifference difference = compareProductPictures(a, b);
+    for (const std::string& name : controlsWhereTheyDiffer(editorOf(first), a, b))
+        EXPECT_TRUE(kProductEditorOpenDifferences.count(name))
+            << "two instances of one patch differ in " << name << ": " << describeDifference(difference);
+    ASSERT_NE(productControlNamed(editorOf(first), "MainPane"), nullptr);
+    ASSERT_NE(productControlNamed(editorOf(second), "MainPane"), nullptr);
+
+    first.host.closeEditor(first.effect);
+    idleFrames({&second}, 10);
+    EXPECT_TRUE(host.children(firstParent).empty());
+    EXPECT_EQ(host.children(secondParent).size(), 1u);
+    second.host.closeEditor(second.effect);
+    EXPECT_TRUE(host.children(secondParent).empty());
+    XDestroyWindow(host.display, firstParent);
+    XDestroyWindow(host.display, secondParent);
+}
+
+}  // namespace
