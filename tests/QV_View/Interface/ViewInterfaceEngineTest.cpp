@@ -49,7 +49,7 @@ TEST_F(ViewInterfaceOnTheEngine, NamesTheEnginesModulationSources) {
     QV_View_AudioManInterface engine(&man);
     RecordingViewMan viewMan(&engine);
     ASSERT_NE(engine.getModulatorList(), nullptr);
-    for (const char* source : {"LFO1", "LFO2", "Env1", "MSEG1", "MNoise"})
+    for (const char* source : {"LFO 1", "LFO 2", "Envelope 1", "MSEG 1", "ModNoise"})
         EXPECT_GT(engine.findModulatorIndex(source, nullptr), 0) << source;
     EXPECT_EQ(engine.findModulatorIndex("NoSuchSource", nullptr), -1);
 }
