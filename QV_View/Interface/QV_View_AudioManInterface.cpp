@@ -35,6 +35,23 @@ void QV_View_AudioManInterface::initialize(QV_ViewMan* viewMan) {
         automatableTable_ = publishedIds_.empty() ? nullptr : publishedIds_.data();
     }
     QV_View_Interface::initialize(viewMan);
+    // The modulation sources are named by the widest source selector, as the plug-in formats find them: without
+    // the list no assigner knows its source and no source can be dropped on a knob.
+    if (audioMan_ && !getModulatorList()) {
+        QV_ParameterInfo widest{};
+        bool found = false;
+        const int32_t count = audioMan_->getParameterCount(false);
+        for (int32_t i = 0; i < count; ++i) {
+            const QV_ParameterInfo* record = audioMan_->getParameterInfo(i, false);
+            if (!record || !(record->flags & QV_ParamFlag::k_modSource) || record->style != QV_ParamStyle::k_integer)
+                continue;
+            if (!found || record->maxValue - record->minValue > widest.maxValue - widest.minValue) {
+                widest = *record;
+                found = true;
+            }
+        }
+        if (found && widest.maxValue > widest.minValue) createModulatorList(&widest);
+    }
 }
 
 std::optional<std::string> QV_View_AudioManInterface::getStringParameter(const char*, const char*) {

@@ -16,6 +16,7 @@
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Input/QV_Exec.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
@@ -177,8 +178,14 @@ void Control::reconnectSubviews() {
             delete child;
         }
     }
-    if (slotPrototype)
+    if (slotPrototype) {
+        // The slot views are rebuilt with every load and renamed at once: they take no numbers from the editor's
+        // count of objects, which a saved setup keeps, so that saving the reloaded setup writes the same count.
+        QV_ViewMan* editor = getViewMan();
+        const int32_t objectCount = editor ? editor->getObjectInstance() : 0;
         for (int i = 0; i < cache.slotCount; ++i) createSlotView(i);
+        if (editor) editor->setObjectInstance(objectCount);
+    }
     relayout();
     if (wasListening || isVisible(true)) registerPortListening();
 }

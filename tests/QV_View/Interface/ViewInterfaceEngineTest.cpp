@@ -41,4 +41,17 @@ TEST_F(ViewInterfaceOnTheEngine, BaseLookUpsAndBindingsWorkOnTheEnginesRecords) 
     ASSERT_TRUE(knob.connectParameterPort(0, nullptr));
 }
 
+// The modulation sources of the engine are known by name, as the assigners look them up.
+TEST_F(ViewInterfaceOnTheEngine, NamesTheEnginesModulationSources) {
+    QV_PluginDefinitions::add(Pindra3_Statics::definition());
+    Pindra3_AudioMan man(Pindra3_AudioMan::kProductCode);
+    man.engage();
+    QV_View_AudioManInterface engine(&man);
+    RecordingViewMan viewMan(&engine);
+    ASSERT_NE(engine.getModulatorList(), nullptr);
+    for (const char* source : {"LFO 1", "LFO 2", "Envelope 1", "MSEG 1", "ModNoise"})
+        EXPECT_GT(engine.findModulatorIndex(source, nullptr), 0) << source;
+    EXPECT_EQ(engine.findModulatorIndex("NoSuchSource", nullptr), -1);
+}
+
 }  // namespace
