@@ -279,6 +279,19 @@ public:
             plain = m == 255;
         }
         if (!plain && m != m_) prepare(m);
+        // An upright edge's partial column is a span one pixel wide all the way down: the same store or blend,
+        // without setting up a span per row.
+        if (to - from == 1) {
+            uint8_t* pixel = top + ptrdiff_t(from) * 4;
+            if (plain) {
+                for (int r = 0; r < rows; ++r, pixel += rowBytes) std::memcpy(pixel, &colour_.packed, 4);
+                return;
+            }
+#if defined(__SSE2__)
+            for (int r = 0; r < rows; ++r, pixel += rowBytes) blendPixel(pixel);
+            return;
+#endif
+        }
         for (int r = 0; r < rows; ++r, top += rowBytes) {
             row_ = top;
             if (plain) store(from, to);
@@ -304,15 +317,7 @@ private:
             _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), blended);
         }
         // The edge pixels of a fill come one or two at a time: the same lanes, one pixel wide.
-        for (; x < to; ++x) {
-            uint8_t* pixel = row_ + x * 4;
-            int32_t bytes;
-            std::memcpy(&bytes, pixel, 4);
-            __m128i value = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), keeps);
-            value = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(value, one), _mm_srli_epi16(value, 8)), 8);
-            bytes = _mm_cvtsi128_si32(_mm_add_epi8(_mm_packus_epi16(value, zero), sources));
-            std::memcpy(pixel, &bytes, 4);
-        }
+        for (; x < to; ++x) blendPixel(row_ + x * 4);
 #endif
         for (; x < to; ++x) {
             uint8_t* pixel = row_ + x * 4;
@@ -320,6 +325,18 @@ private:
                 pixel[k] = uint8_t(((sourcePacked_ >> (8 * k)) & 255u) + div255(pixel[k] * keep_));
         }
     }
+
+#if defined(__SSE2__)
+    [[gnu::always_inline]] void blendPixel(uint8_t* pixel) const {
+        const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+        int32_t bytes;
+        std::memcpy(&bytes, pixel, 4);
+        __m128i value = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), keeps_);
+        value = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(value, one), _mm_srli_epi16(value, 8)), 8);
+        bytes = _mm_cvtsi128_si32(_mm_add_epi8(_mm_packus_epi16(value, zero), sources_));
+        std::memcpy(pixel, &bytes, 4);
+    }
+#endif
 
     void store(int from, int to) {
         uint8_t* pixels = row_ + from * 4;

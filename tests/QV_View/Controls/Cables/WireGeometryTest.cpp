@@ -172,7 +172,7 @@ public:
         SoftwareContext::setColour(r, g, b, a);
     }
     void strokePath(const vecT<float>* points, int count, bool closed, float width) override {
-        strokes.push_back({colour, width});
+        strokes.push_back({colour, width, count});
         SoftwareContext::strokePath(points, count, closed, width);
     }
     void strokeCircle(const vecT<float>& centre, float radius, float width) override {
@@ -180,12 +180,13 @@ public:
         SoftwareContext::strokeCircle(centre, radius, width);
     }
     void drawLine(const vecT<float>& a, const vecT<float>& b, float width) override {
-        lines.push_back({colour, width});
+        lines.push_back({colour, width, 2});
         SoftwareContext::drawLine(a, b, width);
     }
     struct Stroke {
         std::array<float, 4> colour;
         float width;
+        int points;
     };
     std::array<float, 4> colour{};
     std::vector<Stroke> strokes;
@@ -224,10 +225,11 @@ TEST(WirePaint, SolidAfterXRayPaintsOpaqueStrandsAgain) {
         StrokeRecorder context;
         context.setSize(100, 60);
         QV_WirePaint::paintWireInStyle({0, 0, 100, 60}, &context, path, 3, &blue);
-        ASSERT_EQ(context.lines.size(), 7u * 2u) << "seven strands over two segments";
-        for (const auto& line : context.lines) {
-            EXPECT_FLOAT_EQ(line.colour[3], transparency == QV_WireStyle::kSolid ? 1.0f : 0.35f);
-            EXPECT_FLOAT_EQ(line.width, transparency == QV_WireStyle::kSolid ? 2.0f : 1.0f);
+        ASSERT_EQ(context.strokes.size(), 7u) << "seven strands, each one line through the path";
+        for (const auto& strand : context.strokes) {
+            EXPECT_EQ(strand.points, 3);
+            EXPECT_FLOAT_EQ(strand.colour[3], transparency == QV_WireStyle::kSolid ? 1.0f : 0.35f);
+            EXPECT_FLOAT_EQ(strand.width, transparency == QV_WireStyle::kSolid ? 2.0f : 1.0f);
         }
     }
 }
@@ -251,7 +253,8 @@ TEST(WirePaint, FewVisiblePointsDrawTheWholeCable) {
         StrokeRecorder context;
         context.setSize(1200, 100);
         QV_WirePaint::paintWireInStyle(c.area, &context, line.data(), int(line.size()), &green);
-        EXPECT_EQ(context.lines.size(), c.segments * 9u) << c.area.x;
+        ASSERT_EQ(context.strokes.size(), 9u) << c.area.x;
+        for (const auto& strand : context.strokes) EXPECT_EQ(strand.points, int(c.segments) + 1) << c.area.x;
         EXPECT_EQ(context.circles, c.circles) << c.area.x;
     }
 }
