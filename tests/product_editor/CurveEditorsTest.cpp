@@ -40,7 +40,7 @@ const CurvePage kCurvePages[] = {
     {"MOD", "MsegWave", "MsegSelect", "M1Geo1", "MSEG1:CMorph", 8, 1},
 };
 
-void showPage(EditorHarness::Harness& harness, const char* page) {
+void showCurvePage(EditorHarness::Harness& harness, const char* page) {
     auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
     ASSERT_NE(tabs, nullptr);
     ASSERT_TRUE(tabs->selectLayerByName(page)) << page;
@@ -102,7 +102,7 @@ TEST(ProductEditorCurves, EachSplineEditorHasAStripOnItsCurveSet) {
     EditorHarness::Harness& harness = *opened.harness;
     for (const CurvePage& page : kCurvePages) {
         SCOPED_TRACE(page.page);
-        showPage(harness, page.page);
+        showCurvePage(harness, page.page);
         harness.tick(kTicksForAllPreviews);
         auto* strip = dynamic_cast<QV_View_UnoSplineSelect*>(controlNamed(harness, page.strip));
         auto* editor = dynamic_cast<QV_UnorderedSplineEditor*>(controlNamed(harness, page.editor));
@@ -126,7 +126,7 @@ TEST(ProductEditorCurves, ACurvePickedInTheStripIsTheOneTheEditorEdits) {
     EditorHarness::Harness& harness = *opened.harness;
     for (const CurvePage& page : kCurvePages) {
         SCOPED_TRACE(page.page);
-        showPage(harness, page.page);
+        showCurvePage(harness, page.page);
         harness.tick(kTicksForAllPreviews);
         auto* strip = dynamic_cast<QV_View_UnoSplineSelect*>(controlNamed(harness, page.strip));
         auto* editor = dynamic_cast<QV_UnorderedSplineEditor*>(controlNamed(harness, page.editor));
@@ -151,7 +151,7 @@ TEST(ProductEditorCurves, ADragInTheOscillatorsEditorChangesTheEnginesCurve) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
     EditorHarness::Harness& harness = *opened.harness;
-    showPage(harness, "OSC");
+    showCurvePage(harness, "OSC");
     auto* editor = dynamic_cast<QV_UnorderedSplineEditor*>(controlNamed(harness, "OscWave"));
     ASSERT_NE(editor, nullptr);
     ASSERT_EQ(editor->editCurveIndex, 0) << "the default patch opens on Curve1";
@@ -171,7 +171,7 @@ TEST(ProductEditorCurves, TheMsegEditorKeepsItsCurvesOpen) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
     EditorHarness::Harness& harness = *opened.harness;
-    showPage(harness, "MOD");
+    showCurvePage(harness, "MOD");
     auto* editor = dynamic_cast<QV_UnorderedSplineEditor*>(controlNamed(harness, "MsegWave"));
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->moduleDescriptor.curveKind, 1);
