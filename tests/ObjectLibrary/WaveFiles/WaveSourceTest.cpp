@@ -56,7 +56,7 @@ TEST(WaveSourceTest, FramesOfWaveFiles) {
     TempFolder folder;
     std::filesystem::create_directory(folder.file("dir-wt1024"));
     for (const Case& c : cases) {
-        wavtest::writeFile(folder.file(c.file), floatWave(c.samples));
+        wavtest::writeWavFile(folder.file(c.file), floatWave(c.samples));
         Loaded loaded;
         loaded.load(folder.file(c.file));
         EXPECT_EQ(c.result, loaded.result) << c.file;
@@ -89,7 +89,7 @@ TEST(WaveSourceTest, ChecksumIsTheElfHashOfTheBytes) {
 TEST(WaveSourceTest, ModuleSourcesAndTheirReference) {
     TempFolder folder;
     const std::string path = folder.file("set.krm");
-    wavtest::writeFile(path, "Info 'Grand Wavetable Set'\nNumFrames = 3\nWave Value='sin(2*pi*x)*frame'\n");
+    wavtest::writeWavFile(path, "Info 'Grand Wavetable Set'\nNumFrames = 3\nWave Value='sin(2*pi*x)*frame'\n");
     Loaded first, second;
     float progress = 0.0f;
     first.result = QV_WavLoader::loadWaveSource(*first.source, first.reference, &progress, path.c_str());
@@ -118,13 +118,13 @@ TEST(WaveSourceTest, ModuleSourcesAndTheirReference) {
     EXPECT_STREQ("Grand Wavetable Set - ", altered.source->name) << "cut below 23 bytes";
     EXPECT_EQ(first.source->checksum, altered.reference.checksum) << "the reference follows the file";
 
-    wavtest::writeFile(folder.file("ü.krm"), "Info 'Wavetables ääääääää'\nNumFrames = 2\n");
+    wavtest::writeWavFile(folder.file("ü.krm"), "Info 'Wavetables ääääääää'\nNumFrames = 2\n");
     Loaded umlaut;
     umlaut.reference.totalSamples = 1;
     umlaut.load(folder.file("ü.krm"));
     EXPECT_STREQ("Wavetables äääää", umlaut.source->name) << "cut on a character boundary, below 23 bytes";
 
-    wavtest::writeFile(folder.file("broken.krm"), "Info 'half'\nBogus\n");
+    wavtest::writeWavFile(folder.file("broken.krm"), "Info 'half'\nBogus\n");
     Loaded broken;
     log.clear();
     broken.load(folder.file("broken.krm"));
@@ -137,7 +137,7 @@ struct Script {
     TempFolder folder;
     std::unique_ptr<QV_WavLoader> loader = std::make_unique<QV_WavLoader>();
     bool run(const std::string& text, int frames = 8) {
-        wavtest::writeFile(folder.file("main.krm"), text);
+        wavtest::writeWavFile(folder.file("main.krm"), text);
         return loader->loadModuleFile(frames, 2048, folder.file("main.krm").c_str(), nullptr);
     }
     const float* frame(int k) const { return loader->main + size_t(k) * 2048; }
@@ -145,7 +145,7 @@ struct Script {
 
 TEST(WaveSourceTest, ImportStretchesAndBlendsFrames) {
     Script script;
-    wavtest::writeFile(script.folder.file("ramp-wt256.wav"), floatWave(4 * 256));
+    wavtest::writeWavFile(script.folder.file("ramp-wt256.wav"), floatWave(4 * 256));
     LogCapture log;
     ASSERT_TRUE(script.run("Wave Value='1'\nImport Value='ramp-wt256.wav' Start=2 End=3 From=1 Blend=Add"))
         << script.loader->message;
@@ -180,10 +180,10 @@ TEST(WaveSourceTest, ImportResults) {
     for (const Case& c : cases) {
         Script script;
         std::filesystem::create_directory(script.folder.file("sub"));
-        wavtest::writeFile(script.folder.file("four.wav"), floatWave(4 * 2048, 1.0f, 0.0f));
-        wavtest::writeFile(script.folder.file("four.aif"), floatWave(4 * 2048));
-        wavtest::writeFile(script.folder.file("sub/one.wav"), floatWave(2048, 1.0f, 0.0f));
-        wavtest::writeFile(script.folder.file("tiny.wav"), floatWave(40, 1.0f, 0.0f));
+        wavtest::writeWavFile(script.folder.file("four.wav"), floatWave(4 * 2048, 1.0f, 0.0f));
+        wavtest::writeWavFile(script.folder.file("four.aif"), floatWave(4 * 2048));
+        wavtest::writeWavFile(script.folder.file("sub/one.wav"), floatWave(2048, 1.0f, 0.0f));
+        wavtest::writeWavFile(script.folder.file("tiny.wav"), floatWave(40, 1.0f, 0.0f));
         LogCapture log;
         const bool ok = script.run(c.line);
         EXPECT_EQ(c.result == 0, ok) << c.line;
@@ -194,7 +194,7 @@ TEST(WaveSourceTest, ImportResults) {
     }
     // From 3 of four frames into 0..3 imports only frame 0.
     Script script;
-    wavtest::writeFile(script.folder.file("four.wav"), floatWave(4 * 2048, 1.0f, 0.0f));
+    wavtest::writeWavFile(script.folder.file("four.wav"), floatWave(4 * 2048, 1.0f, 0.0f));
     ASSERT_TRUE(script.run("Import Value='four.wav' Start=0 End=3 From=3"));
     EXPECT_EQ(1.0f, script.frame(0)[0]);
     EXPECT_EQ(0.0f, script.frame(1)[0]);
@@ -246,7 +246,7 @@ TEST(WaveSourceTest, ExportRefusesFilesOutsideItsReach) {
     for (const Case& c : cases) {
         Script script;
         std::filesystem::create_directory(script.folder.file("sub"));
-        wavtest::writeFile(script.folder.file("keep.wav"), "precious text");
+        wavtest::writeWavFile(script.folder.file("keep.wav"), "precious text");
         const std::string outside = script.folder.path() + "-escaped.wav";
         const std::string name = std::string(c.name) == "ABSOLUTE" ? outside : c.name;
         LogCapture log;
@@ -261,7 +261,7 @@ TEST(WaveSourceTest, ExportRefusesFilesOutsideItsReach) {
 
 TEST(WaveSourceTest, LoadingForPlaybackWritesNothing) {
     TempFolder folder;
-    wavtest::writeFile(folder.file("set.krm"), "NumFrames = 2\nExport Value='side.wav'\n");
+    wavtest::writeWavFile(folder.file("set.krm"), "NumFrames = 2\nExport Value='side.wav'\n");
     LogCapture log;
     Loaded loaded;
     loaded.load(folder.file("set.krm"));

@@ -176,11 +176,11 @@ TEST(ModuleScriptTest, ProgressAndHelp) {
 
 TEST(ModuleScriptTest, ModuleFiles) {
     TempFolder folder;
-    wavtest::writeFile(folder.file("ok.krm"), "Info 'named'\nNumFrames = 2\n");
-    wavtest::writeFile(folder.file("bad.krm"), "NumFrames = 2\nBogus 1\n");
+    wavtest::writeWavFile(folder.file("ok.krm"), "Info 'named'\nNumFrames = 2\n");
+    wavtest::writeWavFile(folder.file("bad.krm"), "NumFrames = 2\nBogus 1\n");
     std::string huge = "Info 'x'\n";
     huge.resize(20 * 1024 * 1024, ' ');
-    wavtest::writeFile(folder.file("huge.krm"), huge);
+    wavtest::writeWavFile(folder.file("huge.krm"), huge);
     LogCapture log;
     {
         QV_WavLoader loader;

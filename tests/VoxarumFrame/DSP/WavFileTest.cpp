@@ -54,7 +54,7 @@ TEST(WavFileTest, DecodesEveryLayoutWithItsScale) {
     TempFolder folder;
     for (const DecodeCase& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile(folder.file("in.wav"), wav(c.tag, c.channels, c.bits, c.data));
+        writeWavFile(folder.file("in.wav"), wav(c.tag, c.channels, c.bits, c.data));
         LogCapture log;
         QV_WavFile target;
         ASSERT_TRUE(QV_WavLoader::readWaveFile(target, folder.file("in.wav").c_str()));
@@ -81,7 +81,7 @@ TEST(WavFileTest, FrameCountDropsPartialFramesAndMidSamplesNeedSizeableWaves) {
     for (const Case c : {Case{1001, 500, false}, Case{2 * 1027, 1027, false}, Case{2 * 1028, 1028, true}}) {
         std::string data(c.dataBytes, '\0');
         if (data.size() > 2 * 1024 + 1) data[2 * 1024 + 1] = 0x40;  // frame 1024: 16384
-        writeFile(folder.file("in.wav"), wav(1, 1, 16, data));
+        writeWavFile(folder.file("in.wav"), wav(1, 1, 16, data));
         LogCapture log;
         QV_WavFile target;
         ASSERT_TRUE(QV_WavLoader::readWaveFile(target, folder.file("in.wav").c_str()));
@@ -146,7 +146,7 @@ TEST(WavFileTest, WavetableNameIsCutAndTerminatedAndShortInfoChunksCount) {
         {std::string(10, '\0'), ""},
     };
     for (const Case& c : cases) {
-        writeFile(folder.file("in.wav"), riff(wavChunk("krWT", c.info) + format + data));
+        writeWavFile(folder.file("in.wav"), riff(wavChunk("krWT", c.info) + format + data));
         QV_WavFile target;
         std::memset(target.name, 'x', sizeof target.name);
         ASSERT_TRUE(QV_WavLoader::readWaveFile(target, folder.file("in.wav").c_str()));
@@ -173,7 +173,7 @@ TEST(WavFileTest, BadFilesFailWithTheirMessageAndKeepTheSamples) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile(folder.file("bad.wav"), c.file);
+        writeWavFile(folder.file("bad.wav"), c.file);
         QV_WavFile target;
         target.samples = QV_AudioBuffer(4, 1, 48000);
         LogCapture log;
@@ -193,7 +193,7 @@ TEST(WavFileTest, DataChunkDeclaringMoreThanTheFileHoldsReadsWhatIsThere) {
     std::string data("data");
     put32(data, 0xFFFFFFF0u);
     data += bytes({0xFF, 0x7F, 0x00, 0x80, 0x11});
-    writeFile(folder.file("huge.wav"), riff(wavChunk("fmt ", fmtBody(1, 1, 44100, 16)) + data));
+    writeWavFile(folder.file("huge.wav"), riff(wavChunk("fmt ", fmtBody(1, 1, 44100, 16)) + data));
     LogCapture log;
     QV_WavFile target;
     ASSERT_TRUE(QV_WavLoader::readWaveFile(target, folder.file("huge.wav").c_str()));

@@ -47,7 +47,7 @@ inline std::string riff(const std::string& chunks) {
 inline std::string wav(uint16_t tag, uint16_t channels, uint16_t bits, const std::string& data) {
     return riff(wavChunk("fmt ", fmtBody(tag, channels, 44100, bits)) + wavChunk("data", data));
 }
-inline void writeFile(const std::string& path, const std::string& bytes) {
+inline void writeWavFile(const std::string& path, const std::string& bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
