@@ -117,6 +117,13 @@ std::string describeDifference(const PictureDifference& d) {
 // The controls in which the plug-in's window and the harness still differ (see the report of the picture test).
 const std::set<std::string> kProductEditorOpenDifferences = {"PresetInfo", "OscPalette"};
 
+// A control counts only while it and every pane above it are shown (a hidden overlay keeps its children's flags).
+bool shownWithItsParents(const QV_ViewControl& control) {
+    for (const QV_ViewControl* c = &control; c; c = c->getParentControl())
+        if (!c->isVisible(true)) return false;
+    return true;
+}
+
 // The deepest visible control under each pixel that differs, by name.
 std::set<std::string> controlsWhereTheyDiffer(QV_VST_Editor& editor, const EditorHarness::Picture& a,
                                               const EditorHarness::Picture& b) {
@@ -132,7 +139,7 @@ std::set<std::string> controlsWhereTheyDiffer(QV_VST_Editor& editor, const Edito
             QV_ViewControl* deepest = nullptr;
             ProductEditor::visitControls(root, [&](QV_ViewControl& control) {
                 const QV_Rect r = control.getBounds();
-                if (control.isVisible(true) && float(x) >= r.x && float(x) < r.x + r.w && float(y) >= r.y &&
+                if (shownWithItsParents(control) && float(x) >= r.x && float(x) < r.x + r.w && float(y) >= r.y &&
                     float(y) < r.y + r.h)
                     deepest = &control;
             });
