@@ -183,7 +183,8 @@ void ModulePresetList::sendPresetNameToAudioMan(const char* name, const char* ex
 
 void ModulePresetList::announcePresetName(bool fromBrowser) {
     sendMessage(kMsgPresetChanged, fromBrowser ? 1 : 0, &moduleName);
-    if (isPatchList()) sendMessage(kMsgPresetName, 0, &currentPresetName);
+    // The name travels as its characters: the displays read message 64 as a C string, as the view manager sends it.
+    if (isPatchList()) sendMessage(kMsgPresetName, 0, const_cast<char*>(currentPresetName.c_str()));
 }
 
 void ModulePresetList::applyPendingPresetName() {

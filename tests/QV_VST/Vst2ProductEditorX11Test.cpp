@@ -115,7 +115,7 @@ std::string describeDifference(const PictureDifference& d) {
 }
 
 // The controls in which the plug-in's window and the harness still differ (see the report of the picture test).
-const std::set<std::string> kProductEditorOpenDifferences = {"PresetInfo", "OscPalette"};
+const std::set<std::string> kProductEditorOpenDifferences = {"OscPalette"};
 
 // A control counts only while it and every pane above it are shown (a hidden overlay keeps its children's flags).
 bool shownWithItsParents(const QV_ViewControl& control) {
@@ -252,8 +252,8 @@ TEST_F(ProductEditorInAHostWindow, ShowsWhatTheHarnessPaintsTakesKeysAndAutomati
         const EditorHarness::Picture shown = host.picture(children[0], 1200, 600);
         ASSERT_EQ(shown.width, 1200);
         const PictureDifference difference = compareProductPictures(expected, shown);
-        // Equal but for two controls whose picture the plug-in does not yet share with the harness: the preset
-        // name field and the spline editor's palette strip (its rows sit a few points lower in the window).
+        // Equal but for one control whose picture the plug-in does not yet share with the harness: the spline
+        // editor's palette strip (its rows sit a point lower in the window).
         for (const std::string& name : controlsWhereTheyDiffer(editor, expected, shown))
             EXPECT_TRUE(kProductEditorOpenDifferences.count(name)) << "differs in " << name << ": "
                                                                   << describeDifference(difference);
