@@ -96,6 +96,7 @@ void QV_Lfo::setSampleRate(QV_ProcessBlock* processBlock) {
         r->random[0] = drawRandom(-1.0f, 1.0f);
         r->random[1] = drawRandom(-1.0f, 1.0f);
         r->triggerState = 0;
+        r->incrementKept = 0;
     }
 }
 

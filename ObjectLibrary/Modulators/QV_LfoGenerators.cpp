@@ -58,6 +58,27 @@ struct Run {
     int32_t messageArgument() const { return (single || !p->extended) ? -1 : voice; }
 };
 
+template <typename T>
+bool sameBits(T a, T b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// increment() for the voice's record, kept while its inputs stay bit for bit the same.
+double keptIncrement(QV_LfoVoiceState& r, int32_t sync, float octaves, const QV_ProcessBlock& block, double span) {
+    if (r.incrementKept && r.keptSync == sync && sameBits(r.keptOctaves, octaves) &&
+        sameBits(r.keptTempo, block.tempo) && sameBits(r.keptSecondsPerSample, block.secondsPerSample) &&
+        sameBits(r.keptSpan, span))
+        return r.keptIncrement;
+    r.keptIncrement = increment(sync, octaves, block, span);
+    r.keptSync = sync;
+    r.keptOctaves = octaves;
+    r.keptTempo = block.tempo;
+    r.keptSecondsPerSample = block.secondsPerSample;
+    r.keptSpan = span;
+    r.incrementKept = 1;
+    return r.keptIncrement;
+}
+
 // What every generator does first. False when the range came from the shared copy (nothing else to do) or
 // cannot be written.
 bool prepare(Run& run, int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessBlock* block,
@@ -115,7 +136,7 @@ bool prepare(Run& run, int32_t* start, int32_t* length, CircuitModule* entry, QV
     }
 
     float x = sourceValue(block, p->rateSource, run.start, run.count) * p->rateAmount + p->rate;
-    run.g = increment(p->sync, x, *block, span);
+    run.g = keptIncrement(*r, p->sync, x, *block, span);
 
     if (r->syncRequest) {
         r->syncRequest = 0;

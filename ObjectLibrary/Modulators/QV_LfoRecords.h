@@ -51,4 +51,13 @@ struct QV_LfoVoiceState {
     float latchedSymmetry;
     uint8_t triggerState;
     int64_t lastBarUnit;
+    // The last phase increment and the inputs it came from (bit for bit): the rate arithmetic runs again only
+    // when the sync entry, the modulated rate, the tempo, the sample rate or the span changed.
+    uint8_t incrementKept;
+    int32_t keptSync;
+    float keptOctaves;
+    double keptTempo;
+    double keptSecondsPerSample;
+    double keptSpan;
+    double keptIncrement;
 };

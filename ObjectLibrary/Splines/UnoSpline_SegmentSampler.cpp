@@ -61,21 +61,27 @@ __attribute__((always_inline)) inline void solveSideBySideBody(const Cubic& x, c
     for (int v = 0; v < kSamplerVectors; ++v) low[v] = D{}, high[v] = D{} + 1.0, open[v] = M{} - 1;
     std::memcpy(at, t, sizeof at);
     std::memcpy(target, targets, sizeof target);
+    // The last step of most lanes only finds them arrived: a step whose lanes have all arrived ends before the
+    // slopes and divisions, and a vector whose lanes have all arrived keeps its values.
     for (int step = 0; step < kMaxSteps; ++step) {
+        D f[kSamplerVectors];
+        M anyOpen = M{};
         for (int v = 0; v < kSamplerVectors; ++v) {
-            const D f = ((x.a * at[v] + x.b) * at[v] + x.c) * at[v] + x.d - target[v];
-            open[v] &= ~((f < kTolerance) & (f > -kTolerance));
-            const M below = (f < 0.0) == rising;
+            f[v] = ((x.a * at[v] + x.b) * at[v] + x.c) * at[v] + x.d - target[v];
+            open[v] &= ~((f[v] < kTolerance) & (f[v] > -kTolerance));
+            anyOpen |= open[v];
+        }
+        if ((anyOpen[0] | anyOpen[1] | anyOpen[2] | anyOpen[3]) == 0) break;
+        for (int v = 0; v < kSamplerVectors; ++v) {
+            if ((open[v][0] | open[v][1] | open[v][2] | open[v][3]) == 0) continue;
+            const M below = (f[v] < 0.0) == rising;
             low[v] = (open[v] & below) ? at[v] : low[v];
             high[v] = (open[v] & ~below) ? at[v] : high[v];
             const D d = (3.0 * x.a * at[v] + 2.0 * x.b) * at[v] + x.c;
-            D next = d != 0.0 ? at[v] - f / d : D{} - 1.0;
+            D next = d != 0.0 ? at[v] - f[v] / d : D{} - 1.0;
             next = ((next > low[v]) & (next < high[v])) ? next : 0.5 * (low[v] + high[v]);
             at[v] = open[v] ? next : at[v];
         }
-        M anyOpen = open[0];
-        for (int v = 1; v < kSamplerVectors; ++v) anyOpen |= open[v];
-        if ((anyOpen[0] | anyOpen[1] | anyOpen[2] | anyOpen[3]) == 0) break;
     }
     std::memcpy(t, at, sizeof at);
 }
@@ -209,7 +215,9 @@ float SegmentSampler::error(vecT<float> c1, vecT<float> c2, float best) {
     const std::vector<double>& t = parametersFor(c1.x, c2.x);
     const Cubic y(start_.y, c1.y, c2.y, end_.y);
     // The misses of four samples at a time in vector lanes, with the arithmetic of Cubic::at; the squares are
-    // still summed one after the other, in the samples' order.
+    // still summed one after the other, in the samples' order. The sum only grows, so asking after every fourth
+    // square whether it has passed giveUp gives up exactly when asking after each would (unless one is not a
+    // number).
     const size_t count = inSpan_.size();
     const double* levels = levels_.data();
     double sum = 0.0;
@@ -220,6 +228,15 @@ float SegmentSampler::error(vecT<float> c1, vecT<float> c2, float best) {
         std::memcpy(&level, levels + i, sizeof level);
         const SamplerLanes miss = ((y.a * at + y.b) * at + y.c) * at + y.d - level;
         const SamplerLanes squared = miss * miss;
+        const double before = sum;
+        sum += squared[0];
+        sum += squared[1];
+        sum += squared[2];
+        sum += squared[3];
+        if (sum <= giveUp) continue;
+        if (sum > giveUp) return best;
+        // A square that is not a number stops the growing: the four are asked one by one.
+        sum = before;
         for (int lane = 0; lane < 4; ++lane) {
             sum += squared[lane];
             if (sum > giveUp) return best;

@@ -70,9 +70,14 @@ public:
     virtual void restoreModulation(QV_AudioObject* module, QV_ParameterProcessor* handle,
                                    QV_ProcessBlock* processBlock);
 
-    // Runs one record for a chunk: modulation, the module or its fade, then its source values.
-    static void runModule(QV_CircuitObject* circuit, int32_t start, int32_t length, CircuitModule* record,
-                          QV_ProcessBlock* processBlock);
+    // Runs one record for a chunk: modulation, the module or its fade, then its source values. Inline: the
+    // circuits call it for every child of every voice in every chunk.
+    static inline void runModule(QV_CircuitObject* circuit, int32_t start, int32_t length, CircuitModule* record,
+                                 QV_ProcessBlock* processBlock);
+    // runModule's path for a switched-on module that modulation uses: its parameters are modulated (on a copy
+    // where the module allows) for the run and put back after it.
+    [[gnu::noinline]] static void runModulatedModule(QV_CircuitObject* circuit, int32_t start, int32_t length,
+                                                     CircuitModule* record, QV_ProcessBlock* processBlock);
     // The circuit's own process function.
     static void process(int32_t* start, int32_t* length, CircuitModule* ownRecord, QV_ProcessBlock* processBlock);
     // Runs a record whose bypass fade is in progress.
@@ -118,3 +123,20 @@ private:
     void switchChanged(int32_t switchIndex);
     CircuitModule* findRecord(const char* moduleName);
 };
+
+void QV_CircuitObject::runModule(QV_CircuitObject* circuit, int32_t start, int32_t length, CircuitModule* record,
+                                 QV_ProcessBlock* processBlock) {
+    QV_AudioObject* module = record->module;
+    if (!module) return;
+    if (record->resetPending.load(std::memory_order_relaxed)) applyPendingReset(record, processBlock);
+    const bool switchedOn = record->isSwitchedOn();
+    if (switchedOn && module->isInUse()) {
+        runModulatedModule(circuit, start, length, record, processBlock);
+        return;
+    }
+    void* ownBlock = record->parameters;
+    if (record->isFading()) runBypassFade(&start, &length, record, processBlock);
+    else if (switchedOn && record->processFunction) record->processFunction(&start, &length, record, processBlock);
+    if (module->numModSources > 0) collectSourceValues(module, start, length, processBlock);
+    record->parameters = ownBlock;
+}

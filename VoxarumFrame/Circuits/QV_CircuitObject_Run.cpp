@@ -17,34 +17,36 @@ float sourceValueAt(const QV_ProcessBlock* processBlock, int32_t section, int32_
     return processBlock->modulationBuffer[section * QV_ProcessBlock::kSectionFloats + valueIndex];
 }
 
+// Out of line, so that the walk below calls nothing on its usual path and keeps no registers.
+[[gnu::noinline, gnu::cold]] float reportSectionMismatch(QV_AudioObject* module, int32_t source, float* slot) {
+    QV_STD::printMessage("ALERT! ModSource value <-> buffer section mismatch %s %d", module->getName(), source);
+    *slot = 0.0f;
+    return 0.0f;
+}
+
 }  // namespace
 
 void QV_CircuitObject::collectSourceValues(QV_AudioObject* module, int32_t start, int32_t length,
                                            QV_ProcessBlock* processBlock) {
-    int32_t count = module->numModSources;
+    const int32_t count = module->numModSources;
     if (count <= 0 || !processBlock || !processBlock->modulationBuffer) return;
-    int32_t valueIndex = QV_lastValueIndex(start, length);
+    const int32_t valueIndex = QV_lastValueIndex(start, length);
+    const int32_t sectionCount = processBlock->sectionCount;
     for (int32_t j = 0; j < count; ++j) {
-        int32_t source = module->firstModSource + j;
-        int32_t section = module->firstBufferSection + j;
-        if (section <= 0 || section >= processBlock->sectionCount) continue;
+        const int32_t source = module->firstModSource + j;
+        const int32_t section = module->firstBufferSection + j;
+        if (section <= 0 || section >= sectionCount) continue;
         if (source <= 0 || source >= QV_ProcessBlock::kMaxSourceValues) continue;
-        float& slot = processBlock->modulationBuffer[section * QV_ProcessBlock::kSectionFloats + valueIndex];
-        if (slot == kSectionMismatchMarker) {
-            QV_STD::printMessage("ALERT! ModSource value <-> buffer section mismatch %s %d", module->getName(),
-                                 source);
-            slot = 0.0f;
-        }
-        processBlock->currentValues[source] = slot;
+        float* slot = processBlock->modulationBuffer + section * QV_ProcessBlock::kSectionFloats + valueIndex;
+        const float value = *slot;
+        processBlock->currentValues[source] =
+            value == kSectionMismatchMarker ? reportSectionMismatch(module, source, slot) : value;
     }
 }
 
-namespace {
-
-// A switched-on module that modulation uses: its parameters are modulated (on a copy where the module allows)
-// for the run and put back after it. Kept out of runModule, whose plain path runs for every child of every
-// voice in every chunk and need not carry this path's stack frame.
-[[gnu::noinline]] void runModulatedModule(QV_CircuitObject* circuit, int32_t start, int32_t length,
+// Kept out of the inline runModule, whose plain path runs for every child of every voice in every chunk and
+// need not carry this path's stack frame.
+void QV_CircuitObject::runModulatedModule(QV_CircuitObject* circuit, int32_t start, int32_t length,
                                           CircuitModule* record, QV_ProcessBlock* processBlock) {
     QV_AudioObject* module = record->module;
     void* ownBlock = record->parameters;
@@ -70,25 +72,6 @@ namespace {
 
     QV_CircuitObject::collectSourceValues(module, start, length, processBlock);
     if (modulatedInPlace && restoreHandle) circuit->restoreModulation(module, restoreHandle, processBlock);
-    record->parameters = ownBlock;
-}
-
-}  // namespace
-
-void QV_CircuitObject::runModule(QV_CircuitObject* circuit, int32_t start, int32_t length, CircuitModule* record,
-                                 QV_ProcessBlock* processBlock) {
-    QV_AudioObject* module = record->module;
-    if (!module) return;
-    if (record->resetPending.load(std::memory_order_relaxed)) applyPendingReset(record, processBlock);
-    const bool switchedOn = record->isSwitchedOn();
-    if (switchedOn && module->isInUse()) {
-        runModulatedModule(circuit, start, length, record, processBlock);
-        return;
-    }
-    void* ownBlock = record->parameters;
-    if (record->isFading()) runBypassFade(&start, &length, record, processBlock);
-    else if (switchedOn && record->processFunction) record->processFunction(&start, &length, record, processBlock);
-    if (module->numModSources > 0) collectSourceValues(module, start, length, processBlock);
     record->parameters = ownBlock;
 }
 

@@ -125,11 +125,6 @@ int32_t QV_VoiceCircuit::getParameterSize() {
     return QV_CircuitObject::getParameterSize() + kVoiceCircuitSettingsBytes;
 }
 
-QV_VoiceCircuitSettings* QV_VoiceCircuit::settings() const {
-    CircuitRunTable* table = runTable();
-    return table ? static_cast<QV_VoiceCircuitSettings*>(table->extraArea) : nullptr;
-}
-
 QV_VoiceCircuitState* QV_VoiceCircuit::state() const {
     if (!stateRegion) return nullptr;
     return reinterpret_cast<QV_VoiceCircuitState*>(stateRegion + roundUp16(QV_CircuitObject::kStateSize));

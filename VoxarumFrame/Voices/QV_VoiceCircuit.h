@@ -167,7 +167,10 @@ public:
     float getTunedInterval(float semitones, int32_t voiceIndex, bool useKey2) const;
 
     // Access for the voice render and tests.
-    QV_VoiceCircuitSettings* settings() const;
+    QV_VoiceCircuitSettings* settings() const {
+        CircuitRunTable* table = runTable();
+        return table ? static_cast<QV_VoiceCircuitSettings*>(table->extraArea) : nullptr;
+    }
     QV_VoiceCircuitState* state() const;
     QV_VoiceRecord* voice(int32_t index) const;
     int32_t getNumVoices() const { return numVoices; }

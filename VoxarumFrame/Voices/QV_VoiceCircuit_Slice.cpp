@@ -16,6 +16,8 @@ namespace {
 constexpr float kSettled = 0.00006103888f;
 constexpr int32_t kLastTrackedSection = 46;
 constexpr int32_t kVoiceEnded = 0x20;
+// Gate, velocity, pressure, two keys and three per-voice constants.
+constexpr int32_t kOwnSources = 8;
 
 float bendRange(const QV_VoiceCircuitSettings& s, int32_t entry) {
     if (entry <= 24) return static_cast<float>(entry < 0 ? 0 : entry);
@@ -138,14 +140,20 @@ void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t 
     const float bendDown = bendRange(*st, st->pitchBendDown);
     const float fine = st->fineTune / 6400.0f;
 
-    float* gate = sectionSlice(pb, o + 0, start);
-    float* velocity = sectionSlice(pb, o + 1, start);
-    float* pressure = sectionSlice(pb, o + 2, start);
-    float* key1 = sources > 3 ? sectionSlice(pb, o + 3, start) : nullptr;
-    float* key2 = sources > 4 ? sectionSlice(pb, o + 4, start) : nullptr;
+    // The eight sections follow each other; where the buffer holds them all, one test serves them all.
+    float* slices[kOwnSources];
+    const bool allSlices = pb->modulationBuffer && o > 0 && o + kOwnSources <= pb->sectionCount;
+    for (int32_t k = 0; k < kOwnSources; ++k)
+        slices[k] = allSlices ? pb->modulationBuffer + (o + k) * QV_ProcessBlock::kSectionFloats + 4 * start
+                              : sectionSlice(pb, o + k, start);
+    float* gate = slices[0];
+    float* velocity = slices[1];
+    float* pressure = slices[2];
+    float* key1 = sources > 3 ? slices[3] : nullptr;
+    float* key2 = sources > 4 ? slices[4] : nullptr;
     float* constants[3] = {nullptr, nullptr, nullptr};
     const float constantValues[3] = {v->alternate, v->random, v->stackPosition};
-    for (int32_t k = 0; k < 3 && sources >= 6 && 5 + k < sources; ++k) constants[k] = sectionSlice(pb, o + 5 + k, start);
+    for (int32_t k = 0; k < 3 && sources >= 6 && 5 + k < sources; ++k) constants[k] = slices[5 + k];
 
     float values[8] = {};
     for (int32_t i = 0; i < n; ++i) {
@@ -169,7 +177,16 @@ void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t 
             if (constants[k]) constants[k][i] = constantValues[k];
     }
     for (int32_t k = 5; k < 8; ++k) values[k] = constantValues[k - 5];
-    for (int32_t k = 0; k < sources && k < 8; ++k) {
+    const int32_t written = sources < kOwnSources ? sources : kOwnSources;
+    if (firstModSource > 0 && firstModSource + written <= QV_ProcessBlock::kMaxSourceValues && o >= 0 &&
+        o + written <= QV_VoiceRecord::kSectionValues) {
+        for (int32_t k = 0; k < written; ++k) {
+            pb->currentValues[firstModSource + k] = values[k];
+            v->sectionValues[o + k] = values[k];
+        }
+        return;
+    }
+    for (int32_t k = 0; k < written; ++k) {
         const int32_t source = firstModSource + k;
         if (source > 0 && source < QV_ProcessBlock::kMaxSourceValues) pb->currentValues[source] = values[k];
         if (o + k >= 0 && o + k < QV_VoiceRecord::kSectionValues) v->sectionValues[o + k] = values[k];

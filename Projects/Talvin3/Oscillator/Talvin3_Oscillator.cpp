@@ -187,14 +187,31 @@ void Talvin3_Oscillator::preProcess(QV_ProcessBlock* processBlock) {
 }
 
 Y3_OscFX* Talvin3_Oscillator::getFX(int32_t select) {
-    // Asked per voice and call for both slots; an empty slot need not build the table.
-    if (select < 1 || select > kNumFx) return nullptr;
-    Y3_OscFX* const table[kNumFx] = {
-        &fxFilter_,          &fxToneWorks_, &fxGuideFilter_, &fxSparse_,       &fxSpectralFocus_, &fxFormant_,
-        &fxSync_,            &fxSymmetry_,  &fxScrambler_,   &fxDX_,           &fxPhaseDistortion_,
-        &fxRephase_,         &fxWrap_,      &fxWindow_,      &fxZoom_,         &fxDualWave_,
-        &fxSpectralDecay_,   &fxSpectralNoise_, &fxPosterize_, &fxTwinkles_,   &fxDissociate_};
-    return table[select - 1];
+    // Asked per voice and call for both slots: a jump, not a table of all effects built on each ask.
+    switch (select) {
+    case 1: return &fxFilter_;
+    case 2: return &fxToneWorks_;
+    case 3: return &fxGuideFilter_;
+    case 4: return &fxSparse_;
+    case 5: return &fxSpectralFocus_;
+    case 6: return &fxFormant_;
+    case 7: return &fxSync_;
+    case 8: return &fxSymmetry_;
+    case 9: return &fxScrambler_;
+    case 10: return &fxDX_;
+    case 11: return &fxPhaseDistortion_;
+    case 12: return &fxRephase_;
+    case 13: return &fxWrap_;
+    case 14: return &fxWindow_;
+    case 15: return &fxZoom_;
+    case 16: return &fxDualWave_;
+    case 17: return &fxSpectralDecay_;
+    case 18: return &fxSpectralNoise_;
+    case 19: return &fxPosterize_;
+    case 20: return &fxTwinkles_;
+    case 21: return &fxDissociate_;
+    default: return nullptr;
+    }
 }
 
 Y3_AdditiveHarmonicTuner* Talvin3_Oscillator::getAdditiveTool(int32_t mode) {

@@ -2,6 +2,7 @@
 // trigger messages and failure reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/ObjectLibrary/Modulators/LfoTestSupport.h"
@@ -64,6 +65,41 @@ TEST(LfoGenerators, IncrementNeverExceedsATenthOfACycle) {
     EXPECT_EQ(QV_LfoGenerators::increment(-3, std::nanf(""), t.rig->block(), 4.0), 0.0);
     t.rig->run(0);
     EXPECT_NEAR(t.state(0).phase, 0.6, 1e-9);  // 16 values of 0.1
+}
+
+// The increment is kept between chunks while its inputs stay the same: each input that changes reaches the very
+// next chunk, on full and on partial chunks.
+TEST(LfoGenerators, EveryRateInputReachesTheNextChunk) {
+    GatedLfo t(2);
+    t.p().rateAmount = 3.0f;
+    t.p().rateSource = 5;
+    float source = 0.0f;
+    struct Change {
+        const char* what;
+        void (*apply)(GatedLfo&, float&);
+    };
+    const Change changes[] = {
+        {"none", [](GatedLfo&, float&) {}},
+        {"rate", [](GatedLfo& l, float&) { l.p().rate = 1.5f; }},
+        {"rate source", [](GatedLfo&, float& s) { s = -0.5f; }},
+        {"sync", [](GatedLfo& l, float&) { l.p().sync = 6; }},
+        {"tempo", [](GatedLfo& l, float&) { l.rig->block().tempo = 97.0; }},
+        {"sample rate", [](GatedLfo& l, float&) { l.rig->block().secondsPerSample = 1.0 / 44100.0; }},
+    };
+    for (const Change& change : changes) {
+        change.apply(t, source);
+        for (int32_t units : {4, 1}) {
+            const double g = QV_LfoGenerators::increment(t.p().sync, source * t.p().rateAmount + t.p().rate,
+                                                         t.rig->block(), 4.0);
+            // The source holds its value over the chunk: a partial chunk reads it at its own last unit.
+            std::fill_n(t.rig->buffer.begin() + 5 * QV_ProcessBlock::kSectionFloats, 16, source);
+            const double before = t.state(0).phase;
+            t.rig->step(0, 0, units);
+            t.rig->nextChunk();
+            EXPECT_NEAR(QV_LfoMath::fraction(t.state(0).phase - before), QV_LfoMath::fraction(4.0 * units * g), 1e-12)
+                << change.what << ", " << units << " units";
+        }
+    }
 }
 
 // At a block-generator p of exactly 0.5 (the double phase sitting just above it) both squares give +1 there;
