@@ -152,7 +152,7 @@ public:
         const float dx = p.x - anchor.at.x, dy = p.y - anchor.at.y;
         const float movedSq = dx * dx + dy * dy;
         // An anchor made for much wider moves than now is made anew: a new one keeps fewer candidates.
-        if (!(movedSq <= anchor.radiusSq) || anchor.reach > 8.0f * reach) return measure(p, anchor, reach);
+        if (!(movedSq <= anchor.radiusSq) || anchor.reach > 2.0f * reach) return measure(p, anchor, reach);
         int chosen = 0;
         if (anchor.chords > 1) {
             float nearest = INFINITY;
