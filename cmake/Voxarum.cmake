@@ -66,6 +66,11 @@ set(VOXARUM_UNITY_EXCLUDED
   X11ClipboardTest.cpp
   LinuxViewX11Test.cpp
   PopupMenuX11Test.cpp
+  Vst2EditorX11Test.cpp
+  # Test sources with file-local names another source of their program also has (fileText; Setting and Variant).
+  CoverageTest.cpp
+  ScriptRoundTripTest.cpp
+  GoldenRenderTest.cpp
 )
 
 # voxarum_unity_exclusions(<target>)
@@ -123,11 +128,22 @@ function(voxarum_layer target layer)
     target_compile_options(${target} PRIVATE ${VOXARUM_WARNINGS})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${target} PUBLIC ${ARGN})
+    # The core's precompiled header serves every layer above it: they compile with its flags and only add defines
+    # and include folders its headers do not use, so one compile of it replaces one per library.
     if(NOT VOXARUM_PCH)
     elseif(layer STREQUAL platform)
       target_precompile_headers(${target} PRIVATE ${VOXARUM_STD_PCH})
-    else()
+    elseif(layer STREQUAL core)
       target_precompile_headers(${target} PRIVATE ${VOXARUM_CORE_PCH})
+    else()
+      target_precompile_headers(${target} REUSE_FROM voxarum_core)
+    endif()
+    if(layer STREQUAL files)
+      # The preset library's sources share most of their template code (paths, formatting, containers), which each
+      # unit generates again: in batches twice the size it is generated half as often (cold, ASan: 289 -> 200
+      # CPU-seconds). The other layers still have file-local names that clash in larger batches.
+      math(EXPR files_batch "${VOXARUM_UNITY_BATCH_SIZE} * 2")
+      set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${files_batch})
     endif()
     add_dependencies(voxarum_libraries ${target})
     set(VOXARUM_TARGET ${target})
