@@ -88,6 +88,11 @@ void QV_Linux_ViewMan::paintRegion(const QV_Rect& area) {
         context->setTextAntialiasing(getPreferenceText("AllViews", "Text Antialiasing", 0, "YES", 1) == "YES");
         const float inverse = getInverseGUIScale();
         s = {area.x * inverse, area.y * inverse, area.w * inverse, area.h * inverse};
+        // The area is the whole clip of its pass. Narrowing what earlier areas (or the context's start) left
+        // would hand the overlays a clip outside the area, and an overlay pane paints only inside the clip it
+        // reads back: a pane shown where nothing was painted before would stay blank.
+        context->saveState();
+        context->replaceClipRect(s);
         context->setUpdateRect(s);
         context->setClipRect(s);
         QV_ViewControl* root = getRootViewControl();
@@ -101,6 +106,7 @@ void QV_Linux_ViewMan::paintRegion(const QV_Rect& area) {
         paintOverlays(context, s);
         paintTextInput(context);
         paintDialog(context);
+        context->restoreState();
     }
     if (isFirstDrawPending()) {
         QV_STD::printMessage("QV_Linux_ViewMan::paintRegion time since ViewMan started %f",

@@ -128,6 +128,9 @@ void QV_View_TagFilter::rebuild() {
     if (!tags) return;
     clearContent();
     QV_Layout::Stack* stack = QV_TagPanel::makeStack(getViewMan(), contentRect);
+    // The rows are rebuilt from the vocabulary on every load: a saved script that held them would bring back
+    // stale copies beside the new ones, numbered afresh each time.
+    stack->setStatusFlags(false, true, false);
     stack->spacing = style.lineHeight;
     addControl(stack, kAllLayers, false);
     stack->setBounds(contentRect);

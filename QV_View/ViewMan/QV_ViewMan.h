@@ -914,7 +914,8 @@ public:
     virtual void stepPresetList(bool next);
     // The database-ready question for a preset list; the default asks the list's database.
     virtual bool presetListDatabaseReady(ModulePresetList* list);
-    virtual void updateAnimations() {}
+    // Moves the editor's running animations on to the manager's clock; the view timer calls it once a tick.
+    virtual void updateAnimations();
     virtual void setAnimationMode(int32_t mode);
     // A key event the engine or a menu posted (message 77); the input dispatcher takes it.
     virtual void runPostedKey(int key, uint32_t modifiers) { handleKeyEvent(uint32_t(key), modifiers); }

@@ -6,3 +6,7 @@ QV::Animation::Manager* QV_ViewMan::getAnimationManager() const {
     QV_ViewManContext* context = getContext();
     return context ? &context->getAnimationManager() : nullptr;
 }
+
+void QV_ViewMan::updateAnimations() {
+    if (QV::Animation::Manager* animations = getAnimationManager()) animations->update();
+}

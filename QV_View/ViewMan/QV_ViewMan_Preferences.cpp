@@ -252,7 +252,9 @@ void QV_ViewMan::unregisterViewsPreferenceListeners() {
 }
 
 void QV_ViewMan::setAnimationMode(int32_t mode) {
-    if (context_) context_->animationMode = mode;
+    if (!context_) return;
+    context_->animationMode = mode;
+    context_->getAnimationManager().setSpeed(mode);
 }
 
 void QV_ViewMan::preferenceChanged(const char* key, const char* value) {

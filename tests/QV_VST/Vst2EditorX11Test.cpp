@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "Platform/AppKit/NativeWindow.h"
-#include "Platform/AppKit/X11Display.h"
 #include "Platform/CoreFoundation/RunLoop.h"
 #include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "QV_VST/common/QV_VST_Editor.h"
@@ -25,38 +24,10 @@
 #include "support/LogCapture.h"
 #include "support/XvfbDisplay.h"
 
-// Xlib's macros (None, Status, ...) would rename the project's own names: it comes last.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// Brings Xlib, whose macros would rename the project's own names: it comes last.
+#include "Vst2X11Host.h"
 
 namespace {
-
-// The host's side of the server: its own connection and the windows it gives the plug-ins.
-struct Vst2X11Host {
-    explicit Vst2X11Host(const std::string& name) : display(XOpenDisplay(name.c_str())) {}
-    ~Vst2X11Host() {
-        if (display) XCloseDisplay(display);
-    }
-    Window makeParent(int width, int height) {
-        const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, unsigned(width),
-                                                  unsigned(height), 0, 0, 0);
-        XMapWindow(display, window);
-        XSync(display, False);
-        return window;
-    }
-    std::vector<Window> children(Window parent) {
-        XSync(display, False);
-        Window root = 0, up = 0, *list = nullptr;
-        unsigned count = 0;
-        std::vector<Window> found;
-        if (XQueryTree(display, parent, &root, &up, &list, &count) && list) {
-            found.assign(list, list + count);
-            XFree(list);
-        }
-        return found;
-    }
-    Display* display;
-};
 
 // A control that paints a known picture over the whole editor: a light field with a red square.
 class Vst2PaintedControl : public QV_ViewControl {
@@ -81,12 +52,6 @@ void paintKnownPicture(QV_VST_Editor& editor) {
     viewMan->redrawAll();
 }
 
-// The plug-in's own connection has sent what it drew before the host looks.
-void syncPluginConnection() {
-    std::string error;
-    if (auto shared = Platform::AppKit::X11Display::acquire(error)) XSync(shared->display(), False);
-}
-
 struct Vst2EditorUnderX11 : ::testing::Test {
     using RunLoop = Platform::CoreFoundation::RunLoop;
     // The editor loads the project's test skin from the product folder, as an installed plug-in would its own.
@@ -105,7 +70,7 @@ struct Vst2EditorUnderX11 : ::testing::Test {
             now += std::chrono::microseconds(16667);
             for (Vst2Instance* instance : instances) instance->host.idleEditor(instance->effect);
         }
-        syncPluginConnection();
+        syncVst2PluginConnection();
     }
 
     RunLoop::TimePoint now{};
@@ -142,9 +107,8 @@ TEST_F(Vst2EditorUnderX11, OpensInTheHostsWindowShowsTheEditorTakesKeysAndCloses
 
         ASSERT_TRUE(instance.host.editorRect(instance.effect, &rect));
         const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-        XImage* shown = XGetImage(host.display, children[0], 0, 0, unsigned(width), unsigned(height), AllPlanes,
-                                  ZPixmap);
-        ASSERT_NE(shown, nullptr);
+        const Vst2WindowPicture shown = host.picture(children[0], width, height);
+        ASSERT_EQ(shown.width, width);
         Platform::AppKit::NativeWindow* painted = editorOf(offscreen).getWindow();
         ASSERT_NE(painted, nullptr);
         cairo_surface_t* surface = painted->surface();
@@ -156,11 +120,12 @@ TEST_F(Vst2EditorUnderX11, OpensInTheHostsWindowShowsTheEditorTakesKeysAndCloses
             for (int x = 0; x < width; ++x) {
                 const uint32_t expected = *reinterpret_cast<const uint32_t*>(pixels + y * stride + x * 4);
                 red += (expected & 0xffffff) == 0xff0000u;
-                const unsigned long actual = XGetPixel(shown, x, y);
-                for (int shift : {0, 8, 16})
-                    worst = std::max(worst, std::abs(int((expected >> shift) & 0xff) - int((actual >> shift) & 0xff)));
+                const uint8_t* actual = &shown.rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+                for (int channel = 0; channel < 3; ++channel) {
+                    const int wanted = int((expected >> (16 - 8 * channel)) & 0xff);
+                    worst = std::max(worst, std::abs(wanted - int(actual[channel])));
+                }
             }
-        XDestroyImage(shown);
         EXPECT_LE(worst, 2) << "cycle " << cycle;
         EXPECT_EQ(red, 120 * 90) << "the picture was painted";
 
@@ -227,16 +192,15 @@ TEST(Vst2EditorAsInstalled, ShowsADrawnPictureWithAndWithoutResources) {
             now += std::chrono::microseconds(16667);
             instance.host.idleEditor(instance.effect);
         }
-        syncPluginConnection();
+        syncVst2PluginConnection();
         const std::vector<Window> children = host.children(parent);
         ASSERT_EQ(children.size(), 1u);
-        XImage* shown = XGetImage(host.display, children[0], 0, 0, unsigned(width), unsigned(height), AllPlanes,
-                                  ZPixmap);
-        ASSERT_NE(shown, nullptr);
+        const Vst2WindowPicture shown = host.picture(children[0], width, height);
+        ASSERT_EQ(shown.width, width);
         std::map<unsigned long, int> colours;
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) ++colours[XGetPixel(shown, x, y) & 0xffffffu];
-        XDestroyImage(shown);
+        for (size_t at = 0; at < shown.rgba.size(); at += 4)
+            ++colours[(unsigned long)(shown.rgba[at]) << 16 | (unsigned long)(shown.rgba[at + 1]) << 8 |
+                      shown.rgba[at + 2]];
         const auto background = std::max_element(colours.begin(), colours.end(),
                                                  [](const auto& a, const auto& b) { return a.second < b.second; });
         const int drawn = width * height - background->second;

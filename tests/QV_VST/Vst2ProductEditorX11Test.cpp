@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <set>
@@ -14,7 +15,6 @@
 
 #include "EditorHarness/Harness.h"
 #include "EditorHarness/SkinRoot.h"
-#include "Platform/AppKit/X11Display.h"
 #include "Platform/CoreFoundation/RunLoop.h"
 #include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "Projects/Talvin3/Product/Pindra3_Statics.h"
@@ -22,6 +22,7 @@
 #include "QV_View/Controls/Base/QV_GuiObject.h"
 #include "QV_View/Controls/Base/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -30,58 +31,16 @@
 #include "support/GoldenImage.h"
 #include "support/XvfbDisplay.h"
 
-// Xlib's macros (None, Status, ...) would rename the project's own names: it comes last.
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
+// Brings Xlib, whose macros would rename the project's own names: it comes last.
+#include "Vst2X11Host.h"
 
 namespace {
 
-// The host's side of the server: its own connection and the windows it gives the plug-ins.
-struct ProductEditorHostWindows {
-    explicit ProductEditorHostWindows(const std::string& name) : display(XOpenDisplay(name.c_str())) {}
-    ~ProductEditorHostWindows() {
-        if (display) XCloseDisplay(display);
-    }
-    Window makeParent(int width, int height) {
-        const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, unsigned(width),
-                                                  unsigned(height), 0, 0, 0);
-        XMapWindow(display, window);
-        XSync(display, False);
-        return window;
-    }
-    std::vector<Window> children(Window parent) {
-        XSync(display, False);
-        Window root = 0, up = 0, *list = nullptr;
-        unsigned count = 0;
-        std::vector<Window> found;
-        if (XQueryTree(display, parent, &root, &up, &list, &count) && list) {
-            found.assign(list, list + count);
-            XFree(list);
-        }
-        return found;
-    }
-    // The window's pixels as straight RGBA, rows top first; empty when the server gives none.
-    EditorHarness::Picture picture(Window window, int width, int height) {
-        EditorHarness::Picture shown;
-        XImage* image = XGetImage(display, window, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
-        if (!image) return shown;
-        shown.width = width;
-        shown.height = height;
-        shown.rgba.resize(size_t(width) * size_t(height) * 4);
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const unsigned long pixel = XGetPixel(image, x, y);
-                uint8_t* out = &shown.rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
-                out[0] = uint8_t(pixel >> 16);
-                out[1] = uint8_t(pixel >> 8);
-                out[2] = uint8_t(pixel);
-                out[3] = 0xff;
-            }
-        XDestroyImage(image);
-        return shown;
-    }
-    Display* display;
-};
+// The window's picture in the harness's form, to compare the two.
+EditorHarness::Picture shownIn(Vst2X11Host& host, Window window) {
+    Vst2WindowPicture shown = host.picture(window, 1200, 600);
+    return {shown.width, shown.height, std::move(shown.rgba)};
+}
 
 // Pixels whose colour differs by more than the golden images' tolerance, with the box around them.
 struct PictureDifference {
@@ -114,9 +73,6 @@ std::string describeDifference(const PictureDifference& d) {
            std::to_string(d.right) + "," + std::to_string(d.bottom);
 }
 
-// The controls in which the plug-in's window and the harness still differ (see the report of the picture test).
-const std::set<std::string> kProductEditorOpenDifferences = {"OscPalette"};
-
 // A control counts only while it and every pane above it are shown (a hidden overlay keeps its children's flags).
 bool shownWithItsParents(const QV_ViewControl& control) {
     for (const QV_ViewControl* c = &control; c; c = c->getParentControl())
@@ -148,10 +104,13 @@ std::set<std::string> controlsWhereTheyDiffer(QV_VST_Editor& editor, const Edito
     return names;
 }
 
-// The plug-in's own connection has sent what it drew before the host looks.
-void syncProductEditorConnection() {
-    std::string error;
-    if (auto shared = Platform::AppKit::X11Display::acquire(error)) XSync(shared->display(), False);
+// What differs between two pictures of one editor, and in which of its controls; empty when they are equal.
+std::string whereTheyDiffer(QV_VST_Editor& editor, const EditorHarness::Picture& a, const EditorHarness::Picture& b) {
+    const PictureDifference difference = compareProductPictures(a, b);
+    if (difference.pixels == 0) return {};
+    std::string text = describeDifference(difference) + ", in";
+    for (const std::string& name : controlsWhereTheyDiffer(editor, a, b)) text += " " + name;
+    return text;
 }
 
 QV_ViewControl* productControlNamed(QV_VST_Editor& editor, const char* name) {
@@ -202,12 +161,22 @@ struct ProductEditorInAHostWindow : ::testing::Test {
         return *static_cast<QV_VST_Editor*>(instance.plugin().getEditor());
     }
     // The host idles each editor at 60 Hz on the test's clock.
+    static constexpr std::chrono::microseconds kFrame{16667};
+    // The pictures compared are taken at one moment after the editor opens: the view timer's first tick and this
+    // many after it. What still moves then (a palette's cells slide and fade into place as the editor opens)
+    // stands alike in the harness and in the host's window.
+    static constexpr int kTicksAfterFirst = 20;
+    // The host's idle calls from the editor's opening to that moment.
+    static int framesToTheComparedMoment() {
+        const double firstTick = std::ceil(QV_Linux_ViewMan::kFirstTickDelay * 1e6 / double(kFrame.count()));
+        return int(firstTick) + kTicksAfterFirst;
+    }
     void idleFrames(std::initializer_list<Vst2Instance*> instances, int frames) {
         for (int i = 0; i < frames; ++i) {
-            now += std::chrono::microseconds(16667);
+            now += kFrame;
             for (Vst2Instance* instance : instances) instance->host.idleEditor(instance->effect);
         }
-        syncProductEditorConnection();
+        syncVst2PluginConnection();
     }
 
     RunLoop::TimePoint now{};
@@ -222,7 +191,7 @@ TEST_F(ProductEditorInAHostWindow, ShowsWhatTheHarnessPaintsTakesKeysAndAutomati
     {
         ProductEditor::OpenedEditor opened = ProductEditor::openProductEditor(ProductEditor::productOptions());
         ASSERT_TRUE(opened.harness) << opened.error;
-        opened.harness->tick(20);
+        opened.harness->tick(kTicksAfterFirst);
         expected = opened.harness->picture();
     }
     ASSERT_EQ(expected.width, 1200);
@@ -230,7 +199,7 @@ TEST_F(ProductEditorInAHostWindow, ShowsWhatTheHarnessPaintsTakesKeysAndAutomati
 
     installProductSkin();
     VOXARUM_START_XVFB(xvfb);
-    ProductEditorHostWindows host(xvfb.name());
+    Vst2X11Host host(xvfb.name());
     ASSERT_NE(host.display, nullptr);
     Vst2Instance instance;
     ERect rect{};
@@ -246,18 +215,14 @@ TEST_F(ProductEditorInAHostWindow, ShowsWhatTheHarnessPaintsTakesKeysAndAutomati
         ASSERT_TRUE(instance.host.editorRect(instance.effect, &rect));
         EXPECT_EQ(rect.right - rect.left, 1200);
         EXPECT_EQ(rect.bottom - rect.top, 600);
-        idleFrames({&instance}, 30);
+        idleFrames({&instance}, framesToTheComparedMoment());
         const std::vector<Window> children = host.children(parent);
         ASSERT_EQ(children.size(), 1u) << "the editor's window is a child of the host's";
-        const EditorHarness::Picture shown = host.picture(children[0], 1200, 600);
+        const EditorHarness::Picture shown = shownIn(host, children[0]);
         ASSERT_EQ(shown.width, 1200);
-        const PictureDifference difference = compareProductPictures(expected, shown);
-        // Equal but for one control whose picture the plug-in does not yet share with the harness: the spline
-        // editor's palette strip (its rows sit a point lower in the window).
-        for (const std::string& name : controlsWhereTheyDiffer(editor, expected, shown))
-            EXPECT_TRUE(kProductEditorOpenDifferences.count(name)) << "differs in " << name << ": "
-                                                                  << describeDifference(difference);
-        if (difference.pixels && std::getenv("PRODUCT_EDITOR_PICTURES")) {
+        const std::string differences = whereTheyDiffer(editor, expected, shown);
+        EXPECT_EQ(differences, "") << "the host's window and the harness differ";
+        if (!differences.empty() && std::getenv("PRODUCT_EDITOR_PICTURES")) {
             GoldenImage::writePng("/tmp/vst-expected.png", expected.rgba, expected.width, expected.height);
             GoldenImage::writePng("/tmp/vst-shown.png", shown.rgba, shown.width, shown.height);
         }
@@ -289,28 +254,25 @@ TEST_F(ProductEditorInAHostWindow, ShowsWhatTheHarnessPaintsTakesKeysAndAutomati
 TEST_F(ProductEditorInAHostWindow, TwoInstancesShowTheProductEditorAtOnce) {
     installProductSkin();
     VOXARUM_START_XVFB(xvfb);
-    ProductEditorHostWindows host(xvfb.name());
+    Vst2X11Host host(xvfb.name());
     ASSERT_NE(host.display, nullptr);
     Vst2Instance first, second;
     const Window firstParent = host.makeParent(1200, 600), secondParent = host.makeParent(1200, 600);
     ASSERT_TRUE(first.host.openEditor(first.effect, firstParent));
     ASSERT_TRUE(second.host.openEditor(second.effect, secondParent));
-    idleFrames({&first, &second}, 30);
+    idleFrames({&first, &second}, framesToTheComparedMoment());
     ASSERT_EQ(host.children(firstParent).size(), 1u);
     ASSERT_EQ(host.children(secondParent).size(), 1u);
     // The screen holds one such window at a time: each is raised, repaints what was hidden and is read.
     XRaiseWindow(host.display, firstParent);
     XSync(host.display, False);
     idleFrames({&first, &second}, 10);
-    const EditorHarness::Picture a = host.picture(host.children(firstParent)[0], 1200, 600);
+    const EditorHarness::Picture a = shownIn(host, host.children(firstParent)[0]);
     XRaiseWindow(host.display, secondParent);
     XSync(host.display, False);
     idleFrames({&first, &second}, 10);
-    const EditorHarness::Picture b = host.picture(host.children(secondParent)[0], 1200, 600);
-    const PictureDifference difference = compareProductPictures(a, b);
-    for (const std::string& name : controlsWhereTheyDiffer(editorOf(first), a, b))
-        EXPECT_TRUE(kProductEditorOpenDifferences.count(name))
-            << "two instances of one patch differ in " << name << ": " << describeDifference(difference);
+    const EditorHarness::Picture b = shownIn(host, host.children(secondParent)[0]);
+    EXPECT_EQ(whereTheyDiffer(editorOf(first), a, b), "") << "two instances of one patch differ";
     ASSERT_NE(productControlNamed(editorOf(first), "MainPane"), nullptr);
     ASSERT_NE(productControlNamed(editorOf(second), "MainPane"), nullptr);
 

@@ -96,6 +96,29 @@ std::string dragScript(vecT<float> from, vecT<float> to) {
     return script.str();
 }
 
+// The engine's first curve of a page before and after a user pulls its middle point in the page's editor.
+struct CurveDrag {
+    QV_UnorderedSplineEditor* editor = nullptr;
+    int index = 0;
+    UnoSpline::Array before, after;
+    float moved() const { return std::fabs(after.Points[index].XY.y - before.Points[index].XY.y); }
+};
+
+void dragInnerPoint(EditorHarness::Harness& harness, const CurvePage& page, CurveDrag& drag) {
+    SCOPED_TRACE(page.page);
+    showCurvePage(harness, page.page);
+    drag.editor = dynamic_cast<QV_UnorderedSplineEditor*>(controlNamed(harness, page.editor));
+    ASSERT_NE(drag.editor, nullptr);
+    ASSERT_EQ(drag.editor->editCurveIndex, 0) << "the default patch opens on Curve1";
+    drag.before = engineCurve(harness, page.curveSet, "Curve1");
+    ASSERT_GE(drag.before.count, 2);
+    const Pull pull = innerPull(drag.before);
+    drag.index = pull.index;
+    const vecT<float> from = onScreen(*drag.editor, drag.before, pull.index);
+    ASSERT_EQ(harness.run(dragScript(from, {from.x, from.y + pull.dy})), "");
+    drag.after = engineCurve(harness, page.curveSet, "Curve1");
+}
+
 TEST(ProductEditorCurves, EachSplineEditorHasAStripOnItsCurveSet) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
@@ -150,43 +173,24 @@ TEST(ProductEditorCurves, ACurvePickedInTheStripIsTheOneTheEditorEdits) {
 TEST(ProductEditorCurves, ADragInTheOscillatorsEditorChangesTheEnginesCurve) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
-    EditorHarness::Harness& harness = *opened.harness;
-    showCurvePage(harness, "OSC");
-    auto* editor = dynamic_cast<QV_UnorderedSplineEditor*>(controlNamed(harness, "OscWave"));
-    ASSERT_NE(editor, nullptr);
-    ASSERT_EQ(editor->editCurveIndex, 0) << "the default patch opens on Curve1";
-    const UnoSpline::Array before = engineCurve(harness, "O1Geo1", "Curve1");
-    ASSERT_GE(before.count, 2);
-    const Pull pull = innerPull(before);
-    const vecT<float> from = onScreen(*editor, before, pull.index);
-    ASSERT_EQ(harness.run(dragScript(from, {from.x, from.y + pull.dy})), "");
-    const UnoSpline::Array after = engineCurve(harness, "O1Geo1", "Curve1");
-    ASSERT_EQ(after.count, before.count);
-    EXPECT_GT(std::fabs(after.Points[pull.index].XY.y - before.Points[pull.index].XY.y), 0.05f)
-        << "the point moved in the engine's curve";
-    EXPECT_FALSE(after.isOpen()) << "a wave curve stays closed";
+    CurveDrag drag;
+    ASSERT_NO_FATAL_FAILURE(dragInnerPoint(*opened.harness, kCurvePages[0], drag));
+    ASSERT_EQ(drag.after.count, drag.before.count);
+    EXPECT_GT(drag.moved(), 0.05f) << "the point moved in the engine's curve";
+    EXPECT_FALSE(drag.after.isOpen()) << "a wave curve stays closed";
 }
 
 TEST(ProductEditorCurves, TheMsegEditorKeepsItsCurvesOpen) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
-    EditorHarness::Harness& harness = *opened.harness;
-    showCurvePage(harness, "MOD");
-    auto* editor = dynamic_cast<QV_UnorderedSplineEditor*>(controlNamed(harness, "MsegWave"));
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->moduleDescriptor.curveKind, 1);
-    ASSERT_EQ(editor->editCurveIndex, 0);
-    const UnoSpline::Array before = engineCurve(harness, "M1Geo1", "Curve1");
-    ASSERT_GE(before.count, 3);
-    EXPECT_TRUE(before.isOpen());
-    const Pull pull = innerPull(before);
-    const vecT<float> from = onScreen(*editor, before, pull.index);
-    ASSERT_EQ(harness.run(dragScript(from, {from.x, from.y + pull.dy})), "");
-    const UnoSpline::Array after = engineCurve(harness, "M1Geo1", "Curve1");
-    EXPECT_GT(std::fabs(after.Points[pull.index].XY.y - before.Points[pull.index].XY.y), 0.05f)
-        << "the drag reached the engine";
-    EXPECT_TRUE(after.isOpen()) << "an envelope curve stays open after an edit";
-    EXPECT_TRUE(editor->editCurve.isOpen());
+    CurveDrag drag;
+    ASSERT_NO_FATAL_FAILURE(dragInnerPoint(*opened.harness, kCurvePages[1], drag));
+    EXPECT_EQ(drag.editor->moduleDescriptor.curveKind, 1);
+    ASSERT_GE(drag.before.count, 3);
+    EXPECT_TRUE(drag.before.isOpen());
+    EXPECT_GT(drag.moved(), 0.05f) << "the drag reached the engine";
+    EXPECT_TRUE(drag.after.isOpen()) << "an envelope curve stays open after an edit";
+    EXPECT_TRUE(drag.editor->editCurve.isOpen());
 }
 
 TEST(ProductEditorCurves, TheMsegEditorLooksUpOnlyWhatItsDescriptorNames) {

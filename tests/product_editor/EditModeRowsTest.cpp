@@ -32,14 +32,7 @@ TEST(ProductEditModeRows, TheInspectorShowsTheClickedControlInColoursOfItsOwn) {
     OpenedEditor opened = openProductForEditing();
     ASSERT_TRUE(opened.harness) << opened.error;
     EditorHarness::Harness& harness = *opened.harness;
-    QV_ViewControl* knob = nullptr;
-    visitControls(controlNamed(harness, "MainPane"), [&](QV_ViewControl& control) {
-        // Left of the inspector, which covers the editor's right side.
-        const QV_Rect bounds = control.getBounds();
-        if (!knob && std::string(control.getTypeName()) == "Knob" && control.isVisible(true) &&
-            bounds.x + bounds.w < 860.0f && bounds.y > 60.0f)
-            knob = &control;
-    });
+    QV_ViewControl* knob = inspectedKnob(harness);
     ASSERT_NE(knob, nullptr);
     ASSERT_EQ(harness.run("key i\ntick 2\n" + clickEditModeAt(knob->getBounds())), "");
 

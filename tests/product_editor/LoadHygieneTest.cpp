@@ -2,6 +2,7 @@
 // and every colour the controls look up under "default" and their slot names defined by the theme.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "product_editor/ProductEditorRig.h"
@@ -44,12 +45,19 @@ TEST(ProductEditorLoad, EveryColourSlotOfEveryControlFindsItsColour) {
         // The skin's controls: the editor's own root comes before any theme has a colour.
         QV_ViewControl* main = controlNamed(*opened.harness, "MainPane");
         ASSERT_NE(main, nullptr);
-        visitControls(main, [&](QV_ViewControl& control) {
-            for (int slot = 0; slot < control.getNumColours(); ++slot)
-                if (!control.getColour(slot))
-                    missing += std::string(control.getName()) + " (" + control.getTypeName() + "): default" +
-                               (control.getColourName(slot) ? control.getColourName(slot) : "?") + "\n";
-        });
+        // Rows a control builds for itself are not the skin's: they stay out of the saved script and take the
+        // colours their owner hands them from its own slots (checked here) or are left clear to show through.
+        std::function<void(QV_ViewControl*)> walk = [&](QV_ViewControl* first) {
+            for (QV_ViewControl* control = first; control; control = control->getNextControl()) {
+                if (control->getFlags() & QV_GuiObject::kDeletedFlag) continue;
+                for (int slot = 0; slot < control->getNumColours(); ++slot)
+                    if (!control->getColour(slot))
+                        missing += std::string(control->getName()) + " (" + control->getTypeName() + "): default" +
+                                   (control->getColourName(slot) ? control->getColourName(slot) : "?") + "\n";
+                walk(control->getFirstChildControl());
+            }
+        };
+        walk(main);
         EXPECT_EQ(missing, "");
     }
 }

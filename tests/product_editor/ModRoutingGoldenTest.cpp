@@ -18,15 +18,7 @@ TEST(ProductEditorModRoutingGolden, TheMatrixWithTwoRoutings) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
     EditorHarness::Harness& harness = *opened.harness;
-    ASSERT_TRUE(showPage(harness, "OSC"));
-    harness.tick(2);
-    QV_ViewControl* pitch = controlNamed(harness, "OscPitch");
-    ASSERT_NE(pitch, nullptr);
-    for (const char* source : {"OscLFO1Assigner", "OscEnv1Assigner"}) {
-        QV_ViewControl* assigner = controlNamed(harness, source);
-        ASSERT_NE(assigner, nullptr) << source;
-        EXPECT_EQ(dragSourceOnto(harness, *assigner, *pitch), "") << source;
-    }
+    ASSERT_EQ(routeTwoSourcesToPitch(harness), "");
     ASSERT_TRUE(showPage(harness, "MOD"));
     harness.tick(3);
     settleAnimations(harness);

@@ -31,10 +31,27 @@ inline std::string dragSourceOnto(EditorHarness::Harness& harness, const QV_View
     return harness.run(script);
 }
 
-// The view timer does not move the editor's animations on: rows that joined a rack are put where they go.
+// Rows that joined a rack slide in on the view timer's ticks: the harness's clock moves past an animation's
+// length, and one tick more runs the completions.
 inline void settleAnimations(EditorHarness::Harness& harness) {
-    if (QV::Animation::Manager* animations = harness.viewMan()->getAnimationManager()) animations->finishAll();
-    harness.tick(1);
+    harness.tick(ProductEditor::ticksSpanning(harness, double(QV::Animation::kDurationMs)) + 1);
+}
+
+
+// A user drags two sources (an LFO, then an envelope) from the OSC page onto the oscillator's pitch knob; answers
+// what went wrong, or "" when both routed.
+inline std::string routeTwoSourcesToPitch(EditorHarness::Harness& harness) {
+    if (!showPage(harness, "OSC")) return "no OSC page";
+    harness.tick(2);
+    QV_ViewControl* pitch = ProductEditor::controlNamed(harness, "OscPitch");
+    if (!pitch) return "no OscPitch";
+    for (const char* source : {"OscLFO1Assigner", "OscEnv1Assigner"}) {
+        QV_ViewControl* assigner = ProductEditor::controlNamed(harness, source);
+        if (!assigner) return std::string("no ") + source;
+        const std::string failed = dragSourceOnto(harness, *assigner, *pitch);
+        if (!failed.empty()) return std::string(source) + ": " + failed;
+    }
+    return "";
 }
 
 }  // namespace ModRouting

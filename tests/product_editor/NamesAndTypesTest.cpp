@@ -50,15 +50,7 @@ TEST(ProductEditorNames, ResolveToControlsOfTheirTypeAndBinding) {
         {"DelayMix", "Knob", "Delay:Mix"},
         {"ReverbMix", "Knob", "Reverb:Mix"},
     };
-    for (const Expected& e : expected) {
-        QV_ViewControl* control = controlNamed(*opened.harness, e.name);
-        ASSERT_NE(control, nullptr) << e.name;
-        EXPECT_STREQ(control->getTypeName(), e.type) << e.name;
-        if (!e.binding) continue;
-        const QV_ParameterPort* port = control->getNumPorts() > 0 ? control->getPort(0) : nullptr;
-        ASSERT_TRUE(port && port->parameter) << e.name << " is bound to nothing";
-        EXPECT_EQ(parameterKey(*opened.harness->engine(), *port->parameter), e.binding) << e.name;
-    }
+    expectControlsOfTypeAndBinding(*opened.harness, expected);
 }
 
 // A press in the middle of a control's rectangle (window points at scale 1).

@@ -74,15 +74,7 @@ TEST(ProductEditorOverlays, TheOverlaysNamesResolveToControlsOfTheirType) {
         {"PreferencesMenuInfo", "Label", nullptr},
         {"ThemeSizeSwitch", "GSwitch", "PCore:GFile"},
     };
-    for (const auto& e : expected) {
-        QV_ViewControl* control = controlNamed(*opened.harness, e.name);
-        ASSERT_NE(control, nullptr) << e.name;
-        EXPECT_STREQ(control->getTypeName(), e.type) << e.name;
-        if (!e.binding) continue;
-        const QV_ParameterPort* port = control->getNumPorts() > 0 ? control->getPort(0) : nullptr;
-        ASSERT_TRUE(port && port->parameter) << e.name << " is bound to nothing";
-        EXPECT_EQ(parameterKey(*opened.harness->engine(), *port->parameter), e.binding) << e.name;
-    }
+    expectControlsOfTypeAndBinding(*opened.harness, expected);
 }
 
 TEST(ProductEditorOverlays, EachHeaderButtonOpensAndClosesItsOverlay) {

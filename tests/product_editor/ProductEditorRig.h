@@ -4,6 +4,7 @@
 // editor's tests share over the control tree and the engine's parameters.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -117,6 +118,39 @@ inline std::map<std::string, const QV_ParameterInfo*> engineParameters(QV_AudioM
         if (const QV_ParameterInfo* record = engine.getParameterInfo(p, false))
             all.emplace(parameterKey(engine, *record), record);
     return all;
+}
+
+// Each expected control (any table of rows with `name`, `type` and `binding`: "Module:Param" of its first port, or
+// null when it binds nothing to check) is there, of its type, bound as expected.
+template <typename Row, size_t N>
+void expectControlsOfTypeAndBinding(const EditorHarness::Harness& harness, const Row (&expected)[N]) {
+    for (const Row& e : expected) {
+        QV_ViewControl* control = controlNamed(harness, e.name);
+        ASSERT_NE(control, nullptr) << e.name;
+        EXPECT_STREQ(control->getTypeName(), e.type) << e.name;
+        if (!e.binding) continue;
+        const QV_ParameterPort* port = control->getNumPorts() > 0 ? control->getPort(0) : nullptr;
+        ASSERT_TRUE(port && port->parameter) << e.name << " is bound to nothing";
+        EXPECT_EQ(parameterKey(*harness.engine(), *port->parameter), e.binding) << e.name;
+    }
+}
+
+// How many view-timer ticks it takes the harness's clock to move on by at least that many milliseconds.
+inline int ticksSpanning(const EditorHarness::Harness& harness, double milliseconds) {
+    const double interval = 1000.0 / double(harness.viewMan()->getDisplayRefreshRate());
+    return int(std::ceil(milliseconds / interval));
+}
+
+// The first shown knob left of the edit mode's inspector (which covers the editor's right side), below the header.
+inline QV_ViewControl* inspectedKnob(const EditorHarness::Harness& harness) {
+    QV_ViewControl* knob = nullptr;
+    visitControls(controlNamed(harness, "MainPane"), [&](QV_ViewControl& control) {
+        const QV_Rect bounds = control.getBounds();
+        if (!knob && std::string(control.getTypeName()) == "Knob" && control.isVisible(true) &&
+            bounds.x + bounds.w < 860.0f && bounds.y > 60.0f)
+            knob = &control;
+    });
+    return knob;
 }
 
 }  // namespace ProductEditor

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -31,6 +32,12 @@ std::string treeSignature(const EditorHarness::Harness& harness) {
     QV_ViewControl* main = controlNamed(harness, "MainPane");
     if (!main) return "no MainPane";
     visitControls(main, [&](QV_ViewControl& control) {
+        // Rows a control builds for itself at run time are not part of the setup (nor of its saved script): their
+        // names are numbered afresh with each build. Their owners are compared.
+        for (QV_Tree* node = &control; node; node = node->parent) {
+            const auto* object = dynamic_cast<QV_GuiObject*>(node);
+            if (object && (object->getFlags() & QV_GuiObject::kDeletedFlag)) return;
+        }
         const QV_Rect& b = control.getBounds();
         out << control.getName() << " " << control.getTypeName() << " " << b.x << "," << b.y << "," << b.w << ","
             << b.h << " mask=" << std::hex << control.getLayerMask() << std::dec << " layers=" << control.getNumLayers();
@@ -47,14 +54,23 @@ std::string treeSignature(const EditorHarness::Harness& harness) {
 }
 
 // The saved setup without its preference defaults: those are the session's (the skin chosen, a graph's mode),
-// not the setup's.
-std::string saveSetup(EditorHarness::Harness& harness, const std::string& path) {
+// not the setup's. The closing count of objects goes to `objectCount`: the rows that the tag filter and the preset
+// inspector build after each load take numbers from it, so a reloaded setup counts on from where it was saved.
+std::string saveSetup(EditorHarness::Harness& harness, const std::string& path, int& objectCount) {
     harness.viewMan()->setSetupPath(path);
     harness.viewMan()->saveScript(false);
     std::istringstream lines(fileText(path));
     std::string kept;
-    for (std::string line; std::getline(lines, line);)
-        if (line.rfind("DEFAULT ", 0) != 0) kept += line + "\n";
+    const std::string countLine = "V_PROPERTY name='ObjectInstance' id='0' value='";
+    objectCount = -1;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("DEFAULT ", 0) == 0) continue;
+        if (line.rfind(countLine, 0) == 0) {
+            objectCount = std::atoi(line.c_str() + countLine.size());
+            continue;
+        }
+        kept += line + "\n";
+    }
     return kept;
 }
 
@@ -63,9 +79,12 @@ TEST(ProductEditorScript, SavedAndReloadedSetupsCompareEqual) {
     OpenedEditor first = openProductEditor(productOptions({}, true));
     ASSERT_TRUE(first.harness) << first.error;
     const std::string signature = treeSignature(*first.harness);
-    const std::string saved = saveSetup(*first.harness, folder.file("first.txt"));
+    int firstCount = 0;
+    const std::string saved = saveSetup(*first.harness, folder.file("first.txt"), firstCount);
     for (const char* line : {"CONTROL type='UnoSplineWave' name='OscWave'", "module='OSC1' parameter='CurveMD'",
-                             "CONTROL type='LayerSelector' name='PageTabs'"})
+                             "CONTROL type='LayerSelector' name='PageTabs'",
+                             "CONTROL type='TagFilter' name='_TagFilterView'",
+                             "CONTROL type='PresetInspector' name='PresetInspector'"})
         ASSERT_NE(saved.find(line), std::string::npos) << line;
     first.harness.reset();
 
@@ -76,7 +95,10 @@ TEST(ProductEditorScript, SavedAndReloadedSetupsCompareEqual) {
     OpenedEditor second = openProductEditor(productOptions({}, true, skin.string()));
     ASSERT_TRUE(second.harness) << second.error;
     EXPECT_EQ(treeSignature(*second.harness), signature);
-    EXPECT_EQ(saveSetup(*second.harness, folder.file("second.txt")), saved);
+    int secondCount = 0;
+    EXPECT_EQ(saveSetup(*second.harness, folder.file("second.txt"), secondCount), saved);
+    EXPECT_GT(firstCount, 0);
+    EXPECT_GE(secondCount, firstCount) << "a reloaded setup hands out numbers it had handed out before";
 }
 
 }  // namespace

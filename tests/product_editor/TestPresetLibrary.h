@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "EditorHarness/Harness.h"
+#include "QV_Files/ComputedFolders/QV_PresetSearchFolders.h"
 #include "QV_Files/Database/QV_PresetListLibrary.h"
+#include "QV_Files/Searches/QV_SearchList.h"
 #include "QV_Files/Folders/QV_PresetFileFolders.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Controls/Base/QV_GuiObject.h"
@@ -23,6 +25,7 @@
 namespace ProductEditor {
 
 struct TestPresetLibrary {
+    static constexpr uint32_t kViewInitializedMessage = 75;
     TempFolder tmp;
     boost::filesystem::path local = boost::filesystem::path(tmp.path()) / "Local";
     preset_database_test::PresetWorld world;
@@ -59,6 +62,12 @@ struct TestPresetLibrary {
                 if (auto* tagger = dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)))
                     if (const QV_ParameterPort* port = tagger->getPort(0); port && port->parameter)
                         tagger->connectParameterPort(0, port->parameter);
+        // The browser's tag filter and preset inspector build their rows from the vocabulary when the editor
+        // opens: they build them again, as a reopened editor would.
+        if (auto* root = harness.viewMan()->getRootViewControl())
+            for (const char* name : {"_TagFilterView", "PresetInspector"})
+                if (auto* view = dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)))
+                    view->receiveMessage(nullptr, kViewInitializedMessage, 0, nullptr);
         harness.tick(2);
         return true;
     }
@@ -68,6 +77,46 @@ struct TestPresetLibrary {
         list = nullptr;
     }
     boost::filesystem::path file(const std::string& name) const { return local / (name + ".kfp"); }
+
+    // Before attach: the vocabulary of a product's library, named tags in "Categories" (the sub-groups "Bass",
+    // "Pad" and "Lead"), "Features" (pairs) and "Character".
+    void nameVocabulary() {
+        QV_Sqlite::Database tags((world.tagsDefinitionPath + "db").c_str());
+        std::string sql =
+            "INSERT INTO tagGroups VALUES(5,'Pad',0,4,NULL),(6,'Lead',0,4,NULL),(9,'Features',1,NULL,NULL);"
+            "DELETE FROM tags WHERE tagID BETWEEN 20003 AND 20011;"
+            "UPDATE tags SET name='Sub' WHERE tagID=20000;UPDATE tags SET name='Reese' WHERE tagID=20001;"
+            "UPDATE tags SET name='Pluck' WHERE tagID=20002;"
+            "INSERT INTO tags VALUES(21000,'Glass',5,NULL),(21001,'Strings',5,NULL),(22000,'Mono Lead',6,NULL),"
+            "(40000,'Mono',9,NULL),(40001,'Poly',9,NULL),(40002,'Dry',9,NULL),(40003,'Wet',9,NULL);";
+        const char* const character[] = {"Bright", "Dark", "Warm", "Cold", "Soft", "Hard"};
+        for (int tag = 0; tag < 6; ++tag)
+            sql += "UPDATE tags SET name='" + std::string(character[tag]) + "' WHERE tagID=" +
+                   std::to_string(10000 + tag) + ";";
+        QV_Sqlite::execute(tags, sql.c_str());
+    }
+    // After attach: the folder of the search history, which the product's list holds and where the browser's
+    // searches (typed or from the tag filter) show their presets. It stays collapsed and "Local" stays selected.
+    void addSearchHistoryFolder() {
+        if (!list || !list->getRootFolder() || !library) return;
+        const std::shared_ptr<QV_Presets::SearchList> searches = library->getSearchHistory();
+        auto folder = std::make_unique<PresetSearchFolder>(searches, PresetSearchFolder::kSearchHistory);
+        folder->setExpanded(false);
+        list->getRootFolder()->addChild(std::move(folder));
+        list->handleSearchListChanged(library.get());
+    }
+    // After attach: the preset's tags, author and bank in the library.
+    bool describe(const std::string& name, const std::vector<int64_t>& tagIDs, const std::string& author,
+                  const std::string& bank) {
+        if (!library) return false;
+        const auto [id, found] = library->findPresetIDByPath(file(name).string());
+        if (!found) return false;
+        for (int64_t tag : tagIDs)
+            if (!library->addTag(id, tag)) return false;
+        world.run("UPDATE main.presets SET author='" + author + "', bank='" + bank +
+                  "' WHERE presetID=" + std::to_string(id) + ";");
+        return true;
+    }
 };
 
 }  // namespace ProductEditor

@@ -4,3 +4,6 @@ voxarum_test(test_product_editor_overlays SOURCES product_editor/OverlaysTest.cp
   LIBS pindra3_editor_harness)
 voxarum_test(test_product_editor_overlay_golden SOURCES product_editor/OverlayGoldenTest.cpp
   LIBS pindra3_editor_harness voxarum_golden_images)
+# The browser's tag filter narrowing the preset list, and the preset inspector beside it.
+voxarum_test(test_product_editor_browser_tags SOURCES product_editor/OverlayTagsTest.cpp
+  LIBS pindra3_editor_harness)

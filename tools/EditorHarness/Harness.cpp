@@ -18,6 +18,7 @@
 #include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "Projects/Talvin3/Product/Pindra3_Statics.h"
+#include "QV_View/Animation/QV_Animation.h"
 #include "QV_View/Dialogs/QV_DialogResponder.h"
 #include "QV_View/Fonts/QV_Font.h"
 #include "QV_View/Linux/QV_LinuxDragDrop.h"
@@ -150,6 +151,11 @@ bool Harness::open(std::string& error) {
         else view_->handleEvent(event);
     });
     parts_->viewMan = new HarnessViewMan(*this, parts_->viewInterface.get(), view_.get(), window_.get());
+    // The editor's animations run on the clock the timer runs on, so a picture after so many ticks is always the
+    // same picture.
+    if (!options_.realClock)
+        if (QV::Animation::Manager* animations = parts_->viewMan->getAnimationManager())
+            animations->setNow([this] { return loop_->now(); });
     view_->setViewMan(parts_->viewMan, true);
     QV_Rect bounds{0.0f, 0.0f, float(points.width), float(points.height)};
     view_->initFrame(bounds);

@@ -1,6 +1,10 @@
 // The timer tick, the invalidation store, the redraw pass around an excluded region and the overlay list.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
+#include "QV_View/Animation/QV_Animation.h"
+
 #include "tests/QV_View/ViewMan/EditorTickFixtures.h"
 #include "QV_Files/EditorServices/QV_TimerClient.h"
 #include "support/LogCapture.h"
@@ -214,4 +218,34 @@ TEST_F(EditorTick, AFullOverlayListRefusesALowerOverlayAndHidingCountsUpAndDown)
     // A deleted overlay leaves the list.
     EXPECT_TRUE(editor.removeOverlay(below));
     EXPECT_FALSE(editor.removeOverlay(below));
+}
+
+TEST_F(EditorTick, EachTickMovesTheAnimationsOnByTheManagersClockThenCompletesThem) {
+    RecordingControl* root = editor.makeRoot(100, 100);
+    QV::Animation::Manager* animations = editor.getAnimationManager();
+    ASSERT_NE(animations, nullptr);
+    int64_t nowMs = 1000;
+    animations->setNow([&nowMs] { return QV::Animation::Clock::time_point(std::chrono::milliseconds(nowMs)); });
+    std::vector<float> applied;
+    int completions = 0;
+    animations->start(animations->create(
+        root, [&applied](QV_ViewControl*, float t) { applied.push_back(t); }, [](float x) { return x; },
+        [&completions](QV_ViewControl*, QV::Animation::Manager*) { ++completions; }, 0));
+    ASSERT_EQ(applied, std::vector<float>{0.0f});
+
+    nowMs += 100;
+    editor.onTimer();
+    EXPECT_EQ(applied, (std::vector<float>{0.0f, 0.5f}));
+    // A tick that stops before its work moves nothing.
+    editor.connected = false;
+    nowMs += 100;
+    editor.onTimer();
+    EXPECT_EQ(applied.size(), 2u);
+    editor.connected = true;
+    editor.onTimer();
+    EXPECT_EQ(applied, (std::vector<float>{0.0f, 0.5f, 1.0f}));
+    EXPECT_EQ(completions, 0);
+    editor.onTimer();
+    EXPECT_EQ(completions, 1);
+    EXPECT_FALSE(animations->isAnimating(root));
 }

@@ -314,3 +314,41 @@ TEST(LinuxView, TheEditorPaintsIntoTheWindowsSurfaceTopLeftAtEveryBackingScale) 
         EXPECT_EQ(at(15, 60), 0xFFFFFFu) << "not flipped to the bottom at " << scale;
     }
 }
+
+TEST(LinuxView, EachPaintedAreaHandsTheOverlaysItsOwnClipNotWhatEarlierAreasLeft) {
+    // An overlay pane paints only the part of its tree inside the context's clip: a clip that narrowed over
+    // earlier areas would hide it where it was never painted before.
+    class ClipRecordingOverlay : public EditorTickFixtures::RecordingControl {
+    public:
+        using RecordingControl::RecordingControl;
+        void drawAsOverlay(QV_Context* context) override {
+            RecordingControl::drawAsOverlay(context);
+            clips.push_back(*context->getClipRect());
+        }
+        std::vector<QV_Rect> clips;
+    };
+    ViewManFixtures::FakeEngineInterface engine;  // outlives the view, which deletes the editor
+    Platform::CoreFoundation::RunLoop loop;
+    auto window = std::make_unique<AK::OffscreenWindow>(Platform::CoreGraphics::Size{100, 80}, 1.0);
+    AK::OffscreenWindow* surfaceWindow = window.get();
+    QV_LinuxView view(std::move(window));
+    auto* viewMan = new LinuxEditorRig::RecordingLinuxViewMan(&engine, 0, &view, surfaceWindow, &loop);
+    view.setViewMan(viewMan, true);
+    viewMan->addControlToTree(new EditorTickFixtures::RecordingControl(viewMan, {0, 0, 100, 80}), nullptr);
+    auto* overlay = new ClipRecordingOverlay(viewMan, {0, 0, 100, 80});
+    viewMan->addControlToTree(overlay, nullptr);
+    viewMan->addOverlay(overlay, true, false);
+
+    const QV_Rect areas[] = {{5, 5, 20, 20}, {60, 40, 30, 30}, {0, 0, 100, 80}};
+    for (const QV_Rect& area : areas) {
+        overlay->clips.clear();
+        viewMan->redrawRegion(&area);
+        view.displayIfNeeded();
+        ASSERT_EQ(overlay->clips.size(), 1u);
+        const QV_Rect& clip = overlay->clips.front();
+        EXPECT_TRUE(clip.x <= area.x && clip.y <= area.y && clip.x + clip.w >= area.x + area.w &&
+                    clip.y + clip.h >= area.y + area.h)
+            << "area " << area.x << "," << area.y << " got the clip " << clip.x << "," << clip.y << " " << clip.w
+            << "x" << clip.h;
+    }
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -208,4 +211,30 @@ TEST(TagFilter, TheBrowserFindsItByPrefixAndBecomesItsDelegate) {
     browser->receiveMessage(nullptr, QV_View_PresetBrowser::kViewInitializedMessage, 0, nullptr);
     EXPECT_EQ(browser->getTagFilter(), rig.filter);
     EXPECT_EQ(rig.filter->delegate, browser);
+}
+
+// The rows come from the vocabulary each time the filter is built: a saved setup holds the filter and its
+// attributes only, so a rebuild (another load of the same setup) saves the same text.
+TEST(TagFilter, ItsRowsStayOutOfTheSavedScript) {
+    FilterRig rig;
+    rig.filter->setName("_TagFilterView");
+    const std::string path = rig.tmp.file("Filter.txt");
+    // The lines the filter's subtree gives a saved setup: its controls and their properties.
+    const auto save = [&] {
+        FILE* file = std::fopen(path.c_str(), "wb");
+        rig.filter->outputControlTree(file);
+        rig.filter->outputPropertiesTree(file);
+        std::fclose(file);
+        std::ifstream in(path);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    const std::string first = save();
+    ASSERT_NE(first.find("CONTROL type='TagFilter' name='_TagFilterView'"), std::string::npos) << first;
+    for (const char* row : {"-LineFlow", "type='StateButton'", "type='Header'", "type='Layout-Stack'"})
+        EXPECT_EQ(first.find(row), std::string::npos) << row << " written:\n" << first;
+    rig.filter->receiveMessage(nullptr, QV_View_TagFilter::kViewInitializedMessage, 0, nullptr);
+    ASSERT_NE(rig.filter->featuresFlow(), nullptr) << "rebuilt";
+    EXPECT_EQ(save(), first);
 }

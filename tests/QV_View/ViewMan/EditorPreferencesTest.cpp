@@ -82,6 +82,7 @@ TEST_F(EditorPreferences, ChangedPreferencesReachTheAnimationsAndTheEngine) {
     for (const Case& c : {Case{"None", 0}, Case{"Fast", 1}, Case{"Smooth", 2}, Case{"odd", 2}}) {
         editor.setPreferenceValue("AllViews", "Animations", c.value, 0, 1, false);
         EXPECT_EQ(editor.getContext()->animationMode, c.mode) << c.value;
+        EXPECT_EQ(editor.getAnimationManager()->getSpeed(), QV::Animation::Manager::kSpeeds[c.mode]) << c.value;
     }
     editor.setPreferenceValue("AudioPrefs", "SmoothMidiCtrls", "OFF", 0, 3, false);
     ASSERT_EQ(engine.count("COM_SET_AUDIO_PREF"), 1u);
