@@ -248,7 +248,7 @@ TEST(PresetManager, FolderDialogsCreateAndRenameOnlyWithUsableNames) {
         }
         dialog.answer(c.button, {{"NameText", c.answer}});
         const boost::filesystem::path base = std::string(c.entry) == "Rename..." ? rig.local : rig.local / "A";
-        if (c.folderAfter) EXPECT_TRUE(boost::filesystem::is_directory(base / c.folderAfter));
+        if (c.folderAfter) { EXPECT_TRUE(boost::filesystem::is_directory(base / c.folderAfter)); }
         size_t entries = 0;
         for (auto it = boost::filesystem::recursive_directory_iterator(rig.local); it != decltype(it)(); ++it) ++entries;
         EXPECT_EQ(entries, c.folderAfter && std::string(c.entry) == "Create New..." ? 2u : 1u);

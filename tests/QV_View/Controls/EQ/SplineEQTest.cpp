@@ -65,7 +65,7 @@ TEST(SplineEQ, DragsReachThePlotEdgesAndSendPitch) {
         rig.view->mouseDrag(c.to, 0);
         EXPECT_NEAR(rig.view->getBand(1).frequency, c.frequency, c.tolerance);
         EXPECT_EQ(rig.lastSent(9), c.gain) << "gain of band 2";
-        if (c.frequency == 440.0f) EXPECT_NEAR(rig.lastSent(1), 36.0f, 1e-3f) << "pitch of band 2";
+        if (c.frequency == 440.0f) { EXPECT_NEAR(rig.lastSent(1), 36.0f, 1e-3f) << "pitch of band 2"; }
         rig.view->mouseUp(c.to, 0);
     }
 }

@@ -16,8 +16,8 @@ struct Rect {
 void expectRect(const PaletteItem& item, Rect r, const std::string& what) {
     EXPECT_FLOAT_EQ(item.x, r.x) << what;
     EXPECT_FLOAT_EQ(item.y, r.y) << what;
-    if (r.w >= 0) EXPECT_FLOAT_EQ(item.width, r.w) << what;
-    if (r.h >= 0) EXPECT_FLOAT_EQ(item.height, r.h) << what;
+    if (r.w >= 0) { EXPECT_FLOAT_EQ(item.width, r.w) << what; }
+    if (r.h >= 0) { EXPECT_FLOAT_EQ(item.height, r.h) << what; }
 }
 
 }  // namespace

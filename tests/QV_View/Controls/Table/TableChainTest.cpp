@@ -107,7 +107,7 @@ TEST(TableChain, FlowRowsShowsTheEndOfTheList) {
         table->flowRows(c.extra);
         EXPECT_EQ(table->getFirstRow(), c.firstRow) << c.rows;
         EXPECT_EQ(table->hasExtraRow(), c.extra);
-        if (c.extra) EXPECT_EQ(tableShownRows(*table).second, c.rows) << "the extra line comes last";
+        if (c.extra) { EXPECT_EQ(tableShownRows(*table).second, c.rows) << "the extra line comes last"; }
     }
 
     // In a chain the end lies in the slave: it takes the extra line, the root refreshes and turns to the last page.
