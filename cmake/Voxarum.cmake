@@ -99,9 +99,11 @@ foreach(header Base/QV_STD.h Render/QV_ProcessBlock.h Parameters/QV_ParameterInf
   list(APPEND VOXARUM_CORE_PCH ${PROJECT_SOURCE_DIR}/VoxarumFrame/${header})
 endforeach()
 
-# voxarum_precompile_test_headers(<program>)
-# The test framework and the core headers, compiled once for the first test program and reused by the others (a
-# precompiled header serves only targets compiled with the same flags, so all test programs but no library).
+# voxarum_precompile_test_headers(<owner>) once, then voxarum_precompile_test_headers(<program>) per test program.
+# The test framework and the core headers, compiled once for the owner and reused by the test programs (a
+# precompiled header serves only targets compiled with the same flags, so all test programs but no library). The
+# owner must carry no definition that only some programs have: a header compiled with a macro that a program lacks
+# is dropped for that program, which then parses the headers' text in every unit.
 function(voxarum_precompile_test_headers program)
   if(NOT VOXARUM_PCH)
     return()
