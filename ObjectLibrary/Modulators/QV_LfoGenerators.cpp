@@ -64,7 +64,8 @@ bool sameBits(T a, T b) {
 }
 
 // increment() for the voice's record, kept while its inputs stay bit for bit the same.
-[[gnu::always_inline]] inline double keptIncrement(QV_LfoVoiceState& r, int32_t sync, float octaves, const QV_ProcessBlock& block, double span) {
+[[gnu::always_inline]] inline double keptIncrement(QV_LfoVoiceState& r, int32_t sync, float octaves,
+                                                   const QV_ProcessBlock& block, double span) {
     if (r.incrementKept && r.keptSync == sync && sameBits(r.keptOctaves, octaves) &&
         sameBits(r.keptTempo, block.tempo) && sameBits(r.keptSecondsPerSample, block.secondsPerSample) &&
         sameBits(r.keptSpan, span))
@@ -81,8 +82,9 @@ bool sameBits(T a, T b) {
 
 // What every generator does first. False when the range came from the shared copy (nothing else to do) or
 // cannot be written. Inline: it runs for every LFO of every voice in every chunk.
-[[gnu::always_inline]] inline bool prepare(Run& run, int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessBlock* block,
-             int32_t outputs, double span, bool symmetricGenerator) {
+[[gnu::always_inline]] inline bool prepare(Run& run, int32_t* start, int32_t* length, CircuitModule* entry,
+                                           QV_ProcessBlock* block, int32_t outputs, double span,
+                                           bool symmetricGenerator) {
     run.lfo = static_cast<QV_Lfo*>(entry->module);
     run.p = static_cast<QV_LfoParameters*>(entry->parameters);
     run.r = static_cast<QV_LfoVoiceState*>(entry->instanceState);

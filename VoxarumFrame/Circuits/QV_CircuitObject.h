@@ -159,7 +159,8 @@ void QV_CircuitObject::collectSources(QV_AudioObject* module, int32_t start, int
                             QV_lastValueIndex(start, length);
         float* current = processBlock->currentValues + firstSource;
         int32_t j = 0;
-        for (; j < count && *slot != kSectionMismatchMarker; ++j, slot += QV_ProcessBlock::kSectionFloats) current[j] = *slot;
+        for (; j < count && *slot != kSectionMismatchMarker; ++j, slot += QV_ProcessBlock::kSectionFloats)
+            current[j] = *slot;
         if (j == count) return;
     }
     // The checked walk, which also reports a mismatch.
