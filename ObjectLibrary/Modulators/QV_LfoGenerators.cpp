@@ -50,7 +50,7 @@ struct Run {
     bool syncServed = false;
     uint32_t unitsBefore = 0;
     double g = 0.0;
-    int32_t delayUnits = 0;
+    int32_t delayUnits = 0;     // set by fadeStep
     float offset = 0.0f;        // Phse / 100
     double startOutputPhase = 0.0;
 
@@ -64,7 +64,8 @@ bool sameBits(T a, T b) {
 }
 
 // increment() for the voice's record, kept while its inputs stay bit for bit the same.
-double keptIncrement(QV_LfoVoiceState& r, int32_t sync, float octaves, const QV_ProcessBlock& block, double span) {
+[[gnu::always_inline]] inline double keptIncrement(QV_LfoVoiceState& r, int32_t sync, float octaves,
+                                                   const QV_ProcessBlock& block, double span) {
     if (r.incrementKept && r.keptSync == sync && sameBits(r.keptOctaves, octaves) &&
         sameBits(r.keptTempo, block.tempo) && sameBits(r.keptSecondsPerSample, block.secondsPerSample) &&
         sameBits(r.keptSpan, span))
@@ -80,9 +81,10 @@ double keptIncrement(QV_LfoVoiceState& r, int32_t sync, float octaves, const QV_
 }
 
 // What every generator does first. False when the range came from the shared copy (nothing else to do) or
-// cannot be written.
-bool prepare(Run& run, int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessBlock* block,
-             int32_t outputs, double span, bool symmetricGenerator) {
+// cannot be written. Inline: it runs for every LFO of every voice in every chunk.
+[[gnu::always_inline]] inline bool prepare(Run& run, int32_t* start, int32_t* length, CircuitModule* entry,
+                                           QV_ProcessBlock* block, int32_t outputs, double span,
+                                           bool symmetricGenerator) {
     run.lfo = static_cast<QV_Lfo*>(entry->module);
     run.p = static_cast<QV_LfoParameters*>(entry->parameters);
     run.r = static_cast<QV_LfoVoiceState*>(entry->instanceState);
@@ -146,7 +148,6 @@ bool prepare(Run& run, int32_t* start, int32_t* length, CircuitModule* entry, QV
     }
     run.unitsBefore = r->unitsSinceTrigger;
     r->unitsSinceTrigger += uint32_t(run.count);
-    run.delayUnits = int32_t(p->delayTimeScale * block->sampleRate * p->delay * 0.01f * 0.0625f);
     run.offset = p->phase / 100.0f;
     run.startOutputPhase = r->phase + double(run.offset);
     if (run.startOutputPhase > 1.0) run.startOutputPhase -= 1.0;
@@ -173,7 +174,9 @@ float advanceFade(Run& run, float step) {
     return r->fadeLevel;
 }
 
-float fadeStep(const Run& run, bool alwaysCubed) {
+// Every fade goes through here before it advances, so the delay is worked out only while a fade runs.
+float fadeStep(Run& run, bool alwaysCubed) {
+    run.delayUnits = int32_t(run.p->delayTimeScale * run.block->sampleRate * run.p->delay * 0.01f * 0.0625f);
     float t = fadeDuration(run, alwaysCubed);
     return float(4 * run.count) / ((4.0f * t + run.block->samplePeriod) * run.block->sampleRate);
 }

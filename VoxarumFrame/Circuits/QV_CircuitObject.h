@@ -8,6 +8,7 @@
 
 #include "VoxarumFrame/Circuits/QV_AudioObject.h"
 #include "VoxarumFrame/Circuits/QV_CircuitRunTable.h"
+#include "VoxarumFrame/Render/QV_ProcessBlock.h"
 
 class QV_ParameterProcessor;
 
@@ -16,6 +17,8 @@ public:
     // The per-call copy of a modulated module's parameter block.
     static constexpr int32_t kTmpParamsSize = 8192;
     static constexpr int32_t kStateSize = 32;
+    // A value no source writes: seeing it means a module's source numbers and buffer sections disagree.
+    static constexpr float kSectionMismatchMarker = -5.0f;
 
     // What the circuit keeps of the chunk being run, at the start of its instance state.
     struct ChunkState {
@@ -87,6 +90,9 @@ public:
     // Copies the chunk's last value of every source of the module into the current values.
     static void collectSourceValues(QV_AudioObject* module, int32_t start, int32_t length,
                                     QV_ProcessBlock* processBlock);
+    // collectSourceValues without the call where the module's sources and sections lie inside their arrays.
+    static inline void collectSources(QV_AudioObject* module, int32_t start, int32_t length,
+                                      QV_ProcessBlock* processBlock);
 
     // The records every "Active" switch and the "Sync Trigger" parameter start from.
     static const QV_ParameterInfo& activeSwitchTemplate();
@@ -137,6 +143,26 @@ void QV_CircuitObject::runModule(QV_CircuitObject* circuit, int32_t start, int32
     void* ownBlock = record->parameters;
     if (record->isFading()) runBypassFade(&start, &length, record, processBlock);
     else if (switchedOn && record->processFunction) record->processFunction(&start, &length, record, processBlock);
-    if (module->numModSources > 0) collectSourceValues(module, start, length, processBlock);
+    if (module->numModSources > 0) collectSources(module, start, length, processBlock);
     record->parameters = ownBlock;
+}
+
+void QV_CircuitObject::collectSources(QV_AudioObject* module, int32_t start, int32_t length,
+                                      QV_ProcessBlock* processBlock) {
+    const int32_t count = module->numModSources;
+    const int32_t firstSection = module->firstBufferSection;
+    const int32_t firstSource = module->firstModSource;
+    if (processBlock && processBlock->modulationBuffer && firstSection > 0 &&
+        firstSection + count <= processBlock->sectionCount && firstSource > 0 &&
+        firstSource + count <= QV_ProcessBlock::kMaxSourceValues) {
+        const float* slot = processBlock->modulationBuffer + firstSection * QV_ProcessBlock::kSectionFloats +
+                            QV_lastValueIndex(start, length);
+        float* current = processBlock->currentValues + firstSource;
+        int32_t j = 0;
+        for (; j < count && *slot != kSectionMismatchMarker; ++j, slot += QV_ProcessBlock::kSectionFloats)
+            current[j] = *slot;
+        if (j == count) return;
+    }
+    // The checked walk, which also reports a mismatch.
+    collectSourceValues(module, start, length, processBlock);
 }

@@ -9,9 +9,6 @@
 
 namespace {
 
-// A value no source writes: seeing it means a module's source numbers and buffer sections disagree.
-constexpr float kSectionMismatchMarker = -5.0f;
-
 float sourceValueAt(const QV_ProcessBlock* processBlock, int32_t section, int32_t valueIndex) {
     if (section <= 0 || section >= processBlock->sectionCount) return 0.0f;
     return processBlock->modulationBuffer[section * QV_ProcessBlock::kSectionFloats + valueIndex];
@@ -40,7 +37,7 @@ void QV_CircuitObject::collectSourceValues(QV_AudioObject* module, int32_t start
         float* slot = processBlock->modulationBuffer + section * QV_ProcessBlock::kSectionFloats + valueIndex;
         const float value = *slot;
         processBlock->currentValues[source] =
-            value == kSectionMismatchMarker ? reportSectionMismatch(module, source, slot) : value;
+            value == QV_CircuitObject::kSectionMismatchMarker ? reportSectionMismatch(module, source, slot) : value;
     }
 }
 

@@ -35,7 +35,7 @@ void ExpressionHandler::setExpression(int32_t note, int32_t channel, int32_t not
     entries[entryCount++] = Entry{note, channel, noteId, value, stamp, stamp};
 }
 
-double ExpressionHandler::lookup(int32_t note, int32_t channel, int32_t noteId, uint64_t stamp) {
+double ExpressionHandler::lookupEntries(int32_t note, int32_t channel, int32_t noteId, uint64_t stamp) {
     for (int32_t k = entryCount - 1; k >= 0; --k) {
         Entry& e = entries[k];
         const bool match = e.noteId != -1 ? e.noteId == noteId

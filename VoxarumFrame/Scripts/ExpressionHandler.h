@@ -28,8 +28,11 @@ public:
     virtual void reset();
 
     void setExpression(int32_t note, int32_t channel, int32_t noteId, uint64_t stamp, double value);
-    // The newest matching entry's value (marking it used at `stamp`), else the default.
-    double lookup(int32_t note, int32_t channel, int32_t noteId, uint64_t stamp);
+    // The newest matching entry's value (marking it used at `stamp`), else the default. Inline for the empty list:
+    // every voice asks in every chunk, and most notes carry no expression.
+    double lookup(int32_t note, int32_t channel, int32_t noteId, uint64_t stamp) {
+        return entryCount > 0 ? lookupEntries(note, channel, noteId, stamp) : defaultValue;
+    }
     // Drops entries of exactly this identity inserted more than kStaleUnits before `stamp`; returns how many.
     // `onPurge`, when given, hears the index each entry had before its removal.
     int32_t purgeStale(int32_t note, int32_t channel, int32_t noteId, uint64_t stamp,
@@ -40,6 +43,8 @@ public:
     const Entry& entry(int32_t index) const { return entries[index]; }
 
 private:
+    double lookupEntries(int32_t note, int32_t channel, int32_t noteId, uint64_t stamp);
+
     double defaultValue = 0.0;
     int32_t entryCount = 0;
     Entry entries[kEntries];

@@ -92,7 +92,8 @@ void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t 
     // Glide: the phase moves on, and the key-follow base moves linearly from the old to the new pitch.
     float from1 = v->glideStart1 + (v->pitch1 - v->glideStart1) * v->glidePhase1;
     float from2 = v->glideStart2 + (v->pitch2 - v->glideStart2) * v->glidePhase2;
-    if (!idle) {
+    // A glide whose phases have both reached 1 has nothing left to advance.
+    if (!idle && !(v->glidePhase1 >= 1.0f && v->glidePhase2 >= 1.0f)) {
         const float spread =
             st->glideSpread && st->glideSpreadLength > 0 ? 0.9f * st->glideSpread[v->index % st->glideSpreadLength] + 1.0f
                                                           : 1.0f;

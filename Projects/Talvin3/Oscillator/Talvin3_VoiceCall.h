@@ -35,6 +35,8 @@ struct Talvin3_VoiceCall {
         for (int slot = 0; slot < 2; ++slot) {
             voice->fxState[slot].updateRate = updateRate;
             voice->fxState[slot].sampleRate = pb->sampleRate;
+            // 0 is the empty slot: no effect, no trigger to look for, no lookup.
+            if (params->fx[slot].fx == 0) continue;
             if (Y3_OscFX* fx = osc->getFX(params->fx[slot].fx))
                 fx->scanTrigger(pb->modulationBuffer, firstChunk, chunkCount, pb->sectionCount, params->fx[slot],
                                 voice->fxState[slot]);

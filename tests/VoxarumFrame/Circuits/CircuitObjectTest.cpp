@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -183,6 +184,33 @@ TEST(CircuitObject, SwitchedOffModuleStillPublishesItsSources) {
     engine.runChunk();
     EXPECT_TRUE(log.contains("ALERT! ModSource value <-> buffer section mismatch LFO1: LFO 1 1"));
     EXPECT_EQ(engine.pb->currentValues[lfo->firstModSource], 0.0f);
+}
+
+// A module of three sources, switched off so that its sections keep what the test writes: wherever the marker
+// sits, that source alone reads 0 and is reported, and the sources on either side are still published.
+TEST(CircuitObject, AMismatchInOneSectionLeavesTheModulesOtherSourcesPublished) {
+    for (int32_t marked = 0; marked < 3; ++marked) {
+        SCOPED_TRACE(marked);
+        LogCapture log;
+        TestEngine engine;
+        auto* circuit = new QV_CircuitObject(&engine.audioMan, "main: Main Output", 2, 0);
+        auto* lfo = new TestModule(&engine.audioMan, "LFO1: LFO 1", 0, 3);
+        lfo->flags |= QV_ModuleFlag::k_hasActiveSwitch;
+        circuit->add(lfo);
+        engine.engage(circuit);
+        circuit->runTable()->records[0].setSwitchedOn(false);
+        const float written[3] = {0.125f, 0.5f, 0.875f};
+        for (int32_t s = 0; s < 3; ++s)
+            engine.pb->modulationBuffer[(lfo->firstBufferSection + s) * 16 + 15] =
+                s == marked ? QV_CircuitObject::kSectionMismatchMarker : written[s];
+        engine.runChunk();
+        for (int32_t s = 0; s < 3; ++s)
+            EXPECT_EQ(engine.pb->currentValues[lfo->firstModSource + s], s == marked ? 0.0f : written[s]) << s;
+        char expected[96];
+        std::snprintf(expected, sizeof expected, "ALERT! ModSource value <-> buffer section mismatch LFO1: LFO 1 %d",
+                      lfo->firstModSource + marked);
+        EXPECT_TRUE(log.contains(expected));
+    }
 }
 
 TEST(CircuitObject, RunListHoldsActiveModulesAndIsBounded) {
