@@ -61,10 +61,7 @@ public:
             int xIndex[9], yIndex[9];
             float distinctX[9], distinctY[9];
             const int nx = distinct(xs, distinctX, xIndex), ny = distinct(ys, distinctY, yIndex);
-            float px[kTrials], py[kTrials];
-            for (int a = 0; a < nx; ++a)
-                for (int b = 0; b < ny; ++b) px[a * ny + b] = distinctX[a], py[a * ny + b] = distinctY[b];
-            polyline.distances(px, py, nx * ny, j, reach[j], distance_ + j * kTrials);
+            polyline.distances(distinctX, nx, distinctY, ny, j, reach[j], distance_ + j * kTrials);
             for (int k = 0; k < 9; ++k) {
                 xOffset_[k][j] = int16_t(j * kTrials + xIndex[k] * ny);
                 yOffset_[k][j] = int16_t(yIndex[k]);

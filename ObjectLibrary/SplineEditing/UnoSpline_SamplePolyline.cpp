@@ -56,17 +56,14 @@ __attribute__((always_inline)) inline void nearestOfRun(const SamplePieces::Colu
     }
 }
 
-// Squared distances of eight points the anchor serves: the nearest of its chords that count at each point's
-// move, then the nearest segment of that chord's run.
-__attribute__((always_inline)) inline void servedBody(const SamplePolyline::Anchor& anchor,
-                                                      const SamplePieces::Columns& segments,
-                                                      const SamplePieces::Columns& chords, const Lanes& px,
-                                                      const Lanes& py, Lanes& result) {
-    if (anchor.chords <= 1) return nearestOfRun(segments, anchor.runFrom[0], anchor.runTo[0], px, py, result);
+// The anchor's chord nearest to each of eight points among those that count at the point's move.
+__attribute__((always_inline)) inline void chooseChords(const SamplePolyline::Anchor& anchor,
+                                                        const SamplePieces::Columns& chords, const Lanes& px,
+                                                        const Lanes& py, LaneMask& chosen) {
     const Lanes mx = px - anchor.at.x, my = py - anchor.at.y;
     const Lanes movedSq = mx * mx + my * my;
     Lanes nearest = UNO_LANES(INFINITY);
-    LaneMask chosen = LaneMask{};
+    chosen = LaneMask{};
     for (int c = 0; c < anchor.chords; ++c) {
         const LaneMask counts = anchor.chordReach[c] <= movedSq;
         Lanes d;
@@ -75,30 +72,50 @@ __attribute__((always_inline)) inline void servedBody(const SamplePolyline::Anch
         nearest = take ? d : nearest;
         chosen = take ? LaneMask{} + c : chosen;
     }
-    result = Lanes{};
-    for (int c = 0; c < anchor.chords; ++c) {
-        const LaneMask mine = chosen == c;
-        bool any = false;
-        for (int k = 0; k < kLanes; ++k) any = any || mine[k] != 0;
-        if (!any) continue;
-        Lanes own;
-        nearestOfRun(segments, anchor.runFrom[c], anchor.runTo[c], px, py, own);
-        result = mine ? own : result;
-    }
 }
 
-// The squared distances of count points (count a multiple of kLanes) that the anchor serves into out.
+// The squared distances of count points (a multiple of kLanes, at most kMaxServed) that the anchor serves into
+// out. Points that chose the same chord are measured together against its run, so that a wide grid whose points
+// spread over many chords measures each run only for the points that need it.
+constexpr int kMaxServed = 88;
 __attribute__((always_inline)) inline void servedRows(const SamplePolyline::Anchor& anchor,
-                                                       const SamplePieces::Columns& segments,
-                                                       const SamplePieces::Columns& chords, const float* x,
-                                                       const float* y, int count, float* out) {
+                                                      const SamplePieces::Columns& segments,
+                                                      const SamplePieces::Columns& chords, const float* x,
+                                                      const float* y, int count, float* out) {
+    if (anchor.chords <= 1) {
+        for (int from = 0; from < count; from += kLanes) {
+            Lanes px, py, squared;
+            std::memcpy(&px, x + from, sizeof px);
+            std::memcpy(&py, y + from, sizeof py);
+            nearestOfRun(segments, anchor.runFrom[0], anchor.runTo[0], px, py, squared);
+            std::memcpy(out + from, &squared, sizeof squared);
+        }
+        return;
+    }
+    int chosen[kMaxServed];
     for (int from = 0; from < count; from += kLanes) {
         Lanes px, py;
         std::memcpy(&px, x + from, sizeof px);
         std::memcpy(&py, y + from, sizeof py);
-        Lanes squared;
-        servedBody(anchor, segments, chords, px, py, squared);
-        std::memcpy(out + from, &squared, sizeof squared);
+        LaneMask lanes;
+        chooseChords(anchor, chords, px, py, lanes);
+        std::memcpy(chosen + from, &lanes, sizeof lanes);
+    }
+    for (int c = 0; c < anchor.chords; ++c) {
+        int index[kMaxServed + kLanes];
+        float cx[kMaxServed + kLanes], cy[kMaxServed + kLanes];
+        int n = 0;
+        for (int k = 0; k < count; ++k)
+            if (chosen[k] == c) index[n] = k, cx[n] = x[k], cy[n] = y[k], ++n;
+        if (n == 0) continue;
+        for (int k = n; k % kLanes != 0; ++k) cx[k] = cx[n - 1], cy[k] = cy[n - 1];
+        for (int from = 0; from < n; from += kLanes) {
+            Lanes px, py, squared;
+            std::memcpy(&px, cx + from, sizeof px);
+            std::memcpy(&py, cy + from, sizeof py);
+            nearestOfRun(segments, anchor.runFrom[c], anchor.runTo[c], px, py, squared);
+            for (int k = 0; k < kLanes && from + k < n; ++k) out[index[from + k]] = squared[k];
+        }
     }
 }
 
@@ -114,7 +131,7 @@ void servedPlain(const SamplePolyline::Anchor& anchor, const SamplePieces::Colum
     servedRows(anchor, segments, chords, x, y, count, out);
 }
 
-void served(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& segments,
+void serve(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& segments,
             const SamplePieces::Columns& chords, const float* x, const float* y, int count, float* out) {
 #if defined(__x86_64__) || defined(__i386__)
     static const bool wide = __builtin_cpu_supports("avx2");
@@ -182,34 +199,50 @@ SamplePolyline::SamplePolyline(const std::vector<vecT<float>>& samples) : anchor
     plain_ = plain_ || int(chordRuns_.size()) > SamplePieces::kMaxRun;
 }
 
-void SamplePolyline::distances(const float* x, const float* y, int count, int j, float reach, float* out) {
+namespace {
+
+// The largest squared distance from p of the grid points (x[a], y[b]): the largest squared x move plus the
+// largest squared y move, which rounds exactly as the largest of the points' own sums. NaN when a value is.
+float spreadSq(vecT<float> p, const float* x, int nx, const float* y, int ny) {
+    float mx = 0.0f, my = 0.0f;
+    for (int a = 0; a < nx; ++a) {
+        const float d = x[a] - p.x, dd = d * d;
+        mx = !(dd <= mx) ? dd : mx;
+    }
+    for (int b = 0; b < ny; ++b) {
+        const float d = y[b] - p.y, dd = d * d;
+        my = !(dd <= my) ? dd : my;
+    }
+    return mx + my;
+}
+
+}  // namespace
+
+void SamplePolyline::distances(const float* x, int nx, const float* y, int ny, int j, float reach, float* out) {
+    const int count = nx * ny;
     if (count <= 0) return;
     Anchor& anchor = anchors_[size_t(j)];
-    const vecT<float> centre{x[0], y[0]};
     // An anchor made for much wider moves than now is made anew: a new one keeps fewer candidates.
-    bool serves = anchor.reach <= 2.0f * reach;
-    float coverSq = 0.0f;
-    for (int k = 0; k < count; ++k) {
-        const float ax = x[k] - anchor.at.x, ay = y[k] - anchor.at.y, cx = x[k] - centre.x, cy = y[k] - centre.y;
-        serves = serves && ax * ax + ay * ay <= anchor.radiusSq;
-        coverSq = std::max(coverSq, cx * cx + cy * cy);
+    bool served = anchor.reach <= 2.0f * reach && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq;
+    if (!served) {
+        const vecT<float> centre{x[0], y[0]};
+        const float cover = std::sqrt(spreadSq(centre, x, nx, y, ny)) * (1.0f + 4.0f * FLT_EPSILON);
+        measure(centre, anchor, reach, cover);
+        served = anchor.chords > 0 && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq;
     }
-    if (!serves) measure(centre, anchor, reach, std::sqrt(coverSq) * (1.0f + 4.0f * FLT_EPSILON));
-    const SamplePieces::Columns segments = segments_.columns(), chords = chords_.columns();
-    constexpr int kBlock = 64;
-    for (int from = 0; from < count; from += kBlock) {
-        // Padded to whole lanes with copies of the last point.
-        const int n = std::min(kBlock, count - from), padded = (n + kLanes - 1) / kLanes * kLanes;
-        float px[kBlock], py[kBlock], squared[kBlock];
-        for (int k = 0; k < padded; ++k) px[k] = x[from + std::min(k, n - 1)], py[k] = y[from + std::min(k, n - 1)];
-        if (anchor.chords > 0) served(anchor, segments, chords, px, py, padded, squared);
-        for (int k = 0; k < n; ++k) {
-            // Outside the anchor's radius (or with no anchor at all) the point is measured in full.
-            const float mx = px[k] - anchor.at.x, my = py[k] - anchor.at.y;
-            out[from + k] = mx * mx + my * my <= anchor.radiusSq ? std::min(1.0f, std::sqrt(squared[k]))
-                                                                 : fullDistance({px[k], py[k]});
-        }
+    if (!served || count > kMaxServed) {
+        for (int a = 0; a < nx; ++a)
+            for (int b = 0; b < ny; ++b) out[a * ny + b] = fullDistance({x[a], y[b]});
+        return;
     }
+    // Padded to whole lanes with copies of the last point.
+    const int padded = (count + kLanes - 1) / kLanes * kLanes;
+    float px[kMaxServed], py[kMaxServed], squared[kMaxServed];
+    for (int a = 0; a < nx; ++a)
+        for (int b = 0; b < ny; ++b) px[a * ny + b] = x[a], py[a * ny + b] = y[b];
+    for (int k = count; k < padded; ++k) px[k] = px[count - 1], py[k] = py[count - 1];
+    serve(anchor, segments_.columns(), chords_.columns(), px, py, padded, squared);
+    for (int k = 0; k < count; ++k) out[k] = std::min(1.0f, std::sqrt(squared[k]));
 }
 
 float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float cover) {
@@ -240,7 +273,7 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
     const float slack = 4.0f * FLT_EPSILON * (2.0f * scale_ + 12.0f * far);
     // Preferably a radius within which no more than a few chords can be the nearest, as long as that covers the
     // points asked for; otherwise just the radius that does, with as many chords as it takes.
-    float radius = reach;
+    float radius = std::min(reach, 2.0f * cover);
     if (chordCount > kFewChords) {
         float sorted[SamplePieces::kMaxRun];
         std::copy(chordSq, chordSq + chordCount, sorted);
@@ -266,10 +299,12 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
         }
         float ownBest = INFINITY;
         for (int i = 0; i < chordRun.to - chordRun.from; ++i) ownBest = std::min(ownBest, distances[i]);
-        const float limit = std::sqrt(ownBest) + within;
+        // Compared squared, with room for the rounding of both sides: it keeps at least the segments whose
+        // distance is within the limit.
+        const float limit = std::sqrt(ownBest) + within, limitSq = limit * limit * (1.0f + 8.0f * FLT_EPSILON);
         int lo = chordRun.to, hi = chordRun.from;
         for (int i = 0; i < chordRun.to - chordRun.from; ++i)
-            if (std::sqrt(distances[i]) <= limit) lo = std::min(lo, chordRun.from + i), hi = chordRun.from + i + 1;
+            if (distances[i] <= limitSq) lo = std::min(lo, chordRun.from + i), hi = chordRun.from + i + 1;
         anchor.runFrom[c] = lo;
         anchor.runTo[c] = hi;
     }

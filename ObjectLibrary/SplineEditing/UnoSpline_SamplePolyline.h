@@ -39,25 +39,24 @@ private:
 // Moving by r changes a distance by at most r, and a measure is off its true value by less than a slack; so at a
 // point r from the anchor only the chords and segments that were within 2 r (and the slack) of the nearest ones
 // can be the nearest. The anchor keeps those chords, each with the squared move from which on it counts, and for
-// each the run of its segments that holds all that can be the nearest; a point measures only those. A point too
-// far from the anchor is measured in full. Either way the result is exactly the one of measuring every chord and
-// every segment.
+// each the run of its segments that holds all that can be the nearest; a point measures only those, and points
+// that chose the same chord are measured together. Either way the result is exactly the one of measuring every
+// chord and every segment.
 class SamplePolyline {
 public:
     static constexpr int kPlaces = 128;
 
     explicit SamplePolyline(const std::vector<vecT<float>>& samples);
 
-    // The distances of count points of place j (1 to 127), given as columns x and y, into out. The first point is
-    // the centre of the trials: the place's anchor is made anew there when it is too far from it, or was made for
-    // much wider moves than reach, how far the points of this place are expected to move while it serves them.
-    void distances(const float* x, const float* y, int count, int j, float reach, float* out);
+    // The distances of the grid points (x[a], y[b]) of place j (1 to 127) into out[a ny + b]. The first point is
+    // the centre of the trials: the place's anchor is made anew there when it does not serve every point, or was
+    // made for much wider moves than reach, how far the points of this place are expected to move while it
+    // serves them. At most 81 points.
+    void distances(const float* x, int nx, const float* y, int ny, int j, float reach, float* out);
 
-    // One point's distance measured in full, without an anchor.
-    float fullDistance(vecT<float> p) const;
-
+    // Open to the side-by-side measure of the points an anchor serves.
     static constexpr int kMaxChords = SamplePieces::kMaxRun;
-    static constexpr int kFewChords = 3;
+    static constexpr int kFewChords = 3;  // preferred most chords of an anchor
     struct Run {
         int from, to;
     };
@@ -72,6 +71,8 @@ public:
     };
 
 private:
+    // One point's distance measured in full, without an anchor.
+    float fullDistance(vecT<float> p) const;
     // Measures p in full and makes the anchor there, serving at least the points within cover of p; returns p's
     // distance.
     float measure(vecT<float> p, Anchor& anchor, float reach, float cover);
