@@ -223,7 +223,7 @@ void SamplePolyline::distances(const float* x, int nx, const float* y, int ny, i
     if (count <= 0) return;
     Anchor& anchor = anchors_[size_t(j)];
     // An anchor made for much wider moves than now is made anew: a new one keeps fewer candidates.
-    bool served = anchor.reach <= 2.0f * reach && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq;
+    bool served = anchor.reach <= 4.0f * reach && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq;
     if (!served) {
         const vecT<float> centre{x[0], y[0]};
         const float cover = std::sqrt(spreadSq(centre, x, nx, y, ny)) * (1.0f + 4.0f * FLT_EPSILON);
