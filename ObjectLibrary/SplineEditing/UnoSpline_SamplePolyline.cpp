@@ -17,18 +17,28 @@ namespace {
 #define UNO_POLYLINE_NO_TRAPS
 #endif
 
-// Eight points side by side. Each lane does the arithmetic of the one-point measure in the same order and with no
-// fused multiply-add, so every lane's value is the one-point value. Lanes pass by reference only: passed by value
-// they would change the calling convention between the wide and the plain copy.
-typedef float Lanes __attribute__((vector_size(8 * sizeof(float))));
-typedef int LaneMask __attribute__((vector_size(8 * sizeof(int))));
-constexpr int kLanes = 8;
+// Points side by side: eight where the processor has wide registers, four in plain ones (wider vectors there would
+// be taken apart lane by lane). Each lane does the arithmetic of the one-point measure in the same order and with
+// no fused multiply-add, so every lane's value is the one-point value. Lanes pass by reference only: passed by
+// value they would change the calling convention between the wide and the plain copy.
+template <int width>
+struct LaneSet {
+    typedef float Lanes __attribute__((vector_size(width * sizeof(float))));
+    typedef int Mask __attribute__((vector_size(width * sizeof(int))));
+};
+template <int width>
+using LanesOf = typename LaneSet<width>::Lanes;
+template <int width>
+using MaskOf = typename LaneSet<width>::Mask;
 
 // Every lane s; a product with one keeps the sign of a zero, where a sum with zero would not.
 #define UNO_LANES(s) ((Lanes{} + 1.0f) * (s))
 
-__attribute__((always_inline)) inline void squaredTo(const SamplePieces::Columns& c, int i, const Lanes& px,
-                                                     const Lanes& py, Lanes& out) {
+template <int width>
+__attribute__((always_inline)) inline void squaredTo(const SamplePieces::Columns& c, int i, const LanesOf<width>& px,
+                                                     const LanesOf<width>& py, LanesOf<width>& out) {
+    using Lanes = LanesOf<width>;
+    using LaneMask = MaskOf<width>;
     const Lanes ax = UNO_LANES(c.ax[i]), ay = UNO_LANES(c.ay[i]);
     const Lanes dax = px - ax, day = py - ay;
     if (c.abx[i] == 0.0f && c.aby[i] == 0.0f) {
@@ -46,20 +56,26 @@ __attribute__((always_inline)) inline void squaredTo(const SamplePieces::Columns
 }
 
 // The smallest squared distance of the lanes to segments [from, to), as std::min takes it one by one.
+template <int width>
 __attribute__((always_inline)) inline void nearestOfRun(const SamplePieces::Columns& segments, int from, int to,
-                                                        const Lanes& px, const Lanes& py, Lanes& best) {
+                                                        const LanesOf<width>& px, const LanesOf<width>& py,
+                                                        LanesOf<width>& best) {
+    using Lanes = LanesOf<width>;
     best = UNO_LANES(INFINITY);
     for (int i = from; i < to; ++i) {
         Lanes d;
-        squaredTo(segments, i, px, py, d);
+        squaredTo<width>(segments, i, px, py, d);
         best = d < best ? d : best;
     }
 }
 
 // The anchor's chord nearest to each of eight points among those that count at the point's move.
+template <int width>
 __attribute__((always_inline)) inline void chooseChords(const SamplePolyline::Anchor& anchor,
-                                                        const SamplePieces::Columns& chords, const Lanes& px,
-                                                        const Lanes& py, LaneMask& chosen) {
+                                                        const SamplePieces::Columns& chords, const LanesOf<width>& px,
+                                                        const LanesOf<width>& py, MaskOf<width>& chosen) {
+    using Lanes = LanesOf<width>;
+    using LaneMask = MaskOf<width>;
     const Lanes mx = px - anchor.at.x, my = py - anchor.at.y;
     const Lanes movedSq = mx * mx + my * my;
     Lanes nearest = UNO_LANES(INFINITY);
@@ -67,7 +83,7 @@ __attribute__((always_inline)) inline void chooseChords(const SamplePolyline::An
     for (int c = 0; c < anchor.chords; ++c) {
         const LaneMask counts = anchor.chordReach[c] <= movedSq;
         Lanes d;
-        squaredTo(chords, anchor.chord[c], px, py, d);
+        squaredTo<width>(chords, anchor.chord[c], px, py, d);
         const LaneMask take = counts & (d < nearest);
         nearest = take ? d : nearest;
         chosen = take ? LaneMask{} + c : chosen;
@@ -78,16 +94,21 @@ __attribute__((always_inline)) inline void chooseChords(const SamplePolyline::An
 // out. Points that chose the same chord are measured together against its run, so that a wide grid whose points
 // spread over many chords measures each run only for the points that need it.
 constexpr int kMaxServed = 88;
+constexpr int kPadding = 8;
+template <int width>
 __attribute__((always_inline)) inline void servedRows(const SamplePolyline::Anchor& anchor,
                                                       const SamplePieces::Columns& segments,
                                                       const SamplePieces::Columns& chords, const float* x,
                                                       const float* y, int count, float* out) {
+    using Lanes = LanesOf<width>;
+    using LaneMask = MaskOf<width>;
+    constexpr int kLanes = width;
     if (anchor.chords <= 1) {
         for (int from = 0; from < count; from += kLanes) {
             Lanes px, py, squared;
             std::memcpy(&px, x + from, sizeof px);
             std::memcpy(&py, y + from, sizeof py);
-            nearestOfRun(segments, anchor.runFrom[0], anchor.runTo[0], px, py, squared);
+            nearestOfRun<width>(segments, anchor.runFrom[0], anchor.runTo[0], px, py, squared);
             std::memcpy(out + from, &squared, sizeof squared);
         }
         return;
@@ -98,7 +119,7 @@ __attribute__((always_inline)) inline void servedRows(const SamplePolyline::Anch
         std::memcpy(&px, x + from, sizeof px);
         std::memcpy(&py, y + from, sizeof py);
         LaneMask lanes;
-        chooseChords(anchor, chords, px, py, lanes);
+        chooseChords<width>(anchor, chords, px, py, lanes);
         std::memcpy(chosen + from, &lanes, sizeof lanes);
     }
     for (int c = 0; c < anchor.chords; ++c) {
@@ -113,7 +134,7 @@ __attribute__((always_inline)) inline void servedRows(const SamplePolyline::Anch
             Lanes px, py, squared;
             std::memcpy(&px, cx + from, sizeof px);
             std::memcpy(&py, cy + from, sizeof py);
-            nearestOfRun(segments, anchor.runFrom[c], anchor.runTo[c], px, py, squared);
+            nearestOfRun<width>(segments, anchor.runFrom[c], anchor.runTo[c], px, py, squared);
             for (int k = 0; k < kLanes && from + k < n; ++k) out[index[from + k]] = squared[k];
         }
     }
@@ -123,12 +144,12 @@ __attribute__((target("avx2"))) void servedWide(const SamplePolyline::Anchor& an
                                                  const SamplePieces::Columns& segments,
                                                  const SamplePieces::Columns& chords, const float* x, const float* y,
                                                  int count, float* out) {
-    servedRows(anchor, segments, chords, x, y, count, out);
+    servedRows<8>(anchor, segments, chords, x, y, count, out);
 }
 
 void servedPlain(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& segments,
                  const SamplePieces::Columns& chords, const float* x, const float* y, int count, float* out) {
-    servedRows(anchor, segments, chords, x, y, count, out);
+    servedRows<4>(anchor, segments, chords, x, y, count, out);
 }
 
 void serve(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& segments,
@@ -235,8 +256,8 @@ void SamplePolyline::distances(const float* x, int nx, const float* y, int ny, i
             for (int b = 0; b < ny; ++b) out[a * ny + b] = fullDistance({x[a], y[b]});
         return;
     }
-    // Padded to whole lanes with copies of the last point.
-    const int padded = (count + kLanes - 1) / kLanes * kLanes;
+    // Padded to whole lanes of either width with copies of the last point.
+    const int padded = (count + kPadding - 1) / kPadding * kPadding;
     float px[kMaxServed], py[kMaxServed], squared[kMaxServed];
     for (int a = 0; a < nx; ++a)
         for (int b = 0; b < ny; ++b) px[a * ny + b] = x[a], py[a * ny + b] = y[b];
