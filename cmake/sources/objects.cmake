@@ -18,6 +18,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   ObjectLibrary/SplineEditing/UnoSpline_Transforms.cpp
   ObjectLibrary/SplineEditing/UnoSpline_Paste.cpp
   ObjectLibrary/SplineEditing/UnoSpline_Reduce.cpp
+  ObjectLibrary/SplineEditing/UnoSpline_HandleSearch.cpp
+  ObjectLibrary/SplineEditing/UnoSpline_SamplePolyline.cpp
   # SplineMorphing: Morphing sets of unordered splines.
   ObjectLibrary/SplineMorphing/QV_UnorderedSpline_CrossfadeMorph.cpp
   ObjectLibrary/SplineMorphing/QV_UnorderedSpline_MorphHandles.cpp

@@ -17,5 +17,6 @@ voxarum_test(test_curve_text_paste
 voxarum_test(test_curve_reduction
   SOURCES
     ObjectLibrary/SplineEditing/CurveReductionTest.cpp
+    ObjectLibrary/SplineEditing/SamplePolylineTest.cpp
   LIBS talvin_engine
   CONCURRENCY)

@@ -1,0 +1,88 @@
+#pragma once
+// The sample polyline that point reduction measures its trial segments against, and the exact distance to it.
+
+#include <vector>
+
+#include "VoxarumFrame/Geometry/vecT.h"
+
+namespace UnoSpline {
+
+// Straight pieces of the sample polyline, kept as columns so that measuring a run of them vectorises.
+class SamplePieces {
+public:
+    void add(vecT<float> a, vecT<float> b);
+    float length(int i) const;
+    // The squared distances from p to pieces [from, to) into out, with the arithmetic of
+    // QV_Geometry::squaredDistanceToSegment step for step (a piece with equal ends has ab exactly 0).
+    void squaredDistances(vecT<float> p, int from, int to, float* out) const;
+    // The same for one piece.
+    float squaredDistance(vecT<float> p, int i) const;
+
+    // The most pieces one call of squaredDistances serves in the polyline below.
+    static constexpr int kMaxRun = 64;
+
+    struct Columns {
+        const float *ax, *ay, *bx, *by, *abx, *aby, *lengthSq;
+    };
+    Columns columns() const;
+
+private:
+    std::vector<float> ax_, ay_, bx_, by_, abx_, aby_, lengthSq_;
+};
+
+// The sample polyline of one candidate. A point's distance to it is measured coarsely over chords of s samples
+// (the nearest chord wins, the lower one on a tie) and then exactly over the single sample segments inside that
+// chord, never more than 1.
+//
+// The search asks for the distance of the points of 127 places along each trial segment, and the trials of one
+// search move those points only a little. So each place keeps an anchor: a point where everything was measured.
+// Moving by r changes a distance by at most r, and a measure is off its true value by less than a slack; so at a
+// point r from the anchor only the chords and segments that were within 2 r (and the slack) of the nearest ones
+// can be the nearest. The anchor keeps those chords, each with the squared move from which on it counts, and for
+// each the run of its segments that holds all that can be the nearest; a point measures only those, and points
+// that chose the same chord are measured together. Either way the result is exactly the one of measuring every
+// chord and every segment.
+class SamplePolyline {
+public:
+    static constexpr int kPlaces = 128;
+
+    explicit SamplePolyline(const std::vector<vecT<float>>& samples);
+
+    // The distances of the grid points (x[a], y[b]) of place j (1 to 127) into out[a ny + b]. The first point is
+    // the centre of the trials: the place's anchor is made anew there when it does not serve every point, or was
+    // made for much wider moves than reach, how far the points of this place are expected to move while it
+    // serves them. At most 81 points.
+    void distances(const float* x, int nx, const float* y, int ny, int j, float reach, float* out);
+
+    // Open to the side-by-side measure of the points an anchor serves.
+    static constexpr int kMaxChords = SamplePieces::kMaxRun;
+    static constexpr int kFewChords = 3;  // preferred most chords of an anchor
+    struct Run {
+        int from, to;
+    };
+    struct Anchor {
+        vecT<float> at{0.0f, 0.0f};
+        float radiusSq = -1.0f;
+        float reach = 0.0f;
+        int chords = 0;  // the nearest at the anchor among them, with a negative reach
+        int chord[kMaxChords];
+        float chordReach[kMaxChords];
+        int runFrom[kMaxChords], runTo[kMaxChords];
+    };
+
+private:
+    // One point's distance measured in full, without an anchor.
+    float fullDistance(vecT<float> p) const;
+    // Measures p in full and makes the anchor there, serving at least the points within cover of p; returns p's
+    // distance.
+    float measure(vecT<float> p, Anchor& anchor, float reach, float cover);
+
+    SamplePieces segments_, chords_;
+    std::vector<Run> chordRuns_;
+    float scale_ = 1.0f;  // the largest coordinate, at least 1
+    float longestChord_ = 0.0f;
+    bool plain_ = false;  // too many chords or too long ones for the anchors' fixed room
+    std::vector<Anchor> anchors_;
+};
+
+}  // namespace UnoSpline

@@ -1,0 +1,105 @@
+// The sample polyline of point reduction measures whole grids of trial points side by side through anchors it
+// keeps between calls. Every value must be exactly the one of measuring every chord and every segment of the
+// nearest chord, however the grids wander, spread and shrink from call to call.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "ObjectLibrary/SplineEditing/UnoSpline_Reduce.h"
+#include "ObjectLibrary/SplineEditing/UnoSpline_SamplePolyline.h"
+#include "VoxarumFrame/Geometry/QV_Geometry.h"
+
+namespace {
+
+using namespace UnoSpline;
+using Samples = std::vector<vecT<float>>;
+
+// Every chord, the nearest (the first on a tie), then every sample segment inside it.
+float everySegmentDistance(const Samples& samples, vecT<float> p) {
+    const int n = int(samples.size()), step = std::max(4, n / 32);
+    float nearestSq = INFINITY;
+    int nearest = 0;
+    for (int from = 0; from < n - 1; from += step) {
+        const float d = QV_Geometry::squaredDistanceToSegment(p, samples[size_t(from)],
+                                                             samples[size_t(std::min(from + step + 1, n - 1))]);
+        if (d < nearestSq) nearestSq = d, nearest = from;
+    }
+    float best = INFINITY;
+    for (int j = nearest; j < std::min(nearest + step + 1, n - 1); ++j)
+        best = std::min(best, QV_Geometry::squaredDistanceToSegment(p, samples[size_t(j)], samples[size_t(j + 1)]));
+    return std::min(1.0f, std::sqrt(best));
+}
+
+Point pointAt(float x, float y, vecT<float> out, vecT<float> in) {
+    Point p;
+    p.XY = {x, y};
+    p.OV = out;
+    p.IV = in;
+    return p;
+}
+
+bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(SamplePolylineTest, GridsMeasureExactlyAsEveryChordAndSegment) {
+    struct Shape {
+        const char* what;
+        Point a, b, c;
+        float spread;  // how far the first round's grid reaches on each side
+    };
+    const Shape shapes[] = {
+        {"a wave's neighbours", pointAt(0.2f, 0.3f, {0.3f, 0.1f}, {0.7f, 0.9f}), pointAt(0.25f, 0.7f, {0.4f, 0.6f},
+                                                                                      {0.6f, 0.4f}),
+         pointAt(0.3f, 0.35f, {0.5f, 0.5f}, {0.5f, 0.5f}), 0.02f},
+        {"a flat run, grids wider than the run", pointAt(0.1f, 0.5f, {0.3f, 0.0f}, {0.7f, 0.0f}),
+         pointAt(0.2f, 0.5f, {0.3f, 0.0f}, {0.7f, 0.0f}), pointAt(0.3f, 0.5f, {0.3f, 0.0f}, {0.7f, 0.0f}), 0.3f},
+        {"a repeated point: segments of length 0", pointAt(0.4f, 0.6f, {0.2f, 0.2f}, {0.8f, 0.8f}),
+         pointAt(0.4f, 0.6f, {0.2f, 0.2f}, {0.8f, 0.8f}), pointAt(0.5f, 0.2f, {0.2f, 0.9f}, {0.8f, 0.1f}), 0.05f},
+        {"a steep step", pointAt(0.0f, 0.0f, {0.9f, 0.0f}, {0.1f, 1.0f}), pointAt(0.01f, 1.0f, {0.9f, 0.0f},
+                                                                                    {0.1f, 1.0f}),
+         pointAt(1.0f, 0.9f, {0.5f, 0.5f}, {0.5f, 0.5f}), 0.1f},
+        {"far from the unit square, distances clamped to 1", pointAt(3.0f, -2.0f, {0.3f, 0.3f}, {0.7f, 0.7f}),
+         pointAt(5.0f, 4.0f, {0.3f, 0.3f}, {0.7f, 0.7f}), pointAt(9.0f, 1.0f, {0.3f, 0.3f}, {0.7f, 0.7f}), 2.0f},
+    };
+    for (const Shape& shape : shapes) {
+        Samples samples;
+        sampleSegment(samples, shape.a, shape.b);
+        sampleSegment(samples, shape.b, shape.c);
+        SamplePolyline polyline(samples);
+        int mismatches = 0, measured = 0;
+        // Each place's grid starts at a sample near it and follows one of its own points from round to round, the
+        // step halving, until its values round together.
+        for (int j = 1; j <= 127; j += 3) {
+            const size_t at = size_t(j) * (samples.size() - 1) / 128;
+            vecT<float> centre = samples[at] + vecT<float>{0.3f, -0.2f} * shape.spread;
+            float step = shape.spread;
+            for (int round = 0; round < 24; ++round, step *= 0.5f) {
+                // The centre first, then four values each side (x and y moved apart unevenly).
+                float x[9], y[9];
+                for (int k = 0; k < 9; ++k) {
+                    const float offset = float((k + 1) / 2) * (k % 2 ? -0.25f : 0.25f);
+                    x[k] = centre.x + offset * step;
+                    y[k] = centre.y + offset * step * 0.7f;
+                }
+                const int nx = round % 5 == 4 ? 1 : 9, ny = round % 7 == 6 ? 2 : 9;
+                float out[81];
+                polyline.distances(x, nx, y, ny, j, 3.0f * step, out);
+                for (int a = 0; a < nx; ++a)
+                    for (int b = 0; b < ny; ++b) {
+                        ++measured;
+                        const float expected = everySegmentDistance(samples, {x[a], y[b]});
+                        if (!sameBits(out[a * ny + b], expected) && mismatches++ == 0)
+                            ADD_FAILURE() << shape.what << ": place " << j << ", round " << round << ", point ("
+                                          << x[a] << ", " << y[b] << "): " << out[a * ny + b] << " instead of "
+                                          << expected;
+                    }
+                centre = {x[(round * 5 + j) % nx], y[(round * 3 + j) % ny]};
+            }
+        }
+        EXPECT_EQ(0, mismatches) << shape.what << ", of " << measured;
+    }
+}
+
+}  // namespace
