@@ -1,9 +1,11 @@
 #include "QV_Files/Database/QV_PresetRecordOrder.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "QV_Files/Database/QV_PresetListDatabase.h"
 
@@ -53,6 +55,105 @@ uint64_t leadingBytes(std::string_view key) {
     return bytes;
 }
 
+struct Entry {
+    uint64_t leading;
+    uint32_t offset;
+    uint32_t length : 31, keyed : 1;
+    uint32_t index;
+};
+
+// The eight key bytes from `from` on, zero-padded, and how many of them the key has.
+struct KeyWord {
+    uint64_t word;
+    uint32_t bytes;
+    uint32_t index;
+};
+
+// Orders words[begin, end) by word and then by bytes; any order of equal ones will do. Long runs (the first
+// word of every name) take a byte-wise radix sort, whose cost grows with the count only.
+void sortKeyWords(std::vector<KeyWord>& words, size_t begin, size_t end, std::vector<KeyWord>& spare) {
+    auto byWord = [](const KeyWord& a, const KeyWord& b) { return a.word != b.word ? a.word < b.word : a.bytes < b.bytes; };
+    if (end - begin < 256) {
+        std::sort(words.begin() + ptrdiff_t(begin), words.begin() + ptrdiff_t(end), byWord);
+        return;
+    }
+    spare.resize(end - begin);
+    KeyWord* from = words.data() + begin;
+    KeyWord* to = spare.data();
+    const size_t count = end - begin;
+    // Least significant first: the byte count, then the word's bytes from its last to its first.
+    for (int digit = -1; digit < 8; ++digit) {
+        auto digitOf = [digit](const KeyWord& w) {
+            return digit < 0 ? size_t(w.bytes) : size_t((w.word >> (8 * digit)) & 0xff);
+        };
+        size_t offsets[256] = {};
+        for (size_t i = 0; i < count; ++i) ++offsets[digitOf(from[i])];
+        if (offsets[digitOf(from[0])] == count) continue;  // one value for all: nothing moves
+        size_t sum = 0;
+        for (size_t& offset : offsets) sum += std::exchange(offset, sum);
+        for (size_t i = 0; i < count; ++i) to[offsets[digitOf(from[i])]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != words.data() + begin) std::copy(from, from + count, words.data() + begin);
+}
+
+// Ranks keyed names so that comparing two ranks answers as comparing their keys and then their bytes (equal
+// names share a rank): a sort by ranks then takes the steps of a sort by keys. Keys are ordered eight bytes at a
+// time, each run of keys equal so far by its next eight bytes, and runs of equal keys by the names' bytes. A key
+// that ends sorts before one it begins (its padding bytes are zeros, or it has fewer bytes in the word).
+std::vector<uint32_t> rankKeyedNames(const std::string& keys, const std::vector<Entry>& entries,
+                                     const std::vector<RecordPointer>& records) {
+    auto wordAt = [&](uint32_t index, size_t from) {
+        const Entry& entry = entries[index];
+        const size_t rest = entry.length > from ? entry.length - from : 0;
+        const std::string_view key(keys.data() + entry.offset + from, std::min<size_t>(rest, 8));
+        return KeyWord{leadingBytes(key), uint32_t(key.size()), index};
+    };
+    std::vector<KeyWord> words(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) words[i] = wordAt(uint32_t(i), 0);
+    std::vector<uint32_t> ranks(entries.size());
+    uint32_t next = 0;
+    // Runs still to order, the leftmost on top, so ranks are handed out in order.
+    struct Run {
+        size_t begin, end, from;
+        bool equalKeys;
+    };
+    std::vector<Run> runs{{0, words.size(), 0, false}};
+    std::vector<Run> found;
+    std::vector<KeyWord> spare;
+    while (!runs.empty()) {
+        const Run run = runs.back();
+        runs.pop_back();
+        auto begin = words.begin() + ptrdiff_t(run.begin), end = words.begin() + ptrdiff_t(run.end);
+        if (run.equalKeys) {
+            std::sort(begin, end, [&](const KeyWord& a, const KeyWord& b) {
+                return records[a.index]->name < records[b.index]->name;
+            });
+            for (auto at = begin; at != end; ++at) {
+                if (at != begin && records[(at - 1)->index]->name < records[at->index]->name) ++next;
+                ranks[at->index] = next;
+            }
+            ++next;
+            continue;
+        }
+        if (run.from > 0)
+            for (auto at = begin; at != end; ++at) *at = wordAt(at->index, run.from);
+        sortKeyWords(words, run.begin, run.end, spare);
+        found.clear();
+        for (size_t first = run.begin; first < run.end;) {
+            size_t last = first + 1;
+            while (last < run.end && words[last].word == words[first].word && words[last].bytes == words[first].bytes)
+                ++last;
+            // Keys that go on past this word are ordered by the next; shorter ones end here, all equal.
+            const bool goesOn = words[first].bytes == 8 && last - first > 1;
+            found.push_back({first, last, run.from + 8, !goesOn});
+            first = last;
+        }
+        runs.insert(runs.end(), found.rbegin(), found.rend());
+    }
+    return ranks;
+}
+
 // The records lie all over the heap: reading every name through its record made sorting a large library cost
 // more than querying it. std::sort takes the same steps for the same answers of its comparison, so sorting small
 // entries gives the permutation sorting the records would give, ties between equal names included. Plain ASCII
@@ -70,12 +171,6 @@ bool sortByLocalizedName(std::vector<RecordPointer>& records) {
     if (longest > INT32_MAX || records.size() > UINT32_MAX) return false;
     std::string keys;
     keys.reserve(names + 8 * records.size());
-    struct Entry {
-        uint64_t leading;
-        uint32_t offset;
-        uint32_t length : 31, keyed : 1;
-        uint32_t index;
-    };
     std::vector<Entry> entries;
     entries.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
@@ -85,7 +180,18 @@ bool sortByLocalizedName(std::vector<RecordPointer>& records) {
         const std::string_view key(keys.data() + offset, keys.size() - offset);
         entries.push_back({leadingBytes(key), uint32_t(offset), uint32_t(key.size()), keyed, uint32_t(i)});
     }
-    std::sort(entries.begin(), entries.end(), [&keys, &records](const Entry& a, const Entry& b) {
+    // Comparing two ranks answers as the comparison below, so the sort takes the same steps; far cheaper than
+    // comparing keys that share their first eight bytes (the words and numbers after a common first word).
+    if (std::all_of(entries.begin(), entries.end(), [](const Entry& entry) { return entry.keyed; })) {
+        const std::vector<uint32_t> ranks = rankKeyedNames(keys, entries, records);
+        struct Ranked {
+            uint32_t rank, index;
+        };
+        std::vector<Ranked> ranked(entries.size());
+        for (size_t i = 0; i < entries.size(); ++i) ranked[i] = {ranks[entries[i].index], entries[i].index};
+        std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
+        for (size_t i = 0; i < entries.size(); ++i) entries[i].index = ranked[i].index;
+    } else std::sort(entries.begin(), entries.end(), [&keys, &records](const Entry& a, const Entry& b) {
         const std::string& nameA = records[a.index]->name;
         const std::string& nameB = records[b.index]->name;
         if (!a.keyed || !b.keyed) return compareNamesLocalized(nameA, nameB) < 0;
