@@ -1,8 +1,11 @@
 #include "QV_Files/Database/QV_PresetRecordOrder.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -19,19 +22,20 @@ using NameOrder = bool (*)(const RecordPointer&, const RecordPointer&);
 // A sort key for a plain ASCII name whose bytes compare as the name order compares the names: each character
 // lowered and raised by one (so that no character reads as the zero padding of a short key), each run of digits as one token (a byte that
 // stands for any digit against a character, then the count of its significant digits, the digits, and the count
-// of its leading zeros); names whose keys are equal differ at most in case and the order takes their bytes. Returns
-// false, with the key unfinished, for a name the key cannot stand for (past ASCII: folding and composing decide).
-bool appendNameKey(std::string_view name, std::string& key) {
+// of its leading zeros); names whose keys are equal differ at most in case and the order takes their bytes. Writes
+// the key at `key` (room for six bytes a character: a run of one digit) and returns its end; null, with the key
+// unfinished, for a name the key cannot stand for (past ASCII: folding and composing decide).
+char* writeNameKey(std::string_view name, char* key) {
     constexpr size_t maxCount = 0xffff;
-    auto appendCount = [&](size_t count) {
-        key += char(count >> 8);
-        key += char(count & 0xff);
+    auto writeCount = [&](size_t count) {
+        *key++ = char(count >> 8);
+        *key++ = char(count & 0xff);
     };
     for (size_t i = 0; i < name.size();) {
         const auto c = static_cast<unsigned char>(name[i]);
-        if (c >= 0x80) return false;
+        if (c >= 0x80) return nullptr;
         if (c < '0' || c > '9') {
-            key += char((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) + 1);
+            *key++ = char((c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c) + 1);
             ++i;
             continue;
         }
@@ -39,17 +43,22 @@ bool appendNameKey(std::string_view name, std::string& key) {
         while (value < name.size() && name[value] == '0') ++value;
         size_t end = value;
         while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
-        if (end - value > maxCount || value - i > maxCount) return false;
-        key += char('0' + 1);
-        appendCount(end - value);
-        key.append(name.data() + value, end - value);
-        appendCount(value - i);
+        if (end - value > maxCount || value - i > maxCount) return nullptr;
+        *key++ = char('0' + 1);
+        writeCount(end - value);
+        key = std::copy(name.data() + value, name.data() + end, key);
+        writeCount(value - i);
         i = end;
     }
-    return true;
+    return key;
 }
 
 uint64_t leadingBytes(std::string_view key) {
+    if (key.size() >= 8 && std::endian::native == std::endian::little) {
+        uint64_t bytes;
+        std::memcpy(&bytes, key.data(), 8);
+        return __builtin_bswap64(bytes);
+    }
     uint64_t bytes = 0;
     for (size_t i = 0; i < 8 && i < key.size(); ++i) bytes |= uint64_t(static_cast<unsigned char>(key[i])) << (56 - 8 * i);
     return bytes;
@@ -101,7 +110,7 @@ void sortKeyWords(std::vector<KeyWord>& words, size_t begin, size_t end, std::ve
 // names share a rank): a sort by ranks then takes the steps of a sort by keys. Keys are ordered eight bytes at a
 // time, each run of keys equal so far by its next eight bytes, and runs of equal keys by the names' bytes. A key
 // that ends sorts before one it begins (its padding bytes are zeros, or it has fewer bytes in the word).
-std::vector<uint32_t> rankKeyedNames(const std::string& keys, const std::vector<Entry>& entries,
+std::vector<uint32_t> rankKeyedNames(std::string_view keys, const std::vector<Entry>& entries,
                                      const std::vector<RecordPointer>& records) {
     auto wordAt = [&](uint32_t index, size_t from) {
         const Entry& entry = entries[index];
@@ -162,24 +171,23 @@ std::vector<uint32_t> rankKeyedNames(const std::string& keys, const std::vector<
 // Fresh memory costs a page fault per page, so the entries are small and the records are permuted in place.
 // False, with the records untouched, when the keys do not fit the entries' offsets.
 bool sortByLocalizedName(std::vector<RecordPointer>& records) {
-    // A key takes at most five bytes a character (a run of one digit).
-    size_t longest = 0, names = 0;
-    for (const RecordPointer& record : records) {
-        longest += 5 * record->name.size();
-        names += record->name.size();
-    }
+    // A key takes at most six bytes a character (a run of one digit).
+    size_t longest = 0;
+    for (const RecordPointer& record : records) longest += 6 * record->name.size();
     if (longest > INT32_MAX || records.size() > UINT32_MAX) return false;
-    std::string keys;
-    keys.reserve(names + 8 * records.size());
+    // Only the bytes written are touched: the rest of the room costs no page.
+    const std::unique_ptr<char[]> room = std::make_unique_for_overwrite<char[]>(longest + 1);
+    char* written = room.get();
     std::vector<Entry> entries;
     entries.reserve(records.size());
     for (size_t i = 0; i < records.size(); ++i) {
-        const size_t offset = keys.size();
-        const bool keyed = appendNameKey(records[i]->name, keys);
-        if (!keyed) keys.resize(offset);
-        const std::string_view key(keys.data() + offset, keys.size() - offset);
-        entries.push_back({leadingBytes(key), uint32_t(offset), uint32_t(key.size()), keyed, uint32_t(i)});
+        char* const end = writeNameKey(records[i]->name, written);
+        const bool keyed = end != nullptr;
+        const std::string_view key(written, keyed ? size_t(end - written) : 0);
+        entries.push_back({leadingBytes(key), uint32_t(written - room.get()), uint32_t(key.size()), keyed, uint32_t(i)});
+        if (keyed) written = end;
     }
+    const std::string_view keys(room.get(), size_t(written - room.get()));
     // Comparing two ranks answers as the comparison below, so the sort takes the same steps; far cheaper than
     // comparing keys that share their first eight bytes (the words and numbers after a common first word).
     if (std::all_of(entries.begin(), entries.end(), [](const Entry& entry) { return entry.keyed; })) {
