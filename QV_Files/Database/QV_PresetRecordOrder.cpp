@@ -23,7 +23,7 @@ using NameOrder = bool (*)(const RecordPointer&, const RecordPointer&);
 // lowered and raised by one (so that no character reads as the zero padding of a short key), each run of digits as one token (a byte that
 // stands for any digit against a character, then the count of its significant digits, the digits, and the count
 // of its leading zeros); names whose keys are equal differ at most in case and the order takes their bytes. Writes
-// the key at `key` (room for six bytes a character: a run of one digit) and returns its end; null, with the key
+// the key at `key` (room for a byte a character and five more a run of digits) and returns its end; null, with the key
 // unfinished, for a name the key cannot stand for (past ASCII: folding and composing decide).
 char* writeNameKey(std::string_view name, char* key) {
     constexpr size_t maxCount = 0xffff;
@@ -171,11 +171,16 @@ std::vector<uint32_t> rankKeyedNames(std::string_view keys, const std::vector<En
 // Fresh memory costs a page fault per page, so the entries are small and the records are permuted in place.
 // False, with the records untouched, when the keys do not fit the entries' offsets.
 bool sortByLocalizedName(std::vector<RecordPointer>& records) {
-    // A key takes at most six bytes a character (a run of one digit).
+    // A key takes a byte a character and five more a run of digits. Room for exactly that much: a larger block
+    // changes how the allocator serves every later list (it raises its threshold for fresh mappings).
     size_t longest = 0;
-    for (const RecordPointer& record : records) longest += 6 * record->name.size();
+    for (const RecordPointer& record : records) {
+        const std::string& name = record->name;
+        longest += name.size();
+        for (size_t i = 0; i < name.size(); ++i)
+            if (name[i] >= '0' && name[i] <= '9' && (i == 0 || name[i - 1] < '0' || name[i - 1] > '9')) longest += 5;
+    }
     if (longest > INT32_MAX || records.size() > UINT32_MAX) return false;
-    // Only the bytes written are touched: the rest of the room costs no page.
     const std::unique_ptr<char[]> room = std::make_unique_for_overwrite<char[]>(longest + 1);
     char* written = room.get();
     std::vector<Entry> entries;
