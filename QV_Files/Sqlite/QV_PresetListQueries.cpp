@@ -41,20 +41,24 @@ std::string inPathConditions(std::string const& extraCondition, std::optional<st
 
 // The folder list probed the tag map twice for every preset (its marks, then whether it is junk) although only a
 // few presets carry either, and found the junk through the tag index and then the table's own pages, which a
-// cold list reads from disk. Both are now taken once from the small index of marks (junk is a mark too, hence
-// the redundant bound) into small tables, joined on indexes SQLite builds for the statement. The rows and their
-// order stay those of the plain join and sub-query.
+// cold list reads from disk. The marks are now taken once from the small index of marks (junk is a mark too,
+// hence the redundant bounds) into a small table joined on an index SQLite builds for the statement. Where junk is
+// left out, each mark row also says whether its preset is junk: a junk preset's rows all say so, so the one join
+// leaves it out whole and no second table is probed per preset. The rows and their order stay those of the plain
+// join and sub-query.
 const std::string folderListMarks =
     "WITH listMarks AS MATERIALIZED (SELECT presetID, tagID FROM main.tagMap WHERE tagID < " +
     std::to_string(firstVocabularyTagID) + ")";
-const std::string folderListJunk = ", listJunk AS MATERIALIZED (SELECT presetID FROM main.tagMap WHERE tagID < " +
-                                   std::to_string(firstVocabularyTagID) + " AND tagID = 0)";
-const std::string folderListJunkJoin = " LEFT JOIN listJunk j ON j.presetID = p.presetID";
-const std::string folderListJunkExclusion = "j.presetID IS NULL";
+const std::string folderListMarksWithJunk =
+    "WITH listMarks AS MATERIALIZED (SELECT presetID, tagID, presetID IN (SELECT presetID FROM main.tagMap WHERE "
+    "tagID < " +
+    std::to_string(firstVocabularyTagID) + " AND tagID = 0) AS junk FROM main.tagMap WHERE tagID < " +
+    std::to_string(firstVocabularyTagID) + ")";
+const std::string folderListJunkExclusion = "m.junk IS NOT 1";
 
 std::string folderListStart(std::string const& selection, bool includeJunk) {
-    return folderListMarks + (includeJunk ? "" : folderListJunk) + " " + selection + "FROM main.presets p" +
-           (includeJunk ? "" : folderListJunkJoin) + marksJoin("listMarks");
+    return (includeJunk ? folderListMarks : folderListMarksWithJunk) + " " + selection + "FROM main.presets p" +
+           marksJoin("listMarks");
 }
 
 std::string folderListConditions(std::string const& extraCondition, bool includeJunk,

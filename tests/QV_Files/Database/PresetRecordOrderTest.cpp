@@ -26,6 +26,19 @@ const std::vector<std::string> plainNames = {
     "00",           "000001",      "1",            "Bright 99999999999999999999", "Bright 100000000000000000000",
     "Bright Pluck", "bright pluck 3", "Bright\tPluck", "Ｗarm Pad 12", "Warm Pad 1\xC2\xB2", "Warm Pad 1"};
 
+// Only plain ASCII: such lists are ordered through ranks of their keys, word by word. Names alike for more than
+// eight key bytes (and runs of them), keys ending on and just past a word's end, digit runs whose counts give zero
+// bytes, and case-only twins.
+const std::vector<std::string> asciiNames = {
+    "Warm Pad 12",      "warm pad 12",      "Warm Pad 012",     "Warm Pad 2",       "Warm Pad 2 b",
+    "Warm Pad 20",      "Warm Pad",         "Warm Pa",          "Warm Pad ",        "Warm Pads",
+    "Bright string 45", "Bright string 5",  "bright String 45", "Bright string 045", "Bright strings",
+    "Bright string",    "Bright strin",     "Bright st",        "Bright s",         "Bright",
+    "Glass Bell Long Release Soft 7",       "Glass Bell Long Release Soft 07",      "Glass Bell Long Release Soft",
+    "glass bell long release soft 7 B",     "Glass Bell Long Release Soft 70",      "abcdefgh",
+    "abcdefghi",        "ABCDEFGH",         "abcdefg",          "0",                "00",
+    "",                 "1 2 3 4 5 6 7 8 9", "1 2 3 4 5 6 7 8 10", "a\x7f",          "a~"};
+
 Records shuffledRecords(size_t count, unsigned seed, const std::vector<std::string>& names) {
     std::mt19937 random(seed);
     Records records;
@@ -47,12 +60,15 @@ std::vector<int64_t> ids(const Records& records) {
 }  // namespace
 
 TEST(PresetRecordOrder, TheBrowsersOrderGivesTheSamePermutationAsSortingTheRecords) {
-    for (const auto* names : {&foldedNames, &plainNames}) {
-        for (unsigned seed : {1u, 2u, 3u}) {
-            Records expected = shuffledRecords(5000, seed, *names), actual = shuffledRecords(5000, seed, *names);
-            std::sort(expected.begin(), expected.end(), QV_Presets::byLocalizedName);
-            QV_Presets::sortPresetRecords(actual, QV_Presets::byLocalizedName);
-            ASSERT_EQ(ids(actual), ids(expected)) << "seed " << seed;
+    for (const auto* names : {&foldedNames, &plainNames, &asciiNames}) {
+        // Long runs of alike keys are ordered by a radix sort, short ones by comparisons.
+        for (size_t count : {size_t(5000), size_t(200)}) {
+            for (unsigned seed : {1u, 2u, 3u}) {
+                Records expected = shuffledRecords(count, seed, *names), actual = shuffledRecords(count, seed, *names);
+                std::sort(expected.begin(), expected.end(), QV_Presets::byLocalizedName);
+                QV_Presets::sortPresetRecords(actual, QV_Presets::byLocalizedName);
+                ASSERT_EQ(ids(actual), ids(expected)) << "seed " << seed << ", " << count << " records";
+            }
         }
     }
 }

@@ -17,15 +17,16 @@ namespace {
 
 const std::string listMarks =
     "WITH listMarks AS MATERIALIZED (SELECT presetID, tagID FROM main.tagMap WHERE tagID < 10000)";
-const std::string listJunk = ", listJunk AS MATERIALIZED (SELECT presetID FROM main.tagMap WHERE tagID < 10000 AND tagID = 0)";
-const std::string junkJoin = " LEFT JOIN listJunk j ON j.presetID = p.presetID";
+const std::string listMarksWithJunk =
+    "WITH listMarks AS MATERIALIZED (SELECT presetID, tagID, presetID IN (SELECT presetID FROM main.tagMap WHERE "
+    "tagID < 10000 AND tagID = 0) AS junk FROM main.tagMap WHERE tagID < 10000)";
 const std::string marksJoin = " LEFT JOIN listMarks m ON m.presetID = p.presetID";
 const std::string selection = " SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p";
 const std::string selectStart = listMarks + selection + marksJoin;
-const std::string selectStartNoJunk = listMarks + listJunk + selection + junkJoin + marksJoin;
+const std::string selectStartNoJunk = listMarksWithJunk + selection + marksJoin;
 const std::string countStart = listMarks + " SELECT COUNT(*) FROM main.presets p" + marksJoin;
-const std::string countStartNoJunk = listMarks + listJunk + " SELECT COUNT(*) FROM main.presets p" + junkJoin + marksJoin;
-const std::string listJunkExclusion = "j.presetID IS NULL";
+const std::string countStartNoJunk = listMarksWithJunk + " SELECT COUNT(*) FROM main.presets p" + marksJoin;
+const std::string listJunkExclusion = "m.junk IS NOT 1";
 const std::string tagStart =
     "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN main.tagMap m ON m.presetID = "
     "p.presetID AND m.tagID < 10000 WHERE ";
