@@ -8,6 +8,7 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "VoxarumFrame/Objects/QV_DestructionWatch.h"
 #include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -457,20 +458,35 @@ float QV_View_EditMenus::markerX() const {
     return inner.x + componentFraction() * inner.w - 2.0f;
 }
 
+QV_Rect QV_View_EditMenus::valueRect() const {
+    // An inspector row's caption is a label child at its left (the inspector writes the bound name into it): the
+    // value goes beside the caption, so neither covers the other.
+    QV_Rect field = bounds_;
+    auto* caption = dynamic_cast<QV_View_Label*>(getFirstChildControl());
+    if (!caption || !caption->isVisible()) return field;
+    const float right = caption->getBounds().x + caption->getBounds().w;
+    if (right > field.x && right < field.x + field.w) {
+        field.w -= right - field.x;
+        field.x = right;
+    }
+    return field;
+}
+
 void QV_View_EditMenus::draw(QV_Context* context) {
     context->setFontSize(fontSize_);
+    const QV_Rect field = valueRect();
     if (QV_Colour* background = getColour(kBackgroundSlot)) {
         context->setColour(background);
-        context->fillRect(bounds_);
+        context->fillRect(field);
     }
     if (QV_Colour* border = getColour(kBorderSlot)) {
         context->setColour(border);
-        context->strokeRect({bounds_.x + 0.5f, bounds_.y + 0.5f, bounds_.w - 1, bounds_.h - 1}, 1.0f);
+        context->strokeRect({field.x + 0.5f, field.y + 0.5f, field.w - 1, field.h - 1}, 1.0f);
     }
     QV_Colour* textColour = getColour(kTextSlot);
     if (textColour) context->setColour(textColour);
     else context->setColour(0x000000FFu);
-    const QV_Rect textRect{bounds_.x, bounds_.y + textOffset_, bounds_.w, bounds_.h};
+    const QV_Rect textRect{field.x, field.y + textOffset_, field.w, field.h};
     if (hasNames() || mode_ == kModeInt || (mode_ >= kModeColour && mode_ <= kModeText)) {
         context->drawText(shownValueText().c_str(), &textRect, hAlign_, vAlign_);
         return;

@@ -113,6 +113,8 @@ public:
     std::string shownValueText() const;
     // Where the colour strip's marker starts (mode 6), from the inner rectangle.
     float markerX() const;
+    // Where the value is drawn: the bounds, less a caption at the left.
+    QV_Rect valueRect() const;
 
 private:
     void unbind();

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "QV_View/Interface/QV_ModuleStateSelection.h"
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
@@ -59,6 +60,14 @@ std::optional<std::string> QV_View_AudioManInterface::getStringParameter(const c
 }
 
 void QV_View_AudioManInterface::setStringParameterByName(const char*, const char*, const std::string&) {}
+
+void QV_View_AudioManInterface::setStateInfo(const void* data, int length, const char* moduleName, int flag) {
+    // A preset loaded from a list (or an undo step) reaches the engine as it does in a plug-in: the patch's
+    // values and meta texts change, and the controls bound to them follow.
+    if (!audioMan_ || !data || length <= 0) return;
+    const QV_ModuleStateSelection selection(*this, moduleName);
+    audioMan_->setStateInfo(data, length, uint8_t(flag));
+}
 
 std::optional<float> QV_View_AudioManInterface::getNumberParameter(const char* module, const char* name) {
     QV_ParameterInfo* info = findParameter(module, name);

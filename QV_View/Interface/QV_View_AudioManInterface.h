@@ -13,7 +13,7 @@ public:
     std::optional<std::string> getStringParameter(const char* module, const char* name) override;
     void setStringParameterByName(const char* module, const char* name, const std::string& text) override;
     std::optional<float> getNumberParameter(const char* module, const char* name) override;
-    void setStateInfo(const void*, int, const char*, int) override {}
+    void setStateInfo(const void* data, int length, const char* moduleName, int flag) override;
 
     QV_ParameterInfo* findParameter(const char* module, const char* name) override;
     void* getParameterValue(int32_t index) override;

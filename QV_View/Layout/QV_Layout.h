@@ -26,6 +26,16 @@ public:
     virtual void relocate() = 0;
 };
 
+// A control that defers the rebuilding or refreshing of its contents to the editor's tick: it registers with
+// its editor, which runs each registered client's pass once per tick, before anything is painted.
+class PassClient {
+public:
+    virtual void layoutPass() = 0;
+
+protected:
+    ~PassClient() = default;
+};
+
 // What an item tells a stack about itself, per axis.
 class ResizePolicy {
 public:

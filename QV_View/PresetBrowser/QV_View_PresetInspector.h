@@ -33,6 +33,7 @@ class Description;
 
 class QV_View_PresetInspector : public QV_ViewControl,
                                 public QV_Layout::ResizeSetable,
+                                public QV_Layout::PassClient,
                                 public QV_View_MouseDelegate,
                                 public QV_View_MenuDelegate,
                                 public QV_EnflateListener {
@@ -94,7 +95,7 @@ public:
     void enflateChanged(QV_View_Header* header) override;
 
     // The editor's layout pass: a pending rebuild, else a pending refresh or write-back of a tag group.
-    void layoutPass();
+    void layoutPass() override;
     void createSubViews();
     void updateContents();
     void updateCategoryHeader();

@@ -35,6 +35,7 @@ public:
 
 class QV_View_TagFilter : public QV_ViewControl,
                           public QV_Layout::ResizeSetable,
+                          public QV_Layout::PassClient,
                           public QV_View_MouseDelegate,
                           public QV_View_MenuDelegate,
                           public QV_View_KeyDelegate,
@@ -103,7 +104,7 @@ public:
     void forgetDelegate(const QV_ControlDelegateBase* gone) override { QV_clearDelegateIf(delegate, gone); }
 
     // The editor's layout pass: deferred refreshes and a pending rebuild.
-    void layoutPass();
+    void layoutPass() override;
     void rebuild();
     // Hand-ins from the browser; the delegate is not told.
     void setSelection(const std::vector<int64_t>& tagIDs, const std::vector<int64_t>& subGroupIDs);

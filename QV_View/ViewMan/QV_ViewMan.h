@@ -46,6 +46,9 @@
 
 class QV_AudioMan;
 class QV_Context;
+namespace QV_Layout {
+class PassClient;
+}
 class QV_Colour;
 class QV_Graphic;
 class QV_IMenuBuilder;
@@ -883,9 +886,11 @@ public:
     void addDrawHook(std::function<void()> hook) { drawHooks_.push_back(std::move(hook)); }
     void drawRectHooks();
     bool isInsideDrawHooks() const { return insideDrawHooks_; }
-    void addLayoutClient(void* client) { layoutClients_.push_back(client); }
-    void removeLayoutClient(void* client);
-    const std::vector<void*>& getLayoutClients() const { return layoutClients_; }
+    void addLayoutClient(QV_Layout::PassClient* client) { layoutClients_.push_back(client); }
+    void removeLayoutClient(QV_Layout::PassClient* client);
+    const std::vector<QV_Layout::PassClient*>& getLayoutClients() const { return layoutClients_; }
+    // Each layout client's pass, once per tick.
+    void runLayoutPasses();
     // Takes the open modal dialog over; the one installed before is deleted.
     void setModalDialog(std::shared_ptr<void> dialog) { modalDialog_ = std::move(dialog); }
     void clearModalDialog() { modalDialog_.reset(); }
@@ -1057,7 +1062,7 @@ private:
     char hintText_[kHintTextSize] = {};
     std::vector<std::function<void()>> drawHooks_;
     bool insideDrawHooks_ = false;
-    std::vector<void*> layoutClients_;
+    std::vector<QV_Layout::PassClient*> layoutClients_;
     std::shared_ptr<void> modalDialog_;
     std::weak_ptr<QV::Copy::Session> copySession_;
     std::weak_ptr<QV::Paste::Session> pasteSession_;

@@ -9,6 +9,7 @@
 #include "QV_Files/Formats/QV_FileKind.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Layout/QV_Layout.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -90,8 +91,16 @@ void QV_ViewMan::drawRectHooks() {
     insideDrawHooks_ = false;
 }
 
-void QV_ViewMan::removeLayoutClient(void* client) {
+void QV_ViewMan::removeLayoutClient(QV_Layout::PassClient* client) {
     layoutClients_.erase(std::remove(layoutClients_.begin(), layoutClients_.end(), client), layoutClients_.end());
+}
+
+void QV_ViewMan::runLayoutPasses() {
+    // A pass may rebuild a client's rows, which may make or delete other clients: each is looked up afresh.
+    const std::vector<QV_Layout::PassClient*> clients = layoutClients_;
+    for (QV_Layout::PassClient* client : clients)
+        if (std::find(layoutClients_.begin(), layoutClients_.end(), client) != layoutClients_.end())
+            client->layoutPass();
 }
 
 std::shared_ptr<QV::Copy::Session> QV_ViewMan::createCopySession() {

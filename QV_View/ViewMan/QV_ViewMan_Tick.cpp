@@ -93,6 +93,7 @@ void QV_ViewMan::onTimer() {
     interfacePollComs();
     drainParameterPortExecs();
     runExecs();
+    runLayoutPasses();
 
     if (complexUpdateParameterId_ > 0 && viewInterface_) {
         const auto* slot = static_cast<const int32_t*>(viewInterface_->getParameterValue(complexUpdateParameterId_));

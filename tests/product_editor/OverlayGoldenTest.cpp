@@ -65,7 +65,7 @@ TEST(ProductEditorOverlayGolden, EveryOverlayAtBothScales) {
             QV_ViewControl* pane = controlNamed(*opened.harness, overlay.shownPane);
             ASSERT_TRUE(pane && pane->isVisible(true));
             opened.harness->tick(2);
-            const EditorHarness::Picture picture = opened.harness->picture();
+            const EditorHarness::Picture picture = wholePicture(*opened.harness);
             EXPECT_EQ(picture.width, 1200 * scale);
             EXPECT_EQ(picture.height, 600 * scale);
             EXPECT_TRUE(GoldenImage::matchesReference(picture.rgba, picture.width, picture.height, "product-editor",

@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "QV_View/Browser/QV_View_PresetSelector.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
+#include "QV_View/Controls/Text/QV_View_Label.h"
+#include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/PresetBrowser/QV_View_PresetInspector.h"
 #include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
 #include "QV_Files/Folders/QV_PresetFolder.h"
@@ -124,6 +128,88 @@ TEST(ProductEditorBrowserTags, AClickOnATagInTheFilterNarrowsThePresetList) {
         std::sort(listed.begin(), listed.end());
         EXPECT_EQ(listed, c.listed);
     }
+}
+
+// Every text the labels below a control show.
+Names labelTexts(QV_ViewControl* owner) {
+    Names texts;
+    visitControls(owner ? owner->getFirstChildControl() : nullptr, [&](QV_ViewControl& control) {
+        if (auto* label = dynamic_cast<QV_View_Label*>(&control)) {
+            if (*label->getText()) texts.push_back(label->getText());
+            if (!label->textString.empty()) texts.push_back(label->textString);
+        }
+    });
+    return texts;
+}
+
+// Where the browser's preset list draws the preset of that name.
+std::optional<QV_Rect> presetRowOf(QV_View_PresetSelector& selector, const std::string& name) {
+    const QV_Rect& b = selector.getBounds();
+    for (float y = b.y + 4; y < b.y + b.h; y += 8)
+        for (float x = b.x + 10; x < b.x + b.w; x += 20) {
+            const vecT<float> point{x, y};
+            if (PresetListItem* item = selector.itemAtPoint(&point); item && item->getName() == name)
+                return QV_Rect{x, y, 0, 0};
+        }
+    return std::nullopt;
+}
+
+TEST(ProductEditorBrowserTags, TheInspectorFollowsTheMetaOfThePresetThatLoads) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    TestPresetLibrary library({"Bass Drive", "Glass Pad", "Pluck Lead"});
+    FileFixtures::writeFile(library.file("Bass Drive"),
+                            TestPresetLibrary::patchText("Bass Drive", "Ana Ruiz", "A reese under a slow filter"));
+    FileFixtures::writeFile(library.file("Glass Pad"),
+                            TestPresetLibrary::patchText("Glass Pad", "Ben Ode", "Bright glass over a soft pad"));
+    ASSERT_TRUE(library.attach(harness));
+    auto* inspector = dynamic_cast<QV_View_PresetInspector*>(controlNamed(harness, "PresetInspector"));
+    ASSERT_NE(inspector, nullptr);
+    QV_ViewControl* browse = controlNamed(harness, "BrowseButton");
+    ASSERT_NE(browse, nullptr);
+    EXPECT_EQ(harness.run(tagsClickAt(browse->getBounds())), "");
+    auto* selector = dynamic_cast<QV_View_PresetSelector*>(controlNamed(harness, "_PresetSelectorView"));
+    ASSERT_TRUE(selector && selector->isVisible(true));
+
+    // Each preset in turn, and back: the column never keeps what the one before said.
+    const struct {
+        const char* preset;
+        const char* author;  // as the column writes it
+        const char* description;
+    } loads[] = {
+        {"Bass Drive", "by Ana Ruiz", "A reese under a slow filter"},
+        {"Glass Pad", "by Ben Ode", "Bright glass over a soft pad"},
+        {"Pluck Lead", "by [no Author]", nullptr},  // a patch without meta clears both
+        {"Bass Drive", "by Ana Ruiz", "A reese under a slow filter"},
+    };
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.preset);
+        const std::optional<QV_Rect> row = presetRowOf(*selector, load.preset);
+        ASSERT_TRUE(row) << "the browser lists the library's presets";
+        // A pause first: a second click on the same row is not a double click.
+        EXPECT_EQ(harness.run("tick 40\n" + tagsClickAt(*row)), "");
+        ASSERT_EQ(library.list->getCurrentPresetName(), load.preset);
+        ASSERT_NE(inspector->getAuthorLabel(), nullptr);
+        EXPECT_STREQ(inspector->getAuthorLabel()->getText(), load.author);
+        const Names texts = labelTexts(inspector);
+        for (const auto& other : loads) {
+            if (!other.description) continue;
+            const bool shown = std::find(texts.begin(), texts.end(), other.description) != texts.end();
+            EXPECT_EQ(shown, load.description && std::string(load.description) == other.description)
+                << other.description;
+        }
+    }
+    // A meta text that changes while the preset stays (the saver's dialog hands the engine the author it was
+    // given) shows on the next tick.
+    QV_View_Interface* engine = harness.viewMan()->getViewInterface();
+    QV_ParameterInfo* author = engine->findParameter("PCore", "MetaA");
+    ASSERT_NE(author, nullptr);
+    std::string renamed = "Cleo Park";
+    engine->view_setParameter(author->ParamID, renamed.c_str());
+    harness.tick(2);
+    EXPECT_STREQ(inspector->getAuthorLabel()->getText(), "by Cleo Park");
+    library.detach();
 }
 
 }  // namespace

@@ -135,6 +135,14 @@ void expectControlsOfTypeAndBinding(const EditorHarness::Harness& harness, const
     }
 }
 
+// The picture of one whole paint: everything invalidated and painted just before it is taken, never a surface
+// pieced together from repaints of parts made at different moments.
+inline EditorHarness::Picture wholePicture(EditorHarness::Harness& harness) {
+    if (QV_Linux_ViewMan* viewMan = harness.viewMan()) viewMan->redrawAll();
+    harness.display();
+    return harness.picture();
+}
+
 // How many view-timer ticks it takes the harness's clock to move on by at least that many milliseconds.
 inline int ticksSpanning(const EditorHarness::Harness& harness, double milliseconds) {
     const double interval = 1000.0 / double(harness.viewMan()->getDisplayRefreshRate());

@@ -34,6 +34,10 @@ struct TestPresetLibrary {
 
     // A patch that names itself in the engine's main section, as the product writes one.
     static std::string patchText(const std::string& name) { return "#QV=Pindra3\n#cm=main\nCcOp=" + name + "\n"; }
+    // The same patch with a meta block before it, as a saved patch carries its author and description.
+    static std::string patchText(const std::string& name, const std::string& author, const std::string& description) {
+        return "/*@Meta\nAuthor:\n'" + author + "'\nDescription:\n'" + description + "'\n*/\n" + patchText(name);
+    }
 
     explicit TestPresetLibrary(const std::vector<std::string>& names) {
         boost::filesystem::create_directories(local);

@@ -7,3 +7,5 @@ voxarum_test(test_product_editor_overlay_golden SOURCES product_editor/OverlayGo
 # The browser's tag filter narrowing the preset list, and the preset inspector beside it.
 voxarum_test(test_product_editor_browser_tags SOURCES product_editor/OverlayTagsTest.cpp
   LIBS pindra3_editor_harness)
+# A repaint of part of an overlay leaves the pixels a whole paint leaves.
+voxarum_test(test_product_editor_repaint SOURCES product_editor/PartialRepaintTest.cpp LIBS pindra3_editor_harness)

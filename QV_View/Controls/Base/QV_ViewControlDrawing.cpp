@@ -40,7 +40,11 @@ void QV_ViewControl::paintSubtree(QV_Context* context, const QV_Rect& clip, bool
     if (!isVisible(true)) return;
     context->setFont(nullptr);
     QV_ViewControl* child = getFirstChildControl();
-    if (rectsMeet(bounds_, clip)) {
+    // A frame stroked on the bounds and antialiased edges reach up to a point past them (the view manager's
+    // invalidation allows for as much): a control that close to the repainted area paints into it too, or a
+    // repaint of its neighbour would cut what a whole paint shows.
+    const QV_Rect reach{bounds_.x - 1.0f, bounds_.y - 1.0f, bounds_.w + 2.0f, bounds_.h + 2.0f};
+    if (rectsMeet(reach, clip)) {
         if (drawSelf) draw(context);
         if (drawOverlays) drawEditOverlay(context);
         if (child) child->paintInRect(context, clip, drawSelf, drawOverlays, true);

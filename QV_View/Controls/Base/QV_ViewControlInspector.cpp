@@ -124,4 +124,7 @@ void QV_ViewControl::layoutInspectorRider(const char* riderName, const char* lis
     }
     rider->setBounds(riderBounds);
     list->moveBy(false, false, 0.0f, riderBounds.y + kInspectorRowHeight - listBounds.y);
+    // A list may sit in a scroll view that ends before its last row: the view learns the list's new length.
+    if (QV_ViewControl* holder = list->getParentControl())
+        holder->receiveMessage(list, QV_ControlMessage::kBoundsChanged, 0, nullptr);
 }

@@ -10,11 +10,11 @@ QV_Context* editorDrawContext(const QV_ViewControl& control) {
     return editor ? editor->getDrawContext() : nullptr;
 }
 
-void addLayoutClient(const QV_ViewControl& control, void* client) {
+void addLayoutClient(const QV_ViewControl& control, QV_Layout::PassClient* client) {
     if (QV_ViewMan* editor = control.getViewMan()) editor->addLayoutClient(client);
 }
 
-void removeLayoutClient(const QV_ViewControl& control, void* client) {
+void removeLayoutClient(const QV_ViewControl& control, QV_Layout::PassClient* client) {
     if (QV_ViewMan* editor = control.getViewMan()) editor->removeLayoutClient(client);
 }
 

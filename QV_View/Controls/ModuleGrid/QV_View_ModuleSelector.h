@@ -25,6 +25,7 @@ class LineFlow;
 
 class QV_View_ModuleSelector : public QV_ViewControl,
                                public QV_Layout::ResizeSetable,
+                               public QV_Layout::PassClient,
                                public QV_EnflateListener,
                                public QV_View_MouseDelegate {
 public:
@@ -60,7 +61,7 @@ public:
     void initializeContent();
     void applyStyleAttributes();
     // The view manager's layout pass over its clients.
-    void layoutPass();
+    void layoutPass() override;
     QV_StateButton::Control* findButton(const std::string& name) const;
 
     const char* getTypeName() const override { return "ModuleSelector"; }

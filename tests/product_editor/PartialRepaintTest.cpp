@@ -1,0 +1,111 @@
+// A repaint of part of an overlay of the product's editor leaves the same pixels as a paint of the whole: the
+// window repaints only what controls invalidated, so a text or frame drawn past what its control repaints, or
+// clipped differently from the fills around it, shows cut at the edge of a repainted area where no whole paint
+// shows it. The overlays hold the editor's densest texts and frames (the preferences' groups and rows, the
+// browser's columns).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+#include "QV_View/Linux/QV_LinuxView.h"
+#include "product_editor/ProductEditorRig.h"
+#include "product_editor/TestPresetLibrary.h"
+
+namespace {
+
+using namespace ProductEditor;
+
+std::string repaintClickOn(const EditorHarness::Harness& harness, const char* name, int scale) {
+    QV_ViewControl* control = controlNamed(harness, name);
+    if (!control) return "# no control " + std::string(name) + "\n";
+    const QV_Rect& r = control->getBounds();
+    std::ostringstream script;
+    const double x = std::floor((r.x + r.w / 2) * scale), y = std::floor((r.y + r.h / 2) * scale);
+    script << "press " << x << " " << y << "\nrelease " << x << " " << y << "\ntick 3\n";
+    return script.str();
+}
+
+// Where two pictures differ: the count of pixels and the first one, in window pixels.
+struct PictureDifference {
+    int pixels = 0;
+    int firstX = -1, firstY = -1;
+};
+
+// Inside an area (window pixels).
+PictureDifference differenceOf(const EditorHarness::Picture& a, const EditorHarness::Picture& b, const QV_Rect& area) {
+    PictureDifference found;
+    if (a.width != b.width || a.height != b.height) {
+        found.pixels = -1;
+        return found;
+    }
+    const int x0 = std::max(0, int(area.x)), y0 = std::max(0, int(area.y));
+    const int x1 = std::min(a.width, int(area.x + area.w)), y1 = std::min(a.height, int(area.y + area.h));
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const size_t at = (size_t(y) * size_t(a.width) + size_t(x)) * 4;
+            bool same = true;
+            for (int channel = 0; channel < 4; ++channel)
+                same = same && std::abs(int(a.rgba[at + size_t(channel)]) - int(b.rgba[at + size_t(channel)])) <= 1;
+            if (same) continue;
+            if (found.pixels++ == 0) {
+                found.firstX = x;
+                found.firstY = y;
+            }
+        }
+    return found;
+}
+
+// The window repainted tile by tile, each tile on its own as a control's invalidation would have it; the tiles
+// are of odd sizes, so their edges cut through texts at every offset the pictures hold.
+void repaintInTiles(EditorHarness::Harness& harness, int tileWidth, int tileHeight, int offset) {
+    const EditorHarness::Picture size = harness.picture();
+    for (int y = -offset; y < size.height; y += tileHeight)
+        for (int x = -offset; x < size.width; x += tileWidth) {
+            QV_Rect tile{float(std::max(0, x)), float(std::max(0, y)), float(tileWidth), float(tileHeight)};
+            harness.view()->flippedUpdateRegion(tile);
+            harness.display();
+        }
+}
+
+TEST(ProductEditorRepaint, APartialRepaintOfAnOverlayLeavesWhatAWholePaintLeaves) {
+    const struct {
+        const char* name;
+        const char* button;  // the header button that opens it
+        const char* pane;
+        int scale;
+    } overlays[] = {{"preset browser", "BrowseButton", "PresetBrowserOVL", 1},
+                    {"preset browser", "BrowseButton", "PresetBrowserOVL", 2},
+                    {"preferences", "PreferencesButton", "PreferencesOVL", 2}};
+    for (const auto& overlay : overlays) {
+        const int scale = overlay.scale;
+        SCOPED_TRACE(std::string(overlay.name) + " @" + std::to_string(scale) + "x");
+        EditorHarness::HarnessOptions options = productOptions();
+        options.scale = scale;
+        OpenedEditor opened = openProductEditor(options);
+        ASSERT_TRUE(opened.harness) << opened.error;
+        EditorHarness::Harness& harness = *opened.harness;
+        TestPresetLibrary library({"Bass Drive", "Glass Pad"});
+        ASSERT_TRUE(library.attach(harness));
+        EXPECT_EQ(harness.run(repaintClickOn(harness, overlay.button, scale)), "");
+        QV_ViewControl* pane = controlNamed(harness, overlay.pane);
+        ASSERT_TRUE(pane && pane->isVisible(true));
+        const QV_Rect b = pane->getBounds();
+        const QV_Rect area{b.x * float(scale), b.y * float(scale), b.w * float(scale), b.h * float(scale)};
+        harness.tick(2);
+        const EditorHarness::Picture whole = wholePicture(harness);
+        for (const auto& [w, h, offset] : {std::tuple{97, 23, 0}, std::tuple{61, 37, 13}}) {
+            repaintInTiles(harness, w, h, offset);
+            const PictureDifference difference = differenceOf(whole, harness.picture(), area);
+            EXPECT_EQ(difference.pixels, 0) << "tiles " << w << " x " << h << " from -" << offset
+                                            << ": first at " << difference.firstX << ", " << difference.firstY;
+        }
+        library.detach();
+    }
+}
+
+}  // namespace
