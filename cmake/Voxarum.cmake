@@ -38,19 +38,24 @@ option(VOXARUM_UNITY "Compile the sources of each library and test program in un
 # Precompiled headers go with unity builds: both pay off from cold, and ccache would not cache compiles using them.
 option(VOXARUM_PCH "Precompile the headers most sources include" ${VOXARUM_UNITY})
 set(CMAKE_UNITY_BUILD ${VOXARUM_UNITY})
-set(VOXARUM_UNITY_BATCH_SIZE 16 CACHE STRING "Sources per unity batch")
-set(CMAKE_UNITY_BUILD_BATCH_SIZE ${VOXARUM_UNITY_BATCH_SIZE})
-# Test programs take larger batches: most of a test unit's cost is generating the same gtest and library template
-# code again in each unit (0 puts all sources of a program in one unit).
+# Most of a library unit's cold cost is generating the template code its sources share (strings, containers, paths)
+# once more, so a library compiles in as few units as keep both cores of a small CI machine busy. File-local names
+# must therefore differ across a library's sources (0 puts a whole library in one unit).
+set(VOXARUM_UNITY_BATCH_SIZE 128 CACHE STRING "Most sources per unity batch of a library")
+# Programs and modules outside the layers keep small batches: they are few sources each.
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
+# Most of a test unit's cost is generating the same gtest and library template code again in each unit; the largest
+# programs' sources still share file-local names and fixture names, which holds them at this size (0 puts all
+# sources of a program in one unit).
 set(VOXARUM_TEST_UNITY_BATCH_SIZE 64 CACHE STRING "Sources per unity batch of a test program")
 if(VOXARUM_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # A unit includes its sources like headers; a test fixture in an anonymous namespace is fine all the same.
   list(APPEND VOXARUM_WARNINGS -Wno-subobject-linkage)
 endif()
 
-# Sources that cannot share a unit: their file-local names clash with another source's. Listed by file name.
+# Sources that cannot share a unit, listed by file name: Xlib's macros (None, Bool, Status, Success, ...) must not
+# reach other sources.
 set(VOXARUM_UNITY_EXCLUDED
-  # Xlib's macros (None, Bool, Status, Success, ...) must not reach other sources.
   X11Cursor.cpp
   X11Display.cpp
   X11Dnd.cpp
@@ -67,10 +72,6 @@ set(VOXARUM_UNITY_EXCLUDED
   LinuxViewX11Test.cpp
   PopupMenuX11Test.cpp
   Vst2EditorX11Test.cpp
-  # Test sources with file-local names another source of their program also has (fileText; Setting and Variant).
-  CoverageTest.cpp
-  ScriptRoundTripTest.cpp
-  GoldenRenderTest.cpp
 )
 
 # voxarum_unity_exclusions(<target>)
@@ -83,6 +84,31 @@ function(voxarum_unity_exclusions target)
       set_property(SOURCE ${source} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
     endif()
   endforeach()
+endfunction()
+
+# voxarum_even_unity_batches(<target> <most>)
+# Splits the unity sources of <target> into the fewest batches of at most <most> sources, all of about one size:
+# cut at a fixed size, a last batch of a few sources would pay for the shared headers and templates again, and one
+# large batch left to the end of a build would keep only one core busy.
+function(voxarum_even_unity_batches target most)
+  if(most LESS_EQUAL 0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE 0)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(count 0)
+  foreach(source ${sources})
+    get_source_file_property(skip ${source} SKIP_UNITY_BUILD_INCLUSION)
+    if(source MATCHES "\\.cpp$" AND NOT skip)
+      math(EXPR count "${count} + 1")
+    endif()
+  endforeach()
+  if(count EQUAL 0)
+    return()
+  endif()
+  math(EXPR batches "(${count} + ${most} - 1) / ${most}")
+  math(EXPR size "(${count} + ${batches} - 1) / ${batches}")
+  set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${size})
 endfunction()
 
 # A faster linker where Debian has one; the compiler's default otherwise.
@@ -140,17 +166,11 @@ function(voxarum_layer target layer)
     else()
       target_precompile_headers(${target} REUSE_FROM voxarum_core)
     endif()
-    if(layer STREQUAL files)
-      # The preset library's sources share most of their template code (paths, formatting, containers), which each
-      # unit generates again: in batches twice the size it is generated half as often (cold, ASan: 289 -> 200
-      # CPU-seconds). The other layers still have file-local names that clash in larger batches.
-      math(EXPR files_batch "${VOXARUM_UNITY_BATCH_SIZE} * 2")
-      set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${files_batch})
-    endif()
     add_dependencies(voxarum_libraries ${target})
     set(VOXARUM_TARGET ${target})
     include(${list})
     voxarum_unity_exclusions(${target})
+    voxarum_even_unity_batches(${target} ${VOXARUM_UNITY_BATCH_SIZE})
   else()
     add_library(${target} INTERFACE)
     target_include_directories(${target} INTERFACE ${PROJECT_SOURCE_DIR})

@@ -18,7 +18,7 @@ constexpr float kSmallestTolerance = 1e-9f;
 constexpr int kMostSimplifyRounds = 128;
 constexpr float kPlaceSmoothAmount = 0.5f;
 
-float distance(vecT<float> a, vecT<float> b) { return std::hypot(b.x - a.x, b.y - a.y); }
+float sampleDistance(vecT<float> a, vecT<float> b) { return std::hypot(b.x - a.x, b.y - a.y); }
 
 int addAt(Array& curve, vecT<float> position) {
     Point p;  // straight handles
@@ -50,7 +50,7 @@ int CurveFitter::placePointsByLength(int count, float tolerance) {
     }
 
     float total = 0.0f;
-    for (size_t i = 1; i < samples.size(); ++i) total += distance(samples[i - 1], samples[i]);
+    for (size_t i = 1; i < samples.size(); ++i) total += sampleDistance(samples[i - 1], samples[i]);
     const float spacing = total / float(count - 1);
     QV_STD::printMessage("Length = %.5f", double(total));
     QV_STD::printMessage("singleDist = %.5f", double(spacing));
@@ -61,7 +61,7 @@ int CurveFitter::placePointsByLength(int count, float tolerance) {
     for (size_t i = 1; i < samples.size() && placed < count - 1; ++i) {
         const vecT<float> from = samples[i - 1];
         const vecT<float> to = samples[i];
-        const float step = distance(from, to);
+        const float step = sampleDistance(from, to);
         if (sum + step > spacing) {
             const float into = spacing - sum;
             QV_STD::printMessage("point after %.5f", double(sum));

@@ -18,7 +18,7 @@ struct Vec2d {
     double y;
 };
 Vec2d toDouble(vecT<float> v) { return {v.x, v.y}; }
-Vec2d lerp(Vec2d a, Vec2d b, double t) { return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; }
+Vec2d segmentLerp(Vec2d a, Vec2d b, double t) { return {a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)}; }
 
 // A handle as a fraction of its segment's box; an axis without extent puts both handles halfway.
 void makeRelative(Vec2d start, Vec2d end, Vec2d h1, Vec2d h2, vecT<float>& out1, vecT<float>& out2) {
@@ -55,9 +55,9 @@ bool splitSegment(Array& curve, int i, float x) {
     const double t = solveBezierT(s, nullptr, nullptr, x, -1.0, kSplitTolerance);
 
     const Vec2d a = toDouble(s.start), c1 = toDouble(s.c1), c2 = toDouble(s.c2), b = toDouble(s.end);
-    const Vec2d q0 = lerp(a, c1, t), q1 = lerp(c1, c2, t), q2 = lerp(c2, b, t);
-    const Vec2d r0 = lerp(q0, q1, t), r1 = lerp(q1, q2, t);
-    const Vec2d split = lerp(r0, r1, t);
+    const Vec2d q0 = segmentLerp(a, c1, t), q1 = segmentLerp(c1, c2, t), q2 = segmentLerp(c2, b, t);
+    const Vec2d r0 = segmentLerp(q0, q1, t), r1 = segmentLerp(q1, q2, t);
+    const Vec2d split = segmentLerp(r0, r1, t);
 
     Point added;
     added.XY = {x, float(split.y)};

@@ -24,7 +24,7 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-constexpr int kDragKindZip = 2;
+constexpr int kDragOutKindZip = 2;
 constexpr size_t kNoLengthLimit = SIZE_MAX;
 
 const char* kindWord(int type) {
@@ -110,7 +110,7 @@ void addFileToArchive(QV_FileArchive::Writer& writer, const fs::path& archivePat
 void PresetFolder::addToClipboard(QV_Clipboard::Clipboard* clipboard, QV_Clipboard::Promiser* promiser,
                                   int dragKind) {
     QV_Clipboard::Item item;
-    if (dragKind == kDragKindZip) {
+    if (dragKind == kDragOutKindZip) {
         item.addPromise(promiser, QV_Clipboard::kEntryPath, QV_Clipboard::kFolderPacked);
         item.setUserData(QV_Clipboard::kUD_DropName, dropNameOf(getFileName()) + ".zip");
     } else {

@@ -82,15 +82,15 @@ TypeScanResult fixedKind(const fs::path&, const std::string&, const std::optiona
     return {Kind, {}, {}};
 }
 
-struct Entry {
+struct FileKindEntry {
     std::vector<std::string> extensions;
     Scan scan;
 };
 
-const std::array<Entry, 13>& fileKinds() {
+const std::array<FileKindEntry, 13>& fileKinds() {
     using QV_PresetFormatTable::extensionOf;
     using QV_PresetFormatTable::Format;
-    static const std::array<Entry, 13> entries = {{
+    static const std::array<FileKindEntry, 13> entries = {{
         {{extensionOf(Format::Native)}, scanNative},
         {{extensionOf(Format::VST2Program), extensionOf(Format::VST3Preset), extensionOf(Format::TFX)}, scanHost},
         {{extensionOf(Format::AudioUnit)}, scanAudioUnit},
@@ -124,7 +124,7 @@ TypeScanResult determineTypeFromFile(const fs::path& path, const std::optional<s
     }
     if (fs::is_directory(status)) return {Clip::kFolder, {}, {}};
     TypeScanResult last;
-    for (const Entry& entry : fileKinds()) {
+    for (const FileKindEntry& entry : fileKinds()) {
         for (const std::string& candidate : entry.extensions) {
             if (candidate != extension) continue;
             last = entry.scan(path, extension, expectedProduct);

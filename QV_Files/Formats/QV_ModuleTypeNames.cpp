@@ -6,7 +6,7 @@
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isTypeNameDigit(char c) { return c >= '0' && c <= '9'; }
 // Bytes above ASCII are never white space in the locale-independent reading used for names.
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -23,7 +23,7 @@ bool cutSlash(std::string& s) {
 // "Osc1FX" -> "OscFX": the oscillator number sits in the fourth place.
 bool dropOscillatorNumber(std::string& s) {
     if (!startsWith(s, "Osc")) return false;
-    if (s.size() >= 5 && isDigit(s[3])) s.erase(3, 1);
+    if (s.size() >= 5 && isTypeNameDigit(s[3])) s.erase(3, 1);
     return true;
 }
 
@@ -43,7 +43,7 @@ std::string QV_moduleTypeNameFromName(const char* text, size_t length) {
     std::string s(text, length);
     if (!cutSlash(s)) {
         size_t end = s.size();
-        while (end > 0 && isDigit(s[end - 1])) --end;
+        while (end > 0 && isTypeNameDigit(s[end - 1])) --end;
         if (end < s.size() && end > 0) {
             while (end > 0 && isBlank(s[end - 1])) --end;
             s.erase(end);
@@ -63,20 +63,21 @@ std::string QV_moduleTypeFromName(const char* text, size_t length, std::optional
             s.erase(s.size() - std::min(n, s.size()));
         } else {
             size_t end = s.size();
-            while (end > 0 && (isDigit(s[end - 1]) || isBlank(s[end - 1]))) --end;
+            while (end > 0 && (isTypeNameDigit(s[end - 1]) || isBlank(s[end - 1]))) --end;
             if (end > 0) s.erase(end);
         }
     }
     if (s == "AmpEnv" || s == "ModEnv") return "Env";
     if (dropOscillatorNumber(s)) return s;
-    if (startsWith(s, "O") && s.find("Geo") != std::string::npos && s.size() > 1 && isDigit(s[1])) s.erase(1, 1);
+    if (startsWith(s, "O") && s.find("Geo") != std::string::npos && s.size() > 1 && isTypeNameDigit(s[1]))
+        s.erase(1, 1);
     return s;
 }
 
 std::string QV_moduleTypeFromRecord(const QV_ModuleNames& record) {
     const std::string& name = record.longName;
     size_t digits = 0;
-    while (digits < name.size() && isDigit(name[name.size() - 1 - digits])) ++digits;
+    while (digits < name.size() && isTypeNameDigit(name[name.size() - 1 - digits])) ++digits;
     std::optional<int> suffix;
     if (!name.empty() && digits < name.size()) suffix = int(digits);
     return QV_moduleTypeFromName(record.shortName, suffix);

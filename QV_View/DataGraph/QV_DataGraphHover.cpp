@@ -22,7 +22,7 @@ constexpr float kMinHoverHeight = 500.0f;
 constexpr size_t kCell = 32;
 
 // log2 of x by a quadratic in the mantissa: cheap and close enough for note names.
-float fastLog2(float x) {
+float hoverLog2(float x) {
     if (!(x > 0.0f)) return 0.0f;
     int e = 0;
     const float m = 2.0f * std::frexp(x, &e);
@@ -95,7 +95,7 @@ vecT<float> QV_View_DataGraph::updateHover(int* graphOut, vecT<float> mouse) {
             const float fm = frequencyAt(highest[g].x);
             const float v = valueAt(g, winner.y);
             const float vm = valueAt(g, highest[g].y);
-            const float note = 69.0f + 12.0f * (fastLog2(f) - fastLog2(440.0f));
+            const float note = 69.0f + 12.0f * (hoverLog2(f) - hoverLog2(440.0f));
             const float rounded = std::floor(note + 0.5f);
             const int cents = int(std::floor((note - rounded) * 100.0f + 0.5f));
             QV_STD::snprintf(lines[0], kCell, "%f Hz (%M %d Cents)", double(f), int(rounded), cents);

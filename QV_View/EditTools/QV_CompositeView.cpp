@@ -10,6 +10,7 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/EditTools/QV_EditToolAccess.h"
 #include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Controls/Panes/QV_PaneOffscreen.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -28,8 +29,6 @@ const QV_PortDescriptor kCompositeListeners[] = {
 const QV_ViewControl::SlotName kCompositeColours[] = {"CompositeViewBackground", "Text", "Highlight"};
 const QV_ViewControl::SlotName kCompositeGraphics[] = {"Alpha", "Shape"};
 
-constexpr uint32_t kShift = 1, kOption = 4, kCommand = 8;
-constexpr int kLeftArrow = 28, kRightArrow = 29;
 constexpr float kZoomTextBand = 16.0f;
 constexpr float kZoomTextFont = 9.0f;
 constexpr int kSampleSizes[] = {1, 3, 5, 7, 9};
@@ -205,7 +204,10 @@ bool QV_CompositeView::mouseWheel(vecT<float> point, float dx, float dy, uint32_
     (void)point;
     (void)dx;
     (void)phase;
-    const float scale = (modifiers & kCommand) ? 0.001f : (modifiers & kOption) ? 0.01f : (modifiers & kShift) ? 0.1f : 1.0f;
+    const float scale = (modifiers & QV_Keys::kCommand)  ? 0.001f
+                        : (modifiers & QV_Keys::kOption) ? 0.01f
+                        : (modifiers & QV_Keys::kShift)  ? 0.1f
+                                                         : 1.0f;
     zoomStep_ = std::clamp(zoomStep_ + dy * scale, kMinZoomStep, kMaxZoomStep);
     redraw();
     return true;
@@ -213,8 +215,8 @@ bool QV_CompositeView::mouseWheel(vecT<float> point, float dx, float dy, uint32_
 
 bool QV_CompositeView::handleKeyEvent(int character, uint32_t modifiers) {
     (void)modifiers;
-    if (character == kLeftArrow || character == kRightArrow) {
-        step(character == kRightArrow);
+    if (character == QV_Keys::kLeft || character == QV_Keys::kRight) {
+        step(character == QV_Keys::kRight);
         return true;
     }
     if (character != '+' && character != '-') return false;

@@ -32,7 +32,7 @@ CopiedColour& copiedColour() {
 }
 
 
-bool isDefaultColourName(const char* name) {
+bool isDefaultColour(const char* name) {
     return std::strncmp(name, "default", 7) == 0 || std::strncmp(name, "WireC", 5) == 0;
 }
 
@@ -50,7 +50,7 @@ QV_View_EditMenus::ColourMenuOrder QV_View_EditMenus::orderColours(std::vector<Q
     for (QV_Colour* colour : colours) {
         // The second status flag marks the standard colours.
         if (!colour->isAlive()) order.standard.push_back(colour);
-        else if (isDefaultColourName(colour->getName())) order.defaults.push_back(colour);
+        else if (isDefaultColour(colour->getName())) order.defaults.push_back(colour);
         else order.others.push_back(colour);
     }
     return order;

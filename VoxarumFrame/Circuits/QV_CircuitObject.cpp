@@ -15,7 +15,7 @@ constexpr uint32_t kCircuitParameterFlags = QV_ParamFlag::k_automatableNotify;
 
 const QV_ValueName kOffOn[] = {"Off", "On"};
 
-int32_t roundUp16(int64_t bytes) { return static_cast<int32_t>((bytes + 15) & ~int64_t(15)); }
+int32_t circuitRoundUp16(int64_t bytes) { return static_cast<int32_t>((bytes + 15) & ~int64_t(15)); }
 
 }  // namespace
 
@@ -87,7 +87,7 @@ void QV_CircuitObject::add(QV_Tree* child) {
 int32_t QV_CircuitObject::runTableSize() const {
     int64_t bytes = sizeof(CircuitRunTable) + int64_t(activeSwitchCount) * sizeof(ActiveSwitch) +
                     int64_t(moduleCount) * (sizeof(CircuitModule) + sizeof(int32_t));
-    return roundUp16(bytes);
+    return circuitRoundUp16(bytes);
 }
 
 int32_t QV_CircuitObject::getParameterSize() { return runTableSize(); }

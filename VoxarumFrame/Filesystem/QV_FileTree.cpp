@@ -35,7 +35,7 @@ void sortByName(Nodes& nodes) {
     for (size_t i = 0; i < keyed.size(); ++i) nodes[i] = std::move(keyed[i].second);
 }
 
-std::string extensionOf(const std::string& fileName) {
+std::string fileTreeExtensionOf(const std::string& fileName) {
     size_t dot = fileName.rfind('.');
     return dot == std::string::npos ? std::string() : fileName.substr(dot);
 }
@@ -94,7 +94,7 @@ void QV_FileTree::scan(const fs::path& folder, const std::vector<std::string>& e
             continue;
         }
         std::string fileName = entry.path().filename().string();
-        std::string extension = extensionOf(fileName);
+        std::string extension = fileTreeExtensionOf(fileName);
         if (extension.empty()) continue;
         for (const std::string& accepted : extensions) {
             if (extension != accepted) continue;

@@ -11,7 +11,7 @@ constexpr int32_t kSourcesPerWord = 23;
 constexpr uint32_t kOneExponent = 0x3F800000;  // 1.0f: the set lives in the mantissa
 constexpr int32_t kMaxListedValues = 128;
 
-bool isAllowed(const QV_ParameterInfo& record, int32_t value) {
+bool sourceIsAllowed(const QV_ParameterInfo& record, int32_t value) {
     return value >= 0 && value < 128 && (record.allowedValues[value / 32] >> (value % 32) & 1u);
 }
 
@@ -102,9 +102,9 @@ int32_t QV_ParaMan::selectorValueTexts(const QV_ParameterInfo& record, const QV_
     for (int32_t v = low; v <= high && count < kMaxListedValues; ++v) {
         int32_t shown = -1;
         for (int32_t up = v; up <= high && shown < 0; ++up)
-            if (isAllowed(record, up)) shown = up;
+            if (sourceIsAllowed(record, up)) shown = up;
         for (int32_t down = v - 1; down >= low && shown < 0; --down)
-            if (isAllowed(record, down)) shown = down;
+            if (sourceIsAllowed(record, down)) shown = down;
         if (shown < 0) shown = v;
         memset(names[count], 0, sizeof names[count]);
         if (shown >= 0 && shown < sourceCount)

@@ -41,7 +41,7 @@ T* allocateArray(int32_t count) {
     return static_cast<T*>(memory);
 }
 
-int32_t sourceKind(uint32_t flags) { return static_cast<int32_t>((flags >> 16) & 0xF); }
+int32_t sourceKindOfFlags(uint32_t flags) { return static_cast<int32_t>((flags >> 16) & 0xF); }
 
 void allowOnly(QV_ParameterInfo& record, const std::vector<int32_t>& members) {
     for (uint32_t& word : record.allowedValues) word = 0;
@@ -127,7 +127,7 @@ void QV_ParaMan::buildSourceTables() {
         if (flags & kSourceBipolar) bipolar[j <= 22 ? 0 : 1] |= 1u << (j <= 22 ? j : j - 23);
         if ((flags & kSourceInL2) && listL2.size() < kMaxListEntries) listL2.push_back(j);
         if ((flags & kSourceInL4) && listL4.size() < kMaxListEntries) listL4.push_back(j);
-        if (firstOfKind[sourceKind(flags)] == 0) firstOfKind[sourceKind(flags)] = j;
+        if (firstOfKind[sourceKindOfFlags(flags)] == 0) firstOfKind[sourceKindOfFlags(flags)] = j;
         if ((flags & kSourceDefaultMarked) && firstMarkedSource == 0) firstMarkedSource = j;
         if (flags & kSourceCompact) {
             if ((flags & kSourceDefaultFlagged) && !flaggedNoted) {
@@ -243,7 +243,7 @@ void QV_ParaMan::prepareSelector(QV_ParameterInfo& record, QV_AudioObject* modul
         }
     }
     record.minValue = 0.0f;
-    int32_t kind = sourceKind(record.flags);
+    int32_t kind = sourceKindOfFlags(record.flags);
     if (kind != 0 && firstOfKind[kind] != 0) record.defaultValue = float(firstOfKind[kind]);
     if (record.flags & QV_ParamFlag::k_compactSourceList) record.maxValue = float(compactSourceCount - 1);
     if (record.flags & QV_ParamFlag::k_defaultFirstFlagged) record.defaultValue = float(firstFlaggedCompact);

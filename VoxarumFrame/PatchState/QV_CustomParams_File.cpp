@@ -20,21 +20,21 @@
 namespace {
 
 constexpr int kFolderKind = 8;   // the maker's application-support folder
-constexpr int kLocalDomain = 1;  // machine-wide
+constexpr int kCustomParamsLocalDomain = 1;  // machine-wide
 constexpr size_t kNameLimit = 8;  // module names end at a colon among their first 8 characters, likewise
                                   // parameter names at a blank or colon
 
-std::string fieldText(const char (&field)[32]) { return std::string(field, strnlen(field, sizeof field)); }
+std::string descriptionFieldText(const char (&field)[32]) { return std::string(field, strnlen(field, sizeof field)); }
 
 std::optional<boost::filesystem::path> publishedFilePath(const QV_ProcessDescription* description) {
     std::optional<boost::filesystem::path> folder;
-    QV_getProductDirectory(folder, kFolderKind, kLocalDomain, description, 0);
+    QV_getProductDirectory(folder, kFolderKind, kCustomParamsLocalDomain, description, 0);
     if (!folder) {
         QV_STD::printMessage("Error(CustomParamTable::createCrossReference): Could not get App Support Dir.");
         return std::nullopt;
     }
-    std::string manufacturer = description ? fieldText(description->manufacturer) : std::string();
-    std::string sub = description ? fieldText(description->sub) : std::string();
+    std::string manufacturer = description ? descriptionFieldText(description->manufacturer) : std::string();
+    std::string sub = description ? descriptionFieldText(description->sub) : std::string();
     return *folder / ("com." + manufacturer + "." + sub + ".publicparams.txt");
 }
 

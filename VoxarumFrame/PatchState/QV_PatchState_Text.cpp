@@ -18,18 +18,20 @@
 
 namespace {
 
-constexpr const char* kAllocationSite = "VoxarumFrame/QV_PatchState";
+constexpr const char* kPatchTextAllocationSite = "VoxarumFrame/QV_PatchState";
 constexpr const char* kSectionHeader =
     "\n\n// Section for ugly compressed binary Data\n// DON'T TOUCH THIS\n\n$$$$%d\n";
 constexpr int32_t kMinimumScratch = 16384;
-constexpr int32_t kUserDomain = 0;
+constexpr int32_t kPatchTextUserDomain = 0;
 constexpr int kMakerFolderKind = 8;
 constexpr int32_t kDumpBytesPerLine = 32;
 
-void* allocate(int64_t bytes) { return QV_MemoryRecord::allocate(size_t(bytes), 16, kAllocationSite, __LINE__); }
+void* allocateTextMemory(int64_t bytes) {
+    return QV_MemoryRecord::allocate(size_t(bytes), 16, kPatchTextAllocationSite, __LINE__);
+}
 
-void release(void* memory) {
-    if (memory) QV_MemoryRecord::free(memory, kAllocationSite, __LINE__);
+void releaseTextMemory(void* memory) {
+    if (memory) QV_MemoryRecord::free(memory, kPatchTextAllocationSite, __LINE__);
 }
 
 void countPiece(QV_PatchStateCore*, const char* text, void* user) { *static_cast<int64_t*>(user) += strlen(text); }
@@ -56,8 +58,8 @@ QV_PatchState::QV_PatchState(QV_PatchStateCore* coreArg, QV_ParameterCoreHost* h
     : core(coreArg), host(hostArg) {}
 
 QV_PatchState::~QV_PatchState() {
-    release(stateBuffer);
-    release(scratch);
+    releaseTextMemory(stateBuffer);
+    releaseTextMemory(scratch);
 }
 
 bool QV_PatchState::growStateBuffer(int32_t estimate, int32_t packedBound) {
@@ -65,8 +67,8 @@ bool QV_PatchState::growStateBuffer(int32_t estimate, int32_t packedBound) {
     int64_t capacity = 4 * int64_t(estimate);
     if (capacity < packedBound) capacity = packedBound;
     if (stateLength < estimate || stateCapacity < capacity) {
-        release(stateBuffer);
-        stateBuffer = static_cast<char*>(allocate(capacity));
+        releaseTextMemory(stateBuffer);
+        stateBuffer = static_cast<char*>(allocateTextMemory(capacity));
         stateCapacity = stateBuffer ? capacity : 0;
         stateLength = stateBuffer ? estimate : 0;
     }
@@ -107,9 +109,9 @@ const char* QV_PatchState::getStateInfo(int32_t* outLength, int32_t projectFlag,
     if (binaryDataSize > 0 && (format >= 0 || core->selectedModule())) {
         int64_t blockSize = binaryDataSize;
         if (scratchCapacity < 5 * blockSize || scratchCapacity <= kMinimumScratch - 1) {
-            release(scratch);
+            releaseTextMemory(scratch);
             int64_t size = 5 * blockSize > kMinimumScratch ? 5 * blockSize : kMinimumScratch;
-            scratch = static_cast<uint8_t*>(allocate(size));
+            scratch = static_cast<uint8_t*>(allocateTextMemory(size));
             scratchCapacity = scratch ? static_cast<int32_t>(size) : 0;
         }
         memset(scratch, 0, size_t(blockSize));
@@ -143,7 +145,7 @@ void QV_PatchState::dumpBinaryState(int32_t length) {
     const QV_ProcessDescription* info = host->getPluginInfo();
     if (!info) return;
     std::optional<boost::filesystem::path> folder;
-    if (!QV_getProductDirectory(folder, kMakerFolderKind, kUserDomain, info, 0)) return;
+    if (!QV_getProductDirectory(folder, kMakerFolderKind, kPatchTextUserDomain, info, 0)) return;
     std::string name = fmt::format("{}.{:X}.state.h", std::string(info->name, strnlen(info->name, sizeof info->name)),
                                    info->Version);
     FILE* file = std::fopen((*folder / name).string().c_str(), "wb");

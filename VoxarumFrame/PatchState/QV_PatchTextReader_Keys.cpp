@@ -33,13 +33,13 @@ constexpr NamePair kSourceRenames[] = {
     {"KeyFollow2", "KeyFollow"}, {"StackVoice", "Constant"}, {"VoiceStack", "Constant"}, {"Voice", "Constant"}};
 constexpr NamePair kCompactSwaps[] = {{"ADSR1", "Env1"}, {"ADSR2", "Env2"}, {"ADSR3", "Env3"}, {"ADSR4", "Env4"}};
 
-constexpr int32_t kNameCapacity = 256;
+constexpr int32_t kKeyNameCapacity = 256;
 // A source map larger than this cannot come from a real table; refusing it keeps a hostile count from
 // allocating gigabytes.
 constexpr int32_t kMaxMapEntries = 65536;
 
 void copyName(char* target, const char* source) {
-    size_t length = std::min(strlen(source), size_t(kNameCapacity - 1));
+    size_t length = std::min(strlen(source), size_t(kKeyNameCapacity - 1));
     memmove(target, source, length);
     target[length] = '\0';
 }
@@ -189,9 +189,9 @@ bool QV_PatchTextReader::applyHeaderKey(Load& load, const char* name, char* valu
         else if (strcmp(value, "yes") == 0) patchName = 1;
     } else if (strcmp(name, "#lock") == 0) {
         if (load.mode != kProjectRestore) return true;
-        char module[kNameCapacity];
-        char parameter[kNameCapacity];
-        if (!QV_splitModuleParameter(value, module, parameter, kNameCapacity)) return true;
+        char module[kKeyNameCapacity];
+        char parameter[kKeyNameCapacity];
+        if (!QV_splitModuleParameter(value, module, parameter, kKeyNameCapacity)) return true;
         int32_t id = host->findParameterId(module, parameter);
         if (id < 0 || id >= core->stateParameterCount()) {
             QV_STD::printToStandardOutput("#lock, no Param found : '%s:%s'\n", module, parameter);
@@ -209,10 +209,10 @@ bool QV_PatchTextReader::applyHeaderKey(Load& load, const char* name, char* valu
 
 int32_t QV_PatchTextReader::findModulationSource(const char* text) {
     int32_t count = core->sourceCount();
-    char name[kNameCapacity];
+    char name[kKeyNameCapacity];
     copyName(name, text);
-    char lowered[kNameCapacity];
-    for (int32_t i = 0; i < kNameCapacity; ++i)
+    char lowered[kKeyNameCapacity];
+    for (int32_t i = 0; i < kKeyNameCapacity; ++i)
         if ((lowered[i] = lowerAscii(name[i])) == '\0') break;
     for (int32_t i = 0; i < count; ++i) {
         const char* entry = core->sourceName(i);
@@ -235,7 +235,7 @@ int32_t QV_PatchTextReader::findCompactSource(const char* text) {
     int32_t count = core->compactSourceCount();
     for (int32_t i = 0; i < count; ++i)
         if (QV_looseNameMatch(text, core->compactSourceName(i))) return i;
-    char name[kNameCapacity];
+    char name[kKeyNameCapacity];
     copyName(name, text);
     swapNames(name, kCompactSwaps);
     for (int32_t i = 0; i < count; ++i)
@@ -255,7 +255,7 @@ bool QV_PatchTextReader::enterModuleSection(Load& load, char* name) {
         load.defaultsMode = 1;
     }
     renameOneWay(name, kOscillatorNames);
-    if (load.adapter) load.renameParameters = load.adapter->renameModuleSection(name, kNameCapacity);
+    if (load.adapter) load.renameParameters = load.adapter->renameModuleSection(name, kKeyNameCapacity);
     int32_t count = host->getModuleCount();
     for (int32_t id = 0; id < count; ++id) {
         QV_ModuleInfo* info = host->getModuleInfo(id);
@@ -272,7 +272,7 @@ bool QV_PatchTextReader::enterModuleSection(Load& load, char* name) {
 
 bool QV_PatchTextReader::enterModulePresetSection(Load& load, char* name) {
     QV_STD::printMessage("Now it's %s", name);
-    if (load.adapter) load.renameParameters = load.adapter->renameModuleSection(name, kNameCapacity);
+    if (load.adapter) load.renameParameters = load.adapter->renameModuleSection(name, kKeyNameCapacity);
     QV_STD::printMessage("But now it's %s", name);
 
     QV_AudioObject* selected = host->getModuleById(load.selectedModule);

@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kLineSize = 256;
-constexpr const char* kMetaKeys[QV_PatchStateCore::kMetaCount] = {
+constexpr const char* kWrittenMetaKeys[QV_PatchStateCore::kMetaCount] = {
     "Bank:\n'", "Author:\n'", "Description:\n'", "Usage:\n'", "Categories:\n'", "Features:\n'", "Character:\n'"};
 // Bank, Author, Description and Usage may hold anything a user types; the others are tag lists.
 constexpr int kEscapedMetaTexts = 4;
@@ -96,7 +96,7 @@ void TextWriter::writeMeta() {
     put("/*@Meta\n\n");
     for (int k = 0; k < QV_PatchStateCore::kMetaCount; ++k) {
         if (!texts[k][0]) continue;
-        put(kMetaKeys[k]);
+        put(kWrittenMetaKeys[k]);
         if (k < kEscapedMetaTexts) put(QV_STD::escapeString(texts[k]).c_str());
         else put(texts[k]);
         put("'\n\n");

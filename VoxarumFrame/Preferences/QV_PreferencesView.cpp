@@ -38,7 +38,7 @@ void logCut(const char* source) {
     QV_STD::printMessage("QV_PreferencesView::setPreference: '%s' cut to 31 characters", source);
 }
 
-void deleteList(QV_PreferenceEntry* entry) {
+void deleteEntryList(QV_PreferenceEntry* entry) {
     while (entry) {
         QV_PreferenceEntry* next = entry->next;
         delete entry;
@@ -121,8 +121,8 @@ QV_PreferencesView::~QV_PreferencesView() {
     QV_STD::printMessage("QV_PreferencesView::~QV_PreferencesView(), instanceCount after destruction: %d",
                          instanceCount);
     midiAssignMap_.reset();
-    deleteList(mainList_);
-    deleteList(secondList_);
+    deleteEntryList(mainList_);
+    deleteEntryList(secondList_);
     mainList_ = secondList_ = nullptr;
     QV_STD::printMessage("QV_PreferencesView::~QV_PreferencesView(), all preference entries in this instance deleted");
 }

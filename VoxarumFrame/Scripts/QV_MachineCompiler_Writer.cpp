@@ -185,7 +185,7 @@ int QV_MachineCompiler::writeLine(int startPointer, ResultDescriptor* result) {
         PreCodeEntry& entry = preCode_[k];
         if (precedence(entry.op) == 4) continue;
         const int kind = operatorKind(entry.op);
-        if (kind == kValue || kind == kCompound || kind == kIncrement) {
+        if (kind == QV_Script::kValue || kind == kCompound || kind == kIncrement) {
             emitLoad(entry);
             for (int p = k - 1; p >= S && precedence(preCode_[p].op) == 4; --p) {
                 QV_STD::printMessage("found Prefix");

@@ -36,11 +36,11 @@ int32_t clampInt(int32_t value, int32_t lowest, int32_t highest) {
     return value < lowest ? lowest : value > highest ? highest : value;
 }
 
-int32_t roundUp16(int64_t bytes) { return static_cast<int32_t>((bytes + 15) & ~int64_t(15)); }
+int32_t voiceRoundUp16(int64_t bytes) { return static_cast<int32_t>((bytes + 15) & ~int64_t(15)); }
 
 // Bytes of the state block behind the circuit's own: header, cluster records, voice records.
 int64_t voiceStateBytes(int32_t clusters, int32_t voices) {
-    return roundUp16(sizeof(QV_VoiceCircuitState)) + roundUp16(int64_t(clusters) * kVoiceClusterRecordBytes) +
+    return voiceRoundUp16(sizeof(QV_VoiceCircuitState)) + voiceRoundUp16(int64_t(clusters) * kVoiceClusterRecordBytes) +
            int64_t(voices) * int64_t(sizeof(QV_VoiceRecord));
 }
 
@@ -117,7 +117,7 @@ void QV_VoiceCircuit::add(QV_Tree* child) {
 }
 
 int32_t QV_VoiceCircuit::getStateSize() {
-    return roundUp16(QV_CircuitObject::getStateSize()) +
+    return voiceRoundUp16(QV_CircuitObject::getStateSize()) +
            static_cast<int32_t>(voiceStateBytes(numClusterRecords, numVoices));
 }
 
@@ -127,7 +127,7 @@ int32_t QV_VoiceCircuit::getParameterSize() {
 
 QV_VoiceCircuitState* QV_VoiceCircuit::state() const {
     if (!stateRegion) return nullptr;
-    return reinterpret_cast<QV_VoiceCircuitState*>(stateRegion + roundUp16(QV_CircuitObject::kStateSize));
+    return reinterpret_cast<QV_VoiceCircuitState*>(stateRegion + voiceRoundUp16(QV_CircuitObject::kStateSize));
 }
 
 QV_VoiceRecord* QV_VoiceCircuit::voice(int32_t index) const {
@@ -140,9 +140,9 @@ void QV_VoiceCircuit::memoryAssigned(QV_ProcessBlock* block) {
     QV_VoiceCircuitSettings* s = settings();
     if (!head || !s) return;
     auto* base = reinterpret_cast<uint8_t*>(head);
-    head->clusters = base + roundUp16(sizeof(QV_VoiceCircuitState));
+    head->clusters = base + voiceRoundUp16(sizeof(QV_VoiceCircuitState));
     voices = reinterpret_cast<QV_VoiceRecord*>(static_cast<uint8_t*>(head->clusters) +
-                                               roundUp16(int64_t(numClusterRecords) * kVoiceClusterRecordBytes));
+                                               voiceRoundUp16(int64_t(numClusterRecords) * kVoiceClusterRecordBytes));
     head->voices = voices;
 
     for (int32_t i = 0; i < numVoices; ++i) {

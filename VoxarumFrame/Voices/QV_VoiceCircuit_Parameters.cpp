@@ -20,7 +20,7 @@ const QV_ValueName kExplicitVoiceCountNames[] = {"2", "3", "4", "5", "6", "8", "
 const QV_ValueName kModes[] = {"poly", "mono", "legato", "duo", "n|a"};
 const QV_ValueName kGlideModes[] = {"time", "rate"};
 const QV_ValueName kPriorities[] = {"last", "lowest", "highest"};
-const QV_ValueName kOffOn[] = {"Off", "On"};
+const QV_ValueName kVoiceOffOn[] = {"Off", "On"};
 
 struct BendList {
     QV_ValueName names[28];
@@ -152,7 +152,7 @@ int32_t QV_VoiceCircuit::getValueStringList(int32_t index, const QV_ValueName** 
         case kPB:
         case kPBD: *list = bendList().names; return 28;
         case kPrior: *list = kPriorities; return 3;
-        case kMuCore: *list = kOffOn; return 2;
+        case kMuCore: *list = kVoiceOffOn; return 2;
         default: return 0;
     }
 }

@@ -24,7 +24,7 @@ const fs::path kData = PRODUCT_EDITOR_DATA_DIR;
 const fs::path kScripts = fs::path(PINDRA3_PRODUCT_SKIN_DIR) / "Scripts";
 const fs::path kOscPage = kScripts / "Pindra3PageOsc.txt";
 
-std::string fileText(const fs::path& path) {
+std::string coverageFileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -36,7 +36,7 @@ std::string layoutText() {
     std::string text;
     for (const auto& entry : fs::directory_iterator(kScripts)) {
         const std::string name = entry.path().filename().string();
-        if (name.rfind("Pindra3", 0) == 0 && entry.path().extension() == ".txt") text += fileText(entry.path());
+        if (name.rfind("Pindra3", 0) == 0 && entry.path().extension() == ".txt") text += coverageFileText(entry.path());
     }
     return text;
 }
@@ -44,7 +44,7 @@ std::string layoutText() {
 // "Module:Param" and the rest of the line (the reason), comment and empty lines left out.
 std::map<std::string, std::string> listEntries(const fs::path& path) {
     std::map<std::string, std::string> entries;
-    std::istringstream lines(fileText(path));
+    std::istringstream lines(coverageFileText(path));
     for (std::string line; std::getline(lines, line);) {
         if (line.empty() || line[0] == '#') continue;
         const size_t end = line.find_first_of(" \t");
@@ -112,7 +112,7 @@ TEST(ProductEditorCoverage, ALostParameterLineIsNamed) {
     const fs::path skin = fs::path(folder.path()) / "skin";
     fs::copy(PINDRA3_PRODUCT_SKIN_DIR, skin, fs::copy_options::recursive);
     const std::string lost = "PARAMETER control='OscPitch' port='Knob Value' module='OSC1' parameter='Pitch'\n";
-    std::string layout = fileText(kOscPage);
+    std::string layout = coverageFileText(kOscPage);
     const size_t at = layout.find(lost);
     ASSERT_NE(at, std::string::npos);
     layout.erase(at, lost.size());

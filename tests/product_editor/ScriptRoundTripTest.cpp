@@ -19,7 +19,7 @@ namespace {
 using namespace ProductEditor;
 namespace fs = std::filesystem;
 
-std::string fileText(const fs::path& path) {
+std::string scriptFileText(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream text;
     text << in.rdbuf();
@@ -59,7 +59,7 @@ std::string treeSignature(const EditorHarness::Harness& harness) {
 std::string saveSetup(EditorHarness::Harness& harness, const std::string& path, int& objectCount) {
     harness.viewMan()->setSetupPath(path);
     harness.viewMan()->saveScript(false);
-    std::istringstream lines(fileText(path));
+    std::istringstream lines(scriptFileText(path));
     std::string kept;
     const std::string countLine = "V_PROPERTY name='ObjectInstance' id='0' value='";
     objectCount = -1;

@@ -17,7 +17,7 @@ constexpr uint32_t kModuleFlags = 0x1060010;
 constexpr int32_t kRetriggerEvent = 32;
 constexpr std::align_val_t kPlotVoiceAlignment{64};
 
-void copyName(char* field, size_t size, const char* text) { QV_STD::snprintf(field, size, "%s", text); }
+void copyDescriptorName(char* field, size_t size, const char* text) { QV_STD::snprintf(field, size, "%s", text); }
 
 // Parameter changes may arrive on another thread than the voices that consume the flags; a flag is one word
 // either way, and what it announces travels by its own hand-over.
@@ -52,13 +52,13 @@ Talvin3_Oscillator::Talvin3_Oscillator(QV_AudioManServices* audioMan, const char
     add(Curves1);
 
     descriptor.numCurves = Talvin3_OscGeometry::kNumCurves;
-    copyName(descriptor.ownerName, sizeof descriptor.ownerName, getShortName());
-    copyName(descriptor.preListenSwitch, sizeof descriptor.preListenSwitch, "PreList");
-    copyName(descriptor.curveSetName, sizeof descriptor.curveSetName, Curves1->getShortName());
-    copyName(descriptor.curveNamePattern, sizeof descriptor.curveNamePattern, "Curve%d");
-    copyName(descriptor.positionsName, sizeof descriptor.positionsName, "CrvPos");
-    copyName(descriptor.preListenCurve, sizeof descriptor.preListenCurve, "PreList");
-    copyName(descriptor.guideModuleName, sizeof descriptor.guideModuleName, Curves1->getShortName());
+    copyDescriptorName(descriptor.ownerName, sizeof descriptor.ownerName, getShortName());
+    copyDescriptorName(descriptor.preListenSwitch, sizeof descriptor.preListenSwitch, "PreList");
+    copyDescriptorName(descriptor.curveSetName, sizeof descriptor.curveSetName, Curves1->getShortName());
+    copyDescriptorName(descriptor.curveNamePattern, sizeof descriptor.curveNamePattern, "Curve%d");
+    copyDescriptorName(descriptor.positionsName, sizeof descriptor.positionsName, "CrvPos");
+    copyDescriptorName(descriptor.preListenCurve, sizeof descriptor.preListenCurve, "PreList");
+    copyDescriptorName(descriptor.guideModuleName, sizeof descriptor.guideModuleName, Curves1->getShortName());
     for (int g = 0; g < 3; ++g)
         QV_STD::snprintf(descriptor.guideNames[g], sizeof descriptor.guideNames[g], "Guide%d", g + 1);
     descriptor.smallestGrid = 4;

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kNone = -1;  // no place in the parameter block
+constexpr int32_t kNoBlockOffset = -1;  // no place in the parameter block
 
 struct Declaration {
     QV_ParameterRow row;
@@ -39,10 +39,10 @@ const Declaration kOscillator[Talvin3_Oscillator::kNumParameters] = {
     {{"Width", "Width", k_float, 0, 100, 50, k_modulatable}, OSC_FIELD(Width)},
     {{"WidSrc", "WidthMod Src", k_integer, 0, 0, 0, k_sourceSelector, k_modRouting}, OSC_FIELD(WidSrc)},
     {{"WidDpt", "WidthMod Dpt", k_float, -100, 100, 0, k_modulatable}, OSC_FIELD(WidDpt)},
-    {{"CurveMD", "ModuleDescriptor", k_binary, 0, 188, 1, k_hidden | k_noUndoOrHint}, kNone},
+    {{"CurveMD", "ModuleDescriptor", k_binary, 0, 188, 1, k_hidden | k_noUndoOrHint}, kNoBlockOffset},
     {{"PreList", "PreListen", k_integer, 0, 1, 0, k_automatableNotify}, OSC_FIELD(PreList)},
-    {{"WvPlot", "Wave Plot", k_meterBlock, 0, 8584, 1, k_displayOnly}, kNone},
-    {{"WvUpd", "Wave Update", k_meter, 0, 1, 0}, kNone},
+    {{"WvPlot", "Wave Plot", k_meterBlock, 0, 8584, 1, k_displayOnly}, kNoBlockOffset},
+    {{"WvUpd", "Wave Update", k_meter, 0, 1, 0}, kNoBlockOffset},
     {{"PlotSrc", "Plot Source", k_integer, 0, 3, 1}, OSC_FIELD(PlotSrc)},
     {{"Domain", "Plot Domain", k_integer, 0, 1, 0}, OSC_FIELD(Domain)},
     {{"Source", "Osc Source", k_integer, 0, 1, 0, k_automatableNotify}, OSC_FIELD(Source)},
@@ -200,7 +200,8 @@ int32_t Talvin3_Oscillator::getValueStringList(int32_t index, const QV_ValueName
 void* Talvin3_Oscillator::getParameterPointer(int32_t index) {
     if (index == kDescriptorParameter) return &descriptor;
     if (index == 19) return waveGenerator.waveUpdateCounterAddress();
-    if (index < 0 || index >= kNumParameters || kOscillator[index].offset == kNone || !parameterRegion) return nullptr;
+    if (index < 0 || index >= kNumParameters || kOscillator[index].offset == kNoBlockOffset || !parameterRegion)
+        return nullptr;
     return parameterRegion + kOscillator[index].offset;
 }
 

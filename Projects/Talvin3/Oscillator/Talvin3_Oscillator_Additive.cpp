@@ -18,8 +18,8 @@
 namespace {
 
 constexpr int32_t kNoTrigger = 128;
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTwoPi = 6.28318530717959f;
+constexpr float kAdditivePi = 3.14159265358979f;
+constexpr float kAdditiveTwoPi = 6.28318530717959f;
 constexpr int kPartials = OscillatorVoiceState::kPartials;
 constexpr int kNoise = kPartials - 1;
 
@@ -90,7 +90,7 @@ private:
         const float semitones = p.Pitch + p.PiMDpt * call.modulation(p.PiMSrc, e);
         const float key = 64.0f * call.modulation(p.PSrc, e) + 64.0f + float(osc->getTranspose()) + semitones;
         f0 = std::min(0.5f, std::max(0.0f, 440.0f * fastExp2((key - 69.0f) / 12.0f) * pb->samplePeriod));
-        w0 = kTwoPi * f0;
+        w0 = kAdditiveTwoPi * f0;
         noise = Talvin3_Oscillator::additiveNoise(p.SpecNos);
         samplesToUpdate = Talvin3_Oscillator::additiveCountdown(v, interval);
         const float invN = 1.0f / float(n);
@@ -129,8 +129,8 @@ private:
         for (int j = 0; j < partials; ++j) {
             const float frequency = v.baseFrequencies[j];
             // At or above the Nyquist frequency a partial is held there and silenced; NaN counts as above.
-            const bool audible = frequency < kPi;
-            v.clampedFrequencies[j] = audible ? frequency : kPi;
+            const bool audible = frequency < kAdditivePi;
+            v.clampedFrequencies[j] = audible ? frequency : kAdditivePi;
             const float target = audible ? v.harmonicMagnitudes[j] : 0.0f;
             if (reset) {
                 v.amplitudes[j] = target;

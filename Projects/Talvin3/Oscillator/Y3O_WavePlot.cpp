@@ -12,7 +12,7 @@ namespace {
 constexpr int kOrder = 11;
 constexpr int kBins = 1024;
 constexpr float kDecibelsPerOctave = 6.0377364f;  // with the fast logarithm below: about 20 log10
-constexpr float kFloorDecibels = -160.0f;
+constexpr float kPlotFloorDecibels = -160.0f;
 constexpr float kSilence = 1e-8f;
 
 // log2 from the float's exponent field and a quadratic in its mantissa (1..2).
@@ -62,7 +62,7 @@ void Y3O_WaveGenerator::frequencyDisplay(float* display) {
         const int bin = int(std::exp2(double(j) / kPlotPointsPerOctave));  // 1 .. 1013
         const float v = spectrum[bin] * scale;
         float decibels;
-        if (v < kSilence) decibels = kFloorDecibels;
+        if (v < kSilence) decibels = kPlotFloorDecibels;
         else if (v <= 0.0f) decibels = 0.0f;
         else decibels = fastLog2(v) * kDecibelsPerOctave;
         const float value = decibels / 100.0f + 1.0f;

@@ -29,7 +29,7 @@ constexpr const char* kFilterButtonType = "Button On-Off";
 constexpr float kExtentTolerance = 0.5f;
 constexpr float kSmallestExtent = 0.1f;
 
-bool contains(const std::vector<QV_ViewControl*>& list, const QV_ViewControl* control) {
+bool hasMember(const std::vector<QV_ViewControl*>& list, const QV_ViewControl* control) {
     return std::find(list.begin(), list.end(), control) != list.end();
 }
 
@@ -242,7 +242,7 @@ bool QV_View_StackedRack::setVisible(bool visible, uint32_t layerMask, bool with
         editMode_ &= ~kEditSelected;
     }
     for (QV_ViewControl* child = getFirstChildControl(); child; child = child->getNextControl())
-        child->setVisible(visible && contains(members, child), kAllLayers, false);
+        child->setVisible(visible && hasMember(members, child), kAllLayers, false);
     if (withSiblings)
         if (QV_ViewControl* sibling = getNextControl()) sibling->setVisible(visible, layerMask, true);
     if (visible) layoutRack(members, nullptr, Immediate, {}, {});

@@ -10,7 +10,7 @@
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
-constexpr float kPi = 3.1415927f;
+constexpr float kRadiusDialPi = 3.1415927f;
 constexpr int32_t kRadiusValueStyles[] = {1, 2};
 constexpr int32_t kRadiusMeterStyles[] = {3};
 const QV_PortDescriptor kRadiusPorts[] = {
@@ -87,7 +87,7 @@ void QV_View_RadiusDial::timer() {
 // A maximum of 0 places the graphic at the centre, pointing at angle 0, instead of dividing by zero.
 vecT<float> QV_View_RadiusDial::polarCorner(float angleValue, float radiusValue, float width, float height) const {
     const QV_Rect b = getBounds();
-    const float a = (angleMax != 0.0f ? angleValue / angleMax * 2.0f * kPi : 0.0f) - kPi / 4.0f;
+    const float a = (angleMax != 0.0f ? angleValue / angleMax * 2.0f * kRadiusDialPi : 0.0f) - kRadiusDialPi / 4.0f;
     const float r = radiusMax != 0.0f ? (b.w - width) / 2.0f * radiusValue / radiusMax : 0.0f;
     return {b.x + (b.w - width) / 2.0f + std::sin(a) * r, b.y + (b.h - height) / 2.0f - std::cos(a) * r};
 }
@@ -165,7 +165,7 @@ bool QV_View_RadiusDial::mouseDrag(vecT<float> point, uint32_t) {
         const float reach = (b.w - ball->getWidth()) / 2.0f;
         float r = reach > 0.0f ? std::hypot(u.x, u.y) / reach * radiusMax : radiusMax;
         if (r > radiusMax) r = radiusMax;
-        float a = wrapAngle((0.125f - std::atan2(u.x, u.y) / (2.0f * kPi)) * angleMax);
+        float a = wrapAngle((0.125f - std::atan2(u.x, u.y) / (2.0f * kRadiusDialPi)) * angleMax);
         ParameterValueSet(kAnglePort, &a);
         ParameterValueSet(kRadiusPort, &r);
         return false;

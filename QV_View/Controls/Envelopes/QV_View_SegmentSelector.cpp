@@ -11,7 +11,7 @@ namespace {
 
 constexpr int32_t kSegmentSelectorMaskStyles[] = {QV_ParamStyle::k_integer};
 constexpr int32_t kSegmentSelectorMeterStyles[] = {QV_ParamStyle::k_meter};
-const QV_PortDescriptor kSelectorPorts[] = {
+const QV_PortDescriptor kSegmentSelectorPorts[] = {
     {0, "Select A", 1, kSegmentSelectorMaskStyles}, {1, "Select B", 1, kSegmentSelectorMaskStyles},
     {2, "Select C", 1, kSegmentSelectorMaskStyles}, {3, "Select D", 1, kSegmentSelectorMaskStyles},
     {4, "Meter A", 1, kSegmentSelectorMeterStyles}, {5, "Meter B", 1, kSegmentSelectorMeterStyles},
@@ -21,9 +21,9 @@ const QV_PortDescriptor kSegmentSelectorRowButtonPorts[] = {{0, "Row 1", 2, kSeg
                                                             {1, "Row 2", 2, kSegmentSelectorRowButtonStyles},
                                                             {2, "Row 3", 2, kSegmentSelectorRowButtonStyles},
                                                             {3, "Row 4", 2, kSegmentSelectorRowButtonStyles}};
-const QV_ViewControl::SlotName kSelectorColours[] = {"Background", "Border", "SelectFrame", "Row1",
+const QV_ViewControl::SlotName kSegmentSelectorColours[] = {"Background", "Border", "SelectFrame", "Row1",
                                                      "Row2",       "Row3",   "Row4"};
-const QV_ViewControl::SlotName kSelectorGraphics[] = {"Background", "Row1", "Row2", "Row3", "Row4"};
+const QV_ViewControl::SlotName kSegmentSelectorGraphics[] = {"Background", "Row1", "Row2", "Row3", "Row4"};
 
 constexpr int kSelectorMeterPort = 4;
 constexpr int kSelectorBackspace = 8;
@@ -35,8 +35,8 @@ const QV_View_Property::NameCell QV_View_SegmentSelector::handleShapeNames[3] = 
 
 QV_View_SegmentSelector::QV_View_SegmentSelector(QV_ViewMan* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
-    initControl(0, 8, kSelectorPorts, 4, kSegmentSelectorRowButtonPorts, 7, kSelectorColours, 5, kSelectorGraphics,
-                true);
+    initControl(0, 8, kSegmentSelectorPorts, 4, kSegmentSelectorRowButtonPorts, 7, kSegmentSelectorColours, 5,
+                kSegmentSelectorGraphics, true);
     setNumberedName("SegmentSelector");
 }
 

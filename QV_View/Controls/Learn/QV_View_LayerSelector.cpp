@@ -28,7 +28,9 @@ constexpr const char* kDefaultKey = "default";
 
 enum ToggleItem { kSkipItem = 1, kVerticalItem = 2, kScrollingItem = 3, kCustomiseItem = 4 };
 
-bool isYes(const char* value) { return value && (std::strcmp(value, "yes") == 0 || std::strcmp(value, "YES") == 0); }
+bool isYesOption(const char* value) {
+    return value && (std::strcmp(value, "yes") == 0 || std::strcmp(value, "YES") == 0);
+}
 
 std::string cut31(const char* text) { return std::string(text ? text : "").substr(0, 31); }
 }  // namespace
@@ -520,15 +522,15 @@ void QV_View_LayerSelector::setProperty(const char* name, int32_t id, const char
         else
             QV_STD::printMessage("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), value);
     } else if (key == "skipselected") {
-        skipSelected = isYes(value);
+        skipSelected = isYesOption(value);
     } else if (key == "vertical") {
-        vertical = isYes(value);
+        vertical = isYesOption(value);
     } else if (key == "scrolling") {
-        scrolling = isYes(value);
+        scrolling = isYesOption(value);
     } else if (key == "throughMidiLearn") {
-        throughMidiLearn = isYes(value);
+        throughMidiLearn = isYesOption(value);
     } else if (key == "CustomSpacing") {
-        customSpacing = isYes(value);
+        customSpacing = isYesOption(value);
         layoutButtons();
     } else if (key == "LayerSpacing" || key == "TextOffset") {
         if (!customSpacing || id < 0) return;

@@ -28,21 +28,27 @@ namespace {
 
 constexpr int32_t kSelectorRecordStyles[] = {0x504};
 constexpr int32_t kSelectorTextStyles[] = {QV_ParamStyle::k_text};
-const QV_PortDescriptor kSelectorPorts[] = {{0, "Grid Structure", 1, kSelectorRecordStyles},
+const QV_PortDescriptor kModuleSelectorPorts[] = {{0, "Grid Structure", 1, kSelectorRecordStyles},
                                             {1, "Module Display Groups", 1, kSelectorTextStyles},
                                             {2, "Default Grid Structure", 1, kSelectorRecordStyles}};
-const QV_ViewControl::SlotName kSelectorColours[] = {
+const QV_ViewControl::SlotName kModuleSelectorColours[] = {
     "Background",        "Frame",
     "Header Background", "Header Text",
     "Header Frame",      "Header Line",
     "Module Active Background",     "Module Active Frame",     "Module Active Text",
     "Module Inactive Background",   "Module Inactive Frame",   "Module Inactive Text",
     "Module DuringDrag Background", "Module DuringDrag Frame", "Module DuringDrag Text"};
-const QV_ViewControl::SlotName kSelectorGraphics[] = {"Background", "Triangle Open", "Triangle Closed"};
+const QV_ViewControl::SlotName kModuleSelectorGraphics[] = {"Background", "Triangle Open", "Triangle Closed"};
 const QV_View_Property::NameCell kSelectorAlignNames[] = {"left", "center", "right", ""};
 const QV_View_Property::NameCell kTriangleNames[] = {"none", "left", "right", ""};
 
-enum SelectorColour : int { kSelectorBackgroundColour = 0, kHeaderBackground = 2, kHeaderText = 3, kHeaderLine = 5, kButtonColours = 6 };
+enum SelectorColour : int {
+    kSelectorBackgroundColour = 0,
+    kSelectorHeaderBackground = 2,
+    kSelectorHeaderText = 3,
+    kSelectorHeaderLine = 5,
+    kSelectorButtonColours = 6
+};
 enum SelectorGraphic : int { kSelectorBackgroundGraphic = 0, kTriangleOpen = 1, kTriangleClosed = 2 };
 
 constexpr uint32_t kSelectorMessagePaneVisibility = 46;
@@ -63,7 +69,7 @@ QV_View_ModuleSelector::QV_View_ModuleSelector(QV_ViewMan* viewMan, const QV_Rec
     setNumberedName("ModuleSelector");
     setTypeKey(reinterpret_cast<const void*>(&QV_View_ModuleSelector::create));
     QV_ControlEditorAccess::addLayoutClient(*this, this);
-    initControl(0, 3, kSelectorPorts, 0, nullptr, 15, kSelectorColours, 3, kSelectorGraphics, false);
+    initControl(0, 3, kModuleSelectorPorts, 0, nullptr, 15, kModuleSelectorColours, 3, kModuleSelectorGraphics, false);
 }
 
 QV_View_ModuleSelector::~QV_View_ModuleSelector() {
@@ -176,9 +182,9 @@ void QV_View_ModuleSelector::buildContent() {
 }
 
 void QV_View_ModuleSelector::styleHeader(QV_View_Header* header) {
-    header->setColourByName(getColour(kHeaderBackground), "Background");
-    header->setColourByName(getColour(kHeaderText), "Text");
-    header->setColourByName(getColour(kHeaderLine), "Line");
+    header->setColourByName(getColour(kSelectorHeaderBackground), "Background");
+    header->setColourByName(getColour(kSelectorHeaderText), "Text");
+    header->setColourByName(getColour(kSelectorHeaderLine), "Line");
     header->setGraphicByName(getGraphic(kTriangleOpen), "Triangle enflated");
     header->setGraphicByName(getGraphic(kTriangleClosed), "Triangle deflated");
     header->setFontAlignment(headerAlignment);
@@ -251,7 +257,7 @@ void QV_View_ModuleSelector::setupModuleButton(QV_StateButton::Control* button) 
     button->setNumStates(3);
     for (int state = 0; state < 3; ++state)
         for (int column = 0; column < 3; ++column)
-            button->setStateUserData(state, column, getColour(kButtonColours + 3 * state + column));
+            button->setStateUserData(state, column, getColour(kSelectorButtonColours + 3 * state + column));
     button->mouseDelegate = this;
     button->marginX = textMarginH;
     button->marginY = textMarginV;

@@ -25,7 +25,7 @@ const QV_ViewControl::SlotName kPaneGraphics[] = {"PaneBackground"};
 constexpr uint32_t kBroadcastMask = QV_ControlMessage::kViewsMask;
 // A collapsing pane shrinks its parent only when the parent ends within this distance above the pane's bottom.
 constexpr float kCollapseSlack = 5.0f;
-enum PaneColour { kBackgroundSlot = 0, kBorderSlot = 1, kBackHighlightSlot = 2 };
+enum PaneColour { kPaneBackgroundSlot = 0, kPaneBorderSlot = 1, kPaneBackHighlightSlot = 2 };
 
 // Copies at most size - 1 bytes, never cutting a UTF-8 sequence.
 void copyName(char* out, size_t size, const char* name) {
@@ -352,7 +352,7 @@ void QV_View_Pane::embed(QV_ViewControl* control, uint32_t layerMask) {
 void QV_View_Pane::handleNamedSelection(int32_t argument, const char* text) {
     if (!text || layerCount_ == 0) return;
     bool matched = false;
-    if (getColour(kBackHighlightSlot)) {
+    if (getColour(kPaneBackHighlightSlot)) {
         for (int layer = 0; layer < layerCount_; ++layer) {
             if (std::strcmp(layerNames[layer], text) != 0) continue;
             matched = true;
@@ -471,9 +471,9 @@ void QV_View_Pane::draw(QV_Context* context) {
     if (collapsed) return;
     QV_Rect rect = bounds_;
     if (Inset > 0) rect = {rect.x + Inset, rect.y + Inset, rect.w - 2 * Inset, rect.h - 2 * Inset};
-    QV_Colour* background = getColour(kBackgroundSlot);
-    QV_Colour* border = getColour(kBorderSlot);
-    QV_Colour* backHighlight = getColour(kBackHighlightSlot);
+    QV_Colour* background = getColour(kPaneBackgroundSlot);
+    QV_Colour* border = getColour(kPaneBorderSlot);
+    QV_Colour* backHighlight = getColour(kPaneBackHighlightSlot);
     QV_Graphic* graphic = layerGraphics[currentLayer_] ? layerGraphics[currentLayer_] : layerGraphics[0];
     const bool highlighted = backHighlight && isHighlighted();
     if (highlighted && Radius == 0) {

@@ -18,7 +18,7 @@ namespace {
 constexpr uint32_t kShapeLabDimWhite = 0xFFFFFF40u;
 constexpr uint32_t kShapeLabLightWhite = 0xFFFFFFC0u;
 
-QV_Rect grownRect(const QV_Rect& r, float d) { return {r.x - d, r.y - d, r.w + 2 * d, r.h + 2 * d}; }
+QV_Rect shapeGrownRect(const QV_Rect& r, float d) { return {r.x - d, r.y - d, r.w + 2 * d, r.h + 2 * d}; }
 
 }  // namespace
 
@@ -40,7 +40,7 @@ void QV_View_ShapeView::draw(QV_Context* target) {
         if (QV_Graphic* background = getGraphic(0)) background->paintInRect(target, &b, 1.0f);
         if (QV_Colour* fill = getColour(0)) {
             target->setColour(fill);
-            target->fillRect(grownRect(b, -1.0f));
+            target->fillRect(shapeGrownRect(b, -1.0f));
         }
     }
     if (!shape_) {
@@ -74,7 +74,7 @@ void QV_View_ShapeView::drawPreviews(QV_Context* drawing, QV_Context*) {
     const float s = previewSize_;
     drawing->setFontSize(8);
     drawing->setColour(kShapeLabDimWhite);
-    const QV_Rect left = grownRect({origin_.x, origin_.y, s, s}, 0.7f);
+    const QV_Rect left = shapeGrownRect({origin_.x, origin_.y, s, s}, 0.7f);
     drawing->strokeRect(left, 1.0f);
     if (backgroundSquare_) backgroundSquare_->paintInRect(drawing, &left, 0.0f);
     shape_->paintInRect(drawing, &left, 0.0f);
@@ -167,7 +167,7 @@ void QV_View_ShapeView::drawStrips(QV_Context* target) {
         const QV_Rect cell{colourStrip_.x + w * float(j), colourStrip_.y, w, colourStrip_.h};
         if (QV_Colour* colour = shape_->getColour(j)) {
             target->setColour(colour);
-            target->fillRect(grownRect(cell, -2.0f));
+            target->fillRect(shapeGrownRect(cell, -2.0f));
         }
         target->setColour(kShapeLabDimWhite);
         target->strokeRect(cell, 1.0f);

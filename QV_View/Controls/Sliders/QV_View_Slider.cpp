@@ -27,7 +27,7 @@ const QV_PortDescriptor kSliderPorts[] = {
 };
 const QV_ViewControl::SlotName kSliderColours[] = {"Background", "Border", "Value"};
 const QV_ViewControl::SlotName kSliderGraphics[] = {"SliderBackground", "SliderValue", "SliderHandle"};
-constexpr int kVerticalItem = 1;
+constexpr int kSliderVerticalItem = 1;
 constexpr int kUpsideDownItem = 2;
 constexpr uint32_t kLinkTargetsMessage = 191;
 const char* const kIterativeModeTexts[] = {"Off", "Only Buttons", "All"};
@@ -381,7 +381,7 @@ bool QV_View_Slider::performEditMenu(vecT<float> point, bool open) {
     if (!menus) return false;
     using M = QV_IMenuBuilder;
     menus->addMenuItem(0, 0, "-", 0, M::kSeparator, nullptr);
-    menus->addMenuItem(0, (kVerticalItem << 16) | kEditCode, "vertical", 0,
+    menus->addMenuItem(0, (kSliderVerticalItem << 16) | kEditCode, "vertical", 0,
                        M::kCheckable | (vertical ? M::kChecked : 0), nullptr);
     menus->addMenuItem(0, (kUpsideDownItem << 16) | kEditCode, "upsideDown", 0,
                        M::kCheckable | (upsideDown ? M::kChecked : 0), nullptr);
@@ -397,7 +397,7 @@ bool QV_View_Slider::performMenuCommand(vecT<float> point, int kind, bool chosen
     const int code = item ? (item->id & 0xFFFF) : 0;
     const int index = item ? int(uint32_t(item->id) >> 16) : 0;
     if (kind == kEditMenuKind && item) {
-        if (code == kEditCode && index == kVerticalItem) {
+        if (code == kEditCode && index == kSliderVerticalItem) {
             vertical = !vertical;
             redraw();
             return true;

@@ -10,7 +10,7 @@ namespace SplineWaveMoving {
 
 using OrderedSpline::SplineSegment;
 
-vecT<float> lerp(vecT<float> a, vecT<float> b, float t) {
+vecT<float> pointBetween(vecT<float> a, vecT<float> b, float t) {
     return {(1.0f - t) * a.x + t * b.x, (1.0f - t) * a.y + t * b.y};
 }
 
@@ -99,9 +99,9 @@ void QV_SplineWaveEditor::moveRight(int first, int count, float length, float dx
                 SplineSegment& left = s[k - 1];
                 left = landed;
                 left.flags &= uint8_t(~(SplineSegment::kEndOfCurve | SplineSegment::kEndOfList));
-                setPoints(left, p0(landed), lerp(p0(landed), p1(landed), t), in, q);
+                setPoints(left, p0(landed), pointBetween(p0(landed), p1(landed), t), in, q);
                 left.normalize();
-                setPoints(s[k], q, out, lerp(p2(landed), p3(landed), t), p3(landed));
+                setPoints(s[k], q, out, pointBetween(p2(landed), p3(landed), t), p3(landed));
                 s[k].normalize();
                 break;
             }
@@ -154,11 +154,11 @@ void QV_SplineWaveEditor::moveLeft(int first, int count, float dx, float dy) {
                 }
                 const SplineSegment landed = s[l];
                 const float t = landed.solveT(newX, -1.0f);
-                setPoints(s[l], p0(landed), lerp(p0(landed), p1(landed), t), in, q);
+                setPoints(s[l], p0(landed), pointBetween(p0(landed), p1(landed), t), in, q);
                 s[l].normalize();
                 SplineSegment& right = s[l + 1];
                 right = landed;
-                setPoints(right, q, out, lerp(p2(landed), p3(landed), t), p3(landed));
+                setPoints(right, q, out, pointBetween(p2(landed), p3(landed), t), p3(landed));
                 right.normalize();
                 break;
             }

@@ -7,20 +7,20 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kTwoPi = 2.0f * kPi;
+constexpr float kDissociatePi = std::numbers::pi_v<float>;
+constexpr float kDissociateTwoPi = 2.0f * kDissociatePi;
 constexpr float kDriftHz = 16.0f;
 constexpr float kLowestRate = 200.0f;
 constexpr float kHighestRate = 2400.0f;
 // Beyond this a stored angle is brought near the range in one step: repeated subtraction of 2 pi stops
 // changing large floats, and the scratch may hold anything another effect left there.
-constexpr float kWrapLimit = 64.0f * kPi;
+constexpr float kWrapLimit = 64.0f * kDissociatePi;
 
 float wrapped(float phi) {
     if (!std::isfinite(phi)) return 0.0f;
-    if (std::fabs(phi) > kWrapLimit) phi = std::remainder(phi, kTwoPi);
-    while (phi > kPi) phi -= kTwoPi;
-    while (phi < -kPi) phi += kTwoPi;
+    if (std::fabs(phi) > kWrapLimit) phi = std::remainder(phi, kDissociateTwoPi);
+    while (phi > kDissociatePi) phi -= kDissociateTwoPi;
+    while (phi < -kDissociatePi) phi += kDissociateTwoPi;
     return phi;
 }
 
@@ -32,7 +32,7 @@ void Y3_OscFX_Dissociate::process(float* spectrum, const FxSlotParameters&, FxSl
     if (rate < kLowestRate || rate > kHighestRate)
         QV_STD::printMessage("sharedData->updateRateHz %f", double(rate));
 
-    const float phi = wrapped(state.scratch[0] + kDriftHz / rate * amount * kTwoPi);
+    const float phi = wrapped(state.scratch[0] + kDriftHz / rate * amount * kDissociateTwoPi);
     state.scratch[0] = phi;
     const float c = std::cos(phi);
     const float s = std::sin(phi);

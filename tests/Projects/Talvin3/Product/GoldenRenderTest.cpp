@@ -57,27 +57,27 @@ constexpr double kSomeWidth = 0.05;
 constexpr double kMaxDC = 1e-3;
 
 // One value line of the default patch's text, in the patch's own words.
-struct Setting {
+struct RenderSetting {
     const char* module;
     const char* name;
     const char* value;
 };
 
-struct Variant {
+struct RenderVariant {
     const char* name;
-    std::vector<Setting> settings;
+    std::vector<RenderSetting> settings;
     bool stereo;
     // Seconds from the start after which every window is silent: the release plus the set decay of the tails.
     double silentFrom;
 };
 
-void PrintTo(const Variant& variant, std::ostream* out) { *out << variant.name; }
+void PrintTo(const RenderVariant& variant, std::ostream* out) { *out << variant.name; }
 
 // The envelope's release of 20 fades a note out within 0.15 s.
 constexpr double kFaded = kReleased + 0.15;
 
 // Patch source numbers ("#ms=" lines of the default patch): 15 "LFO 1", 17 "MSEG 1".
-const Variant kVariants[] = {
+const RenderVariant kRenderVariants[] = {
     {"default", {}, false, kFaded},
     // Slot 1 low-passes the spectrum above the third harmonic; slot 2 folds each cycle over on itself.
     {"fx-slot1-filter", {{"Osc1FX1", "FX", "1"}, {"Osc1FX1", "Value", "20.00"}}, false, kFaded},
@@ -116,9 +116,9 @@ const Variant kVariants[] = {
 };
 
 // The default patch with the variant's lines replaced; a line the patch does not have is a failure.
-std::string variantPatch(const Variant& variant) {
+std::string variantPatch(const RenderVariant& variant) {
     std::string text(Pindra3_DefaultPatch::text(), size_t(Pindra3_DefaultPatch::length()));
-    for (const Setting& setting : variant.settings) {
+    for (const RenderSetting& setting : variant.settings) {
         const size_t section = text.find(std::string("#cm=") + setting.module + "\n");
         const size_t line =
             section == std::string::npos ? section : text.find(std::string("\n") + setting.name + "=", section);
@@ -295,7 +295,7 @@ Reduction storedReduction(const char* variant) { return parse(GoldenFiles::read(
 
 // Each variant rendered once per process, by a product instance of its own. Every process-wide generator starts
 // from its beginning, so a render does not depend on what ran before it.
-const StereoTake& takeOf(const Variant& variant) {
+const StereoTake& takeOf(const RenderVariant& variant) {
     static std::map<std::string, StereoTake> takes;
     auto found = takes.find(variant.name);
     if (found != takes.end()) return found->second;
@@ -308,8 +308,9 @@ const StereoTake& takeOf(const Variant& variant) {
     return takes[variant.name] = renderPhrase(host, kPhrase, kSeconds);
 }
 
-const Variant& variantNamed(const std::string& name) {
-    return *std::find_if(std::begin(kVariants), std::end(kVariants), [&](const Variant& v) { return name == v.name; });
+const RenderVariant& variantNamed(const std::string& name) {
+    return *std::find_if(std::begin(kRenderVariants), std::end(kRenderVariants),
+                         [&](const RenderVariant& v) { return name == v.name; });
 }
 
 // The product registered; each render makes its own instance.
@@ -321,14 +322,14 @@ protected:
     }
 };
 
-class GoldenRender : public ProductRegistered, public ::testing::WithParamInterface<Variant> {
+class GoldenRender : public ProductRegistered, public ::testing::WithParamInterface<RenderVariant> {
 protected:
     const StereoTake& take() { return takeOf(GetParam()); }
 };
 
 TEST_P(GoldenRender, MatchesTheStoredReduction) {
     LogCapture log;
-    const Variant& variant = GetParam();
+    const RenderVariant& variant = GetParam();
     const Reduction measured = reduce(take(), kRenderRate);
     const std::string file = std::string(variant.name) + ".txt";
     if (GoldenFiles::writing()) {
@@ -342,7 +343,7 @@ TEST_P(GoldenRender, MatchesTheStoredReduction) {
 
 TEST_P(GoldenRender, FiniteWithoutDcSilentAfterItsTailsAndStereoWhereItHasWidth) {
     LogCapture log;
-    const Variant& variant = GetParam();
+    const RenderVariant& variant = GetParam();
     const StereoTake& take = this->take();
 
     double sumLeft = 0, sumRight = 0, mid = 0, side = 0;
@@ -447,8 +448,8 @@ TEST_F(GoldenTolerance, PassMinus90DbfsAndCatchHalfADecibelFiveMillisecondsAndAC
             << name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Product, GoldenRender, ::testing::ValuesIn(kVariants),
-                         [](const ::testing::TestParamInfo<Variant>& info) {
+INSTANTIATE_TEST_SUITE_P(Product, GoldenRender, ::testing::ValuesIn(kRenderVariants),
+                         [](const ::testing::TestParamInfo<RenderVariant>& info) {
                              std::string name = info.param.name;
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
