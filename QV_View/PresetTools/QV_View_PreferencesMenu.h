@@ -118,6 +118,8 @@ private:
     void clampScroll();
     void chooseValue(const char* text, int index);
     void openValueMenu(vecT<float> point, QV_PreferenceEntry* entry);
+    // Whether a drawing shows the base latency row, which the info label explains.
+    bool showsLatencyRow() const;
     void drawGroupHeader(QV_Context* context, PreferencesMenuGroup& group, float y);
     void drawRow(QV_Context* context, const Row& row, float y, QV_ViewControl* infoLabel);
     void drawScrollColumn(QV_Context* context, const ScrollColumn& column);

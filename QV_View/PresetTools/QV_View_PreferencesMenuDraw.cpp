@@ -15,8 +15,10 @@ constexpr const char* kLatencyNote =
     "* We recommend leaving the 'Base Latency' setting at '16 samples' unless your host supports regular buffer "
     "sizes. Setting 'Base Latency' to 'off' may cause audio distortion.\n";
 
-// The label shows its text string when it has one, else its text: both are set.
+// The label shows its text string when it has one, else its text: both are set. Only a change is set: setting
+// invalidates the label, and the menu decides the text on every drawing, so setting it again would paint forever.
 void showInfoText(QV_View_Label& label, const char* text) {
+    if (label.textString == text && std::strcmp(label.getText(), text) == 0) return;
     label.setTextString(text);
     label.setText(text);
 }
@@ -84,13 +86,21 @@ QV_Colour* QV_View_PreferencesMenu::colourOr(int slot, const char* fallback) con
     return assigned ? assigned : QV_ControlEditorAccess::findColour(*this, fallback);
 }
 
+bool QV_View_PreferencesMenu::showsLatencyRow() const {
+    for (const auto& group : groups_)
+        if (group->expanded)
+            for (const Row& row : group->rows)
+                if (std::strcmp(row.entry->key, kLatencyKey) == 0) return true;
+    return false;
+}
+
 void QV_View_PreferencesMenu::draw(QV_Context* context) {
     if (!context) return;
     QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
     auto* infoLabel =
         root ? dynamic_cast<QV_View_Label*>(QV_GuiObject::findObjectByName(root, infoLabelName_.c_str())) : nullptr;
-    if (infoLabel) showInfoText(*infoLabel, "");
     updateGeometry();
+    if (infoLabel) showInfoText(*infoLabel, showsLatencyRow() ? kLatencyNote : "");
     clampScroll();
 
     context->saveState();
@@ -157,10 +167,7 @@ void QV_View_PreferencesMenu::drawRow(QV_Context* context, const Row& row, float
     const float cellHeight = fontSize * rowHeightFactor_;
     const float nameX = bounds_.x + float(padding_) + propertyNameOffsetX_;
     std::string name = row.shownName;
-    if (infoLabel && std::strcmp(entry.key, kLatencyKey) == 0) {
-        name = "* " + name;
-        if (auto* label = dynamic_cast<QV_View_Label*>(infoLabel)) showInfoText(*label, kLatencyNote);
-    }
+    if (infoLabel && std::strcmp(entry.key, kLatencyKey) == 0) name = "* " + name;
     context->setColour(colourOr(kPropertyNameColour, "white"));
     const QV_Rect nameRect{nameX + (nameTextAlignment_ == 0 ? 0.5f * fontSize : 0.0f), bounds_.y + y + getFontVOffset(),
                            propertyNameWidth_, cellHeight};

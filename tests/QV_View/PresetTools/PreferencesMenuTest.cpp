@@ -178,6 +178,10 @@ TEST(PreferencesMenu, TheLatencyRowIsMarkedOnlyWithItsInfoLabel) {
     EXPECT_EQ(rig.shown(), (ShownRows{"[AudioPrefs]", "* BaseLatencyBuffer16=16 samples"}));
     const std::string note = info->getText();
     EXPECT_EQ(note.rfind("* We recommend leaving the 'Base Latency' setting at '16 samples'", 0), 0u) << note;
+    // A drawing that leaves the note as it was asks nothing of the label: a request would paint the menu again.
+    const int32_t redraws = info->getRedrawCount();
+    rig.shown();
+    EXPECT_EQ(info->getRedrawCount(), redraws) << "the same note asks for no new drawing";
     rig.store->setPreference("AudioPrefs", "BaseLatencyBuffer16", "off", 0, 1, nullptr, false, false);
     rig.table->setProperty("AddToPreferenceIgnoreList", 0, "BaseLatency");
     EXPECT_EQ(rig.shown(), ShownRows{});
