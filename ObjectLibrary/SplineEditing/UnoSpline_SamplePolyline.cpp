@@ -73,12 +73,13 @@ __attribute__((always_inline)) inline void nearestOfRun(const SamplePieces::Colu
 template <int width>
 __attribute__((always_inline)) inline void chooseChords(const SamplePolyline::Anchor& anchor,
                                                         const SamplePieces::Columns& chords, const LanesOf<width>& px,
-                                                        const LanesOf<width>& py, MaskOf<width>& chosen) {
+                                                        const LanesOf<width>& py, MaskOf<width>& chosen,
+                                                        LanesOf<width>& nearest) {
     using Lanes = LanesOf<width>;
     using LaneMask = MaskOf<width>;
     const Lanes mx = px - anchor.at.x, my = py - anchor.at.y;
     const Lanes movedSq = mx * mx + my * my;
-    Lanes nearest = UNO_LANES(INFINITY);
+    nearest = UNO_LANES(INFINITY);
     chosen = LaneMask{};
     for (int c = 0; c < anchor.chords; ++c) {
         const LaneMask counts = anchor.chordReach[c] <= movedSq;
@@ -119,7 +120,8 @@ __attribute__((always_inline)) inline void servedRows(const SamplePolyline::Anch
         std::memcpy(&px, x + from, sizeof px);
         std::memcpy(&py, y + from, sizeof py);
         LaneMask lanes;
-        chooseChords<width>(anchor, chords, px, py, lanes);
+        Lanes nearest;
+        chooseChords<width>(anchor, chords, px, py, lanes, nearest);
         std::memcpy(chosen + from, &lanes, sizeof lanes);
     }
     for (int c = 0; c < anchor.chords; ++c) {
@@ -138,6 +140,34 @@ __attribute__((always_inline)) inline void servedRows(const SamplePolyline::Anch
             for (int k = 0; k < kLanes && from + k < n; ++k) out[index[from + k]] = squared[k];
         }
     }
+}
+
+// The anchor's chord nearest to each of count points (a multiple of kLanes) and the squared distance to it.
+template <int width>
+__attribute__((always_inline)) inline void nearestChords(const SamplePolyline::Anchor& anchor,
+                                                         const SamplePieces::Columns& chords, const float* x,
+                                                         const float* y, int count, int* chord, float* squared) {
+    using Lanes = LanesOf<width>;
+    using LaneMask = MaskOf<width>;
+    for (int from = 0; from < count; from += width) {
+        Lanes px, py, nearest;
+        LaneMask lanes;
+        std::memcpy(&px, x + from, sizeof px);
+        std::memcpy(&py, y + from, sizeof py);
+        chooseChords<width>(anchor, chords, px, py, lanes, nearest);
+        for (int k = 0; k < width; ++k) chord[from + k] = anchor.chord[lanes[k]], squared[from + k] = nearest[k];
+    }
+}
+
+__attribute__((target("avx2"))) void nearestWide(const SamplePolyline::Anchor& anchor,
+                                                  const SamplePieces::Columns& chords, const float* x,
+                                                  const float* y, int count, int* chord, float* squared) {
+    nearestChords<8>(anchor, chords, x, y, count, chord, squared);
+}
+
+void nearestPlain(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& chords, const float* x,
+                  const float* y, int count, int* chord, float* squared) {
+    nearestChords<4>(anchor, chords, x, y, count, chord, squared);
 }
 
 __attribute__((target("avx2"))) void servedWide(const SamplePolyline::Anchor& anchor,
@@ -159,6 +189,15 @@ void serve(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& se
     if (wide) return servedWide(anchor, segments, chords, x, y, count, out);
 #endif
     servedPlain(anchor, segments, chords, x, y, count, out);
+}
+
+void nearest(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& chords, const float* x,
+             const float* y, int count, int* chord, float* squared) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) return nearestWide(anchor, chords, x, y, count, chord, squared);
+#endif
+    nearestPlain(anchor, chords, x, y, count, chord, squared);
 }
 
 #undef UNO_LANES
@@ -214,6 +253,10 @@ SamplePolyline::SamplePolyline(const std::vector<vecT<float>>& samples) : anchor
         const int to = std::min(from + step + 1, n - 1);
         chordRuns_.push_back({from, to});
         chords_.add(samples[size_t(from)], samples[size_t(to)]);
+        float widthSq = 0.0f;
+        for (int k = from; k <= to; ++k)
+            widthSq = std::max(widthSq, chords_.squaredDistance(samples[size_t(k)], int(chordRuns_.size()) - 1));
+        chordWidth_.push_back(std::sqrt(widthSq));
         longestChord_ = std::max(longestChord_, chords_.length(int(chordRuns_.size()) - 1));
         plain_ = plain_ || to - from > SamplePieces::kMaxRun;
     }
@@ -242,28 +285,86 @@ float spreadSq(vecT<float> p, const float* x, int nx, const float* y, int ny) {
 void SamplePolyline::distances(const float* x, int nx, const float* y, int ny, int j, float reach, float* out) {
     const int count = nx * ny;
     if (count <= 0) return;
+    const bool served = readyAnchor(x, nx, y, ny, j, reach);
+    float px[kMaxServed], py[kMaxServed];
+    const int listed = std::min(count, kMaxServed);
+    for (int k = 0; k < listed; ++k) px[k] = x[k / ny], py[k] = y[k % ny];
+    if (count > listed) {
+        for (int k = 0; k < count; ++k) out[k] = fullDistance({x[k / ny], y[k % ny]});
+        return;
+    }
+    pointDistances(px, py, count, j, served, out);
+}
+
+bool SamplePolyline::readyAnchor(const float* x, int nx, const float* y, int ny, int j, float reach) {
+    if (nx * ny <= 0) return false;
     Anchor& anchor = anchors_[size_t(j)];
     // An anchor made for much wider moves than now is made anew: a new one keeps fewer candidates.
-    bool served = anchor.reach <= 4.0f * reach && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq;
-    if (!served) {
-        const vecT<float> centre{x[0], y[0]};
-        const float cover = std::sqrt(spreadSq(centre, x, nx, y, ny)) * (1.0f + 4.0f * FLT_EPSILON);
-        measure(centre, anchor, reach, cover);
-        served = anchor.chords > 0 && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq;
-    }
+    if (anchor.reach <= 4.0f * reach && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq) return true;
+    const vecT<float> centre{x[0], y[0]};
+    const float cover = std::sqrt(spreadSq(centre, x, nx, y, ny)) * (1.0f + 4.0f * FLT_EPSILON);
+    measure(centre, anchor, reach, cover);
+    return anchor.chords > 0 && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq;
+}
+
+void SamplePolyline::pointDistances(const float* px, const float* py, int count, int j, bool served,
+                                    float* out) const {
+    if (count <= 0) return;
     if (!served || count > kMaxServed) {
-        for (int a = 0; a < nx; ++a)
-            for (int b = 0; b < ny; ++b) out[a * ny + b] = fullDistance({x[a], y[b]});
+        for (int k = 0; k < count; ++k) out[k] = fullDistance({px[k], py[k]});
         return;
     }
     // Padded to whole lanes of either width with copies of the last point.
     const int padded = (count + kPadding - 1) / kPadding * kPadding;
-    float px[kMaxServed], py[kMaxServed], squared[kMaxServed];
-    for (int a = 0; a < nx; ++a)
-        for (int b = 0; b < ny; ++b) px[a * ny + b] = x[a], py[a * ny + b] = y[b];
-    for (int k = count; k < padded; ++k) px[k] = px[count - 1], py[k] = py[count - 1];
-    serve(anchor, segments_.columns(), chords_.columns(), px, py, padded, squared);
+    float x[kMaxServed], y[kMaxServed], squared[kMaxServed];
+    std::copy(px, px + count, x);
+    std::copy(py, py + count, y);
+    for (int k = count; k < padded; ++k) x[k] = px[count - 1], y[k] = py[count - 1];
+    serve(anchors_[size_t(j)], segments_.columns(), chords_.columns(), x, y, padded, squared);
     for (int k = 0; k < count; ++k) out[k] = std::min(1.0f, std::sqrt(squared[k]));
+}
+
+bool SamplePolyline::boundsPay(int j, bool served) const {
+    if (!served) return true;
+    const Anchor& anchor = anchors_[size_t(j)];
+    int longest = 0;
+    for (int c = 0; c < anchor.chords; ++c) longest = std::max(longest, anchor.runTo[c] - anchor.runFrom[c]);
+    return longest >= kLongRun;
+}
+
+void SamplePolyline::pointBounds(const float* px, const float* py, int count, int j, bool served,
+                                 float* out) const {
+    if (count <= 0) return;
+    if (chordRuns_.empty()) {
+        std::fill(out, out + count, 1.0f);
+        return;
+    }
+    int chord[kMaxServed];
+    float squared[kMaxServed];
+    if (!served || count > kMaxServed) {
+        for (int k = 0; k < count; ++k) {
+            squared[k] = INFINITY, chord[k] = 0;
+            for (int c = 0; c < int(chordRuns_.size()); ++c)
+                if (const float d = chords_.squaredDistance({px[k], py[k]}, c); d < squared[k])
+                    squared[k] = d, chord[k] = c;
+        }
+    } else {
+        const int padded = (count + kPadding - 1) / kPadding * kPadding;
+        float x[kMaxServed], y[kMaxServed];
+        std::copy(px, px + count, x);
+        std::copy(py, py + count, y);
+        for (int k = count; k < padded; ++k) x[k] = px[count - 1], y[k] = py[count - 1];
+        nearest(anchors_[size_t(j)], chords_.columns(), x, y, padded, chord, squared);
+    }
+    // Every segment of a chord's run lies within the chord's width of it, so the nearest one is no nearer than
+    // the chord less that width; the factors and the last term cover the rounding of the chord's, the width's
+    // and the segments' measures (each a few float epsilons of the distance and of the coordinates).
+    for (int k = 0; k < count; ++k) {
+        const float bound = std::sqrt(squared[k]) * (1.0f - 32.0f * FLT_EPSILON) -
+                            chordWidth_[size_t(chord[k])] * (1.0f + 32.0f * FLT_EPSILON) -
+                            128.0f * FLT_EPSILON * scale_;
+        out[k] = std::min(1.0f, std::max(0.0f, bound));
+    }
 }
 
 float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float cover) {

@@ -54,9 +54,21 @@ public:
     // serves them. At most 81 points.
     void distances(const float* x, int nx, const float* y, int ny, int j, float reach, float* out);
 
+    // The same in two steps, for a caller that measures only some points of the grid, a few at a time: the anchor
+    // of place j readied for the whole grid as above, which says whether it serves the grid; then the distances of
+    // any count points (px[k], py[k]) of that grid into out[k], with that answer. At most 81 points per call.
+    bool readyAnchor(const float* x, int nx, const float* y, int ny, int j, float reach);
+    void pointDistances(const float* px, const float* py, int count, int j, bool served, float* out) const;
+    // Lower bounds of those distances, found from the chords alone: never above the distance, and close to it
+    // where a point is far from the samples against the length of a chord.
+    void pointBounds(const float* px, const float* py, int count, int j, bool served, float* out) const;
+    // Whether bounds cost much less than distances at place j: its anchor keeps long runs of segments.
+    bool boundsPay(int j, bool served) const;
+
     // Open to the side-by-side measure of the points an anchor serves.
     static constexpr int kMaxChords = SamplePieces::kMaxRun;
     static constexpr int kFewChords = 3;  // preferred most chords of an anchor
+    static constexpr int kLongRun = 8;    // runs from which on bounds pay
     struct Run {
         int from, to;
     };
@@ -79,6 +91,7 @@ private:
 
     SamplePieces segments_, chords_;
     std::vector<Run> chordRuns_;
+    std::vector<float> chordWidth_;  // how far the samples of each chord's run lie from it at most
     float scale_ = 1.0f;  // the largest coordinate, at least 1
     float longestChord_ = 0.0f;
     bool plain_ = false;  // too many chords or too long ones for the anchors' fixed room

@@ -102,4 +102,58 @@ TEST(SamplePolylineTest, GridsMeasureExactlyAsEveryChordAndSegment) {
     }
 }
 
+// The handle search settles most trials on lower bounds alone, so a bound above the measured distance would change
+// which trials stop. Bounds must stay at or below the distances, bit for bit, for points on and near the samples,
+// far off (where bounds come closest), with and without an anchor that serves them, on runs with zero-length
+// segments and far from the unit square.
+TEST(SamplePolylineTest, BoundsNeverExceedTheDistances) {
+    struct Shape {
+        const char* what;
+        Point a, b, c;
+    };
+    const Shape shapes[] = {
+        {"a wave's neighbours", pointAt(0.2f, 0.3f, {0.3f, 0.1f}, {0.7f, 0.9f}),
+         pointAt(0.25f, 0.7f, {0.4f, 0.6f}, {0.6f, 0.4f}), pointAt(0.3f, 0.35f, {0.5f, 0.5f}, {0.5f, 0.5f})},
+        {"a flat run", pointAt(0.1f, 0.5f, {0.3f, 0.0f}, {0.7f, 0.0f}), pointAt(0.2f, 0.5f, {0.3f, 0.0f}, {0.7f, 0.0f}),
+         pointAt(0.3f, 0.5f, {0.3f, 0.0f}, {0.7f, 0.0f})},
+        {"a repeated point", pointAt(0.4f, 0.6f, {0.2f, 0.2f}, {0.8f, 0.8f}),
+         pointAt(0.4f, 0.6f, {0.2f, 0.2f}, {0.8f, 0.8f}), pointAt(0.5f, 0.2f, {0.2f, 0.9f}, {0.8f, 0.1f})},
+        {"far from the unit square", pointAt(3.0f, -2.0f, {0.3f, 0.3f}, {0.7f, 0.7f}),
+         pointAt(5.0f, 4.0f, {0.3f, 0.3f}, {0.7f, 0.7f}), pointAt(9.0f, 1.0f, {0.3f, 0.3f}, {0.7f, 0.7f})},
+    };
+    for (const Shape& shape : shapes) {
+        Samples samples;
+        sampleSegment(samples, shape.a, shape.b);
+        sampleSegment(samples, shape.b, shape.c);
+        SamplePolyline polyline(samples);
+        int above = 0, checked = 0;
+        for (int j = 1; j <= 127; j += 2) {
+            const vecT<float> near = samples[size_t(j) * (samples.size() - 1) / 128];
+            for (const float spread : {1e-6f, 1e-3f, 0.02f, 0.3f}) {
+                float x[9], y[9];
+                for (int k = 0; k < 9; ++k) {
+                    const float offset = float((k + 1) / 2) * (k % 2 ? -0.25f : 0.25f) * spread;
+                    x[k] = near.x + offset + 0.5f * spread;
+                    y[k] = near.y - 0.7f * offset;
+                }
+                float px[81], py[81], bounds[81], distances[81];
+                for (int k = 0; k < 81; ++k) px[k] = x[k / 9], py[k] = y[k % 9];
+                for (const bool anchored : {true, false}) {
+                    const bool served = anchored && polyline.readyAnchor(x, 9, y, 9, j, 3.0f * spread);
+                    polyline.pointBounds(px, py, 81, j, served, bounds);
+                    polyline.pointDistances(px, py, 81, j, served, distances);
+                    for (int k = 0; k < 81; ++k) {
+                        ++checked;
+                        EXPECT_FALSE(bounds[k] < 0.0f) << shape.what;
+                        if (bounds[k] > distances[k] && above++ == 0)
+                            ADD_FAILURE() << shape.what << ": place " << j << ", point (" << px[k] << ", " << py[k]
+                                          << "): bound " << bounds[k] << " above " << distances[k];
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(0, above) << shape.what << ", of " << checked;
+    }
+}
+
 }  // namespace
