@@ -16,6 +16,8 @@ namespace {
 
 constexpr int kPlaces = 127;
 constexpr int kTrials = 81;
+constexpr int kKept = 40;      // the trial whose four digits all keep the value
+constexpr int kEagerFrom = 6;  // the first round whose grids are measured whole
 
 const std::array<BezierWeights, kPlaces + 1>& placeWeights() {
     static const std::array<BezierWeights, kPlaces + 1> weights = [] {
@@ -34,13 +36,14 @@ uint32_t bitsOf(float v) {
 
 // Where each trial's points lie in one round. A point's x depends only on the x parts of the two handles, its y
 // only on their y parts, so at each place the 81 trials share 9 x values and 9 y values: their points form a grid
-// of at most 81 points, and fewer where small steps make values equal. Every distinct point is measured once;
-// a trial then reads its distance at each place from the grid.
+// of at most 81 points, and fewer where small steps make values equal. A trial reads its distance at each place
+// from the grid. In the first rounds most trials stop early, and far from the samples: there a grid point is
+// bounded from below, cheaply, only when a trial reaches it, and measured only for the trials that the bounds do
+// not stop. Later rounds measure the whole grid.
 class TrialGrid {
 public:
-    // Measures the grid of every place for the trials around base with this step.
-    void measure(const Point& p, const Point& q, const float base[4], float step, SamplePolyline& polyline,
-                 const float* reach) {
+    // Sets out the grid of every place for the trials around base with this step; nothing is measured yet.
+    void setOut(const Point& p, const Point& q, const float base[4], float step, const float* reach) {
         // Digits 0, 1, 2 stand for one step down, kept, one step up; combination k = 3 a + b takes digit a for
         // p's out-handle and b for q's in-handle, in x for the x values and in y for the y values.
         BezierSegment segments[9];
@@ -59,26 +62,56 @@ public:
                 xs[k] = point.x, ys[k] = point.y;
             }
             int xIndex[9], yIndex[9];
-            float distinctX[9], distinctY[9];
-            const int nx = distinct(xs, distinctX, xIndex), ny = distinct(ys, distinctY, yIndex);
-            polyline.distances(distinctX, nx, distinctY, ny, j, reach[j], distance_ + j * kTrials);
+            Place& place = places_[j];
+            place.nx = distinct(xs, place.x, xIndex), place.ny = distinct(ys, place.y, yIndex);
+            place.reach = reach[j];
+            place.anchor = Anchor::none;
             for (int k = 0; k < 9; ++k) {
-                xOffset_[k][j] = int16_t(j * kTrials + xIndex[k] * ny);
+                xIndex_[k][j] = int8_t(xIndex[k]);
+                yIndex_[k][j] = int8_t(yIndex[k]);
+                xOffset_[k][j] = int16_t(j * kTrials + xIndex[k] * place.ny);
                 yOffset_[k][j] = int16_t(yIndex[k]);
             }
         }
+        std::memset(known_, unknown, sizeof known_);
+        std::memset(stops_, 0, sizeof stops_);
     }
+
+    // Decides for each of trials [from, to) whether it stops before its end with `below`, or else measures all
+    // its points; error() with a `below` no higher then gives the same as the plain measure. A trial's prefix sums
+    // only grow, and they grow no faster from values no larger: so a sum of lower bounds (where a point is not
+    // measured yet) that passes the limit shows that the trial stops. Trials go side by side from place to place,
+    // so each place measures or bounds together the points it is first asked for.
+    void settle(int from, int to, float below, SamplePolyline& polyline) {
+        uint8_t open[kTrials];
+        int count = 0;
+        for (int c = from; c < to; ++c)
+            if (!stops_[c]) open[count++] = uint8_t(c);
+        count = walk(open, count, below, polyline, true);
+        walk(open, count, below, polyline, false);
+    }
+
+    // Measures every point of the grid, where trials reach most of them anyway.
+    void measureAll(SamplePolyline& polyline) {
+        for (int j = 1; j <= kPlaces; ++j) {
+            const Place& place = places_[j];
+            polyline.distances(place.x, place.nx, place.y, place.ny, j, place.reach, value_ + j * kTrials);
+        }
+    }
+
+    // Trial c cannot lower the best error: error() gives `below` without measuring it.
+    void pass(int c) { stops_[c] = true; }
 
     // The root-mean-square distance of trial c, whose digits for the four handle values are c in base 3 (the
     // first value's the highest); a measure that can no longer come out below `below` stops early and returns
-    // `below`.
+    // `below`. The trial was settled with a `below` at least as high.
     float error(int c, float below) const {
-        const int xCombination = c / 27 * 3 + c / 3 % 3, yCombination = c / 9 % 3 * 3 + c % 3;
-        const int16_t *xOffset = xOffset_[xCombination], *yOffset = yOffset_[yCombination];
-        const double limit = double(below) * double(below) * 127.0 * (1.0 + 1e-9);
+        if (stops_[c]) return below;
+        const int16_t *xOffset = xOffset_[xCombinationOf(c)], *yOffset = yOffset_[yCombinationOf(c)];
+        const double limit = limitOf(below);
         double sum = 0.0;
         for (int j = 1; j <= kPlaces; ++j) {
-            const float d = distance_[xOffset[j] + yOffset[j]];
+            const float d = value_[xOffset[j] + yOffset[j]];
             sum += double(d) * double(d);
             if (sum > limit) return below;
         }
@@ -86,6 +119,78 @@ public:
     }
 
 private:
+    enum Known : uint8_t { unknown, bounded, exact };
+
+    // One pass over the places for the open trials; with bounds, points not yet known get lower bounds where
+    // those pay, else they are measured. Trials shown to stop are marked and dropped; returns how many stay open
+    // (first in `open`).
+    int walk(uint8_t* open, int count, float below, SamplePolyline& polyline, bool bounds) {
+        const double limit = limitOf(below);
+        const Known wanted = bounds ? bounded : exact;
+        // The open trials' sums, where they read their points, and whether they read a bound; a trial that
+        // stops takes the last one's place.
+        double sum[kTrials];
+        const int16_t *xOffset[kTrials], *yOffset[kTrials];
+        const int8_t *xIndex[kTrials], *yIndex[kTrials];
+        bool guessed[kTrials];
+        for (int i = 0; i < count; ++i) {
+            const int xCombination = xCombinationOf(open[i]), yCombination = yCombinationOf(open[i]);
+            sum[i] = 0.0, guessed[i] = false;
+            xOffset[i] = xOffset_[xCombination], yOffset[i] = yOffset_[yCombination];
+            xIndex[i] = xIndex_[xCombination], yIndex[i] = yIndex_[yCombination];
+        }
+        for (int j = 1; j <= kPlaces && count > 0; ++j) {
+            Place& place = places_[j];
+            float px[kTrials], py[kTrials], found[kTrials];
+            int16_t at[kTrials], read[kTrials];
+            int asked = 0;
+            for (int i = 0; i < count; ++i) {
+                const int k = xOffset[i][j] + yOffset[i][j];
+                read[i] = int16_t(k);
+                if (known_[k] >= wanted) continue;
+                known_[k] = asking;
+                px[asked] = place.x[xIndex[i][j]], py[asked] = place.y[yIndex[i][j]];
+                at[asked++] = int16_t(k);
+            }
+            if (asked > 0) {
+                if (place.anchor == Anchor::none)
+                    place.anchor = polyline.readyAnchor(place.x, place.nx, place.y, place.ny, j, place.reach)
+                                       ? Anchor::serves
+                                       : Anchor::fails;
+                const bool served = place.anchor == Anchor::serves;
+                const bool bound = bounds && polyline.boundsPay(j, served);
+                if (bound) polyline.pointBounds(px, py, asked, j, served, found);
+                else polyline.pointDistances(px, py, asked, j, served, found);
+                const Known now = bound ? bounded : exact;
+                for (int i = 0; i < asked; ++i) value_[at[i]] = found[i], known_[at[i]] = now;
+            }
+            for (int i = 0; i < count;) {
+                const float d = value_[read[i]];
+                const double s = sum[i] + double(d) * double(d);
+                if (s > limit) {
+                    stops_[open[i]] = true;
+                    --count;
+                    open[i] = open[count], sum[i] = sum[count], guessed[i] = guessed[count], read[i] = read[count];
+                    xOffset[i] = xOffset[count], yOffset[i] = yOffset[count];
+                    xIndex[i] = xIndex[count], yIndex[i] = yIndex[count];
+                    continue;
+                }
+                sum[i] = s;
+                guessed[i] = guessed[i] || known_[read[i]] != exact;
+                ++i;
+            }
+        }
+        // A trial that read only distances is measured in full already.
+        int kept = 0;
+        for (int i = 0; i < count; ++i)
+            if (guessed[i]) open[kept++] = open[i];
+        return kept;
+    }
+
+    static int xCombinationOf(int c) { return c / 27 * 3 + c / 3 % 3; }
+    static int yCombinationOf(int c) { return c / 9 % 3 * 3 + c % 3; }
+    static double limitOf(float below) { return double(below) * double(below) * 127.0 * (1.0 + 1e-9); }
+
     // The distinct values (bit for bit) of the nine, the kept-kept one (4) first, and each one's place among them.
     static int distinct(const float values[9], float out[9], int index[9]) {
         int n = 0;
@@ -99,9 +204,23 @@ private:
         return n;
     }
 
-    float distance_[(kPlaces + 1) * kTrials];
+    enum class Anchor : uint8_t { none, serves, fails };
+    struct Place {
+        float x[9], y[9];
+        int nx, ny;
+        float reach;
+        Anchor anchor;  // readied when the place first measures in this round
+    };
+
+    Place places_[kPlaces + 1];
+    static constexpr uint8_t asking = 3;  // a point listed for the place's measure under way
+    float value_[(kPlaces + 1) * kTrials];  // a lower bound or the distance, as known_ says
+    uint8_t known_[(kPlaces + 1) * kTrials];
+    bool stops_[kTrials];
     int16_t xOffset_[9][kPlaces + 1];
     int16_t yOffset_[9][kPlaces + 1];
+    int8_t xIndex_[9][kPlaces + 1];
+    int8_t yIndex_[9][kPlaces + 1];
 };
 
 }  // namespace
@@ -123,8 +242,22 @@ float fitHandles(const Point& p, const Point& q, const std::vector<vecT<float>>&
         }
         float base[4];
         std::copy(parameters, parameters + 4, base);
-        grid->measure(p, q, base, step, polyline, reach);
-        for (int c = 0; c < kTrials; ++c) {
+        grid->setOut(p, q, base, step, reach);
+        // The kept trial's points are those of the fit that set the best error (or of the first round's kept
+        // trial, which did not lower it): it gives that error again or stops, and never lowers it.
+        if (round > 0) grid->pass(kKept);
+        // The trials of the first rounds lie far apart and most stop early, after fewer than half their places;
+        // later ones stay close together and reach most of the grid, and measuring it whole costs least.
+        const bool eager = round >= kEagerFrom;
+        if (eager) grid->measureAll(polyline);
+        for (int c = 0, settled = eager ? kTrials : 0; c < kTrials; ++c) {
+            // The trials are settled together with the best error before them: a trial that lowers it makes the
+            // later ones stop earlier, never later. While no trial has come below 1, none stops early, and one at
+            // a time wastes least.
+            if (c == settled) {
+                settled = bestError < 1.0f ? kTrials : c + 1;
+                grid->settle(c, settled, bestError, polyline);
+            }
             const float error = grid->error(c, bestError);
             if (error < bestError) {
                 bestError = error;
