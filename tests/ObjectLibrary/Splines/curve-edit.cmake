@@ -17,6 +17,7 @@ voxarum_test(test_curve_text_paste
 voxarum_test(test_curve_reduction
   SOURCES
     ObjectLibrary/SplineEditing/CurveReductionTest.cpp
+    ObjectLibrary/SplineEditing/HandleSearchTest.cpp
     ObjectLibrary/SplineEditing/SamplePolylineTest.cpp
   LIBS talvin_engine
   CONCURRENCY)
