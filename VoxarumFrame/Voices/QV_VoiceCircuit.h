@@ -125,8 +125,17 @@ public:
     void updateKeysPressed();
     HistoryEntry* findPriorityNote(int32_t channel, int32_t* count);
     void releaseIfKeyUp(QV_VoiceRecord* voice);
-    bool isMonoMode() const;
-    bool isPolyMode() const;
+    // Inline, as the accessors below: the render asks them for every voice in every chunk.
+    bool isMonoMode() const {
+        const QV_VoiceCircuitSettings* s = settings();
+        const int32_t mode = s ? s->effectiveMode : kPoly;
+        return mode == kMono || mode == kLegato || mode == kDuo;
+    }
+    bool isPolyMode() const {
+        const QV_VoiceCircuitSettings* s = settings();
+        const int32_t mode = s ? s->effectiveMode : kPoly;
+        return mode == kPoly || mode == kUnison || mode == kPoly2;
+    }
     bool monoNoteOff(int32_t key, int32_t channel, int32_t time);
     void routeNote(int32_t channel, int32_t time, int32_t line, float key, float velocity);
     void flushNoteCounts();
@@ -171,8 +180,14 @@ public:
         CircuitRunTable* table = runTable();
         return table ? static_cast<QV_VoiceCircuitSettings*>(table->extraArea) : nullptr;
     }
-    QV_VoiceCircuitState* state() const;
-    QV_VoiceRecord* voice(int32_t index) const;
+    // The circuit's state follows the circuit object's own, rounded up to 16 bytes.
+    QV_VoiceCircuitState* state() const {
+        constexpr int32_t kStateOffset = (QV_CircuitObject::kStateSize + 15) & ~15;
+        return stateRegion ? reinterpret_cast<QV_VoiceCircuitState*>(stateRegion + kStateOffset) : nullptr;
+    }
+    QV_VoiceRecord* voice(int32_t index) const {
+        return voices && index >= 0 && index < numVoices ? &voices[index] : nullptr;
+    }
     int32_t getNumVoices() const { return numVoices; }
     int32_t getOwnParameterCount() const { return ownParameterCount; }
     // Parameter index of own parameter 0: the circuit's own parameters come first.

@@ -212,26 +212,34 @@ void QV_VoiceCircuit::restoreVoiceModulation(CircuitModule*, QV_ProcessBlock*) {
 
 void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
                                        bool idle) {
+    // The table and the voice's place in the shared states are read once: no child changes them while the
+    // voice runs, and the calls through the process functions would otherwise make every step read them again.
     CircuitRunTable* table = runTable();
-    const int32_t stride = settings()->childStride;
-    for (int32_t step = 0; step < table->runCount; ++step) {
-        const int32_t index = table->runOrder[step];
-        if (index < 0 || index >= table->moduleCount) continue;
-        CircuitModule* record = &table->records[index];
+    const int32_t runCount = table->runCount;
+    const int32_t moduleCount = table->moduleCount;
+    const int32_t* runOrder = table->runOrder;
+    CircuitModule* records = table->records;
+    const int64_t stateOffset = int64_t(settings()->childStride) * v->index;
+    const auto voiceIndex = static_cast<uint8_t>(v->index);
+    for (int32_t step = 0; step < runCount; ++step) {
+        const int32_t index = runOrder[step];
+        if (index < 0 || index >= moduleCount) continue;
+        CircuitModule* record = &records[index];
         QV_AudioObject* module = record->module;
         if (!module || (idle && !module->isModSource())) continue;
         // The record is shared by all voices: point it at this voice's state for the run, then put it back.
         void* sharedState = record->instanceState;
-        if (sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + int64_t(stride) * v->index;
-        record->voiceIndex = static_cast<uint8_t>(v->index);
+        if (sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + stateOffset;
+        record->voiceIndex = voiceIndex;
         // Only this thread sets the bit, so a clear bit needs no (locked) read-modify-write.
         if (record->flags.load(std::memory_order_relaxed) & kVoiceEnded)
             record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
         runModule(this, start, length, record, pb);
         const bool ended = record->flags.load(std::memory_order_relaxed) & kVoiceEnded;
-        if (ended) record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
         record->instanceState = sharedState;
-        if (ended && v->playing != 0) {
+        if (!ended) continue;
+        record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
+        if (v->playing != 0) {
             v->playing = 0;
             stepState(v);
         }
