@@ -142,40 +142,75 @@ void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t 
     const float fine = st->fineTune / 6400.0f;
 
     // The eight sections follow each other; where the buffer holds them all, one test serves them all.
-    float* slices[kOwnSources];
     const bool allSlices = pb->modulationBuffer && o > 0 && o + kOwnSources <= pb->sectionCount;
-    for (int32_t k = 0; k < kOwnSources; ++k)
-        slices[k] = allSlices ? pb->modulationBuffer + (o + k) * QV_ProcessBlock::kSectionFloats + 4 * start
-                              : sectionSlice(pb, o + k, start);
-    float* gate = slices[0];
-    float* velocity = slices[1];
-    float* pressure = slices[2];
-    float* key1 = sources > 3 ? slices[3] : nullptr;
-    float* key2 = sources > 4 ? slices[4] : nullptr;
-    float* constants[3] = {nullptr, nullptr, nullptr};
-    const float constantValues[3] = {v->alternate, v->random, v->stackPosition};
-    for (int32_t k = 0; k < 3 && sources >= 6 && 5 + k < sources; ++k) constants[k] = slices[5 + k];
-
     float values[8] = {};
-    for (int32_t i = 0; i < n; ++i) {
-        values[0] = v->gateLevel * v->gateLevel;
-        v->gateLevel -= v->fadeStep;
-        if (v->gateLevel < 0.0f) v->gateLevel = 0.0f;
-        values[1] = v->velocity;
-        v->pressure += pressureStep;
-        values[2] = v->pressure;
-        const float w = wheel ? wheel[i] : wheelNow;
-        const float bend = w * (w >= 0.0f ? bendUp : bendDown) / 64.0f;
-        const float f = static_cast<float>(i + 1) / static_cast<float>(n);
-        values[3] = (from1 + (to1 - from1) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
-        values[4] = (from2 + (to2 - from2) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
-        if (gate) gate[i] = values[0];
-        if (velocity) velocity[i] = values[1];
-        if (pressure) pressure[i] = values[2];
-        if (key1) key1[i] = values[3];
-        if (key2) key2[i] = values[4];
-        for (int32_t k = 0; k < 3; ++k)
-            if (constants[k]) constants[k][i] = constantValues[k];
+    const float constantValues[3] = {v->alternate, v->random, v->stackPosition};
+    if (allSlices && sources >= kOwnSources) {
+        // The usual case, every section written: the voice's levels stay in locals while the loop stores.
+        float* base = pb->modulationBuffer + o * QV_ProcessBlock::kSectionFloats + 4 * start;
+        float gateLevel = v->gateLevel;
+        float pressureLevel = v->pressure;
+        const float fadeStep = v->fadeStep;
+        const float velocityValue = v->velocity;
+        for (int32_t i = 0; i < n; ++i) {
+            values[0] = gateLevel * gateLevel;
+            gateLevel -= fadeStep;
+            if (gateLevel < 0.0f) gateLevel = 0.0f;
+            pressureLevel += pressureStep;
+            const float w = wheel ? wheel[i] : wheelNow;
+            const float bend = w * (w >= 0.0f ? bendUp : bendDown) / 64.0f;
+            const float f = static_cast<float>(i + 1) / static_cast<float>(n);
+            values[3] = (from1 + (to1 - from1) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
+            values[4] = (from2 + (to2 - from2) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
+            float* at = base + i;
+            at[0] = values[0];
+            at[QV_ProcessBlock::kSectionFloats] = velocityValue;
+            at[2 * QV_ProcessBlock::kSectionFloats] = pressureLevel;
+            at[3 * QV_ProcessBlock::kSectionFloats] = values[3];
+            at[4 * QV_ProcessBlock::kSectionFloats] = values[4];
+            at[5 * QV_ProcessBlock::kSectionFloats] = constantValues[0];
+            at[6 * QV_ProcessBlock::kSectionFloats] = constantValues[1];
+            at[7 * QV_ProcessBlock::kSectionFloats] = constantValues[2];
+        }
+        v->gateLevel = gateLevel;
+        v->pressure = pressureLevel;
+        if (n > 0) {
+            values[1] = velocityValue;
+            values[2] = pressureLevel;
+        }
+    } else {
+        float* slices[kOwnSources];
+        for (int32_t k = 0; k < kOwnSources; ++k)
+            slices[k] = allSlices ? pb->modulationBuffer + (o + k) * QV_ProcessBlock::kSectionFloats + 4 * start
+                                  : sectionSlice(pb, o + k, start);
+        float* gate = slices[0];
+        float* velocity = slices[1];
+        float* pressure = slices[2];
+        float* key1 = sources > 3 ? slices[3] : nullptr;
+        float* key2 = sources > 4 ? slices[4] : nullptr;
+        float* constants[3] = {nullptr, nullptr, nullptr};
+        for (int32_t k = 0; k < 3 && sources >= 6 && 5 + k < sources; ++k) constants[k] = slices[5 + k];
+
+        for (int32_t i = 0; i < n; ++i) {
+            values[0] = v->gateLevel * v->gateLevel;
+            v->gateLevel -= v->fadeStep;
+            if (v->gateLevel < 0.0f) v->gateLevel = 0.0f;
+            values[1] = v->velocity;
+            v->pressure += pressureStep;
+            values[2] = v->pressure;
+            const float w = wheel ? wheel[i] : wheelNow;
+            const float bend = w * (w >= 0.0f ? bendUp : bendDown) / 64.0f;
+            const float f = static_cast<float>(i + 1) / static_cast<float>(n);
+            values[3] = (from1 + (to1 - from1) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
+            values[4] = (from2 + (to2 - from2) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
+            if (gate) gate[i] = values[0];
+            if (velocity) velocity[i] = values[1];
+            if (pressure) pressure[i] = values[2];
+            if (key1) key1[i] = values[3];
+            if (key2) key2[i] = values[4];
+            for (int32_t k = 0; k < 3; ++k)
+                if (constants[k]) constants[k][i] = constantValues[k];
+        }
     }
     for (int32_t k = 5; k < 8; ++k) values[k] = constantValues[k - 5];
     const int32_t written = sources < kOwnSources ? sources : kOwnSources;
