@@ -236,6 +236,8 @@ private:
     void rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb);
     void writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
     void runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
+    void runPreparedChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
+    bool prepareChildSteps(QV_ProcessBlock* pb);
     void buildParameterRecords();
     void rebuildModeRecord();
     void setOwnParameterCount(int32_t count);
@@ -257,6 +259,22 @@ private:
     QV_VoiceCircuitServices* services() const { return voiceServices; }
     static bool validChannel(int32_t channel) { return channel >= 0 && channel < kChannels; }
     static int32_t roundKey(float key);
+
+    // The children's run steps as every voice of one call takes them, worked out once at the start of the call.
+    // A step whose record is switched on, neither fading nor waiting for a reset, has a process function and a
+    // module that modulation does not use is "plain": the voices run it without asking those again. The others
+    // keep the full path of runModule. Switches, resets and usage change between calls (a change made while a
+    // call runs is seen by the next one, as the run records promise), never through the voices' own runs.
+    struct PreparedStep {
+        CircuitModule* record;       // null: nothing to run
+        QV_ProcessFunction process;  // null: the full path
+        int32_t sourceSection;       // first section of the module's sources where all lie in the buffer, else 0
+        int32_t firstSource;
+        int32_t sources;
+    };
+    PreparedStep preparedSteps[CircuitRunTable::kRunListSize];
+    int32_t preparedCount = 0;
+    bool stepsPrepared = false;
 
     std::unique_ptr<Platform::MTS::QV_MTSClient> mtsClient;
     QV_VoiceCircuitServices* voiceServices = nullptr;

@@ -114,11 +114,13 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
 
     bool rendered[kMaxRenderList] = {};
     int32_t lastStarted = -1;
+    stepsPrepared = prepareChildSteps(pb);
     for (int32_t n = 0; n < count; ++n) {
         ownRecord->voiceIndex = static_cast<uint8_t>(list[n]);
         renderVoice(list[n], start, length, ownRecord, pb, &lastStarted);
         rendered[list[n]] = true;
     }
+    stepsPrepared = false;
 
     for (int32_t i = 0; i < voiceCount; ++i) {
         QV_VoiceRecord& v = voices[i];

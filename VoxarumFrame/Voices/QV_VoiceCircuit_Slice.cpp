@@ -245,8 +245,95 @@ void QV_VoiceCircuit::restoreVoiceModulation(CircuitModule*, QV_ProcessBlock*) {
         processor->restore(this);
 }
 
+bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
+    CircuitRunTable* table = runTable();
+    if (!table || table->runCount > CircuitRunTable::kRunListSize) return false;
+    preparedCount = table->runCount;
+    for (int32_t step = 0; step < preparedCount; ++step) {
+        PreparedStep& prepared = preparedSteps[step];
+        const int32_t index = table->runOrder[step];
+        CircuitModule* record = index >= 0 && index < table->moduleCount ? &table->records[index] : nullptr;
+        QV_AudioObject* module = record ? record->module : nullptr;
+        prepared.record = module ? record : nullptr;
+        prepared.process = nullptr;
+        prepared.sourceSection = 0;
+        prepared.firstSource = 0;
+        prepared.sources = 0;
+        if (!module) continue;
+        // In runModule's order, so that the usage answer is asked only where runModule would ask it.
+        if (record->resetPending.load(std::memory_order_relaxed) || !record->isSwitchedOn() || module->isInUse() ||
+            record->isFading() || !record->processFunction)
+            continue;
+        prepared.process = record->processFunction;
+        prepared.sources = module->numModSources;
+        const int32_t count = module->numModSources;
+        const int32_t firstSection = module->firstBufferSection;
+        const int32_t firstSource = module->firstModSource;
+        if (count > 0 && pb && pb->modulationBuffer && firstSection > 0 && firstSection + count <= pb->sectionCount &&
+            firstSource > 0 && firstSource + count <= QV_ProcessBlock::kMaxSourceValues) {
+            prepared.sourceSection = firstSection;
+            prepared.firstSource = firstSource;
+        }
+    }
+    return true;
+}
+
+void QV_VoiceCircuit::runPreparedChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
+                                          bool idle) {
+    const int64_t stateOffset = int64_t(settings()->childStride) * v->index;
+    const auto voiceIndex = static_cast<uint8_t>(v->index);
+    for (int32_t step = 0; step < preparedCount; ++step) {
+        const PreparedStep& prepared = preparedSteps[step];
+        CircuitModule* record = prepared.record;
+        if (!record) continue;
+        QV_AudioObject* module = record->module;
+        if (idle && !module->isModSource()) continue;
+        // The record is shared by all voices: point it at this voice's state for the run, then put it back.
+        void* sharedState = record->instanceState;
+        if (sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + stateOffset;
+        record->voiceIndex = voiceIndex;
+        // Only this thread sets the bit, so a clear bit needs no (locked) read-modify-write.
+        if (record->flags.load(std::memory_order_relaxed) & kVoiceEnded)
+            record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
+        if (prepared.process) {
+            // runModule's plain path.
+            void* ownBlock = record->parameters;
+            int32_t s = start, l = length;
+            prepared.process(&s, &l, record, pb);
+            if (prepared.sources > 0) {
+                int32_t j = 0;
+                if (prepared.sourceSection > 0) {
+                    const float* slot = pb->modulationBuffer + prepared.sourceSection * QV_ProcessBlock::kSectionFloats +
+                                        QV_lastValueIndex(s, l);
+                    float* current = pb->currentValues + prepared.firstSource;
+                    for (; j < prepared.sources && *slot != kSectionMismatchMarker;
+                         ++j, slot += QV_ProcessBlock::kSectionFloats)
+                        current[j] = *slot;
+                }
+                // The checked walk, which also reports a mismatch.
+                if (j != prepared.sources) collectSourceValues(module, s, l, pb);
+            }
+            record->parameters = ownBlock;
+        } else {
+            runModule(this, start, length, record, pb);
+        }
+        const bool ended = record->flags.load(std::memory_order_relaxed) & kVoiceEnded;
+        record->instanceState = sharedState;
+        if (!ended) continue;
+        record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
+        if (v->playing != 0) {
+            v->playing = 0;
+            stepState(v);
+        }
+    }
+}
+
 void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
                                        bool idle) {
+    if (stepsPrepared) {
+        runPreparedChildren(v, start, length, pb, idle);
+        return;
+    }
     // The table and the voice's place in the shared states are read once: no child changes them while the
     // voice runs, and the calls through the process functions would otherwise make every step read them again.
     CircuitRunTable* table = runTable();
