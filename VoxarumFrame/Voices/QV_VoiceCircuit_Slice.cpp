@@ -330,10 +330,6 @@ void QV_VoiceCircuit::runPreparedChildren(QV_VoiceRecord* v, int32_t start, int3
 
 void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
                                        bool idle) {
-    if (stepsPrepared) {
-        runPreparedChildren(v, start, length, pb, idle);
-        return;
-    }
     // The table and the voice's place in the shared states are read once: no child changes them while the
     // voice runs, and the calls through the process functions would otherwise make every step read them again.
     CircuitRunTable* table = runTable();
@@ -408,14 +404,17 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
     while (kept != 0) {
         const int32_t k = __builtin_ctzll(kept);
         kept &= kept - 1;
+        // The value is read once: the buffer never overlaps the voice record.
+        const float value = v->sectionValues[k];
         if (float* values = sectionSlice(pb, k, s))
-            for (int32_t i = 0; i < 4 * l; ++i) values[i] = v->sectionValues[k];
+            for (int32_t i = 0; i < 4 * l; ++i) values[i] = value;
         if (k < QV_ProcessBlock::kMaxSourceValues) pb->currentValues[k] = v->sectionValues[k];
     }
     for (int32_t k = firstKept > kLastTrackedSection ? firstKept : kLastTrackedSection + 1; k < endKept; ++k)
         std::printf("Oi, no activity status for ModBuffer %d\n", k);
 
-    const bool modulated = applyVoiceModulation(ownRecord, QV_lastValueIndex(s, l), pb);
+    // Most circuits' own parameters carry no modulation: the inline usage answer spares the call.
+    const bool modulated = isInUse() && applyVoiceModulation(ownRecord, QV_lastValueIndex(s, l), pb);
     pb->pendingNoteKey = v->note().key1;
     pb->pendingNoteVelocity = static_cast<int32_t>(v->velocity * 127.0f);
 
@@ -436,7 +435,8 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
         }
     }
 
-    runVoiceChildren(v, s, l, pb, idle);
+    if (stepsPrepared) runPreparedChildren(v, s, l, pb, idle);
+    else runVoiceChildren(v, s, l, pb, idle);
 
     if (modulated && ownRecord->parameters == getParameterBlock()) restoreVoiceModulation(ownRecord, pb);
     // Only the sections kept for the next slice (the loop above) are read back.
