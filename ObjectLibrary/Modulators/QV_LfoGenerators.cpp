@@ -318,7 +318,9 @@ void sendBlockMessages(Run& run, double previousOutputPhase, bool first, bool tr
     if (previousOutputPhase < 0.5 && r->previousOutputPhase >= 0.5) run.lfo->sendGateMessage(false, run.messageArgument());
 }
 
-void valuesGenerator(int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessBlock* block, bool lanes) {
+// Inline into both of its process functions: it runs for every LFO of every voice in every chunk.
+[[gnu::always_inline]] inline void valuesGenerator(int32_t* start, int32_t* length, CircuitModule* entry,
+                                                   QV_ProcessBlock* block, bool lanes) {
     QV_Lfo* lfo = static_cast<QV_Lfo*>(entry->module);
     if (lfo && lfo->isFreeRunning()) reportFreeRunning(lfo);
     Run run;
