@@ -310,11 +310,6 @@ void Talvin3_EnvelopeGenerator::resetVoice(Talvin3_EnvelopeVoice& voice) {
     voice.waitingForFirstGate = 1;
 }
 
-float Talvin3_EnvelopeGenerator::stageSeconds(float parameter) {
-    float x = parameter / 100.0f;
-    return 11.9999f * x * x * x + 0.0001f;
-}
-
 double Talvin3_EnvelopeGenerator::coefficient(double base, double seconds, double sampleRate) {
     return std::pow(base, 1.0 / (seconds * sampleRate * 0.25));
 }
