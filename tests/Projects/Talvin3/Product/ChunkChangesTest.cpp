@@ -34,8 +34,9 @@ struct ChunkChange {
     std::vector<PatchLine> patch = {};
 };
 
-// In the oscillator's source lists 17 is "LFO 1" and 18 "LFO 2". The LFOs run free ("Sync" 0): the offline host has no tempo. Effect slot 1
-// follows LFO 1, so that the wave changes from one table update to the next and their crossfade is heard.
+// In the oscillator's source lists 17 is "LFO 1" and 18 "LFO 2". The LFOs run free ("Sync" 0): the offline host
+// has no tempo. Effect slot 1 follows LFO 1, so that the wave changes from one table update to the next and their
+// crossfade is heard.
 const std::vector<Setting> kMovingWave = {{"LFO1", "Sync", 0.0f},      {"LFO1", "Rate", 2.0f},
                                           {"Osc1FX1", "FX", 1.0f},     {"Osc1FX1", "Value", 50.0f},
                                           {"Osc1FX1", "Source", 17.0f}, {"Osc1FX1", "Depth", 40.0f}};
