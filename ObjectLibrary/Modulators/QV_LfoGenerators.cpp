@@ -307,7 +307,8 @@ void finish(Run& run, bool shareValues) {
     run.lfo->singleComputedUntil = run.block->unitCounter + run.start + run.count;
 }
 
-void sendBlockMessages(Run& run, double previousOutputPhase, bool first, bool triggered) {
+[[gnu::always_inline]] inline void sendBlockMessages(Run& run, double previousOutputPhase, bool first,
+                                                     bool triggered) {
     QV_LfoVoiceState* r = run.r;
     double end = r->phase + double(run.offset);
     if (end > 1.0) end -= 1.0;
@@ -332,7 +333,8 @@ void sendBlockMessages(Run& run, double previousOutputPhase, bool first, bool tr
     float* values = run.out[0];
     if (lanes && run.p->wave >= 0 && run.p->wave <= 5) lanePath(run, values);
     else perValuePath(run, values, !lanes);
-    fadeAndDepth(run, values, run.values());
+    // Only the extended LFO fades and has a depth; the plain one need not make the call.
+    if (run.p->extended) fadeAndDepth(run, values, run.values());
     if (run.values() > 0) lfo->meterValue = values[run.values() - 1];
     sendBlockMessages(run, previousOutputPhase, first, triggered);
     finish(run, run.single);
