@@ -268,8 +268,8 @@ private:
     struct PreparedStep {
         CircuitModule* record;       // null: nothing to run
         QV_ProcessFunction process;  // null: the full path
-        int32_t sourceSection;       // first section of the module's sources where all lie in the buffer, else 0
-        int32_t firstSource;
+        const float* sourceSlots;    // the module's first source section where all lie in the buffer, else null
+        float* sourceValues;         // where their current values go
         int32_t sources;
     };
     PreparedStep preparedSteps[CircuitRunTable::kRunListSize];

@@ -256,8 +256,8 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
         QV_AudioObject* module = record ? record->module : nullptr;
         prepared.record = module ? record : nullptr;
         prepared.process = nullptr;
-        prepared.sourceSection = 0;
-        prepared.firstSource = 0;
+        prepared.sourceSlots = nullptr;
+        prepared.sourceValues = nullptr;
         prepared.sources = 0;
         if (!module) continue;
         // In runModule's order, so that the usage answer is asked only where runModule would ask it.
@@ -271,8 +271,8 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
         const int32_t firstSource = module->firstModSource;
         if (count > 0 && pb && pb->modulationBuffer && firstSection > 0 && firstSection + count <= pb->sectionCount &&
             firstSource > 0 && firstSource + count <= QV_ProcessBlock::kMaxSourceValues) {
-            prepared.sourceSection = firstSection;
-            prepared.firstSource = firstSource;
+            prepared.sourceSlots = pb->modulationBuffer + firstSection * QV_ProcessBlock::kSectionFloats;
+            prepared.sourceValues = pb->currentValues + firstSource;
         }
     }
     return true;
@@ -302,10 +302,9 @@ void QV_VoiceCircuit::runPreparedChildren(QV_VoiceRecord* v, int32_t start, int3
             prepared.process(&s, &l, record, pb);
             if (prepared.sources > 0) {
                 int32_t j = 0;
-                if (prepared.sourceSection > 0) {
-                    const float* slot = pb->modulationBuffer + prepared.sourceSection * QV_ProcessBlock::kSectionFloats +
-                                        QV_lastValueIndex(s, l);
-                    float* current = pb->currentValues + prepared.firstSource;
+                if (prepared.sourceSlots) {
+                    const float* slot = prepared.sourceSlots + QV_lastValueIndex(s, l);
+                    float* current = prepared.sourceValues;
                     for (; j < prepared.sources && *slot != kSectionMismatchMarker;
                          ++j, slot += QV_ProcessBlock::kSectionFloats)
                         current[j] = *slot;
