@@ -193,7 +193,7 @@ float applyCurve(int32_t curve, float v, float level) {
     return v;
 }
 
-void fadeAndDepth(Run& run, float* values, int32_t n) {
+[[gnu::always_inline]] inline void fadeAndDepth(Run& run, float* values, int32_t n) {
     if (!run.p->extended) return;
     float d = depth(run);
     if (run.r->fadeLevel >= 1.0f) {
