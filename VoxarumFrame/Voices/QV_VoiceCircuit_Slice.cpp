@@ -40,7 +40,9 @@ float* sectionSlice(QV_ProcessBlock* pb, int32_t section, int32_t start) {
 }
 }  // namespace
 
-void QV_VoiceCircuit::rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb) {
+// This and the next two run once per voice slice, from renderSlice only: inline there.
+[[gnu::always_inline]] inline void QV_VoiceCircuit::rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length,
+                                                                   QV_ProcessBlock* pb) {
     QV_VoiceCircuitSettings* st = settings();
     const int32_t first = st->modWheelSection;
     if (first <= 0 || length <= 0) return;
@@ -81,8 +83,8 @@ void QV_VoiceCircuit::rampControllers(QV_VoiceRecord* v, int32_t start, int32_t 
     }
 }
 
-void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
-                                      bool idle) {
+[[gnu::always_inline]] inline void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length,
+                                                                   QV_ProcessBlock* pb, bool idle) {
     QV_VoiceCircuitSettings* st = settings();
     const int32_t o = st->firstBufferSection;
     const int32_t n = 4 * length;
@@ -278,8 +280,9 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
     return true;
 }
 
-void QV_VoiceCircuit::runPreparedChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
-                                          bool idle) {
+[[gnu::always_inline]] inline void QV_VoiceCircuit::runPreparedChildren(QV_VoiceRecord* v, int32_t start,
+                                                                       int32_t length, QV_ProcessBlock* pb,
+                                                                       bool idle) {
     const int64_t stateOffset = int64_t(settings()->childStride) * v->index;
     const auto voiceIndex = static_cast<uint8_t>(v->index);
     for (int32_t step = 0; step < preparedCount; ++step) {
