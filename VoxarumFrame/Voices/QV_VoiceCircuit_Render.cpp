@@ -142,8 +142,10 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
     noteCountOps.flushAll(voiceServices);
 }
 
-void QV_VoiceCircuit::renderVoice(int32_t z, int32_t start, int32_t length, CircuitModule* ownRecord,
-                                  QV_ProcessBlock* pb, int32_t* lastStarted) {
+// Inline in renderCall, its only caller: it runs for every voice in every call.
+[[gnu::always_inline]] inline void QV_VoiceCircuit::renderVoice(int32_t z, int32_t start, int32_t length,
+                                                                CircuitModule* ownRecord, QV_ProcessBlock* pb,
+                                                                int32_t* lastStarted) {
     QV_VoiceRecord* v = &voices[z];
     const bool isCurrent = z == pb->currentVoice;
 
