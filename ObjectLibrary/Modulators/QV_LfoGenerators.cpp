@@ -193,7 +193,7 @@ float applyCurve(int32_t curve, float v, float level) {
     return v;
 }
 
-void fadeAndDepth(Run& run, float* values, int32_t n) {
+[[gnu::always_inline]] inline void fadeAndDepth(Run& run, float* values, int32_t n) {
     if (!run.p->extended) return;
     float d = depth(run);
     if (run.r->fadeLevel >= 1.0f) {
@@ -307,7 +307,8 @@ void finish(Run& run, bool shareValues) {
     run.lfo->singleComputedUntil = run.block->unitCounter + run.start + run.count;
 }
 
-void sendBlockMessages(Run& run, double previousOutputPhase, bool first, bool triggered) {
+[[gnu::always_inline]] inline void sendBlockMessages(Run& run, double previousOutputPhase, bool first,
+                                                     bool triggered) {
     QV_LfoVoiceState* r = run.r;
     double end = r->phase + double(run.offset);
     if (end > 1.0) end -= 1.0;
@@ -318,7 +319,9 @@ void sendBlockMessages(Run& run, double previousOutputPhase, bool first, bool tr
     if (previousOutputPhase < 0.5 && r->previousOutputPhase >= 0.5) run.lfo->sendGateMessage(false, run.messageArgument());
 }
 
-void valuesGenerator(int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessBlock* block, bool lanes) {
+// Inline into both of its process functions: it runs for every LFO of every voice in every chunk.
+[[gnu::always_inline]] inline void valuesGenerator(int32_t* start, int32_t* length, CircuitModule* entry,
+                                                   QV_ProcessBlock* block, bool lanes) {
     QV_Lfo* lfo = static_cast<QV_Lfo*>(entry->module);
     if (lfo && lfo->isFreeRunning()) reportFreeRunning(lfo);
     Run run;
@@ -330,7 +333,8 @@ void valuesGenerator(int32_t* start, int32_t* length, CircuitModule* entry, QV_P
     float* values = run.out[0];
     if (lanes && run.p->wave >= 0 && run.p->wave <= 5) lanePath(run, values);
     else perValuePath(run, values, !lanes);
-    fadeAndDepth(run, values, run.values());
+    // Only the extended LFO fades and has a depth; the plain one need not make the call.
+    if (run.p->extended) fadeAndDepth(run, values, run.values());
     if (run.values() > 0) lfo->meterValue = values[run.values() - 1];
     sendBlockMessages(run, previousOutputPhase, first, triggered);
     finish(run, run.single);

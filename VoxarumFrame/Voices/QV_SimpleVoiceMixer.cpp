@@ -316,8 +316,9 @@ void QV_SimpleVoiceMixer::processStereo(int32_t* start, int32_t* length, Circuit
         mixer->render(*start, *length, record, processBlock, true);
 }
 
-void QV_SimpleVoiceMixer::render(int32_t start, int32_t c, CircuitModule* record, QV_ProcessBlock* pb,
-                                 bool stereo) {
+// Inline in the two process functions, its only callers: it runs for every voice in every chunk.
+[[gnu::always_inline]] inline void QV_SimpleVoiceMixer::render(int32_t start, int32_t c, CircuitModule* record,
+                                                               QV_ProcessBlock* pb, bool stereo) {
     const int32_t v = record->voiceIndex;
     // The voice circuit hands each voice's state through the record; a record without one uses the voice.
     auto* s = static_cast<VoiceState*>(record->instanceState);

@@ -125,15 +125,6 @@ int32_t QV_VoiceCircuit::getParameterSize() {
     return QV_CircuitObject::getParameterSize() + kVoiceCircuitSettingsBytes;
 }
 
-QV_VoiceCircuitState* QV_VoiceCircuit::state() const {
-    if (!stateRegion) return nullptr;
-    return reinterpret_cast<QV_VoiceCircuitState*>(stateRegion + voiceRoundUp16(QV_CircuitObject::kStateSize));
-}
-
-QV_VoiceRecord* QV_VoiceCircuit::voice(int32_t index) const {
-    return voices && index >= 0 && index < numVoices ? &voices[index] : nullptr;
-}
-
 void QV_VoiceCircuit::memoryAssigned(QV_ProcessBlock* block) {
     QV_CircuitObject::memoryAssigned(block);
     QV_VoiceCircuitState* head = state();

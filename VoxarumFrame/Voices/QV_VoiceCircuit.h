@@ -125,8 +125,17 @@ public:
     void updateKeysPressed();
     HistoryEntry* findPriorityNote(int32_t channel, int32_t* count);
     void releaseIfKeyUp(QV_VoiceRecord* voice);
-    bool isMonoMode() const;
-    bool isPolyMode() const;
+    // Inline, as the accessors below: the render asks them for every voice in every chunk.
+    bool isMonoMode() const {
+        const QV_VoiceCircuitSettings* s = settings();
+        const int32_t mode = s ? s->effectiveMode : kPoly;
+        return mode == kMono || mode == kLegato || mode == kDuo;
+    }
+    bool isPolyMode() const {
+        const QV_VoiceCircuitSettings* s = settings();
+        const int32_t mode = s ? s->effectiveMode : kPoly;
+        return mode == kPoly || mode == kUnison || mode == kPoly2;
+    }
     bool monoNoteOff(int32_t key, int32_t channel, int32_t time);
     void routeNote(int32_t channel, int32_t time, int32_t line, float key, float velocity);
     void flushNoteCounts();
@@ -171,8 +180,14 @@ public:
         CircuitRunTable* table = runTable();
         return table ? static_cast<QV_VoiceCircuitSettings*>(table->extraArea) : nullptr;
     }
-    QV_VoiceCircuitState* state() const;
-    QV_VoiceRecord* voice(int32_t index) const;
+    // The circuit's state follows the circuit object's own, rounded up to 16 bytes.
+    QV_VoiceCircuitState* state() const {
+        constexpr int32_t kStateOffset = (QV_CircuitObject::kStateSize + 15) & ~15;
+        return stateRegion ? reinterpret_cast<QV_VoiceCircuitState*>(stateRegion + kStateOffset) : nullptr;
+    }
+    QV_VoiceRecord* voice(int32_t index) const {
+        return voices && index >= 0 && index < numVoices ? &voices[index] : nullptr;
+    }
     int32_t getNumVoices() const { return numVoices; }
     int32_t getOwnParameterCount() const { return ownParameterCount; }
     // Parameter index of own parameter 0: the circuit's own parameters come first.
@@ -221,6 +236,8 @@ private:
     void rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb);
     void writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
     void runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
+    void runPreparedChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
+    bool prepareChildSteps(QV_ProcessBlock* pb);
     void buildParameterRecords();
     void rebuildModeRecord();
     void setOwnParameterCount(int32_t count);
@@ -242,6 +259,22 @@ private:
     QV_VoiceCircuitServices* services() const { return voiceServices; }
     static bool validChannel(int32_t channel) { return channel >= 0 && channel < kChannels; }
     static int32_t roundKey(float key);
+
+    // The children's run steps as every voice of one call takes them, worked out once at the start of the call.
+    // A step whose record is switched on, neither fading nor waiting for a reset, has a process function and a
+    // module that modulation does not use is "plain": the voices run it without asking those again. The others
+    // keep the full path of runModule. Switches, resets and usage change between calls (a change made while a
+    // call runs is seen by the next one, as the run records promise), never through the voices' own runs.
+    struct PreparedStep {
+        CircuitModule* record;       // null: nothing to run
+        QV_ProcessFunction process;  // null: the full path
+        const float* sourceSlots;    // the module's first source section where all lie in the buffer, else null
+        float* sourceValues;         // where their current values go
+        int32_t sources;
+    };
+    PreparedStep preparedSteps[CircuitRunTable::kRunListSize];
+    int32_t preparedCount = 0;
+    bool stepsPrepared = false;
 
     std::unique_ptr<Platform::MTS::QV_MTSClient> mtsClient;
     QV_VoiceCircuitServices* voiceServices = nullptr;

@@ -25,18 +25,6 @@ bool pendingHasKey(const QV_PendingNote& note, int32_t key) {
 
 int32_t QV_VoiceCircuit::roundKey(float key) { return static_cast<int32_t>(std::floor(key + 0.5f)); }
 
-bool QV_VoiceCircuit::isMonoMode() const {
-    const QV_VoiceCircuitSettings* s = settings();
-    const int32_t mode = s ? s->effectiveMode : kPoly;
-    return mode == kMono || mode == kLegato || mode == kDuo;
-}
-
-bool QV_VoiceCircuit::isPolyMode() const {
-    const QV_VoiceCircuitSettings* s = settings();
-    const int32_t mode = s ? s->effectiveMode : kPoly;
-    return mode == kPoly || mode == kUnison || mode == kPoly2;
-}
-
 void QV_VoiceCircuit::handleEventValues(int32_t type, int32_t id, int32_t timestamp, float field1, float field2) {
     processEvent(type, id, timestamp, 0, field1, field2);
 }

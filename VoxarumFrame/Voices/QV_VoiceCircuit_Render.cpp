@@ -114,11 +114,13 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
 
     bool rendered[kMaxRenderList] = {};
     int32_t lastStarted = -1;
+    stepsPrepared = prepareChildSteps(pb);
     for (int32_t n = 0; n < count; ++n) {
         ownRecord->voiceIndex = static_cast<uint8_t>(list[n]);
         renderVoice(list[n], start, length, ownRecord, pb, &lastStarted);
         rendered[list[n]] = true;
     }
+    stepsPrepared = false;
 
     for (int32_t i = 0; i < voiceCount; ++i) {
         QV_VoiceRecord& v = voices[i];
@@ -140,8 +142,10 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
     noteCountOps.flushAll(voiceServices);
 }
 
-void QV_VoiceCircuit::renderVoice(int32_t z, int32_t start, int32_t length, CircuitModule* ownRecord,
-                                  QV_ProcessBlock* pb, int32_t* lastStarted) {
+// Inline in renderCall, its only caller: it runs for every voice in every call.
+[[gnu::always_inline]] inline void QV_VoiceCircuit::renderVoice(int32_t z, int32_t start, int32_t length,
+                                                                CircuitModule* ownRecord, QV_ProcessBlock* pb,
+                                                                int32_t* lastStarted) {
     QV_VoiceRecord* v = &voices[z];
     const bool isCurrent = z == pb->currentVoice;
 

@@ -40,7 +40,9 @@ float* sectionSlice(QV_ProcessBlock* pb, int32_t section, int32_t start) {
 }
 }  // namespace
 
-void QV_VoiceCircuit::rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb) {
+// This and the next two run once per voice slice, from renderSlice only: inline there.
+[[gnu::always_inline]] inline void QV_VoiceCircuit::rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length,
+                                                                   QV_ProcessBlock* pb) {
     QV_VoiceCircuitSettings* st = settings();
     const int32_t first = st->modWheelSection;
     if (first <= 0 || length <= 0) return;
@@ -81,8 +83,8 @@ void QV_VoiceCircuit::rampControllers(QV_VoiceRecord* v, int32_t start, int32_t 
     }
 }
 
-void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
-                                      bool idle) {
+[[gnu::always_inline]] inline void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length,
+                                                                   QV_ProcessBlock* pb, bool idle) {
     QV_VoiceCircuitSettings* st = settings();
     const int32_t o = st->firstBufferSection;
     const int32_t n = 4 * length;
@@ -142,40 +144,75 @@ void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t 
     const float fine = st->fineTune / 6400.0f;
 
     // The eight sections follow each other; where the buffer holds them all, one test serves them all.
-    float* slices[kOwnSources];
     const bool allSlices = pb->modulationBuffer && o > 0 && o + kOwnSources <= pb->sectionCount;
-    for (int32_t k = 0; k < kOwnSources; ++k)
-        slices[k] = allSlices ? pb->modulationBuffer + (o + k) * QV_ProcessBlock::kSectionFloats + 4 * start
-                              : sectionSlice(pb, o + k, start);
-    float* gate = slices[0];
-    float* velocity = slices[1];
-    float* pressure = slices[2];
-    float* key1 = sources > 3 ? slices[3] : nullptr;
-    float* key2 = sources > 4 ? slices[4] : nullptr;
-    float* constants[3] = {nullptr, nullptr, nullptr};
-    const float constantValues[3] = {v->alternate, v->random, v->stackPosition};
-    for (int32_t k = 0; k < 3 && sources >= 6 && 5 + k < sources; ++k) constants[k] = slices[5 + k];
-
     float values[8] = {};
-    for (int32_t i = 0; i < n; ++i) {
-        values[0] = v->gateLevel * v->gateLevel;
-        v->gateLevel -= v->fadeStep;
-        if (v->gateLevel < 0.0f) v->gateLevel = 0.0f;
-        values[1] = v->velocity;
-        v->pressure += pressureStep;
-        values[2] = v->pressure;
-        const float w = wheel ? wheel[i] : wheelNow;
-        const float bend = w * (w >= 0.0f ? bendUp : bendDown) / 64.0f;
-        const float f = static_cast<float>(i + 1) / static_cast<float>(n);
-        values[3] = (from1 + (to1 - from1) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
-        values[4] = (from2 + (to2 - from2) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
-        if (gate) gate[i] = values[0];
-        if (velocity) velocity[i] = values[1];
-        if (pressure) pressure[i] = values[2];
-        if (key1) key1[i] = values[3];
-        if (key2) key2[i] = values[4];
-        for (int32_t k = 0; k < 3; ++k)
-            if (constants[k]) constants[k][i] = constantValues[k];
+    const float constantValues[3] = {v->alternate, v->random, v->stackPosition};
+    if (allSlices && sources >= kOwnSources) {
+        // The usual case, every section written: the voice's levels stay in locals while the loop stores.
+        float* base = pb->modulationBuffer + o * QV_ProcessBlock::kSectionFloats + 4 * start;
+        float gateLevel = v->gateLevel;
+        float pressureLevel = v->pressure;
+        const float fadeStep = v->fadeStep;
+        const float velocityValue = v->velocity;
+        for (int32_t i = 0; i < n; ++i) {
+            values[0] = gateLevel * gateLevel;
+            gateLevel -= fadeStep;
+            if (gateLevel < 0.0f) gateLevel = 0.0f;
+            pressureLevel += pressureStep;
+            const float w = wheel ? wheel[i] : wheelNow;
+            const float bend = w * (w >= 0.0f ? bendUp : bendDown) / 64.0f;
+            const float f = static_cast<float>(i + 1) / static_cast<float>(n);
+            values[3] = (from1 + (to1 - from1) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
+            values[4] = (from2 + (to2 - from2) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
+            float* at = base + i;
+            at[0] = values[0];
+            at[QV_ProcessBlock::kSectionFloats] = velocityValue;
+            at[2 * QV_ProcessBlock::kSectionFloats] = pressureLevel;
+            at[3 * QV_ProcessBlock::kSectionFloats] = values[3];
+            at[4 * QV_ProcessBlock::kSectionFloats] = values[4];
+            at[5 * QV_ProcessBlock::kSectionFloats] = constantValues[0];
+            at[6 * QV_ProcessBlock::kSectionFloats] = constantValues[1];
+            at[7 * QV_ProcessBlock::kSectionFloats] = constantValues[2];
+        }
+        v->gateLevel = gateLevel;
+        v->pressure = pressureLevel;
+        if (n > 0) {
+            values[1] = velocityValue;
+            values[2] = pressureLevel;
+        }
+    } else {
+        float* slices[kOwnSources];
+        for (int32_t k = 0; k < kOwnSources; ++k)
+            slices[k] = allSlices ? pb->modulationBuffer + (o + k) * QV_ProcessBlock::kSectionFloats + 4 * start
+                                  : sectionSlice(pb, o + k, start);
+        float* gate = slices[0];
+        float* velocity = slices[1];
+        float* pressure = slices[2];
+        float* key1 = sources > 3 ? slices[3] : nullptr;
+        float* key2 = sources > 4 ? slices[4] : nullptr;
+        float* constants[3] = {nullptr, nullptr, nullptr};
+        for (int32_t k = 0; k < 3 && sources >= 6 && 5 + k < sources; ++k) constants[k] = slices[5 + k];
+
+        for (int32_t i = 0; i < n; ++i) {
+            values[0] = v->gateLevel * v->gateLevel;
+            v->gateLevel -= v->fadeStep;
+            if (v->gateLevel < 0.0f) v->gateLevel = 0.0f;
+            values[1] = v->velocity;
+            v->pressure += pressureStep;
+            values[2] = v->pressure;
+            const float w = wheel ? wheel[i] : wheelNow;
+            const float bend = w * (w >= 0.0f ? bendUp : bendDown) / 64.0f;
+            const float f = static_cast<float>(i + 1) / static_cast<float>(n);
+            values[3] = (from1 + (to1 - from1) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
+            values[4] = (from2 + (to2 - from2) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
+            if (gate) gate[i] = values[0];
+            if (velocity) velocity[i] = values[1];
+            if (pressure) pressure[i] = values[2];
+            if (key1) key1[i] = values[3];
+            if (key2) key2[i] = values[4];
+            for (int32_t k = 0; k < 3; ++k)
+                if (constants[k]) constants[k][i] = constantValues[k];
+        }
     }
     for (int32_t k = 5; k < 8; ++k) values[k] = constantValues[k - 5];
     const int32_t written = sources < kOwnSources ? sources : kOwnSources;
@@ -210,28 +247,119 @@ void QV_VoiceCircuit::restoreVoiceModulation(CircuitModule*, QV_ProcessBlock*) {
         processor->restore(this);
 }
 
+bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
+    CircuitRunTable* table = runTable();
+    if (!table || table->runCount > CircuitRunTable::kRunListSize) return false;
+    preparedCount = table->runCount;
+    for (int32_t step = 0; step < preparedCount; ++step) {
+        PreparedStep& prepared = preparedSteps[step];
+        const int32_t index = table->runOrder[step];
+        CircuitModule* record = index >= 0 && index < table->moduleCount ? &table->records[index] : nullptr;
+        QV_AudioObject* module = record ? record->module : nullptr;
+        prepared.record = module ? record : nullptr;
+        prepared.process = nullptr;
+        prepared.sourceSlots = nullptr;
+        prepared.sourceValues = nullptr;
+        prepared.sources = 0;
+        if (!module) continue;
+        // In runModule's order, so that the usage answer is asked only where runModule would ask it.
+        if (record->resetPending.load(std::memory_order_relaxed) || !record->isSwitchedOn() || module->isInUse() ||
+            record->isFading() || !record->processFunction)
+            continue;
+        prepared.process = record->processFunction;
+        prepared.sources = module->numModSources;
+        const int32_t count = module->numModSources;
+        const int32_t firstSection = module->firstBufferSection;
+        const int32_t firstSource = module->firstModSource;
+        if (count > 0 && pb && pb->modulationBuffer && firstSection > 0 && firstSection + count <= pb->sectionCount &&
+            firstSource > 0 && firstSource + count <= QV_ProcessBlock::kMaxSourceValues) {
+            prepared.sourceSlots = pb->modulationBuffer + firstSection * QV_ProcessBlock::kSectionFloats;
+            prepared.sourceValues = pb->currentValues + firstSource;
+        }
+    }
+    return true;
+}
+
+[[gnu::always_inline]] inline void QV_VoiceCircuit::runPreparedChildren(QV_VoiceRecord* v, int32_t start,
+                                                                       int32_t length, QV_ProcessBlock* pb,
+                                                                       bool idle) {
+    const int64_t stateOffset = int64_t(settings()->childStride) * v->index;
+    const auto voiceIndex = static_cast<uint8_t>(v->index);
+    for (int32_t step = 0; step < preparedCount; ++step) {
+        const PreparedStep& prepared = preparedSteps[step];
+        CircuitModule* record = prepared.record;
+        if (!record) continue;
+        QV_AudioObject* module = record->module;
+        if (idle && !module->isModSource()) continue;
+        // The record is shared by all voices: point it at this voice's state for the run, then put it back.
+        void* sharedState = record->instanceState;
+        if (sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + stateOffset;
+        record->voiceIndex = voiceIndex;
+        // Only this thread sets the bit, so a clear bit needs no (locked) read-modify-write.
+        if (record->flags.load(std::memory_order_relaxed) & kVoiceEnded)
+            record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
+        if (prepared.process) {
+            // runModule's plain path.
+            void* ownBlock = record->parameters;
+            int32_t s = start, l = length;
+            prepared.process(&s, &l, record, pb);
+            if (prepared.sources > 0) {
+                int32_t j = 0;
+                if (prepared.sourceSlots) {
+                    const float* slot = prepared.sourceSlots + QV_lastValueIndex(s, l);
+                    float* current = prepared.sourceValues;
+                    for (; j < prepared.sources && *slot != kSectionMismatchMarker;
+                         ++j, slot += QV_ProcessBlock::kSectionFloats)
+                        current[j] = *slot;
+                }
+                // The checked walk, which also reports a mismatch.
+                if (j != prepared.sources) collectSourceValues(module, s, l, pb);
+            }
+            record->parameters = ownBlock;
+        } else {
+            runModule(this, start, length, record, pb);
+        }
+        const bool ended = record->flags.load(std::memory_order_relaxed) & kVoiceEnded;
+        record->instanceState = sharedState;
+        if (!ended) continue;
+        record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
+        if (v->playing != 0) {
+            v->playing = 0;
+            stepState(v);
+        }
+    }
+}
+
 void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
                                        bool idle) {
+    // The table and the voice's place in the shared states are read once: no child changes them while the
+    // voice runs, and the calls through the process functions would otherwise make every step read them again.
     CircuitRunTable* table = runTable();
-    const int32_t stride = settings()->childStride;
-    for (int32_t step = 0; step < table->runCount; ++step) {
-        const int32_t index = table->runOrder[step];
-        if (index < 0 || index >= table->moduleCount) continue;
-        CircuitModule* record = &table->records[index];
+    const int32_t runCount = table->runCount;
+    const int32_t moduleCount = table->moduleCount;
+    const int32_t* runOrder = table->runOrder;
+    CircuitModule* records = table->records;
+    const int64_t stateOffset = int64_t(settings()->childStride) * v->index;
+    const auto voiceIndex = static_cast<uint8_t>(v->index);
+    for (int32_t step = 0; step < runCount; ++step) {
+        const int32_t index = runOrder[step];
+        if (index < 0 || index >= moduleCount) continue;
+        CircuitModule* record = &records[index];
         QV_AudioObject* module = record->module;
         if (!module || (idle && !module->isModSource())) continue;
         // The record is shared by all voices: point it at this voice's state for the run, then put it back.
         void* sharedState = record->instanceState;
-        if (sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + int64_t(stride) * v->index;
-        record->voiceIndex = static_cast<uint8_t>(v->index);
+        if (sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + stateOffset;
+        record->voiceIndex = voiceIndex;
         // Only this thread sets the bit, so a clear bit needs no (locked) read-modify-write.
         if (record->flags.load(std::memory_order_relaxed) & kVoiceEnded)
             record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
         runModule(this, start, length, record, pb);
         const bool ended = record->flags.load(std::memory_order_relaxed) & kVoiceEnded;
-        if (ended) record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
         record->instanceState = sharedState;
-        if (ended && v->playing != 0) {
+        if (!ended) continue;
+        record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
+        if (v->playing != 0) {
             v->playing = 0;
             stepState(v);
         }
@@ -278,14 +406,17 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
     while (kept != 0) {
         const int32_t k = __builtin_ctzll(kept);
         kept &= kept - 1;
+        // The value is read once: the buffer never overlaps the voice record.
+        const float value = v->sectionValues[k];
         if (float* values = sectionSlice(pb, k, s))
-            for (int32_t i = 0; i < 4 * l; ++i) values[i] = v->sectionValues[k];
+            for (int32_t i = 0; i < 4 * l; ++i) values[i] = value;
         if (k < QV_ProcessBlock::kMaxSourceValues) pb->currentValues[k] = v->sectionValues[k];
     }
     for (int32_t k = firstKept > kLastTrackedSection ? firstKept : kLastTrackedSection + 1; k < endKept; ++k)
         std::printf("Oi, no activity status for ModBuffer %d\n", k);
 
-    const bool modulated = applyVoiceModulation(ownRecord, QV_lastValueIndex(s, l), pb);
+    // Most circuits' own parameters carry no modulation: the inline usage answer spares the call.
+    const bool modulated = isInUse() && applyVoiceModulation(ownRecord, QV_lastValueIndex(s, l), pb);
     pb->pendingNoteKey = v->note().key1;
     pb->pendingNoteVelocity = static_cast<int32_t>(v->velocity * 127.0f);
 
@@ -306,7 +437,8 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
         }
     }
 
-    runVoiceChildren(v, s, l, pb, idle);
+    if (stepsPrepared) runPreparedChildren(v, s, l, pb, idle);
+    else runVoiceChildren(v, s, l, pb, idle);
 
     if (modulated && ownRecord->parameters == getParameterBlock()) restoreVoiceModulation(ownRecord, pb);
     // Only the sections kept for the next slice (the loop above) are read back.

@@ -56,7 +56,8 @@ private:
     void attackStep(int32_t i);
 };
 
-double Run::stageCoefficient(int32_t stage) const {
+// Inline: every call of every voice asks it for the stage it is in.
+[[gnu::always_inline]] inline double Run::stageCoefficient(int32_t stage) const {
     double base = k_fallBase;
     float time = params.release;
     switch (stage) {
@@ -215,7 +216,7 @@ void Run::step(int32_t i, bool retrigger) {
     output[i] = voice.output;
 }
 
-void Run::render(int32_t units) {
+[[gnu::always_inline]] inline void Run::render(int32_t units) {
     const int32_t count = units * 4;
     gate = inputs.gate;
     // Releasing the note is what retriggers in this mode, so the detector watches the gate itself.
@@ -308,11 +309,6 @@ void Talvin3_EnvelopeGenerator::resetVoice(Talvin3_EnvelopeVoice& voice) {
     voice.output = 0.0f;
     voice.lastUnitCount = 0;
     voice.waitingForFirstGate = 1;
-}
-
-float Talvin3_EnvelopeGenerator::stageSeconds(float parameter) {
-    float x = parameter / 100.0f;
-    return 11.9999f * x * x * x + 0.0001f;
 }
 
 double Talvin3_EnvelopeGenerator::coefficient(double base, double seconds, double sampleRate) {

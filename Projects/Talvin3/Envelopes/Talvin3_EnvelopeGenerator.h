@@ -35,7 +35,10 @@ public:
     static void resetVoice(Talvin3_EnvelopeVoice& voice);
 
     // Stage length in seconds for a time parameter of 0 ... 100, before the Vary 2 factor.
-    static float stageSeconds(float parameter);
+    static float stageSeconds(float parameter) {
+        float x = parameter / 100.0f;
+        return 11.9999f * x * x * x + 0.0001f;
+    }
 
     // Per-value factor of a stage that covers its distance to base within seconds.
     static double coefficient(double base, double seconds, double sampleRate);

@@ -305,12 +305,13 @@ void Talvin3_MSEG::process(int32_t* start, int32_t* length, CircuitModule* entry
     int32_t ignored = 0;
     int32_t* activity = processBlock->sectionActive ? &processBlock->sectionActive[section] : &ignored;
 
-    const bool selectedVca = isSelectedVca(processBlock, section);
+    // An envelope that nobody uses stops here, in every chunk of every voice, before any other lookup.
     if (!params->usageWord || !(QV_loadShared(*params->usageWord) & params->usageMask)) {
         *activity = 0;
         return;
     }
     *activity = 1;
+    const bool selectedVca = isSelectedVca(processBlock, section);
 
     const float* gate = msegSectionValues(processBlock, module->gateSource, *start);
     Talvin3_MSEGVoice* state = own;

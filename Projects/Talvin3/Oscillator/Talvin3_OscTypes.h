@@ -101,6 +101,12 @@ struct OscillatorVoiceState {
     int32_t detuneLanes;
     float detuneAmount;
     float detuneFactors[kLanes];
+    // The crossfade step per sample and the "Reso" value and sample period it was made for (blendKept is 0
+    // before the first call).
+    int32_t blendReso;
+    float blendSamplePeriod;
+    float blendStep;
+    uint8_t blendKept;
 };
 
 // The "WvPlot" data: a header the plot views read, then the 2048 display values (0..1).

@@ -107,7 +107,10 @@ public:
     static void processWavetable(int32_t* start, int32_t* length, CircuitModule* record, QV_ProcessBlock* pb);
     static void processAdditive(int32_t* start, int32_t* length, CircuitModule* record, QV_ProcessBlock* pb);
     // Wave updates per second of a "Reso" value (out-of-range values take the nearest).
-    static float updateRate(int32_t reso);
+    static float updateRate(int32_t reso) {
+        constexpr float kRates[3] = {2000.0f, 800.0f, 200.0f};
+        return kRates[reso < 0 ? 0 : reso > 2 ? 2 : reso];
+    }
     // Samples between wavetable updates; at least 1.
     static int32_t wavetableUpdateInterval(float rate, float samplePeriod);
     // The additive noise amounts of a "SpecNos" value: frequency jitter, walk and level jitter.

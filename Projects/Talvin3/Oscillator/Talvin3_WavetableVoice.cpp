@@ -40,7 +40,7 @@ public:
         // The effects see the update rate and look for their own triggers.
         const float rate = Talvin3_Oscillator::updateRate(p.Reso);
         call.prepareEffectSlots(rate);
-        blendStep = 1.0f / float(Talvin3_Oscillator::wavetableUpdateInterval(rate, pb->samplePeriod));
+        blendStep = keptBlendStep(rate);
         startAfreshWhenDue();
         glidePhaseOffset();
         transpose = float(osc->getTranspose());
@@ -95,6 +95,17 @@ public:
 
 private:
     static constexpr int32_t kTableSize = Y3O_Unison::kTableSize;
+
+    // The step depends only on "Reso" and the sample period, so it is worked out again only when one changes.
+    float keptBlendStep(float rate) {
+        if (!v.blendKept || v.blendReso != p.Reso || v.blendSamplePeriod != pb->samplePeriod) {
+            v.blendStep = 1.0f / float(Talvin3_Oscillator::wavetableUpdateInterval(rate, pb->samplePeriod));
+            v.blendReso = p.Reso;
+            v.blendSamplePeriod = pb->samplePeriod;
+            v.blendKept = 1;
+        }
+        return v.blendStep;
+    }
 
     // A pending trigger becomes a reset; its sample lies where the "Trigger" source reads 1.
     void takePendingTrigger() {
@@ -271,11 +282,6 @@ private:
 };
 
 }  // namespace
-
-float Talvin3_Oscillator::updateRate(int32_t reso) {
-    static constexpr float kRates[3] = {2000.0f, 800.0f, 200.0f};
-    return kRates[std::clamp<int32_t>(reso, 0, 2)];
-}
 
 int32_t Talvin3_Oscillator::wavetableUpdateInterval(float rate, float samplePeriod) {
     // A sample rate below the update rate would give no samples per update and an infinite blend step.

@@ -1,5 +1,5 @@
 voxarum_test(test_product_sound SOURCES Projects/Talvin3/Product/ProductSoundTest.cpp
-  Projects/Talvin3/Product/WavWriterTest.cpp
+  Projects/Talvin3/Product/WavWriterTest.cpp Projects/Talvin3/Product/ChunkChangesTest.cpp
              LIBS talvin_engine pindra3_offline_host)
 voxarum_test(test_default_patch SOURCES Projects/Talvin3/Product/DefaultPatchTest.cpp LIBS talvin_engine
   pindra3_offline_host)
