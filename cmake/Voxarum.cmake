@@ -44,10 +44,11 @@ set(CMAKE_UNITY_BUILD ${VOXARUM_UNITY})
 set(VOXARUM_UNITY_BATCH_SIZE 128 CACHE STRING "Most sources per unity batch of a library")
 # Programs and modules outside the layers keep small batches: they are few sources each.
 set(CMAKE_UNITY_BUILD_BATCH_SIZE 16)
-# Most of a test unit's cost is generating the same gtest and library template code again in each unit; the largest
-# programs' sources still share file-local names and fixture names, which holds them at this size (0 puts all
-# sources of a program in one unit).
-set(VOXARUM_TEST_UNITY_BATCH_SIZE 64 CACHE STRING "Sources per unity batch of a test program")
+# Most of a test unit's cost is generating the same gtest and library template code again in each unit, so a test
+# program compiles in even batches like a library. The sources of the view and framework test programs share units
+# of many sources, so each keeps its own names in a namespace named after the file (0 puts all sources of a program
+# in one unit).
+set(VOXARUM_TEST_UNITY_BATCH_SIZE 128 CACHE STRING "Most sources per unity batch of a test program")
 if(VOXARUM_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # A unit includes its sources like headers; a test fixture in an anonymous namespace is fine all the same.
   list(APPEND VOXARUM_WARNINGS -Wno-subobject-linkage)

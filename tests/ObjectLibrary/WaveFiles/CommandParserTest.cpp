@@ -6,6 +6,8 @@
 #include "ObjectLibrary/WaveFiles/kr_CLP.h"
 #include "support/LogCapture.h"
 
+namespace CommandParserTests {
+
 namespace {
 
 constexpr kr_CLP::listEntry kModes[] = {{"Replace", 0}, {"Add", 7}, {"MultiplyAbs", 9}};
@@ -219,3 +221,5 @@ TEST(CommandParserTest, HelpBlock) {
 }
 
 }  // namespace
+
+}  // namespace CommandParserTests

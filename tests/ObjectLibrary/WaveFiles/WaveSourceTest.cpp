@@ -11,6 +11,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace WaveSourceTests {
+
 namespace {
 
 using wavtest::put32;
@@ -271,3 +273,5 @@ TEST(WaveSourceTest, LoadingForPlaybackWritesNothing) {
 }
 
 }  // namespace
+
+}  // namespace WaveSourceTests

@@ -9,6 +9,8 @@
 #include "QV_Files/Formats/NKS_PresetConverter.h"
 #include "tests/QV_Files/Formats/TagsTestSupport.h"
 
+namespace NKSPresetConverterTests {
+
 // A namespace of its own: in a unity build this file shares its unit with other tests.
 namespace nks_preset_converter_test {
 
@@ -118,3 +120,5 @@ TEST(NKSPresetConverter, WithoutMappingOrStateNoTypes) {
 }
 
 }  // namespace nks_preset_converter_test
+
+}  // namespace NKSPresetConverterTests

@@ -10,6 +10,8 @@
 #include "tests/QV_View/Drawing/ViewManStandIn.h"
 #include "support/LogCapture.h"
 
+namespace AnimationTests {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -191,3 +193,5 @@ TEST(AnimationManager, TheEditorKeepsOneInItsContext) {
     ViewManStandIn light;
     EXPECT_EQ(light.getAnimationManager(), nullptr);
 }
+
+}  // namespace AnimationTests

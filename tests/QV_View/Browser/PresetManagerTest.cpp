@@ -9,6 +9,8 @@
 #include "QV_View/Browser/QV_View_PresetManager.h"
 #include "tests/QV_View/Browser/PresetSelectorFixture.h"
 
+namespace PresetManagerTests {
+
 using PresetSelectorFixture::MessageSpy;
 using PresetSelectorFixture::Rig;
 
@@ -294,3 +296,5 @@ TEST(PresetManager, TheRenameTitleNamesTheFolderKind) {
     EXPECT_EQ(rig.editor.viewMan.dialogs.front().values.at("TitleText"), "rename Bank");
     EXPECT_EQ(rig.editor.viewMan.dialogs.front().values.at("NameText"), "Lush");
 }
+
+}  // namespace PresetManagerTests

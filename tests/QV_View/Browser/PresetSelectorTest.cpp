@@ -8,6 +8,8 @@
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "tests/QV_View/Browser/PresetSelectorFixture.h"
 
+namespace PresetSelectorTests {
+
 using PresetSelectorFixture::MessageSpy;
 using PresetSelectorFixture::Rig;
 using PresetSelectorFixture::numberedNames;
@@ -339,3 +341,5 @@ TEST(PresetSelector, OnlySidewaysListsListenToTheScrollDirection) {
     EXPECT_STREQ(heard[0]->name, "Scroll Horizontal");
     EXPECT_STREQ(heard[0]->defaultText, "standard");
 }
+
+}  // namespace PresetSelectorTests

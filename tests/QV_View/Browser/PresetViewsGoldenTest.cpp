@@ -14,6 +14,8 @@
 #include "support/ControlGolden.h"
 #include "tests/QV_View/Browser/PresetSelectorFixture.h"
 
+namespace PresetViewsGoldenTests {
+
 using PresetSelectorFixture::numberedNames;
 using PresetSelectorFixture::Rig;
 
@@ -152,3 +154,5 @@ TEST(PresetViewsGolden, FolderTreeOfThreeLevelsWithSelectionAndBar) {
     tree->mouseDown({60.0f, 16.0f * 2.0f + 8.0f}, 2);
     EXPECT_TRUE(drawn);
 }
+
+}  // namespace PresetViewsGoldenTests

@@ -7,6 +7,8 @@
 
 namespace SceneGraphFixtures {
 
+namespace GraphicsPlotterTests {
+
 namespace {
 
 // Remembers where it was asked to paint.
@@ -78,5 +80,7 @@ TEST(GraphicsPlotter, RedrawsOnlyWhenTheSceneChangedAndClearsTheByte) {
     EXPECT_FALSE(editor.viewMan.invalidated.empty());
     EXPECT_EQ(scene.changed, 0);
 }
+
+}  // namespace GraphicsPlotterTests
 
 }  // namespace SceneGraphFixtures

@@ -7,6 +7,8 @@
 
 namespace SceneGraphFixtures {
 
+namespace MultiDataGraphTests {
+
 namespace {
 
 // Compositing rounds: channels within 2 of the colour.
@@ -220,5 +222,7 @@ TEST(MultiDataGraph, GlowKeepsTrailsUpToEachPixelsAlpha) {
     EXPECT_GE(after & 0xffu, before & 0xffu);  // the doubled trail only brightens the bar's edge
     for (int c = 0; c < 4; ++c) EXPECT_LE((after >> (8 * c)) & 0xffu, after >> 24) << c;
 }
+
+}  // namespace MultiDataGraphTests
 
 }  // namespace SceneGraphFixtures

@@ -11,6 +11,8 @@
 // Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
 namespace SceneGraphFixtures {
 
+namespace SceneGraphsGoldenTests {
+
 namespace {
 
 void expectGraphGolden(GraphEditor& editor, QV_ViewControl& control, const char* name, int ticks,
@@ -81,5 +83,7 @@ TEST(SceneGraphGolden, PlotterWithThreeItems) {
     plotter->setGraphic(nullptr, 0);
     plotter->setGraphic(nullptr, 4);
 }
+
+}  // namespace SceneGraphsGoldenTests
 
 }  // namespace SceneGraphFixtures

@@ -6,6 +6,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Dialogs/DialogFixtures.h"
 
+namespace DialogLayoutTests {
+
 namespace {
 
 using DialogFixtures::FakeDelegate;
@@ -162,3 +164,5 @@ TEST(DialogLayout, ViewsAreMadeAtTheirFramesLessPaddingAndFieldsStartWithTheirOw
 }
 
 }  // namespace
+
+}  // namespace DialogLayoutTests

@@ -10,6 +10,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Dialogs/LinuxDialogRig.h"
 
+namespace DialogLinuxDelegateTests {
+
 namespace {
 
 using LinuxDialogRig::Answers;
@@ -220,3 +222,5 @@ TEST(DialogLinuxDelegate, TheTestDialogLooksAsBefore) {
 }
 
 }  // namespace
+
+}  // namespace DialogLinuxDelegateTests

@@ -7,6 +7,8 @@
 #include "QV_View/Dialogs/QV_DialogParse.h"
 #include "support/LogCapture.h"
 
+namespace DialogParseTests {
+
 namespace {
 
 using QV_Dialog::ControlType;
@@ -187,3 +189,5 @@ TEST(DialogParse, ControlsAreDescribedByTypeTextAndTag) {
 }
 
 }  // namespace
+
+}  // namespace DialogParseTests

@@ -8,6 +8,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Dialogs/LinuxDialogRig.h"
 
+namespace DialogShowTests {
+
 namespace {
 
 using LinuxDialogRig::Answers;
@@ -174,3 +176,5 @@ TEST(DialogShow, TheBaseTextEntryRoundTripsThroughItsDialog) {
 }
 
 }  // namespace
+
+}  // namespace DialogShowTests

@@ -13,6 +13,8 @@
 #include "support/LogCapture.h"
 #include "support/TestFonts.h"
 
+namespace CGContextTests {
+
 namespace CG = Platform::CoreGraphics;
 
 namespace {
@@ -282,3 +284,5 @@ TEST(CGContext, WithoutAContextOperationsLogAndDrawNothing) {
     withHooks.endDraw(nullptr);
     EXPECT_EQ(endedWith, &hooked);
 }
+
+}  // namespace CGContextTests

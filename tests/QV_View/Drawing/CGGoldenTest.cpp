@@ -11,6 +11,8 @@
 #include "support/GoldenImage.h"
 #include "support/TestFonts.h"
 
+namespace CGGoldenTests {
+
 namespace CG = Platform::CoreGraphics;
 
 namespace {
@@ -116,3 +118,5 @@ TEST(CGGolden, ShadowedRectangle) {
         c.setShadow(false);
     });
 }
+
+}  // namespace CGGoldenTests

@@ -9,6 +9,8 @@
 #include "tests/QV_View/Drawing/ViewManStandIn.h"
 #include "support/LogCapture.h"
 
+namespace ColourTests {
+
 namespace {
 
 // Answers the look-up for a fixed set of names, as a view manager's colour tree would.
@@ -273,3 +275,5 @@ TEST(Colour, MixWithTintKeepsBrightness) {
     colour.mixWithTint(&black);  // a black tint counts as length 1
     expectRGBA(colour, 0.0f, 0.0f, 0.0f, 1.0f);
 }
+
+}  // namespace ColourTests

@@ -4,6 +4,8 @@
 #include "QV_View/Drawing/QV_BlendPixel.h"
 #include "QV_View/Drawing/QV_ContextComposite.h"
 
+namespace CompositeTests {
+
 namespace {
 
 Rgba blendOnce(Rgba d, Rgba s, int mode) {
@@ -123,3 +125,5 @@ TEST(Composite, NothingWithoutPixelsOrArea) {
     source.compositeInto(&target, &none, 1);
     EXPECT_EQ(target.countNonZero(), 0);
 }
+
+}  // namespace CompositeTests

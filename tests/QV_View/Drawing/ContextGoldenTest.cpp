@@ -7,6 +7,8 @@
 #include "tests/QV_View/Drawing/ViewManStandIn.h"
 #include "support/GoldenImage.h"
 
+namespace ContextGoldenTests {
+
 namespace {
 
 using Scene = std::function<void(QV_Context&)>;
@@ -125,3 +127,5 @@ TEST(ContextGolden, UprightFills) {
         c.fillPath(stairs);
     });
 }
+
+}  // namespace ContextGoldenTests

@@ -10,6 +10,8 @@
 #include "tests/QV_View/Drawing/ViewManStandIn.h"
 #include "support/LogCapture.h"
 
+namespace ContextTests {
+
 namespace {
 
 void expectRect(const QV_Rect* r, float x, float y, float w, float h) {
@@ -338,3 +340,5 @@ TEST(Context, PrimitivesBesideTheClipDrawWhatReachesIntoIt) {
         }
     }
 }
+
+}  // namespace ContextTests

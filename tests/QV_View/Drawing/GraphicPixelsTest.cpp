@@ -4,6 +4,8 @@
 
 #include "QV_View/Drawing/QV_GraphicPixels.h"
 
+namespace GraphicPixelsTests {
+
 namespace {
 
 using namespace QV_GraphicPixels;
@@ -78,3 +80,5 @@ TEST(GraphicPixels, PixelPass) {
 }
 
 }  // namespace
+
+}  // namespace GraphicPixelsTests

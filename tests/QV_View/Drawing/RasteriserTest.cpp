@@ -5,6 +5,8 @@
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 #include "tests/QV_View/Drawing/ViewManStandIn.h"
 
+namespace RasteriserTests {
+
 namespace {
 
 using Points = std::vector<vec2>;
@@ -163,3 +165,5 @@ TEST(Rasteriser, LongPolygonsUseWideIndices) {
     EXPECT_EQ(c.pixel(32, 32), kWhite);
     EXPECT_EQ(c.pixel(1, 1), 0u);
 }
+
+}  // namespace RasteriserTests

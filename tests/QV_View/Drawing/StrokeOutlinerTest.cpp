@@ -7,6 +7,8 @@
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 #include "support/LogCapture.h"
 
+namespace StrokeOutlinerTests {
+
 namespace {
 
 using Points = std::vector<vecT<float>>;
@@ -129,3 +131,5 @@ TEST(StrokeOutliner, DegenerateInputIsLogged) {
     const Points two = outline({{0, 0}, {10, 0}, QV_Geometry::kSeparator, {0, 5}, {10, 5}}, false, 2);
     EXPECT_EQ(two.size(), 9u);
 }
+
+}  // namespace StrokeOutlinerTests

@@ -5,6 +5,8 @@
 #include "QV_View/Drawing/QV_TextLineCache.h"
 #include "support/TestFonts.h"
 
+namespace TextLineCacheTests {
+
 namespace CG = Platform::CoreGraphics;
 namespace CT = Platform::CoreText;
 
@@ -62,3 +64,5 @@ TEST(TextLineCache, StaysWithinItsBound) {
     }
     EXPECT_EQ(cache.size(), 1u);  // the last one, after starting again
 }
+
+}  // namespace TextLineCacheTests

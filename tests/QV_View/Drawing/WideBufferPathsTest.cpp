@@ -11,6 +11,8 @@
 #include "QV_View/Drawing/QV_BlendPixel.h"
 #include "QV_View/Graphics/Filters/QV_View_Shadow.h"
 
+namespace WideBufferPathsTests {
+
 namespace {
 
 constexpr int kWideW = 37, kWideH = 35;
@@ -189,3 +191,5 @@ TEST(WideBufferPaths, RampedSmoothingMatchesItsDefinition) {
         EXPECT_EQ(bytesOf(c), expected) << "direction " << along;
     }
 }
+
+}  // namespace WideBufferPathsTests

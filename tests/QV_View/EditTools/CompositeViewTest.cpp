@@ -10,6 +10,8 @@
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 #include "tests/QV_View/EditTools/LabGraphic.h"
 
+namespace CompositeViewTests {
+
 using ControlFixtures::TableControl;
 
 namespace {
@@ -150,3 +152,5 @@ TEST(CompositeView, ASliderOnAnAdjustmentPortTakesTheRangeAndEditsTheGraphic) {
     EXPECT_EQ(slider->value, 3.0f) << "the slider shows the inherited exposure";
     EXPECT_EQ(child->getAdjustment(0), 3.0f) << "showing the inherited value does not make it the child's own";
 }
+
+}  // namespace CompositeViewTests

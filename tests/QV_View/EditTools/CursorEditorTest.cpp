@@ -9,6 +9,8 @@
 #include "QV_View/Input/QV_Cursor.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 
+namespace CursorEditorTests {
+
 using QV_Edit_Cursors::DetailView;
 using QV_Edit_Cursors::ListView;
 
@@ -112,3 +114,5 @@ TEST(CursorEditor, FieldsEditTheHotspotAndSizeThroughTheDetailView) {
     width->applyValue();
     EXPECT_EQ(rig.viewMan.getCursor("Pointer")->getSize(), (vecT<float>{64, 32}));
 }
+
+}  // namespace CursorEditorTests

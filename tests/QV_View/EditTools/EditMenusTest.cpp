@@ -9,6 +9,8 @@
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 #include "tests/QV_View/EditTools/LabGraphic.h"
 
+namespace EditMenusTests {
+
 using ControlFixtures::TableControl;
 using Texts = std::vector<std::string>;
 
@@ -295,3 +297,5 @@ TEST(EditMenusField, ParameterMenuListsTheModuleAcceptedParametersAndUnassign) {
     EXPECT_FALSE(rig.field->mouseDown({12, 12}, 0));
     EXPECT_EQ(rig.viewMan.texts().size(), 6u) << "a missing port opens no menu";
 }
+
+}  // namespace EditMenusTests

@@ -21,6 +21,8 @@
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 #include "tests/QV_View/EditTools/LabGraphic.h"
 
+namespace EditToolsGoldenTests {
+
 namespace {
 
 constexpr QV_Rect kEditToolsPicture{0, 0, 140, 136};
@@ -138,3 +140,5 @@ TEST(EditToolsGolden, RootFieldsCursorViewsAndCompositeAtBothScales) {
             EXPECT_TRUE(GoldenImage::matchesReference(screen, "edit-tools", c.name, scale)) << c.name << " @" << scale;
         }
 }
+
+}  // namespace EditToolsGoldenTests

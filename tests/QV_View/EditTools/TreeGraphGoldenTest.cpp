@@ -14,6 +14,8 @@
 #include "support/TestFonts.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 
+namespace TreeGraphGoldenTests {
+
 namespace {
 
 // An icon as a skin would name it: a filled square of a fixed size.
@@ -80,3 +82,5 @@ TEST(TreeGraphGolden, RowsOfAList) {
 }
 
 }  // namespace
+
+}  // namespace TreeGraphGoldenTests

@@ -10,6 +10,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 
+namespace TreeGraphTests {
+
 namespace {
 
 struct TreeGraphTest : ::testing::Test {
@@ -153,3 +155,5 @@ TEST_F(TreeGraphTest, AChildWithADisplayTextShowsItAboveASmallerName) {
 }
 
 }  // namespace
+
+}  // namespace TreeGraphTests

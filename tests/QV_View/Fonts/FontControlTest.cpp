@@ -11,6 +11,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace FontControlTests {
+
 using namespace ControlFixtures;
 
 namespace {
@@ -202,3 +204,5 @@ TEST(FontControl, WithoutAFontFolderOrWithABrokenFontFile) {
     EXPECT_TRUE(log.contains("failed to create CT front 'a'"));
     host.setFont(nullptr);
 }
+
+}  // namespace FontControlTests

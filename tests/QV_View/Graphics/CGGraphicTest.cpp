@@ -11,6 +11,8 @@
 #include "support/PngFiles.h"
 #include "support/TempFolder.h"
 
+namespace CGGraphicTests {
+
 namespace CG = Platform::CoreGraphics;
 
 namespace {
@@ -149,3 +151,5 @@ TEST(CGGraphic, BadFilesFailAndAreTriedAgain) {
     EXPECT_EQ(foreign.getWidth(), 0.0f);
     EXPECT_TRUE(log.contains("Error! loading Image failed! debug QV_CG_Graphic::loadImagePNG_withURL"));
 }
+
+}  // namespace CGGraphicTests

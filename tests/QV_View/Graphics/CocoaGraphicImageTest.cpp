@@ -4,6 +4,8 @@
 #include "QV_View/Graphics/QV_Cocoa_GraphicImage.h"
 #include "support/LogCapture.h"
 
+namespace CocoaGraphicImageTests {
+
 namespace {
 
 struct PaintedGraphic : QV_Graphic {
@@ -62,3 +64,5 @@ TEST(CocoaGraphicImage, ImagesFromGraphics) {
 }
 
 }  // namespace
+
+}  // namespace CocoaGraphicImageTests

@@ -6,6 +6,8 @@
 #include "QV_View/Graphics/QV_ViewCompressedImageData.h"
 #include "support/LogCapture.h"
 
+namespace CompressedImageDataTests {
+
 namespace {
 
 struct RunShape {
@@ -73,3 +75,5 @@ TEST(CompressedImageData, EmptyRunIsLogged) {
     EXPECT_TRUE(log.contains("error: QV_ViewPixelRun::QV_ViewPixelRun -> dataLengthInPixels == 0"));
     EXPECT_EQ(run.getCount(), 0);
 }
+
+}  // namespace CompressedImageDataTests

@@ -11,6 +11,8 @@
 #include "tests/QV_View/Drawing/ViewManStandIn.h"
 #include "support/LogCapture.h"
 
+namespace GraphicTests {
+
 namespace {
 
 struct PaintCall {
@@ -279,3 +281,5 @@ TEST(Graphic, MultiFrameSizeComesFromTheFirstLoadedBitmap) {
 }
 
 }  // namespace
+
+}  // namespace GraphicTests

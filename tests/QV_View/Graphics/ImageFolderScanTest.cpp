@@ -15,6 +15,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace ImageFolderScanTests {
+
 namespace {
 
 namespace stdfs = std::filesystem;
@@ -124,3 +126,5 @@ TEST(ImageFolderScan, NothingToScanAndTheDepthBound) {
 }
 
 }  // namespace
+
+}  // namespace ImageFolderScanTests

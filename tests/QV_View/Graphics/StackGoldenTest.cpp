@@ -7,6 +7,8 @@
 #include "support/GoldenImage.h"
 #include "tests/QV_View/Graphics/StackFixtures.h"
 
+namespace StackGoldenTests {
+
 TEST(StackGolden, TwoFoldersMultiplyAndHSV) {
     for (int scale : {1, 2}) {
         StackViewMan viewMan;
@@ -45,3 +47,5 @@ TEST(StackGolden, TwoFoldersMultiplyAndHSV) {
         EXPECT_TRUE(GoldenImage::matchesReference(target, "stacks", "two-folders", scale)) << scale;
     }
 }
+
+}  // namespace StackGoldenTests

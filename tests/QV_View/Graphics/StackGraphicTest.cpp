@@ -12,6 +12,8 @@
 #include "tests/QV_View/Graphics/StackFixtures.h"
 #include "tests/QV_View/Interface/ScriptFixture.h"
 
+namespace StackGraphicTests {
+
 namespace {
 
 constexpr uint32_t kStackRed = 0xFF0000FFu, kStackGreen = 0x00FF00FFu, kStackBlue = 0x0000FFFFu, kStackWhite = 0xFFFFFFFFu;
@@ -329,3 +331,5 @@ TEST(StackScript, StacksAreNumberedByTheNamesTheEditorKnows) {
 }
 
 }  // namespace
+
+}  // namespace StackGraphicTests

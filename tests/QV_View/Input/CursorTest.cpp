@@ -12,6 +12,8 @@
 #include "QV_View/Input/QV_Cursor.h"
 #include "support/LogCapture.h"
 
+namespace CursorTests {
+
 using Platform::AppKit::Cursor;
 
 namespace {
@@ -207,3 +209,5 @@ TEST(Cursor, CollectsTheNamesControlsUseSortedAndOnce) {
     EXPECT_EQ(QV_Cursor::collectCursorNames(editor.root),
               (std::vector<std::string>{"Alpha", "Uno.Arrow", "Uno.Pen"}));
 }
+
+}  // namespace CursorTests

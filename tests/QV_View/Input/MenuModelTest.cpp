@@ -11,6 +11,8 @@
 #include "tests/QV_View/Input/ControlFixtures.h"
 #include "support/LogCapture.h"
 
+namespace MenuModelTests {
+
 namespace menu_model_test {
 
 constexpr int32_t id(int number) { return (number << 16) | 37; }
@@ -306,3 +308,5 @@ TEST(MenuModel, SortingAndTakingItems) {
     EXPECT_TRUE(told);
     table.end();
 }
+
+}  // namespace MenuModelTests

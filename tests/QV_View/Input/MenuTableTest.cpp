@@ -9,6 +9,8 @@
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Input/QV_MenuTable.h"
 
+namespace MenuTableTests {
+
 using namespace ControlFixtures;
 
 namespace {
@@ -197,3 +199,5 @@ TEST(MenuTable, GraphicsMenuFilesGraphicsByGroupSortedByName) {
     delete knob;
     delete arrow;
 }
+
+}  // namespace MenuTableTests

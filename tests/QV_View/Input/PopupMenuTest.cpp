@@ -14,6 +14,8 @@
 #include "QV_View/Input/QV_PopupMenu.h"
 #include "support/LogCapture.h"
 
+namespace PopupMenuTests {
+
 using Platform::AppKit::MenuItem;
 using Platform::AppKit::PopupMenu;
 
@@ -230,3 +232,5 @@ TEST(PopupMenu, AControlOpensItsOwnMenuThroughTheMenuBuilder) {
     EXPECT_EQ(shown, (std::vector<bool>{true, false}));
     EXPECT_EQ(control->chosenValues, (std::vector<int32_t>{5, 0}));
 }
+
+}  // namespace PopupMenuTests

@@ -9,6 +9,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
 
+namespace UndoHistoryTests {
+
 using namespace ControlFixtures;
 
 namespace {
@@ -236,3 +238,5 @@ TEST(TextInput, AbortTellsTheControlAndReturnConfirms) {
     EXPECT_FALSE(editor.viewMan.handleKeyEvent('a', 0));
     EXPECT_EQ(editor.viewMan.confirmations, 1);
 }
+
+}  // namespace UndoHistoryTests

@@ -12,6 +12,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace ControlScriptLinesTests {
+
 using namespace ControlFixtures;
 
 namespace {
@@ -280,3 +282,5 @@ TEST(ControlScriptLines, AStyleSaveWritesAnEmptySlotOnlyWhenItsDefaultColourExis
     EXPECT_EQ(text.find("PROPERTY control='P' name='colours' id='0'"), std::string::npos);
     EXPECT_EQ(text.find("PROPERTY control='P' name='colours' id='2'"), std::string::npos);
 }
+
+}  // namespace ControlScriptLinesTests

@@ -18,6 +18,8 @@
 #include "support/TempFolder.h"
 #include "support/TestFonts.h"
 
+namespace EditorStartupTests {
+
 namespace fs = boost::filesystem;
 using namespace ViewManFixtures;
 
@@ -189,3 +191,5 @@ TEST(EditorStartup, TheTestSkinStartsWithItsThemesEditorSetupAndLocaleWithoutErr
     engine.releaseAttachments();
     viewMan.beforeDelete();
 }
+
+}  // namespace EditorStartupTests

@@ -9,7 +9,11 @@
 #include "QV_Files/EditorServices/QV_TimerClient.h"
 #include "support/LogCapture.h"
 
+namespace EditorTickTests {
+
 using namespace EditorTickFixtures;
+// Another test's header holds a recording context of its own at global scope.
+using EditorTickFixtures::RecordingContext;
 
 namespace {
 
@@ -249,3 +253,5 @@ TEST_F(EditorTick, EachTickMovesTheAnimationsOnByTheManagersClockThenCompletesTh
     EXPECT_EQ(completions, 1);
     EXPECT_FALSE(animations->isAnimating(root));
 }
+
+}  // namespace EditorTickTests

@@ -7,6 +7,8 @@
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace ModMatrixListTests {
+
 namespace {
 
 using ViewInterfaceFixture::RecordingViewMan;
@@ -121,3 +123,5 @@ TEST(ModMatrixList, ResetRecordsOneUndoObjectPerExistingParameter) {
 }
 
 }  // namespace
+
+}  // namespace ModMatrixListTests

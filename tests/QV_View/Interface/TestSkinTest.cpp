@@ -15,6 +15,8 @@
 #include "support/TempFolder.h"
 #include "support/TestFonts.h"
 
+namespace TestSkinTests {
+
 using ScriptFixture::ScriptEditor;
 
 namespace {
@@ -128,3 +130,5 @@ TEST(TestSkin, MalformedLinesAreIgnored) {
 }
 
 }  // namespace
+
+}  // namespace TestSkinTests

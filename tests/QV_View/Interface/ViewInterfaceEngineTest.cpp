@@ -10,6 +10,8 @@
 #include "tests/VoxarumFrame/AudioMan/AudioManFixture.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
+namespace ViewInterfaceEngineTests {
+
 using ViewInterfaceFixture::RecordingViewMan;
 
 namespace {
@@ -55,3 +57,5 @@ TEST_F(ViewInterfaceOnTheEngine, NamesTheEnginesModulationSources) {
 }
 
 }  // namespace
+
+}  // namespace ViewInterfaceEngineTests

@@ -12,6 +12,8 @@
 #include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Base/QV_UndoObject.h"
 
+namespace LayoutTests {
+
 namespace {
 
 using QV_Layout::LineFlow;
@@ -635,3 +637,5 @@ TEST(LayoutProperties, AlignmentsSurviveSaveAndReload) {
     EXPECT_EQ(reloadedStack->align, QV_Layout::kAlignCenter);
     EXPECT_EQ(reloadedFlow->alignLine, QV_Layout::kAlignCenter);
 }
+
+}  // namespace LayoutTests

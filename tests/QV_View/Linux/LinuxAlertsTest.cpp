@@ -11,6 +11,8 @@
 #include "tests/QV_View/Locale/LocaleFixtures.h"
 #include "support/LogCapture.h"
 
+namespace LinuxAlertsTests {
+
 namespace linux_alerts_test {
 
 // The Linux editor over a locale built from sources that translate a few keys.
@@ -114,3 +116,5 @@ TEST(LinuxAlerts, AnAlertOffTheMainThreadIsNeverShown) {
     EXPECT_EQ(editor.queue().pendingAnswers(), 1u);
     EXPECT_TRUE(log.contains("alert off the main thread not shown: 'Late'")) << log.text();
 }
+
+}  // namespace LinuxAlertsTests

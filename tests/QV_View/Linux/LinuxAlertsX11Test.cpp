@@ -16,6 +16,8 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+namespace LinuxAlertsX11Tests {
+
 namespace {
 
 // The viewable child window of the editor's window (the alert); None while there is none.
@@ -124,3 +126,5 @@ TEST(LinuxAlertsX11, ReturnEscapeAndClicksAnswerTheAlertDrawnIntoTheEditorWindow
 #undef True
 #undef False
 #undef Always
+
+}  // namespace LinuxAlertsX11Tests

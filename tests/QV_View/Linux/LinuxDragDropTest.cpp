@@ -13,6 +13,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace LinuxDragDropTests {
+
 using namespace ControlFixtures;
 using Platform::AppKit::DropData;
 namespace PlatformOp = Platform::AppKit::DragOperation;
@@ -268,3 +270,5 @@ TEST(UriList, OnlyLocalFileUrisBecomePaths) {
     const std::vector<std::string> paths = {"/a b/ü.kfp", "/100%.txt"};
     EXPECT_EQ(Platform::AppKit::parseFileUriList(Platform::AppKit::makeFileUriList(paths)), paths);
 }
+
+}  // namespace LinuxDragDropTests

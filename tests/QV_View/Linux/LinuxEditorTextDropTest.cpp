@@ -9,6 +9,8 @@
 
 #include "tests/QV_View/Linux/LinuxEditorRig.h"
 
+namespace LinuxEditorTextDropTests {
+
 namespace AK = Platform::AppKit;
 
 namespace {
@@ -107,3 +109,5 @@ TEST(LinuxEditorDrop, ASimulatedDropOfTwoFilesReachesTheControlAsAFileList) {
     EXPECT_TRUE(dnd.simulateDrop(files, 70, 70, 0));
     EXPECT_EQ(target->dropped.size(), 4u);
 }
+
+}  // namespace LinuxEditorTextDropTests

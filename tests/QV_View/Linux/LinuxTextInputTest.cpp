@@ -13,6 +13,8 @@
 #include "tests/QV_View/Drawing/PixelFixtures.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
+namespace LinuxTextInputTests {
+
 using namespace ControlFixtures;
 using Platform::AppKit::InputEvent;
 using Platform::AppKit::Key;
@@ -490,3 +492,5 @@ TEST(LinuxTextInput, APressInATextPutsTheCaretAtTheNearestCharacter) {
         editor.viewMan.input.cancelTextInput();
     }
 }
+
+}  // namespace LinuxTextInputTests

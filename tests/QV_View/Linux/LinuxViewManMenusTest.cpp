@@ -9,6 +9,8 @@
 #include "tests/QV_View/Input/MenuChoiceRecorder.h"
 #include "QV_View/Input/QV_Cursor.h"
 
+namespace LinuxViewManMenusTests {
+
 TEST(LinuxViewManMenus, OffscreenMenusGoToTheChooserAndCursorsToTheProcessPointer) {
     LinuxEditorRig::Rig rig;
     QV_Linux_ViewMan& viewMan = *rig.viewMan;
@@ -35,3 +37,5 @@ TEST(LinuxViewManMenus, OffscreenMenusGoToTheChooserAndCursorsToTheProcessPointe
     viewMan.setCursor(nullptr);
     EXPECT_EQ(Platform::AppKit::Cursor::current()->name(), "left_ptr");
 }
+
+}  // namespace LinuxViewManMenusTests

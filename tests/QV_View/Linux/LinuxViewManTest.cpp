@@ -14,6 +14,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace LinuxViewManTests {
+
 using LinuxEditorRig::Rig;
 using EditorTickFixtures::sameRect;
 
@@ -302,3 +304,5 @@ TEST(LinuxViewMan, TheImagesFolderBecomesGraphicsOfTheEditor) {
     std::unique_ptr<QV_CG_Graphic> single(rig.viewMan->createGraphicFromURL(temp.file("knob.png"), 0));
     EXPECT_NE(single, nullptr);
 }
+
+}  // namespace LinuxViewManTests

@@ -9,6 +9,8 @@
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "support/LogCapture.h"
 
+namespace LinuxViewTests {
+
 using LinuxEditorRig::Rig;
 using EditorTickFixtures::sameRect;
 namespace AK = Platform::AppKit;
@@ -352,3 +354,5 @@ TEST(LinuxView, EachPaintedAreaHandsTheOverlaysItsOwnClipNotWhatEarlierAreasLeft
             << "x" << clip.h;
     }
 }
+
+}  // namespace LinuxViewTests

@@ -8,6 +8,8 @@
 #include "tests/QV_View/Locale/LocaleFixtures.h"
 #include "support/LogCapture.h"
 
+namespace LocaleSourcesTests {
+
 namespace {
 
 using namespace LocaleFixtures;
@@ -262,3 +264,5 @@ TEST_F(LocaleSources, HiddenAndPackerEntriesAreLeftOut) {
 }
 
 }  // namespace
+
+}  // namespace LocaleSourcesTests

@@ -6,6 +6,8 @@
 #include "tests/QV_View/Locale/LocaleFixtures.h"
 #include "support/LogCapture.h"
 
+namespace LocaleTests {
+
 namespace {
 
 using namespace LocaleFixtures;
@@ -139,3 +141,5 @@ TEST_F(Locale, DevelopmentModeRebuildsOncePerMousePress) {
 }
 
 }  // namespace
+
+}  // namespace LocaleTests

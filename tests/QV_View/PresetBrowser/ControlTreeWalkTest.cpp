@@ -7,6 +7,8 @@
 #include "VoxarumFrame/Objects/QV_Tree.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
 
+namespace ControlTreeWalkTests {
+
 namespace {
 
 class WalkedNode : public QV_Tree {
@@ -80,3 +82,5 @@ TEST(ControlTreeWalk, ALongSiblingChainIsWalkedWithoutDeepRecursion) {
     QV_ControlTreeWalk::visitViewControls(parent->firstChild, [&controls](QV_ViewControl*) { ++controls; });
     EXPECT_EQ(controls, 0);
 }
+
+}  // namespace ControlTreeWalkTests

@@ -17,6 +17,8 @@
 #include "support/ControlGolden.h"
 #include "tests/QV_View/PresetBrowser/PresetBrowserRig.h"
 
+namespace PresetBrowserGoldenTests {
+
 namespace {
 
 struct TaggerPalette {
@@ -157,3 +159,5 @@ TEST(PresetBrowserGolden, TaggerFlatPairedAndTwoLevel) {
     expectControlGolden("presetbrowser", "tagger-twolevel", *tagger);
     EXPECT_EQ(tagger->getSelectedChild(), 1) << "the first set child opens while drawing";
 }
+
+}  // namespace PresetBrowserGoldenTests

@@ -16,6 +16,8 @@
 #include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
 #include "tests/QV_View/PresetBrowser/PresetBrowserRig.h"
 
+namespace PresetBrowserTests {
+
 namespace {
 
 using Weights = std::vector<int32_t>;
@@ -267,3 +269,5 @@ TEST(PresetBrowserSearch, ATwoLevelTaggerSetsTheListsTaggerFlags) {
     rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kTaggerVisibilityMessage, 0, nullptr);
     EXPECT_FALSE(rig.list->getBrowserPreferences().isTaggerVisible());
 }
+
+}  // namespace PresetBrowserTests

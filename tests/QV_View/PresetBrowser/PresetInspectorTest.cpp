@@ -18,6 +18,8 @@
 #include "QV_View/PresetBrowser/QV_View_TagFilter.h"
 #include "tests/QV_View/PresetBrowser/PresetBrowserRig.h"
 
+namespace PresetInspectorTests {
+
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -184,3 +186,5 @@ TEST(PresetInspectorMenus, CreateSearchFromTagsSelectsANewSearchThatTheBrowserAd
     EXPECT_EQ(filter->getExpandedSubGroup(), std::optional<int64_t>(8)) << "the first group is the sub-group Lead";
     EXPECT_EQ(filter->getSelectedTags(), (std::vector<int64_t>{21001, 40001}));
 }
+
+}  // namespace PresetInspectorTests

@@ -7,6 +7,8 @@
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "tests/QV_View/PresetBrowser/PresetBrowserRig.h"
 
+namespace PresetTaggerTests {
+
 namespace {
 
 using Ids = std::vector<int64_t>;
@@ -222,3 +224,5 @@ TEST(PresetTagger, DrawsTheChildrenThenTheOpenChildsSubTags) {
     EXPECT_EQ(texts[2], "B1") << "the open child's sub-tags follow";
     EXPECT_EQ(texts.back(), "B11");
 }
+
+}  // namespace PresetTaggerTests

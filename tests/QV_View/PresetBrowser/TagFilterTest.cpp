@@ -16,6 +16,8 @@
 #include "QV_View/PresetBrowser/QV_View_TagFilter.h"
 #include "tests/QV_View/PresetBrowser/PresetBrowserRig.h"
 
+namespace TagFilterTests {
+
 namespace {
 
 using IDs = std::vector<int64_t>;
@@ -238,3 +240,5 @@ TEST(TagFilter, ItsRowsStayOutOfTheSavedScript) {
     ASSERT_NE(rig.filter->featuresFlow(), nullptr) << "rebuilt";
     EXPECT_EQ(save(), first);
 }
+
+}  // namespace TagFilterTests

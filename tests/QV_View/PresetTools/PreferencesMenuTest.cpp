@@ -11,6 +11,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/PresetTools/PreferencesTableFixture.h"
 
+namespace PreferencesMenuTests {
+
 using PreferencesTableFixture::TableRig;
 using PreferencesTableFixture::ShownRows;
 
@@ -187,3 +189,5 @@ TEST(PreferencesMenu, TheLatencyRowIsMarkedOnlyWithItsInfoLabel) {
     EXPECT_EQ(rig.shown(), ShownRows{});
     EXPECT_STREQ(info->getText(), "") << "each drawing empties the label first";
 }
+
+}  // namespace PreferencesMenuTests

@@ -9,6 +9,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 
+namespace PresetSaverSwapTests {
+
 namespace {
 
 constexpr int kGroup = 0, kA1 = 1, kA2 = 2, kA3 = 3;
@@ -159,3 +161,5 @@ TEST(PresetSaverSwaps, OneUndoStepAndUnmatchedDestinationsKept) {
     EXPECT_EQ(rig.editor.engine.states.size(), 2u) << "each module's state handed over once";
     EXPECT_EQ(rig.editor.viewMan.undoSteps, std::vector<std::string>{"preset"}) << "one step for both modules";
 }
+
+}  // namespace PresetSaverSwapTests

@@ -15,6 +15,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Browser/PresetSelectorFixture.h"
 
+namespace PresetSaverTests {
+
 namespace {
 
 namespace fs = boost::filesystem;
@@ -354,3 +356,5 @@ TEST(PresetSaver, ASavedModulePresetWritesItsNameToTheSaversParameter) {
     EXPECT_TRUE(fs::exists(folder / "Bright Lead.kfp"));
     EXPECT_EQ(rig.sentTo(kModulePreset), std::vector<std::string>{"Bright Lead"});
 }
+
+}  // namespace PresetSaverTests

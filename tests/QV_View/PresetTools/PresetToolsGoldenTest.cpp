@@ -15,6 +15,8 @@
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
 #include "tests/QV_View/PresetTools/PreferencesTableFixture.h"
 
+namespace PresetToolsGoldenTests {
+
 namespace {
 
 struct GoldenSaverRig {
@@ -105,3 +107,5 @@ TEST(PresetToolsGolden, PreferencesTableWithGroupsButtonsAndScrollColumn) {
     rig.table->mouseDown({button.x + button.w / 2, button.y + button.h / 2}, 0);
     expectControlGolden("presettools", "preferences-table", *rig.table);
 }
+
+}  // namespace PresetToolsGoldenTests

@@ -14,6 +14,8 @@
 #include "support/TempFolder.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 
+namespace WavetableSelectorTests {
+
 namespace {
 
 namespace fs = boost::filesystem;
@@ -266,3 +268,5 @@ TEST(WavetableSelector, ProgressReappliesTheRecordOnceLoaded) {
     selector->timer();
     EXPECT_FALSE(log.contains("progress")) << "an unchanged value is not logged again";
 }
+
+}  // namespace WavetableSelectorTests

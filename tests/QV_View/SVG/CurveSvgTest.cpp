@@ -8,6 +8,8 @@
 #include "QV_View/SVG/UnoSpline_SVG.h"
 #include "support/LogCapture.h"
 
+namespace CurveSvgTests {
+
 namespace {
 
 using UnoSpline::Array;
@@ -141,3 +143,5 @@ TEST(CurveSvg, ImportTakesFirstPathsOfCurveAndSegmentsElseEverything) {
 }
 
 }  // namespace
+
+}  // namespace CurveSvgTests

@@ -14,6 +14,8 @@
 #include "QV_View/SVG/UnoSpline_SVG.h"
 #include "support/LogCapture.h"
 
+namespace SvgFuzzReplayTests {
+
 namespace {
 
 void parseEverything(const std::string& text) {
@@ -58,3 +60,5 @@ TEST(SvgFuzzReplay, CorpusAndMutationsParseWithoutFaults) {
 }
 
 }  // namespace
+
+}  // namespace SvgFuzzReplayTests

@@ -18,6 +18,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace SvgGraphicTests {
+
 namespace {
 
 // Notes the spline arrays and stroke widths it is asked to draw, and draws them.
@@ -355,3 +357,5 @@ TEST(SvgGraphic, CurvesComeBackFromTheGraphic) {
 }
 
 }  // namespace
+
+}  // namespace SvgGraphicTests

@@ -6,6 +6,8 @@
 #include "QV_View/SVG/SvgLayers.h"
 #include "support/LogCapture.h"
 
+namespace SvgLayersTests {
+
 namespace {
 
 SvgLayers layersOf(const std::string& body) {
@@ -46,3 +48,5 @@ TEST(SvgLayers, MorphLayersUseTheShortestPath) {
 }
 
 }  // namespace
+
+}  // namespace SvgLayersTests

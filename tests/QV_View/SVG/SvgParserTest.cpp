@@ -5,6 +5,8 @@
 
 #include "QV_View/SVG/SvgImage.h"
 
+namespace SvgParserTests {
+
 namespace {
 
 // Without a size the document takes its drawing's bounds, so the default root gives one.
@@ -161,3 +163,5 @@ TEST(SvgParser, NestingBeyondTheLimitIsSkipped) {
 }
 
 }  // namespace
+
+}  // namespace SvgParserTests

@@ -5,6 +5,8 @@
 #include "QV_View/Scripts/QV_KeyValueList.h"
 #include "support/LogCapture.h"
 
+namespace KeyValueListTests {
+
 namespace {
 
 using Entries = std::map<std::string, std::string>;
@@ -92,3 +94,5 @@ TEST(KeyValueList, LooksUpByKeyAndByValue) {
 }
 
 }  // namespace
+
+}  // namespace KeyValueListTests

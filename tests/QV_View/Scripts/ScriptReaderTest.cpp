@@ -8,6 +8,8 @@
 #include "tests/QV_View/Interface/ScriptFixture.h"
 #include "support/LogCapture.h"
 
+namespace ScriptReaderTests {
+
 using ScriptFixture::ScriptEditor;
 
 namespace {
@@ -196,3 +198,5 @@ TEST(ScriptReader, ScriptNamesThatLeaveTheScriptsFolderAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace ScriptReaderTests

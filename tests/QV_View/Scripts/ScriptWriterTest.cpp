@@ -10,6 +10,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace ScriptWriterTests {
+
 using ScriptFixture::ScriptEditor;
 
 namespace {
@@ -248,3 +250,5 @@ TEST(ScriptWriter, PartialScriptLoadsUnderAnotherParent) {
 }
 
 }  // namespace
+
+}  // namespace ScriptWriterTests

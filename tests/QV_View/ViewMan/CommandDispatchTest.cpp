@@ -17,6 +17,8 @@
 #include "QV_View/ViewMan/QV_RootView.h"
 #include "support/TempFolder.h"
 
+namespace CommandDispatchTests {
+
 using namespace ControlFixtures;
 
 namespace {
@@ -228,3 +230,5 @@ TEST(CommandDispatch, WebAddressesAndFoldersOpenOnlyWhenSafe) {
     }
     ::setenv("PATH", savedPath.c_str(), 1);
 }
+
+}  // namespace CommandDispatchTests

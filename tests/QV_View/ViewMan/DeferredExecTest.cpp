@@ -5,6 +5,8 @@
 
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 
+namespace DeferredExecTests {
+
 namespace {
 
 using QV_Exec::Item;
@@ -109,3 +111,5 @@ TEST(DeferredExec, TheSurvivorOfAKeyRunsAloneOnTheNextRunAndRemovalKeepsTheOther
     context.removeExecsOfOwner(11);
     EXPECT_EQ(labelsOnList(context, journal), (std::vector<std::string>{"k2", "b"}));
 }
+
+}  // namespace DeferredExecTests

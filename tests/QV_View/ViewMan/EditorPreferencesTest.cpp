@@ -8,6 +8,8 @@
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "support/LogCapture.h"
 
+namespace EditorPreferencesTests {
+
 using namespace EditorTickFixtures;
 
 namespace {
@@ -227,3 +229,5 @@ TEST(InfoDisplayRecord, ExtraTextsComeAndGoWithTheValueText) {
     record.setValueText("1.0");
     EXPECT_FALSE(record.getExtraText().has_value());
 }
+
+}  // namespace EditorPreferencesTests

@@ -10,6 +10,8 @@
 #include "tests/QV_View/Input/ControlFixtures.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 
+namespace InputDispatchTests {
+
 using namespace ControlFixtures;
 
 namespace {
@@ -490,3 +492,5 @@ TEST(InputDispatch, EditingKeysTogglePanesAndNudgeTheSelection) {
     EXPECT_EQ(control->pushed, std::vector<std::string>{"move"});
     EXPECT_FALSE(editor.viewMan.handleKeyEvent('q', 0));  // unlisted keys go to the mouse control, which has none
 }
+
+}  // namespace InputDispatchTests

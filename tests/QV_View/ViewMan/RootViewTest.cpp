@@ -10,6 +10,8 @@
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
 
+namespace RootViewTests {
+
 using namespace ControlFixtures;
 
 namespace {
@@ -212,3 +214,5 @@ TEST(RootView, TransformKeyBindsTheCloningFieldAndKeyEntriesReachTheKeyHandling)
     rig.choose(QV_RootView::kToolKey, backspace);
     EXPECT_EQ(rig.viewMan.keys, std::vector<uint32_t>{8});
 }
+
+}  // namespace RootViewTests

@@ -9,6 +9,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace ScriptFilesTests {
+
 using ScriptFixture::ScriptEditor;
 
 namespace {
@@ -174,3 +176,5 @@ TEST(ScriptFiles, MakeDefaultSkin) {
 }
 
 }  // namespace
+
+}  // namespace ScriptFilesTests

@@ -13,6 +13,8 @@
 #include "tests/QV_View/Interface/ViewManFixtures.h"
 #include "support/LogCapture.h"
 
+namespace ViewManResourcesTests {
+
 using namespace ViewManFixtures;
 
 namespace {
@@ -219,3 +221,5 @@ TEST(ViewManResources, NamedValueListsAreTheProductsOwn) {
     ASSERT_NE(shared, nullptr);
     EXPECT_EQ(QV_ViewMan::findNamedValueList(&viewMan, "SharedOnlyMenu"), shared);
 }
+
+}  // namespace ViewManResourcesTests

@@ -12,6 +12,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace ViewManTests {
+
 using namespace ViewManFixtures;
 
 TEST(ViewManCore, ConstructionJoinsItsOwnHostRaisesTheGuiOpenCountAndNamesTheEngineAccess) {
@@ -291,3 +293,5 @@ TEST(ViewManCore, WheelModePreferencesDecideOverTheDetectedDevice) {
     viewMan.setPreferenceValue("All", "Scroll Horizontal", "inverted", 0, 1, false);
     EXPECT_TRUE(viewMan.isScrollHorizontalInverted());
 }
+
+}  // namespace ViewManTests

@@ -3,6 +3,8 @@
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 
+namespace AudioManCoreHostTests {
+
 using AudioManCoreHost = AudioManFixture;
 
 TEST_F(AudioManCoreHost, AnswersFromTheModulesOfAnEngagedAudioManager) {
@@ -35,3 +37,5 @@ TEST_F(AudioManCoreHost, AnswersFromTheModulesOfAnEngagedAudioManager) {
     host.setBlockPatchVersion(7);
     EXPECT_EQ(host.getBlockPatchVersion(), 7);
 }
+
+}  // namespace AudioManCoreHostTests

@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "VoxarumFrame/Base/QV_StopWatch.h"
 
+namespace AudioManEngageTests {
+
 using AudioManEngage = AudioManFixture;
 
 TEST_F(AudioManEngage, ConstructionWithoutHostMakesItsOwnAndFillsTheDefaults) {
@@ -192,3 +194,5 @@ TEST_F(AudioManEngage, AStandAloneHostGetsItsParameterModule) {
     EXPECT_STREQ(man.getProcessBlock()->moduleTable[3]->getName(), "StdAlne: StandAloneParams");
     EXPECT_EQ(man.getModuleCount(), 7);
 }
+
+}  // namespace AudioManEngageTests

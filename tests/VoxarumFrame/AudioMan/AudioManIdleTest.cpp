@@ -3,6 +3,8 @@
 #include "VoxarumFrame/Base/QV_ProcessUtilities.h"
 #include "VoxarumFrame/Base/QV_StopWatch.h"
 
+namespace AudioManIdleTests {
+
 namespace {
 
 struct Engaged {
@@ -153,3 +155,5 @@ TEST_F(AudioManIdle, AModuleLatencyChangeIsPickedUpByTheTick) {
     tick();
     EXPECT_EQ(e.calls.count(QV_HostCode::k_latencyChanged), 1);
 }
+
+}  // namespace AudioManIdleTests

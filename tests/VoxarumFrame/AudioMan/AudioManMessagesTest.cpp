@@ -15,6 +15,8 @@
 #include "tests/QV_Files/PresetList/FileStepsRecorder.h"
 #include "support/TempFolder.h"
 
+namespace AudioManMessagesTests {
+
 namespace fs = boost::filesystem;
 
 namespace {
@@ -276,3 +278,5 @@ TEST_F(AudioManMessages, TheProductStoreIsSharedAndItsValuesApplied) {
     EXPECT_EQ(man.core->publishedTable, record->publishedParameters.get());
     EXPECT_EQ(record->publishedParameters->getCount(), 3);
 }
+
+}  // namespace AudioManMessagesTests

@@ -2,6 +2,8 @@
 
 #include "tests/VoxarumFrame/AudioMan/AudioManFixture.h"
 
+namespace AudioManMidiLearnTests {
+
 namespace {
 
 using AudioManMidiLearn = AudioManFixture;
@@ -31,3 +33,5 @@ TEST_F(AudioManMidiLearn, EditsSaveEvenWithoutAssignmentsAndTargetsFollowTheList
 }
 
 }  // namespace
+
+}  // namespace AudioManMidiLearnTests

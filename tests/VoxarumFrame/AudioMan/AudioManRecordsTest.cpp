@@ -4,6 +4,8 @@
 #include "VoxarumFrame/Product/QV_StandAloneParams.h"
 #include "VoxarumFrame/Base/QV_StopWatch.h"
 
+namespace AudioManRecordsTests {
+
 namespace {
 
 QV_PluginDefinition testDefinition(uint32_t id, const char* product, int32_t isEffect) {
@@ -198,3 +200,5 @@ TEST_F(AudioManRecords, StopWatchAndStandAloneModules) {
     EXPECT_EQ(params->getParameterInfo(1)->maxValue, 2048.0f);
     EXPECT_EQ(params->getParameterInfo(2), nullptr);
 }
+
+}  // namespace AudioManRecordsTests

@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "support/LogCapture.h"
 
+namespace BypassDelaysTests {
+
 namespace {
 
 class BypassMan : public QV_AudioMan {
@@ -129,3 +131,5 @@ TEST(BypassDelays, WritingSkipsAMissingInputButNotTheLaterOnes) {
     EXPECT_EQ(man.line(1).writePosition, 8);
     EXPECT_EQ(man.line(1).tap(0), in.data[1][7]);
 }
+
+}  // namespace BypassDelaysTests

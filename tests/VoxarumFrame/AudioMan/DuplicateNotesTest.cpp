@@ -3,6 +3,8 @@
 #include "tests/VoxarumFrame/AudioMan/AudioManEventsFake.h"
 #include "support/LogCapture.h"
 
+namespace DuplicateNotesTests {
+
 namespace {
 
 struct Note {
@@ -67,3 +69,5 @@ TEST(DuplicateNotes, ManyNotesAreReported) {
 }
 
 }  // namespace
+
+}  // namespace DuplicateNotesTests

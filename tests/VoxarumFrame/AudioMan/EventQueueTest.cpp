@@ -3,6 +3,8 @@
 #include "tests/VoxarumFrame/AudioMan/AudioManEventsFake.h"
 #include "support/LogCapture.h"
 
+namespace EventQueueTests {
+
 namespace {
 
 class EventQueue : public ::testing::Test {
@@ -248,3 +250,5 @@ TEST_F(EventQueue, ExternalQueueTakesDueEventsAtOnce) {
 }
 
 }  // namespace
+
+}  // namespace EventQueueTests

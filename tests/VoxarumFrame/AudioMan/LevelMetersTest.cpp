@@ -7,6 +7,8 @@
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 
+namespace LevelMetersTests {
+
 namespace {
 
 class MeterMan : public QV_AudioMan {
@@ -103,3 +105,5 @@ TEST(LevelMeters, APlugInWithoutInputsShowsEmptyInputMeters) {
 }
 
 }  // namespace
+
+}  // namespace LevelMetersTests

@@ -2,6 +2,8 @@
 
 #include "VoxarumFrame/Base/QV_Cocoa.h"
 
+namespace CocoaBridgeTests {
+
 using Platform::Foundation::URL;
 
 namespace {
@@ -56,3 +58,5 @@ TEST(CocoaBridge, DecomposedString) {
 }
 
 }  // namespace
+
+}  // namespace CocoaBridgeTests

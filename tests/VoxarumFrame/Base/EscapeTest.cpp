@@ -4,6 +4,8 @@
 
 #include "VoxarumFrame/Base/QV_STD_Text.h"
 
+namespace EscapeTests {
+
 namespace {
 std::string unescaped(std::string text) {
     QV_STD::unescapeString(text.data());
@@ -53,3 +55,5 @@ TEST(Escape, UnescapeTextHonoursLengthAndZero) {
     const char withZero[] = {'a', '\\', 't', 0, 'b', 'c'};
     EXPECT_EQ(QV_STD::unescapeText(withZero, sizeof withZero), "a\t");
 }
+
+}  // namespace EscapeTests

@@ -9,6 +9,8 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "support/TempFolder.h"
 
+namespace LogDestinationTests {
+
 namespace {
 std::string readFile(const std::string& path) {
     std::ifstream in(path);
@@ -68,3 +70,5 @@ TEST_F(LogDestination, NoDesktopMeansStandardErrorWithoutReports) {
     Platform::Foundation::setDesktopFolderForTesting("");
     EXPECT_EQ(logAndCaptureStderr("plain"), "plain\n");
 }
+
+}  // namespace LogDestinationTests

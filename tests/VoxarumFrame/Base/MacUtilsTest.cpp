@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Events/QV_CommandFlags.h"
 #include "VoxarumFrame/Base/QV_MacUtils.h"
 
+namespace MacUtilsTests {
+
 namespace {
 
 TEST(MacUtils, LessDecomposedComparesDecomposedSpellings) {
@@ -113,3 +115,5 @@ TEST(CommandFlags, TablesBuildMenusUpToTheirEnd) {
 }
 
 }  // namespace
+
+}  // namespace MacUtilsTests

@@ -5,6 +5,8 @@
 
 #include "VoxarumFrame/Base/QV_Version.h"
 
+namespace QV_VersionTests {
+
 TEST(Version, SetFromPackedNumber) {
     struct Case {
         int32_t packed;
@@ -28,3 +30,5 @@ TEST(Version, SetFromPackedNumber) {
         EXPECT_EQ(version.text, c.text) << c.packed;
     }
 }
+
+}  // namespace QV_VersionTests

@@ -7,6 +7,8 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "support/LogCapture.h"
 
+namespace ScannerTests {
+
 TEST(Scanner, LiteralCharactersSkipWithoutComparing) {
     int note = -1;
     EXPECT_EQ(QV_STD::SScanfText("note 69=6900", "note %d", &note), 1);
@@ -126,3 +128,5 @@ TEST(Scanner, BoundedFormCutsLongFieldsAndStaysInStep) {
     EXPECT_EQ(std::string(small), std::string(63, 'b'));
     EXPECT_EQ(number, 7);
 }
+
+}  // namespace ScannerTests

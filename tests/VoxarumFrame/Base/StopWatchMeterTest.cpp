@@ -2,6 +2,8 @@
 
 #include "VoxarumFrame/Base/QV_StopWatchMeter.h"
 
+namespace StopWatchMeterTests {
+
 namespace {
 
 // One measured block: started at `at`, lasting `duration` ticks.
@@ -65,3 +67,5 @@ TEST(StopWatchMeter, UnbalancedCallsChangeNothingAndElapsedFollowsTheState) {
     ASSERT_TRUE(meter.start(20000));
     EXPECT_EQ(meter.elapsed(19000), 0u);  // a start newer than the reader's clock reading
 }
+
+}  // namespace StopWatchMeterTests

@@ -4,6 +4,8 @@
 
 #include "VoxarumFrame/Base/QV_STD_Text.h"
 
+namespace TextTests {
+
 using Pieces = std::vector<std::string>;
 
 TEST(Text, Strcpy32KeepsThirtyOneCharactersAndAZero) {
@@ -136,3 +138,5 @@ TEST(Text, ParseInt) {
     };
     for (const Case& c : cases) EXPECT_EQ(QV_STD::parseInt(c.text, c.offset), c.expected) << c.text << " @" << c.offset;
 }
+
+}  // namespace TextTests

@@ -5,6 +5,8 @@
 
 #include "VoxarumFrame/Base/QV_STD_Unicode.h"
 
+namespace UnicodeTests {
+
 namespace {
 const std::string kAUmlaut = "\xC3\xA4";             // U+00E4, precomposed
 const std::string kAUmlautNFD = "a\xCC\x88";         // U+0061 U+0308
@@ -100,3 +102,5 @@ TEST(Unicode, CodePages) {
     EXPECT_EQ(QV_STD::codepageToUTF8String("a\0\xA5", 2), "a");
     EXPECT_EQ(QV_STD::codepageToUTF8(std::string("a\0b", 3).data(), 3, 2), std::string("a\0b", 3));
 }
+
+}  // namespace UnicodeTests

@@ -8,6 +8,8 @@
 #include "support/LogCapture.h"
 #include "VoxarumFrame/Circuits/QV_SharedMemoryRecord.h"
 
+namespace AudioObjectEngageTests {
+
 namespace {
 
 TEST(AudioObjectEngage, SourceNumbersSetUsageBits) {
@@ -294,3 +296,5 @@ TEST(AudioObjectEngage, InvalidSamplesBecomePositiveZero) {
 }
 
 }  // namespace
+
+}  // namespace AudioObjectEngageTests

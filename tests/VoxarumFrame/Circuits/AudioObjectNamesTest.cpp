@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Parameters/QV_ModSourceName.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 
+namespace AudioObjectNamesTests {
+
 namespace {
 
 struct NameCase {
@@ -141,3 +143,5 @@ TEST(AudioObjectNames, LookupsAndConflictingShortNames) {
 }
 
 }  // namespace
+
+}  // namespace AudioObjectNamesTests

@@ -7,6 +7,8 @@
 #include "VoxarumFrame/PatchState/QV_PatchState.h"
 #include "support/LogCapture.h"
 
+namespace BinaryChunksTests {
+
 namespace {
 
 using namespace QV_ParamStyle;
@@ -124,3 +126,5 @@ TEST_F(BinaryChunksTest, ChunksOfTheOtherByteOrderAreTurnedRoundInPlace) {
 }
 
 }  // namespace
+
+}  // namespace BinaryChunksTests

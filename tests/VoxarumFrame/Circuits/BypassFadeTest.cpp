@@ -2,6 +2,8 @@
 
 #include "tests/VoxarumFrame/Circuits/EngineTestSupport.h"
 
+namespace BypassFadeTests {
+
 namespace {
 
 // Writes 1.0 over its channel, so that the mix with the saved input (0.0) shows the fade gain directly.
@@ -154,3 +156,5 @@ TEST(BypassFadeLinks, LinkedModulesSwitchTogether) {
 }
 
 }  // namespace
+
+}  // namespace BypassFadeTests

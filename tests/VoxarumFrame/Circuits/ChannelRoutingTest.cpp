@@ -4,6 +4,8 @@
 #include "VoxarumFrame/Circuits/QV_ChannelRouting.h"
 #include "support/LogCapture.h"
 
+namespace ChannelRoutingTests {
+
 namespace {
 
 class ChannelRouting : public ::testing::Test {
@@ -108,3 +110,5 @@ TEST_F(ChannelRouting, SurroundLayoutsAndBadValues) {
 }
 
 }  // namespace
+
+}  // namespace ChannelRoutingTests

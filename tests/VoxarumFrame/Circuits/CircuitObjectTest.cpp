@@ -7,6 +7,8 @@
 #include "tests/VoxarumFrame/Circuits/EngineTestSupport.h"
 #include "support/LogCapture.h"
 
+namespace CircuitObjectTests {
+
 namespace {
 
 TEST(CircuitObject, ChildrenNeedingMoreChannelsAreRefused) {
@@ -322,3 +324,5 @@ TEST(CircuitObject, ProcessFunctionsFetchedAgainAndProcessorHeadRemembered) {
 }
 
 }  // namespace
+
+}  // namespace CircuitObjectTests

@@ -6,6 +6,8 @@
 #include "tests/VoxarumFrame/Circuits/PatchStateSupport.h"
 #include "VoxarumFrame/PatchState/QV_PatchState.h"
 
+namespace CompactStateTests {
+
 namespace {
 
 using namespace QV_ParamStyle;
@@ -105,3 +107,5 @@ TEST_F(CompactStateTest, PatchVersionBroadcastsOnlyWhenLoudAndChanged) {
 }
 
 }  // namespace
+
+}  // namespace CompactStateTests

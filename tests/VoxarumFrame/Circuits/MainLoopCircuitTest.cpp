@@ -9,6 +9,8 @@
 #include "VoxarumFrame/Circuits/QV_MainLoopCircuit.h"
 #include "VoxarumFrame/Parameters/QV_ModSourceName.h"
 
+namespace MainLoopCircuitTests {
+
 namespace {
 
 class MainLoop : public ::testing::Test {
@@ -194,3 +196,5 @@ TEST_F(MainLoop, RandomizeWithoutAmountOnlyResetsIntegers) {
 }
 
 }  // namespace
+
+}  // namespace MainLoopCircuitTests

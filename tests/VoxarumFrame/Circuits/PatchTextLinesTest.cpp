@@ -3,6 +3,8 @@
 
 #include "tests/VoxarumFrame/Circuits/PatchReaderFixture.h"
 
+namespace PatchTextLinesTests {
+
 TEST_F(PatchReaderTest, LineReadingRules) {
     load("#cm=OSC1\n Cutoff = 4 2 \n");
     EXPECT_FLOAT_EQ(core.values[cutoff], 42);
@@ -172,3 +174,5 @@ TEST_F(PatchReaderTest, DirectivesOnlyForTrustedTexts) {
     EXPECT_TRUE(log.contains("'MMX' is not a known Intel instruction set. (SKALAR|SSE4.2|AVX|AVX2|AVX512F)"));
     EXPECT_FLOAT_EQ(core.values[cutoff], 2);
 }
+
+}  // namespace PatchTextLinesTests

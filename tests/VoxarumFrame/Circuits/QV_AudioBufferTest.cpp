@@ -7,6 +7,8 @@
 #include "VoxarumFrame/Circuits/QV_AudioBuffer.h"
 #include "support/LogCapture.h"
 
+namespace QV_AudioBufferTests {
+
 namespace {
 std::vector<ptrdiff_t> channelOffsets(const QV_AudioBuffer& buffer) {
     std::vector<ptrdiff_t> offsets;
@@ -86,3 +88,5 @@ TEST(AudioBuffer, MoveAssignmentFreesTheOldBlockOnceAndEmptiesTheSource) {
     { QV_AudioBuffer last(std::move(constructed)); }
     EXPECT_EQ(log.text(), "");
 }
+
+}  // namespace QV_AudioBufferTests

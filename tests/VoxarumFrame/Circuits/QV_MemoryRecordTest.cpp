@@ -12,6 +12,8 @@
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "support/LogCapture.h"
 
+namespace QV_MemoryRecordTests {
+
 namespace {
 
 std::unique_ptr<QV_MemoryRecord> freshRecord() { return std::make_unique<QV_MemoryRecord>(); }
@@ -195,3 +197,5 @@ TEST(kr_CF_Release, ReleasesObjectAndLogsNull) {
     kr_CF_Release(nullptr, "View/Timer.cpp", 41);
     EXPECT_EQ(log.text(), "kr_CF_Releaseing NULL in View/Timer.cpp 41\n");
 }
+
+}  // namespace QV_MemoryRecordTests

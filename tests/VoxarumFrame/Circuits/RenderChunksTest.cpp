@@ -7,6 +7,8 @@
 #include "tests/VoxarumFrame/Circuits/RenderChunksFake.h"
 #include "support/LogCapture.h"
 
+namespace RenderChunksTests {
+
 namespace {
 
 using Ranges = std::vector<EventRange>;
@@ -164,3 +166,5 @@ TEST(RenderChunks, EventsArriveAtTheirChunkOffsets) {
 }
 
 }  // namespace
+
+}  // namespace RenderChunksTests

@@ -7,6 +7,8 @@
 
 #include "tests/VoxarumFrame/Circuits/RenderEntrySupport.h"
 
+namespace RenderEntryTests {
+
 namespace {
 
 float renderRamp(int64_t k, int c) { return float(1 + k + 1000 * c); }
@@ -270,3 +272,5 @@ TEST_F(RenderEntry, AnOfflineRenderTicksOnceBeforeItsFirstBlock) {
 }
 
 }  // namespace
+
+}  // namespace RenderEntryTests

@@ -12,6 +12,8 @@
 #include "tests/VoxarumFrame/DSP/AlignedFloats.h"
 #include "support/LogCapture.h"
 
+namespace FFTTests {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -204,3 +206,5 @@ TEST_F(FFTTest, WorkBuffersAreTwoAlignedBlocksOf8192Bytes) {
 }
 
 }  // namespace
+
+}  // namespace FFTTests

@@ -13,6 +13,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace ModuleScriptTests {
+
 namespace {
 
 struct ModuleScriptRun {
@@ -213,3 +215,5 @@ TEST(ModuleScriptTest, ModuleFiles) {
 }
 
 }  // namespace
+
+}  // namespace ModuleScriptTests

@@ -11,6 +11,8 @@
 #include "VoxarumFrame/DSP/QV_Polyphase.h"
 #include "support/LogCapture.h"
 
+namespace PolyphaseTests {
+
 namespace {
 
 using QV_Polyphase::State;
@@ -193,3 +195,5 @@ TEST(Polyphase, MisalignedWorkBufferIsFilteredAndReportedOnceInReleaseMode) {
 }
 
 }  // namespace
+
+}  // namespace PolyphaseTests

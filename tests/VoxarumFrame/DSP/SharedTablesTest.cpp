@@ -14,6 +14,8 @@
 #include "VoxarumFrame/DSP/QV_SharedTables.h"
 #include "VoxarumFrame/DSP/QV_UtilityTables.h"
 
+namespace SharedTablesTests {
+
 namespace {
 
 template <size_t N>
@@ -244,3 +246,5 @@ TEST(FilterAndCommandTables, Contents) {
     std::lock_guard outer(kQV_CommandMutex());
     std::lock_guard inner(kQV_CommandMutex());  // recursive: the same thread may take it again
 }
+
+}  // namespace SharedTablesTests

@@ -7,6 +7,8 @@
 #include "VoxarumFrame/DSP/QV_math.h"
 #include "support/LogCapture.h"
 
+namespace SpectralMathTests {
+
 namespace {
 
 constexpr float kHalfPi = 1.5707964f;
@@ -109,3 +111,5 @@ TEST(Windows, FewerThanTwoPointsWriteNothing) {
 }
 
 }  // namespace
+
+}  // namespace SpectralMathTests

@@ -3,6 +3,8 @@
 #include "VoxarumFrame/DSP/QV_TuningTable.h"
 #include "support/LogCapture.h"
 
+namespace TuningTableTests {
+
 namespace {
 QV_TuningTable loaded(const char* text) {
     QV_TuningTable table;
@@ -90,3 +92,5 @@ TEST(TuningTable, LongLinesAreCut) {
     EXPECT_FLOAT_EQ(table.getPitch(65), 66.0f);
     EXPECT_EQ(table.getPitch(66), 66.0f) << "the rest of a long line must not become a line of its own";
 }
+
+}  // namespace TuningTableTests

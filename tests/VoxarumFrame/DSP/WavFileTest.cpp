@@ -6,6 +6,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace WavFileTests {
+
 using namespace wavtest;
 
 namespace {
@@ -204,3 +206,5 @@ TEST(WavFileTest, DataChunkDeclaringMoreThanTheFileHoldsReadsWhatIsThere) {
 }
 
 }  // namespace
+
+}  // namespace WavFileTests

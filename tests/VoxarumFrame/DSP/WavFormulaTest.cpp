@@ -6,6 +6,8 @@
 #include "tests/VoxarumFrame/DSP/WavLoaderTestSupport.h"
 #include "support/LogCapture.h"
 
+namespace WavFormulaTests {
+
 using namespace wavtest;
 using namespace QV_WaveCodes;
 
@@ -206,3 +208,5 @@ TEST(WavFormulaTest, GeneratorAndRandomTables) {
 }
 
 }  // namespace
+
+}  // namespace WavFormulaTests

@@ -6,6 +6,8 @@
 #include "tests/VoxarumFrame/DSP/WavLoaderTestSupport.h"
 #include "support/LogCapture.h"
 
+namespace WavFrameOpsTests {
+
 using namespace wavtest;
 using namespace QV_WaveCodes;
 
@@ -142,3 +144,5 @@ TEST(WavFrameOpsTest, ScriptifyListsTheStrongestPartials) {
 }
 
 }  // namespace
+
+}  // namespace WavFrameOpsTests

@@ -6,6 +6,8 @@
 #include "tests/VoxarumFrame/DSP/WavLoaderTestSupport.h"
 #include "support/LogCapture.h"
 
+namespace WavInterpolateTests {
+
 using namespace wavtest;
 using namespace QV_WaveCodes;
 
@@ -172,3 +174,5 @@ TEST(WavInterpolateTest, PlaceSnippetSplitsBetweenNeighbouringBins) {
 }
 
 }  // namespace
+
+}  // namespace WavInterpolateTests

@@ -7,6 +7,8 @@
 #include "VoxarumFrame/Events/QV_InterComRing.h"
 #include "support/LogCapture.h"
 
+namespace InterComRingTests {
+
 namespace {
 
 struct Parsed {
@@ -125,3 +127,5 @@ TEST(InterComRing, OverlongMessageIsCutToTheSlotAndLogged) {
     EXPECT_TRUE(QV_InterComRing::formatMessage(small, sizeof small, "", nullptr, ""));
     EXPECT_STREQ(small, "\\@\\#\\+");
 }
+
+}  // namespace InterComRingTests

@@ -10,6 +10,8 @@
 #include "VoxarumFrame/Midi/QV_MidiEvent.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
+namespace MPEProcessorTests {
+
 namespace {
 
 struct Recorder : QV_MidiEventChain {
@@ -112,3 +114,5 @@ TEST_F(MPEProcessorTest, SwitchingOnSendsTheResetsOnceAndAsksForOneReset) {
 }
 
 }  // namespace
+
+}  // namespace MPEProcessorTests

@@ -6,6 +6,8 @@
 #include "tests/VoxarumFrame/AudioMan/AudioManEventsFake.h"
 #include "support/LogCapture.h"
 
+namespace MusicalClockTests {
+
 namespace {
 
 constexpr double kChunkQuarters = 120.0 / 60.0 * 64.0 / 48000.0;
@@ -148,3 +150,5 @@ TEST_F(MusicalClock, BadHostReportsAreContained) {
 }
 
 }  // namespace
+
+}  // namespace MusicalClockTests

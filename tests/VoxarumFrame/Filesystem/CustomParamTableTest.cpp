@@ -18,6 +18,8 @@
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 #include "support/LogCapture.h"
 
+namespace CustomParamTableTests {
+
 namespace {
 
 // Ten automatable parameters P0 ... P9 in OSC (P0-P4) and ENV (P5-P9), ids 100 + automation index, plus a
@@ -220,3 +222,5 @@ TEST_F(CustomParamTableTest, OutOfRangeQueries) {
 }
 
 }  // namespace
+
+}  // namespace CustomParamTableTests

@@ -6,6 +6,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace FileTreeTests {
+
 namespace fs = boost::filesystem;
 using FileFixtures::writeFile;
 
@@ -166,3 +168,5 @@ TEST_F(FileTreeMenus, FileMenuListsOneLevelOnly) {
 }
 
 }  // namespace
+
+}  // namespace FileTreeTests

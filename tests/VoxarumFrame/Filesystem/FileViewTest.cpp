@@ -6,6 +6,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace FileViewTests {
+
 namespace fs = boost::filesystem;
 using namespace FileFixtures;
 
@@ -148,3 +150,5 @@ TEST(FileLock, DestructorReleasesAndDeletes) {
     EXPECT_TRUE(again.tryLock());
     EXPECT_FALSE(QV_FileLock(temp.file("no/such/folder/db.lock")).tryLock());
 }
+
+}  // namespace FileViewTests

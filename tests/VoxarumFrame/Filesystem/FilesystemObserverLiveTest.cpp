@@ -5,6 +5,8 @@
 #include "tests/VoxarumFrame/Filesystem/ObserverFixtures.h"
 #include "support/TempFolder.h"
 
+namespace FilesystemObserverLiveTests {
+
 namespace fs = boost::filesystem;
 using ObserverFixtures::RecordingListener;
 
@@ -48,3 +50,5 @@ TEST(ObserverLive, ANewFileInAWatchedFolderReachesTheListener) {
 }
 
 }  // namespace
+
+}  // namespace FilesystemObserverLiveTests

@@ -7,6 +7,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace FilesystemObserverTests {
+
 namespace fs = boost::filesystem;
 namespace Flag = Platform::FSEvents::EventFlag;
 using namespace ObserverFixtures;
@@ -249,3 +251,5 @@ TEST(ObserverLifeCycle, StreamsAreMadeWithTheAskedFlagsAndReleased) {
 }
 
 }  // namespace
+
+}  // namespace FilesystemObserverTests

@@ -10,6 +10,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace FilesystemSupportTests {
+
 namespace fs = boost::filesystem;
 using namespace FileFixtures;
 
@@ -236,3 +238,5 @@ TEST(FilesystemLinks, ResolveSystemLink) {
     EXPECT_FALSE(QV_FilesystemSupport::resolveSystemLink(temp.file("missing"), &changed, &isDirectory));
     EXPECT_EQ(log.text(), "Error: Could not resolveSystemLink, file '" + temp.file("missing") + "' does not exist.\n");
 }
+
+}  // namespace FilesystemSupportTests

@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "support/TempFolder.h"
 
+namespace FilesystemWorkspaceTests {
+
 namespace fs = boost::filesystem;
 using namespace FileFixtures;
 
@@ -96,3 +98,5 @@ TEST(FilesystemProcess, NamesTheProcessAndTheSystem) {
     EXPECT_EQ(QV_FilesystemSupport::processName(), fs::read_symlink("/proc/self/exe").filename().string());
     EXPECT_NE(QV_FilesystemSupport::osVersionString().find("Linux"), std::string::npos);
 }
+
+}  // namespace FilesystemWorkspaceTests

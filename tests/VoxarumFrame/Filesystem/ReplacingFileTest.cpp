@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
 #include "support/TempFolder.h"
 
+namespace ReplacingFileTests {
+
 namespace fs = boost::filesystem;
 
 namespace {
@@ -53,3 +55,5 @@ TEST(ReplacingFile, FailuresLeaveTheTargetAndNoTemporaryFile) {
     EXPECT_TRUE(fs::is_directory(folder / "inside"));
     EXPECT_EQ(entriesIn(temp.path()), 1u);
 }
+
+}  // namespace ReplacingFileTests

@@ -8,6 +8,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace StandardFoldersTests {
+
 namespace fs = boost::filesystem;
 using namespace FileFixtures;
 using QV_FilesystemSupport::findDirectory;
@@ -146,3 +148,5 @@ TEST(ProductIdentity, CopiesTheNamesOfADescription) {
     EXPECT_EQ(identity.sub, std::string(32, 'S'));
     EXPECT_TRUE(identity.isSynth);
 }
+
+}  // namespace StandardFoldersTests

@@ -6,6 +6,8 @@
 #include "VoxarumFrame/Geometry/QV_GeometryClip.h"
 #include "support/LogCapture.h"
 
+namespace PathClipTests {
+
 using P = vecT<float>;
 using namespace QV_Geometry;
 
@@ -163,3 +165,5 @@ TEST(PathClip, ShootThroughAndClipPointChecks) {
     EXPECT_TRUE(log.contains("Large Jump 2000.00 5.00 - 0.00 0.00"));
     EXPECT_EQ(points.size(), 2u);
 }
+
+}  // namespace PathClipTests

@@ -6,6 +6,8 @@
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
 #include "support/LogCapture.h"
 
+namespace PathGeometryTests {
+
 using P = vecT<float>;
 using namespace QV_Geometry;
 
@@ -230,3 +232,5 @@ TEST(PathGeometry, OutlinePathAroundAPolyline) {
     EXPECT_EQ(capacity, 0);
     EXPECT_EQ(untouched[0], (P{}));
 }
+
+}  // namespace PathGeometryTests

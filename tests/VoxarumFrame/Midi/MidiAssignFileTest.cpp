@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Midi/QV_MIDIAssign.h"
 #include "support/LogCapture.h"
 
+namespace MidiAssignFileTests {
+
 using namespace PreferenceFixtures;
 
 namespace {
@@ -177,3 +179,5 @@ TEST_F(MidiAssignFile, OversizedFilesAreRefusedUnread) {
     EXPECT_TRUE(log_.contains("is too large"));
     EXPECT_EQ(map.getNumberOfMIDIassigns(), 1);
 }
+
+}  // namespace MidiAssignFileTests

@@ -7,6 +7,8 @@
 #include "VoxarumFrame/Midi/QV_MIDIAssign.h"
 #include "support/LogCapture.h"
 
+namespace MidiAssignLineTests {
+
 using namespace PreferenceFixtures;
 
 TEST(MidiAssignLine, AssignmentLinesAreReadByTheirRules) {
@@ -67,3 +69,5 @@ TEST(MidiAssignLine, LinesAreWrittenWithNamesOrAsNone) {
     length = writeAssign(line, sizeof line, record, &provider);
     EXPECT_EQ(std::string(line, size_t(length)), "1:2=none, none, 0, Encoder127, No //no parameter\n");
 }
+
+}  // namespace MidiAssignLineTests

@@ -7,6 +7,8 @@
 #include "VoxarumFrame/Midi/QV_MidiEvent.h"
 #include "support/LogCapture.h"
 
+namespace QV_MidiEventTests {
+
 namespace {
 QV_MidiEvent sampleEvent() {
     QV_MidiEvent event(QVET_Controller, 5, 74.0f, 0.5f, 33);
@@ -102,3 +104,5 @@ TEST(EventType, QueueAcceptance) {
     };
     for (const auto& [type, expected] : table) EXPECT_EQ(QV_queueingOf(type), expected) << "type " << type;
 }
+
+}  // namespace QV_MidiEventTests

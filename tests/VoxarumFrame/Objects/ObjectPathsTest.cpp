@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Parameters/QV_ParamKeyWords.h"
 #include "support/LogCapture.h"
 
+namespace ObjectPathsTests {
+
 namespace {
 
 size_t occurrences(const std::string& text, const std::string& piece) {
@@ -181,3 +183,5 @@ TEST_F(ObjectPathsTest, LongPathsAndMethods) {
 }
 
 }  // namespace
+
+}  // namespace ObjectPathsTests

@@ -3,6 +3,8 @@
 #include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
+namespace QV_NamedEntryRegistryTests {
+
 using Registry = QV_NamedEntryRegistry;
 
 namespace {
@@ -119,3 +121,5 @@ TEST(NamedEntryRegistry, EdgeCases) {
         for (size_t w = 1; w < 4; ++w) EXPECT_EQ(p.allowedValues[w], 0u) << m.list;
     }
 }
+
+}  // namespace QV_NamedEntryRegistryTests

@@ -9,6 +9,8 @@
 #include "tests/VoxarumFrame/Circuits/ObjectTestSupport.h"
 #include "support/LogCapture.h"
 
+namespace QV_ObjectHostTests {
+
 namespace {
 constexpr uint32_t kTestMessage = QV_Message_Reset;
 
@@ -209,3 +211,5 @@ TEST(ObjectHost, ReceiverThatKeepsItsHostOrLeavesIsStillReleased) {
     EXPECT_TRUE(log.contains("Object still alive while shutting down: Object\n"));
     EXPECT_TRUE(log.contains("Object still alive while shutting down: Z: Last\n"));
 }
+
+}  // namespace QV_ObjectHostTests

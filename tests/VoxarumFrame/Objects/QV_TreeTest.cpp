@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Objects/QV_Tree.h"
 
+namespace QV_TreeTests {
+
 namespace {
 // A named node that counts how many nodes are destroyed.
 class NamedNode : public QV_Tree {
@@ -203,3 +205,5 @@ TEST(Tree, CopyIsAnUnlinkedRegisteredNode) {
     EXPECT_STREQ(fromObject.getName(), "Tree Object");
     EXPECT_STREQ(plain.getName(), "Object");
 }
+
+}  // namespace QV_TreeTests

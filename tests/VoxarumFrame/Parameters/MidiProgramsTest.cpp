@@ -10,6 +10,8 @@
 #include "tests/VoxarumFrame/Parameters/PresetFileBytes.h"
 #include "support/LogCapture.h"
 
+namespace MidiProgramsTests {
+
 namespace {
 
 namespace fs = boost::filesystem;
@@ -103,3 +105,5 @@ TEST_F(MidiPrograms, AFolderWithOneFileGivesNoBanksAndLongNamesAreCut) {
 }
 
 }  // namespace
+
+}  // namespace MidiProgramsTests

@@ -4,6 +4,8 @@
 #include "tests/VoxarumFrame/Parameters/CoreAudioMan.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 
+namespace ParaManAudioManTests {
+
 namespace {
 
 using ParaManAudioMan = AudioManFixture;
@@ -35,3 +37,5 @@ TEST_F(ParaManAudioMan, EngageBuildsTheTableOverTheWholeTree) {
 }
 
 }  // namespace
+
+}  // namespace ParaManAudioManTests

@@ -6,6 +6,8 @@
 #include "tests/VoxarumFrame/Circuits/EngineTestSupport.h"
 #include "VoxarumFrame/Circuits/QV_MainLoopCircuit.h"
 
+namespace ParaManEngineTests {
+
 namespace {
 
 TEST(ParaManEngine, MainCircuitRunsTheCoreAndItsGlides) {
@@ -45,3 +47,5 @@ TEST(ParaManEngine, MainCircuitRunsTheCoreAndItsGlides) {
 }
 
 }  // namespace
+
+}  // namespace ParaManEngineTests

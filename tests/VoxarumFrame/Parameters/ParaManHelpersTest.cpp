@@ -7,6 +7,8 @@
 #include "VoxarumFrame/Circuits/ParameterContainerModule.h"
 #include "VoxarumFrame/PresetFiles/QV_ModulePresetLink.h"
 
+namespace ParaManHelpersTests {
+
 namespace {
 
 TEST(ModulePresetLink, OneTextParameterPerLinkedModule) {
@@ -93,3 +95,5 @@ TEST(ParameterContainer, DelegatesValuesToItsOwner) {
 }
 
 }  // namespace
+
+}  // namespace ParaManHelpersTests

@@ -6,6 +6,8 @@
 #include "tests/support/LogCapture.h"
 #include "tests/VoxarumFrame/Parameters/ParaManTestSupport.h"
 
+namespace ParaManRecordsTests {
+
 namespace {
 
 std::string shortOf(QV_ParaMan& core, int32_t index) { return core.getParameterInfo(index)->shortName; }
@@ -171,3 +173,5 @@ TEST(ParaManRecords, MoreThanEightXYAxesAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace ParaManRecordsTests

@@ -9,6 +9,8 @@
 #include "VoxarumFrame/PatchState/QV_CustomParams.h"
 #include "VoxarumFrame/AudioMan/QV_IAudioManQueries.h"
 
+namespace ParaManTableTests {
+
 namespace {
 
 constexpr uint32_t kAutomatable = QV_ParamFlag::k_automatable;
@@ -286,3 +288,5 @@ TEST(ParaManTable, ThePublishedParameterTableSetsOrderAndNames) {
 }
 
 }  // namespace
+
+}  // namespace ParaManTableTests

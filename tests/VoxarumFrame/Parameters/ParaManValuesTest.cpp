@@ -9,6 +9,8 @@
 #include "tests/VoxarumFrame/Parameters/ParaManTestSupport.h"
 #include "VoxarumFrame/Parameters/QV_ParameterChangeListener.h"
 
+namespace ParaManValuesTests {
+
 namespace {
 
 constexpr uint32_t kSmoothed = QV_ParamFlag::k_smoothed;
@@ -340,3 +342,5 @@ TEST_F(ParaManMeta, TargetsMustBeFloatParametersOfAModuleWithAnIndex) {
 }
 
 }  // namespace
+
+}  // namespace ParaManValuesTests

@@ -6,6 +6,8 @@
 #include "VoxarumFrame/Parameters/QV_ParamKeyWords.h"
 #include "support/LogCapture.h"
 
+namespace ParamKeyWordsTests {
+
 namespace {
 
 using namespace QV_ParamStyle;
@@ -155,3 +157,5 @@ TEST_F(ParamKeyWordsTest, MethodCallsWithoutATakerFail) {
 }
 
 }  // namespace
+
+}  // namespace ParamKeyWordsTests

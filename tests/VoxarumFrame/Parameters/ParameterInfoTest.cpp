@@ -7,6 +7,8 @@
 #include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 #include "support/LogCapture.h"
 
+namespace ParameterInfoTests {
+
 namespace {
 
 std::string field(const char* bytes, size_t size) { return std::string(bytes, size); }
@@ -222,3 +224,5 @@ TEST(ConverterTypeNames, ExactNamesByKind) {
     EXPECT_STREQ(getConverterTypeNames(8), "InchPerSecond");
     EXPECT_STREQ(getConverterTypeNames(6), "Milliseconds");
 }
+
+}  // namespace ParameterInfoTests

@@ -4,6 +4,8 @@
 #include "tests/VoxarumFrame/Parameters/ParameterAccessSupport.h"
 #include "support/LogCapture.h"
 
+namespace ParameterSetupTests {
+
 namespace {
 
 using namespace QV_ParamFlag;
@@ -129,3 +131,5 @@ TEST_F(ParameterSetup, HostBypassIsStoredAndMetersAnswerNothing) {
 }
 
 }  // namespace
+
+}  // namespace ParameterSetupTests

@@ -5,6 +5,8 @@
 #include "tests/VoxarumFrame/Parameters/CoreAudioMan.h"
 #include "VoxarumFrame/PatchState/QV_ParaManState.h"
 
+namespace PatchReaderEngineTests {
+
 namespace {
 
 class PatchReaderEngine : public AudioManFixture {
@@ -55,3 +57,5 @@ TEST_F(PatchReaderEngine, StateTextReadBackAndModulePresetMessage) {
 }
 
 }  // namespace
+
+}  // namespace PatchReaderEngineTests

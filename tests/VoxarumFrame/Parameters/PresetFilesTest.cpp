@@ -8,6 +8,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace PresetFilesTests {
+
 namespace {
 
 using namespace PresetFileBytes;
@@ -177,3 +179,5 @@ TEST(NKSFile, ReadsThePresetChunkAndKeepsNumbersSetBeforehand) {
 }
 
 }  // namespace
+
+}  // namespace PresetFilesTests

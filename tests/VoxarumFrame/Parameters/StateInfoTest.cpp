@@ -7,6 +7,8 @@
 #include "tests/VoxarumFrame/Parameters/ParameterAccessSupport.h"
 #include "support/LogCapture.h"
 
+namespace StateInfoTests {
+
 namespace {
 
 class StateInfo : public ::testing::Test {
@@ -187,3 +189,5 @@ TEST(EngineStateInfo, PresetNamesReachTheEngineCore) {
 }
 
 }  // namespace
+
+}  // namespace StateInfoTests

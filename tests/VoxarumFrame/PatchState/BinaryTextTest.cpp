@@ -9,6 +9,8 @@
 #include "VoxarumFrame/PatchState/QV_BinaryText.h"
 #include "support/LogCapture.h"
 
+namespace BinaryTextTests {
+
 namespace {
 
 std::string compress(const std::vector<uint8_t>& block) {
@@ -221,3 +223,5 @@ TEST(BinaryText, RandomSparseAndRepetitiveBlocksSurviveTheRoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace BinaryTextTests

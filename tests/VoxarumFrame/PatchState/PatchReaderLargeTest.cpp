@@ -5,6 +5,8 @@
 #include "VoxarumFrame/Parameters/QV_ParamKeyWords.h"
 #include "bench/VoxarumFrame/PatchState/SyntheticPatch.h"
 
+namespace PatchReaderLargeTests {
+
 TEST(PatchReaderLargeTest, ProductSizedPatchRoundTrips) {
     SyntheticPatch patch;
     ParamKeyWords keywords{&patch.core, &patch.host};
@@ -25,3 +27,5 @@ TEST(PatchReaderLargeTest, ProductSizedPatchRoundTrips) {
         EXPECT_NEAR(patch.core.values[id], saved[id], 0.0051f) << id;
     }
 }
+
+}  // namespace PatchReaderLargeTests

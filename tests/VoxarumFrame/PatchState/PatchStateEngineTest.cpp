@@ -8,6 +8,8 @@
 #include "VoxarumFrame/PatchState/QV_BinaryText.h"
 #include "VoxarumFrame/PatchState/QV_ParaManState.h"
 
+namespace PatchStateEngineTests {
+
 namespace {
 
 class PatchStateEngine : public AudioManFixture {
@@ -83,3 +85,5 @@ TEST_F(PatchStateEngine, CompactStateAndScriptPathsReachTheModules) {
 }
 
 }  // namespace
+
+}  // namespace PatchStateEngineTests

@@ -7,6 +7,8 @@
 
 #include "tests/VoxarumFrame/Circuits/PatchReaderFixture.h"
 
+namespace PatchTextReaderTests {
+
 using Meta = QV_PatchStateCore;
 
 TEST_F(PatchReaderTest, MetaBlockCodePagesEscapesAndUnclosedBlock) {
@@ -198,3 +200,5 @@ TEST_F(PatchReaderTest, HostileTextsNeverReadPastTheLength) {
     loadExact("/*@meta Author: '", 0);
     EXPECT_EQ(reader.getStateInfoLevel(), -1);
 }
+
+}  // namespace PatchTextReaderTests

@@ -7,6 +7,8 @@
 #include "VoxarumFrame/PatchState/QV_PatchState.h"
 #include "support/LogCapture.h"
 
+namespace PatchTextWriterTests {
+
 namespace {
 
 using namespace QV_ParamStyle;
@@ -198,3 +200,5 @@ TEST_F(PatchTextWriterTest, CommentFormAddsCommentsOnly) {
 }
 
 }  // namespace
+
+}  // namespace PatchTextWriterTests

@@ -12,6 +12,8 @@
 #include "VoxarumFrame/PatchState/QV_PatchState.h"
 #include "support/LogCapture.h"
 
+namespace StateTextTests {
+
 namespace {
 
 using namespace QV_ParamStyle;
@@ -165,3 +167,5 @@ TEST(LegacyText, ConvertsAndCutsBelowTheLimit) {
 }
 
 }  // namespace
+
+}  // namespace StateTextTests

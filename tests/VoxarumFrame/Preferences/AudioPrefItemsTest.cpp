@@ -5,6 +5,8 @@
 
 #include "VoxarumFrame/Preferences/QV_AudioPrefItems.h"
 
+namespace AudioPrefItemsTests {
+
 namespace {
 
 // A list whose values count how often they were asked to fill themselves.
@@ -120,3 +122,5 @@ TEST(AudioPrefItems, ControllerListsHoldNoneThenTheControllersOnce) {
 }
 
 }  // namespace
+
+}  // namespace AudioPrefItemsTests

@@ -8,6 +8,8 @@
 #include "tests/VoxarumFrame/Midi/PreferenceFixtures.h"
 #include "support/LogCapture.h"
 
+namespace PreferenceFileTests {
+
 using namespace PreferenceFixtures;
 
 namespace {
@@ -196,3 +198,5 @@ TEST(PreferenceTexts, OnlyTextsThatReadBackAreStorable) {
         EXPECT_EQ(QV_Preferences::splitsBackAsWritten(c.group, c.key, c.value), c.storable);
     }
 }
+
+}  // namespace PreferenceFileTests

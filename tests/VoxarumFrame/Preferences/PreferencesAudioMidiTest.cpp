@@ -11,6 +11,8 @@
 #include "VoxarumFrame/Events/QV_IInterComPort.h"
 #include "support/LogCapture.h"
 
+namespace PreferencesAudioMidiTests {
+
 namespace {
 
 struct Post {
@@ -210,3 +212,5 @@ TEST_F(PreferencesAudioMidi, LoadsTheMapFromItsFile) {
 }
 
 }  // namespace
+
+}  // namespace PreferencesAudioMidiTests

@@ -11,6 +11,8 @@
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "support/LogCapture.h"
 
+namespace PreferencesAudioTests {
+
 namespace {
 
 std::vector<std::string> currentKeysAndValues(QV_PreferencesAudio& store) {
@@ -198,3 +200,5 @@ TEST(PreferencesAudio, LimitLifecycleAndHostMessage) {
 }
 
 }  // namespace
+
+}  // namespace PreferencesAudioTests

@@ -13,6 +13,8 @@
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "support/LogCapture.h"
 
+namespace PreferencesViewTests {
+
 using namespace PreferenceFixtures;
 
 namespace {
@@ -240,3 +242,5 @@ TEST_F(PreferencesView, MessagesNameAndMap) {
     EXPECT_EQ(host.getCount(), 0);
     store_ = nullptr;
 }
+
+}  // namespace PreferencesViewTests

@@ -10,6 +10,8 @@
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
+namespace FileNameTests {
+
 namespace fs = boost::filesystem;
 
 namespace {
@@ -156,3 +158,5 @@ TEST(FileName, SplitCountSuffixEdgeCases) {
     EXPECT_TRUE(log.contains("ERROR[QV_STD::splitCountSuffix(" + folder.path() + ",Bass)]: ")) << log.text();
     EXPECT_EQ(next("Bass", 0), fs::path());
 }
+
+}  // namespace FileNameTests

@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Midi/QV_ControllerLayout.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
+namespace NKSControllerAssignmentsTests {
+
 TEST(NKSControllerAssignments, LayoutBecomesPagesOfEightSlots) {
     QV_ParameterInfo cutoff, drive;
     cutoff.publishedIndex = 12;
@@ -39,3 +41,5 @@ TEST(NKSControllerAssignments, LayoutBecomesPagesOfEightSlots) {
     noneShown << none.get();
     EXPECT_EQ(noneShown.str(), "{\"ni8\":[]}");
 }
+
+}  // namespace NKSControllerAssignmentsTests

@@ -9,6 +9,8 @@
 #include "VoxarumFrame/PresetFiles/QV_RiffContainer.h"
 #include "support/TempFolder.h"
 
+namespace RiffContainerTests {
+
 namespace {
 
 using QV_Riff::fourCC;
@@ -87,3 +89,5 @@ TEST(NKSFile, WrittenFilesRoundTripByteForByte) {
 }
 
 }  // namespace
+
+}  // namespace RiffContainerTests

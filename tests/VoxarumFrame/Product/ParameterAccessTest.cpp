@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "support/LogCapture.h"
 
+namespace ParameterAccessTests {
+
 namespace {
 
 using namespace QV_ParamStyle;
@@ -255,3 +257,5 @@ TEST(DisplayValueString, ConvertUnitsPicksTheAlternativeUnit) {
 }
 
 }  // namespace
+
+}  // namespace ParameterAccessTests

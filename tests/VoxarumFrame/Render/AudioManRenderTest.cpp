@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "VoxarumFrame/Base/QV_StopWatch.h"
 
+namespace AudioManRenderTests {
+
 namespace {
 
 class RenderCore : public FakeCore {
@@ -104,3 +106,5 @@ TEST_F(AudioManRender, TheRealParameterCoreTakesParameterEventsAndTheLoad) {
 }
 
 }  // namespace
+
+}  // namespace AudioManRenderTests

@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "support/LogCapture.h"
 
+namespace MultiChannelRendererTests {
+
 namespace {
 
 std::vector<int32_t> chunkUnits;
@@ -137,3 +139,5 @@ TEST(MultiChannelRenderer, TheAudioManagerWrapsItAndAResetEmptiesTheHolds) {
     EXPECT_EQ(man.getMultiChannelRenderer().getInputLatency(), 0);
     EXPECT_EQ(man.getMultiChannelRenderer().getOutputLatency(), 16);
 }
+
+}  // namespace MultiChannelRendererTests

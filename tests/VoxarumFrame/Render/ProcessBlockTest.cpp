@@ -6,6 +6,8 @@
 #include "VoxarumFrame/Parameters/QV_DirectModulationTables.h"
 #include "VoxarumFrame/Events/QV_SyncRates.h"
 
+namespace ProcessBlockTests {
+
 namespace {
 
 TEST(ProcessBlock, SyncRatesAndRecordLayout) {
@@ -93,3 +95,5 @@ TEST(ProcessBlock, DirectModulationTables) {
 }
 
 }  // namespace
+
+}  // namespace ProcessBlockTests

@@ -3,6 +3,8 @@
 
 #include "VoxarumFrame/Scripts/ExpressionHandler.h"
 
+namespace ExpressionHandlerTests {
+
 namespace {
 
 TEST(ExpressionHandler, LookupMatchesIdsNotesChannelsAndWildcards) {
@@ -57,3 +59,5 @@ TEST(ExpressionHandler, PurgeRemovesOnlyOldEntriesOfTheIdentity) {
 }
 
 }  // namespace
+
+}  // namespace ExpressionHandlerTests

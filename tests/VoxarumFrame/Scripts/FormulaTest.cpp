@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Scripts/QV_Formula.h"
 #include "VoxarumFrame/Scripts/QV_Formula_Builtins.h"
 
+namespace FormulaTests {
+
 namespace {
 
 using QV_Formula::Node;
@@ -261,3 +263,5 @@ TEST(Formula, OutOfMemoryFailsTheCompileWithoutLeaks) {
 }
 
 }  // namespace
+
+}  // namespace FormulaTests

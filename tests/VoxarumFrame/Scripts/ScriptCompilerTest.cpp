@@ -4,6 +4,8 @@
 #include "VoxarumFrame/Scripts/QV_ScriptErrors.h"
 #include "tests/VoxarumFrame/Scripts/ScriptTestSupport.h"
 
+namespace ScriptCompilerTests {
+
 namespace Err = QV_ScriptError;
 
 TEST(ScriptCompiler, DeclarationsComputeAndAreDumped) {
@@ -169,3 +171,5 @@ TEST(ScriptCompiler, FunctionsReturnTheValueOfTheirStatement) {
     EXPECT_EQ(run.intValue("a"), 8);
     EXPECT_EQ(run.intValue("b"), 6);
 }
+
+}  // namespace ScriptCompilerTests

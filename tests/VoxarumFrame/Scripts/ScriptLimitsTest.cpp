@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Scripts/QV_ScriptErrors.h"
 #include "tests/VoxarumFrame/Scripts/ScriptTestSupport.h"
 
+namespace ScriptLimitsTests {
+
 namespace Err = QV_ScriptError;
 
 namespace {
@@ -150,3 +152,5 @@ TEST(ScriptLimits, RandomStatementsRunSafely) {
         run.log.clear();
     }
 }
+
+}  // namespace ScriptLimitsTests

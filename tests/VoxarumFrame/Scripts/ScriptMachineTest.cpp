@@ -7,6 +7,8 @@
 #include "VoxarumFrame/DSP/QV_FastRandom.h"
 #include "tests/VoxarumFrame/Scripts/ScriptTestSupport.h"
 
+namespace ScriptMachineTests {
+
 using namespace QV_Script;
 
 TEST(ScriptMachine, InstructionTableNamesAndClasses) {
@@ -262,3 +264,5 @@ TEST(ScriptMachine, ChainWithoutEndStopsOnTheInstructionBudget) {
     EXPECT_TRUE(run.log.contains("stopped machine after 67108864 instructions\n")) << run.log.text();
     EXPECT_EQ(m.chainCount(), 0);
 }
+
+}  // namespace ScriptMachineTests

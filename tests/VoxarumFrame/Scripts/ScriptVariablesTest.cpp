@@ -6,6 +6,8 @@
 #include "VoxarumFrame/Scripts/QV_ScriptErrors.h"
 #include "tests/VoxarumFrame/Scripts/ScriptTestSupport.h"
 
+namespace ScriptVariablesTests {
+
 TEST(ScriptVariables, TheFloat257thFailsAndEarlierOnesStayUsable) {
     ScriptRun run;
     std::string text;
@@ -103,3 +105,5 @@ TEST(ScriptVariables, TeardownClearsEverySymbolAndAccessor) {
     EXPECT_EQ(run.keywords.firstOwnedObject(), nullptr);
     EXPECT_EQ(run.keywords.getValue(), 0);
 }
+
+}  // namespace ScriptVariablesTests

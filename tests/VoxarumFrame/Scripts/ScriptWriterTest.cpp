@@ -3,6 +3,8 @@
 
 #include "tests/VoxarumFrame/Scripts/ScriptTestSupport.h"
 
+namespace ScriptWriterTests {
+
 namespace {
 // Instructions of one opcode written by the last section.
 int countOpcode(const QV_MachineCompiler& m, int from, uint8_t opcode, int32_t* operand = nullptr) {
@@ -110,3 +112,5 @@ TEST(ScriptWriter, LogsTheExampleStatement) {
     for (int k = 0; k < 8; ++k) EXPECT_STREQ(kScriptInstructions[run.machine.code()[from + k].opcode].name, expected[k]);
     EXPECT_TRUE(run.log.contains("Writing Line 4 from 0 to 3 \t\t f_ix=0, i_ix=0\n")) << run.log.text();
 }
+
+}  // namespace ScriptWriterTests

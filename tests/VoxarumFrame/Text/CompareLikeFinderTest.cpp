@@ -2,6 +2,8 @@
 
 #include "VoxarumFrame/Text/QV_CompareLikeFinder.h"
 
+namespace CompareLikeFinderTests {
+
 TEST(CompareLikeFinder, OrdersNamesLikeTheFileViewer) {
     struct Case {
         const char* a;
@@ -29,3 +31,5 @@ TEST(CompareLikeFinder, OrdersNamesLikeTheFileViewer) {
     EXPECT_NE(QV_compareLikeFinder("abc", "ABC"), 0);
     EXPECT_NE(QV_compareLikeFinder("file01", "file1"), 0);
 }
+
+}  // namespace CompareLikeFinderTests

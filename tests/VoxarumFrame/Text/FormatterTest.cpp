@@ -7,6 +7,8 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "support/LogCapture.h"
 
+namespace FormatterTests {
+
 namespace {
 template <class... Arguments>
 std::string format(const char* pattern, Arguments... arguments) {
@@ -175,3 +177,5 @@ TEST(Formatter, FormatDoubleWritesNoTerminator) {
     EXPECT_EQ(QV_STD::formatDouble(out, &value, -1), 1);
     EXPECT_EQ(out[0], '7');
 }
+
+}  // namespace FormatterTests

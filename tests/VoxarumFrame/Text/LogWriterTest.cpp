@@ -9,6 +9,8 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "support/LogPieces.h"
 
+namespace LogWriterTests {
+
 TEST(LogWriter, LongMessageIsWrittenInPiecesAsOneLine) {
     LogPieces log;
     const std::string message(600, 'a');
@@ -161,3 +163,5 @@ TEST(LogWriter, BacktraceLogsOneMessagePerFrame) {
     ASSERT_GE(log.pieces().size(), 2u);
     EXPECT_LE(log.pieces().size(), 2u * 128u);
 }
+
+}  // namespace LogWriterTests

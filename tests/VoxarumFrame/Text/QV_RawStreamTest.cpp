@@ -5,6 +5,8 @@
 
 #include "VoxarumFrame/Text/QV_RawStream.h"
 
+namespace QV_RawStreamTests {
+
 TEST(QV_RawStream, FourLittleEndianBytesPerValue) {
     QV_RawStream::MeasuringStream out;
     QV_RawStream::write(out, int32_t{999});
@@ -26,3 +28,5 @@ TEST(QV_RawStream, FourLittleEndianBytesPerValue) {
     EXPECT_EQ(f, 1.0f);
     EXPECT_FALSE(QV_RawStream::read(in, i));
 }
+
+}  // namespace QV_RawStreamTests

@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Text/QV_String.h"
 #include "support/LogCapture.h"
 
+namespace QV_StringTests {
+
 namespace {
 std::string systemText(const QV_String& string) {
     char buffer[256];
@@ -105,3 +107,5 @@ TEST(QV_String, UTF16Helpers) {
     QV_STD::copyUTF16(target, u"abcdef", 3);
     EXPECT_EQ(std::u16string(target, 4), std::u16string(u"abc\0", 4));
 }
+
+}  // namespace QV_StringTests

@@ -5,6 +5,8 @@
 
 #include "VoxarumFrame/Text/QV_TextScanner.h"
 
+namespace QV_TextScannerTests {
+
 namespace {
 
 struct Line {
@@ -71,3 +73,5 @@ TEST(QV_TextScanner, StaysAtEndAndNeverWritesPastMaxLength) {
     EXPECT_EQ(scanner.nextLine(buffer, 4), 0);
     EXPECT_EQ(scanner.nextLine(buffer, 4), 0);
 }
+
+}  // namespace QV_TextScannerTests

@@ -6,6 +6,8 @@
 
 #include "VoxarumFrame/Text/QV_ScriptLine.h"
 
+namespace ScriptLineTests {
+
 namespace {
 
 std::vector<std::string> tokensOf(const QV_ScriptLine& line) {
@@ -92,3 +94,5 @@ TEST(ScriptLine, AttributesAreReadByKind) {
     EXPECT_EQ(QV_ScriptLine::getAttribute(&line, kQV_ScriptAttr_PropertyId, &found), nullptr);
     EXPECT_EQ(line.intValues[0], 0);
 }
+
+}  // namespace ScriptLineTests

@@ -7,6 +7,8 @@
 #include "tests/VoxarumFrame/ValueTexts/ParameterProviderFake.h"
 #include "support/LogCapture.h"
 
+namespace ValueToStringTests {
+
 using QV_ValueToString::valueToString;
 
 namespace {
@@ -234,3 +236,5 @@ TEST(ListValueStrings, LongTextsAreCutAndHugeRangesCapped) {
     EXPECT_TRUE(log.contains("ALERT: listValueStrings: Long has 2147483647 values, listing the first 10000"))
         << log.text();
 }
+
+}  // namespace ValueToStringTests

@@ -4,6 +4,8 @@
 #include "support/LogCapture.h"
 #include "VoxarumFrame/Voices/QV_NoteScheduler.h"
 
+namespace NoteSchedulerTests {
+
 namespace {
 
 using Node = note_scheduler::Node;
@@ -92,3 +94,5 @@ TEST(NoteScheduler, PedalAndMaximumVoices) {
 }
 
 }  // namespace
+
+}  // namespace NoteSchedulerTests

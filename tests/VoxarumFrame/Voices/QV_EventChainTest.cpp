@@ -8,6 +8,8 @@
 #include "VoxarumFrame/Midi/QV_MidiEvent.h"
 #include "VoxarumFrame/Midi/QV_MidiEventChain.h"
 
+namespace QV_EventChainTests {
+
 namespace {
 // A link that records what it sees and claims the records it is told to.
 class RecordingLink : public QV_MidiEventChain, public QV_GateEventChain {
@@ -97,3 +99,5 @@ TEST_F(ThreeLinks, GateValuesPassAlongTheChain) {
     // Values travel by pointer: a link's rewrite is what the next one sees.
     EXPECT_EQ(journal, (std::vector<std::string>{"a:gateValues v2 s2", "b:gateValues v99 s2", "c:gateValues v99 s2"}));
 }
+
+}  // namespace QV_EventChainTests

@@ -6,6 +6,8 @@
 #include "support/LogCapture.h"
 #include "tests/VoxarumFrame/Voices/VoiceCircuitTestSupport.h"
 
+namespace VoiceAllocationTests {
+
 namespace {
 
 using P = QV_VoiceCircuit::Param;
@@ -157,3 +159,5 @@ TEST(VoiceAllocation, WithOnlyTriggeredClustersTheOldestTriggeredIsTaken) {
 }
 
 }  // namespace
+
+}  // namespace VoiceAllocationTests

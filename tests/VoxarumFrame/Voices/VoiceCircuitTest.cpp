@@ -6,6 +6,8 @@
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Parameters/QV_ModSourceName.h"
 
+namespace VoiceCircuitTests {
+
 namespace {
 
 using P = QV_VoiceCircuit::Param;
@@ -261,3 +263,5 @@ TEST(MTSClient, WithoutATuningLibraryThereIsNoMasterAndNoRetuning) {
 }
 
 }  // namespace
+
+}  // namespace VoiceCircuitTests

@@ -6,6 +6,8 @@
 #include "VoxarumFrame/Voices/QV_GateEvent.h"
 #include "tests/VoxarumFrame/Voices/VoiceCircuitTestSupport.h"
 
+namespace VoiceEventsTests {
+
 namespace {
 
 using P = QV_VoiceCircuit::Param;
@@ -285,3 +287,5 @@ TEST(VoiceEvents, NoteHistoryCompactsAndKeysPressedFollow) {
 }
 
 }  // namespace
+
+}  // namespace VoiceEventsTests

@@ -7,6 +7,8 @@
 #include "VoxarumFrame/Voices/QV_VoiceRandom.h"
 #include "tests/VoxarumFrame/Voices/VoiceCircuitTestSupport.h"
 
+namespace VoicePitchTests {
+
 namespace {
 
 class RetuningClient : public Platform::MTS::QV_MTSClient {
@@ -94,3 +96,5 @@ TEST(VoiceRandom, FollowsTheGeneratorAndStaysInRange) {
 }
 
 }  // namespace
+
+}  // namespace VoicePitchTests

@@ -9,6 +9,8 @@
 #include "VoxarumFrame/Voices/QV_GateEventChain.h"
 #include "tests/VoxarumFrame/Voices/VoiceCircuitTestSupport.h"
 
+namespace VoiceRenderTests {
+
 namespace {
 
 using namespace QV_VoiceState;
@@ -162,3 +164,5 @@ TEST(VoiceRender, WithoutAnyActiveVoiceTheAssertionOnlyLogs) {
 }
 
 }  // namespace
+
+}  // namespace VoiceRenderTests

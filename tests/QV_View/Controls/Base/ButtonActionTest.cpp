@@ -6,6 +6,8 @@
 
 #include "QV_View/Controls/Base/View_ButtonAction.h"
 
+namespace ButtonActionTests {
+
 namespace {
 
 class CountingAction : public View_ButtonAction {
@@ -71,3 +73,5 @@ TEST(ButtonActions, ProviderOwnsAndClearsItsActions) {
 }
 
 }  // namespace
+
+}  // namespace ButtonActionTests

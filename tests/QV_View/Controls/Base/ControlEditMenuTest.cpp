@@ -8,6 +8,8 @@
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "support/LogCapture.h"
 
+namespace ControlEditMenuTests {
+
 using namespace ControlFixtures;
 using namespace MenuTree;
 
@@ -328,3 +330,5 @@ TEST(ControlEditMenu, SizeToFitTakesTheGraphicsSizeAsOneUndoStep) {
     control->performEditMenu({0, 0}, true);
     EXPECT_EQ(tree.texts("Graphics/Face"), (EditMenuTexts{"None", "-", "face", "-", "<graphics>"}));
 }
+
+}  // namespace ControlEditMenuTests

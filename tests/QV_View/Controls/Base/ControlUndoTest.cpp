@@ -10,6 +10,8 @@
 #include "QV_View/Controls/Base/QV_ViewControlUndo.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
 
+namespace ControlUndoTests {
+
 using ViewInterfaceFixture::PortControl;
 using ViewInterfaceFixture::RecordingViewMan;
 using ViewInterfaceFixture::TableInterface;
@@ -204,3 +206,5 @@ TEST_F(UndoFixture, APresetStepRestoresStateAndPresetName) {
 }
 
 }  // namespace
+
+}  // namespace ControlUndoTests

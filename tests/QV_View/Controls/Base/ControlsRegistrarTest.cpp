@@ -13,6 +13,8 @@
 #include "tests/QV_View/Input/ControlFixtures.h"
 #include "support/LogCapture.h"
 
+namespace ControlsRegistrarTests {
+
 namespace {
 
 const std::string kTypeWarning =
@@ -335,3 +337,5 @@ TEST(ControlsRegistrar, FirstConverterOfANameIsKeptAndTheOtherHandedBack) {
 }
 
 }  // namespace
+
+}  // namespace ControlsRegistrarTests

@@ -13,6 +13,8 @@
 #include "QV_View/Graphics/Filters/QV_View_Shadow.h"
 #include "support/LogCapture.h"
 
+namespace FilterControlsTests {
+
 namespace {
 
 constexpr QV_Rect kFilterPane{0, 0, 60, 44};
@@ -224,3 +226,5 @@ TEST(FilterControls, MendedDefaultsSurviveSaveAndReload) {
     QV_View_StandardFilter fresh(&viewMan, {});
     EXPECT_EQ(writePropertyLines(fresh), "");
 }
+
+}  // namespace FilterControlsTests

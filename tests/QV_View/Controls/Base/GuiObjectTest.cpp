@@ -8,6 +8,8 @@
 #include "tests/QV_View/Drawing/ViewManStandIn.h"
 #include "support/LogCapture.h"
 
+namespace GuiObjectTests {
+
 namespace {
 
 QV_GuiObject* named(const char* name) {
@@ -114,3 +116,5 @@ TEST(GuiObject, PrintTreeLogsEveryNodeInSearchOrder) {
 }
 
 }  // namespace
+
+}  // namespace GuiObjectTests

@@ -7,6 +7,8 @@
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "support/LogCapture.h"
 
+namespace ParameterContextMenuTests {
+
 using namespace ControlFixtures;
 using namespace MenuTree;
 
@@ -269,3 +271,5 @@ TEST(ParameterContextMenu, AttachPaneListsContainersOfSeveralLayers) {
     contextMenuAction(panes, 0).perform();
     EXPECT_EQ(target, pane);
 }
+
+}  // namespace ParameterContextMenuTests

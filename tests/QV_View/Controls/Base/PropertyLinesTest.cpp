@@ -11,6 +11,8 @@
 #include "QV_View/Controls/Base/QV_GuiObject.h"
 #include "support/LogCapture.h"
 
+namespace PropertyLinesTests {
+
 namespace {
 
 using Property = QV_View_Property;
@@ -190,3 +192,5 @@ TEST(PropertyLines, WrittenLinesReadBack) {
 }
 
 }  // namespace
+
+}  // namespace PropertyLinesTests

@@ -6,6 +6,8 @@
 #include "tests/QV_View/Interface/ScriptFixture.h"
 #include "support/LogCapture.h"
 
+namespace StandardSetupTests {
+
 using ScriptFixture::ScriptEditor;
 
 namespace {
@@ -77,3 +79,5 @@ TEST(StandardSetup, ParameterControlsFillRows) {
 }
 
 }  // namespace
+
+}  // namespace StandardSetupTests

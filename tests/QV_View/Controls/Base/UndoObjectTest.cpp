@@ -5,6 +5,8 @@
 
 #include "QV_View/Controls/Base/QV_UndoObject.h"
 
+namespace UndoObjectTests {
+
 namespace {
 
 // Records every call in a shared journal and reports a change on commit when told to.
@@ -98,3 +100,5 @@ TEST(UndoObject, FindLastDoneAndFirstUndone) {
 }
 
 }  // namespace
+
+}  // namespace UndoObjectTests

@@ -6,6 +6,8 @@
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 #include "support/GoldenImage.h"
 
+namespace ViewControlDrawingTests {
+
 using namespace ControlFixtures;
 
 namespace {
@@ -168,3 +170,5 @@ TEST(ViewControlDrawing, TheMidiLearnMarkerFillsAssignedParameters) {
     EXPECT_EQ(assigned.context.pixel(1, 10), pixelWordOf(0x0000FFFFu));
     EXPECT_EQ(assigned.context.pixel(10, 10), pixelWordOf(0x00FF00FFu));
 }
+
+}  // namespace ViewControlDrawingTests

@@ -8,6 +8,8 @@
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "support/LogCapture.h"
 
+namespace ViewControlInputTests {
+
 using namespace InputFixtures;
 
 namespace {
@@ -387,3 +389,5 @@ TEST(ModifierKeys, EachChangeWithTheBitSetFlipsItsLatchOptionFirst) {
     record.tick();
     EXPECT_EQ(calls, 0);
 }
+
+}  // namespace ViewControlInputTests

@@ -8,6 +8,8 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "support/LogCapture.h"
 
+namespace ViewControlTests {
+
 using namespace ControlFixtures;
 using Tables = TableControl::Tables;
 
@@ -696,3 +698,5 @@ TEST(ViewControlGeometry, RedrawsInvalidateTheVisibleAreaUnlessAnOverlayCovers) 
     control->redraw();
     EXPECT_TRUE(editor.viewMan.invalidated.empty());
 }
+
+}  // namespace ViewControlTests

@@ -7,6 +7,8 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "support/LogCapture.h"
 
+namespace ViewControlTreeTests {
+
 using namespace InputFixtures;
 
 namespace {
@@ -261,3 +263,5 @@ TEST(ControlInspector, RowsShowTheSlotsAndMissingRowsAreClonedBelow) {
     EXPECT_EQ(property1->inspected_.back(), (std::pair<int, int>{3, 1}));
     EXPECT_TRUE(log.contains("Rider NULL"));
 }
+
+}  // namespace ViewControlTreeTests

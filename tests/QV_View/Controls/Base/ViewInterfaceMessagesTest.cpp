@@ -11,6 +11,8 @@
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "support/LogCapture.h"
 
+namespace ViewInterfaceMessagesTests {
+
 using ViewInterfaceFixture::PortControl;
 using ViewInterfaceFixture::RecordingViewMan;
 using ViewInterfaceFixture::TableInterface;
@@ -322,3 +324,5 @@ TEST(ViewInterfaceExport, ExportWritesTheFrameAndMappedValues) {
 }
 
 }  // namespace
+
+}  // namespace ViewInterfaceMessagesTests

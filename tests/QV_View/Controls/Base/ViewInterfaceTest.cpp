@@ -8,6 +8,8 @@
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
 #include "support/LogCapture.h"
 
+namespace ViewInterfaceTests {
+
 using ViewInterfaceFixture::PortControl;
 using ViewInterfaceFixture::RecordingViewMan;
 using ViewInterfaceFixture::TableInterface;
@@ -212,3 +214,5 @@ TEST(ViewInterfaceTexts, StringParametersAreCutToTheirCapacity) {
 }
 
 }  // namespace
+
+}  // namespace ViewInterfaceTests

@@ -19,6 +19,8 @@
 // Inside the fixtures' namespace, so that nothing of them leaks into the files a unity batch puts after this one.
 namespace TableFixtures {
 
+namespace ButtonActionsTests {
+
 namespace {
 
 struct ActionRig {
@@ -171,5 +173,7 @@ TEST(ButtonActions, ActionsThatGoAwayAreUnboundFromEveryButton) {
 }
 
 }  // namespace
+
+}  // namespace ButtonActionsTests
 
 }  // namespace TableFixtures

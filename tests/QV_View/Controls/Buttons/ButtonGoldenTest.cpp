@@ -8,6 +8,8 @@
 #include "support/TestFonts.h"
 #include "tests/QV_View/Controls/Buttons/ButtonFixtures.h"
 
+namespace ButtonGoldenTests {
+
 TEST(ButtonGolden, OffAndOn) {
     ButtonFixtures::ButtonEditor editor;
     QV_Font font{"DejaVuSans", kDejaVuSansPath};
@@ -37,3 +39,5 @@ TEST(ButtonGolden, OffAndOn) {
         EXPECT_TRUE(GoldenImage::matchesReference(bitmap, "controls", "button-off-on", scale)) << scale;
     }
 }
+
+}  // namespace ButtonGoldenTests

@@ -3,6 +3,8 @@
 #include "QV_View/Controls/Buttons/QV_View_GSwitch.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 
+namespace GSwitchTests {
+
 namespace {
 constexpr int32_t kFile = 1;
 constexpr int32_t kGuiScale = 2;
@@ -75,3 +77,5 @@ TEST(GSwitch, ThemesComeFirstWithMakeDefault) {
     EXPECT_EQ(texts[1], "make default");
     EXPECT_EQ(texts[2], "50% - 400 x 300");
 }
+
+}  // namespace GSwitchTests

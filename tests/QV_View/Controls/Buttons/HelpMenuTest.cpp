@@ -14,6 +14,8 @@
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 #include "tests/QV_View/Controls/Buttons/ButtonFixtures.h"
 
+namespace HelpMenuTests {
+
 namespace fs = boost::filesystem;
 
 namespace {
@@ -194,3 +196,5 @@ TEST_F(HelpMenuTest, InstallSoundsetAsksForAnArchiveAndKeepsNoReceiverWhenCancel
 }
 
 }  // namespace
+
+}  // namespace HelpMenuTests

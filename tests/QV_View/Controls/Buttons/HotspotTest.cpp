@@ -4,6 +4,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
 
+namespace HotspotTests {
+
 using namespace TextControlFixtures;
 
 TEST(Hotspot, AClickWritesThePageWithOneEntryPerHotspotAndMessage) {
@@ -44,3 +46,5 @@ TEST(Hotspot, AClickWritesThePageWithOneEntryPerHotspotAndMessage) {
     EXPECT_TRUE(log.contains("</DIV>"));
     EXPECT_TRUE(log.contains("width:24px; height:24px;"));
 }
+
+}  // namespace HotspotTests

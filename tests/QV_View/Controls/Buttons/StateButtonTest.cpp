@@ -4,6 +4,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
 
+namespace StateButtonTests {
+
 using namespace TextControlFixtures;
 using QV_StateButton::Control;
 using QV_StateButton::State;
@@ -138,3 +140,5 @@ TEST(StateButton, DelegatesComeFromTheParentAndAreForgottenWhenTheyGo) {
     button->setUserData("Info2Display", std::string("wave"));
     EXPECT_EQ(button->getInfoString() + "/" + button->getInfo2String(), "Saw/wave");
 }
+
+}  // namespace StateButtonTests

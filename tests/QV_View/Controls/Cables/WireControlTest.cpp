@@ -12,6 +12,8 @@
 
 namespace WireFixtures {
 
+namespace WireControlTests {
+
 namespace {
 
 int64_t gNow = 0;
@@ -373,5 +375,7 @@ TEST(WireStyle, PreferencesSetTheStyleAndUnknownTextsKeepIt) {
         EXPECT_EQ(QV_WireStyle::current().transparency, c.expectTransparency) << c.transparency;
     }
 }
+
+}  // namespace WireControlTests
 
 }  // namespace WireFixtures

@@ -10,6 +10,8 @@
 
 namespace WireFixtures {
 
+namespace WireGoldenTests {
+
 namespace {
 
 void prepare(SoftwareContext& context, int scale, float width, float height) {
@@ -100,5 +102,7 @@ TEST(WireGolden, DraggedCables) {
         lfo2->mouseUp({500, 500}, 0);
     }
 }
+
+}  // namespace WireGoldenTests
 
 }  // namespace WireFixtures

@@ -10,6 +10,8 @@
 
 namespace WireFixtures {
 
+namespace WireWorkerTests {
+
 namespace {
 
 struct NaturalCable {
@@ -127,5 +129,7 @@ TEST(WireWorker, DestroyedInputLeavesNoJobAndEmptyPopsAreReported) {
     EXPECT_EQ(empty.input, nullptr);
     EXPECT_TRUE(log.contains("Error! the queue is empty. please check this using getSizeOfPaintWireJobQueue"));
 }
+
+}  // namespace WireWorkerTests
 
 }  // namespace WireFixtures

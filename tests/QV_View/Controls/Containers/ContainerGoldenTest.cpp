@@ -13,6 +13,8 @@
 #include "support/ControlGolden.h"
 #include "tests/QV_View/Controls/Containers/ContainerFixtures.h"
 
+namespace ContainerGoldenTests {
+
 using namespace ContainerFixtures;
 
 namespace {
@@ -111,3 +113,5 @@ TEST(ContainerGolden, NodeViewWithEyesFoldersASelectionAndTheInsertionLine) {
     expectPaintedGolden("controls", "nodeview-tree", view->getBounds(), [&](QV_Context* context) { view->draw(context); });
     view->mouseUp({500, 0}, 0);
 }
+
+}  // namespace ContainerGoldenTests

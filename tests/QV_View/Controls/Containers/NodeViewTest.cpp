@@ -7,6 +7,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Containers/ContainerFixtures.h"
 
+namespace NodeViewTests {
+
 using namespace ContainerFixtures;
 
 namespace {
@@ -167,3 +169,5 @@ TEST(NodeView, PressesSelectStepIntoANodeAndBackUp) {
     EXPECT_FALSE(scene.view->mouseDown({10, 10}, 0));
     EXPECT_EQ(scene.view->root, scene.root.get());
 }
+
+}  // namespace NodeViewTests

@@ -7,6 +7,8 @@
 #include "QV_View/Controls/Containers/QV_ContainerText.h"
 #include "support/LogCapture.h"
 
+namespace RackTests {
+
 using namespace ContainerFixtures;
 
 namespace {
@@ -192,3 +194,5 @@ TEST(Rack, RenamedMembersMoveIntoTheUnitOfTheirNameAndEmbeddingRefusesCycles) {
     inner->receiveMessage(loose, 60, 1, nullptr);
     EXPECT_EQ(loose->getParentControl(), inner);
 }
+
+}  // namespace RackTests

@@ -3,6 +3,8 @@
 #include "QV_View/Controls/Containers/QV_View_ScrollView.h"
 #include "tests/QV_View/Controls/Containers/ContainerFixtures.h"
 
+namespace ScrollViewTests {
+
 using namespace ContainerFixtures;
 
 namespace {
@@ -134,3 +136,5 @@ TEST(ScrollView, ADirectionChangeRefitsTheSingleChildAndTellsIt) {
     ASSERT_EQ(items.size(), 1u);
     EXPECT_STREQ(items[0]->name, "Scroll Horizontal");
 }
+
+}  // namespace ScrollViewTests

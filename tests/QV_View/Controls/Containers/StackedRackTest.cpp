@@ -5,6 +5,8 @@
 #include "QV_View/Controls/Containers/QV_View_StackedRack.h"
 #include "tests/QV_View/Controls/Containers/ContainerFixtures.h"
 
+namespace StackedRackTests {
+
 using namespace ContainerFixtures;
 
 namespace {
@@ -225,3 +227,5 @@ TEST(StackedRack, ForgottenMembersArriveAgainAndADeletedMemberTakesItsAnimations
     scene.editor.advance(200);
     scene.editor.advance(1);
 }
+
+}  // namespace StackedRackTests

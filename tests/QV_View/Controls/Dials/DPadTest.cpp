@@ -14,6 +14,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Dials/DialFixture.h"
 
+namespace DPadTests {
+
 namespace {
 
 using Pad = QV_View_DPad::Control;
@@ -452,3 +454,5 @@ TEST(DPad, ClosingTheWindowMenuClearsTheEditSelection) {
 }
 
 }  // namespace
+
+}  // namespace DPadTests

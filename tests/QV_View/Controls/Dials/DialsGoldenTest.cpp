@@ -23,6 +23,8 @@
 #include "support/TestFonts.h"
 #include "tests/QV_View/Controls/Dials/DialFixture.h"
 
+namespace DialsGoldenTests {
+
 namespace {
 
 // A framed graphic: a filled rectangle whose outline marks the frame the value picks (a dot travelling round
@@ -195,3 +197,5 @@ TEST(DialsGolden, RadiusDialWithBallAndMeter) {
 }
 
 }  // namespace
+
+}  // namespace DialsGoldenTests

@@ -7,6 +7,8 @@
 #include "tests/QV_View/Controls/Dials/DialFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace EncoderRGBTests {
+
 namespace {
 
 struct EncoderBench : DialFixture::Bench<QV_View_EncoderRGB> {
@@ -143,3 +145,5 @@ TEST(EncoderRGB, DrawsRingOrPadByPressState) {
 }
 
 }  // namespace
+
+}  // namespace EncoderRGBTests

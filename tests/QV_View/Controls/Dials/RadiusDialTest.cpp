@@ -5,6 +5,8 @@
 #include "QV_View/Controls/Dials/QV_View_RadiusDial.h"
 #include "tests/QV_View/Controls/Dials/DialFixture.h"
 
+namespace RadiusDialTests {
+
 namespace {
 
 using RadiusDialControl = QV_View_RadiusDial;
@@ -188,3 +190,5 @@ TEST(RadiusDial, DrawsBackgroundThenMeterThenBallAtTheirPolarPlaces) {
 }
 
 }  // namespace
+
+}  // namespace RadiusDialTests

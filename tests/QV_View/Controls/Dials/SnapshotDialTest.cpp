@@ -12,6 +12,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Dials/DialFixture.h"
 
+namespace SnapshotDialTests {
+
 namespace {
 
 using Dial = QV_View_SnapshotDial;
@@ -229,3 +231,5 @@ TEST(SnapshotDial, TimerPollsTheMeterAndAppliesThePendingStep) {
 }
 
 }  // namespace
+
+}  // namespace SnapshotDialTests

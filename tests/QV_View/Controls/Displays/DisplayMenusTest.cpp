@@ -6,6 +6,8 @@
 #include "QV_View/Controls/Knobs/QV_View_KnobInt.h"
 #include "tests/QV_View/Controls/Displays/DisplayFixture.h"
 
+namespace DisplayMenusTests {
+
 using DisplayMenuTexts = std::vector<std::string>;
 
 TEST(DisplayValueMenu, UpsideDownWithoutHiddenAndMaskedValues) {
@@ -189,3 +191,5 @@ TEST(DisplayEditMenu, ItemCommandsToggleAndAttach) {
     EXPECT_TRUE(d->performMenuCommand({0, 0}, 0, true, &set));
     EXPECT_EQ(e.value(id), 2.0f);
 }
+
+}  // namespace DisplayMenusTests

@@ -8,6 +8,7 @@
 #include "tests/QV_View/Controls/Displays/DisplayFixture.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 
+namespace DisplayTests {
 
 namespace {
 
@@ -372,3 +373,5 @@ TEST(ValueDisplay, EditorMakesDisplaysAndRadiosByTypeName) {
         delete control;
     }
 }
+
+}  // namespace DisplayTests

@@ -13,6 +13,8 @@
 #include "support/TestFonts.h"
 #include "tests/QV_View/Controls/Displays/DisplayFixture.h"
 
+namespace DisplaysGoldenTests {
+
 namespace {
 struct GoldenBench {
     GoldenBench() {
@@ -84,3 +86,5 @@ TEST(DisplaysGolden, IntegerAndTargetDisplaysBeamAndRadio) {
     }
     target->mouseUp({120, 70}, 0);
 }
+
+}  // namespace DisplaysGoldenTests

@@ -6,6 +6,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "tests/QV_View/Controls/Displays/DisplayFixture.h"
 
+namespace RadioTests {
 
 namespace {
 // A graphic that keeps the values it is painted with.
@@ -104,3 +105,5 @@ TEST(Radio, FlipBitForMaxValueRefusesMissingBits) {
     EXPECT_EQ(QV_View_Radio::countOptions(-1), 0);
     EXPECT_EQ(QV_View_Radio::countOptions(0x7FFFFFFF), 31);
 }
+
+}  // namespace RadioTests

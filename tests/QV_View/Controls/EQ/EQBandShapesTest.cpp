@@ -6,6 +6,8 @@
 
 #include "QV_View/Controls/EQ/QV_EQBandShapes.h"
 
+namespace EQBandShapesTests {
+
 namespace {
 
 using Shape = std::function<void(const QV_EQBandShapes::Target&, float, float, float)>;
@@ -97,3 +99,5 @@ TEST(EQBandShapes, BandPassHumpPeaksAtTheBand) {
 }
 
 }  // namespace
+
+}  // namespace EQBandShapesTests

@@ -11,6 +11,8 @@
 #include "tests/QV_View/Controls/EQ/EQFixtures.h"
 #include "tests/QV_View/Controls/Shapes/RecordingContext.h"
 
+namespace EQBandViewTests {
+
 namespace {
 
 constexpr uint32_t kValueColour = 0x00FF00FFu;
@@ -252,3 +254,5 @@ TEST(EQView, OutputGainDragOfTenPixelsUpAddsFive) {
 }
 
 }  // namespace
+
+}  // namespace EQBandViewTests

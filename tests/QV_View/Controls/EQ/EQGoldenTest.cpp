@@ -14,6 +14,8 @@
 #include "support/ControlGolden.h"
 #include "tests/QV_View/Controls/EQ/GenericEQFixtures.h"
 
+namespace EQGoldenTests {
+
 namespace {
 
 using GenericEQFixtures::GenericRig;
@@ -167,3 +169,5 @@ TEST(EQGolden, SplineEQWithAHoveredBand) {
 }
 
 }  // namespace
+
+}  // namespace EQGoldenTests

@@ -6,6 +6,8 @@
 #include "tests/QV_View/Controls/EQ/GenericEQFixtures.h"
 #include "tests/support/LogCapture.h"
 
+namespace GenericEQCurvesTests {
+
 namespace {
 
 using GenericEQFixtures::GenericRig;
@@ -132,3 +134,5 @@ TEST(GenericEQCurves, OffBandsAddNothingAndTheFallbackStillSums) {
 }
 
 }  // namespace
+
+}  // namespace GenericEQCurvesTests

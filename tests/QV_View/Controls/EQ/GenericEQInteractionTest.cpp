@@ -8,6 +8,8 @@
 #include "tests/QV_View/Controls/EQ/GenericEQFixtures.h"
 #include "tests/support/LogCapture.h"
 
+namespace GenericEQInteractionTests {
+
 namespace {
 
 using GenericEQFixtures::GenericRig;
@@ -168,3 +170,5 @@ TEST(GenericEQInteraction, ContextMenuEntries) {
 }
 
 }  // namespace
+
+}  // namespace GenericEQInteractionTests

@@ -4,6 +4,8 @@
 #include "tests/QV_View/Controls/EQ/GenericEQFixtures.h"
 #include "tests/support/LogCapture.h"
 
+namespace GenericEQModelTests {
+
 namespace {
 
 using GenericEQFixtures::GenericRig;
@@ -163,3 +165,5 @@ TEST(GenericEQModel, AModeParameterOfMoreThanTenValuesGivesTenNames) {
 }
 
 }  // namespace
+
+}  // namespace GenericEQModelTests

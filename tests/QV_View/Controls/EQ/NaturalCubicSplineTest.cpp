@@ -5,6 +5,8 @@
 
 #include "QV_View/Controls/EQ/NaturalCubicSpline.h"
 
+namespace NaturalCubicSplineTests {
+
 namespace {
 
 using Points = std::vector<vecT<float>>;
@@ -46,3 +48,5 @@ TEST(NaturalCubicSpline, RepeatedXGivesFlatPiecesNotInfinities) {
 }
 
 }  // namespace
+
+}  // namespace NaturalCubicSplineTests

@@ -9,6 +9,8 @@
 #include "tests/QV_View/Controls/Shapes/RecordingContext.h"
 #include "tests/support/LogCapture.h"
 
+namespace SplineEQTests {
+
 namespace {
 
 // Plot area: (8, 8, 205, 101).
@@ -136,3 +138,5 @@ TEST(SplineEQ, ValuesHeldDuringHoverAreShownWhenItEnds) {
 }
 
 }  // namespace
+
+}  // namespace SplineEQTests

@@ -16,6 +16,8 @@
 // Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
 namespace MultiStageFixtures {
 
+namespace MultiStageGoldenTests {
+
 namespace {
 
 void expectStageGolden(QV_ViewControl& control, const char* name) {
@@ -113,5 +115,7 @@ TEST(MultiStageGolden, Scale4InKeyAndVelocityModeWithAHoveredPoint) {
     scale->hoverPoint = 1;
     expectStageGolden(*scale, "scale4-velocity-hover");
 }
+
+}  // namespace MultiStageGoldenTests
 
 }  // namespace MultiStageFixtures

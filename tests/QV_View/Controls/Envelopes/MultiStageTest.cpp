@@ -15,6 +15,8 @@
 // Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
 namespace MultiStageFixtures {
 
+namespace MultiStageTests {
+
 namespace {
 
 constexpr uint32_t kShift = 1, kContext = 2, kOption = 4, kCommand = 8;
@@ -617,5 +619,7 @@ TEST(MultiStage, EditModeIconsSwitchTheCurrentEnvelopesMode) {
     EXPECT_EQ(editor.engine.record(0).modeAndSnaps, 0x0C0302u);
     for (int m = 1; m <= 3; ++m) stage->setGraphic(nullptr, m);
 }
+
+}  // namespace MultiStageTests
 
 }  // namespace MultiStageFixtures

@@ -14,6 +14,8 @@
 // Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
 namespace MultiStageFixtures {
 
+namespace Scale4Tests {
+
 namespace {
 
 // Bounds 137 x 73: the plot spans x 5 to 132 and y 5 to 68.
@@ -209,5 +211,7 @@ TEST(Scale4, ScriptCreatesBothTypesWithTheirAttributes) {
     EXPECT_EQ(stage->dotShape, 1);
     EXPECT_FLOAT_EQ(stage->alphaIconOff, 40.0f);
 }
+
+}  // namespace Scale4Tests
 
 }  // namespace MultiStageFixtures

@@ -14,6 +14,8 @@
 // Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
 namespace SegmentFixtures {
 
+namespace SegmentEnvelopeTests {
+
 namespace {
 
 constexpr uint32_t kContext = 2, kOption = 4, kShift = 1;
@@ -479,5 +481,7 @@ TEST(SegmentEnvelope, ScriptCreatesBothTypesWithTheirAttributes) {
     env->applyUsageProfile();
     EXPECT_FALSE(env->toolDragPaints);
 }
+
+}  // namespace SegmentEnvelopeTests
 
 }  // namespace SegmentFixtures

@@ -8,6 +8,8 @@
 // Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
 namespace SegmentFixtures {
 
+namespace SegmentGoldenTests {
+
 namespace {
 
 void expectGolden(QV_ViewControl& control, const char* name) {
@@ -105,5 +107,7 @@ TEST(SegmentGolden, SelectorLayoutsShapesGradientAndFrames) {
     sel->softFade = 0.0f;
     expectGolden(*sel, "segment-selector-rows-circle");
 }
+
+}  // namespace SegmentGoldenTests
 
 }  // namespace SegmentFixtures

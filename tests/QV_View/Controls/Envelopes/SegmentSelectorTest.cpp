@@ -8,6 +8,8 @@
 // Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
 namespace SegmentFixtures {
 
+namespace SegmentSelectorTests {
+
 namespace {
 
 std::vector<int> rowOf(const QV_View_SegmentSelector& s, int row) {
@@ -155,5 +157,7 @@ TEST(SegmentSelector, RowButtonsRestrictEditsAndLettersChooseTheDigitRow) {
     // The wheel changes nothing and goes no further.
     EXPECT_TRUE(sel->mouseWheel({5, 5}, 0, 1, 0, 0));
 }
+
+}  // namespace SegmentSelectorTests
 
 }  // namespace SegmentFixtures

@@ -5,6 +5,8 @@
 #include "QV_View/Controls/Keyboards/QV_View_Keyboard.h"
 #include "tests/QV_View/Controls/Keyboards/KeyboardFixtures.h"
 
+namespace KeyboardTests {
+
 using namespace KeyboardFixtures;
 
 TEST(Keyboard, KeyCountsSplitIntoWhiteAndBlackKeys) {
@@ -112,3 +114,5 @@ TEST(Keyboard, AKeyboardWithoutWidthIgnoresClicksAndDrawsNoKeys) {
     keyboard->draw(&context);
     EXPECT_TRUE(context.lines.empty());
 }
+
+}  // namespace KeyboardTests

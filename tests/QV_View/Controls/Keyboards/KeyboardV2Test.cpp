@@ -9,6 +9,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Keyboards/KeyboardFixtures.h"
 
+namespace KeyboardV2Tests {
+
 using namespace KeyboardFixtures;
 
 namespace {
@@ -170,3 +172,5 @@ TEST(KeyboardV2, DrawsHeldImagesFadedByVelocityAndTheQuantizeMarkers) {
     EXPECT_EQ(rig.sentTo(kScale), std::vector<float>{4081});
     EXPECT_TRUE(rig.notesSent().empty());
 }
+
+}  // namespace KeyboardV2Tests

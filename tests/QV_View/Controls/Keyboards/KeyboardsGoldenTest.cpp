@@ -10,6 +10,8 @@
 #include "support/GoldenImage.h"
 #include "tests/QV_View/Controls/Keyboards/KeyboardFixtures.h"
 
+namespace KeyboardsGoldenTests {
+
 using namespace KeyboardFixtures;
 
 namespace {
@@ -76,3 +78,5 @@ TEST(KeyboardsGolden, OneOctaveScaleEditor) {
     keyboard->setColourByName(rig.colour("Quantize", 0x20A040FFu), "Quantize");
     expectGolden("keyboard-v2-scale", 140, 60, keyboard);
 }
+
+}  // namespace KeyboardsGoldenTests

@@ -10,6 +10,8 @@
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace KnobTests {
+
 namespace {
 
 constexpr uint32_t kKnobTestShift = 1;
@@ -327,3 +329,5 @@ TEST(Knob, ScriptPropertiesRoundTripWithTheirLogs) {
 }
 
 }  // namespace
+
+}  // namespace KnobTests

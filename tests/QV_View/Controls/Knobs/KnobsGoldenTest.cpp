@@ -13,6 +13,8 @@
 #include "support/GoldenImage.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 
+namespace KnobsGoldenTests {
+
 namespace {
 
 using KnobFixture::ValueShapeGraphic;
@@ -108,3 +110,5 @@ TEST(KnobsGolden, KnobsSwitchesAndRecordingKnob) {
 }
 
 }  // namespace
+
+}  // namespace KnobsGoldenTests

@@ -7,6 +7,8 @@
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace RecKnobTests {
+
 namespace {
 
 constexpr uint32_t kRecTestCommand = 8;
@@ -96,3 +98,5 @@ TEST(RecKnob, PlainDragTurnsItsOwnParameterAndOffsetIsAScriptLine) {
 }
 
 }  // namespace
+
+}  // namespace RecKnobTests

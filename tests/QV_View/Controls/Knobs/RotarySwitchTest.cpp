@@ -9,6 +9,8 @@
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace RotarySwitchTests {
+
 namespace {
 
 struct SwitchBench : KnobFixture::Bench {
@@ -135,3 +137,5 @@ TEST(RotarySwitch, ScriptLinesAreAlwaysWritten) {
 }
 
 }  // namespace
+
+}  // namespace RotarySwitchTests

@@ -18,6 +18,8 @@
 #include "support/GoldenImage.h"
 #include "support/TestFonts.h"
 
+namespace LayerSelectorTests {
+
 namespace {
 
 struct SelectorEditor : ControlFixtures::BasicEditor<PaneFixture::PixelViewMan> {
@@ -346,3 +348,5 @@ TEST(LayerSelectorGolden, HorizontalVerticalAndCustomSpacedWithEditFramesAtBothS
             EXPECT_TRUE(GoldenImage::matchesReference(screen, "controls", c.name, scale)) << c.name << " @" << scale;
         }
 }
+
+}  // namespace LayerSelectorTests

@@ -21,6 +21,8 @@
 #include "support/TestFonts.h"
 #include "tests/support/LogCapture.h"
 
+namespace MidiLearnPaneTests {
+
 namespace {
 
 constexpr int32_t kLearnCommandId = 900;
@@ -244,3 +246,5 @@ TEST(MidiLearnPaneGolden, DimmingWithAThroughLearnSelectorAndEvenDimmingAtBothSc
             EXPECT_TRUE(GoldenImage::matchesReference(screen, "controls", c.name, scale)) << c.name << " @" << scale;
         }
 }
+
+}  // namespace MidiLearnPaneTests

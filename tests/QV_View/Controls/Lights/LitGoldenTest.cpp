@@ -7,6 +7,8 @@
 #include "support/GoldenImage.h"
 #include "tests/QV_View/Graphics/Filters/FilterControlFixtures.h"
 
+namespace LitGoldenTests {
+
 TEST(LitGolden, SceneOfThreePrimitivesAndTwoLights) {
     for (int scale : {1, 2}) {
         const float k = float(scale);
@@ -62,3 +64,5 @@ TEST(LitGolden, BallPainter) {
         EXPECT_TRUE(GoldenImage::matchesReference(c, "lights", "ball", scale)) << scale;
     }
 }
+
+}  // namespace LitGoldenTests

@@ -13,6 +13,8 @@
 #include "tests/QV_View/Graphics/Filters/FilterControlFixtures.h"
 #include "tests/QV_View/Graphics/StackFixtures.h"
 
+namespace LitSceneTests {
+
 namespace {
 
 struct LitLab {
@@ -296,3 +298,5 @@ TEST(LitScene, MembersRegisterInChildOrderBeforeDrawing) {
 }
 
 }  // namespace
+
+}  // namespace LitSceneTests

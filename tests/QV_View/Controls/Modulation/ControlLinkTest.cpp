@@ -11,6 +11,8 @@
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace ControlLinkTests {
+
 namespace {
 
 // Two knobs side by side under a root control, and a link over them; the root owns all three.
@@ -202,3 +204,5 @@ TEST(ControlLink, ActiveStateLastsThreeTicksAndFindControlBelowSkipsTheLink) {
 }
 
 }  // namespace
+
+}  // namespace ControlLinkTests

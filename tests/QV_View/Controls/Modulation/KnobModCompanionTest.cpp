@@ -9,6 +9,8 @@
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace KnobModCompanionTests {
+
 namespace {
 
 using Companion = QV_View_KnobModCompanion::Control;
@@ -138,3 +140,5 @@ TEST(KnobModCompanion, DestructionTakesTheRingAlongAndADeletedTargetIsForgotten)
 }
 
 }  // namespace
+
+}  // namespace KnobModCompanionTests

@@ -13,6 +13,8 @@
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace ModAssignerTests {
+
 namespace {
 
 using ViewInterfaceFixture::RecordingViewMan;
@@ -321,3 +323,5 @@ TEST(ModAssigner, ScriptPropertiesAndEditMenuChooseTheSource) {
 }
 
 }  // namespace
+
+}  // namespace ModAssignerTests

@@ -9,6 +9,8 @@
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace ModClientTests {
+
 namespace {
 
 constexpr uint32_t kSpotLink = QV_View_ModClient::kLinkMessage;
@@ -208,3 +210,5 @@ TEST(ModClient, RemoveModulationMenuListsRoutingsEvenWithoutSpot) {
 }
 
 }  // namespace
+
+}  // namespace ModClientTests

@@ -18,6 +18,8 @@
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
 #include "tests/QV_View/Controls/Modulation/ModulationScene.h"
 
+namespace ModMatrixRackTests {
+
 namespace {
 
 using QV_View_ModMatrixRack::Control;
@@ -308,3 +310,5 @@ TEST(ModMatrixRack, FilterTableSortsEachSlotIntoItsList) {
 }
 
 }  // namespace
+
+}  // namespace ModMatrixRackTests

@@ -22,6 +22,8 @@
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/QV_View/Controls/Modulation/ModulationScene.h"
 
+namespace ModulationGoldenTests {
+
 namespace {
 
 using KnobFixture::ValueShapeGraphic;
@@ -168,3 +170,5 @@ TEST(ModulationGolden, ControlLinkActiveOverItsKnobs) {
     ASSERT_GT(link->activeCountdown, 0);
     scene.expectGolden("control-link-active", 116, 56);
 }
+
+}  // namespace ModulationGoldenTests

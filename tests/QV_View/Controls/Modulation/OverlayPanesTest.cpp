@@ -3,6 +3,8 @@
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
 
+namespace OverlayPanesTests {
+
 namespace {
 struct OverlayPaneEditor : ControlFixtures::Editor {
     QV_ViewControl* pane(const char* name) {
@@ -53,3 +55,5 @@ TEST(OverlayPanes, ScriptWithoutThePanesIsLeftAlone) {
     EXPECT_EQ(state[0] + state[1] + state[2], 0);
     suspendOverlayPanes(state, true, nullptr);
 }
+
+}  // namespace OverlayPanesTests

@@ -9,6 +9,8 @@
 #include "QV_View/Graphics/QV_View_StackGraphic.h"
 #include "tests/QV_View/Controls/ModuleGrid/GridFixtures.h"
 
+namespace GridDrawingTests {
+
 using namespace GridFixtures;
 
 namespace {
@@ -174,3 +176,5 @@ TEST(GridDrawing, AGraphicStackPaintsTheCellThroughTheElementNamedAfterTheModule
     scene.grid->setGraphic(nullptr, 1);
     delete stack;
 }
+
+}  // namespace GridDrawingTests

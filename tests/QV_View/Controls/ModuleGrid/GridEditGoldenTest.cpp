@@ -9,6 +9,8 @@
 #include "tests/QV_View/Controls/ModuleGrid/GridFixtures.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
+namespace GridEditGoldenTests {
+
 using namespace GridFixtures;
 
 namespace {
@@ -117,3 +119,5 @@ TEST(GridEditGolden, GroupsRackWithLitUnlitAndTemporaryEntries) {
         EXPECT_TRUE(GoldenImage::matchesReference(context, "controls", "groups-rack", scale)) << scale;
     }
 }
+
+}  // namespace GridEditGoldenTests

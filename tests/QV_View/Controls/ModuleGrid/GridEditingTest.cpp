@@ -5,6 +5,8 @@
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "tests/QV_View/Controls/ModuleGrid/GridFixtures.h"
 
+namespace GridEditingTests {
+
 using namespace GridFixtures;
 using Coord = GridStructure::ModuleCoord;
 
@@ -166,3 +168,5 @@ TEST(GridEditing, DoubleClicksSwitchOrRemoveAndCommandDeleteRemovesTheSelection)
     EXPECT_TRUE(scene.cell(0, 0).flags & QV_Grid_Hidden);
     EXPECT_TRUE(scene.cell(2, 1).flags & QV_Grid_Hidden);
 }
+
+}  // namespace GridEditingTests

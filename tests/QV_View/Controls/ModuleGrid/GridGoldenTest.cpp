@@ -16,6 +16,8 @@
 #include "support/TestFonts.h"
 #include "tests/QV_View/Controls/ModuleGrid/GridFixtures.h"
 
+namespace GridGoldenTests {
+
 using namespace GridFixtures;
 
 namespace {
@@ -169,3 +171,5 @@ TEST(GridGolden, OpenModuleSelectorWithButtonsDrawnByTheGrid) {
         editor.viewMan.context = nullptr;
     }
 }
+
+}  // namespace GridGoldenTests

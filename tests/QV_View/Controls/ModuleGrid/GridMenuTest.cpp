@@ -7,6 +7,8 @@
 #include "tests/QV_View/Controls/ModuleGrid/GridFixtures.h"
 #include "tests/support/LogCapture.h"
 
+namespace GridMenuTests {
+
 using namespace GridFixtures;
 using Coord = GridStructure::ModuleCoord;
 
@@ -235,3 +237,5 @@ TEST(GridMenus, NumericCommandsStayInsideTheirFields) {
     EXPECT_TRUE(scene.cell({3, 1}).nameEquals("FLT2"));
     EXPECT_EQ(scene.cell({3, 1}).flags & 0xF03u, 0x201u);
 }
+
+}  // namespace GridMenuTests

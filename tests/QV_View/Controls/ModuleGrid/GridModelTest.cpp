@@ -7,6 +7,8 @@
 #include "tests/QV_View/Controls/ModuleGrid/GridFixtures.h"
 #include "tests/support/LogCapture.h"
 
+namespace GridModelTests {
+
 using namespace GridFixtures;
 using ContainerFixtures::MessageRecorder;
 
@@ -255,3 +257,5 @@ TEST(GridModel, RecordsWithCountsBeyondTheLayoutAreClampedAndLogged) {
     scene.grid->receiveMessage(nullptr, 75, 0, nullptr);
     EXPECT_TRUE(std::isfinite(scene.grid->moduleWidth));
 }
+
+}  // namespace GridModelTests

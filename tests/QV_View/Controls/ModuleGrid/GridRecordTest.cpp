@@ -4,6 +4,8 @@
 
 #include "QV_View/Controls/ModuleGrid/QV_GridStructure.h"
 
+namespace GridRecordTests {
+
 TEST(GridRecord, CellOffsetsLanesAndPinCountsFollowTheLayout) {
     GridStructure record{};
     EXPECT_EQ(QV_GridRecord::cellOffset(2, 3), 144u);
@@ -55,3 +57,5 @@ TEST(GridRecord, PseudoRowsAndUnterminatedNames) {
     EXPECT_EQ(odd.usedColumns(), 4);
     EXPECT_EQ(odd.usedRows(), 1);
 }
+
+}  // namespace GridRecordTests

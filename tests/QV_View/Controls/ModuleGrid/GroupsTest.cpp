@@ -8,6 +8,8 @@
 #include "tests/QV_View/Controls/ModuleGrid/GridFixtures.h"
 #include "tests/support/LogCapture.h"
 
+namespace GroupsTests {
+
 using namespace GridFixtures;
 using json = nlohmann::json;
 
@@ -252,3 +254,5 @@ TEST(ModuleGroups, TheOwnEchoIsIgnoredAndTooLargeDocumentsAreNotStored) {
     EXPECT_EQ(scene.stored().size(), stored);
     EXPECT_FALSE(scene.groups->storing);
 }
+
+}  // namespace GroupsTests

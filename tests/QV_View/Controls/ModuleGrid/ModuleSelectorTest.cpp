@@ -8,6 +8,8 @@
 #include "tests/QV_View/Controls/ModuleGrid/GridFixtures.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
 
+namespace ModuleSelectorTests {
+
 using namespace GridFixtures;
 
 namespace {
@@ -156,3 +158,5 @@ TEST(ModuleSelector, SlidesInFromTheRightAndOutAgain) {
     scene.selector->mouseDown({5, 5}, 0);
     EXPECT_EQ(scene.recorder.chosen, (std::vector<int>{-1}));
 }
+
+}  // namespace ModuleSelectorTests

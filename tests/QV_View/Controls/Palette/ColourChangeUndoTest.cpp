@@ -5,6 +5,8 @@
 #include "QV_View/EditTools/QV_View_EditMenus.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 
+namespace ColourChangeUndoTests {
+
 TEST(ColourChangeUndo, CommitSeesChangesAndUndoRedoRestoreThem) {
     MenuPicking::PickingEditor editor;
     QV_Colour* colour = editor.colour("Lime", 0x00FF00FF);
@@ -68,3 +70,5 @@ TEST(ColourChangeUndo, ColourComponentFieldRecordsItsStep) {
     editor.viewMan.undo();
     EXPECT_EQ(colour->getRed(), before);
 }
+
+}  // namespace ColourChangeUndoTests

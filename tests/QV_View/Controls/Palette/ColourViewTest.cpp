@@ -15,6 +15,8 @@
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "tests/QV_View/Controls/Palette/PaletteFixtures.h"
 
+namespace ColourViewTests {
+
 namespace {
 
 using PaletteFixtures::PaletteScene;
@@ -483,3 +485,5 @@ TEST(ColourView, MainEditorLaysOutSliderRowsAndItsPalette) {
     EXPECT_EQ(slider(2, 1)->getLayerMask(), 4u);
     EXPECT_EQ(slider(3, 5)->getLayerMask(), 4u);
 }
+
+}  // namespace ColourViewTests

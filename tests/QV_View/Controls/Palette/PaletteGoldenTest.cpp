@@ -14,6 +14,8 @@
 #include "support/TestFonts.h"
 #include "tests/QV_View/Controls/Palette/PaletteFixtures.h"
 
+namespace PaletteGoldenTests {
+
 using PaletteFixtures::PaletteScene;
 
 namespace {
@@ -147,3 +149,5 @@ TEST(PaletteGolden, ANameWiderThanThePaletteStaysInsideIt) {
             if (std::memcmp(pixels + (size_t(y) * size_t(row) + size_t(x)) * 4, background, 4) != 0) ++outside;
     EXPECT_EQ(outside, 0);
 }
+
+}  // namespace PaletteGoldenTests

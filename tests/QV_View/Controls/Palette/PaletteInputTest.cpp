@@ -5,6 +5,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Palette/PaletteFixtures.h"
 
+namespace PaletteInputTests {
+
 using namespace PaletteFixtures;
 
 namespace {
@@ -206,3 +208,5 @@ TEST(PaletteInput, HoverPostsGroupAndItemNames) {
     scene.palette->mouseHover(PaletteScene::centre(*client->find(2)), 0);
     EXPECT_EQ(record->getLabel(), "") << "kind 2 gives no hint";
 }
+
+}  // namespace PaletteInputTests

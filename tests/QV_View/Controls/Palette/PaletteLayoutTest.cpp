@@ -5,6 +5,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Palette/PaletteFixtures.h"
 
+namespace PaletteLayoutTests {
+
 using namespace PaletteFixtures;
 
 namespace {
@@ -189,3 +191,5 @@ TEST(PaletteClients, AttachDetachAndLifetimes) {
     PaletteScene::destroy(other);
     EXPECT_EQ(more[0]->getPalette(), nullptr);
 }
+
+}  // namespace PaletteLayoutTests

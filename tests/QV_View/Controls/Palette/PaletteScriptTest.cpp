@@ -7,6 +7,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Palette/PaletteFixtures.h"
 
+namespace PaletteScriptTests {
+
 using namespace PaletteFixtures;
 
 namespace {
@@ -181,3 +183,5 @@ TEST(PaletteEditMenu, EntriesAndCommands) {
     // No chosen entry: handled, nothing done.
     EXPECT_TRUE(palette.performMenuCommand(onItem, QV_ViewControl::kEditMenuKind, false, nullptr));
 }
+
+}  // namespace PaletteScriptTests

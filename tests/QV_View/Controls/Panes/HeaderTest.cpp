@@ -3,6 +3,8 @@
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
 
+namespace HeaderTests {
+
 using namespace TextControlFixtures;
 
 namespace {
@@ -93,3 +95,5 @@ TEST(Header, DrawsTitleTriangleAndLine) {
     EXPECT_EQ(context.lines[0].first.y, 43.0f);
     EXPECT_EQ(context.lines[0].second.x, 120.0f);
 }
+
+}  // namespace HeaderTests

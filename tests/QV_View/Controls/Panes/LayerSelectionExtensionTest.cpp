@@ -8,6 +8,8 @@
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace LayerSelectionExtensionTests {
+
 using PaneEditor = PaneFixture::Editor;
 
 TEST(LayerSelectionExtension, ValuesPickLayersUpToTheHighestThatEveryPaneHas) {
@@ -80,3 +82,5 @@ TEST(LayerSelectionExtension, ClientPaneLinesAndTheAttachCommand) {
     EXPECT_EQ(std::string(text, size), "\nPROPERTY control='Slider 1' name='clientpane' id='0' value='Panel'");
     std::free(text);
 }
+
+}  // namespace LayerSelectionExtensionTests

@@ -5,6 +5,8 @@
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
 #include "tests/QV_View/Drawing/PixelFixtures.h"
 
+namespace PaneDrawingTests {
+
 using PaneEditor = PaneFixture::Editor;
 using PaneFixture::Probe;
 
@@ -134,3 +136,5 @@ TEST(PaneDrawing, TheOffscreenImageIsMadeAtTheGuiScale) {
     EXPECT_EQ(pixelAt(screen, 38, 38), (Rgba{255, 0, 0, 255}));
     EXPECT_EQ(pixelAt(screen, 1, 1), (Rgba{255, 0, 0, 255}));
 }
+
+}  // namespace PaneDrawingTests

@@ -14,6 +14,8 @@
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
 #include "tests/QV_View/Drawing/PixelFixtures.h"
 
+namespace PaneGoldenTests {
+
 using PaneEditor = PaneFixture::Editor;
 
 namespace {
@@ -99,3 +101,5 @@ TEST(PaneGolden, RoundedHighlightOffscreenMultiplyAndEditDecorationAtBothScales)
             EXPECT_NE(pixelAt(screen, w / 2, h - 8 * scale), (Rgba{0x10, 0x10, 0x10, 255})) << c.name;
         }
 }
+
+}  // namespace PaneGoldenTests

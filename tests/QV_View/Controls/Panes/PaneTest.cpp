@@ -12,6 +12,8 @@
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace PaneTests {
+
 using PaneEditor = PaneFixture::Editor;
 using PaneFixture::Probe;
 
@@ -469,3 +471,5 @@ TEST(Pane, ACloneTakesLayersGraphicsAndFlagsAndADoubleClickRenamesInEditMode) {
     original->doubleClick({5, 5}, 0);
     EXPECT_EQ(editor.viewMan.getTextInputMode(), 1);
 }
+
+}  // namespace PaneTests

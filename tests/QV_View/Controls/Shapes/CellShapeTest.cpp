@@ -8,6 +8,8 @@
 #include "VoxarumFrame/DSP/QV_FastRandom.h"
 #include "tests/QV_View/Controls/Shapes/RecordingContext.h"
 
+namespace CellShapeTests {
+
 namespace {
 
 constexpr int kN = QV_CellShape::kCells;
@@ -133,3 +135,5 @@ TEST(CellShape, DrawsOneGreySquarePerCell) {
 }
 
 }  // namespace
+
+}  // namespace CellShapeTests

@@ -10,6 +10,8 @@
 #include "tests/QV_View/Controls/Shapes/RecordingContext.h"
 #include "tests/QV_View/Controls/Shapes/ShapeFixtures.h"
 
+namespace CircleShapeTests {
+
 using ScriptFixture::ScriptEditor;
 
 namespace {
@@ -159,3 +161,5 @@ TEST(CircleShape, AnglesAndRadiusLinesAddressFourFields) {
 }
 
 }  // namespace
+
+}  // namespace CircleShapeTests

@@ -9,6 +9,8 @@
 #include "tests/QV_View/Controls/Shapes/RecordingContext.h"
 #include "tests/QV_View/Controls/Shapes/ShapeFixtures.h"
 
+namespace PointerShapesTests {
+
 using ScriptFixture::ScriptEditor;
 
 namespace {
@@ -145,3 +147,5 @@ TEST(PointerShapes, RoundDotsUseFiveToThirtyPoints) {
 }
 
 }  // namespace
+
+}  // namespace PointerShapesTests

@@ -12,6 +12,8 @@
 #include "tests/QV_View/Controls/Shapes/RecordingContext.h"
 #include "tests/QV_View/Controls/Shapes/ShapeFixtures.h"
 
+namespace RectShapesTests {
+
 using ScriptFixture::ScriptEditor;
 
 namespace {
@@ -186,3 +188,5 @@ TEST(RectShapes, SwatchTakesPixelSizes) {
 }
 
 }  // namespace
+
+}  // namespace RectShapesTests

@@ -18,6 +18,8 @@
 #include "tests/QV_View/Controls/Shapes/ShapeFixtures.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
+namespace ShapeGoldenTests {
+
 using ScriptFixture::ScriptEditor;
 
 namespace {
@@ -169,3 +171,5 @@ TEST(ShapeGolden, CellShapeAfterThreePaints) {
 }
 
 }  // namespace
+
+}  // namespace ShapeGoldenTests

@@ -7,6 +7,8 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "tests/QV_View/Controls/Shapes/RecordingContext.h"
 
+namespace ShapeHexaRectTests {
+
 using HexPoint = vecT<float>;
 
 namespace {
@@ -78,3 +80,5 @@ TEST(ShapeHexaRect, ShapeFillsWithItsColourAndDescribesHexOut) {
     EXPECT_EQ(context.of("fillPath")[0].points.size(), 6u);
     EXPECT_EQ(context.pixel(50, 50), 0xFF00FF00u);
 }
+
+}  // namespace ShapeHexaRectTests

@@ -15,6 +15,8 @@
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 #include "tests/QV_View/Interface/ScriptFixture.h"
 
+namespace ShapeLabTests {
+
 namespace {
 
 struct ShownMenuEntry {
@@ -344,3 +346,5 @@ TEST(ShapeLabGolden, CircleWithItsStrips) {
 }
 
 }  // namespace
+
+}  // namespace ShapeLabTests

@@ -11,6 +11,8 @@
 #include "QV_View/Controls/Shapes/QV_ShapeTickRing.h"
 #include "tests/QV_View/Controls/Shapes/ShapeFixtures.h"
 
+namespace ShapeParametersTests {
+
 using ScriptFixture::ScriptEditor;
 
 namespace {
@@ -107,3 +109,5 @@ TEST(ShapeParameters, OwnListsNudgeByTheirRulesAndShowInDisplayOne) {
 }
 
 }  // namespace
+
+}  // namespace ShapeParametersTests

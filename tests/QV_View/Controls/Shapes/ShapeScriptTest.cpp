@@ -17,6 +17,8 @@
 #include "tests/QV_View/Controls/Shapes/RecordingContext.h"
 #include "tests/QV_View/Controls/Shapes/ShapeFixtures.h"
 
+namespace ShapeScriptTests {
+
 using ScriptFixture::ScriptEditor;
 using ShapeFixtures::scriptOf;
 using ShapeFixtures::shapeNamed;
@@ -227,3 +229,5 @@ TEST(ShapeScript, DeletingAColourEmptiesTheSlotsHoldingIt) {
 }
 
 }  // namespace
+
+}  // namespace ShapeScriptTests

@@ -9,6 +9,8 @@
 #include "tests/QV_View/Controls/Shapes/RecordingContext.h"
 #include "tests/QV_View/Controls/Shapes/ShapeFixtures.h"
 
+namespace StarShapeTests {
+
 using ScriptFixture::ScriptEditor;
 
 namespace {
@@ -115,3 +117,5 @@ TEST(StarShape, FillFadesButTheOutlineDoesNot) {
 }
 
 }  // namespace
+
+}  // namespace StarShapeTests

@@ -11,6 +11,8 @@
 #include "tests/QV_View/Controls/Sliders/SliderFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace FaderBoxMeterTests {
+
 namespace {
 
 struct FaderBench : SliderFixture::Bench<QV_View_FaderBox> {
@@ -251,3 +253,5 @@ TEST(Meter, ScriptFlagsArePresenceOnly) {
 }
 
 }  // namespace
+
+}  // namespace FaderBoxMeterTests

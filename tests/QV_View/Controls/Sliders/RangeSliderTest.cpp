@@ -10,6 +10,8 @@
 #include "tests/QV_View/Controls/Sliders/SliderFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace RangeSliderTests {
+
 namespace {
 
 // A view of the full range 0..1 and a smallest width of 0.01 that keeps the ranges it is shown.
@@ -268,3 +270,5 @@ TEST(RangeSlider, TrianglesKeepTheirRightAngleAtTheBar) {
 }
 
 }  // namespace
+
+}  // namespace RangeSliderTests

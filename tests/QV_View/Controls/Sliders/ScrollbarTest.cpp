@@ -9,6 +9,8 @@
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 #include "support/GoldenImage.h"
 
+namespace ScrollbarTests {
+
 namespace scrollbar_test {
 
 // A vertical bar whose viewport and bar rectangle are 103 high: V = 100, a track of 98; length 1000, step 7, so
@@ -252,3 +254,5 @@ TEST(Scrollbar, Pictures) {
         EXPECT_EQ(c.calls.size(), length > 100 ? 2u : 0u);
     }
 }
+
+}  // namespace ScrollbarTests

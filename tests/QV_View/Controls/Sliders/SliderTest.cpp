@@ -10,6 +10,8 @@
 #include "tests/QV_View/Controls/Sliders/SliderFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace SliderTests {
+
 namespace {
 
 constexpr uint32_t kSliderTestShift = 1;
@@ -353,3 +355,5 @@ TEST(Slider, ContextClickWithoutParameterIsAPlainClick) {
 }
 
 }  // namespace
+
+}  // namespace SliderTests

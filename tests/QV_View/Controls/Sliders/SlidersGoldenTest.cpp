@@ -17,6 +17,8 @@
 #include "support/ControlGolden.h"
 #include "tests/QV_View/Controls/Sliders/SliderFixture.h"
 
+namespace SlidersGoldenTests {
+
 namespace {
 
 using SliderFixture::ShadeGraphic;
@@ -188,3 +190,5 @@ TEST(SlidersGolden, MeterBarWithMarkersAndVuCells) {
 }
 
 }  // namespace
+
+}  // namespace SlidersGoldenTests

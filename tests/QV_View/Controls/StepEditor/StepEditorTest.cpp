@@ -12,6 +12,8 @@
 // Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
 namespace StepFixtures {
 
+namespace StepEditorTests {
+
 TEST(StepEditor, TypeRecordMakesTheControlWithItsInitialState) {
     StepEditor editor;
     QV_ControlTypeInfo* info = QV_ControlTypeRecords::find("GenericStep");
@@ -174,5 +176,7 @@ TEST(StepEditor, FourGridLinesGiveNineLevelsWithTheBaseLineInTheMiddle) {
         EXPECT_GT(baseRows, 0) << lines;
     }
 }
+
+}  // namespace StepEditorTests
 
 }  // namespace StepFixtures

@@ -9,6 +9,8 @@
 
 namespace StepFixtures {
 
+namespace StepGestureTests {
+
 namespace {
 
 constexpr uint32_t kShift = 1, kCommand = 8;
@@ -241,5 +243,7 @@ TEST(StepGestures, OptionDragHoverBeforeTheFirstDrawAndAnUnknownStyleChangeNothi
     StepEditor::paint(*c, context);
     EXPECT_TRUE(log.contains("unknown step mode in generic Step view"));
 }
+
+}  // namespace StepGestureTests
 
 }  // namespace StepFixtures

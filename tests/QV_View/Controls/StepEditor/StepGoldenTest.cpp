@@ -11,6 +11,8 @@
 
 namespace StepFixtures {
 
+namespace StepGoldenTests {
+
 namespace {
 
 // Colours in slot order: Background, Border, Dot, Line, Text, SelectDot, Meter, Fill, SelectStep, MeterStep,
@@ -73,5 +75,7 @@ TEST(StepGolden, WaveDisplayWithItsTrail) {
         EXPECT_TRUE(GoldenImage::matchesReference(context, "controls", "step-editor-wave-trail", scale)) << scale;
     }
 }
+
+}  // namespace StepGoldenTests
 
 }  // namespace StepFixtures

@@ -13,6 +13,8 @@
 
 namespace StepFixtures {
 
+namespace StepOperationsTests {
+
 namespace {
 
 // Every entry name of the menu and its submenus, depth first, submenus as "name/".
@@ -301,5 +303,7 @@ TEST(StepClipboard, AFloodOfNumbersIsCutAtTheLimit) {
     c->pasteValues();
     EXPECT_EQ(c->numSteps, 128);
 }
+
+}  // namespace StepOperationsTests
 
 }  // namespace StepFixtures

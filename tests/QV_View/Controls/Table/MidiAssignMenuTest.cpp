@@ -18,6 +18,8 @@
 #include "tests/QV_View/Input/ControlFixtures.h"
 #include "tests/VoxarumFrame/Midi/PreferenceFixtures.h"
 
+namespace MidiAssignMenuTests {
+
 namespace {
 
 struct AssignEditor : ControlFixtures::Editor {
@@ -319,3 +321,5 @@ TEST(MidiAssignMenuGolden, ThreeRowsAndTheAddRow) {
     ASSERT_EQ(table->getNumRows(), 3);
     expectControlGolden("table", "midi-assign-add-row", *table);
 }
+
+}  // namespace MidiAssignMenuTests

@@ -17,6 +17,8 @@
 #include "tests/QV_View/Input/ControlFixtures.h"
 #include "tests/QV_View/Input/PropertyLineFixtures.h"
 
+namespace ModulationTableTests {
+
 namespace {
 
 // Modules are active unless named in `inactive`.
@@ -266,3 +268,5 @@ TEST(ModulationTableGolden, BipolarAndUnipolarDepthSliders) {
     table->setGraphicByName(nullptr, "backGroundImageBi");
     table->setGraphicByName(nullptr, "backGroundImageUni");
 }
+
+}  // namespace ModulationTableTests

@@ -11,6 +11,8 @@
 // Inside the fixtures' namespace, so that nothing of them leaks into the files a unity batch puts after this one.
 namespace TableFixtures {
 
+namespace TableChainTests {
+
 namespace {
 
 // The first and last absolute row a table shows; (-1, -1) when it shows none.
@@ -178,5 +180,7 @@ TEST(TableChain, ADeletedTableLeavesNoLinkBehind) {
     EXPECT_EQ(a->getDeleteAllPane(), nullptr);
     delete pane;
 }
+
+}  // namespace TableChainTests
 
 }  // namespace TableFixtures

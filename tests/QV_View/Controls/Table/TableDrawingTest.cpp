@@ -15,6 +15,8 @@
 // Inside the fixtures' namespace, so that nothing of them leaks into the files a unity batch puts after this one.
 namespace TableFixtures {
 
+namespace TableDrawingTests {
+
 namespace {
 
 void setTableColour(QV_ViewControl& control, QV_ViewMan& viewMan, const char* slot, const char* name) {
@@ -177,5 +179,7 @@ TEST(TableGolden, TheTestTableScrolledAndAtItsEnd) {
     table->flowRows(true);
     render("end");
 }
+
+}  // namespace TableDrawingTests
 
 }  // namespace TableFixtures

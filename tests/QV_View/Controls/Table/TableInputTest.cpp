@@ -9,6 +9,8 @@
 // Inside the fixtures' namespace, so that nothing of them leaks into the files a unity batch puts after this one.
 namespace TableFixtures {
 
+namespace TableInputTests {
+
 namespace {
 
 vecT<float> tableScrollbarPoint(QV_View_AbstractTableControl& table, float d) {
@@ -231,5 +233,7 @@ TEST(TableInput, ADragWithoutAPointIsReported) {
     EXPECT_FALSE(table->handleMouseDrag(nullptr));
     EXPECT_TRUE(log.contains("Error, QV_View_AbstractTableControl::mouseDrag: why do i get a NULL pointer?!"));
 }
+
+}  // namespace TableInputTests
 
 }  // namespace TableFixtures

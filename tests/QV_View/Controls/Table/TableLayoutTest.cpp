@@ -12,6 +12,8 @@
 // Inside the fixtures' namespace, so that nothing of them leaks into the files a unity batch puts after this one.
 namespace TableFixtures {
 
+namespace TableLayoutTests {
+
 namespace {
 
 std::vector<std::string> tableAttributeNames(QV_View_AbstractTableControl& table, int* count = nullptr) {
@@ -162,5 +164,7 @@ TEST(TableScript, PaneAndMasterAreWrittenAndReadBackAndMissingNamesAreReported) 
     EXPECT_EQ(copy->getMasterTable(), first) << "a missing master changes nothing";
     EXPECT_EQ(copy->getDeleteAllPane(), nullptr);
 }
+
+}  // namespace TableLayoutTests
 
 }  // namespace TableFixtures

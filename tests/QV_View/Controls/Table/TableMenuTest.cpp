@@ -7,6 +7,8 @@
 // Inside the fixtures' namespace, so that nothing of them leaks into the files a unity batch puts after this one.
 namespace TableFixtures {
 
+namespace TableMenuTests {
+
 namespace {
 
 // A container of two layers: the kind of control that offers itself as a pane.
@@ -58,5 +60,7 @@ TEST(TableMenus, ChoiceItemsCarryTheChooserAndAreRecognisedByTheName) {
     EXPECT_EQ(table->data.rows[1].mode, 2);
     EXPECT_EQ(table->chosenIds, (std::vector<int>{(2 << 16) + 5}));
 }
+
+}  // namespace TableMenuTests
 
 }  // namespace TableFixtures

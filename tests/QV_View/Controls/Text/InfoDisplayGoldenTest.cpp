@@ -13,6 +13,8 @@
 #include "tests/QV_View/Controls/Text/FixedProgress.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
 
+namespace InfoDisplayGoldenTests {
+
 using namespace TextControlFixtures;
 
 TEST(InfoDisplayGolden, PresetNameInfoRecordAndProgress) {
@@ -55,3 +57,5 @@ TEST(InfoDisplayGolden, PresetNameInfoRecordAndProgress) {
         EXPECT_TRUE(GoldenImage::matchesReference(bitmap, "text-controls", "info-display", scale)) << scale;
     }
 }
+
+}  // namespace InfoDisplayGoldenTests

@@ -16,6 +16,8 @@
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 #include "tests/VoxarumFrame/Filesystem/FileFixtures.h"
 
+namespace InfoDisplayPresetsTests {
+
 namespace {
 
 namespace fs = boost::filesystem;
@@ -155,3 +157,5 @@ TEST(InfoDisplayPresets, ADroppedFileLoadsFromItsPlaceOrAsACopyInTheSelectedFold
         EXPECT_TRUE(rig.editor.engine.states.empty());
     }
 }
+
+}  // namespace InfoDisplayPresetsTests

@@ -12,6 +12,8 @@
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 #include "support/LogCapture.h"
 
+namespace InfoDisplayTests {
+
 namespace {
 using Clock = std::chrono::steady_clock;
 enum Id : int32_t { kMidiL = 1, kMidiT, kChLay, kMonoIn, kChOC, kVers, kPFile, kPFold };
@@ -285,3 +287,5 @@ TEST(InfoDisplay, BindsTheVersionParameterOfTheModuleTheProductNames) {
         EXPECT_FALSE(again.contains("Version Info is up!"));
     }
 }
+
+}  // namespace InfoDisplayTests

@@ -7,6 +7,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
 
+namespace LabelTests {
+
 using namespace TextControlFixtures;
 
 namespace {
@@ -283,3 +285,5 @@ TEST(Label, TheErrorScreenWritesItsMessagesIntoRealLabels) {
     EXPECT_STREQ(message->getText(), "No GUI resources");
     EXPECT_EQ(message->getFontSize(), 20.0f);
 }
+
+}  // namespace LabelTests

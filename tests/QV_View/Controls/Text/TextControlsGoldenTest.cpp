@@ -15,6 +15,8 @@
 #include "support/TestFonts.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
 
+namespace TextControlsGoldenTests {
+
 using namespace TextControlFixtures;
 
 namespace {
@@ -150,3 +152,5 @@ TEST(TextControlsGolden, ValueDisplaysAsTextAndAsFrame) {
     for (QV_View_ValueDisplay* display : {text, frame}) display->timer();
     scene.expectGolden("value-displays", 88, 44, {text, frame});
 }
+
+}  // namespace TextControlsGoldenTests

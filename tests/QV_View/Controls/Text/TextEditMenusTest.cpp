@@ -6,6 +6,8 @@
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
 
+namespace TextEditMenusTests {
+
 using namespace TextControlFixtures;
 
 namespace {
@@ -96,3 +98,5 @@ TEST(TextEditMenus, TheHeaderOffersFocusOnlyWithAKeyDelegateAndPassesItKeys) {
     EXPECT_TRUE(header->handleKeyEvent('+', 0));
     EXPECT_EQ(keys.seen.size(), 1u);
 }
+
+}  // namespace TextEditMenusTests

@@ -3,6 +3,8 @@
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
 
+namespace TextInputTests {
+
 using namespace TextControlFixtures;
 
 namespace {
@@ -176,3 +178,5 @@ TEST(TextInput, ADelegateThatGoesAwayIsForgotten) {
     editor.viewMan.typeAndEnd("safe", false);
     EXPECT_EQ(input->text, "safe");
 }
+
+}  // namespace TextInputTests

@@ -4,6 +4,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
 
+namespace ValueDisplayTests {
+
 using namespace TextControlFixtures;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(ValueDisplay, AStoredAltFormatSurvivesLoadingAndIsWrittenWithIdOne) {
     other->notifyPreferenceChanged("Theme", "Dark");
     EXPECT_TRUE(log.contains("notifyPreferenceChanged Theme, Dark"));
 }
+
+}  // namespace ValueDisplayTests

@@ -14,6 +14,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 
+namespace FilePadTests {
+
 namespace fs = boost::filesystem;
 
 namespace {
@@ -211,3 +213,5 @@ TEST_F(FilePadTest, SampleEntriesOnlyWithTheAttribute) {
 }
 
 }  // namespace
+
+}  // namespace FilePadTests

@@ -9,6 +9,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Utilities/GraphicControlFixtures.h"
 
+namespace GraphicControlTests {
+
 using GraphicControlFixtures::commandWord;
 
 namespace {
@@ -251,3 +253,5 @@ TEST_F(GraphicControlTest, BlendModeAndNodeViewProperties) {
 }
 
 }  // namespace
+
+}  // namespace GraphicControlTests

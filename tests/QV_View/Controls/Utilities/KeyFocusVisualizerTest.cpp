@@ -11,6 +11,8 @@
 #include "VoxarumFrame/Objects/QV_Tree.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 
+namespace KeyFocusVisualizerTests {
+
 namespace {
 
 class FocusLineContext : public QV_Context {
@@ -134,3 +136,5 @@ TEST_F(KeyFocusVisualizerTest, ThePlainFocusFrameReturnsWithTheLastVisualizer) {
 }
 
 }  // namespace
+
+}  // namespace KeyFocusVisualizerTests

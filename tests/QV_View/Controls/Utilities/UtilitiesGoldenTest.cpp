@@ -10,6 +10,8 @@
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 #include "tests/QV_View/Controls/Utilities/GraphicControlFixtures.h"
 
+namespace UtilitiesGoldenTests {
+
 namespace {
 
 QV_Clipboard::Item goldenWavItem(const char* path) {
@@ -102,3 +104,5 @@ TEST(UtilitiesGolden, GraphicControlWithTwoElementStack) {
 }
 
 }  // namespace
+
+}  // namespace UtilitiesGoldenTests

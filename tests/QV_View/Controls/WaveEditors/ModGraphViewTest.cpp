@@ -8,6 +8,8 @@
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
 namespace WaveEditorFixtures {
+
+namespace ModGraphViewTests {
 namespace {
 
 // Keeps every line drawn with the colour it was drawn in.
@@ -179,4 +181,7 @@ TEST(ModGraphView, NamesWithoutTerminatorAreCutAt31) {
 }
 
 }  // namespace
+
+}  // namespace ModGraphViewTests
+
 }  // namespace WaveEditorFixtures

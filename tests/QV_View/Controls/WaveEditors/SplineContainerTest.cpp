@@ -6,6 +6,8 @@
 #include "tests/QV_View/Controls/WaveEditors/WaveEditorFixtures.h"
 
 namespace WaveEditorFixtures {
+
+namespace SplineContainerTests {
 namespace {
 
 SplineSegment freeTemplate() {
@@ -211,4 +213,7 @@ TEST(SplineContainer, InsertionBeyondCapacityIsRefusedAndKeepsEveryCurve) {
 }
 
 }  // namespace
+
+}  // namespace SplineContainerTests
+
 }  // namespace WaveEditorFixtures

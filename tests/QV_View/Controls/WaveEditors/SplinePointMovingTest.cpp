@@ -7,6 +7,8 @@
 #include "tests/QV_View/Controls/WaveEditors/WaveEditorFixtures.h"
 
 namespace WaveEditorFixtures {
+
+namespace SplinePointMovingTests {
 namespace {
 
 // The editor's own curve: four free records over points at x 0, 1, 2, 3, 4.
@@ -97,4 +99,7 @@ TEST(SplinePointMoving, VerticalDragsMoveEverySelectedPointAndTheEndsOnlyVertica
 }
 
 }  // namespace
+
+}  // namespace SplinePointMovingTests
+
 }  // namespace WaveEditorFixtures

@@ -6,6 +6,8 @@
 #include "tests/QV_View/Controls/WaveEditors/WaveEditorFixtures.h"
 
 namespace WaveEditorFixtures {
+
+namespace SplineWaveEditorTests {
 namespace {
 
 struct WaveRig {
@@ -175,4 +177,7 @@ TEST(SplineWaveEditor, EditMenuStartsWithTheControlsName) {
 }
 
 }  // namespace
+
+}  // namespace SplineWaveEditorTests
+
 }  // namespace WaveEditorFixtures

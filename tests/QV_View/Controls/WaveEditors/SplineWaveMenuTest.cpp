@@ -6,6 +6,8 @@
 #include "tests/QV_View/Linux/LinuxEditorRig.h"
 
 namespace WaveEditorFixtures {
+
+namespace SplineWaveMenuTests {
 namespace {
 
 TEST(SplineWaveMenu, RightPressDeletesTheSelectionThroughTheEditorsMenu) {
@@ -26,4 +28,7 @@ TEST(SplineWaveMenu, RightPressDeletesTheSelectionThroughTheEditorsMenu) {
 }
 
 }  // namespace
+
+}  // namespace SplineWaveMenuTests
+
 }  // namespace WaveEditorFixtures

@@ -7,6 +7,8 @@
 #include "tests/QV_View/Controls/WaveEditors/WaveEditorFixtures.h"
 
 namespace WaveEditorFixtures {
+
+namespace WaveEditorsGoldenTests {
 namespace {
 
 void expectGolden(const char* name, QV_ViewControl& view) { expectControlGolden("waveeditors", name, view); }
@@ -53,4 +55,7 @@ TEST(WaveEditorsGolden, GraphViewWithLanesAndAHoveredCell) {
 }
 
 }  // namespace
+
+}  // namespace WaveEditorsGoldenTests
+
 }  // namespace WaveEditorFixtures

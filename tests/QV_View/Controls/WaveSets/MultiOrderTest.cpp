@@ -7,6 +7,8 @@
 
 namespace WaveSetFixtures {
 
+namespace MultiOrderTests {
+
 namespace {
 
 // Strip and editor linked, every slot at home and every preview fetched.
@@ -172,5 +174,7 @@ TEST(MultiOrder, LinksByPropertyRelinkAndOutliveEitherSide) {
     EXPECT_EQ(second->selectedWave, 9);
     EXPECT_EQ(second->shownWave, 9);
 }
+
+}  // namespace MultiOrderTests
 
 }  // namespace WaveSetFixtures

@@ -9,6 +9,8 @@
 
 namespace WaveSetFixtures {
 
+namespace MultipointTests {
+
 namespace {
 
 void setPort(QV_View_Multipoint* mp, int port, float v) { mp->setParameterValue(port, &v); }
@@ -377,5 +379,7 @@ TEST(Multipoint, WaveMovesAndCopiesFollowTheMode) {
     EXPECT_EQ(mp->waveValues.values[0][0], 15.0f);
     EXPECT_EQ(mp->waveValues.values[1][0], 0.0f);
 }
+
+}  // namespace MultipointTests
 
 }  // namespace WaveSetFixtures

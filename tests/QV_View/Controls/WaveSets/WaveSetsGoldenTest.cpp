@@ -10,6 +10,8 @@
 // Inside the fixtures' namespace, so that nothing of them meets the names of other files of a unity batch.
 namespace WaveSetFixtures {
 
+namespace WaveSetsGoldenTests {
+
 namespace {
 
 void expectWaveSetGolden(QV_ViewControl& control, const char* name) {
@@ -70,5 +72,7 @@ TEST(WaveSetGolden, StripWithPreviewsSelectionAndTweens) {
     strip->shownWave = 6;
     expectWaveSetGolden(*strip, "multiorder-tween");
 }
+
+}  // namespace WaveSetsGoldenTests
 
 }  // namespace WaveSetFixtures

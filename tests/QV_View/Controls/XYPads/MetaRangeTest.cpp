@@ -6,6 +6,8 @@
 #include "QV_View/Controls/XYPads/QV_View_MetaRange.h"
 #include "tests/QV_View/Controls/XYPads/MetaFixture.h"
 
+namespace MetaRangeTests {
+
 namespace {
 
 // A 107 x 60 meta range at (10, 20) bound to link 1 of axis 3 ("X_2"), with a target of that range and value.
@@ -124,3 +126,5 @@ TEST(MetaRange, TypedLinkNumbersRebind) {
 }
 
 }  // namespace
+
+}  // namespace MetaRangeTests

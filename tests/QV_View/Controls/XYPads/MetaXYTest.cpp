@@ -12,6 +12,8 @@
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 
+namespace MetaXYTests {
+
 namespace {
 
 // A 28 x 28 pad at (0, 0) whose ports get new parameters of the given ranges.
@@ -306,3 +308,5 @@ TEST(MetaXY, AttributesAnswerThroughThePropertyInterface) {
 }
 
 }  // namespace
+
+}  // namespace MetaXYTests

@@ -12,6 +12,8 @@
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace MultiXYTests {
+
 namespace {
 
 // A 128 x 128 pad at (100, 50) whose handles get X and Y parameters of 0..127 (default 64) when asked.
@@ -264,3 +266,5 @@ TEST(MultiXY, CommandWordsReachOnlyAFourByteBinaryParameter) {
 }
 
 }  // namespace
+
+}  // namespace MultiXYTests

@@ -16,6 +16,8 @@
 #include "support/GoldenImage.h"
 #include "tests/QV_View/Controls/XYPads/MetaFixture.h"
 
+namespace PadsGoldenTests {
+
 namespace {
 
 using KnobFixture::ValueShapeGraphic;
@@ -169,3 +171,5 @@ TEST(PadsGolden, MetaXYPanWidthAndGrabFeedback) {
 }
 
 }  // namespace
+
+}  // namespace PadsGoldenTests

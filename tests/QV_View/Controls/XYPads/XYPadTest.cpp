@@ -10,6 +10,8 @@
 #include "tests/QV_View/Controls/XYPads/MetaFixture.h"
 #include "tests/support/LogCapture.h"
 
+namespace XYPadTests {
+
 namespace {
 
 // The core module, four filter modules, the pad-names module and a product.
@@ -151,3 +153,5 @@ TEST(XYPad, WizardFailuresWriteTheirLinesAndKeepTheLinks) {
 }
 
 }  // namespace
+
+}  // namespace XYPadTests

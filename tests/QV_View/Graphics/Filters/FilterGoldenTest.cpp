@@ -7,6 +7,8 @@
 #include "QV_View/Graphics/Filters/QV_View_Shadow.h"
 #include "support/GoldenImage.h"
 
+namespace FilterGoldenTests {
+
 namespace {
 
 constexpr int kGoldenWidth = 60, kGoldenHeight = 44;
@@ -63,3 +65,5 @@ TEST(FilterGolden, Shadow) {
         f.softness = 0.3f;
     });
 }
+
+}  // namespace FilterGoldenTests

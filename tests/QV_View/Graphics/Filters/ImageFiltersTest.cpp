@@ -5,6 +5,8 @@
 #include "tests/QV_View/Drawing/PixelFixtures.h"
 #include "QV_View/Graphics/Filters/QV_NoiseGenerator.h"
 
+namespace ImageFiltersTests {
+
 namespace {
 
 // A 6 x 6 picture with a soft opaque block and some partly covered pixels.
@@ -173,3 +175,5 @@ TEST(ImageFilters, NothingWithoutBuffer) {
     empty.applyMask(&empty, false, 1);
     EXPECT_EQ(empty.getPixels(), nullptr);
 }
+
+}  // namespace ImageFiltersTests

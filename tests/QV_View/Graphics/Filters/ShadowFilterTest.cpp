@@ -7,6 +7,8 @@
 #include "support/GoldenImage.h"
 #include "support/LogCapture.h"
 
+namespace ShadowFilterTests {
+
 namespace {
 
 constexpr QV_Rect kShadowPane{0, 0, 24, 24};
@@ -143,3 +145,5 @@ TEST(ShadowFilter, NoPixelsIsLogged) {
     shadow.paintShadow(&bare);
     EXPECT_TRUE(log.contains("QV_View_Shadow::paintShadow without OffScreenContext"));
 }
+
+}  // namespace ShadowFilterTests
