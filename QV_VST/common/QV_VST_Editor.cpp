@@ -3,12 +3,16 @@
 
 #include <cstdint>
 
+#include "Platform/AppKit/InputEvent.h"
 #include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "QV_VST/common/QV_VST_base.h"
 #include "QV_VST/common/QV_VST_View_Interface.h"
 #include "QV_View/Input/QV_KeyCodes.h"
+#include "QV_View/Linux/QV_LinuxView.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+
+namespace AK = Platform::AppKit;
 
 namespace {
 
@@ -17,7 +21,7 @@ int32_t parameterCountOf(QV_VST_base* plugin) {
     return audioMan ? audioMan->getParameterCount(false) : 0;
 }
 
-// Virtual keys below this take their code from the table; from here on the key's character is the code.
+// Virtual keys from 1 to below this take their code from the table; from here on the key's character is the code.
 constexpr int32_t kFirstCharacterKey = 58;
 
 int32_t vstVirtualKeyCode(uint8_t virt) {
@@ -39,6 +43,58 @@ int32_t vstVirtualKeyCode(uint8_t virt) {
     }
 }
 
+// The UTF-8 of a code point into text (room for 4 bytes and the terminating zero); false past Unicode.
+bool utf8Of(uint32_t c, char (&text)[8]) {
+    auto* out = reinterpret_cast<unsigned char*>(text);
+    if (c < 0x80) {
+        out[0] = static_cast<unsigned char>(c);
+    } else if (c < 0x800) {
+        out[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
+        out[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
+        out[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        out[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else if (c < 0x110000) {
+        out[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
+        out[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+        out[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        out[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    } else {
+        return false;
+    }
+    return true;
+}
+
+// The host's key as the editor's window would have had it from the keyboard, so that an open text field or
+// dialog takes it first, as it takes the window's own keys. Kind None for keys the keyboard does not give the
+// editor (the function keys stand for the editor's shortcuts).
+AK::InputEvent keyPressOf(const VstKeyCode& key) {
+    AK::InputEvent event;
+    switch (key.virt) {
+        case Vst2::VKEY_RETURN: event.key = AK::Key::Return; break;
+        case Vst2::VKEY_ESCAPE: event.key = AK::Key::Escape; break;
+        case Vst2::VKEY_LEFT: event.key = AK::Key::Left; break;
+        case Vst2::VKEY_UP: event.key = AK::Key::Up; break;
+        case Vst2::VKEY_RIGHT: event.key = AK::Key::Right; break;
+        case Vst2::VKEY_DOWN: event.key = AK::Key::Down; break;
+        case Vst2::VKEY_DELETE: event.key = AK::Key::Delete; break;
+        default:
+            if (QV_VST_Editor::translateKey(key) != key.character || key.character <= 0 ||
+                !utf8Of(uint32_t(key.character), event.text))
+                return event;
+            event.key = AK::Key::Character;
+            break;
+    }
+    event.kind = AK::EventKind::KeyPress;
+    if (key.modifier & Vst2::MODIFIER_SHIFT) event.modifiers |= AK::PhysicalModifier::kShift;
+    if (key.modifier & Vst2::MODIFIER_ALTERNATE) event.modifiers |= AK::PhysicalModifier::kAlt;
+    // The window's Ctrl is the editor's Command for keys; either host bit stands for it.
+    if (key.modifier & (Vst2::MODIFIER_COMMAND | Vst2::MODIFIER_CONTROL))
+        event.modifiers |= AK::PhysicalModifier::kCtrl;
+    return event;
+}
+
 }  // namespace
 
 QV_VST_Editor::QV_VST_Editor(QV_VST_base* plugin) : AEffEditor(plugin), hostChanges_(parameterCountOf(plugin)) {}
@@ -51,8 +107,9 @@ bool QV_VST_Editor::getRect(ERect** rect) {
 }
 
 int32_t QV_VST_Editor::translateKey(const VstKeyCode& key) {
-    if (key.virt < kFirstCharacterKey) return vstVirtualKeyCode(key.virt);
-    return key.character;
+    // A plain character comes without a virtual key.
+    if (key.virt == 0 || key.virt >= kFirstCharacterKey) return key.character;
+    return vstVirtualKeyCode(key.virt);
 }
 
 uint32_t QV_VST_Editor::translateModifiers(uint32_t vstModifiers) {
@@ -71,8 +128,15 @@ bool QV_VST_Editor::handleKeyEvent(int32_t keyCode, uint32_t vstModifiers) {
 }
 
 bool QV_VST_Editor::onKeyDown(const VstKeyCode& key) {
-    const int32_t code = translateKey(key);
-    if (code != 0 && handleKeyEvent(code, key.modifier)) {
+    const AK::InputEvent press = keyPressOf(key);
+    bool taken = false;
+    if (view_ && press.kind == AK::EventKind::KeyPress) {
+        taken = view_->handleEvent(press);
+    } else {
+        const int32_t code = translateKey(key);
+        taken = code != 0 && handleKeyEvent(code, key.modifier);
+    }
+    if (taken) {
         QV_STD::printMessage("key handled by vost plugin");
         return true;
     }

@@ -39,7 +39,8 @@ public:
     bool isOpen() const override { return open_.load(std::memory_order_acquire); }
     // Runs the editor's due timers and the window's events.
     void idle() override;
-    // Translates the host's key; true when the editor used it.
+    // The host's key, through the window's own key handling where the keyboard has that key (an open text field
+    // takes it first); true when the editor used it.
     bool onKeyDown(const VstKeyCode& key) override;
     bool onKeyUp(const VstKeyCode&) override { return false; }
 
@@ -54,8 +55,8 @@ public:
     // The key with VST 2 modifier bits (VstModifierKey) to the view manager; false without one.
     bool handleKeyEvent(int32_t keyCode, uint32_t vstModifiers);
 
-    // The editor's key code for a host key: the table value of its virtual key below 58, else its character;
-    // 0 when the editor has no use for it.
+    // The editor's key code for a host key: its character when it has no virtual key or one from 58 on, else the
+    // table value of its virtual key; 0 when the editor has no use for it.
     static int32_t translateKey(const VstKeyCode& key);
     // VST 2 modifier bits -> the editor's Shift, Option, Command and Control bits.
     static uint32_t translateModifiers(uint32_t vstModifiers);

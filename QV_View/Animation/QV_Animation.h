@@ -67,6 +67,8 @@ public:
     explicit Manager(Now now = &Clock::now);
     // Replaces the clock; only while no animation runs (tests of an editor's own manager).
     void setNow(Now now);
+    // The time on the manager's clock.
+    Clock::time_point now() const { return now_(); }
     ~Manager();
     Manager(const Manager&) = delete;
     Manager& operator=(const Manager&) = delete;

@@ -85,6 +85,10 @@ void* QV_View_AudioManInterface::getParameterValue(int32_t index) {
     // Text and binary parameters keep their bytes elsewhere; reading the message queue's text takes a message.
     const QV_ParameterInfo* info = audioMan_->getParameterInfo(index, false);
     if (info && QV_ParamStyle::isBinary(info->style)) return audioMan_->getParameterValueComplex(index);
+    if (info && info->style == QV_ParamStyle::k_meter) {
+        meterValue_ = audioMan_->getParameterValue(index, false);
+        return &meterValue_;
+    }
     return audioMan_->getParameterValueAddress(index);
 }
 

@@ -16,6 +16,8 @@ public:
     void setStateInfo(const void* data, int length, const char* moduleName, int flag) override;
 
     QV_ParameterInfo* findParameter(const char* module, const char* name) override;
+    // A meter is read where its module keeps it (the engine's copy follows only while blocks run), as the
+    // plug-in interfaces read it; the answer holds until the next read.
     void* getParameterValue(int32_t index) override;
     // Binary parameters take the bytes the parameter holds; every other style takes a float.
     void view_setParameter(int index, const void* value) override;
@@ -28,4 +30,5 @@ public:
 private:
     QV_AudioMan* audioMan_;
     std::vector<int32_t> publishedIds_;
+    float meterValue_ = 0.0f;  // the last meter read
 };

@@ -684,6 +684,8 @@ public:
 private:
     // Ends the wheel edit in progress.
     void endWheelEdit();
+    // The editor's clock: the one its animations run on, which a test may give (the steady clock otherwise).
+    std::chrono::steady_clock::time_point editorClockNow() const;
     bool insideExclusion(vecT<float> point) const;
     // The theme-switch and no-drawing refusals of presses and moves, with their log lines.
     bool refusesPointer();
@@ -735,7 +737,7 @@ private:
     std::array<QV_ParameterInfo*, kRecentParameterCount> recentParameters_{};
     uint32_t recentParameterCount_ = 0;
     QV_ViewControl* wheelControl_ = nullptr;
-    std::chrono::steady_clock::time_point wheelTimeStamp_{};
+    std::chrono::steady_clock::time_point wheelTimeStamp_{};  // on the editor's clock (editorClockNow)
     std::array<bool, 2> wheelGesture_{};
     int32_t mouseHideMode_ = 0;
     QV_ViewControl* keyGrabber_ = nullptr;

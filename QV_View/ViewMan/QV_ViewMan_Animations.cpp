@@ -10,3 +10,8 @@ QV::Animation::Manager* QV_ViewMan::getAnimationManager() const {
 void QV_ViewMan::updateAnimations() {
     if (QV::Animation::Manager* animations = getAnimationManager()) animations->update();
 }
+
+std::chrono::steady_clock::time_point QV_ViewMan::editorClockNow() const {
+    if (const QV::Animation::Manager* animations = getAnimationManager()) return animations->now();
+    return std::chrono::steady_clock::now();
+}

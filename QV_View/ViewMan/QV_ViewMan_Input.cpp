@@ -63,7 +63,7 @@ void QV_ViewMan::endWheelEdit() {
 
 void QV_ViewMan::setWheelControl(QV_ViewControl* control) {
     wheelControl_ = control;
-    wheelTimeStamp_ = std::chrono::steady_clock::now();
+    wheelTimeStamp_ = editorClockNow();
 }
 
 QV_ParameterInfo* QV_ViewMan::getRecentParameter(int32_t n) const {
@@ -297,9 +297,7 @@ void QV_ViewMan::handleMouseMoved(vecT<float>* point) {
     if (modal_) return;
     const vecT<float> p = convertPoint(*point);
     if (wheelControl_ && !wheelGesture_[0] && !wheelGesture_[1]) {
-        const double rest =
-            double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() -
-                                                                        wheelTimeStamp_).count()) / 1e9;
+        const double rest = std::chrono::duration<double>(editorClockNow() - wheelTimeStamp_).count();
         if (rest > currentWheelTimeout_) endWheelEdit();
     }
     if (insideExclusion(p) || refusesPointer()) return;
@@ -394,7 +392,7 @@ void QV_ViewMan::handleMouseWheel(vecT<float>* point, uint32_t modifiers, float 
     if (wheelControl_) {
         if (rectContains(wheelControl_->getRect(), *point)) {
             wheelControl_->mouseWheelRaw(*point, stepX, stepY, modifiers, phase);
-            if (wheelControl_->getWheelTarget()) wheelTimeStamp_ = std::chrono::steady_clock::now();
+            if (wheelControl_->getWheelTarget()) wheelTimeStamp_ = editorClockNow();
             continued = true;
         } else {
             endWheelEdit();

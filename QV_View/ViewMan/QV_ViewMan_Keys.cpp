@@ -255,7 +255,9 @@ namespace {
 QV_ViewControl* findShownPresetList(QV_ViewControl* control) {
     for (; control; control = control->getNextControl()) {
         if (!control->isVisible()) continue;
-        if (std::strcmp(control->getTypeName(), "PresetSelector") == 0) return control;
+        // Some controls have no type name.
+        const char* type = control->getTypeName();
+        if (type && std::strcmp(type, "PresetSelector") == 0) return control;
         if (QV_ViewControl* found = findShownPresetList(control->getFirstChildControl())) return found;
     }
     return nullptr;

@@ -118,8 +118,7 @@ void QV_ViewMan::onTimer() {
         modulatorActivityArgument_ = -1;
     }
     if (wheelControl_) {
-        const double rested =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - wheelTimeStamp_).count();
+        const double rested = std::chrono::duration<double>(editorClockNow() - wheelTimeStamp_).count();
         if (rested > currentWheelTimeout_ && !wheelGesture_[0] && !wheelGesture_[1]) endWheelEdit();
     }
     if (timerChainDirty_) {

@@ -77,7 +77,8 @@ TEST(Vst2EditorKeys, HostKeysBecomeTheEditorsCodes) {
         {Vst2::VKEY_DELETE, 0, QV_Keys::kDelete}, {Vst2::VKEY_F1, 0, 'g'},
         {Vst2::VKEY_F2, 0, 'c'},                  {Vst2::VKEY_F3, 0, 's'},
         {Vst2::VKEY_F4, 0, 'i'},                  {Vst2::VKEY_F5, 0, 'h'},
-        {0, 'a', 0},    // a plain character without a virtual key: the host keeps it
+        {0, 'a', 'a'},  // a plain character comes without a virtual key
+        {0, 0, 0},      // neither: nothing to give the editor
         {57, 'x', 0},   // below 58 only the table counts
         {58, 'z', 'z'}, // from 58 on the character is the code
     };

@@ -251,6 +251,70 @@ TEST_F(ProductEditorInAHostWindow, ShowsWhatTheHarnessPaintsTakesKeysAndAutomati
     XDestroyWindow(host.display, parent);
 }
 
+TEST_F(ProductEditorInAHostWindow, HostCharactersTypeIntoTextFieldsAndReachTheEditorsKeys) {
+    installProductSkin();
+    VOXARUM_START_XVFB(xvfb);
+    Vst2X11Host host(xvfb.name());
+    ASSERT_NE(host.display, nullptr);
+    Vst2Instance instance;
+    const Window parent = host.makeParent(1200, 600);
+    ASSERT_TRUE(instance.host.openEditor(instance.effect, parent));
+    QV_VST_Editor& editor = editorOf(instance);
+    idleFrames({&instance}, framesToTheComparedMoment());
+    QV_ViewMan* viewMan = editor.getViewMan();
+    ASSERT_NE(viewMan, nullptr);
+
+    // A host hands plain characters over with virtual key 0 and the character in index; the named keys come as
+    // virtual keys. In a text field they edit the text as the window's own key presses would.
+    struct HostKey {
+        int32_t character;
+        uint8_t virt;
+        uint8_t modifiers;
+    };
+    const struct {
+        const char* name;
+        std::vector<HostKey> keys;
+        const char* text;  // what the field holds after Return
+    } cases[] = {
+        {"letters, digits and a space", {{'N', 0, Vst2::MODIFIER_SHIFT}, {'e', 0, 0}, {'w', 0, 0}, {' ', 0, 0},
+                                         {'7', 0, 0}}, "New 7"},
+        {"a character past ASCII", {{'d', 0, 0}, {0xE9, 0, 0}}, "d\xC3\xA9"},
+        {"the arrows move the caret", {{'b', 0, 0}, {0, Vst2::VKEY_LEFT, 0}, {'a', 0, 0}}, "ab"},
+    };
+    QV_ViewControl* field = productControlNamed(editor, "MainPane");
+    ASSERT_NE(field, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        char buffer[32] = "";
+        viewMan->startTextInputInplace(field, int32_t(sizeof buffer), buffer, 5);
+        for (const HostKey& key : c.keys)
+            EXPECT_TRUE(instance.host.editorKeyDown(instance.effect, key.character, key.virt, key.modifiers));
+        EXPECT_TRUE(instance.host.editorKeyDown(instance.effect, 0, Vst2::VKEY_RETURN, 0));
+        idleFrames({&instance}, 1);
+        EXPECT_EQ(std::string(buffer), c.text);
+        EXPECT_FALSE(viewMan->isModal()) << "Return ends the text input";
+    }
+
+    // Outside a text field a character is the editor's key. With the keyboard's focus on a knob, 'p' looks for a
+    // shown preset list through the whole tree (none is shown at open: the knob keeps the focus).
+    QV_ViewControl* knob = firstOscillatorValueControl(editor, instance.engine());
+    ASSERT_NE(knob, nullptr);
+    viewMan->setKeyControl(true);
+    viewMan->setMouseControl(knob, false);
+    EXPECT_FALSE(instance.host.editorKeyDown(instance.effect, 'p', 0, 0));
+    EXPECT_EQ(viewMan->getMouseControl(), knob);
+    viewMan->setKeyControl(false);
+    // In an instance made for editing the characters are the editing keys: 'f' switches first-click selection.
+    QV_ProcessDescription editing = *viewMan->getProcessDescription();
+    editing.editorEnabled = true;
+    viewMan->setProcessDescription(&editing);
+    const bool firstClick = viewMan->isFirstClickEnabled();
+    EXPECT_TRUE(instance.host.editorKeyDown(instance.effect, 'f', 0, 0));
+    EXPECT_NE(viewMan->isFirstClickEnabled(), firstClick);
+    instance.host.closeEditor(instance.effect);
+    XDestroyWindow(host.display, parent);
+}
+
 TEST_F(ProductEditorInAHostWindow, TwoInstancesShowTheProductEditorAtOnce) {
     installProductSkin();
     VOXARUM_START_XVFB(xvfb);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "ObjectLibrary/Splines/UnoSpline_Array.h"
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
@@ -16,6 +17,7 @@
 #include "QV_View/SplineEditor/QV_SplineEdit_Control.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_HitTest.h"
 #include "QV_View/SplineEditor/Selector/QV_View_UnoSplineSelect.h"
+#include "VoxarumFrame/AudioMan/QV_AudioMan.h"
 #include "product_editor/ProductEditorRig.h"
 
 namespace {
@@ -214,6 +216,77 @@ TEST(ProductEditorCurves, TheWavePlotIsAHorizontalPathOverTheOscillatorsPlot) {
     ASSERT_GE(plot->numGraphs, 1);
     // The oscillator fills its plot once voices have played for a while; before that the trace is its empty line.
     EXPECT_GT(plot->numPoints[0], 1) << "the plot is bound to the oscillator's wave";
+}
+
+// The oscillator plot's drawn trace: its points and how far it spans from top to bottom.
+struct PlotTrace {
+    std::vector<vecT<float>> points;
+    float span = 0.0f;
+};
+
+PlotTrace plotTrace(const QV_View_DataGraph& plot) {
+    PlotTrace trace;
+    const int first = std::max(plot.pathStart[0], 0);
+    const int count = std::min(plot.numPoints[0], int(plot.points.size()) - first);
+    if (count < 2) return trace;
+    trace.points.assign(plot.points.begin() + first, plot.points.begin() + first + count);
+    trace.span = plot.maxY[0] - plot.minY[0];
+    return trace;
+}
+
+bool sameTrace(const PlotTrace& a, const PlotTrace& b) {
+    if (a.points.size() != b.points.size()) return false;
+    for (size_t i = 0; i < a.points.size(); ++i)
+        if (a.points[i].x != b.points[i].x || a.points[i].y != b.points[i].y) return false;
+    return true;
+}
+
+TEST(ProductEditorCurves, TheWavePlotShowsThePatchsWaveWithoutANoteAndFollowsEditsAndLoads) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    showCurvePage(harness, "OSC");
+    auto* plot = dynamic_cast<QV_View_DataGraph*>(controlNamed(harness, "OscPlot"));
+    ASSERT_NE(plot, nullptr);
+    harness.tick(3);
+    // No voice has played: the plot shows the default patch's wave all the same, not its empty line.
+    const PlotTrace defaultWave = plotTrace(*plot);
+    EXPECT_GT(defaultWave.span, plot->getBounds().h * 0.2f) << "the plot is empty before any note";
+
+    // The curves read as a spectrum make another wave: the plot follows the edit on the next ticks.
+    QV_AudioMan& engine = *harness.engine();
+    int32_t length = 0;
+    const char* bytes = engine.getStateInfo(&length, false);
+    ASSERT_NE(bytes, nullptr);
+    const std::string defaultPatch(bytes, size_t(length));
+    QV_View_Interface* view = harness.viewMan()->getViewInterface();
+    QV_ParameterInfo* source = view->findParameter("OSC1", "Source");
+    ASSERT_NE(source, nullptr);
+    const float asSpectrum = 1.0f;
+    view->view_setParameter(source->ParamID, &asSpectrum);
+    harness.tick(3);
+    const PlotTrace spectrumWave = plotTrace(*plot);
+    EXPECT_GT(spectrumWave.span, 1.0f);
+    EXPECT_FALSE(sameTrace(spectrumWave, defaultWave)) << "the plot did not follow the edit";
+    bytes = engine.getStateInfo(&length, false);
+    const std::string spectrumPatch(bytes, size_t(length));
+
+    // Patch loads: each shows its own wave.
+    const struct {
+        const char* name;
+        const std::string& patch;
+        const PlotTrace& wave;
+    } loads[] = {{"the default patch", defaultPatch, defaultWave}, {"the spectrum patch", spectrumPatch, spectrumWave}};
+    for (const auto& load : loads) {
+        SCOPED_TRACE(load.name);
+        ASSERT_TRUE(engine.setStateInfo(load.patch.data(), int32_t(load.patch.size()), 0));
+        harness.tick(3);
+        EXPECT_TRUE(sameTrace(plotTrace(*plot), load.wave)) << "the plot shows the wave of the patch before";
+    }
+    // With nothing changing the plot settles: reading it asks for no further update.
+    const float settled = plot->lastDoUpdate;
+    harness.tick(10);
+    EXPECT_EQ(plot->lastDoUpdate, settled);
 }
 
 }  // namespace

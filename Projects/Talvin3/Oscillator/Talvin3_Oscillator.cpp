@@ -98,6 +98,7 @@ OscillatorVoiceState* Talvin3_Oscillator::voiceState(int32_t voice) {
 
 void Talvin3_Oscillator::markAllVoicesDirty() {
     for (int32_t v = 0; v < voiceCount(); ++v) raise(voiceState(v)->waveDirty);
+    waveGenerator.notePlotInputsChanged();
 }
 
 void Talvin3_Oscillator::reset() {

@@ -97,6 +97,7 @@ public:
     // What the wave update asks of its oscillator.
     Y3O_WavetableProvider* waveProvider() override { return &curveMorph; }
     const UnoSpline::Array* getMorphedCurve(float position) override { return curveMorph.getMorphedCurve(position); }
+    const UnoSpline::Array* getPlotMorphedCurve(float position) override;
     const UnoSpline::Array* preListenCurve() override { return Curves1 ? &Curves1->preListen() : nullptr; }
     void setCurveMaths(int method) override;
     void noteRenderMethod(int method) override { Y3O_CurveMorph::noteRenderMethod(method); }
@@ -135,6 +136,8 @@ public:
     Talvin3_OscGeometry* Curves1 = nullptr;
     ParameterContainerModule* fxContainers[2] = {nullptr, nullptr};
     Y3O_CurveMorph curveMorph;
+    // The editor plot's own morph (main thread only), brought up to the curve set's curves before each use.
+    QV_UnorderedSpline_CurveMorph<Y3O_CurveMorph::kNumCurves> plotMorph;
     int32_t cachedCurveMath = -1;  // none yet: the first block always pairs the morphs
     QV_ModuleDescriptor descriptor;
     WavePlotRecord* wavePlot = nullptr;

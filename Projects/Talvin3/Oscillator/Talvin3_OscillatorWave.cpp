@@ -2,6 +2,7 @@
 // them, and the "WvPlot" request.
 #include <atomic>
 
+#include "Projects/Talvin3/Oscillator/Talvin3_OscGeometry.h"
 #include "Projects/Talvin3/Oscillator/Talvin3_Oscillator.h"
 #include "VoxarumFrame/AudioMan/QV_AudioManServices.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
@@ -37,6 +38,12 @@ void* Talvin3_Oscillator::getParameterData(int32_t index) {
         waveGenerator.renderPlot(waveParameters(*params), view, chunks, waveSampleRate(), wavePlot->values);
     }
     return wavePlot;
+}
+
+const UnoSpline::Array* Talvin3_Oscillator::getPlotMorphedCurve(float position) {
+    if (!Curves1) return nullptr;
+    plotMorph.updateMorphs(static_cast<const QV_UnorderedSpline_CurveSet&>(*Curves1));
+    return plotMorph.getMorphedCurve(position);
 }
 
 void Talvin3_Oscillator::setCurveMaths(int method) {

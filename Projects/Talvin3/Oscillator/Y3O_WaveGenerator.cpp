@@ -157,7 +157,8 @@ bool Y3O_WaveGenerator::generateWave(float* table, const Y3O_WaveParameters& par
             cycle.copyWave(tap);
             storePlotTap(tap);
         }
-        advanceWaveUpdates();
+        // The editor's own plot update follows a read of the plot: moving "WvUpd" would only ask for another.
+        if (!(flags & Idle)) advanceWaveUpdates();
         if (table) plotStamp_.store(lastVoiceRender_.load(std::memory_order_relaxed), std::memory_order_relaxed);
     }
     if (unchanged) return true;
@@ -239,7 +240,8 @@ Y3O_WaveGenerator::Source Y3O_WaveGenerator::renderSource(const Y3O_WaveParamete
         const bool changed = position != *voice.lastMorphPosition;
         if (changed || (flags & Force) || *voice.waveDirty) {
             host_.setCurveMaths(params.curveMaths);
-            if (params.source == 0 || params.source == 1) curve = host_.getMorphedCurve(position);
+            if (params.source == 0 || params.source == 1)
+                curve = (flags & Idle) ? host_.getPlotMorphedCurve(position) : host_.getMorphedCurve(position);
         }
         *voice.lastMorphPosition = position;
     }
@@ -301,7 +303,6 @@ void Y3O_WaveGenerator::deliver(float* table, Y3O_WaveVoice& voice, int flags, b
 }
 
 void Y3O_WaveGenerator::noteVoiceRender(int64_t chunkCounter) {
-    renderCounter_.fetch_add(1, std::memory_order_relaxed);
     lastVoiceRender_.store(chunkCounter, std::memory_order_relaxed);
 }
 

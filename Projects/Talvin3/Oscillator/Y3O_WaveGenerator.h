@@ -42,13 +42,13 @@ struct Y3O_WaveVoice {
 
 class Y3O_WaveGenerator {
 public:
-    enum Flags : int { Trigger = 1, Plot = 2, Force = 8, SpectrumOnly = 16 };
+    // Idle: the editor's own plot update on the main thread, with the plot's morph.
+    enum Flags : int { Trigger = 1, Plot = 2, Force = 8, SpectrumOnly = 16, Idle = 32 };
     enum PlotSource : int { PreEffects = 0, PostEffects = 1, Slot1Guide = 2, Slot2Guide = 3 };
     enum Domain : int { Time = 0, Frequency = 1 };
     static constexpr int kWaveSize = 2048;
     static constexpr int kTableGuard = 4;  // a table repeats its first samples after the cycle
     static constexpr int kMagnitudes = 1022;
-    static constexpr int kPlotWarmUpRenders = 99;  // the plot stays empty until voices rendered more often
     static constexpr int64_t kPlotIdleChunks = 1000;
     static constexpr float kPlotUpdateRate = 2400.0f;
     static constexpr int kPlotPointsPerOctave = 205;
@@ -65,8 +65,8 @@ public:
     bool generateWave(float* table, const Y3O_WaveParameters& params, Y3O_WaveVoice& voice, int flags,
                       float cyclesPerSample, float morphPosition);
 
-    // The editor's "WvPlot" values (2048, 0..1). When no voice fed the plot lately, computes the wave with the
-    // plot voice; a host block starting meanwhile leaves the display as it was.
+    // The editor's "WvPlot" values (2048, 0..1). When no voice fed the plot lately (or none ever did), computes
+    // the wave with the plot voice; a host block starting meanwhile leaves the display as it was.
     void renderPlot(const Y3O_WaveParameters& params, Y3O_WaveVoice& plotVoice, int64_t chunkCounter,
                     float sampleRate, float* display);
 
@@ -75,7 +75,10 @@ public:
     void notePreProcess() { preProcessCounter_.fetch_add(1, std::memory_order_acq_rel); }
     int32_t preProcessCount() const { return preProcessCounter_.load(std::memory_order_acquire); }
 
-    // "WvUpd": climbs by 0.001 with every plotted update and wraps within 0..1.
+    // Something the plot's wave depends on changed: "WvUpd" moves, so that a plot no voice feeds is computed
+    // again. Any thread.
+    void notePlotInputsChanged() { advanceWaveUpdates(); }
+    // "WvUpd": climbs by 0.001 with every plotted voice update and every change noted above; wraps within 0..1.
     float waveUpdateCounter() const { return waveUpdates_.load(std::memory_order_relaxed); }
     // Its storage, as the parameter pointer of "WvUpd" hands it to readers of plain floats.
     void* waveUpdateCounterAddress() { return &waveUpdates_; }
@@ -122,8 +125,8 @@ private:
     std::atomic<float> waveUpdates_{0.0f};
     static_assert(sizeof(std::atomic<float>) == sizeof(float) && std::atomic<float>::is_always_lock_free);
     std::atomic<int64_t> lastVoiceRender_{0};
-    std::atomic<int64_t> plotStamp_{0};
-    std::atomic<int32_t> renderCounter_{0};
+    // The chunk of the voice update that last fed the plot; as if long ago until one does.
+    std::atomic<int64_t> plotStamp_{-kPlotIdleChunks - 1};
     std::atomic<int32_t> preProcessCounter_{0};
     std::atomic<uint64_t> forwardTransforms_{0};
     std::atomic<uint64_t> inverseTransforms_{0};

@@ -20,6 +20,9 @@ public:
     virtual Y3O_WavetableProvider* waveProvider() = 0;
     // The chain's curve at a morph position 0..100 (getMorphedCurve of the curve morph).
     virtual const UnoSpline::Array* getMorphedCurve(float position) = 0;
+    // The same for the editor's plot when no voice feeds it, on the main thread: from a morph of its own, made
+    // from the curve set as it is now, since the voices' morph is prepared only as host blocks begin.
+    virtual const UnoSpline::Array* getPlotMorphedCurve(float position) { return getMorphedCurve(position); }
     // The curve set's pre-listen curve (the current side of its double buffer).
     virtual const UnoSpline::Array* preListenCurve() = 0;
     // Stores "CrvMath" as the oscillator's cached curve-maths method, which the morph's renders use.

@@ -30,17 +30,13 @@ float fastLog2(float v) {
 
 void Y3O_WaveGenerator::renderPlot(const Y3O_WaveParameters& params, Y3O_WaveVoice& plotVoice, int64_t chunkCounter,
                                    float sampleRate, float* display) {
-    if (renderCounter_.load(std::memory_order_relaxed) <= kPlotWarmUpRenders) {
-        std::memset(display, 0, sizeof(float) * kWaveSize);
-        return;
-    }
     if (plotStamp_.load(std::memory_order_relaxed) + kPlotIdleChunks < chunkCounter) {
         for (FxSlotState* state : plotVoice.slotStates) {
             state->updateRate = kPlotUpdateRate;
             state->sampleRate = sampleRate;
         }
         const int32_t blocksBefore = preProcessCounter_.load(std::memory_order_acquire);
-        generateWave(nullptr, params, plotVoice, Force | Plot, 0.0f, params.position);
+        generateWave(nullptr, params, plotVoice, Force | Plot | Idle, 0.0f, params.position);
         if (preProcessCounter_.load(std::memory_order_acquire) != blocksBefore) return;
     }
     if (params.domain == Frequency) frequencyDisplay(display);

@@ -2,11 +2,11 @@
 
 #include <chrono>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "support/LogCapture.h"
+#include "QV_View/Animation/QV_Animation.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 
@@ -296,6 +296,10 @@ TEST(InputDispatch, ArrowsGoToTheKnobThenAlongTheAnchorsRowThenDownItsColumn) {
 
 TEST(InputDispatch, WheelEditsEndOutsideTheirControlAndAfterRest) {
     InputEditor editor;
+    // The rest is measured on the editor's clock, which the test moves.
+    auto clock = std::chrono::steady_clock::now();
+    ASSERT_NE(editor.viewMan.getAnimationManager(), nullptr);
+    editor.viewMan.getAnimationManager()->setNow([&clock] { return clock; });
     editor.add("a", {10, 10, 50, 50});
     InputProbe* b = editor.add("b", {100, 10, 50, 50});
     vecT<float> point{20, 20};
@@ -314,7 +318,7 @@ TEST(InputDispatch, WheelEditsEndOutsideTheirControlAndAfterRest) {
     editor.viewMan.handleMouseMoved(&point);
     EXPECT_EQ(editor.viewMan.getWheelControl(), b);
     editor.viewMan.setWheelGesture(0, true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(450));
+    clock += std::chrono::milliseconds(450);
     editor.viewMan.handleMouseMoved(&point);
     EXPECT_EQ(editor.viewMan.getWheelControl(), b);
     editor.viewMan.setWheelGesture(0, false);

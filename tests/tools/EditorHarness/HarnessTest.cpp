@@ -12,6 +12,7 @@
 #include "Platform/AppKit/PopupMenu.h"
 #include "QV_View/Controls/Base/QV_GuiObject.h"
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
+#include "QV_View/Input/QV_UndoHistory.h"
 #include "QV_View/Linux/QV_LinuxView.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
@@ -148,6 +149,34 @@ TEST(EditorHarness, UndoAndRedoOfAKnobDragShowOnTheKnob) {
         EXPECT_EQ(*harness.parameterValue("OSC1:Vol"), expected) << keys;
         EXPECT_EQ(knob->getValue(0), expected) << keys;
     }
+}
+
+// A wheel edit ends when the wheel has rested for the time-out on the editor's clock, the one the harness moves:
+// however long the machine takes in between, the edit is one undo step that ends on the first tick past it.
+TEST(EditorHarness, AWheelEditEndsAfterItsRestOnTheHarnessClock) {
+    Harness harness(harnessOptions("Pindra3.txt"));
+    std::string error;
+    ASSERT_TRUE(harness.open(error)) << error;
+    QV_ViewControl* display = harnessControl(harness, "LfoWave");
+    ASSERT_NE(display, nullptr);
+    QV_Linux_ViewMan& viewMan = *harness.viewMan();
+    const int stepsBefore = viewMan.getUndoHistory().countSteps();
+    const float before = *harness.parameterValue("LFO1:Wave");
+    ASSERT_EQ(harness.run("wheel 104 46 0 1\nwheel 104 46 0 1"), "");
+    EXPECT_NE(*harness.parameterValue("LFO1:Wave"), before);
+    ASSERT_EQ(viewMan.getWheelControl(), display);
+
+    // Short of the time-out the edit goes on, even when the machine itself took longer.
+    const double timeout = viewMan.getCurrentWheelTimeout();
+    harness.advance(timeout * 0.5);
+    harness.tick(1);
+    EXPECT_EQ(viewMan.getWheelControl(), display) << "the edit ended before its rest on the editor's clock";
+    harness.advance(timeout);
+    harness.tick(1);
+    EXPECT_EQ(viewMan.getWheelControl(), nullptr) << "the edit goes on past its rest on the editor's clock";
+    EXPECT_EQ(viewMan.getUndoHistory().countSteps(), stepsBefore + 1);
+    ASSERT_EQ(harness.run("key z ctrl\ntick"), "");
+    EXPECT_EQ(*harness.parameterValue("LFO1:Wave"), before) << "one undo takes back the whole wheel edit";
 }
 
 // The engine reads its preference and MIDI-assignment files from the harness's temporary root, never from the

@@ -1,6 +1,7 @@
 // The oscillator module driving the wave generation: its parameter block, voice states, effects and plot.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -38,23 +39,32 @@ TEST(OscillatorWave, VoiceUpdateRunsTheSlotsOverTheMorphedCurve) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(voice.waveTables[0][2048 + i], voice.waveTables[0][i]);
 }
 
-TEST(OscillatorWave, PlotComesFromThePlotVoiceOnceVoicesHaveRendered) {
+TEST(OscillatorWave, PlotComesFromThePlotVoiceBeforeAndAfterVoicesRendered) {
     Voices v;
     v.osc->reset();
     v.osc->preProcess(v.engine.pb);
     v.p().PlotSrc = Y3O_WaveGenerator::PreEffects;
     v.p().Domain = Y3O_WaveGenerator::Time;
+    const auto* updates = static_cast<float*>(v.osc->getParameterPointer(19));
+    const float updatesBefore = *updates;
+    // No voice has rendered: the plot voice makes the patch's wave all the same. The default first curve falls
+    // from the top to the bottom: 0.5 +- 0.225 on the display.
     auto* record = static_cast<WavePlotRecord*>(v.osc->getParameterData(18));
     ASSERT_EQ(record, v.osc->wavePlot);
-    EXPECT_EQ(record->values[0], 0.0f);
-
-    for (int i = 0; i < 100; ++i) v.osc->waveGenerator.noteVoiceRender(0);
-    v.engine.pb->unitCounter = 5000;
-    v.osc->getParameterData(18);
-    // The default first curve falls from the top to the bottom: 0.5 +- 0.225 on the display.
     EXPECT_NEAR(record->values[0], 0.725f, 1e-3f);
     EXPECT_NEAR(record->values[2047], 0.275f, 2e-3f);
     EXPECT_EQ(v.osc->plotVoice->fxState[0].updateRate, 2400.0f);
-    EXPECT_NEAR(*static_cast<float*>(v.osc->getParameterPointer(19)), 0.001f, 1e-7f);
+    // The plot's own update asks the editor for no further read; a change of the oscillator's values does.
+    EXPECT_EQ(*updates, updatesBefore);
+    v.osc->parameterChanged(0);
+    EXPECT_NEAR(*updates, updatesBefore + 0.001f, 1e-7f);
+
+    // Voices that rendered long ago leave the plot to the plot voice.
+    std::fill(std::begin(record->values), std::end(record->values), 0.0f);
+    for (int i = 0; i < 100; ++i) v.osc->waveGenerator.noteVoiceRender(0);
+    v.engine.pb->unitCounter = 5000;
+    v.osc->getParameterData(18);
+    EXPECT_NEAR(record->values[0], 0.725f, 1e-3f);
+    EXPECT_NEAR(record->values[2047], 0.275f, 2e-3f);
     EXPECT_EQ(v.osc->getParameterData(17), nullptr);
 }

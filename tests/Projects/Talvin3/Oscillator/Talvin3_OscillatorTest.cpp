@@ -96,7 +96,12 @@ TEST(Oscillator, DescriptorAndPlotRecordBytes) {
         EXPECT_EQ(f32(160 + 4 * k), 1.0f);
     }
     for (int at = 176; at < 384; ++at) EXPECT_EQ(plot[at], 0) << at;
-    for (int at = 384; at < 8584; at += 4) ASSERT_EQ(f32(at), 0.0f) << at;
+    // The display values: the default wave even before any voice played, all within 0..1.
+    EXPECT_NEAR(f32(384), 0.725f, 1e-3f);
+    for (int at = 384; at < 8584; at += 4) {
+        ASSERT_GE(f32(at), 0.0f) << at;
+        ASSERT_LE(f32(at), 1.0f) << at;
+    }
     EXPECT_EQ(v.osc->getParameterData(17), nullptr);
 }
 

@@ -376,7 +376,7 @@ TEST(WaveGenerator, PlotTapsAndTheWaveUpdateCounter) {
     EXPECT_TRUE(wrapped);
 }
 
-TEST(WavePlot, EmptyUntilVoicesRenderedThenShowsTheSpectrumOrTheTrace) {
+TEST(WavePlot, ShowsTheSpectrumOrTheTraceBeforeAnyVoiceRendered) {
     Rig rig;
     VoiceFixture plotVoice;
     for (int n = 0; n < kWave; ++n) plotVoice.cached[n] = float(std::sin(kTwoPi * n / kWave));
@@ -387,12 +387,13 @@ TEST(WavePlot, EmptyUntilVoicesRenderedThenShowsTheSpectrumOrTheTrace) {
     Y3O_WaveParameters params = rig.params.view();
     Y3O_WaveVoice voice = plotVoice.view();
 
-    for (int i = 0; i < 99; ++i) rig.generator.noteVoiceRender(0);
-    rig.generator.renderPlot(params, voice, 5000, 48000.0f, display.data());
-    EXPECT_EQ(display[10], 0.0f);
-
-    rig.generator.noteVoiceRender(0);
-    rig.generator.renderPlot(params, voice, 5000, 48000.0f, display.data());
+    // No voice has played, and the first host blocks have hardly begun: the plot computes the wave itself. Its
+    // own update asks for no redraw ("WvUpd" stays); a change the wave depends on does.
+    const float updates = rig.generator.waveUpdateCounter();
+    rig.generator.renderPlot(params, voice, 0, 48000.0f, display.data());
+    EXPECT_EQ(rig.generator.waveUpdateCounter(), updates);
+    rig.generator.notePlotInputsChanged();
+    EXPECT_NE(rig.generator.waveUpdateCounter(), updates);
     EXPECT_EQ(plotVoice.states[0]->updateRate, 2400.0f);
     EXPECT_EQ(plotVoice.states[1]->sampleRate, 48000.0f);
     for (int j = 0; j <= 204; ++j) ASSERT_NEAR(display[j], 1.0f, 1e-4f) << j;
