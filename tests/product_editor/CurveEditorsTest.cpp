@@ -214,7 +214,6 @@ TEST(ProductEditorCurves, TheWavePlotIsAHorizontalPathOverTheOscillatorsPlot) {
     ASSERT_NE(plot, nullptr);
     EXPECT_EQ(plot->graphType, QV_View_DataGraph::GraphType_HorizontalPath);
     ASSERT_GE(plot->numGraphs, 1);
-    // The oscillator fills its plot once voices have played for a while; before that the trace is its empty line.
     EXPECT_GT(plot->numPoints[0], 1) << "the plot is bound to the oscillator's wave";
 }
 
@@ -287,6 +286,23 @@ TEST(ProductEditorCurves, TheWavePlotShowsThePatchsWaveWithoutANoteAndFollowsEdi
     const float settled = plot->lastDoUpdate;
     harness.tick(10);
     EXPECT_EQ(plot->lastDoUpdate, settled);
+}
+
+TEST(ProductEditorCurves, TheWavePlotFollowsACurveDraggedWithoutANote) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    showCurvePage(harness, "OSC");
+    auto* plot = dynamic_cast<QV_View_DataGraph*>(controlNamed(harness, "OscPlot"));
+    ASSERT_NE(plot, nullptr);
+    harness.tick(3);
+    const PlotTrace before = plotTrace(*plot);
+    ASSERT_GT(before.span, plot->getBounds().h * 0.2f);
+    CurveDrag drag;
+    ASSERT_NO_FATAL_FAILURE(dragInnerPoint(harness, kCurvePages[0], drag));
+    ASSERT_GT(drag.moved(), 0.05f);
+    harness.tick(3);
+    EXPECT_FALSE(sameTrace(plotTrace(*plot), before)) << "the plot still shows the curve before the drag";
 }
 
 }  // namespace

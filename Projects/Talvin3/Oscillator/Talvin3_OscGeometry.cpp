@@ -17,12 +17,14 @@ void Talvin3_OscGeometry::setParameterComplex(int32_t index, const void* data, i
     const bool isGuide = index >= guideIndexBase() && index < positionsIndex();
     if (!isGuide) {
         QV_UnorderedSpline_Geometry::setParameterComplex(index, data, length);
+        stored();
         return;
     }
     auto incoming = std::make_unique<UnoSpline::Array>();
     if (!acceptCurve(data, length, *incoming)) return;
     storeComplex(index, incoming.get(), kCurveBytes);
     renderGuide(index - guideIndexBase(), *incoming);
+    stored();
 }
 
 int32_t Talvin3_OscGeometry::setComplexParameterDefault(int32_t index) {
@@ -32,6 +34,7 @@ int32_t Talvin3_OscGeometry::setComplexParameterDefault(int32_t index) {
         const int g = index - guideIndexBase();
         renderGuide(g, guide(g));
     }
+    stored();
     return result;
 }
 

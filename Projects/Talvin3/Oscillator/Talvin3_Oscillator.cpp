@@ -50,6 +50,7 @@ Talvin3_Oscillator::Talvin3_Oscillator(QV_AudioManServices* audioMan, const char
                      oscillatorIndex + 1);
     Curves1 = new Talvin3_OscGeometry(audioMan, geometryName);
     add(Curves1);
+    Curves1->setStoreListener([this] { waveGenerator.notePlotInputsChanged(); });
 
     descriptor.numCurves = Talvin3_OscGeometry::kNumCurves;
     copyDescriptorName(descriptor.ownerName, sizeof descriptor.ownerName, getShortName());
