@@ -63,4 +63,25 @@ struct InputEvent {
     char text[8] = {};       // UTF-8 of a Character key, NUL-terminated
 };
 
+// Writes a code point (at most 0x10FFFF) as a Character key's text.
+inline void writeUtf8(uint32_t code, char (&text)[8]) {
+    int length = 0;
+    if (code < 0x80) {
+        text[length++] = static_cast<char>(code);
+    } else if (code < 0x800) {
+        text[length++] = static_cast<char>(0xc0 | (code >> 6));
+        text[length++] = static_cast<char>(0x80 | (code & 0x3f));
+    } else if (code < 0x10000) {
+        text[length++] = static_cast<char>(0xe0 | (code >> 12));
+        text[length++] = static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        text[length++] = static_cast<char>(0x80 | (code & 0x3f));
+    } else {
+        text[length++] = static_cast<char>(0xf0 | (code >> 18));
+        text[length++] = static_cast<char>(0x80 | ((code >> 12) & 0x3f));
+        text[length++] = static_cast<char>(0x80 | ((code >> 6) & 0x3f));
+        text[length++] = static_cast<char>(0x80 | (code & 0x3f));
+    }
+    text[length] = '\0';
+}
+
 }  // namespace Platform::AppKit

@@ -21,26 +21,6 @@ uint32_t codePointOfKeysym(uint64_t keysym) {
     return 0;
 }
 
-void writeUtf8(uint32_t code, char (&text)[8]) {
-    int length = 0;
-    if (code < 0x80) {
-        text[length++] = static_cast<char>(code);
-    } else if (code < 0x800) {
-        text[length++] = static_cast<char>(0xc0 | (code >> 6));
-        text[length++] = static_cast<char>(0x80 | (code & 0x3f));
-    } else if (code < 0x10000) {
-        text[length++] = static_cast<char>(0xe0 | (code >> 12));
-        text[length++] = static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-        text[length++] = static_cast<char>(0x80 | (code & 0x3f));
-    } else {
-        text[length++] = static_cast<char>(0xf0 | (code >> 18));
-        text[length++] = static_cast<char>(0x80 | ((code >> 12) & 0x3f));
-        text[length++] = static_cast<char>(0x80 | ((code >> 6) & 0x3f));
-        text[length++] = static_cast<char>(0x80 | (code & 0x3f));
-    }
-    text[length] = '\0';
-}
-
 double toPoints(int pixels, double scale) { return scale > 0.0 ? pixels / scale : pixels; }
 
 // An area in pixels, rounded outwards to whole points.

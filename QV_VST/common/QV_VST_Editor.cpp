@@ -43,29 +43,6 @@ int32_t vstVirtualKeyCode(uint8_t virt) {
     }
 }
 
-// The UTF-8 of a code point into text (room for 4 bytes and the terminating zero); false past Unicode.
-bool utf8Of(uint32_t c, char (&text)[8]) {
-    auto* out = reinterpret_cast<unsigned char*>(text);
-    if (c < 0x80) {
-        out[0] = static_cast<unsigned char>(c);
-    } else if (c < 0x800) {
-        out[0] = static_cast<unsigned char>(0xC0 | (c >> 6));
-        out[1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out[0] = static_cast<unsigned char>(0xE0 | (c >> 12));
-        out[1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        out[2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else if (c < 0x110000) {
-        out[0] = static_cast<unsigned char>(0xF0 | (c >> 18));
-        out[1] = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
-        out[2] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        out[3] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-    } else {
-        return false;
-    }
-    return true;
-}
-
 // The host's key as the editor's window would have had it from the keyboard, so that an open text field or
 // dialog takes it first, as it takes the window's own keys. Kind None for keys the keyboard does not give the
 // editor (the function keys stand for the editor's shortcuts).
@@ -80,9 +57,9 @@ AK::InputEvent keyPressOf(const VstKeyCode& key) {
         case Vst2::VKEY_DOWN: event.key = AK::Key::Down; break;
         case Vst2::VKEY_DELETE: event.key = AK::Key::Delete; break;
         default:
-            if (QV_VST_Editor::translateKey(key) != key.character || key.character <= 0 ||
-                !utf8Of(uint32_t(key.character), event.text))
+            if (QV_VST_Editor::translateKey(key) != key.character || key.character <= 0 || key.character > 0x10FFFF)
                 return event;
+            AK::writeUtf8(uint32_t(key.character), event.text);
             event.key = AK::Key::Character;
             break;
     }

@@ -38,6 +38,24 @@ float* sectionSlice(QV_ProcessBlock* pb, int32_t section, int32_t start) {
     if (!pb->modulationBuffer || section <= 0 || section >= pb->sectionCount) return nullptr;
     return pb->modulationBuffer + section * QV_ProcessBlock::kSectionFloats + 4 * start;
 }
+
+// Runs a child for one voice. The record is shared by all voices: it points at this voice's state for the run,
+// then back. True when the child ended the voice.
+template <typename Run>
+[[gnu::always_inline]] inline bool runChildForVoice(CircuitModule* record, int64_t stateOffset, uint8_t voiceIndex,
+                                                    Run&& run) {
+    void* sharedState = record->instanceState;
+    if (sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + stateOffset;
+    record->voiceIndex = voiceIndex;
+    // Only this thread sets the bit, so a clear bit needs no (locked) read-modify-write.
+    if (record->flags.load(std::memory_order_relaxed) & kVoiceEnded)
+        record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
+    run();
+    const bool ended = record->flags.load(std::memory_order_relaxed) & kVoiceEnded;
+    record->instanceState = sharedState;
+    if (ended) record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
+    return ended;
+}
 }  // namespace
 
 // This and the next two run once per voice slice, from renderSlice only: inline there.
@@ -291,14 +309,11 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
         if (!record) continue;
         QV_AudioObject* module = record->module;
         if (idle && !module->isModSource()) continue;
-        // The record is shared by all voices: point it at this voice's state for the run, then put it back.
-        void* sharedState = record->instanceState;
-        if (sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + stateOffset;
-        record->voiceIndex = voiceIndex;
-        // Only this thread sets the bit, so a clear bit needs no (locked) read-modify-write.
-        if (record->flags.load(std::memory_order_relaxed) & kVoiceEnded)
-            record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
-        if (prepared.process) {
+        const bool ended = runChildForVoice(record, stateOffset, voiceIndex, [&] {
+            if (!prepared.process) {
+                runModule(this, start, length, record, pb);
+                return;
+            }
             // runModule's plain path.
             void* ownBlock = record->parameters;
             int32_t s = start, l = length;
@@ -316,14 +331,8 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
                 if (j != prepared.sources) collectSourceValues(module, s, l, pb);
             }
             record->parameters = ownBlock;
-        } else {
-            runModule(this, start, length, record, pb);
-        }
-        const bool ended = record->flags.load(std::memory_order_relaxed) & kVoiceEnded;
-        record->instanceState = sharedState;
-        if (!ended) continue;
-        record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
-        if (v->playing != 0) {
+        });
+        if (ended && v->playing != 0) {
             v->playing = 0;
             stepState(v);
         }
@@ -347,19 +356,9 @@ void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t
         CircuitModule* record = &records[index];
         QV_AudioObject* module = record->module;
         if (!module || (idle && !module->isModSource())) continue;
-        // The record is shared by all voices: point it at this voice's state for the run, then put it back.
-        void* sharedState = record->instanceState;
-        if (sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + stateOffset;
-        record->voiceIndex = voiceIndex;
-        // Only this thread sets the bit, so a clear bit needs no (locked) read-modify-write.
-        if (record->flags.load(std::memory_order_relaxed) & kVoiceEnded)
-            record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
-        runModule(this, start, length, record, pb);
-        const bool ended = record->flags.load(std::memory_order_relaxed) & kVoiceEnded;
-        record->instanceState = sharedState;
-        if (!ended) continue;
-        record->flags.fetch_and(~kVoiceEnded, std::memory_order_relaxed);
-        if (v->playing != 0) {
+        const bool ended =
+            runChildForVoice(record, stateOffset, voiceIndex, [&] { runModule(this, start, length, record, pb); });
+        if (ended && v->playing != 0) {
             v->playing = 0;
             stepState(v);
         }
