@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -18,11 +19,12 @@ namespace {
 
 using namespace preset_database_test;
 
-void addLibraryRow(PresetWorld& world, int64_t id, const std::string& name, const std::vector<int64_t>& tags) {
-    world.run("INSERT INTO main.presets VALUES(" + std::to_string(id) + ", '" + name +
-              "', 1, '/User/Pads', 0, 'Ann', NULL, NULL, 'Old');");
+std::string libraryRow(int64_t id, const std::string& name, const std::vector<int64_t>& tags) {
+    std::string sql = "INSERT INTO main.presets VALUES(" + std::to_string(id) + ", '" + name +
+                      "', 1, '/User/Pads', 0, 'Ann', NULL, NULL, 'Old');";
     for (int64_t tag : tags)
-        world.run("INSERT INTO main.tagMap VALUES(" + std::to_string(id) + ", " + std::to_string(tag) + ");");
+        sql += "INSERT INTO main.tagMap VALUES(" + std::to_string(id) + ", " + std::to_string(tag) + ");";
+    return sql;
 }
 
 struct Operation {
@@ -38,6 +40,23 @@ Rows rowsOf(PresetWorld& world) {
         rows.push_back(row);
     return rows;
 }
+
+// Every fault point starts from the same library: made once, its files are copied back before each point. Making
+// it anew takes dozens of synced writes per point; copying takes none, and the bytes are the same.
+class LibrarySnapshot {
+public:
+    explicit LibrarySnapshot(PresetWorld& world) : world_(world), copy_(world.folder.file("Snapshot")) {
+        std::filesystem::copy(world_.base, copy_, std::filesystem::copy_options::recursive);
+    }
+    void restore() {
+        std::filesystem::remove_all(world_.base);
+        std::filesystem::copy(copy_, world_.base, std::filesystem::copy_options::recursive);
+    }
+
+private:
+    PresetWorld& world_;
+    std::string copy_;
+};
 
 TEST(PresetLibraryFaultLoop, AFailedWriteReturnsFalseAndKeepsTheOldRows) {
     const Rows before = {"5:Lead", "6:Pad", "5/3", "5/10005", "6/0"};
@@ -67,6 +86,9 @@ TEST(PresetLibraryFaultLoop, AFailedWriteReturnsFalseAndKeepsTheOldRows) {
         {"disk full once", SQLITE_FULL, false, true},
         {"disk full from then on", SQLITE_FULL, true, true},
     };
+    PresetWorld world;
+    world.openReady().reset();
+    LibrarySnapshot library(world);
     int points = 0, escaped = 0, lost = 0;
     for (const Operation& operation : operations) {
         for (const auto& mode : modes) {
@@ -74,14 +96,16 @@ TEST(PresetLibraryFaultLoop, AFailedWriteReturnsFalseAndKeepsTheOldRows) {
             for (int failAt = 1;; ++failAt) {
                 SCOPED_TRACE(failAt);
                 ASSERT_LT(failAt, 1000) << "the write never ran without reaching its fault";
-                PresetWorld world;
+                library.restore();
                 LogCapture quiet;
                 bool fired = false, done = false, threw = false;
                 {
                     SqliteFaultVfs faults;
-                    std::unique_ptr<Database> database = world.openReady();
-                    addLibraryRow(world, 5, "Lead", {3, 10005});
-                    addLibraryRow(world, 6, "Pad", {0});
+                    // The library of an earlier session, opened again; the rows come in beside it, so the
+                    // write finds its connection's pages stale as another instance would leave them.
+                    std::unique_ptr<Database> database = world.open();
+                    world.initialize(*database);
+                    world.run("BEGIN;" + libraryRow(5, "Lead", {3, 10005}) + libraryRow(6, "Pad", {0}) + "COMMIT;");
                     ASSERT_EQ(rowsOf(world), before);
                     faults.arm(failAt, mode.error, mode.persistent, mode.writesOnly);
                     try {
