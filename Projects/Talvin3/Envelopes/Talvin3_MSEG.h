@@ -52,6 +52,7 @@ public:
     virtual bool updateCurves();
 
     static void process(int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessBlock* processBlock);
+    static void renderUsed(int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessBlock* processBlock);
 
     Talvin3_MSEGVoice* voiceState(int32_t voice);
     Talvin3_MSEGParameters* parameters() { return reinterpret_cast<Talvin3_MSEGParameters*>(parameterRegion); }
