@@ -2,6 +2,7 @@
 // stored values of other voices' sources, and the per-voice children.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "VoxarumFrame/Circuits/QV_CircuitModule.h"
 #include "VoxarumFrame/Parameters/QV_ParameterBlock.h"
@@ -236,6 +237,12 @@ template <typename Run>
     const int32_t written = sources < kOwnSources ? sources : kOwnSources;
     if (firstModSource > 0 && firstModSource + written <= QV_ProcessBlock::kMaxSourceValues && o >= 0 &&
         o + written <= QV_VoiceRecord::kSectionValues) {
+        // The usual count as a fixed-size copy, which needs no library call.
+        if (written == kOwnSources) {
+            std::memcpy(pb->currentValues + firstModSource, values, sizeof values);
+            std::memcpy(v->sectionValues + o, values, sizeof values);
+            return;
+        }
         for (int32_t k = 0; k < written; ++k) {
             pb->currentValues[firstModSource + k] = values[k];
             v->sectionValues[o + k] = values[k];
