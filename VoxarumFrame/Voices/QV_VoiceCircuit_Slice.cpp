@@ -291,6 +291,10 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
         if (record->resetPending.load(std::memory_order_relaxed) || !record->isSwitchedOn() || module->isInUse() ||
             record->isFading() || !record->processFunction)
             continue;
+        if (module->restsForCall(record, pb)) {
+            prepared.record = nullptr;
+            continue;
+        }
         prepared.process = record->processFunction;
         prepared.sources = module->numModSources;
         const int32_t count = module->numModSources;

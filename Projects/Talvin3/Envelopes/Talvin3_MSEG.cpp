@@ -311,6 +311,17 @@ void Talvin3_MSEG::process(int32_t* start, int32_t* length, CircuitModule* entry
     renderUsed(start, length, entry, processBlock);
 }
 
+// An envelope nobody uses only reports itself inactive, the same for every voice.
+bool Talvin3_MSEG::restsForCall(CircuitModule* record, QV_ProcessBlock* processBlock) {
+    auto* params = static_cast<const Talvin3_MSEGParameters*>(record->parameters);
+    if (!record->instanceState || !params || !processBlock || !processBlock->modulationBuffer) return false;
+    const int32_t section = firstModSource;
+    if (section <= 0 || section >= processBlock->sectionCount) return false;
+    if (params->usageWord && (QV_loadShared(*params->usageWord) & params->usageMask)) return false;
+    if (processBlock->sectionActive) processBlock->sectionActive[section] = 0;
+    return true;
+}
+
 // Apart from process, so that the way out for an unused envelope sets up no frame for the curve.
 [[gnu::noinline]] void Talvin3_MSEG::renderUsed(int32_t* start, int32_t* length, CircuitModule* entry,
                                                 QV_ProcessBlock* processBlock) {

@@ -44,6 +44,7 @@ public:
     void reset() override;
     void process(int32_t start, int32_t length, CircuitModule* entry, QV_ProcessBlock* processBlock) override;
     QV_ProcessFunction getProcessFunction(QV_ProcessBlock* processBlock) override;
+    bool restsForCall(CircuitModule*, QV_ProcessBlock*) override { return voicesWithValues == 0 && quietFor(0); }
     void setSampleRate(QV_ProcessBlock* processBlock) override;
     void memoryAssigned(QV_ProcessBlock* processBlock) override { block = processBlock; }
 
