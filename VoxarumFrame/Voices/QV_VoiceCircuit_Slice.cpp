@@ -43,9 +43,8 @@ float* sectionSlice(QV_ProcessBlock* pb, int32_t section, int32_t start) {
 // Runs a child for one voice. The record is shared by all voices: it points at this voice's state for the run,
 // then back. True when the child ended the voice.
 template <typename Run>
-[[gnu::always_inline]] inline bool runChildForVoice(CircuitModule* record, int64_t stateOffset, uint8_t voiceIndex,
-                                                    Run&& run) {
-    void* sharedState = record->instanceState;
+[[gnu::always_inline]] inline bool runChildForVoice(CircuitModule* record, void* sharedState, int64_t stateOffset,
+                                                    uint8_t voiceIndex, Run&& run) {
     if (sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + stateOffset;
     record->voiceIndex = voiceIndex;
     // Only this thread sets the bit, so a clear bit needs no (locked) read-modify-write.
@@ -275,26 +274,28 @@ void QV_VoiceCircuit::restoreVoiceModulation(CircuitModule*, QV_ProcessBlock*) {
 bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
     CircuitRunTable* table = runTable();
     if (!table || table->runCount > CircuitRunTable::kRunListSize) return false;
-    preparedCount = table->runCount;
-    for (int32_t step = 0; step < preparedCount; ++step) {
-        PreparedStep& prepared = preparedSteps[step];
+    preparedCount = 0;
+    for (int32_t step = 0; step < table->runCount; ++step) {
         const int32_t index = table->runOrder[step];
         CircuitModule* record = index >= 0 && index < table->moduleCount ? &table->records[index] : nullptr;
         QV_AudioObject* module = record ? record->module : nullptr;
-        prepared.record = module ? record : nullptr;
+        if (!module) continue;
+        PreparedStep& prepared = preparedSteps[preparedCount];
+        prepared.record = record;
         prepared.process = nullptr;
+        prepared.sharedState = record->instanceState;
         prepared.sourceSlots = nullptr;
         prepared.sourceValues = nullptr;
         prepared.sources = 0;
-        if (!module) continue;
+        prepared.modSource = module->isModSource();
         // In runModule's order, so that the usage answer is asked only where runModule would ask it.
         if (record->resetPending.load(std::memory_order_relaxed) || !record->isSwitchedOn() || module->isInUse() ||
-            record->isFading() || !record->processFunction)
-            continue;
-        if (module->restsForCall(record, pb)) {
-            prepared.record = nullptr;
+            record->isFading() || !record->processFunction) {
+            ++preparedCount;
             continue;
         }
+        if (module->restsForCall(record, pb)) continue;
+        ++preparedCount;
         prepared.process = record->processFunction;
         prepared.sources = module->numModSources;
         const int32_t count = module->numModSources;
@@ -314,13 +315,12 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
                                                                        bool idle) {
     const int64_t stateOffset = int64_t(settings()->childStride) * v->index;
     const auto voiceIndex = static_cast<uint8_t>(v->index);
-    for (int32_t step = 0; step < preparedCount; ++step) {
-        const PreparedStep& prepared = preparedSteps[step];
+    const PreparedStep* const end = preparedSteps + preparedCount;
+    for (const PreparedStep* step = preparedSteps; step != end; ++step) {
+        const PreparedStep& prepared = *step;
+        if (idle && !prepared.modSource) continue;
         CircuitModule* record = prepared.record;
-        if (!record) continue;
-        QV_AudioObject* module = record->module;
-        if (idle && !module->isModSource()) continue;
-        const bool ended = runChildForVoice(record, stateOffset, voiceIndex, [&] {
+        const bool ended = runChildForVoice(record, prepared.sharedState, stateOffset, voiceIndex, [&] {
             if (!prepared.process) {
                 runModule(this, start, length, record, pb);
                 return;
@@ -339,7 +339,7 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
                         current[j] = *slot;
                 }
                 // The checked walk, which also reports a mismatch.
-                if (j != prepared.sources) collectSourceValues(module, s, l, pb);
+                if (j != prepared.sources) collectSourceValues(record->module, s, l, pb);
             }
             record->parameters = ownBlock;
         });
@@ -368,7 +368,8 @@ void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t
         QV_AudioObject* module = record->module;
         if (!module || (idle && !module->isModSource())) continue;
         const bool ended =
-            runChildForVoice(record, stateOffset, voiceIndex, [&] { runModule(this, start, length, record, pb); });
+            runChildForVoice(record, record->instanceState, stateOffset, voiceIndex,
+                             [&] { runModule(this, start, length, record, pb); });
         if (ended && v->playing != 0) {
             v->playing = 0;
             stepState(v);
