@@ -67,6 +67,21 @@ template <typename Run>
     const int32_t channel = validChannel(v->channel) ? v->channel : 0;
     const float targets[4] = {modWheel[channel], pitchWheel[channel], controlA[channel], controlB[channel]};
     const int32_t n = 4 * length;
+    // The usual case: all four have settled on their targets and the buffer holds their sections. Each then takes
+    // its target and fills its values with it, as the general loop below would, in whole units.
+    bool settled = pb->modulationBuffer && first + 4 <= pb->sectionCount;
+    for (int32_t c = 0; c < 4 && settled; ++c) settled = std::fabs(targets[c] - v->controllers[c]) < kSettled;
+    if (settled) {
+        float* base = pb->modulationBuffer + first * QV_ProcessBlock::kSectionFloats + 4 * start;
+        for (int32_t c = 0; c < 4; ++c) {
+            smoothingSteps[c][channel] = 0.0f;
+            v->controllers[c] = targets[c];
+            float* values = base + c * QV_ProcessBlock::kSectionFloats;
+            for (int32_t g = 0; g < n; g += 4)
+                for (int32_t k = 0; k < 4; ++k) values[g + k] = targets[c];
+        }
+        return;
+    }
     for (int32_t c = 0; c < 4; ++c) {
         const float lower = c == 1 ? -1.0f : 0.0f;
         float current = v->controllers[c];
