@@ -129,6 +129,9 @@ public:
     virtual QV_ProcessFunction getProcessFunction(QV_ProcessBlock* processBlock);
     // Overrides render units start to start + length - 1 of the chunk.
     virtual void process(int32_t start, int32_t length, CircuitModule* entry, QV_ProcessBlock* processBlock) {}
+    // Asked by a voice circuit once per call, before its voices run: true when a run would change nothing for
+    // any of them, so that none need make it. An override settles itself what the skipped runs would have.
+    virtual bool restsForCall(CircuitModule* record, QV_ProcessBlock* processBlock) { return false; }
     // Overrides answer whether the module runs once for all voices.
     virtual bool isSingleInstance() { return false; }
     virtual bool isModSource() { return numModSources > 0; }

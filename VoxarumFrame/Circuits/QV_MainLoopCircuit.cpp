@@ -196,7 +196,8 @@ void QV_MainLoopCircuit::processRunList(int32_t* start, int32_t* length, Circuit
         if (record->isFading()) runBypassFade(start, length, record, pb);
         else if (record->isSwitchedOn() && record->processFunction)
             record->processFunction(start, length, record, pb);
-        collectSourceValues(record->module, *start, *length, pb);
+        // Most modules of the main loop have no sources: their walk then costs no call.
+        if (record->module->numModSources > 0) collectSources(record->module, *start, *length, pb);
     }
     circuit->restoreDirectModulations(pb);
 }

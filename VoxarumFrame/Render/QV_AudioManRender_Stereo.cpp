@@ -128,13 +128,14 @@ void QV_AudioManRender::renderStereo() {
         for (int32_t c = 0; c < kStereo; ++c) {
             float* to = buffers + c * kChunkSamples;
             if (mainPresent) sb.mainStreams[c].read(to, start, chunk);
-            else std::memset(to, 0, sizeof(float) * kChunkSamples);
+            else std::memset(to, 0, sizeof(float) * size_t(chunk));
             if (sidePresent && kSideChannel + c < chunkChannels)
                 sb.sideStreams[c].read(buffers + (kSideChannel + c) * kChunkSamples, start, chunk);
         }
         sb.eachStream([&](QV_HeldInputStream& s) { s.lookAhead(start + chunk); });
+        // The modules read and write only the chunk's samples of a channel; the rest is never heard.
         for (int32_t channel = inputMode; channel < clearTo; ++channel)
-            std::memset(buffers + channel * kChunkSamples, 0, sizeof(float) * kChunkSamples);
+            std::memset(buffers + channel * kChunkSamples, 0, sizeof(float) * size_t(chunk));
 
         deliverEvents(static_cast<uint32_t>(start), static_cast<uint32_t>(start + chunk));
         // Until a loaded state has faded in, one unit per chunk keeps the engine ticking at little cost.
@@ -143,7 +144,9 @@ void QV_AudioManRender::renderStereo() {
             int32_t unitStart = 0;
             record.processFunction(&unitStart, &units, &record, block);
         }
-        QV_AudioObject::flushInvalidSamples(buffers, chunk + kChunkSamples);
+        // Only the chunk's samples of the two channels go out.
+        QV_AudioObject::flushInvalidSamples(buffers, chunk);
+        QV_AudioObject::flushInvalidSamples(buffers + kChunkSamples, chunk);
 
         const float* left = buffers;
         const float* right = buffers + kChunkSamples;

@@ -265,12 +265,15 @@ private:
     // module that modulation does not use is "plain": the voices run it without asking those again. The others
     // keep the full path of runModule. Switches, resets and usage change between calls (a change made while a
     // call runs is seen by the next one, as the run records promise), never through the voices' own runs.
+    // Only the children that run in the call, in run order.
     struct PreparedStep {
-        CircuitModule* record;       // null: nothing to run
+        CircuitModule* record;
         QV_ProcessFunction process;  // null: the full path
+        void* sharedState;           // the record's state pointer, which each voice offsets and puts back
         const float* sourceSlots;    // the module's first source section where all lie in the buffer, else null
         float* sourceValues;         // where their current values go
         int32_t sources;
+        bool modSource;
     };
     PreparedStep preparedSteps[CircuitRunTable::kRunListSize];
     int32_t preparedCount = 0;

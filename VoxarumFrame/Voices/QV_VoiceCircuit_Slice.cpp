@@ -2,6 +2,7 @@
 // stored values of other voices' sources, and the per-voice children.
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "VoxarumFrame/Circuits/QV_CircuitModule.h"
 #include "VoxarumFrame/Parameters/QV_ParameterBlock.h"
@@ -42,9 +43,8 @@ float* sectionSlice(QV_ProcessBlock* pb, int32_t section, int32_t start) {
 // Runs a child for one voice. The record is shared by all voices: it points at this voice's state for the run,
 // then back. True when the child ended the voice.
 template <typename Run>
-[[gnu::always_inline]] inline bool runChildForVoice(CircuitModule* record, int64_t stateOffset, uint8_t voiceIndex,
-                                                    Run&& run) {
-    void* sharedState = record->instanceState;
+[[gnu::always_inline]] inline bool runChildForVoice(CircuitModule* record, void* sharedState, int64_t stateOffset,
+                                                    uint8_t voiceIndex, Run&& run) {
     if (sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + stateOffset;
     record->voiceIndex = voiceIndex;
     // Only this thread sets the bit, so a clear bit needs no (locked) read-modify-write.
@@ -67,6 +67,21 @@ template <typename Run>
     const int32_t channel = validChannel(v->channel) ? v->channel : 0;
     const float targets[4] = {modWheel[channel], pitchWheel[channel], controlA[channel], controlB[channel]};
     const int32_t n = 4 * length;
+    // The usual case: all four have settled on their targets and the buffer holds their sections. Each then takes
+    // its target and fills its values with it, as the general loop below would, in whole units.
+    bool settled = pb->modulationBuffer && first + 4 <= pb->sectionCount;
+    for (int32_t c = 0; c < 4 && settled; ++c) settled = std::fabs(targets[c] - v->controllers[c]) < kSettled;
+    if (settled) {
+        float* base = pb->modulationBuffer + first * QV_ProcessBlock::kSectionFloats + 4 * start;
+        for (int32_t c = 0; c < 4; ++c) {
+            smoothingSteps[c][channel] = 0.0f;
+            v->controllers[c] = targets[c];
+            float* values = base + c * QV_ProcessBlock::kSectionFloats;
+            for (int32_t g = 0; g < n; g += 4)
+                for (int32_t k = 0; k < 4; ++k) values[g + k] = targets[c];
+        }
+        return;
+    }
     for (int32_t c = 0; c < 4; ++c) {
         const float lower = c == 1 ? -1.0f : 0.0f;
         float current = v->controllers[c];
@@ -236,6 +251,12 @@ template <typename Run>
     const int32_t written = sources < kOwnSources ? sources : kOwnSources;
     if (firstModSource > 0 && firstModSource + written <= QV_ProcessBlock::kMaxSourceValues && o >= 0 &&
         o + written <= QV_VoiceRecord::kSectionValues) {
+        // The usual count as a fixed-size copy, which needs no library call.
+        if (written == kOwnSources) {
+            std::memcpy(pb->currentValues + firstModSource, values, sizeof values);
+            std::memcpy(v->sectionValues + o, values, sizeof values);
+            return;
+        }
         for (int32_t k = 0; k < written; ++k) {
             pb->currentValues[firstModSource + k] = values[k];
             v->sectionValues[o + k] = values[k];
@@ -268,22 +289,28 @@ void QV_VoiceCircuit::restoreVoiceModulation(CircuitModule*, QV_ProcessBlock*) {
 bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
     CircuitRunTable* table = runTable();
     if (!table || table->runCount > CircuitRunTable::kRunListSize) return false;
-    preparedCount = table->runCount;
-    for (int32_t step = 0; step < preparedCount; ++step) {
-        PreparedStep& prepared = preparedSteps[step];
+    preparedCount = 0;
+    for (int32_t step = 0; step < table->runCount; ++step) {
         const int32_t index = table->runOrder[step];
         CircuitModule* record = index >= 0 && index < table->moduleCount ? &table->records[index] : nullptr;
         QV_AudioObject* module = record ? record->module : nullptr;
-        prepared.record = module ? record : nullptr;
+        if (!module) continue;
+        PreparedStep& prepared = preparedSteps[preparedCount];
+        prepared.record = record;
         prepared.process = nullptr;
+        prepared.sharedState = record->instanceState;
         prepared.sourceSlots = nullptr;
         prepared.sourceValues = nullptr;
         prepared.sources = 0;
-        if (!module) continue;
+        prepared.modSource = module->isModSource();
         // In runModule's order, so that the usage answer is asked only where runModule would ask it.
         if (record->resetPending.load(std::memory_order_relaxed) || !record->isSwitchedOn() || module->isInUse() ||
-            record->isFading() || !record->processFunction)
+            record->isFading() || !record->processFunction) {
+            ++preparedCount;
             continue;
+        }
+        if (module->restsForCall(record, pb)) continue;
+        ++preparedCount;
         prepared.process = record->processFunction;
         prepared.sources = module->numModSources;
         const int32_t count = module->numModSources;
@@ -303,13 +330,12 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
                                                                        bool idle) {
     const int64_t stateOffset = int64_t(settings()->childStride) * v->index;
     const auto voiceIndex = static_cast<uint8_t>(v->index);
-    for (int32_t step = 0; step < preparedCount; ++step) {
-        const PreparedStep& prepared = preparedSteps[step];
+    const PreparedStep* const end = preparedSteps + preparedCount;
+    for (const PreparedStep* step = preparedSteps; step != end; ++step) {
+        const PreparedStep& prepared = *step;
+        if (idle && !prepared.modSource) continue;
         CircuitModule* record = prepared.record;
-        if (!record) continue;
-        QV_AudioObject* module = record->module;
-        if (idle && !module->isModSource()) continue;
-        const bool ended = runChildForVoice(record, stateOffset, voiceIndex, [&] {
+        const bool ended = runChildForVoice(record, prepared.sharedState, stateOffset, voiceIndex, [&] {
             if (!prepared.process) {
                 runModule(this, start, length, record, pb);
                 return;
@@ -328,7 +354,7 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
                         current[j] = *slot;
                 }
                 // The checked walk, which also reports a mismatch.
-                if (j != prepared.sources) collectSourceValues(module, s, l, pb);
+                if (j != prepared.sources) collectSourceValues(record->module, s, l, pb);
             }
             record->parameters = ownBlock;
         });
@@ -357,7 +383,8 @@ void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t
         QV_AudioObject* module = record->module;
         if (!module || (idle && !module->isModSource())) continue;
         const bool ended =
-            runChildForVoice(record, stateOffset, voiceIndex, [&] { runModule(this, start, length, record, pb); });
+            runChildForVoice(record, record->instanceState, stateOffset, voiceIndex,
+                             [&] { runModule(this, start, length, record, pb); });
         if (ended && v->playing != 0) {
             v->playing = 0;
             stepState(v);

@@ -300,8 +300,6 @@ void Talvin3_MSEG::process(int32_t* start, int32_t* length, CircuitModule* entry
     if (!own || !params || !module || !processBlock || !processBlock->modulationBuffer || *length <= 0) return;
     const int32_t section = module->firstModSource;
     if (section <= 0 || section >= processBlock->sectionCount || *start < 0 || *start + *length > 4) return;
-    const int32_t n = 4 * *length;
-    float* out = processBlock->modulationBuffer + section * QV_ProcessBlock::kSectionFloats + 4 * *start;
     int32_t ignored = 0;
     int32_t* activity = processBlock->sectionActive ? &processBlock->sectionActive[section] : &ignored;
 
@@ -310,6 +308,31 @@ void Talvin3_MSEG::process(int32_t* start, int32_t* length, CircuitModule* entry
         *activity = 0;
         return;
     }
+    renderUsed(start, length, entry, processBlock);
+}
+
+// An envelope nobody uses only reports itself inactive, the same for every voice.
+bool Talvin3_MSEG::restsForCall(CircuitModule* record, QV_ProcessBlock* processBlock) {
+    auto* params = static_cast<const Talvin3_MSEGParameters*>(record->parameters);
+    if (!record->instanceState || !params || !processBlock || !processBlock->modulationBuffer) return false;
+    const int32_t section = firstModSource;
+    if (section <= 0 || section >= processBlock->sectionCount) return false;
+    if (params->usageWord && (QV_loadShared(*params->usageWord) & params->usageMask)) return false;
+    if (processBlock->sectionActive) processBlock->sectionActive[section] = 0;
+    return true;
+}
+
+// Apart from process, so that the way out for an unused envelope sets up no frame for the curve.
+[[gnu::noinline]] void Talvin3_MSEG::renderUsed(int32_t* start, int32_t* length, CircuitModule* entry,
+                                                QV_ProcessBlock* processBlock) {
+    auto* own = static_cast<Talvin3_MSEGVoice*>(entry->instanceState);
+    auto* params = static_cast<const Talvin3_MSEGParameters*>(entry->parameters);
+    auto* module = static_cast<Talvin3_MSEG*>(entry->module);
+    const int32_t section = module->firstModSource;
+    const int32_t n = 4 * *length;
+    float* out = processBlock->modulationBuffer + section * QV_ProcessBlock::kSectionFloats + 4 * *start;
+    int32_t ignored = 0;
+    int32_t* activity = processBlock->sectionActive ? &processBlock->sectionActive[section] : &ignored;
     *activity = 1;
     const bool selectedVca = isSelectedVca(processBlock, section);
 

@@ -43,6 +43,7 @@ public:
     // The plot of the current curve for the editor (index 14); advisory, read without a lock.
     void* getParameterData(int32_t index) override;
     QV_ProcessFunction getProcessFunction(QV_ProcessBlock* processBlock) override;
+    bool restsForCall(CircuitModule* record, QV_ProcessBlock* processBlock) override;
     void setSampleRate(QV_ProcessBlock* processBlock) override;
     void getModSourceName(int32_t output, QV_ModSourceName* slot) override;
     void handleGateValues(int32_t* voice, int32_t* state, float* velocity, float* pitch,
@@ -52,6 +53,7 @@ public:
     virtual bool updateCurves();
 
     static void process(int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessBlock* processBlock);
+    static void renderUsed(int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessBlock* processBlock);
 
     Talvin3_MSEGVoice* voiceState(int32_t voice);
     Talvin3_MSEGParameters* parameters() { return reinterpret_cast<Talvin3_MSEGParameters*>(parameterRegion); }

@@ -56,6 +56,7 @@ void ModExpressionHelper::setSampleRate(QV_ProcessBlock* processBlock) {
         e->store.reset();
         for (double& value : e->voiceValues) value = 0.0;
     }
+    voicesWithValues = 0;
 }
 
 uint64_t ModExpressionHelper::now() const { return block ? static_cast<uint64_t>(block->unitCounter) : 0; }
@@ -94,20 +95,42 @@ bool ModExpressionHelper::handleGate(QV_GateEvent& gate, QV_ProcessBlock* proces
     return true;
 }
 
+// With every list empty, every default 0 and nothing kept for the voice, a run would only store 0 again.
+bool ModExpressionHelper::quietFor(int32_t voice) const {
+    if (voicesWithValues & (uint32_t(1) << voice)) return false;
+    for (const auto& e : expressions)
+        if (e->store.count() != 0 || e->store.getDefault() != 0.0) return false;
+    return true;
+}
+
+QV_ProcessFunction ModExpressionHelper::getProcessFunction(QV_ProcessBlock*) { return &processVoice; }
+
+// Every voice of every chunk comes here, and most notes carry no expression.
+void ModExpressionHelper::processVoice(int32_t* start, int32_t* length, CircuitModule* entry,
+                                       QV_ProcessBlock* processBlock) {
+    auto* helper = static_cast<ModExpressionHelper*>(entry->module);
+    if (entry->voiceIndex < kMaxVoices && helper->quietFor(entry->voiceIndex)) return;
+    helper->process(*start, *length, entry, processBlock);
+}
+
 void ModExpressionHelper::process(int32_t start, int32_t length, CircuitModule* entry, QV_ProcessBlock* pb) {
     const int32_t v = entry ? entry->voiceIndex : 0;
     if (v >= kMaxVoices || !pb) return;
     const VoiceIdentity& id = identities[v];
     const uint64_t stamp = static_cast<uint64_t>(pb->unitCounter);
+    bool holds = false;
     for (auto& e : expressions) {
         double value;
         if (e->hold && id.state == 0) value = e->voiceValues[v];
         else value = e->store.lookup(id.note, id.channel, id.noteId, stamp);
         e->voiceValues[v] = value;
+        holds |= value != 0.0;
         if (length <= 0 || value == 0.0 || !pb->modulationBuffer) continue;
         if (e->source < 0 || e->source >= pb->sectionCount || start < 0 || start + length > 4) continue;
         float* values = pb->modulationBuffer + e->source * QV_ProcessBlock::kSectionFloats + 4 * start;
         const float add = static_cast<float>(value);
         for (int32_t i = 0; i < 4 * length; ++i) values[i] += add;
     }
+    const uint32_t bit = uint32_t(1) << v;
+    voicesWithValues = holds ? voicesWithValues | bit : voicesWithValues & ~bit;
 }

@@ -43,6 +43,8 @@ public:
     int32_t getParameterSize() override { return 0; }
     void reset() override;
     void process(int32_t start, int32_t length, CircuitModule* entry, QV_ProcessBlock* processBlock) override;
+    QV_ProcessFunction getProcessFunction(QV_ProcessBlock* processBlock) override;
+    bool restsForCall(CircuitModule*, QV_ProcessBlock*) override { return voicesWithValues == 0 && quietFor(0); }
     void setSampleRate(QV_ProcessBlock* processBlock) override;
     void memoryAssigned(QV_ProcessBlock* processBlock) override { block = processBlock; }
 
@@ -57,8 +59,12 @@ public:
 private:
     uint64_t now() const;
     bool identitySoundsElsewhere(const QV_GateEvent& gate) const;
+    static void processVoice(int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessBlock* processBlock);
+    bool quietFor(int32_t voice) const;
 
     VoiceIdentity identities[kMaxVoices];
     std::vector<std::unique_ptr<ModExpression>> expressions;
     QV_ProcessBlock* block = nullptr;
+    // Bit v: some expression holds a value other than 0 for voice v.
+    uint32_t voicesWithValues = 0;
 };

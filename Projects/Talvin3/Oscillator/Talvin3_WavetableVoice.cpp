@@ -158,7 +158,9 @@ private:
 
     // A voice without tables, or one being reset or triggered, starts from silence at fresh phases.
     void startAfreshWhenDue() {
-        if (!ownsTable(v, v.tableA) || !ownsTable(v, v.tableB)) v.resetPending = 1;
+        bool ownsA = ownsTable(v, v.tableA);
+        bool ownsB = ownsTable(v, v.tableB);
+        if (!ownsA || !ownsB) v.resetPending = 1;
         reset.phaseOffset = finiteOr(p.PhasOff, 0.0f) * 0.01f;
         if (v.resetPending || triggerWasPending) {
             v.currentBlend = 1.0f;
@@ -167,10 +169,13 @@ private:
             v.lastDelivery.table = nullptr;
             Y3O_Unison::TriggerPhaseReset(reset, -1);
             switching = v.resetPending != 0;
+            ownsA = ownsTable(v, v.tableA);
+            ownsB = ownsTable(v, v.tableB);
         }
-        if (!ownsTable(v, v.tableA)) v.tableA = v.waveTables[0];
-        if (!ownsTable(v, v.tableB)) v.tableB = v.tableA;
-        if (!ownsTable(v, v.lastDelivery.table)) v.lastDelivery.table = nullptr;
+        // The answers above hold unless the reset ran: nothing else moves the tables in between.
+        if (!ownsA) v.tableA = v.waveTables[0];
+        if (!ownsB) v.tableB = v.tableA;
+        if (v.lastDelivery.table && !ownsTable(v, v.lastDelivery.table)) v.lastDelivery.table = nullptr;
     }
 
     // A changed phase offset glides over this call.
@@ -274,7 +279,8 @@ private:
     Y3O_Unison::PhaseResetContext reset{};
     Y3O_Unison::BlendState blend{};
     const float* factors = nullptr;
-    float increments[Y3O_Unison::kLanes] = {};
+    // Every sub-block sets all lanes before it plays.
+    float increments[Y3O_Unison::kLanes];
     float newLeft[Y3O_Unison::kLanes];
     float newRight[Y3O_Unison::kLanes];
     float pairLeft[kSubBlock];

@@ -19,6 +19,18 @@ namespace {
 constexpr int32_t kMainChannels = 10;
 constexpr int32_t kBlock = 256;
 
+// The stub sound, which a test can make rest for whole calls.
+class RestingSound : public TestModule {
+public:
+    using TestModule::TestModule;
+    bool restsForCall(CircuitModule*, QV_ProcessBlock*) override {
+        ++asked;
+        return resting;
+    }
+    bool resting = false;
+    int asked = 0;
+};
+
 // The product's shape: the voice circuit declares its 10 inputs to the 10-channel main circuit.
 class VoiceAudioMan : public QV_AudioMan {
 public:
@@ -33,7 +45,7 @@ public:
         voices->setModeList(modes, 3);
         addModule(voices);
         // Adds its first parameter (default 1.0) to both of its channels: a constant "tone".
-        sound = new TestModule(this, "Snd: Sound", 1, 0, 2);
+        sound = new RestingSound(this, "Snd: Sound", 1, 0, 2);
         voices->add(sound);
         mixer = new QV_SimpleVoiceMixer(this, "Mix1: Mix 1", 2, 0);
         voices->add(mixer);
@@ -47,7 +59,7 @@ public:
     }
 
     QV_VoiceCircuit* voices = nullptr;
-    TestModule* sound = nullptr;
+    RestingSound* sound = nullptr;
     QV_SimpleVoiceMixer* mixer = nullptr;
 };
 
@@ -135,6 +147,27 @@ TEST_F(VoiceChain, ANoteSoundsFromItsUnitAndFadesOutAfterItsRelease) {
     for (int k = 0; k < kBlock; ++k) ASSERT_EQ(left[k], 0.0f) << k;
     // The audio manager counted the note for the voice circuit, which reported its end to the host once.
     EXPECT_EQ(calls.count(QV_HostCode::k_noteCounts), 1);
+}
+
+// A child that would change nothing for any voice is asked once per call and then left out of it: it runs for
+// no voice, and for every sounding voice again from the call after it stops resting.
+TEST_F(VoiceChain, AChildRestingForTheCallRunsForNoVoice) {
+    block({{60, 0}, {64, 0}});
+    block();
+    const float expected = 2.0f * 0.3f * std::sqrt(0.5f);
+    ASSERT_NEAR(left[0], expected, 1e-5);
+    man->sound->runs = 0;
+    man->sound->asked = 0;
+    man->sound->resting = true;
+    block();
+    EXPECT_EQ(man->sound->runs, 0);
+    EXPECT_EQ(man->sound->asked, kBlock / 64);
+    for (int k = 0; k < kBlock; ++k) ASSERT_EQ(left[k], 0.0f) << k;
+
+    man->sound->resting = false;
+    block();
+    EXPECT_EQ(man->sound->runs, 2 * kBlock / 64);
+    for (int k = 0; k < kBlock; ++k) ASSERT_NEAR(left[k], expected, 1e-5) << k;
 }
 
 TEST_F(VoiceChain, TheAudioManagerServesTheVoiceCircuit) {

@@ -127,6 +127,25 @@ TEST(MSEGModule, UnusedModuleWritesNothing) {
     EXPECT_EQ(rig.activity(), 0);
 }
 
+// A circuit leaves an unused envelope out of the whole call; the envelope reports itself inactive as each
+// skipped run would have, and takes part again once used.
+TEST(MSEGModule, RestsForTheCallOnlyWhileUnused) {
+    MsegModuleRig rig;
+    CircuitModule record;
+    record.module = rig.mseg;
+    record.parameters = rig.mseg->getParameterBlock();
+    record.instanceState = rig.mseg->getStateForCopy(0);
+    for (const bool used : {false, true, false}) {
+        SCOPED_TRACE(used);
+        rig.use(used);
+        std::fill_n(rig.output(), 16, 7.0f);
+        rig.activity() = 1;
+        EXPECT_EQ(rig.mseg->restsForCall(&record, rig.engine.pb), !used);
+        EXPECT_EQ(rig.activity(), used ? 1 : 0);
+        EXPECT_EQ(rig.output()[0], 7.0f);
+    }
+}
+
 TEST(MSEGModule, SingleModeGateWithTheArmDownOnlyTakesVelocity) {
     MsegModuleRig rig;
     rig.mseg->parameters()->trigger = 1;

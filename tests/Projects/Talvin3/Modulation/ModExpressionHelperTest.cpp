@@ -24,9 +24,9 @@ public:
 };
 
 struct ModXFixture {
-    ModXFixture() {
+    explicit ModXFixture(bool holdTuning = false) {
         helper = new ModExpressionHelper(&audioMan, "ModX: ModX");
-        helper->addExpression("KeyFollow", QVET_NoteExpression_Tuning, false, 0.015625);
+        helper->addExpression("KeyFollow", QVET_NoteExpression_Tuning, holdTuning, 0.015625);
         helper->addExpression("CtrlA", QVET_NoteExpression_Brightness, false, 1.0);
         engine.engage(helper, 6);
         helper->memoryAssigned(engine.pb);
@@ -52,14 +52,27 @@ struct ModXFixture {
         helper->handleGate(g, engine.pb);
     }
 
-    // The voice's KeyFollow values after the helper ran over a full chunk.
-    float keyFollowFor(int32_t voice) {
+    // The voice's KeyFollow values after the helper ran over a full chunk, called as a circuit calls it
+    // (through its process function) or directly.
+    float keyFollowFor(int32_t voice, bool throughProcessFunction = false) {
         float* values = engine.pb->modulationBuffer + kKeyFollow * QV_ProcessBlock::kSectionFloats;
         for (int k = 0; k < 16; ++k) values[k] = 0.5f;
         CircuitModule record;
+        record.module = helper;
         record.voiceIndex = uint8_t(voice);
-        helper->process(0, 4, &record, engine.pb);
+        if (throughProcessFunction) {
+            int32_t start = 0, length = 4;
+            helper->getProcessFunction(engine.pb)(&start, &length, &record, engine.pb);
+        } else {
+            helper->process(0, 4, &record, engine.pb);
+        }
         return values[15] - 0.5f;
+    }
+
+    bool restsForCall() {
+        CircuitModule record;
+        record.module = helper;
+        return helper->restsForCall(&record, engine.pb);
     }
 
     SourceLookupAudioMan audioMan;
@@ -110,6 +123,32 @@ TEST(ModExpressionHelper, NewNotesPurgeOldValuesUnlessTheIdentityStillSounds) {
     f.gate(2, 1, 61);  // fresh value: survives (the unused value of 60 went at the insertion)
     ASSERT_EQ(f.helper->expression(0).store.count(), 1);
     EXPECT_EQ(f.helper->expression(0).store.entry(0).note, 61);
+}
+
+// Voices with nothing stored and nothing held are skipped, by the circuit (the whole call) or by the process
+// function (one voice); a value held past its note's end, with the list already empty, still counts.
+TEST(ModExpressionHelper, SkipsOnlyVoicesWithNothingStoredOrHeld) {
+    ModXFixture f(true);
+    EXPECT_TRUE(f.restsForCall());
+    EXPECT_FLOAT_EQ(f.keyFollowFor(2, true), 0.0f);
+
+    f.gate(2, 1, 60);
+    f.send(QVET_NoteExpression_Tuning, 12.0, 60, 0);
+    EXPECT_FALSE(f.restsForCall());
+    EXPECT_FLOAT_EQ(f.keyFollowFor(2, true), 0.1875f);
+
+    f.gate(2, 0, 60);
+    f.helper->expression(0).store.reset();
+    EXPECT_FALSE(f.restsForCall());
+    EXPECT_FLOAT_EQ(f.keyFollowFor(2, true), 0.1875f);  // held
+    EXPECT_FLOAT_EQ(f.keyFollowFor(3, true), 0.0f);
+
+    f.helper->setSampleRate(f.engine.pb);  // forgets what the voices held
+    EXPECT_TRUE(f.restsForCall());
+    EXPECT_FLOAT_EQ(f.keyFollowFor(2, true), 0.0f);
+
+    f.helper->expression(1).store.setDefault(0.25);  // a default reaches every voice, so none rests
+    EXPECT_FALSE(f.restsForCall());
 }
 
 TEST(ModExpressionHelper, ResetEmptiesTheStores) {
