@@ -81,4 +81,9 @@ namespace QV_Rasteriser {
 // state's pixels within its clip box. Fewer than three points draw nothing.
 void fillPolygon(QV_RasteriserState& state, const std::vector<vecT<float>>& points);
 
+// Makes the colour's bytes those of `colour`, keeping the sources worked out when they are the same.
+void useColour(QV_RasterColour& raster, const QV_Colour& colour);
+// The premultiplied source of the colour at m / 255 of its alpha times coverage, worked out on first use.
+uint32_t sourceAt(QV_RasterColour& raster, uint32_t m);
+
 }  // namespace QV_Rasteriser
