@@ -241,46 +241,51 @@ void composite(QV_RasteriserState& s, Mask& m) {
         uint64_t& stretches = m.rowStretches[y - m.y0];
         uint8_t* cells = m.cells + ptrdiff_t(y - m.y0) * m.stride - m.x0;
         uint8_t* row = s.pixels + ptrdiff_t(y) * s.rowBytes;
+        auto blendAt = [&](int x) {
+            const uint32_t coverage = cells[x];
+            cells[x] = 0;
+            ++s.filledPixels;
+            const uint32_t amount = div255(coverage * alpha);
+            uint8_t* pixel = row + ptrdiff_t(x) * 4;
+            if (amount == 255) {
+                std::memcpy(pixel, &colour.packed, 4);
+                return;
+            }
+            const uint32_t source = colour.ready[amount >> 6] & (uint64_t(1) << (amount & 63))
+                                        ? colour.sources[amount]
+                                        : QV_Rasteriser::sourceAt(colour, amount);
+            const uint32_t keep = 255u - amount;
+#if defined(__SSE2__)
+            // The four channels in 16-bit lanes at once: every product stays below 2^16.
+            const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+            int32_t bytes;
+            std::memcpy(&bytes, pixel, 4);
+            __m128i value = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero),
+                                            _mm_set1_epi16(int16_t(keep)));
+            value = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(value, one), _mm_srli_epi16(value, 8)), 8);
+            const __m128i blended = _mm_add_epi8(_mm_packus_epi16(value, zero), _mm_cvtsi32_si128(int32_t(source)));
+            bytes = _mm_cvtsi128_si32(blended);
+            std::memcpy(pixel, &bytes, 4);
+#else
+            for (int k = 0; k < 4; ++k) pixel[k] = uint8_t(((source >> (8 * k)) & 255u) + div255(pixel[k] * keep));
+#endif
+        };
         for (uint64_t bits = stretches; bits; bits &= bits - 1) {
             const int stretch = __builtin_ctzll(bits);
             const int first = m.x0 + (stretch << m.shift);
             const int last = std::min(m.x1, first + (1 << m.shift)) - 1;
-            for (int x = first; x <= last; ++x) {
-                if (x + 8 <= last + 1) {
-                    uint64_t eight;
-                    std::memcpy(&eight, cells + x, 8);
-                    if (eight == 0) {
-                        x += 7;
-                        continue;
-                    }
-                }
-                const uint32_t coverage = cells[x];
-                if (coverage == 0) continue;
-                cells[x] = 0;
-                ++s.filledPixels;
-                const uint32_t amount = div255(coverage * alpha);
-                uint8_t* pixel = row + ptrdiff_t(x) * 4;
-                if (amount == 255) {
-                    std::memcpy(pixel, &colour.packed, 4);
-                    continue;
-                }
-                const uint32_t source = colour.ready[amount >> 6] & (uint64_t(1) << (amount & 63))
-                                            ? colour.sources[amount]
-                                            : QV_Rasteriser::sourceAt(colour, amount);
-                const uint32_t keep = 255u - amount;
+            // Sixteen columns at a time, blending only those with coverage.
+            for (int x = first; x <= last; x += 16) {
+                const int count = std::min(16, last + 1 - x);
 #if defined(__SSE2__)
-                // The four channels in 16-bit lanes at once: every product stays below 2^16.
-                const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
-                int32_t bytes;
-                std::memcpy(&bytes, pixel, 4);
-                __m128i value = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero),
-                                                _mm_set1_epi16(int16_t(keep)));
-                value = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(value, one), _mm_srli_epi16(value, 8)), 8);
-                const __m128i blended = _mm_add_epi8(_mm_packus_epi16(value, zero), _mm_cvtsi32_si128(int32_t(source)));
-                bytes = _mm_cvtsi128_si32(blended);
-                std::memcpy(pixel, &bytes, 4);
+                const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cells + x));
+                uint32_t covered = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, _mm_setzero_si128()))) ^ 0xFFFFu;
+                if (count < 16) covered &= (1u << count) - 1u;
+                for (; covered; covered &= covered - 1u) blendAt(x + __builtin_ctz(covered));
 #else
-                for (int k = 0; k < 4; ++k) pixel[k] = uint8_t(((source >> (8 * k)) & 255u) + div255(pixel[k] * keep));
+                for (int k = 0; k < count; ++k) {
+                    if (cells[x + k]) blendAt(x + k);
+                }
 #endif
             }
         }
@@ -293,10 +298,11 @@ void composite(QV_RasteriserState& s, Mask& m) {
 void strokePolyline(QV_RasteriserState& s, const std::vector<V>& points, bool closed, float width) {
     if (!s.pixels || s.x1 <= s.x0 || s.y1 <= s.y0 || !s.colour || !(width > 0.0f)) return;
     const size_t columns = size_t(s.x1 - s.x0), rows = size_t(s.y1 - s.y0);
-    if (s.strokeMask.size() < columns * rows) s.strokeMask.assign(columns * rows, 0);
+    // Sixteen bytes more, all zero for good, so that the last row can be read sixteen columns at a time.
+    if (s.strokeMask.size() < columns * rows + 16) s.strokeMask.assign(columns * rows + 16, 0);
     if (s.strokeRowStretches.size() < rows) s.strokeRowStretches.assign(rows, 0);
     Mask m{s.strokeMask.data(), s.strokeRowStretches.data(), int(columns), s.x0, s.y0, s.x1, s.y1};
-    m.shift = 6;
+    m.shift = 4;
     while ((size_t(64) << m.shift) < columns) ++m.shift;
     m.width = width;
     const int count = int(points.size());
