@@ -73,10 +73,10 @@ struct QV_RasteriserState {
     std::vector<int32_t> rowChanges;
     // The plain colour of the last fill, with the sources it has worked out so far.
     QV_RasterColour plainColour{};
-    // A thin stroke's coverage over the clip box, one byte per pixel and all zero between strokes, with a bit per
-    // stretch of each row that the stroke touched (64 stretches a row; all clear between strokes).
+    // A thin stroke's coverage over the clip box, one byte per pixel and all zero between strokes, with the first
+    // and last column of each row that the stroke touched (first past last between strokes).
     std::vector<uint8_t> strokeMask;
-    std::vector<uint64_t> strokeRowStretches;
+    std::vector<int32_t> strokeRowSpans;
 };
 
 namespace QV_Rasteriser {

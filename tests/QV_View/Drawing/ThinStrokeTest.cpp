@@ -140,3 +140,42 @@ TEST(ThinStroke, ClippedStrokesMatchTheWholeInsideTheClip) {
         }
     }
 }
+
+// Strokes drawn one after another through clips of different sizes leave nothing behind for the next: each one
+// gives exactly the pixels it gives in a context of its own, including one that reaches the canvas's last row
+// and column.
+TEST(ThinStroke, EachStrokeStartsFromAClearMask) {
+    struct Case {
+        QV_Rect clip;
+        StrokePoints points;
+        float width;
+    };
+    auto wave = [](float x0, float x1, float y, float height) {
+        StrokePoints points;
+        for (int k = 0; k <= 40; ++k)
+            points.push_back({x0 + (x1 - x0) * float(k) / 40.0f, y + height * std::sin(float(k) * 0.4f)});
+        return points;
+    };
+    const Case cases[] = {
+        {{0, 0, 64, 64}, wave(2.0f, 62.0f, 8.0f, 4.0f), 1.5f},
+        {{10, 18, 30, 10}, wave(-5.0f, 70.0f, 23.0f, 3.0f), 2.5f},
+        {{0, 0, 64, 64}, wave(1.0f, 30.0f, 56.0f, 3.0f), 0.8f},
+        {{33, 44, 31, 20}, {{30.0f, 45.0f}, {50.0f, 52.0f}, {70.0f, 70.0f}}, 3.0f},
+        {{5, 30, 24, 12}, wave(0.0f, 40.0f, 36.0f, 3.0f), 2.0f},
+    };
+    StrokeCanvas shared(0xFF3060C0u);
+    std::vector<uint32_t> expected(64 * 64, 0u);
+    for (const Case& k : cases) {
+        shared.replaceClipRect(k.clip);
+        shared.thin(k.points, k.width);
+        StrokeCanvas alone(0xFF3060C0u);
+        alone.setClipRect(k.clip);
+        alone.thin(k.points, k.width);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                if (alone.pixel(x, y) != 0) expected[size_t(y * 64 + x)] = alone.pixel(x, y);
+            }
+    }
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) ASSERT_EQ(shared.pixel(x, y), expected[size_t(y * 64 + x)]) << x << "," << y;
+}
