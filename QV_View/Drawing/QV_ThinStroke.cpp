@@ -240,13 +240,13 @@ void mitre(Mask& m, V q, V in, float inLength, V out, float outLength) {
     }
 }
 
-bool usable(V p) { return std::fabs(p.x) < 1e7f && std::fabs(p.y) < 1e7f; }
+// Farther out than this a point's pixel distances lose the precision a coverage byte needs; NaN is never near.
+constexpr float kFarthest = 1e5f;
+
+bool near(V p) { return std::fabs(p.x) < kFarthest && std::fabs(p.y) < kFarthest; }
 
 // One sub-path without separators. A closed one ending on its first point does not draw that segment twice.
 void subPath(Mask& m, const V* points, int count, bool closed) {
-    for (int i = 0; i < count; ++i) {
-        if (!usable(points[i])) return;
-    }
     const V first = points[0], end = points[count - 1];
     if (closed && count > 2 && std::fabs(first.x - end.x) < 1e-3f && std::fabs(first.y - end.y) < 1e-3f) --count;
     closed = closed && count > 2;
@@ -375,8 +375,11 @@ void composite(QV_RasteriserState& s, Mask& m) {
 
 }  // namespace
 
-void strokePolyline(QV_RasteriserState& s, const std::vector<V>& points, bool closed, float width) {
-    if (!s.pixels || s.x1 <= s.x0 || s.y1 <= s.y0 || !s.colour || !(width > 0.0f)) return;
+bool strokePolyline(QV_RasteriserState& s, const std::vector<V>& points, bool closed, float width) {
+    for (const V& p : points) {
+        if (!near(p)) return false;
+    }
+    if (!s.pixels || s.x1 <= s.x0 || s.y1 <= s.y0 || !s.colour || !(width > 0.0f)) return true;
     const size_t columns = size_t(s.x1 - s.x0), rows = size_t(s.y1 - s.y0);
     // Sixteen bytes more, all zero for good, so that the last row can be read sixteen columns at a time.
     if (s.strokeMask.size() < columns * rows + 16) s.strokeMask.assign(columns * rows + 16, 0);
@@ -397,6 +400,7 @@ void strokePolyline(QV_RasteriserState& s, const std::vector<V>& points, bool cl
         start = i + 1;
     }
     if (m.top <= m.bottom) composite(s, m);
+    return true;
 }
 
 }  // namespace QV_ThinStroke

@@ -19,7 +19,8 @@ constexpr float kMaxWidth = 3.0f;
 
 // Strokes the polyline (device pixels, sub-paths separated by the separator point) at the device width into the
 // state's pixels within its clip box, in its plain colour. Allocates nothing once the mask has grown to the clip
-// box.
-void strokePolyline(QV_RasteriserState& state, const std::vector<vecT<float>>& points, bool closed, float width);
+// box. Draws nothing and returns false when a point is not finite or lies far beyond any screen (curves running
+// off to infinity), which the outline fill clips exactly.
+bool strokePolyline(QV_RasteriserState& state, const std::vector<vecT<float>>& points, bool closed, float width);
 
 }  // namespace QV_ThinStroke

@@ -179,3 +179,25 @@ TEST(ThinStroke, EachStrokeStartsFromAClearMask) {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x) ASSERT_EQ(shared.pixel(x, y), expected[size_t(y * 64 + x)]) << x << "," << y;
 }
+
+// Through the context: a line running off towards infinity still draws its visible part, and a scribble dense
+// enough to cover a band covers it solidly, as its outline would.
+TEST(ThinStroke, ContextStrokesKeepFarPointsAndDenseScribbles) {
+    for (float far : {1e8f, INFINITY}) {
+        StrokeCanvas c;
+        StrokePoints line;
+        for (int k = 0; k < 10; ++k) line.push_back({5.0f + 6.0f * float(k), 20.5f});
+        line[5].y = far;
+        c.strokePath(line.data(), int(line.size()), false, 1.0f);
+        for (int x = 6; x < 30; x += 4) EXPECT_GE(c.alpha(x, 20), 250) << far << " at " << x;
+        if (std::isfinite(far)) {
+            EXPECT_GE(c.alpha(31, 40), 1) << "the line towards the far point";
+        }
+    }
+    StrokeCanvas c;
+    StrokePoints scribble;
+    for (int k = 0; k <= 160; ++k) scribble.push_back({10.0f + 0.25f * float(k), k % 2 ? 20.0f : 30.0f});
+    c.strokePath(scribble.data(), int(scribble.size()), false, 1.0f);
+    for (int y = 22; y < 28; ++y)
+        for (int x = 15; x < 45; ++x) ASSERT_GE(c.alpha(x, y), 250) << x << "," << y;
+}
