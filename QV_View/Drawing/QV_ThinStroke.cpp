@@ -158,29 +158,31 @@ void segmentWith(Mask& m, V a, V b, bool buttStart, bool buttEnd) {
         // last one get what they would have had, which is nothing or their true coverage.
         __m128 offset = lanes;
         const __m128 tRow = _mm_set1_ps(t0), acrossRow = _mm_set1_ps(across0);
-        __m128i room = _mm_sub_epi32(_mm_set1_epi32(m.x1 - from), laneIndex);
         for (int x = from; x <= to; x += 4) {
             const __m128 t = _mm_add_ps(tRow, _mm_mul_ps(offset, dirX));
             const __m128 across = _mm_add_ps(acrossRow, _mm_mul_ps(offset, normalX));
             const __m128 beyond = _mm_sub_ps(t, _mm_min_ps(_mm_max_ps(t, fromV), toV));
             const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(beyond, beyond), _mm_mul_ps(across, across)));
+            // Left unclamped, a coverage below 0 or above 1 still gives byte 0 or 255: the packs saturate.
             __m128 coverage = _mm_mul_ps(_mm_min_ps(widthV, _mm_sub_ps(reachV, distance)), inverseV);
-            coverage = _mm_min_ps(_mm_max_ps(coverage, zeroV), oneV);
             if constexpr (kButt) {
                 const __m128 share = _mm_mul_ps(
                     _mm_sub_ps(_mm_min_ps(_mm_add_ps(t, halfV), endV), _mm_max_ps(_mm_sub_ps(t, halfV), startV)),
                     inverseV);
-                coverage = _mm_mul_ps(coverage, _mm_min_ps(_mm_max_ps(share, zeroV), oneV));
+                coverage = _mm_mul_ps(_mm_min_ps(_mm_max_ps(coverage, zeroV), oneV),
+                                      _mm_min_ps(_mm_max_ps(share, zeroV), oneV));
             }
             __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(coverage, byteV), roundV));
-            bytes = _mm_and_si128(bytes, _mm_cmpgt_epi32(room, _mm_setzero_si128()));
+            if (x + 4 > m.x1) {
+                const __m128i room = _mm_sub_epi32(_mm_set1_epi32(m.x1 - x), laneIndex);
+                bytes = _mm_and_si128(bytes, _mm_cmpgt_epi32(room, _mm_setzero_si128()));
+            }
             bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, bytes), bytes);
             int32_t kept;
             std::memcpy(&kept, cells + x, 4);
             kept = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(kept), bytes));
             std::memcpy(cells + x, &kept, 4);
             offset = _mm_add_ps(offset, four);
-            room = _mm_sub_epi32(room, _mm_set1_epi32(4));
         }
 #else
         for (int x = from; x <= to; ++x) {
