@@ -328,6 +328,7 @@ void composite(QV_RasteriserState& s, Mask& m) {
             const __m128i lowCoverage = _mm_unpacklo_epi8(sixteen, zero), highCoverage = _mm_unpackhi_epi8(sixteen, zero);
             const __m128i amounts[2] = {div255Lanes(_mm_mullo_epi16(lowCoverage, alpha)),
                                         div255Lanes(_mm_mullo_epi16(highCoverage, alpha))};
+#pragma GCC unroll 4
             for (int g = 0; g < 4; ++g) {
                 const uint32_t bits = (covered >> (4 * g)) & 15u;
                 if (!bits) continue;
