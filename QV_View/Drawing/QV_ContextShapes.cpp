@@ -5,6 +5,7 @@
 
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Drawing/QV_Rasteriser.h"
+#include "QV_View/Drawing/QV_ThinStroke.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -69,6 +70,18 @@ bool outsideFillBox(const FillBox& box, const V* points, size_t count, vec2 orig
 float strokeMargin(float width, float scale) { return 2.0f * std::fabs(width) * scale + 4.0f; }
 
 constexpr float kFillMargin = 2.0f;
+
+// True when the polyline turns back on itself somewhere (a joint turning more than 120 degrees, as in spikes and
+// dense scribbles): there the thin stroker's joints, which take the larger of two coverages, would shade pixels
+// that several pieces of the line cover apart lighter than the outline fill, which adds them up.
+bool turnsBack(const std::vector<V>& points) {
+    for (size_t i = 1; i + 1 < points.size(); ++i) {
+        const V in = points[i] - points[i - 1], out = points[i + 1] - points[i];
+        const float dot = in.x * out.x + in.y * out.y;
+        if (dot < 0.0f && 4.0f * dot * dot > (in.x * in.x + in.y * in.y) * (out.x * out.x + out.y * out.y)) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -178,6 +191,20 @@ void QV_Context::strokePath(std::vector<V>& points, bool closed, float width) {
     QV_Geometry::simplifyPath(points, 0, simplifyTolerance_);
     pointsDropped_ += uint32_t(before - points.size());
     if (points.size() < 2) return;
+    // Long open polylines a few pixels wide (curves, wave plots, cables) are walked pixel by pixel instead of filling
+    // an outline polygon of twice their points; short ones, closed shapes and lines turning back on themselves keep
+    // the outline's exact mitres and coverage.
+    if (!closed && points.size() >= 8 && getPixels() && width > 0.0f && width * getScale() <= QV_ThinStroke::kMaxWidth &&
+        !turnsBack(points)) {
+        beginFill(nullptr);
+        if (rasteriser_->fillKind == 0) {
+            toDevicePoints(points.data(), points.size());
+            if (QV_ThinStroke::strokePolyline(*rasteriser_, rasteriser_->devicePoints, false, width * getScale())) {
+                pointsDrawn_ += uint32_t(rasteriser_->devicePoints.size());
+                return;
+            }
+        }
+    }
     strokeStyle_.capStyle = 0;
     strokeStyle_.joinStyle = 0;
     strokeStyle_.miterFactor = 3.0f;

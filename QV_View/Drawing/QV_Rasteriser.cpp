@@ -15,6 +15,7 @@ namespace QV_Rasteriser {
 namespace {
 
 using V = vecT<float>;
+using RowColour = QV_RasterColour;
 
 inline uint32_t div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
 
@@ -217,8 +218,6 @@ void collectEdges(QV_RasteriserState& s, const std::vector<V>& points) {
               [](const QV_RasterEdge& a, const QV_RasterEdge& b) { return a.key < b.key; });
 }
 
-using RowColour = QV_RasterColour;
-
 void colourBytes(const QV_Colour& colour, uint8_t (&bytes)[4]) {
     bytes[0] = uint8_t(int(colour.getRed() * 255.0f));
     bytes[1] = uint8_t(int(colour.getGreen() * 255.0f));
@@ -239,12 +238,31 @@ void setRowColour(RowColour& c, const QV_Colour& colour) {
     setRowColour(c, bytes);
 }
 
+
+}  // namespace
+
 // The sources depend on the bytes alone, so a fill in the colour of the one before keeps those worked out.
-void keepOrSetRowColour(RowColour& c, const QV_Colour& colour) {
+void useColour(RowColour& c, const QV_Colour& colour) {
     uint8_t bytes[4];
     colourBytes(colour, bytes);
     if (std::memcmp(bytes, c.bytes, 4) != 0 || c.packed == 0) setRowColour(c, bytes);
 }
+
+uint32_t sourceAt(RowColour& c, uint32_t m) {
+    uint64_t& ready = c.ready[m >> 6];
+    const uint64_t bit = uint64_t(1) << (m & 63);
+    if (!(ready & bit)) {
+        const uint32_t red = div255(c.bytes[0] * m);
+        const uint32_t green = div255(c.bytes[1] * m);
+        const uint32_t blue = div255(c.bytes[2] * m);
+        const uint32_t alpha = div255(255u * m);
+        c.sources[m] = red | green << 8 | blue << 16 | alpha << 24;
+        ready |= bit;
+    }
+    return c.sources[m];
+}
+
+namespace {
 
 // Source-over blending of one colour at one coverage; rows repeat the same coverage often, so the last one's
 // premultiplied source is kept.
@@ -350,17 +368,7 @@ private:
 
     void prepare(uint32_t m) {
         m_ = m;
-        uint64_t& ready = colour_.ready[m >> 6];
-        const uint64_t bit = uint64_t(1) << (m & 63);
-        if (!(ready & bit)) {
-            const uint32_t red = div255(colour_.bytes[0] * m);
-            const uint32_t green = div255(colour_.bytes[1] * m);
-            const uint32_t blue = div255(colour_.bytes[2] * m);
-            const uint32_t alpha = div255(255u * m);
-            colour_.sources[m] = red | green << 8 | blue << 16 | alpha << 24;
-            ready |= bit;
-        }
-        sourcePacked_ = colour_.sources[m];
+        sourcePacked_ = sourceAt(colour_, m);
         keep_ = 255u - m;
 #if defined(__SSE2__)
         keeps_ = _mm_set1_epi16(int16_t(keep_));
@@ -543,7 +551,7 @@ void fillPolygon(QV_RasteriserState& s, const std::vector<V>& points) {
         s.gradientPoints[3] = g0y + gdy;
     }
     RowColour& plain = s.plainColour;
-    keepOrSetRowColour(plain, *s.colour);
+    useColour(plain, *s.colour);
     RowColour gradientRow;
     if (upright && first <= last) markUprightRowChanges(s, first, last);
     std::vector<QV_RasterCell>& uprightCells = s.uprightCells;

@@ -73,6 +73,10 @@ struct QV_RasteriserState {
     std::vector<int32_t> rowChanges;
     // The plain colour of the last fill, with the sources it has worked out so far.
     QV_RasterColour plainColour{};
+    // A thin stroke's coverage over the clip box, one byte per pixel and all zero between strokes, with the first
+    // and last column of each row that the stroke touched (first past last between strokes).
+    std::vector<uint8_t> strokeMask;
+    std::vector<int32_t> strokeRowSpans;
 };
 
 namespace QV_Rasteriser {
@@ -80,5 +84,10 @@ namespace QV_Rasteriser {
 // Fills the polygon (device pixels, sub-paths separated by the separator point, each closed implicitly) into the
 // state's pixels within its clip box. Fewer than three points draw nothing.
 void fillPolygon(QV_RasteriserState& state, const std::vector<vecT<float>>& points);
+
+// Makes the colour's bytes those of `colour`, keeping the sources worked out when they are the same.
+void useColour(QV_RasterColour& raster, const QV_Colour& colour);
+// The premultiplied source of the colour at m / 255 of its alpha times coverage, worked out on first use.
+uint32_t sourceAt(QV_RasterColour& raster, uint32_t m);
 
 }  // namespace QV_Rasteriser

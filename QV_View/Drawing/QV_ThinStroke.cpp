@@ -1,0 +1,409 @@
+#include "QV_View/Drawing/QV_ThinStroke.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "QV_View/Drawing/QV_Rasteriser.h"
+#include "VoxarumFrame/Geometry/QV_Geometry.h"
+
+namespace QV_ThinStroke {
+namespace {
+
+using V = vecT<float>;
+
+inline uint32_t div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+
+inline float clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+
+// Joints turning less than this (the cosine of about 25 degrees) are left round: the mitre would add less than a
+// hundredth of a pixel's area there.
+constexpr float kRoundJointCosine = 0.9f;
+
+// A pixel's coverage by a band of the pen's width seen from a direction (unit) across the band: the pixel square
+// projects onto that direction as a box `spread` = |x| + |y| wide (1 upright or level, about 1.41 diagonally), and
+// its coverage at distance d of its centre from the band's middle is the share of that box inside the band. Exact
+// for upright and level bands; at other angles the rows of centres still sum to the band's width.
+struct Profile {
+    float width, reach, inverse;
+
+    Profile(float penWidth, V across) {
+        const float spread = std::fabs(across.x) + std::fabs(across.y);
+        width = penWidth;
+        reach = 0.5f * (penWidth + spread);
+        inverse = 1.0f / spread;
+    }
+    [[gnu::always_inline]] float at(float d) const { return clamp01(std::min(width, reach - d) * inverse); }
+    // The share of the pixel's box from `low` to `high` along the same direction, for ends and mitre cuts.
+    [[gnu::always_inline]] float between(float t, float low, float high) const {
+        const float half = 0.5f / inverse;
+        return clamp01((std::min(t + half, high) - std::max(t - half, low)) * inverse);
+    }
+};
+
+// The mask over the clip box.
+struct Mask {
+    uint8_t* cells;
+    int32_t* rowSpans;  // the first and last column of each row the stroke has touched
+    int stride;
+    int x0, y0, x1, y1;
+    int top = INT_MAX, bottom = INT_MIN;
+    float width;
+
+    // The rows whose pixel centres lie within [low, high], inside the clip box; empty when none.
+    void rows(float low, float high, int& first, int& last) const {
+        low = std::max(low - 0.5f, float(y0));
+        high = std::min(high - 0.5f, float(y1 - 1));
+        first = low <= high ? int(std::ceil(low)) : 0;
+        last = low <= high ? int(std::floor(high)) : -1;
+    }
+
+    // The columns of centres in [low, high] inside the clip box.
+    void columns(float low, float high, int& first, int& last) const {
+        low = std::max(low - 0.5f, float(x0));
+        high = std::min(high - 0.5f, float(x1 - 1));
+        first = low <= high ? int(std::ceil(low)) : 0;
+        last = low <= high ? int(std::floor(high)) : -1;
+    }
+
+    [[gnu::always_inline]] uint8_t* row(int y, int first, int last) {
+        int32_t* span = rowSpans + 2 * (y - y0);
+        span[0] = std::min(span[0], first);
+        span[1] = std::max(span[1], last);
+        return cells + ptrdiff_t(y - y0) * stride - x0;
+    }
+};
+
+[[gnu::always_inline]] inline void keepLarger(uint8_t& cell, float coverage) {
+    const uint8_t value = uint8_t(int(coverage * 255.0f + 0.5f));
+    if (value > cell) cell = value;
+}
+
+// The centres' x (relative to a point) that a band k * x + c in [from, to] leaves in a row, as
+// low + slope * py .. high + slope * py for the row's c = r * py; k near 0 leaves the row whole (the rows
+// themselves are already limited).
+struct RowLimits {
+    float low = -1e30f, high = 1e30f, slope = 0.0f;
+
+    RowLimits() = default;
+    RowLimits(float k, float r, float from, float to) {
+        if (std::fabs(k) < 1e-6f) return;
+        const float inverse = 1.0f / k;
+        low = (k > 0.0f ? from : to) * inverse;
+        high = (k > 0.0f ? to : from) * inverse;
+        slope = -r * inverse;
+    }
+};
+
+// The integer ceiling and floor of values already clamped into the clip box (not negative, far below 2^24),
+// without a library call.
+[[gnu::always_inline]] inline int ceilOf(float v) {
+    const int i = int(v);
+    return i + int(float(i) < v);
+}
+[[gnu::always_inline]] inline int floorOf(float v) { return int(v); }
+
+// One segment; a butt end stops square at its point, another end is round so that joints close. A pixel's
+// coverage comes from its centre's distance to the segment (to its nearest end past a round end) and, at a butt
+// end, the share of its box short of the end.
+template <bool kButt>
+void segmentWith(Mask& m, V a, V b, bool buttStart, bool buttEnd) {
+    const V d = b - a;
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    if (!(length > 1e-4f)) return;
+    const V dir = d * (1.0f / length);
+    const V normal{-dir.y, dir.x};
+    const Profile pen(m.width, normal);
+    const float reach = pen.reach;
+    // Along the segment, the nearest point a centre is measured from stays between these.
+    const float nearestFrom = buttStart ? -INFINITY : 0.0f;
+    const float nearestTo = buttEnd ? INFINITY : length;
+    const float startLimit = buttStart ? 0.0f : -INFINITY;
+    const float endLimit = buttEnd ? length : INFINITY;
+    // The centres within reach across the segment and no further than reach past either end.
+    const RowLimits band(normal.x, normal.y, -reach, reach), along(dir.x, dir.y, -reach, length + reach);
+    int first = 0, last = -1;
+    m.rows(std::min(a.y, b.y) - reach, std::max(a.y, b.y) + reach, first, last);
+    if (first > last) return;
+    m.top = std::min(m.top, first);
+    m.bottom = std::max(m.bottom, last);
+    const float left = float(m.x0), right = float(m.x1 - 1);
+#if defined(__SSE2__)
+    const __m128 lanes = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f), four = _mm_set1_ps(4.0f);
+    const __m128 dirX = _mm_set1_ps(dir.x), normalX = _mm_set1_ps(normal.x);
+    const __m128 fromV = _mm_set1_ps(nearestFrom), toV = _mm_set1_ps(nearestTo);
+    const __m128 reachV = _mm_set1_ps(reach), widthV = _mm_set1_ps(m.width), inverseV = _mm_set1_ps(pen.inverse);
+    const __m128 zeroV = _mm_setzero_ps(), oneV = _mm_set1_ps(1.0f), byteV = _mm_set1_ps(255.0f);
+    const __m128 roundV = _mm_set1_ps(0.5f), halfV = _mm_set1_ps(0.5f / pen.inverse);
+    const __m128 startV = _mm_set1_ps(startLimit), endV = _mm_set1_ps(endLimit);
+    const __m128i laneIndex = _mm_set_epi32(3, 2, 1, 0);
+#endif
+    for (int y = first; y <= last; ++y) {
+        const float py = float(y) + 0.5f - a.y;
+        const float low = std::max(band.low + band.slope * py, along.low + along.slope * py) + a.x - 0.5f;
+        const float high = std::min(band.high + band.slope * py, along.high + along.slope * py) + a.x - 0.5f;
+        if (!(low <= high) || high < left || low > right) continue;
+        const int from = ceilOf(std::max(low, left)), to = floorOf(std::min(high, right));
+        if (from > to) continue;
+        uint8_t* cells = m.row(y, from, std::min(m.x1 - 1, from + ((to - from) | 3)));
+        const float px = float(from) + 0.5f - a.x;
+        const float t0 = px * dir.x + py * dir.y, across0 = px * normal.x + py * normal.y;
+#if defined(__SSE2__)
+        // Four columns at a time; those past the clip box's right edge get no coverage, the others past the row's
+        // last one get what they would have had, which is nothing or their true coverage.
+        __m128 offset = lanes;
+        const __m128 tRow = _mm_set1_ps(t0), acrossRow = _mm_set1_ps(across0);
+        for (int x = from; x <= to; x += 4) {
+            const __m128 t = _mm_add_ps(tRow, _mm_mul_ps(offset, dirX));
+            const __m128 across = _mm_add_ps(acrossRow, _mm_mul_ps(offset, normalX));
+            const __m128 beyond = _mm_sub_ps(t, _mm_min_ps(_mm_max_ps(t, fromV), toV));
+            const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(beyond, beyond), _mm_mul_ps(across, across)));
+            // Left unclamped, a coverage below 0 or above 1 still gives byte 0 or 255: the packs saturate.
+            __m128 coverage = _mm_mul_ps(_mm_min_ps(widthV, _mm_sub_ps(reachV, distance)), inverseV);
+            if constexpr (kButt) {
+                const __m128 share = _mm_mul_ps(
+                    _mm_sub_ps(_mm_min_ps(_mm_add_ps(t, halfV), endV), _mm_max_ps(_mm_sub_ps(t, halfV), startV)),
+                    inverseV);
+                coverage = _mm_mul_ps(_mm_min_ps(_mm_max_ps(coverage, zeroV), oneV),
+                                      _mm_min_ps(_mm_max_ps(share, zeroV), oneV));
+            }
+            __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(coverage, byteV), roundV));
+            if (x + 4 > m.x1) {
+                const __m128i room = _mm_sub_epi32(_mm_set1_epi32(m.x1 - x), laneIndex);
+                bytes = _mm_and_si128(bytes, _mm_cmpgt_epi32(room, _mm_setzero_si128()));
+            }
+            bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, bytes), bytes);
+            int32_t kept;
+            std::memcpy(&kept, cells + x, 4);
+            kept = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(kept), bytes));
+            std::memcpy(cells + x, &kept, 4);
+            offset = _mm_add_ps(offset, four);
+        }
+#else
+        for (int x = from; x <= to; ++x) {
+            const float k = float(x - from);
+            const float t = t0 + k * dir.x, across = across0 + k * normal.x;
+            const float beyond = t - std::min(std::max(t, nearestFrom), nearestTo);
+            float coverage = pen.at(std::sqrt(beyond * beyond + across * across));
+            if (kButt) coverage *= pen.between(t, startLimit, endLimit);
+            keepLarger(cells[x], coverage);
+        }
+#endif
+    }
+}
+
+void segment(Mask& m, V a, V b, bool buttStart, bool buttEnd) {
+    if (buttStart || buttEnd) segmentWith<true>(m, a, b, buttStart, buttEnd);
+    else segmentWith<false>(m, a, b, false, false);
+}
+
+// The mitre at q between a segment arriving along `in` (length inLength) and one leaving along `out`: the part of
+// both segments' bands near q, no further back along either than a pixel, cut where the outline's mitre limit
+// cuts it.
+void mitre(Mask& m, V q, V in, float inLength, V out, float outLength) {
+    if (in.x * out.x + in.y * out.y > kRoundJointCosine) return;
+    const V inNormal{-in.y, in.x};
+    const V outNormal{-out.y, out.x};
+    V tip = in - out;
+    const float tipLength = std::sqrt(tip.x * tip.x + tip.y * tip.y);
+    tip = tipLength > 1e-3f ? tip * (1.0f / tipLength) : in;
+    const Profile inPen(m.width, inNormal), outPen(m.width, outNormal), tipPen(m.width, tip);
+    const float limit = 0.75f * m.width;
+    const float back = std::min(1.0f, inLength), ahead = std::min(1.0f, outLength);
+    // Bands crossing at a wide angle meet in a corner, whose pixels the two coverages' product gives exactly when
+    // they are square; nearly parallel bands overlap, where the smaller coverage is the right one.
+    const bool corner = std::fabs(inNormal.x * outNormal.x + inNormal.y * outNormal.y) < 0.7f;
+    const float reach = limit + 1.5f;
+    int first = 0, last = -1, from = 0, to = -1;
+    m.rows(q.y - reach, q.y + reach, first, last);
+    m.columns(q.x - reach, q.x + reach, from, to);
+    if (from > to || first > last) return;
+    m.top = std::min(m.top, first);
+    m.bottom = std::max(m.bottom, last);
+    for (int y = first; y <= last; ++y) {
+        const float py = float(y) + 0.5f - q.y;
+        uint8_t* cells = m.row(y, from, to);
+        for (int x = from; x <= to; ++x) {
+            const float px = float(x) + 0.5f - q.x;
+            const float a = inPen.at(std::fabs(px * inNormal.x + py * inNormal.y));
+            const float b = outPen.at(std::fabs(px * outNormal.x + py * outNormal.y));
+            // The pixel's box spreads the same along a segment as across it.
+            const float ends = inPen.between(px * in.x + py * in.y, -back, INFINITY) *
+                               outPen.between(px * out.x + py * out.y, -INFINITY, ahead) *
+                               tipPen.between(px * tip.x + py * tip.y, -INFINITY, limit);
+            const float coverage = (corner ? a * b : std::min(a, b)) * ends;
+            if (coverage > 0.0f) keepLarger(cells[x], coverage);
+        }
+    }
+}
+
+// Farther out than this a point's pixel distances lose the precision a coverage byte needs; NaN is never near.
+constexpr float kFarthest = 1e5f;
+
+bool near(V p) { return std::fabs(p.x) < kFarthest && std::fabs(p.y) < kFarthest; }
+
+// One sub-path without separators. A closed one ending on its first point does not draw that segment twice.
+void subPath(Mask& m, const V* points, int count, bool closed) {
+    const V first = points[0], end = points[count - 1];
+    if (closed && count > 2 && std::fabs(first.x - end.x) < 1e-3f && std::fabs(first.y - end.y) < 1e-3f) --count;
+    closed = closed && count > 2;
+    const int segments = closed ? count : count - 1;
+    bool drawn = false;
+    V previous{}, opening{};
+    float previousLength = 0.0f, openingLength = 0.0f;
+    for (int i = 0; i < segments; ++i) {
+        const V p = points[i], q = points[(i + 1) % count];
+        const V d = q - p;
+        const float length = std::sqrt(d.x * d.x + d.y * d.y);
+        if (!(length > 1e-4f)) continue;
+        const V direction = d * (1.0f / length);
+        segment(m, p, q, !closed && !drawn, !closed && i == segments - 1);
+        if (drawn) {
+            mitre(m, p, previous, previousLength, direction, length);
+        } else {
+            opening = direction;
+            openingLength = length;
+        }
+        drawn = true;
+        previous = direction;
+        previousLength = length;
+    }
+    if (closed && drawn) mitre(m, points[0], previous, previousLength, opening, openingLength);
+}
+
+#if defined(__SSE2__)
+// v / 255 rounded in each 16-bit lane, for v up to 255 * 255: the same as (v + 1 + (v >> 8)) >> 8.
+[[gnu::always_inline]] inline __m128i div255Lanes(__m128i v) {
+    return _mm_mulhi_epu16(_mm_add_epi16(v, _mm_set1_epi16(1)), _mm_set1_epi16(257));
+}
+
+// Source-over of the colour (16-bit lanes red, green, blue, 255 for two pixels) on two pixels (16-bit lanes) at
+// amounts (16-bit lanes, each repeated over its pixel's four): the rasteriser's premultiplied source at that amount
+// plus each channel times what is left, rounded as the rasteriser rounds them.
+[[gnu::always_inline]] inline __m128i blendTwo(__m128i pixels, __m128i amount, __m128i colour) {
+    const __m128i keep = _mm_sub_epi16(_mm_set1_epi16(255), amount);
+    return _mm_add_epi16(div255Lanes(_mm_mullo_epi16(colour, amount)), div255Lanes(_mm_mullo_epi16(pixels, keep)));
+}
+#endif
+
+void composite(QV_RasteriserState& s, Mask& m) {
+    QV_RasterColour& colour = s.plainColour;
+    QV_Rasteriser::useColour(colour, *s.colour);
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i alpha = _mm_set1_epi16(int16_t(colour.bytes[3]));
+    const __m128i colourLanes = _mm_setr_epi16(colour.bytes[0], colour.bytes[1], colour.bytes[2], 255,
+                                               colour.bytes[0], colour.bytes[1], colour.bytes[2], 255);
+    const __m128i laneIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    // The number of covered pixels in each group of four, from the group's bits.
+    static constexpr uint8_t kCovered[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+#else
+    const uint32_t alpha = colour.bytes[3];
+#endif
+    for (int y = m.top; y <= m.bottom; ++y) {
+        int32_t* span = m.rowSpans + 2 * (y - m.y0);
+        const int first = span[0], last = span[1];
+        span[0] = INT32_MAX;
+        span[1] = INT32_MIN;
+        uint8_t* cells = m.cells + ptrdiff_t(y - m.y0) * m.stride - m.x0;
+        uint8_t* row = s.pixels + ptrdiff_t(y) * s.rowBytes;
+        // Sixteen columns at a time, blending the groups of four that have coverage and clearing the mask.
+        for (int x = first; x <= last; x += 16) {
+            const int count = std::min(16, last + 1 - x);
+#if defined(__SSE2__)
+            __m128i* at = reinterpret_cast<__m128i*>(cells + x);
+            const __m128i loaded = _mm_loadu_si128(at);
+            // Cells past the row's last column belong to the next row, which is still to come.
+            const __m128i inside = _mm_cmplt_epi8(laneIndex, _mm_set1_epi8(int8_t(count)));
+            const __m128i sixteen = _mm_and_si128(loaded, inside);
+            const uint32_t covered = uint32_t(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteen, zero))) ^ 0xFFFFu;
+            if (!covered) continue;
+            _mm_storeu_si128(at, _mm_andnot_si128(inside, loaded));
+            // Each coverage times the colour's alpha, repeated over its pixel's four channels.
+            const __m128i lowCoverage = _mm_unpacklo_epi8(sixteen, zero), highCoverage = _mm_unpackhi_epi8(sixteen, zero);
+            const __m128i amounts[2] = {div255Lanes(_mm_mullo_epi16(lowCoverage, alpha)),
+                                        div255Lanes(_mm_mullo_epi16(highCoverage, alpha))};
+#pragma GCC unroll 4
+            for (int g = 0; g < 4; ++g) {
+                const uint32_t bits = (covered >> (4 * g)) & 15u;
+                if (!bits) continue;
+                s.filledPixels += kCovered[bits];
+                // The group's four amounts in 16-bit lanes 0..3, then each pixel's over its channels.
+                __m128i four = amounts[g >> 1];
+                if (g & 1) four = _mm_unpackhi_epi64(four, four);
+                four = _mm_unpacklo_epi16(four, four);
+                const __m128i firstTwo = _mm_unpacklo_epi32(four, four), lastTwo = _mm_unpackhi_epi32(four, four);
+                uint8_t* pixel = row + ptrdiff_t(x + 4 * g) * 4;
+                if (4 * g + 4 <= count) {
+                    const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel));
+                    const __m128i a = blendTwo(_mm_unpacklo_epi8(pixels, zero), firstTwo, colourLanes);
+                    const __m128i b = blendTwo(_mm_unpackhi_epi8(pixels, zero), lastTwo, colourLanes);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(pixel), _mm_packus_epi16(a, b));
+                    continue;
+                }
+                // The row's last few columns, one pixel at a time: the pixels after them may not exist.
+                for (int k = 0; k < count - 4 * g; ++k) {
+                    int32_t bytes;
+                    std::memcpy(&bytes, pixel + 4 * k, 4);
+                    const __m128i two = k < 2 ? firstTwo : lastTwo;
+                    const __m128i own = (k & 1) ? _mm_unpackhi_epi64(two, two) : two;
+                    const __m128i out = blendTwo(_mm_unpacklo_epi8(_mm_cvtsi32_si128(bytes), zero), own, colourLanes);
+                    bytes = _mm_cvtsi128_si32(_mm_packus_epi16(out, zero));
+                    std::memcpy(pixel + 4 * k, &bytes, 4);
+                }
+            }
+#else
+            for (int k = 0; k < count; ++k) {
+                const uint32_t coverage = cells[x + k];
+                if (!coverage) continue;
+                cells[x + k] = 0;
+                ++s.filledPixels;
+                const uint32_t amount = div255(coverage * alpha);
+                uint8_t* pixel = row + ptrdiff_t(x + k) * 4;
+                const uint32_t keep = 255u - amount;
+                for (int c = 0; c < 4; ++c) {
+                    const uint32_t channel = c < 3 ? colour.bytes[c] : 255u;
+                    pixel[c] = uint8_t(div255(channel * amount) + div255(pixel[c] * keep));
+                }
+            }
+#endif
+        }
+    }
+}
+
+}  // namespace
+
+bool strokePolyline(QV_RasteriserState& s, const std::vector<V>& points, bool closed, float width) {
+    for (const V& p : points) {
+        if (!near(p)) return false;
+    }
+    if (!s.pixels || s.x1 <= s.x0 || s.y1 <= s.y0 || !s.colour || !(width > 0.0f)) return true;
+    const size_t columns = size_t(s.x1 - s.x0), rows = size_t(s.y1 - s.y0);
+    // Sixteen bytes more, all zero for good, so that the last row can be read sixteen columns at a time.
+    if (s.strokeMask.size() < columns * rows + 16) s.strokeMask.assign(columns * rows + 16, 0);
+    if (s.strokeRowSpans.size() < 2 * rows) {
+        s.strokeRowSpans.resize(2 * rows);
+        for (size_t r = 0; r < rows; ++r) {
+            s.strokeRowSpans[2 * r] = INT32_MAX;
+            s.strokeRowSpans[2 * r + 1] = INT32_MIN;
+        }
+    }
+    Mask m{s.strokeMask.data(), s.strokeRowSpans.data(), int(columns), s.x0, s.y0, s.x1, s.y1};
+    m.width = width;
+    const int count = int(points.size());
+    int start = 0;
+    for (int i = 0; i <= count; ++i) {
+        if (i < count && !QV_Geometry::isSeparator(points[size_t(i)])) continue;
+        if (i - start >= 2) subPath(m, points.data() + start, i - start, closed);
+        start = i + 1;
+    }
+    if (m.top <= m.bottom) composite(s, m);
+    return true;
+}
+
+}  // namespace QV_ThinStroke

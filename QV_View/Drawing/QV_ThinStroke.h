@@ -1,0 +1,26 @@
+#pragma once
+// Strokes of a few device pixels without an outline polygon: each segment is walked once over the pixels it
+// reaches, its coverage worked out from each pixel centre's distance to the segment, and the stroke's coverage
+// kept in a mask (the larger of two coverages where segments meet, so a joint is not blended twice) that is then
+// blended once in the fill's plain colour. Open ends are butt, joints round, and sharper joints add the mitre the
+// outline polygon would have.
+
+#include <vector>
+
+#include "VoxarumFrame/Geometry/vecT.h"
+
+struct QV_RasteriserState;
+
+namespace QV_ThinStroke {
+
+// The widest stroke, in device pixels, this is made for; wider ones want the outline fill, whose mitres and
+// coverage stay exact at any width.
+constexpr float kMaxWidth = 3.0f;
+
+// Strokes the polyline (device pixels, sub-paths separated by the separator point) at the device width into the
+// state's pixels within its clip box, in its plain colour. Allocates nothing once the mask has grown to the clip
+// box. Draws nothing and returns false when a point is not finite or lies far beyond any screen (curves running
+// off to infinity), which the outline fill clips exactly.
+bool strokePolyline(QV_RasteriserState& state, const std::vector<vecT<float>>& points, bool closed, float width);
+
+}  // namespace QV_ThinStroke

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "QV_View/Drawing/QV_Rasteriser.h"
+#include "QV_View/Drawing/QV_ThinStroke.h"
+#include "tests/QV_View/Drawing/SoftwareContext.h"
+
+namespace {
+
+using StrokePoints = std::vector<vec2>;
+
+constexpr float kStrokeDegrees = 3.14159265f / 180.0f;
+
+struct StrokeCanvas : SoftwareContext {
+    explicit StrokeCanvas(uint32_t colour = 0xFFFFFFFFu, int size = 64, float scale = 1.0f) {
+        setSize(size, size);
+        setScale(scale, float(size), float(size));
+        setColour(colour);
+    }
+    int alpha(int x, int y) { return int(pixel(x, y) >> 24); }
+    // Strokes the polyline (view units) with the thin stroker itself, at the context's scale and clip.
+    void thin(const StrokePoints& points, float width, bool closed = false) {
+        beginFill(nullptr);
+        StrokePoints device;
+        for (const vec2& p : points) device.push_back(p * getScale());
+        QV_ThinStroke::strokePolyline(*rasteriser_, device, closed, width * getScale());
+    }
+    double totalCoverage() {
+        double sum = 0.0;
+        for (int y = 0; y < getHeight(); ++y)
+            for (int x = 0; x < getWidth(); ++x) sum += alpha(x, y) / 255.0;
+        return sum;
+    }
+    int largestAlpha() {
+        int largest = 0;
+        for (int y = 0; y < getHeight(); ++y)
+            for (int x = 0; x < getWidth(); ++x) largest = std::max(largest, alpha(x, y));
+        return largest;
+    }
+};
+
+}  // namespace
+
+// However it leans, a thin line lays down its width times its length, so it looks equally heavy at every angle.
+TEST(ThinStroke, ALongLineCoversItsAreaAtEveryAngle) {
+    for (float width : {0.6f, 1.0f, 2.0f, 3.0f}) {
+        for (float angle : {0.0f, 10.0f, 30.0f, 45.0f, 60.0f, 90.0f, 135.0f}) {
+            StrokeCanvas c;
+            const vec2 d{20.0f * std::cos(angle * kStrokeDegrees), 20.0f * std::sin(angle * kStrokeDegrees)};
+            c.thin({{32.3f - d.x, 31.8f - d.y}, {32.3f + d.x, 31.8f + d.y}}, width);
+            EXPECT_NEAR(c.totalCoverage(), 40.0 * width, 0.02 * 40.0 * width) << width << " at " << angle;
+        }
+    }
+}
+
+// Level and upright strokes cover exactly the rectangle they stand for, whatever their offset and width.
+TEST(ThinStroke, LevelAndUprightStrokesMatchTheirRectangle) {
+    struct Case {
+        float across;  // the line's middle across it
+        float width;
+    };
+    const Case cases[] = {{10.5f, 1.0f}, {10.0f, 1.0f}, {10.3f, 1.6f}, {10.25f, 0.5f}, {10.1f, 3.0f}, {10.5f, 2.0f}};
+    for (const Case& k : cases) {
+        for (bool upright : {false, true}) {
+            StrokeCanvas stroked, filled;
+            const float h = k.width * 0.5f;
+            if (upright) {
+                stroked.thin({{k.across, 4.3f}, {k.across, 40.0f}}, k.width);
+                filled.fillRect({k.across - h, 4.3f, k.width, 35.7f});
+            } else {
+                stroked.thin({{4.3f, k.across}, {40.0f, k.across}}, k.width);
+                filled.fillRect({4.3f, k.across - h, 35.7f, k.width});
+            }
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    ASSERT_LE(std::abs(stroked.alpha(x, y) - filled.alpha(x, y)), 1)
+                        << k.across << " " << k.width << (upright ? " upright " : " level ") << x << "," << y;
+        }
+    }
+}
+
+// A translucent polyline blends each pixel once: its joints are neither darker (blended twice) than a segment's
+// middle nor lighter (a gap) than the middles of the segments meeting there.
+TEST(ThinStroke, JointsBlendOnceWithoutGaps) {
+    // Points on pixel centres, each segment's middle too; the first segment is level.
+    const StrokePoints polylines[] = {
+        {{4.5f, 30.5f}, {20.5f, 30.5f}, {36.5f, 36.5f}, {52.5f, 36.5f}},  // about 20 degrees each way
+        {{4.5f, 20.5f}, {20.5f, 20.5f}, {28.5f, 34.5f}, {44.5f, 34.5f}},  // 60
+        {{10.5f, 10.5f}, {40.5f, 10.5f}, {40.5f, 40.5f}, {10.5f, 40.5f}},  // right angles
+        {{4.5f, 20.5f}, {40.5f, 20.5f}, {10.5f, 32.5f}},                  // about 160
+    };
+    for (float width : {1.0f, 2.0f, 3.0f}) {
+        for (const StrokePoints& points : polylines) {
+            StrokeCanvas c(0xFFFFFF80u);
+            c.thin(points, width);
+            auto at = [&](vec2 p) { return c.alpha(int(p.x), int(p.y)); };
+            const int full = at((points[0] + points[1]) * 0.5f);
+            EXPECT_NEAR(full, 128, 1);
+            EXPECT_LE(c.largestAlpha(), full) << width << " turning at " << points[1].x;
+            for (size_t i = 1; i + 1 < points.size(); ++i) {
+                const int before = at((points[i - 1] + points[i]) * 0.5f), after = at((points[i] + points[i + 1]) * 0.5f);
+                EXPECT_GE(at(points[i]), std::min(before, after) - 1) << width << " joint " << i << " at " << points[1].x;
+            }
+        }
+    }
+}
+
+// A stroke drawn through a clip leaves everything outside it alone and gives the pixels inside exactly what the
+// unclipped stroke gives them, so that a picture drawn tile by tile has no seams.
+TEST(ThinStroke, ClippedStrokesMatchTheWholeInsideTheClip) {
+    struct Case {
+        float scale;
+        QV_Rect clip;
+    };
+    const Case cases[] = {{1.0f, {0, 0, 16, 16}},   {1.0f, {10, 7, 13, 21}}, {1.0f, {31, 0, 1, 64}},
+                          {2.0f, {5.5f, 3, 9, 8}},  {2.0f, {0, 16, 32, 0.5f}}, {1.5f, {20.2f, 11.7f, 6.3f, 9.1f}}};
+    StrokePoints wave;
+    for (int k = 0; k <= 200; ++k) wave.push_back({2.0f + 0.29f * float(k), 20.0f + 14.0f * std::sin(float(k) * 0.11f)});
+    for (const Case& k : cases) {
+        for (float width : {0.7f, 1.5f}) {
+            StrokeCanvas whole(0xFFC08040u, 64, k.scale), clipped(0xFFC08040u, 64, k.scale);
+            whole.thin(wave, width);
+            clipped.setClipRect(k.clip);
+            clipped.thin(wave, width);
+            const int x0 = int(k.clip.x * k.scale), y0 = int(k.clip.y * k.scale);
+            const int x1 = int(std::ceil((k.clip.x + k.clip.w) * k.scale));
+            const int y1 = int(std::ceil((k.clip.y + k.clip.h) * k.scale));
+            int inside = 0;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const bool in = x >= x0 && x < x1 && y >= y0 && y < y1;
+                    inside += in && whole.pixel(x, y) != 0;
+                    ASSERT_EQ(clipped.pixel(x, y), in ? whole.pixel(x, y) : 0u)
+                        << k.scale << " " << width << " at " << x << "," << y;
+                }
+            EXPECT_GT(inside, 0) << "the clip crosses the stroke";
+        }
+    }
+}
+
+// Strokes drawn one after another through clips of different sizes leave nothing behind for the next: each one
+// gives exactly the pixels it gives in a context of its own, including one that reaches the canvas's last row
+// and column.
+TEST(ThinStroke, EachStrokeStartsFromAClearMask) {
+    struct Case {
+        QV_Rect clip;
+        StrokePoints points;
+        float width;
+    };
+    auto wave = [](float x0, float x1, float y, float height) {
+        StrokePoints points;
+        for (int k = 0; k <= 40; ++k)
+            points.push_back({x0 + (x1 - x0) * float(k) / 40.0f, y + height * std::sin(float(k) * 0.4f)});
+        return points;
+    };
+    const Case cases[] = {
+        {{0, 0, 64, 64}, wave(2.0f, 62.0f, 8.0f, 4.0f), 1.5f},
+        {{10, 18, 30, 10}, wave(-5.0f, 70.0f, 23.0f, 3.0f), 2.5f},
+        {{0, 0, 64, 64}, wave(1.0f, 30.0f, 56.0f, 3.0f), 0.8f},
+        {{33, 44, 31, 20}, {{30.0f, 45.0f}, {50.0f, 52.0f}, {70.0f, 70.0f}}, 3.0f},
+        {{5, 30, 24, 12}, wave(0.0f, 40.0f, 36.0f, 3.0f), 2.0f},
+    };
+    StrokeCanvas shared(0xFF3060C0u);
+    std::vector<uint32_t> expected(64 * 64, 0u);
+    for (const Case& k : cases) {
+        shared.replaceClipRect(k.clip);
+        shared.thin(k.points, k.width);
+        StrokeCanvas alone(0xFF3060C0u);
+        alone.setClipRect(k.clip);
+        alone.thin(k.points, k.width);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                if (alone.pixel(x, y) != 0) expected[size_t(y * 64 + x)] = alone.pixel(x, y);
+            }
+    }
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) ASSERT_EQ(shared.pixel(x, y), expected[size_t(y * 64 + x)]) << x << "," << y;
+}
+
+// Through the context: a line running off towards infinity still draws its visible part, and a scribble dense
+// enough to cover a band covers it solidly, as its outline would.
+TEST(ThinStroke, ContextStrokesKeepFarPointsAndDenseScribbles) {
+    for (float far : {1e8f, INFINITY}) {
+        StrokeCanvas c;
+        StrokePoints line;
+        for (int k = 0; k < 10; ++k) line.push_back({5.0f + 6.0f * float(k), 20.5f});
+        line[5].y = far;
+        c.strokePath(line.data(), int(line.size()), false, 1.0f);
+        for (int x = 6; x < 30; x += 4) EXPECT_GE(c.alpha(x, 20), 250) << far << " at " << x;
+        if (std::isfinite(far)) {
+            EXPECT_GE(c.alpha(31, 40), 1) << "the line towards the far point";
+        }
+    }
+    StrokeCanvas c;
+    StrokePoints scribble;
+    for (int k = 0; k <= 160; ++k) scribble.push_back({10.0f + 0.25f * float(k), k % 2 ? 20.0f : 30.0f});
+    c.strokePath(scribble.data(), int(scribble.size()), false, 1.0f);
+    for (int y = 22; y < 28; ++y)
+        for (int x = 15; x < 45; ++x) ASSERT_GE(c.alpha(x, y), 250) << x << "," << y;
+}
