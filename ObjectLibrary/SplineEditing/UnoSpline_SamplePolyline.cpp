@@ -65,6 +65,14 @@ __attribute__((always_inline)) inline void nearestOfRun(const SamplePieces::Colu
     }
 }
 
+// The largest lane; a NaN lane, whose point measures 1 against any run, may be passed over.
+template <int width>
+__attribute__((always_inline)) inline float largestLane(const LanesOf<width>& lanes) {
+    float largest = lanes[0];
+    for (int k = 1; k < width; ++k) largest = !(lanes[k] <= largest) ? lanes[k] : largest;
+    return largest;
+}
+
 // The anchor's chord nearest to each of eight points among those that count at the point's move, and that move
 // squared.
 template <int width>
@@ -99,13 +107,6 @@ inline SamplePolyline::Run movedRun(const SamplePolyline::Anchor& anchor, int c,
     while (lo < hi && squared[lo] > limitSq) ++lo;
     while (hi > lo && squared[hi - 1] > limitSq) --hi;
     return {anchor.runFrom[c] + lo, anchor.runFrom[c] + hi};
-}
-
-template <int width>
-__attribute__((always_inline)) inline float largestLane(const LanesOf<width>& lanes) {
-    float largest = lanes[0];
-    for (int k = 1; k < width; ++k) largest = !(lanes[k] <= largest) ? lanes[k] : largest;
-    return largest;
 }
 
 // The squared distances of count points (a multiple of kLanes, at most kMaxServed) that the anchor serves into
@@ -411,19 +412,40 @@ void SamplePolyline::pointBounds(const float* px, const float* py, int count, in
 }
 
 float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float cover) {
+    const int chordCount = int(chordRuns_.size());
+    // Where the old anchor's area holds the new one's, no chord it did not list can be the nearest there: those
+    // are the only ones to measure. The room left is rounded down, with the old measures' grace taken off.
+    int candidate[SamplePieces::kMaxRun];
+    int candidates = 0;
+    float room = INFINITY;
+    if (anchor.radiusSq >= 0.0f && anchor.chords > 0) {
+        const float moved = std::hypot(p.x - anchor.at.x, p.y - anchor.at.y) * (1.0f + 8.0f * FLT_EPSILON);
+        const float left = (anchor.radius - anchor.grace) * (1.0f - 8.0f * FLT_EPSILON) - moved;
+        if (left >= cover) {
+            room = left;
+            candidates = anchor.chords;
+            std::copy(anchor.chord, anchor.chord + candidates, candidate);
+        }
+    }
     anchor.at = p;
     anchor.radiusSq = -1.0f;
     anchor.reach = reach;
     anchor.chords = 0;
-    const int chordCount = int(chordRuns_.size());
     if (chordCount == 0) return 1.0f;
     if (plain_) return fullDistance(p);
     float chordSq[SamplePieces::kMaxRun];
-    chords_.squaredDistances(p, 0, chordCount, chordSq);
+    if (candidates == 0) {
+        candidates = chordCount;
+        for (int k = 0; k < chordCount; ++k) candidate[k] = k;
+        chords_.squaredDistances(p, 0, chordCount, chordSq);
+    } else {
+        for (int c = 0; c < candidates; ++c) chordSq[c] = chords_.squaredDistance(p, candidate[c]);
+    }
+    // chordSq[c] is the squared distance of chord candidate[c]; candidates rise.
     int nearest = 0;
-    for (int k = 1; k < chordCount; ++k)
-        if (chordSq[k] < chordSq[nearest]) nearest = k;
-    const Run run = chordRuns_[size_t(nearest)];
+    for (int c = 1; c < candidates; ++c)
+        if (chordSq[c] < chordSq[nearest]) nearest = c;
+    const Run run = chordRuns_[size_t(candidate[nearest])];
     float squared[SamplePieces::kMaxRun];
     segments_.squaredDistances(p, run.from, run.to, squared);
     float best = INFINITY;
@@ -438,11 +460,11 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
     const float slack = 4.0f * FLT_EPSILON * (2.0f * scale_ + 12.0f * far);
     // Preferably a radius within which no more than a few chords can be the nearest, as long as that covers the
     // points asked for; otherwise just the radius that does, with as many chords as it takes.
-    float radius = std::min(reach, 2.0f * cover);
-    if (chordCount > kFewChords) {
+    float radius = std::min({reach, 2.0f * cover, room});
+    if (candidates > kFewChords) {
         float sorted[SamplePieces::kMaxRun];
-        std::copy(chordSq, chordSq + chordCount, sorted);
-        std::nth_element(sorted, sorted + kFewChords, sorted + chordCount);
+        std::copy(chordSq, chordSq + candidates, sorted);
+        std::nth_element(sorted, sorted + kFewChords, sorted + candidates);
         radius = std::min(radius, 0.5f * (std::sqrt(sorted[kFewChords]) - first) - 2.5f * slack);
     }
     if (!(radius >= cover)) radius = cover;
@@ -450,17 +472,18 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
     anchor.grace = 4.0f * slack;
     anchor.within = 2.0f * radius + anchor.grace;
     anchor.runSq.clear();
-    for (int k = 0; k < chordCount; ++k) {
+    for (int k = 0; k < candidates; ++k) {
         const float from = 0.5f * (std::sqrt(chordSq[k]) - first - 4.0f * slack);
         if (!(from <= radius)) continue;
         const int c = anchor.chords++;
-        anchor.chord[c] = k;
+        anchor.chord[c] = candidate[k];
         anchor.chordReach[c] = from > 0.0f ? from * from : -1.0f;
         anchor.runFrom[c] = 1, anchor.runTo[c] = 0;
         if (k == nearest) anchor.nearest = c;
     }
+    anchor.radius = radius;
     anchor.radiusSq = radius * radius;
-    if (anchor.chords > 0 && anchor.chord[anchor.nearest] == nearest) readyRun(anchor, anchor.nearest, squared);
+    if (anchor.chords > 0 && anchor.chord[anchor.nearest] == candidate[nearest]) readyRun(anchor, anchor.nearest, squared);
     return result;
 }
 

@@ -77,7 +77,7 @@ public:
     // point then measures only the part of the run that its own move from the anchor (not the radius) leaves.
     struct Anchor {
         vecT<float> at{0.0f, 0.0f};
-        float radiusSq = -1.0f;
+        float radius = 0.0f, radiusSq = -1.0f;
         float reach = 0.0f;
         float grace = 0.0f;   // what the measures may be off by, four times over
         float within = 0.0f;  // how far beyond a run's nearest segment its trimmed run reaches
