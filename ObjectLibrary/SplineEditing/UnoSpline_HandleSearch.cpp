@@ -192,14 +192,18 @@ private:
     static double limitOf(float below) { return double(below) * double(below) * 127.0 * (1.0 + 1e-9); }
 
     // The distinct values (bit for bit) of the nine, the kept-kept one (4) first, and each one's place among them.
+    // Found through a table of 16 slots keyed by the bits, so that nine values need not all be compared in pairs.
     static int distinct(const float values[9], float out[9], int index[9]) {
+        int8_t slot[16];
+        std::memset(slot, -1, sizeof slot);
         int n = 0;
         for (int i = 0; i < 9; ++i) {
             const int k = i == 0 ? 4 : i <= 4 ? i - 1 : i;
-            int at = 0;
-            while (at < n && bitsOf(out[at]) != bitsOf(values[k])) ++at;
-            if (at == n) out[n++] = values[k];
-            index[k] = at;
+            const uint32_t bits = bitsOf(values[k]);
+            uint32_t h = (bits * 0x9E3779B1u) >> 28;
+            while (slot[h] >= 0 && bitsOf(out[slot[h]]) != bits) h = (h + 1) & 15u;
+            if (slot[h] < 0) slot[h] = int8_t(n), out[n++] = values[k];
+            index[k] = slot[h];
         }
         return n;
     }
