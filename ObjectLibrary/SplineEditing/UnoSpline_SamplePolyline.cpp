@@ -165,7 +165,10 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
     for (int c = 0; c < anchor.chords; ++c) {
         const int n = counts[c];
         if (n == 0) continue;
-        if (anchor.runFrom[c] > anchor.runTo[c]) polyline.readyRun(anchor, c, nullptr);
+        // Trimming a run costs about what measuring a batch or two over all of it does: a chord that so few
+        // points chose, not trimmed yet, is measured whole.
+        const bool whole = anchor.runFrom[c] > anchor.runTo[c] && n <= 2 * kLanes;
+        if (anchor.runFrom[c] > anchor.runTo[c] && !whole) polyline.readyRun(anchor, c, nullptr);
         const int first = start[c];
         for (int k = first + n; k < start[c + 1]; ++k)
             cx[k] = cx[first + n - 1], cy[k] = cy[first + n - 1], cm[k] = cm[first + n - 1];
@@ -174,7 +177,8 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
             std::memcpy(&px, cx + from, sizeof px);
             std::memcpy(&py, cy + from, sizeof py);
             std::memcpy(&movedSq, cm + from, sizeof movedSq);
-            const SamplePolyline::Run run = movedRun(anchor, c, largestLane<width>(movedSq));
+            const SamplePolyline::Run run =
+                whole ? polyline.chordRun(anchor.chord[c]) : movedRun(anchor, c, largestLane<width>(movedSq));
             nearestOfRun<width>(segments, run.from, run.to, px, py, squared);
             for (int k = 0; k < kLanes && from + k < first + n; ++k) out[index[from + k]] = squared[k];
         }

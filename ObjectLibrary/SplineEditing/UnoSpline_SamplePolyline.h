@@ -1,6 +1,7 @@
 #pragma once
 // The sample polyline that point reduction measures its trial segments against, and the exact distance to it.
 
+#include <cstddef>
 #include <vector>
 
 #include "VoxarumFrame/Geometry/vecT.h"
@@ -92,6 +93,8 @@ public:
     };
     // Trims the run of the anchor's chord c (its place in the list) once.
     void readyRun(Anchor& anchor, int c, const float* squared) const;
+    // The sample segments of chord k.
+    Run chordRun(int k) const { return chordRuns_[static_cast<std::size_t>(k)]; }
 
 private:
     // One point's distance measured in full, without an anchor.
