@@ -213,16 +213,44 @@ void nearestPlain(const SamplePolyline::Anchor& anchor, const SamplePieces::Colu
     nearestChords<4>(anchor, chords, x, y, count, chord, squared);
 }
 
+// The served points' distances, never more than 1, from their squared distances: square roots round alike one at
+// a time and side by side.
 __attribute__((target("avx2"))) void servedWide(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline,
                                                  const SamplePieces::Columns& segments,
                                                  const SamplePieces::Columns& chords, const float* x, const float* y,
                                                  int count, float* out) {
+    using Lanes = LanesOf<8>;
     servedRows<8>(anchor, polyline, segments, chords, x, y, count, out);
+    for (int from = 0; from < count; from += 8) {
+        Lanes squared;
+        std::memcpy(&squared, out + from, sizeof squared);
+#if defined(__x86_64__) || defined(__i386__)
+        const Lanes root = __builtin_ia32_sqrtps256(squared);
+#else
+        Lanes root;
+        for (int k = 0; k < 8; ++k) root[k] = std::sqrt(squared[k]);
+#endif
+        const Lanes distance = root < 1.0f ? root : UNO_LANES(1.0f);
+        std::memcpy(out + from, &distance, sizeof distance);
+    }
 }
 
 void servedPlain(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline, const SamplePieces::Columns& segments,
                  const SamplePieces::Columns& chords, const float* x, const float* y, int count, float* out) {
+    using Lanes = LanesOf<4>;
     servedRows<4>(anchor, polyline, segments, chords, x, y, count, out);
+    for (int from = 0; from < count; from += 4) {
+        Lanes squared;
+        std::memcpy(&squared, out + from, sizeof squared);
+#if defined(__x86_64__) || defined(__i386__)
+        const Lanes root = __builtin_ia32_sqrtps(squared);
+#else
+        Lanes root;
+        for (int k = 0; k < 4; ++k) root[k] = std::sqrt(squared[k]);
+#endif
+        const Lanes distance = root < 1.0f ? root : UNO_LANES(1.0f);
+        std::memcpy(out + from, &distance, sizeof distance);
+    }
 }
 
 void serve(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline, const SamplePieces::Columns& segments,
@@ -366,12 +394,12 @@ void SamplePolyline::pointDistances(const float* px, const float* py, int count,
     }
     // Padded to whole lanes of either width with copies of the last point.
     const int padded = (count + kPadding - 1) / kPadding * kPadding;
-    float x[kMaxServed], y[kMaxServed], squared[kMaxServed];
+    float x[kMaxServed], y[kMaxServed], distances[kMaxServed];
     std::copy(px, px + count, x);
     std::copy(py, py + count, y);
     for (int k = count; k < padded; ++k) x[k] = px[count - 1], y[k] = py[count - 1];
-    serve(anchors_[size_t(j)], *this, segments_.columns(), chords_.columns(), x, y, padded, squared);
-    for (int k = 0; k < count; ++k) out[k] = std::min(1.0f, std::sqrt(squared[k]));
+    serve(anchors_[size_t(j)], *this, segments_.columns(), chords_.columns(), x, y, padded, distances);
+    std::copy(distances, distances + count, out);
 }
 
 bool SamplePolyline::boundsPay(int j, bool served) const {
