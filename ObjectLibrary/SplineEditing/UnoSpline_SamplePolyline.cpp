@@ -494,10 +494,17 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
     // points asked for; otherwise just the radius that does, with as many chords as it takes.
     float radius = std::min({reach, 2.0f * cover, room});
     if (candidates > kFewChords) {
-        float sorted[SamplePieces::kMaxRun];
-        std::copy(chordSq, chordSq + candidates, sorted);
-        std::nth_element(sorted, sorted + kFewChords, sorted + candidates);
-        radius = std::min(radius, 0.5f * (std::sqrt(sorted[kFewChords]) - first) - 2.5f * slack);
+        // The kFewChords + 1 smallest squared distances in order, the last of them the one that bounds the radius.
+        float smallest[kFewChords + 1];
+        std::fill(smallest, smallest + kFewChords + 1, INFINITY);
+        for (int c = 0; c < candidates; ++c) {
+            const float d = chordSq[c];
+            if (!(d < smallest[kFewChords])) continue;
+            int at = kFewChords;
+            while (at > 0 && d < smallest[at - 1]) smallest[at] = smallest[at - 1], --at;
+            smallest[at] = d;
+        }
+        radius = std::min(radius, 0.5f * (std::sqrt(smallest[kFewChords]) - first) - 2.5f * slack);
     }
     if (!(radius >= cover)) radius = cover;
     if (!(radius >= 0.0f)) return result;
