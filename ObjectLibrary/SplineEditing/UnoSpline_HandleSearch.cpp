@@ -109,12 +109,21 @@ public:
         if (stops_[c]) return below;
         const int16_t *xOffset = xOffset_[xCombinationOf(c)], *yOffset = yOffset_[yCombinationOf(c)];
         const double limit = limitOf(below);
+        // The sums only grow: looking at every fourth one stops the same trials.
         double sum = 0.0;
-        for (int j = 1; j <= kPlaces; ++j) {
-            const float d = value_[xOffset[j] + yOffset[j]];
-            sum += double(d) * double(d);
+        int j = 1;
+        for (; j + 3 <= kPlaces; j += 4) {
+            for (int k = j; k < j + 4; ++k) {
+                const float d = value_[xOffset[k] + yOffset[k]];
+                sum += double(d) * double(d);
+            }
             if (sum > limit) return below;
         }
+        for (; j <= kPlaces; ++j) {
+            const float d = value_[xOffset[j] + yOffset[j]];
+            sum += double(d) * double(d);
+        }
+        if (sum > limit) return below;
         return float(std::sqrt(sum / 127.0));
     }
 
