@@ -434,13 +434,28 @@ void SamplePolyline::pointBounds(const float* px, const float* py, int count, in
     }
     // Every segment of a chord's run lies within the chord's width of it, so the nearest one is no nearer than
     // the chord less that width; the factors and the last term cover the rounding of the chord's, the width's
-    // and the segments' measures (each a few float epsilons of the distance and of the coordinates).
-    for (int k = 0; k < count; ++k) {
-        const float bound = std::sqrt(squared[k]) * (1.0f - 32.0f * FLT_EPSILON) -
-                            chordWidth_[size_t(chord[k])] * (1.0f + 32.0f * FLT_EPSILON) -
-                            128.0f * FLT_EPSILON * scale_;
-        out[k] = std::min(1.0f, std::max(0.0f, bound));
+    // and the segments' measures (each a few float epsilons of the distance and of the coordinates). Four points
+    // side by side, padded with copies of the last.
+    using Lanes = LanesOf<4>;
+    const int padded = (count + 3) / 4 * 4;
+    for (int k = count; k < padded; ++k) squared[k] = squared[count - 1], chord[k] = chord[count - 1];
+    const float shift = 128.0f * FLT_EPSILON * scale_;
+    float bounds[kMaxServed];
+    for (int from = 0; from < padded; from += 4) {
+        Lanes nearestSq, width, root;
+        std::memcpy(&nearestSq, squared + from, sizeof nearestSq);
+        for (int k = 0; k < 4; ++k) width[k] = chordWidth_[size_t(chord[from + k])];
+#if defined(__x86_64__) || defined(__i386__)
+        root = __builtin_ia32_sqrtps(nearestSq);
+#else
+        for (int k = 0; k < 4; ++k) root[k] = std::sqrt(nearestSq[k]);
+#endif
+        const Lanes bound = root * (1.0f - 32.0f * FLT_EPSILON) - width * (1.0f + 32.0f * FLT_EPSILON) - shift;
+        const Lanes above = 0.0f < bound ? bound : Lanes{};
+        const Lanes clamped = above < 1.0f ? above : Lanes{} + 1.0f;
+        std::memcpy(bounds + from, &clamped, sizeof clamped);
     }
+    std::copy(bounds, bounds + count, out);
 }
 
 float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float cover) {
