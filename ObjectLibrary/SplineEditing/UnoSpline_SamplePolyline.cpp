@@ -364,14 +364,18 @@ void SamplePolyline::distances(const float* x, int nx, const float* y, int ny, i
     const int count = nx * ny;
     if (count <= 0) return;
     const bool served = readyAnchor(x, nx, y, ny, j, reach);
-    if (count > kMaxServed) {
+    if (!served || count > kMaxServed) {
         for (int k = 0; k < count; ++k) out[k] = fullDistance({x[k / ny], y[k % ny]});
         return;
     }
-    float px[kMaxServed], py[kMaxServed];
+    // The grid's points in rows, padded to whole lanes of either width with copies of the last.
+    float px[kMaxServed], py[kMaxServed], found[kMaxServed];
     for (int a = 0; a < nx; ++a)
         for (int b = 0; b < ny; ++b) px[a * ny + b] = x[a], py[a * ny + b] = y[b];
-    pointDistances(px, py, count, j, served, out);
+    const int padded = (count + kPadding - 1) / kPadding * kPadding;
+    for (int k = count; k < padded; ++k) px[k] = px[count - 1], py[k] = py[count - 1];
+    serve(anchors_[size_t(j)], *this, segments_.columns(), chords_.columns(), px, py, padded, found);
+    std::copy(found, found + count, out);
 }
 
 bool SamplePolyline::readyAnchor(const float* x, int nx, const float* y, int ny, int j, float reach) {
