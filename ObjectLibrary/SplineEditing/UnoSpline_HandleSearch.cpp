@@ -206,8 +206,8 @@ private:
         int8_t slot[16];
         std::memset(slot, -1, sizeof slot);
         int n = 0;
-        for (int i = 0; i < 9; ++i) {
-            const int k = i == 0 ? 4 : i <= 4 ? i - 1 : i;
+        static constexpr int order[9] = {4, 0, 1, 2, 3, 5, 6, 7, 8};
+        for (const int k : order) {
             const uint32_t bits = bitsOf(values[k]);
             uint32_t h = (bits * 0x9E3779B1u) >> 28;
             while (slot[h] >= 0 && bitsOf(out[slot[h]]) != bits) h = (h + 1) & 15u;
