@@ -149,6 +149,25 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
         std::memcpy(moved + from, &movedSq, sizeof movedSq);
         for (int k = 0; k < kLanes; ++k) ++counts[lanes[k]];
     }
+    // A batch whose points all chose one chord is measured where it stands; the others' points are grouped.
+    for (int from = 0; from < count; from += kLanes) {
+        const int c = chosen[from];
+        bool alike = true;
+        for (int k = 1; k < kLanes; ++k) alike = alike && chosen[from + k] == c;
+        if (!alike) continue;
+        if (anchor.runFrom[c] > anchor.runTo[c] && counts[c] > 2 * kLanes) polyline.readyRun(anchor, c, nullptr);
+        Lanes px, py, movedSq, squared;
+        std::memcpy(&px, x + from, sizeof px);
+        std::memcpy(&py, y + from, sizeof py);
+        std::memcpy(&movedSq, moved + from, sizeof movedSq);
+        const SamplePolyline::Run run = anchor.runFrom[c] > anchor.runTo[c]
+                                            ? polyline.chordRun(anchor.chord[c])
+                                            : movedRun(anchor, c, largestLane<width>(movedSq));
+        nearestOfRun<width>(segments, run.from, run.to, px, py, squared);
+        std::memcpy(out + from, &squared, sizeof squared);
+        for (int k = 0; k < kLanes; ++k) chosen[from + k] = -1;
+        counts[c] -= kLanes;
+    }
     // The points in the order of their chords, padded per chord to whole lanes with copies of the chord's last.
     int start[SamplePolyline::kMaxChords + 1];
     start[0] = 0;
@@ -159,6 +178,7 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
     int fill[SamplePolyline::kMaxChords];
     std::copy(start, start + anchor.chords, fill);
     for (int k = 0; k < count; ++k) {
+        if (chosen[k] < 0) continue;
         const int at = fill[chosen[k]]++;
         index[at] = k, cx[at] = x[k], cy[at] = y[k], cm[at] = moved[k];
     }
