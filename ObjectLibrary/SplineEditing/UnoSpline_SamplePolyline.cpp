@@ -101,7 +101,8 @@ __attribute__((always_inline)) inline void chooseChords(const SamplePolyline::An
 // run's nearest one, as the anchor's radius trims the whole run. The move is rounded up.
 inline SamplePolyline::Run movedRun(const SamplePolyline::Anchor& anchor, int c, float movedSq) {
     const float moved = std::sqrt(movedSq) * (1.0f + 8.0f * FLT_EPSILON);
-    const float limit = anchor.ownRoot[c] + 2.0f * moved + anchor.grace, limitSq = limit * limit * (1.0f + 8.0f * FLT_EPSILON);
+    const float limit = anchor.ownRoot[c] + 2.0f * moved + anchor.grace;
+    const float limitSq = limit * limit * (1.0f + 8.0f * FLT_EPSILON);
     const float* squared = anchor.runSq.data() + anchor.kept[c];
     int lo = 0, hi = anchor.runTo[c] - anchor.runFrom[c];
     while (lo < hi && squared[lo] > limitSq) ++lo;
@@ -124,6 +125,7 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
     using LaneMask = MaskOf<width>;
     constexpr int kLanes = width;
     if (anchor.chords <= 1) {
+        if (anchor.runFrom[0] > anchor.runTo[0]) polyline.readyRun(anchor, 0, nullptr);
         for (int from = 0; from < count; from += kLanes) {
             Lanes px, py, squared;
             std::memcpy(&px, x + from, sizeof px);
@@ -561,7 +563,8 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
     }
     anchor.radius = radius;
     anchor.radiusSq = radius * radius;
-    if (anchor.chords > 0 && anchor.chord[anchor.nearest] == candidate[nearest]) readyRun(anchor, anchor.nearest, squared);
+    if (anchor.chords > 0 && anchor.chord[anchor.nearest] == candidate[nearest])
+        readyRun(anchor, anchor.nearest, squared);
     return result;
 }
 
