@@ -109,12 +109,21 @@ public:
         if (stops_[c]) return below;
         const int16_t *xOffset = xOffset_[xCombinationOf(c)], *yOffset = yOffset_[yCombinationOf(c)];
         const double limit = limitOf(below);
+        // The sums only grow: looking at every fourth one stops the same trials.
         double sum = 0.0;
-        for (int j = 1; j <= kPlaces; ++j) {
-            const float d = value_[xOffset[j] + yOffset[j]];
-            sum += double(d) * double(d);
+        int j = 1;
+        for (; j + 3 <= kPlaces; j += 4) {
+            for (int k = j; k < j + 4; ++k) {
+                const float d = value_[xOffset[k] + yOffset[k]];
+                sum += double(d) * double(d);
+            }
             if (sum > limit) return below;
         }
+        for (; j <= kPlaces; ++j) {
+            const float d = value_[xOffset[j] + yOffset[j]];
+            sum += double(d) * double(d);
+        }
+        if (sum > limit) return below;
         return float(std::sqrt(sum / 127.0));
     }
 
@@ -192,14 +201,18 @@ private:
     static double limitOf(float below) { return double(below) * double(below) * 127.0 * (1.0 + 1e-9); }
 
     // The distinct values (bit for bit) of the nine, the kept-kept one (4) first, and each one's place among them.
+    // Found through a table of 16 slots keyed by the bits, so that nine values need not all be compared in pairs.
     static int distinct(const float values[9], float out[9], int index[9]) {
+        int8_t slot[16];
+        std::memset(slot, -1, sizeof slot);
         int n = 0;
-        for (int i = 0; i < 9; ++i) {
-            const int k = i == 0 ? 4 : i <= 4 ? i - 1 : i;
-            int at = 0;
-            while (at < n && bitsOf(out[at]) != bitsOf(values[k])) ++at;
-            if (at == n) out[n++] = values[k];
-            index[k] = at;
+        static constexpr int order[9] = {4, 0, 1, 2, 3, 5, 6, 7, 8};
+        for (const int k : order) {
+            const uint32_t bits = bitsOf(values[k]);
+            uint32_t h = (bits * 0x9E3779B1u) >> 28;
+            while (slot[h] >= 0 && bitsOf(out[slot[h]]) != bits) h = (h + 1) & 15u;
+            if (slot[h] < 0) slot[h] = int8_t(n), out[n++] = values[k];
+            index[k] = slot[h];
         }
         return n;
     }

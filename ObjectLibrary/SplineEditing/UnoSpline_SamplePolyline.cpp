@@ -41,10 +41,6 @@ __attribute__((always_inline)) inline void squaredTo(const SamplePieces::Columns
     using LaneMask = MaskOf<width>;
     const Lanes ax = UNO_LANES(c.ax[i]), ay = UNO_LANES(c.ay[i]);
     const Lanes dax = px - ax, day = py - ay;
-    if (c.abx[i] == 0.0f && c.aby[i] == 0.0f) {
-        out = dax * dax + day * day;
-        return;
-    }
     const Lanes abx = UNO_LANES(c.abx[i]), aby = UNO_LANES(c.aby[i]);
     const Lanes t = (dax * abx + day * aby) / UNO_LANES(c.lengthSq[i]);
     const LaneMask atStart = t < 0.0f, atEnd = t > 1.0f;
@@ -69,16 +65,25 @@ __attribute__((always_inline)) inline void nearestOfRun(const SamplePieces::Colu
     }
 }
 
-// The anchor's chord nearest to each of eight points among those that count at the point's move.
+// The largest lane; a NaN lane, whose point measures 1 against any run, may be passed over.
+template <int width>
+__attribute__((always_inline)) inline float largestLane(const LanesOf<width>& lanes) {
+    float largest = lanes[0];
+    for (int k = 1; k < width; ++k) largest = !(lanes[k] <= largest) ? lanes[k] : largest;
+    return largest;
+}
+
+// The anchor's chord nearest to each of eight points among those that count at the point's move, and that move
+// squared.
 template <int width>
 __attribute__((always_inline)) inline void chooseChords(const SamplePolyline::Anchor& anchor,
                                                         const SamplePieces::Columns& chords, const LanesOf<width>& px,
                                                         const LanesOf<width>& py, MaskOf<width>& chosen,
-                                                        LanesOf<width>& nearest) {
+                                                        LanesOf<width>& nearest, LanesOf<width>& movedSq) {
     using Lanes = LanesOf<width>;
     using LaneMask = MaskOf<width>;
     const Lanes mx = px - anchor.at.x, my = py - anchor.at.y;
-    const Lanes movedSq = mx * mx + my * my;
+    movedSq = mx * mx + my * my;
     nearest = UNO_LANES(INFINITY);
     chosen = LaneMask{};
     for (int c = 0; c < anchor.chords; ++c) {
@@ -91,13 +96,28 @@ __attribute__((always_inline)) inline void chooseChords(const SamplePolyline::An
     }
 }
 
+// The part of the trimmed run of the anchor's chord c that can hold the nearest segment of points moved from the
+// anchor by at most the root of movedSq: the segments within twice that move (and the measures' grace) of the
+// run's nearest one, as the anchor's radius trims the whole run. The move is rounded up.
+inline SamplePolyline::Run movedRun(const SamplePolyline::Anchor& anchor, int c, float movedSq) {
+    const float moved = std::sqrt(movedSq) * (1.0f + 8.0f * FLT_EPSILON);
+    const float limit = anchor.ownRoot[c] + 2.0f * moved + anchor.grace;
+    const float limitSq = limit * limit * (1.0f + 8.0f * FLT_EPSILON);
+    const float* squared = anchor.runSq.data() + anchor.kept[c];
+    int lo = 0, hi = anchor.runTo[c] - anchor.runFrom[c];
+    while (lo < hi && squared[lo] > limitSq) ++lo;
+    while (hi > lo && squared[hi - 1] > limitSq) --hi;
+    return {anchor.runFrom[c] + lo, anchor.runFrom[c] + hi};
+}
+
 // The squared distances of count points (a multiple of kLanes, at most kMaxServed) that the anchor serves into
 // out. Points that chose the same chord are measured together against its run, so that a wide grid whose points
-// spread over many chords measures each run only for the points that need it.
+// spread over many chords measures each run only for the points that need it, and each batch of them only the part
+// of the run their moves leave.
 constexpr int kMaxServed = 88;
 constexpr int kPadding = 8;
 template <int width>
-__attribute__((always_inline)) inline void servedRows(const SamplePolyline::Anchor& anchor,
+__attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline,
                                                       const SamplePieces::Columns& segments,
                                                       const SamplePieces::Columns& chords, const float* x,
                                                       const float* y, int count, float* out) {
@@ -105,39 +125,84 @@ __attribute__((always_inline)) inline void servedRows(const SamplePolyline::Anch
     using LaneMask = MaskOf<width>;
     constexpr int kLanes = width;
     if (anchor.chords <= 1) {
+        if (anchor.runFrom[0] > anchor.runTo[0]) polyline.readyRun(anchor, 0, nullptr);
         for (int from = 0; from < count; from += kLanes) {
             Lanes px, py, squared;
             std::memcpy(&px, x + from, sizeof px);
             std::memcpy(&py, y + from, sizeof py);
-            nearestOfRun<width>(segments, anchor.runFrom[0], anchor.runTo[0], px, py, squared);
+            const Lanes mx = px - anchor.at.x, my = py - anchor.at.y;
+            const SamplePolyline::Run run = movedRun(anchor, 0, largestLane<width>(mx * mx + my * my));
+            nearestOfRun<width>(segments, run.from, run.to, px, py, squared);
             std::memcpy(out + from, &squared, sizeof squared);
         }
         return;
     }
     int chosen[kMaxServed];
+    float moved[kMaxServed];
+    int counts[SamplePolyline::kMaxChords] = {};
     for (int from = 0; from < count; from += kLanes) {
         Lanes px, py;
         std::memcpy(&px, x + from, sizeof px);
         std::memcpy(&py, y + from, sizeof py);
         LaneMask lanes;
-        Lanes nearest;
-        chooseChords<width>(anchor, chords, px, py, lanes, nearest);
+        Lanes nearest, movedSq;
+        chooseChords<width>(anchor, chords, px, py, lanes, nearest, movedSq);
         std::memcpy(chosen + from, &lanes, sizeof lanes);
+        std::memcpy(moved + from, &movedSq, sizeof movedSq);
+        for (int k = 0; k < kLanes; ++k) ++counts[lanes[k]];
+    }
+    // A batch whose points all chose one chord is measured where it stands; the others' points are grouped.
+    for (int from = 0; from < count; from += kLanes) {
+        const int c = chosen[from];
+        bool alike = true;
+        for (int k = 1; k < kLanes; ++k) alike = alike && chosen[from + k] == c;
+        if (!alike) continue;
+        if (anchor.runFrom[c] > anchor.runTo[c] && counts[c] > 2 * kLanes) polyline.readyRun(anchor, c, nullptr);
+        Lanes px, py, movedSq, squared;
+        std::memcpy(&px, x + from, sizeof px);
+        std::memcpy(&py, y + from, sizeof py);
+        std::memcpy(&movedSq, moved + from, sizeof movedSq);
+        const SamplePolyline::Run run = anchor.runFrom[c] > anchor.runTo[c]
+                                            ? polyline.chordRun(anchor.chord[c])
+                                            : movedRun(anchor, c, largestLane<width>(movedSq));
+        nearestOfRun<width>(segments, run.from, run.to, px, py, squared);
+        std::memcpy(out + from, &squared, sizeof squared);
+        for (int k = 0; k < kLanes; ++k) chosen[from + k] = -1;
+        counts[c] -= kLanes;
+    }
+    // The points in the order of their chords, padded per chord to whole lanes with copies of the chord's last.
+    int start[SamplePolyline::kMaxChords + 1];
+    start[0] = 0;
+    for (int c = 0; c < anchor.chords; ++c) start[c + 1] = start[c] + (counts[c] + kLanes - 1) / kLanes * kLanes;
+    int index[kMaxServed + SamplePolyline::kMaxChords * kLanes];
+    float cx[kMaxServed + SamplePolyline::kMaxChords * kLanes], cy[kMaxServed + SamplePolyline::kMaxChords * kLanes];
+    float cm[kMaxServed + SamplePolyline::kMaxChords * kLanes];
+    int fill[SamplePolyline::kMaxChords];
+    std::copy(start, start + anchor.chords, fill);
+    for (int k = 0; k < count; ++k) {
+        if (chosen[k] < 0) continue;
+        const int at = fill[chosen[k]]++;
+        index[at] = k, cx[at] = x[k], cy[at] = y[k], cm[at] = moved[k];
     }
     for (int c = 0; c < anchor.chords; ++c) {
-        int index[kMaxServed + kLanes];
-        float cx[kMaxServed + kLanes], cy[kMaxServed + kLanes];
-        int n = 0;
-        for (int k = 0; k < count; ++k)
-            if (chosen[k] == c) index[n] = k, cx[n] = x[k], cy[n] = y[k], ++n;
+        const int n = counts[c];
         if (n == 0) continue;
-        for (int k = n; k % kLanes != 0; ++k) cx[k] = cx[n - 1], cy[k] = cy[n - 1];
-        for (int from = 0; from < n; from += kLanes) {
-            Lanes px, py, squared;
+        // Trimming a run costs about what measuring a batch or two over all of it does: a chord that so few
+        // points chose, not trimmed yet, is measured whole.
+        const bool whole = anchor.runFrom[c] > anchor.runTo[c] && n <= 2 * kLanes;
+        if (anchor.runFrom[c] > anchor.runTo[c] && !whole) polyline.readyRun(anchor, c, nullptr);
+        const int first = start[c];
+        for (int k = first + n; k < start[c + 1]; ++k)
+            cx[k] = cx[first + n - 1], cy[k] = cy[first + n - 1], cm[k] = cm[first + n - 1];
+        for (int from = first; from < start[c + 1]; from += kLanes) {
+            Lanes px, py, movedSq, squared;
             std::memcpy(&px, cx + from, sizeof px);
             std::memcpy(&py, cy + from, sizeof py);
-            nearestOfRun<width>(segments, anchor.runFrom[c], anchor.runTo[c], px, py, squared);
-            for (int k = 0; k < kLanes && from + k < n; ++k) out[index[from + k]] = squared[k];
+            std::memcpy(&movedSq, cm + from, sizeof movedSq);
+            const SamplePolyline::Run run =
+                whole ? polyline.chordRun(anchor.chord[c]) : movedRun(anchor, c, largestLane<width>(movedSq));
+            nearestOfRun<width>(segments, run.from, run.to, px, py, squared);
+            for (int k = 0; k < kLanes && from + k < first + n; ++k) out[index[from + k]] = squared[k];
         }
     }
 }
@@ -150,11 +215,11 @@ __attribute__((always_inline)) inline void nearestChords(const SamplePolyline::A
     using Lanes = LanesOf<width>;
     using LaneMask = MaskOf<width>;
     for (int from = 0; from < count; from += width) {
-        Lanes px, py, nearest;
+        Lanes px, py, nearest, movedSq;
         LaneMask lanes;
         std::memcpy(&px, x + from, sizeof px);
         std::memcpy(&py, y + from, sizeof py);
-        chooseChords<width>(anchor, chords, px, py, lanes, nearest);
+        chooseChords<width>(anchor, chords, px, py, lanes, nearest, movedSq);
         for (int k = 0; k < width; ++k) chord[from + k] = anchor.chord[lanes[k]], squared[from + k] = nearest[k];
     }
 }
@@ -170,25 +235,53 @@ void nearestPlain(const SamplePolyline::Anchor& anchor, const SamplePieces::Colu
     nearestChords<4>(anchor, chords, x, y, count, chord, squared);
 }
 
-__attribute__((target("avx2"))) void servedWide(const SamplePolyline::Anchor& anchor,
+// The served points' distances, never more than 1, from their squared distances: square roots round alike one at
+// a time and side by side.
+__attribute__((target("avx2"))) void servedWide(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline,
                                                  const SamplePieces::Columns& segments,
                                                  const SamplePieces::Columns& chords, const float* x, const float* y,
                                                  int count, float* out) {
-    servedRows<8>(anchor, segments, chords, x, y, count, out);
+    using Lanes = LanesOf<8>;
+    servedRows<8>(anchor, polyline, segments, chords, x, y, count, out);
+    for (int from = 0; from < count; from += 8) {
+        Lanes squared;
+        std::memcpy(&squared, out + from, sizeof squared);
+#if defined(__x86_64__) || defined(__i386__)
+        const Lanes root = __builtin_ia32_sqrtps256(squared);
+#else
+        Lanes root;
+        for (int k = 0; k < 8; ++k) root[k] = std::sqrt(squared[k]);
+#endif
+        const Lanes distance = root < 1.0f ? root : UNO_LANES(1.0f);
+        std::memcpy(out + from, &distance, sizeof distance);
+    }
 }
 
-void servedPlain(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& segments,
+void servedPlain(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline, const SamplePieces::Columns& segments,
                  const SamplePieces::Columns& chords, const float* x, const float* y, int count, float* out) {
-    servedRows<4>(anchor, segments, chords, x, y, count, out);
+    using Lanes = LanesOf<4>;
+    servedRows<4>(anchor, polyline, segments, chords, x, y, count, out);
+    for (int from = 0; from < count; from += 4) {
+        Lanes squared;
+        std::memcpy(&squared, out + from, sizeof squared);
+#if defined(__x86_64__) || defined(__i386__)
+        const Lanes root = __builtin_ia32_sqrtps(squared);
+#else
+        Lanes root;
+        for (int k = 0; k < 4; ++k) root[k] = std::sqrt(squared[k]);
+#endif
+        const Lanes distance = root < 1.0f ? root : UNO_LANES(1.0f);
+        std::memcpy(out + from, &distance, sizeof distance);
+    }
 }
 
-void serve(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& segments,
-            const SamplePieces::Columns& chords, const float* x, const float* y, int count, float* out) {
+void serve(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline, const SamplePieces::Columns& segments,
+           const SamplePieces::Columns& chords, const float* x, const float* y, int count, float* out) {
 #if defined(__x86_64__) || defined(__i386__)
     static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) return servedWide(anchor, segments, chords, x, y, count, out);
+    if (wide) return servedWide(anchor, polyline, segments, chords, x, y, count, out);
 #endif
-    servedPlain(anchor, segments, chords, x, y, count, out);
+    servedPlain(anchor, polyline, segments, chords, x, y, count, out);
 }
 
 void nearest(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& chords, const float* x,
@@ -207,10 +300,17 @@ void nearest(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& 
 void SamplePieces::add(vecT<float> a, vecT<float> b) {
     const vecT<float> ab = b - a;
     ax_.push_back(a.x), ay_.push_back(a.y), bx_.push_back(b.x), by_.push_back(b.y);
-    abx_.push_back(ab.x), aby_.push_back(ab.y), lengthSq_.push_back(ab.x * ab.x + ab.y * ab.y);
+    abx_.push_back(ab.x), aby_.push_back(ab.y);
+    // A piece with equal ends keeps 1 here: its projection is then 0, which makes the side-by-side measure give
+    // the distance to a, as the one-point measures do by their test, with no test of its own.
+    const bool empty = ab.x == 0.0f && ab.y == 0.0f;
+    lengthSq_.push_back(empty ? 1.0f : ab.x * ab.x + ab.y * ab.y);
 }
 
-float SamplePieces::length(int i) const { return std::sqrt(lengthSq_[size_t(i)]); }
+float SamplePieces::length(int i) const {
+    const size_t k = size_t(i);
+    return std::sqrt(abx_[k] * abx_[k] + aby_[k] * aby_[k]);
+}
 
 SamplePieces::Columns SamplePieces::columns() const {
     return {ax_.data(), ay_.data(), bx_.data(), by_.data(), abx_.data(), aby_.data(), lengthSq_.data()};
@@ -286,14 +386,18 @@ void SamplePolyline::distances(const float* x, int nx, const float* y, int ny, i
     const int count = nx * ny;
     if (count <= 0) return;
     const bool served = readyAnchor(x, nx, y, ny, j, reach);
-    float px[kMaxServed], py[kMaxServed];
-    const int listed = std::min(count, kMaxServed);
-    for (int k = 0; k < listed; ++k) px[k] = x[k / ny], py[k] = y[k % ny];
-    if (count > listed) {
+    if (!served || count > kMaxServed) {
         for (int k = 0; k < count; ++k) out[k] = fullDistance({x[k / ny], y[k % ny]});
         return;
     }
-    pointDistances(px, py, count, j, served, out);
+    // The grid's points in rows, padded to whole lanes of either width with copies of the last.
+    float px[kMaxServed], py[kMaxServed], found[kMaxServed];
+    for (int a = 0; a < nx; ++a)
+        for (int b = 0; b < ny; ++b) px[a * ny + b] = x[a], py[a * ny + b] = y[b];
+    const int padded = (count + kPadding - 1) / kPadding * kPadding;
+    for (int k = count; k < padded; ++k) px[k] = px[count - 1], py[k] = py[count - 1];
+    serve(anchors_[size_t(j)], *this, segments_.columns(), chords_.columns(), px, py, padded, found);
+    std::copy(found, found + count, out);
 }
 
 bool SamplePolyline::readyAnchor(const float* x, int nx, const float* y, int ny, int j, float reach) {
@@ -308,7 +412,7 @@ bool SamplePolyline::readyAnchor(const float* x, int nx, const float* y, int ny,
 }
 
 void SamplePolyline::pointDistances(const float* px, const float* py, int count, int j, bool served,
-                                    float* out) const {
+                                    float* out) {
     if (count <= 0) return;
     if (!served || count > kMaxServed) {
         for (int k = 0; k < count; ++k) out[k] = fullDistance({px[k], py[k]});
@@ -316,20 +420,18 @@ void SamplePolyline::pointDistances(const float* px, const float* py, int count,
     }
     // Padded to whole lanes of either width with copies of the last point.
     const int padded = (count + kPadding - 1) / kPadding * kPadding;
-    float x[kMaxServed], y[kMaxServed], squared[kMaxServed];
+    float x[kMaxServed], y[kMaxServed], distances[kMaxServed];
     std::copy(px, px + count, x);
     std::copy(py, py + count, y);
     for (int k = count; k < padded; ++k) x[k] = px[count - 1], y[k] = py[count - 1];
-    serve(anchors_[size_t(j)], segments_.columns(), chords_.columns(), x, y, padded, squared);
-    for (int k = 0; k < count; ++k) out[k] = std::min(1.0f, std::sqrt(squared[k]));
+    serve(anchors_[size_t(j)], *this, segments_.columns(), chords_.columns(), x, y, padded, distances);
+    std::copy(distances, distances + count, out);
 }
 
 bool SamplePolyline::boundsPay(int j, bool served) const {
     if (!served) return true;
     const Anchor& anchor = anchors_[size_t(j)];
-    int longest = 0;
-    for (int c = 0; c < anchor.chords; ++c) longest = std::max(longest, anchor.runTo[c] - anchor.runFrom[c]);
-    return longest >= kLongRun;
+    return anchor.runTo[anchor.nearest] - anchor.runFrom[anchor.nearest] >= kLongRun;
 }
 
 void SamplePolyline::pointBounds(const float* px, const float* py, int count, int j, bool served,
@@ -358,29 +460,65 @@ void SamplePolyline::pointBounds(const float* px, const float* py, int count, in
     }
     // Every segment of a chord's run lies within the chord's width of it, so the nearest one is no nearer than
     // the chord less that width; the factors and the last term cover the rounding of the chord's, the width's
-    // and the segments' measures (each a few float epsilons of the distance and of the coordinates).
-    for (int k = 0; k < count; ++k) {
-        const float bound = std::sqrt(squared[k]) * (1.0f - 32.0f * FLT_EPSILON) -
-                            chordWidth_[size_t(chord[k])] * (1.0f + 32.0f * FLT_EPSILON) -
-                            128.0f * FLT_EPSILON * scale_;
-        out[k] = std::min(1.0f, std::max(0.0f, bound));
+    // and the segments' measures (each a few float epsilons of the distance and of the coordinates). Four points
+    // side by side, padded with copies of the last.
+    using Lanes = LanesOf<4>;
+    const int padded = (count + 3) / 4 * 4;
+    for (int k = count; k < padded; ++k) squared[k] = squared[count - 1], chord[k] = chord[count - 1];
+    const float shift = 128.0f * FLT_EPSILON * scale_;
+    float bounds[kMaxServed];
+    for (int from = 0; from < padded; from += 4) {
+        Lanes nearestSq, width, root;
+        std::memcpy(&nearestSq, squared + from, sizeof nearestSq);
+        for (int k = 0; k < 4; ++k) width[k] = chordWidth_[size_t(chord[from + k])];
+#if defined(__x86_64__) || defined(__i386__)
+        root = __builtin_ia32_sqrtps(nearestSq);
+#else
+        for (int k = 0; k < 4; ++k) root[k] = std::sqrt(nearestSq[k]);
+#endif
+        const Lanes bound = root * (1.0f - 32.0f * FLT_EPSILON) - width * (1.0f + 32.0f * FLT_EPSILON) - shift;
+        const Lanes above = 0.0f < bound ? bound : Lanes{};
+        const Lanes clamped = above < 1.0f ? above : Lanes{} + 1.0f;
+        std::memcpy(bounds + from, &clamped, sizeof clamped);
     }
+    std::copy(bounds, bounds + count, out);
 }
 
 float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float cover) {
+    const int chordCount = int(chordRuns_.size());
+    // Where the old anchor's area holds the new one's, no chord it did not list can be the nearest there: those
+    // are the only ones to measure. The room left is rounded down, with the old measures' grace taken off.
+    int candidate[SamplePieces::kMaxRun];
+    int candidates = 0;
+    float room = INFINITY;
+    if (anchor.radiusSq >= 0.0f && anchor.chords > 0) {
+        const float moved = std::hypot(p.x - anchor.at.x, p.y - anchor.at.y) * (1.0f + 8.0f * FLT_EPSILON);
+        const float left = (anchor.radius - anchor.grace) * (1.0f - 8.0f * FLT_EPSILON) - moved;
+        if (left >= cover) {
+            room = left;
+            candidates = anchor.chords;
+            std::copy(anchor.chord, anchor.chord + candidates, candidate);
+        }
+    }
     anchor.at = p;
     anchor.radiusSq = -1.0f;
     anchor.reach = reach;
     anchor.chords = 0;
-    const int chordCount = int(chordRuns_.size());
     if (chordCount == 0) return 1.0f;
     if (plain_) return fullDistance(p);
     float chordSq[SamplePieces::kMaxRun];
-    chords_.squaredDistances(p, 0, chordCount, chordSq);
+    if (candidates == 0) {
+        candidates = chordCount;
+        for (int k = 0; k < chordCount; ++k) candidate[k] = k;
+        chords_.squaredDistances(p, 0, chordCount, chordSq);
+    } else {
+        for (int c = 0; c < candidates; ++c) chordSq[c] = chords_.squaredDistance(p, candidate[c]);
+    }
+    // chordSq[c] is the squared distance of chord candidate[c]; candidates rise.
     int nearest = 0;
-    for (int k = 1; k < chordCount; ++k)
-        if (chordSq[k] < chordSq[nearest]) nearest = k;
-    const Run run = chordRuns_[size_t(nearest)];
+    for (int c = 1; c < candidates; ++c)
+        if (chordSq[c] < chordSq[nearest]) nearest = c;
+    const Run run = chordRuns_[size_t(candidate[nearest])];
     float squared[SamplePieces::kMaxRun];
     segments_.squaredDistances(p, run.from, run.to, squared);
     float best = INFINITY;
@@ -395,43 +533,62 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
     const float slack = 4.0f * FLT_EPSILON * (2.0f * scale_ + 12.0f * far);
     // Preferably a radius within which no more than a few chords can be the nearest, as long as that covers the
     // points asked for; otherwise just the radius that does, with as many chords as it takes.
-    float radius = std::min(reach, 2.0f * cover);
-    if (chordCount > kFewChords) {
-        float sorted[SamplePieces::kMaxRun];
-        std::copy(chordSq, chordSq + chordCount, sorted);
-        std::nth_element(sorted, sorted + kFewChords, sorted + chordCount);
-        radius = std::min(radius, 0.5f * (std::sqrt(sorted[kFewChords]) - first) - 2.5f * slack);
+    float radius = std::min({reach, 2.0f * cover, room});
+    if (candidates > kFewChords) {
+        // The kFewChords + 1 smallest squared distances in order, the last of them the one that bounds the radius.
+        float smallest[kFewChords + 1];
+        std::fill(smallest, smallest + kFewChords + 1, INFINITY);
+        for (int c = 0; c < candidates; ++c) {
+            const float d = chordSq[c];
+            if (!(d < smallest[kFewChords])) continue;
+            int at = kFewChords;
+            while (at > 0 && d < smallest[at - 1]) smallest[at] = smallest[at - 1], --at;
+            smallest[at] = d;
+        }
+        radius = std::min(radius, 0.5f * (std::sqrt(smallest[kFewChords]) - first) - 2.5f * slack);
     }
     if (!(radius >= cover)) radius = cover;
     if (!(radius >= 0.0f)) return result;
-    const float within = 2.0f * radius + 4.0f * slack;
-    for (int k = 0; k < chordCount; ++k) {
+    anchor.grace = 4.0f * slack;
+    anchor.within = 2.0f * radius + anchor.grace;
+    anchor.runSq.clear();
+    for (int k = 0; k < candidates; ++k) {
         const float from = 0.5f * (std::sqrt(chordSq[k]) - first - 4.0f * slack);
         if (!(from <= radius)) continue;
         const int c = anchor.chords++;
-        anchor.chord[c] = k;
+        anchor.chord[c] = candidate[k];
         anchor.chordReach[c] = from > 0.0f ? from * from : -1.0f;
-        // The run of this chord's segments within 2 r (and the slack) of its nearest one.
-        const Run chordRun = chordRuns_[size_t(k)];
-        float own[SamplePieces::kMaxRun];
-        const float* distances = squared;
-        if (k != nearest) {
-            segments_.squaredDistances(p, chordRun.from, chordRun.to, own);
-            distances = own;
-        }
-        float ownBest = INFINITY;
-        for (int i = 0; i < chordRun.to - chordRun.from; ++i) ownBest = std::min(ownBest, distances[i]);
-        // Compared squared, with room for the rounding of both sides: it keeps at least the segments whose
-        // distance is within the limit.
-        const float limit = std::sqrt(ownBest) + within, limitSq = limit * limit * (1.0f + 8.0f * FLT_EPSILON);
-        int lo = chordRun.to, hi = chordRun.from;
-        for (int i = 0; i < chordRun.to - chordRun.from; ++i)
-            if (distances[i] <= limitSq) lo = std::min(lo, chordRun.from + i), hi = chordRun.from + i + 1;
-        anchor.runFrom[c] = lo;
-        anchor.runTo[c] = hi;
+        anchor.runFrom[c] = 1, anchor.runTo[c] = 0;
+        if (k == nearest) anchor.nearest = c;
     }
+    anchor.radius = radius;
     anchor.radiusSq = radius * radius;
+    if (anchor.chords > 0 && anchor.chord[anchor.nearest] == candidate[nearest])
+        readyRun(anchor, anchor.nearest, squared);
     return result;
+}
+
+void SamplePolyline::readyRun(Anchor& anchor, int c, const float* squared) const {
+    const Run chordRun = chordRuns_[size_t(anchor.chord[c])];
+    float own[SamplePieces::kMaxRun];
+    if (squared == nullptr) {
+        segments_.squaredDistances(anchor.at, chordRun.from, chordRun.to, own);
+        squared = own;
+    }
+    float ownBest = INFINITY;
+    for (int i = 0; i < chordRun.to - chordRun.from; ++i) ownBest = std::min(ownBest, squared[i]);
+    // The run of the segments within 2 r (and the slack) of the nearest one, compared squared, with room for the
+    // rounding of both sides: it keeps at least the segments whose distance is within the limit.
+    const float limit = std::sqrt(ownBest) + anchor.within, limitSq = limit * limit * (1.0f + 8.0f * FLT_EPSILON);
+    int lo = chordRun.to, hi = chordRun.from;
+    for (int i = 0; i < chordRun.to - chordRun.from; ++i)
+        if (squared[i] <= limitSq) lo = std::min(lo, chordRun.from + i), hi = chordRun.from + i + 1;
+    if (lo > hi) lo = hi;
+    anchor.runFrom[c] = lo;
+    anchor.runTo[c] = hi;
+    anchor.ownRoot[c] = std::sqrt(ownBest);
+    anchor.kept[c] = int(anchor.runSq.size());
+    anchor.runSq.insert(anchor.runSq.end(), squared + (lo - chordRun.from), squared + (hi - chordRun.from));
 }
 
 float SamplePolyline::fullDistance(vecT<float> p) const {

@@ -1,6 +1,7 @@
 #pragma once
 // The sample polyline that point reduction measures its trial segments against, and the exact distance to it.
 
+#include <cstddef>
 #include <vector>
 
 #include "VoxarumFrame/Geometry/vecT.h"
@@ -58,7 +59,7 @@ public:
     // of place j readied for the whole grid as above, which says whether it serves the grid; then the distances of
     // any count points (px[k], py[k]) of that grid into out[k], with that answer. At most 81 points per call.
     bool readyAnchor(const float* x, int nx, const float* y, int ny, int j, float reach);
-    void pointDistances(const float* px, const float* py, int count, int j, bool served, float* out) const;
+    void pointDistances(const float* px, const float* py, int count, int j, bool served, float* out);
     // Lower bounds of those distances, found from the chords alone: never above the distance, and close to it
     // where a point is far from the samples against the length of a chord.
     void pointBounds(const float* px, const float* py, int count, int j, bool served, float* out) const;
@@ -72,15 +73,28 @@ public:
     struct Run {
         int from, to;
     };
+    // A chord's run is trimmed, and its segments' squared distances from the anchor kept, only when a point
+    // first chooses the chord: wide anchors list many chords that no point of the grid ends up nearest to. A
+    // point then measures only the part of the run that its own move from the anchor (not the radius) leaves.
     struct Anchor {
         vecT<float> at{0.0f, 0.0f};
-        float radiusSq = -1.0f;
+        float radius = 0.0f, radiusSq = -1.0f;
         float reach = 0.0f;
-        int chords = 0;  // the nearest at the anchor among them, with a negative reach
+        float grace = 0.0f;   // what the measures may be off by, four times over
+        float within = 0.0f;  // how far beyond a run's nearest segment its trimmed run reaches
+        int chords = 0;      // the nearest at the anchor among them, with a negative reach
+        int nearest = 0;     // that one's place in the list
         int chord[kMaxChords];
         float chordReach[kMaxChords];
-        int runFrom[kMaxChords], runTo[kMaxChords];
+        int runFrom[kMaxChords], runTo[kMaxChords];  // runFrom > runTo until the run is trimmed
+        float ownRoot[kMaxChords];                   // the distance of the run's nearest segment
+        int kept[kMaxChords];                        // where the run's squared distances start in runSq
+        std::vector<float> runSq;
     };
+    // Trims the run of the anchor's chord c (its place in the list) once.
+    void readyRun(Anchor& anchor, int c, const float* squared) const;
+    // The sample segments of chord k.
+    Run chordRun(int k) const { return chordRuns_[static_cast<std::size_t>(k)]; }
 
 private:
     // One point's distance measured in full, without an anchor.
