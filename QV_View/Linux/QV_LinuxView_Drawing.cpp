@@ -25,6 +25,18 @@ QV_Rect linuxViewUnion(const QV_Rect& a, const QV_Rect& b) {
     return u;
 }
 
+// Copies the area (view points, top-left origin) between two surfaces of the window's size and scale.
+void copyArea(cairo_surface_t* from, cairo_surface_t* to, const QV_Rect& area) {
+    cairo_surface_flush(from);
+    cairo_t* cr = cairo_create(to);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, from, 0.0, 0.0);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    cairo_rectangle(cr, double(area.x), double(area.y), double(area.w), double(area.h));
+    cairo_fill(cr);
+    cairo_destroy(cr);
+}
+
 // Whether each edge of d lies on the same edge of at least one collected rectangle.
 bool linuxViewEdgesCollected(const QV_Rect& d, const QV_Rect* rects, int32_t count) {
     bool left = false, top = false, right = false, bottom = false;
@@ -97,9 +109,49 @@ void QV_LinuxView::displayIfNeeded() {
 }
 
 void QV_LinuxView::paintArea(const QV_Rect& area) {
-    surfaceContext_->saveGState();
-    viewMan_->paintRegion(area);
-    surfaceContext_->restoreGState();
+    // Cairo's antialiasing of a shape depends on where a clip cuts it: a shape cut at the side of an area comes
+    // out a shade different from the same shape painted whole, all along the pixel rows the cut touches. A cut
+    // between whole rows across the whole surface changes nothing. So the drawing layer is clipped only to the
+    // area's rows; an area narrower than the window is painted into a scratch surface and only the area is
+    // copied into the window's, the controls beside it being no part of this paint.
+    const QV_Rect whole = frame();
+    const bool fullWidth = area.x <= 0.0f && area.x + area.w >= whole.w;
+    QV_CG_Context* context = viewMan_->getHostContext();
+    if (fullWidth || !context || !prepareScratch()) {
+        surfaceContext_->saveGState();
+        viewMan_->paintRegion(area);
+        surfaceContext_->restoreGState();
+        return;
+    }
+    const double scale = window_->backingScale();
+    const double top = std::floor(double(area.y) * scale) / scale;
+    const double bottom = std::ceil(double(area.y + area.h) * scale) / scale;
+    copyArea(surfaceContext_->surface(), scratchContext_->surface(), area);
+    context->setCGContextRef(scratchContext_.get(), windowHeight_, float(scale));
+    scratchContext_->saveGState();
+    scratchContext_->clipToRect({{0.0, double(windowHeight_) - bottom}, {double(whole.w), bottom - top}});
+    viewMan_->paintRegion(area, false);
+    scratchContext_->restoreGState();
+    context->setCGContextRef(surfaceContext_.get(), windowHeight_, float(scale));
+    copyArea(scratchContext_->surface(), surfaceContext_->surface(), area);
+}
+
+bool QV_LinuxView::prepareScratch() {
+    _cairo_surface* surface = surfaceContext_->surface();
+    const int width = surfaceContext_->width(), height = surfaceContext_->height();
+    if (scratchContext_ && scratchContext_->width() == width && scratchContext_->height() == height &&
+        cairo_image_surface_get_width(scratchContext_->surface()) == cairo_image_surface_get_width(surface) &&
+        cairo_image_surface_get_height(scratchContext_->surface()) == cairo_image_surface_get_height(surface))
+        return true;
+    scratchContext_.reset();
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
+                                                          cairo_image_surface_get_height(surface));
+    double scaleX = 1.0, scaleY = 1.0;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    cairo_surface_set_device_scale(scratch, scaleX, scaleY);
+    scratchContext_ = Platform::CoreGraphics::CairoContext::createForSurface(scratch, width, height);
+    cairo_surface_destroy(scratch);
+    return scratchContext_ != nullptr;
 }
 
 void QV_LinuxView::drawRect(const QV_Rect& dirty, const QV_Rect* rects, int32_t count) {
