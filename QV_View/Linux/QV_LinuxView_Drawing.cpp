@@ -138,6 +138,7 @@ void QV_LinuxView::paintArea(const QV_Rect& area) {
 
 bool QV_LinuxView::prepareScratch() {
     _cairo_surface* surface = surfaceContext_->surface();
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
     const int width = surfaceContext_->width(), height = surfaceContext_->height();
     if (scratchContext_ && scratchContext_->width() == width && scratchContext_->height() == height &&
         cairo_image_surface_get_width(scratchContext_->surface()) == cairo_image_surface_get_width(surface) &&
