@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "Platform/AppKit/NativeWindow.h"
@@ -25,16 +26,24 @@ QV_Rect linuxViewUnion(const QV_Rect& a, const QV_Rect& b) {
     return u;
 }
 
-// Copies the area (view points, top-left origin) between two surfaces of the window's size and scale.
-void copyArea(cairo_surface_t* from, cairo_surface_t* to, const QV_Rect& area) {
+// Copies the pixels of the area (view points, top-left origin, whole pixels out) between two image surfaces of
+// the window's size and scale, row by row: a plain copy, with none of the compositing a cairo paint would do.
+void copyArea(cairo_surface_t* from, cairo_surface_t* to, const QV_Rect& area, double scale) {
+    const int width = cairo_image_surface_get_width(to), height = cairo_image_surface_get_height(to);
+    const int x0 = std::max(0, int(std::floor(double(area.x) * scale)));
+    const int y0 = std::max(0, int(std::floor(double(area.y) * scale)));
+    const int x1 = std::min(width, int(std::ceil(double(area.x + area.w) * scale)));
+    const int y1 = std::min(height, int(std::ceil(double(area.y + area.h) * scale)));
+    if (x1 <= x0 || y1 <= y0) return;
     cairo_surface_flush(from);
-    cairo_t* cr = cairo_create(to);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr, from, 0.0, 0.0);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
-    cairo_rectangle(cr, double(area.x), double(area.y), double(area.w), double(area.h));
-    cairo_fill(cr);
-    cairo_destroy(cr);
+    cairo_surface_flush(to);
+    const unsigned char* source = cairo_image_surface_get_data(from);
+    unsigned char* target = cairo_image_surface_get_data(to);
+    const int sourceStride = cairo_image_surface_get_stride(from), targetStride = cairo_image_surface_get_stride(to);
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(target + ptrdiff_t(y) * targetStride + ptrdiff_t(x0) * 4,
+                    source + ptrdiff_t(y) * sourceStride + ptrdiff_t(x0) * 4, size_t(x1 - x0) * 4);
+    cairo_surface_mark_dirty(to);
 }
 
 // Whether each edge of d lies on the same edge of at least one collected rectangle.
@@ -126,14 +135,14 @@ void QV_LinuxView::paintArea(const QV_Rect& area) {
     const double scale = window_->backingScale();
     const double top = std::floor(double(area.y) * scale) / scale;
     const double bottom = std::ceil(double(area.y + area.h) * scale) / scale;
-    copyArea(surfaceContext_->surface(), scratchContext_->surface(), area);
+    copyArea(surfaceContext_->surface(), scratchContext_->surface(), area, scale);
     context->setCGContextRef(scratchContext_.get(), windowHeight_, float(scale));
     scratchContext_->saveGState();
     scratchContext_->clipToRect({{0.0, double(windowHeight_) - bottom}, {double(whole.w), bottom - top}});
     viewMan_->paintRegion(area, false);
     scratchContext_->restoreGState();
     context->setCGContextRef(surfaceContext_.get(), windowHeight_, float(scale));
-    copyArea(scratchContext_->surface(), surfaceContext_->surface(), area);
+    copyArea(scratchContext_->surface(), surfaceContext_->surface(), area, scale);
 }
 
 bool QV_LinuxView::prepareScratch() {
