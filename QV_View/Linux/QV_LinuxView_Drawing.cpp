@@ -139,7 +139,14 @@ void QV_LinuxView::paintArea(const QV_Rect& area) {
     context->setCGContextRef(scratchContext_.get(), windowHeight_, float(scale));
     scratchContext_->saveGState();
     scratchContext_->clipToRect({{0.0, double(windowHeight_) - bottom}, {double(whole.w), bottom - top}});
+    // The wide panes' fills beside the area would only be thrown away.
+    const Platform::CoreGraphics::Rect kept{{std::floor(double(area.x) * scale) / scale, top},
+                                            {std::ceil(double(area.x + area.w) * scale) / scale -
+                                                 std::floor(double(area.x) * scale) / scale,
+                                             bottom - top}};
+    scratchContext_->setKeptArea(&kept);
     viewMan_->paintRegion(area, false);
+    scratchContext_->setKeptArea(nullptr);
     scratchContext_->restoreGState();
     context->setCGContextRef(surfaceContext_.get(), windowHeight_, float(scale));
     copyArea(scratchContext_->surface(), surfaceContext_->surface(), area, scale);
