@@ -363,7 +363,8 @@ TEST(LinuxView, EachPaintedAreaHandsTheOverlaysItsOwnClipNotWhatEarlierAreasLeft
 
 TEST(LinuxView, APartialRepaintLeavesThePixelsOfAWholePaintAndNothingOutsideItsArea) {
     // Slanted and curved edges that every tile cuts somewhere: a nearly flat wedge, a polyline stroke with joins,
-    // an arc ring and a thin line; antialiased, so a rasteriser that shades a cut shape differently shows.
+    // an arc ring and a thin line; antialiased, so a rasteriser that shades a cut shape differently shows. The
+    // fills under them span many tiles.
     class ShapesControl : public EditorTickFixtures::RecordingControl {
     public:
         using RecordingControl::RecordingControl;
@@ -371,6 +372,9 @@ TEST(LinuxView, APartialRepaintLeavesThePixelsOfAWholePaintAndNothingOutsideItsA
             RecordingControl::paintInRect(context, clip, a, b, c);
             context->setColour(background);
             context->fillRect({0, 0, 240, 120});
+            // Off whole pixels and see-through: its edges' shades show where a cut of it is not exact.
+            context->setColour(0x8090A0A0u);
+            context->fillRect({20.3f, 40.7f, 150.45f, 33.2f});
             context->setColour(0xE08A30FFu);
             const vecT<float> wedge[] = {{6, 100}, {232, 92.5f}, {232, 104}, {6, 100.6f}};
             context->fillPath(wedge, 4);
