@@ -254,10 +254,11 @@ void CairoContext::setKeptArea(const Rect* area) {
 }
 
 bool CairoContext::cutToKeptArea(Rect& r) const {
+    if (!hasKeptArea_ || state_.shadow) return true;
     cairo_matrix_t m;
     cairo_get_matrix(cr_, &m);
     // A shadow is blurred from the whole shape, and a turned rectangle is no longer one on the surface.
-    if (!hasKeptArea_ || state_.shadow || m.xy != 0.0 || m.yx != 0.0 || m.xx == 0.0 || m.yy == 0.0) return true;
+    if (m.xy != 0.0 || m.yx != 0.0 || m.xx == 0.0 || m.yy == 0.0) return true;
     double ax0 = (keptArea_.origin.x - m.x0) / m.xx, ax1 = (keptArea_.origin.x + keptArea_.size.width - m.x0) / m.xx;
     double ay0 = (keptArea_.origin.y - m.y0) / m.yy, ay1 = (keptArea_.origin.y + keptArea_.size.height - m.y0) / m.yy;
     if (ax1 < ax0) std::swap(ax0, ax1);
