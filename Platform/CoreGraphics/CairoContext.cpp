@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "Platform/CoreText/Line.h"
 
@@ -247,7 +248,36 @@ void CairoContext::strokePath() {
     pathIsStroke_ = false;
 }
 
-void CairoContext::fillRect(const Rect& r) {
+void CairoContext::setKeptArea(const Rect* area) {
+    hasKeptArea_ = area != nullptr;
+    if (area) keptArea_ = *area;
+}
+
+bool CairoContext::cutToKeptArea(Rect& r) const {
+    if (!hasKeptArea_ || state_.shadow) return true;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    // A shadow is blurred from the whole shape, and a turned rectangle is no longer one on the surface.
+    if (m.xy != 0.0 || m.yx != 0.0 || m.xx == 0.0 || m.yy == 0.0) return true;
+    double ax0 = (keptArea_.origin.x - m.x0) / m.xx, ax1 = (keptArea_.origin.x + keptArea_.size.width - m.x0) / m.xx;
+    double ay0 = (keptArea_.origin.y - m.y0) / m.yy, ay1 = (keptArea_.origin.y + keptArea_.size.height - m.y0) / m.yy;
+    if (ax1 < ax0) std::swap(ax0, ax1);
+    if (ay1 < ay0) std::swap(ay0, ay1);
+    double x0 = r.origin.x, x1 = r.origin.x + r.size.width, y0 = r.origin.y, y1 = r.origin.y + r.size.height;
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    x0 = std::max(x0, ax0);
+    x1 = std::min(x1, ax1);
+    y0 = std::max(y0, ay0);
+    y1 = std::min(y1, ay1);
+    if (!(x1 > x0) || !(y1 > y0)) return false;
+    r = {{x0, y0}, {x1 - x0, y1 - y0}};
+    return true;
+}
+
+void CairoContext::fillRect(const Rect& rect) {
+    Rect r = rect;
+    if (!cutToKeptArea(r)) return;
     cairo_new_path(cr_);
     cairo_rectangle(cr_, r.origin.x, r.origin.y, r.size.width, r.size.height);
     pathIsStroke_ = false;

@@ -27,6 +27,10 @@ public:
     int height() const { return height_; }
     // The surface's pixels as premultiplied R, G, B, A bytes, rows top first.
     std::vector<uint8_t> rgbaPixels();
+    // Where the pixels drawn are kept (surface units, top-left origin, on whole pixels), or null for everywhere.
+    // Rectangle fills are cut to it, which leaves every pixel inside it as the whole fill would; other drawing
+    // is not, since cairo shades a shape cut by a clip differently.
+    void setKeptArea(const Rect* area);
 
     void saveGState() override;
     void restoreGState() override;
@@ -76,6 +80,8 @@ private:
     template <typename Draw>
     void withShadow(Draw&& draw);
     _cairo_surface* imageSurface(const ImageRef& image);
+    // The rectangle (user space) cut to the kept area; false when nothing of it is kept.
+    bool cutToKeptArea(Rect& rect) const;
 
     _cairo_surface* surface_;
     _cairo* cr_;
@@ -84,6 +90,8 @@ private:
     State state_;
     std::vector<State> saved_;
     bool pathIsStroke_ = false;
+    bool hasKeptArea_ = false;
+    Rect keptArea_;
     // ARGB copies of the images drawn, by image; dropped when the image is gone.
     struct CachedImage {
         std::weak_ptr<const Image> image;

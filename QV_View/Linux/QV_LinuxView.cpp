@@ -34,6 +34,7 @@ QV_LinuxView::~QV_LinuxView() {
     QV_View_Interface* viewInterface = std::exchange(viewInterface_, nullptr);
     if (viewInterface && isResponsibleToFreeViewInterface_) delete viewInterface;
     surfaceContext_.reset();
+    scratchContext_.reset();
     if (window_) {
         window_->setEventHandler(nullptr);
         window_->setDropTarget(nullptr);

@@ -136,6 +136,9 @@ private:
     // The window system's own pending display areas (what AppKit's needsDisplay keeps).
     void setNeedsDisplayInRect(const QV_Rect& rect);
     void paintArea(const QV_Rect& area);
+    // The scratch surface of the window's size that areas narrower than the window are painted into; false when
+    // cairo cannot make it.
+    bool prepareScratch();
     bool isDoubleClick(const Platform::AppKit::InputEvent& event) const;
     void removeUpdateRect(int32_t index);
     QV_Rect frame() const;
@@ -182,6 +185,7 @@ private:
     std::array<QV_Rect, kMaxPendingDisplay> pending_{};
     int32_t pendingCount_ = 0;
     std::unique_ptr<Platform::CoreGraphics::CairoContext> surfaceContext_;
+    std::unique_ptr<Platform::CoreGraphics::CairoContext> scratchContext_;
     Platform::CoreFoundation::RunLoop* watchedLoop_ = nullptr;
     uint64_t eventSource_ = 0;
 };

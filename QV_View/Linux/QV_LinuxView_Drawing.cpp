@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 #include "Platform/AppKit/NativeWindow.h"
@@ -23,6 +24,26 @@ QV_Rect linuxViewUnion(const QV_Rect& a, const QV_Rect& b) {
     QV_Rect u = a;
     u.unite(b);
     return u;
+}
+
+// Copies the pixels of the area (view points, top-left origin, whole pixels out) between two image surfaces of
+// the window's size and scale, row by row: a plain copy, with none of the compositing a cairo paint would do.
+void copyArea(cairo_surface_t* from, cairo_surface_t* to, const QV_Rect& area, double scale) {
+    const int width = cairo_image_surface_get_width(to), height = cairo_image_surface_get_height(to);
+    const int x0 = std::max(0, int(std::floor(double(area.x) * scale)));
+    const int y0 = std::max(0, int(std::floor(double(area.y) * scale)));
+    const int x1 = std::min(width, int(std::ceil(double(area.x + area.w) * scale)));
+    const int y1 = std::min(height, int(std::ceil(double(area.y + area.h) * scale)));
+    if (x1 <= x0 || y1 <= y0) return;
+    cairo_surface_flush(from);
+    cairo_surface_flush(to);
+    const unsigned char* source = cairo_image_surface_get_data(from);
+    unsigned char* target = cairo_image_surface_get_data(to);
+    const int sourceStride = cairo_image_surface_get_stride(from), targetStride = cairo_image_surface_get_stride(to);
+    for (int y = y0; y < y1; ++y)
+        std::memcpy(target + ptrdiff_t(y) * targetStride + ptrdiff_t(x0) * 4,
+                    source + ptrdiff_t(y) * sourceStride + ptrdiff_t(x0) * 4, size_t(x1 - x0) * 4);
+    cairo_surface_mark_dirty(to);
 }
 
 // Whether each edge of d lies on the same edge of at least one collected rectangle.
@@ -97,9 +118,57 @@ void QV_LinuxView::displayIfNeeded() {
 }
 
 void QV_LinuxView::paintArea(const QV_Rect& area) {
-    surfaceContext_->saveGState();
-    viewMan_->paintRegion(area);
-    surfaceContext_->restoreGState();
+    // Cairo's antialiasing of a shape depends on where a clip cuts it: a shape cut at the side of an area comes
+    // out a shade different from the same shape painted whole, all along the pixel rows the cut touches. A cut
+    // between whole rows across the whole surface changes nothing. So the drawing layer is clipped only to the
+    // area's rows; an area narrower than the window is painted into a scratch surface and only the area is
+    // copied into the window's, the controls beside it being no part of this paint.
+    const QV_Rect whole = frame();
+    const bool fullWidth = area.x <= 0.0f && area.x + area.w >= whole.w;
+    QV_CG_Context* context = viewMan_->getHostContext();
+    if (fullWidth || !context || !prepareScratch()) {
+        surfaceContext_->saveGState();
+        viewMan_->paintRegion(area);
+        surfaceContext_->restoreGState();
+        return;
+    }
+    const double scale = window_->backingScale();
+    const double top = std::floor(double(area.y) * scale) / scale;
+    const double bottom = std::ceil(double(area.y + area.h) * scale) / scale;
+    copyArea(surfaceContext_->surface(), scratchContext_->surface(), area, scale);
+    context->setCGContextRef(scratchContext_.get(), windowHeight_, float(scale));
+    scratchContext_->saveGState();
+    scratchContext_->clipToRect({{0.0, double(windowHeight_) - bottom}, {double(whole.w), bottom - top}});
+    // The wide panes' fills beside the area would only be thrown away.
+    const Platform::CoreGraphics::Rect kept{{std::floor(double(area.x) * scale) / scale, top},
+                                            {std::ceil(double(area.x + area.w) * scale) / scale -
+                                                 std::floor(double(area.x) * scale) / scale,
+                                             bottom - top}};
+    scratchContext_->setKeptArea(&kept);
+    viewMan_->paintRegion(area, false);
+    scratchContext_->setKeptArea(nullptr);
+    scratchContext_->restoreGState();
+    context->setCGContextRef(surfaceContext_.get(), windowHeight_, float(scale));
+    copyArea(scratchContext_->surface(), surfaceContext_->surface(), area, scale);
+}
+
+bool QV_LinuxView::prepareScratch() {
+    _cairo_surface* surface = surfaceContext_->surface();
+    if (cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+    const int width = surfaceContext_->width(), height = surfaceContext_->height();
+    if (scratchContext_ && scratchContext_->width() == width && scratchContext_->height() == height &&
+        cairo_image_surface_get_width(scratchContext_->surface()) == cairo_image_surface_get_width(surface) &&
+        cairo_image_surface_get_height(scratchContext_->surface()) == cairo_image_surface_get_height(surface))
+        return true;
+    scratchContext_.reset();
+    cairo_surface_t* scratch = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, cairo_image_surface_get_width(surface),
+                                                          cairo_image_surface_get_height(surface));
+    double scaleX = 1.0, scaleY = 1.0;
+    cairo_surface_get_device_scale(surface, &scaleX, &scaleY);
+    cairo_surface_set_device_scale(scratch, scaleX, scaleY);
+    scratchContext_ = Platform::CoreGraphics::CairoContext::createForSurface(scratch, width, height);
+    cairo_surface_destroy(scratch);
+    return scratchContext_ != nullptr;
 }
 
 void QV_LinuxView::drawRect(const QV_Rect& dirty, const QV_Rect* rects, int32_t count) {

@@ -80,7 +80,8 @@ public:
     void redrawRegion(const QV_Rect* rect) override;
     void redrawAll() override;
     // Paints P (view points, top-left origin) into the draw context; called from the native view's draw call.
-    virtual void paintRegion(const QV_Rect& area);
+    // Without clipLayer the drawing layer keeps the clip its caller set, and only the controls see the area's.
+    virtual void paintRegion(const QV_Rect& area, bool clipLayer = true);
     QV_Context* getDrawContext() override;
     QV_CG_Context* getHostContext() const { return drawContext_.get(); }
     QV_Context* createDrawContext(QV_Rect* size) override;

@@ -81,7 +81,7 @@ QV_Context* QV_Linux_ViewMan::createDrawContext(QV_Rect* size) {
     return new QV_CG_Context(size ? int(size->w) : 0, size ? int(size->h) : 0);
 }
 
-void QV_Linux_ViewMan::paintRegion(const QV_Rect& area) {
+void QV_Linux_ViewMan::paintRegion(const QV_Rect& area, bool clipLayer) {
     QV_Context* context = getDrawContext();
     QV_Rect s{};
     if (context) {
@@ -94,7 +94,7 @@ void QV_Linux_ViewMan::paintRegion(const QV_Rect& area) {
         context->saveState();
         context->replaceClipRect(s);
         context->setUpdateRect(s);
-        context->setClipRect(s);
+        if (clipLayer) context->setClipRect(s);
         QV_ViewControl* root = getRootViewControl();
         if (!overlaysCoverRect(s) && root) {
             // Where no control paints (a script with errors, a window larger than the editor) the window's

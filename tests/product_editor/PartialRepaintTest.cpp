@@ -2,7 +2,8 @@
 // window repaints only what controls invalidated, so a text or frame drawn past what its control repaints, or
 // clipped differently from the fills around it, shows cut at the edge of a repainted area where no whole paint
 // shows it. The overlays hold the editor's densest texts and frames (the preferences' groups and rows, the
-// browser's columns).
+// browser's columns); the OSC page its slanted and curved shapes (the spline editor's curve, the zoom slider's
+// wedge, the icons), whose antialiased edges shade differently where a repaint cuts them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <tuple>
 
 #include "QV_View/Linux/QV_LinuxView.h"
+#include "product_editor/ModRoutingRig.h"
 #include "product_editor/ProductEditorRig.h"
 #include "product_editor/TestPresetLibrary.h"
 
@@ -73,14 +75,27 @@ void repaintInTiles(EditorHarness::Harness& harness, int tileWidth, int tileHeig
 }
 
 TEST(ProductEditorRepaint, APartialRepaintOfAnOverlayLeavesWhatAWholePaintLeaves) {
+    // With no button the page itself is compared over the whole window: the spline editor, its zoom slider and
+    // the icons of the OSC page; on the MOD page the matrix's rack, which sizes itself against its pane and so
+    // must stay inside it, or the repaints that skip the pane skip the rack too.
     const struct {
         const char* name;
-        const char* button;  // the header button that opens it
+        const char* page;    // the tab shown first
+        const char* button;  // the header button that opens it, or none for the page alone
         const char* pane;
         int scale;
-    } overlays[] = {{"preset browser", "BrowseButton", "PresetBrowserOVL", 1},
-                    {"preset browser", "BrowseButton", "PresetBrowserOVL", 2},
-                    {"preferences", "PreferencesButton", "PreferencesOVL", 2}};
+    } overlays[] = {{"preset browser", "OSC", "BrowseButton", "PresetBrowserOVL", 1},
+                    {"preset browser", "OSC", "BrowseButton", "PresetBrowserOVL", 2},
+                    {"preferences", "OSC", "PreferencesButton", "PreferencesOVL", 1},
+                    {"preferences", "OSC", "PreferencesButton", "PreferencesOVL", 2},
+                    {"OSC page", "OSC", nullptr, nullptr, 1},
+                    {"OSC page", "OSC", nullptr, nullptr, 2},
+                    {"MOD page", "MOD", nullptr, nullptr, 1},
+                    {"MOD page", "MOD", nullptr, nullptr, 2},
+                    {"VOICE page", "VOICE", nullptr, nullptr, 1},
+                    {"VOICE page", "VOICE", nullptr, nullptr, 2},
+                    {"FX page", "FX", nullptr, nullptr, 1},
+                    {"FX page", "FX", nullptr, nullptr, 2}};
     for (const auto& overlay : overlays) {
         const int scale = overlay.scale;
         SCOPED_TRACE(std::string(overlay.name) + " @" + std::to_string(scale) + "x");
@@ -91,10 +106,15 @@ TEST(ProductEditorRepaint, APartialRepaintOfAnOverlayLeavesWhatAWholePaintLeaves
         EditorHarness::Harness& harness = *opened.harness;
         TestPresetLibrary library({"Bass Drive", "Glass Pad"});
         ASSERT_TRUE(library.attach(harness));
-        EXPECT_EQ(harness.run(repaintClickOn(harness, overlay.button, scale)), "");
-        QV_ViewControl* pane = controlNamed(harness, overlay.pane);
-        ASSERT_TRUE(pane && pane->isVisible(true));
-        const QV_Rect b = pane->getBounds();
+        ASSERT_NE(rootOf(harness), nullptr);
+        ASSERT_TRUE(ModRouting::showPage(harness, overlay.page));
+        QV_Rect b = rootOf(harness)->getBounds();
+        if (overlay.button) {
+            EXPECT_EQ(harness.run(repaintClickOn(harness, overlay.button, scale)), "");
+            QV_ViewControl* pane = controlNamed(harness, overlay.pane);
+            ASSERT_TRUE(pane && pane->isVisible(true));
+            b = pane->getBounds();
+        }
         const QV_Rect area{b.x * float(scale), b.y * float(scale), b.w * float(scale), b.h * float(scale)};
         harness.tick(2);
         const EditorHarness::Picture whole = wholePicture(harness);

@@ -185,7 +185,11 @@ void QV_View_StackedRack::layoutRack(const std::vector<QV_ViewControl*>& list, Q
     QV_ViewControl* parent = getParentControl();
     // Without a parent there is nothing to size against: the members are placed and the size stays.
     if (!parent) return;
-    float available = sizeAlong(parent->getBounds());
+    // Set down inside a plain parent, the rack fills what is left of it past its own start: grown to the
+    // parent's whole extent it would reach past the parent, where a repaint of the parent's area never asks
+    // for it.
+    const QV_Rect& outer = parent->getBounds();
+    float available = along(outer) + sizeAlong(outer) - along(bounds_);
     if (auto* area = dynamic_cast<IContentRect*>(parent)) {
         available = sizeAlong(*area->getContentRect());
         if (available < kSmallestExtent) return;

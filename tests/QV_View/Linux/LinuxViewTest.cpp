@@ -4,6 +4,12 @@
 
 #include <cairo.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "tests/QV_View/Linux/LinuxEditorRig.h"
 #include "tests/QV_View/Drawing/NullViewInterface.h"
 #include "QV_View/Input/QV_KeyCodes.h"
@@ -352,6 +358,95 @@ TEST(LinuxView, EachPaintedAreaHandsTheOverlaysItsOwnClipNotWhatEarlierAreasLeft
                     clip.y + clip.h >= area.y + area.h)
             << "area " << area.x << "," << area.y << " got the clip " << clip.x << "," << clip.y << " " << clip.w
             << "x" << clip.h;
+    }
+}
+
+TEST(LinuxView, APartialRepaintLeavesThePixelsOfAWholePaintAndNothingOutsideItsArea) {
+    // Slanted and curved edges that every tile cuts somewhere: a nearly flat wedge, a polyline stroke with joins,
+    // an arc ring and a thin line; antialiased, so a rasteriser that shades a cut shape differently shows. The
+    // fills under them span many tiles.
+    class ShapesControl : public EditorTickFixtures::RecordingControl {
+    public:
+        using RecordingControl::RecordingControl;
+        void paintInRect(QV_Context* context, const QV_Rect& clip, bool a, bool b, bool c) override {
+            RecordingControl::paintInRect(context, clip, a, b, c);
+            context->setColour(background);
+            context->fillRect({0, 0, 240, 120});
+            // Off whole pixels and see-through: its edges' shades show where a cut of it is not exact.
+            context->setColour(0x8090A0A0u);
+            context->fillRect({20.3f, 40.7f, 150.45f, 33.2f});
+            context->setColour(0xE08A30FFu);
+            const vecT<float> wedge[] = {{6, 100}, {232, 92.5f}, {232, 104}, {6, 100.6f}};
+            context->fillPath(wedge, 4);
+            const vecT<float> zigzag[] = {{10, 80}, {50, 12.3f}, {90, 70.7f}, {140, 8}, {200, 60.2f}};
+            context->strokePath(zigzag, 5, false, 1.6f);
+            context->setColour(0x60C8F0FFu);
+            context->fillArc({170.3f, 70.2f}, 14.0f, 18.5f, 30.0f, 300.0f);
+            context->drawLine({3, 3}, {237, 117}, 1.0f);
+        }
+        uint32_t background = 0x20242AFFu;
+    };
+    const auto pixels = [](cairo_surface_t* surface) {
+        cairo_surface_flush(surface);
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        return std::vector<unsigned char>(data, data + size_t(cairo_image_surface_get_stride(surface)) *
+                                                           size_t(cairo_image_surface_get_height(surface)));
+    };
+    for (double scale : {1.0, 2.0}) {
+        SCOPED_TRACE("backing scale " + std::to_string(scale));
+        ViewManFixtures::FakeEngineInterface engine;  // outlives the view, which deletes the editor
+        Platform::CoreFoundation::RunLoop loop;
+        auto window = std::make_unique<AK::OffscreenWindow>(Platform::CoreGraphics::Size{240, 120}, scale);
+        AK::OffscreenWindow* surfaceWindow = window.get();
+        QV_LinuxView view(std::move(window));
+        auto* viewMan = new LinuxEditorRig::RecordingLinuxViewMan(&engine, 0, &view, surfaceWindow, &loop);
+        view.setViewMan(viewMan, true);
+        auto* shapes = new ShapesControl(viewMan, {0, 0, 240, 120});
+        viewMan->addControlToTree(shapes, nullptr);
+        viewMan->redrawAll();
+        viewMan->redrawRegion(nullptr);
+        view.displayIfNeeded();
+        cairo_surface_t* surface = surfaceWindow->surface();
+        const std::vector<unsigned char> whole = pixels(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        const int width = cairo_image_surface_get_width(surface), height = cairo_image_surface_get_height(surface);
+
+        // Tiles of odd sizes from an odd offset, each painted on its own.
+        for (int y = -7; y < 120; y += 23)
+            for (int x = -7; x < 240; x += 37) {
+                QV_Rect tile{float(std::max(0, x)), float(std::max(0, y)), 37.0f, 23.0f};
+                view.flippedUpdateRegion(tile);
+                view.displayIfNeeded();
+            }
+        const std::vector<unsigned char> tiled = pixels(surface);
+        int differing = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                for (int channel = 0; channel < 4; ++channel) {
+                    const size_t at = size_t(y) * size_t(stride) + size_t(x) * 4 + size_t(channel);
+                    if (std::abs(int(whole[at]) - int(tiled[at])) <= 1) continue;
+                    if (differing++ == 0) firstX = x, firstY = y;
+                    break;
+                }
+        EXPECT_EQ(differing, 0) << "first at " << firstX << ", " << firstY;
+
+        // A repaint of one area with another background changes that area's pixels and no other.
+        shapes->background = 0x406080FFu;
+        QV_Rect area{61, 29, 37, 23};
+        view.flippedUpdateRegion(area);
+        view.displayIfNeeded();
+        const std::vector<unsigned char> after = pixels(surface);
+        int changedOutside = 0, changedInside = 0;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const bool inside = x >= int(61 * scale) && x < int(98 * scale) && y >= int(29 * scale) &&
+                                    y < int(52 * scale);
+                const size_t at = size_t(y) * size_t(stride) + size_t(x) * 4;
+                const bool changed = std::memcmp(&after[at], &tiled[at], 4) != 0;
+                (inside ? changedInside : changedOutside) += changed ? 1 : 0;
+            }
+        EXPECT_EQ(changedOutside, 0);
+        EXPECT_GT(changedInside, int(37 * 23 * scale * scale) / 2);
     }
 }
 

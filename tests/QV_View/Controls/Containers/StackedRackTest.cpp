@@ -100,6 +100,27 @@ TEST(StackedRack, PlacesVerticalMembersBetweenMarginsAndSizesToTheContentOrThePa
     }
 }
 
+// A rack set down inside a plain parent grows to the parent's far edge, not by the parent's whole extent past it,
+// unless its members need more; a 20 x 20 member between margins of 8 needs 36.
+TEST(StackedRack, ARackSetDownInsideItsParentEndsWhereTheParentEnds) {
+    const struct {
+        bool vertical;
+        float inset;  // from the parent's start along the rack's axis
+        float size;   // along the axis after the layout
+    } cases[] = {{true, 0, 300}, {true, 20, 280}, {false, 30, 170}, {true, 280, 36}};
+    for (const auto& c : cases) {
+        ContainerEditor editor;
+        QV_ViewControl* parent = editor.box(editor.root, {50, 40, 200, 300});
+        const QV_Rect at = c.vertical ? QV_Rect{50, 40 + c.inset, 200, 100} : QV_Rect{50 + c.inset, 40, 100, 300};
+        auto* rack = editor.make<QV_View_StackedRack>("StackedRack", at, parent);
+        rack->direction = c.vertical ? QV_View_StackedRack::kVertical : QV_View_StackedRack::kHorizontal;
+        editor.box(rack, {at.x, at.y, 20, 20}, "M1");
+        rack->setRackItems({"M1"}, QV_View_StackedRack::Immediate);
+        const QV_Rect& r = rack->getBounds();
+        EXPECT_EQ(c.vertical ? r.h : r.w, c.size) << (c.vertical ? "vertical" : "horizontal") << " at " << c.inset;
+    }
+}
+
 TEST(StackedRack, AnUnchangedListDoesNothingAndHintZeroSlidesArrivalsFromAboveTheRack) {
     StackScene scene(300);
     scene.rack->setRackItems({"M1", "M2"}, QV_View_StackedRack::Immediate);
