@@ -12,27 +12,14 @@
 #include "ObjectLibrary/SplineEditing/UnoSpline_Reduce.h"
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
+#include "tests/ObjectLibrary/SplineEditing/EveryChordDistance.h"
 
 // Named rather than anonymous: the unity build joins this file with others that have helpers of the same names.
 namespace handle_search_test {
 
 using namespace UnoSpline;
 using Samples = std::vector<vecT<float>>;
-
-float plainDistance(const Samples& samples, vecT<float> p) {
-    const int n = int(samples.size()), step = std::max(4, n / 32);
-    float nearestSq = INFINITY;
-    int nearest = 0;
-    for (int from = 0; from < n - 1; from += step) {
-        const float d = QV_Geometry::squaredDistanceToSegment(p, samples[size_t(from)],
-                                                             samples[size_t(std::min(from + step + 1, n - 1))]);
-        if (d < nearestSq) nearestSq = d, nearest = from;
-    }
-    float best = INFINITY;
-    for (int j = nearest; j < std::min(nearest + step + 1, n - 1); ++j)
-        best = std::min(best, QV_Geometry::squaredDistanceToSegment(p, samples[size_t(j)], samples[size_t(j + 1)]));
-    return std::min(1.0f, std::sqrt(best));
-}
+using spline_editing_test::everyChordDistance;
 
 // 20 rounds of 81 trials, each trial measured on its own; the first to lower the error wins.
 float plainFit(const Point& p, const Point& q, const Samples& samples, float best[4]) {
@@ -53,7 +40,7 @@ float plainFit(const Point& p, const Point& q, const Samples& samples, float bes
             double sum = 0.0;
             bool stopped = false;
             for (int j = 1; j <= 127 && !stopped; ++j) {
-                const float d = plainDistance(samples, BezierWeights(float(j) / 128.0f).at(segment));
+                const float d = everyChordDistance(samples, BezierWeights(float(j) / 128.0f).at(segment));
                 sum += double(d) * double(d);
                 stopped = sum > limit;
             }

@@ -11,27 +11,13 @@
 #include "ObjectLibrary/SplineEditing/UnoSpline_Reduce.h"
 #include "ObjectLibrary/SplineEditing/UnoSpline_SamplePolyline.h"
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
+#include "tests/ObjectLibrary/SplineEditing/EveryChordDistance.h"
 
 namespace {
 
 using namespace UnoSpline;
 using Samples = std::vector<vecT<float>>;
-
-// Every chord, the nearest (the first on a tie), then every sample segment inside it.
-float everySegmentDistance(const Samples& samples, vecT<float> p) {
-    const int n = int(samples.size()), step = std::max(4, n / 32);
-    float nearestSq = INFINITY;
-    int nearest = 0;
-    for (int from = 0; from < n - 1; from += step) {
-        const float d = QV_Geometry::squaredDistanceToSegment(p, samples[size_t(from)],
-                                                             samples[size_t(std::min(from + step + 1, n - 1))]);
-        if (d < nearestSq) nearestSq = d, nearest = from;
-    }
-    float best = INFINITY;
-    for (int j = nearest; j < std::min(nearest + step + 1, n - 1); ++j)
-        best = std::min(best, QV_Geometry::squaredDistanceToSegment(p, samples[size_t(j)], samples[size_t(j + 1)]));
-    return std::min(1.0f, std::sqrt(best));
-}
+using spline_editing_test::everyChordDistance;
 
 Point pointAt(float x, float y, vecT<float> out, vecT<float> in) {
     Point p;
@@ -89,7 +75,7 @@ TEST(SamplePolylineTest, GridsMeasureExactlyAsEveryChordAndSegment) {
                 for (int a = 0; a < nx; ++a)
                     for (int b = 0; b < ny; ++b) {
                         ++measured;
-                        const float expected = everySegmentDistance(samples, {x[a], y[b]});
+                        const float expected = everyChordDistance(samples, {x[a], y[b]});
                         if (!sameBits(out[a * ny + b], expected) && mismatches++ == 0)
                             ADD_FAILURE() << shape.what << ": place " << j << ", round " << round << ", point ("
                                           << x[a] << ", " << y[b] << "): " << out[a * ny + b] << " instead of "
