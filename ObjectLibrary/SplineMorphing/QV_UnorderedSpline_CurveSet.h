@@ -67,9 +67,15 @@ public:
     // The value a parameter index publishes (null for unknown indexes).
     const void* dataFor(int index) const;
 
-    void markChanged() { changed_.store(true, std::memory_order_release); }
+    void markChanged() {
+        revision_.fetch_add(1, std::memory_order_release);
+        changed_.store(true, std::memory_order_release);
+    }
     // The changed flag, cleared as it is taken.
     bool takeChanged() { return changed_.exchange(false, std::memory_order_acq_rel); }
+    // Counts the changes; a reader that keeps the count it last saw knows, without taking the flag from its
+    // owner, whether anything it derived from the curves or positions may be out of date.
+    uint32_t revision() const { return revision_.load(std::memory_order_acquire); }
 
     // Envelope owners switch this on before re-running the defaults.
     void setEnvelopeDefaults(bool on) { envelopeDefaults_ = on; }
@@ -86,6 +92,7 @@ private:
     std::unique_ptr<UnoSpline::Array[]> guides_;
     std::unique_ptr<QV_CurvePosition[]> positions_;
     std::atomic<bool> changed_{false};
+    std::atomic<uint32_t> revision_{0};
     int numCurves_ = 0;
     int numGuides_ = 0;
     bool envelopeDefaults_ = false;

@@ -289,7 +289,15 @@ void Talvin3_MSEG::handleGateValues(int32_t* voice, int32_t* state, float* veloc
 
 bool Talvin3_MSEG::updateCurves() {
     if (!geometry) return false;
-    morph.update(*geometry);
+    // Pairing the morphs compares every active curve with its copy: it runs only when the curve set has changed
+    // since the last pairing. The count is read first, so that a change landing during the pairing is taken
+    // again in the next block.
+    const uint32_t revision = geometry->revision();
+    if (!morphPaired || revision != pairedRevision) {
+        morph.update(*geometry);
+        pairedRevision = revision;
+        morphPaired = true;
+    }
     return geometry->takeChanged();
 }
 

@@ -65,6 +65,9 @@ public:
     std::atomic<int32_t> triggerArm{0};
     Talvin3_MSEG_Geometry* geometry = nullptr;
     QV_UnorderedSpline_CurveMorph<8> morph;
+    // The curve set's change count at the last pairing of the morph (audio thread).
+    uint32_t pairedRevision = 0;
+    bool morphPaired = false;
     float meterValue = 1.0f;
     int32_t triggerSource = 0;
     int32_t velocitySource = 0;
