@@ -146,6 +146,35 @@ TEST(MSEGModule, RestsForTheCallOnlyWhileUnused) {
     }
 }
 
+// The morph is paired once per change of the curve set, not in every block: a curve or position stored
+// between two blocks must still reach it at the next block, and a block without a change must keep it.
+TEST(MSEGModule, CurveAndPositionEditsReachTheMorphAtTheNextBlock) {
+    MsegModuleRig rig;
+    Talvin3_MSEG& m = *rig.mseg;
+    QV_UnorderedSpline_CurveSet& curves = *m.geometryModule();
+    ASSERT_GE(m.morph.currentNumCurves, 2);
+    const int32_t second = m.morph.chainIndex(1);
+
+    UnoSpline::Array edited = curves.curve(second);
+    ASSERT_GT(edited.count, 1);
+    edited.Points[1].XY.y = edited.Points[1].XY.y > 0.5f ? 0.25f : 0.75f;
+    ASSERT_TRUE(curves.storeComplex(second + 1, &edited, int32_t(sizeof edited)));
+    m.updateCurves();
+    EXPECT_EQ(m.morph.workingCurve(second).Points[1].XY.y, edited.Points[1].XY.y);
+    m.updateCurves();
+    EXPECT_EQ(m.morph.workingCurve(second).Points[1].XY.y, edited.Points[1].XY.y);
+
+    // Moving the first curve behind the second turns the chain round.
+    QV_CurvePosition positions[Talvin3_MSEG_Geometry::kNumCurves];
+    std::memcpy(positions, curves.positions(), sizeof positions);
+    const int32_t first = m.morph.chainIndex(0);
+    positions[first].position = m.morph.chainPosition(1) + 1.0f;
+    ASSERT_TRUE(curves.storeComplex(curves.positionsIndex(), positions, int32_t(sizeof positions)));
+    m.updateCurves();
+    EXPECT_EQ(m.morph.chainIndex(0), second);
+    EXPECT_EQ(m.morph.chainIndex(1), first);
+}
+
 TEST(MSEGModule, SingleModeGateWithTheArmDownOnlyTakesVelocity) {
     MsegModuleRig rig;
     rig.mseg->parameters()->trigger = 1;
