@@ -83,6 +83,7 @@ public:
     HandleFit take(int i) {
         std::unique_lock<std::mutex> lock(mutex_);
         scan_ = i;
+        ready_.notify_all();  // idle workers guess from here on
         for (;;) {
             const State state = state_[size_t(i)];
             if (state == State::done) return fits_[size_t(i)];
@@ -94,6 +95,7 @@ public:
                 fits_[size_t(i)] = fit;
                 state_[size_t(i)] = State::done;
                 lookAhead();
+                ready_.notify_all();
                 return fit;
             }
             ready_.wait(lock);
@@ -113,6 +115,7 @@ public:
             for (size_t k = 0; k < state_.size(); ++k)
                 if (state_[k] == State::running) abandon_[k].store(true, std::memory_order_relaxed);
         }
+        ready_.notify_all();
         for (std::thread& worker : workers_) worker.join();
         workers_.clear();
     }
@@ -132,24 +135,31 @@ private:
     }
 
     // The next fit to make: the first one the scan will certainly need, else a guess. A candidate that fits well
-    // takes its right neighbour out of the scan, and most do; so the candidates two, four, ... after that one come
-    // first, the others after them.
-    int nextPending() {
-        while (next_ < int(state_.size()) && state_[size_t(next_)] != State::pending) ++next_;
-        const int needed = std::max(scan_, needed_);
-        if (needed < int(state_.size()) && state_[size_t(needed)] == State::pending) return needed;
-        int first = needed + 2;
-        if (first < next_) first += (next_ - first + 1) / 2 * 2;
-        for (int j = first; j < int(state_.size()); j += 2)
-            if (state_[size_t(j)] == State::pending) return j;
-        return next_;
+    // takes its right neighbour out of the scan, and most do; so the guesses follow the scan as it would go were
+    // every fit not made yet within the tolerance. Past the end: nothing to guess now; where a fit turns out not
+    // within the tolerance, the guesses follow the scan's new way.
+    int nextPending() const {
+        int i = std::max(scan_, needed_);
+        while (i < int(state_.size()) - 1) {
+            if (!candidate_[size_t(i)]) {
+                ++i;
+                continue;
+            }
+            if (state_[size_t(i)] == State::pending) return i;
+            i += state_[size_t(i)] == State::done && fits_[size_t(i)].error > tolerance_ ? 1 : 2;
+        }
+        return int(state_.size());
     }
 
     void work() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
+            if (stopping_) return;
             const int i = nextPending();
-            if (stopping_ || i >= int(state_.size())) return;
+            if (i >= int(state_.size())) {
+                ready_.wait(lock);
+                continue;
+            }
             state_[size_t(i)] = State::running;
             lock.unlock();
             const HandleFit fit = fitAt(i, &abandon_[size_t(i)]);
@@ -198,7 +208,6 @@ private:
     std::unique_ptr<std::atomic<bool>[]> abandon_;  // set only under the lock, for a running fit
     std::vector<char> candidate_;
     std::vector<HandleFit> fits_;
-    int next_ = 0;  // no pending fit before it
     int scan_ = 0;    // the candidate the scan waits for or decides
     int needed_ = 0;  // the first fit the scan will certainly need that is not made yet
     bool stopping_ = false;
