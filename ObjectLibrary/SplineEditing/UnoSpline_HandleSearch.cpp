@@ -238,7 +238,8 @@ private:
 
 }  // namespace
 
-float fitHandles(const Point& p, const Point& q, const std::vector<vecT<float>>& samples, float best[4]) {
+float fitHandles(const Point& p, const Point& q, const std::vector<vecT<float>>& samples, float best[4],
+                 const std::atomic<bool>* abandon) {
     SamplePolyline polyline(samples);
     const auto grid = std::make_unique<TrialGrid>();
     float parameters[4] = {0.5f, 0.5f, 0.5f, 0.5f};
@@ -249,6 +250,7 @@ float fitHandles(const Point& p, const Point& q, const std::vector<vecT<float>>&
     const float box = std::fabs(q.XY.x - p.XY.x) + std::fabs(q.XY.y - p.XY.y);
     float reach[kPlaces + 1];
     for (int round = 0; round < 20; ++round, step *= 0.5f) {
+        if (abandon != nullptr && abandon->load(std::memory_order_relaxed)) return 1.0f;
         for (int j = 1; j <= kPlaces; ++j) {
             const float t = float(j) / 128.0f;
             reach[j] = 9.0f * t * (1.0f - t) * step * box;

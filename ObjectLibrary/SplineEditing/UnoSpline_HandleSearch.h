@@ -1,6 +1,7 @@
 #pragma once
 // The handle search of point reduction: the handles of one segment that follow a run of samples best.
 
+#include <atomic>
 #include <vector>
 
 #include "ObjectLibrary/Splines/UnoSpline_Array.h"
@@ -25,7 +26,9 @@ struct BezierWeights {
 // Searches p's out-handle and q's in-handle for the segment p to q whose 127 points lie nearest the samples:
 // 20 rounds of 81 trials each (every handle value one step down, kept or one step up, the step halving each
 // round), the first trial to lower the root-mean-square distance winning. best: the four handle values; returns
-// that distance, 1 when no trial came below 1.
-float fitHandles(const Point& p, const Point& q, const std::vector<vecT<float>>& samples, float best[4]);
+// that distance, 1 when no trial came below 1. When abandon is given and gets set, the search may end at the start
+// of any round, and its result is then of no use.
+float fitHandles(const Point& p, const Point& q, const std::vector<vecT<float>>& samples, float best[4],
+                 const std::atomic<bool>* abandon = nullptr);
 
 }  // namespace UnoSpline

@@ -1,8 +1,10 @@
 #include "ObjectLibrary/SplineEditing/UnoSpline_Reduce.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -43,12 +45,16 @@ struct HandleFit {
 // The fits of one reduction pass, made on worker threads just ahead of the scan that uses them. A fit depends only
 // on the candidate and its two neighbours as the pass found them: taking a point out changes only the handles of
 // its neighbours that face it, which no later candidate's fit reads. So every fit is made from a copy of the curve
-// at the start of the pass, and the scan gets exactly the fits it would have made one after the other.
+// at the start of the pass, and the scan gets exactly the fits it would have made one after the other. The fits
+// made so far already fix part of the scan ahead of where it stands: a fit it will certainly pass over is given up,
+// where it runs, for the first one it will certainly need.
 class PassFits {
 public:
     PassFits(const Array& curve, bool isolatedOnly, float tolerance)
         : start_(curve),
+          tolerance_(tolerance),
           state_(size_t(curve.validCount()), State::none),
+          abandon_(new std::atomic<bool>[size_t(curve.validCount())]()),
           candidate_(size_t(curve.validCount()), 0),
           fits_(size_t(curve.validCount())) {
         int candidates = 0;
@@ -73,33 +79,43 @@ public:
     // Fixed before the workers start, so the scan reads it without the lock the workers' states need.
     bool isCandidate(int i) const { return candidate_[size_t(i)] != 0; }
 
-    // The fit of candidate i, made here when no worker has taken it yet.
+    // The fit of candidate i, made here when no worker has made it.
     HandleFit take(int i) {
         std::unique_lock<std::mutex> lock(mutex_);
         scan_ = i;
-        if (state_[size_t(i)] == State::pending) {
-            state_[size_t(i)] = State::running;
-            lock.unlock();
-            const HandleFit fit = fitAt(i);
-            lock.lock();
-            fits_[size_t(i)] = fit;
-            state_[size_t(i)] = State::done;
+        ready_.notify_all();  // idle workers guess from here on
+        for (;;) {
+            const State state = state_[size_t(i)];
+            if (state == State::done) return fits_[size_t(i)];
+            if (state == State::pending) {
+                state_[size_t(i)] = State::running;
+                lock.unlock();
+                const HandleFit fit = fitAt(i, nullptr);
+                lock.lock();
+                fits_[size_t(i)] = fit;
+                state_[size_t(i)] = State::done;
+                lookAhead();
+                ready_.notify_all();
+                return fit;
+            }
+            ready_.wait(lock);
         }
-        ready_.wait(lock, [&] { return state_[size_t(i)] == State::done; });
-        return fits_[size_t(i)];
     }
 
-    // The scan passes over i: a fit not begun yet is not made.
+    // The scan passes over i: its fit is not made, or given up where it runs.
     void skip(int i) {
         const std::lock_guard<std::mutex> lock(mutex_);
-        if (i < int(state_.size()) && state_[size_t(i)] == State::pending) state_[size_t(i)] = State::skipped;
+        if (i < int(state_.size())) giveUp(i);
     }
 
     void finish() {
         {
             const std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
+            for (size_t k = 0; k < state_.size(); ++k)
+                if (state_[k] == State::running) abandon_[k].store(true, std::memory_order_relaxed);
         }
+        ready_.notify_all();
         for (std::thread& worker : workers_) worker.join();
         workers_.clear();
     }
@@ -107,51 +123,93 @@ public:
 private:
     enum class State : uint8_t { none, pending, running, done, skipped };
 
-    HandleFit fitAt(int i) const {
+    HandleFit fitAt(int i, const std::atomic<bool>* abandon) const {
         Samples samples;
         samples.reserve(1024);
         const Point &p = start_.Points[i - 1], &point = start_.Points[i], &q = start_.Points[i + 1];
         sampleSegment(samples, p, point);
         sampleSegment(samples, point, q);
         HandleFit fit;
-        fit.error = fitHandles(p, q, samples, fit.handles);
+        fit.error = fitHandles(p, q, samples, fit.handles, abandon);
         return fit;
     }
 
-    // The next fit to make. A candidate that fits well takes its right neighbour out of the scan, and most do; so
-    // the candidates two, four, ... after the one the scan waits for come first, the others after them.
-    int nextPending() {
-        while (next_ < int(state_.size()) && state_[size_t(next_)] != State::pending) ++next_;
-        int first = scan_ + 2;
-        if (first < next_) first += (next_ - first + 1) / 2 * 2;
-        for (int j = first; j < int(state_.size()); j += 2)
-            if (state_[size_t(j)] == State::pending) return j;
-        return next_;
+    // The next fit to make: the first one the scan will certainly need, else a guess. A candidate that fits well
+    // takes its right neighbour out of the scan, and most do; so the guesses follow the scan as it would go were
+    // every fit not made yet within the tolerance. Past the end: nothing to guess now; where a fit turns out not
+    // within the tolerance, the guesses follow the scan's new way.
+    int nextPending() const {
+        int i = std::max(scan_, needed_);
+        while (i < int(state_.size()) - 1) {
+            if (!candidate_[size_t(i)]) {
+                ++i;
+                continue;
+            }
+            if (state_[size_t(i)] == State::pending) return i;
+            i += state_[size_t(i)] == State::done && fits_[size_t(i)].error > tolerance_ ? 1 : 2;
+        }
+        return int(state_.size());
     }
 
     void work() {
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
+            if (stopping_) return;
             const int i = nextPending();
-            if (stopping_ || i >= int(state_.size())) return;
+            if (i >= int(state_.size())) {
+                ready_.wait(lock);
+                continue;
+            }
             state_[size_t(i)] = State::running;
             lock.unlock();
-            const HandleFit fit = fitAt(i);
+            const HandleFit fit = fitAt(i, &abandon_[size_t(i)]);
             lock.lock();
-            fits_[size_t(i)] = fit;
-            state_[size_t(i)] = State::done;
+            if (abandon_[size_t(i)].load(std::memory_order_relaxed)) {
+                state_[size_t(i)] = State::skipped;  // possibly cut short, and never used
+            } else {
+                fits_[size_t(i)] = fit;
+                state_[size_t(i)] = State::done;
+                lookAhead();
+            }
             ready_.notify_all();
         }
     }
 
+    void giveUp(int k) {
+        if (state_[size_t(k)] == State::pending) state_[size_t(k)] = State::skipped;
+        else if (state_[size_t(k)] == State::running) abandon_[size_t(k)].store(true, std::memory_order_relaxed);
+    }
+
+    // Follows the scan from where it stands over the fits made so far, as it will go: the fits it passes over are
+    // given up, and the first one it needs that is not made yet is the one to make first.
+    void lookAhead() {
+        int i = scan_;
+        while (i < int(state_.size()) - 1) {
+            if (!candidate_[size_t(i)]) {
+                ++i;
+                continue;
+            }
+            if (state_[size_t(i)] != State::done) break;
+            if (fits_[size_t(i)].error <= tolerance_) {
+                giveUp(i + 1);
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        needed_ = i;
+    }
+
     const Array start_;
+    const float tolerance_;
     std::mutex mutex_;
     std::condition_variable ready_;
     std::vector<State> state_;
+    std::unique_ptr<std::atomic<bool>[]> abandon_;  // set only under the lock, for a running fit
     std::vector<char> candidate_;
     std::vector<HandleFit> fits_;
-    int next_ = 0;  // no pending fit before it
-    int scan_ = 0;  // the candidate the scan waits for or decides
+    int scan_ = 0;    // the candidate the scan waits for or decides
+    int needed_ = 0;  // the first fit the scan will certainly need that is not made yet
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };

@@ -405,10 +405,11 @@ bool SamplePolyline::readyAnchor(const float* x, int nx, const float* y, int ny,
     Anchor& anchor = anchors_[size_t(j)];
     // An anchor made for much wider moves than now is made anew: a new one keeps fewer candidates.
     if (anchor.reach <= 4.0f * reach && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq) return true;
+    // The new anchor stands at the centre, so the grid's spread from the centre is its spread from the anchor.
     const vecT<float> centre{x[0], y[0]};
-    const float cover = std::sqrt(spreadSq(centre, x, nx, y, ny)) * (1.0f + 4.0f * FLT_EPSILON);
-    measure(centre, anchor, reach, cover);
-    return anchor.chords > 0 && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq;
+    const float spread = spreadSq(centre, x, nx, y, ny);
+    measure(centre, anchor, reach, std::sqrt(spread) * (1.0f + 4.0f * FLT_EPSILON));
+    return anchor.chords > 0 && spread <= anchor.radiusSq;
 }
 
 void SamplePolyline::pointDistances(const float* px, const float* py, int count, int j, bool served,
