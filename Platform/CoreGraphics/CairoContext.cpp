@@ -422,9 +422,10 @@ bool CairoContext::beginPixelAccess(PixelAccess& access) {
     access.originX = offsetX + scaleX * m.x0;
     access.originY = offsetY + scaleY * m.y0;
     if (state_.clipNotABox) return false;
-    // The pixels whose centres lie inside the clip: exactly the clip's when it lies on whole pixels, as it does
-    // whenever what a clip cuts should not depend on how it is shaded.
-    const int pixelWidth = cairo_image_surface_get_width(surface_), pixelHeight = cairo_image_surface_get_height(surface_);
+    // The pixels whose centres lie inside the clip: the clip's own when it lies on whole pixels, as the editor's
+    // do; a clip between pixels is cut hard here where cairo would shade its edge.
+    const int pixelWidth = cairo_image_surface_get_width(surface_);
+    const int pixelHeight = cairo_image_surface_get_height(surface_);
     const auto firstCentre = [](double edge, int limit) {
         return int(std::clamp(std::ceil(edge - 0.5), 0.0, double(limit)));
     };

@@ -80,7 +80,8 @@ public:
 
     // Lends the pixels when drawing them by hand gives what this context would: plain source-over, no shadow, a
     // transformation that only moves and scales both ways alike, a clip of one rectangle on whole pixels. False
-    // otherwise. Pixels written must be handed back with endPixelAccess before anything else is drawn.
+    // otherwise. Once pixels are written, endPixelAccess must hand them back before anything else is drawn; lent
+    // pixels left unwritten need not be.
     virtual bool beginPixelAccess(PixelAccess&) { return false; }
     virtual void endPixelAccess() {}
 

@@ -54,6 +54,8 @@ bool QV_LayerThinStroke::stroke(CG::Context& layer, const CG::Point* points, siz
             drawn = QV_ThinStroke::strokePolyline(s, devicePoints_, false, deviceWidth);
         }
     }
-    layer.endPixelAccess();
+    // Pixels untouched are not handed back: cairo keeps knowing what it knew of them (a surface still clear is
+    // drawn on as such).
+    if (drawn) layer.endPixelAccess();
     return drawn;
 }
