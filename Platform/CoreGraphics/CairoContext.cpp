@@ -129,6 +129,26 @@ void CairoContext::translateCTM(double dx, double dy) { cairo_translate(cr_, dx,
 void CairoContext::rotateCTM(double radians) { cairo_rotate(cr_, radians); }
 
 void CairoContext::clipToRect(const Rect& r) {
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    if (m.xy != 0.0 || m.yx != 0.0) {
+        state_.clipNotABox = true;
+    } else {
+        double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+        cairo_surface_get_device_scale(surface_, &scaleX, &scaleY);
+        cairo_surface_get_device_offset(surface_, &offsetX, &offsetY);
+        double xs[2] = {offsetX + scaleX * (m.xx * r.origin.x + m.x0),
+                        offsetX + scaleX * (m.xx * (r.origin.x + r.size.width) + m.x0)};
+        double ys[2] = {offsetY + scaleY * (m.yy * r.origin.y + m.y0),
+                        offsetY + scaleY * (m.yy * (r.origin.y + r.size.height) + m.y0)};
+        if (xs[1] < xs[0]) std::swap(xs[0], xs[1]);
+        if (ys[1] < ys[0]) std::swap(ys[0], ys[1]);
+        double* box = state_.clipBox;
+        box[0] = std::max(box[0], xs[0]);
+        box[1] = std::max(box[1], ys[0]);
+        box[2] = std::min(box[2], xs[1]);
+        box[3] = std::min(box[3], ys[1]);
+    }
     cairo_path_t* path = cairo_copy_path(cr_);
     cairo_new_path(cr_);
     cairo_rectangle(cr_, r.origin.x, r.origin.y, r.size.width, r.size.height);
@@ -186,6 +206,7 @@ void CairoContext::clip() {
         cairo_new_path(cr_);
     } else {
         cairo_clip(cr_);
+        state_.clipNotABox = true;
     }
     pathIsStroke_ = false;
 }
@@ -380,5 +401,47 @@ void CairoContext::showLine(const CoreText::Line& line, Point position) {
     });
     cairo_font_options_destroy(options);
 }
+
+bool CairoContext::beginPixelAccess(PixelAccess& access) {
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+    (void)access;
+    return false;
+#else
+    if (state_.shadow || cairo_get_operator(cr_) != CAIRO_OPERATOR_OVER) return false;
+    if (cairo_surface_get_type(surface_) != CAIRO_SURFACE_TYPE_IMAGE ||
+        cairo_image_surface_get_format(surface_) != CAIRO_FORMAT_ARGB32)
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(cr_, &m);
+    double scaleX = 1, scaleY = 1, offsetX = 0, offsetY = 0;
+    cairo_surface_get_device_scale(surface_, &scaleX, &scaleY);
+    cairo_surface_get_device_offset(surface_, &offsetX, &offsetY);
+    const double scale = scaleX * m.xx;
+    if (m.xy != 0.0 || m.yx != 0.0 || !(scale > 0.0) || scaleY * m.yy != -scale) return false;
+    access.scale = scale;
+    access.originX = offsetX + scaleX * m.x0;
+    access.originY = offsetY + scaleY * m.y0;
+    if (state_.clipNotABox) return false;
+    // The pixels whose centres lie inside the clip: the clip's own when it lies on whole pixels, as the editor's
+    // do; a clip between pixels is cut hard here where cairo would shade its edge.
+    const int pixelWidth = cairo_image_surface_get_width(surface_);
+    const int pixelHeight = cairo_image_surface_get_height(surface_);
+    const auto firstCentre = [](double edge, int limit) {
+        return int(std::clamp(std::ceil(edge - 0.5), 0.0, double(limit)));
+    };
+    access.x0 = firstCentre(state_.clipBox[0], pixelWidth);
+    access.y0 = firstCentre(state_.clipBox[1], pixelHeight);
+    access.x1 = std::max(access.x0, firstCentre(state_.clipBox[2], pixelWidth));
+    access.y1 = std::max(access.y0, firstCentre(state_.clipBox[3], pixelHeight));
+    cairo_surface_flush(surface_);
+    access.pixels = cairo_image_surface_get_data(surface_);
+    access.rowBytes = cairo_image_surface_get_stride(surface_);
+    access.strokeColor = state_.stroke;
+    access.strokeColor.a *= state_.alpha;
+    return access.pixels != nullptr;
+#endif
+}
+
+void CairoContext::endPixelAccess() { cairo_surface_mark_dirty(surface_); }
 
 }  // namespace Platform::CoreGraphics

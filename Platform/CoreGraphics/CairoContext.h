@@ -61,6 +61,8 @@ public:
     void drawLinearGradient(const Gradient& gradient, Point start, Point end, bool extendAfter) override;
     void drawImage(const Rect& rect, const ImageRef& image) override;
     void showLine(const CoreText::Line& line, Point position) override;
+    bool beginPixelAccess(PixelAccess& access) override;
+    void endPixelAccess() override;
 
 private:
     struct State {
@@ -74,6 +76,9 @@ private:
         Color shadowColor;
         // A clip to a stroked outline, which cairo cannot clip to: the next gradient paints it as a stroke.
         std::shared_ptr<cairo_path> strokeClip;
+        // The clip in device pixels (x0, y0, x1, y1, rows top first) while it is one upright rectangle.
+        double clipBox[4] = {-1e30, -1e30, 1e30, 1e30};
+        bool clipNotABox = false;
     };
     CairoContext(_cairo_surface* surface, int width, int height);
     // Runs the drawing once, first into a shadow mask when a shadow is on.

@@ -4,6 +4,7 @@
 // surfaces), RGBAContext (text and images over an RGBA buffer someone else owns) and RecordingContext (tests).
 // A context is used by one thread at a time.
 #include <cstddef>
+#include <cstdint>
 
 #include "Platform/CoreGraphics/DrawingTypes.h"
 #include "Platform/CoreGraphics/Image.h"
@@ -13,6 +14,19 @@ class Line;
 }
 
 namespace Platform::CoreGraphics {
+
+// The pixels a context draws into, lent for drawing that the layer would do more slowly: premultiplied, four bytes
+// a pixel in the order blue, green, red, alpha, rows top first. A point (x, y) of the current transformation lies
+// at device pixel (originX + scale * x, originY - scale * y).
+struct PixelAccess {
+    uint8_t* pixels = nullptr;
+    int rowBytes = 0;
+    // The clip in device pixels, x1 and y1 exclusive; empty when everything is clipped away.
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    double originX = 0, originY = 0, scale = 1;
+    // The stroke colour at the current alpha, not premultiplied.
+    Color strokeColor;
+};
 
 class Context {
 public:
@@ -63,6 +77,13 @@ public:
 
     // A snapshot of a bitmap context's pixels; null for contexts that draw elsewhere.
     virtual ImageRef createImage() { return nullptr; }
+
+    // Lends the pixels when drawing them by hand gives what this context would: plain source-over, no shadow, a
+    // transformation that only moves and scales both ways alike, a clip of one rectangle on whole pixels. False
+    // otherwise. Once pixels are written, endPixelAccess must hand them back before anything else is drawn; lent
+    // pixels left unwritten need not be.
+    virtual bool beginPixelAccess(PixelAccess&) { return false; }
+    virtual void endPixelAccess() {}
 
     // Adds the points as one open polyline.
     void addLines(const Point* points, size_t count) {

@@ -6,6 +6,7 @@
 #include "Platform/CoreGraphics/RGBAContext.h"
 #include "QV_View/Drawing/QV_BlendPixel.h"
 #include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/Drawing/QV_LayerThinStroke.h"
 #include "QV_View/Drawing/QV_TextLineCache.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -210,7 +211,11 @@ void QV_CG_Context::strokePath(const vecT<float>* points, int count, bool closed
     cgContext_->setLineWidth(double(getScale() * width));
     cgContext_->setMiterLimit(3.0);
     if (count <= 0) return;
-    forEachSubPath(points, size_t(count), [this, closed](const CG::Point* line, size_t n) {
+    if (!layerThinStroke_) layerThinStroke_ = std::make_unique<QV_LayerThinStroke>();
+    const double layerWidth = double(getScale() * width);
+    forEachSubPath(points, size_t(count), [this, closed, layerWidth](const CG::Point* line, size_t n) {
+        // Long open polylines a few pixels wide (wave plots, graphs, cables) go to the thin stroker.
+        if (!closed && layerThinStroke_->stroke(*cgContext_, line, n, layerWidth)) return;
         cgContext_->beginPath();
         cgContext_->addLines(line, n);
         if (closed) cgContext_->closeSubpath();

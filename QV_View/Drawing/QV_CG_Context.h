@@ -15,6 +15,7 @@ namespace Platform::CoreText {
 class Line;
 }
 class QV_TextLineCache;
+class QV_LayerThinStroke;
 
 class QV_CG_Context : public QV_Context {
 public:
@@ -99,6 +100,8 @@ private:
     CGContextRef cgContext_ = nullptr;
     std::unique_ptr<Platform::CoreGraphics::Context> ownedLayer_;
     std::unique_ptr<QV_TextLineCache> textLines_;
+    // Made by the first stroke on a host's layer.
+    std::unique_ptr<QV_LayerThinStroke> layerThinStroke_;
     float viewHeight_ = 100.0f;
     float backingScale_ = 1.0f;
     // Grows to the longest path seen, so long paths are drawn whole and the usual ones allocate nothing.

@@ -71,18 +71,6 @@ float strokeMargin(float width, float scale) { return 2.0f * std::fabs(width) * 
 
 constexpr float kFillMargin = 2.0f;
 
-// True when the polyline turns back on itself somewhere (a joint turning more than 120 degrees, as in spikes and
-// dense scribbles): there the thin stroker's joints, which take the larger of two coverages, would shade pixels
-// that several pieces of the line cover apart lighter than the outline fill, which adds them up.
-bool turnsBack(const std::vector<V>& points) {
-    for (size_t i = 1; i + 1 < points.size(); ++i) {
-        const V in = points[i] - points[i - 1], out = points[i + 1] - points[i];
-        const float dot = in.x * out.x + in.y * out.y;
-        if (dot < 0.0f && 4.0f * dot * dot > (in.x * in.x + in.y * in.y) * (out.x * out.x + out.y * out.y)) return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 void QV_Context::beginFill(void*) {
@@ -195,7 +183,7 @@ void QV_Context::strokePath(std::vector<V>& points, bool closed, float width) {
     // an outline polygon of twice their points; short ones, closed shapes and lines turning back on themselves keep
     // the outline's exact mitres and coverage.
     if (!closed && points.size() >= 8 && getPixels() && width > 0.0f && width * getScale() <= QV_ThinStroke::kMaxWidth &&
-        !turnsBack(points)) {
+        !QV_ThinStroke::turnsBack(points.data(), points.size())) {
         beginFill(nullptr);
         if (rasteriser_->fillKind == 0) {
             toDevicePoints(points.data(), points.size());

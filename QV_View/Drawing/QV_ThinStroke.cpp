@@ -378,6 +378,15 @@ void composite(QV_RasteriserState& s, Mask& m) {
 
 }  // namespace
 
+bool turnsBack(const V* points, size_t count) {
+    for (size_t i = 1; i + 1 < count; ++i) {
+        const V in = points[i] - points[i - 1], out = points[i + 1] - points[i];
+        const float dot = in.x * out.x + in.y * out.y;
+        if (dot < 0.0f && 4.0f * dot * dot > (in.x * in.x + in.y * in.y) * (out.x * out.x + out.y * out.y)) return true;
+    }
+    return false;
+}
+
 bool strokePolyline(QV_RasteriserState& s, const std::vector<V>& points, bool closed, float width) {
     for (const V& p : points) {
         if (!near(p)) return false;

@@ -5,6 +5,7 @@
 // blended once in the fill's plain colour. Open ends are butt, joints round, and sharper joints add the mitre the
 // outline polygon would have.
 
+#include <cstddef>
 #include <vector>
 
 #include "VoxarumFrame/Geometry/vecT.h"
@@ -22,5 +23,10 @@ constexpr float kMaxWidth = 3.0f;
 // box. Draws nothing and returns false when a point is not finite or lies far beyond any screen (curves running
 // off to infinity), which the outline fill clips exactly.
 bool strokePolyline(QV_RasteriserState& state, const std::vector<vecT<float>>& points, bool closed, float width);
+
+// True when the polyline turns back on itself somewhere (a joint turning more than 120 degrees, as in spikes and
+// dense scribbles): there the joints, which take the larger of two coverages, would shade pixels that several
+// pieces of the line cover apart lighter than the outline fill, which adds them up. Such lines want the outline.
+bool turnsBack(const vecT<float>* points, size_t count);
 
 }  // namespace QV_ThinStroke

@@ -1,9 +1,12 @@
+#include <cairo.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "Platform/CoreGraphics/CairoContext.h"
 #include "Platform/CoreGraphics/PngDecoder.h"
@@ -233,4 +236,98 @@ TEST(CairoContext, DrawsWithYUpAndPaintsText) {
     big->showLine(*line, {4, 8});
     std::vector<uint8_t> text = big->rgbaPixels();
     EXPECT_GT(paintedPixels(text.data(), 60 * 30), 20);
+}
+
+// The pixels are lent exactly when drawing them by hand gives what cairo would, with the clip as whole pixels
+// (those whose centres it holds) and the mapping from the current transformation to rows top first.
+TEST(CairoContext, LendsItsPixelsOnlyInAPlainStateWithTheClipAndMappingItDrawsWith) {
+    struct Case {
+        const char* name;
+        std::function<void(CG::CairoContext&)> setUp;
+        bool lends;
+        int x0, y0, x1, y1;
+        double originX, originY;
+    };
+    const Case cases[] = {
+        {"fresh", [](CG::CairoContext&) {}, true, 0, 0, 20, 10, 0, 10},
+        {"moved", [](CG::CairoContext& c) { c.translateCTM(3, 2); }, true, 0, 0, 20, 10, 3, 8},
+        {"clipped on whole pixels", [](CG::CairoContext& c) { c.clipToRect({{2, 1}, {10, 5}}); }, true, 2, 4, 12, 9, 0,
+         10},
+        {"clipped between pixels", [](CG::CairoContext& c) { c.clipToRect({{2.4, 1.2}, {5.2, 5.0}}); }, true, 2, 4, 8,
+         9, 0, 10},
+        {"clipped twice, moved between",
+         [](CG::CairoContext& c) {
+             c.clipToRect({{0, 0}, {8, 10}});
+             c.translateCTM(4, 0);
+             c.clipToRect({{0, 0}, {8, 10}});
+         },
+         true, 4, 0, 8, 10, 4, 10},
+        {"clipped away", [](CG::CairoContext& c) { c.clipToRect({{30, 0}, {5, 5}}); }, true, 20, 5, 20, 10, 0, 10},
+        {"clip restored",
+         [](CG::CairoContext& c) {
+             c.saveGState();
+             c.clipToRect({{2, 1}, {3, 3}});
+             c.restoreGState();
+         },
+         true, 0, 0, 20, 10, 0, 10},
+        {"turned", [](CG::CairoContext& c) { c.rotateCTM(0.3); }, false, 0, 0, 0, 0, 0, 0},
+        {"clipped to a path",
+         [](CG::CairoContext& c) {
+             c.beginPath();
+             c.addArc({10, 5}, 4, 0, 6.28, false);
+             c.clip();
+         },
+         false, 0, 0, 0, 0, 0, 0},
+        {"clipped while turned",
+         [](CG::CairoContext& c) {
+             c.saveGState();
+             c.rotateCTM(0.3);
+             c.clipToRect({{0, 0}, {8, 8}});
+             c.rotateCTM(-0.3);
+         },
+         false, 0, 0, 0, 0, 0, 0},
+        {"shadow", [](CG::CairoContext& c) { c.setShadow({1, -1}, 2, {0, 0, 0, 0.5}); }, false, 0, 0, 0, 0, 0, 0},
+        {"multiply", [](CG::CairoContext& c) { c.setBlendMode(CG::BlendMode::Multiply); }, false, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto context = CG::CairoContext::createOffscreen(20, 10);
+        ASSERT_TRUE(context);
+        context->setStrokeColor({1, 0.5, 0, 0.8});
+        context->setAlpha(0.5);
+        c.setUp(*context);
+        CG::PixelAccess access;
+        const bool lent = context->beginPixelAccess(access);
+        EXPECT_EQ(lent, c.lends);
+        if (!lent) continue;
+        EXPECT_EQ(access.pixels, cairo_image_surface_get_data(context->surface()));
+        EXPECT_EQ(access.rowBytes, cairo_image_surface_get_stride(context->surface()));
+        EXPECT_EQ((std::array<int, 4>{access.x0, access.y0, access.x1, access.y1}),
+                  (std::array<int, 4>{c.x0, c.y0, c.x1, c.y1}));
+        EXPECT_EQ(access.originX, c.originX);
+        EXPECT_EQ(access.originY, c.originY);
+        EXPECT_EQ(access.scale, 1.0);
+        EXPECT_DOUBLE_EQ(access.strokeColor.a, 0.4);
+        EXPECT_EQ(access.strokeColor.g, 0.5);
+        // What is written by hand shows in what cairo reads back.
+        const bool some = access.x1 > access.x0 && access.y1 > access.y0;
+        if (some) access.pixels[size_t(access.y0) * size_t(access.rowBytes) + size_t(access.x0) * 4 + 3] = 255;
+        context->endPixelAccess();
+        if (some) EXPECT_EQ(context->rgbaPixels()[size_t(access.y0 * 20 + access.x0) * 4 + 3], 255);
+    }
+}
+
+TEST(CairoContext, LendsTheDevicePixelsOfAScaledSurface) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 40, 20);
+    cairo_surface_set_device_scale(surface, 2, 2);
+    auto context = CG::CairoContext::createForSurface(surface, 20, 10);
+    cairo_surface_destroy(surface);
+    ASSERT_TRUE(context);
+    context->clipToRect({{0, 2.5}, {20, 5}});
+    CG::PixelAccess access;
+    ASSERT_TRUE(context->beginPixelAccess(access));
+    context->endPixelAccess();
+    EXPECT_EQ(access.scale, 2.0);
+    EXPECT_EQ(access.originY, 20.0);
+    EXPECT_EQ((std::array<int, 4>{access.x0, access.y0, access.x1, access.y1}), (std::array<int, 4>{0, 5, 40, 15}));
 }

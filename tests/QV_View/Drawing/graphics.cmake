@@ -51,6 +51,7 @@ voxarum_test(test_filter_golden SOURCES
 )
 voxarum_test(test_cg_context SOURCES
   QV_View/Drawing/CGContextTest.cpp
+  QV_View/Drawing/LayerThinStrokeTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_cg_graphic SOURCES
