@@ -313,7 +313,9 @@ TEST(CairoContext, LendsItsPixelsOnlyInAPlainStateWithTheClipAndMappingItDrawsWi
         const bool some = access.x1 > access.x0 && access.y1 > access.y0;
         if (some) access.pixels[size_t(access.y0) * size_t(access.rowBytes) + size_t(access.x0) * 4 + 3] = 255;
         context->endPixelAccess();
-        if (some) EXPECT_EQ(context->rgbaPixels()[size_t(access.y0 * 20 + access.x0) * 4 + 3], 255);
+        if (some) {
+            EXPECT_EQ(context->rgbaPixels()[size_t(access.y0 * 20 + access.x0) * 4 + 3], 255);
+        }
     }
 }
 
