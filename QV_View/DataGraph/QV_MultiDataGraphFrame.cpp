@@ -5,6 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Panes/QV_PaneOffscreen.h"
 #include "QV_View/DataGraph/QV_View_MultiDataGraph.h"
@@ -57,19 +61,22 @@ bool QV_View_MultiDataGraph::renderLines(QV_Context* target) {
                 lines_->setColour(colour);
                 const float h = bounds_.h;
                 switch (style) {
-                    case 0: lines_->strokePath(points_.data(), n, false, lineWidthNormal); break;
-                    case 1: lines_->strokePath(points_.data(), n, true, lineWidthNormal); break;
+                    case 0: lines_->strokeTrace(points_.data(), n, false, lineWidthNormal); break;
+                    case 1: lines_->strokeTrace(points_.data(), n, true, lineWidthNormal); break;
                     case 2:
                         lines_->fillPath(points_.data(), n);
-                        lines_->strokePath(points_.data(), n, false, lineWidthNormal);
+                        lines_->strokeTrace(points_.data(), n, false, lineWidthNormal);
                         break;
                     case 3:
-                        for (int k = 0; k < n; ++k)
-                            lines_->drawLine({points_[size_t(k)].x, h + 2.0f}, points_[size_t(k)], lineWidthNormal);
-                        break;
                     case 4:
-                        for (int k = 0; k < n; ++k)
-                            lines_->drawLine({0.0f, points_[size_t(k)].y}, points_[size_t(k)], lineWidthNormal);
+                        // Bars up from below the bottom edge, or in from the left edge, to each point.
+                        lineEnds_.clear();
+                        for (int k = 0; k < n; ++k) {
+                            const vecT<float> p = points_[size_t(k)];
+                            lineEnds_.push_back(style == 3 ? vecT<float>{p.x, h + 2.0f} : vecT<float>{0.0f, p.y});
+                            lineEnds_.push_back(p);
+                        }
+                        lines_->drawLines(lineEnds_.data(), int(lineEnds_.size()), lineWidthNormal);
                         break;
                     default: break;
                 }
@@ -114,11 +121,34 @@ void QV_View_MultiDataGraph::tintFrame() {
         for (int x = 0; x < w; ++x) std::memset(pixels + (size_t(h - 1) * size_t(row) + size_t(x)) * 4, 0, 4);
         for (int y = 0; y < h; ++y) std::memset(pixels + size_t(y) * size_t(row) * 4, 0, 4);
     } else {
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                uint8_t* p = pixels + (size_t(y) * size_t(row) + size_t(x)) * 4;
-                tintPixel(p, p);
+        for (int y = 0; y < h; ++y) {
+            uint8_t* line = pixels + size_t(y) * size_t(row) * 4;
+            int x = 0;
+#if defined(__SSE2__)
+            // Four pixels at a time with the tables' own float steps, which give the same bytes.
+            const __m128 factors = _mm_setr_ps(tint[0], tint[1], tint[2], tint[3]), most = _mm_set1_ps(255.0f);
+            const __m128i zero = _mm_setzero_si128();
+            auto tinted4 = [&](__m128i channels) {
+                return _mm_cvttps_epi32(_mm_min_ps(_mm_mul_ps(_mm_cvtepi32_ps(channels), factors), most));
+            };
+            for (; x + 4 <= w; x += 4) {
+                __m128i* at = reinterpret_cast<__m128i*>(line + size_t(x) * 4);
+                const __m128i v = _mm_loadu_si128(at);
+                const __m128i low = _mm_unpacklo_epi8(v, zero), high = _mm_unpackhi_epi8(v, zero);
+                const __m128i first = _mm_packs_epi32(tinted4(_mm_unpacklo_epi16(low, zero)),
+                                                      tinted4(_mm_unpackhi_epi16(low, zero)));
+                const __m128i second = _mm_packs_epi32(tinted4(_mm_unpacklo_epi16(high, zero)),
+                                                       tinted4(_mm_unpackhi_epi16(high, zero)));
+                const __m128i out = _mm_packus_epi16(first, second);
+                // Each pixel's alpha over its four bytes caps the colour (and leaves the alpha as it is).
+                __m128i alpha = _mm_srli_epi32(out, 24);
+                alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 8));
+                alpha = _mm_or_si128(alpha, _mm_slli_epi32(alpha, 16));
+                _mm_storeu_si128(at, _mm_min_epu8(out, alpha));
             }
+#endif
+            for (; x < w; ++x) tintPixel(line + size_t(x) * 4, line + size_t(x) * 4);
+        }
     }
     const float(&smear)[2][4] = kMultiGraphSmear[graphMode() - kGlow];
     frame_->blurRamped(smear[0][0], smear[0][1], smear[0][2], smear[0][3], smear[1][0], smear[1][1], smear[1][2],

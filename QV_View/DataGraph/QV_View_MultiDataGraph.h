@@ -86,6 +86,7 @@ private:
     const QV_Graphic* maskSource_ = nullptr;
     bool equalAxesLogged_ = false;
     std::vector<vecT<float>> points_;
+    std::vector<vecT<float>> lineEnds_;  // the bars of a series drawn as lines, two ends each
 
     bool readRecord();
     bool seriesField(int series, size_t offset, size_t bytes, void* out) const;

@@ -61,7 +61,14 @@ public:
     virtual void strokePath(std::vector<vecT<float>>& points, bool closed, float width);
     virtual void fillPath(const vecT<float>* points, int count);
     virtual void fillPath(std::vector<vec2>& path);
+    // A trace of many samples redrawn often (a data series): as strokePath, except that a thin one, closed or
+    // turning back on itself, is walked by the thin stroker too, whose joints and overlaps shade their edge pixels
+    // a little differently from the outline's.
+    virtual void strokeTrace(const vecT<float>* points, int count, bool closed, float width);
     virtual void drawLine(const vecT<float>& a, const vecT<float>& b, float width);
+    // The lines from ends[2k] to ends[2k + 1], as drawLine draws each, stroked together: where they overlap a
+    // pixel is blended once, at the larger coverage.
+    virtual void drawLines(const vecT<float>* ends, int count, float width);
     virtual void strokeRect(const QV_Rect& rect, float width);
     virtual void fillRect(const QV_Rect& rect);
     virtual void reservedOperation();
@@ -196,4 +203,7 @@ private:
     // The vector fill once a pixel buffer is known to exist.
     void rasterise(std::vector<vecT<float>>& devicePoints, size_t countBeforeThinning, bool reportMalformed);
     void toDevicePoints(const vecT<float>* points, size_t count);
+    // The thin stroker's walk of the points; false, with nothing drawn, where it does not apply.
+    bool strokeThin(const std::vector<vecT<float>>& points, bool closed, float width);
+    void outlineStroke(std::vector<vecT<float>>& points, bool closed, float width);
 };

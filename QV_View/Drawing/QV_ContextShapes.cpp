@@ -182,22 +182,50 @@ void QV_Context::strokePath(std::vector<V>& points, bool closed, float width) {
     // Long open polylines a few pixels wide (curves, wave plots, cables) are walked pixel by pixel instead of filling
     // an outline polygon of twice their points; short ones, closed shapes and lines turning back on themselves keep
     // the outline's exact mitres and coverage.
-    if (!closed && points.size() >= 8 && getPixels() && width > 0.0f && width * getScale() <= QV_ThinStroke::kMaxWidth &&
-        !QV_ThinStroke::turnsBack(points.data(), points.size())) {
-        beginFill(nullptr);
-        if (rasteriser_->fillKind == 0) {
-            toDevicePoints(points.data(), points.size());
-            if (QV_ThinStroke::strokePolyline(*rasteriser_, rasteriser_->devicePoints, false, width * getScale())) {
-                pointsDrawn_ += uint32_t(rasteriser_->devicePoints.size());
-                return;
-            }
-        }
-    }
+    if (!closed && points.size() >= 8 && !QV_ThinStroke::turnsBack(points.data(), points.size()) &&
+        strokeThin(points, false, width))
+        return;
+    outlineStroke(points, closed, width);
+}
+
+bool QV_Context::strokeThin(const std::vector<V>& points, bool closed, float width) {
+    if (!getPixels() || !(width > 0.0f) || width * getScale() > QV_ThinStroke::kMaxWidth) return false;
+    beginFill(nullptr);
+    if (rasteriser_->fillKind != 0) return false;
+    toDevicePoints(points.data(), points.size());
+    if (!QV_ThinStroke::strokePolyline(*rasteriser_, rasteriser_->devicePoints, closed, width * getScale())) return false;
+    pointsDrawn_ += uint32_t(rasteriser_->devicePoints.size());
+    return true;
+}
+
+void QV_Context::outlineStroke(std::vector<V>& points, bool closed, float width) {
     strokeStyle_.capStyle = 0;
     strokeStyle_.joinStyle = 0;
     strokeStyle_.miterFactor = 3.0f;
     QV_StrokeOutliner::outlinePolyline(strokeStyle_, points.data(), int(points.size()), outline_, closed, width);
     if (outline_.size() >= 4) fillPath(outline_);
+}
+
+void QV_Context::strokeTrace(const V* points, int count, bool closed, float width) {
+    if (count < 2) return;
+    // Contexts without pixels of their own stroke it as they stroke any path.
+    if (!getPixels()) {
+        strokePath(points, count, closed, width);
+        return;
+    }
+    if (outsideFillBox(fillBox(clipRect_, getScale(), width_, height_), points, size_t(count), origin_, getScale(),
+                       strokeMargin(width, getScale()))) {
+        beginFill(nullptr);
+        return;
+    }
+    if (points != pathBuffer_.data()) pathBuffer_.assign(points, points + count);
+    else pathBuffer_.resize(size_t(count));
+    const size_t before = pathBuffer_.size();
+    QV_Geometry::simplifyPath(pathBuffer_, 0, simplifyTolerance_);
+    pointsDropped_ += uint32_t(before - pathBuffer_.size());
+    if (pathBuffer_.size() < 2) return;
+    if (pathBuffer_.size() >= 8 && strokeThin(pathBuffer_, closed, width)) return;
+    outlineStroke(pathBuffer_, closed, width);
 }
 
 void QV_Context::drawLine(const V& a, const V& b, float width) {
@@ -212,6 +240,34 @@ void QV_Context::drawLine(const V& a, const V& b, float width) {
     }
     fillScratch_.assign({a, b});
     strokePath(fillScratch_, false, width);
+}
+
+void QV_Context::drawLines(const V* ends, int count, float width) {
+    // Every line ends square on its own, and where lines meet or overlap each pixel takes the larger coverage
+    // and is blended once, as in one thin polyline: lines of an opaque colour look as if drawn one by one, apart
+    // from a little more antialiasing where their edges cross.
+    if (count >= 2 && getPixels() && width > 0.0f && width * getScale() <= QV_ThinStroke::kMaxWidth) {
+        beginFill(nullptr);
+        if (rasteriser_->fillKind == 0) {
+            std::vector<V>& device = rasteriser_->devicePoints;
+            device.clear();
+            const float scale = getScale();
+            const V offset = origin_ * scale;
+            for (int k = 0; k + 1 < count; k += 2) {
+                const V a = ends[k], b = ends[k + 1];
+                const float dx = a.x - b.x, dy = a.y - b.y;
+                if (dx * dx + dy * dy < 0.04f) continue;
+                device.push_back(a * scale + offset);
+                device.push_back(b * scale + offset);
+                device.push_back(QV_Geometry::kSeparator);
+            }
+            if (QV_ThinStroke::strokePolyline(*rasteriser_, device, false, width * scale)) {
+                pointsDrawn_ += uint32_t(device.size());
+                return;
+            }
+        }
+    }
+    for (int k = 0; k + 1 < count; k += 2) drawLine(ends[k], ends[k + 1], width);
 }
 
 void QV_Context::fillRect(const QV_Rect& r) {

@@ -77,6 +77,9 @@ struct QV_RasteriserState {
     // and last column of each row that the stroke touched (first past last between strokes).
     std::vector<uint8_t> strokeMask;
     std::vector<int32_t> strokeRowSpans;
+    // The same for the sum of the pieces of a stroke that turns back on itself, kept the same way.
+    std::vector<uint8_t> strokeSumMask;
+    std::vector<int32_t> strokeSumRowSpans;
 };
 
 namespace QV_Rasteriser {

@@ -54,6 +54,11 @@ struct Mask {
     int x0, y0, x1, y1;
     int top = INT_MAX, bottom = INT_MIN;
     float width;
+    // Where the pieces of a stroke that turns back on itself add up, once it has turned back; empty until then.
+    QV_RasteriserState* state = nullptr;
+    uint8_t* sums = nullptr;
+    int32_t* sumSpans = nullptr;
+    int sumTop = INT_MAX, sumBottom = INT_MIN;
 
     // The rows whose pixel centres lie within [low, high], inside the clip box; empty when none.
     void rows(float low, float high, int& first, int& last) const {
@@ -108,6 +113,25 @@ struct RowLimits {
 }
 [[gnu::always_inline]] inline int floorOf(float v) { return int(v); }
 
+// Along an upright or level segment, away from its ends, a pixel's coverage depends on its distance across alone:
+// the byte the general walk gives there (beyond the segment is 0, and the share of a butt end 1).
+[[gnu::always_inline]] inline uint8_t acrossByte(const Profile& pen, float across) {
+    return uint8_t(int(pen.at(std::fabs(across)) * 255.0f + 0.5f));
+}
+
+// The cells from..to (inclusive) keep the larger of theirs and the byte.
+void keepLargerRun(uint8_t* cells, int from, int to, uint8_t value) {
+    int x = from;
+#if defined(__SSE2__)
+    const __m128i v = _mm_set1_epi8(char(value));
+    for (; x + 16 <= to + 1; x += 16) {
+        __m128i* at = reinterpret_cast<__m128i*>(cells + x);
+        _mm_storeu_si128(at, _mm_max_epu8(_mm_loadu_si128(at), v));
+    }
+#endif
+    for (; x <= to; ++x) cells[x] = std::max(cells[x], value);
+}
+
 // One segment; a butt end stops square at its point, another end is round so that joints close. A pixel's
 // coverage comes from its centre's distance to the segment (to its nearest end past a round end) and, at a butt
 // end, the share of its box short of the end.
@@ -133,6 +157,12 @@ void segmentWith(Mask& m, V a, V b, bool buttStart, bool buttEnd) {
     m.top = std::min(m.top, first);
     m.bottom = std::max(m.bottom, last);
     const float left = float(m.x0), right = float(m.x1 - 1);
+    const bool upright = dir.x == 0.0f, level = dir.y == 0.0f;
+    // The t along the segment where a pixel's box lies wholly between the ends (past a butt end's half box, and
+    // within the segment where the distance is measured from a round end).
+    const float interiorFrom = std::max(nearestFrom, startLimit + 0.5f / pen.inverse);
+    const float interiorTo = std::min(nearestTo, endLimit - 0.5f / pen.inverse);
+    constexpr int kRepeatedMost = 16;
 #if defined(__SSE2__)
     const __m128 lanes = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f), four = _mm_set1_ps(4.0f);
     const __m128 dirX = _mm_set1_ps(dir.x), normalX = _mm_set1_ps(normal.x);
@@ -150,42 +180,95 @@ void segmentWith(Mask& m, V a, V b, bool buttStart, bool buttEnd) {
         if (!(low <= high) || high < left || low > right) continue;
         const int from = ceilOf(std::max(low, left)), to = floorOf(std::min(high, right));
         if (from > to) continue;
-        uint8_t* cells = m.row(y, from, std::min(m.x1 - 1, from + ((to - from) | 3)));
+        uint8_t* cells = m.row(y, from, std::min(m.x1 - 1, to + 3));
         const float px = float(from) + 0.5f - a.x;
         const float t0 = px * dir.x + py * dir.y, across0 = px * normal.x + py * normal.y;
+        // An upright segment's rows between its ends repeat one another, and a level one's columns there hold one
+        // coverage: those cells come from the coverage across alone instead of the walk.
+        int plainFrom = to + 1, plainTo = to;
+        if (upright) {
+            if (t0 >= interiorFrom && t0 <= interiorTo && to - from < kRepeatedMost) {
+                // Every row from here on while t stays between the ends has this row's columns and bytes.
+                uint8_t repeated[kRepeatedMost] = {};
+                for (int x = from; x <= to; ++x)
+                    repeated[x - from] = acrossByte(pen, across0 + float(x - from) * normal.x);
+                const int lastColumn = std::min(m.x1 - 1, to + 3);
+                uint8_t* at = cells + from;
+                int r = y;
+                while (true) {
 #if defined(__SSE2__)
+                    // Sixteen cells at once, the ones past the row's own given nothing more: the mask's rows run
+                    // on into one another, and its end has sixteen spare bytes.
+                    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(repeated));
+                    __m128i* cell = reinterpret_cast<__m128i*>(at);
+                    _mm_storeu_si128(cell, _mm_max_epu8(_mm_loadu_si128(cell), bytes));
+#else
+                    for (int x = 0; x <= to - from; ++x) at[x] = std::max(at[x], repeated[x]);
+#endif
+                    if (r == last) break;
+                    const float t = (float(r + 1) + 0.5f - a.y) * dir.y;
+                    if (!(t >= interiorFrom && t <= interiorTo)) break;
+                    ++r;
+                    at += m.stride;
+                    m.row(r, from, lastColumn);
+                }
+                y = r;
+                continue;
+            }
+        } else if (level) {
+            // The columns whose t (t0 + k * dir.x) lies between the ends.
+            const float k0 = dir.x > 0.0f ? interiorFrom - t0 : t0 - interiorTo;
+            const float k1 = dir.x > 0.0f ? interiorTo - t0 : t0 - interiorFrom;
+            const float lowK = std::max(k0, 0.0f), highK = std::min(k1, float(to - from));
+            if (lowK <= highK) {
+                plainFrom = from + ceilOf(lowK);
+                plainTo = from + floorOf(highK);
+            }
+        }
+        const uint8_t plainByte = plainFrom <= plainTo ? acrossByte(pen, across0) : 0;
+        if (plainFrom <= plainTo) keepLargerRun(cells, plainFrom, plainTo, plainByte);
+#if defined(__SSE2__)
+        const __m128 tRow = _mm_set1_ps(t0), acrossRow = _mm_set1_ps(across0);
         // Four columns at a time; those past the clip box's right edge get no coverage, the others past the row's
         // last one get what they would have had, which is nothing or their true coverage.
-        __m128 offset = lanes;
-        const __m128 tRow = _mm_set1_ps(t0), acrossRow = _mm_set1_ps(across0);
-        for (int x = from; x <= to; x += 4) {
-            const __m128 t = _mm_add_ps(tRow, _mm_mul_ps(offset, dirX));
-            const __m128 across = _mm_add_ps(acrossRow, _mm_mul_ps(offset, normalX));
-            const __m128 beyond = _mm_sub_ps(t, _mm_min_ps(_mm_max_ps(t, fromV), toV));
-            const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(beyond, beyond), _mm_mul_ps(across, across)));
-            // Left unclamped, a coverage below 0 or above 1 still gives byte 0 or 255: the packs saturate.
-            __m128 coverage = _mm_mul_ps(_mm_min_ps(widthV, _mm_sub_ps(reachV, distance)), inverseV);
-            if constexpr (kButt) {
-                const __m128 share = _mm_mul_ps(
-                    _mm_sub_ps(_mm_min_ps(_mm_add_ps(t, halfV), endV), _mm_max_ps(_mm_sub_ps(t, halfV), startV)),
-                    inverseV);
-                coverage = _mm_mul_ps(_mm_min_ps(_mm_max_ps(coverage, zeroV), oneV),
-                                      _mm_min_ps(_mm_max_ps(share, zeroV), oneV));
+        auto walk = [&](int start, int end) {
+            __m128 offset = _mm_add_ps(lanes, _mm_set1_ps(float(start - from)));
+            for (int x = start; x <= end; x += 4) {
+                const __m128 t = _mm_add_ps(tRow, _mm_mul_ps(offset, dirX));
+                const __m128 across = _mm_add_ps(acrossRow, _mm_mul_ps(offset, normalX));
+                const __m128 beyond = _mm_sub_ps(t, _mm_min_ps(_mm_max_ps(t, fromV), toV));
+                const __m128 distance = _mm_sqrt_ps(_mm_add_ps(_mm_mul_ps(beyond, beyond), _mm_mul_ps(across, across)));
+                // Left unclamped, a coverage below 0 or above 1 still gives byte 0 or 255: the packs saturate.
+                __m128 coverage = _mm_mul_ps(_mm_min_ps(widthV, _mm_sub_ps(reachV, distance)), inverseV);
+                if constexpr (kButt) {
+                    const __m128 share = _mm_mul_ps(
+                        _mm_sub_ps(_mm_min_ps(_mm_add_ps(t, halfV), endV), _mm_max_ps(_mm_sub_ps(t, halfV), startV)),
+                        inverseV);
+                    coverage = _mm_mul_ps(_mm_min_ps(_mm_max_ps(coverage, zeroV), oneV),
+                                          _mm_min_ps(_mm_max_ps(share, zeroV), oneV));
+                }
+                __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(coverage, byteV), roundV));
+                if (x + 4 > m.x1) {
+                    const __m128i room = _mm_sub_epi32(_mm_set1_epi32(m.x1 - x), laneIndex);
+                    bytes = _mm_and_si128(bytes, _mm_cmpgt_epi32(room, _mm_setzero_si128()));
+                }
+                bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, bytes), bytes);
+                int32_t kept;
+                std::memcpy(&kept, cells + x, 4);
+                kept = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(kept), bytes));
+                std::memcpy(cells + x, &kept, 4);
+                offset = _mm_add_ps(offset, four);
             }
-            __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(coverage, byteV), roundV));
-            if (x + 4 > m.x1) {
-                const __m128i room = _mm_sub_epi32(_mm_set1_epi32(m.x1 - x), laneIndex);
-                bytes = _mm_and_si128(bytes, _mm_cmpgt_epi32(room, _mm_setzero_si128()));
-            }
-            bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, bytes), bytes);
-            int32_t kept;
-            std::memcpy(&kept, cells + x, 4);
-            kept = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(kept), bytes));
-            std::memcpy(cells + x, &kept, 4);
-            offset = _mm_add_ps(offset, four);
+        };
+        if (plainFrom > plainTo) {
+            walk(from, to);
+        } else {
+            if (plainFrom > from) walk(from, plainFrom - 1);
+            if (plainTo < to) walk(plainTo + 1, to);
         }
 #else
         for (int x = from; x <= to; ++x) {
+            if (x >= plainFrom && x <= plainTo) continue;
             const float k = float(x - from);
             const float t = t0 + k * dir.x, across = across0 + k * normal.x;
             const float beyond = t - std::min(std::max(t, nearestFrom), nearestTo);
@@ -242,6 +325,75 @@ void mitre(Mask& m, V q, V in, float inLength, V out, float outLength) {
     }
 }
 
+// Fresh cells and row spans over the clip box, all zero and all empty.
+void grow(std::vector<uint8_t>& cells, std::vector<int32_t>& spans, size_t columns, size_t rows) {
+    // Sixteen bytes more, all zero for good, so that the last row can be read sixteen columns at a time.
+    if (cells.size() < columns * rows + 16) cells.assign(columns * rows + 16, 0);
+    if (spans.size() < 2 * rows) {
+        spans.resize(2 * rows);
+        for (size_t r = 0; r < rows; ++r) {
+            spans[2 * r] = INT32_MAX;
+            spans[2 * r + 1] = INT32_MIN;
+        }
+    }
+}
+
+// The piece drawn so far added into the sums (saturating, as a fill's overlapping outline adds its coverage) and
+// cleared, ready for the next piece.
+void addPiece(Mask& m) {
+    if (!m.sums) {
+        QV_RasteriserState& s = *m.state;
+        const size_t rows = size_t(m.y1 - m.y0);
+        grow(s.strokeSumMask, s.strokeSumRowSpans, size_t(m.stride), rows);
+        m.sums = s.strokeSumMask.data();
+        m.sumSpans = s.strokeSumRowSpans.data();
+    }
+    if (m.top > m.bottom) return;
+    m.sumTop = std::min(m.sumTop, m.top);
+    m.sumBottom = std::max(m.sumBottom, m.bottom);
+#if defined(__SSE2__)
+    const __m128i laneIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+#endif
+    for (int y = m.top; y <= m.bottom; ++y) {
+        int32_t* span = m.rowSpans + 2 * (y - m.y0);
+        const int first = span[0], last = span[1];
+        if (first > last) continue;
+        span[0] = INT32_MAX;
+        span[1] = INT32_MIN;
+        int32_t* sumSpan = m.sumSpans + 2 * (y - m.y0);
+        sumSpan[0] = std::min(sumSpan[0], first);
+        sumSpan[1] = std::max(sumSpan[1], last);
+        const ptrdiff_t offset = ptrdiff_t(y - m.y0) * m.stride - m.x0;
+        uint8_t* cells = m.cells + offset;
+        uint8_t* sums = m.sums + offset;
+        int x = first;
+#if defined(__SSE2__)
+        // Cells past the row's last column belong to the next row, which is still to come.
+        for (; x <= last; x += 16) {
+            const __m128i inside = _mm_cmplt_epi8(laneIndex, _mm_set1_epi8(int8_t(std::min(16, last + 1 - x))));
+            __m128i* at = reinterpret_cast<__m128i*>(cells + x);
+            __m128i* sum = reinterpret_cast<__m128i*>(sums + x);
+            const __m128i loaded = _mm_loadu_si128(at);
+            _mm_storeu_si128(sum, _mm_adds_epu8(_mm_loadu_si128(sum), _mm_and_si128(loaded, inside)));
+            _mm_storeu_si128(at, _mm_andnot_si128(inside, loaded));
+        }
+#endif
+        for (; x <= last; ++x) {
+            sums[x] = uint8_t(std::min(255, sums[x] + cells[x]));
+            cells[x] = 0;
+        }
+    }
+    m.top = INT_MAX;
+    m.bottom = INT_MIN;
+}
+
+// True where the polyline turns back by more than 120 degrees: pieces on either side overlap along their length,
+// and the outline they stand for adds their coverage there instead of keeping the larger.
+bool jointTurnsBack(V in, V out) {
+    const float dot = in.x * out.x + in.y * out.y;
+    return dot < -0.5f;
+}
+
 // Farther out than this a point's pixel distances lose the precision a coverage byte needs; NaN is never near.
 constexpr float kFarthest = 1e5f;
 
@@ -253,27 +405,47 @@ void subPath(Mask& m, const V* points, int count, bool closed) {
     if (closed && count > 2 && std::fabs(first.x - end.x) < 1e-3f && std::fabs(first.y - end.y) < 1e-3f) --count;
     closed = closed && count > 2;
     const int segments = closed ? count : count - 1;
+    // A closed line that turns back starts at such a point, so that its first and last pieces meet where pieces
+    // add up and not at a joint that keeps the larger coverage.
+    // Its joint there belongs with the piece leaving it, as every other turning-back joint does.
+    int start = 0;
+    bool startsTurningBack = false;
+    V closing{};
+    float closingLength = 0.0f;
+    for (int i = 0; closed && i < count; ++i) {
+        const V in = points[i] - points[(i + count - 1) % count], out = points[(i + 1) % count] - points[i];
+        const float inLength = std::sqrt(in.x * in.x + in.y * in.y), outLength = std::sqrt(out.x * out.x + out.y * out.y);
+        if (inLength > 1e-4f && outLength > 1e-4f && jointTurnsBack(in * (1.0f / inLength), out * (1.0f / outLength))) {
+            start = i;
+            startsTurningBack = true;
+            closing = in * (1.0f / inLength);
+            closingLength = inLength;
+            break;
+        }
+    }
     bool drawn = false;
     V previous{}, opening{};
     float previousLength = 0.0f, openingLength = 0.0f;
     for (int i = 0; i < segments; ++i) {
-        const V p = points[i], q = points[(i + 1) % count];
+        const V p = points[(start + i) % count], q = points[(start + i + 1) % count];
         const V d = q - p;
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
         if (!(length > 1e-4f)) continue;
         const V direction = d * (1.0f / length);
+        if (drawn && jointTurnsBack(previous, direction)) addPiece(m);
         segment(m, p, q, !closed && !drawn, !closed && i == segments - 1);
         if (drawn) {
             mitre(m, p, previous, previousLength, direction, length);
         } else {
             opening = direction;
             openingLength = length;
+            if (startsTurningBack && i == 0) mitre(m, p, closing, closingLength, direction, length);
         }
         drawn = true;
         previous = direction;
         previousLength = length;
     }
-    if (closed && drawn) mitre(m, points[0], previous, previousLength, opening, openingLength);
+    if (closed && drawn && !startsTurningBack) mitre(m, points[start], previous, previousLength, opening, openingLength);
 }
 
 #if defined(__SSE2__)
@@ -393,23 +565,24 @@ bool strokePolyline(QV_RasteriserState& s, const std::vector<V>& points, bool cl
     }
     if (!s.pixels || s.x1 <= s.x0 || s.y1 <= s.y0 || !s.colour || !(width > 0.0f)) return true;
     const size_t columns = size_t(s.x1 - s.x0), rows = size_t(s.y1 - s.y0);
-    // Sixteen bytes more, all zero for good, so that the last row can be read sixteen columns at a time.
-    if (s.strokeMask.size() < columns * rows + 16) s.strokeMask.assign(columns * rows + 16, 0);
-    if (s.strokeRowSpans.size() < 2 * rows) {
-        s.strokeRowSpans.resize(2 * rows);
-        for (size_t r = 0; r < rows; ++r) {
-            s.strokeRowSpans[2 * r] = INT32_MAX;
-            s.strokeRowSpans[2 * r + 1] = INT32_MIN;
-        }
-    }
+    grow(s.strokeMask, s.strokeRowSpans, columns, rows);
     Mask m{s.strokeMask.data(), s.strokeRowSpans.data(), int(columns), s.x0, s.y0, s.x1, s.y1};
     m.width = width;
+    m.state = &s;
     const int count = int(points.size());
     int start = 0;
     for (int i = 0; i <= count; ++i) {
         if (i < count && !QV_Geometry::isSeparator(points[size_t(i)])) continue;
         if (i - start >= 2) subPath(m, points.data() + start, i - start, closed);
         start = i + 1;
+    }
+    if (m.sums) {
+        // A stroke that turned back blends its sums instead, clearing them as it goes.
+        addPiece(m);
+        m.cells = m.sums;
+        m.rowSpans = m.sumSpans;
+        m.top = m.sumTop;
+        m.bottom = m.sumBottom;
     }
     if (m.top <= m.bottom) composite(s, m);
     return true;

@@ -3,7 +3,8 @@
 // reaches, its coverage worked out from each pixel centre's distance to the segment, and the stroke's coverage
 // kept in a mask (the larger of two coverages where segments meet, so a joint is not blended twice) that is then
 // blended once in the fill's plain colour. Open ends are butt, joints round, and sharper joints add the mitre the
-// outline polygon would have.
+// outline polygon would have. Where the line turns back on itself (more than 120 degrees), the pieces on either
+// side overlap along their length: there their coverages add up, as the outline polygon's would.
 
 #include <cstddef>
 #include <vector>

@@ -201,3 +201,90 @@ TEST(ThinStroke, ContextStrokesKeepFarPointsAndDenseScribbles) {
     for (int y = 22; y < 28; ++y)
         for (int x = 15; x < 45; ++x) ASSERT_GE(c.alpha(x, y), 250) << x << "," << y;
 }
+
+// A closed trace through the context has no seam: whichever of its points it starts from, it gives the same
+// pixels, and a translucent one blends each pixel once there as at its other joints.
+TEST(ThinStroke, ClosedPolylinesHaveNoSeamWhereTheyStart) {
+    StrokePoints octagon;
+    for (int k = 0; k < 8; ++k) {
+        const float angle = (float(k) * 45.0f + 10.0f) * kStrokeDegrees;
+        octagon.push_back({32.2f + 20.0f * std::cos(angle), 31.7f + 20.0f * std::sin(angle)});
+    }
+    StrokePoints star;  // joints turning every way, some sharply
+    for (int k = 0; k < 10; ++k) {
+        const float angle = float(k) * 36.0f * kStrokeDegrees, radius = k % 2 ? 12.0f : 24.0f;
+        star.push_back({31.6f + radius * std::cos(angle), 32.3f + radius * std::sin(angle)});
+    }
+    for (const StrokePoints* shape : {&octagon, &star}) {
+        for (float width : {1.0f, 2.5f}) {
+            StrokeCanvas first(0xFFFFFF80u);
+            first.strokeTrace(shape->data(), int(shape->size()), true, width);
+            for (size_t start : {size_t(1), size_t(2), size_t(5)}) {
+                StrokePoints turned(shape->begin() + ptrdiff_t(start), shape->end());
+                turned.insert(turned.end(), shape->begin(), shape->begin() + ptrdiff_t(start));
+                StrokeCanvas other(0xFFFFFF80u);
+                other.strokeTrace(turned.data(), int(turned.size()), true, width);
+                for (int y = 0; y < 64; ++y)
+                    for (int x = 0; x < 64; ++x)
+                        ASSERT_LE(std::abs(first.alpha(x, y) - other.alpha(x, y)), 2)
+                            << width << " from point " << start << " at " << x << "," << y;
+            }
+            EXPECT_LE(first.largestAlpha(), 129) << width;
+        }
+    }
+}
+
+// Lines drawn together keep each pixel's larger coverage: apart they look as drawn one by one (upright and level
+// ones exactly, slanted ones as heavy), and where a translucent batch crosses itself it is blended once.
+TEST(ThinStroke, LinesDrawnTogetherMatchThemOneByOne) {
+    const StrokePoints straight = {{4.5f, 4.0f},   {4.5f, 60.0f},  {8.0f, 10.5f},  {30.0f, 10.5f},
+                                   {20.3f, 50.2f}, {20.3f, 20.7f}, {56.2f, 40.1f}, {33.0f, 40.1f}};
+    const StrokePoints slanted = {{12.2f, 20.3f}, {40.7f, 50.1f}, {50.0f, 6.0f}, {58.0f, 30.0f},
+                                  {40.0f, 8.0f},  {40.0f, 8.05f}};
+    for (float width : {1.0f, 2.0f}) {
+        for (const StrokePoints* ends : {&straight, &slanted}) {
+            StrokeCanvas together, apart;
+            together.drawLines(ends->data(), int(ends->size()), width);
+            for (size_t k = 0; k + 1 < ends->size(); k += 2) apart.drawLine((*ends)[k], (*ends)[k + 1], width);
+            EXPECT_NEAR(together.totalCoverage(), apart.totalCoverage(), 0.01 * apart.totalCoverage()) << width;
+            if (ends != &straight) continue;
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    ASSERT_LE(std::abs(together.alpha(x, y) - apart.alpha(x, y)), 1) << width << " at " << x << "," << y;
+        }
+    }
+    StrokeCanvas tiny;
+    tiny.drawLines(&slanted[4], 2, 1.0f);
+    EXPECT_EQ(tiny.largestAlpha(), 0) << "a line shorter than the shortest drawLine draws is left out";
+    // A cross and a bar upon a bar: each pixel at most the colour's own alpha.
+    const StrokePoints crossing = {{10.5f, 32.5f}, {54.5f, 32.5f}, {32.5f, 10.5f}, {32.5f, 54.5f},
+                                   {20.5f, 40.5f}, {40.5f, 40.5f}, {30.5f, 40.5f}, {50.5f, 40.5f}};
+    StrokeCanvas c(0xFFFFFF80u);
+    c.drawLines(crossing.data(), int(crossing.size()), 1.0f);
+    EXPECT_NEAR(c.alpha(32, 32), 128, 1);
+    EXPECT_NEAR(c.alpha(35, 40), 128, 1);
+    EXPECT_LE(c.largestAlpha(), 129);
+}
+
+// Where a line turns back on itself its pieces lie side by side, and a pixel half covered by each is covered
+// whole, as by the outline fill, rather than at the larger half.
+TEST(ThinStroke, PiecesOfALineTurningBackAddUp) {
+    struct Case {
+        StrokePoints points;
+        vec2 between;  // a pixel both pieces cover in part
+    };
+    const Case cases[] = {
+        {{{4.0f, 10.0f}, {40.0f, 10.0f}, {4.0f, 11.0f}}, {20.0f, 10.0f}},
+        {{{4.0f, 40.0f}, {40.0f, 44.0f}, {4.0f, 41.0f}}, {20.0f, 42.0f}},
+        {{{20.0f, 4.0f}, {20.0f, 50.0f}, {21.0f, 6.0f}}, {20.0f, 30.0f}},
+    };
+    for (const Case& k : cases) {
+        StrokeCanvas thin, outline;
+        thin.thin(k.points, 1.0f);
+        outline.strokePath(k.points.data(), int(k.points.size()), false, 1.0f);  // too few points for the walk
+        const int x = int(k.between.x), y = int(k.between.y);
+        EXPECT_GE(thin.alpha(x, y), 250) << k.between.x << "," << k.between.y;
+        EXPECT_NEAR(thin.alpha(x, y), outline.alpha(x, y), 6) << k.between.x << "," << k.between.y;
+        EXPECT_NEAR(thin.totalCoverage(), outline.totalCoverage(), 0.05 * outline.totalCoverage()) << k.between.x;
+    }
+}
