@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "QV_Files/Sqlite/QV_SqliteQueries.h"
+
 namespace QV_Presets {
 
 namespace {
