@@ -113,10 +113,11 @@ struct Ranked {
 
 // Ranks keyed names so that comparing two ranks answers as comparing their keys and then their bytes (equal
 // names share a rank): a sort by ranks then takes the steps of a sort by keys. `offsets` holds where each key
-// begins in `keys`, and one more where the last ends. The names are first dealt out by their keys' first bytes,
-// which needs no second buffer of the whole list; then keys are ordered eight bytes at a time, each run of keys
-// equal so far by its next eight bytes, and runs of equal keys by the names' bytes. A key that ends sorts before one
-// it begins (its padding bytes are zeros, or it has fewer bytes in the word). Writes ranked[i] = {rank, i}.
+// begins in `keys`, and one more where the last ends. The names are first dealt out by their keys' first bytes;
+// each such group is then ordered on its own, in words of eight key bytes, so that no buffer of words for the whole
+// list is ever needed: each run of keys equal so far by its next eight bytes, and runs of equal keys by the names'
+// bytes. A key that ends sorts before one it begins (its padding bytes are zeros, or it has fewer bytes in the
+// word). Writes ranked[i] = {rank, i}.
 void rankKeyedNames(std::string_view keys, const std::vector<uint32_t>& offsets,
                     const std::vector<RecordPointer>& records, std::vector<Ranked>& ranked) {
     auto wordAt = [&](uint32_t index, size_t from) {
@@ -133,53 +134,62 @@ void rankKeyedNames(std::string_view keys, const std::vector<uint32_t>& offsets,
     size_t starts[257] = {};
     for (size_t i = 0; i < count; ++i) ++starts[firstByte(i) + 1];
     for (size_t b = 0; b < 256; ++b) starts[b + 1] += starts[b];
-    std::vector<KeyWord> words(count);
+    // Until every rank is known, the index fields hold the records dealt out by group and the rank fields are
+    // written as ranks are found; neither is read for anything else.
     {
         size_t next[256];
         std::copy(starts, starts + 256, next);
-        for (size_t i = 0; i < count; ++i) words[next[firstByte(i)]++] = wordAt(uint32_t(i), 0);
+        for (size_t i = 0; i < count; ++i) ranked[next[firstByte(i)]++].index = uint32_t(i);
     }
     uint32_t next = 0;
-    // Runs still to order, the leftmost on top, so ranks are handed out in order.
     struct Run {
         size_t begin, end, from;
         bool equalKeys;
     };
-    std::vector<Run> runs;
-    for (size_t b = 256; b-- > 0;)
-        if (starts[b + 1] > starts[b]) runs.push_back({starts[b], starts[b + 1], 0, false});
-    std::vector<Run> found;
-    std::vector<KeyWord> spare;
-    while (!runs.empty()) {
-        const Run run = runs.back();
-        runs.pop_back();
-        auto begin = words.begin() + ptrdiff_t(run.begin), end = words.begin() + ptrdiff_t(run.end);
-        if (run.equalKeys) {
-            std::sort(begin, end, [&](const KeyWord& a, const KeyWord& b) {
-                return records[a.index]->name < records[b.index]->name;
-            });
-            for (auto at = begin; at != end; ++at) {
-                if (at != begin && records[(at - 1)->index]->name < records[at->index]->name) ++next;
-                ranked[at->index] = {next, at->index};
+    std::vector<Run> runs, found;
+    std::vector<KeyWord> words, spare;
+    size_t largest = 0;
+    for (size_t group = 0; group < 256; ++group) largest = std::max(largest, starts[group + 1] - starts[group]);
+    words.reserve(largest);
+    for (size_t group = 0; group < 256; ++group) {
+        if (starts[group + 1] == starts[group]) continue;
+        words.clear();
+        for (size_t at = starts[group]; at < starts[group + 1]; ++at) words.push_back(wordAt(ranked[at].index, 0));
+        // Runs still to order, the leftmost on top, so ranks are handed out in order.
+        runs.push_back({0, words.size(), 0, false});
+        while (!runs.empty()) {
+            const Run run = runs.back();
+            runs.pop_back();
+            auto begin = words.begin() + ptrdiff_t(run.begin), end = words.begin() + ptrdiff_t(run.end);
+            if (run.equalKeys) {
+                std::sort(begin, end, [&](const KeyWord& a, const KeyWord& b) {
+                    return records[a.index]->name < records[b.index]->name;
+                });
+                for (auto at = begin; at != end; ++at) {
+                    if (at != begin && records[(at - 1)->index]->name < records[at->index]->name) ++next;
+                    ranked[at->index].rank = next;
+                }
+                ++next;
+                continue;
             }
-            ++next;
-            continue;
+            if (run.from > 0)
+                for (auto at = begin; at != end; ++at) *at = wordAt(at->index, run.from);
+            sortKeyWords(words, run.begin, run.end, spare);
+            found.clear();
+            for (size_t first = run.begin; first < run.end;) {
+                size_t last = first + 1;
+                while (last < run.end && words[last].word == words[first].word &&
+                       words[last].bytes == words[first].bytes)
+                    ++last;
+                // Keys that go on past this word are ordered by the next; shorter ones end here, all equal.
+                const bool goesOn = words[first].bytes == 8 && last - first > 1;
+                found.push_back({first, last, run.from + 8, !goesOn});
+                first = last;
+            }
+            runs.insert(runs.end(), found.rbegin(), found.rend());
         }
-        if (run.from > 0)
-            for (auto at = begin; at != end; ++at) *at = wordAt(at->index, run.from);
-        sortKeyWords(words, run.begin, run.end, spare);
-        found.clear();
-        for (size_t first = run.begin; first < run.end;) {
-            size_t last = first + 1;
-            while (last < run.end && words[last].word == words[first].word && words[last].bytes == words[first].bytes)
-                ++last;
-            // Keys that go on past this word are ordered by the next; shorter ones end here, all equal.
-            const bool goesOn = words[first].bytes == 8 && last - first > 1;
-            found.push_back({first, last, run.from + 8, !goesOn});
-            first = last;
-        }
-        runs.insert(runs.end(), found.rbegin(), found.rend());
     }
+    for (size_t i = 0; i < count; ++i) ranked[i].index = uint32_t(i);
 }
 
 // Lists with names the keys cannot stand for: entries are sorted by comparisons, keys where both have one.
