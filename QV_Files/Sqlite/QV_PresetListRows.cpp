@@ -56,12 +56,10 @@ struct ReadTogether {
     QV_Sqlite::Database& connection;
 };
 
-}  // namespace
-
-namespace {
 const char* marksColumn(sqlite3_stmt* statement) {
     return sqlite3_column_count(statement) == 5 ? sqlite3_column_name(statement, 4) : nullptr;
 }
+
 }  // namespace
 
 bool leavesMarksToReader(sqlite3_stmt* statement) {
@@ -72,12 +70,12 @@ bool leavesMarksToReader(sqlite3_stmt* statement) {
 void readListRows(QV_Sqlite::Database& connection, QV_Sqlite::Query& statement,
                   const std::function<void(sqlite3_stmt* statement, std::int64_t mark)>& row) {
     sqlite3_stmt* const handle = statement.handle();
-    const bool withoutJunk = leavesMarksToReader(handle) && std::strcmp(marksColumn(handle), kMarksToJoinWithoutJunk) == 0;
     if (!leavesMarksToReader(handle)) {
         while (statement.step() == SQLITE_ROW)
             row(handle, QV_Sqlite::columnInt64(handle, 4, -1));
         return;
     }
+    const bool withoutJunk = std::strcmp(marksColumn(handle), kMarksToJoinWithoutJunk) == 0;
     ReadTogether together(connection);
     const ListMarks marks(connection);
     while (statement.step() == SQLITE_ROW) {
