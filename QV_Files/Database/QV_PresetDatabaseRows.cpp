@@ -15,6 +15,7 @@
 #include "QV_Files/Database/QV_PresetDatabaseImpl.h"
 #include "QV_Files/Database/QV_PresetRecordOrder.h"
 #include "QV_Files/Formats/QV_PresetFormats.h"
+#include "QV_Files/Sqlite/QV_PresetListRows.h"
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
 #include "QV_Files/Sqlite/QV_SqliteQuery.h"
 #include "QV_Files/Sqlite/QV_SqliteTransaction.h"
@@ -266,7 +267,14 @@ PresetRecordList Database::Impl::getPresets(const std::string& sql, const std::v
     Query query(connection, sql);
     for (const std::string& parameter : parameters) query.bind(parameter);
     PresetRecordList records;
-    while (query.step() == SQLITE_ROW) records.push_back(readRecord(query.handle(), *this));
+    if (leavesMarksToReader(query.handle())) {
+        readListRows(connection, query, [&](sqlite3_stmt* row, int64_t mark) {
+            records.push_back(readRecord(row, *this));
+            records.back()->favourite = int32_t(mark);
+        });
+    } else {
+        while (query.step() == SQLITE_ROW) records.push_back(readRecord(query.handle(), *this));
+    }
     sortPresetRecords(records, comparator);
     return records;
 }

@@ -106,70 +106,138 @@ void sortKeyWords(std::vector<KeyWord>& words, size_t begin, size_t end, std::ve
     if (from != words.data() + begin) std::copy(from, from + count, words.data() + begin);
 }
 
+// A record's place in the name order, next to its index: equal names share a rank.
+struct Ranked {
+    uint32_t rank, index;
+};
+
 // Ranks keyed names so that comparing two ranks answers as comparing their keys and then their bytes (equal
-// names share a rank): a sort by ranks then takes the steps of a sort by keys. Keys are ordered eight bytes at a
-// time, each run of keys equal so far by its next eight bytes, and runs of equal keys by the names' bytes. A key
-// that ends sorts before one it begins (its padding bytes are zeros, or it has fewer bytes in the word).
-std::vector<uint32_t> rankKeyedNames(std::string_view keys, const std::vector<Entry>& entries,
-                                     const std::vector<RecordPointer>& records) {
+// names share a rank): a sort by ranks then takes the steps of a sort by keys. `offsets` holds where each key
+// begins in `keys`, and one more where the last ends. The names are first dealt out by their keys' first bytes;
+// each such group is then ordered on its own, in words of eight key bytes, so that no buffer of words for the whole
+// list is ever needed: each run of keys equal so far by its next eight bytes, and runs of equal keys by the names'
+// bytes. A key that ends sorts before one it begins (its padding bytes are zeros, or it has fewer bytes in the
+// word). Writes ranked[i] = {rank, i}.
+void rankKeyedNames(std::string_view keys, const std::vector<uint32_t>& offsets,
+                    const std::vector<RecordPointer>& records, std::vector<Ranked>& ranked) {
     auto wordAt = [&](uint32_t index, size_t from) {
-        const Entry& entry = entries[index];
-        const size_t rest = entry.length > from ? entry.length - from : 0;
-        const std::string_view key(keys.data() + entry.offset + from, std::min<size_t>(rest, 8));
+        const size_t length = offsets[index + 1] - offsets[index];
+        const size_t rest = length > from ? length - from : 0;
+        const std::string_view key(keys.data() + offsets[index] + from, std::min<size_t>(rest, 8));
         return KeyWord{leadingBytes(key), uint32_t(key.size()), index};
     };
-    std::vector<KeyWord> words(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) words[i] = wordAt(uint32_t(i), 0);
-    std::vector<uint32_t> ranks(entries.size());
+    const size_t count = records.size();
+    // The first word's top byte: the key's first byte, or zero for an empty key.
+    auto firstByte = [&](size_t index) {
+        return offsets[index + 1] > offsets[index] ? size_t(static_cast<unsigned char>(keys[offsets[index]])) : 0;
+    };
+    size_t starts[257] = {};
+    for (size_t i = 0; i < count; ++i) ++starts[firstByte(i) + 1];
+    for (size_t b = 0; b < 256; ++b) starts[b + 1] += starts[b];
+    // Until every rank is known, the index fields hold the records dealt out by group and the rank fields are
+    // written as ranks are found; neither is read for anything else.
+    {
+        size_t next[256];
+        std::copy(starts, starts + 256, next);
+        for (size_t i = 0; i < count; ++i) ranked[next[firstByte(i)]++].index = uint32_t(i);
+    }
     uint32_t next = 0;
-    // Runs still to order, the leftmost on top, so ranks are handed out in order.
     struct Run {
         size_t begin, end, from;
         bool equalKeys;
     };
-    std::vector<Run> runs{{0, words.size(), 0, false}};
-    std::vector<Run> found;
-    std::vector<KeyWord> spare;
-    while (!runs.empty()) {
-        const Run run = runs.back();
-        runs.pop_back();
-        auto begin = words.begin() + ptrdiff_t(run.begin), end = words.begin() + ptrdiff_t(run.end);
-        if (run.equalKeys) {
-            std::sort(begin, end, [&](const KeyWord& a, const KeyWord& b) {
-                return records[a.index]->name < records[b.index]->name;
-            });
-            for (auto at = begin; at != end; ++at) {
-                if (at != begin && records[(at - 1)->index]->name < records[at->index]->name) ++next;
-                ranks[at->index] = next;
+    std::vector<Run> runs, found;
+    std::vector<KeyWord> words, spare;
+    size_t largest = 0;
+    for (size_t group = 0; group < 256; ++group) largest = std::max(largest, starts[group + 1] - starts[group]);
+    words.reserve(largest);
+    for (size_t group = 0; group < 256; ++group) {
+        if (starts[group + 1] == starts[group]) continue;
+        words.clear();
+        for (size_t at = starts[group]; at < starts[group + 1]; ++at) words.push_back(wordAt(ranked[at].index, 0));
+        // Runs still to order, the leftmost on top, so ranks are handed out in order.
+        runs.push_back({0, words.size(), 0, false});
+        while (!runs.empty()) {
+            const Run run = runs.back();
+            runs.pop_back();
+            auto begin = words.begin() + ptrdiff_t(run.begin), end = words.begin() + ptrdiff_t(run.end);
+            if (run.equalKeys) {
+                std::sort(begin, end, [&](const KeyWord& a, const KeyWord& b) {
+                    return records[a.index]->name < records[b.index]->name;
+                });
+                for (auto at = begin; at != end; ++at) {
+                    if (at != begin && records[(at - 1)->index]->name < records[at->index]->name) ++next;
+                    ranked[at->index].rank = next;
+                }
+                ++next;
+                continue;
             }
-            ++next;
-            continue;
+            if (run.from > 0)
+                for (auto at = begin; at != end; ++at) *at = wordAt(at->index, run.from);
+            sortKeyWords(words, run.begin, run.end, spare);
+            found.clear();
+            for (size_t first = run.begin; first < run.end;) {
+                size_t last = first + 1;
+                while (last < run.end && words[last].word == words[first].word &&
+                       words[last].bytes == words[first].bytes)
+                    ++last;
+                // Keys that go on past this word are ordered by the next; shorter ones end here, all equal.
+                const bool goesOn = words[first].bytes == 8 && last - first > 1;
+                found.push_back({first, last, run.from + 8, !goesOn});
+                first = last;
+            }
+            runs.insert(runs.end(), found.rbegin(), found.rend());
         }
-        if (run.from > 0)
-            for (auto at = begin; at != end; ++at) *at = wordAt(at->index, run.from);
-        sortKeyWords(words, run.begin, run.end, spare);
-        found.clear();
-        for (size_t first = run.begin; first < run.end;) {
-            size_t last = first + 1;
-            while (last < run.end && words[last].word == words[first].word && words[last].bytes == words[first].bytes)
-                ++last;
-            // Keys that go on past this word are ordered by the next; shorter ones end here, all equal.
-            const bool goesOn = words[first].bytes == 8 && last - first > 1;
-            found.push_back({first, last, run.from + 8, !goesOn});
-            first = last;
-        }
-        runs.insert(runs.end(), found.rbegin(), found.rend());
     }
-    return ranks;
+    for (size_t i = 0; i < count; ++i) ranked[i].index = uint32_t(i);
+}
+
+// Lists with names the keys cannot stand for: entries are sorted by comparisons, keys where both have one.
+void sortMixedNames(std::vector<RecordPointer>& records, std::string_view keys, const std::vector<uint32_t>& offsets,
+                    const std::vector<bool>& keyed, std::vector<Entry>& entries) {
+    entries.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const std::string_view key = keyed[i] ? keys.substr(offsets[i], offsets[i + 1] - offsets[i]) : std::string_view();
+        entries.push_back({leadingBytes(key), offsets[i], uint32_t(key.size()), keyed[i], uint32_t(i)});
+    }
+    std::sort(entries.begin(), entries.end(), [&keys, &records](const Entry& a, const Entry& b) {
+        const std::string& nameA = records[a.index]->name;
+        const std::string& nameB = records[b.index]->name;
+        if (!a.keyed || !b.keyed) return compareNamesLocalized(nameA, nameB) < 0;
+        if (a.leading != b.leading) return a.leading < b.leading;
+        const int order = std::string_view(keys.data() + a.offset, a.length)
+                              .compare(std::string_view(keys.data() + b.offset, b.length));
+        return order != 0 ? order < 0 : nameA < nameB;
+    });
+}
+
+// Puts each record at the place `from` gives it (from(i) is the index of the record that goes to i), one cycle of
+// the permutation at a time; `from` is set to the identity on the way.
+template <typename Source>
+void permuteRecords(std::vector<RecordPointer>& records, Source&& from) {
+    for (size_t start = 0; start < records.size(); ++start) {
+        if (from(start) == start) continue;
+        RecordPointer held = std::move(records[start]);
+        size_t at = start;
+        while (from(at) != start) {
+            const size_t source = from(at);
+            records[at] = std::move(records[source]);
+            from(at) = uint32_t(at);
+            at = source;
+        }
+        records[at] = std::move(held);
+        from(at) = uint32_t(at);
+    }
 }
 
 // The records lie all over the heap: reading every name through its record made sorting a large library cost
 // more than querying it. std::sort takes the same steps for the same answers of its comparison, so sorting small
 // entries gives the permutation sorting the records would give, ties between equal names included. Plain ASCII
-// names (nearly all) carry a key, side by side with the others, that answers every comparison between two of them
-// as the name order does, in a byte comparison, mostly of their first eight bytes; other pairs read the names.
-// Fresh memory costs a page fault per page, so the entries are small and the records are permuted in place.
-// False, with the records untouched, when the keys do not fit the entries' offsets.
+// names (nearly all) carry a key that answers every comparison between two of them as the name order does, in a
+// byte comparison; a list of such names is sorted by ranks of the keys, other lists by comparisons. Fresh memory
+// costs a page fault per page, which on a cold list costs more than the sorting: the keys lie back to back with
+// only their offsets beside them, and no buffer the size of the list is held twice. False, with the records
+// untouched, when the keys do not fit the offsets.
 bool sortByLocalizedName(std::vector<RecordPointer>& records) {
     // A key takes a byte a character and five more a run of digits. Room for exactly that much: a larger block
     // changes how the allocator serves every later list (it raises its threshold for fresh mappings).
@@ -183,50 +251,32 @@ bool sortByLocalizedName(std::vector<RecordPointer>& records) {
     if (longest > INT32_MAX || records.size() > UINT32_MAX) return false;
     const std::unique_ptr<char[]> room = std::make_unique_for_overwrite<char[]>(longest + 1);
     char* written = room.get();
-    std::vector<Entry> entries;
-    entries.reserve(records.size());
+    std::vector<uint32_t> offsets(records.size() + 1);
+    std::vector<bool> keyed;  // filled only once a name has no key
     for (size_t i = 0; i < records.size(); ++i) {
+        offsets[i] = uint32_t(written - room.get());
         char* const end = writeNameKey(records[i]->name, written);
-        const bool keyed = end != nullptr;
-        const std::string_view key(written, keyed ? size_t(end - written) : 0);
-        entries.push_back({leadingBytes(key), uint32_t(written - room.get()), uint32_t(key.size()), keyed, uint32_t(i)});
-        if (keyed) written = end;
-    }
-    const std::string_view keys(room.get(), size_t(written - room.get()));
-    // Comparing two ranks answers as the comparison below, so the sort takes the same steps; far cheaper than
-    // comparing keys that share their first eight bytes (the words and numbers after a common first word).
-    if (std::all_of(entries.begin(), entries.end(), [](const Entry& entry) { return entry.keyed; })) {
-        const std::vector<uint32_t> ranks = rankKeyedNames(keys, entries, records);
-        struct Ranked {
-            uint32_t rank, index;
-        };
-        std::vector<Ranked> ranked(entries.size());
-        for (size_t i = 0; i < entries.size(); ++i) ranked[i] = {ranks[entries[i].index], entries[i].index};
-        std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
-        for (size_t i = 0; i < entries.size(); ++i) entries[i].index = ranked[i].index;
-    } else std::sort(entries.begin(), entries.end(), [&keys, &records](const Entry& a, const Entry& b) {
-        const std::string& nameA = records[a.index]->name;
-        const std::string& nameB = records[b.index]->name;
-        if (!a.keyed || !b.keyed) return compareNamesLocalized(nameA, nameB) < 0;
-        if (a.leading != b.leading) return a.leading < b.leading;
-        const int order = std::string_view(keys.data() + a.offset, a.length)
-                              .compare(std::string_view(keys.data() + b.offset, b.length));
-        return order != 0 ? order < 0 : nameA < nameB;
-    });
-    // Each place takes the record its entry names, one cycle of the permutation at a time.
-    for (size_t start = 0; start < entries.size(); ++start) {
-        if (entries[start].index == start) continue;
-        RecordPointer held = std::move(records[start]);
-        size_t at = start;
-        while (entries[at].index != start) {
-            const size_t from = entries[at].index;
-            records[at] = std::move(records[from]);
-            entries[at].index = uint32_t(at);
-            at = from;
+        if (end) written = end;
+        else {
+            if (keyed.empty()) keyed.assign(records.size(), true);
+            keyed[i] = false;
         }
-        records[at] = std::move(held);
-        entries[at].index = uint32_t(at);
     }
+    offsets.back() = uint32_t(written - room.get());
+    const std::string_view keys(room.get(), size_t(written - room.get()));
+    if (!keyed.empty()) {
+        std::vector<Entry> entries;
+        sortMixedNames(records, keys, offsets, keyed, entries);
+        permuteRecords(records, [&entries](size_t at) -> uint32_t& { return entries[at].index; });
+        return true;
+    }
+    // Comparing two ranks answers as comparing the keys and then the names, so the sort takes the same steps; far
+    // cheaper than comparing keys that share their first eight bytes (the words and numbers after a common first
+    // word).
+    std::vector<Ranked> ranked(records.size());
+    rankKeyedNames(keys, offsets, records, ranked);
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) { return a.rank < b.rank; });
+    permuteRecords(records, [&ranked](size_t at) -> uint32_t& { return ranked[at].index; });
     return true;
 }
 

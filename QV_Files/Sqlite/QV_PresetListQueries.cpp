@@ -1,5 +1,6 @@
 #include "QV_Files/Sqlite/QV_PresetListQueries.h"
 
+#include "QV_Files/Sqlite/QV_PresetListRows.h"
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
 
 namespace QV_Presets {
@@ -93,8 +94,14 @@ std::string sqlPathFilter(std::string const& folder, std::string const& column) 
 
 std::string sqlSelectPresetsInPath(std::string const& extraCondition, bool includeJunk,
                                    std::optional<std::string> const& folder, bool sorted) {
-    return folderListStart(selectedColumns, includeJunk) + folderListConditions(extraCondition, includeJunk, folder) +
-           listEnd(sorted);
+    if (sorted)
+        return folderListStart(selectedColumns, includeJunk) +
+               folderListConditions(extraCondition, includeJunk, folder) + listEnd(sorted);
+    // Even from a small table, a probe of the marks with every preset cost a large folder more than reading its
+    // presets: the reader joins the few marks itself. The presets are read as the join read them.
+    return "SELECT p.presetID, p.name, p.path, p.format, NULL AS " +
+           std::string(includeJunk ? kMarksToJoin : kMarksToJoinWithoutJunk) + " FROM main.presets p" +
+           inPathConditions(extraCondition, folder, {}) + ";";
 }
 
 std::string sqlCountPresetsInPath(std::string const& extraCondition, bool includeJunk,

@@ -17,7 +17,8 @@ std::string sqlPathFilter(std::string const& folder, std::string const& column);
 // one-character class so that they match only themselves.
 std::string escapeGlobPath(std::string const& text);
 
-// Rows presetID, name, path, format, tagID (the preset's junk or favourite mark, NULL when it has none).
+// Rows presetID, name, path, format, tagID (the preset's junk or favourite mark, NULL when it has none). Unsorted,
+// the statement leaves the marks, and leaving out junk, to its reader: read it with readListRows.
 std::string sqlSelectPresetsInPath(std::string const& extraCondition, bool includeJunk,
                                    std::optional<std::string> const& folder, bool sorted);
 std::string sqlCountPresetsInPath(std::string const& extraCondition, bool includeJunk,

@@ -137,6 +137,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_Files/Sqlite/QV_SqliteQueries.cpp
   QV_Files/Sqlite/QV_SqliteTransaction.cpp
   QV_Files/Sqlite/QV_PresetListQueries.cpp
+  QV_Files/Sqlite/QV_PresetListRows.cpp
   # Tags: Meta blocks, tag descriptions and the tags database.
   QV_Files/Tags/QV_MetaBlockParser.cpp
   QV_Files/Tags/QV_MetaDataDelegate.cpp

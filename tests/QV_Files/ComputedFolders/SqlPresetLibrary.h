@@ -16,8 +16,10 @@
 
 #include "tests/QV_Files/PresetList/PresetListFixtures.h"
 #include "QV_Files/Formats/QV_PresetFormats.h"
+#include "QV_Files/Sqlite/QV_PresetListRows.h"
 #include "QV_Files/Sqlite/QV_Sqlite.h"
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
+#include "QV_Files/Sqlite/QV_SqliteQuery.h"
 
 namespace sql_preset_library {
 
@@ -66,17 +68,18 @@ public:
     Records getPresetsWithMetaData(const std::string& sql, const std::vector<std::string>& values,
                                    const RecordOrder& order) override {
         queries.push_back(sql);
-        auto query = prepared(sql, values);
+        QV_Sqlite::Query query(connection, sql);
+        for (const std::string& value : values) query.bind(value);
         Records found;
-        while (sqlite3_step(query->handle()) == SQLITE_ROW) {
+        QV_Presets::readListRows(connection, query, [&](sqlite3_stmt* row, int64_t) {
             auto record = std::make_unique<QV_Presets::PresetRecord>();
-            record->id = sqlite3_column_int64(query->handle(), 0);
-            record->name = QV_Sqlite::columnText(query->handle(), 1);
-            record->dbPath = QV_Sqlite::columnText(query->handle(), 2);
+            record->id = sqlite3_column_int64(row, 0);
+            record->name = QV_Sqlite::columnText(row, 1);
+            record->dbPath = QV_Sqlite::columnText(row, 2);
             record->fsPath = folders[record->dbPath];
-            record->extension = QV_Presets::getFormatExtension(sqlite3_column_int(query->handle(), 3));
+            record->extension = QV_Presets::getFormatExtension(sqlite3_column_int(row, 3));
             found.push_back(std::move(record));
-        }
+        });
         if (order) std::sort(found.begin(), found.end(), order);
         return found;
     }

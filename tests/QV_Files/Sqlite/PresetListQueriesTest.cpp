@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "QV_Files/Sqlite/QV_PresetListQueries.h"
+#include "QV_Files/Sqlite/QV_PresetListRows.h"
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
+#include "QV_Files/Sqlite/QV_SqliteQuery.h"
 
 // A namespace of its own: in a unity build this file shares its unit with other tests.
 namespace preset_list_queries_test {
@@ -27,6 +29,9 @@ const std::string selectStartNoJunk = listMarksWithJunk + selection + marksJoin;
 const std::string countStart = listMarks + " SELECT COUNT(*) FROM main.presets p" + marksJoin;
 const std::string countStartNoJunk = listMarksWithJunk + " SELECT COUNT(*) FROM main.presets p" + marksJoin;
 const std::string listJunkExclusion = "m.junk IS NOT 1";
+const std::string readerSelection = "SELECT p.presetID, p.name, p.path, p.format, NULL AS ";
+const std::string leftToReader = readerSelection + "marksToJoin FROM main.presets p";
+const std::string leftToReaderNoJunk = readerSelection + "marksToJoinWithoutJunk FROM main.presets p";
 const std::string tagStart =
     "SELECT p.presetID, p.name, p.path, p.format, m.tagID FROM main.presets p LEFT JOIN main.tagMap m ON m.presetID = "
     "p.presetID AND m.tagID < 10000 WHERE ";
@@ -61,10 +66,12 @@ TEST(PresetListQueries, BuilderTexts) {
     const std::optional<std::string> obrien = "/O'Brien [live]";
     const std::optional<std::string> root = "/";
     const std::pair<std::string, std::string> cases[] = {
-        {sqlSelectPresetsInPath("", true, noFolder, false), selectStart + ";"},
+        {sqlSelectPresetsInPath("", true, noFolder, false), leftToReader + ";"},
         {sqlSelectPresetsInPath("", true, noFolder, true), selectStart + sorted},
-        {sqlSelectPresetsInPath("", false, noFolder, false), selectStartNoJunk + " WHERE " + listJunkExclusion + ";"},
-        {sqlSelectPresetsInPath("", true, root, false), selectStart + " WHERE p.path GLOB '/*';"},
+        {sqlSelectPresetsInPath("", false, noFolder, false), leftToReaderNoJunk + ";"},
+        {sqlSelectPresetsInPath("", true, root, false), leftToReader + " WHERE p.path GLOB '/*';"},
+        {sqlSelectPresetsInPath("p.author=?", false, obrien, false),
+         leftToReaderNoJunk + " WHERE p.author=? AND " + obrienFilter + ";"},
         {sqlSelectPresetsInPath("p.author=?", false, obrien, true),
          selectStartNoJunk + " WHERE p.author=? AND " + obrienFilter + " AND " + listJunkExclusion + sorted},
         {sqlCountPresetsInPath("", true, noFolder), countStart + ";"},
@@ -130,10 +137,12 @@ protected:
     }
 
     // The paths of the rows a list statement yields.
+    // The paths of the rows as the library reads the statement.
     std::multiset<std::string> listedPaths(std::string const& sql) {
-        QV_Sqlite::Statement statement(database, sql);
+        QV_Sqlite::Query statement(database, sql);
         std::multiset<std::string> paths;
-        while (sqlite3_step(statement.handle()) == SQLITE_ROW) paths.insert(QV_Sqlite::columnText(statement.handle(), 2));
+        readListRows(database, statement,
+                     [&](sqlite3_stmt* row, std::int64_t) { paths.insert(QV_Sqlite::columnText(row, 2)); });
         return paths;
     }
 
@@ -189,18 +198,17 @@ TEST_F(PresetListTable, MarksJunkAndDoubledNames) {
     EXPECT_EQ(QV_Sqlite::queryInteger(database, sqlMaxPresetID()), 4);
 }
 
-// The list statements take marks and junk through small tables; they must give the rows, in the order, of the
-// plain join and junk sub-query they replace, with and without the library's index of marks.
+// The list statements take marks and junk through small tables or leave them to their reader; read as the library
+// reads them, they must give the rows, in the order, of the plain join and junk sub-query they replace, with and
+// without the library's index of marks.
 TEST_F(PresetListTable, ListRowsAndOrderMatchThePlainJoin) {
     auto rows = [&](std::string const& sql) {
-        QV_Sqlite::Statement statement(database, sql);
+        QV_Sqlite::Query statement(database, sql);
         std::vector<std::string> result;
-        while (sqlite3_step(statement.handle()) == SQLITE_ROW)
-            result.push_back(QV_Sqlite::columnText(statement.handle(), 0) + "|" +
-                             QV_Sqlite::columnText(statement.handle(), 2) + "|" +
-                             (sqlite3_column_type(statement.handle(), 4) == SQLITE_NULL
-                                  ? std::string("-")
-                                  : QV_Sqlite::columnText(statement.handle(), 4)));
+        readListRows(database, statement, [&](sqlite3_stmt* row, std::int64_t mark) {
+            result.push_back(QV_Sqlite::columnText(row, 0) + "|" + QV_Sqlite::columnText(row, 2) + "|" +
+                             (mark < 0 ? std::string("-") : std::to_string(mark)));
+        });
         return result;
     };
     static const char* const names[] = {"Pad", "bass", "Lead 2", "lead 10", "Keys"};
@@ -226,7 +234,10 @@ TEST_F(PresetListTable, ListRowsAndOrderMatchThePlainJoin) {
                           {"p.name = 'Pad'", false, std::string("/"), false},
                           {"", true, noFolder, false}};
     for (bool indexed : {false, true}) {
-        if (indexed) QV_Sqlite::execute(database, "CREATE INDEX idm ON tagMap(presetID, tagID) WHERE tagID < 10000;");
+        // The library's indexes: the marks', and the names' one, which a list reads in place of the table.
+        if (indexed)
+            QV_Sqlite::execute(database, "CREATE INDEX idm ON tagMap(presetID, tagID) WHERE tagID < 10000;"
+                                         "CREATE INDEX idx ON presets(name, format, path);");
         for (const Case& c : cases) {
             std::string where;
             auto add = [&](std::string const& part) { where += (where.empty() ? " WHERE " : " AND ") + part; };
