@@ -193,6 +193,16 @@ void segmentWith(Mask& m, V a, V b, bool buttStart, bool buttEnd) {
                 for (int x = from; x <= to; ++x)
                     repeated[x - from] = acrossByte(pen, across0 + float(x - from) * normal.x);
                 const int lastColumn = std::min(m.x1 - 1, to + 3);
+                // t grows or shrinks steadily with the row, so the rows still between the ends run on to the one
+                // found from an estimate moved onto the exact test (this row passes it already).
+                auto between = [&](int r) {
+                    const float t = (float(r) + 0.5f - a.y) * dir.y;
+                    return t >= interiorFrom && t <= interiorTo;
+                };
+                const float reachRow = a.y - 0.5f + (dir.y > 0.0f ? interiorTo : -interiorFrom);
+                int end = int(std::min(std::max(reachRow, float(y)), float(last)));
+                while (end < last && between(end + 1)) ++end;
+                while (end > y && !between(end)) --end;
                 uint8_t* at = cells + from;
                 int r = y;
                 while (true) {
@@ -205,9 +215,7 @@ void segmentWith(Mask& m, V a, V b, bool buttStart, bool buttEnd) {
 #else
                     for (int x = 0; x <= to - from; ++x) at[x] = std::max(at[x], repeated[x]);
 #endif
-                    if (r == last) break;
-                    const float t = (float(r + 1) + 0.5f - a.y) * dir.y;
-                    if (!(t >= interiorFrom && t <= interiorTo)) break;
+                    if (r == end) break;
                     ++r;
                     at += m.stride;
                     m.row(r, from, lastColumn);
@@ -474,6 +482,12 @@ void composite(QV_RasteriserState& s, Mask& m) {
     const __m128i laneIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     // The number of covered pixels in each group of four, from the group's bits.
     static constexpr uint8_t kCovered[16] = {0, 1, 1, 2, 1, 2, 2, 3, 1, 2, 2, 3, 2, 3, 3, 4};
+    // Under a stroke's body or a mass of bars whole runs are fully covered: there every pixel takes the colour's
+    // own alpha as its amount, so the colour's share is the same for all and only what is left of each pixel is
+    // worked out (the same sums as the blend).
+    const __m128i full = _mm_set1_epi8(char(0xFF));
+    const __m128i fullKeep = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    const __m128i fullShare = div255Lanes(_mm_mullo_epi16(colourLanes, alpha));
 #else
     const uint32_t alpha = colour.bytes[3];
 #endif
@@ -486,10 +500,25 @@ void composite(QV_RasteriserState& s, Mask& m) {
         uint8_t* row = s.pixels + ptrdiff_t(y) * s.rowBytes;
         // Sixteen columns at a time, blending the groups of four that have coverage and clearing the mask.
         for (int x = first; x <= last; x += 16) {
-            const int count = std::min(16, last + 1 - x);
 #if defined(__SSE2__)
             __m128i* at = reinterpret_cast<__m128i*>(cells + x);
+            const int count = std::min(16, last + 1 - x);
             const __m128i loaded = _mm_loadu_si128(at);
+            if (count == 16 && _mm_movemask_epi8(_mm_cmpeq_epi8(loaded, full)) == 0xFFFF) {
+                s.filledPixels += 16;
+                _mm_storeu_si128(at, zero);
+                __m128i* pixel = reinterpret_cast<__m128i*>(row + ptrdiff_t(x) * 4);
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k) {
+                    const __m128i pixels = _mm_loadu_si128(pixel + k);
+                    const __m128i a = _mm_add_epi16(
+                        fullShare, div255Lanes(_mm_mullo_epi16(_mm_unpacklo_epi8(pixels, zero), fullKeep)));
+                    const __m128i b = _mm_add_epi16(
+                        fullShare, div255Lanes(_mm_mullo_epi16(_mm_unpackhi_epi8(pixels, zero), fullKeep)));
+                    _mm_storeu_si128(pixel + k, _mm_packus_epi16(a, b));
+                }
+                continue;
+            }
             // Cells past the row's last column belong to the next row, which is still to come.
             const __m128i inside = _mm_cmplt_epi8(laneIndex, _mm_set1_epi8(int8_t(count)));
             const __m128i sixteen = _mm_and_si128(loaded, inside);
@@ -530,6 +559,7 @@ void composite(QV_RasteriserState& s, Mask& m) {
                 }
             }
 #else
+            const int count = std::min(16, last + 1 - x);
             for (int k = 0; k < count; ++k) {
                 const uint32_t coverage = cells[x + k];
                 if (!coverage) continue;
