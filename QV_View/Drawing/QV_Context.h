@@ -203,6 +203,11 @@ private:
     // The vector fill once a pixel buffer is known to exist.
     void rasterise(std::vector<vecT<float>>& devicePoints, size_t countBeforeThinning, bool reportMalformed);
     void toDevicePoints(const vecT<float>* points, size_t count);
+    // Copies the points into the path buffer; false, with nothing to draw, where there are fewer than two or the
+    // stroke lies wholly outside the clip.
+    bool bufferStroke(const vecT<float>* points, int count, float width);
+    // Drops the points the path does not need; false where fewer than two are left.
+    bool simplifyStroke(std::vector<vecT<float>>& points);
     // The thin stroker's walk of the points; false, with nothing drawn, where it does not apply.
     bool strokeThin(const std::vector<vecT<float>>& points, bool closed, float width);
     void outlineStroke(std::vector<vecT<float>>& points, bool closed, float width);

@@ -161,29 +161,37 @@ void QV_Context::strokePathWithColour(const V* points, int count, bool closed, Q
     currentColour_ = previous;
 }
 
-void QV_Context::strokePath(const V* points, int count, bool closed, float width) {
-    if (count < 2) return;
+bool QV_Context::bufferStroke(const V* points, int count, float width) {
+    if (count < 2) return false;
     if (getPixels() && outsideFillBox(fillBox(clipRect_, getScale(), width_, height_), points, size_t(count), origin_,
                                       getScale(), strokeMargin(width, getScale()))) {
         beginFill(nullptr);  // the fill it stands for would have taken the context's colour
-        return;
+        return false;
     }
     if (points != pathBuffer_.data()) pathBuffer_.assign(points, points + count);
     else pathBuffer_.resize(size_t(count));
-    strokePath(pathBuffer_, closed, width);
+    return true;
 }
 
-void QV_Context::strokePath(std::vector<V>& points, bool closed, float width) {
-    if (points.size() < 2) return;
+bool QV_Context::simplifyStroke(std::vector<V>& points) {
+    if (points.size() < 2) return false;
     const size_t before = points.size();
     QV_Geometry::simplifyPath(points, 0, simplifyTolerance_);
     pointsDropped_ += uint32_t(before - points.size());
-    if (points.size() < 2) return;
+    return points.size() >= 2;
+}
+
+void QV_Context::strokePath(const V* points, int count, bool closed, float width) {
+    if (bufferStroke(points, count, width)) strokePath(pathBuffer_, closed, width);
+}
+
+void QV_Context::strokePath(std::vector<V>& points, bool closed, float width) {
+    if (!simplifyStroke(points)) return;
     // Long open polylines a few pixels wide (curves, wave plots, cables) are walked pixel by pixel instead of filling
     // an outline polygon of twice their points; short ones, closed shapes and lines turning back on themselves keep
     // the outline's exact mitres and coverage.
-    if (!closed && points.size() >= 8 && !QV_ThinStroke::turnsBack(points.data(), points.size()) &&
-        strokeThin(points, false, width))
+    if (!closed && points.size() >= QV_ThinStroke::kFewestPoints &&
+        !QV_ThinStroke::turnsBack(points.data(), points.size()) && strokeThin(points, false, width))
         return;
     outlineStroke(points, closed, width);
 }
@@ -213,18 +221,8 @@ void QV_Context::strokeTrace(const V* points, int count, bool closed, float widt
         strokePath(points, count, closed, width);
         return;
     }
-    if (outsideFillBox(fillBox(clipRect_, getScale(), width_, height_), points, size_t(count), origin_, getScale(),
-                       strokeMargin(width, getScale()))) {
-        beginFill(nullptr);
-        return;
-    }
-    if (points != pathBuffer_.data()) pathBuffer_.assign(points, points + count);
-    else pathBuffer_.resize(size_t(count));
-    const size_t before = pathBuffer_.size();
-    QV_Geometry::simplifyPath(pathBuffer_, 0, simplifyTolerance_);
-    pointsDropped_ += uint32_t(before - pathBuffer_.size());
-    if (pathBuffer_.size() < 2) return;
-    if (pathBuffer_.size() >= 8 && strokeThin(pathBuffer_, closed, width)) return;
+    if (!bufferStroke(points, count, width) || !simplifyStroke(pathBuffer_)) return;
+    if (pathBuffer_.size() >= QV_ThinStroke::kFewestPoints && strokeThin(pathBuffer_, closed, width)) return;
     outlineStroke(pathBuffer_, closed, width);
 }
 

@@ -10,9 +10,6 @@ namespace CG = Platform::CoreGraphics;
 
 namespace {
 
-// Shorter lines gain little and keep the outline's exact mitres.
-constexpr size_t kFewestPoints = 8;
-
 // The byte the layer makes of a colour channel (through sixteen bits), as a channel the stroker turns back into
 // that byte.
 float layerChannel(double value) {
@@ -28,7 +25,7 @@ QV_LayerThinStroke::QV_LayerThinStroke()
 QV_LayerThinStroke::~QV_LayerThinStroke() = default;
 
 bool QV_LayerThinStroke::stroke(CG::Context& layer, const CG::Point* points, size_t count, double width) {
-    if (count < kFewestPoints || !(width > 0.0)) return false;
+    if (count < QV_ThinStroke::kFewestPoints || !(width > 0.0)) return false;
     CG::PixelAccess access;
     if (!layer.beginPixelAccess(access)) return false;
     const float deviceWidth = float(width * access.scale);

@@ -18,6 +18,8 @@ namespace QV_ThinStroke {
 // The widest stroke, in device pixels, this is made for; wider ones want the outline fill, whose mitres and
 // coverage stay exact at any width.
 constexpr float kMaxWidth = 3.0f;
+// Shorter polylines gain little and keep the outline's exact mitres.
+constexpr size_t kFewestPoints = 8;
 
 // Strokes the polyline (device pixels, sub-paths separated by the separator point) at the device width into the
 // state's pixels within its clip box, in its plain colour. Allocates nothing once the mask has grown to the clip
