@@ -31,8 +31,9 @@ TRIAL_SECONDS ?= 60
 
 .PHONY: fuzz library-trial crash-trial stress test deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin clang clean viewer
 
-# The clang build of the libraries is the cheap check that the code stays warning-free with both compilers.
-test: deps check-layers test-asan test-tsan clang
+# The sanitised build compiles with GCC, the ThreadSanitizer build with clang and warnings as errors: together they
+# keep the code warning-free with both compilers.
+test: deps check-layers test-asan test-tsan
 
 # Folders are the layers: includes only downwards, rooms of at most 40 sources, concrete controls through their base.
 check-layers:
@@ -52,12 +53,15 @@ build-asan:
 run-asan:
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The ThreadSanitizer build compiles only what it runs: the libraries and the concurrency test programs.
+# The ThreadSanitizer build compiles only what it runs: the libraries and the concurrency test programs. Clang builds
+# it (in a third of GCC's time) with its warnings as errors, which makes it the clang check as well.
 test-tsan: build-tsan
 	@$(MAKE) --no-print-directory run-tsan
 
 build-tsan:
-	cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_TSAN=ON -DVOXARUM_UNITY=ON >/dev/null
+	@bash scripts/install-deps clang libclang-rt-14-dev
+	CC=clang CXX=clang++ cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_TSAN=ON \
+		-DVOXARUM_UNITY=ON -DVOXARUM_WERROR=ON >/dev/null
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target voxarum_tests
 
 run-tsan:

@@ -6,6 +6,23 @@
 
 std::atomic<long> gHeapAllocations{0};
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VOXARUM_COUNT_THROUGH_SANITIZER_HOOK 1
+#endif
+#endif
+
+#ifdef VOXARUM_COUNT_THROUGH_SANITIZER_HOOK
+// Clang's ThreadSanitizer links its own operator new into the program ahead of any other, so a replacement here would
+// never run; its allocation hook sees every allocation instead (malloc's too, which counts as heap use all the same).
+#include <sanitizer/allocator_interface.h>
+
+namespace {
+void countAllocation(const volatile void*, std::size_t) { gHeapAllocations.fetch_add(1, std::memory_order_relaxed); }
+void ignoreRelease(const volatile void*) {}
+[[maybe_unused]] const int gHookInstalled = __sanitizer_install_malloc_and_free_hooks(countAllocation, ignoreRelease);
+}  // namespace
+#else
 void* operator new(std::size_t size) {
     gHeapAllocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
@@ -18,3 +35,4 @@ void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif

@@ -107,6 +107,10 @@ public:
     explicit StressRun(const Vst2StressOptions& options) : options(options), random{options.seed} {}
 
     Vst2StressResult run() {
+        // The audio thread's check means something only while the counter sees allocations.
+        const long countedBefore = gHeapAllocations.load();
+        ::operator delete(::operator new(64));  // a call, not a new-expression: the compiler may not leave it out
+        if (gHeapAllocations.load() == countedBefore) return fail("the heap counter does not count allocations");
         std::string error;
         if (!host.loadModule(options.pluginPath, &error)) return fail("loading the module: " + error);
         effect = host.create();
