@@ -31,8 +31,6 @@ TRIAL_SECONDS ?= 60
 
 .PHONY: fuzz library-trial crash-trial stress test deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin clang clean viewer
 
-# The sanitised build compiles with GCC, the ThreadSanitizer build with clang and warnings as errors: together they
-# keep the code warning-free with both compilers.
 test: deps check-layers test-asan test-tsan
 
 # Folders are the layers: includes only downwards, rooms of at most 40 sources, concrete controls through their base.
@@ -42,26 +40,30 @@ check-layers:
 deps:
 	@bash scripts/install-deps
 
-# Sanitised builds compile in unity batches: CI starts cold, where batches cost a fraction of single files.
+# Sanitised builds compile in unity batches (CI starts cold, where batches cost a fraction of single files) and with
+# clang, which generates sanitised code in half of GCC's time, with its warnings as errors (the release builds, the
+# module's included, compile with GCC).
+SANITISED_CONFIGURE = bash scripts/install-deps clang libclang-rt-14-dev && CC=clang CXX=clang++ cmake -S . -B $(1) \
+	$(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON -DVOXARUM_WERROR=ON >/dev/null
+
 test-asan: build-asan
 	@$(MAKE) --no-print-directory run-asan
 
 build-asan:
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
+	$(call SANITISED_CONFIGURE,$(ASAN_DIR))
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 run-asan:
 	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-# The ThreadSanitizer build compiles only what it runs: the libraries and the concurrency test programs. Clang builds
-# it (in a third of GCC's time) with its warnings as errors, which makes it the clang check as well.
+# The ThreadSanitizer build compiles only what it runs: the libraries and the concurrency test programs, with clang
+# as the other sanitised build.
 test-tsan: build-tsan
 	@$(MAKE) --no-print-directory run-tsan
 
 build-tsan:
-	@bash scripts/install-deps clang libclang-rt-14-dev
-	CC=clang CXX=clang++ cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_TSAN=ON \
-		-DVOXARUM_UNITY=ON -DVOXARUM_WERROR=ON >/dev/null
+	bash scripts/install-deps clang libclang-rt-14-dev && CC=clang CXX=clang++ cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) \
+		-DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_TSAN=ON -DVOXARUM_UNITY=ON -DVOXARUM_WERROR=ON >/dev/null
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target voxarum_tests
 
 run-tsan:
@@ -132,7 +134,7 @@ fuzz:
 	build/fuzz/fuzz/fuzz_write_seeds build/fuzz/corpus
 
 stress: deps
-	cmake -S . -B $(STRESS_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
+	$(call SANITISED_CONFIGURE,$(STRESS_DIR))
 	cmake --build $(STRESS_DIR) -j $(JOBS) --target vst2_stress
 	@seed=$$(od -An -N4 -tu4 /dev/urandom | tr -d ' '); cd $(STRESS_DIR) && \
 	for mode in audio threaded; do \
@@ -145,12 +147,12 @@ stress: deps
 	@$(MAKE) --no-print-directory crash-trial
 
 crash-trial: deps
-	cmake -S . -B $(STRESS_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
+	$(call SANITISED_CONFIGURE,$(STRESS_DIR))
 	cmake --build $(STRESS_DIR) -j $(JOBS) --target preset_library_crash_trial
 	ASAN_OPTIONS=detect_leaks=0 $(STRESS_DIR)/tests/preset_library_crash_trial --trials $(CRASH_TRIALS) \
 		$(if $(CRASH_SEED),--seed $(CRASH_SEED))
 
 library-trial: deps
-	cmake -S . -B $(ASAN_DIR) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_SANITIZE=ON -DVOXARUM_UNITY=ON >/dev/null
+	$(call SANITISED_CONFIGURE,$(ASAN_DIR))
 	cmake --build $(ASAN_DIR) -j $(JOBS) --target preset_library_trial
 	ASAN_OPTIONS=detect_leaks=1 $(ASAN_DIR)/tests/preset_library_trial --seconds $(TRIAL_SECONDS)

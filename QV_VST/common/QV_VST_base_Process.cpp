@@ -25,8 +25,11 @@ void clearPointers(float** pointers) {
 
 int32_t QV_VST_base::processEvents(VstEvents* events) {
     if (!audioMan || !events) return 1;
+    // The host allocates numEvents pointers past the two the struct declares: read them through a pointer, as an
+    // index into the declared array past its second entry is out of its bounds.
+    VstEvent* const* list = events->events;
     for (int32_t e = 0; e < events->numEvents; ++e) {
-        const VstEvent* event = events->events[e];
+        const VstEvent* event = list[e];
         if (!event || event->type != Vst2::kMidiType) continue;
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
         const uint8_t status = uint8_t(midi->midiData[0]);

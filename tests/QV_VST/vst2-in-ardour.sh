@@ -22,7 +22,9 @@ fi
 
 # A host without the sanitizers cannot load a module built with them: the sanitizer build plays a plain
 # Release build of the same sources (made once next to it; ccache keeps it cheap).
-if ldd "$plugin" | grep -q libasan; then
+# (GCC's module needs the runtime library; clang's takes the runtime from the program that loads it: either way the
+# module leaves the runtime's functions to be found elsewhere.)
+if nm -D --undefined-only "$plugin" | grep " __asan_" >/dev/null; then
   plain="$(dirname "$(dirname "$plugin")")/plugin-plain"
   echo "building the plug-in without sanitizers in $plain"
   env -u LD_PRELOAD cmake -S "$source" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF \

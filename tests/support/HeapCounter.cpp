@@ -13,8 +13,9 @@ std::atomic<long> gHeapAllocations{0};
 #endif
 
 #ifdef VOXARUM_COUNT_THROUGH_SANITIZER_HOOK
-// Clang's ThreadSanitizer links its own operator new into the program ahead of any other, so a replacement here would
-// never run; its allocation hook sees every allocation instead (malloc's too, which counts as heap use all the same).
+// Clang's ThreadSanitizer links its own operator new into the program ahead of any other (its shared runtime, which
+// would let ours win, does not start here), so a replacement would never run; its allocation hook sees every
+// allocation instead, malloc's too, which counts as heap use all the same.
 #include <sanitizer/allocator_interface.h>
 
 namespace {

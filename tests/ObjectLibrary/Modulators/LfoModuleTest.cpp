@@ -14,7 +14,10 @@ namespace {
 
 auto noSetup = [](QV_Lfo&) {};
 
-std::string names(const QV_ValueName* list, int32_t count) {
+// The list is asked for first: the order in which a call's arguments are worked out is the compiler's.
+std::string names(QV_Lfo& lfo, int32_t index) {
+    const QV_ValueName* list = nullptr;
+    const int32_t count = lfo.getValueStringList(index, &list);
     std::string joined;
     for (int32_t i = 0; i < count; ++i) joined += std::string(list[i]) + (i + 1 < count ? "," : "");
     return joined;
@@ -67,15 +70,15 @@ TEST(LfoModule, TriggerRangeAndListsByVariant) {
     EXPECT_EQ(trig->maxValue, 1.0f);
     EXPECT_EQ(trig->defaultValue, 0.0f);
     const QV_ValueName* list = nullptr;
-    EXPECT_EQ(names(list, free.getValueStringList(1, &list)), "free,gate");
+    EXPECT_EQ(names(free, 1), "free,gate");
     EXPECT_EQ(free.getValueStringList(2, &list), 0);
 
     QV_Lfo product(&am, "LFO1: LFO 1", true, false);
     EXPECT_EQ(product.getParameterInfo(1)->maxValue, 3.0f);
-    EXPECT_EQ(names(list, product.getValueStringList(1, &list)), "sync,gate,single,random");
-    EXPECT_EQ(names(list, product.getValueStringList(2, &list)),
+    EXPECT_EQ(names(product, 1), "sync,gate,single,random");
+    EXPECT_EQ(names(product, 2),
               "sine,triangle,saw up,saw down,sqr hi-lo,sqr lo-hi,rand hold,rand glide");
-    EXPECT_EQ(names(list, product.getValueStringList(5, &list)), "bipolar,positive");
+    EXPECT_EQ(names(product, 5), "bipolar,positive");
     ASSERT_EQ(product.getValueStringList(0, &list), 27);
     EXPECT_STREQ(list[0], "0.1s");
     EXPECT_STREQ(list[7], "1/4");

@@ -7,6 +7,15 @@ namespace {
 
 using RenderEntryAllocation = AudioManFixture;
 
+// Every zero count of the heap programs means something only while the counter sees the program's allocations: a
+// sanitizer runtime linked with allocation functions of its own would leave it at zero whatever the code does.
+TEST(HeapCounter, SeesTheProgramsAllocations) {
+    const long before = gHeapAllocations.load();
+    ::operator delete(::operator new(16));  // a call, not a new-expression, which the compiler may leave out
+    std::vector<int> grown(100);
+    EXPECT_GE(gHeapAllocations.load() - before, 2);
+}
+
 TEST_F(RenderEntryAllocation, NoBlockAllocates) {
     LogCapture log;
     RenderProduct man(false);

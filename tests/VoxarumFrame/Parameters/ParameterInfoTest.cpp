@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -12,6 +13,13 @@ namespace ParameterInfoTests {
 namespace {
 
 std::string field(const char* bytes, size_t size) { return std::string(bytes, size); }
+
+// Every byte of the two records up to their last member: a copy need not keep the tail padding after it (clang's
+// copies leave it as it was), so its bytes say nothing.
+bool sameRecord(const QV_ParameterInfo& a, const QV_ParameterInfo& b) {
+    constexpr size_t kUsed = offsetof(QV_ParameterInfo, hasAliases) + sizeof a.hasAliases;
+    return memcmp(&a, &b, kUsed) == 0;
+}
 
 }  // namespace
 
@@ -94,8 +102,8 @@ TEST(ParameterInfo, AliasWithoutRoomLeavesTheRecordUnchanged) {
     info.shortName[24] = 'x';
     QV_ParameterInfo before = info;
     QV_ParameterInfo copy = info.withAlias("New");
-    EXPECT_EQ(memcmp(&info, &before, sizeof info), 0);
-    EXPECT_EQ(memcmp(&copy, &before, sizeof info), 0);
+    EXPECT_TRUE(sameRecord(info, before));
+    EXPECT_TRUE(sameRecord(copy, before));
     EXPECT_EQ(info.hasAliases, 0);
 }
 
@@ -133,7 +141,7 @@ TEST(ParameterInfo, BuildersChangeTheRecordAndReturnACopy) {
     QV_ParameterInfo info = QV_ParameterInfo::make("P", "P", 0, 0, 0, 1, 0);
     QV_ParameterInfo copy = info.withFlags(QV_ParamFlag::k_automatable);
     EXPECT_EQ(info.flags, QV_ParamFlag::k_automatable);
-    EXPECT_EQ(memcmp(&copy, &info, sizeof info), 0);
+    EXPECT_TRUE(sameRecord(copy, info));
     info.withFlags(QV_ParamFlag::k_automatable);
     EXPECT_EQ(info.flags, QV_ParamFlag::k_automatable);
 
@@ -176,7 +184,7 @@ TEST(ParameterInfo, RowsBuildWhatTheBuildersBuild) {
         expected.flags = words[i].flags;
         expected.flags2 = words[i].flags2;
         expected.order = words[i].order;
-        EXPECT_EQ(memcmp(&table[i], &expected, sizeof expected), 0) << rows[i].shortName;
+        EXPECT_TRUE(sameRecord(table[i], expected)) << rows[i].shortName;
     }
 }
 
@@ -185,7 +193,7 @@ TEST(ParameterInfo, CopyCheckedRefusesNonIntegerModulationSources) {
     QV_ParameterInfo selector =
         QV_ParameterInfo::make("Src", "Source", 0, 0, 0, 10, 0).withFlags(QV_ParamFlag::k_sourceSelector);
     QV_ParameterInfo::copyChecked(target, selector);
-    EXPECT_EQ(memcmp(&target, &selector, sizeof target), 0);
+    EXPECT_TRUE(sameRecord(target, selector));
 
     LogCapture log;
     QV_ParameterInfo floating =
