@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "VoxarumFrame/Circuits/QV_CircuitModule.h"
 #include "VoxarumFrame/Parameters/QV_ParameterBlock.h"
@@ -331,38 +332,46 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
     const int64_t stateOffset = int64_t(settings()->childStride) * v->index;
     const auto voiceIndex = static_cast<uint8_t>(v->index);
     const PreparedStep* const end = preparedSteps + preparedCount;
-    for (const PreparedStep* step = preparedSteps; step != end; ++step) {
-        const PreparedStep& prepared = *step;
-        if (idle && !prepared.modSource) continue;
-        CircuitModule* record = prepared.record;
-        const bool ended = runChildForVoice(record, prepared.sharedState, stateOffset, voiceIndex, [&] {
-            if (!prepared.process) {
-                runModule(this, start, length, record, pb);
-                return;
-            }
-            // runModule's plain path.
-            void* ownBlock = record->parameters;
-            int32_t s = start, l = length;
-            prepared.process(&s, &l, record, pb);
-            if (prepared.sources > 0) {
-                int32_t j = 0;
-                if (prepared.sourceSlots) {
-                    const float* slot = prepared.sourceSlots + QV_lastValueIndex(s, l);
-                    float* current = prepared.sourceValues;
-                    for (; j < prepared.sources && *slot != kSectionMismatchMarker;
-                         ++j, slot += QV_ProcessBlock::kSectionFloats)
-                        current[j] = *slot;
+    // Where the sources' last values lie, for the usual child that leaves the range as it was given.
+    const int32_t last = QV_lastValueIndex(start, length);
+    // One loop for an idle voice and one for a sounding voice, so that the usual one asks nothing per child.
+    auto runSteps = [&](auto idleVoice) {
+        for (const PreparedStep* step = preparedSteps; step != end; ++step) {
+            const PreparedStep& prepared = *step;
+            if (decltype(idleVoice)::value && !prepared.modSource) continue;
+            CircuitModule* record = prepared.record;
+            const bool ended = runChildForVoice(record, prepared.sharedState, stateOffset, voiceIndex, [&] {
+                if (!prepared.process) {
+                    runModule(this, start, length, record, pb);
+                    return;
                 }
-                // The checked walk, which also reports a mismatch.
-                if (j != prepared.sources) collectSourceValues(record->module, s, l, pb);
+                // runModule's plain path.
+                void* ownBlock = record->parameters;
+                int32_t s = start, l = length;
+                prepared.process(&s, &l, record, pb);
+                if (prepared.sources > 0) {
+                    int32_t j = 0;
+                    if (prepared.sourceSlots) {
+                        const float* slot =
+                            prepared.sourceSlots + (s == start && l == length ? last : QV_lastValueIndex(s, l));
+                        float* current = prepared.sourceValues;
+                        for (; j < prepared.sources && *slot != kSectionMismatchMarker;
+                             ++j, slot += QV_ProcessBlock::kSectionFloats)
+                            current[j] = *slot;
+                    }
+                    // The checked walk, which also reports a mismatch.
+                    if (j != prepared.sources) collectSourceValues(record->module, s, l, pb);
+                }
+                record->parameters = ownBlock;
+            });
+            if (ended && v->playing != 0) {
+                v->playing = 0;
+                stepState(v);
             }
-            record->parameters = ownBlock;
-        });
-        if (ended && v->playing != 0) {
-            v->playing = 0;
-            stepState(v);
         }
-    }
+    };
+    if (idle) runSteps(std::true_type{});
+    else runSteps(std::false_type{});
 }
 
 void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
