@@ -200,13 +200,20 @@ template <typename Run>
             values[4] = (from2 + (to2 - from2) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
             float* at = base + i;
             at[0] = values[0];
-            at[QV_ProcessBlock::kSectionFloats] = velocityValue;
             at[2 * QV_ProcessBlock::kSectionFloats] = pressureLevel;
             at[3 * QV_ProcessBlock::kSectionFloats] = values[3];
             at[4 * QV_ProcessBlock::kSectionFloats] = values[4];
-            at[5 * QV_ProcessBlock::kSectionFloats] = constantValues[0];
-            at[6 * QV_ProcessBlock::kSectionFloats] = constantValues[1];
-            at[7 * QV_ProcessBlock::kSectionFloats] = constantValues[2];
+        }
+        // The four sections that hold one value each are filled in whole units (n counts four per unit), so
+        // that each needs no loop of its own with a remainder.
+        for (int32_t g = 0; g < n; g += 4) {
+            float* at = base + g;
+            for (int32_t k = 0; k < 4; ++k) {
+                at[QV_ProcessBlock::kSectionFloats + k] = velocityValue;
+                at[5 * QV_ProcessBlock::kSectionFloats + k] = constantValues[0];
+                at[6 * QV_ProcessBlock::kSectionFloats + k] = constantValues[1];
+                at[7 * QV_ProcessBlock::kSectionFloats + k] = constantValues[2];
+            }
         }
         v->gateLevel = gateLevel;
         v->pressure = pressureLevel;
