@@ -331,8 +331,13 @@ void finish(Run& run, bool shareValues) {
                      (run.syncServed && run.r->phase < 16.0 * run.g);
     double previousOutputPhase = run.r->previousOutputPhase;
     float* values = run.out[0];
-    if (lanes && run.p->wave >= 0 && run.p->wave <= 5) lanePath(run, values);
-    else perValuePath(run, values, !lanes);
+    if (lanes && run.p->wave >= 0 && run.p->wave <= 5) {
+        lanePath(run, values);
+    } else {
+        // A copy, so that the out-of-line path does not keep the usual path's run in memory.
+        Run copy = run;
+        perValuePath(copy, values, !lanes);
+    }
     // Only the extended LFO fades and has a depth; the plain one need not make the call.
     if (run.p->extended) fadeAndDepth(run, values, run.values());
     if (run.values() > 0) lfo->meterValue = values[run.values() - 1];
