@@ -237,7 +237,9 @@ private:
     void writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
     void runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
     void runPreparedChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
-    bool prepareChildSteps(QV_ProcessBlock* pb);
+    bool prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int32_t length);
+    // Ends what the children worked out for the call in prepareChildSteps.
+    void endChildCalls();
     void buildParameterRecords();
     void rebuildModeRecord();
     void setOwnParameterCount(int32_t count);
@@ -274,6 +276,7 @@ private:
         float* sourceValues;         // where their current values go
         int32_t sources;
         bool modSource;
+        bool planned;                // the module worked out its call in beginCall and hears endCall
     };
     PreparedStep preparedSteps[CircuitRunTable::kRunListSize];
     int32_t preparedCount = 0;

@@ -114,12 +114,13 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
 
     bool rendered[kMaxRenderList] = {};
     int32_t lastStarted = -1;
-    stepsPrepared = prepareChildSteps(pb);
+    stepsPrepared = prepareChildSteps(pb, start, length);
     for (int32_t n = 0; n < count; ++n) {
         ownRecord->voiceIndex = static_cast<uint8_t>(list[n]);
         renderVoice(list[n], start, length, ownRecord, pb, &lastStarted);
         rendered[list[n]] = true;
     }
+    if (stepsPrepared) endChildCalls();
     stepsPrepared = false;
 
     for (int32_t i = 0; i < voiceCount; ++i) {

@@ -294,7 +294,7 @@ void QV_VoiceCircuit::restoreVoiceModulation(CircuitModule*, QV_ProcessBlock*) {
         processor->restore(this);
 }
 
-bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
+bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int32_t length) {
     CircuitRunTable* table = runTable();
     if (!table || table->runCount > CircuitRunTable::kRunListSize) return false;
     preparedCount = 0;
@@ -311,6 +311,7 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
         prepared.sourceValues = nullptr;
         prepared.sources = 0;
         prepared.modSource = module->isModSource();
+        prepared.planned = false;
         // In runModule's order, so that the usage answer is asked only where runModule would ask it.
         if (record->resetPending.load(std::memory_order_relaxed) || !record->isSwitchedOn() || module->isInUse() ||
             record->isFading() || !record->processFunction) {
@@ -320,6 +321,7 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
         if (module->restsForCall(record, pb)) continue;
         ++preparedCount;
         prepared.process = record->processFunction;
+        prepared.planned = module->beginCall(record, pb, start, length);
         prepared.sources = module->numModSources;
         const int32_t count = module->numModSources;
         const int32_t firstSection = module->firstBufferSection;
@@ -331,6 +333,11 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
         }
     }
     return true;
+}
+
+void QV_VoiceCircuit::endChildCalls() {
+    for (int32_t step = 0; step < preparedCount; ++step)
+        if (preparedSteps[step].planned) preparedSteps[step].record->module->endCall();
 }
 
 [[gnu::always_inline]] inline void QV_VoiceCircuit::runPreparedChildren(QV_VoiceRecord* v, int32_t start,
