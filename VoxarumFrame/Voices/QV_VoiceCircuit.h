@@ -233,8 +233,27 @@ private:
                    int32_t* lastStarted, bool* waits);
     void stepState(QV_VoiceRecord* v);
     void emitGate(QV_VoiceRecord* v, int32_t gateState, float velocity, int32_t key, float pitch);
-    void rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb);
-    void writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
+    // Where a voice's slice over units start to start + length - 1 writes and reads in the process block: it
+    // depends on the block and the circuit's layout alone, so the call works it out once for the slices that
+    // cover the whole call; a slice of another range works out its own.
+    struct SliceLayout {
+        int32_t start = 0;
+        int32_t length = 0;
+        float* controllers = nullptr;   // the four controller sections from `start` where the buffer holds them
+        float* ownSections = nullptr;   // the eight own sections from `start` where the buffer holds them all
+        const float* wheel = nullptr;   // the pitch wheel's values from `start`; null without
+        float pressureLimit = 0.0f;     // the largest pressure step per value of the smoothing mode
+        bool copiesOwnValues = false;   // the own sources' last values fit the current values and the voice record
+        uint64_t keptSections = 0;      // sections kept for the next slice, before the usage bits
+        int32_t* gateRunning = nullptr;
+        int32_t readBackFrom = 0;       // the kept sections read back after the children
+        int32_t readBackEnd = 0;
+    };
+    SliceLayout sliceLayout(const QV_ProcessBlock* pb, int32_t start, int32_t length) const;
+    void rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
+                         const SliceLayout& layout);
+    void writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle,
+                         const SliceLayout& layout);
     void runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
     void runPreparedChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
     bool prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int32_t length);
@@ -281,6 +300,8 @@ private:
     PreparedStep preparedSteps[CircuitRunTable::kRunListSize];
     int32_t preparedCount = 0;
     bool stepsPrepared = false;
+    SliceLayout callLayout;  // the slices over the whole call, while a call runs
+    bool callLayoutReady = false;
 
     std::unique_ptr<Platform::MTS::QV_MTSClient> mtsClient;
     QV_VoiceCircuitServices* voiceServices = nullptr;

@@ -115,6 +115,8 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
     bool rendered[kMaxRenderList] = {};
     int32_t lastStarted = -1;
     stepsPrepared = prepareChildSteps(pb, start, length);
+    callLayout = sliceLayout(pb, start, length);
+    callLayoutReady = true;
     for (int32_t n = 0; n < count; ++n) {
         ownRecord->voiceIndex = static_cast<uint8_t>(list[n]);
         renderVoice(list[n], start, length, ownRecord, pb, &lastStarted);
@@ -122,6 +124,7 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
     }
     if (stepsPrepared) endChildCalls();
     stepsPrepared = false;
+    callLayoutReady = false;
 
     for (int32_t i = 0; i < voiceCount; ++i) {
         QV_VoiceRecord& v = voices[i];

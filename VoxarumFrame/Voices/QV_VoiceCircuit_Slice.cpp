@@ -60,8 +60,42 @@ template <typename Run>
 }  // namespace
 
 // This and the next two run once per voice slice, from renderSlice only: inline there.
+QV_VoiceCircuit::SliceLayout QV_VoiceCircuit::sliceLayout(const QV_ProcessBlock* pb, int32_t start,
+                                                          int32_t length) const {
+    SliceLayout layout;
+    layout.start = start;
+    layout.length = length;
+    const QV_VoiceCircuitSettings* st = settings();
+    if (!st) return layout;
+    float* buffer = pb->modulationBuffer;
+    const int32_t first = st->modWheelSection;
+    if (buffer && first > 0 && first + 4 <= pb->sectionCount)
+        layout.controllers = buffer + first * QV_ProcessBlock::kSectionFloats + 4 * start;
+    const int32_t o = st->firstBufferSection;
+    if (buffer && o > 0 && o + kOwnSources <= pb->sectionCount && numModSources >= kOwnSources)
+        layout.ownSections = buffer + o * QV_ProcessBlock::kSectionFloats + 4 * start;
+    layout.wheel = sectionSlice(const_cast<QV_ProcessBlock*>(pb), first > 0 ? first + 1 : 0, start);
+    layout.pressureLimit = pb->smoothingMode == 1 ? 0.0015f : pb->smoothingMode == 2 ? 0.0004f : 0.01f;
+    const int32_t written = numModSources < kOwnSources ? numModSources : kOwnSources;
+    layout.copiesOwnValues = firstModSource > 0 && firstModSource + written <= QV_ProcessBlock::kMaxSourceValues &&
+                             o >= 0 && o + written <= QV_VoiceRecord::kSectionValues;
+    // Sources of per-voice modules keep their value from the voice's last run.
+    const int32_t firstKept = o + numModSources;
+    const int32_t endKept = pb->sectionCount;
+    uint64_t kept = ~uint64_t(0);
+    if (firstKept > 0) kept &= firstKept >= 64 ? 0 : ~uint64_t(0) << firstKept;
+    if (endKept <= kLastTrackedSection) kept &= endKept <= 0 ? 0 : (uint64_t(1) << endKept) - 1;
+    layout.keptSections = kept;
+    // The Gate source runs until its fade has ended.
+    if (pb->sectionActive && o > 0 && o < pb->sectionCount) layout.gateRunning = &pb->sectionActive[o];
+    layout.readBackFrom = firstKept > 1 ? firstKept : 1;
+    layout.readBackEnd = pb->sectionCount < QV_VoiceRecord::kSectionValues ? pb->sectionCount
+                                                                           : QV_VoiceRecord::kSectionValues;
+    return layout;
+}
+
 [[gnu::always_inline]] inline void QV_VoiceCircuit::rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length,
-                                                                   QV_ProcessBlock* pb) {
+                                                                   QV_ProcessBlock* pb, const SliceLayout& layout) {
     QV_VoiceCircuitSettings* st = settings();
     const int32_t first = st->modWheelSection;
     if (first <= 0 || length <= 0) return;
@@ -70,10 +104,10 @@ template <typename Run>
     const int32_t n = 4 * length;
     // The usual case: all four have settled on their targets and the buffer holds their sections. Each then takes
     // its target and fills its values with it, as the general loop below would, in whole units.
-    bool settled = pb->modulationBuffer && first + 4 <= pb->sectionCount;
+    bool settled = layout.controllers != nullptr;
     for (int32_t c = 0; c < 4 && settled; ++c) settled = std::fabs(targets[c] - v->controllers[c]) < kSettled;
     if (settled) {
-        float* base = pb->modulationBuffer + first * QV_ProcessBlock::kSectionFloats + 4 * start;
+        float* base = layout.controllers;
         for (int32_t c = 0; c < 4; ++c) {
             smoothingSteps[c][channel] = 0.0f;
             v->controllers[c] = targets[c];
@@ -118,7 +152,8 @@ template <typename Run>
 }
 
 [[gnu::always_inline]] inline void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length,
-                                                                   QV_ProcessBlock* pb, bool idle) {
+                                                                   QV_ProcessBlock* pb, bool idle,
+                                                                   const SliceLayout& layout) {
     QV_VoiceCircuitSettings* st = settings();
     const int32_t o = st->firstBufferSection;
     const int32_t n = 4 * length;
@@ -163,7 +198,7 @@ template <typename Run>
 
     // Pressure moves towards the key's current pressure, no faster than the smoothing mode allows.
     const int32_t pressureKey = v->note().key1 >= 0 && v->note().key1 < kKeys ? v->note().key1 : 0;
-    const float pressureLimit = pb->smoothingMode == 1 ? 0.0015f : pb->smoothingMode == 2 ? 0.0004f : 0.01f;
+    const float pressureLimit = layout.pressureLimit;
     float pressureStep = (channelPressure[channel][pressureKey] - v->pressure) / static_cast<float>(n > 0 ? n : 1);
     if (pressureStep > pressureLimit) pressureStep = pressureLimit;
     if (pressureStep < -pressureLimit) pressureStep = -pressureLimit;
@@ -171,19 +206,16 @@ template <typename Run>
     const float stackTranspose = sources >= 6 && v->stackIndex >= 0 && v->stackIndex < 8
                                      ? st->stackTransposes[v->stackIndex]
                                      : 0.0f;
-    const float* wheel = sectionSlice(pb, st->modWheelSection > 0 ? st->modWheelSection + 1 : 0, start);
+    const float* wheel = layout.wheel;
     const float wheelNow = v->controllers[1];
     const float bendUp = bendRange(*st, st->pitchBendUp);
     const float bendDown = bendRange(*st, st->pitchBendDown);
     const float fine = st->fineTune / 6400.0f;
 
-    // The eight sections follow each other; where the buffer holds them all, one test serves them all.
-    const bool allSlices = pb->modulationBuffer && o > 0 && o + kOwnSources <= pb->sectionCount;
     float values[8] = {};
     const float constantValues[3] = {v->alternate, v->random, v->stackPosition};
-    if (allSlices && sources >= kOwnSources) {
+    if (float* base = layout.ownSections) {
         // The usual case, every section written: the voice's levels stay in locals while the loop stores.
-        float* base = pb->modulationBuffer + o * QV_ProcessBlock::kSectionFloats + 4 * start;
         float gateLevel = v->gateLevel;
         float pressureLevel = v->pressure;
         const float fadeStep = v->fadeStep;
@@ -222,6 +254,8 @@ template <typename Run>
             values[2] = pressureLevel;
         }
     } else {
+        // The eight sections follow each other; where the buffer holds them all, one test serves them all.
+        const bool allSlices = pb->modulationBuffer && o > 0 && o + kOwnSources <= pb->sectionCount;
         float* slices[kOwnSources];
         for (int32_t k = 0; k < kOwnSources; ++k)
             slices[k] = allSlices ? pb->modulationBuffer + (o + k) * QV_ProcessBlock::kSectionFloats + 4 * start
@@ -257,8 +291,7 @@ template <typename Run>
     }
     for (int32_t k = 5; k < 8; ++k) values[k] = constantValues[k - 5];
     const int32_t written = sources < kOwnSources ? sources : kOwnSources;
-    if (firstModSource > 0 && firstModSource + written <= QV_ProcessBlock::kMaxSourceValues && o >= 0 &&
-        o + written <= QV_VoiceRecord::kSectionValues) {
+    if (layout.copiesOwnValues) {
         // The usual count as a fixed-size copy, which needs no library call.
         if (written == kOwnSources) {
             std::memcpy(pb->currentValues + firstModSource, values, sizeof values);
@@ -443,15 +476,17 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
         }
     }
 
-    rampControllers(v, s, l, pb);
-    writeOwnSources(v, s, l, pb, idle);
+    SliceLayout ownLayout;
+    const SliceLayout& layout = callLayoutReady && callLayout.start == s && callLayout.length == l
+                                    ? callLayout
+                                    : (ownLayout = sliceLayout(pb, s, l));
+    rampControllers(v, s, l, pb, layout);
+    writeOwnSources(v, s, l, pb, idle, layout);
 
     // Sources of per-voice modules keep their value from this voice's last run.
     const int32_t firstKept = st->firstBufferSection + numModSources;
     const int32_t endKept = pb->sectionCount;
-    uint64_t kept = usedSectionBits(pb);
-    if (firstKept > 0) kept &= firstKept >= 64 ? 0 : ~uint64_t(0) << firstKept;
-    if (endKept <= kLastTrackedSection) kept &= endKept <= 0 ? 0 : (uint64_t(1) << endKept) - 1;
+    uint64_t kept = usedSectionBits(pb) & layout.keptSections;
     while (kept != 0) {
         const int32_t k = __builtin_ctzll(kept);
         kept &= kept - 1;
@@ -470,10 +505,7 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
     pb->pendingNoteVelocity = static_cast<int32_t>(v->velocity * 127.0f);
 
     // The Gate source runs until its fade has ended; a mixer amplified by it then finishes the voice.
-    const int32_t gateSection = st->firstBufferSection;
-    int32_t* gateRunning = pb->sectionActive && gateSection > 0 && gateSection < pb->sectionCount
-                               ? &pb->sectionActive[gateSection]
-                               : nullptr;
+    int32_t* gateRunning = layout.gateRunning;
     if (gateRunning) *gateRunning = 1;
     if (v->fadeUnits < QV_VoiceRecord::kNoFade) {
         v->fadeUnits -= l;
@@ -492,8 +524,7 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
     if (modulated && ownRecord->parameters == getParameterBlock()) restoreVoiceModulation(ownRecord, pb);
     // Only the sections kept for the next slice (the loop above) are read back.
     const int32_t last = QV_lastValueIndex(s, l);
-    const int32_t end = pb->sectionCount < QV_VoiceRecord::kSectionValues ? pb->sectionCount : QV_VoiceRecord::kSectionValues;
-    for (int32_t k = firstKept > 1 ? firstKept : 1; k < end; ++k)
+    for (int32_t k = layout.readBackFrom; k < layout.readBackEnd; ++k)
         v->sectionValues[k] = pb->modulationBuffer[k * QV_ProcessBlock::kSectionFloats + last];
     v->buffersCleared = 0;
     v->previousState = v->state;
