@@ -158,10 +158,12 @@ TEST(LfoGenerators, DepthModulationScalesTheOutput) {
 
 // Two alike product LFOs, one run with the call plans a voice circuit asks for, one without: the plan must give
 // every voice exactly the general path's values (each voice's own source values, a voice whose slice is not the
-// call's range), and nothing of it may serve a run after its call.
-TEST(LfoGenerators, CallPlansGiveEveryVoiceTheGeneralPathsValues) {
+// call's range), and nothing of it may serve a run after its call. Every one-output generator takes the plan.
+class LfoCallPlans : public testing::TestWithParam<int32_t> {};
+
+TEST_P(LfoCallPlans, GiveEveryVoiceTheGeneralPathsValues) {
     constexpr int32_t kVoices = 3;
-    GatedLfo plain(0, 2, kVoices), planned(0, 2, kVoices);
+    GatedLfo plain(0, GetParam(), kVoices), planned(0, GetParam(), kVoices);
     GatedLfo* both[] = {&plain, &planned};
     for (GatedLfo* t : both) {
         t->gate(1);
@@ -211,6 +213,8 @@ TEST(LfoGenerators, CallPlansGiveEveryVoiceTheGeneralPathsValues) {
         for (GatedLfo* t : both) t->rig->nextChunk();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ProcessModes, LfoCallPlans, testing::Values(2, 1, 0));
 
 // "Single" mode shares voice 0's record and the symmetric LFO has four outputs: neither takes a plan.
 TEST(LfoGenerators, SingleAndSymmetricLfosTakeNoCallPlan) {
