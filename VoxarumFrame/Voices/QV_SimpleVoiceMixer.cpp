@@ -322,6 +322,16 @@ bool QV_SimpleVoiceMixer::beginCall(CircuitModule* record, QV_ProcessBlock* pb, 
     callPlan.length = length;
     callPlan.stereo = stereo;
     callPlan.pan = sectionValues(pb, p->panSrc, start);
+    callPlan.fixedTarget = callPlan.pan == nullptr;
+    if (callPlan.fixedTarget) {
+        // As render works them out when both expression lists are empty and answer their defaults.
+        const auto panExpression = static_cast<float>(panHandler.getDefault());
+        const auto volumeExpression = static_cast<float>(volumeHandler.getDefault());
+        const MixerGains target =
+            panGains(panPosition(*p, nullptr), panExpression, volumeExpression * p->vol / 100.0f);
+        callPlan.target[0] = target.left;
+        callPlan.target[1] = target.right;
+    }
     callPlan.depth = p->modDpt / 100.0f;
     callPlan.vcaSection = vcaSectionOf(pb, p->vca);
     callPlan.vca = sectionValues(pb, callPlan.vcaSection, start);
@@ -355,12 +365,17 @@ void QV_SimpleVoiceMixer::processStereo(int32_t* start, int32_t* length, Circuit
     // A plan serves the voice circuit's call: the places of the sources and channels hold for every voice.
     const bool planned = callPlan.serves(p, pb, start, c, stereo);
 
-    const VoiceNote& id = voiceNotes[v];
-    const uint64_t now = static_cast<uint64_t>(pb->unitCounter);
-    const float panExpression = static_cast<float>(panHandler.lookup(id.note, id.channel, id.noteId, now));
-    const float volumeExpression = static_cast<float>(volumeHandler.lookup(id.note, id.channel, id.noteId, now));
-    const float position = panPosition(*p, planned ? callPlan.pan : sectionValues(pb, p->panSrc, start));
-    const MixerGains target = panGains(position, panExpression, volumeExpression * p->vol / 100.0f);
+    MixerGains target;
+    if (planned && callPlan.fixedTarget && panHandler.count() == 0 && volumeHandler.count() == 0) {
+        target = {callPlan.target[0], callPlan.target[1]};
+    } else {
+        const VoiceNote& id = voiceNotes[v];
+        const uint64_t now = static_cast<uint64_t>(pb->unitCounter);
+        const float panExpression = static_cast<float>(panHandler.lookup(id.note, id.channel, id.noteId, now));
+        const float volumeExpression = static_cast<float>(volumeHandler.lookup(id.note, id.channel, id.noteId, now));
+        const float position = panPosition(*p, planned ? callPlan.pan : sectionValues(pb, p->panSrc, start));
+        target = panGains(position, panExpression, volumeExpression * p->vol / 100.0f);
+    }
 
     const float depth = planned ? callPlan.depth : p->modDpt / 100.0f;
     const bool starting = s->startPending != 0;

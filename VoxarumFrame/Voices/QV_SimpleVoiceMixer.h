@@ -117,6 +117,9 @@ private:
         const float* mod = nullptr;
         int32_t vcaSection = 0;
         float depth = 0.0f;
+        // Without a pan source the gains' targets are the same for every voice without note expressions.
+        bool fixedTarget = false;
+        float target[2] = {};
         bool channelsValid = false;
         float* in[2] = {};
         float* out[2] = {};

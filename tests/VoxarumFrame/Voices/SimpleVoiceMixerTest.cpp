@@ -177,7 +177,8 @@ TEST(SimpleVoiceMixer, QuietAmplifierFinishesTheVoiceAndFarVoicesAreIgnored) {
 
 // Two alike mixers, one rendering with the call plan a voice circuit asks for, one without: every render must match
 // bit for bit (the sources as each voice leaves them after the plan was made, a voice whose slice is not the call's
-// range), and an ended plan must not serve a render with other sources and depth.
+// range, note expressions arriving while a pan without source keeps the planned gains), and an ended plan must not
+// serve a render with other sources and depth.
 TEST(SimpleVoiceMixer, CallPlansRenderAsTheGeneralPath) {
     constexpr int32_t kPanSection = 2, kModSection = 3;
     MixerFixture plain(1), planned(1);
@@ -218,13 +219,19 @@ TEST(SimpleVoiceMixer, CallPlansRenderAsTheGeneralPath) {
     const struct {
         int32_t start, length, panSrc, modSrc;
         float modDpt;
-    } calls[] = {{0, 4, kPanSection, kModSection, 50.0f},
-                 {0, 2, kPanSection, 0, -30.0f},
-                 {2, 2, 0, kModSection, 80.0f},
-                 {1, 3, kPanSection, kModSection, 20.0f}};
+        int32_t expression;  // a note expression of this type arrives before the call; 0 none
+    } calls[] = {{0, 4, kPanSection, kModSection, 50.0f, 0},
+                 {0, 2, kPanSection, 0, -30.0f, 0},
+                 {2, 2, 0, kModSection, 80.0f, 0},
+                 {1, 3, kPanSection, kModSection, 20.0f, 0},
+                 {0, 4, 0, 0, 10.0f, 0},
+                 {0, 4, 0, 0, 10.0f, QVET_NoteExpression_Pan},
+                 {0, 4, 0, 0, 10.0f, QVET_NoteExpression_Volume}};
     float seed = 0.0f;
     for (const auto& call : calls) {
         configure(call.panSrc, call.modSrc, call.modDpt);
+        if (call.expression != 0)
+            for (MixerFixture* f : both) f->expression(call.expression, 0.2 + 0.1 * double(call.expression & 1), 60);
         ASSERT_TRUE(planned.mixer->beginCall(&planned.record, planned.engine.pb, call.start, call.length));
         for (bool split : {false, true}) {
             fill(seed += 0.1f);
