@@ -200,7 +200,8 @@ TEST_P(LfoCallPlans, GiveEveryVoiceTheGeneralPathsValues) {
             const bool split = v == kVoices - 1 && call.count > 1;
             const int32_t start = split ? call.start + 1 : call.start;
             const int32_t count = split ? call.count - 1 : call.count;
-            EXPECT_EQ(planned.rig->run(v, start, count), plain.rig->run(v, start, count)) << "call " << c << " voice " << v;
+            EXPECT_EQ(planned.rig->run(v, start, count), plain.rig->run(v, start, count))
+                << "call " << c << " voice " << v;
         }
         planned.lfo->endCall();
         // A run after the call, with a new phase offset and depth source, must not see the ended plan.
@@ -209,7 +210,8 @@ TEST_P(LfoCallPlans, GiveEveryVoiceTheGeneralPathsValues) {
             t->p().depthSource = 13 - call.depthSource;
         }
         fillSources(0.25f, -0.5f, 0.75f);
-        EXPECT_EQ(planned.rig->run(0, call.start, call.count), plain.rig->run(0, call.start, call.count)) << "after call " << c;
+        EXPECT_EQ(planned.rig->run(0, call.start, call.count), plain.rig->run(0, call.start, call.count))
+            << "after call " << c;
         for (GatedLfo* t : both) t->rig->nextChunk();
     }
 }

@@ -91,7 +91,8 @@ TEST(VoiceRender, NotesStartingInOneCallRunInVoiceOrderWithTheLatestLast) {
         r.run();
         ASSERT_EQ(r.recorder.gates.size(), 4u);
         for (int32_t k = 0; k < 4; ++k)
-            EXPECT_EQ(r.recorder.gates[k].note, 60 + c.order[k]) << "case " << c.units[0] << c.units[1] << ", gate " << k;
+            EXPECT_EQ(r.recorder.gates[k].note, 60 + c.order[k])
+                << "case " << c.units[0] << c.units[1] << ", gate " << k;
         EXPECT_EQ(r.f.engine.pb->currentVoice, c.order[3]);
     }
 }

@@ -136,7 +136,8 @@ TEST(EnvelopeModule, CallPlansRunAsTheGeneralPath) {
             fill(call.gate, split ? -call.trigger : call.trigger);
             const int32_t start = split && call.length > 1 ? call.start + 1 : call.start;
             const int32_t length = split && call.length > 1 ? call.length - 1 : call.length;
-            EXPECT_EQ(run(1, start, length), run(0, start, length)) << "call at " << call.start << ", slice at " << start;
+            EXPECT_EQ(run(1, start, length), run(0, start, length))
+                << "call at " << call.start << ", slice at " << start;
             EXPECT_EQ(planned.activity(), plain.activity());
         }
         // Usage taken away between two voices of the call: the next run writes nothing and goes inactive.
@@ -152,7 +153,8 @@ TEST(EnvelopeModule, CallPlansRunAsTheGeneralPath) {
             rig.envelope->parameters()->triggerSection = call.triggerSection == k_trigger ? k_release : k_trigger;
         });
         fill(1.0f - call.gate, 1.0f);
-        EXPECT_EQ(run(1, call.start, call.length), run(0, call.start, call.length)) << "after the call at " << call.start;
+        EXPECT_EQ(run(1, call.start, call.length), run(0, call.start, call.length))
+            << "after the call at " << call.start;
         each([](EnvelopeModuleRig& rig) { rig.engine.pb->unitCounter += 4; });
     }
 }
