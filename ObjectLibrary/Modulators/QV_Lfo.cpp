@@ -133,6 +133,10 @@ QV_ProcessFunction QV_Lfo::getProcessFunction(QV_ProcessBlock*) {
     }
 }
 
+bool QV_Lfo::beginCall(CircuitModule* record, QV_ProcessBlock* processBlock, int32_t start, int32_t length) {
+    return QV_LfoGenerators::planCall(this, record, processBlock, start, length);
+}
+
 int64_t QV_Lfo::currentUnitCounter() {
     QV_ProcessBlock* block = audioMan ? audioMan->getProcessBlock() : nullptr;
     return block ? block->unitCounter : 0;

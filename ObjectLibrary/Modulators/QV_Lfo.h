@@ -40,6 +40,9 @@ public:
     void handleGateValues(int32_t* voice, int32_t* state, float* velocity, float* pitch,
                           QV_ProcessBlock* processBlock) override;
 
+    bool beginCall(CircuitModule* record, QV_ProcessBlock* processBlock, int32_t start, int32_t length) override;
+    void endCall() override { callPlan.active = false; }
+
     void handleGateEvent(int32_t voice, int32_t gateState, float velocity, float pitch,
                          QV_ProcessBlock* processBlock);
     void setProcessMode(int32_t mode) { processMode = mode; }
@@ -73,6 +76,7 @@ public:
     int32_t singleLastResetVoice = 0;
     int32_t restartPending = 0;
     bool freeRunningReported = false;
+    QV_LfoCallPlan callPlan;
 
 private:
     bool extended;

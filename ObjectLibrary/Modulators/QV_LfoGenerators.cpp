@@ -1,6 +1,7 @@
 // The LFO's process functions. They run on the audio thread, one voice after the other, and keep everything
 // in the voice's record; "single" mode shares voice 0's record and lets later voices copy the values the
-// first voice computed for the same units.
+// first voice computed for the same units. What a voice circuit's call lets all voices share is planned once
+// per call (planCall).
 #include "ObjectLibrary/Modulators/QV_LfoGenerators.h"
 
 #include <cmath>
@@ -34,6 +35,13 @@ float sourceValue(const QV_ProcessBlock* block, int32_t section, int32_t start, 
     return block->modulationBuffer[section * QV_ProcessBlock::kSectionFloats + QV_lastValueIndex(start, count)];
 }
 
+// Where sourceValue reads; a section the buffer does not hold reads as this zero.
+constexpr float kNoSourceValue = 0.0f;
+const float* sourceSlot(const QV_ProcessBlock* block, int32_t section, int32_t start, int32_t count) {
+    if (section < 0 || section >= block->sectionCount || !block->modulationBuffer) return &kNoSourceValue;
+    return block->modulationBuffer + section * QV_ProcessBlock::kSectionFloats + QV_lastValueIndex(start, count);
+}
+
 
 struct Run {
     QV_Lfo* lfo;
@@ -45,6 +53,7 @@ struct Run {
     int32_t voice;
     int32_t outputs;
     float* out[4];
+    const float* depthValue = nullptr;  // from the call plan; else the depth is looked up
     bool single;
     bool restarted = false;
     bool syncServed = false;
@@ -94,16 +103,25 @@ bool sameBits(T a, T b) {
     run.voice = entry->voiceIndex;
     run.outputs = outputs;
     QV_LfoParameters* p = run.p;
-    if (!run.lfo || !p || !run.r || !block || !block->modulationBuffer) return false;
-    // The chunk holds four units; anything else would write past the LFO's sections.
-    if (run.start < 0 || run.count < 0 || run.start + run.count > 4) return false;
-    if (p->outputSection < 0 || p->outputSection + outputs > block->sectionCount) return false;
-    for (int32_t k = 0; k < outputs; ++k)
-        run.out[k] = block->modulationBuffer + (p->outputSection + k) * QV_ProcessBlock::kSectionFloats +
-                     4 * run.start;
     QV_Lfo* lfo = run.lfo;
-
-    run.single = p->extended && p->trig == kTrigSingle;
+    // A plan serves the voice circuit's call: its checks, output and source places hold for every voice.
+    const QV_LfoCallPlan* plan =
+        outputs == 1 && lfo && lfo->callPlan.serves(p, block, run.start, run.count) ? &lfo->callPlan : nullptr;
+    if (plan) {
+        if (!run.r) return false;
+        run.out[0] = plan->out;
+        run.depthValue = plan->depthValue;
+        run.single = false;
+    } else {
+        if (!lfo || !p || !run.r || !block || !block->modulationBuffer) return false;
+        // The chunk holds four units; anything else would write past the LFO's sections.
+        if (run.start < 0 || run.count < 0 || run.start + run.count > 4) return false;
+        if (p->outputSection < 0 || p->outputSection + outputs > block->sectionCount) return false;
+        for (int32_t k = 0; k < outputs; ++k)
+            run.out[k] = block->modulationBuffer + (p->outputSection + k) * QV_ProcessBlock::kSectionFloats +
+                         4 * run.start;
+        run.single = p->extended && p->trig == kTrigSingle;
+    }
     if (run.single) {
         run.r = lfo->voiceState(0);
         if (block->unitCounter + run.start < lfo->singleComputedUntil && lfo->singleOwner != run.voice) {
@@ -137,7 +155,8 @@ bool sameBits(T a, T b) {
         }
     }
 
-    float x = sourceValue(block, p->rateSource, run.start, run.count) * p->rateAmount + p->rate;
+    float x = (plan ? *plan->rateValue : sourceValue(block, p->rateSource, run.start, run.count)) * p->rateAmount +
+              p->rate;
     run.g = keptIncrement(*r, p->sync, x, *block, span);
 
     if (r->syncRequest) {
@@ -148,7 +167,7 @@ bool sameBits(T a, T b) {
     }
     run.unitsBefore = r->unitsSinceTrigger;
     r->unitsSinceTrigger += uint32_t(run.count);
-    run.offset = p->phase / 100.0f;
+    run.offset = plan ? plan->offset : p->phase / 100.0f;
     run.startOutputPhase = r->phase + double(run.offset);
     if (run.startOutputPhase > 1.0) run.startOutputPhase -= 1.0;
     return true;
@@ -182,7 +201,7 @@ float fadeStep(Run& run, bool alwaysCubed) {
 }
 
 float depth(const Run& run) {
-    float s = sourceValue(run.block, run.p->depthSource, run.start, run.count);
+    float s = run.depthValue ? *run.depthValue : sourceValue(run.block, run.p->depthSource, run.start, run.count);
     float amount = run.p->depthAmount / 100.0f;
     return 1.0f - amount + s * amount;
 }
@@ -331,8 +350,13 @@ void finish(Run& run, bool shareValues) {
                      (run.syncServed && run.r->phase < 16.0 * run.g);
     double previousOutputPhase = run.r->previousOutputPhase;
     float* values = run.out[0];
-    if (lanes && run.p->wave >= 0 && run.p->wave <= 5) lanePath(run, values);
-    else perValuePath(run, values, !lanes);
+    if (lanes && run.p->wave >= 0 && run.p->wave <= 5) {
+        lanePath(run, values);
+    } else {
+        // A copy, so that the out-of-line path does not keep the usual path's run in memory.
+        Run copy = run;
+        perValuePath(copy, values, !lanes);
+    }
     // Only the extended LFO fades and has a depth; the plain one need not make the call.
     if (run.p->extended) fadeAndDepth(run, values, run.values());
     if (run.values() > 0) lfo->meterValue = values[run.values() - 1];
@@ -359,6 +383,28 @@ double songPhase(double increment, const QV_ProcessBlock& processBlock, double s
     // Without a tempo the song position has no phase; start from 0 rather than dividing by zero.
     if (!(denominator > 0.0)) return 0.0;
     return processBlock.position * increment / denominator;
+}
+
+bool planCall(QV_Lfo* lfo, CircuitModule* entry, QV_ProcessBlock* block, int32_t start, int32_t length) {
+    QV_LfoCallPlan& plan = lfo->callPlan;
+    plan.active = false;
+    const auto* p = static_cast<const QV_LfoParameters*>(entry->parameters);
+    // The same checks as prepare's; a "single" LFO shares its record and the symmetric one has four outputs,
+    // so both keep the general path.
+    if (lfo->isSymmetric() || !p || !block || !block->modulationBuffer) return false;
+    if (start < 0 || length < 0 || start + length > 4) return false;
+    if (p->outputSection < 0 || p->outputSection + 1 > block->sectionCount) return false;
+    if (p->extended && p->trig == kTrigSingle) return false;
+    plan.parameters = p;
+    plan.block = block;
+    plan.start = start;
+    plan.count = length;
+    plan.out = block->modulationBuffer + p->outputSection * QV_ProcessBlock::kSectionFloats + 4 * start;
+    plan.rateValue = sourceSlot(block, p->rateSource, start, length);
+    plan.depthValue = sourceSlot(block, p->depthSource, start, length);
+    plan.offset = p->phase / 100.0f;
+    plan.active = true;
+    return true;
 }
 
 void block(int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessBlock* processBlock) {

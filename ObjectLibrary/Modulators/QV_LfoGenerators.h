@@ -6,6 +6,8 @@
 
 #include "VoxarumFrame/Circuits/QV_CircuitModule.h"
 
+class QV_Lfo;
+
 namespace QV_LfoGenerators {
 
 // Four values per unit, waveforms 0-5 four lanes at a time (the product's LFOs).
@@ -16,6 +18,10 @@ void perValue(int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessB
 void perCall(int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessBlock* processBlock);
 // Four outputs (triangle, square, random, sine) over two swung sub-cycles per phase cycle.
 void symmetric(int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessBlock* processBlock);
+
+// Fills the module's call plan for a voice circuit's call over units start to start + length - 1 when its
+// one-output generators can use it (not in "single" mode, not free running); true when it did.
+bool planCall(QV_Lfo* lfo, CircuitModule* entry, QV_ProcessBlock* processBlock, int32_t start, int32_t length);
 
 // Phase advance over `span` samples (4 for one output value, 16 * units for one call) at the sync rate raised
 // by `octaves`; clamped to 0 ... 0.1 so that no rate or modulation outruns the output grid.

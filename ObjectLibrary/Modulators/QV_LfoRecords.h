@@ -1,6 +1,6 @@
 #pragma once
-// The LFO's parameter block (the layout the parameter core and the modulation copy write into) and the
-// per-voice state record its generators keep between calls.
+// The LFO's parameter block (the layout the parameter core and the modulation copy write into), the
+// per-voice state record its generators keep between calls and what a voice circuit's call lets them share.
 
 #include <cstdint>
 
@@ -60,4 +60,22 @@ struct QV_LfoVoiceState {
     double keptSecondsPerSample;
     double keptSpan;
     double keptIncrement;
+};
+
+// What every voice's run of a one-output generator over one voice-circuit call takes from the parameters and the
+// call alone; worked out before the voices run (the module's beginCall) and used while `active`.
+struct QV_LfoCallPlan {
+    bool active = false;
+    const QV_LfoParameters* parameters = nullptr;
+    const void* block = nullptr;
+    int32_t start = 0;
+    int32_t count = 0;
+    float* out = nullptr;                // the output section at the first unit
+    const float* rateValue = nullptr;    // where each voice's rate source value lies (a zero without a source)
+    const float* depthValue = nullptr;   // the same for the depth source
+    float offset = 0.0f;                 // Phse / 100
+
+    bool serves(const void* p, const void* b, int32_t s, int32_t c) const {
+        return active && parameters == p && block == b && start == s && count == c;
+    }
 };

@@ -132,6 +132,15 @@ public:
     // Asked by a voice circuit once per call, before its voices run: true when a run would change nothing for
     // any of them, so that none need make it. An override settles itself what the skipped runs would have.
     virtual bool restsForCall(CircuitModule* record, QV_ProcessBlock* processBlock) { return false; }
+    // Asked by a voice circuit once per call, before its voices run, for a module every voice runs as it is
+    // (no modulation of its parameters, no switch or reset pending): an override may work out once what its runs
+    // over units start to start + length - 1 take from the parameters and the call alone, and answers true when it
+    // did. Such a module hears endCall after the last voice, so that nothing worked out outlives the call. What is
+    // worked out holds for the whole call: a parameter change made while a call runs reaches it at the next call.
+    virtual bool beginCall(CircuitModule* record, QV_ProcessBlock* processBlock, int32_t start, int32_t length) {
+        return false;
+    }
+    virtual void endCall() {}
     // Overrides answer whether the module runs once for all voices.
     virtual bool isSingleInstance() { return false; }
     virtual bool isModSource() { return numModSources > 0; }

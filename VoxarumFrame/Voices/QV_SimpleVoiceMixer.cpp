@@ -310,6 +310,43 @@ void QV_SimpleVoiceMixer::processMono(int32_t* start, int32_t* length, CircuitMo
         mixer->render(*start, *length, record, processBlock, false);
 }
 
+bool QV_SimpleVoiceMixer::beginCall(CircuitModule* record, QV_ProcessBlock* pb, int32_t start, int32_t length) {
+    callPlan.active = false;
+    const auto* p = static_cast<const Parameters*>(record->parameters ? record->parameters : parameters());
+    if (!p || length <= 0 || !pb || !pb->chunkBuffers) return false;
+    // As getProcessFunction chose the voices' process function.
+    const bool stereo = channels == 2;
+    callPlan.parameters = p;
+    callPlan.block = pb;
+    callPlan.start = start;
+    callPlan.length = length;
+    callPlan.stereo = stereo;
+    callPlan.pan = sectionValues(pb, p->panSrc, start);
+    callPlan.fixedTarget = callPlan.pan == nullptr;
+    if (callPlan.fixedTarget) {
+        // As render works them out when both expression lists are empty and answer their defaults.
+        const auto panExpression = static_cast<float>(panHandler.getDefault());
+        const auto volumeExpression = static_cast<float>(volumeHandler.getDefault());
+        const MixerGains target =
+            panGains(panPosition(*p, nullptr), panExpression, volumeExpression * p->vol / 100.0f);
+        callPlan.target[0] = target.left;
+        callPlan.target[1] = target.right;
+    }
+    callPlan.depth = p->modDpt / 100.0f;
+    callPlan.vcaSection = vcaSectionOf(pb, p->vca);
+    callPlan.vca = sectionValues(pb, callPlan.vcaSection, start);
+    callPlan.mod = sectionValues(pb, p->modSrc, start);
+    MixerChannels places{};
+    callPlan.channelsValid =
+        mixerChannels(*pb, p->linkIndex + record->inputOffset, p->outputChannel, start, stereo, places);
+    callPlan.in[0] = places.inL;
+    callPlan.in[1] = places.inR;
+    callPlan.out[0] = places.outL;
+    callPlan.out[1] = places.outR;
+    callPlan.active = true;
+    return true;
+}
+
 void QV_SimpleVoiceMixer::processStereo(int32_t* start, int32_t* length, CircuitModule* record,
                                         QV_ProcessBlock* processBlock) {
     if (auto* mixer = static_cast<QV_SimpleVoiceMixer*>(record->module))
@@ -325,15 +362,22 @@ void QV_SimpleVoiceMixer::processStereo(int32_t* start, int32_t* length, Circuit
     if (!s) s = voiceState(v);
     const auto* p = static_cast<const Parameters*>(record->parameters ? record->parameters : parameters());
     if (!s || !p || c <= 0 || v >= kMaxVoices || !pb->chunkBuffers) return;
+    // A plan serves the voice circuit's call: the places of the sources and channels hold for every voice.
+    const bool planned = callPlan.serves(p, pb, start, c, stereo);
 
-    const VoiceNote& id = voiceNotes[v];
-    const uint64_t now = static_cast<uint64_t>(pb->unitCounter);
-    const float panExpression = static_cast<float>(panHandler.lookup(id.note, id.channel, id.noteId, now));
-    const float volumeExpression = static_cast<float>(volumeHandler.lookup(id.note, id.channel, id.noteId, now));
-    const float position = panPosition(*p, sectionValues(pb, p->panSrc, start));
-    const MixerGains target = panGains(position, panExpression, volumeExpression * p->vol / 100.0f);
+    MixerGains target;
+    if (planned && callPlan.fixedTarget && panHandler.count() == 0 && volumeHandler.count() == 0) {
+        target = {callPlan.target[0], callPlan.target[1]};
+    } else {
+        const VoiceNote& id = voiceNotes[v];
+        const uint64_t now = static_cast<uint64_t>(pb->unitCounter);
+        const float panExpression = static_cast<float>(panHandler.lookup(id.note, id.channel, id.noteId, now));
+        const float volumeExpression = static_cast<float>(volumeHandler.lookup(id.note, id.channel, id.noteId, now));
+        const float position = panPosition(*p, planned ? callPlan.pan : sectionValues(pb, p->panSrc, start));
+        target = panGains(position, panExpression, volumeExpression * p->vol / 100.0f);
+    }
 
-    const float depth = p->modDpt / 100.0f;
+    const float depth = planned ? callPlan.depth : p->modDpt / 100.0f;
     const bool starting = s->startPending != 0;
     int32_t smoothing = 1;
     float depthStep = 0.0f;
@@ -344,11 +388,16 @@ void QV_SimpleVoiceMixer::processStereo(int32_t* start, int32_t* length, Circuit
         depthStep = (depth - s->modulationDepth) * 4.0f / (16.0f * c);
     }
 
-    const int32_t vcaSection = vcaSectionOf(pb, p->vca);
-    const float* vca = sectionValues(pb, vcaSection, start);
-    const float* mod = sectionValues(pb, p->modSrc, start);
+    const int32_t vcaSection = planned ? callPlan.vcaSection : vcaSectionOf(pb, p->vca);
+    const float* vca = planned ? callPlan.vca : sectionValues(pb, vcaSection, start);
+    const float* mod = planned ? callPlan.mod : sectionValues(pb, p->modSrc, start);
     MixerChannels channels;
-    if (!mixerChannels(*pb, p->linkIndex + record->inputOffset, p->outputChannel, start, stereo, channels)) return;
+    if (planned) {
+        if (!callPlan.channelsValid) return;
+        channels = {callPlan.in[0], callPlan.in[1], callPlan.out[0], callPlan.out[1]};
+    } else if (!mixerChannels(*pb, p->linkIndex + record->inputOffset, p->outputChannel, start, stereo, channels)) {
+        return;
+    }
 
     const bool mayFinish = amplifierMayFinish(record, p->linkIndex);
     const float* amp = fadeForSteal(*s, record, c, vca ? vca : kSilentSection);

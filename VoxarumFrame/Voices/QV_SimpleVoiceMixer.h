@@ -71,6 +71,8 @@ public:
     void handleGateValues(int32_t* voice, int32_t* state, float* velocity, float* pitch,
                           QV_ProcessBlock* processBlock) override;
     bool handleGate(QV_GateEvent& gate, QV_ProcessBlock* processBlock) override;
+    bool beginCall(CircuitModule* record, QV_ProcessBlock* processBlock, int32_t start, int32_t length) override;
+    void endCall() override { callPlan.active = false; }
 
     void setLink(int32_t index, QV_AudioObject* object);
     bool isUnlinked() const { return link == nullptr; }
@@ -100,4 +102,31 @@ private:
     ExpressionHandler panHandler;
     ExpressionHandler volumeHandler;
     QV_ProcessBlock* block = nullptr;  // for the unit counter when expressions arrive
+
+    // What every voice's render over one voice-circuit call takes from the parameters and the call alone: where
+    // its sources and channels lie and the modulation depth. Worked out in beginCall, used while active.
+    struct CallPlan {
+        bool active = false;
+        const Parameters* parameters = nullptr;
+        const QV_ProcessBlock* block = nullptr;
+        int32_t start = 0;
+        int32_t length = 0;
+        bool stereo = false;
+        const float* pan = nullptr;
+        const float* vca = nullptr;
+        const float* mod = nullptr;
+        int32_t vcaSection = 0;
+        float depth = 0.0f;
+        // Without a pan source the gains' targets are the same for every voice without note expressions.
+        bool fixedTarget = false;
+        float target[2] = {};
+        bool channelsValid = false;
+        float* in[2] = {};
+        float* out[2] = {};
+
+        bool serves(const Parameters* p, const QV_ProcessBlock* b, int32_t s, int32_t l, bool st) const {
+            return active && parameters == p && block == b && start == s && length == l && stereo == st;
+        }
+    };
+    CallPlan callPlan;
 };

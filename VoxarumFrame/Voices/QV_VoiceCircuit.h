@@ -233,11 +233,32 @@ private:
                    int32_t* lastStarted, bool* waits);
     void stepState(QV_VoiceRecord* v);
     void emitGate(QV_VoiceRecord* v, int32_t gateState, float velocity, int32_t key, float pitch);
-    void rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb);
-    void writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
+    // Where a voice's slice over units start to start + length - 1 writes and reads in the process block: it
+    // depends on the block and the circuit's layout alone, so the call works it out once for the slices that
+    // cover the whole call; a slice of another range works out its own.
+    struct SliceLayout {
+        int32_t start = 0;
+        int32_t length = 0;
+        float* controllers = nullptr;   // the four controller sections from `start` where the buffer holds them
+        float* ownSections = nullptr;   // the eight own sections from `start` where the buffer holds them all
+        const float* wheel = nullptr;   // the pitch wheel's values from `start`; null without
+        float pressureLimit = 0.0f;     // the largest pressure step per value of the smoothing mode
+        bool copiesOwnValues = false;   // the own sources' last values fit the current values and the voice record
+        uint64_t keptSections = 0;      // sections kept for the next slice, before the usage bits
+        int32_t* gateRunning = nullptr;
+        int32_t readBackFrom = 0;       // the kept sections read back after the children
+        int32_t readBackEnd = 0;
+    };
+    SliceLayout sliceLayout(const QV_ProcessBlock* pb, int32_t start, int32_t length) const;
+    void rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
+                         const SliceLayout& layout);
+    void writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle,
+                         const SliceLayout& layout);
     void runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
     void runPreparedChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
-    bool prepareChildSteps(QV_ProcessBlock* pb);
+    bool prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int32_t length);
+    // Ends what the children worked out for the call in prepareChildSteps.
+    void endChildCalls();
     void buildParameterRecords();
     void rebuildModeRecord();
     void setOwnParameterCount(int32_t count);
@@ -274,10 +295,13 @@ private:
         float* sourceValues;         // where their current values go
         int32_t sources;
         bool modSource;
+        bool planned;                // the module worked out its call in beginCall and hears endCall
     };
     PreparedStep preparedSteps[CircuitRunTable::kRunListSize];
     int32_t preparedCount = 0;
     bool stepsPrepared = false;
+    SliceLayout callLayout;  // the slices over the whole call, while a call runs
+    bool callLayoutReady = false;
 
     std::unique_ptr<Platform::MTS::QV_MTSClient> mtsClient;
     QV_VoiceCircuitServices* voiceServices = nullptr;

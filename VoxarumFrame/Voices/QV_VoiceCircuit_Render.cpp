@@ -80,7 +80,12 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
     const int32_t voiceCount = numVoices < kMaxRenderList ? numVoices : kMaxRenderList;
     const int32_t current = pb->currentVoice;
 
-    // Pass 1: the late voice is the idle one whose note-on comes last in this call.
+    // Render list: playing voices, the current one, idle voices whose note starts in this call, and last the late
+    // voice: the idle one whose note-on comes last in the call. One pass finds the playing and the starting voices.
+    int32_t list[kMaxRenderList];
+    int32_t count = 0;
+    int32_t starting[kMaxRenderList];
+    int32_t startingCount = 0;
     int32_t late = -1;
     int32_t lateUnit = -1;
     int32_t active = 0;
@@ -89,51 +94,47 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
         if (v.eventUnit < 0) v.eventUnit = 0;
         if (v.playing > 0 || i == current) {
             ++active;
-        } else if (v.note().velocity > 0 && v.eventUnit < length && v.eventUnit >= lateUnit) {
-            late = i;
-            lateUnit = v.eventUnit;
+            if (v.playing > 0 && i != current) list[count++] = i;
+        } else if (v.note().velocity > 0 && v.eventUnit < length) {
+            starting[startingCount++] = i;
+            if (v.eventUnit >= lateUnit) {
+                late = i;
+                lateUnit = v.eventUnit;
+            }
         }
     }
     if (active == 0) logRenderAssertion(3930, "somehow no current voice available");
-
-    // Render list: playing voices, the current one, voices whose note starts in this call, the late one.
-    int32_t list[kMaxRenderList];
-    int32_t count = 0;
-    for (int32_t i = 0; i < voiceCount; ++i)
-        if (voices[i].playing > 0 && i != current) list[count++] = i;
     if (current >= 0 && current < voiceCount) list[count++] = current;
-    for (int32_t i = 0; i < voiceCount; ++i) {
-        const QV_VoiceRecord& v = voices[i];
-        if (i == late || i == current || v.playing > 0 || v.note().velocity <= 0 || v.eventUnit >= length)
-            continue;
-        if (v.eventUnit < 0) logRenderAssertion(3946, "Uh Oh, myVoiceData[ z ].chunksTillNextEvent < 0");
-        list[count++] = i;
-    }
+    for (int32_t k = 0; k < startingCount; ++k)
+        if (starting[k] != late) list[count++] = starting[k];
     if (late >= 0) list[count++] = late;
     if (count == 0) QV_STD::printMessage("no current Voice %d", current);
 
     bool rendered[kMaxRenderList] = {};
     int32_t lastStarted = -1;
-    stepsPrepared = prepareChildSteps(pb);
+    stepsPrepared = prepareChildSteps(pb, start, length);
+    callLayout = sliceLayout(pb, start, length);
+    callLayoutReady = true;
     for (int32_t n = 0; n < count; ++n) {
         ownRecord->voiceIndex = static_cast<uint8_t>(list[n]);
         renderVoice(list[n], start, length, ownRecord, pb, &lastStarted);
         rendered[list[n]] = true;
     }
+    if (stepsPrepared) endChildCalls();
     stepsPrepared = false;
+    callLayoutReady = false;
 
+    int32_t sounding = 0;
     for (int32_t i = 0; i < voiceCount; ++i) {
         QV_VoiceRecord& v = voices[i];
         v.unitsSinceGateOff = v.gate == 0 ? v.unitsSinceGateOff + length : 0;
         if (!rendered[i] && v.playing == 0 && v.eventUnit < QV_VoiceEventUnit::k_noneThreshold)
             v.eventUnit -= length;
+        if (v.playing > 0) ++sounding;
     }
     if (lastStarted >= 0) pb->currentVoice = lastStarted;
 
     for (int32_t c = 0; c < kChannels; ++c) voicePerChannel[c] = -1;
-    int32_t sounding = 0;
-    for (int32_t i = 0; i < voiceCount; ++i)
-        if (voices[i].playing > 0) ++sounding;
     QV_VoiceCircuitState* head = state();
     if (head && (sounding != head->playingVoicesReported || (voiceCount == 0 && head->playingVoicesReported != 0))) {
         if (sounding == 0) sendToHost(0, QV_Message_VoicesSilent, 0, nullptr);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "VoxarumFrame/Circuits/QV_CircuitModule.h"
 #include "VoxarumFrame/Parameters/QV_ParameterBlock.h"
@@ -59,8 +60,42 @@ template <typename Run>
 }  // namespace
 
 // This and the next two run once per voice slice, from renderSlice only: inline there.
+QV_VoiceCircuit::SliceLayout QV_VoiceCircuit::sliceLayout(const QV_ProcessBlock* pb, int32_t start,
+                                                          int32_t length) const {
+    SliceLayout layout;
+    layout.start = start;
+    layout.length = length;
+    const QV_VoiceCircuitSettings* st = settings();
+    if (!st) return layout;
+    float* buffer = pb->modulationBuffer;
+    const int32_t first = st->modWheelSection;
+    if (buffer && first > 0 && first + 4 <= pb->sectionCount)
+        layout.controllers = buffer + first * QV_ProcessBlock::kSectionFloats + 4 * start;
+    const int32_t o = st->firstBufferSection;
+    if (buffer && o > 0 && o + kOwnSources <= pb->sectionCount && numModSources >= kOwnSources)
+        layout.ownSections = buffer + o * QV_ProcessBlock::kSectionFloats + 4 * start;
+    layout.wheel = sectionSlice(const_cast<QV_ProcessBlock*>(pb), first > 0 ? first + 1 : 0, start);
+    layout.pressureLimit = pb->smoothingMode == 1 ? 0.0015f : pb->smoothingMode == 2 ? 0.0004f : 0.01f;
+    const int32_t written = numModSources < kOwnSources ? numModSources : kOwnSources;
+    layout.copiesOwnValues = firstModSource > 0 && firstModSource + written <= QV_ProcessBlock::kMaxSourceValues &&
+                             o >= 0 && o + written <= QV_VoiceRecord::kSectionValues;
+    // Sources of per-voice modules keep their value from the voice's last run.
+    const int32_t firstKept = o + numModSources;
+    const int32_t endKept = pb->sectionCount;
+    uint64_t kept = ~uint64_t(0);
+    if (firstKept > 0) kept &= firstKept >= 64 ? 0 : ~uint64_t(0) << firstKept;
+    if (endKept <= kLastTrackedSection) kept &= endKept <= 0 ? 0 : (uint64_t(1) << endKept) - 1;
+    layout.keptSections = kept;
+    // The Gate source runs until its fade has ended.
+    if (pb->sectionActive && o > 0 && o < pb->sectionCount) layout.gateRunning = &pb->sectionActive[o];
+    layout.readBackFrom = firstKept > 1 ? firstKept : 1;
+    layout.readBackEnd = pb->sectionCount < QV_VoiceRecord::kSectionValues ? pb->sectionCount
+                                                                           : QV_VoiceRecord::kSectionValues;
+    return layout;
+}
+
 [[gnu::always_inline]] inline void QV_VoiceCircuit::rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length,
-                                                                   QV_ProcessBlock* pb) {
+                                                                   QV_ProcessBlock* pb, const SliceLayout& layout) {
     QV_VoiceCircuitSettings* st = settings();
     const int32_t first = st->modWheelSection;
     if (first <= 0 || length <= 0) return;
@@ -69,10 +104,10 @@ template <typename Run>
     const int32_t n = 4 * length;
     // The usual case: all four have settled on their targets and the buffer holds their sections. Each then takes
     // its target and fills its values with it, as the general loop below would, in whole units.
-    bool settled = pb->modulationBuffer && first + 4 <= pb->sectionCount;
+    bool settled = layout.controllers != nullptr;
     for (int32_t c = 0; c < 4 && settled; ++c) settled = std::fabs(targets[c] - v->controllers[c]) < kSettled;
     if (settled) {
-        float* base = pb->modulationBuffer + first * QV_ProcessBlock::kSectionFloats + 4 * start;
+        float* base = layout.controllers;
         for (int32_t c = 0; c < 4; ++c) {
             smoothingSteps[c][channel] = 0.0f;
             v->controllers[c] = targets[c];
@@ -117,7 +152,8 @@ template <typename Run>
 }
 
 [[gnu::always_inline]] inline void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length,
-                                                                   QV_ProcessBlock* pb, bool idle) {
+                                                                   QV_ProcessBlock* pb, bool idle,
+                                                                   const SliceLayout& layout) {
     QV_VoiceCircuitSettings* st = settings();
     const int32_t o = st->firstBufferSection;
     const int32_t n = 4 * length;
@@ -162,7 +198,7 @@ template <typename Run>
 
     // Pressure moves towards the key's current pressure, no faster than the smoothing mode allows.
     const int32_t pressureKey = v->note().key1 >= 0 && v->note().key1 < kKeys ? v->note().key1 : 0;
-    const float pressureLimit = pb->smoothingMode == 1 ? 0.0015f : pb->smoothingMode == 2 ? 0.0004f : 0.01f;
+    const float pressureLimit = layout.pressureLimit;
     float pressureStep = (channelPressure[channel][pressureKey] - v->pressure) / static_cast<float>(n > 0 ? n : 1);
     if (pressureStep > pressureLimit) pressureStep = pressureLimit;
     if (pressureStep < -pressureLimit) pressureStep = -pressureLimit;
@@ -170,19 +206,16 @@ template <typename Run>
     const float stackTranspose = sources >= 6 && v->stackIndex >= 0 && v->stackIndex < 8
                                      ? st->stackTransposes[v->stackIndex]
                                      : 0.0f;
-    const float* wheel = sectionSlice(pb, st->modWheelSection > 0 ? st->modWheelSection + 1 : 0, start);
+    const float* wheel = layout.wheel;
     const float wheelNow = v->controllers[1];
     const float bendUp = bendRange(*st, st->pitchBendUp);
     const float bendDown = bendRange(*st, st->pitchBendDown);
     const float fine = st->fineTune / 6400.0f;
 
-    // The eight sections follow each other; where the buffer holds them all, one test serves them all.
-    const bool allSlices = pb->modulationBuffer && o > 0 && o + kOwnSources <= pb->sectionCount;
     float values[8] = {};
     const float constantValues[3] = {v->alternate, v->random, v->stackPosition};
-    if (allSlices && sources >= kOwnSources) {
+    if (float* base = layout.ownSections) {
         // The usual case, every section written: the voice's levels stay in locals while the loop stores.
-        float* base = pb->modulationBuffer + o * QV_ProcessBlock::kSectionFloats + 4 * start;
         float gateLevel = v->gateLevel;
         float pressureLevel = v->pressure;
         const float fadeStep = v->fadeStep;
@@ -199,13 +232,20 @@ template <typename Run>
             values[4] = (from2 + (to2 - from2) * f + stackTranspose - 64.0f) / 64.0f + bend + fine;
             float* at = base + i;
             at[0] = values[0];
-            at[QV_ProcessBlock::kSectionFloats] = velocityValue;
             at[2 * QV_ProcessBlock::kSectionFloats] = pressureLevel;
             at[3 * QV_ProcessBlock::kSectionFloats] = values[3];
             at[4 * QV_ProcessBlock::kSectionFloats] = values[4];
-            at[5 * QV_ProcessBlock::kSectionFloats] = constantValues[0];
-            at[6 * QV_ProcessBlock::kSectionFloats] = constantValues[1];
-            at[7 * QV_ProcessBlock::kSectionFloats] = constantValues[2];
+        }
+        // The four sections that hold one value each are filled in whole units (n counts four per unit), so
+        // that each needs no loop of its own with a remainder.
+        for (int32_t g = 0; g < n; g += 4) {
+            float* at = base + g;
+            for (int32_t k = 0; k < 4; ++k) {
+                at[QV_ProcessBlock::kSectionFloats + k] = velocityValue;
+                at[5 * QV_ProcessBlock::kSectionFloats + k] = constantValues[0];
+                at[6 * QV_ProcessBlock::kSectionFloats + k] = constantValues[1];
+                at[7 * QV_ProcessBlock::kSectionFloats + k] = constantValues[2];
+            }
         }
         v->gateLevel = gateLevel;
         v->pressure = pressureLevel;
@@ -214,6 +254,8 @@ template <typename Run>
             values[2] = pressureLevel;
         }
     } else {
+        // The eight sections follow each other; where the buffer holds them all, one test serves them all.
+        const bool allSlices = pb->modulationBuffer && o > 0 && o + kOwnSources <= pb->sectionCount;
         float* slices[kOwnSources];
         for (int32_t k = 0; k < kOwnSources; ++k)
             slices[k] = allSlices ? pb->modulationBuffer + (o + k) * QV_ProcessBlock::kSectionFloats + 4 * start
@@ -249,8 +291,7 @@ template <typename Run>
     }
     for (int32_t k = 5; k < 8; ++k) values[k] = constantValues[k - 5];
     const int32_t written = sources < kOwnSources ? sources : kOwnSources;
-    if (firstModSource > 0 && firstModSource + written <= QV_ProcessBlock::kMaxSourceValues && o >= 0 &&
-        o + written <= QV_VoiceRecord::kSectionValues) {
+    if (layout.copiesOwnValues) {
         // The usual count as a fixed-size copy, which needs no library call.
         if (written == kOwnSources) {
             std::memcpy(pb->currentValues + firstModSource, values, sizeof values);
@@ -286,7 +327,7 @@ void QV_VoiceCircuit::restoreVoiceModulation(CircuitModule*, QV_ProcessBlock*) {
         processor->restore(this);
 }
 
-bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
+bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int32_t length) {
     CircuitRunTable* table = runTable();
     if (!table || table->runCount > CircuitRunTable::kRunListSize) return false;
     preparedCount = 0;
@@ -303,6 +344,7 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
         prepared.sourceValues = nullptr;
         prepared.sources = 0;
         prepared.modSource = module->isModSource();
+        prepared.planned = false;
         // In runModule's order, so that the usage answer is asked only where runModule would ask it.
         if (record->resetPending.load(std::memory_order_relaxed) || !record->isSwitchedOn() || module->isInUse() ||
             record->isFading() || !record->processFunction) {
@@ -312,6 +354,7 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
         if (module->restsForCall(record, pb)) continue;
         ++preparedCount;
         prepared.process = record->processFunction;
+        prepared.planned = module->beginCall(record, pb, start, length);
         prepared.sources = module->numModSources;
         const int32_t count = module->numModSources;
         const int32_t firstSection = module->firstBufferSection;
@@ -325,44 +368,57 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb) {
     return true;
 }
 
+void QV_VoiceCircuit::endChildCalls() {
+    for (int32_t step = 0; step < preparedCount; ++step)
+        if (preparedSteps[step].planned) preparedSteps[step].record->module->endCall();
+}
+
 [[gnu::always_inline]] inline void QV_VoiceCircuit::runPreparedChildren(QV_VoiceRecord* v, int32_t start,
                                                                        int32_t length, QV_ProcessBlock* pb,
                                                                        bool idle) {
     const int64_t stateOffset = int64_t(settings()->childStride) * v->index;
     const auto voiceIndex = static_cast<uint8_t>(v->index);
     const PreparedStep* const end = preparedSteps + preparedCount;
-    for (const PreparedStep* step = preparedSteps; step != end; ++step) {
-        const PreparedStep& prepared = *step;
-        if (idle && !prepared.modSource) continue;
-        CircuitModule* record = prepared.record;
-        const bool ended = runChildForVoice(record, prepared.sharedState, stateOffset, voiceIndex, [&] {
-            if (!prepared.process) {
-                runModule(this, start, length, record, pb);
-                return;
-            }
-            // runModule's plain path.
-            void* ownBlock = record->parameters;
-            int32_t s = start, l = length;
-            prepared.process(&s, &l, record, pb);
-            if (prepared.sources > 0) {
-                int32_t j = 0;
-                if (prepared.sourceSlots) {
-                    const float* slot = prepared.sourceSlots + QV_lastValueIndex(s, l);
-                    float* current = prepared.sourceValues;
-                    for (; j < prepared.sources && *slot != kSectionMismatchMarker;
-                         ++j, slot += QV_ProcessBlock::kSectionFloats)
-                        current[j] = *slot;
+    // Where the sources' last values lie, for the usual child that leaves the range as it was given.
+    const int32_t last = QV_lastValueIndex(start, length);
+    // One loop for an idle voice and one for a sounding voice, so that the usual one asks nothing per child.
+    auto runSteps = [&](auto idleVoice) {
+        for (const PreparedStep* step = preparedSteps; step != end; ++step) {
+            const PreparedStep& prepared = *step;
+            if (decltype(idleVoice)::value && !prepared.modSource) continue;
+            CircuitModule* record = prepared.record;
+            const bool ended = runChildForVoice(record, prepared.sharedState, stateOffset, voiceIndex, [&] {
+                if (!prepared.process) {
+                    runModule(this, start, length, record, pb);
+                    return;
                 }
-                // The checked walk, which also reports a mismatch.
-                if (j != prepared.sources) collectSourceValues(record->module, s, l, pb);
+                // runModule's plain path.
+                void* ownBlock = record->parameters;
+                int32_t s = start, l = length;
+                prepared.process(&s, &l, record, pb);
+                if (prepared.sources > 0) {
+                    int32_t j = 0;
+                    if (prepared.sourceSlots) {
+                        const float* slot =
+                            prepared.sourceSlots + (s == start && l == length ? last : QV_lastValueIndex(s, l));
+                        float* current = prepared.sourceValues;
+                        for (; j < prepared.sources && *slot != kSectionMismatchMarker;
+                             ++j, slot += QV_ProcessBlock::kSectionFloats)
+                            current[j] = *slot;
+                    }
+                    // The checked walk, which also reports a mismatch.
+                    if (j != prepared.sources) collectSourceValues(record->module, s, l, pb);
+                }
+                record->parameters = ownBlock;
+            });
+            if (ended && v->playing != 0) {
+                v->playing = 0;
+                stepState(v);
             }
-            record->parameters = ownBlock;
-        });
-        if (ended && v->playing != 0) {
-            v->playing = 0;
-            stepState(v);
         }
-    }
+    };
+    if (idle) runSteps(std::true_type{});
+    else runSteps(std::false_type{});
 }
 
 void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
@@ -420,15 +476,17 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
         }
     }
 
-    rampControllers(v, s, l, pb);
-    writeOwnSources(v, s, l, pb, idle);
+    SliceLayout ownLayout;
+    const SliceLayout& layout = callLayoutReady && callLayout.start == s && callLayout.length == l
+                                    ? callLayout
+                                    : (ownLayout = sliceLayout(pb, s, l));
+    rampControllers(v, s, l, pb, layout);
+    writeOwnSources(v, s, l, pb, idle, layout);
 
     // Sources of per-voice modules keep their value from this voice's last run.
     const int32_t firstKept = st->firstBufferSection + numModSources;
     const int32_t endKept = pb->sectionCount;
-    uint64_t kept = usedSectionBits(pb);
-    if (firstKept > 0) kept &= firstKept >= 64 ? 0 : ~uint64_t(0) << firstKept;
-    if (endKept <= kLastTrackedSection) kept &= endKept <= 0 ? 0 : (uint64_t(1) << endKept) - 1;
+    uint64_t kept = usedSectionBits(pb) & layout.keptSections;
     while (kept != 0) {
         const int32_t k = __builtin_ctzll(kept);
         kept &= kept - 1;
@@ -447,10 +505,7 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
     pb->pendingNoteVelocity = static_cast<int32_t>(v->velocity * 127.0f);
 
     // The Gate source runs until its fade has ended; a mixer amplified by it then finishes the voice.
-    const int32_t gateSection = st->firstBufferSection;
-    int32_t* gateRunning = pb->sectionActive && gateSection > 0 && gateSection < pb->sectionCount
-                               ? &pb->sectionActive[gateSection]
-                               : nullptr;
+    int32_t* gateRunning = layout.gateRunning;
     if (gateRunning) *gateRunning = 1;
     if (v->fadeUnits < QV_VoiceRecord::kNoFade) {
         v->fadeUnits -= l;
@@ -469,8 +524,7 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
     if (modulated && ownRecord->parameters == getParameterBlock()) restoreVoiceModulation(ownRecord, pb);
     // Only the sections kept for the next slice (the loop above) are read back.
     const int32_t last = QV_lastValueIndex(s, l);
-    const int32_t end = pb->sectionCount < QV_VoiceRecord::kSectionValues ? pb->sectionCount : QV_VoiceRecord::kSectionValues;
-    for (int32_t k = firstKept > 1 ? firstKept : 1; k < end; ++k)
+    for (int32_t k = layout.readBackFrom; k < layout.readBackEnd; ++k)
         v->sectionValues[k] = pb->modulationBuffer[k * QV_ProcessBlock::kSectionFloats + last];
     v->buffersCleared = 0;
     v->previousState = v->state;

@@ -128,37 +128,81 @@ void Talvin3_Envelope::handleGateEvent(int32_t voice, int32_t state) {
     if (Talvin3_EnvelopeVoice* record = voiceState(voice)) record->gatePending = 1;
 }
 
+namespace {
+
+// The generator's inputs for units from `start`: where its sections lie and how it reads its trigger.
+Talvin3_EnvelopeInputs envelopeInputs(const Talvin3_Envelope& module, const Talvin3_EnvelopeParameters& params,
+                                      QV_ProcessBlock* processBlock, int32_t start) {
+    Talvin3_EnvelopeInputs inputs;
+    inputs.gate = envelopeSectionValues(processBlock, module.gateSection, start);
+    inputs.trigger = envelopeSectionValues(processBlock, module.triggerSection, start);
+    inputs.velocity = envelopeSectionValues(processBlock, module.velocitySection, start);
+    inputs.keyFollow = envelopeSectionValues(processBlock, module.keyFollowSection, start);
+    const int32_t chosen = params.triggerSection;
+    if (params.triggerMode != 0 && chosen > 0) {
+        if (chosen == module.releaseSection) {
+            inputs.releaseTrigger = true;
+        } else {
+            inputs.triggerBipolar = isBipolar(processBlock, chosen);
+            inputs.trigger = envelopeSectionValues(processBlock, chosen, start);
+        }
+    }
+    inputs.separateTrigger = chosen > 0 && chosen != module.gateSection;
+    inputs.sampleRate = processBlock->sampleRateDouble;
+    inputs.unitCounter = processBlock->unitCounter;
+    return inputs;
+}
+
+// Whether the envelope is used; the usage word is read at every run, as another thread rewrites it.
+bool envelopeUsed(const Talvin3_EnvelopeParameters& params) {
+    return params.usageWord && (QV_loadShared(*params.usageWord) & params.usageMask);
+}
+
+}  // namespace
+
+bool Talvin3_Envelope::beginCall(CircuitModule* record, QV_ProcessBlock* processBlock, int32_t start, int32_t length) {
+    callPlan.active = false;
+    const auto* params = static_cast<const Talvin3_EnvelopeParameters*>(record->parameters);
+    // The same checks as process's, but for the voice's record.
+    if (!params || !processBlock || !processBlock->modulationBuffer || length <= 0) return false;
+    const int32_t section = firstModSource;
+    if (section <= 0 || section >= processBlock->sectionCount) return false;
+    callPlan.parameters = params;
+    callPlan.block = processBlock;
+    callPlan.start = start;
+    callPlan.length = length;
+    callPlan.activity = processBlock->sectionActive ? &processBlock->sectionActive[section] : &callPlan.ignoredActivity;
+    callPlan.inputs = envelopeInputs(*this, *params, processBlock, start);
+    callPlan.out = processBlock->modulationBuffer + section * QV_ProcessBlock::kSectionFloats + 4 * start;
+    callPlan.active = true;
+    return true;
+}
+
 void Talvin3_Envelope::process(int32_t* start, int32_t* length, CircuitModule* entry, QV_ProcessBlock* processBlock) {
     auto* voice = static_cast<Talvin3_EnvelopeVoice*>(entry->instanceState);
     auto* params = static_cast<const Talvin3_EnvelopeParameters*>(entry->parameters);
     auto* module = static_cast<Talvin3_Envelope*>(entry->module);
+    // A plan serves the voice circuit's call: its checks and places hold for every voice.
+    if (module && module->callPlan.serves(params, processBlock, *start, *length)) {
+        const CallPlan& plan = module->callPlan;
+        if (!voice) return;
+        if (!envelopeUsed(*params)) {
+            *plan.activity = 0;
+            return;
+        }
+        Talvin3_EnvelopeGenerator::process(*voice, *params, plan.inputs, *length, plan.out, plan.activity);
+        return;
+    }
     if (!voice || !params || !module || !processBlock || !processBlock->modulationBuffer || *length <= 0) return;
     const int32_t section = module->firstModSource;
     if (section <= 0 || section >= processBlock->sectionCount) return;
     int32_t ignored = 0;
     int32_t* activity = processBlock->sectionActive ? &processBlock->sectionActive[section] : &ignored;
-    if (!params->usageWord || !(QV_loadShared(*params->usageWord) & params->usageMask)) {
+    if (!envelopeUsed(*params)) {
         *activity = 0;
         return;
     }
-
-    Talvin3_EnvelopeInputs inputs;
-    inputs.gate = envelopeSectionValues(processBlock, module->gateSection, *start);
-    inputs.trigger = envelopeSectionValues(processBlock, module->triggerSection, *start);
-    inputs.velocity = envelopeSectionValues(processBlock, module->velocitySection, *start);
-    inputs.keyFollow = envelopeSectionValues(processBlock, module->keyFollowSection, *start);
-    const int32_t chosen = params->triggerSection;
-    if (params->triggerMode != 0 && chosen > 0) {
-        if (chosen == module->releaseSection) {
-            inputs.releaseTrigger = true;
-        } else {
-            inputs.triggerBipolar = isBipolar(processBlock, chosen);
-            inputs.trigger = envelopeSectionValues(processBlock, chosen, *start);
-        }
-    }
-    inputs.separateTrigger = chosen > 0 && chosen != module->gateSection;
-    inputs.sampleRate = processBlock->sampleRateDouble;
-    inputs.unitCounter = processBlock->unitCounter;
+    const Talvin3_EnvelopeInputs inputs = envelopeInputs(*module, *params, processBlock, *start);
     float* out = processBlock->modulationBuffer + section * QV_ProcessBlock::kSectionFloats + 4 * *start;
     Talvin3_EnvelopeGenerator::process(*voice, *params, inputs, *length, out, activity);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "Projects/Talvin3/Envelopes/Talvin3_EnvelopeGenerator.h"
 #include "Projects/Talvin3/Envelopes/Talvin3_EnvelopeTypes.h"
 #include "Projects/Talvin3/Modulation/Talvin3_ModSourceLookup.h"
 #include "VoxarumFrame/Circuits/QV_AudioObject.h"
@@ -29,6 +30,8 @@ public:
     void getModSourceName(int32_t output, QV_ModSourceName* slot) override;
     void handleGateValues(int32_t* voice, int32_t* state, float* velocity, float* pitch,
                           QV_ProcessBlock* processBlock) override;
+    bool beginCall(CircuitModule* record, QV_ProcessBlock* processBlock, int32_t start, int32_t length) override;
+    void endCall() override { callPlan.active = false; }
 
     // A gate-on (states 1 and 3) starts the voice's envelope at its next call.
     virtual void handleGateEvent(int32_t voice, int32_t state);
@@ -46,6 +49,25 @@ public:
     int32_t keyFollowSection = 0;
     int32_t releaseSection = 0;
     double endThreshold = 9.999999747378752e-05;
+
+    // What every voice's run over one voice-circuit call takes from the parameters and the call alone: the
+    // places of its input sections and of its output and activity flag. Worked out in beginCall, used while active.
+    struct CallPlan {
+        bool active = false;
+        const void* parameters = nullptr;
+        const QV_ProcessBlock* block = nullptr;
+        int32_t start = 0;
+        int32_t length = 0;
+        Talvin3_EnvelopeInputs inputs;
+        float* out = nullptr;
+        int32_t* activity = nullptr;
+        int32_t ignoredActivity = 0;  // where the activity goes when the block keeps no flags
+
+        bool serves(const void* p, const QV_ProcessBlock* b, int32_t s, int32_t l) const {
+            return active && parameters == p && block == b && start == s && length == l;
+        }
+    };
+    CallPlan callPlan;
 
     static Talvin3_ModSourceFinder sourceFinder;
 };

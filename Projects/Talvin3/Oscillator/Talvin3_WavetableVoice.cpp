@@ -276,8 +276,8 @@ private:
     float glide = 0.0f;
     float transpose = 0.0f;
     int32_t samplesWritten = 0;
-    Y3O_Unison::PhaseResetContext reset{};
-    Y3O_Unison::BlendState blend{};
+    Y3O_Unison::PhaseResetContext reset;  // set whole by glideLevelsToTargets before any use
+    Y3O_Unison::BlendState blend;  // set whole at the end of the constructor
     const float* factors = nullptr;
     // Every sub-block sets all lanes before it plays.
     float increments[Y3O_Unison::kLanes];

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "tests/ObjectLibrary/Modulators/LfoTestSupport.h"
 #include "ObjectLibrary/Modulators/QV_LfoGenerators.h"
@@ -153,6 +154,77 @@ TEST(LfoGenerators, DepthModulationScalesTheOutput) {
     t.p().depthSource = 6;
     t.rig->buffer[6 * QV_ProcessBlock::kSectionFloats + 15] = 0.25f;
     EXPECT_FLOAT_EQ(t.rig->run(0)[0], 0.25f);
+}
+
+// Two alike product LFOs, one run with the call plans a voice circuit asks for, one without: the plan must give
+// every voice exactly the general path's values (each voice's own source values, a voice whose slice is not the
+// call's range), and nothing of it may serve a run after its call. Every one-output generator takes the plan.
+class LfoCallPlans : public testing::TestWithParam<int32_t> {};
+
+TEST_P(LfoCallPlans, GiveEveryVoiceTheGeneralPathsValues) {
+    constexpr int32_t kVoices = 3;
+    GatedLfo plain(0, GetParam(), kVoices), planned(0, GetParam(), kVoices);
+    GatedLfo* both[] = {&plain, &planned};
+    for (GatedLfo* t : both) {
+        t->gate(1);
+        t->gate(2);
+        t->p().rateAmount = 2.0f;
+        t->p().rateSource = 5;
+        t->p().depthAmount = 60.0f;
+    }
+    struct Call {
+        int32_t start, count;
+        float phase;
+        int32_t depthSource;
+    };
+    const Call calls[] = {{0, 4, 25.0f, 6}, {0, 2, 25.0f, 6}, {2, 2, 40.0f, 6}, {0, 4, 40.0f, 7}, {1, 3, 10.0f, 7}};
+    auto fillSources = [&](float rate, float depth6, float depth7) {
+        for (GatedLfo* t : both) {
+            float* buffer = t->rig->buffer.data();
+            std::fill_n(buffer + 5 * QV_ProcessBlock::kSectionFloats, 16, rate);
+            std::fill_n(buffer + 6 * QV_ProcessBlock::kSectionFloats, 16, depth6);
+            std::fill_n(buffer + 7 * QV_ProcessBlock::kSectionFloats, 16, depth7);
+        }
+    };
+    for (size_t c = 0; c < std::size(calls); ++c) {
+        const Call& call = calls[c];
+        for (GatedLfo* t : both) {
+            t->p().phase = call.phase;
+            t->p().depthSource = call.depthSource;
+        }
+        ASSERT_TRUE(planned.lfo->beginCall(&planned.rig->entries[0], &planned.rig->block(), call.start, call.count));
+        for (int32_t v = 0; v < kVoices; ++v) {
+            // The voice circuit writes each voice's sources before its LFO runs.
+            fillSources(0.3f * float(v) - 0.4f + 0.1f * float(c), 0.2f + 0.3f * float(v), 0.9f - 0.2f * float(v));
+            // The last voice's note starts inside the call: its slice is the call's later part.
+            const bool split = v == kVoices - 1 && call.count > 1;
+            const int32_t start = split ? call.start + 1 : call.start;
+            const int32_t count = split ? call.count - 1 : call.count;
+            EXPECT_EQ(planned.rig->run(v, start, count), plain.rig->run(v, start, count))
+                << "call " << c << " voice " << v;
+        }
+        planned.lfo->endCall();
+        // A run after the call, with a new phase offset and depth source, must not see the ended plan.
+        for (GatedLfo* t : both) {
+            t->p().phase = call.phase + 30.0f;
+            t->p().depthSource = 13 - call.depthSource;
+        }
+        fillSources(0.25f, -0.5f, 0.75f);
+        EXPECT_EQ(planned.rig->run(0, call.start, call.count), plain.rig->run(0, call.start, call.count))
+            << "after call " << c;
+        for (GatedLfo* t : both) t->rig->nextChunk();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ProcessModes, LfoCallPlans, testing::Values(2, 1, 0));
+
+// "Single" mode shares voice 0's record and the symmetric LFO has four outputs: neither takes a plan.
+TEST(LfoGenerators, SingleAndSymmetricLfosTakeNoCallPlan) {
+    GatedLfo single(2, 2, 2);
+    single.p().trig = 2;
+    EXPECT_FALSE(single.lfo->beginCall(&single.rig->entries[0], &single.rig->block(), 0, 4));
+    LfoUnderTest symmetric("LFO3: LFO 3", true, true, 1, [](QV_Lfo&) {});
+    EXPECT_FALSE(symmetric.lfo->beginCall(&symmetric.rig->entries[0], &symmetric.rig->block(), 0, 4));
 }
 
 TEST(LfoGenerators, SingleModeSharesOnePhase) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "VoxarumFrame/Voices/QV_SimpleVoiceMixer.h"
@@ -19,7 +20,8 @@ namespace {
 constexpr int32_t kMainChannels = 10;
 constexpr int32_t kBlock = 256;
 
-// The stub sound, which a test can make rest for whole calls.
+// The stub sound, which a test can make rest for whole calls, and which counts the calls it planned, the ends of
+// its plans and the runs made while a plan was open.
 class RestingSound : public TestModule {
 public:
     using TestModule::TestModule;
@@ -27,8 +29,26 @@ public:
         ++asked;
         return resting;
     }
+    bool beginCall(CircuitModule*, QV_ProcessBlock*, int32_t start, int32_t length) override {
+        ++begun;
+        planned = plans;
+        plannedRange = {start, length};
+        return plans;
+    }
+    void endCall() override {
+        ++ended;
+        planned = false;
+    }
+    void process(int32_t start, int32_t length, CircuitModule* entry, QV_ProcessBlock* pb) override {
+        if (planned) ++runsInPlan;
+        TestModule::process(start, length, entry, pb);
+    }
     bool resting = false;
     int asked = 0;
+    bool plans = true;
+    bool planned = false;
+    int begun = 0, ended = 0, runsInPlan = 0;
+    std::pair<int32_t, int32_t> plannedRange{-1, -1};
 };
 
 // The product's shape: the voice circuit declares its 10 inputs to the 10-channel main circuit.
@@ -168,6 +188,35 @@ TEST_F(VoiceChain, AChildRestingForTheCallRunsForNoVoice) {
     block();
     EXPECT_EQ(man->sound->runs, 2 * kBlock / 64);
     for (int k = 0; k < kBlock; ++k) ASSERT_NEAR(left[k], expected, 1e-5) << k;
+}
+
+// A running child is offered each call's plan before its voices run; one that took it hears the end after the
+// last voice, so that every run of the call falls inside the plan. A resting child is offered none.
+TEST_F(VoiceChain, AChildPlansEachCallAroundAllItsVoices) {
+    block({{60, 0}, {64, 0}});
+    const struct {
+        bool plans, resting;
+        int begun, ended, runs, runsInPlan;
+    } cases[] = {
+        {true, false, kBlock / 64, kBlock / 64, 2 * kBlock / 64, 2 * kBlock / 64},
+        {false, false, kBlock / 64, 0, 2 * kBlock / 64, 0},
+        {true, true, 0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        RestingSound& sound = *man->sound;
+        sound.plans = c.plans;
+        sound.resting = c.resting;
+        sound.begun = sound.ended = sound.runs = sound.runsInPlan = 0;
+        block();
+        EXPECT_EQ(sound.begun, c.begun) << c.plans << c.resting;
+        EXPECT_EQ(sound.ended, c.ended) << c.plans << c.resting;
+        EXPECT_EQ(sound.runs, c.runs) << c.plans << c.resting;
+        EXPECT_EQ(sound.runsInPlan, c.runsInPlan) << c.plans << c.resting;
+        EXPECT_FALSE(sound.planned);
+        if (c.begun > 0) {
+            EXPECT_EQ(sound.plannedRange, std::make_pair(0, 4));
+        }
+    }
 }
 
 TEST_F(VoiceChain, TheAudioManagerServesTheVoiceCircuit) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "VoxarumFrame/Voices/QV_SimpleVoiceMixer.h"
 #include "tests/VoxarumFrame/Circuits/EngineTestSupport.h"
@@ -172,6 +173,80 @@ TEST(SimpleVoiceMixer, QuietAmplifierFinishesTheVoiceAndFarVoicesAreIgnored) {
     far.voice = 40;
     far.state = 1;
     EXPECT_TRUE(f.mixer->handleGate(far, f.engine.pb));
+}
+
+// Two alike mixers, one rendering with the call plan a voice circuit asks for, one without: every render must match
+// bit for bit (the sources as each voice leaves them after the plan was made, a voice whose slice is not the call's
+// range, note expressions arriving while a pan without source keeps the planned gains), and an ended plan must not
+// serve a render with other sources and depth.
+TEST(SimpleVoiceMixer, CallPlansRenderAsTheGeneralPath) {
+    constexpr int32_t kPanSection = 2, kModSection = 3;
+    MixerFixture plain(1), planned(1);
+    MixerFixture* both[] = {&plain, &planned};
+    for (MixerFixture* f : both) {
+        f->mixer->parameters()->panDpt = 40.0f;
+        f->gate(1);
+    }
+    auto fill = [&](float seed) {
+        for (MixerFixture* f : both) {
+            float* buffer = f->engine.pb->modulationBuffer;
+            for (int k = 0; k < 16; ++k) {
+                buffer[kVcaSection * QV_ProcessBlock::kSectionFloats + k] = 0.5f + 0.02f * float(k) + seed;
+                buffer[kPanSection * QV_ProcessBlock::kSectionFloats + k] = 0.3f - 0.05f * float(k) * seed;
+                buffer[kModSection * QV_ProcessBlock::kSectionFloats + k] = -0.2f + 0.04f * float(k);
+            }
+            for (int k = 0; k < 64; ++k) {
+                f->engine.channel(kInput)[k] = std::sin(0.1f * float(k) + seed);
+                f->engine.channel(kInput + 1)[k] = std::cos(0.07f * float(k) - seed);
+                f->engine.channel(0)[k] = 0.0f;
+                f->engine.channel(1)[k] = 0.0f;
+            }
+        }
+    };
+    auto render = [](MixerFixture& f, int32_t start, int32_t length) {
+        f.record.processFunction(&start, &length, &f.record, f.engine.pb);
+        std::vector<float> out(f.engine.channel(0), f.engine.channel(0) + 64);
+        out.insert(out.end(), f.engine.channel(1), f.engine.channel(1) + 64);
+        return out;
+    };
+    auto configure = [&](int32_t panSrc, int32_t modSrc, float modDpt) {
+        for (MixerFixture* f : both) {
+            f->mixer->parameters()->panSrc = panSrc;
+            f->mixer->parameters()->modSrc = modSrc;
+            f->mixer->parameters()->modDpt = modDpt;
+        }
+    };
+    const struct {
+        int32_t start, length, panSrc, modSrc;
+        float modDpt;
+        int32_t expression;  // a note expression of this type arrives before the call; 0 none
+    } calls[] = {{0, 4, kPanSection, kModSection, 50.0f, 0},
+                 {0, 2, kPanSection, 0, -30.0f, 0},
+                 {2, 2, 0, kModSection, 80.0f, 0},
+                 {1, 3, kPanSection, kModSection, 20.0f, 0},
+                 {0, 4, 0, 0, 10.0f, 0},
+                 {0, 4, 0, 0, 10.0f, QVET_NoteExpression_Pan},
+                 {0, 4, 0, 0, 10.0f, QVET_NoteExpression_Volume}};
+    float seed = 0.0f;
+    for (const auto& call : calls) {
+        configure(call.panSrc, call.modSrc, call.modDpt);
+        if (call.expression != 0)
+            for (MixerFixture* f : both) f->expression(call.expression, 0.2 + 0.1 * double(call.expression & 1), 60);
+        ASSERT_TRUE(planned.mixer->beginCall(&planned.record, planned.engine.pb, call.start, call.length));
+        for (bool split : {false, true}) {
+            fill(seed += 0.1f);
+            const int32_t start = split && call.length > 1 ? call.start + 1 : call.start;
+            const int32_t length = split && call.length > 1 ? call.length - 1 : call.length;
+            EXPECT_EQ(render(planned, start, length), render(plain, start, length))
+                << "call at " << call.start << ", slice at " << start;
+        }
+        planned.mixer->endCall();
+        configure(call.panSrc == 0 ? kPanSection : 0, call.modSrc == 0 ? kModSection : 0, call.modDpt - 45.0f);
+        fill(seed += 0.1f);
+        EXPECT_EQ(render(planned, call.start, call.length), render(plain, call.start, call.length))
+            << "after the call at " << call.start;
+        for (MixerFixture* f : both) f->engine.pb->unitCounter += 4;
+    }
 }
 
 TEST(SimpleVoiceMixer, RendersWithoutHeapUse) {

@@ -73,6 +73,30 @@ TEST(VoiceRender, NoteStartsAtItsUnitInsideTheCall) {
     EXPECT_LT(v->random, 1.0f);
 }
 
+// Idle voices whose notes start in one call run in voice order, except the one whose note-on comes last (the
+// latest unit, the highest voice among equals): it runs last and becomes the current voice. Their gates show
+// the order.
+TEST(VoiceRender, NotesStartingInOneCallRunInVoiceOrderWithTheLatestLast) {
+    const struct {
+        int32_t units[4];
+        int32_t order[4];
+    } cases[] = {
+        {{3, 1, 2, 1}, {1, 2, 3, 0}},
+        {{0, 2, 1, 0}, {0, 2, 3, 1}},
+        {{1, 1, 0, 1}, {0, 1, 2, 3}},
+    };
+    for (const auto& c : cases) {
+        RenderFixture r;
+        for (int32_t i = 0; i < 4; ++i) r.pend(i, 60 + i, c.units[i]);
+        r.run();
+        ASSERT_EQ(r.recorder.gates.size(), 4u);
+        for (int32_t k = 0; k < 4; ++k)
+            EXPECT_EQ(r.recorder.gates[k].note, 60 + c.order[k])
+                << "case " << c.units[0] << c.units[1] << ", gate " << k;
+        EXPECT_EQ(r.f.engine.pb->currentVoice, c.order[3]);
+    }
+}
+
 TEST(VoiceRender, StolenVoiceFadesFor28UnitsBeforeTheNewNote) {
     RenderFixture r;
     r.pend(0, 60, 0);

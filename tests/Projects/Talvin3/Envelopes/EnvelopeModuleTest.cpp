@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "tests/Projects/Talvin3/Envelopes/ModSourceModuleRig.h"
 #include "VoxarumFrame/Parameters/QV_ModSourceName.h"
@@ -85,6 +86,77 @@ TEST(EnvelopeModule, GateEventStartsTheVoice) {
     rig.chunk();
     EXPECT_FLOAT_EQ(rig.output()[1], 1.0f);
     EXPECT_EQ(rig.activity(), 1);
+}
+
+// Two alike envelopes, one run with the call plan a voice circuit asks for, one without: every run must match bit
+// for bit (the sources as each voice leaves them after the plan was made, a slice other than the call's range, each
+// way of choosing the retrigger source), the usage bit still counts per run, and an ended plan serves no run.
+TEST(EnvelopeModule, CallPlansRunAsTheGeneralPath) {
+    EnvelopeModuleRig plain, planned;
+    EnvelopeModuleRig* both[] = {&plain, &planned};
+    CircuitModule records[2];
+    for (int32_t which = 0; which < 2; ++which) {
+        records[which].module = both[which]->module;
+        records[which].parameters = both[which]->module->getParameterBlock();
+        records[which].instanceState = both[which]->module->getStateForCopy(0);
+    }
+    auto run = [&](int32_t which, int32_t start, int32_t length) {
+        EnvelopeModuleRig& rig = *both[which];
+        rig.module->getProcessFunction(rig.engine.pb)(&start, &length, &records[which], rig.engine.pb);
+        return std::vector<float>(rig.output(), rig.output() + 16);
+    };
+    auto each = [&](auto&& change) {
+        for (EnvelopeModuleRig* rig : both) change(*rig);
+    };
+    auto fill = [&](float gate, float trigger) {
+        each([&](EnvelopeModuleRig& rig) {
+            std::fill_n(rig.section(k_gate), 16, gate);
+            for (int k = 0; k < 16; ++k) rig.section(k_trigger)[k] = k >= 8 ? trigger : -trigger;
+            std::fill_n(rig.section(k_keyFollow), 16, 0.25f);
+        });
+    };
+    each([](EnvelopeModuleRig& rig) {
+        rig.use(true);
+        rig.envelope->parameters()->attack = 20.0f;
+        rig.envelope->parameters()->decay = 30.0f;
+        rig.envelope->handleGateEvent(0, 1);
+    });
+    const struct {
+        int32_t start, length, triggerMode, triggerSection;
+        float gate, trigger;
+    } calls[] = {{0, 4, 1, 0, 1.0f, 0.0f},      {0, 2, 1, k_trigger, 1.0f, 1.0f}, {2, 2, 2, k_trigger, 1.0f, -1.0f},
+                 {0, 4, 1, k_release, 0.0f, 0.0f}, {1, 3, 2, 0, 1.0f, 1.0f},         {0, 4, 0, k_trigger, 0.0f, 1.0f}};
+    for (const auto& call : calls) {
+        each([&](EnvelopeModuleRig& rig) {
+            rig.envelope->parameters()->triggerMode = call.triggerMode;
+            rig.envelope->parameters()->triggerSection = call.triggerSection;
+        });
+        ASSERT_TRUE(planned.envelope->beginCall(&records[1], planned.engine.pb, call.start, call.length));
+        for (bool split : {false, true}) {
+            fill(call.gate, split ? -call.trigger : call.trigger);
+            const int32_t start = split && call.length > 1 ? call.start + 1 : call.start;
+            const int32_t length = split && call.length > 1 ? call.length - 1 : call.length;
+            EXPECT_EQ(run(1, start, length), run(0, start, length))
+                << "call at " << call.start << ", slice at " << start;
+            EXPECT_EQ(planned.activity(), plain.activity());
+        }
+        // Usage taken away between two voices of the call: the next run writes nothing and goes inactive.
+        each([](EnvelopeModuleRig& rig) {
+            rig.use(false);
+            std::fill_n(rig.output(), 16, 7.0f);
+        });
+        EXPECT_EQ(run(1, call.start, call.length), run(0, call.start, call.length));
+        EXPECT_EQ(planned.activity(), 0);
+        each([](EnvelopeModuleRig& rig) { rig.use(true); });
+        planned.envelope->endCall();
+        each([&](EnvelopeModuleRig& rig) {
+            rig.envelope->parameters()->triggerSection = call.triggerSection == k_trigger ? k_release : k_trigger;
+        });
+        fill(1.0f - call.gate, 1.0f);
+        EXPECT_EQ(run(1, call.start, call.length), run(0, call.start, call.length))
+            << "after the call at " << call.start;
+        each([](EnvelopeModuleRig& rig) { rig.engine.pb->unitCounter += 4; });
+    }
 }
 
 TEST(EnvelopeModule, OldPatchReadsGainAsStretch) {
