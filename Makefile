@@ -43,10 +43,13 @@ deps:
 # Sanitised builds compile in unity batches (CI starts cold, where batches cost a fraction of single files) and with
 # clang, which generates sanitised code in half of GCC's time, with its warnings as errors (the release builds, the
 # module's included, compile with GCC).
-# The compiler is named as a cache setting, so that a build folder configured with another one switches over.
-SANITISED_CONFIGURE = bash scripts/install-deps clang libclang-rt-14-dev && cmake -S . -B $(1) $(CMAKE_GEN) \
-	-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_SANITIZE=ON \
-	-DVOXARUM_UNITY=ON -DVOXARUM_WERROR=ON >/dev/null
+# A build folder configured with another compiler starts its configuration afresh (CMake would keep the compiler
+# and forget the other settings).
+CLANG_FOLDER = bash scripts/install-deps clang libclang-rt-14-dev && \
+	{ grep -qs '^CMAKE_CXX_COMPILER:FILEPATH=.*clang++' $(1)/CMakeCache.txt || rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles; } && \
+	CC=clang CXX=clang++ cmake -S . -B $(1) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_UNITY=ON \
+	-DVOXARUM_WERROR=ON
+SANITISED_CONFIGURE = $(call CLANG_FOLDER,$(1)) -DVOXARUM_SANITIZE=ON >/dev/null
 
 test-asan: build-asan
 	@$(MAKE) --no-print-directory run-asan
@@ -64,9 +67,7 @@ test-tsan: build-tsan
 	@$(MAKE) --no-print-directory run-tsan
 
 build-tsan:
-	bash scripts/install-deps clang libclang-rt-14-dev && cmake -S . -B $(TSAN_DIR) $(CMAKE_GEN) \
-		-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug $(TEST_DEBUG) -DVOXARUM_TSAN=ON \
-		-DVOXARUM_UNITY=ON -DVOXARUM_WERROR=ON >/dev/null
+	$(call CLANG_FOLDER,$(TSAN_DIR)) -DVOXARUM_TSAN=ON >/dev/null
 	cmake --build $(TSAN_DIR) -j $(JOBS) --target voxarum_tests
 
 run-tsan:
