@@ -64,7 +64,7 @@ bool QV_View_MultiDataGraph::renderLines(QV_Context* target) {
                     case 0: lines_->strokeTrace(points_.data(), n, false, lineWidthNormal); break;
                     case 1: lines_->strokeTrace(points_.data(), n, true, lineWidthNormal); break;
                     case 2:
-                        lines_->fillPath(points_.data(), n);
+                        lines_->fillCurveArea(points_.data(), n);
                         lines_->strokeTrace(points_.data(), n, false, lineWidthNormal);
                         break;
                     case 3:

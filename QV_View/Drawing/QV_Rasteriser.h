@@ -80,6 +80,10 @@ struct QV_RasteriserState {
     // The same for the sum of the pieces of a stroke that turns back on itself, kept the same way.
     std::vector<uint8_t> strokeSumMask;
     std::vector<int32_t> strokeSumRowSpans;
+    // One pixel column of a curve's area over its chord: each row's share of its pixel, and the steps that every
+    // row below a line gains.
+    std::vector<float> columnShares;
+    std::vector<float> columnSteps;
 };
 
 namespace QV_Rasteriser {
