@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QV_THIN_STROKE_AVX2 1
+#endif
 
 #include "QV_View/Drawing/QV_Rasteriser.h"
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
@@ -471,6 +475,80 @@ void subPath(Mask& m, const V* points, int count, bool closed) {
 }
 #endif
 
+#if defined(QV_THIN_STROKE_AVX2)
+// The processor is asked once: the wider path below gives the same bytes, only sooner.
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return avx2;
+}
+
+// v / 255 rounded in each 16-bit lane, as div255Lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i div255Wide(__m256i v) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_set1_epi16(257));
+}
+
+// blendTwo on four pixels at once.
+__attribute__((target("avx2"), always_inline)) inline __m256i blendWide(__m256i channels, __m256i amount,
+                                                                       __m256i colour) {
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), amount);
+    return _mm256_add_epi16(div255Wide(_mm256_mullo_epi16(colour, amount)), div255Wide(_mm256_mullo_epi16(channels, keep)));
+}
+
+// The blend of composite, thirty-two columns at a time from x while all of them lie within the row's span (up to
+// `last`), clearing the mask as it goes; eight pixels share a register, four to each half. Returns the first column
+// it left to the narrower loop.
+__attribute__((target("avx2,popcnt"))) int compositeAvx2(uint8_t* cells, uint8_t* row, int x, int last,
+                                                         const uint8_t (&colour)[4], int32_t& filled) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi8(char(0xFF));
+    const __m256i alpha = _mm256_set1_epi16(int16_t(colour[3]));
+    const __m256i colourLanes = _mm256_setr_epi16(colour[0], colour[1], colour[2], 255, colour[0], colour[1], colour[2],
+                                                  255, colour[0], colour[1], colour[2], 255, colour[0], colour[1],
+                                                  colour[2], 255);
+    const __m256i fullKeep = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+    const __m256i fullShare = div255Wide(_mm256_mullo_epi16(colourLanes, alpha));
+    for (; x <= last - 31; x += 32) {
+        __m256i* at = reinterpret_cast<__m256i*>(cells + x);
+        const __m256i loaded = _mm256_loadu_si256(at);
+        const uint32_t covered = ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(loaded, zero)));
+        if (!covered) continue;
+        _mm256_storeu_si256(at, zero);
+        filled += __builtin_popcount(covered);
+        __m256i* pixel = reinterpret_cast<__m256i*>(row + ptrdiff_t(x) * 4);
+        if (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(loaded, full))) == 0xFFFFFFFFu) {
+            // Fully covered: every pixel takes the colour's own alpha as its amount.
+            for (int k = 0; k < 4; ++k) {
+                const __m256i pixels = _mm256_loadu_si256(pixel + k);
+                const __m256i a =
+                    _mm256_add_epi16(fullShare, div255Wide(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pixels, zero), fullKeep)));
+                const __m256i b =
+                    _mm256_add_epi16(fullShare, div255Wide(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pixels, zero), fullKeep)));
+                _mm256_storeu_si256(pixel + k, _mm256_packus_epi16(a, b));
+            }
+            continue;
+        }
+        // Each coverage times the colour's alpha.
+        const __m256i amounts16[2] = {
+            div255Wide(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(loaded)), alpha)),
+            div255Wide(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(loaded, 1)), alpha))};
+        for (int k = 0; k < 4; ++k) {
+            if (!((covered >> (8 * k)) & 0xFFu)) continue;
+            // The eight pixels' amounts, each over its pixel's four channels in the order the pixels' bytes
+            // unpack: pixels 0, 1 and 4, 5 in one register, 2, 3 and 6, 7 in the other.
+            const __m128i amounts = (k & 1) ? _mm256_extracti128_si256(amounts16[k >> 1], 1)
+                                            : _mm256_castsi256_si128(amounts16[k >> 1]);
+            const __m256i pairs = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(amounts, amounts)),
+                                                          _mm_unpackhi_epi16(amounts, amounts), 1);
+            const __m256i lowAmounts = _mm256_unpacklo_epi32(pairs, pairs), highAmounts = _mm256_unpackhi_epi32(pairs, pairs);
+            const __m256i pixels = _mm256_loadu_si256(pixel + k);
+            const __m256i a = blendWide(_mm256_unpacklo_epi8(pixels, zero), lowAmounts, colourLanes);
+            const __m256i b = blendWide(_mm256_unpackhi_epi8(pixels, zero), highAmounts, colourLanes);
+            _mm256_storeu_si256(pixel + k, _mm256_packus_epi16(a, b));
+        }
+    }
+    return x;
+}
+#endif
+
 void composite(QV_RasteriserState& s, Mask& m) {
     QV_RasterColour& colour = s.plainColour;
     QV_Rasteriser::useColour(colour, *s.colour);
@@ -491,6 +569,9 @@ void composite(QV_RasteriserState& s, Mask& m) {
 #else
     const uint32_t alpha = colour.bytes[3];
 #endif
+#if defined(QV_THIN_STROKE_AVX2)
+    const bool wide = hasAvx2();
+#endif
     for (int y = m.top; y <= m.bottom; ++y) {
         int32_t* span = m.rowSpans + 2 * (y - m.y0);
         const int first = span[0], last = span[1];
@@ -498,8 +579,12 @@ void composite(QV_RasteriserState& s, Mask& m) {
         span[1] = INT32_MIN;
         uint8_t* cells = m.cells + ptrdiff_t(y - m.y0) * m.stride - m.x0;
         uint8_t* row = s.pixels + ptrdiff_t(y) * s.rowBytes;
+        int x = first;
+#if defined(QV_THIN_STROKE_AVX2)
+        if (wide && first <= last) x = compositeAvx2(cells, row, x, last, colour.bytes, s.filledPixels);
+#endif
         // Sixteen columns at a time, blending the groups of four that have coverage and clearing the mask.
-        for (int x = first; x <= last; x += 16) {
+        for (; x <= last; x += 16) {
 #if defined(__SSE2__)
             __m128i* at = reinterpret_cast<__m128i*>(cells + x);
             const int count = std::min(16, last + 1 - x);
