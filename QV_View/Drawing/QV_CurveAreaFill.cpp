@@ -20,6 +20,9 @@ using V = vecT<float>;
 // Farther out than this a point's pixel distances lose the precision a coverage byte needs.
 constexpr float kFarthest = 1e5f;
 
+// The columns worked out before their pixels are written, row by row: sixteen pixels are one cache line.
+constexpr int kBlock = 16;
+
 // Below this height a piece's shares come from its middle height: dividing by the height would lose them.
 constexpr float kFlattest = 1e-3f;
 
@@ -79,15 +82,6 @@ public:
         for (uint32_t m = 0; m < 256; ++m) sources_[m] = QV_Rasteriser::sourceAt(colour, m);
     }
 
-    // Every pixel of the run from `pixel` down `rows` rows at one coverage.
-    void writeDown(uint8_t* pixel, ptrdiff_t rowBytes, int rows, float coverage) {
-        if (alpha_ == 255 && coverage > 0.999f) {
-            for (int r = 0; r < rows; ++r, pixel += rowBytes) std::memcpy(pixel, &colour_.packed, 4);
-            return;
-        }
-        for (int r = 0; r < rows; ++r, pixel += rowBytes) write(pixel, coverage);
-    }
-
     void write(uint8_t* pixel, float coverage) {
         if (alpha_ == 255 && coverage > 0.999f) {
             std::memcpy(pixel, &colour_.packed, 4);
@@ -142,77 +136,127 @@ bool fill(QV_RasteriserState& s, const std::vector<V>& points) {
     const size_t rows = size_t(s.y1 - s.y0);
     if (s.columnShares.size() < rows) s.columnShares.resize(rows);
     if (s.columnSteps.size() < rows + 1) s.columnSteps.resize(rows + 1);
+    if (s.columnCoverage.size() < rows * kBlock) s.columnCoverage.resize(rows * kBlock);
     QV_Rasteriser::useColour(s.plainColour, *s.colour);
     PixelWriter writer(s.plainColour);
     const float chordSlope = (end.y - start.y) / (end.x - start.x);
     auto chordAt = [&](float x) { return start.y + (x - start.x) * chordSlope; };
     const int firstColumn = std::max(s.x0, int(std::floor(start.x)));
     const int lastColumn = std::min(s.x1 - 1, int(std::floor(end.x)));
+    float* coverages = s.columnCoverage.data();
+    const bool opaque = s.plainColour.bytes[3] == 255;
     size_t segment = 0;  // the first segment reaching past the column's left edge
-    for (int x = firstColumn; x <= lastColumn; ++x) {
-        const float left = std::max(float(x), start.x), right = std::min(float(x) + 1.0f, end.x);
-        if (!(right > left)) continue;
-        while (segment + 2 < count && points[segment + 1].x <= left) ++segment;
-        // Calls f(piece) for each piece of the curve over the column.
-        auto forEachPiece = [&](auto&& f) {
-            for (size_t k = segment; k + 1 < count && points[k].x < right; ++k) {
-                const V p = points[k], q = points[k + 1];
-                const float from = std::max(p.x, left), to = std::min(q.x, right);
-                if (!(to > from)) continue;
-                const float slope = (q.y - p.y) / (q.x - p.x);
-                f(Piece(to - from, p.y + (from - p.x) * slope, p.y + (to - p.x) * slope));
+    for (int blockStart = firstColumn; blockStart <= lastColumn; blockStart += kBlock) {
+        const int columns = std::min(lastColumn - blockStart + 1, kBlock);
+        int blockTop = INT_MAX, blockBottom = INT_MIN;
+        for (int c = 0; c < columns; ++c) {
+            const int x = blockStart + c;
+            const float left = std::max(float(x), start.x), right = std::min(float(x) + 1.0f, end.x);
+            if (!(right > left)) continue;
+            while (segment + 2 < count && points[segment + 1].x <= left) ++segment;
+            // Calls f(piece) for each piece of the curve over the column.
+            auto forEachPiece = [&](auto&& f) {
+                for (size_t k = segment; k + 1 < count && points[k].x < right; ++k) {
+                    const V p = points[k], q = points[k + 1];
+                    const float from = std::max(p.x, left), to = std::min(q.x, right);
+                    if (!(to > from)) continue;
+                    const float slope = (q.y - p.y) / (q.x - p.x);
+                    f(Piece(to - from, p.y + (from - p.x) * slope, p.y + (to - p.x) * slope));
+                }
+            };
+            const float width = right - left;
+            const Piece chord(width, chordAt(left), chordAt(right));
+            int curveTop = INT_MAX, curveBottom = INT_MIN;
+            forEachPiece([&](const Piece& piece) {
+                curveTop = std::min(curveTop, piece.first());
+                curveBottom = std::max(curveBottom, piece.last());
+            });
+            const int chordTop = chord.first(), chordBottom = chord.last();
+            // Rows above every line or below every line are as much below the curve as below the chord: no
+            // coverage.
+            const int top = std::max(s.y0, std::min(curveTop, chordTop));
+            const int bottom = std::min(s.y1 - 1, std::max(curveBottom, chordBottom));
+            if (top > bottom || curveTop > curveBottom) continue;
+            // The curve's shares over its own rows, inside the clip box.
+            Column column{s.columnShares.data(), s.columnSteps.data(), std::max(s.y0, curveTop),
+                          std::min(s.y1 - 1, curveBottom)};
+            if (column.top <= column.bottom) {
+                std::fill_n(column.shares, column.bottom - column.top + 1, 0.0f);
+                std::fill_n(column.steps, column.bottom - column.top + 2, 0.0f);
+                forEachPiece([&](const Piece& piece) { column.add(piece); });
             }
-        };
-        const float width = right - left;
-        const Piece chord(width, chordAt(left), chordAt(right));
-        int curveTop = INT_MAX, curveBottom = INT_MIN;
-        forEachPiece([&](const Piece& piece) {
-            curveTop = std::min(curveTop, piece.first());
-            curveBottom = std::max(curveBottom, piece.last());
-        });
-        const int chordTop = chord.first(), chordBottom = chord.last();
-        // Rows above every line or below every line are as much below the curve as below the chord: no coverage.
-        const int top = std::max(s.y0, std::min(curveTop, chordTop));
-        const int bottom = std::min(s.y1 - 1, std::max(curveBottom, chordBottom));
-        if (top > bottom || curveTop > curveBottom) continue;
-        // The curve's shares over its own rows, inside the clip box.
-        Column column{s.columnShares.data(), s.columnSteps.data(), std::max(s.y0, curveTop),
-                      std::min(s.y1 - 1, curveBottom)};
-        if (column.top <= column.bottom) {
-            std::fill_n(column.shares, column.bottom - column.top + 1, 0.0f);
-            std::fill_n(column.steps, column.bottom - column.top + 2, 0.0f);
-            forEachPiece([&](const Piece& piece) { column.add(piece); });
+            // Between the curve's rows and the chord's every row lies wholly below one and above the other.
+            int gapFrom = bottom + 1, gapTo = bottom;
+            if (curveBottom < chordTop) {
+                gapFrom = curveBottom + 1;
+                gapTo = chordTop - 1;
+            } else if (chordBottom < curveTop) {
+                gapFrom = chordBottom + 1;
+                gapTo = curveTop - 1;
+            }
+            gapFrom = std::max(gapFrom, top);
+            gapTo = std::min(gapTo, bottom);
+            float* out = coverages + c;
+            float below = 0.0f;
+            for (int y = top; y <= bottom; ++y) {
+                if (y == gapFrom && gapFrom <= gapTo) {
+                    for (; y <= gapTo; ++y) out[ptrdiff_t(y - s.y0) * kBlock] = width;
+                    --y;
+                    continue;
+                }
+                float curveShare = y < curveTop ? 0.0f : width;
+                if (y >= column.top && y <= column.bottom) {
+                    below += column.steps[y - column.top];
+                    curveShare = column.shares[y - column.top] + below;
+                }
+                const float chordShare =
+                    y < chordTop ? 0.0f : y > chordBottom ? width : chord.share(float(y) + 1.0f);
+                out[ptrdiff_t(y - s.y0) * kBlock] = std::fabs(curveShare - chordShare);
+            }
+            blockTop = std::min(blockTop, top);
+            blockBottom = std::max(blockBottom, bottom);
         }
-        // Between the curve's rows and the chord's every row lies wholly below one and above the other.
-        int gapFrom = bottom + 1, gapTo = bottom;
-        if (curveBottom < chordTop) {
-            gapFrom = curveBottom + 1;
-            gapTo = chordTop - 1;
-        } else if (chordBottom < curveTop) {
-            gapFrom = chordBottom + 1;
-            gapTo = curveTop - 1;
-        }
-        gapFrom = std::max(gapFrom, top);
-        gapTo = std::min(gapTo, bottom);
-        float below = 0.0f;
-        for (int y = top; y <= bottom; ++y) {
-            uint8_t* pixel = s.pixels + ptrdiff_t(y) * s.rowBytes + ptrdiff_t(x) * 4;
-            if (y == gapFrom && gapFrom <= gapTo) {
-                writer.writeDown(pixel, s.rowBytes, gapTo - gapFrom + 1, width);
-                s.filledPixels += gapTo - gapFrom + 1;
-                y = gapTo;
-                continue;
+        // The block's pixels row by row: a column's pixels lie a row apart, and walking down one column at a time
+        // would touch a new cache line (and often a new page) for every pixel. Each row's values are put back to
+        // 0 as they are used, so that rows of the block a column does not reach hold no coverage next time.
+        for (int y = blockTop; y <= blockBottom; ++y) {
+            uint8_t* pixels = s.pixels + ptrdiff_t(y) * s.rowBytes + ptrdiff_t(blockStart) * 4;
+            float* values = coverages + ptrdiff_t(y - s.y0) * kBlock;
+            // Each pixel at its own coverage.
+            auto writeEach = [&](int from, int to) {
+                for (int c = from; c < to; ++c) {
+                    const float coverage = values[c];
+                    if (coverage <= 1e-5f) continue;
+                    values[c] = 0.0f;
+                    writer.write(pixels + ptrdiff_t(c) * 4, std::min(1.0f, coverage));
+                    ++s.filledPixels;
+                }
+            };
+            int c = 0;
+#if defined(__SSE2__)
+            // Four pixels at a time where each is either wholly covered or not at all: an opaque colour is stored
+            // where they are covered, the others are left as they are.
+            if (opaque) {
+                const __m128 most = _mm_set1_ps(0.999f), least = _mm_set1_ps(1e-5f);
+                const __m128i colour = _mm_set1_epi32(int32_t(s.plainColour.packed));
+                for (; c + 4 <= columns; c += 4) {
+                    const __m128 four = _mm_loadu_ps(values + c);
+                    const __m128 whole = _mm_cmpgt_ps(four, most);
+                    const int covered = _mm_movemask_ps(whole), empty = _mm_movemask_ps(_mm_cmple_ps(four, least));
+                    if ((covered | empty) != 0xF) {
+                        writeEach(c, c + 4);
+                        continue;
+                    }
+                    if (!covered) continue;
+                    _mm_storeu_ps(values + c, _mm_setzero_ps());
+                    s.filledPixels += (covered & 1) + ((covered >> 1) & 1) + ((covered >> 2) & 1) + (covered >> 3);
+                    __m128i* at = reinterpret_cast<__m128i*>(pixels + ptrdiff_t(c) * 4);
+                    const __m128i keep = _mm_andnot_si128(_mm_castps_si128(whole), _mm_loadu_si128(at));
+                    _mm_storeu_si128(at, _mm_or_si128(keep, _mm_and_si128(_mm_castps_si128(whole), colour)));
+                }
             }
-            float curveShare = y < curveTop ? 0.0f : width;
-            if (y >= column.top && y <= column.bottom) {
-                below += column.steps[y - column.top];
-                curveShare = column.shares[y - column.top] + below;
-            }
-            const float chordShare = y < chordTop ? 0.0f : y > chordBottom ? width : chord.share(float(y) + 1.0f);
-            const float coverage = std::fabs(curveShare - chordShare);
-            if (coverage <= 1e-5f) continue;
-            writer.write(pixel, std::min(1.0f, coverage));
-            ++s.filledPixels;
+#endif
+            writeEach(c, columns);
         }
     }
     return true;

@@ -84,6 +84,8 @@ struct QV_RasteriserState {
     // row below a line gains.
     std::vector<float> columnShares;
     std::vector<float> columnSteps;
+    // The coverage of a block of such columns, row by row, before it is written.
+    std::vector<float> columnCoverage;
 };
 
 namespace QV_Rasteriser {
