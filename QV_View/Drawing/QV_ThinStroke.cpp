@@ -320,6 +320,57 @@ void mitre(Mask& m, V q, V in, float inLength, V out, float outLength) {
     if (from > to || first > last) return;
     m.top = std::min(m.top, first);
     m.bottom = std::max(m.bottom, last);
+#if defined(__SSE2__)
+    // Four columns at a time with the arithmetic of the pixel loop below in every lane; columns past `to` get no
+    // coverage (their cells belong to the next row or the mask's spare end).
+    const __m128 zeroV = _mm_setzero_ps(), oneV = _mm_set1_ps(1.0f);
+    const __m128 signless = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    struct Lanes {
+        __m128 width, reach, inverse, half;
+    };
+    auto lanesOf = [](const Profile& pen) {
+        return Lanes{_mm_set1_ps(pen.width), _mm_set1_ps(pen.reach), _mm_set1_ps(pen.inverse),
+                     _mm_set1_ps(0.5f / pen.inverse)};
+    };
+    const Lanes inLanes = lanesOf(inPen), outLanes = lanesOf(outPen), tipLanes = lanesOf(tipPen);
+    auto clamp = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, zeroV), oneV); };
+    auto at = [&](const Lanes& pen, __m128 d) {
+        return clamp(_mm_mul_ps(_mm_min_ps(_mm_sub_ps(pen.reach, d), pen.width), pen.inverse));
+    };
+    auto between = [&](const Lanes& pen, __m128 t, __m128 low, __m128 high) {
+        return clamp(_mm_mul_ps(_mm_sub_ps(_mm_min_ps(_mm_add_ps(t, pen.half), high), _mm_max_ps(_mm_sub_ps(t, pen.half), low)),
+                                pen.inverse));
+    };
+    const __m128 backV = _mm_set1_ps(-back), aheadV = _mm_set1_ps(ahead), limitV = _mm_set1_ps(limit);
+    const __m128 belowAll = _mm_set1_ps(-INFINITY), aboveAll = _mm_set1_ps(INFINITY);
+    const __m128 byteV = _mm_set1_ps(255.0f), roundV = _mm_set1_ps(0.5f);
+    const __m128 lanes = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+    const __m128i laneIndex = _mm_set_epi32(3, 2, 1, 0);
+    auto dot = [](__m128 px, __m128 py, V d) {
+        return _mm_add_ps(_mm_mul_ps(px, _mm_set1_ps(d.x)), _mm_mul_ps(py, _mm_set1_ps(d.y)));
+    };
+    for (int y = first; y <= last; ++y) {
+        const __m128 py = _mm_set1_ps(float(y) + 0.5f - q.y);
+        uint8_t* cells = m.row(y, from, to);
+        for (int x = from; x <= to; x += 4) {
+            const __m128 px = _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_set1_ps(float(x)), lanes), roundV), _mm_set1_ps(q.x));
+            const __m128 a = at(inLanes, _mm_and_ps(dot(px, py, inNormal), signless));
+            const __m128 b = at(outLanes, _mm_and_ps(dot(px, py, outNormal), signless));
+            const __m128 ends = _mm_mul_ps(_mm_mul_ps(between(inLanes, dot(px, py, in), backV, aboveAll),
+                                                      between(outLanes, dot(px, py, out), belowAll, aheadV)),
+                                           between(tipLanes, dot(px, py, tip), belowAll, limitV));
+            const __m128 coverage = _mm_mul_ps(corner ? _mm_mul_ps(a, b) : _mm_min_ps(a, b), ends);
+            __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(coverage, byteV), roundV));
+            if (x + 3 > to)
+                bytes = _mm_and_si128(bytes, _mm_cmpgt_epi32(_mm_set1_epi32(to + 1 - x), laneIndex));
+            bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, bytes), bytes);
+            int32_t kept;
+            std::memcpy(&kept, cells + x, 4);
+            kept = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(kept), bytes));
+            std::memcpy(cells + x, &kept, 4);
+        }
+    }
+#else
     for (int y = first; y <= last; ++y) {
         const float py = float(y) + 0.5f - q.y;
         uint8_t* cells = m.row(y, from, to);
@@ -335,6 +386,7 @@ void mitre(Mask& m, V q, V in, float inLength, V out, float outLength) {
             if (coverage > 0.0f) keepLarger(cells[x], coverage);
         }
     }
+#endif
 }
 
 // Fresh cells and row spans over the clip box, all zero and all empty.
