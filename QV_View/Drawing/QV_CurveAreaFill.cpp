@@ -70,7 +70,30 @@ struct Column {
         const int first = piece.first(), last = piece.last();
         steps[std::clamp(last + 1, top, bottom + 1) - top] += piece.width;
         const int from = std::max(first, top), to = std::min(last, bottom);
-        for (int y = from; y <= to; ++y) shares[y - top] += piece.share(float(y) + 1.0f);
+        int y = from;
+#if defined(__SSE2__)
+        // Four rows at a time with share's arithmetic in every lane: a steep piece crosses many rows, and the
+        // clamps are branches one row at a time.
+        const __m128 zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f), half = _mm_set1_ps(0.5f);
+        const __m128i lanes = _mm_setr_epi32(0, 1, 2, 3);
+        auto clamp01Lanes = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, zero), one); };
+        auto clampIntegralLanes = [&](__m128 t) {
+            const __m128 u = clamp01Lanes(t);
+            return _mm_add_ps(_mm_mul_ps(_mm_mul_ps(half, u), u), _mm_max_ps(_mm_sub_ps(t, one), zero));
+        };
+        const __m128 ya = _mm_set1_ps(piece.ya), yb = _mm_set1_ps(piece.yb), middle = _mm_set1_ps(piece.middle);
+        const __m128 perHeight = _mm_set1_ps(piece.perHeight), width = _mm_set1_ps(piece.width);
+        for (; y + 3 <= to; y += 4) {
+            const __m128 edge = _mm_add_ps(_mm_cvtepi32_ps(_mm_add_epi32(_mm_set1_epi32(y), lanes)), one);
+            const __m128 share =
+                piece.flat ? _mm_mul_ps(width, clamp01Lanes(_mm_sub_ps(edge, middle)))
+                           : _mm_mul_ps(perHeight, _mm_sub_ps(clampIntegralLanes(_mm_sub_ps(edge, ya)),
+                                                              clampIntegralLanes(_mm_sub_ps(edge, yb))));
+            float* at = shares + (y - top);
+            _mm_storeu_ps(at, _mm_add_ps(_mm_loadu_ps(at), share));
+        }
+#endif
+        for (; y <= to; ++y) shares[y - top] += piece.share(float(y) + 1.0f);
     }
 };
 
