@@ -207,24 +207,11 @@ void segmentWith(Mask& m, V a, V b, bool buttStart, bool buttEnd) {
                 int end = int(std::min(std::max(reachRow, float(y)), float(last)));
                 while (end < last && between(end + 1)) ++end;
                 while (end > y && !between(end)) --end;
-                uint8_t* at = cells + from;
-                int r = y;
-                while (true) {
-#if defined(__SSE2__)
-                    // Sixteen cells at once, the ones past the row's own given nothing more: the mask's rows run
-                    // on into one another, and its end has sixteen spare bytes.
-                    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(repeated));
-                    __m128i* cell = reinterpret_cast<__m128i*>(at);
-                    _mm_storeu_si128(cell, _mm_max_epu8(_mm_loadu_si128(cell), bytes));
-#else
-                    for (int x = 0; x <= to - from; ++x) at[x] = std::max(at[x], repeated[x]);
-#endif
-                    if (r == end) break;
-                    ++r;
-                    at += m.stride;
-                    m.row(r, from, lastColumn);
-                }
-                y = r;
+                // Kept back: many bars side by side cover the same rows, which are then written once for all.
+                QV_RasteriserState::StrokeRun run{from, lastColumn, y, end, {}};
+                std::memcpy(run.bytes, repeated, sizeof(run.bytes));
+                m.state->strokeRuns.push_back(run);
+                y = end;
                 continue;
             }
         } else if (level) {
@@ -402,9 +389,77 @@ void grow(std::vector<uint8_t>& cells, std::vector<int32_t>& spans, size_t colum
     }
 }
 
+// The cells from `from` up to `end` (exclusive, at least sixteen on) keep the larger of theirs and the row's, sixteen
+// at a time; where the last sixteen overlap the ones before, the larger is already there.
+void keepLargerOfRow(uint8_t* cells, const uint8_t* row, int from, int end) {
+    int x = from;
+#if defined(__SSE2__)
+    auto sixteen = [&](int at) {
+        __m128i* cell = reinterpret_cast<__m128i*>(cells + at);
+        _mm_storeu_si128(cell, _mm_max_epu8(_mm_loadu_si128(cell), _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at))));
+    };
+    for (; x + 16 <= end; x += 16) sixteen(x);
+    if (x < end) sixteen(end - 16);
+#else
+    for (; x < end; ++x) cells[x] = std::max(cells[x], row[x]);
+#endif
+}
+
+// The upright runs kept back, written into the mask row by row. Between the rows where a run starts or ends the same
+// runs cover every row, so their bytes gathered into one row are laid over each of those rows in turn: bars side by
+// side then cost a pass over the row instead of one store per bar and row. The larger coverage is kept whatever the
+// order, so the cells are those the runs would have left one by one.
+void flushRuns(Mask& m) {
+    QV_RasteriserState& s = *m.state;
+    std::vector<QV_RasteriserState::StrokeRun>& runs = s.strokeRuns;
+    if (runs.empty()) return;
+    const int n = int(runs.size());
+    if (s.strokeRunOrder.size() < size_t(2 * n)) s.strokeRunOrder.resize(size_t(2 * n));
+    int32_t* byTop = s.strokeRunOrder.data();
+    int32_t* byBottom = byTop + n;
+    for (int i = 0; i < n; ++i) byTop[i] = byBottom[i] = i;
+    std::sort(byTop, byTop + n, [&](int32_t a, int32_t b) { return runs[size_t(a)].top < runs[size_t(b)].top; });
+    std::sort(byBottom, byBottom + n,
+              [&](int32_t a, int32_t b) { return runs[size_t(a)].bottom < runs[size_t(b)].bottom; });
+    if (s.strokeRunRow.size() < size_t(m.stride) + 16) s.strokeRunRow.assign(size_t(m.stride) + 16, 0);
+    uint8_t* gathered = s.strokeRunRow.data() - m.x0;
+    // The gathered row's columns with coverage from `low` to `high`, its bytes up to `end` (exclusive).
+    int low = INT_MAX, high = INT_MIN, end = INT_MIN;
+    auto gather = [&](const QV_RasteriserState::StrokeRun& run) {
+        keepLargerOfRow(gathered + run.from, run.bytes, 0, 16);
+        low = std::min(low, int(run.from));
+        high = std::max(high, int(run.last));
+        end = std::max(end, int(run.from) + 16);
+    };
+    auto clearGathered = [&]() {
+        if (low <= high) std::memset(gathered + low, 0, size_t(end - low));
+        low = INT_MAX;
+        high = INT_MIN;
+        end = INT_MIN;
+    };
+    int started = 0, ended = 0;
+    for (int r = runs[size_t(byTop[0])].top; r <= runs[size_t(byBottom[n - 1])].bottom; ++r) {
+        if (ended < n && runs[size_t(byBottom[ended])].bottom < r) {
+            while (ended < n && runs[size_t(byBottom[ended])].bottom < r) ++ended;
+            // Runs have left: the row is gathered afresh from those still on.
+            clearGathered();
+            for (int i = 0; i < started; ++i) {
+                const QV_RasteriserState::StrokeRun& run = runs[size_t(byTop[i])];
+                if (run.bottom >= r) gather(run);
+            }
+        }
+        while (started < n && runs[size_t(byTop[started])].top == r) gather(runs[size_t(byTop[started++])]);
+        if (low > high) continue;
+        keepLargerOfRow(m.row(r, low, high), gathered, low, end);
+    }
+    clearGathered();
+    runs.clear();
+}
+
 // The piece drawn so far added into the sums (saturating, as a fill's overlapping outline adds its coverage) and
 // cleared, ready for the next piece.
 void addPiece(Mask& m) {
+    flushRuns(m);
     if (!m.sums) {
         QV_RasteriserState& s = *m.state;
         const size_t rows = size_t(m.y1 - m.y0);
@@ -743,6 +798,7 @@ bool strokePolyline(QV_RasteriserState& s, const std::vector<V>& points, bool cl
         if (i - start >= 2) subPath(m, points.data() + start, i - start, closed);
         start = i + 1;
     }
+    flushRuns(m);
     if (m.sums) {
         // A stroke that turned back blends its sums instead, clearing them as it goes.
         addPiece(m);
