@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QV_TRAIL_AVX2 1
+#endif
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Panes/QV_PaneOffscreen.h"
@@ -26,6 +30,40 @@ constexpr float kMultiGraphSmear[3][2][4] = {{{0.2f, 0.2f, 0.8f, 0.8f}, {0.2f, 0
 uint8_t multiGraphTinted(uint8_t value, float factor, uint8_t limit) {
     return uint8_t(std::min(float(limit), std::min(255.0f, float(value) * factor)));
 }
+
+#if defined(QV_TRAIL_AVX2)
+// Eight pixels at a time with the four-pixel steps' arithmetic in every lane, where the processor has the wide
+// registers (asked once). Returns how many pixels it did; the caller finishes the rest.
+__attribute__((target("avx2"))) int multiGraphTintAvx2(uint8_t* line, int w, const float (&tint)[4]) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (!avx2) return 0;
+    const __m256 factors = _mm256_setr_ps(tint[0], tint[1], tint[2], tint[3], tint[0], tint[1], tint[2], tint[3]);
+    const __m256 most = _mm256_set1_ps(255.0f);
+    // packs and packus work per 128-bit half: they leave pixels 0, 2, 4, 6 in the low half and 1, 3, 5, 7 in the
+    // high one.
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        __m256i* at = reinterpret_cast<__m256i*>(line + size_t(x) * 4);
+        __m256i tinted[4];
+        for (int n = 0; n < 4; ++n) {
+            // Two pixels, one to each half.
+            const __m256i words = _mm256_cvtepu8_epi32(
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(line + size_t(x) * 4 + size_t(n) * 8)));
+            tinted[n] = _mm256_cvttps_epi32(_mm256_min_ps(_mm256_mul_ps(_mm256_cvtepi32_ps(words), factors), most));
+        }
+        const __m256i out = _mm256_permutevar8x32_epi32(
+            _mm256_packus_epi16(_mm256_packs_epi32(tinted[0], tinted[1]), _mm256_packs_epi32(tinted[2], tinted[3])),
+            order);
+        // Each pixel's alpha over its four bytes caps the colour (and leaves the alpha as it is).
+        __m256i alpha = _mm256_srli_epi32(out, 24);
+        alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 8));
+        alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+        _mm256_storeu_si256(at, _mm256_min_epu8(out, alpha));
+    }
+    return x;
+}
+#endif
 
 }  // namespace
 
@@ -64,7 +102,7 @@ bool QV_View_MultiDataGraph::renderLines(QV_Context* target) {
                     case 0: lines_->strokeTrace(points_.data(), n, false, lineWidthNormal); break;
                     case 1: lines_->strokeTrace(points_.data(), n, true, lineWidthNormal); break;
                     case 2:
-                        lines_->fillPath(points_.data(), n);
+                        lines_->fillCurveArea(points_.data(), n);
                         lines_->strokeTrace(points_.data(), n, false, lineWidthNormal);
                         break;
                     case 3:
@@ -124,6 +162,9 @@ void QV_View_MultiDataGraph::tintFrame() {
         for (int y = 0; y < h; ++y) {
             uint8_t* line = pixels + size_t(y) * size_t(row) * 4;
             int x = 0;
+#if defined(QV_TRAIL_AVX2)
+            x = multiGraphTintAvx2(line, w, tint);
+#endif
 #if defined(__SSE2__)
             // Four pixels at a time with the tables' own float steps, which give the same bytes.
             const __m128 factors = _mm_setr_ps(tint[0], tint[1], tint[2], tint[3]), most = _mm_set1_ps(255.0f);

@@ -61,6 +61,9 @@ public:
     virtual void strokePath(std::vector<vecT<float>>& points, bool closed, float width);
     virtual void fillPath(const vecT<float>* points, int count);
     virtual void fillPath(std::vector<vec2>& path);
+    // The area between a curve and its chord (points whose x never decrease, closed from the last back to the
+    // first), as fillPath fills that polygon; where the context has pixels it is filled column by column.
+    virtual void fillCurveArea(const vecT<float>* points, int count);
     // A trace of many samples redrawn often (a data series): as strokePath, except that a thin one, closed or
     // turning back on itself, is walked by the thin stroker too, whose joints and overlaps shade their edge pixels
     // a little differently from the outline's.
@@ -201,7 +204,9 @@ private:
     std::vector<vecT<float>> outline_;
     std::vector<vecT<float>> fillScratch_;
     // The vector fill once a pixel buffer is known to exist.
-    void rasterise(std::vector<vecT<float>>& devicePoints, size_t countBeforeThinning, bool reportMalformed);
+    // `curveArea`: the points may be a curve over its chord, which is filled by columns where it is one.
+    void rasterise(std::vector<vecT<float>>& devicePoints, size_t countBeforeThinning, bool reportMalformed,
+                   bool curveArea = false);
     void toDevicePoints(const vecT<float>* points, size_t count);
     // Copies the points into the path buffer; false, with nothing to draw, where there are fewer than two or the
     // stroke lies wholly outside the clip.

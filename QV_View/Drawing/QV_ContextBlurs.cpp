@@ -169,19 +169,54 @@ void smoothColumns(QV_Context& c, Pass pass, float k, float ramp) {
 
 #if defined(QV_BLURS_AVX2)
 // The horizontal passes eight rows side by side, two rows to a register: the rows' chains are those of smoothLine.
+// Each row's pixels are read and written four at a time, and each step picks its pixel out of the four loaded.
 // Returns how many rows it did; the caller finishes the rest.
 __attribute__((target("avx2"))) int smoothRowsAvx2(uint8_t* pixels, ptrdiff_t row, int w, int h, bool forward,
                                                    float k, float ramp) {
     constexpr int kPairs = 4;
     const ptrdiff_t step = forward ? 4 : -4;
     const __m256i mask = _mm256_set1_epi32(0xFF);
+    // The bytes of pixel n of four, each widened to its own 32-bit lane, in both halves.
+    __m256i pick[4];
+    for (int n = 0; n < 4; ++n) {
+        const int b = 4 * n;
+        pick[n] = _mm256_setr_epi8(char(b), -1, -1, -1, char(b + 1), -1, -1, -1, char(b + 2), -1, -1, -1, char(b + 3),
+                                   -1, -1, -1, char(b), -1, -1, -1, char(b + 1), -1, -1, -1, char(b + 2), -1, -1, -1,
+                                   char(b + 3), -1, -1, -1);
+    }
     int y = 0;
     for (; y + 2 * kPairs <= h; y += 2 * kPairs) {
         __m256 v[kPairs] = {_mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps(), _mm256_setzero_ps()};
         uint8_t* p[2 * kPairs];
         for (int r = 0; r < 2 * kPairs; ++r) p[r] = pixels + (y + r) * row + (forward ? 0 : (w - 1) * 4);
         float kk = k;
-        for (int i = 0; i < w; ++i, kk += ramp) {
+        int i = 0;
+        for (; i + 4 <= w; i += 4) {
+            __m256 factors[4];
+            for (int j = 0; j < 4; ++j, kk += ramp) factors[j] = _mm256_set1_ps(kk);
+            for (int n = 0; n < kPairs; ++n) {
+                // The four pixels from here on in walking order, lowest address first.
+                uint8_t* a = forward ? p[2 * n] : p[2 * n] - 12;
+                uint8_t* b = forward ? p[2 * n + 1] : p[2 * n + 1] - 12;
+                const __m256i both = _mm256_inserti128_si256(
+                    _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a))),
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)), 1);
+                __m256i out[4];
+                for (int j = 0; j < 4; ++j) {
+                    const int at = forward ? j : 3 - j;
+                    const __m256 value = _mm256_cvtepi32_ps(_mm256_shuffle_epi8(both, pick[at]));
+                    v[n] = _mm256_add_ps(v[n], _mm256_mul_ps(_mm256_sub_ps(value, v[n]), factors[j]));
+                    out[at] = _mm256_and_si256(_mm256_cvttps_epi32(v[n]), mask);
+                }
+                const __m256i bytes =
+                    _mm256_packus_epi16(_mm256_packs_epi32(out[0], out[1]), _mm256_packs_epi32(out[2], out[3]));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(a), _mm256_castsi256_si128(bytes));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(b), _mm256_extracti128_si256(bytes, 1));
+                p[2 * n] += 4 * step;
+                p[2 * n + 1] += 4 * step;
+            }
+        }
+        for (; i < w; ++i, kk += ramp) {
             const __m256 factor = _mm256_set1_ps(kk);
             for (int n = 0; n < kPairs; ++n) {
                 uint8_t* a = p[2 * n];

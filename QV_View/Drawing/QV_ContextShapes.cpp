@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/Drawing/QV_CurveAreaFill.h"
 #include "QV_View/Drawing/QV_Rasteriser.h"
 #include "QV_View/Drawing/QV_ThinStroke.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -122,7 +123,7 @@ void QV_Context::toDevicePoints(const V* points, size_t count) {
     }
 }
 
-void QV_Context::rasterise(std::vector<V>& device, size_t countBeforeThinning, bool reportMalformed) {
+void QV_Context::rasterise(std::vector<V>& device, size_t countBeforeThinning, bool reportMalformed, bool curveArea) {
     QV_Geometry::simplifyPolygons(device, 0, simplifyTolerance_);
     if (reportMalformed && hasMalformedSubPath(device)) {
         QV_STD::printMessage("fillPath 2 hasMalFormedSubPath");
@@ -130,6 +131,7 @@ void QV_Context::rasterise(std::vector<V>& device, size_t countBeforeThinning, b
     }
     pointsDrawn_ += uint32_t(device.size());
     pointsDropped_ += uint32_t(countBeforeThinning - std::min(countBeforeThinning, device.size()));
+    if (curveArea && rasteriser_->fillKind == 0 && QV_CurveAreaFill::fill(*rasteriser_, device)) return;
     QV_Rasteriser::fillPolygon(*rasteriser_, device);
 }
 
@@ -141,6 +143,21 @@ void QV_Context::fillPath(const V* points, int count) {
         return;
     toDevicePoints(points, size_t(count));
     rasterise(rasteriser_->devicePoints, size_t(count), false);
+}
+
+void QV_Context::fillCurveArea(const V* points, int count) {
+    // Contexts without pixels of their own fill it as they fill any path.
+    if (!getPixels()) {
+        fillPath(points, count);
+        return;
+    }
+    beginFill(nullptr);
+    if (count <= 2) return;
+    const float scale = getScale();
+    if (outsideFillBox(fillBox(clipRect_, scale, width_, height_), points, size_t(count), origin_, scale, kFillMargin))
+        return;
+    toDevicePoints(points, size_t(count));
+    rasterise(rasteriser_->devicePoints, size_t(count), false, true);
 }
 
 void QV_Context::fillPath(std::vector<vec2>& path) {

@@ -80,6 +80,23 @@ struct QV_RasteriserState {
     // The same for the sum of the pieces of a stroke that turns back on itself, kept the same way.
     std::vector<uint8_t> strokeSumMask;
     std::vector<int32_t> strokeSumRowSpans;
+    // The upright runs of a thin stroke whose rows repeat one another (the body of an upright bar), kept back to be
+    // written row by row: their bytes from column `from`, the last column of their rows' spans, and their rows.
+    struct StrokeRun {
+        int32_t from, last, top, bottom;
+        uint8_t bytes[16];
+    };
+    std::vector<StrokeRun> strokeRuns;
+    std::vector<int32_t> strokeRunOrder;
+    // The runs that cover one row gathered over the clip box's columns, with sixteen spare bytes; all zero between
+    // strokes.
+    std::vector<uint8_t> strokeRunRow;
+    // One pixel column of a curve's area over its chord: each row's share of its pixel, and the steps that every
+    // row below a line gains.
+    std::vector<float> columnShares;
+    std::vector<float> columnSteps;
+    // The coverage of a block of such columns, row by row, before it is written.
+    std::vector<float> columnCoverage;
 };
 
 namespace QV_Rasteriser {

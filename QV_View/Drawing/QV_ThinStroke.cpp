@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QV_THIN_STROKE_AVX2 1
+#endif
 
 #include "QV_View/Drawing/QV_Rasteriser.h"
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
@@ -203,24 +207,11 @@ void segmentWith(Mask& m, V a, V b, bool buttStart, bool buttEnd) {
                 int end = int(std::min(std::max(reachRow, float(y)), float(last)));
                 while (end < last && between(end + 1)) ++end;
                 while (end > y && !between(end)) --end;
-                uint8_t* at = cells + from;
-                int r = y;
-                while (true) {
-#if defined(__SSE2__)
-                    // Sixteen cells at once, the ones past the row's own given nothing more: the mask's rows run
-                    // on into one another, and its end has sixteen spare bytes.
-                    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(repeated));
-                    __m128i* cell = reinterpret_cast<__m128i*>(at);
-                    _mm_storeu_si128(cell, _mm_max_epu8(_mm_loadu_si128(cell), bytes));
-#else
-                    for (int x = 0; x <= to - from; ++x) at[x] = std::max(at[x], repeated[x]);
-#endif
-                    if (r == end) break;
-                    ++r;
-                    at += m.stride;
-                    m.row(r, from, lastColumn);
-                }
-                y = r;
+                // Kept back: many bars side by side cover the same rows, which are then written once for all.
+                QV_RasteriserState::StrokeRun run{from, lastColumn, y, end, {}};
+                std::memcpy(run.bytes, repeated, sizeof(run.bytes));
+                m.state->strokeRuns.push_back(run);
+                y = end;
                 continue;
             }
         } else if (level) {
@@ -316,6 +307,57 @@ void mitre(Mask& m, V q, V in, float inLength, V out, float outLength) {
     if (from > to || first > last) return;
     m.top = std::min(m.top, first);
     m.bottom = std::max(m.bottom, last);
+#if defined(__SSE2__)
+    // Four columns at a time with the arithmetic of the pixel loop below in every lane; columns past `to` get no
+    // coverage (their cells belong to the next row or the mask's spare end).
+    const __m128 zeroV = _mm_setzero_ps(), oneV = _mm_set1_ps(1.0f);
+    const __m128 signless = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    struct Lanes {
+        __m128 width, reach, inverse, half;
+    };
+    auto lanesOf = [](const Profile& pen) {
+        return Lanes{_mm_set1_ps(pen.width), _mm_set1_ps(pen.reach), _mm_set1_ps(pen.inverse),
+                     _mm_set1_ps(0.5f / pen.inverse)};
+    };
+    const Lanes inLanes = lanesOf(inPen), outLanes = lanesOf(outPen), tipLanes = lanesOf(tipPen);
+    auto clamp = [&](__m128 v) { return _mm_min_ps(_mm_max_ps(v, zeroV), oneV); };
+    auto at = [&](const Lanes& pen, __m128 d) {
+        return clamp(_mm_mul_ps(_mm_min_ps(_mm_sub_ps(pen.reach, d), pen.width), pen.inverse));
+    };
+    auto between = [&](const Lanes& pen, __m128 t, __m128 low, __m128 high) {
+        return clamp(_mm_mul_ps(_mm_sub_ps(_mm_min_ps(_mm_add_ps(t, pen.half), high), _mm_max_ps(_mm_sub_ps(t, pen.half), low)),
+                                pen.inverse));
+    };
+    const __m128 backV = _mm_set1_ps(-back), aheadV = _mm_set1_ps(ahead), limitV = _mm_set1_ps(limit);
+    const __m128 belowAll = _mm_set1_ps(-INFINITY), aboveAll = _mm_set1_ps(INFINITY);
+    const __m128 byteV = _mm_set1_ps(255.0f), roundV = _mm_set1_ps(0.5f);
+    const __m128 lanes = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f);
+    const __m128i laneIndex = _mm_set_epi32(3, 2, 1, 0);
+    auto dot = [](__m128 px, __m128 py, V d) {
+        return _mm_add_ps(_mm_mul_ps(px, _mm_set1_ps(d.x)), _mm_mul_ps(py, _mm_set1_ps(d.y)));
+    };
+    for (int y = first; y <= last; ++y) {
+        const __m128 py = _mm_set1_ps(float(y) + 0.5f - q.y);
+        uint8_t* cells = m.row(y, from, to);
+        for (int x = from; x <= to; x += 4) {
+            const __m128 px = _mm_sub_ps(_mm_add_ps(_mm_add_ps(_mm_set1_ps(float(x)), lanes), roundV), _mm_set1_ps(q.x));
+            const __m128 a = at(inLanes, _mm_and_ps(dot(px, py, inNormal), signless));
+            const __m128 b = at(outLanes, _mm_and_ps(dot(px, py, outNormal), signless));
+            const __m128 ends = _mm_mul_ps(_mm_mul_ps(between(inLanes, dot(px, py, in), backV, aboveAll),
+                                                      between(outLanes, dot(px, py, out), belowAll, aheadV)),
+                                           between(tipLanes, dot(px, py, tip), belowAll, limitV));
+            const __m128 coverage = _mm_mul_ps(corner ? _mm_mul_ps(a, b) : _mm_min_ps(a, b), ends);
+            __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(coverage, byteV), roundV));
+            if (x + 3 > to)
+                bytes = _mm_and_si128(bytes, _mm_cmpgt_epi32(_mm_set1_epi32(to + 1 - x), laneIndex));
+            bytes = _mm_packus_epi16(_mm_packs_epi32(bytes, bytes), bytes);
+            int32_t kept;
+            std::memcpy(&kept, cells + x, 4);
+            kept = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(kept), bytes));
+            std::memcpy(cells + x, &kept, 4);
+        }
+    }
+#else
     for (int y = first; y <= last; ++y) {
         const float py = float(y) + 0.5f - q.y;
         uint8_t* cells = m.row(y, from, to);
@@ -331,6 +373,7 @@ void mitre(Mask& m, V q, V in, float inLength, V out, float outLength) {
             if (coverage > 0.0f) keepLarger(cells[x], coverage);
         }
     }
+#endif
 }
 
 // Fresh cells and row spans over the clip box, all zero and all empty.
@@ -346,9 +389,77 @@ void grow(std::vector<uint8_t>& cells, std::vector<int32_t>& spans, size_t colum
     }
 }
 
+// The cells from `from` up to `end` (exclusive, at least sixteen on) keep the larger of theirs and the row's, sixteen
+// at a time; where the last sixteen overlap the ones before, the larger is already there.
+void keepLargerOfRow(uint8_t* cells, const uint8_t* row, int from, int end) {
+    int x = from;
+#if defined(__SSE2__)
+    auto sixteen = [&](int at) {
+        __m128i* cell = reinterpret_cast<__m128i*>(cells + at);
+        _mm_storeu_si128(cell, _mm_max_epu8(_mm_loadu_si128(cell), _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + at))));
+    };
+    for (; x + 16 <= end; x += 16) sixteen(x);
+    if (x < end) sixteen(end - 16);
+#else
+    for (; x < end; ++x) cells[x] = std::max(cells[x], row[x]);
+#endif
+}
+
+// The upright runs kept back, written into the mask row by row. Between the rows where a run starts or ends the same
+// runs cover every row, so their bytes gathered into one row are laid over each of those rows in turn: bars side by
+// side then cost a pass over the row instead of one store per bar and row. The larger coverage is kept whatever the
+// order, so the cells are those the runs would have left one by one.
+void flushRuns(Mask& m) {
+    QV_RasteriserState& s = *m.state;
+    std::vector<QV_RasteriserState::StrokeRun>& runs = s.strokeRuns;
+    if (runs.empty()) return;
+    const int n = int(runs.size());
+    if (s.strokeRunOrder.size() < size_t(2 * n)) s.strokeRunOrder.resize(size_t(2 * n));
+    int32_t* byTop = s.strokeRunOrder.data();
+    int32_t* byBottom = byTop + n;
+    for (int i = 0; i < n; ++i) byTop[i] = byBottom[i] = i;
+    std::sort(byTop, byTop + n, [&](int32_t a, int32_t b) { return runs[size_t(a)].top < runs[size_t(b)].top; });
+    std::sort(byBottom, byBottom + n,
+              [&](int32_t a, int32_t b) { return runs[size_t(a)].bottom < runs[size_t(b)].bottom; });
+    if (s.strokeRunRow.size() < size_t(m.stride) + 16) s.strokeRunRow.assign(size_t(m.stride) + 16, 0);
+    uint8_t* gathered = s.strokeRunRow.data() - m.x0;
+    // The gathered row's columns with coverage from `low` to `high`, its bytes up to `end` (exclusive).
+    int low = INT_MAX, high = INT_MIN, end = INT_MIN;
+    auto gather = [&](const QV_RasteriserState::StrokeRun& run) {
+        keepLargerOfRow(gathered + run.from, run.bytes, 0, 16);
+        low = std::min(low, int(run.from));
+        high = std::max(high, int(run.last));
+        end = std::max(end, int(run.from) + 16);
+    };
+    auto clearGathered = [&]() {
+        if (low <= high) std::memset(gathered + low, 0, size_t(end - low));
+        low = INT_MAX;
+        high = INT_MIN;
+        end = INT_MIN;
+    };
+    int started = 0, ended = 0;
+    for (int r = runs[size_t(byTop[0])].top; r <= runs[size_t(byBottom[n - 1])].bottom; ++r) {
+        if (ended < n && runs[size_t(byBottom[ended])].bottom < r) {
+            while (ended < n && runs[size_t(byBottom[ended])].bottom < r) ++ended;
+            // Runs have left: the row is gathered afresh from those still on.
+            clearGathered();
+            for (int i = 0; i < started; ++i) {
+                const QV_RasteriserState::StrokeRun& run = runs[size_t(byTop[i])];
+                if (run.bottom >= r) gather(run);
+            }
+        }
+        while (started < n && runs[size_t(byTop[started])].top == r) gather(runs[size_t(byTop[started++])]);
+        if (low > high) continue;
+        keepLargerOfRow(m.row(r, low, high), gathered, low, end);
+    }
+    clearGathered();
+    runs.clear();
+}
+
 // The piece drawn so far added into the sums (saturating, as a fill's overlapping outline adds its coverage) and
 // cleared, ready for the next piece.
 void addPiece(Mask& m) {
+    flushRuns(m);
     if (!m.sums) {
         QV_RasteriserState& s = *m.state;
         const size_t rows = size_t(m.y1 - m.y0);
@@ -471,6 +582,80 @@ void subPath(Mask& m, const V* points, int count, bool closed) {
 }
 #endif
 
+#if defined(QV_THIN_STROKE_AVX2)
+// The processor is asked once: the wider path below gives the same bytes, only sooner.
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return avx2;
+}
+
+// v / 255 rounded in each 16-bit lane, as div255Lanes.
+__attribute__((target("avx2"), always_inline)) inline __m256i div255Wide(__m256i v) {
+    return _mm256_mulhi_epu16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_set1_epi16(257));
+}
+
+// blendTwo on four pixels at once.
+__attribute__((target("avx2"), always_inline)) inline __m256i blendWide(__m256i channels, __m256i amount,
+                                                                       __m256i colour) {
+    const __m256i keep = _mm256_sub_epi16(_mm256_set1_epi16(255), amount);
+    return _mm256_add_epi16(div255Wide(_mm256_mullo_epi16(colour, amount)), div255Wide(_mm256_mullo_epi16(channels, keep)));
+}
+
+// The blend of composite, thirty-two columns at a time from x while all of them lie within the row's span (up to
+// `last`), clearing the mask as it goes; eight pixels share a register, four to each half. Returns the first column
+// it left to the narrower loop.
+__attribute__((target("avx2,popcnt"))) int compositeAvx2(uint8_t* cells, uint8_t* row, int x, int last,
+                                                         const uint8_t (&colour)[4], int32_t& filled) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi8(char(0xFF));
+    const __m256i alpha = _mm256_set1_epi16(int16_t(colour[3]));
+    const __m256i colourLanes = _mm256_setr_epi16(colour[0], colour[1], colour[2], 255, colour[0], colour[1], colour[2],
+                                                  255, colour[0], colour[1], colour[2], 255, colour[0], colour[1],
+                                                  colour[2], 255);
+    const __m256i fullKeep = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+    const __m256i fullShare = div255Wide(_mm256_mullo_epi16(colourLanes, alpha));
+    for (; x <= last - 31; x += 32) {
+        __m256i* at = reinterpret_cast<__m256i*>(cells + x);
+        const __m256i loaded = _mm256_loadu_si256(at);
+        const uint32_t covered = ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(loaded, zero)));
+        if (!covered) continue;
+        _mm256_storeu_si256(at, zero);
+        filled += __builtin_popcount(covered);
+        __m256i* pixel = reinterpret_cast<__m256i*>(row + ptrdiff_t(x) * 4);
+        if (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(loaded, full))) == 0xFFFFFFFFu) {
+            // Fully covered: every pixel takes the colour's own alpha as its amount.
+            for (int k = 0; k < 4; ++k) {
+                const __m256i pixels = _mm256_loadu_si256(pixel + k);
+                const __m256i a =
+                    _mm256_add_epi16(fullShare, div255Wide(_mm256_mullo_epi16(_mm256_unpacklo_epi8(pixels, zero), fullKeep)));
+                const __m256i b =
+                    _mm256_add_epi16(fullShare, div255Wide(_mm256_mullo_epi16(_mm256_unpackhi_epi8(pixels, zero), fullKeep)));
+                _mm256_storeu_si256(pixel + k, _mm256_packus_epi16(a, b));
+            }
+            continue;
+        }
+        // Each coverage times the colour's alpha.
+        const __m256i amounts16[2] = {
+            div255Wide(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(loaded)), alpha)),
+            div255Wide(_mm256_mullo_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(loaded, 1)), alpha))};
+        for (int k = 0; k < 4; ++k) {
+            if (!((covered >> (8 * k)) & 0xFFu)) continue;
+            // The eight pixels' amounts, each over its pixel's four channels in the order the pixels' bytes
+            // unpack: pixels 0, 1 and 4, 5 in one register, 2, 3 and 6, 7 in the other.
+            const __m128i amounts = (k & 1) ? _mm256_extracti128_si256(amounts16[k >> 1], 1)
+                                            : _mm256_castsi256_si128(amounts16[k >> 1]);
+            const __m256i pairs = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_unpacklo_epi16(amounts, amounts)),
+                                                          _mm_unpackhi_epi16(amounts, amounts), 1);
+            const __m256i lowAmounts = _mm256_unpacklo_epi32(pairs, pairs), highAmounts = _mm256_unpackhi_epi32(pairs, pairs);
+            const __m256i pixels = _mm256_loadu_si256(pixel + k);
+            const __m256i a = blendWide(_mm256_unpacklo_epi8(pixels, zero), lowAmounts, colourLanes);
+            const __m256i b = blendWide(_mm256_unpackhi_epi8(pixels, zero), highAmounts, colourLanes);
+            _mm256_storeu_si256(pixel + k, _mm256_packus_epi16(a, b));
+        }
+    }
+    return x;
+}
+#endif
+
 void composite(QV_RasteriserState& s, Mask& m) {
     QV_RasterColour& colour = s.plainColour;
     QV_Rasteriser::useColour(colour, *s.colour);
@@ -491,6 +676,9 @@ void composite(QV_RasteriserState& s, Mask& m) {
 #else
     const uint32_t alpha = colour.bytes[3];
 #endif
+#if defined(QV_THIN_STROKE_AVX2)
+    const bool wide = hasAvx2();
+#endif
     for (int y = m.top; y <= m.bottom; ++y) {
         int32_t* span = m.rowSpans + 2 * (y - m.y0);
         const int first = span[0], last = span[1];
@@ -498,8 +686,12 @@ void composite(QV_RasteriserState& s, Mask& m) {
         span[1] = INT32_MIN;
         uint8_t* cells = m.cells + ptrdiff_t(y - m.y0) * m.stride - m.x0;
         uint8_t* row = s.pixels + ptrdiff_t(y) * s.rowBytes;
+        int x = first;
+#if defined(QV_THIN_STROKE_AVX2)
+        if (wide && first <= last) x = compositeAvx2(cells, row, x, last, colour.bytes, s.filledPixels);
+#endif
         // Sixteen columns at a time, blending the groups of four that have coverage and clearing the mask.
-        for (int x = first; x <= last; x += 16) {
+        for (; x <= last; x += 16) {
 #if defined(__SSE2__)
             __m128i* at = reinterpret_cast<__m128i*>(cells + x);
             const int count = std::min(16, last + 1 - x);
@@ -606,6 +798,7 @@ bool strokePolyline(QV_RasteriserState& s, const std::vector<V>& points, bool cl
         if (i - start >= 2) subPath(m, points.data() + start, i - start, closed);
         start = i + 1;
     }
+    flushRuns(m);
     if (m.sums) {
         // A stroke that turned back blends its sums instead, clearing them as it goes.
         addPiece(m);

@@ -23,8 +23,9 @@ constexpr size_t kFewestPoints = 8;
 
 // Strokes the polyline (device pixels, sub-paths separated by the separator point) at the device width into the
 // state's pixels within its clip box, in its plain colour. Allocates nothing once the mask has grown to the clip
-// box. Draws nothing and returns false when a point is not finite or lies far beyond any screen (curves running
-// off to infinity), which the outline fill clips exactly.
+// box and the list of upright runs it keeps back to the most a stroke has had. Draws nothing and returns false when
+// a point is not finite or lies far beyond any screen (curves running off to infinity), which the outline fill
+// clips exactly.
 bool strokePolyline(QV_RasteriserState& state, const std::vector<vecT<float>>& points, bool closed, float width);
 
 // True when the polyline turns back on itself somewhere (a joint turning more than 120 degrees, as in spikes and

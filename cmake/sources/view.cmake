@@ -407,6 +407,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Drawing/QV_Rasteriser.cpp
   QV_View/Drawing/QV_StrokeOutliner.cpp
   QV_View/Drawing/QV_ThinStroke.cpp
+  QV_View/Drawing/QV_CurveAreaFill.cpp
   QV_View/Drawing/QV_LayerThinStroke.cpp
   QV_View/Drawing/QV_BlendPixel.cpp
   QV_View/Drawing/QV_ContextComposite.cpp

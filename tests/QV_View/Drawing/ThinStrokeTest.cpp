@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
 #include "QV_View/Drawing/QV_Rasteriser.h"
 #include "QV_View/Drawing/QV_ThinStroke.h"
+#include "VoxarumFrame/Geometry/QV_Geometry.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
 namespace {
@@ -264,6 +266,53 @@ TEST(ThinStroke, LinesDrawnTogetherMatchThemOneByOne) {
     EXPECT_NEAR(c.alpha(32, 32), 128, 1);
     EXPECT_NEAR(c.alpha(35, 40), 128, 1);
     EXPECT_LE(c.largestAlpha(), 129);
+}
+
+// Upright bars side by side, the way a bar graph packs them, share their rows: drawn in one stroke each pixel keeps
+// exactly the largest coverage any one bar gives it, whether the bars start and end on the same rows or not, are
+// clipped or not, and whatever order they come in.
+TEST(ThinStroke, UprightBarsSideBySideKeepEachPixelsLargestCoverage) {
+    struct Case {
+        QV_Rect clip;
+        float width;
+        bool reversed;  // bars from right to left
+    };
+    const Case cases[] = {
+        {{0, 0, 64, 64}, 1.0f, false},
+        {{0, 0, 64, 64}, 2.0f, false},
+        {{0, 0, 64, 64}, 2.0f, true},
+        {{7, 12, 40, 30}, 1.5f, false},
+    };
+    // Tops along a wave; most bars run past the bottom edge, every third ends inside at its own row.
+    std::vector<StrokePoints> bars;
+    for (int k = 0; k < 90; ++k) {
+        const float x = 4.25f + 0.5f * float(k) + (k % 4 == 3 ? 0.1f : 0.0f);
+        const float top = 30.0f + 20.0f * std::sin(float(k) * 0.21f);
+        const float bottom = k % 3 == 0 ? 44.3f + float(k % 7) : 66.0f;
+        bars.push_back({{x, bottom}, {x, top}});
+    }
+    for (const Case& c : cases) {
+        StrokePoints together;
+        std::vector<uint8_t> largest(64 * 64, 0);
+        for (size_t i = 0; i < bars.size(); ++i) {
+            const StrokePoints& bar = bars[c.reversed ? bars.size() - 1 - i : i];
+            together.insert(together.end(), bar.begin(), bar.end());
+            together.push_back(QV_Geometry::kSeparator);
+            StrokeCanvas alone;
+            alone.setClipRect(c.clip);
+            alone.thin(bar, c.width);
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    largest[size_t(y * 64 + x)] = std::max(largest[size_t(y * 64 + x)], uint8_t(alone.alpha(x, y)));
+        }
+        StrokeCanvas drawn;
+        drawn.setClipRect(c.clip);
+        drawn.thin(together, c.width);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(drawn.alpha(x, y), int(largest[size_t(y * 64 + x)]))
+                    << c.width << (c.reversed ? " reversed" : "") << " at " << x << "," << y;
+    }
 }
 
 // Where a line turns back on itself its pieces lie side by side, and a pixel half covered by each is covered

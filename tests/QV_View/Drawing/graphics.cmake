@@ -12,6 +12,7 @@ voxarum_test(test_drawing_context SOURCES
   QV_View/Drawing/RasteriserTest.cpp
   QV_View/Drawing/StrokeOutlinerTest.cpp
   QV_View/Drawing/ThinStrokeTest.cpp
+  QV_View/Drawing/CurveAreaFillTest.cpp
   LIBS voxarum_view
 )
 # The golden-image kit: compares drawing contexts with reference PNGs under tests/golden.
