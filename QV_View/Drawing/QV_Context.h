@@ -208,6 +208,8 @@ private:
     void rasterise(std::vector<vecT<float>>& devicePoints, size_t countBeforeThinning, bool reportMalformed,
                    bool curveArea = false);
     void toDevicePoints(const vecT<float>* points, size_t count);
+    // fillPath's own fill of the context's pixels, and fillCurveArea's with `curveArea`.
+    void fillPoints(const vecT<float>* points, int count, bool curveArea);
     // Copies the points into the path buffer; false, with nothing to draw, where there are fewer than two or the
     // stroke lies wholly outside the clip.
     bool bufferStroke(const vecT<float>* points, int count, float width);

@@ -135,29 +135,22 @@ void QV_Context::rasterise(std::vector<V>& device, size_t countBeforeThinning, b
     QV_Rasteriser::fillPolygon(*rasteriser_, device);
 }
 
-void QV_Context::fillPath(const V* points, int count) {
+void QV_Context::fillPoints(const V* points, int count, bool curveArea) {
     beginFill(nullptr);
     if (count <= 2 || !getPixels()) return;
     const float scale = getScale();
     if (outsideFillBox(fillBox(clipRect_, scale, width_, height_), points, size_t(count), origin_, scale, kFillMargin))
         return;
     toDevicePoints(points, size_t(count));
-    rasterise(rasteriser_->devicePoints, size_t(count), false);
+    rasterise(rasteriser_->devicePoints, size_t(count), false, curveArea);
 }
+
+void QV_Context::fillPath(const V* points, int count) { fillPoints(points, count, false); }
 
 void QV_Context::fillCurveArea(const V* points, int count) {
     // Contexts without pixels of their own fill it as they fill any path.
-    if (!getPixels()) {
-        fillPath(points, count);
-        return;
-    }
-    beginFill(nullptr);
-    if (count <= 2) return;
-    const float scale = getScale();
-    if (outsideFillBox(fillBox(clipRect_, scale, width_, height_), points, size_t(count), origin_, scale, kFillMargin))
-        return;
-    toDevicePoints(points, size_t(count));
-    rasterise(rasteriser_->devicePoints, size_t(count), false, true);
+    if (!getPixels()) fillPath(points, count);
+    else fillPoints(points, count, true);
 }
 
 void QV_Context::fillPath(std::vector<vec2>& path) {
