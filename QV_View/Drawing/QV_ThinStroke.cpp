@@ -186,6 +186,8 @@ __attribute__((target("avx2"))) void steepRows(Mask& m, const SegmentWalk& w, in
     uint8_t* const cellsOf = m.cells;
     const ptrdiff_t stride = m.stride;
     const int x0 = m.x0, y0 = m.y0;
+    const __m256i rowOffsets[2] = {_mm256_setr_epi64x(0, stride, 2 * stride, 3 * stride),
+                                   _mm256_setr_epi64x(4 * stride, 5 * stride, 6 * stride, 7 * stride)};
     for (int y = first; y <= last; y += 8) {
         const __m256i rowsI = _mm256_add_epi32(_mm256_set1_epi32(y), laneIndex);
         const __m256 py = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(rowsI), halfV), ayV);
@@ -243,14 +245,19 @@ __attribute__((target("avx2"))) void steepRows(Mask& m, const SegmentWalk& w, in
                 span[2 * r + 1] = std::max(span[2 * r + 1], lastOf[r]);
             }
         }
-        alignas(32) int32_t fromOf[8], endOf[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(fromOf), from);
+        alignas(32) int32_t endOf[8];
         _mm256_store_si256(reinterpret_cast<__m256i*>(endOf), ends);
         __m256i most = _mm256_max_epi32(ends, _mm256_permute2x128_si256(ends, ends, 1));
         most = _mm256_max_epi32(most, _mm256_shuffle_epi32(most, 0x4E));
         most = _mm256_max_epi32(most, _mm256_shuffle_epi32(most, 0xB1));
         const int columns = _mm256_cvtsi256_si32(most);
-        uint8_t* const rows = cellsOf + ptrdiff_t(y - y0) * stride - x0;
+        // Each row's cells from its first column.
+        const __m256i rows = _mm256_set1_epi64x(int64_t(reinterpret_cast<intptr_t>(cellsOf + ptrdiff_t(y - y0) * stride - x0)));
+        alignas(32) intptr_t rowCells[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rowCells),
+                           _mm256_add_epi64(_mm256_add_epi64(rows, rowOffsets[0]), _mm256_cvtepi32_epi64(_mm256_castsi256_si128(from))));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rowCells + 4),
+                           _mm256_add_epi64(_mm256_add_epi64(rows, rowOffsets[1]), _mm256_cvtepi32_epi64(_mm256_extracti128_si256(from, 1))));
         __m256 offset = zeroV;
         __m256i column = _mm256_setzero_si256();
         for (int k = 0; k < columns; k += 4) {
@@ -282,7 +289,7 @@ __attribute__((target("avx2"))) void steepRows(Mask& m, const SegmentWalk& w, in
             _mm256_store_si256(reinterpret_cast<__m256i*>(byRow), _mm256_unpacklo_epi16(pairs, laterPairs));
             for (int r = 0; r < 8; ++r) {
                 if (k >= endOf[r]) continue;
-                uint8_t* at = rows + ptrdiff_t(r) * stride + fromOf[r] + k;
+                uint8_t* at = reinterpret_cast<uint8_t*>(rowCells[r]) + k;
                 int32_t kept;
                 std::memcpy(&kept, at, 4);
                 kept = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(kept), _mm_cvtsi32_si128(byRow[r])));
@@ -638,26 +645,40 @@ void addPiece(Mask& m) {
 #if defined(__SSE2__)
     const __m128i laneIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 #endif
-    for (int y = m.top; y <= m.bottom; ++y) {
-        int32_t* span = m.rowSpans + 2 * (y - m.y0);
+    // The mask's fields held apart from the cells and spans written through pointers, which the compiler must
+    // assume may change them.
+    int32_t* const spans = m.rowSpans;
+    int32_t* const sumSpans = m.sumSpans;
+    uint8_t* const cellsOf = m.cells;
+    uint8_t* const sumsOf = m.sums;
+    const ptrdiff_t stride = m.stride;
+    const int x0 = m.x0, y0 = m.y0, x1 = m.x1, bottom = m.bottom;
+    for (int y = m.top; y <= bottom; ++y) {
+        int32_t* span = spans + 2 * (y - y0);
         const int first = span[0], last = span[1];
         if (first > last) continue;
         span[0] = INT32_MAX;
         span[1] = INT32_MIN;
-        int32_t* sumSpan = m.sumSpans + 2 * (y - m.y0);
+        int32_t* sumSpan = sumSpans + 2 * (y - y0);
         sumSpan[0] = std::min(sumSpan[0], first);
         sumSpan[1] = std::max(sumSpan[1], last);
-        const ptrdiff_t offset = ptrdiff_t(y - m.y0) * m.stride - m.x0;
-        uint8_t* cells = m.cells + offset;
-        uint8_t* sums = m.sums + offset;
+        const ptrdiff_t offset = ptrdiff_t(y - y0) * stride - x0;
+        uint8_t* cells = cellsOf + offset;
+        uint8_t* sums = sumsOf + offset;
         int x = first;
 #if defined(__SSE2__)
-        // Cells past the row's last column belong to the next row, which is still to come.
+        // The row's cells past its last column are all zero, and adding them changes nothing; those past the clip
+        // box's right edge belong to the next row, which is still to come.
         for (; x <= last; x += 16) {
-            const __m128i inside = _mm_cmplt_epi8(laneIndex, _mm_set1_epi8(int8_t(std::min(16, last + 1 - x))));
             __m128i* at = reinterpret_cast<__m128i*>(cells + x);
             __m128i* sum = reinterpret_cast<__m128i*>(sums + x);
             const __m128i loaded = _mm_loadu_si128(at);
+            if (x + 16 <= x1) {
+                _mm_storeu_si128(sum, _mm_adds_epu8(_mm_loadu_si128(sum), loaded));
+                _mm_storeu_si128(at, _mm_setzero_si128());
+                continue;
+            }
+            const __m128i inside = _mm_cmplt_epi8(laneIndex, _mm_set1_epi8(int8_t(x1 - x)));
             _mm_storeu_si128(sum, _mm_adds_epu8(_mm_loadu_si128(sum), _mm_and_si128(loaded, inside)));
             _mm_storeu_si128(at, _mm_andnot_si128(inside, loaded));
         }
@@ -813,6 +834,61 @@ __attribute__((target("avx2,popcnt"))) int compositeAvx2(uint8_t* cells, uint8_t
     }
     return x;
 }
+
+// blendWide with its constants (255, 1 and 257 in every lane) passed in.
+__attribute__((target("avx2"), always_inline)) inline __m256i blendHeld(__m256i channels, __m256i amount, __m256i colour,
+                                                                       __m256i most, __m256i one, __m256i divisor) {
+    const __m256i keep = _mm256_sub_epi16(most, amount);
+    return _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(colour, amount), one), divisor),
+                            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(channels, keep), one), divisor));
+}
+
+// compositeAvx2 for an opaque colour, whose amount at coverage c is c itself ((c * 255 + 1 + (c * 255 >> 8)) >> 8 is
+// c): each group's eight coverages go straight to their pixels' channels, and fully covered pixels take the colour.
+__attribute__((target("avx2,popcnt"))) int compositeOpaqueAvx2(uint8_t* cells, uint8_t* row, int x, int last,
+                                                               const uint8_t (&colour)[4], uint32_t packed,
+                                                               int32_t& filled) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi8(char(0xFF));
+    const __m256i colourLanes = _mm256_setr_epi16(colour[0], colour[1], colour[2], 255, colour[0], colour[1], colour[2],
+                                                  255, colour[0], colour[1], colour[2], 255, colour[0], colour[1],
+                                                  colour[2], 255);
+    const __m256i colourPixels = _mm256_set1_epi32(int32_t(packed));
+    // Byte n of a group's eight coverages into the 16-bit lanes of pixel n's channels, in the order the pixels'
+    // bytes unpack: pixels 0, 1 and 4, 5 in one register, 2, 3 and 6, 7 in the other (-1 leaves a high byte 0).
+    const __m256i spreadLow = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 4, -1, 4, -1, 4, -1,
+                                               4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i spreadHigh = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 6, -1, 6, -1, 6,
+                                                -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    // blendWide's constants, held in registers: left to itself the compiler builds them again for every group.
+    __m256i most = _mm256_set1_epi16(255), one = _mm256_set1_epi16(1), divisor = _mm256_set1_epi16(257);
+    __asm__("" : "+x"(most), "+x"(one), "+x"(divisor));
+    for (; x <= last - 31; x += 32) {
+        __m256i* at = reinterpret_cast<__m256i*>(cells + x);
+        const __m256i loaded = _mm256_loadu_si256(at);
+        const uint32_t covered = ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(loaded, zero)));
+        if (!covered) continue;
+        _mm256_storeu_si256(at, zero);
+        filled += __builtin_popcount(covered);
+        __m256i* pixel = reinterpret_cast<__m256i*>(row + ptrdiff_t(x) * 4);
+        if (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(loaded, full))) == 0xFFFFFFFFu) {
+            for (int k = 0; k < 4; ++k) _mm256_storeu_si256(pixel + k, colourPixels);
+            continue;
+        }
+        alignas(32) uint64_t groups[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(groups), loaded);
+        for (int k = 0; k < 4; ++k) {
+            if (!((covered >> (8 * k)) & 0xFFu)) continue;
+            const __m256i eight = _mm256_set1_epi64x(int64_t(groups[k]));
+            const __m256i pixels = _mm256_loadu_si256(pixel + k);
+            const __m256i lowAmounts = _mm256_shuffle_epi8(eight, spreadLow);
+            const __m256i highAmounts = _mm256_shuffle_epi8(eight, spreadHigh);
+            const __m256i a = blendHeld(_mm256_unpacklo_epi8(pixels, zero), lowAmounts, colourLanes, most, one, divisor);
+            const __m256i b = blendHeld(_mm256_unpackhi_epi8(pixels, zero), highAmounts, colourLanes, most, one, divisor);
+            _mm256_storeu_si256(pixel + k, _mm256_packus_epi16(a, b));
+        }
+    }
+    return x;
+}
 #endif
 
 void composite(QV_RasteriserState& s, Mask& m) {
@@ -836,7 +912,7 @@ void composite(QV_RasteriserState& s, Mask& m) {
     const uint32_t alpha = colour.bytes[3];
 #endif
 #if defined(QV_THIN_STROKE_AVX2)
-    const bool wide = hasAvx2();
+    const bool wide = hasAvx2(), opaque = colour.bytes[3] == 255;
 #endif
     for (int y = m.top; y <= m.bottom; ++y) {
         int32_t* span = m.rowSpans + 2 * (y - m.y0);
@@ -847,7 +923,9 @@ void composite(QV_RasteriserState& s, Mask& m) {
         uint8_t* row = s.pixels + ptrdiff_t(y) * s.rowBytes;
         int x = first;
 #if defined(QV_THIN_STROKE_AVX2)
-        if (wide && first <= last) x = compositeAvx2(cells, row, x, last, colour.bytes, s.filledPixels);
+        if (wide && first <= last)
+            x = opaque ? compositeOpaqueAvx2(cells, row, x, last, colour.bytes, colour.packed, s.filledPixels)
+                       : compositeAvx2(cells, row, x, last, colour.bytes, s.filledPixels);
 #endif
         // Sixteen columns at a time, blending the groups of four that have coverage and clearing the mask.
         for (; x <= last; x += 16) {
