@@ -36,13 +36,18 @@ struct StrokeCanvas : SoftwareContext {
             for (int x = 0; x < getWidth(); ++x) sum += alpha(x, y) / 255.0;
         return sum;
     }
-    // Between strokes every cell of the coverage mask is zero and every row's span empty.
+    // Between strokes every cell of the coverage masks (and of the sums of a line turning back) is zero and every
+    // row's span empty.
     bool maskIsClear() const {
         const QV_RasteriserState& s = *rasteriser_;
         for (uint8_t cell : s.strokeMask)
             if (cell) return false;
         for (size_t r = 0; r + 1 < s.strokeRowSpans.size(); r += 2)
             if (s.strokeRowSpans[r] <= s.strokeRowSpans[r + 1]) return false;
+        for (uint8_t cell : s.strokeSumMask)
+            if (cell) return false;
+        for (size_t r = 0; r + 1 < s.strokeSumRowSpans.size(); r += 2)
+            if (s.strokeSumRowSpans[r] <= s.strokeSumRowSpans[r + 1]) return false;
         return true;
     }
     int largestAlpha() {
@@ -394,6 +399,42 @@ TEST(ThinStroke, SteepLinesMatchTheirMirroredLevelOnes) {
         EXPECT_GT(covered, 20) << k.points.size() << " points at " << k.width;
         for (StrokeCanvas* c : {&steep, &level}) {
             EXPECT_TRUE(c->maskIsClear()) << k.points.size() << " points at " << k.width;
+        }
+    }
+}
+
+// An opaque stroke over a picture gives the same pixels drawn whole as drawn tile by tile through clips narrower
+// than the widest blends, whether its rows are covered in part or whole for long stretches.
+TEST(ThinStroke, OpaqueStrokesOverAPictureMatchThemTileByTile) {
+    StrokePoints wave;
+    for (int k = 0; k <= 120; ++k) wave.push_back({2.0f + 0.5f * float(k), 30.0f + 12.0f * std::sin(float(k) * 0.3f)});
+    const StrokePoints level = {{1.3f, 20.4f}, {62.6f, 20.4f}, {62.6f, 44.0f}, {1.5f, 45.7f}, {1.5f, 60.0f},
+                                {40.0f, 61.0f}, {50.0f, 3.0f},  {60.0f, 62.0f}};
+    auto picture = [](StrokeCanvas& c) {
+        uint8_t* pixels = c.getPixels();
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                uint8_t* p = pixels + (size_t(y) * size_t(c.getRowLength()) + size_t(x)) * 4;
+                const uint8_t alpha = uint8_t(128 + (x * 7 + y * 13) % 128);
+                for (int k = 0; k < 3; ++k) p[k] = uint8_t((x * (k + 3) + y * (5 - k) * 11) % (alpha + 1));
+                p[3] = alpha;
+            }
+    };
+    const StrokePoints* lines[] = {&wave, &level};
+    for (const StrokePoints* points : lines) {
+        for (float width : {1.0f, 3.0f}) {
+            StrokeCanvas whole(0x3080C0FFu), tiled(0x3080C0FFu);
+            picture(whole);
+            picture(tiled);
+            whole.thin(*points, width);
+            for (float x = 0.0f; x < 64.0f; x += 12.0f) {
+                tiled.replaceClipRect({x, 0, 12, 64});
+                tiled.thin(*points, width);
+            }
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    ASSERT_EQ(whole.pixel(x, y), tiled.pixel(x, y)) << points->size() << " points at " << width << " at "
+                                                                    << x << "," << y;
         }
     }
 }
