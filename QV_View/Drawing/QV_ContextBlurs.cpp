@@ -171,8 +171,10 @@ void smoothColumns(QV_Context& c, Pass pass, float k, float ramp) {
 // The horizontal passes eight rows side by side, two rows to a register: the rows' chains are those of smoothLine.
 // Each row's pixels are read and written four at a time, and each step picks its pixel out of the four loaded.
 // Returns how many rows it did; the caller finishes the rest.
-__attribute__((target("avx2"))) int smoothRowsAvx2(uint8_t* pixels, ptrdiff_t row, int w, int h, bool forward,
-                                                   float k, float ramp) {
+// The direction is a template argument, so that which of the four loaded pixels each step takes is known when
+// compiling and the step's bytes stay in registers.
+template <bool forward>
+__attribute__((target("avx2"))) int smoothRowsAvx2(uint8_t* pixels, ptrdiff_t row, int w, int h, float k, float ramp) {
     constexpr int kPairs = 4;
     const ptrdiff_t step = forward ? 4 : -4;
     const __m256i mask = _mm256_set1_epi32(0xFF);
@@ -254,7 +256,8 @@ void smoothRows(QV_Context& c, Pass pass, float k, float ramp) {
     const ptrdiff_t step = forward ? 4 : -4;
     int y = 0;
 #if defined(QV_BLURS_AVX2)
-    if (hasAvx2()) y = smoothRowsAvx2(pixels, row, w, h, forward, k, ramp);
+    if (hasAvx2())
+        y = forward ? smoothRowsAvx2<true>(pixels, row, w, h, k, ramp) : smoothRowsAvx2<false>(pixels, row, w, h, k, ramp);
 #endif
 #if defined(__SSE2__)
     constexpr int kRows = 4;

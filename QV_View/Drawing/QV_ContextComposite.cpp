@@ -10,6 +10,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QV_COMPOSITE_AVX2 1
+#endif
 
 #include "QV_View/Drawing/QV_BlendPixel.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -45,10 +49,56 @@ struct SourceImage {
     }
 };
 
+#if defined(QV_COMPOSITE_AVX2)
+// The processor is asked once: the wider path gives the same bytes, only sooner.
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
+// normalRow's arithmetic eight pixels at a time; returns how many pixels it did. A layer of lines is mostly
+// transparent, and there nothing is added: each byte keeps (d * 255 + 127) >> 8 of itself, which is d from 0 to
+// 127 and d - 1 above.
+__attribute__((target("avx2"))) int normalRowAvx2(uint8_t* d, const uint8_t* s, int n) {
+    const __m256i zero = _mm256_setzero_si256(), rounding = _mm256_set1_epi16(127);
+    const __m256i ones = _mm256_set1_epi8(char(0xFF));
+    int i = 0;
+    for (; i + 8 <= n; i += 8, s += 32, d += 32) {
+        const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const __m256i target = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        if (_mm256_testz_si256(source, source)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_add_epi8(target, _mm256_cmpgt_epi8(zero, target)));
+            continue;
+        }
+        __m256i alpha = _mm256_srli_epi32(source, 24);
+        alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 8));
+        alpha = _mm256_or_si256(alpha, _mm256_slli_epi32(alpha, 16));
+        const __m256i keep = _mm256_xor_si256(alpha, ones);  // 255 - source alpha in every byte
+        const __m256i low = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(target, zero), _mm256_unpacklo_epi8(keep, zero)),
+                             rounding),
+            8);
+        const __m256i high = _mm256_srli_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpackhi_epi8(target, zero), _mm256_unpackhi_epi8(keep, zero)),
+                             rounding),
+            8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_add_epi8(_mm256_packus_epi16(low, high), source));
+    }
+    return i;
+}
+#endif
+
 // Source-over of n pixels, four at a time: the same 16-bit products, rounding and wrapping byte sum as normalByte.
 // A context composited into itself reads pixels it has already written, so there it goes pixel by pixel.
 void normalRow(uint8_t* d, const uint8_t* s, int n, bool sameBuffer) {
     int i = 0;
+#if defined(QV_COMPOSITE_AVX2)
+    if (!sameBuffer && hasAvx2()) {
+        i = normalRowAvx2(d, s, n);
+        s += ptrdiff_t(i) * 4;
+        d += ptrdiff_t(i) * 4;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128(), rounding = _mm_set1_epi16(127), ones = _mm_set1_epi8(char(0xFF));
     for (; !sameBuffer && i + 4 <= n; i += 4, s += 16, d += 16) {

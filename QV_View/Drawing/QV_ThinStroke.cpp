@@ -136,6 +136,170 @@ void keepLargerRun(uint8_t* cells, int from, int to, uint8_t value) {
     for (; x <= to; ++x) cells[x] = std::max(cells[x], value);
 }
 
+#if defined(QV_THIN_STROKE_AVX2)
+// The processor is asked once: the wider paths give the same bytes, only sooner.
+bool hasAvx2() {
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    return avx2;
+}
+
+// What a segment's walk over its rows needs: the segment from `a` along `dir` (unit) with its normal, the pen across
+// it, the t along it its nearest point stays between, a butt end's limits, and the columns each row leaves.
+struct SegmentWalk {
+    V a, dir, normal;
+    Profile pen;
+    float nearestFrom, nearestTo, startLimit, endLimit;
+    RowLimits band, along;
+};
+
+// Segments whose rows have at most about this many columns go through steepRows.
+constexpr float kSteepColumns = 8.0f;
+
+// A steep segment crosses many rows with a few columns in each, where a walk row by row spends most of its work on
+// the row and little on the pixels. Here eight rows go at once, one to a lane: their columns, then their pixels
+// column by column with the row walk's arithmetic in every lane (so the bytes are the same), turned into four
+// bytes for each row. Each row writes the same columns as the row walk would: its columns rounded up to whole
+// fours, none at or past the clip box's right edge.
+template <bool kButt>
+__attribute__((target("avx2"))) void steepRows(Mask& m, const SegmentWalk& w, int first, int last) {
+    const __m256i laneIndex = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m256 halfV = _mm256_set1_ps(0.5f), axV = _mm256_set1_ps(w.a.x), ayV = _mm256_set1_ps(w.a.y);
+    const __m256 leftV = _mm256_set1_ps(float(m.x0)), rightV = _mm256_set1_ps(float(m.x1 - 1));
+    const __m256 bandLow = _mm256_set1_ps(w.band.low), bandHigh = _mm256_set1_ps(w.band.high);
+    const __m256 bandSlope = _mm256_set1_ps(w.band.slope), alongLow = _mm256_set1_ps(w.along.low);
+    const __m256 alongHigh = _mm256_set1_ps(w.along.high), alongSlope = _mm256_set1_ps(w.along.slope);
+    const __m256 dirX = _mm256_set1_ps(w.dir.x), dirY = _mm256_set1_ps(w.dir.y);
+    const __m256 normalX = _mm256_set1_ps(w.normal.x), normalY = _mm256_set1_ps(w.normal.y);
+    const __m256 fromV = _mm256_set1_ps(w.nearestFrom), toV = _mm256_set1_ps(w.nearestTo);
+    const __m256 reachV = _mm256_set1_ps(w.pen.reach), widthV = _mm256_set1_ps(w.pen.width);
+    const __m256 inverseV = _mm256_set1_ps(w.pen.inverse);
+    const __m256 zeroV = _mm256_setzero_ps(), oneV = _mm256_set1_ps(1.0f), byteV = _mm256_set1_ps(255.0f);
+    const __m256 penHalfV = _mm256_set1_ps(0.5f / w.pen.inverse);
+    const __m256 startV = _mm256_set1_ps(w.startLimit), endV = _mm256_set1_ps(w.endLimit);
+    const __m256i rightEdge = _mm256_set1_epi32(m.x1), lastColumn = _mm256_set1_epi32(m.x1 - 1);
+    const __m256i three = _mm256_set1_epi32(3), four = _mm256_set1_epi32(4), wholeFours = _mm256_set1_epi32(~3);
+    const __m256i noFirst = _mm256_set1_epi32(INT32_MAX), noLast = _mm256_set1_epi32(INT32_MIN);
+    const __m256i allOnes = _mm256_set1_epi32(-1);
+    // The mask's fields held apart from the cells and spans written through pointers, which the compiler must
+    // assume may change them.
+    int32_t* const spans = m.rowSpans;
+    uint8_t* const cellsOf = m.cells;
+    const ptrdiff_t stride = m.stride;
+    const int x0 = m.x0, y0 = m.y0;
+    const __m256i rowOffsets[2] = {_mm256_setr_epi64x(0, stride, 2 * stride, 3 * stride),
+                                   _mm256_setr_epi64x(4 * stride, 5 * stride, 6 * stride, 7 * stride)};
+    for (int y = first; y <= last; y += 8) {
+        const __m256i rowsI = _mm256_add_epi32(_mm256_set1_epi32(y), laneIndex);
+        const __m256 py = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(rowsI), halfV), ayV);
+        const __m256 low = _mm256_sub_ps(
+            _mm256_add_ps(_mm256_max_ps(_mm256_add_ps(bandLow, _mm256_mul_ps(bandSlope, py)),
+                                        _mm256_add_ps(alongLow, _mm256_mul_ps(alongSlope, py))),
+                          axV),
+            halfV);
+        const __m256 high = _mm256_sub_ps(
+            _mm256_add_ps(_mm256_min_ps(_mm256_add_ps(bandHigh, _mm256_mul_ps(bandSlope, py)),
+                                        _mm256_add_ps(alongHigh, _mm256_mul_ps(alongSlope, py))),
+                          axV),
+            halfV);
+        // The row walk's test, NaN and all: low <= high, and neither high < left nor low > right.
+        const __m256 crossed = _mm256_and_ps(
+            _mm256_cmp_ps(low, high, _CMP_LE_OS),
+            _mm256_and_ps(_mm256_cmp_ps(high, leftV, _CMP_NLT_US), _mm256_cmp_ps(low, rightV, _CMP_NGT_US)));
+        const __m256 lowIn = _mm256_max_ps(low, leftV), highIn = _mm256_min_ps(high, rightV);
+        const __m256i truncated = _mm256_cvttps_epi32(lowIn);
+        const __m256i from = _mm256_sub_epi32(
+            truncated, _mm256_castps_si256(_mm256_cmp_ps(_mm256_cvtepi32_ps(truncated), lowIn, _CMP_LT_OS)));
+        const __m256i to = _mm256_cvttps_epi32(highIn);
+        const __m256i inRows = _mm256_cmpgt_epi32(_mm256_set1_epi32(last + 1), rowsI);
+        const __m256i active = _mm256_andnot_si256(_mm256_cmpgt_epi32(from, to),
+                                                   _mm256_and_si256(inRows, _mm256_castps_si256(crossed)));
+        const int activeRows = _mm256_movemask_ps(_mm256_castsi256_ps(active));
+        if (!activeRows) continue;
+        const __m256 px = _mm256_sub_ps(_mm256_add_ps(_mm256_cvtepi32_ps(from), halfV), axV);
+        const __m256 t0 = _mm256_add_ps(_mm256_mul_ps(px, dirX), _mm256_mul_ps(py, dirY));
+        const __m256 across0 = _mm256_add_ps(_mm256_mul_ps(px, normalX), _mm256_mul_ps(py, normalY));
+        // Each row's columns rounded up to whole fours (none for a row left out), and the room before the clip
+        // box's right edge.
+        const __m256i ends =
+            _mm256_and_si256(_mm256_and_si256(_mm256_add_epi32(_mm256_sub_epi32(to, from), four), wholeFours), active);
+        const __m256i room = _mm256_sub_epi32(rightEdge, from);
+        // The rows' spans: each row's first column and the last its fours reach, inside the clip box.
+        const __m256i spanFirst = _mm256_blendv_epi8(noFirst, from, active);
+        const __m256i spanLast = _mm256_blendv_epi8(noLast, _mm256_min_epi32(_mm256_add_epi32(to, three), lastColumn), active);
+        int32_t* span = spans + 2 * (y - y0);
+        if (y + 7 <= last) {
+            const __m256i low4 = _mm256_unpacklo_epi32(spanFirst, spanLast), high4 = _mm256_unpackhi_epi32(spanFirst, spanLast);
+            const __m256i rows0 = _mm256_permute2x128_si256(low4, high4, 0x20);
+            const __m256i rows4 = _mm256_permute2x128_si256(low4, high4, 0x31);
+            __m256i* at0 = reinterpret_cast<__m256i*>(span);
+            __m256i* at4 = reinterpret_cast<__m256i*>(span + 8);
+            const __m256i had0 = _mm256_loadu_si256(at0), had4 = _mm256_loadu_si256(at4);
+            _mm256_storeu_si256(at0, _mm256_blend_epi32(_mm256_min_epi32(had0, rows0), _mm256_max_epi32(had0, rows0), 0xAA));
+            _mm256_storeu_si256(at4, _mm256_blend_epi32(_mm256_min_epi32(had4, rows4), _mm256_max_epi32(had4, rows4), 0xAA));
+        } else {
+            alignas(32) int32_t firstOf[8], lastOf[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(firstOf), spanFirst);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(lastOf), spanLast);
+            for (int r = 0; r <= last - y; ++r) {
+                span[2 * r] = std::min(span[2 * r], firstOf[r]);
+                span[2 * r + 1] = std::max(span[2 * r + 1], lastOf[r]);
+            }
+        }
+        alignas(32) int32_t endOf[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(endOf), ends);
+        __m256i most = _mm256_max_epi32(ends, _mm256_permute2x128_si256(ends, ends, 1));
+        most = _mm256_max_epi32(most, _mm256_shuffle_epi32(most, 0x4E));
+        most = _mm256_max_epi32(most, _mm256_shuffle_epi32(most, 0xB1));
+        const int columns = _mm256_cvtsi256_si32(most);
+        // Each row's cells from its first column.
+        const __m256i rows = _mm256_set1_epi64x(int64_t(reinterpret_cast<intptr_t>(cellsOf + ptrdiff_t(y - y0) * stride - x0)));
+        alignas(32) intptr_t rowCells[8];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rowCells),
+                           _mm256_add_epi64(_mm256_add_epi64(rows, rowOffsets[0]), _mm256_cvtepi32_epi64(_mm256_castsi256_si128(from))));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(rowCells + 4),
+                           _mm256_add_epi64(_mm256_add_epi64(rows, rowOffsets[1]), _mm256_cvtepi32_epi64(_mm256_extracti128_si256(from, 1))));
+        __m256 offset = zeroV;
+        __m256i column = _mm256_setzero_si256();
+        for (int k = 0; k < columns; k += 4) {
+            __m256i bytes[4];
+            for (int j = 0; j < 4; ++j) {
+                const __m256 t = _mm256_add_ps(t0, _mm256_mul_ps(offset, dirX));
+                const __m256 across = _mm256_add_ps(across0, _mm256_mul_ps(offset, normalX));
+                const __m256 beyond = _mm256_sub_ps(t, _mm256_min_ps(_mm256_max_ps(t, fromV), toV));
+                const __m256 distance =
+                    _mm256_sqrt_ps(_mm256_add_ps(_mm256_mul_ps(beyond, beyond), _mm256_mul_ps(across, across)));
+                __m256 coverage = _mm256_mul_ps(_mm256_min_ps(widthV, _mm256_sub_ps(reachV, distance)), inverseV);
+                if constexpr (kButt) {
+                    const __m256 share = _mm256_mul_ps(_mm256_sub_ps(_mm256_min_ps(_mm256_add_ps(t, penHalfV), endV),
+                                                                     _mm256_max_ps(_mm256_sub_ps(t, penHalfV), startV)),
+                                                       inverseV);
+                    coverage = _mm256_mul_ps(_mm256_min_ps(_mm256_max_ps(coverage, zeroV), oneV),
+                                             _mm256_min_ps(_mm256_max_ps(share, zeroV), oneV));
+                }
+                const __m256i inside = _mm256_cmpgt_epi32(room, column);
+                bytes[j] = _mm256_and_si256(_mm256_cvttps_epi32(_mm256_add_ps(_mm256_mul_ps(coverage, byteV), halfV)), inside);
+                offset = _mm256_add_ps(offset, oneV);
+                column = _mm256_sub_epi32(column, allOnes);
+            }
+            // Column-major bytes (four rows to each column in each half) turned into each row's four columns.
+            const __m256i packed = _mm256_packus_epi16(_mm256_packs_epi32(bytes[0], bytes[1]), _mm256_packs_epi32(bytes[2], bytes[3]));
+            const __m256i pairs = _mm256_unpacklo_epi8(packed, _mm256_srli_si256(packed, 4));
+            const __m256i laterPairs = _mm256_unpacklo_epi8(_mm256_srli_si256(packed, 8), _mm256_srli_si256(packed, 12));
+            alignas(32) int32_t byRow[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(byRow), _mm256_unpacklo_epi16(pairs, laterPairs));
+            for (int r = 0; r < 8; ++r) {
+                if (k >= endOf[r]) continue;
+                uint8_t* at = reinterpret_cast<uint8_t*>(rowCells[r]) + k;
+                int32_t kept;
+                std::memcpy(&kept, at, 4);
+                kept = _mm_cvtsi128_si32(_mm_max_epu8(_mm_cvtsi32_si128(kept), _mm_cvtsi32_si128(byRow[r])));
+                std::memcpy(at, &kept, 4);
+            }
+        }
+    }
+}
+#endif
+
 // One segment; a butt end stops square at its point, another end is round so that joints close. A pixel's
 // coverage comes from its centre's distance to the segment (to its nearest end past a round end) and, at a butt
 // end, the share of its box short of the end.
@@ -166,6 +330,14 @@ void segmentWith(Mask& m, V a, V b, bool buttStart, bool buttEnd) {
     // within the segment where the distance is measured from a round end).
     const float interiorFrom = std::max(nearestFrom, startLimit + 0.5f / pen.inverse);
     const float interiorTo = std::min(nearestTo, endLimit - 0.5f / pen.inverse);
+#if defined(QV_THIN_STROKE_AVX2)
+    // A row's band is 2 * reach / |normal.x| columns wide: few enough, and rows go eight at a time.
+    if (!upright && !level && 2.0f * reach <= kSteepColumns * std::fabs(normal.x) && hasAvx2()) {
+        const SegmentWalk walk{a, dir, normal, pen, nearestFrom, nearestTo, startLimit, endLimit, band, along};
+        steepRows<kButt>(m, walk, first, last);
+        return;
+    }
+#endif
     constexpr int kRepeatedMost = 16;
 #if defined(__SSE2__)
     const __m128 lanes = _mm_set_ps(3.0f, 2.0f, 1.0f, 0.0f), four = _mm_set1_ps(4.0f);
@@ -473,26 +645,40 @@ void addPiece(Mask& m) {
 #if defined(__SSE2__)
     const __m128i laneIndex = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
 #endif
-    for (int y = m.top; y <= m.bottom; ++y) {
-        int32_t* span = m.rowSpans + 2 * (y - m.y0);
+    // The mask's fields held apart from the cells and spans written through pointers, which the compiler must
+    // assume may change them.
+    int32_t* const spans = m.rowSpans;
+    int32_t* const sumSpans = m.sumSpans;
+    uint8_t* const cellsOf = m.cells;
+    uint8_t* const sumsOf = m.sums;
+    const ptrdiff_t stride = m.stride;
+    const int x0 = m.x0, y0 = m.y0, x1 = m.x1, bottom = m.bottom;
+    for (int y = m.top; y <= bottom; ++y) {
+        int32_t* span = spans + 2 * (y - y0);
         const int first = span[0], last = span[1];
         if (first > last) continue;
         span[0] = INT32_MAX;
         span[1] = INT32_MIN;
-        int32_t* sumSpan = m.sumSpans + 2 * (y - m.y0);
+        int32_t* sumSpan = sumSpans + 2 * (y - y0);
         sumSpan[0] = std::min(sumSpan[0], first);
         sumSpan[1] = std::max(sumSpan[1], last);
-        const ptrdiff_t offset = ptrdiff_t(y - m.y0) * m.stride - m.x0;
-        uint8_t* cells = m.cells + offset;
-        uint8_t* sums = m.sums + offset;
+        const ptrdiff_t offset = ptrdiff_t(y - y0) * stride - x0;
+        uint8_t* cells = cellsOf + offset;
+        uint8_t* sums = sumsOf + offset;
         int x = first;
 #if defined(__SSE2__)
-        // Cells past the row's last column belong to the next row, which is still to come.
+        // The row's cells past its last column are all zero, and adding them changes nothing; those past the clip
+        // box's right edge belong to the next row, which is still to come.
         for (; x <= last; x += 16) {
-            const __m128i inside = _mm_cmplt_epi8(laneIndex, _mm_set1_epi8(int8_t(std::min(16, last + 1 - x))));
             __m128i* at = reinterpret_cast<__m128i*>(cells + x);
             __m128i* sum = reinterpret_cast<__m128i*>(sums + x);
             const __m128i loaded = _mm_loadu_si128(at);
+            if (x + 16 <= x1) {
+                _mm_storeu_si128(sum, _mm_adds_epu8(_mm_loadu_si128(sum), loaded));
+                _mm_storeu_si128(at, _mm_setzero_si128());
+                continue;
+            }
+            const __m128i inside = _mm_cmplt_epi8(laneIndex, _mm_set1_epi8(int8_t(x1 - x)));
             _mm_storeu_si128(sum, _mm_adds_epu8(_mm_loadu_si128(sum), _mm_and_si128(loaded, inside)));
             _mm_storeu_si128(at, _mm_andnot_si128(inside, loaded));
         }
@@ -583,12 +769,6 @@ void subPath(Mask& m, const V* points, int count, bool closed) {
 #endif
 
 #if defined(QV_THIN_STROKE_AVX2)
-// The processor is asked once: the wider path below gives the same bytes, only sooner.
-bool hasAvx2() {
-    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-    return avx2;
-}
-
 // v / 255 rounded in each 16-bit lane, as div255Lanes.
 __attribute__((target("avx2"), always_inline)) inline __m256i div255Wide(__m256i v) {
     return _mm256_mulhi_epu16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_set1_epi16(257));
@@ -654,6 +834,61 @@ __attribute__((target("avx2,popcnt"))) int compositeAvx2(uint8_t* cells, uint8_t
     }
     return x;
 }
+
+// blendWide with its constants (255, 1 and 257 in every lane) passed in.
+__attribute__((target("avx2"), always_inline)) inline __m256i blendHeld(__m256i channels, __m256i amount, __m256i colour,
+                                                                       __m256i most, __m256i one, __m256i divisor) {
+    const __m256i keep = _mm256_sub_epi16(most, amount);
+    return _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(colour, amount), one), divisor),
+                            _mm256_mulhi_epu16(_mm256_add_epi16(_mm256_mullo_epi16(channels, keep), one), divisor));
+}
+
+// compositeAvx2 for an opaque colour, whose amount at coverage c is c itself ((c * 255 + 1 + (c * 255 >> 8)) >> 8 is
+// c): each group's eight coverages go straight to their pixels' channels, and fully covered pixels take the colour.
+__attribute__((target("avx2,popcnt"))) int compositeOpaqueAvx2(uint8_t* cells, uint8_t* row, int x, int last,
+                                                               const uint8_t (&colour)[4], uint32_t packed,
+                                                               int32_t& filled) {
+    const __m256i zero = _mm256_setzero_si256(), full = _mm256_set1_epi8(char(0xFF));
+    const __m256i colourLanes = _mm256_setr_epi16(colour[0], colour[1], colour[2], 255, colour[0], colour[1], colour[2],
+                                                  255, colour[0], colour[1], colour[2], 255, colour[0], colour[1],
+                                                  colour[2], 255);
+    const __m256i colourPixels = _mm256_set1_epi32(int32_t(packed));
+    // Byte n of a group's eight coverages into the 16-bit lanes of pixel n's channels, in the order the pixels'
+    // bytes unpack: pixels 0, 1 and 4, 5 in one register, 2, 3 and 6, 7 in the other (-1 leaves a high byte 0).
+    const __m256i spreadLow = _mm256_setr_epi8(0, -1, 0, -1, 0, -1, 0, -1, 1, -1, 1, -1, 1, -1, 1, -1, 4, -1, 4, -1, 4, -1,
+                                               4, -1, 5, -1, 5, -1, 5, -1, 5, -1);
+    const __m256i spreadHigh = _mm256_setr_epi8(2, -1, 2, -1, 2, -1, 2, -1, 3, -1, 3, -1, 3, -1, 3, -1, 6, -1, 6, -1, 6,
+                                                -1, 6, -1, 7, -1, 7, -1, 7, -1, 7, -1);
+    // blendWide's constants, held in registers: left to itself the compiler builds them again for every group.
+    __m256i most = _mm256_set1_epi16(255), one = _mm256_set1_epi16(1), divisor = _mm256_set1_epi16(257);
+    __asm__("" : "+x"(most), "+x"(one), "+x"(divisor));
+    for (; x <= last - 31; x += 32) {
+        __m256i* at = reinterpret_cast<__m256i*>(cells + x);
+        const __m256i loaded = _mm256_loadu_si256(at);
+        const uint32_t covered = ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(loaded, zero)));
+        if (!covered) continue;
+        _mm256_storeu_si256(at, zero);
+        filled += __builtin_popcount(covered);
+        __m256i* pixel = reinterpret_cast<__m256i*>(row + ptrdiff_t(x) * 4);
+        if (uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(loaded, full))) == 0xFFFFFFFFu) {
+            for (int k = 0; k < 4; ++k) _mm256_storeu_si256(pixel + k, colourPixels);
+            continue;
+        }
+        alignas(32) uint64_t groups[4];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(groups), loaded);
+        for (int k = 0; k < 4; ++k) {
+            if (!((covered >> (8 * k)) & 0xFFu)) continue;
+            const __m256i eight = _mm256_set1_epi64x(int64_t(groups[k]));
+            const __m256i pixels = _mm256_loadu_si256(pixel + k);
+            const __m256i lowAmounts = _mm256_shuffle_epi8(eight, spreadLow);
+            const __m256i highAmounts = _mm256_shuffle_epi8(eight, spreadHigh);
+            const __m256i a = blendHeld(_mm256_unpacklo_epi8(pixels, zero), lowAmounts, colourLanes, most, one, divisor);
+            const __m256i b = blendHeld(_mm256_unpackhi_epi8(pixels, zero), highAmounts, colourLanes, most, one, divisor);
+            _mm256_storeu_si256(pixel + k, _mm256_packus_epi16(a, b));
+        }
+    }
+    return x;
+}
 #endif
 
 void composite(QV_RasteriserState& s, Mask& m) {
@@ -677,7 +912,7 @@ void composite(QV_RasteriserState& s, Mask& m) {
     const uint32_t alpha = colour.bytes[3];
 #endif
 #if defined(QV_THIN_STROKE_AVX2)
-    const bool wide = hasAvx2();
+    const bool wide = hasAvx2(), opaque = colour.bytes[3] == 255;
 #endif
     for (int y = m.top; y <= m.bottom; ++y) {
         int32_t* span = m.rowSpans + 2 * (y - m.y0);
@@ -688,7 +923,9 @@ void composite(QV_RasteriserState& s, Mask& m) {
         uint8_t* row = s.pixels + ptrdiff_t(y) * s.rowBytes;
         int x = first;
 #if defined(QV_THIN_STROKE_AVX2)
-        if (wide && first <= last) x = compositeAvx2(cells, row, x, last, colour.bytes, s.filledPixels);
+        if (wide && first <= last)
+            x = opaque ? compositeOpaqueAvx2(cells, row, x, last, colour.bytes, colour.packed, s.filledPixels)
+                       : compositeAvx2(cells, row, x, last, colour.bytes, s.filledPixels);
 #endif
         // Sixteen columns at a time, blending the groups of four that have coverage and clearing the mask.
         for (; x <= last; x += 16) {

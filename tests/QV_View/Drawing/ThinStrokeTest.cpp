@@ -36,6 +36,20 @@ struct StrokeCanvas : SoftwareContext {
             for (int x = 0; x < getWidth(); ++x) sum += alpha(x, y) / 255.0;
         return sum;
     }
+    // Between strokes every cell of the coverage masks (and of the sums of a line turning back) is zero and every
+    // row's span empty.
+    bool maskIsClear() const {
+        const QV_RasteriserState& s = *rasteriser_;
+        for (uint8_t cell : s.strokeMask)
+            if (cell) return false;
+        for (size_t r = 0; r + 1 < s.strokeRowSpans.size(); r += 2)
+            if (s.strokeRowSpans[r] <= s.strokeRowSpans[r + 1]) return false;
+        for (uint8_t cell : s.strokeSumMask)
+            if (cell) return false;
+        for (size_t r = 0; r + 1 < s.strokeSumRowSpans.size(); r += 2)
+            if (s.strokeSumRowSpans[r] <= s.strokeSumRowSpans[r + 1]) return false;
+        return true;
+    }
     int largestAlpha() {
         int largest = 0;
         for (int y = 0; y < getHeight(); ++y)
@@ -335,5 +349,92 @@ TEST(ThinStroke, PiecesOfALineTurningBackAddUp) {
         EXPECT_GE(thin.alpha(x, y), 250) << k.between.x << "," << k.between.y;
         EXPECT_NEAR(thin.alpha(x, y), outline.alpha(x, y), 6) << k.between.x << "," << k.between.y;
         EXPECT_NEAR(thin.totalCoverage(), outline.totalCoverage(), 0.05 * outline.totalCoverage()) << k.between.x;
+    }
+}
+
+// Steep lines have their rows worked several at a time and level ones one row at a time. A line and its mirror image
+// across the diagonal go through the two walks and must give mirrored pixels (to a rounding step), whatever the
+// clip (a right edge cutting rows short, rows running past the bottom), and leave the mask clear for the next.
+TEST(ThinStroke, SteepLinesMatchTheirMirroredLevelOnes) {
+    struct Case {
+        StrokePoints points;
+        float width;
+        float scale;
+        QV_Rect clip;  // mirrored with the line
+    };
+    auto zigzag = [](float x, float y0, float y1, float step, int teeth) {
+        StrokePoints points;
+        for (int k = 0; k <= teeth; ++k) points.push_back({x + step * float(k), k % 2 ? y1 : y0});
+        return points;
+    };
+    StrokePoints wave;
+    for (int k = 0; k <= 120; ++k) wave.push_back({3.0f + 0.45f * float(k), 32.0f + 27.0f * std::sin(float(k) * 0.5f)});
+    const QV_Rect whole{0, 0, 64, 64};
+    const Case cases[] = {
+        {{{20.3f, 2.2f}, {23.1f, 60.7f}}, 1.0f, 1.0f, whole},
+        {{{40.0f, 61.0f}, {33.4f, 3.0f}}, 3.0f, 1.0f, whole},
+        {{{10.5f, 5.0f}, {30.5f, 25.0f}}, 1.5f, 1.0f, whole},
+        {{{60.0f, 4.0f}, {63.6f, 58.0f}, {61.0f, 63.9f}}, 2.0f, 1.0f, whole},
+        {{{29.0f, 3.0f}, {34.0f, 40.0f}, {36.0f, 2.0f}}, 2.0f, 1.0f, {10, 10, 22.5f, 40}},
+        {zigzag(4.0f, 3.0f, 60.0f, 1.7f, 30), 1.2f, 1.0f, whole},
+        {zigzag(6.0f, 50.0f, 1.0f, 2.9f, 16), 0.7f, 1.5f, {3.3f, 2.1f, 25.0f, 30.0f}},
+        {wave, 0.8f, 1.0f, {7.3f, 0, 40, 61.2f}},
+        {wave, 1.6f, 2.0f, {0, 5.5f, 31.2f, 20.0f}},
+    };
+    for (const Case& k : cases) {
+        StrokeCanvas steep(0xFFFFFFFFu, 64, k.scale), level(0xFFFFFFFFu, 64, k.scale);
+        steep.setClipRect(k.clip);
+        level.setClipRect({k.clip.y, k.clip.x, k.clip.h, k.clip.w});
+        StrokePoints mirrored;
+        for (const vec2& p : k.points) mirrored.push_back({p.y, p.x});
+        steep.thin(k.points, k.width);
+        level.thin(mirrored, k.width);
+        int covered = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                covered += steep.alpha(x, y) != 0;
+                ASSERT_LE(std::abs(steep.alpha(x, y) - level.alpha(y, x)), 1)
+                    << k.points.size() << " points at " << k.width << " at " << x << "," << y;
+            }
+        EXPECT_GT(covered, 20) << k.points.size() << " points at " << k.width;
+        for (StrokeCanvas* c : {&steep, &level}) {
+            EXPECT_TRUE(c->maskIsClear()) << k.points.size() << " points at " << k.width;
+        }
+    }
+}
+
+// An opaque stroke over a picture gives the same pixels drawn whole as drawn tile by tile through clips narrower
+// than the widest blends, whether its rows are covered in part or whole for long stretches.
+TEST(ThinStroke, OpaqueStrokesOverAPictureMatchThemTileByTile) {
+    StrokePoints wave;
+    for (int k = 0; k <= 120; ++k) wave.push_back({2.0f + 0.5f * float(k), 30.0f + 12.0f * std::sin(float(k) * 0.3f)});
+    const StrokePoints level = {{1.3f, 20.4f}, {62.6f, 20.4f}, {62.6f, 44.0f}, {1.5f, 45.7f}, {1.5f, 60.0f},
+                                {40.0f, 61.0f}, {50.0f, 3.0f},  {60.0f, 62.0f}};
+    auto picture = [](StrokeCanvas& c) {
+        uint8_t* pixels = c.getPixels();
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                uint8_t* p = pixels + (size_t(y) * size_t(c.getRowLength()) + size_t(x)) * 4;
+                const uint8_t alpha = uint8_t(128 + (x * 7 + y * 13) % 128);
+                for (int k = 0; k < 3; ++k) p[k] = uint8_t((x * (k + 3) + y * (5 - k) * 11) % (alpha + 1));
+                p[3] = alpha;
+            }
+    };
+    const StrokePoints* lines[] = {&wave, &level};
+    for (const StrokePoints* points : lines) {
+        for (float width : {1.0f, 3.0f}) {
+            StrokeCanvas whole(0x3080C0FFu), tiled(0x3080C0FFu);
+            picture(whole);
+            picture(tiled);
+            whole.thin(*points, width);
+            for (float x = 0.0f; x < 64.0f; x += 12.0f) {
+                tiled.replaceClipRect({x, 0, 12, 64});
+                tiled.thin(*points, width);
+            }
+            for (int y = 0; y < 64; ++y)
+                for (int x = 0; x < 64; ++x)
+                    ASSERT_EQ(whole.pixel(x, y), tiled.pixel(x, y)) << points->size() << " points at " << width << " at "
+                                                                    << x << "," << y;
+        }
     }
 }

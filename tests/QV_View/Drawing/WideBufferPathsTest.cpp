@@ -132,15 +132,23 @@ TEST(WideBufferPaths, ShadowMaskBlurMatchesItsDefinition) {
 }
 
 // Scaled compositing samples 2 x 2 source pixels with 8-bit weights (transparent outside the source) and blends
-// the sample; one-to-one "normal" blends each source pixel.
+// the sample; one-to-one "normal" blends each source pixel, transparent stretches of the source included (where
+// the target's bytes still take the blend's rounding).
 TEST(WideBufferPaths, CompositingMatchesItsDefinition) {
     const struct {
         QV_Rect destination;
         int mode;
-    } cases[] = {{{1, 2, 50.5f, 41}, 1}, {{0, 0, 30, 29.5f}, 1}, {{2, 1, 60, 44}, 2}, {{3, 2, 37, 35}, 1}};
+        bool clearStretches;  // of the source, many pixels long
+    } cases[] = {{{1, 2, 50.5f, 41}, 1, false}, {{0, 0, 30, 29.5f}, 1, false}, {{2, 1, 60, 44}, 2, false},
+                 {{3, 2, 37, 35}, 1, false},    {{0, 0, 37, 35}, 1, true},     {{5, 1, 37, 35}, 1, true}};
     for (const auto& c : cases) {
         SoftwareContext source, target, expected;
         widePicture(source, 7, false);
+        if (c.clearStretches) {
+            for (int y = 0; y < kWideH; ++y)
+                for (int x = (y % 3) * 2; x < kWideW - y % 4; ++x)
+                    if (x % 16 < 11) putPixel(source, x, y, Rgba{0, 0, 0, 0});
+        }
         widePicture(target, 11, false);
         widePicture(expected, 11, false);
         const QV_Rect& d = c.destination;
