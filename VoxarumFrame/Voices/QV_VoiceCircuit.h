@@ -243,6 +243,9 @@ private:
         float* ownSections = nullptr;   // the eight own sections from `start` where the buffer holds them all
         const float* wheel = nullptr;   // the pitch wheel's values from `start`; null without
         float pressureLimit = 0.0f;     // the largest pressure step per value of the smoothing mode
+        float bendUp = 0.0f;            // semitones of the wheel's full throw up and down
+        float bendDown = 0.0f;
+        float fine = 0.0f;              // the fine tune in key-follow units
         bool copiesOwnValues = false;   // the own sources' last values fit the current values and the voice record
         uint64_t keptSections = 0;      // sections kept for the next slice, before the usage bits
         int32_t* gateRunning = nullptr;

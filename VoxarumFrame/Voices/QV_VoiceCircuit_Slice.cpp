@@ -76,6 +76,9 @@ QV_VoiceCircuit::SliceLayout QV_VoiceCircuit::sliceLayout(const QV_ProcessBlock*
         layout.ownSections = buffer + o * QV_ProcessBlock::kSectionFloats + 4 * start;
     layout.wheel = sectionSlice(const_cast<QV_ProcessBlock*>(pb), first > 0 ? first + 1 : 0, start);
     layout.pressureLimit = pb->smoothingMode == 1 ? 0.0015f : pb->smoothingMode == 2 ? 0.0004f : 0.01f;
+    layout.bendUp = bendRange(*st, st->pitchBendUp);
+    layout.bendDown = bendRange(*st, st->pitchBendDown);
+    layout.fine = st->fineTune / 6400.0f;
     const int32_t written = numModSources < kOwnSources ? numModSources : kOwnSources;
     layout.copiesOwnValues = firstModSource > 0 && firstModSource + written <= QV_ProcessBlock::kMaxSourceValues &&
                              o >= 0 && o + written <= QV_VoiceRecord::kSectionValues;
@@ -208,9 +211,9 @@ QV_VoiceCircuit::SliceLayout QV_VoiceCircuit::sliceLayout(const QV_ProcessBlock*
                                      : 0.0f;
     const float* wheel = layout.wheel;
     const float wheelNow = v->controllers[1];
-    const float bendUp = bendRange(*st, st->pitchBendUp);
-    const float bendDown = bendRange(*st, st->pitchBendDown);
-    const float fine = st->fineTune / 6400.0f;
+    const float bendUp = layout.bendUp;
+    const float bendDown = layout.bendDown;
+    const float fine = layout.fine;
 
     float values[8] = {};
     const float constantValues[3] = {v->alternate, v->random, v->stackPosition};
@@ -402,9 +405,18 @@ void QV_VoiceCircuit::endChildCalls() {
                         const float* slot =
                             prepared.sourceSlots + (s == start && l == length ? last : QV_lastValueIndex(s, l));
                         float* current = prepared.sourceValues;
-                        for (; j < prepared.sources && *slot != kSectionMismatchMarker;
-                             ++j, slot += QV_ProcessBlock::kSectionFloats)
-                            current[j] = *slot;
+                        // Most modules have one source: its value needs no loop.
+                        if (prepared.sources == 1) {
+                            const float value = *slot;
+                            if (value != kSectionMismatchMarker) {
+                                *current = value;
+                                j = 1;
+                            }
+                        } else {
+                            for (; j < prepared.sources && *slot != kSectionMismatchMarker;
+                                 ++j, slot += QV_ProcessBlock::kSectionFloats)
+                                current[j] = *slot;
+                        }
                     }
                     // The checked walk, which also reports a mismatch.
                     if (j != prepared.sources) collectSourceValues(record->module, s, l, pb);
