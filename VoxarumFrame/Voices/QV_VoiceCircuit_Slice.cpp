@@ -498,15 +498,24 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
     // Sources of per-voice modules keep their value from this voice's last run.
     const int32_t firstKept = st->firstBufferSection + numModSources;
     const int32_t endKept = pb->sectionCount;
+    // The bits lie from 1 to below the section count and kLastTrackedSection, so every section is in the
+    // buffer and has a current value.
+    static_assert(kLastTrackedSection < QV_ProcessBlock::kMaxSourceValues &&
+                  kLastTrackedSection < QV_VoiceRecord::kSectionValues);
     uint64_t kept = usedSectionBits(pb) & layout.keptSections;
+    float* const keptBase = pb->modulationBuffer ? pb->modulationBuffer + 4 * s : nullptr;
     while (kept != 0) {
         const int32_t k = __builtin_ctzll(kept);
         kept &= kept - 1;
         // The value is read once: the buffer never overlaps the voice record.
         const float value = v->sectionValues[k];
-        if (float* values = sectionSlice(pb, k, s))
-            for (int32_t i = 0; i < 4 * l; ++i) values[i] = value;
-        if (k < QV_ProcessBlock::kMaxSourceValues) pb->currentValues[k] = v->sectionValues[k];
+        if (keptBase) {
+            // In whole units, as the slice's other sections.
+            float* values = keptBase + k * QV_ProcessBlock::kSectionFloats;
+            for (int32_t g = 0; g < 4 * l; g += 4)
+                for (int32_t i = 0; i < 4; ++i) values[g + i] = value;
+        }
+        pb->currentValues[k] = value;
     }
     for (int32_t k = firstKept > kLastTrackedSection ? firstKept : kLastTrackedSection + 1; k < endKept; ++k)
         std::printf("Oi, no activity status for ModBuffer %d\n", k);
