@@ -160,12 +160,10 @@ public:
     bool getHeldNoteRange(int32_t channel, float* lowest, float* highest);
     bool getDuoNotes(int32_t channel, int32_t* key1, int32_t* key2);
 
-    // The voice render: the circuit's process function, and one voice over part of the call.
+    // The voice render: the circuit's process function.
     QV_ProcessFunction getProcessFunction(QV_ProcessBlock* processBlock) override;
     static void processVoices(int32_t* start, int32_t* length, CircuitModule* ownRecord,
                               QV_ProcessBlock* processBlock);
-    void renderSlice(int32_t voiceIndex, int32_t* start, int32_t* length, CircuitModule* ownRecord,
-                     QV_ProcessBlock* processBlock, bool idle, bool isCurrent);
     // Modulation of the voice's own parameters by the circuit's links; false without processors.
     bool applyVoiceModulation(CircuitModule* record, int32_t valueIndex, QV_ProcessBlock* processBlock);
     void restoreVoiceModulation(CircuitModule* record, QV_ProcessBlock* processBlock);
@@ -227,8 +225,9 @@ private:
     friend class VoiceCircuit_NoteCountOps;
 
     void renderCall(int32_t start, int32_t length, CircuitModule* ownRecord, QV_ProcessBlock* pb);
-    void renderVoice(int32_t z, int32_t start, int32_t length, CircuitModule* ownRecord, QV_ProcessBlock* pb,
-                     int32_t* lastStarted);
+    // One voice over units start to start + length - 1 of the running call, whose own record is callRecord.
+    void renderSlice(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
+    void renderVoice(int32_t z, int32_t start, int32_t length, QV_ProcessBlock* pb, int32_t* lastStarted);
     void startNote(QV_VoiceRecord* v, int32_t s, int32_t e, int32_t callLength, QV_ProcessBlock* pb,
                    int32_t* lastStarted, bool* waits);
     void stepState(QV_VoiceRecord* v);
@@ -305,6 +304,7 @@ private:
     bool stepsPrepared = false;
     SliceLayout callLayout;  // the slices over the whole call, while a call runs
     bool callLayoutReady = false;
+    CircuitModule* callRecord = nullptr;  // the circuit's own record, while a call runs
 
     std::unique_ptr<Platform::MTS::QV_MTSClient> mtsClient;
     QV_VoiceCircuitServices* voiceServices = nullptr;

@@ -115,14 +115,16 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
     stepsPrepared = prepareChildSteps(pb, start, length);
     callLayout = sliceLayout(pb, start, length);
     callLayoutReady = true;
+    callRecord = ownRecord;
     for (int32_t n = 0; n < count; ++n) {
         ownRecord->voiceIndex = static_cast<uint8_t>(list[n]);
-        renderVoice(list[n], start, length, ownRecord, pb, &lastStarted);
+        renderVoice(list[n], start, length, pb, &lastStarted);
         rendered[list[n]] = true;
     }
     if (stepsPrepared) endChildCalls();
     stepsPrepared = false;
     callLayoutReady = false;
+    callRecord = nullptr;
 
     int32_t sounding = 0;
     for (int32_t i = 0; i < voiceCount; ++i) {
@@ -145,8 +147,7 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
 
 // Inline in renderCall, its only caller: it runs for every voice in every call.
 [[gnu::always_inline]] inline void QV_VoiceCircuit::renderVoice(int32_t z, int32_t start, int32_t length,
-                                                                CircuitModule* ownRecord, QV_ProcessBlock* pb,
-                                                                int32_t* lastStarted) {
+                                                                QV_ProcessBlock* pb, int32_t* lastStarted) {
     QV_VoiceRecord* v = &voices[z];
     const bool isCurrent = z == pb->currentVoice;
 
@@ -175,9 +176,8 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
     const int32_t e = v->eventUnit > 0 ? v->eventUnit : 0;
     if (e < l) {
         if (e > 0) {
-            int32_t sliceStart = s, sliceLength = e;
-            if (v->playing == 1) renderSlice(z, &sliceStart, &sliceLength, ownRecord, pb, false, isCurrent);
-            else if (isCurrent) renderSlice(z, &sliceStart, &sliceLength, ownRecord, pb, true, isCurrent);
+            if (v->playing == 1) renderSlice(v, s, e, pb, false);
+            else if (isCurrent) renderSlice(v, s, e, pb, true);
             s += e;
             l -= e;
         }
@@ -195,14 +195,14 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
             bool waits = false;
             startNote(v, s, e, length, pb, lastStarted, &waits);
         }
-        if (l > 0) renderSlice(z, &s, &l, ownRecord, pb, v->state == k_idle, isCurrent);
+        if (l > 0) renderSlice(v, s, l, pb, v->state == k_idle);
         v->legato = 0;
     } else if (v->playing == 0) {
-        if (isCurrent) renderSlice(z, &s, &l, ownRecord, pb, true, isCurrent);
+        if (isCurrent) renderSlice(v, s, l, pb, true);
     } else {
         releaseIfKeyUp(v);
         if (v->state == k_idle) QV_STD::printMessage("ALERT! Playing is 1 but voice %d is idle", z);
-        renderSlice(z, &s, &l, ownRecord, pb, v->state == k_idle, isCurrent);
+        renderSlice(v, s, l, pb, v->state == k_idle);
     }
     if (v->eventUnit < QV_VoiceEventUnit::k_noneThreshold) v->eventUnit -= length;
 }

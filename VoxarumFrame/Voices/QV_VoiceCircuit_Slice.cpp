@@ -460,13 +460,11 @@ void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t
     }
 }
 
-void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, CircuitModule* ownRecord,
-                                  QV_ProcessBlock* pb, bool idle, bool) {
-    QV_VoiceRecord* v = voice(z);
+void QV_VoiceCircuit::renderSlice(QV_VoiceRecord* v, int32_t s, int32_t l, QV_ProcessBlock* pb, bool idle) {
     QV_VoiceCircuitSettings* st = settings();
-    if (!v || !st || *length <= 0) return;
-    const int32_t s = *start;
-    const int32_t l = *length;
+    if (!st || l <= 0) return;
+    const int32_t z = v->index;
+    CircuitModule* ownRecord = callRecord;
     const int32_t channel = validChannel(v->channel) ? v->channel : 0;
 
     if (st->effectiveMode == kDuo && !idle) {
@@ -549,6 +547,4 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
         v->sectionValues[k] = pb->modulationBuffer[k * QV_ProcessBlock::kSectionFloats + last];
     v->buffersCleared = 0;
     v->previousState = v->state;
-    *start = s + l;
-    *length = 0;
 }
