@@ -124,7 +124,6 @@ public:
     void compactNoteHistory();
     void updateKeysPressed();
     HistoryEntry* findPriorityNote(int32_t channel, int32_t* count);
-    void releaseIfKeyUp(QV_VoiceRecord* voice);
     // Inline, as the accessors below: the render asks them for every voice in every chunk.
     bool isMonoMode() const {
         const QV_VoiceCircuitSettings* s = settings();
@@ -228,6 +227,8 @@ private:
     // One voice over units start to start + length - 1 of the running call, whose own record is callRecord.
     void renderSlice(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
     void renderVoice(int32_t z, int32_t start, int32_t length, QV_ProcessBlock* pb, int32_t* lastStarted);
+    // A held voice whose key has come up releases (an arpeggiated one stops its gate).
+    void releaseIfKeyUp(QV_VoiceRecord* voice);
     void startNote(QV_VoiceRecord* v, int32_t s, int32_t e, int32_t callLength, QV_ProcessBlock* pb,
                    int32_t* lastStarted, bool* waits);
     void stepState(QV_VoiceRecord* v);

@@ -6,6 +6,7 @@
 #include "VoxarumFrame/Circuits/QV_CircuitModule.h"
 #include "VoxarumFrame/Voices/QV_GateEvent.h"
 #include "VoxarumFrame/Voices/QV_GateEventChain.h"
+#include "VoxarumFrame/Voices/QV_NoteScheduler.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Voices/QV_VoiceCircuit.h"
@@ -144,6 +145,36 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
     }
     noteCountOps.flushAll(voiceServices);
 }
+
+// Inline in renderVoice, its only caller: it runs for every sounding voice in every call.
+[[gnu::always_inline]] inline void QV_VoiceCircuit::releaseIfKeyUp(QV_VoiceRecord* v) {
+    QV_VoiceCircuitSettings* s = settings();
+    const int32_t key = v->note().key1;
+    const bool noEvent = v->eventUnit >= QV_VoiceEventUnit::k_noneThreshold;
+    if (isPolyMode() || isMonoMode()) {
+        const bool keyUp = key < 0 || key >= kKeys || state()->keyPressedCounts[key] == 0;
+        if (!v->gate || !keyUp || !noEvent) return;
+        const uint32_t age = nextAge();
+        if (v->state == k_triggered) {
+            v->releaseAfterFlag = 1;
+            v->releaseAfter = kReleaseAfterMinimum;
+        } else {
+            v->state = k_releaseScheduled;
+            v->age = age;
+            v->note().velocity = 0;
+            v->eventUnit = 0;
+        }
+        return;
+    }
+    if (s->effectiveMode != kArpeggiator) return;
+    if (scheduler->isPedalDown() || scheduler->getNoteOnCount(key) > 0 || !v->gate) return;
+    v->fadeStep = kFadeStepArpeggiator;
+    v->fadeUnits = kFadeUnitsArpeggiator;
+    sendGate(v, QV_Gate_Off, key);
+    v->gate = 0;
+    v->unitsSinceGateOff = 1;
+}
+
 
 // Inline in renderCall, its only caller: it runs for every voice in every call.
 [[gnu::always_inline]] inline void QV_VoiceCircuit::renderVoice(int32_t z, int32_t start, int32_t length,
