@@ -253,12 +253,15 @@ private:
         int32_t readBackEnd = 0;
     };
     SliceLayout sliceLayout(const QV_ProcessBlock* pb, int32_t start, int32_t length) const;
-    void rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
-                         const SliceLayout& layout);
-    void writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle,
-                         const SliceLayout& layout);
+    // The slice's helpers take the settings renderSlice has read: the children's calls between would make each
+    // read them again.
+    void rampControllers(QV_VoiceRecord* v, const QV_VoiceCircuitSettings* st, int32_t start, int32_t length,
+                         QV_ProcessBlock* pb, const SliceLayout& layout);
+    void writeOwnSources(QV_VoiceRecord* v, const QV_VoiceCircuitSettings* st, int32_t start, int32_t length,
+                         QV_ProcessBlock* pb, bool idle, const SliceLayout& layout);
     void runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
-    void runPreparedChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
+    void runPreparedChildren(QV_VoiceRecord* v, const QV_VoiceCircuitSettings* st, int32_t start, int32_t length,
+                             QV_ProcessBlock* pb, bool idle);
     bool prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int32_t length);
     // Ends what the children worked out for the call in prepareChildSteps.
     void endChildCalls();

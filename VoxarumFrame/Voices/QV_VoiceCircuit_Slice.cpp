@@ -97,9 +97,10 @@ QV_VoiceCircuit::SliceLayout QV_VoiceCircuit::sliceLayout(const QV_ProcessBlock*
     return layout;
 }
 
-[[gnu::always_inline]] inline void QV_VoiceCircuit::rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length,
-                                                                   QV_ProcessBlock* pb, const SliceLayout& layout) {
-    QV_VoiceCircuitSettings* st = settings();
+[[gnu::always_inline]] inline void QV_VoiceCircuit::rampControllers(QV_VoiceRecord* v,
+                                                                   const QV_VoiceCircuitSettings* st, int32_t start,
+                                                                   int32_t length, QV_ProcessBlock* pb,
+                                                                   const SliceLayout& layout) {
     const int32_t first = st->modWheelSection;
     if (first <= 0 || length <= 0) return;
     const int32_t channel = validChannel(v->channel) ? v->channel : 0;
@@ -154,10 +155,10 @@ QV_VoiceCircuit::SliceLayout QV_VoiceCircuit::sliceLayout(const QV_ProcessBlock*
     }
 }
 
-[[gnu::always_inline]] inline void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length,
-                                                                   QV_ProcessBlock* pb, bool idle,
+[[gnu::always_inline]] inline void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v,
+                                                                   const QV_VoiceCircuitSettings* st, int32_t start,
+                                                                   int32_t length, QV_ProcessBlock* pb, bool idle,
                                                                    const SliceLayout& layout) {
-    QV_VoiceCircuitSettings* st = settings();
     const int32_t o = st->firstBufferSection;
     const int32_t n = 4 * length;
     const int32_t channel = validChannel(v->channel) ? v->channel : 0;
@@ -376,10 +377,11 @@ void QV_VoiceCircuit::endChildCalls() {
         if (preparedSteps[step].planned) preparedSteps[step].record->module->endCall();
 }
 
-[[gnu::always_inline]] inline void QV_VoiceCircuit::runPreparedChildren(QV_VoiceRecord* v, int32_t start,
-                                                                       int32_t length, QV_ProcessBlock* pb,
-                                                                       bool idle) {
-    const int64_t stateOffset = int64_t(settings()->childStride) * v->index;
+[[gnu::always_inline]] inline void QV_VoiceCircuit::runPreparedChildren(QV_VoiceRecord* v,
+                                                                       const QV_VoiceCircuitSettings* st,
+                                                                       int32_t start, int32_t length,
+                                                                       QV_ProcessBlock* pb, bool idle) {
+    const int64_t stateOffset = int64_t(st->childStride) * v->index;
     const auto voiceIndex = static_cast<uint8_t>(v->index);
     const PreparedStep* const end = preparedSteps + preparedCount;
     // Where the sources' last values lie, for the usual child that leaves the range as it was given.
@@ -490,8 +492,8 @@ void QV_VoiceCircuit::renderSlice(QV_VoiceRecord* v, int32_t s, int32_t l, QV_Pr
     const SliceLayout& layout = callLayoutReady && callLayout.start == s && callLayout.length == l
                                     ? callLayout
                                     : (ownLayout = sliceLayout(pb, s, l));
-    rampControllers(v, s, l, pb, layout);
-    writeOwnSources(v, s, l, pb, idle, layout);
+    rampControllers(v, st, s, l, pb, layout);
+    writeOwnSources(v, st, s, l, pb, idle, layout);
 
     // Sources of per-voice modules keep their value from this voice's last run.
     const int32_t firstKept = st->firstBufferSection + numModSources;
@@ -537,7 +539,7 @@ void QV_VoiceCircuit::renderSlice(QV_VoiceRecord* v, int32_t s, int32_t l, QV_Pr
         }
     }
 
-    if (stepsPrepared) runPreparedChildren(v, s, l, pb, idle);
+    if (stepsPrepared) runPreparedChildren(v, st, s, l, pb, idle);
     else runVoiceChildren(v, s, l, pb, idle);
 
     if (modulated && ownRecord->parameters == getParameterBlock()) restoreVoiceModulation(ownRecord, pb);
