@@ -298,6 +298,7 @@ private:
         QV_ProcessFunction process;  // null: the full path
         void* sharedState;           // the record's state pointer, which each voice offsets and puts back
         const float* sourceSlots;    // the module's first source section where all lie in the buffer, else null
+        const float* oneSourceSlots; // the same for a module of one source, else null
         float* sourceValues;         // where their current values go
         int32_t sources;
         bool modSource;
@@ -306,6 +307,7 @@ private:
     PreparedStep preparedSteps[CircuitRunTable::kRunListSize];
     int32_t preparedCount = 0;
     bool stepsPrepared = false;
+    bool allStepsPlain = false;  // every prepared step has the plain path
     SliceLayout callLayout;  // the slices over the whole call, while a call runs
     bool callLayoutReady = false;
     CircuitModule* callRecord = nullptr;  // the circuit's own record, while a call runs

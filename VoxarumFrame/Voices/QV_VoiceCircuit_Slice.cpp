@@ -335,6 +335,7 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int3
     CircuitRunTable* table = runTable();
     if (!table || table->runCount > CircuitRunTable::kRunListSize) return false;
     preparedCount = 0;
+    allStepsPlain = true;
     for (int32_t step = 0; step < table->runCount; ++step) {
         const int32_t index = table->runOrder[step];
         CircuitModule* record = index >= 0 && index < table->moduleCount ? &table->records[index] : nullptr;
@@ -345,6 +346,7 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int3
         prepared.process = nullptr;
         prepared.sharedState = record->instanceState;
         prepared.sourceSlots = nullptr;
+        prepared.oneSourceSlots = nullptr;
         prepared.sourceValues = nullptr;
         prepared.sources = 0;
         prepared.modSource = module->isModSource();
@@ -353,6 +355,7 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int3
         if (record->resetPending.load(std::memory_order_relaxed) || !record->isSwitchedOn() || module->isInUse() ||
             record->isFading() || !record->processFunction) {
             ++preparedCount;
+            allStepsPlain = false;
             continue;
         }
         if (module->restsForCall(record, pb)) continue;
@@ -367,6 +370,7 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int3
             firstSource > 0 && firstSource + count <= QV_ProcessBlock::kMaxSourceValues) {
             prepared.sourceSlots = pb->modulationBuffer + firstSection * QV_ProcessBlock::kSectionFloats;
             prepared.sourceValues = pb->currentValues + firstSource;
+            if (count == 1) prepared.oneSourceSlots = prepared.sourceSlots;
         }
     }
     return true;
@@ -384,16 +388,15 @@ void QV_VoiceCircuit::endChildCalls() {
     const int64_t stateOffset = int64_t(st->childStride) * v->index;
     const auto voiceIndex = static_cast<uint8_t>(v->index);
     const PreparedStep* const end = preparedSteps + preparedCount;
-    // Where the sources' last values lie, for the usual child that leaves the range as it was given.
-    const int32_t last = QV_lastValueIndex(start, length);
-    // One loop for an idle voice and one for a sounding voice, so that the usual one asks nothing per child.
-    auto runSteps = [&](auto idleVoice) {
+    // One loop for an idle voice and one for a sounding voice, and one for a call whose steps are all plain, so
+    // that the usual one asks nothing per child.
+    auto runSteps = [&](auto idleVoice, auto allPlain) {
         for (const PreparedStep* step = preparedSteps; step != end; ++step) {
             const PreparedStep& prepared = *step;
             if (decltype(idleVoice)::value && !prepared.modSource) continue;
             CircuitModule* record = prepared.record;
             const bool ended = runChildForVoice(record, prepared.sharedState, stateOffset, voiceIndex, [&] {
-                if (!prepared.process) {
+                if (!decltype(allPlain)::value && !prepared.process) {
                     runModule(this, start, length, record, pb);
                     return;
                 }
@@ -401,24 +404,20 @@ void QV_VoiceCircuit::endChildCalls() {
                 void* ownBlock = record->parameters;
                 int32_t s = start, l = length;
                 prepared.process(&s, &l, record, pb);
-                if (prepared.sources > 0) {
+                if (const float* slots = prepared.oneSourceSlots) {
+                    // Most modules have one source: its value needs no loop.
+                    const float value = slots[QV_lastValueIndex(s, l)];
+                    if (value != kSectionMismatchMarker) *prepared.sourceValues = value;
+                    // The checked walk, which reports the mismatch.
+                    else collectSourceValues(record->module, s, l, pb);
+                } else if (prepared.sources > 0) {
                     int32_t j = 0;
                     if (prepared.sourceSlots) {
-                        const float* slot =
-                            prepared.sourceSlots + (s == start && l == length ? last : QV_lastValueIndex(s, l));
+                        const float* slot = prepared.sourceSlots + QV_lastValueIndex(s, l);
                         float* current = prepared.sourceValues;
-                        // Most modules have one source: its value needs no loop.
-                        if (prepared.sources == 1) {
-                            const float value = *slot;
-                            if (value != kSectionMismatchMarker) {
-                                *current = value;
-                                j = 1;
-                            }
-                        } else {
-                            for (; j < prepared.sources && *slot != kSectionMismatchMarker;
-                                 ++j, slot += QV_ProcessBlock::kSectionFloats)
-                                current[j] = *slot;
-                        }
+                        for (; j < prepared.sources && *slot != kSectionMismatchMarker;
+                             ++j, slot += QV_ProcessBlock::kSectionFloats)
+                            current[j] = *slot;
                     }
                     // The checked walk, which also reports a mismatch.
                     if (j != prepared.sources) collectSourceValues(record->module, s, l, pb);
@@ -431,8 +430,9 @@ void QV_VoiceCircuit::endChildCalls() {
             }
         }
     };
-    if (idle) runSteps(std::true_type{});
-    else runSteps(std::false_type{});
+    if (idle) runSteps(std::true_type{}, std::false_type{});
+    else if (allStepsPlain) runSteps(std::false_type{}, std::true_type{});
+    else runSteps(std::false_type{}, std::false_type{});
 }
 
 void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
