@@ -307,7 +307,7 @@ private:
     PreparedStep preparedSteps[CircuitRunTable::kRunListSize];
     int32_t preparedCount = 0;
     bool stepsPrepared = false;
-    bool allStepsPlain = false;  // every prepared step has the plain path
+    bool allStepsPlain = false;  // every prepared step has the plain path and a state
     SliceLayout callLayout;  // the slices over the whole call, while a call runs
     bool callLayoutReady = false;
     CircuitModule* callRecord = nullptr;  // the circuit's own record, while a call runs

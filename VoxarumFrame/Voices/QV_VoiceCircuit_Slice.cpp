@@ -43,10 +43,11 @@ float* sectionSlice(QV_ProcessBlock* pb, int32_t section, int32_t start) {
 
 // Runs a child for one voice. The record is shared by all voices: it points at this voice's state for the run,
 // then back. True when the child ended the voice.
-template <typename Run>
+// kHasState: the caller knows the record has a state.
+template <bool kHasState = false, typename Run>
 [[gnu::always_inline]] inline bool runChildForVoice(CircuitModule* record, void* sharedState, int64_t stateOffset,
                                                     uint8_t voiceIndex, Run&& run) {
-    if (sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + stateOffset;
+    if (kHasState || sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + stateOffset;
     record->voiceIndex = voiceIndex;
     // Only this thread sets the bit, so a clear bit needs no (locked) read-modify-write.
     if (record->flags.load(std::memory_order_relaxed) & kVoiceEnded)
@@ -112,13 +113,12 @@ QV_VoiceCircuit::SliceLayout QV_VoiceCircuit::sliceLayout(const QV_ProcessBlock*
     for (int32_t c = 0; c < 4 && settled; ++c) settled = std::fabs(targets[c] - v->controllers[c]) < kSettled;
     if (settled) {
         float* base = layout.controllers;
-        for (int32_t c = 0; c < 4; ++c) {
-            smoothingSteps[c][channel] = 0.0f;
-            v->controllers[c] = targets[c];
-            float* values = base + c * QV_ProcessBlock::kSectionFloats;
-            for (int32_t g = 0; g < n; g += 4)
-                for (int32_t k = 0; k < 4; ++k) values[g + k] = targets[c];
-        }
+        for (int32_t c = 0; c < 4; ++c) smoothingSteps[c][channel] = 0.0f;
+        std::memcpy(v->controllers, targets, sizeof targets);
+        // Unit by unit, the four sections side by side: one loop for all four.
+        for (int32_t g = 0; g < n; g += 4)
+            for (int32_t c = 0; c < 4; ++c)
+                for (int32_t k = 0; k < 4; ++k) base[c * QV_ProcessBlock::kSectionFloats + g + k] = targets[c];
         return;
     }
     for (int32_t c = 0; c < 4; ++c) {
@@ -360,6 +360,7 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int3
         }
         if (module->restsForCall(record, pb)) continue;
         ++preparedCount;
+        if (!prepared.sharedState) allStepsPlain = false;
         prepared.process = record->processFunction;
         prepared.planned = module->beginCall(record, pb, start, length);
         prepared.sources = module->numModSources;
@@ -388,14 +389,15 @@ void QV_VoiceCircuit::endChildCalls() {
     const int64_t stateOffset = int64_t(st->childStride) * v->index;
     const auto voiceIndex = static_cast<uint8_t>(v->index);
     const PreparedStep* const end = preparedSteps + preparedCount;
-    // One loop for an idle voice and one for a sounding voice, and one for a call whose steps are all plain, so
-    // that the usual one asks nothing per child.
+    // One loop for an idle voice and one for a sounding voice, and one for a call whose steps are all plain and
+    // have a state, so that the usual one asks nothing per child.
     auto runSteps = [&](auto idleVoice, auto allPlain) {
         for (const PreparedStep* step = preparedSteps; step != end; ++step) {
             const PreparedStep& prepared = *step;
             if (decltype(idleVoice)::value && !prepared.modSource) continue;
             CircuitModule* record = prepared.record;
-            const bool ended = runChildForVoice(record, prepared.sharedState, stateOffset, voiceIndex, [&] {
+            const bool ended = runChildForVoice<decltype(allPlain)::value>(
+                record, prepared.sharedState, stateOffset, voiceIndex, [&] {
                 if (!decltype(allPlain)::value && !prepared.process) {
                     runModule(this, start, length, record, pb);
                     return;
