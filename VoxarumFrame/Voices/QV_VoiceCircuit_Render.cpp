@@ -175,7 +175,6 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
     v->unitsSinceGateOff = 1;
 }
 
-
 // Inline in renderCall, its only caller: it runs for every voice in every call.
 [[gnu::always_inline]] inline void QV_VoiceCircuit::renderVoice(int32_t z, int32_t start, int32_t length,
                                                                 QV_ProcessBlock* pb, int32_t* lastStarted) {

@@ -396,8 +396,7 @@ void QV_VoiceCircuit::endChildCalls() {
             const PreparedStep& prepared = *step;
             if (decltype(idleVoice)::value && !prepared.modSource) continue;
             CircuitModule* record = prepared.record;
-            const bool ended = runChildForVoice<decltype(allPlain)::value>(
-                record, prepared.sharedState, stateOffset, voiceIndex, [&] {
+            auto run = [&] {
                 if (!decltype(allPlain)::value && !prepared.process) {
                     runModule(this, start, length, record, pb);
                     return;
@@ -425,7 +424,9 @@ void QV_VoiceCircuit::endChildCalls() {
                     if (j != prepared.sources) collectSourceValues(record->module, s, l, pb);
                 }
                 record->parameters = ownBlock;
-            });
+            };
+            const bool ended = runChildForVoice<decltype(allPlain)::value>(record, prepared.sharedState, stateOffset,
+                                                                           voiceIndex, run);
             if (ended && v->playing != 0) {
                 v->playing = 0;
                 stepState(v);
