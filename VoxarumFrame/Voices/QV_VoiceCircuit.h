@@ -124,7 +124,6 @@ public:
     void compactNoteHistory();
     void updateKeysPressed();
     HistoryEntry* findPriorityNote(int32_t channel, int32_t* count);
-    void releaseIfKeyUp(QV_VoiceRecord* voice);
     // Inline, as the accessors below: the render asks them for every voice in every chunk.
     bool isMonoMode() const {
         const QV_VoiceCircuitSettings* s = settings();
@@ -160,12 +159,10 @@ public:
     bool getHeldNoteRange(int32_t channel, float* lowest, float* highest);
     bool getDuoNotes(int32_t channel, int32_t* key1, int32_t* key2);
 
-    // The voice render: the circuit's process function, and one voice over part of the call.
+    // The voice render: the circuit's process function.
     QV_ProcessFunction getProcessFunction(QV_ProcessBlock* processBlock) override;
     static void processVoices(int32_t* start, int32_t* length, CircuitModule* ownRecord,
                               QV_ProcessBlock* processBlock);
-    void renderSlice(int32_t voiceIndex, int32_t* start, int32_t* length, CircuitModule* ownRecord,
-                     QV_ProcessBlock* processBlock, bool idle, bool isCurrent);
     // Modulation of the voice's own parameters by the circuit's links; false without processors.
     bool applyVoiceModulation(CircuitModule* record, int32_t valueIndex, QV_ProcessBlock* processBlock);
     void restoreVoiceModulation(CircuitModule* record, QV_ProcessBlock* processBlock);
@@ -227,8 +224,11 @@ private:
     friend class VoiceCircuit_NoteCountOps;
 
     void renderCall(int32_t start, int32_t length, CircuitModule* ownRecord, QV_ProcessBlock* pb);
-    void renderVoice(int32_t z, int32_t start, int32_t length, CircuitModule* ownRecord, QV_ProcessBlock* pb,
-                     int32_t* lastStarted);
+    // One voice over units start to start + length - 1 of the running call, whose own record is callRecord.
+    void renderSlice(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
+    void renderVoice(int32_t z, int32_t start, int32_t length, QV_ProcessBlock* pb, int32_t* lastStarted);
+    // A held voice whose key has come up releases (an arpeggiated one stops its gate).
+    void releaseIfKeyUp(QV_VoiceRecord* voice);
     void startNote(QV_VoiceRecord* v, int32_t s, int32_t e, int32_t callLength, QV_ProcessBlock* pb,
                    int32_t* lastStarted, bool* waits);
     void stepState(QV_VoiceRecord* v);
@@ -243,6 +243,9 @@ private:
         float* ownSections = nullptr;   // the eight own sections from `start` where the buffer holds them all
         const float* wheel = nullptr;   // the pitch wheel's values from `start`; null without
         float pressureLimit = 0.0f;     // the largest pressure step per value of the smoothing mode
+        float bendUp = 0.0f;            // semitones of the wheel's full throw up and down
+        float bendDown = 0.0f;
+        float fine = 0.0f;              // the fine tune in key-follow units
         bool copiesOwnValues = false;   // the own sources' last values fit the current values and the voice record
         uint64_t keptSections = 0;      // sections kept for the next slice, before the usage bits
         int32_t* gateRunning = nullptr;
@@ -250,12 +253,15 @@ private:
         int32_t readBackEnd = 0;
     };
     SliceLayout sliceLayout(const QV_ProcessBlock* pb, int32_t start, int32_t length) const;
-    void rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
-                         const SliceLayout& layout);
-    void writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle,
-                         const SliceLayout& layout);
+    // The slice's helpers take the settings renderSlice has read: the children's calls between would make each
+    // read them again.
+    void rampControllers(QV_VoiceRecord* v, const QV_VoiceCircuitSettings* st, int32_t start, int32_t length,
+                         QV_ProcessBlock* pb, const SliceLayout& layout);
+    void writeOwnSources(QV_VoiceRecord* v, const QV_VoiceCircuitSettings* st, int32_t start, int32_t length,
+                         QV_ProcessBlock* pb, bool idle, const SliceLayout& layout);
     void runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
-    void runPreparedChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb, bool idle);
+    void runPreparedChildren(QV_VoiceRecord* v, const QV_VoiceCircuitSettings* st, int32_t start, int32_t length,
+                             QV_ProcessBlock* pb, bool idle);
     bool prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int32_t length);
     // Ends what the children worked out for the call in prepareChildSteps.
     void endChildCalls();
@@ -292,6 +298,7 @@ private:
         QV_ProcessFunction process;  // null: the full path
         void* sharedState;           // the record's state pointer, which each voice offsets and puts back
         const float* sourceSlots;    // the module's first source section where all lie in the buffer, else null
+        const float* oneSourceSlots; // the same for a module of one source, else null
         float* sourceValues;         // where their current values go
         int32_t sources;
         bool modSource;
@@ -300,8 +307,10 @@ private:
     PreparedStep preparedSteps[CircuitRunTable::kRunListSize];
     int32_t preparedCount = 0;
     bool stepsPrepared = false;
+    bool allStepsPlain = false;  // every prepared step has the plain path and a state
     SliceLayout callLayout;  // the slices over the whole call, while a call runs
     bool callLayoutReady = false;
+    CircuitModule* callRecord = nullptr;  // the circuit's own record, while a call runs
 
     std::unique_ptr<Platform::MTS::QV_MTSClient> mtsClient;
     QV_VoiceCircuitServices* voiceServices = nullptr;

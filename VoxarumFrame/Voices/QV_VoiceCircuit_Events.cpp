@@ -246,34 +246,6 @@ QV_VoiceCircuit::HistoryEntry* QV_VoiceCircuit::findPriorityNote(int32_t channel
     return found;
 }
 
-void QV_VoiceCircuit::releaseIfKeyUp(QV_VoiceRecord* v) {
-    QV_VoiceCircuitSettings* s = settings();
-    const int32_t key = v->note().key1;
-    const bool noEvent = v->eventUnit >= QV_VoiceEventUnit::k_noneThreshold;
-    if (isPolyMode() || isMonoMode()) {
-        const bool keyUp = key < 0 || key >= kKeys || state()->keyPressedCounts[key] == 0;
-        if (!v->gate || !keyUp || !noEvent) return;
-        const uint32_t age = nextAge();
-        if (v->state == k_triggered) {
-            v->releaseAfterFlag = 1;
-            v->releaseAfter = kReleaseAfterMinimum;
-        } else {
-            v->state = k_releaseScheduled;
-            v->age = age;
-            v->note().velocity = 0;
-            v->eventUnit = 0;
-        }
-        return;
-    }
-    if (s->effectiveMode != kArpeggiator) return;
-    if (scheduler->isPedalDown() || scheduler->getNoteOnCount(key) > 0 || !v->gate) return;
-    v->fadeStep = kFadeStepArpeggiator;
-    v->fadeUnits = kFadeUnitsArpeggiator;
-    sendGate(v, QV_Gate_Off, key);
-    v->gate = 0;
-    v->unitsSinceGateOff = 1;
-}
-
 bool QV_VoiceCircuit::monoNoteOff(int32_t key, int32_t channel, int32_t time) {
     const int32_t stack = getStackSize();
     const int32_t clusters = getMaxVoiceClusters();

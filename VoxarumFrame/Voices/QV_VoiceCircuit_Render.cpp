@@ -6,6 +6,7 @@
 #include "VoxarumFrame/Circuits/QV_CircuitModule.h"
 #include "VoxarumFrame/Voices/QV_GateEvent.h"
 #include "VoxarumFrame/Voices/QV_GateEventChain.h"
+#include "VoxarumFrame/Voices/QV_NoteScheduler.h"
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Voices/QV_VoiceCircuit.h"
@@ -115,14 +116,16 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
     stepsPrepared = prepareChildSteps(pb, start, length);
     callLayout = sliceLayout(pb, start, length);
     callLayoutReady = true;
+    callRecord = ownRecord;
     for (int32_t n = 0; n < count; ++n) {
         ownRecord->voiceIndex = static_cast<uint8_t>(list[n]);
-        renderVoice(list[n], start, length, ownRecord, pb, &lastStarted);
+        renderVoice(list[n], start, length, pb, &lastStarted);
         rendered[list[n]] = true;
     }
     if (stepsPrepared) endChildCalls();
     stepsPrepared = false;
     callLayoutReady = false;
+    callRecord = nullptr;
 
     int32_t sounding = 0;
     for (int32_t i = 0; i < voiceCount; ++i) {
@@ -143,10 +146,38 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
     noteCountOps.flushAll(voiceServices);
 }
 
+// Inline in renderVoice, its only caller: it runs for every sounding voice in every call.
+[[gnu::always_inline]] inline void QV_VoiceCircuit::releaseIfKeyUp(QV_VoiceRecord* v) {
+    QV_VoiceCircuitSettings* s = settings();
+    const int32_t key = v->note().key1;
+    const bool noEvent = v->eventUnit >= QV_VoiceEventUnit::k_noneThreshold;
+    if (isPolyMode() || isMonoMode()) {
+        const bool keyUp = key < 0 || key >= kKeys || state()->keyPressedCounts[key] == 0;
+        if (!v->gate || !keyUp || !noEvent) return;
+        const uint32_t age = nextAge();
+        if (v->state == k_triggered) {
+            v->releaseAfterFlag = 1;
+            v->releaseAfter = kReleaseAfterMinimum;
+        } else {
+            v->state = k_releaseScheduled;
+            v->age = age;
+            v->note().velocity = 0;
+            v->eventUnit = 0;
+        }
+        return;
+    }
+    if (s->effectiveMode != kArpeggiator) return;
+    if (scheduler->isPedalDown() || scheduler->getNoteOnCount(key) > 0 || !v->gate) return;
+    v->fadeStep = kFadeStepArpeggiator;
+    v->fadeUnits = kFadeUnitsArpeggiator;
+    sendGate(v, QV_Gate_Off, key);
+    v->gate = 0;
+    v->unitsSinceGateOff = 1;
+}
+
 // Inline in renderCall, its only caller: it runs for every voice in every call.
 [[gnu::always_inline]] inline void QV_VoiceCircuit::renderVoice(int32_t z, int32_t start, int32_t length,
-                                                                CircuitModule* ownRecord, QV_ProcessBlock* pb,
-                                                                int32_t* lastStarted) {
+                                                                QV_ProcessBlock* pb, int32_t* lastStarted) {
     QV_VoiceRecord* v = &voices[z];
     const bool isCurrent = z == pb->currentVoice;
 
@@ -175,9 +206,8 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
     const int32_t e = v->eventUnit > 0 ? v->eventUnit : 0;
     if (e < l) {
         if (e > 0) {
-            int32_t sliceStart = s, sliceLength = e;
-            if (v->playing == 1) renderSlice(z, &sliceStart, &sliceLength, ownRecord, pb, false, isCurrent);
-            else if (isCurrent) renderSlice(z, &sliceStart, &sliceLength, ownRecord, pb, true, isCurrent);
+            if (v->playing == 1) renderSlice(v, s, e, pb, false);
+            else if (isCurrent) renderSlice(v, s, e, pb, true);
             s += e;
             l -= e;
         }
@@ -195,14 +225,14 @@ void QV_VoiceCircuit::renderCall(int32_t start, int32_t length, CircuitModule* o
             bool waits = false;
             startNote(v, s, e, length, pb, lastStarted, &waits);
         }
-        if (l > 0) renderSlice(z, &s, &l, ownRecord, pb, v->state == k_idle, isCurrent);
+        if (l > 0) renderSlice(v, s, l, pb, v->state == k_idle);
         v->legato = 0;
     } else if (v->playing == 0) {
-        if (isCurrent) renderSlice(z, &s, &l, ownRecord, pb, true, isCurrent);
+        if (isCurrent) renderSlice(v, s, l, pb, true);
     } else {
         releaseIfKeyUp(v);
         if (v->state == k_idle) QV_STD::printMessage("ALERT! Playing is 1 but voice %d is idle", z);
-        renderSlice(z, &s, &l, ownRecord, pb, v->state == k_idle, isCurrent);
+        renderSlice(v, s, l, pb, v->state == k_idle);
     }
     if (v->eventUnit < QV_VoiceEventUnit::k_noneThreshold) v->eventUnit -= length;
 }

@@ -43,10 +43,11 @@ float* sectionSlice(QV_ProcessBlock* pb, int32_t section, int32_t start) {
 
 // Runs a child for one voice. The record is shared by all voices: it points at this voice's state for the run,
 // then back. True when the child ended the voice.
-template <typename Run>
+// kHasState: the caller knows the record has a state.
+template <bool kHasState = false, typename Run>
 [[gnu::always_inline]] inline bool runChildForVoice(CircuitModule* record, void* sharedState, int64_t stateOffset,
                                                     uint8_t voiceIndex, Run&& run) {
-    if (sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + stateOffset;
+    if (kHasState || sharedState) record->instanceState = static_cast<uint8_t*>(sharedState) + stateOffset;
     record->voiceIndex = voiceIndex;
     // Only this thread sets the bit, so a clear bit needs no (locked) read-modify-write.
     if (record->flags.load(std::memory_order_relaxed) & kVoiceEnded)
@@ -76,6 +77,9 @@ QV_VoiceCircuit::SliceLayout QV_VoiceCircuit::sliceLayout(const QV_ProcessBlock*
         layout.ownSections = buffer + o * QV_ProcessBlock::kSectionFloats + 4 * start;
     layout.wheel = sectionSlice(const_cast<QV_ProcessBlock*>(pb), first > 0 ? first + 1 : 0, start);
     layout.pressureLimit = pb->smoothingMode == 1 ? 0.0015f : pb->smoothingMode == 2 ? 0.0004f : 0.01f;
+    layout.bendUp = bendRange(*st, st->pitchBendUp);
+    layout.bendDown = bendRange(*st, st->pitchBendDown);
+    layout.fine = st->fineTune / 6400.0f;
     const int32_t written = numModSources < kOwnSources ? numModSources : kOwnSources;
     layout.copiesOwnValues = firstModSource > 0 && firstModSource + written <= QV_ProcessBlock::kMaxSourceValues &&
                              o >= 0 && o + written <= QV_VoiceRecord::kSectionValues;
@@ -94,9 +98,10 @@ QV_VoiceCircuit::SliceLayout QV_VoiceCircuit::sliceLayout(const QV_ProcessBlock*
     return layout;
 }
 
-[[gnu::always_inline]] inline void QV_VoiceCircuit::rampControllers(QV_VoiceRecord* v, int32_t start, int32_t length,
-                                                                   QV_ProcessBlock* pb, const SliceLayout& layout) {
-    QV_VoiceCircuitSettings* st = settings();
+[[gnu::always_inline]] inline void QV_VoiceCircuit::rampControllers(QV_VoiceRecord* v,
+                                                                   const QV_VoiceCircuitSettings* st, int32_t start,
+                                                                   int32_t length, QV_ProcessBlock* pb,
+                                                                   const SliceLayout& layout) {
     const int32_t first = st->modWheelSection;
     if (first <= 0 || length <= 0) return;
     const int32_t channel = validChannel(v->channel) ? v->channel : 0;
@@ -108,13 +113,12 @@ QV_VoiceCircuit::SliceLayout QV_VoiceCircuit::sliceLayout(const QV_ProcessBlock*
     for (int32_t c = 0; c < 4 && settled; ++c) settled = std::fabs(targets[c] - v->controllers[c]) < kSettled;
     if (settled) {
         float* base = layout.controllers;
-        for (int32_t c = 0; c < 4; ++c) {
-            smoothingSteps[c][channel] = 0.0f;
-            v->controllers[c] = targets[c];
-            float* values = base + c * QV_ProcessBlock::kSectionFloats;
-            for (int32_t g = 0; g < n; g += 4)
-                for (int32_t k = 0; k < 4; ++k) values[g + k] = targets[c];
-        }
+        for (int32_t c = 0; c < 4; ++c) smoothingSteps[c][channel] = 0.0f;
+        std::memcpy(v->controllers, targets, sizeof targets);
+        // Unit by unit, the four sections side by side: one loop for all four.
+        for (int32_t g = 0; g < n; g += 4)
+            for (int32_t c = 0; c < 4; ++c)
+                for (int32_t k = 0; k < 4; ++k) base[c * QV_ProcessBlock::kSectionFloats + g + k] = targets[c];
         return;
     }
     for (int32_t c = 0; c < 4; ++c) {
@@ -151,10 +155,10 @@ QV_VoiceCircuit::SliceLayout QV_VoiceCircuit::sliceLayout(const QV_ProcessBlock*
     }
 }
 
-[[gnu::always_inline]] inline void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v, int32_t start, int32_t length,
-                                                                   QV_ProcessBlock* pb, bool idle,
+[[gnu::always_inline]] inline void QV_VoiceCircuit::writeOwnSources(QV_VoiceRecord* v,
+                                                                   const QV_VoiceCircuitSettings* st, int32_t start,
+                                                                   int32_t length, QV_ProcessBlock* pb, bool idle,
                                                                    const SliceLayout& layout) {
-    QV_VoiceCircuitSettings* st = settings();
     const int32_t o = st->firstBufferSection;
     const int32_t n = 4 * length;
     const int32_t channel = validChannel(v->channel) ? v->channel : 0;
@@ -208,9 +212,9 @@ QV_VoiceCircuit::SliceLayout QV_VoiceCircuit::sliceLayout(const QV_ProcessBlock*
                                      : 0.0f;
     const float* wheel = layout.wheel;
     const float wheelNow = v->controllers[1];
-    const float bendUp = bendRange(*st, st->pitchBendUp);
-    const float bendDown = bendRange(*st, st->pitchBendDown);
-    const float fine = st->fineTune / 6400.0f;
+    const float bendUp = layout.bendUp;
+    const float bendDown = layout.bendDown;
+    const float fine = layout.fine;
 
     float values[8] = {};
     const float constantValues[3] = {v->alternate, v->random, v->stackPosition};
@@ -331,6 +335,7 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int3
     CircuitRunTable* table = runTable();
     if (!table || table->runCount > CircuitRunTable::kRunListSize) return false;
     preparedCount = 0;
+    allStepsPlain = true;
     for (int32_t step = 0; step < table->runCount; ++step) {
         const int32_t index = table->runOrder[step];
         CircuitModule* record = index >= 0 && index < table->moduleCount ? &table->records[index] : nullptr;
@@ -341,6 +346,7 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int3
         prepared.process = nullptr;
         prepared.sharedState = record->instanceState;
         prepared.sourceSlots = nullptr;
+        prepared.oneSourceSlots = nullptr;
         prepared.sourceValues = nullptr;
         prepared.sources = 0;
         prepared.modSource = module->isModSource();
@@ -349,10 +355,12 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int3
         if (record->resetPending.load(std::memory_order_relaxed) || !record->isSwitchedOn() || module->isInUse() ||
             record->isFading() || !record->processFunction) {
             ++preparedCount;
+            allStepsPlain = false;
             continue;
         }
         if (module->restsForCall(record, pb)) continue;
         ++preparedCount;
+        if (!prepared.sharedState) allStepsPlain = false;
         prepared.process = record->processFunction;
         prepared.planned = module->beginCall(record, pb, start, length);
         prepared.sources = module->numModSources;
@@ -363,6 +371,7 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int3
             firstSource > 0 && firstSource + count <= QV_ProcessBlock::kMaxSourceValues) {
             prepared.sourceSlots = pb->modulationBuffer + firstSection * QV_ProcessBlock::kSectionFloats;
             prepared.sourceValues = pb->currentValues + firstSource;
+            if (count == 1) prepared.oneSourceSlots = prepared.sourceSlots;
         }
     }
     return true;
@@ -373,22 +382,22 @@ void QV_VoiceCircuit::endChildCalls() {
         if (preparedSteps[step].planned) preparedSteps[step].record->module->endCall();
 }
 
-[[gnu::always_inline]] inline void QV_VoiceCircuit::runPreparedChildren(QV_VoiceRecord* v, int32_t start,
-                                                                       int32_t length, QV_ProcessBlock* pb,
-                                                                       bool idle) {
-    const int64_t stateOffset = int64_t(settings()->childStride) * v->index;
+[[gnu::always_inline]] inline void QV_VoiceCircuit::runPreparedChildren(QV_VoiceRecord* v,
+                                                                       const QV_VoiceCircuitSettings* st,
+                                                                       int32_t start, int32_t length,
+                                                                       QV_ProcessBlock* pb, bool idle) {
+    const int64_t stateOffset = int64_t(st->childStride) * v->index;
     const auto voiceIndex = static_cast<uint8_t>(v->index);
     const PreparedStep* const end = preparedSteps + preparedCount;
-    // Where the sources' last values lie, for the usual child that leaves the range as it was given.
-    const int32_t last = QV_lastValueIndex(start, length);
-    // One loop for an idle voice and one for a sounding voice, so that the usual one asks nothing per child.
-    auto runSteps = [&](auto idleVoice) {
+    // One loop for an idle voice and one for a sounding voice, and one for a call whose steps are all plain and
+    // have a state, so that the usual one asks nothing per child.
+    auto runSteps = [&](auto idleVoice, auto allPlain) {
         for (const PreparedStep* step = preparedSteps; step != end; ++step) {
             const PreparedStep& prepared = *step;
             if (decltype(idleVoice)::value && !prepared.modSource) continue;
             CircuitModule* record = prepared.record;
-            const bool ended = runChildForVoice(record, prepared.sharedState, stateOffset, voiceIndex, [&] {
-                if (!prepared.process) {
+            auto run = [&] {
+                if (!decltype(allPlain)::value && !prepared.process) {
                     runModule(this, start, length, record, pb);
                     return;
                 }
@@ -396,11 +405,16 @@ void QV_VoiceCircuit::endChildCalls() {
                 void* ownBlock = record->parameters;
                 int32_t s = start, l = length;
                 prepared.process(&s, &l, record, pb);
-                if (prepared.sources > 0) {
+                if (const float* slots = prepared.oneSourceSlots) {
+                    // Most modules have one source: its value needs no loop.
+                    const float value = slots[QV_lastValueIndex(s, l)];
+                    if (value != kSectionMismatchMarker) *prepared.sourceValues = value;
+                    // The checked walk, which reports the mismatch.
+                    else collectSourceValues(record->module, s, l, pb);
+                } else if (prepared.sources > 0) {
                     int32_t j = 0;
                     if (prepared.sourceSlots) {
-                        const float* slot =
-                            prepared.sourceSlots + (s == start && l == length ? last : QV_lastValueIndex(s, l));
+                        const float* slot = prepared.sourceSlots + QV_lastValueIndex(s, l);
                         float* current = prepared.sourceValues;
                         for (; j < prepared.sources && *slot != kSectionMismatchMarker;
                              ++j, slot += QV_ProcessBlock::kSectionFloats)
@@ -410,15 +424,18 @@ void QV_VoiceCircuit::endChildCalls() {
                     if (j != prepared.sources) collectSourceValues(record->module, s, l, pb);
                 }
                 record->parameters = ownBlock;
-            });
+            };
+            const bool ended = runChildForVoice<decltype(allPlain)::value>(record, prepared.sharedState, stateOffset,
+                                                                           voiceIndex, run);
             if (ended && v->playing != 0) {
                 v->playing = 0;
                 stepState(v);
             }
         }
     };
-    if (idle) runSteps(std::true_type{});
-    else runSteps(std::false_type{});
+    if (idle) runSteps(std::true_type{}, std::false_type{});
+    else if (allStepsPlain) runSteps(std::false_type{}, std::true_type{});
+    else runSteps(std::false_type{}, std::false_type{});
 }
 
 void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t length, QV_ProcessBlock* pb,
@@ -448,13 +465,11 @@ void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t
     }
 }
 
-void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, CircuitModule* ownRecord,
-                                  QV_ProcessBlock* pb, bool idle, bool) {
-    QV_VoiceRecord* v = voice(z);
+void QV_VoiceCircuit::renderSlice(QV_VoiceRecord* v, int32_t s, int32_t l, QV_ProcessBlock* pb, bool idle) {
     QV_VoiceCircuitSettings* st = settings();
-    if (!v || !st || *length <= 0) return;
-    const int32_t s = *start;
-    const int32_t l = *length;
+    if (!st || l <= 0) return;
+    const int32_t z = v->index;
+    CircuitModule* ownRecord = callRecord;
     const int32_t channel = validChannel(v->channel) ? v->channel : 0;
 
     if (st->effectiveMode == kDuo && !idle) {
@@ -480,21 +495,30 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
     const SliceLayout& layout = callLayoutReady && callLayout.start == s && callLayout.length == l
                                     ? callLayout
                                     : (ownLayout = sliceLayout(pb, s, l));
-    rampControllers(v, s, l, pb, layout);
-    writeOwnSources(v, s, l, pb, idle, layout);
+    rampControllers(v, st, s, l, pb, layout);
+    writeOwnSources(v, st, s, l, pb, idle, layout);
 
     // Sources of per-voice modules keep their value from this voice's last run.
     const int32_t firstKept = st->firstBufferSection + numModSources;
     const int32_t endKept = pb->sectionCount;
+    // The bits lie from 1 to below the section count and kLastTrackedSection, so every section is in the
+    // buffer and has a current value.
+    static_assert(kLastTrackedSection < QV_ProcessBlock::kMaxSourceValues &&
+                  kLastTrackedSection < QV_VoiceRecord::kSectionValues);
     uint64_t kept = usedSectionBits(pb) & layout.keptSections;
+    float* const keptBase = pb->modulationBuffer ? pb->modulationBuffer + 4 * s : nullptr;
     while (kept != 0) {
         const int32_t k = __builtin_ctzll(kept);
         kept &= kept - 1;
         // The value is read once: the buffer never overlaps the voice record.
         const float value = v->sectionValues[k];
-        if (float* values = sectionSlice(pb, k, s))
-            for (int32_t i = 0; i < 4 * l; ++i) values[i] = value;
-        if (k < QV_ProcessBlock::kMaxSourceValues) pb->currentValues[k] = v->sectionValues[k];
+        if (keptBase) {
+            // In whole units, as the slice's other sections.
+            float* values = keptBase + k * QV_ProcessBlock::kSectionFloats;
+            for (int32_t g = 0; g < 4 * l; g += 4)
+                for (int32_t i = 0; i < 4; ++i) values[g + i] = value;
+        }
+        pb->currentValues[k] = value;
     }
     for (int32_t k = firstKept > kLastTrackedSection ? firstKept : kLastTrackedSection + 1; k < endKept; ++k)
         std::printf("Oi, no activity status for ModBuffer %d\n", k);
@@ -518,7 +542,7 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
         }
     }
 
-    if (stepsPrepared) runPreparedChildren(v, s, l, pb, idle);
+    if (stepsPrepared) runPreparedChildren(v, st, s, l, pb, idle);
     else runVoiceChildren(v, s, l, pb, idle);
 
     if (modulated && ownRecord->parameters == getParameterBlock()) restoreVoiceModulation(ownRecord, pb);
@@ -528,6 +552,4 @@ void QV_VoiceCircuit::renderSlice(int32_t z, int32_t* start, int32_t* length, Ci
         v->sectionValues[k] = pb->modulationBuffer[k * QV_ProcessBlock::kSectionFloats + last];
     v->buffersCleared = 0;
     v->previousState = v->state;
-    *start = s + l;
-    *length = 0;
 }

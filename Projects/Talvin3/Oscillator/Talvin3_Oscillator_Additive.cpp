@@ -245,6 +245,7 @@ void Talvin3_Oscillator::processAdditive(int32_t* start, int32_t* length, Circui
                                          QV_ProcessBlock* pb) {
     const Talvin3_VoiceCall call(start, length, record, pb);
     if (!call.valid()) return;
+    call.noteRender();
     AdditivePass pass(call, record);
     if (call.chunkCount > 0) pass.render();
     call.voice->resetPending = 0;

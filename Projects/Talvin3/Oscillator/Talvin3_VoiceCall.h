@@ -18,11 +18,12 @@ struct Talvin3_VoiceCall {
           voice(static_cast<OscillatorVoiceState*>(record->instanceState)),
           pb(block),
           firstChunk(std::clamp<int32_t>(*start, 0, kMaxChunks)),
-          chunkCount(std::clamp<int32_t>(*length, 0, kMaxChunks - firstChunk)) {
-        if (valid()) osc->waveGenerator.noteVoiceRender(pb->unitCounter);
-    }
+          chunkCount(std::clamp<int32_t>(*length, 0, kMaxChunks - firstChunk)) {}
 
     bool valid() const { return osc && params && voice && pb; }
+    // Notes the render for the plot: the renderers' first step once the call is valid. Kept out of the
+    // constructor, where the call out made the validity check read the places again.
+    void noteRender() const { osc->waveGenerator.noteVoiceRender(pb->unitCounter); }
 
     // Value k of a modulation source; 0 for no source or one the buffer does not hold.
     float modulation(int32_t source, int32_t k) const {
@@ -31,15 +32,19 @@ struct Talvin3_VoiceCall {
     }
 
     // Both effect states learn the update rate and the sample rate; selected effects look for their triggers.
+    // The places are read once into locals: the call lives in memory, and a lookup would make each be read again.
     void prepareEffectSlots(float updateRate) const {
+        OscillatorVoiceState* const v = voice;
+        const Talvin3_OscParameters* const p = params;
+        const float sampleRate = pb->sampleRate;
         for (int slot = 0; slot < 2; ++slot) {
-            voice->fxState[slot].updateRate = updateRate;
-            voice->fxState[slot].sampleRate = pb->sampleRate;
+            v->fxState[slot].updateRate = updateRate;
+            v->fxState[slot].sampleRate = sampleRate;
             // 0 is the empty slot: no effect, no trigger to look for, no lookup.
-            if (params->fx[slot].fx == 0) continue;
-            if (Y3_OscFX* fx = osc->getFX(params->fx[slot].fx))
-                fx->scanTrigger(pb->modulationBuffer, firstChunk, chunkCount, pb->sectionCount, params->fx[slot],
-                                voice->fxState[slot]);
+            if (p->fx[slot].fx == 0) continue;
+            if (Y3_OscFX* fx = osc->getFX(p->fx[slot].fx))
+                fx->scanTrigger(pb->modulationBuffer, firstChunk, chunkCount, pb->sectionCount, p->fx[slot],
+                                v->fxState[slot]);
         }
     }
 

@@ -310,6 +310,7 @@ void Talvin3_Oscillator::processWavetable(int32_t* start, int32_t* length, Circu
                                           QV_ProcessBlock* pb) {
     const Talvin3_VoiceCall call(start, length, record, pb);
     if (!call.valid()) return;
+    call.noteRender();
     WavetablePass pass(call, record);
     for (int32_t q = 0; q < pass.sampleCount(); q += kSubBlock) pass.renderSubBlock(q);
     pass.finish();

@@ -1,9 +1,10 @@
 // Notes played through an engaged audio manager: its 10-channel main circuit runs the voice circuit (16 voices,
-// 10 + 2 channels), whose voices run a stub sound module and the simple voice mixer; the mixer's sum of the
-// voices reaches the host outputs through the chunked render.
+// 10 + 2 channels), whose voices run a stub sound module and the simple voice mixer (for the source tests after
+// two stub modulation sources); the mixer's sum of the voices reaches the host outputs through the chunked render.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "VoxarumFrame/Voices/QV_VoiceCircuit.h"
 #include "support/HeapCounter.h"
+#include "support/LogCapture.h"
 
 namespace {
 
@@ -51,10 +53,28 @@ public:
     std::pair<int32_t, int32_t> plannedRange{-1, -1};
 };
 
+// A per-voice modulation source writing what the test chooses; the marked source writes the value that stands for
+// a section its module did not write.
+class VoiceSource : public TestModule {
+public:
+    using TestModule::TestModule;
+    void process(int32_t start, int32_t length, CircuitModule*, QV_ProcessBlock* pb) override {
+        ++runs;
+        for (int32_t s = 0; s < numModSources; ++s) {
+            float* section = pb->modulationBuffer + (firstBufferSection + s) * QV_ProcessBlock::kSectionFloats;
+            const float value = s == marked ? QV_CircuitObject::kSectionMismatchMarker : sourceValue + float(s);
+            for (int32_t k = start * 4; k < (start + length) * 4; ++k) section[k] = value;
+        }
+    }
+    int32_t marked = -1;
+};
+
 // The product's shape: the voice circuit declares its 10 inputs to the 10-channel main circuit.
 class VoiceAudioMan : public QV_AudioMan {
 public:
-    VoiceAudioMan() : QV_AudioMan(nullptr, kMainChannels, 0) { selectPluginDefinition(kTestId); }
+    explicit VoiceAudioMan(bool withSources = false) : QV_AudioMan(nullptr, kMainChannels, 0), withSources(withSources) {
+        selectPluginDefinition(kTestId);
+    }
 
     void createModules() override {
         static const QV_ValueName modes[] = {"poly", "mono", "legato"};
@@ -64,6 +84,12 @@ public:
         voices->useVoiceCountList(true);
         voices->setModeList(modes, 3);
         addModule(voices);
+        if (withSources) {
+            oneSource = new VoiceSource(this, "Src1: Source 1", 0, 1);
+            voices->add(oneSource);
+            twoSources = new VoiceSource(this, "Src2: Source 2", 0, 2);
+            voices->add(twoSources);
+        }
         // Adds its first parameter (default 1.0) to both of its channels: a constant "tone".
         sound = new RestingSound(this, "Snd: Sound", 1, 0, 2);
         voices->add(sound);
@@ -78,7 +104,10 @@ public:
         return new FakeStore();
     }
 
+    const bool withSources;
     QV_VoiceCircuit* voices = nullptr;
+    VoiceSource* oneSource = nullptr;
+    VoiceSource* twoSources = nullptr;
     RestingSound* sound = nullptr;
     QV_SimpleVoiceMixer* mixer = nullptr;
 };
@@ -87,7 +116,7 @@ class VoiceChain : public AudioManFixture {
 protected:
     void SetUp() override {
         AudioManFixture::SetUp();
-        man = std::make_unique<VoiceAudioMan>();
+        man = std::make_unique<VoiceAudioMan>(withSources);
         man->engage();
         pb = man->getProcessBlock();
         ASSERT_NE(pb, nullptr);
@@ -115,6 +144,7 @@ protected:
         man->renderChunks(true);
     }
 
+    bool withSources = false;
     std::unique_ptr<VoiceAudioMan> man;
     QV_ProcessBlock* pb = nullptr;
     std::vector<float> left = std::vector<float>(kBlock), right = std::vector<float>(kBlock);
@@ -215,6 +245,52 @@ TEST_F(VoiceChain, AChildPlansEachCallAroundAllItsVoices) {
         EXPECT_FALSE(sound.planned);
         if (c.begun > 0) {
             EXPECT_EQ(sound.plannedRange, std::make_pair(0, 4));
+        }
+    }
+}
+
+class VoiceSources : public VoiceChain {
+protected:
+    VoiceSources() { withSources = true; }
+};
+
+// Every voice publishes the last values of its per-voice sources as it runs. A section that holds the marker
+// instead reads 0, in the current values and in the buffer, and is reported: for a module of one source and for
+// one of several, whose other sources are still published.
+TEST_F(VoiceSources, PerVoiceSourcesPublishTheirLastValuesAndReportAMarker) {
+    block({{60, 0}, {64, 0}});
+    VoiceSource& one = *man->oneSource;
+    VoiceSource& two = *man->twoSources;
+    const int32_t last = QV_lastValueIndex(0, 4);
+    const struct {
+        int32_t markedOne, markedTwo;
+    } cases[] = {{-1, -1}, {0, -1}, {-1, 0}, {-1, 1}, {0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.markedOne << " " << c.markedTwo);
+        LogCapture log;
+        one.marked = c.markedOne;
+        two.marked = c.markedTwo;
+        one.sourceValue = 0.25f;
+        two.sourceValue = 0.5f;
+        one.runs = two.runs = 0;
+        block();
+        EXPECT_EQ(one.runs, 2 * kBlock / 64);
+        EXPECT_EQ(two.runs, 2 * kBlock / 64);
+        const struct {
+            VoiceSource* module;
+            int32_t source, marked;
+            float value;
+        } sources[] = {{&one, 0, c.markedOne, 0.25f}, {&two, 0, c.markedTwo, 0.5f}, {&two, 1, c.markedTwo, 1.5f}};
+        for (const auto& s : sources) {
+            const bool marked = s.source == s.marked;
+            const int32_t section = s.module->firstBufferSection + s.source;
+            EXPECT_EQ(pb->currentValues[s.module->firstModSource + s.source], marked ? 0.0f : s.value) << section;
+            EXPECT_EQ(pb->modulationBuffer[section * QV_ProcessBlock::kSectionFloats + last], marked ? 0.0f : s.value)
+                << section;
+            const std::string alert = "ALERT! ModSource value <-> buffer section mismatch " +
+                                      std::string(s.module->getName()) + " " +
+                                      std::to_string(s.module->firstModSource + s.source);
+            EXPECT_EQ(log.contains(alert), marked) << alert;
         }
     }
 }
