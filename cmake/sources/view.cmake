@@ -407,6 +407,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Drawing/QV_Rasteriser.cpp
   QV_View/Drawing/QV_StrokeOutliner.cpp
   QV_View/Drawing/QV_ThinStroke.cpp
+  QV_View/Drawing/QV_ThinStrokeMask.cpp
+  QV_View/Drawing/QV_ThinStrokeSteep.cpp
+  QV_View/Drawing/QV_ThinStrokeComposite.cpp
   QV_View/Drawing/QV_CurveAreaFill.cpp
   QV_View/Drawing/QV_LayerThinStroke.cpp
   QV_View/Drawing/QV_BlendPixel.cpp
