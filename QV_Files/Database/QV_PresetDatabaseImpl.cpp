@@ -136,6 +136,7 @@ bool Database::Impl::initialize(const std::string& tagDefinitionPath, const std:
         QV_Sqlite::execute(connection, "UPDATE main.globals SET scan=2;");
         state = aim;
     }
+    storedScanIsOurs = true;
     broadcastState();
     startScanThread(schema, profile, slowScan, 0);
     return true;
@@ -206,7 +207,8 @@ void Database::Impl::reloadSearchLists() {
 }
 
 void Database::Impl::refuseDuringForeignScan() {
-    if (holdsLock()) return;
+    // Without a database file there is no other instance.
+    if (getDatabaseFilePath().empty() || storedScanIsOurs) return;
     const int stored = readScanValue();
     if (stored == 1 || stored == 2) throw std::runtime_error("another instance is scanning the preset library");
 }

@@ -260,6 +260,10 @@ public:
     // The scan value this instance still has to store, -1 when none: while it is unwritten the stored value is our
     // own stale one, never another instance's scan.
     std::atomic<int> unwrittenScanValue{-1};
+    // Whether the scan state stored in the library (1 or 2) is one this instance wrote for its own scan or change.
+    // Only then may its writes go on meanwhile: another instance's scan walks the files and restores the marks by
+    // file name, so a file renamed or a mark set under it would lose its mark - whoever holds the library's lock.
+    std::atomic<bool> storedScanIsOurs{false};
     // A full scan that renumbers the rows holds the favourite marks set meanwhile by file identity and writes them
     // when it ends, so that its restore of the marks it saw at its start does not undo them.
     struct HeldMark {

@@ -250,6 +250,36 @@ TEST(PresetLibraryFailures, ARenameCutOffBetweenFileAndRowIsFinishedWhenTheLibra
     }
 }
 
+TEST(PresetLibraryFailures, TheLockOwnerRenamesAndMarksNothingWhileAnotherInstanceScans) {
+    ScanWorld w;
+    const std::string from = w.write("A.kfp", "patch");
+    const std::string to = w.root + "/Renamed.kfp";
+    ASSERT_TRUE(w.scan());
+    const int64_t a = idOf(w, "A");
+    ASSERT_TRUE(w.database->setFavourite(a, 2));
+    ASSERT_TRUE(w.impl().holdsLock());
+    const auto move = [&](std::string&) {
+        fs::rename(from, to);
+        return true;
+    };
+    std::string reason;
+    OtherInstance other(w.world.databasePath);
+    // Another instance has started a full scan: it restores the marks by file name when it rebuilds the rows. This
+    // instance has not seen the stored state on a timer tick yet, so only the write itself can stop.
+    ASSERT_EQ(other.run("UPDATE main.globals SET scan=2;"), SQLITE_OK);
+    EXPECT_EQ(w.database->renamePresetFile(a, from, to, move, reason), QV_Presets::PresetFileRename::LibraryNotUpdated);
+    EXPECT_TRUE(fs::exists(from));
+    EXPECT_FALSE(w.database->setFavourite(a, 3));
+    EXPECT_EQ(w.rows("name"), Rows{"A"});
+    EXPECT_EQ(w.impl().getFavourite(a), std::optional<int32_t>(2));
+
+    // Its scan over, the writes go through again.
+    ASSERT_EQ(other.run("UPDATE main.globals SET scan=0;"), SQLITE_OK);
+    EXPECT_EQ(w.database->renamePresetFile(a, from, to, move, reason), QV_Presets::PresetFileRename::Renamed);
+    EXPECT_TRUE(w.database->setFavourite(a, 3));
+    EXPECT_EQ(w.rows("name"), Rows{"Renamed"});
+}
+
 TEST(PresetLibraryFailures, AFileRenameTheLibraryCannotFollowPutsTheFileBack) {
     ScanWorld w;
     const std::string from = w.write("A.kfp", "patch");
