@@ -129,14 +129,8 @@ bool Database::Impl::initialize(const std::string& tagDefinitionPath, const std:
             }
             break;
     }
-    if (isNew) {
-        QV_Sqlite::execute(connection, "UPDATE main.globals SET scan=1;");
-        state = Rebuilding;
-    } else {
-        QV_Sqlite::execute(connection, "UPDATE main.globals SET scan=2;");
-        state = aim;
-    }
-    storedScanIsOurs = true;
+    storeScanValue(isNew ? 1 : 2);
+    state = isNew ? Rebuilding : aim;
     broadcastState();
     startScanThread(schema, profile, slowScan, 0);
     return true;

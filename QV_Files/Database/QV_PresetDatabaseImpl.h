@@ -75,6 +75,8 @@ public:
     // Stores the scan value; when that fails (a full disk, another instance holding the write lock past the busy
     // time-out) it is kept as unwritten and the timer tick and the next start repeat it.
     bool writeScanValue(int value);
+    // Stores the scan value and whether it is this instance's own; throws when it cannot.
+    void storeScanValue(int value);
     bool tagsInSync();
 
     // Root folders and paths.

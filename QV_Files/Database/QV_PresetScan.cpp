@@ -51,11 +51,15 @@ bool walkFailed(const std::string& fsDirectory, const std::string& reason) {
 
 }  // namespace
 
+void Database::Impl::storeScanValue(int value) {
+    QV_Sqlite::execute(connection, ("UPDATE main.globals SET scan=" + std::to_string(value) + ";").c_str());
+    storedScanIsOurs = value == 1 || value == 2;
+}
+
 bool Database::Impl::writeScanValue(int value) {
     try {
-        QV_Sqlite::execute(connection, ("UPDATE main.globals SET scan=" + std::to_string(value) + ";").c_str());
+        storeScanValue(value);
         unwrittenScanValue = -1;
-        storedScanIsOurs = value == 1 || value == 2;
         return true;
     } catch (const std::exception& e) {
         QV_FormattedLog::print("ERROR: could not store the preset scan state {} - {}", value, e.what());
@@ -73,8 +77,7 @@ bool Database::Impl::startScan(bool stats, bool throttle, int keep) {
     setScanStartTime();
     if (scanThread.joinable()) scanThread.join();
     try {
-        QV_Sqlite::execute(connection, "UPDATE main.globals SET scan=2;");
-        storedScanIsOurs = true;
+        storeScanValue(2);
     } catch (const std::exception& e) {
         QV_FormattedLog::print("ERROR: the preset scan did not start - {}", e.what());
         return false;
