@@ -263,6 +263,7 @@ private:
     void runPreparedChildren(QV_VoiceRecord* v, const QV_VoiceCircuitSettings* st, int32_t start, int32_t length,
                              QV_ProcessBlock* pb, bool idle);
     bool prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int32_t length);
+    static bool restsWhileUnused(CircuitModule* record, QV_AudioObject* module, QV_ProcessBlock* pb);
     // Ends what the children worked out for the call in prepareChildSteps.
     void endChildCalls();
     void buildParameterRecords();

@@ -331,6 +331,13 @@ void QV_VoiceCircuit::restoreVoiceModulation(CircuitModule*, QV_ProcessBlock*) {
         processor->restore(this);
 }
 
+// A child runs through its process function only while it is active: one that runs only while one of its sources
+// is in use rests while none is. Modulated, fading and switched-off children take runModule as before.
+bool QV_VoiceCircuit::restsWhileUnused(CircuitModule* record, QV_AudioObject* module, QV_ProcessBlock* pb) {
+    return !record->resetPending.load(std::memory_order_relaxed) && record->isSwitchedOn() && !record->isFading() &&
+           record->processFunction && !module->isInUse() && !module->isSourceInUse(pb);
+}
+
 bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int32_t length) {
     CircuitRunTable* table = runTable();
     if (!table || table->runCount > CircuitRunTable::kRunListSize) return false;
@@ -358,7 +365,7 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int3
             allStepsPlain = false;
             continue;
         }
-        if (module->restsForCall(record, pb)) continue;
+        if (module->restsForCall(record, pb) || !module->isSourceInUse(pb)) continue;
         ++preparedCount;
         if (!prepared.sharedState) allStepsPlain = false;
         prepared.process = record->processFunction;
@@ -455,6 +462,11 @@ void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t
         CircuitModule* record = &records[index];
         QV_AudioObject* module = record->module;
         if (!module || (idle && !module->isModSource())) continue;
+        if (restsWhileUnused(record, module, pb)) {
+            // It settles what its skipped runs would have left.
+            module->restsForCall(record, pb);
+            continue;
+        }
         const bool ended =
             runChildForVoice(record, record->instanceState, stateOffset, voiceIndex,
                              [&] { runModule(this, start, length, record, pb); });

@@ -295,6 +295,37 @@ TEST_F(VoiceSources, PerVoiceSourcesPublishTheirLastValuesAndReportAMarker) {
     }
 }
 
+// A source module that runs only while one of its sources is in use runs for no voice while none is; it runs
+// again for every sounding voice once its source is used, or while something modulates its parameters.
+TEST_F(VoiceSources, ASourceThatRunsOnlyWhileUsedRestsWhileNothingUsesIt) {
+    VoiceSource& one = *man->oneSource;
+    VoiceSource& two = *man->twoSources;
+    one.flags |= QV_ModuleFlag::k_activeWhileSourceUsed;
+    const int32_t source = one.firstModSource;
+    ASSERT_GT(source, 0);
+    ASSERT_LT(source, 24);
+    uint32_t& word = pb->usageWords[0];
+    const uint32_t bit = 1u << (source - 1);
+    block({{60, 0}, {64, 0}});
+    const struct {
+        bool used, modulated;
+        int runs;
+    } cases[] = {{false, false, 0}, {true, false, 2 * kBlock / 64}, {false, true, 2 * kBlock / 64},
+                 {false, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.used << " " << c.modulated);
+        word = c.used ? word | bit : word & ~bit;
+        if (c.modulated) one.addUser(true);
+        one.runs = two.runs = 0;
+        block();
+        EXPECT_EQ(one.runs, c.runs);
+        EXPECT_EQ(one.isActive(), c.used);
+        // Its neighbour, which runs whatever uses it, is not held back.
+        EXPECT_EQ(two.runs, 2 * kBlock / 64);
+        if (c.modulated) one.addUser(false);
+    }
+}
+
 TEST_F(VoiceChain, TheAudioManagerServesTheVoiceCircuit) {
     EXPECT_EQ(man->getNoteStateTable(), &man->voices->getNoteCounter());
     // No source is named "ModWheel": the voice circuit falls back to section 1, the main circuit's "ModWhl".
