@@ -263,7 +263,9 @@ private:
     void runPreparedChildren(QV_VoiceRecord* v, const QV_VoiceCircuitSettings* st, int32_t start, int32_t length,
                              QV_ProcessBlock* pb, bool idle);
     bool prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int32_t length);
-    static bool restsWhileUnused(CircuitModule* record, QV_AudioObject* module, QV_ProcessBlock* pb);
+    // A switched-on child that nothing modulates, not fading and with no reset pending: it runs through its process
+    // function; any other child takes runModule.
+    static bool runsPlain(CircuitModule* record, QV_AudioObject* module);
     // Ends what the children worked out for the call in prepareChildSteps.
     void endChildCalls();
     void buildParameterRecords();

@@ -331,11 +331,10 @@ void QV_VoiceCircuit::restoreVoiceModulation(CircuitModule*, QV_ProcessBlock*) {
         processor->restore(this);
 }
 
-// A child runs through its process function only while it is active: one that runs only while one of its sources
-// is in use rests while none is. Modulated, fading and switched-off children take runModule as before.
-bool QV_VoiceCircuit::restsWhileUnused(CircuitModule* record, QV_AudioObject* module, QV_ProcessBlock* pb) {
-    return !record->resetPending.load(std::memory_order_relaxed) && record->isSwitchedOn() && !record->isFading() &&
-           record->processFunction && !module->isInUse() && !module->isSourceInUse(pb);
+// In runModule's order, so that the usage answer is asked only where runModule would ask it.
+bool QV_VoiceCircuit::runsPlain(CircuitModule* record, QV_AudioObject* module) {
+    return !record->resetPending.load(std::memory_order_relaxed) && record->isSwitchedOn() && !module->isInUse() &&
+           !record->isFading() && record->processFunction;
 }
 
 bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int32_t length) {
@@ -358,13 +357,13 @@ bool QV_VoiceCircuit::prepareChildSteps(QV_ProcessBlock* pb, int32_t start, int3
         prepared.sources = 0;
         prepared.modSource = module->isModSource();
         prepared.planned = false;
-        // In runModule's order, so that the usage answer is asked only where runModule would ask it.
-        if (record->resetPending.load(std::memory_order_relaxed) || !record->isSwitchedOn() || module->isInUse() ||
-            record->isFading() || !record->processFunction) {
+        if (!runsPlain(record, module)) {
             ++preparedCount;
             allStepsPlain = false;
             continue;
         }
+        // A plain child runs only while it is active: one that runs only while one of its sources is in use
+        // rests while none is.
         if (module->restsForCall(record, pb) || !module->isSourceInUse(pb)) continue;
         ++preparedCount;
         if (!prepared.sharedState) allStepsPlain = false;
@@ -462,8 +461,9 @@ void QV_VoiceCircuit::runVoiceChildren(QV_VoiceRecord* v, int32_t start, int32_t
         CircuitModule* record = &records[index];
         QV_AudioObject* module = record->module;
         if (!module || (idle && !module->isModSource())) continue;
-        if (restsWhileUnused(record, module, pb)) {
-            // It settles what its skipped runs would have left.
+        // Active only while one of its sources is in use, as in prepareChildSteps; it settles what its skipped
+        // runs would have left.
+        if (runsPlain(record, module) && !module->isSourceInUse(pb)) {
             module->restsForCall(record, pb);
             continue;
         }
