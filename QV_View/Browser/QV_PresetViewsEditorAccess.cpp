@@ -8,36 +8,34 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Input/QV_DragStarter.h"
-#include "QV_View/Linux/QV_Linux_ViewMan.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 
 namespace QV_PresetViewsEditorAccess {
 
 bool isWheelInverted(const QV_ViewControl& control) {
-    QV_ViewMan* editor = control.getViewMan();
+    QV_ControlHost* editor = control.getHost();
     int32_t dx = 1, dy = 1;
     return editor && editor->normalizeWheelDirection(&dx, &dy);
 }
 
 bool isScrollHorizontalInverted(const QV_ViewControl& control) {
-    QV_ViewMan* editor = control.getViewMan();
+    QV_ControlHost* editor = control.getHost();
     return editor && editor->isScrollHorizontalInverted();
 }
 
 std::shared_ptr<QV::Copy::Session> copySession(const QV_ViewControl& control) {
-    QV_ViewMan* editor = control.getViewMan();
+    QV_ControlHost* editor = control.getHost();
     return editor ? editor->createCopySession() : nullptr;
 }
 
 std::shared_ptr<QV::Paste::Session> pasteSession(const QV_ViewControl& control) {
-    QV_ViewMan* editor = control.getViewMan();
+    QV_ControlHost* editor = control.getHost();
     return editor ? editor->createPasteSession() : nullptr;
 }
 
 void armDrag(QV_ViewControl& control, vecT<float> point) {
-    QV_ViewMan* editor = control.getViewMan();
-    if (auto* starter = dynamic_cast<QV_DragStarter*>(editor)) starter->startDragFromControl(&control, point);
-    else if (auto* window = dynamic_cast<QV_Linux_ViewMan*>(editor)) window->startDragFromControl(&control, point);
+    QV_ControlHost* editor = control.getHost();
+    if (editor) editor->startDragFromControl(&control, point);
 }
 
 bool copySelectedPresets(const QV_ViewControl& control, ModulePresetList& list) {
@@ -57,7 +55,7 @@ bool pasteIntoSelectedFolder(const QV_ViewControl& control, ModulePresetList& li
 }
 
 vecT<float> localToGlobal(const QV_ViewControl& control, vecT<float> point) {
-    QV_ViewMan* editor = control.getViewMan();
+    QV_ControlHost* editor = control.getHost();
     return editor ? editor->localToGlobal(point) : point;
 }
 

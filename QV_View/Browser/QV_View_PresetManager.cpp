@@ -16,7 +16,7 @@
 #include "QV_View/Browser/QV_PresetViewsEditorAccess.h"
 #include "QV_View/Browser/QV_View_PresetSelector.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Sliders/QV_Scrollbar.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -46,11 +46,11 @@ int rowIndexOf(const std::vector<ModulePresetList::FolderRow>& rows, const Prese
 }
 }  // namespace
 
-QV_ViewControl* QV_View_PresetManager::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_PresetManager::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_PresetManager(viewMan, bounds);
 }
 
-QV_View_PresetManager::QV_View_PresetManager(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_PresetManager::QV_View_PresetManager(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
     setNumberedName("PresetManager");
     initControl(0, 1, kFolderTreePorts, 0, nullptr, kColourCount, kFolderTreeColours, 1, kFolderTreeGraphics, true);

@@ -10,7 +10,7 @@
 #include "QV_Files/Tags/QV_TagDescription.h"
 #include "QV_View/Browser/QV_PresetListItemMarks.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Sliders/QV_View_Slider.h"
 #include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -34,11 +34,11 @@ const QV_ViewControl::SlotName QV_View_PresetSelector::kScrollTypeNames[4] = {"v
 const QV_ViewControl::SlotName QV_View_PresetSelector::kAlignNames[4] = {"left", "center", "right", ""};
 const QV_ViewControl::SlotName QV_View_PresetSelector::kVAlignNames[4] = {"top", "center", "bottom", ""};
 
-QV_ViewControl* QV_View_PresetSelector::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_PresetSelector::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_PresetSelector(viewMan, bounds);
 }
 
-QV_View_PresetSelector::QV_View_PresetSelector(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_PresetSelector::QV_View_PresetSelector(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
     setNumberedName("PresetSelector");
     initControl(0, 1, kPresetSelectorPorts, 0, nullptr, kColourCount, kPresetSelectorColours, int(std::size(kPresetSelectorGraphics)),

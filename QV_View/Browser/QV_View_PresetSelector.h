@@ -61,8 +61,8 @@ public:
     static constexpr uint32_t kEditHostMask = 0x1000;
     static constexpr int kColumnCommand = 5;
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_PresetSelector(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_PresetSelector(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_PresetSelector() override;
 
     const char* getTypeName() const override { return "PresetSelector"; }

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -40,7 +40,7 @@ QV_Colour::QV_Colour(QV_Pixel pixel) {
     unpremultiply();
 }
 
-QV_Colour::QV_Colour(QV_ViewMan* viewMan, const char* name) : QV_GuiObject(viewMan), temporary_(viewMan == nullptr) {
+QV_Colour::QV_Colour(QV_GuiObjectHost* viewMan, const char* name) : QV_GuiObject(viewMan), temporary_(viewMan == nullptr) {
     flags |= kColourMessageMask;
     if (!name) setGeneratedName("Colour");
     else if (std::strcmp(name, "GRADIENT") == 0) setGeneratedName("Gradient");
@@ -50,7 +50,7 @@ QV_Colour::QV_Colour(QV_ViewMan* viewMan, const char* name) : QV_GuiObject(viewM
     }
 }
 
-QV_Colour::QV_Colour(QV_ViewMan* viewMan, const char* name, uint32_t rgba)
+QV_Colour::QV_Colour(QV_GuiObjectHost* viewMan, const char* name, uint32_t rgba)
     : QV_GuiObject(viewMan), temporary_(viewMan == nullptr) {
     flags |= kColourMessageMask;
     if (name) {
@@ -62,7 +62,7 @@ QV_Colour::QV_Colour(QV_ViewMan* viewMan, const char* name, uint32_t rgba)
     setPacked(rgba);
 }
 
-QV_Colour::QV_Colour(const QV_Colour& source, QV_ViewMan* viewMan)
+QV_Colour::QV_Colour(const QV_Colour& source, QV_GuiObjectHost* viewMan)
     : QV_GuiObject(viewMan),
       red_(source.red_),
       green_(source.green_),
@@ -80,8 +80,8 @@ QV_Colour::~QV_Colour() = default;
 
 void QV_Colour::setGeneratedName(const char* baseWord) {
     QV_STD::snprintf(name_, sizeof name_, "%s %d", baseWord, ++colourCounter);
-    if (!viewMan_) return;
-    for (int number = 1; viewMan_->findColour(name_); ++number) {
+    if (!guiHost_) return;
+    for (int number = 1; guiHost_->findColour(name_); ++number) {
         QV_STD::printMessage("Colour '%s' already exists!", name_);
         QV_STD::snprintf(name_, sizeof name_, "%s %d", baseWord, number);
     }

@@ -8,7 +8,7 @@
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -23,7 +23,7 @@ bool isFiniteOrNoNumber(const char* text) {
 
 }  // namespace
 
-QV_Shape::QV_Shape(QV_ViewMan* viewMan, int32_t sourceId) : QV_Graphic(viewMan, sourceId) {
+QV_Shape::QV_Shape(QV_GuiObjectHost* viewMan, int32_t sourceId) : QV_Graphic(viewMan, sourceId) {
     flags |= 0x400000;
     bitmapFlag_ = kShapeKind;
 }
@@ -118,12 +118,12 @@ void QV_Shape::nudgeParameter(int index, float delta) {
     } else {
         return;
     }
-    QV_InfoDisplayRecord* record = viewMan_ ? viewMan_->getInfoDisplayRecord(0) : nullptr;
+    QV_InfoDisplayRecord* record = guiHost_ ? guiHost_->getInfoDisplayRecord(0) : nullptr;
     if (!record) return;
     record->source = nullptr;
     record->setLabel(property.name);
     record->setValueText(text);
-    viewMan_->postInfoDisplayRecord(0, true);
+    guiHost_->postInfoDisplayRecord(0, true);
 }
 
 int QV_Shape::findParameter(const char* name) {
@@ -143,11 +143,11 @@ void QV_Shape::forgetColour(const QV_Colour* colour) {
 }
 
 QV_Colour* QV_Shape::findViewColour(const char* name) const {
-    return viewMan_ && name ? viewMan_->findColour(name) : nullptr;
+    return guiHost_ && name ? guiHost_->findColour(name) : nullptr;
 }
 
 void QV_Shape::reportOwnNudge(int index, const float* value) {
-    QV_InfoDisplayRecord* record = viewMan_ ? viewMan_->getInfoDisplayRecord(1) : nullptr;
+    QV_InfoDisplayRecord* record = guiHost_ ? guiHost_->getInfoDisplayRecord(1) : nullptr;
     if (record) {
         record->source = this;
         record->setLabel("RRParam");
@@ -157,7 +157,7 @@ void QV_Shape::reportOwnNudge(int index, const float* value) {
             record->setValueText(text);
         }
     }
-    if (viewMan_) viewMan_->postInfoDisplayRecord(1, false);
+    if (guiHost_) guiHost_->postInfoDisplayRecord(1, false);
     sendToHost(kControlMessageMask, kGraphicChangedMessage, 0, this);
 }
 

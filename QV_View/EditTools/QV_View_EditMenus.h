@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Controls/Palette/QV_PaletteItem.h"
 
@@ -36,8 +36,8 @@ public:
     static constexpr int kShownTextSize = 64;
     using NameCell = char[32];
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_EditMenus(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_EditMenus(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_EditMenus() override;
 
     virtual void bindAttribute(QV_ViewControl* control, const QV_View_Property& attribute);

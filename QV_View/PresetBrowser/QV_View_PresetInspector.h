@@ -70,8 +70,8 @@ public:
     static constexpr uint32_t kShowTagGroupMessage = 197;
     static constexpr int32_t kRenameEdit = 4;
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_PresetInspector(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_PresetInspector(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_PresetInspector() override;
 
     const char* getTypeName() const override { return "PresetInspector"; }

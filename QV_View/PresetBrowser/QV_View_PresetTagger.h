@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 
 namespace QV_Tags {
 class Description;
@@ -23,8 +23,8 @@ public:
     // Sent to every control when a two-level tagger is shown (argument 1) or hidden (0); data is the tagger.
     static constexpr uint32_t kVisibilityMessage = 196;
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_PresetTagger(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_PresetTagger(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_PresetTagger() override;
 
     const char* getTypeName() const override { return "PresetTagger"; }

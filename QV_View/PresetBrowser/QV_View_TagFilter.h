@@ -77,8 +77,8 @@ public:
     static constexpr float kScrollbarWidth = 16.0f;
     static constexpr uint32_t kAddSubGroupModifier = 8;
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_TagFilter(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_TagFilter(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_TagFilter() override;
 
     const char* getTypeName() const override { return "TagFilter"; }

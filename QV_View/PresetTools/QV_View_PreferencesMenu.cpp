@@ -5,7 +5,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/PresetTools/QV_PresetToolsEditorAccess.h"
 #include "QV_View/PresetTools/QV_PresetToolsText.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -66,11 +66,11 @@ float QV_View_PreferencesMenu::gapYRow_ = 5.0f;
 float QV_View_PreferencesMenu::gapXColumn_ = 10.0f;
 float QV_View_PreferencesMenu::rowHeight_ = 0.0f;
 
-QV_ViewControl* QV_View_PreferencesMenu::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_PreferencesMenu::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_PreferencesMenu(viewMan, bounds);
 }
 
-QV_View_PreferencesMenu::QV_View_PreferencesMenu(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_PreferencesMenu::QV_View_PreferencesMenu(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_FontControl(viewMan, bounds) {
     setName("PreferencesMenu");
     initControl(0, 0, nullptr, 0, nullptr, kColourCount, kPreferencesColours, kGraphicCount, kPreferencesGraphics,

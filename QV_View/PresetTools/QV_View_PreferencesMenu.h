@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 
 struct QV_PreferenceEntry;
 
@@ -64,8 +64,8 @@ public:
         float downTop = 0;
     };
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_PreferencesMenu(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_PreferencesMenu(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_PreferencesMenu() override;
 
     const char* getTypeName() const override { return "PreferencesMenu"; }

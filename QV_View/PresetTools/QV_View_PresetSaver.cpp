@@ -8,7 +8,7 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Browser/QV_View_PresetManager.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -32,11 +32,11 @@ const QV_ViewControl::SlotName kSaverGraphics[] = {"PresetSaverBackground", "Pre
 static_assert(std::size(kSaverColours) == QV_View_PresetSaver::kColourCount);
 }  // namespace
 
-QV_ViewControl* QV_View_PresetSaver::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_PresetSaver::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_PresetSaver(viewMan, bounds);
 }
 
-QV_View_PresetSaver::QV_View_PresetSaver(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_PresetSaver::QV_View_PresetSaver(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_FontControl(viewMan, bounds) {
     setNumberedName("PresetSaver");
     initControl(0, int(std::size(kSaverPorts)), kSaverPorts, 0, nullptr, kColourCount, kSaverColours,

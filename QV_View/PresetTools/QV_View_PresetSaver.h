@@ -10,7 +10,7 @@
 #include "QV_Files/Clipboard/QV_Clipboard.h"
 #include "QV_View/Browser/QV_View_PresetSelector.h"
 #include "QV_View/Controls/Base/View_ButtonAction.h"
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 
 class ModulePresetList;
 struct QV_ModuleInfo;
@@ -28,8 +28,8 @@ public:
     // Modifier flags of pointer events.
     static constexpr uint32_t kShift = 1, kControl = 2, kOption = 4, kCommand = 8;
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_PresetSaver(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_PresetSaver(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_PresetSaver() override;
 
     const char* getTypeName() const override { return "PresetSaver"; }

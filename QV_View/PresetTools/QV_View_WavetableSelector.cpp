@@ -35,15 +35,15 @@ constexpr const char* kProfileTypeName = "Modal Profile Selector";
 constexpr size_t kFormulaShownCharacters = 20;
 }  // namespace
 
-QV_ViewControl* QV_View_WavetableSelector::createWavetableSelector(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_WavetableSelector::createWavetableSelector(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_WavetableSelector(viewMan, bounds, false);
 }
 
-QV_ViewControl* QV_View_WavetableSelector::createProfileSelector(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_WavetableSelector::createProfileSelector(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_WavetableSelector(viewMan, bounds, true);
 }
 
-QV_View_WavetableSelector::QV_View_WavetableSelector(QV_ViewMan* viewMan, const QV_Rect& bounds, bool profileMode)
+QV_View_WavetableSelector::QV_View_WavetableSelector(QV_ControlHost* viewMan, const QV_Rect& bounds, bool profileMode)
     : QV_FontControl(viewMan, bounds), profileMode_(profileMode) {
     setNumberedName(profileMode ? kProfileTypeName : kWavetableTypeName);
     initControl(0, int(std::size(kSelectorPorts)), kSelectorPorts, int(std::size(kSelectorListeners)),
@@ -123,7 +123,7 @@ void QV_View_WavetableSelector::listenerValueChanged(int index, void* value, QV_
     if (received == 0.0f) return;
     if (QV_ParameterInfo* parameter = getParamInfo(kFilePort))
         QV_ControlEditorAccess::addUndoObject(
-            *this, new QV_ViewControl_ParameterUndo(getViewMan(), "Change Wave Table", parameter, this));
+            *this, new QV_ViewControl_ParameterUndo(getHost(), "Change Wave Table", parameter, this));
     switch (index) {
         case kPreviousFolder:
             QV_STD::printMessage("PREVIOUS FOLDER");

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "QV_View/PresetTools/QV_WaveReferenceRecord.h"
 
 class QV_FileTree;
@@ -25,9 +25,9 @@ public:
     static constexpr uint32_t kRescanMessage = 199;
     static constexpr size_t kPathCapacity = 511, kLineCapacity = 127;
 
-    static QV_ViewControl* createWavetableSelector(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* createProfileSelector(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_WavetableSelector(QV_ViewMan* viewMan, const QV_Rect& bounds, bool profileMode);
+    static QV_ViewControl* createWavetableSelector(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* createProfileSelector(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_WavetableSelector(QV_ControlHost* viewMan, const QV_Rect& bounds, bool profileMode);
     ~QV_View_WavetableSelector() override;
 
     const char* getTypeName() const override;

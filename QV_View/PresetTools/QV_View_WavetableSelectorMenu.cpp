@@ -35,7 +35,7 @@ bool QV_View_WavetableSelector::mouseDown(vecT<float> point, uint32_t) {
         QV_STD::printMessage("current still == nullptr");
         return false;
     }
-    if (!getViewMan()) return false;
+    if (!getHost()) return false;
     SelectorMenuTable table(*this);
     QV_IMenuBuilder* menus = &table;
     QV_ControlEditorAccess::beginMenu(*this, point, 0);

@@ -6,13 +6,13 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 
 bool inOptimisedSave(const QV_ViewControl* control) {
-    const QV_ViewMan* viewMan = control->getViewMan();
+    const QV_ControlHost* viewMan = control->getHost();
     return viewMan && viewMan->isOptimisedSave();
 }
 
@@ -44,7 +44,7 @@ void writeSlotLine(FILE* file, QV_ViewControl* control, const char* kind, int id
                    const char* slotName) {
     if (!value) {
         if (inOptimisedSave(control)) {
-            QV_ViewMan* viewMan = control->getViewMan();
+            QV_ControlHost* viewMan = control->getHost();
             const bool colours = std::strcmp(kind, "colours") == 0;
             const bool exists = slotName && viewMan &&
                                 (colours ? viewMan->findColour(slotName) != nullptr

@@ -145,7 +145,7 @@ private:
             QV_STD::printMessage("CONSISTENCY ERROR: Control %s wants parent %s, but couldn't find it",
                                  name ? name : "", parentName ? parentName : "");
             parent = firstTopLevel();
-        } else if (parent->getViewMan() != &viewMan_) {
+        } else if (parent->getHost() != &viewMan_) {
             QV_STD::printMessage("NOT SAME VIEWMAN - newParent->getViewMan() != this");
         }
         if (!parent) {

@@ -11,7 +11,7 @@
 #include "QV_View/SVG/QV_View_SVG.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "QV_View/SplineEditor/Transfer/QV_SplineEdit_ClipboardClass.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -108,7 +108,7 @@ bool portCanHold(const QV_ParameterPort* record, size_t size) {
 
 }  // namespace
 
-QV_UnorderedSplineEditor::QV_UnorderedSplineEditor(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_UnorderedSplineEditor::QV_UnorderedSplineEditor(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
     moduleDescriptor.numCurves = 2;
     moduleDescriptor.smallestGrid = 4;
@@ -123,7 +123,7 @@ QV_UnorderedSplineEditor::QV_UnorderedSplineEditor(QV_ViewMan* viewMan, const QV
                 int(std::size(kSplineGraphics)), kSplineGraphics, true);
     // The edit controller's context menu offers a paste entry by what the clipboard holds now.
     ownEditController_.clipboardKind = [this] {
-        QV_ViewMan* editor = getViewMan();
+        QV_ControlHost* editor = getHost();
         const std::shared_ptr<QV::Paste::Session> session = editor ? editor->createPasteSession() : nullptr;
         QV_Clipboard::Clipboard* clipboard = session ? session->getClipboard() : nullptr;
         return clipboard ? int(classifyClipboard(*clipboard)) : 0;
@@ -140,7 +140,7 @@ QV_UnorderedSplineEditor::~QV_UnorderedSplineEditor() {
     connectSlider(nullptr, false);
 }
 
-QV_ViewControl* QV_UnorderedSplineEditor::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_UnorderedSplineEditor::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_UnorderedSplineEditor(viewMan, bounds);
 }
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -61,7 +61,7 @@ void QV_UnorderedSplineEditor::draw(QV_Context* context) {
     if (activeController) {
         QV_Colour* slots[kSplineColourSlots] = {};
         for (int i = 0; i < std::min(kSplineColourSlots, getNumColours()); ++i) slots[i] = getColour(i);
-        activeController->setStyle(getViewMan(), slots);
+        activeController->setStyle(getHost(), slots);
         metrics.loopHandleLeft = getGraphic(kSplineLoopStartGraphic);
         metrics.loopHandleRight = getGraphic(kSplineLoopEndGraphic);
         handDrawStateTo(*activeController);

@@ -5,7 +5,7 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Control.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -59,11 +59,11 @@ bool QV_UnorderedSplineEditor::hoverMoved(vecT<float> point) {
         if (i != 0) continue;
         cursorName = entries[0].cursorName;
         // A name no cursor of the editor carries shows the arrow (and is looked up, and logged, only once).
-        QV_ViewMan* editor = getViewMan();
+        QV_ControlHost* editor = getHost();
         if (cursorName.empty() || (editor && !editor->getCursor(cursorName))) cursorName = kSplineDefaultCursor;
     }
     helpLineCount = count;
-    if (QV_ViewMan* editor = getViewMan()) {
+    if (QV_ControlHost* editor = getHost()) {
         if (count > 0) editor->setCursorByName(cursorName);
         else editor->setCursor(nullptr);
     }
@@ -78,7 +78,7 @@ void QV_UnorderedSplineEditor::mouseHover(vecT<float> point, uint32_t) { hoverMo
 
 void QV_UnorderedSplineEditor::mouseLeave() {
     if (!drawnOnce) return;
-    if (QV_ViewMan* editor = getViewMan()) editor->setCursor(nullptr);
+    if (QV_ControlHost* editor = getHost()) editor->setCursor(nullptr);
     helpLineCount = 0;
     redraw();
 }

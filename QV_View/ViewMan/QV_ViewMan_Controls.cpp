@@ -23,6 +23,14 @@ bool QV_ViewMan::isKeyControlOn() {
 
 QV_ViewControl* QV_ViewMan::getHoverControl() { return context_ ? context_->hoverControl : nullptr; }
 
+void QV_ViewMan::setHoverControl(QV_ViewControl* control) {
+    if (context_) context_->hoverControl = control;
+}
+
+QV_ModifierKey::StateRecord* QV_ViewMan::getModifierKeys() { return context_ ? &context_->modifierKeys : nullptr; }
+
+bool QV_ViewMan::isGuiThread() const { return !context_ || context_->isGuiThread(); }
+
 void QV_ViewMan::setRenameTarget(QV_ViewControl* control, const char* oldName) {
     renameTarget_ = control;
     QV_STD::strcpy32(renameOldName_, oldName ? oldName : "");

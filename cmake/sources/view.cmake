@@ -37,13 +37,14 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/PresetTools/QV_View_PreferencesMenu.cpp
   QV_View/PresetTools/QV_View_PreferencesMenuDraw.cpp
   QV_View/PresetTools/QV_View_PreferencesMenuInput.cpp
-  # Controls/Base: The control base and what every control is made of: ports, handlers, type records, properties, undo
-  # objects, button actions.
-  QV_View/Controls/Base/QV_View_Property.cpp
-  QV_View/Controls/Base/QV_GuiObject.cpp
-  QV_View/Controls/Base/QV_GuiObjectProperties.cpp
-  QV_View/Controls/Base/QV_UndoObject.cpp
-  QV_View/Controls/Base/QV_ControlTypeRecords.cpp
+  # Objects: What every object of the editor is made of: the object base with its typed properties, undo steps, the
+  # control-type record, and the interface through which objects reach the editor that holds them.
+  QV_View/Objects/QV_View_Property.cpp
+  QV_View/Objects/QV_GuiObject.cpp
+  QV_View/Objects/QV_GuiObjectProperties.cpp
+  QV_View/Objects/QV_UndoObject.cpp
+  # Controls/Base: The control base and what every control is made of: the control host (the one door from a
+  # control to its editor), ports, handlers, button actions, the menu lists and the doors that remain.
   QV_View/Controls/Base/QV_View_ControlsRegistrar.cpp
   QV_View/Controls/Base/View_ButtonAction.cpp
   QV_View/Controls/Base/QV_ViewControl.cpp
@@ -64,6 +65,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlModDrop.cpp
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
+  QV_View/Controls/Base/QV_EditorMenuLists.cpp
   # EditTools: The edit mode's tools: the inspector's value fields, the composite view, the cursor editor, the tree
   # graph outliner, and their doors to the editor.
   QV_View/EditTools/QV_View_EditMenus.cpp
@@ -176,7 +178,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Displays/QV_View_DisplayDrawing.cpp
   QV_View/Controls/Displays/QV_View_DisplayMenus.cpp
   QV_View/Controls/Displays/QV_View_Radio.cpp
-  # Controls/Text: Labels, the in-place text input and the value display.
+  # Controls/Text: Labels, the in-place text input, the value display and the base of every control that draws text.
+  QV_View/Controls/Text/QV_FontControl.cpp
   QV_View/Controls/Text/QV_View_Label.cpp
   QV_View/Controls/Text/QV_View_TextInput.cpp
   QV_View/Controls/Text/QV_View_ValueDisplay.cpp
@@ -421,18 +424,15 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Drawing/QV_CG_Context.cpp
   QV_View/Drawing/QV_CG_ContextText.cpp
   QV_View/Drawing/QV_TextLineCache.cpp
-  # Fonts: Fonts of the editor's font folder and the base of every control that draws text.
+  # Fonts: Fonts of the editor's font folder.
   QV_View/Fonts/QV_Font.cpp
-  QV_View/Fonts/QV_FontControl.cpp
-  # Graphics: Graphics and images: bitmaps, PNG, frame sequences, stacks, image folders, compressed image data,
-  # lights.
+  # Graphics: Graphics and images: bitmaps, PNG, frame sequences, stacks, compressed image data, lights.
   QV_View/Graphics/QV_ViewCompressedImageData.cpp
   QV_View/Graphics/QV_ViewGraphic.cpp
   QV_View/Graphics/QV_Cocoa_GraphicImage.cpp
   QV_View/Graphics/QV_PngGraphic.cpp
   QV_View/Graphics/QV_MultiFrameGraphic.cpp
   QV_View/Graphics/QV_CG_Graphic.cpp
-  QV_View/Graphics/QV_ImageFolderScan.cpp
   QV_View/Graphics/QV_View_StackElement.cpp
   QV_View/Graphics/QV_View_StackFilters.cpp
   QV_View/Graphics/QV_View_StackGraphic.cpp
@@ -507,7 +507,10 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Scripts/QV_ScriptReader.cpp
   QV_View/Scripts/QV_ScriptControlLines.cpp
   QV_View/Scripts/QV_ScriptWriter.cpp
-  # ViewMan: The view manager (the class and its parts), its context and the root view.
+  # ViewMan: The view manager (the class and its parts), its context and the root view, the table of control types
+  # and the scan of image folders.
+  QV_View/ViewMan/QV_ControlTypeRecords.cpp
+  QV_View/ViewMan/QV_ImageFolderScan.cpp
   QV_View/ViewMan/QV_ViewMan.cpp
   QV_View/ViewMan/QV_ViewMan_ControlInput.cpp
   QV_View/ViewMan/QV_ViewMan_Lifecycle.cpp

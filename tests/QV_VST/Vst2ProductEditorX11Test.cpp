@@ -19,7 +19,7 @@
 #include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "Projects/Talvin3/Product/Pindra3_Statics.h"
 #include "QV_VST/common/QV_VST_Editor.h"
-#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Controls/Base/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"

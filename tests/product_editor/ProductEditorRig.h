@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "EditorHarness/Harness.h"
-#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Controls/Base/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"

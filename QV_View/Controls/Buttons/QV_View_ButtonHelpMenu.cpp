@@ -14,7 +14,6 @@
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Utilities/QV_ExistingProductFolder.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "QV_View/ViewMan/QV_SoundsetInstall.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
@@ -92,7 +91,7 @@ void QV_View_Button::openMakerSite() {
 }
 
 void QV_View_Button::installSoundset() {
-    QV_SoundsetInstall::selectAndInstall(QV_ControlEditorAccess::editorServices(*this));
+    if (host_) host_->selectAndInstallSoundset();
 }
 
 bool QV_View_Button::performContextMenu(vecT<float> point, uint32_t modifiers) {

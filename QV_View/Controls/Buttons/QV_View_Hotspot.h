@@ -9,8 +9,8 @@ public:
     static constexpr const char* kImageFolder = "hotspots/";
     static constexpr uint32_t kPageMessage = 105;
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_Hotspot(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_Hotspot(QV_ControlHost* viewMan, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "Hotspot"; }
     void draw(QV_Context* context) override;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
 
 // The four script properties of a display's text ("displayTextAlignment", "displayTextVAlignment" with "%d",
@@ -23,8 +23,8 @@ public:
     static constexpr uint32_t kMidiAssignChangedMessage = 192;
     static constexpr uint32_t kAttachPaneMessage = 48;
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_Display(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_Display(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_Display() override;
 
     const char* getTypeName() const override;

@@ -37,14 +37,14 @@ void QV_ScaleCurves::setInitialValues() {
     keyOutputs = velocityOutputs = 0x7F7F7F7Fu;
 }
 
-QV_View_Scale4::QV_View_Scale4(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Scale4::QV_View_Scale4(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     scaleCurves.setInitialValues();
     initControl(0, 2, kScalePorts, 0, nullptr, 8, kScaleColours, 1, kScaleGraphics, false);
     setNumberedName("Scale4");
     updatePlotRect();
 }
 
-QV_ViewControl* QV_View_Scale4::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_Scale4::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_Scale4(viewMan, bounds);
 }
 

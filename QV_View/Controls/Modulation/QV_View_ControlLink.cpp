@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Controls/Modulation/QV_View_ModClient.h"
@@ -41,11 +41,11 @@ bool partnerSpotHit(QV_ViewControl* partner, vecT<float> point) {
 
 }  // namespace
 
-QV_ViewControl* QV_View_ControlLink::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_ControlLink::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_ControlLink(viewMan, bounds);
 }
 
-QV_View_ControlLink::QV_View_ControlLink(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_ControlLink::QV_View_ControlLink(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("ControlLink");
     initControl(0, 1, kControlLinkPorts, 0, nullptr, 0, nullptr, 2, kControlLinkGraphics, true);
 }
@@ -120,7 +120,7 @@ bool QV_View_ControlLink::mouseDown(vecT<float> point, uint32_t modifiers) {
         } else if (linkedControl1 || linkedControl2) {
             QV_ControlEditorAccess::beginMenu(*this, point, 0);
             QV_ParameterInfo* list[2] = {};
-            addLockAndLearnMenu(0, viewMan_, list, collectMenuParameters(list));
+            addLockAndLearnMenu(0, host_, list, collectMenuParameters(list));
             handled = QV_ControlEditorAccess::showMenu(*this) != 0;
         }
     } else {

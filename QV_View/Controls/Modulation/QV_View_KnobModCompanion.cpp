@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_GuiObject.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_GuiObject.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Modulation/QV_TypeChoiceMenu.h"
 #include "QV_View/Input/QV_Exec.h"
@@ -40,9 +40,9 @@ Kind* firstChildOf(const QV_ViewControl& parent) {
 bool sameName(const char* name, const std::string& wanted) { return name && wanted == name; }
 }  // namespace
 
-QV_ViewControl* Control::create(QV_ViewMan* viewMan, const QV_Rect& bounds) { return new Control(viewMan, bounds); }
+QV_ViewControl* Control::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new Control(viewMan, bounds); }
 
-Control::Control(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+Control::Control(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("KnobModCompanion");
     initControl(0, 0, nullptr, 0, nullptr, 2, kCompanionColours, 0, nullptr, false);
 }
@@ -86,13 +86,13 @@ void Control::connectPorts(QV_View_Knob* knob, QV_View_Display* display) {
     if (!knob || !display) return;
     const auto key = uint64_t(reinterpret_cast<uintptr_t>(this));
     if (!knob->hasPortExec(kKnobValuePort, key))
-        knob->addPortExec(kKnobValuePort, {[this](QV_ViewMan*) {
+        knob->addPortExec(kKnobValuePort, {[this](QV_ControlHost*) {
                                                if (targetKnob) targetKnob->redraw();
                                                return QV_Exec::Repeat::No;
                                            },
                                            key, int32_t(QV_Exec::Kind::Always)});
     if (!knob->hasPortExec(kKnobActivePort, key))
-        knob->addPortExec(kKnobActivePort, {[this](QV_ViewMan*) {
+        knob->addPortExec(kKnobActivePort, {[this](QV_ControlHost*) {
                                                 installDrawProc();
                                                 return QV_Exec::Repeat::No;
                                             },
@@ -159,9 +159,9 @@ void Control::createSubViews() {
         QV_ControlEditorAccess::selectControl(*this, false);
         for (QV_ViewControl* child : detached) delete child;
     }
-    QV_ViewControl* knob = QV_View_Knob::create(viewMan_, {2, 2, 15, 24});
+    QV_ViewControl* knob = QV_View_Knob::create(host_, {2, 2, 15, 24});
     if (!knob) return;
-    QV_ViewControl* display = QV_View_Display::create(viewMan_, {28, 4, 79, 20});
+    QV_ViewControl* display = QV_View_Display::create(host_, {28, 4, 79, 20});
     if (!display) {
         delete knob;
         return;

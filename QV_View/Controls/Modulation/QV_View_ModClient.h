@@ -16,7 +16,7 @@ public:
     // The link request an assigner broadcasts: argument the target's index, data the depth parameter.
     static constexpr uint32_t kLinkMessage = 29;
 
-    QV_View_ModClient(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    QV_View_ModClient(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_ModClient() override;
 
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;

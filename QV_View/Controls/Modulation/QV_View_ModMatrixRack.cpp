@@ -7,8 +7,8 @@
 #include <string>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_GuiObject.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_GuiObject.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Base/QV_ViewControlUndo.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Modulation/QV_TypeChoiceMenu.h"
@@ -16,7 +16,7 @@
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Input/QV_Exec.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
@@ -58,9 +58,9 @@ void walkTree(QV_ViewControl* first, const std::function<void(QV_ViewControl*)>&
 std::string slotName(int slot) { return "MM" + std::to_string(slot); }
 }  // namespace
 
-QV_ViewControl* Control::create(QV_ViewMan* viewMan, const QV_Rect& bounds) { return new Control(viewMan, bounds); }
+QV_ViewControl* Control::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new Control(viewMan, bounds); }
 
-Control::Control(QV_ViewMan* viewMan, const QV_Rect& bounds)
+Control::Control(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_View_StackedRack(viewMan, bounds, 1, kRackPorts, true), cache(*this) {
     setNumberedName("ModMatrixRack");
 }
@@ -181,7 +181,7 @@ void Control::reconnectSubviews() {
     if (slotPrototype) {
         // The slot views are rebuilt with every load and renamed at once: they take no numbers from the editor's
         // count of objects, which a saved setup keeps, so that saving the reloaded setup writes the same count.
-        QV_ViewMan* editor = getViewMan();
+        QV_ControlHost* editor = getHost();
         const int32_t objectCount = editor ? editor->getObjectInstance() : 0;
         for (int i = 0; i < cache.slotCount; ++i) createSlotView(i);
         if (editor) editor->setObjectInstance(objectCount);
@@ -243,7 +243,7 @@ void Control::registerPortListening() {
     const std::weak_ptr<int> token = listenToken_;
     const auto key = uint64_t(reinterpret_cast<uintptr_t>(this));
     forEachListenedPort([&](QV_ViewControl* control, int port, int parameter) {
-        control->addPortExec(port, {[this, token, parameter](QV_ViewMan*) {
+        control->addPortExec(port, {[this, token, parameter](QV_ControlHost*) {
                                         if (!token.expired()) onMatrixParameterChanged(parameter);
                                         return QV_Exec::Repeat::No;
                                     },
@@ -332,7 +332,7 @@ void Control::retargetAfterDelete(int deleted, int last) {
 }
 
 void Control::deleteSlot(int module) {
-    QV_ControlEditorAccess::addUndoObject(*this, new QV_ViewControl_StateUndo(getViewMan(), "Delete Modmatrix Slot", this));
+    QV_ControlEditorAccess::addUndoObject(*this, new QV_ViewControl_StateUndo(getHost(), "Delete Modmatrix Slot", this));
     unregisterPortListening();
     resetSlot(module);
     const int last = cache.firstSlotModule + cache.slotCount - 1;

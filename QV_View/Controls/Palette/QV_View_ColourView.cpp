@@ -54,7 +54,7 @@ void updateColourHsvFrom(QV_Tree* node) {
 
 }  // namespace
 
-QV_View_ColourView::QV_View_ColourView(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_ColourView::QV_View_ColourView(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds), paletteMouseHandler(std::make_unique<ColourPaletteMousing>(this)) {
     initControl(0, 0, nullptr, 4, kColourViewListenerPorts, 1, kColourViewSlots, 1, kColourViewSlots, false);
     setNumberedName("ColourView");
@@ -66,7 +66,7 @@ QV_View_ColourView::~QV_View_ColourView() {
     if (palette) palette->disconnectClient(this, false);
 }
 
-QV_ViewControl* QV_View_ColourView::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_ColourView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_ColourView(viewMan, bounds);
 }
 
@@ -128,7 +128,7 @@ void QV_View_ColourView::setEditedColour(QV_Colour* colour) {
 
 void QV_View_ColourView::chooseColour(QV_Colour* colour) {
     if (!colour) {
-        colour = new QV_Colour(viewMan_, nullptr);
+        colour = new QV_Colour(host_, nullptr);
         // The editor's colour list takes it and keeps it for its life.
         if (!QV_ControlEditorAccess::addColour(*this, colour)) {
             delete colour;
@@ -234,7 +234,7 @@ void QV_View_ColourView::createPalette(const QV_Rect& rect) {
     if (palette || (root && QV_GuiObject::findObjectByName(root, "*i*ColPalette"))) return;
     auto* parentControl = dynamic_cast<QV_ViewControl*>(parent);
     if (!parentControl) return;
-    auto* made = new QV_View_Palette(viewMan_, rect);
+    auto* made = new QV_View_Palette(host_, rect);
     made->setVisible(isVisible(), kAllLayers, false);
     made->setEditFlags(getEditFlags());
     parentControl->addControl(made, kAllLayers, true);

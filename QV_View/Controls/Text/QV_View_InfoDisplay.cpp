@@ -11,7 +11,7 @@
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_Files/PresetList/QV_DisplayInfoProgress.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -81,14 +81,14 @@ void* QV_View_Display::getLocalValue(int port) { return port == kIntegerPort ? &
 
 bool QV_View_Display::isMidiLearnable() const { return true; }
 
-QV_ViewControl* QV_View_InfoDisplay::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_InfoDisplay::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     auto* display = new QV_View_InfoDisplay(viewMan, bounds);
     display->addAction(std::make_unique<InitPluginStateAction>(display, "init plugin state", false));
     display->addAction(std::make_unique<InitPluginStateAction>(display, "init plugin state confirm", true));
     return display;
 }
 
-QV_View_InfoDisplay::QV_View_InfoDisplay(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_InfoDisplay::QV_View_InfoDisplay(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_FontControl(viewMan, bounds) {
     setNumberedName("InfoDisplay");
     initControl(kFlagDisplayChain, 4, kInfoDisplayPorts, 0, nullptr, 5, kInfoDisplayColours, 1, kInfoDisplayGraphics,

@@ -13,7 +13,7 @@
 
 #include "QV_Files/Clipboard/QV_Clipboard.h"
 #include "QV_View/Controls/Base/View_ButtonAction.h"
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 
 namespace QV_DisplayInfo {
 class Progress;
@@ -43,8 +43,8 @@ public:
     static constexpr int kVersionPollTicks = 50;
     static constexpr int kProgressHoldSeconds = 6;
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_InfoDisplay(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_InfoDisplay(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_InfoDisplay() override;
 
     const char* getTypeName() const override { return "InfoDisplay"; }

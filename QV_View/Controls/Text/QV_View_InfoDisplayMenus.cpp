@@ -201,7 +201,7 @@ void QV_View_InfoDisplay::initPluginState() {
         displayRoot = list->getDisplayRootFolder();
     }
     QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
-    QV_ControlEditorAccess::addUndoObject(*this, new QV_ViewControl_StateUndo(getViewMan(), "preset", root));
+    QV_ControlEditorAccess::addUndoObject(*this, new QV_ViewControl_StateUndo(getHost(), "preset", root));
     if (QV_ParameterInfo* file = engine->findParameter(kInfoCoreModule, "PFile")) {
         char name[64];
         std::snprintf(name, sizeof name, "initialize.%s", "kfp");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "QV_View/Layout/QV_Layout.h"
 
 class QV_View_Label : public QV_FontControl, public QV_Layout::ResizeSetable {
@@ -19,8 +19,8 @@ public:
     static constexpr int32_t kMaxCapacity = 65536;
     static constexpr float kHeightStep = 16.0f;
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_Label(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_Label(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_Label() override;
 
     void setText(const char* value);

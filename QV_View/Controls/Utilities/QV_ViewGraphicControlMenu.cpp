@@ -141,7 +141,7 @@ bool QV_ViewGraphicControl::performMenuCommand(vecT<float> point, int kind, bool
         return true;
     }
     if (code != kCommandKind) return QV_ViewControl::performMenuCommand(point, kind, chosen, item);
-    QV_ViewMan* editor = getViewMan();
+    QV_ControlHost* editor = getHost();
     switch (index) {
         case kNewStackItem: {
             QV_STD::printMessage("creating new StackGraphic");

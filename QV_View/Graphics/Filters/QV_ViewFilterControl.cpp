@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "QV_View/Drawing/QV_Context.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
-QV_ViewFilterControl::QV_ViewFilterControl(QV_ViewMan* viewMan, const QV_Rect& bounds, const char* typeName,
+QV_ViewFilterControl::QV_ViewFilterControl(QV_ControlHost* viewMan, const QV_Rect& bounds, const char* typeName,
                                            const SlotName* colourSlot)
     : QV_ViewControl(viewMan, bounds), typeName_(typeName) {
     setNumberedName(typeName);

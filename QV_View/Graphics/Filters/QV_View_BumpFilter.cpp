@@ -81,10 +81,10 @@ LightMemo& lightMemo() {
 }  // namespace
 }  // namespace bumpMath
 
-QV_View_BumpFilter::QV_View_BumpFilter(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_BumpFilter::QV_View_BumpFilter(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewFilterControl(viewMan, bounds, "BumpFilter", nullptr) {}
 
-QV_ViewControl* QV_View_BumpFilter::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_BumpFilter::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_BumpFilter(viewMan, bounds);
 }
 

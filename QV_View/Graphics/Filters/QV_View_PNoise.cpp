@@ -10,10 +10,10 @@
 
 static const QV_ViewControl::SlotName kGradientSlot[1] = {"NoiseGradient"};
 
-QV_View_PNoise::QV_View_PNoise(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_PNoise::QV_View_PNoise(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewFilterControl(viewMan, bounds, "PNoise", kGradientSlot) {}
 
-QV_ViewControl* QV_View_PNoise::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_PNoise::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_PNoise(viewMan, bounds);
 }
 

@@ -11,7 +11,7 @@
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -252,7 +252,7 @@ void copyShiftedAlpha(uint8_t* mask, int w, int h, const AlphaView& view, int dx
 
 static const QV_ViewControl::SlotName kHighlightSlot[1] = {"Highlight"};
 
-QV_View_Shadow::QV_View_Shadow(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_Shadow::QV_View_Shadow(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewFilterControl(viewMan, bounds, "Shadow", kHighlightSlot) {}
 
 QV_View_Shadow::~QV_View_Shadow() {
@@ -260,7 +260,7 @@ QV_View_Shadow::~QV_View_Shadow() {
     if (workMask_) QV_FREE(workMask_);
 }
 
-QV_ViewControl* QV_View_Shadow::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_Shadow::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_Shadow(viewMan, bounds);
 }
 
@@ -346,7 +346,7 @@ void QV_View_Shadow::paintShadow(QV_Context* ctx) {
 void QV_View_Shadow::paintHighlight(QV_Context* ctx) {
     buildRelief(ctx, 1.0f, 1.0f, angle / 360.0f);
     QV_Colour* colour = getColour(0);
-    if (!colour && viewMan_) colour = viewMan_->findColour("white");
+    if (!colour && host_) colour = host_->findColour("white");
     if (!colour) {
         QV_STD::printMessage("QV_View_Shadow::paintShadow no Highlight colour and no \"white\": highlight skipped");
         return;

@@ -11,10 +11,10 @@
 
 static const QV_ViewControl::SlotName kOverlaySlot[1] = {"Overlay"};
 
-QV_View_StandardFilter::QV_View_StandardFilter(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_StandardFilter::QV_View_StandardFilter(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewFilterControl(viewMan, bounds, "StandardFilter", kOverlaySlot) {}
 
-QV_ViewControl* QV_View_StandardFilter::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_StandardFilter::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_StandardFilter(viewMan, bounds);
 }
 

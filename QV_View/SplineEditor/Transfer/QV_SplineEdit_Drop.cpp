@@ -47,7 +47,7 @@ bool QV_UnorderedSplineEditor::performDrop(QV_DragDrop::Session* session) {
 
 void QV_UnorderedSplineEditor::beginTransferUndo() {
     QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
-    QV_ViewMan* manager = getViewMan();
+    QV_ControlHost* manager = getHost();
     if (!engine || !manager) return;
     const std::string module(moduleDescriptor.curveSetName, strnlen(moduleDescriptor.curveSetName, 8));
     auto keep = [&](QV_ParameterInfo* parameter) {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "QV_View/Graphics/QV_CG_Graphic.h"
-#include "QV_View/Graphics/QV_ImageFolderScan.h"
+#include "QV_View/ViewMan/QV_ImageFolderScan.h"
 #include "QV_View/Graphics/QV_MultiFrameGraphic.h"
 #include "QV_View/SVG/QV_View_SVG.h"
 #include "tests/QV_View/Interface/ViewManFixtures.h"

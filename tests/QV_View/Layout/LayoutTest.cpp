@@ -9,8 +9,8 @@
 #include "tests/QV_View/Input/PropertyLineFixtures.h"
 #include "QV_View/Layout/QV_Layout.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
-#include "QV_View/Controls/Base/QV_UndoObject.h"
+#include "QV_View/ViewMan/QV_ControlTypeRecords.h"
+#include "QV_View/Objects/QV_UndoObject.h"
 
 namespace LayoutTests {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/QV_View/Input/ControlFixtures.h"
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Linux/QV_LinuxTextInput.h"

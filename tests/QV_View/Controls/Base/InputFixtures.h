@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/QV_View/Input/ControlFixtures.h"
-#include "QV_View/Controls/Base/QV_UndoObject.h"
+#include "QV_View/Objects/QV_UndoObject.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 

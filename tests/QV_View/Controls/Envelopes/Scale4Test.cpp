@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/ViewMan/QV_ControlTypeRecords.h"
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Envelopes/MultiStageFixtures.h"

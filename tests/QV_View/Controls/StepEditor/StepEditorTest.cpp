@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/ViewMan/QV_ControlTypeRecords.h"
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/StepEditor/StepFixtures.h"

@@ -9,7 +9,7 @@
 #include <limits>
 #include <string_view>
 
-#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Objects/QV_GuiObject.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 
 class QV_ViewControl;
-class QV_ViewMan;
+class QV_ControlHost;
 
 // Creates a new control of the type in the given bounds; the caller owns it.
-using QV_CreateControlFunction = QV_ViewControl* (*)(QV_ViewMan* viewMan, const QV_Rect& bounds);
+using QV_CreateControlFunction = QV_ViewControl* (*)(QV_ControlHost* host, const QV_Rect& bounds);
 
 struct QV_ControlTypeInfo {
     static constexpr int kNameSize = 32;

@@ -1,9 +1,9 @@
-#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Objects/QV_GuiObject.h"
 
 #include <cstring>
 
 #include "VoxarumFrame/Objects/QV_DestructionWatch.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
 
@@ -24,7 +24,7 @@ QV_GuiObject* findInList(QV_Tree* first, const char* name) {
 }
 }  // namespace
 
-QV_GuiObject::QV_GuiObject(QV_ViewMan* viewMan) : viewMan_(viewMan), number_(viewMan ? viewMan->nextUniqueId() : 0) {
+QV_GuiObject::QV_GuiObject(QV_GuiObjectHost* host) : guiHost_(host), number_(host ? host->nextUniqueId() : 0) {
     flags = kInitialFlags;
 }
 
@@ -65,7 +65,6 @@ void QV_GuiObject::printTree() {
     if (QV_GuiObject* sibling = asGuiObject(next)) sibling->printTree();
 }
 
-QV_ViewMan* QV_GuiObject::getViewMan() const { return viewMan_; }
 
 int QV_GuiObject::getAttributeNames(QV_View_Property* out) { return 0; }
 

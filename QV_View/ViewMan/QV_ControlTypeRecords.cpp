@@ -1,4 +1,4 @@
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/ViewMan/QV_ControlTypeRecords.h"
 
 #include <cstring>
 

@@ -1,15 +1,16 @@
 #pragma once
 // Every object of the editor's tree (controls, colours, graphics, fonts, undo steps, stack elements): a tree
-// node with a fixed-size name, status flags, its view manager and the typed properties the GUI script writes.
+// node with a fixed-size name, status flags, the editor that holds it and the typed properties the GUI script
+// writes.
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "VoxarumFrame/Objects/QV_Tree.h"
 
-class QV_ViewMan;
+class QV_GuiObjectHost;
 
 class QV_GuiObject : public QV_Tree, public iView_PropertyInterface {
 public:
@@ -20,8 +21,8 @@ public:
     // Deleted in the editor but kept alive for undo.
     static constexpr uint32_t kDeletedFlag = 0x200000;
 
-    // The number comes from the view manager's counter; objects built without one (undo steps) get 0.
-    explicit QV_GuiObject(QV_ViewMan* viewMan = nullptr);
+    // The number comes from the editor's counter; objects built without one (undo steps) get 0.
+    explicit QV_GuiObject(QV_GuiObjectHost* host = nullptr);
     ~QV_GuiObject() override;
 
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;
@@ -41,7 +42,8 @@ public:
     virtual void receiveCom(const char* subject, const char* payload);
     // Logs this object, its subtree and its following siblings, one line each.
     virtual void printTree();
-    virtual QV_ViewMan* getViewMan() const;
+    // The editor that holds the object; null for objects built without one.
+    QV_GuiObjectHost* getGuiHost() const { return guiHost_; }
     // Overrides fill `out` (room for kMaxProperties) with the object's descriptors and return their count.
     virtual int getAttributeNames(QV_View_Property* out);
 
@@ -64,6 +66,6 @@ public:
 
 protected:
     char name_[kNameSize] = {};
-    QV_ViewMan* viewMan_ = nullptr;
+    QV_GuiObjectHost* guiHost_ = nullptr;
     int32_t number_ = 0;
 };

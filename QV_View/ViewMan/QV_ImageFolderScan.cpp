@@ -1,4 +1,4 @@
-#include "QV_View/Graphics/QV_ImageFolderScan.h"
+#include "QV_View/ViewMan/QV_ImageFolderScan.h"
 
 #include <sys/stat.h>
 

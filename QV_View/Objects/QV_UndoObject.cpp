@@ -1,4 +1,4 @@
-#include "QV_View/Controls/Base/QV_UndoObject.h"
+#include "QV_View/Objects/QV_UndoObject.h"
 
 namespace {
 QV_UndoObject* asStep(QV_Tree* node) { return dynamic_cast<QV_UndoObject*>(node); }

@@ -1,4 +1,4 @@
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,7 +6,7 @@
 #include <string>
 
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -22,14 +22,14 @@ const char* const kFontMenuSizeNames[] = {"6px",  "7px",  "8px",  "9px",  "10px"
                                           "14px", "18px", "22px", "28px", "36px", "48px", "72px"};
 
 // The editor preference read as a number; a missing one is stored with the default, which is answered.
-int fontPreferenceInt(QV_ViewMan* viewMan, const char* key, int defaultValue) {
+int fontPreferenceInt(QV_ControlHost* viewMan, const char* key, int defaultValue) {
     if (!viewMan) return defaultValue;
     if (const char* text = viewMan->getPreferenceValue("Font", key, 0)) return std::atoi(text);
     viewMan->setPreferenceValue("Font", key, std::to_string(defaultValue).c_str(), 0, 0, true);
     return defaultValue;
 }
 
-float fontPreferenceFloat(QV_ViewMan* viewMan, const char* key, float defaultValue) {
+float fontPreferenceFloat(QV_ControlHost* viewMan, const char* key, float defaultValue) {
     if (!viewMan) return defaultValue;
     if (const char* text = viewMan->getPreferenceValue("Font", key, 0)) return std::strtof(text, nullptr);
     char text[64];
@@ -56,7 +56,7 @@ void collectFontFiles(const std::filesystem::path& folder, int depth) {
     }
 }
 
-void buildFontList(QV_ViewMan* viewMan) {
+void buildFontList(QV_ControlHost* viewMan) {
     std::optional<std::string> folder = viewMan ? viewMan->getPath(QV_FontControl::kFontFolderPath) : std::nullopt;
     if (!folder) {
         QV_STD::printMessage("ERROR(QV_FontControl::QV_FontControl): Could not create font list, no font path set.");
@@ -68,7 +68,7 @@ void buildFontList(QV_ViewMan* viewMan) {
 
 }  // namespace
 
-QV_FontControl::QV_FontControl(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_FontControl::QV_FontControl(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     fontAlignment_ = fontPreferenceInt(viewMan, "FontAlignment", 1);
     fontVAlignment_ = fontPreferenceInt(viewMan, "FontVAlignment", 1);
     fontSize_ = fontPreferenceFloat(viewMan, "FontSize", 9.0f);
@@ -124,7 +124,7 @@ void QV_FontControl::copyStyleTo(QV_ViewControl* other) {
 }
 
 bool QV_FontControl::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = viewMan_ ? viewMan_->getMenuBuilder() : nullptr;
+    QV_IMenuBuilder* menus = host_ ? host_->getMenuBuilder() : nullptr;
     if (!menus) return false;
     if (open) {
         menus->beginMenu(this, point.x, point.y, kEditMenuKind);
@@ -147,7 +147,7 @@ bool QV_FontControl::performEditMenu(vecT<float> point, bool open) {
 }
 
 bool QV_FontControl::performEditMenuWithAlignment(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = viewMan_ ? viewMan_->getMenuBuilder() : nullptr;
+    QV_IMenuBuilder* menus = host_ ? host_->getMenuBuilder() : nullptr;
     if (!menus) return false;
     if (open) {
         menus->beginMenu(this, point.x, point.y, kEditMenuKind);

@@ -4,7 +4,7 @@
 
 #include <span>
 
-#include "QV_View/Controls/Base/QV_ControlTypeInfo.h"
+#include "QV_View/Objects/QV_ControlTypeInfo.h"
 
 namespace QV_ControlTypeRecords {
 

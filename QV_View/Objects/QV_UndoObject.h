@@ -3,7 +3,7 @@
 // siblings the later steps of the history. Concrete records capture their before-state when built, their
 // after-state on commit, and restore either on undo and redo.
 
-#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Objects/QV_GuiObject.h"
 
 class QV_UndoObject : public QV_GuiObject {
 public:

@@ -1,4 +1,4 @@
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 
 #include <charconv>
 #include <cmath>
