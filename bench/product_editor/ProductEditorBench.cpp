@@ -15,7 +15,7 @@
 #include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "QV_VST/common/QV_VST_Edit.h"
-#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Interface/QV_View_AudioManInterface.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
