@@ -7,7 +7,7 @@
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "VoxarumFrame/Objects/QV_DestructionWatch.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 #include "QV_View/SVG/SvgLayers.h"
 
 class QV_Colour;

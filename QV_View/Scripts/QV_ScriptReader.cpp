@@ -18,7 +18,7 @@
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Graphics/QV_View_StackGraphic.h"
 #include "QV_View/Controls/Shapes/QV_ShapeFactory.h"
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
 

@@ -15,7 +15,7 @@
 #include "VoxarumFrame/Preferences/QV_PreferencesView.h"
 #include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/Scripts/QV_ScriptControlLines.h"
+#include "QV_View/Controls/Base/QV_ScriptControlLines.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"

@@ -46,7 +46,7 @@
 #include "QV_View/Controls/Containers/QV_View_NodeView.h"
 #include "QV_View/Controls/Utilities/QV_FilePad.h"
 #include "QV_View/EditTools/QV_View_TreeGraph.h"
-#include "QV_View/SplineEditor/QV_SplineEdit_Control.h"
+#include "QV_View/SplineEditor/Control/QV_SplineEdit_Control.h"
 #include "QV_View/SplineEditor/Selector/QV_View_UnoSplineSelect.h"
 #include "QV_View/Controls/Utilities/QV_KeyFocusVisualizer.h"
 #include "QV_View/Controls/Utilities/QV_ViewGraphicControl.h"

@@ -160,6 +160,9 @@ public:
         return nullptr;
     }
     bool selectAndInstallSoundset() override;
+    void deliverParameterValue(QV_ViewControl* control, int port, const void* value) override;
+    void showPortValueHint(QV_ViewControl* control, int port, void* value) override;
+    void addParameterUndo(const char* stepName, QV_ParameterInfo* parameter) override;
     // The editor's animation manager, kept in the context; null for a view manager without context.
     QV::Animation::Manager* getAnimationManager() const override;
     void* getNativeView() const { return nativeView_; }
@@ -225,7 +228,7 @@ public:
     virtual void flushUndoHistory();
 
     // --- MIDI learn through the engine's "PCore" / "MidiC" command parameter.
-    void clearMidiLearnTargets();
+    void clearMidiLearnTargets() override;
     void resetMidiLearn() override;
     void selectMidiLearnTarget(int32_t parameterId) override;
     void addMidiLearnTarget(int32_t parameterId) override;
@@ -452,7 +455,10 @@ public:
     virtual bool isModal() { return modal_; }
     void setUserPointer(void* pointer) { userPointer_ = pointer; }
     void* getUserPointer() const { return userPointer_; }
-    bool isBeingDeleted() const { return beingDeleted_; }
+    bool isBeingDeleted() const override { return beingDeleted_; }
+    int sendToControls(uint32_t mask, uint32_t type, int32_t argument, void* data) override {
+        return sendToHost(mask, type, argument, data);
+    }
     void scheduleModulatorActivityUpdate(bool flag, int32_t argument);
     bool isModulatorActivityRequested() const { return modulatorActivityRequested_; }
     int32_t getModulatorActivityArgument() const { return modulatorActivityArgument_; }
@@ -489,18 +495,18 @@ public:
     // On the next tick every control is refreshed from the engine.
     void requestParameterRefresh() override { requestControlRefresh(); }
     // The modulation display reads the parameter again.
-    virtual void scheduleModulationRefresh(bool force, int32_t parameterId) {
+    void scheduleModulationRefresh(bool force, int32_t parameterId) override {
         (void)force;
         (void)parameterId;
     }
-    virtual void setLedValue(float value) { (void)value; }
+    void setLedValue(float value) override { (void)value; }
     // Shows the page control of that name.
-    virtual void selectPage(const char* name, QV_ViewControl* from) {
+    void selectPage(const char* name, QV_ViewControl* from) override {
         (void)name;
         (void)from;
     }
     // A message from the engine addressed to "ViewMan".
-    virtual void receiveCom(const char* subject, const char* payload);
+    void receiveCom(const char* subject, const char* payload) override;
     // The patch list's current preset name changed.
     void handlePresetNameChanged() override {}
     // A preset library finished a scan and its lists rebuilt their trees.
@@ -848,7 +854,7 @@ public:
 
     // The timer tick.
     void onTimer() override;
-    void requestInterfaceResync() { interfaceResyncRequested_ = true; }
+    void requestInterfaceResync() override { interfaceResyncRequested_ = true; }
     bool isInterfaceResyncRequested() const { return interfaceResyncRequested_; }
     void addPendingPresetSteps(int32_t steps) { pendingPresetSteps_ += steps; }
     bool isPresetDatabaseReadyReported() const { return presetDatabaseReady_; }

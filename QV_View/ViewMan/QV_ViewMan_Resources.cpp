@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"

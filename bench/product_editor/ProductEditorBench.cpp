@@ -19,7 +19,7 @@
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Interface/QV_View_AudioManInterface.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
-#include "QV_View/SplineEditor/QV_SplineEdit_Control.h"
+#include "QV_View/SplineEditor/Control/QV_SplineEdit_Control.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_HitTest.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "Vst2Host.h"

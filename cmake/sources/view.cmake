@@ -1,7 +1,5 @@
 # The sources of the editor layer, one group a room (a folder of QV_View/). New files go into their room's group.
 target_sources(${VOXARUM_TARGET} PRIVATE
-  # Animation: Animations of controls.
-  QV_View/Animation/QV_Animation.cpp
   # Browser: The preset browser's views: the preset list with its menu, dialogs, clipboard and drags.
   QV_View/Browser/QV_PresetListItemMarks.cpp
   QV_View/Browser/QV_PresetViewsEditorAccess.cpp
@@ -38,13 +36,17 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/PresetTools/QV_View_PreferencesMenuDraw.cpp
   QV_View/PresetTools/QV_View_PreferencesMenuInput.cpp
   # Objects: What every object of the editor is made of: the object base with its typed properties, undo steps, the
-  # control-type record, and the interface through which objects reach the editor that holds them.
+  # control-type record, key/value lists, and the interface through which objects reach the editor that holds them.
+  QV_View/Objects/QV_KeyValueList.cpp
   QV_View/Objects/QV_View_Property.cpp
   QV_View/Objects/QV_GuiObject.cpp
   QV_View/Objects/QV_GuiObjectProperties.cpp
   QV_View/Objects/QV_UndoObject.cpp
   # Controls/Base: The control base and what every control is made of: the control host (the one door from a
-  # control to its editor), ports, handlers, button actions, the menu lists and the doors that remain.
+  # control to its editor), handlers, animations, script lines, button actions, the menu lists and the doors that
+  # remain.
+  QV_View/Controls/Base/QV_ScriptControlLines.cpp
+  QV_View/Controls/Base/QV_Animation.cpp
   QV_View/Controls/Base/QV_View_ControlsRegistrar.cpp
   QV_View/Controls/Base/View_ButtonAction.cpp
   QV_View/Controls/Base/QV_ViewControl.cpp
@@ -75,10 +77,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/EditTools/QV_CompositeView.cpp
   QV_View/EditTools/QV_EditToolAccess.cpp
   QV_View/EditTools/QV_View_TreeGraph.cpp
-  # SplineEditor: The spline editor: its control with ports, curves and palette, the controller interface, the
-  # editing-tool interface with its table of constant answers, cursors and help texts, the shared point, selection
-  # and loop-region tools, hit testing, and the grids; the paint, handle, segment-shape, segment-cut and point-add
-  # tools.
+  # SplineEditor: The spline editor's core: the controller interface, the editing-tool interface with its table of
+  # constant answers, cursors and help texts, the shared point, selection and loop-region tools, hit testing, and
+  # the grids; the paint, handle, segment-shape, segment-cut and point-add tools.
   QV_View/SplineEditor/QV_SplineEdit_Tool.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolTable.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolHelpers.cpp
@@ -88,30 +89,30 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/QV_SplineEdit_HitTest.cpp
   QV_View/SplineEditor/QV_SplineEdit_GridNormal.cpp
   QV_View/SplineEditor/QV_SplineEdit_GridHarmonic.cpp
-  QV_View/SplineEditor/QV_SplineEdit_Control.cpp
-  QV_View/SplineEditor/QV_SplineEdit_ControlCurves.cpp
-  QV_View/SplineEditor/QV_SplineEdit_ControlMenus.cpp
-  QV_View/SplineEditor/QV_SplineEdit_ControlPalette.cpp
-  QV_View/SplineEditor/QV_SplineEdit_ControlDrawing.cpp
-  QV_View/SplineEditor/QV_SplineEdit_ControlInput.cpp
   QV_View/SplineEditor/QV_SplineEdit_ControllerPassThrough.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolCodes.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolPaint.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolHandle.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolShape.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolCut.cpp
-  # SplineEditor/Transfer: What goes between the spline editor and the outside: WAV import, wavetable export,
-  # paste, drop and script import, the clipboard classification, the module-file paste and the context menu built
-  # from tool codes.
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_CycleFit.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_WavImport.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_Wavetable.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_WavExport.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_Paste.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_Drop.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_ClipboardClass.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_PasteKRM.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_ContextMenu.cpp
+  # SplineEditor/Control: The spline editor's control (ports, curves, palette, drawing, input and menus) and what
+  # goes between it and the outside: WAV import, wavetable export, paste, drop and script import, the clipboard
+  # classification, the module-file paste and the context menu built from tool codes.
+  QV_View/SplineEditor/Control/QV_SplineEdit_Control.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_ControlCurves.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_ControlMenus.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_ControlPalette.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_ControlDrawing.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_ControlInput.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_CycleFit.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_WavImport.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_Wavetable.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_WavExport.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_Paste.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_Drop.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_ClipboardClass.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_PasteKRM.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_ContextMenu.cpp
   # SplineEditor/Tools: The spline editor's selection transform tools (scale, warps, multiply, rotate, pinch), the
   # exponential-form tool and the point-split tool.
   QV_View/SplineEditor/Tools/QV_SplineEdit_ToolTransform.cpp
@@ -402,7 +403,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Shapes/QV_View_ShapeView.cpp
   QV_View/Controls/Shapes/QV_View_ShapeViewDrawing.cpp
   QV_View/Controls/Shapes/QV_View_ShapeViewMenus.cpp
-  # Drawing: The drawing context and its software renderer, shapes and colours.
+  # Drawing: The drawing context and its software renderer, colours, noise and the lit scene it keeps.
+  QV_View/Drawing/QV_NoiseGenerator.cpp
   QV_View/Drawing/QV_Colour.cpp
   QV_View/Drawing/QV_Context.cpp
   QV_View/Drawing/QV_ContextShapes.cpp
@@ -420,13 +422,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Drawing/QV_ContextFilters.cpp
   QV_View/Drawing/QV_ContextBlurs.cpp
   QV_View/Drawing/QV_GraphicPixels.cpp
-  QV_View/Drawing/QV_Shape.cpp
   QV_View/Drawing/QV_CG_Context.cpp
   QV_View/Drawing/QV_CG_ContextText.cpp
   QV_View/Drawing/QV_TextLineCache.cpp
   # Fonts: Fonts of the editor's font folder.
   QV_View/Fonts/QV_Font.cpp
-  # Graphics: Graphics and images: bitmaps, PNG, frame sequences, stacks, compressed image data, lights.
+  # Graphics: Graphics and images: bitmaps, PNG, frame sequences, vector shapes, stacks, compressed image data.
+  QV_View/Graphics/QV_Shape.cpp
   QV_View/Graphics/QV_ViewCompressedImageData.cpp
   QV_View/Graphics/QV_ViewGraphic.cpp
   QV_View/Graphics/QV_Cocoa_GraphicImage.cpp
@@ -437,7 +439,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Graphics/QV_View_StackFilters.cpp
   QV_View/Graphics/QV_View_StackGraphic.cpp
   # Graphics/Filters: Image filters and their controls: shadow, bump, noise, standard filters.
-  QV_View/Graphics/Filters/QV_NoiseGenerator.cpp
   QV_View/Graphics/Filters/QV_ViewFilterControl.cpp
   QV_View/Graphics/Filters/QV_View_StandardFilter.cpp
   QV_View/Graphics/Filters/QV_View_BumpFilter.cpp
@@ -502,10 +503,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SVG/SvgLayers.cpp
   QV_View/SVG/UnoSpline_SVG.cpp
   QV_View/SVG/QV_View_SVG.cpp
-  # Scripts: The GUI script: reader, writer, control lines, key/value lists.
-  QV_View/Scripts/QV_KeyValueList.cpp
+  # Scripts: The GUI script: reader and writer.
   QV_View/Scripts/QV_ScriptReader.cpp
-  QV_View/Scripts/QV_ScriptControlLines.cpp
   QV_View/Scripts/QV_ScriptWriter.cpp
   # ViewMan: The view manager (the class and its parts), its context and the root view, the table of control types
   # and the scan of image folders.

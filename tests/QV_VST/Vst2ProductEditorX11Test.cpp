@@ -20,7 +20,7 @@
 #include "Projects/Talvin3/Product/Pindra3_Statics.h"
 #include "QV_VST/common/QV_VST_Editor.h"
 #include "QV_View/Objects/QV_GuiObject.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"

@@ -14,7 +14,7 @@
 
 #include "EditorHarness/Harness.h"
 #include "QV_View/Objects/QV_GuiObject.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"

@@ -15,7 +15,7 @@
 #include "QV_Files/Folders/QV_PresetFileFolders.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Objects/QV_GuiObject.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "support/TempFolder.h"

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
-#include "QV_View/Objects/QV_GuiObjectHost.h"
+#include "QV_View/Interface/QV_ViewInterfaceHost.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 #include "VoxarumFrame/Geometry/vecT.h"
-#include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 
 class ModulePresetList;
@@ -46,7 +45,7 @@ namespace QV::Animation {
 class Manager;
 }
 
-class QV_ControlHost : public QV_GuiObjectHost {
+class QV_ControlHost : public QV_ViewInterfaceHost {
 public:
     // --- Colours and graphics.
     virtual QV_Context* getDrawContext() = 0;
@@ -81,8 +80,6 @@ public:
     virtual vecT<float> snapPoint(vecT<float> point) = 0;
 
     // --- Menus, dialogs and commands.
-    // The product's named value list, such as "ModulationMenu"; null when there is none.
-    virtual QV_NamedEntryRegistry::Entry* findNamedValueList(const char* listName) = 0;
     virtual std::string_view getLocaleStringView(const std::string& key) = 0;
     virtual QV_ViewControl* getRenameTarget() const = 0;
     virtual void setRenameTarget(QV_ViewControl* control, const char* oldName) = 0;
@@ -103,7 +100,6 @@ public:
 
     // --- Undo.
     virtual bool isRecordingUndo() = 0;
-    virtual void addUndoObject(QV_UndoObject* record) = 0;
     virtual void setWheelUndoOpen(bool open) = 0;
     virtual bool isWheelUndoOpen() const = 0;
     virtual void closeUndoStep() = 0;
@@ -127,7 +123,6 @@ public:
     virtual void registerControl(QV_ViewControl* control, QV_ViewControl* parent) = 0;
     virtual int32_t getTypeExtraSize(const void* typeKey) = 0;
     virtual bool getEditMode() = 0;
-    virtual bool isKeyControlOn() = 0;
     virtual bool showsKeyFocusFrame() = 0;
     virtual QV_ViewControl* getHoverControl() = 0;
     virtual void setTemplateControl(QV_ViewControl* control) = 0;
@@ -195,8 +190,6 @@ public:
                                       int32_t count) = 0;
 
     // --- The engine and MIDI learn.
-    virtual QV_View_Interface* getViewInterface() = 0;
-    virtual void resetMidiLearn() = 0;
     virtual void selectMidiLearnTarget(int32_t parameterId) = 0;
     virtual void addMidiLearnTarget(int32_t parameterId) = 0;
     virtual void unlearnMidiTarget(int32_t parameterId) = 0;

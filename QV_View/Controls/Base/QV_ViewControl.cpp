@@ -2,7 +2,7 @@
 // not geometry.
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/Scripts/QV_ScriptControlLines.h"
+#include "QV_View/Controls/Base/QV_ScriptControlLines.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"

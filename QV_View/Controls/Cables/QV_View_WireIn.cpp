@@ -11,7 +11,7 @@
 #include "QV_View/Controls/Cables/QV_WirePaintWorker.h"
 #include "QV_View/Controls/Cables/QV_WireStyle.h"
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/Scripts/QV_KeyValueList.h"
+#include "QV_View/Objects/QV_KeyValueList.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"

@@ -4,7 +4,7 @@
 
 #include "ObjectLibrary/SplineMorphing/QV_UnorderedSpline_Morphing.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/EQ/QV_EQFastMath.h"
 #include "QV_View/Controls/EQ/QV_GenericEQ_View.h"

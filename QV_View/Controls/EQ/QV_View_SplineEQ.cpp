@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/EQ/NaturalCubicSpline.h"
 #include "QV_View/Controls/EQ/QV_EQFastMath.h"
 #include "QV_View/Drawing/QV_Context.h"

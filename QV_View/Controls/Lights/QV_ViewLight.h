@@ -3,12 +3,13 @@
 // relative to its own bounds, with a brightness, a specularity, a softness and a colour. Registering it with a
 // drawing context prepares it; the primitives of the same context then ask it how much light reaches a point.
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Drawing/QV_LitSceneMember.h"
 #include "QV_View/Controls/Lights/QV_LitVector.h"
 
 class QV_Colour;
 class QV_ViewPrimitive;
 
-class QV_ViewLight : public QV_ViewControl {
+class QV_ViewLight : public QV_ViewControl, public QV_LitSceneMember {
 public:
     static constexpr uint32_t kSceneMemberFlag = 0x10000;
 
@@ -37,7 +38,7 @@ public:
     // The colour (slot "Light", else the editor's "white") and the softness factor.
     virtual void prepare();
     // The drawing context's registration hook.
-    void prepareLighting(QV_Context*) { prepare(); }
+    void prepareLighting(QV_Context*) override { prepare(); }
 
     // The light's place: the middle of its bounds moved by x|x| and y|y|, at height z|z|; stored.
     QV_Vec3 computePosition();

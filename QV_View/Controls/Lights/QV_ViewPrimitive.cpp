@@ -1,7 +1,7 @@
 #include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Lights/QV_ViewLight.h"
 #include "QV_View/Drawing/QV_Colour.h"
 

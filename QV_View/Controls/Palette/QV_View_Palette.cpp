@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
 #include "QV_View/Controls/Palette/QV_PaletteGrid.h"
 #include "QV_View/Controls/Palette/QV_PaletteSatellite.h"

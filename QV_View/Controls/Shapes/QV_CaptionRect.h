@@ -2,7 +2,7 @@
 // A rounded panel with a caption band at the top (slot 1), a body (slot 0) and a bevel frame: slot 2 alone draws
 // the whole frame, slots 2 and 3 together split it into a left-and-top and a bottom-and-right part. Border and
 // radius as the rounded rectangle; the caption height is in pixels. It keeps its own parameter list.
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 
 class QV_CaptionRect : public QV_Shape {
 public:

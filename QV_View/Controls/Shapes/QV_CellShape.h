@@ -4,7 +4,7 @@
 // squares. The pattern evolves only while painted: every sixth paint, counted over all cell shapes, updates it.
 #include <vector>
 
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 
 class QV_CellShape : public QV_Shape {
 public:

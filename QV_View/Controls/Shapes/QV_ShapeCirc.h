@@ -3,7 +3,7 @@
 // settings with the paint value, coloured by blending three colours along the value, with a pointer line at the
 // moving end. Shape option 1 draws instead a ring segment with round ends that grows from a fixed start angle,
 // coloured from the gradients of two colours. Angles: 0 points up, growing clockwise.
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 
 class QV_ShapeCirc : public QV_Shape {
 public:

@@ -4,7 +4,7 @@
 // rectangle's sides (an octagon). Also the clip outline of graph views with a hexagon clip percentage.
 #include <vector>
 
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 
 class QV_ShapeHexaRect : public QV_Shape {
 public:

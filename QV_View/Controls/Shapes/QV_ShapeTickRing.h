@@ -2,7 +2,7 @@
 // A knob scale: numTicks main ticks from minAngle to maxAngle with numDivs smaller division ticks between two
 // main ticks, drawn as bars or round dots and coloured along the colour's gradient. Sizes are percent of half the
 // rectangle's width; angles point up at 0, growing clockwise.
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 
 class QV_ShapeTickRing : public QV_Shape {
 public:

@@ -5,7 +5,7 @@
 // percent of the rectangle's width and height.
 #include <vector>
 
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 
 class QV_StrokeTestShape : public QV_Shape {
 public:

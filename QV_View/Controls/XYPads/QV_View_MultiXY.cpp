@@ -11,7 +11,7 @@
 #include "QV_View/Controls/XYPads/QV_NamedCommands.h"
 #include "QV_View/Controls/XYPads/QV_PadGeometry.h"
 #include "QV_View/Drawing/QV_Context.h"
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"
 #include "VoxarumFrame/Base/QV_STD.h"

@@ -15,7 +15,7 @@
 #include "QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseController.h"
 #include "QV_View/SplineEditor/Controllers/QV_SplineEdit_UnoFunctionTool.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
-#include "QV_View/SplineEditor/Transfer/QV_SplineEdit_Paste.h"
+#include "QV_View/SplineEditor/Control/QV_SplineEdit_Paste.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 

@@ -39,7 +39,7 @@ voxarum_test(test_image_loader SOURCES
   CONCURRENCY
 )
 voxarum_test(test_image_folder_scan SOURCES
-  QV_View/Graphics/ImageFolderScanTest.cpp
+  QV_View/ViewMan/ImageFolderScanTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_cursors SOURCES

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "VoxarumFrame/Text/QV_ScriptLine.h"
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 #include "QV_View/Graphics/QV_View_StackGraphic.h"
 #include "tests/QV_View/Interface/ScriptFixture.h"
 #include "support/LogCapture.h"

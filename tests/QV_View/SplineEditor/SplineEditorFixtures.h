@@ -12,7 +12,7 @@
 
 #include "ObjectLibrary/Modulators/QV_ModuleDescriptor.h"
 #include "QV_View/Objects/QV_UndoObject.h"
-#include "QV_View/SplineEditor/QV_SplineEdit_Control.h"
+#include "QV_View/SplineEditor/Control/QV_SplineEdit_Control.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/LogCapture.h"
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 

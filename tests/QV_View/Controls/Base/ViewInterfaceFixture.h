@@ -10,7 +10,7 @@
 
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Objects/QV_UndoObject.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Interface/QV_View_Interface.h"

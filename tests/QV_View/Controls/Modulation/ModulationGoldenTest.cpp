@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
 #include "QV_View/Controls/Modulation/QV_View_KnobModCompanion.h"

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"

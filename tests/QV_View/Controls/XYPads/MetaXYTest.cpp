@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/XYPads/QV_View_MetaXY.h"
 #include "QV_View/Interface/QV_InfoDisplayRecord.h"

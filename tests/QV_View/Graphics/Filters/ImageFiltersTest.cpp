@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "tests/QV_View/Drawing/PixelFixtures.h"
-#include "QV_View/Graphics/Filters/QV_NoiseGenerator.h"
+#include "QV_View/Drawing/QV_NoiseGenerator.h"
 
 namespace ImageFiltersTests {
 
