@@ -3,6 +3,8 @@
 #include <boost/filesystem/path.hpp>
 
 #include <vector>
+#include <string>
+#include <memory>
 
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"

@@ -1,6 +1,8 @@
 #include "QV_View/EditTools/QV_EditToolAccess.h"
 
 #include <utility>
+#include <vector>
+#include <string>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"

@@ -8,6 +8,7 @@
 
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Controls/Palette/QV_ColourComponentField.h"
 #include "QV_View/Controls/Palette/QV_PaletteItem.h"
 
 class QV_Colour;
@@ -15,7 +16,7 @@ class QV_EditMenuModules;
 class QV_Graphic;
 
 
-class QV_View_EditMenus : public QV_ViewControl, public iInternalPaletteDrag {
+class QV_View_EditMenus : public QV_ViewControl, public iInternalPaletteDrag, public QV_ColourComponentField {
 public:
     enum Mode : int32_t {
         kModeInt = 0,
@@ -45,7 +46,7 @@ public:
     virtual void bindInt(QV_ViewControl* owner, const char* label, int32_t* value, const NameCell* names,
                          int32_t nameCount, int32_t minimum, int32_t maximum);
     virtual void bindColour(QV_ViewControl* control, int32_t slot);
-    virtual void bindColourComponent(QV_ViewControl* owner, QV_Colour* colour, int32_t component);
+    void bindColourComponent(QV_ViewControl* owner, QV_Colour* colour, int32_t component) override;
     virtual void bindGraphic(QV_ViewControl* control, int32_t slot);
     virtual void bindParameter(QV_ViewControl* control, int32_t port);
     virtual void bindLayer(QV_ViewControl* control, int32_t layer);

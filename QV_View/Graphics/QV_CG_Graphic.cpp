@@ -5,6 +5,8 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <string>
+#include <memory>
 
 #include "Platform/CoreGraphics/PngDecoder.h"
 #include "QV_View/Drawing/QV_CG_Context.h"

@@ -2,6 +2,9 @@
 
 #include <cstring>
 #include <regex>
+#include <optional>
+#include <vector>
+#include <string>
 
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Interface/QV_ViewInterfaceHost.h"

@@ -2,6 +2,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+#include <string>
 
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Interface/QV_ModMatrixList.h"

@@ -5,11 +5,16 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <vector>
+#include <string>
+#include <memory>
 
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/PresetList/QV_PresetManager.h"
 #include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Interface/QV_ViewInterfaceHost.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"
@@ -20,6 +25,7 @@
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
 
 namespace {
 constexpr size_t kComNameLimit = 32;

@@ -1,6 +1,7 @@
 #include "QV_View/Objects/QV_GuiObject.h"
 
 #include <cstring>
+#include <string>
 
 #include "VoxarumFrame/Objects/QV_DestructionWatch.h"
 #include "QV_View/Objects/QV_GuiObjectHost.h"

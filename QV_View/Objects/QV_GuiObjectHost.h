@@ -4,6 +4,7 @@
 // the editor's preferences and folders. The view manager answers it; objects built without an editor hold none.
 // Main thread only. Controls ask more of their editor through the control host, which extends this one.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -38,7 +39,11 @@ public:
     virtual QV_InfoDisplayRecord* getInfoDisplayRecord(int index) = 0;
     virtual void postInfoDisplayRecord(int index, bool active) = 0;
 
-    // --- Menus and folders.
+    // --- Menus, dialogs and folders.
+    // Shows the JSON dialog of that name with the values filled in; nothing answers.
+    virtual void showDialog(const std::string& name, const std::map<std::string, std::string>& values) = 0;
+    // Presses of a mouse button in the editor so far (a cheap stamp of "the user did something").
+    virtual uint64_t getMouseDownCount() const = 0;
     virtual QV_IMenuBuilder* getMenuBuilder() = 0;
     // The editor folder at the index (fonts, images, scripts); empty when the product has none.
     virtual std::optional<std::string> getPath(int32_t index) = 0;

@@ -3,6 +3,7 @@
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "VoxarumFrame/Preferences/QV_PreferencesView.h"
 
 namespace QV_PresetToolsEditorAccess {
 

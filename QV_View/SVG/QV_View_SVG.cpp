@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <memory>
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -11,6 +13,7 @@
 #include "QV_View/SVG/SvgImage.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_FileName.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "QV_View/Objects/QV_ControlTypeInfo.h"
 #include "QV_View/Input/QV_Cursor.h"
 #include "QV_View/Input/QV_Exec.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Input/QV_MenuTable.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
@@ -82,13 +82,6 @@ struct QV_ViewInstanceRecord {
     QV_PreferencesView* preferenceStore = nullptr;
 };
 
-// One entry of the theme list.
-struct QV_ThemeRecord {
-    std::string scriptPath;
-    std::string name;
-    int32_t index = 0;  // 0 for entries matched by file name
-    int32_t hasEditorSetup = 0;
-};
 
 class QV_ViewMan : public QV_Object,
                    public QV_ControlHost,
@@ -295,6 +288,9 @@ public:
     QV_ViewControl* createControl(const char* typeName, QV_Rect* bounds) override;
     QV_View_ControlsRegistrar* getControlsRegistrar() const override { return registrar_; }
     QV_Cursor* setCursor(QV_Cursor* cursor) override;
+    // What a platform view manager does to make a cursor current: the base stores it, and unless it is the one
+    // stored before, the platform shows it (null shows the default arrow). Answers the stored current cursor.
+    QV_Cursor* setCursorOnPlatform(QV_Cursor* cursor);
     QV_Cursor* getCurrentCursor() const { return currentCursor_; }
     void addCursor(QV_Cursor&& cursor) override;
     QV_Cursor* getCursor(const std::string& name) override;
@@ -478,7 +474,7 @@ public:
     void setObjectInstance(int32_t number) override { objectInstance_ = number; }
 
     // How many mouse presses the editor has seen; counted before each press is handled.
-    virtual uint64_t getMouseDownCount() const { return mouseDownCount_; }
+    uint64_t getMouseDownCount() const override { return mouseDownCount_; }
     // What the preset lists ask of the editor. The defaults suit a view manager without controls or undo history.
     // Records an undo step over the whole engine state (and the patch list's current preset) before a load.
     void addStateUndo(const char* name, QV_Object* control) override {
@@ -512,7 +508,7 @@ public:
     // A preset library finished a scan and its lists rebuilt their trees.
     void setPresetDatabaseReady() override { presetDatabaseReady_ = true; }
     // Shows the JSON dialog of that name from the current locale's archive with the values filled in.
-    virtual void showDialog(const std::string& name, const std::map<std::string, std::string>& values) {
+    void showDialog(const std::string& name, const std::map<std::string, std::string>& values) override {
         (void)name;
         (void)values;
     }
@@ -532,10 +528,7 @@ public:
     // What the input handlers are delivering now (current input event kind).
     enum class InputEvent : int32_t { None = 0, MouseDown, MouseUp, HoverMove, HoverEnter, HoverExit, Drag, Wheel, Key };
     // A four-character command code: the first character in the top byte.
-    static constexpr uint32_t fourCharCode(const char (&text)[5]) {
-        return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) |
-               (uint32_t(uint8_t(text[2])) << 8) | uint32_t(uint8_t(text[3]));
-    }
+    static constexpr uint32_t fourCharCode(const char (&text)[5]) { return QV_EditorMenuLists::fourCharCode(text); }
     // The button actions that buttons name by four-character code.
     using ButtonAction = QV_EditorMenuLists::ButtonAction;
     // The search of one arrow-key press: the best candidate per direction (index 1 left .. 4 right/down).

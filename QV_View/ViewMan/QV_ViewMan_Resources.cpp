@@ -198,3 +198,12 @@ QV_NamedEntryRegistry::Entry* QV_ViewMan::findNamedValueList(QV_ViewMan* viewMan
     QV_ViewInstanceRecord* record = viewMan->getInstanceRecord();
     return QV_NamedEntryRegistry::find(listName, record ? record->name : "");
 }
+
+QV_Cursor* QV_ViewMan::setCursorOnPlatform(QV_Cursor* cursor) {
+    QV_Cursor* previous = QV_ViewMan::setCursor(cursor);
+    if (cursor != previous) {
+        QV_Cursor* shown = cursor ? cursor : getDefaultCursor();
+        if (shown) shown->set();
+    }
+    return getCurrentCursor();
+}

@@ -132,6 +132,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # keeps the press snapshot, snapping, hover, info text, tool codes and cursors, the curve edit controller, the
   # function tools and the tool chains the controllers register, the shapes controller with its grid tools, and the
   # morph controller with its morph-vector tool.
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_CurvePaste.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseController.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseControllerMouse.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditController.cpp
@@ -171,23 +172,23 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/DataGraph/QV_View_GraphicsPlotter.cpp
   QV_View/DataGraph/QV_View_MultiDataGraph.cpp
   QV_View/DataGraph/QV_MultiDataGraphFrame.cpp
-  # Controls/Displays: The value display with its beam and menus, what it shares with the direction pad (drops of
-  # sources, matrix-slot resets), and the radio group.
+  # Controls/Displays: Value displays: the value display with its beam and menus, what it shares with the direction
+  # pad (drops of sources, matrix-slot resets), the radio group, the parameter's value display and the info display.
+  QV_View/Controls/Displays/QV_View_ValueDisplay.cpp
+  QV_View/Controls/Displays/QV_View_InfoDisplay.cpp
+  QV_View/Controls/Displays/QV_View_InfoDisplayDrawing.cpp
+  QV_View/Controls/Displays/QV_View_InfoDisplayDrops.cpp
+  QV_View/Controls/Displays/QV_View_InfoDisplayMenus.cpp
   QV_View/Controls/Displays/QV_View_Display.cpp
   QV_View/Controls/Displays/QV_ModeValueDrops.cpp
   QV_View/Controls/Displays/QV_View_DisplayInput.cpp
   QV_View/Controls/Displays/QV_View_DisplayDrawing.cpp
   QV_View/Controls/Displays/QV_View_DisplayMenus.cpp
   QV_View/Controls/Displays/QV_View_Radio.cpp
-  # Controls/Text: Labels, the in-place text input, the value display and the base of every control that draws text.
+  # Controls/Text: Labels, the in-place text input and the base of every control that draws text.
   QV_View/Controls/Text/QV_FontControl.cpp
   QV_View/Controls/Text/QV_View_Label.cpp
   QV_View/Controls/Text/QV_View_TextInput.cpp
-  QV_View/Controls/Text/QV_View_ValueDisplay.cpp
-  QV_View/Controls/Text/QV_View_InfoDisplay.cpp
-  QV_View/Controls/Text/QV_View_InfoDisplayDrawing.cpp
-  QV_View/Controls/Text/QV_View_InfoDisplayDrops.cpp
-  QV_View/Controls/Text/QV_View_InfoDisplayMenus.cpp
   # Controls/Buttons: The state button that views build in code, and the documentation hotspot.
   QV_View/Controls/Buttons/QV_StateButton.cpp
   QV_View/Controls/Buttons/QV_View_Hotspot.cpp
@@ -214,16 +215,17 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Knobs/QV_View_KnobInt.cpp
   QV_View/Controls/Knobs/QV_View_Rec_Knob.cpp
   # Controls/Modulation: The modulation client with its matrix spot, the assigner that routes a source by drag
-  # and shows its routings, the knob's companion with its own modulation ring, the rack of matrix slots, the
-  # overlay panes hidden while a drag covers the editor, and the control link that drives two controls at once.
+  # and shows its routings, and the overlay panes hidden while a drag covers the editor.
   QV_View/Controls/Modulation/QV_View_ModClient.cpp
   QV_View/Controls/Modulation/QV_View_ModAssigner.cpp
   QV_View/Controls/Modulation/QV_View_ModAssignerMenus.cpp
-  QV_View/Controls/Modulation/QV_View_KnobModCompanion.cpp
-  QV_View/Controls/Modulation/QV_View_ModMatrixCache.cpp
-  QV_View/Controls/Modulation/QV_View_ModMatrixRack.cpp
   QV_View/Controls/Modulation/QV_OverlayPanes.cpp
-  QV_View/Controls/Modulation/QV_View_ControlLink.cpp
+  # Controls/Compound: Controls made of other controls: the knob's companion with its own modulation ring, the
+  # control link that drives two controls at once, and the rack of matrix slots.
+  QV_View/Controls/Compound/QV_View_KnobModCompanion.cpp
+  QV_View/Controls/Compound/QV_View_ModMatrixCache.cpp
+  QV_View/Controls/Compound/QV_View_ModMatrixRack.cpp
+  QV_View/Controls/Compound/QV_View_ControlLink.cpp
   # Controls/Utilities: Editor utilities: the keyboard-focus visualiser, the file pad and the graphic control.
   QV_View/Controls/Utilities/QV_KeyFocusVisualizer.cpp
   QV_View/Controls/Utilities/QV_ExistingProductFolder.cpp
@@ -302,6 +304,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Table/ModulationTableColumns.cpp
   QV_View/Controls/Table/QV_View_ModulationTable.cpp
   # Controls/Learn: The layer selector and the MIDI-learn overlay.
+  QV_View/Controls/Learn/QV_LearnEditorAccess.cpp
   QV_View/Controls/Learn/QV_LearnControlWalks.cpp
   QV_View/Controls/Learn/QV_View_LayerSelector.cpp
   QV_View/Controls/Learn/QV_View_MidiLearnPane.cpp
@@ -445,12 +448,11 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Graphics/Filters/QV_PerlinNoise.cpp
   QV_View/Graphics/Filters/QV_View_PNoise.cpp
   QV_View/Graphics/Filters/QV_View_Shadow.cpp
-  # Input: Menus shown, cursors, keys, deferred work, the undo history, drag sessions.
+  # Input: The menu table, cursors, keys, deferred work, the undo history, drag sessions.
   QV_View/Input/QV_Cursor.cpp
   QV_View/Input/QV_ExecRing.cpp
   QV_View/Input/QV_MenuTable.cpp
   QV_View/Input/QV_ControlDelegates.cpp
-  QV_View/Input/QV_PopupMenu.cpp
   QV_View/Input/QV_UndoHistory.cpp
   QV_View/Input/QV_DragSessionCore.cpp
   # Interface: The editor's door to the engine and what the formats' view interfaces share.
@@ -471,7 +473,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Layout/QV_LayoutStack.cpp
   QV_View/Layout/QV_LayoutLineFlow.cpp
   QV_View/Layout/QV_LayoutSpacer.cpp
-  # Linux: The Linux form of the editor: view manager, native view, text input, drag and drop.
+  # Linux: The Linux form of the editor: view manager, native view, popup menus, text input, drag and drop.
+  QV_View/Linux/QV_PopupMenu.cpp
   QV_View/Linux/QV_Linux_ViewMan_Timer.cpp
   QV_View/Linux/QV_Linux_ViewMan_Paint.cpp
   QV_View/Linux/QV_Linux_ViewMan_Focus.cpp
@@ -503,12 +506,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SVG/SvgLayers.cpp
   QV_View/SVG/UnoSpline_SVG.cpp
   QV_View/SVG/QV_View_SVG.cpp
-  # Scripts: The GUI script: reader and writer.
-  QV_View/Scripts/QV_ScriptReader.cpp
-  QV_View/Scripts/QV_ScriptWriter.cpp
-  # ViewMan: The view manager (the class and its parts), its context and the root view, the table of control types
-  # and the scan of image folders.
-  QV_View/ViewMan/QV_ControlTypeRecords.cpp
+  # Registry: The table of every control type the editor knows by name, above all the control families.
+  QV_View/Registry/QV_ControlTypeRecords.cpp
+  # ViewMan: The view manager (the class and its parts), its context and the root view, the GUI script's reader
+  # and writer, and the scan of image folders.
+  QV_View/ViewMan/QV_ScriptReader.cpp
+  QV_View/ViewMan/QV_ScriptWriter.cpp
   QV_View/ViewMan/QV_ImageFolderScan.cpp
   QV_View/ViewMan/QV_ViewMan.cpp
   QV_View/ViewMan/QV_ViewMan_ControlInput.cpp

@@ -1,21 +1,27 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 
 #include <map>
+#include <optional>
+#include <string_view>
+#include <vector>
+#include <string>
+#include <memory>
 
 #include "QV_View/Controls/Base/QV_ControlClipboard.h"
 #include "QV_View/Objects/QV_UndoObject.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
-#include "QV_View/Controls/Learn/QV_LearnEditorAccess.h"
 #include "VoxarumFrame/Preferences/QV_PreferencesView.h"
+#include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
+#include "QV_Files/Clipboard/QV_Clipboard.h"
 
 namespace QV_ControlEditorAccess {
 
@@ -478,26 +484,8 @@ void clearMidiLearn(const QV_ViewControl& control, QV_ParameterInfo* parameter) 
     if (QV_ControlHost* editor = control.getHost(); editor && parameter) editor->unlearnMidiTarget(parameter->ParamID);
 }
 
-MidiAssignMap* midiAssignMap(const QV_ViewControl& control) {
-    QV_ControlHost* editor = control.getHost();
-    QV_PreferencesView* preferences = editor ? editor->getPreferencesView() : nullptr;
-    return preferences ? preferences->getMidiAssignMap() : nullptr;
-}
-
-void reloadMidiAssignments(const QV_ViewControl& control) {
-    if (QV_ControlHost* editor = control.getHost()) editor->loadMidiAssignFile();
-}
-
-void addMidiLearn(const QV_ViewControl& control, QV_ParameterInfo* parameter) {
-    if (QV_ControlHost* editor = control.getHost(); editor && parameter) editor->addMidiLearnTarget(parameter->ParamID);
-}
-
 void selectMidiLearn(const QV_ViewControl& control, QV_ParameterInfo* parameter) {
     if (QV_ControlHost* editor = control.getHost(); editor && parameter) editor->selectMidiLearnTarget(parameter->ParamID);
-}
-
-void cancelMidiLearn(const QV_ViewControl& control) {
-    if (QV_ControlHost* editor = control.getHost()) editor->resetMidiLearn();
 }
 
 float editorHeight(const QV_ViewControl& control) {

@@ -28,7 +28,6 @@ class QV_View_IPreferenceListener;
 class QV_ViewControl;
 struct QV_ParameterInfo;
 struct QV_ParameterPort;
-struct QV_ThemeRecord;
 namespace QV_Layout {
 class PassClient;
 }
@@ -44,6 +43,14 @@ class StateRecord;
 namespace QV::Animation {
 class Manager;
 }
+
+// One entry of the theme list.
+struct QV_ThemeRecord {
+    std::string scriptPath;
+    std::string name;
+    int32_t index = 0;  // 0 for entries matched by file name
+    int32_t hasEditorSetup = 0;
+};
 
 class QV_ControlHost : public QV_ViewInterfaceHost {
 public:

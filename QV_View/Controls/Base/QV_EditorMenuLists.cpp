@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "VoxarumFrame/Base/QV_STD.h"
 
 namespace QV_EditorMenuLists {
 namespace {

@@ -6,6 +6,12 @@
 
 namespace QV_EditorMenuLists {
 
+// A four-character command code: the first character in the top byte.
+constexpr uint32_t fourCharCode(const char (&text)[5]) {
+    return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) |
+           (uint32_t(uint8_t(text[2])) << 8) | uint32_t(uint8_t(text[3]));
+}
+
 // A command a button can be bound to in the edit menu: its four-character code and its name.
 struct ButtonAction {
     uint32_t code;

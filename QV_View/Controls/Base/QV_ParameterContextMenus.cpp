@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <functional>
 
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "QV_Files/EditorServices/QV_Menu.h"

@@ -3,9 +3,11 @@
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 
 #include "QV_View/Controls/Base/QV_Animation.h"
-#include "QV_View/Controls/Text/QV_View_Label.h"
+#include "QV_View/Controls/Base/QV_ControlLabel.h"
 
 #include <cstring>
+#include <vector>
+#include <memory>
 
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
@@ -132,7 +134,7 @@ bool QV_ViewControl::mouseWheel(vecT<float> point, float dx, float dy, uint32_t 
 
 QV_ViewControl* QV_ViewControl::createLabel(uint32_t placement) {
     QV_ViewControl* created = host_ ? host_->createControl("Label", nullptr) : nullptr;
-    auto* label = dynamic_cast<QV_View_Label*>(created);
+    auto* label = dynamic_cast<QV_ControlLabel*>(created);
     if (!label) {
         // A "Label" type of another class cannot carry a name.
         delete created;
@@ -140,17 +142,17 @@ QV_ViewControl* QV_ViewControl::createLabel(uint32_t placement) {
     }
     label->setText(getName());
     label->setParentLabel(true);
-    addControl(label, kAllLayers, true);
-    label->alignToRect(bounds_, int(placement >> 8), false);
-    label->setEditMode(true);
-    label->setVisible(true, kAllLayers, false);
-    label->redraw();
-    return label;
+    addControl(created, kAllLayers, true);
+    created->alignToRect(bounds_, int(placement >> 8), false);
+    created->setEditMode(true);
+    created->setVisible(true, kAllLayers, false);
+    created->redraw();
+    return created;
 }
 
 void QV_ViewControl::setLabelText(const char* text) {
     if (isContainer()) return;
-    if (auto* label = dynamic_cast<QV_View_Label*>(getFirstChildControl())) label->setText(text);
+    if (auto* label = dynamic_cast<QV_ControlLabel*>(getFirstChildControl())) label->setText(text);
 }
 
 float QV_ViewControl::getLabelSize() { return 0.0f; }

@@ -1,6 +1,7 @@
 // The drawing pass over the control tree, the edit-mode frame with its handles, the hover frame, the lock marker
 // and the MIDI-learn marker.
 #include <algorithm>
+#include <vector>
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"

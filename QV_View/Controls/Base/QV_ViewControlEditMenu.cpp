@@ -16,6 +16,7 @@
 #include "QV_View/Controls/Base/QV_EditMenuModules.h"
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_View/Objects/QV_ControlTypeInfo.h"
 
 namespace {
 

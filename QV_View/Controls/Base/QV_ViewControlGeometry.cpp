@@ -1,6 +1,7 @@
 // Control geometry (insert, move, resize, scale, align, offset), visibility and layers, the searches for the
 // control under a point or inside a rectangle, and the invalidation of screen areas.
 #include <algorithm>
+#include <vector>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"

@@ -2,6 +2,8 @@
 // understands, message and preference handlers.
 #include <algorithm>
 #include <cstring>
+#include <vector>
+#include <memory>
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
+#include <string>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
@@ -10,6 +12,8 @@
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
+#include "QV_View/Input/QV_Exec.h"
 
 namespace {
 

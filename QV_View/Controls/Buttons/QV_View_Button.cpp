@@ -12,7 +12,7 @@
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "VoxarumFrame/Base/QV_STD.h"

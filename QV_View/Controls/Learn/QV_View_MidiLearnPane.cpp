@@ -12,7 +12,7 @@
 #include "QV_View/Controls/Learn/QV_LearnEditorAccess.h"
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
-#include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
+#include "QV_View/Controls/Compound/QV_View_ControlLink.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "VoxarumFrame/Base/QV_STD.h"

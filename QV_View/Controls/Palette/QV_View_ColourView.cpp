@@ -10,8 +10,8 @@
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/Controls/Shapes/QV_RoundRect.h"
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/EditTools/QV_View_EditMenus.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Controls/Palette/QV_ColourComponentField.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -213,7 +213,7 @@ void QV_View_ColourView::layoutMainEditor() {
                 slider->moveBy(false, false, 0.0f, kColourSliderPitch * float(k) + w * float(e));
             }
             const int component = showHsv && k < 3 ? k + 5 : k;
-            if (auto* field = dynamic_cast<QV_View_EditMenus*>(slider)) field->bindColourComponent(this, element, component);
+            if (auto* field = dynamic_cast<QV_ColourComponentField*>(slider)) field->bindColourComponent(this, element, component);
             slider->setLayerMask(kColourShownSliderLayer);
         }
     }
@@ -222,7 +222,7 @@ void QV_View_ColourView::layoutMainEditor() {
             for (int k = 1; k <= kColourRowSliders; ++k) {
                 QV_ViewControl* slider = findSlider(r, k);
                 if (!slider) break;
-                if (auto* field = dynamic_cast<QV_View_EditMenus*>(slider)) field->bindColourComponent(nullptr, nullptr, k - 1);
+                if (auto* field = dynamic_cast<QV_ColourComponentField*>(slider)) field->bindColourComponent(nullptr, nullptr, k - 1);
                 slider->setLayerMask(kColourHiddenSliderLayer);
             }
     }

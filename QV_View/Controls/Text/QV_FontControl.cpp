@@ -4,6 +4,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <optional>
 
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"

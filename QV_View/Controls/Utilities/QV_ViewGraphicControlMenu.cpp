@@ -4,7 +4,7 @@
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_View_NodeView.h"
-#include "QV_View/Controls/Modulation/QV_TypeChoiceMenu.h"
+#include "QV_View/Controls/Base/QV_TypeChoiceMenu.h"
 #include "QV_View/Controls/Utilities/QV_ViewGraphicControl.h"
 #include "QV_View/Graphics/QV_View_StackElement.h"
 #include "QV_View/Graphics/QV_View_StackFilters.h"

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <vector>
+#include <string>
+#include <memory>
 
 #include "ObjectLibrary/Splines/UnoSpline_Sort.h"
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
@@ -14,6 +17,7 @@
 #include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_Files/Clipboard/QV_Clipboard.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditController.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ObjectLibrary/Splines/UnoSpline_Extent.h"
 #include "QV_View/Controls/Palette/QV_PaletteItem.h"

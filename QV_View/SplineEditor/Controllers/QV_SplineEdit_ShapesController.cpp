@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
+#include <string>
 
 #include "ObjectLibrary/SplineEditing/UnoSpline_Transforms.h"
 #include "ObjectLibrary/Splines/UnoSpline_CurveText.h"

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "QV_View/ViewMan/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/DataGraph/DataGraphFixtures.h"

@@ -9,7 +9,7 @@
 #include "tests/QV_View/Input/PropertyLineFixtures.h"
 #include "QV_View/Layout/QV_Layout.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
-#include "QV_View/ViewMan/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Objects/QV_UndoObject.h"
 
 namespace LayoutTests {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/ViewMan/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"

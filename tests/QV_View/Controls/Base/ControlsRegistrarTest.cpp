@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "QV_View/ViewMan/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"

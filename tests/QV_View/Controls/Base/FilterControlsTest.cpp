@@ -7,7 +7,7 @@
 
 #include "tests/QV_View/Graphics/Filters/FilterControlFixtures.h"
 #include "tests/QV_View/Input/PropertyLineFixtures.h"
-#include "QV_View/ViewMan/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Graphics/Filters/QV_PerlinNoise.h"
 #include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
 #include "QV_View/Graphics/Filters/QV_View_Shadow.h"

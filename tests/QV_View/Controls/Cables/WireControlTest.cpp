@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "QV_View/ViewMan/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Cables/QV_WireFormats.h"
 #include "QV_View/Objects/QV_KeyValueList.h"
 #include "support/LogCapture.h"

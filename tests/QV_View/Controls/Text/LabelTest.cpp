@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "QV_View/ViewMan/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"

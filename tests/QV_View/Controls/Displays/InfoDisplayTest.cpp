@@ -6,7 +6,7 @@
 #include <string>
 
 #include "QV_View/Controls/Displays/QV_View_Display.h"
-#include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
+#include "QV_View/Controls/Displays/QV_View_InfoDisplay.h"
 #include "tests/QV_View/Controls/Text/FixedProgress.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"

@@ -1,4 +1,4 @@
-#include "QV_View/Controls/Text/QV_View_ValueDisplay.h"
+#include "QV_View/Controls/Displays/QV_View_ValueDisplay.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "QV_View/Input/QV_PopupMenu.h"
+#include "QV_View/Linux/QV_PopupMenu.h"
 
 #include <array>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "QV_View/Controls/Text/QV_View_ValueDisplay.h"
+#include "QV_View/Controls/Displays/QV_View_ValueDisplay.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
 

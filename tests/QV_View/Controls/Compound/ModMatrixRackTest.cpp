@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/ViewMan/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
-#include "QV_View/Controls/Modulation/QV_View_ModMatrixRack.h"
+#include "QV_View/Controls/Compound/QV_View_ModMatrixRack.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"

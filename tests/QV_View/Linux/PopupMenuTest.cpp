@@ -11,7 +11,7 @@
 #include "QV_View/Graphics/QV_CG_Graphic.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Input/QV_MenuTable.h"
-#include "QV_View/Input/QV_PopupMenu.h"
+#include "QV_View/Linux/QV_PopupMenu.h"
 #include "support/LogCapture.h"
 
 namespace PopupMenuTests {

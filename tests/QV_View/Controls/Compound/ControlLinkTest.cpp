@@ -5,7 +5,7 @@
 #include <string>
 
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
-#include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
+#include "QV_View/Controls/Compound/QV_View_ControlLink.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"

@@ -1,17 +1,20 @@
-#include "QV_View/Controls/Modulation/QV_View_ModMatrixRack.h"
+#include "QV_View/Controls/Compound/QV_View_ModMatrixRack.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <functional>
+#include <string_view>
+#include <vector>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Base/QV_ViewControlUndo.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
-#include "QV_View/Controls/Modulation/QV_TypeChoiceMenu.h"
+#include "QV_View/Controls/Base/QV_TypeChoiceMenu.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Input/QV_Exec.h"

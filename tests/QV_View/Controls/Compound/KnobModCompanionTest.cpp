@@ -4,7 +4,7 @@
 #include <string>
 
 #include "QV_View/Controls/Displays/QV_View_Display.h"
-#include "QV_View/Controls/Modulation/QV_View_KnobModCompanion.h"
+#include "QV_View/Controls/Compound/QV_View_KnobModCompanion.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "QV_View/Controls/Modulation/QV_View_KnobModCompanion.h"
+#include "QV_View/Controls/Compound/QV_View_KnobModCompanion.h"
 
 #include <cstring>
 #include <string>
@@ -8,7 +8,7 @@
 #include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
-#include "QV_View/Controls/Modulation/QV_TypeChoiceMenu.h"
+#include "QV_View/Controls/Base/QV_TypeChoiceMenu.h"
 #include "QV_View/Input/QV_Exec.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"

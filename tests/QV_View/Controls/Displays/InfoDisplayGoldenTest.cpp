@@ -4,10 +4,10 @@
 #include <memory>
 #include <string>
 
-#include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
+#include "QV_View/Controls/Displays/QV_View_InfoDisplay.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Fonts/QV_Font.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "support/GoldenImage.h"
 #include "support/TestFonts.h"
 #include "tests/QV_View/Controls/Text/FixedProgress.h"

@@ -1,7 +1,7 @@
 // The GUI script reader: one statement per line, executed at once. Look-ups go through a cache of the last
 // control and its container, so a script that lists a control's lines right after its CONTROL line needs no tree
 // search; the style list lives for one text.
-#include "QV_View/Scripts/QV_ScriptReader.h"
+#include "QV_View/ViewMan/QV_ScriptReader.h"
 
 #include <cmath>
 #include <cstring>

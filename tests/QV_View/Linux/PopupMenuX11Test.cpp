@@ -12,7 +12,7 @@
 #include "tests/QV_View/Input/ControlFixtures.h"
 #include "tests/QV_View/Input/MenuChoiceRecorder.h"
 #include "QV_View/Input/QV_MenuTable.h"
-#include "QV_View/Input/QV_PopupMenu.h"
+#include "QV_View/Linux/QV_PopupMenu.h"
 #include "support/XvfbDisplay.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the editor's headers.

@@ -9,7 +9,7 @@
 #include "Platform/AppKit/InputEvent.h"
 #include "QV_Files/Folders/QV_PresetFileFolders.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
-#include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
+#include "QV_View/Controls/Displays/QV_View_InfoDisplay.h"
 #include "QV_View/Linux/QV_LinuxDragDrop.h"
 #include "support/TempFolder.h"
 #include "tests/QV_Files/PresetList/PresetListFixtures.h"

@@ -1,4 +1,4 @@
-#include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
+#include "QV_View/Controls/Compound/QV_View_ControlLink.h"
 
 #include <algorithm>
 #include <cstring>

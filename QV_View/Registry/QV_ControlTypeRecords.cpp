@@ -1,4 +1,4 @@
-#include "QV_View/ViewMan/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 
 #include <cstring>
 
@@ -67,14 +67,14 @@
 #include "QV_View/Controls/Learn/QV_View_MidiLearnPane.h"
 #include "QV_View/Controls/Table/QV_View_MidiAssignMenu.h"
 #include "QV_View/Controls/Table/QV_View_ModulationTable.h"
-#include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
-#include "QV_View/Controls/Modulation/QV_View_KnobModCompanion.h"
+#include "QV_View/Controls/Compound/QV_View_ControlLink.h"
+#include "QV_View/Controls/Compound/QV_View_KnobModCompanion.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
-#include "QV_View/Controls/Modulation/QV_View_ModMatrixRack.h"
-#include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
+#include "QV_View/Controls/Compound/QV_View_ModMatrixRack.h"
+#include "QV_View/Controls/Displays/QV_View_InfoDisplay.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
-#include "QV_View/Controls/Text/QV_View_ValueDisplay.h"
+#include "QV_View/Controls/Displays/QV_View_ValueDisplay.h"
 #include "QV_View/Controls/Envelopes/QV_View_SegmentEnvelope.h"
 #include "QV_View/Controls/StepEditor/QV_View_GenericStep.h"
 #include "QV_View/Controls/Envelopes/QV_View_MultiStage.h"

@@ -1,4 +1,4 @@
-#include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
+#include "QV_View/Controls/Displays/QV_View_InfoDisplay.h"
 
 #include <algorithm>
 #include <cmath>
