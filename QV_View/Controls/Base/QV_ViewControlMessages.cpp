@@ -13,6 +13,7 @@
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Base/QV_STD_Text.h"
 
 namespace {
 
