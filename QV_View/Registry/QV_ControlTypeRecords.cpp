@@ -2,15 +2,15 @@
 
 #include <cstring>
 
-#include "QV_View/Browser/QV_View_PresetManager.h"
-#include "QV_View/Browser/QV_View_PresetSelector.h"
+#include "QV_View/PresetBrowser/Lists/QV_View_PresetManager.h"
+#include "QV_View/PresetBrowser/Lists/QV_View_PresetSelector.h"
 #include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
 #include "QV_View/PresetBrowser/QV_View_PresetInspector.h"
 #include "QV_View/PresetBrowser/QV_View_PresetTagger.h"
-#include "QV_View/PresetTools/QV_View_PreferencesMenu.h"
+#include "QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.h"
 #include "QV_View/PresetBrowser/QV_View_TagFilter.h"
-#include "QV_View/PresetTools/QV_View_PresetSaver.h"
-#include "QV_View/PresetTools/QV_View_WavetableSelector.h"
+#include "QV_View/PresetBrowser/Tools/QV_View_PresetSaver.h"
+#include "QV_View/PresetBrowser/Tools/QV_View_WavetableSelector.h"
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
 #include "QV_View/DataGraph/QV_View_GraphicsPlotter.h"
 #include "QV_View/DataGraph/QV_View_MultiDataGraph.h"

@@ -1,15 +1,15 @@
 # The sources of the editor layer, one group a room (a folder of QV_View/). New files go into their room's group.
 target_sources(${VOXARUM_TARGET} PRIVATE
-  # Browser: The preset browser's views: the preset list with its menu, dialogs, clipboard and drags.
-  QV_View/Browser/QV_PresetListItemMarks.cpp
-  QV_View/Browser/QV_PresetViewsEditorAccess.cpp
-  QV_View/Browser/QV_PresetZipExport.cpp
-  QV_View/Browser/QV_View_PresetManager.cpp
-  QV_View/Browser/QV_View_PresetManagerEditing.cpp
-  QV_View/Browser/QV_View_PresetSelector.cpp
-  QV_View/Browser/QV_View_PresetSelectorLayout.cpp
-  QV_View/Browser/QV_View_PresetSelectorInput.cpp
-  QV_View/Browser/QV_View_PresetSelectorMenu.cpp
+  # PresetBrowser/Lists: The preset browser's views: the preset list with its menu, dialogs, clipboard and drags.
+  QV_View/PresetBrowser/Lists/QV_PresetListItemMarks.cpp
+  QV_View/PresetBrowser/Lists/QV_PresetViewsEditorAccess.cpp
+  QV_View/PresetBrowser/Lists/QV_PresetZipExport.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetManager.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetManagerEditing.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetSelector.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetSelectorLayout.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetSelectorInput.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetSelectorMenu.cpp
   # PresetBrowser: The preset browser's container with its search road, the tag filter, the preset inspector with its
   # tag menus, the preset tagger and the control-tree walks.
   QV_View/PresetBrowser/QV_ControlTreeWalk.cpp
@@ -21,20 +21,20 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/PresetBrowser/QV_View_PresetInspector.cpp
   QV_View/PresetBrowser/QV_View_PresetInspectorMenus.cpp
   QV_View/PresetBrowser/QV_View_TagFilter.cpp
-  # PresetTools: The preset saver with its menus, save dialogs, drops and module swap actions, the wavetable and
+  # PresetBrowser/Tools: The preset saver with its menus, save dialogs, drops and module swap actions, the wavetable and
   # profile selector, and the preferences table.
-  QV_View/PresetTools/QV_PresetToolsEditorAccess.cpp
-  QV_View/PresetTools/QV_PresetToolsDrawing.cpp
-  QV_View/PresetTools/QV_PresetToolsText.cpp
-  QV_View/PresetTools/QV_View_PresetSaver.cpp
-  QV_View/PresetTools/QV_View_PresetSaverMenus.cpp
-  QV_View/PresetTools/QV_View_PresetSaverSwaps.cpp
-  QV_View/PresetTools/QV_WavetableFileTrees.cpp
-  QV_View/PresetTools/QV_View_WavetableSelector.cpp
-  QV_View/PresetTools/QV_View_WavetableSelectorMenu.cpp
-  QV_View/PresetTools/QV_View_PreferencesMenu.cpp
-  QV_View/PresetTools/QV_View_PreferencesMenuDraw.cpp
-  QV_View/PresetTools/QV_View_PreferencesMenuInput.cpp
+  QV_View/PresetBrowser/Tools/QV_PresetToolsEditorAccess.cpp
+  QV_View/PresetBrowser/Tools/QV_PresetToolsDrawing.cpp
+  QV_View/PresetBrowser/Tools/QV_PresetToolsText.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PresetSaver.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PresetSaverMenus.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PresetSaverSwaps.cpp
+  QV_View/PresetBrowser/Tools/QV_WavetableFileTrees.cpp
+  QV_View/PresetBrowser/Tools/QV_View_WavetableSelector.cpp
+  QV_View/PresetBrowser/Tools/QV_View_WavetableSelectorMenu.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PreferencesMenuDraw.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PreferencesMenuInput.cpp
   # Objects: What every object of the editor is made of: the object base with its typed properties, undo steps, the
   # control-type record, key/value lists, and the interface through which objects reach the editor that holds them.
   QV_View/Objects/QV_KeyValueList.cpp
