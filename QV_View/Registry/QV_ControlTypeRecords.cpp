@@ -88,8 +88,8 @@
 #include "QV_View/Controls/XYPads/QV_View_MultiXY.h"
 #include "QV_View/Controls/XYPads/QV_View_XY.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
-#include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
-#include "QV_View/Graphics/Filters/QV_View_Shadow.h"
+#include "QV_View/Controls/Filters/QV_ViewGraphicFilters.h"
+#include "QV_View/Controls/Filters/QV_View_Shadow.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace QV_ControlTypeRecords {

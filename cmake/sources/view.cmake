@@ -441,13 +441,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Graphics/QV_View_StackElement.cpp
   QV_View/Graphics/QV_View_StackFilters.cpp
   QV_View/Graphics/QV_View_StackGraphic.cpp
-  # Graphics/Filters: Image filters and their controls: shadow, bump, noise, standard filters.
-  QV_View/Graphics/Filters/QV_ViewFilterControl.cpp
-  QV_View/Graphics/Filters/QV_View_StandardFilter.cpp
-  QV_View/Graphics/Filters/QV_View_BumpFilter.cpp
-  QV_View/Graphics/Filters/QV_PerlinNoise.cpp
-  QV_View/Graphics/Filters/QV_View_PNoise.cpp
-  QV_View/Graphics/Filters/QV_View_Shadow.cpp
+  # Controls/Filters: Image filters as controls: shadow, bump, Perlin noise and the standard filters.
+  QV_View/Controls/Filters/QV_ViewFilterControl.cpp
+  QV_View/Controls/Filters/QV_View_StandardFilter.cpp
+  QV_View/Controls/Filters/QV_View_BumpFilter.cpp
+  QV_View/Controls/Filters/QV_PerlinNoise.cpp
+  QV_View/Controls/Filters/QV_View_PNoise.cpp
+  QV_View/Controls/Filters/QV_View_Shadow.cpp
   # Input: The menu table, cursors, keys, deferred work, the undo history, drag sessions.
   QV_View/Input/QV_Cursor.cpp
   QV_View/Input/QV_ExecRing.cpp

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "tests/QV_View/Input/ControlFixtures.h"
-#include "tests/QV_View/Graphics/Filters/FilterControlFixtures.h"
+#include "tests/QV_View/Controls/Filters/FilterControlFixtures.h"
 #include "tests/QV_View/Input/PropertyLineFixtures.h"
 #include "QV_View/Layout/QV_Layout.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"

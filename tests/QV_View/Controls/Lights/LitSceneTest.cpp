@@ -10,7 +10,7 @@
 #include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
 #include "QV_View/Controls/Base/QV_ScriptControlLines.h"
 #include "support/LogCapture.h"
-#include "tests/QV_View/Graphics/Filters/FilterControlFixtures.h"
+#include "tests/QV_View/Controls/Filters/FilterControlFixtures.h"
 #include "tests/QV_View/Graphics/StackFixtures.h"
 
 namespace LitSceneTests {

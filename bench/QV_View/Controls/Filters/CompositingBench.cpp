@@ -6,8 +6,8 @@
 
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewCompressedImageData.h"
-#include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
-#include "QV_View/Graphics/Filters/QV_View_Shadow.h"
+#include "QV_View/Controls/Filters/QV_ViewGraphicFilters.h"
+#include "QV_View/Controls/Filters/QV_View_Shadow.h"
 #include "bench/QV_View/Controls/Base/BenchViewMan.h"
 
 namespace {

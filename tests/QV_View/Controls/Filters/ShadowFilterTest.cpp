@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "tests/QV_View/Graphics/Filters/FilterControlFixtures.h"
-#include "QV_View/Graphics/Filters/QV_View_Shadow.h"
+#include "tests/QV_View/Controls/Filters/FilterControlFixtures.h"
+#include "QV_View/Controls/Filters/QV_View_Shadow.h"
 #include "support/GoldenImage.h"
 #include "support/LogCapture.h"
 

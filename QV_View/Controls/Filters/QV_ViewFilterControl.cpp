@@ -1,5 +1,5 @@
 // What the graphic filter controls share: construction, the choice of target context and the paint road.
-#include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
+#include "QV_View/Controls/Filters/QV_ViewGraphicFilters.h"
 
 #include <cctype>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "QV_View/Graphics/Filters/QV_PerlinNoise.h"
+#include "QV_View/Controls/Filters/QV_PerlinNoise.h"
 
 #include <cmath>
 #include <cstdint>

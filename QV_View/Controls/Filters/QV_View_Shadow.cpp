@@ -1,4 +1,4 @@
-#include "QV_View/Graphics/Filters/QV_View_Shadow.h"
+#include "QV_View/Controls/Filters/QV_View_Shadow.h"
 
 #include <algorithm>
 #include <cmath>

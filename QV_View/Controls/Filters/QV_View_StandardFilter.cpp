@@ -5,7 +5,7 @@
 #include "QV_View/Drawing/QV_BlendPixel.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
-#include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
+#include "QV_View/Controls/Filters/QV_ViewGraphicFilters.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/DSP/QV_SharedTables.h"
 

@@ -4,8 +4,8 @@
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
-#include "QV_View/Graphics/Filters/QV_PerlinNoise.h"
-#include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
+#include "QV_View/Controls/Filters/QV_PerlinNoise.h"
+#include "QV_View/Controls/Filters/QV_ViewGraphicFilters.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 static const QV_ViewControl::SlotName kGradientSlot[1] = {"NoiseGradient"};

@@ -2,7 +2,7 @@
 // The shadow filter control: a coloured light on the edges of its pane's shapes that face the light direction,
 // a darkening of the edges that face away, and a soft drop shadow behind them, all from the alpha channel. It
 // keeps two byte masks of the pane's size between paints.
-#include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
+#include "QV_View/Controls/Filters/QV_ViewGraphicFilters.h"
 
 class QV_View_Shadow : public QV_ViewFilterControl {
 public:
