@@ -18,13 +18,12 @@
 #include <vector>
 
 #include "QV_View/Controls/Base/QV_ControlHandlers.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 #include "VoxarumFrame/Preferences/QV_View_IPreferenceListener.h"
 #include "VoxarumFrame/Geometry/vecT.h"
-
-class QV_ControlHost;
 
 class QV_Colour;
 class QV_Context;

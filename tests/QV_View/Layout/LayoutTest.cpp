@@ -23,7 +23,7 @@ using QV_Layout::Stack;
 // A plain child (no resize policy) that counts its draws.
 class LayoutBox : public QV_ViewControl {
 public:
-    LayoutBox(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
+    LayoutBox(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
     void draw(QV_Context*) override { ++draws; }
     int draws = 0;
 };

@@ -65,7 +65,7 @@ public:
 // A text control with the seven colour slots the in-place field reads; it keeps the ends of its text inputs.
 class FieldClient : public QV_FontControl {
 public:
-    FieldClient(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+    FieldClient(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
         initControl(0, 0, nullptr, 0, nullptr, 7, kSlots, 0, nullptr, false);
     }
     const char* getTypeName() const override { return "TextInput"; }

@@ -19,7 +19,7 @@ namespace {
 // A control that keeps what the view manager delivers to it, in one shared journal.
 class InputProbe : public TableControl {
 public:
-    InputProbe(QV_ViewMan* viewMan, const QV_Rect& bounds, std::string tag, std::vector<std::string>& journal,
+    InputProbe(QV_ControlHost* viewMan, const QV_Rect& bounds, std::string tag, std::vector<std::string>& journal,
                Tables tables = {})
         : TableControl(viewMan, bounds, std::move(tables)), tag_(std::move(tag)), journal_(journal) {}
     bool mouseDown(vecT<float> point, uint32_t) override {
@@ -367,7 +367,7 @@ TEST(InputDispatch, AControlEnteredFromAnotherAlsoGetsTheMove) {
     InputEditor editor;
     std::vector<std::string> events;
     struct Hover : InputProbe {
-        Hover(QV_ViewMan* viewMan, const QV_Rect& bounds, std::string label, std::vector<std::string>& journal,
+        Hover(QV_ControlHost* viewMan, const QV_Rect& bounds, std::string label, std::vector<std::string>& journal,
               std::vector<std::string>& events)
             : InputProbe(viewMan, bounds, label, journal), label(std::move(label)), events(events) {}
         bool mouseEnter(vecT<float>, uint32_t) override {

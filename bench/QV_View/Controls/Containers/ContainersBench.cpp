@@ -19,7 +19,7 @@ namespace {
 
 class PlainChild : public QV_ViewControl {
 public:
-    PlainChild(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+    PlainChild(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
         setEditMode(false);
     }

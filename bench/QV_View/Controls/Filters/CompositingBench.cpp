@@ -77,7 +77,7 @@ BENCHMARK(BM_PaintCableImage)->Unit(benchmark::kMillisecond);
 
 class BenchPane : public QV_ViewControl {
 public:
-    BenchPane(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
+    BenchPane(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
     QV_Context* getOffscreenContext() override { return &offscreen; }
     BenchContext offscreen;
 };

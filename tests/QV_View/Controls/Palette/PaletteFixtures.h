@@ -52,7 +52,7 @@ public:
 
 class DropTarget : public TableControl, public iInternalPaletteDrag {
 public:
-    DropTarget(QV_ViewMan* viewMan, const QV_Rect& bounds) : TableControl(viewMan, bounds) {}
+    DropTarget(QV_ControlHost* viewMan, const QV_Rect& bounds) : TableControl(viewMan, bounds) {}
     bool acceptsDrop(const char* kind, vecT<float>) override { return accepting && std::string(kind) == "Colour"; }
     void drop(void* payload, const char* kind, vecT<float>) override { drops.emplace_back(payload, kind); }
     bool accepting = true;
