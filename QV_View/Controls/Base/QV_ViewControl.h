@@ -19,6 +19,7 @@
 
 #include "QV_View/Controls/Base/QV_ControlHandlers.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
@@ -45,14 +46,6 @@ struct QV_ListenerRecord {
     const int32_t* sourcePort = nullptr;  // points at the watched port's index
     QV_ViewControl* source = nullptr;
     int32_t sourcePortIndex() const { return sourcePort ? *sourcePort : -1; }
-};
-
-// The chosen item of a numbered menu as the view manager hands it back.
-struct QV_MenuItemRecord {
-    const char* text = nullptr;
-    uint32_t flags = 0;
-    int32_t id = 0;
-    void* data = nullptr;
 };
 
 // Framework messages that controls exchange through sendToHost / receiveMessage.
