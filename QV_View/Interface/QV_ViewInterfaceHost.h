@@ -21,6 +21,8 @@ public:
     virtual void addUndoObject(QV_UndoObject* record) = 0;
     // Whether the user switched keyboard control of the editor on.
     virtual bool isKeyControlOn() = 0;
+    // The control the keys go to; null when none has the key focus.
+    virtual QV_ViewControl* getMouseControl() const = 0;
     // The product's named value list, such as "ModulationMenu"; null when there is none.
     virtual QV_NamedEntryRegistry::Entry* findNamedValueList(const char* listName) = 0;
 

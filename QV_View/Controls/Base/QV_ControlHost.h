@@ -139,7 +139,6 @@ public:
     // Whether the script being written leaves out what equals its default.
     virtual bool isOptimisedSave() const = 0;
     virtual void setMouseControl(QV_ViewControl* control, bool fromPointer) = 0;
-    virtual QV_ViewControl* getMouseControl() const = 0;
     virtual bool isMouseControlFromPointer() const = 0;
     virtual void setWheelControl(QV_ViewControl* control) = 0;
     virtual void addLayoutClient(QV_Layout::PassClient* client) = 0;

@@ -186,8 +186,8 @@ TEST(InputDispatch, ReentrantPressAndKeyAreRefused) {
         using InputProbe::InputProbe;
         bool mouseDown(vecT<float> point, uint32_t modifiers) override {
             vecT<float> again{1, 1};
-            nestedPress = viewMan_->handleMouseDown(&again, 0);
-            nestedKey = viewMan_->handleKeyEvent('a', 0);
+            nestedPress = static_cast<QV_ViewMan*>(host_)->handleMouseDown(&again, 0);
+            nestedKey = static_cast<QV_ViewMan*>(host_)->handleKeyEvent('a', 0);
             return InputProbe::mouseDown(point, modifiers);
         }
         bool nestedPress = true;

@@ -128,7 +128,7 @@ TEST(ViewManResources, ControlsAreCreatedByTypeNameAtTheDefaultSize) {
     LogCapture log;
     FakeEngineInterface engine;
     ProductViewMan viewMan(&engine);
-    static QV_ViewMan* createdBy = nullptr;
+    static QV_ControlHost* createdBy = nullptr;
     QV_ControlTypeInfo knob{};
     std::strcpy(knob.name, "Knob");
     knob.defaultWidth = 48;

@@ -8,6 +8,9 @@
 
 #include "tests/QV_View/SplineEditor/SplineEditorScene.h"
 
+// Named, so that in a unity batch the fixtures' names stay out of the tests compiled after this one.
+namespace ContextMenuTests {
+
 using namespace SplineEditorFixtures;
 
 namespace {
@@ -59,3 +62,5 @@ TEST(SplineContextMenu, GuideLabelsReplaceNamesAndOtherKindsAreLeftOut) {
 }
 
 }  // namespace
+
+}  // namespace ContextMenuTests
