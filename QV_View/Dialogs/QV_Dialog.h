@@ -38,6 +38,7 @@ void closeDialog(QV_ViewMan* viewMan);
 bool interceptKey(QV_ViewMan* viewMan, uint32_t charCode, uint32_t modifiers);
 
 namespace Impl {
+// The delegate that shows and runs a dialog; the platform's room of the editor (Linux/) defines it.
 std::unique_ptr<Delegate> createDelegate(QV_ViewMan* viewMan, const Callback& callback);
 }
 

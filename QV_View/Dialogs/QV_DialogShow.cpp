@@ -9,7 +9,6 @@
 
 #include "QV_Files/Archives/QV_FileArchive.h"
 #include "QV_View/Dialogs/QV_DialogLayout.h"
-#include "QV_View/Dialogs/QV_DialogLinuxDelegate.h"
 #include "QV_View/Dialogs/QV_DialogParse.h"
 #include "QV_View/Locale/QV_Locale.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
@@ -26,10 +25,6 @@ void logShowing(fmt::format_string<Args...> format, Args&&... args) {
 }
 
 }  // namespace
-
-std::unique_ptr<Delegate> Impl::createDelegate(QV_ViewMan* viewMan, const Callback& callback) {
-    return std::make_unique<LinuxDelegate>(viewMan, callback);
-}
 
 void createViews(const ControlDescription& control, Delegate& delegate) {
     const QV_Rect rect = viewRect(control);

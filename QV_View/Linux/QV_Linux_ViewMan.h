@@ -157,6 +157,7 @@ public:
     void showDialog(const std::string& name, const std::map<std::string, std::string>& values) override;
     void runDialog(const std::string& name, const std::map<std::string, std::string>& values,
                    DialogAnswer onClose) override;
+    bool handleModalKey(uint32_t charCode, uint32_t modifiers) override;
     void paintDialog(QV_Context* context);
     // Presses inside the dialog's box and typed characters its keys cannot carry go to the dialog.
     bool dialogTakesEvent(const Platform::AppKit::InputEvent& event);

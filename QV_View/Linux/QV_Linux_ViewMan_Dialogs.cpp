@@ -4,7 +4,7 @@
 
 #include "Platform/AppKit/InputEvent.h"
 #include "QV_View/Dialogs/QV_Dialog.h"
-#include "QV_View/Dialogs/QV_DialogLinuxDelegate.h"
+#include "QV_View/Linux/QV_DialogLinuxDelegate.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 
@@ -17,6 +17,10 @@ void QV_Linux_ViewMan::showDialog(const std::string& name, const std::map<std::s
 void QV_Linux_ViewMan::runDialog(const std::string& name, const std::map<std::string, std::string>& values,
                                  DialogAnswer onClose) {
     QV_Dialog::showDialog(this, name, QV_Dialog::Callback(std::move(onClose)), values);
+}
+
+bool QV_Linux_ViewMan::handleModalKey(uint32_t charCode, uint32_t modifiers) {
+    return QV_Dialog::interceptKey(this, charCode, modifiers);
 }
 
 void QV_Linux_ViewMan::paintDialog(QV_Context* context) {

@@ -563,6 +563,11 @@ public:
     bool forwardKeyToGrabber(uint32_t charCode, uint32_t modifiers);
     // Return confirms and Escape cancels an open text input.
     virtual bool handleTextInputKey(uint32_t charCode, uint32_t modifiers);
+    // A key while the editor is modal goes to its text input; an editor that draws dialogs of its own gives it to
+    // the open dialog first.
+    virtual bool handleModalKey(uint32_t charCode, uint32_t modifiers) {
+        return handleTextInputKey(charCode, modifiers);
+    }
     void setMouseControl(QV_ViewControl* control, bool fromPointer) override;
     QV_ViewControl* getMouseControl() const override { return mouseControl_; }
     QV_ViewControl* getKeyNavigationAnchor() const { return keyNavigationAnchor_; }

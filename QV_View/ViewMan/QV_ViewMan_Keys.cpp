@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
-#include "QV_View/Dialogs/QV_Dialog.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
@@ -93,7 +92,7 @@ bool QV_ViewMan::handleTextInputKey(uint32_t charCode, uint32_t modifiers) {
 bool QV_ViewMan::handleKeyEvent(uint32_t charCode, uint32_t modifiers) {
     if (modal_) {
         QV_STD::printMessage("handleKeyEventDuringModal...");
-        return QV_Dialog::interceptKey(this, charCode, modifiers);
+        return handleModalKey(charCode, modifiers);
     }
     if (charCode == 0) {
         if (modifiers != lastKeyModifiers_) {

@@ -277,15 +277,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Palette/QV_View_PaletteDrawing.cpp
   QV_View/Controls/Palette/QV_View_PaletteInput.cpp
   QV_View/Controls/Palette/QV_View_PaletteScript.cpp
-  # Dialogs: JSON dialogs: descriptions, layout, showing, and the Linux dialog delegate.
+  # Dialogs: JSON dialogs: descriptions, layout, showing, and which dialog a view manager has open.
   QV_View/Dialogs/QV_DialogTypes.cpp
   QV_View/Dialogs/QV_DialogParse.cpp
   QV_View/Dialogs/QV_DialogLayout.cpp
   QV_View/Dialogs/QV_DialogShow.cpp
   QV_View/Dialogs/QV_DialogOwner.cpp
-  QV_View/Dialogs/QV_DialogLinuxDelegate.cpp
-  QV_View/Dialogs/QV_DialogLinuxDelegateDrawing.cpp
-  QV_View/Dialogs/QV_DialogResponder.cpp
   # Controls/Table: The table control: rows of column cells, toolbar buttons, chains and paging, cell interactions;
   # the MIDI-assign and modulation tables.
   QV_View/Controls/Table/QV_ViewControl_Element.cpp
@@ -473,7 +470,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Layout/QV_LayoutStack.cpp
   QV_View/Layout/QV_LayoutLineFlow.cpp
   QV_View/Layout/QV_LayoutSpacer.cpp
-  # Linux: The Linux form of the editor: view manager, native view, popup menus, text input, drag and drop.
+  # Linux: The Linux form of the editor: view manager, native view, popup menus, text input, drag and drop,
+  # the dialog drawn by the editor and its scripted answers.
   QV_View/Linux/QV_PopupMenu.cpp
   QV_View/Linux/QV_Linux_ViewMan_Timer.cpp
   QV_View/Linux/QV_Linux_ViewMan_Paint.cpp
@@ -490,6 +488,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Linux/QV_LinuxTextInputDrawing.cpp
   QV_View/Linux/QV_Linux_ViewMan_TextInput.cpp
   QV_View/Linux/QV_Linux_ViewMan_Dialogs.cpp
+  QV_View/Linux/QV_DialogLinuxDelegate.cpp
+  QV_View/Linux/QV_DialogLinuxDelegateDrawing.cpp
+  QV_View/Linux/QV_DialogResponder.cpp
   QV_View/Linux/QV_LinuxDragDrop.cpp
   QV_View/Linux/QV_LinuxViewDragCore.cpp
   QV_View/Linux/QV_LinuxPasteboardBridge.cpp

@@ -8,7 +8,7 @@
 
 #include "QV_View/Dialogs/QV_Dialog.h"
 #include "QV_View/Dialogs/QV_DialogLayout.h"
-#include "QV_View/Dialogs/QV_DialogLinuxDelegate.h"
+#include "QV_View/Linux/QV_DialogLinuxDelegate.h"
 #include "QV_View/Dialogs/QV_DialogParse.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "VoxarumFrame/Base/QV_STD.h"

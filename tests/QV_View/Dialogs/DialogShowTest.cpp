@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "QV_View/Dialogs/QV_DialogResponder.h"
+#include "QV_View/Linux/QV_DialogResponder.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Dialogs/LinuxDialogRig.h"
 

@@ -15,7 +15,7 @@
 #include "Platform/AppKit/OffscreenWindow.h"
 #include "Platform/CoreFoundation/RunLoop.h"
 #include "QV_View/Dialogs/QV_Dialog.h"
-#include "QV_View/Dialogs/QV_DialogLinuxDelegate.h"
+#include "QV_View/Linux/QV_DialogLinuxDelegate.h"
 #include "QV_View/Linux/QV_LinuxView.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "QV_View/Locale/QV_Locale.h"

@@ -1,3 +1,11 @@
+# The dialog the editor draws itself: keys, focus, fields, presses and its look. Ahead of the X11 topics, whose
+# Xlib macros (KeyPress, ButtonPress) would reach it in a unity batch.
+voxarum_test(test_dialog_linux_delegate SOURCES
+  QV_View/Linux/DialogLinuxDelegateTest.cpp
+  LIBS voxarum_view
+)
+set_source_files_properties(QV_View/Linux/DialogLinuxDelegateTest.cpp
+  PROPERTIES COMPILE_DEFINITIONS "VOXARUM_TEST_SKIN_DIR=\"${CMAKE_CURRENT_SOURCE_DIR}/skin\"")
 voxarum_test(test_linux_view SOURCES
   QV_View/Linux/LinuxViewManTest.cpp
   QV_View/Linux/LinuxViewTest.cpp

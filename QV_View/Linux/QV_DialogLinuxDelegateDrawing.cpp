@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Dialogs/QV_DialogLinuxDelegate.h"
+#include "QV_View/Linux/QV_DialogLinuxDelegate.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"

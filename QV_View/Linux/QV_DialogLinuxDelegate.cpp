@@ -1,4 +1,4 @@
-#include "QV_View/Dialogs/QV_DialogLinuxDelegate.h"
+#include "QV_View/Linux/QV_DialogLinuxDelegate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -484,6 +484,11 @@ std::vector<std::string> LinuxDelegate::keyLoop() const {
         seen.push_back(view);
     }
     return names;
+}
+
+// Every dialog of the editor is one it draws itself.
+std::unique_ptr<Delegate> createDelegate(QV_ViewMan* viewMan, const Callback& callback) {
+    return std::make_unique<LinuxDelegate>(viewMan, callback);
 }
 
 }  // namespace QV_Dialog::Impl

@@ -1,7 +1,7 @@
-#include "QV_View/Dialogs/QV_DialogResponder.h"
+#include "QV_View/Linux/QV_DialogResponder.h"
 
 #include "QV_View/Dialogs/QV_Dialog.h"
-#include "QV_View/Dialogs/QV_DialogLinuxDelegate.h"
+#include "QV_View/Linux/QV_DialogLinuxDelegate.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 
 namespace QV_Dialog {
