@@ -9,11 +9,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
 #include "OfflineHost.h"
+#include "bench/ReferenceRatio.h"
 #include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Voices/QV_VoiceCircuit.h"
@@ -137,10 +137,10 @@ BENCHMARK(BM_ProductBlockSize)->Arg(16)->Arg(32)->Arg(64)->Arg(256)->Unit(benchm
 // The heavy patch's first 512-sample block after the engine was made, engaged and given its sample rate, with
 // 16 notes starting in it; only that block is the benchmark's time. The same engine then plays on for a second, and
 // a few steady blocks after it, timed in the same iteration, are the reference: ratio_to_steady is the median first
-// block over the median of the steady blocks' means (medians, so that a block another process interrupted moves
-// neither).
+// block over the median of the steady blocks' means. Both are the process's CPU time, not the wall clock: on a
+// shared core the wall clock also counts the time other processes held it, which moved single blocks several-fold;
+// the medians keep what is left of such noise out.
 void BM_ProductFirstBlock(benchmark::State& state) {
-    using Clock = std::chrono::steady_clock;
     constexpr int kSteadyBlocks = 4;
     std::vector<float> left(kFirstBlock), right(kFirstBlock);
     std::vector<double> first, steady;
@@ -153,18 +153,18 @@ void BM_ProductFirstBlock(benchmark::State& state) {
             loadPatch(host, Patch::Heavy);
             holdVoices(host, 16);
             state.ResumeTiming();
-            const auto start = Clock::now();
+            const double start = processCpuSeconds();
             host.render(left.data(), right.data());
-            first.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+            first.push_back(processCpuSeconds() - start);
             state.PauseTiming();
             benchmark::DoNotOptimize(left[0]);
             for (int32_t b = 1; b < int32_t(kRate / kFirstBlock); ++b) host.render(left.data(), right.data());
-            const auto at = Clock::now();
+            const double at = processCpuSeconds();
             for (int b = 0; b < kSteadyBlocks; ++b) {
                 host.render(left.data(), right.data());
                 benchmark::DoNotOptimize(left[0]);
             }
-            steady.push_back(std::chrono::duration<double>(Clock::now() - at).count() / kSteadyBlocks);
+            steady.push_back((processCpuSeconds() - at) / kSteadyBlocks);
         }
         state.ResumeTiming();
     }
