@@ -238,10 +238,25 @@ private:
 
 }  // namespace
 
+struct HandleSearch::Room {
+    SamplePolyline polyline;
+    TrialGrid grid;
+};
+
+HandleSearch::HandleSearch() : room_(std::make_unique<Room>()) {}
+HandleSearch::~HandleSearch() = default;
+
 float fitHandles(const Point& p, const Point& q, const std::vector<vecT<float>>& samples, float best[4],
                  const std::atomic<bool>* abandon) {
-    SamplePolyline polyline(samples);
-    const auto grid = std::make_unique<TrialGrid>();
+    HandleSearch search;
+    return search.fit(p, q, samples, best, abandon);
+}
+
+float HandleSearch::fit(const Point& p, const Point& q, const std::vector<vecT<float>>& samples, float best[4],
+                        const std::atomic<bool>* abandon) {
+    SamplePolyline& polyline = room_->polyline;
+    polyline.reset(samples);
+    TrialGrid* const grid = &room_->grid;
     float parameters[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     float bestError = 1.0f;
     float step = 0.25f;
