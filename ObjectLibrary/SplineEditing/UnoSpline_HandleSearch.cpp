@@ -201,18 +201,23 @@ private:
     static double limitOf(float below) { return double(below) * double(below) * 127.0 * (1.0 + 1e-9); }
 
     // The distinct values (bit for bit) of the nine, the kept-kept one (4) first, and each one's place among them.
-    // Found through a table of 16 slots keyed by the bits, so that nine values need not all be compared in pairs.
+    // Each value finds the first equal one before it from a mask of all nine comparisons, with no branch: how many
+    // values are equal changes from place to place and round to round, and branches on it are mispredicted.
     static int distinct(const float values[9], float out[9], int index[9]) {
-        int8_t slot[16];
-        std::memset(slot, -1, sizeof slot);
-        int n = 0;
         static constexpr int order[9] = {4, 0, 1, 2, 3, 5, 6, 7, 8};
-        for (const int k : order) {
-            const uint32_t bits = bitsOf(values[k]);
-            uint32_t h = (bits * 0x9E3779B1u) >> 28;
-            while (slot[h] >= 0 && bitsOf(out[slot[h]]) != bits) h = (h + 1) & 15u;
-            if (slot[h] < 0) slot[h] = int8_t(n), out[n++] = values[k];
-            index[k] = slot[h];
+        uint32_t bits[9];
+        for (int i = 0; i < 9; ++i) bits[i] = bitsOf(values[order[i]]);
+        int found[9];
+        int n = 0;
+        for (int i = 0; i < 9; ++i) {
+            uint32_t equal = 1u << i;
+            for (int k = 0; k < i; ++k) equal |= uint32_t(bits[k] == bits[i]) << k;
+            const int first = __builtin_ctz(equal);
+            const bool fresh = first == i;
+            out[n] = values[order[i]];  // kept only when fresh; otherwise a later value takes the place
+            found[i] = fresh ? n : found[first];
+            n += fresh ? 1 : 0;
+            index[order[i]] = found[i];
         }
         return n;
     }
@@ -238,10 +243,25 @@ private:
 
 }  // namespace
 
+struct HandleSearch::Room {
+    SamplePolyline polyline;
+    TrialGrid grid;
+};
+
+HandleSearch::HandleSearch() : room_(std::make_unique<Room>()) {}
+HandleSearch::~HandleSearch() = default;
+
 float fitHandles(const Point& p, const Point& q, const std::vector<vecT<float>>& samples, float best[4],
                  const std::atomic<bool>* abandon) {
-    SamplePolyline polyline(samples);
-    const auto grid = std::make_unique<TrialGrid>();
+    HandleSearch search;
+    return search.fit(p, q, samples, best, abandon);
+}
+
+float HandleSearch::fit(const Point& p, const Point& q, const std::vector<vecT<float>>& samples, float best[4],
+                        const std::atomic<bool>* abandon) {
+    SamplePolyline& polyline = room_->polyline;
+    polyline.reset(samples);
+    TrialGrid* const grid = &room_->grid;
     float parameters[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     float bestError = 1.0f;
     float step = 0.25f;

@@ -2,6 +2,7 @@
 // The handle search of point reduction: the handles of one segment that follow a run of samples best.
 
 #include <atomic>
+#include <memory>
 #include <vector>
 
 #include "ObjectLibrary/Splines/UnoSpline_Array.h"
@@ -30,5 +31,22 @@ struct BezierWeights {
 // of any round, and its result is then of no use.
 float fitHandles(const Point& p, const Point& q, const std::vector<vecT<float>>& samples, float best[4],
                  const std::atomic<bool>* abandon = nullptr);
+
+// The same search, keeping its working room (the sample polyline and the trials' grid, some hundred kilobytes)
+// from one fit to the next: a reduction makes hundreds of fits on each of its threads. For one thread at a time.
+class HandleSearch {
+public:
+    HandleSearch();
+    ~HandleSearch();
+    HandleSearch(const HandleSearch&) = delete;
+    HandleSearch& operator=(const HandleSearch&) = delete;
+
+    float fit(const Point& p, const Point& q, const std::vector<vecT<float>>& samples, float best[4],
+              const std::atomic<bool>* abandon = nullptr);
+
+private:
+    struct Room;
+    std::unique_ptr<Room> room_;
+};
 
 }  // namespace UnoSpline

@@ -42,39 +42,63 @@ struct HandleFit {
     float handles[4] = {};
 };
 
-// The fits of one reduction pass, made on worker threads just ahead of the scan that uses them. A fit depends only
-// on the candidate and its two neighbours as the pass found them: taking a point out changes only the handles of
-// its neighbours that face it, which no later candidate's fit reads. So every fit is made from a copy of the curve
-// at the start of the pass, and the scan gets exactly the fits it would have made one after the other. The fits
-// made so far already fix part of the scan ahead of where it stands: a fit it will certainly pass over is given up,
-// where it runs, for the first one it will certainly need.
+// The fits of the reduction passes, made on worker threads just ahead of the scan that uses them. A fit depends
+// only on the candidate and its two neighbours as the pass found them: taking a point out changes only the handles
+// of its neighbours that face it, which no later candidate's fit reads. So every fit is made from a copy of the
+// curve at the start of the pass, and the scan gets exactly the fits it would have made one after the other. The
+// fits made so far already fix part of the scan ahead of where it stands: a fit it will certainly pass over is
+// given up, where it runs, for the first one it will certainly need. The workers and every thread's working room
+// serve all the passes of one reduction: a reduction makes dozens of passes of a few fits each.
 class PassFits {
 public:
-    PassFits(const Array& curve, bool isolatedOnly, float tolerance)
-        : start_(curve),
-          tolerance_(tolerance),
-          state_(size_t(curve.validCount()), State::none),
-          abandon_(new std::atomic<bool>[size_t(curve.validCount())]()),
-          candidate_(size_t(curve.validCount()), 0),
-          fits_(size_t(curve.validCount())) {
-        int candidates = 0;
-        for (int i = 1; i < curve.validCount() - 1; ++i) {
-            const Point &point = curve.Points[i], &p = curve.Points[i - 1], &q = curve.Points[i + 1];
-            const bool pSelected = p.has(PointFlag::selected), qSelected = q.has(PointFlag::selected);
-            const bool neighboursFit = (!pSelected && !qSelected) || (pSelected && qSelected && !isolatedOnly);
-            const float low = std::min(p.XY.y, q.XY.y) - tolerance, high = std::max(p.XY.y, q.XY.y) + tolerance;
-            if (point.has(PointFlag::selected) && neighboursFit && point.XY.y >= low && point.XY.y <= high) {
-                state_[size_t(i)] = State::pending;
-                candidate_[size_t(i)] = 1;
-                ++candidates;
-            }
+    PassFits() = default;
+    ~PassFits() {
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+            abandonRunning();
         }
-        const int helpers = std::min(int(std::thread::hardware_concurrency()), 8) - 1;
-        for (int k = 0; k < std::min(helpers, candidates - 1); ++k) workers_.emplace_back([this] { work(); });
+        ready_.notify_all();
+        for (std::thread& worker : workers_) worker.join();
     }
-    ~PassFits() { finish(); }
     PassFits(const PassFits&) = delete;
     PassFits& operator=(const PassFits&) = delete;
+
+    // Readies the fits of a pass over curve; the pass before has finished.
+    void begin(const Array& curve, bool isolatedOnly, float tolerance) {
+        const size_t n = size_t(curve.validCount());
+        int candidates = 0;
+        {
+            const std::lock_guard<std::mutex> lock(mutex_);
+            start_ = curve;
+            tolerance_ = tolerance;
+            state_.assign(n, State::none);
+            candidate_.assign(n, 0);
+            fits_.assign(n, HandleFit{});
+            if (n > abandonRoom_) {
+                abandon_.reset(new std::atomic<bool>[n]());
+                abandonRoom_ = n;
+            }
+            for (size_t k = 0; k < n; ++k) abandon_[k].store(false, std::memory_order_relaxed);
+            for (int i = 1; i < int(n) - 1; ++i) {
+                const Point &point = curve.Points[i], &p = curve.Points[i - 1], &q = curve.Points[i + 1];
+                const bool pSelected = p.has(PointFlag::selected), qSelected = q.has(PointFlag::selected);
+                const bool neighboursFit = (!pSelected && !qSelected) || (pSelected && qSelected && !isolatedOnly);
+                const float low = std::min(p.XY.y, q.XY.y) - tolerance;
+                const float high = std::max(p.XY.y, q.XY.y) + tolerance;
+                if (point.has(PointFlag::selected) && neighboursFit && point.XY.y >= low && point.XY.y <= high) {
+                    state_[size_t(i)] = State::pending;
+                    candidate_[size_t(i)] = 1;
+                    ++candidates;
+                }
+            }
+            scan_ = 0, needed_ = 0;
+            active_ = true;
+        }
+        const int helpers = std::min(int(std::thread::hardware_concurrency()), 8) - 1;
+        while (int(workers_.size()) < std::min(helpers, candidates - 1)) workers_.emplace_back([this] { work(); });
+        ready_.notify_all();
+    }
 
     // Fixed before the workers start, so the scan reads it without the lock the workers' states need.
     bool isCandidate(int i) const { return candidate_[size_t(i)] != 0; }
@@ -90,7 +114,7 @@ public:
             if (state == State::pending) {
                 state_[size_t(i)] = State::running;
                 lock.unlock();
-                const HandleFit fit = fitAt(i, nullptr);
+                const HandleFit fit = fitAt(i, nullptr, scanRoom_);
                 lock.lock();
                 fits_[size_t(i)] = fit;
                 state_[size_t(i)] = State::done;
@@ -108,30 +132,37 @@ public:
         if (i < int(state_.size())) giveUp(i);
     }
 
+    // Ends the pass: the fits still running are given up, and none runs any more on return.
     void finish() {
-        {
-            const std::lock_guard<std::mutex> lock(mutex_);
-            stopping_ = true;
-            for (size_t k = 0; k < state_.size(); ++k)
-                if (state_[k] == State::running) abandon_[k].store(true, std::memory_order_relaxed);
-        }
-        ready_.notify_all();
-        for (std::thread& worker : workers_) worker.join();
-        workers_.clear();
+        std::unique_lock<std::mutex> lock(mutex_);
+        active_ = false;
+        abandonRunning();
+        idle_.wait(lock, [this] { return running_ == 0; });
     }
 
 private:
     enum class State : uint8_t { none, pending, running, done, skipped };
 
-    HandleFit fitAt(int i, const std::atomic<bool>* abandon) const {
+    // What one thread keeps from one fit to the next.
+    struct Room {
         Samples samples;
-        samples.reserve(1024);
+        HandleSearch search;
+    };
+
+    HandleFit fitAt(int i, const std::atomic<bool>* abandon, Room& room) const {
+        Samples& samples = room.samples;
+        samples.clear();
         const Point &p = start_.Points[i - 1], &point = start_.Points[i], &q = start_.Points[i + 1];
         sampleSegment(samples, p, point);
         sampleSegment(samples, point, q);
         HandleFit fit;
-        fit.error = fitHandles(p, q, samples, fit.handles, abandon);
+        fit.error = room.search.fit(p, q, samples, fit.handles, abandon);
         return fit;
+    }
+
+    void abandonRunning() {
+        for (size_t k = 0; k < state_.size(); ++k)
+            if (state_[k] == State::running) abandon_[k].store(true, std::memory_order_relaxed);
     }
 
     // The next fit to make: the first one the scan will certainly need, else a guess. A candidate that fits well
@@ -152,17 +183,19 @@ private:
     }
 
     void work() {
+        Room room;
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             if (stopping_) return;
-            const int i = nextPending();
+            const int i = active_ ? nextPending() : int(state_.size());
             if (i >= int(state_.size())) {
                 ready_.wait(lock);
                 continue;
             }
             state_[size_t(i)] = State::running;
+            ++running_;
             lock.unlock();
-            const HandleFit fit = fitAt(i, &abandon_[size_t(i)]);
+            const HandleFit fit = fitAt(i, &abandon_[size_t(i)], room);
             lock.lock();
             if (abandon_[size_t(i)].load(std::memory_order_relaxed)) {
                 state_[size_t(i)] = State::skipped;  // possibly cut short, and never used
@@ -171,6 +204,7 @@ private:
                 state_[size_t(i)] = State::done;
                 lookAhead();
             }
+            if (--running_ == 0) idle_.notify_all();
             ready_.notify_all();
         }
     }
@@ -200,19 +234,54 @@ private:
         needed_ = i;
     }
 
-    const Array start_;
-    const float tolerance_;
+    Array start_;
+    float tolerance_ = 0.0f;
     std::mutex mutex_;
     std::condition_variable ready_;
+    std::condition_variable idle_;  // no worker runs a fit
     std::vector<State> state_;
     std::unique_ptr<std::atomic<bool>[]> abandon_;  // set only under the lock, for a running fit
+    size_t abandonRoom_ = 0;
     std::vector<char> candidate_;
     std::vector<HandleFit> fits_;
     int scan_ = 0;    // the candidate the scan waits for or decides
     int needed_ = 0;  // the first fit the scan will certainly need that is not made yet
+    int running_ = 0;  // workers making a fit
+    bool active_ = false;  // a pass is under way
     bool stopping_ = false;
+    Room scanRoom_;
     std::vector<std::thread> workers_;
 };
+
+int reducePassWith(PassFits& fits, Array& curve, bool isolatedOnly, float tolerance) {
+    int removed = 0;
+    for (;;) {
+        if (curve.validCount() < 3) return removed;
+        clearMarkedFlags(curve);
+        fits.begin(curve, isolatedOnly, tolerance);
+        for (int i = 1; i < curve.validCount() - 1;) {
+            if (!fits.isCandidate(i)) {
+                ++i;
+                continue;
+            }
+            const HandleFit fit = fits.take(i);
+            if (fit.error <= tolerance) {
+                curve.Points[i].setFlag(PointFlag::marked, true);
+                curve.Points[i - 1].OV = {fit.handles[0], fit.handles[1]};
+                curve.Points[i + 1].IV = {fit.handles[2], fit.handles[3]};
+                fits.skip(i + 1);
+                i += 2;
+            } else {
+                ++i;
+            }
+        }
+        fits.finish();
+        const int pass = removeMarkedPoints(curve);
+        sortPoints(curve, 1);
+        if (pass == 0) return removed;
+        removed += pass;
+    }
+}
 
 }  // namespace
 
@@ -262,40 +331,16 @@ int mergeNearbyPoints(Array& curve, float limit) {
 }
 
 int reducePass(Array& curve, bool isolatedOnly, float tolerance) {
-    int removed = 0;
-    for (;;) {
-        if (curve.validCount() < 3) return removed;
-        clearMarkedFlags(curve);
-        PassFits fits(curve, isolatedOnly, tolerance);
-        for (int i = 1; i < curve.validCount() - 1;) {
-            if (!fits.isCandidate(i)) {
-                ++i;
-                continue;
-            }
-            const HandleFit fit = fits.take(i);
-            if (fit.error <= tolerance) {
-                curve.Points[i].setFlag(PointFlag::marked, true);
-                curve.Points[i - 1].OV = {fit.handles[0], fit.handles[1]};
-                curve.Points[i + 1].IV = {fit.handles[2], fit.handles[3]};
-                fits.skip(i + 1);
-                i += 2;
-            } else {
-                ++i;
-            }
-        }
-        fits.finish();
-        const int pass = removeMarkedPoints(curve);
-        sortPoints(curve, 1);
-        if (pass == 0) return removed;
-        removed += pass;
-    }
+    PassFits fits;
+    return reducePassWith(fits, curve, isolatedOnly, tolerance);
 }
 
 int reducePoints(Array& curve) {
     mergeNearbyPoints(curve, 0.01f);
-    for (const float tolerance : {0.1f, 0.2f, 0.3f, 0.4f}) reducePass(curve, true, tolerance);
+    PassFits fits;
+    for (const float tolerance : {0.1f, 0.2f, 0.3f, 0.4f}) reducePassWith(fits, curve, true, tolerance);
     for (int k = 1; k <= 49; ++k)
-        if (const int removed = reducePass(curve, false, float(k) * 0.01f); removed > 0) return removed;
+        if (const int removed = reducePassWith(fits, curve, false, float(k) * 0.01f); removed > 0) return removed;
     return 0;
 }
 

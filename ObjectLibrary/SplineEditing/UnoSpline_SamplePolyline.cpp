@@ -307,6 +307,10 @@ void SamplePieces::add(vecT<float> a, vecT<float> b) {
     lengthSq_.push_back(empty ? 1.0f : ab.x * ab.x + ab.y * ab.y);
 }
 
+void SamplePieces::clear() {
+    ax_.clear(), ay_.clear(), bx_.clear(), by_.clear(), abx_.clear(), aby_.clear(), lengthSq_.clear();
+}
+
 float SamplePieces::length(int i) const {
     const size_t k = size_t(i);
     return std::sqrt(abx_[k] * abx_[k] + aby_[k] * aby_[k]);
@@ -344,7 +348,19 @@ float SamplePieces::squaredDistance(vecT<float> p, int i) const {
 
 #undef UNO_POLYLINE_NO_TRAPS
 
-SamplePolyline::SamplePolyline(const std::vector<vecT<float>>& samples) : anchors_(kPlaces) {
+SamplePolyline::SamplePolyline(const std::vector<vecT<float>>& samples) { reset(samples); }
+
+void SamplePolyline::reset(const std::vector<vecT<float>>& samples) {
+    segments_.clear(), chords_.clear();
+    chordRuns_.clear(), chordWidth_.clear();
+    scale_ = 1.0f, longestChord_ = 0.0f, plain_ = false;
+    // A new anchor reads the old one at its place: every anchor starts as a new one would.
+    for (Anchor& anchor : anchors_) {
+        std::vector<float> room = std::move(anchor.runSq);
+        anchor = Anchor{};
+        anchor.runSq = std::move(room);
+        anchor.runSq.clear();
+    }
     const int n = int(samples.size());
     const int step = std::max(4, n / 32);
     for (const vecT<float>& s : samples) scale_ = std::max({scale_, std::fabs(s.x), std::fabs(s.y)});

@@ -18,6 +18,8 @@ public:
     void squaredDistances(vecT<float> p, int from, int to, float* out) const;
     // The same for one piece.
     float squaredDistance(vecT<float> p, int i) const;
+    // No pieces; the columns keep their room.
+    void clear();
 
     // The most pieces one call of squaredDistances serves in the polyline below.
     static constexpr int kMaxRun = 64;
@@ -47,7 +49,10 @@ class SamplePolyline {
 public:
     static constexpr int kPlaces = 128;
 
+    SamplePolyline() = default;
     explicit SamplePolyline(const std::vector<vecT<float>>& samples);
+    // Made anew for other samples, as the constructor makes it, in the room the last samples left.
+    void reset(const std::vector<vecT<float>>& samples);
 
     // The distances of the grid points (x[a], y[b]) of place j (1 to 127) into out[a ny + b]. The first point is
     // the centre of the trials: the place's anchor is made anew there when it does not serve every point, or was
@@ -109,7 +114,7 @@ private:
     float scale_ = 1.0f;  // the largest coordinate, at least 1
     float longestChord_ = 0.0f;
     bool plain_ = false;  // too many chords or too long ones for the anchors' fixed room
-    std::vector<Anchor> anchors_;
+    std::vector<Anchor> anchors_ = std::vector<Anchor>(kPlaces);
 };
 
 }  // namespace UnoSpline

@@ -13,7 +13,12 @@ int uriListHexValue(char c) {
     return -1;
 }
 
-// The path of a local file URI; none for other URIs, bad escapes, an escaped NUL or a relative path.
+// A byte the URI syntax never carries raw. A raw NUL would end the path where the file is opened while the name
+// after it still decided what the file was taken for.
+bool isControlByte(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// The path of a local file URI; none for other URIs, bad escapes, a NUL (escaped or raw), another raw control
+// byte or a relative path.
 std::optional<std::string> uriListFilePath(std::string_view uri) {
     constexpr std::string_view kScheme = "file://";
     if (uri.substr(0, kScheme.size()) != kScheme) return std::nullopt;
@@ -23,6 +28,7 @@ std::optional<std::string> uriListFilePath(std::string_view uri) {
     std::string path;
     path.reserve(rest.size());
     for (size_t i = 0; i < rest.size(); ++i) {
+        if (isControlByte(rest[i])) return std::nullopt;
         if (rest[i] != '%') {
             path += rest[i];
             continue;

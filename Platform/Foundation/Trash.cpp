@@ -1,6 +1,8 @@
 #include "Platform/Foundation/Trash.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,9 +11,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 namespace Platform::Foundation {
 namespace {
+
+// The line by which a record says that this code wrote it; readers of the trash ignore lines they do not know.
+constexpr std::string_view kOwnRecordLine = "X-Vost-Trash=1\n";
+// Far longer than a move into the trash takes: the move is a rename on one volume.
+constexpr time_t kRunningMoveSeconds = 60;
+constexpr size_t kLongestRecord = 64 * 1024;
 
 struct TrashFolder {
     std::string root;
@@ -130,6 +139,48 @@ bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+bool isOwnRecord(int fd) {
+    std::string text(kLongestRecord, '\0');
+    size_t length = 0;
+    for (ssize_t n; length < text.size() && (n = ::read(fd, text.data() + length, text.size() - length)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        length += size_t(n);
+    }
+    text.resize(length);
+    return text.starts_with("[Trash Info]\n") &&
+           text.find(std::string("\n") + std::string(kOwnRecordLine)) != std::string::npos;
+}
+
+// A move into the trash that was killed between its record and the rename leaves the record alone: the trash then
+// lists an item it does not hold. Only records this code wrote, that no move holds and that are older than a
+// running move could be, go; every other program's records stay, finished or not.
+void removeOrphanRecords(const std::string& root) {
+    const std::string infoFolder = root + "/info/";
+    DIR* folder = ::opendir(infoFolder.c_str());
+    if (!folder) return;
+    constexpr std::string_view kSuffix = ".trashinfo";
+    const time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() <= kSuffix.size() || !name.ends_with(kSuffix)) continue;
+        const std::string item = root + "/files/" + std::string(name.substr(0, name.size() - kSuffix.size()));
+        const std::string record = infoFolder + std::string(name);
+        struct stat named {}, existing {};
+        if (::lstat(item.c_str(), &existing) == 0 || ::lstat(record.c_str(), &named) != 0) continue;
+        if (!S_ISREG(named.st_mode) || named.st_uid != ::getuid() || now - named.st_mtime < kRunningMoveSeconds)
+            continue;
+        const int fd = ::open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) continue;
+        struct stat locked {};
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 && locked.st_ino == named.st_ino &&
+            locked.st_dev == named.st_dev && isOwnRecord(fd) && ::lstat(item.c_str(), &existing) != 0)
+            ::unlink(record.c_str());
+        ::close(fd);
+    }
+    ::closedir(folder);
+}
+
 }  // namespace
 
 bool trashItem(const std::string& path) {
@@ -139,8 +190,10 @@ bool trashItem(const std::string& path) {
     TrashFolder trash;
     if (!trashFolderFor(item, trash)) return false;
 
+    removeOrphanRecords(trash.root);
+
     const std::string record = "[Trash Info]\nPath=" + percentEncoded(item.substr(trash.pathPrefix.size())) +
-                               "\nDeletionDate=" + deletionDate() + "\n";
+                               "\nDeletionDate=" + deletionDate() + "\n" + std::string(kOwnRecordLine);
     const std::string name = nameOf(item);
     for (int attempt = 1; attempt < 10000; ++attempt) {
         std::string entry = attempt == 1 ? name : name + "." + std::to_string(attempt);
@@ -151,13 +204,22 @@ bool trashItem(const std::string& path) {
             if (errno == EEXIST) continue;
             return false;
         }
+        // Held until the item is in place, so that no clean-up takes the record for one a killed move left.
+        const int held = ::open(infoPath.c_str(), O_RDONLY | O_CLOEXEC);
+        if (held >= 0) {
+            while (::flock(held, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
         bool written = writeAll(fd, record);
         written = ::close(fd) == 0 && written;
         std::string target = trash.root + "/files/" + entry;
         struct stat existing {};
-        if (written && ::lstat(target.c_str(), &existing) != 0 && ::rename(item.c_str(), target.c_str()) == 0) return true;
-        bool nameTaken = written && ::lstat(target.c_str(), &existing) == 0;
-        ::unlink(infoPath.c_str());
+        const bool moved =
+            written && ::lstat(target.c_str(), &existing) != 0 && ::rename(item.c_str(), target.c_str()) == 0;
+        const bool nameTaken = !moved && written && ::lstat(target.c_str(), &existing) == 0;
+        if (!moved) ::unlink(infoPath.c_str());
+        if (held >= 0) ::close(held);
+        if (moved) return true;
         if (!nameTaken) return false;
     }
     return false;

@@ -71,7 +71,8 @@ void insertTags(QV_Sqlite::Database& connection, const std::vector<ScannedPreset
 
 }  // namespace
 
-bool Database::Impl::insertPresets(std::vector<ScannedPreset>& presets, bool stats, int keep) {
+bool Database::Impl::insertPresets(std::vector<ScannedPreset>& presets, bool stats, int keep,
+                                   const std::function<bool()>& holdsAtCommit) {
     QV_Sqlite::beginTransaction(connection);
     // Logs, rolls everything back and reports the failure.
     const auto fail = [this](const char* format, const char* what) {
@@ -129,6 +130,8 @@ bool Database::Impl::insertPresets(std::vector<ScannedPreset>& presets, bool sta
             if (!restoreFavourites(stats)) return fail("sqlite error:%s\n", "the favourite marks were not restored");
             cleanFavourites(stats);
         }
+        if (holdsAtCommit && !holdsAtCommit())
+            return fail("%s\n", "the rows were not stored: what they were read from changed");
         start = TimingClock::now();
         QV_Sqlite::endTransaction(connection);
     } catch (const std::runtime_error& e) {

@@ -21,6 +21,10 @@
 #include "QV_Files/Tags/QV_TagDescription.h"
 #include "QV_Files/EditorServices/QV_TimerClient.h"
 
+namespace Platform::FSEvents {
+class FolderChangeWatch;
+}
+
 namespace QV_Presets {
 
 // A root matches a path equal to it or below it (an empty root every path), never one that merely begins with the
@@ -162,9 +166,10 @@ public:
     // Starts the thread "vost preset scan"; main thread.
     void startScanThread(int mode, bool stats, bool throttle, int keep);
     bool scanAllPresets(int mode, bool stats, bool throttle, int keep);
+    // With a watch, each folder is watched before it is listed.
     bool scanDirectory(FolderNode& node, bool stats, const std::string& fsDirectory, const std::string& dbDirectory,
                        const std::string& fsRoot, const std::string& dbRoot, bool collectFiles,
-                       const FolderNode& cacheRoot);
+                       const FolderNode& cacheRoot, Platform::FSEvents::FolderChangeWatch* watch = nullptr);
     // The checks every scan makes of one file, with their log lines; the record without meta data, or nothing when
     // the file gets no row. Failing status queries throw. `known` is the file's status when the caller has it.
     std::optional<ScannedPreset> checkPresetFile(const std::string& fsPath, const std::string& dbRoot,
@@ -172,7 +177,10 @@ public:
     void scanPresetFile(bool stats, const std::string& fsPath, const std::string& dbRoot, const std::string& fsRoot,
                         const struct stat* known = nullptr);
     void scanNativePresets(std::vector<ScannedPreset>& presets, bool stats);
-    bool insertPresets(std::vector<ScannedPreset>& presets, bool stats, int keep);
+    // Replaces the rows in one transaction; a failure, or a given condition that no longer holds when everything
+    // else is written, rolls them back and gives false.
+    bool insertPresets(std::vector<ScannedPreset>& presets, bool stats, int keep,
+                       const std::function<bool()>& holdsAtCommit = nullptr);
     void printLibraryStats();
     // Whether this instance owns the library (a library in memory always does).
     bool holdsLock() const { return getDatabaseFilePath().empty() || lockFile.isLocked(); }
@@ -277,6 +285,9 @@ public:
     std::mutex heldMarksMutex;
     bool holdingMarks = false;
     std::vector<HeldMark> heldMarks;
+    // Tests only: called on the scan thread with each folder the full scan's walk enters (watched, not yet
+    // listed), and with "" when a walk has ended.
+    std::function<void(const std::string& fsFolder)> walkObserverForTesting;
     std::unique_ptr<QV_FilesystemObserver::FSEventObserver> observer;
     // Empty: the platform's event streams. Tests put a fake here before the first Ready.
     Platform::FSEvents::StreamFactory observerStreams;

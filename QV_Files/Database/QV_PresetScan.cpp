@@ -19,6 +19,7 @@
 #include "VoxarumFrame/Base/QV_ProcessUtilities.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "QV_Files/Database/QV_StaleFiles.h"
+#include "Platform/FSEvents/FolderChangeWatch.h"
 
 namespace QV_Presets {
 
@@ -28,6 +29,8 @@ namespace bfs = boost::filesystem;
 
 constexpr size_t kReservedRecords = 30000;
 constexpr double kThrottleSeconds = 60.0;
+// Walks of a scan whose folders changed under it before the scan gives up and keeps the library as it was.
+constexpr int kWalks = 3;
 
 // Marks the scan as one to repeat. It also runs when the database itself failed: a mark that cannot be stored now
 // stays unwritten and is repeated by the timer tick.
@@ -44,9 +47,45 @@ bool isClosedToReading(const boost::system::error_code& error) {
     return error.value() == EACCES || error.value() == EPERM;
 }
 
+bool isOwnTemporaryName(std::string_view name) { return QV_StaleFiles::isOwnTemporary(bfs::path(std::string(name))); }
+
 bool walkFailed(const std::string& fsDirectory, const std::string& reason) {
     QV_FormattedLog::print("ERROR: during directory scan '{}' - {}", fsDirectory, reason);
     return false;
+}
+
+// Walks every root folder into the scan's results and folder cache, watching each folder it lists. False when the
+// walk failed or was asked to stop; the scan then stops and keeps the library.
+bool walkRootFolders(Database::Impl& impl, bool stats, Platform::FSEvents::FolderChangeWatch& watch,
+                     TimingClock::time_point start) {
+    impl.scanFolderCacheValid = false;
+    impl.scanResults.clear();
+    impl.scanResults.reserve(kReservedRecords);
+    Database::Impl::clearFolderNode(impl.scanFolderCache);
+    for (const auto& [dbPath, fsPath] : impl.rootFolders) {
+        try {
+            const std::string canonical = bfs::canonical(fsPath).string();
+            if (bfs::is_directory(canonical)) {
+                if (!impl.scanDirectory(impl.scanFolderCache, stats, canonical, dbPath, canonical, dbPath, true,
+                                        impl.scanFolderCache, &watch)) {
+                    if (impl.abortScan) return false;
+                    // Rows written from a partial walk would drop the presets (and their marks) it did not see.
+                    QV_STD::printMessage("       preset browser content was not updated.");
+                    impl.updateFailed = true;
+                    return false;
+                }
+                QV_STD::printMessage("%.2f:scan directory '%s' in %.4f sec.", secondsSinceScanStart(),
+                                     bfs::path(dbPath).filename().string().c_str(), secondsSince(start));
+            }
+        } catch (const std::exception& e) {
+            QV_FormattedLog::print("ERROR: during directory scan '{}' - {}", fsPath, e.what());
+            QV_STD::printMessage("       preset browser content might not be correct.");
+            impl.updateFailed = true;
+            return false;
+        }
+        if (impl.abortScan) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -147,60 +186,58 @@ bool Database::Impl::scanAllPresets(int mode, bool stats, bool throttle, int kee
     scanProgress = 0.0f;
     const TimingClock::time_point start = TimingClock::now();
 
-    scanFolderCacheValid = false;
-    scanResults.clear();
-    scanResults.reserve(kReservedRecords);
-    clearFolderNode(scanFolderCache);
-    for (const auto& [dbPath, fsPath] : rootFolders) {
-        try {
-            const std::string canonical = bfs::canonical(fsPath).string();
-            if (bfs::is_directory(canonical)) {
-                if (!scanDirectory(scanFolderCache, stats, canonical, dbPath, canonical, dbPath, true,
-                                   scanFolderCache)) {
-                    if (abortScan) return stopEarly();
-                    // Rows written from a partial walk would drop the presets (and their marks) it did not see.
-                    QV_STD::printMessage("       preset browser content was not updated.");
-                    updateFailed = true;
-                    return stopEarly();
-                }
-                QV_STD::printMessage("%.2f:scan directory '%s' in %.4f sec.", secondsSinceScanStart(),
-                                     bfs::path(dbPath).filename().string().c_str(), secondsSince(start));
-            }
-        } catch (const std::exception& e) {
-            QV_FormattedLog::print("ERROR: during directory scan '{}' - {}", fsPath, e.what());
-            QV_STD::printMessage("       preset browser content might not be correct.");
+    for (int walk = 1;; ++walk) {
+        // Watched from before each folder is listed until the rows are stored: a folder moved away and back, or
+        // moved at all, while the walk ran may have been seen under a passing name or not at all, and the marks,
+        // restored by name, would not find their presets. Such a walk is made again.
+        Platform::FSEvents::FolderChangeWatch watch(&isOwnTemporaryName);
+        if (!watch.isAvailable() && walk == 1)
+            QV_STD::printMessage("NOTE: folders moved during the preset scan cannot be noticed here.");
+        const auto walkAgain = [&] {
+            if (!watch.changed() || walk == kWalks) return false;
+            QV_STD::printMessage("NOTE: preset folders changed during the scan, scanning again.");
+            return true;
+        };
+        const auto foldersKeptChanging = [&] {
+            QV_STD::printMessage("ERROR: preset folders kept changing during the scan.");
+            QV_STD::printMessage("       preset browser content was not updated.");
             updateFailed = true;
             return stopEarly();
-        }
+        };
+
+        if (!walkRootFolders(*this, stats, watch, start)) return stopEarly();
+        if (walkObserverForTesting) walkObserverForTesting("");
+        if (walkAgain()) continue;
+        if (watch.changed()) return foldersKeptChanging();
+        scanFolderCacheValid = true;
+        saveFolderCache(scanFolderCache, connection, stats);
+        if (state != Rebuilding) state = Parsing;
+
+        if (keep == 1)
+            for (ScannedPreset& preset : scanResults)
+                if (preset.format != 0 && findPresetIDByPath(preset.fsPath).second) preset.format = 0;
+
+        scanNativePresets(scanResults, stats);
         if (abortScan) return stopEarly();
-    }
-    scanFolderCacheValid = true;
-    saveFolderCache(scanFolderCache, connection, stats);
-    if (state != Rebuilding) state = Parsing;
 
-    if (keep == 1)
-        for (ScannedPreset& preset : scanResults)
-            if (preset.format != 0 && findPresetIDByPath(preset.fsPath).second) preset.format = 0;
-
-    scanNativePresets(scanResults, stats);
-    if (abortScan) return stopEarly();
-
-    if (throttle) {
-        const double elapsed = std::trunc(secondsSince(start));
-        if (elapsed <= kThrottleSeconds - 1) {
-            std::unique_lock<std::mutex> signalLock(abortSignalMutex);
-            abortSignal.wait_for(signalLock, std::chrono::duration<double>(kThrottleSeconds - elapsed),
-                                 [this] { return abortScan.load(); });
+        if (throttle && walk == 1) {
+            const double elapsed = std::trunc(secondsSince(start));
+            if (elapsed <= kThrottleSeconds - 1) {
+                std::unique_lock<std::mutex> signalLock(abortSignalMutex);
+                abortSignal.wait_for(signalLock, std::chrono::duration<double>(kThrottleSeconds - elapsed),
+                                     [this] { return abortScan.load(); });
+            }
+            if (abortScan) return stopEarly();
         }
-        if (abortScan) return stopEarly();
-    }
 
-    state = Rebuilding;
-    const bool inserted = insertPresets(scanResults, stats, keep);
-    scanResults.clear();
-    scanResults.shrink_to_fit();
-    // The old rows are back after a failed insert; the next start repeats the scan.
-    if (!inserted) {
+        state = Rebuilding;
+        const bool inserted = insertPresets(scanResults, stats, keep, [&] { return !watch.changed(); });
+        scanResults.clear();
+        scanResults.shrink_to_fit();
+        if (inserted) break;
+        // The old rows are back after a failed insert; the next start repeats the scan.
+        if (walkAgain()) continue;
+        if (watch.changed()) return foldersKeptChanging();
         updateFailed = true;
         return stopEarly();
     }
@@ -235,7 +272,8 @@ bool Database::Impl::scanAllPresets(int mode, bool stats, bool throttle, int kee
 
 bool Database::Impl::scanDirectory(FolderNode& node, bool stats, const std::string& fsDirectory,
                                    const std::string& dbDirectory, const std::string& fsRoot,
-                                   const std::string& dbRoot, bool collectFiles, const FolderNode& cacheRoot) {
+                                   const std::string& dbRoot, bool collectFiles, const FolderNode& cacheRoot,
+                                   Platform::FSEvents::FolderChangeWatch* watch) {
     try {
         const std::string canonical = bfs::canonical(fsDirectory).string();
         if (bfs::is_symlink(bfs::symlink_status(fsDirectory)) && cacheRoot.containsPath(canonical)) return true;
@@ -245,6 +283,9 @@ bool Database::Impl::scanDirectory(FolderNode& node, bool stats, const std::stri
         if ((status.permissions() & bfs::owner_read) == 0) return true;
         node.children.push_back(FolderNode{fsDirectory, dbDirectory, canonical, {}});
         FolderNode& folder = node.children.back();
+        // A folder that cannot be watched is walked as before, its changes unseen.
+        if (watch) watch->add(fsDirectory);
+        if (walkObserverForTesting && watch) walkObserverForTesting(fsDirectory);
 
         bfs::directory_iterator entry(fsDirectory, error);
         if (error) return isClosedToReading(error) ? true : walkFailed(fsDirectory, error.message());
@@ -264,7 +305,7 @@ bool Database::Impl::scanDirectory(FolderNode& node, bool stats, const std::stri
                     scanPresetFile(stats, path.string(), dbRoot, fsRoot, &entryStatus);
             } else if (S_ISDIR(entryStatus.st_mode)) {
                 if (!scanDirectory(folder, stats, path.string(), (bfs::path(dbDirectory) / path.filename()).string(),
-                                   fsRoot, dbRoot, collectFiles, cacheRoot))
+                                   fsRoot, dbRoot, collectFiles, cacheRoot, watch))
                     return false;
             }
             if (abortScan) return false;

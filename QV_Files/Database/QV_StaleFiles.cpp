@@ -2,12 +2,10 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <chrono>
 
 #include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
+#include "VoxarumFrame/Filesystem/QV_WriterLeftovers.h"
 #include "QV_Files/Archives/QV_StagingFolder.h"
 
 namespace fs = boost::filesystem;
@@ -21,26 +19,11 @@ bool isOwnTemporary(const fs::path& path) {
 
 bool removeIfStale(const fs::path& path) {
     const std::string name = path.filename().string();
-    const bool temporary = QV_ReplacingFile::isTemporaryName(name);
-    const bool staging = !temporary && QV_StagingFolder::isStagingName(name);
-    if (!temporary && !staging) return false;
-    struct stat named {};
-    if (::lstat(path.c_str(), &named) != 0) return false;
-    if (temporary ? !S_ISREG(named.st_mode) : !S_ISDIR(named.st_mode)) return false;
-    const int fd = ::open(path.c_str(), (staging ? O_DIRECTORY : 0) | O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return false;
-    bool removed = false;
-    // Removed while locked and only when the name still leads to the file that was locked; a writer that loses
-    // its new temporary file this way sees it and makes another.
-    struct stat locked {};
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &locked) == 0 && locked.st_ino == named.st_ino &&
-        locked.st_dev == named.st_dev) {
-        boost::system::error_code code;
-        if (temporary) removed = fs::remove(path, code) && !code;
-        else removed = fs::remove_all(path, code) > 0 && !code;
-    }
-    ::close(fd);
-    return removed;
+    if (QV_ReplacingFile::isTemporaryName(name))
+        return QV_WriterLeftovers::removeIfUnheld(path, QV_WriterLeftovers::Kind::File, std::chrono::seconds(0));
+    if (QV_StagingFolder::isStagingName(name))
+        return QV_WriterLeftovers::removeIfUnheld(path, QV_WriterLeftovers::Kind::Folder, std::chrono::seconds(0));
+    return false;
 }
 
 size_t removeIn(const fs::path& folder) {

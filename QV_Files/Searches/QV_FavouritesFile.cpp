@@ -11,6 +11,7 @@
 #include "QV_Files/Database/QV_PresetDatabaseImpl.h"
 #include "QV_Files/Sqlite/QV_PresetListQueries.h"
 #include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
+#include "VoxarumFrame/Filesystem/QV_WriterLeftovers.h"
 
 namespace QV_Presets {
 
@@ -62,6 +63,8 @@ bool Database::Impl::writeFavouritesFile(const std::string& path, const std::str
         }
         // Everything is built before the file is touched, so a failing statement leaves an existing file as it was.
         const std::string text = root.dump(4) + "\n";
+        // What earlier writes of this file left when they were killed goes with this one.
+        QV_WriterLeftovers::removeTemporariesOf(path);
         QV_ReplacingFile file(path);
         if (!file.isOpen()) {
             QV_FormattedLog::print("ERROR: Could not open/create file at '{}'", path);

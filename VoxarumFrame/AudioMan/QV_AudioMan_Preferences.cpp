@@ -19,6 +19,7 @@
 #include "VoxarumFrame/Render/QV_ProcessBlock.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
+#include "VoxarumFrame/Filesystem/QV_WriterLeftovers.h"
 
 namespace fs = boost::filesystem;
 
@@ -168,7 +169,9 @@ void QV_AudioMan::writeMidiBankCache() {
     std::optional<fs::path> folder;
     QV_getProductDirectory(folder, kMidiBankCacheKind, kLocalDomain, &info, 0);
     if (!folder || folder->empty()) return;
-    // Built in memory and replaced whole, so a crash never leaves a cache that lists half the banks.
+    // Built in memory and replaced whole, so a crash never leaves a cache that lists half the banks; what a killed
+    // write left goes with this one.
+    QV_WriterLeftovers::removeTemporariesOf(*folder / "Midi.Bank.Cache.txt");
     QV_ReplacingFile file(*folder / "Midi.Bank.Cache.txt");
     if (!file.isOpen()) {
         QV_STD::printMessage("Can't open midiBankCacheFile for writing");

@@ -10,6 +10,7 @@
 #include "VoxarumFrame/Filesystem/QV_FileView.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
+#include "VoxarumFrame/Filesystem/QV_WriterLeftovers.h"
 #include "VoxarumFrame/Filesystem/QV_StandardFolders.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Text/QV_TextScanner.h"
@@ -109,6 +110,7 @@ void MidiAssignMap::parseText(const char* text, QV_IParameterProvider* provider)
 bool MidiAssignMap::writeFile(const boost::filesystem::path& path, QV_IParameterProvider* provider) {
     buildHeader();
     std::lock_guard<std::mutex> lock(fileLock());
+    QV_WriterLeftovers::removeTemporariesOf(path);
     QV_ReplacingFile file(path);
     if (!file.isOpen()) {
         QV_STD::printMessage("Can't open midiAssignFile for writing");

@@ -13,6 +13,7 @@
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "VoxarumFrame/Filesystem/QV_ProductDirectory.h"
 #include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
+#include "VoxarumFrame/Filesystem/QV_WriterLeftovers.h"
 #include "VoxarumFrame/Text/QV_ScriptLine.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
@@ -79,6 +80,9 @@ void loadPreferences(const QV_ProcessDescription& description, QV_IPreferencesSt
     LoadingScope scope;
     char fileName[kFileNameSize];
     formatFileName(fileName, kCurrentFileFormat, description);
+    // What writes of the file that were killed left beside it goes when a start reads it.
+    if (std::optional<fs::path> folder = makersFolder(description))
+        QV_WriterLeftovers::removeTemporariesOf(*folder / fileName);
     if (!readPreferenceFile(fileName, description, storage)) {
         formatFileName(fileName, kOlderFileFormat, description);
         readPreferenceFile(fileName, description, storage);
@@ -178,6 +182,7 @@ bool writePreferenceFile(const char* fileName, const QV_PreferenceEntry* first,
         QV_STD::printMessage("Can't store UI Preferences");
         return false;
     }
+    QV_WriterLeftovers::removeTemporariesOf(*folder / fileName);
     QV_ReplacingFile file(*folder / fileName);
     if (!file.isOpen()) {
         QV_STD::printMessage("Can't store UI Preferences");

@@ -99,6 +99,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/Filesystem/QV_FilesystemObserver.cpp
   VoxarumFrame/Filesystem/QV_FilesystemEventBatch.cpp
   VoxarumFrame/Filesystem/QV_ReplacingFile.cpp
+  VoxarumFrame/Filesystem/QV_WriterLeftovers.cpp
   # Geometry: Points, rectangles, curves and clipping.
   VoxarumFrame/Geometry/QV_Geometry.cpp
   VoxarumFrame/Geometry/QV_GeometrySplines.cpp

@@ -8,6 +8,7 @@
 # isolated: the module plays a chord in a root that holds only those libraries (and what they need themselves).
 # package: the package, unpacked into a fresh folder, and the installed build play the same chord; the resources
 #          land where the product looks for them.
+# version: a host reads the package's version from the module (MusE's scanner; skipped where MusE is not installed).
 # Exit 3 (skipped) only where the check cannot run on this machine: isolated needs root for a mount namespace.
 set -uo pipefail
 check="$1" source="$2" plain="$3" work="$4"
@@ -120,6 +121,24 @@ package)
     awk -v x="$(level $key "$a")" -v y="$(level $key "$b")" 'BEGIN { d = x - y; exit !(d <= 0.1 && d >= -0.1) }' ||
       fail "$key differs by more than 0.1 dB"
   done
+  ;;
+version)
+  # MusE keeps the vendor version's byte 2 as the major version and its low 16 bits as the minor, minor and patch a
+  # byte each (its listing prints (v >> 16).(v >> 8).(v & 255), which gives no x.0.0 for any x above 0); Ardour 7
+  # reads no version of a VST 2 module at all.
+  command -v muse_plugin_scan >/dev/null || { echo "SKIP: MusE's plug-in scanner is not installed"; exit 3; }
+  expected="$(bash "$source/scripts/package-plugin" version)" || fail "no package version"
+  rm -rf "$work" && mkdir -p "$work/home"
+  : >"$work/muse.xml"
+  HOME="$work/home" VOXARUM_ROOT="$work/root" muse_plugin_scan -t 16 -f "$module" -o "$work/muse.xml" \
+    >"$work/scan.log" 2>&1 || { tail -20 "$work/scan.log" >&2; fail "MusE's scanner did not load the module"; }
+  field() { sed -n "s:.*<$1>\([0-9]*\)</$1>.*:\1:p" "$work/muse.xml" | head -n1; }
+  grep -q "<plugin " "$work/muse.xml" || fail "MusE's scanner listed no plug-in: $(cat "$work/muse.xml")"
+  major="$(field pluginVersionMajor)" minor="$(field pluginVersionMinor)"
+  found="${major:-0}.$(( ${minor:-0} >> 8 )).$(( ${minor:-0} & 255 ))"
+  [ "$found" = "$expected" ] || fail "MusE reads version $found from the module, the package says $expected"
+  listed="$(sed -n 's:.*<version>\(.*\)</version>.*:\1:p' "$work/muse.xml")"
+  echo "OK MusE reads version $found from the module (its listing: $listed), the package says $expected"
   ;;
 *) echo "unknown check $check" >&2; exit 2 ;;
 esac

@@ -36,7 +36,7 @@ endforeach()
 # The module as it ships (vst2-module.sh): one plain Release build with the static dependencies, made first and
 # shared by the checks and the real-host tests (a plug-in built with the sanitizers loads in no host).
 set(plain_dir ${CMAKE_BINARY_DIR}/plugin-plain)
-foreach(check build links isolated package)
+foreach(check build links isolated package version)
   add_test(NAME vst2_module_${check}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/QV_VST/vst2-module.sh ${check} ${PROJECT_SOURCE_DIR} ${plain_dir}
                    ${CMAKE_CURRENT_BINARY_DIR}/module-${check})

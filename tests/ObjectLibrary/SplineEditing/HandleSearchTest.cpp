@@ -81,17 +81,26 @@ TEST(HandleSearchTest, FitsExactlyAsThePlainSearch) {
         {"far from the unit square: no trial below 1", pointAt(3.0f, -2.0f, {0.3f, 0.3f}, {0.7f, 0.7f}),
          pointAt(5.0f, 4.0f, {0.3f, 0.3f}, {0.7f, 0.7f}), pointAt(9.0f, 1.0f, {0.3f, 0.3f}, {0.7f, 0.7f})},
     };
+    // A search that keeps its room from one fit to the next must fit each as a new one does: the anchors and
+    // grids the case before left (other samples, another scale) must not leak into the next.
+    HandleSearch reused;
     for (const Case& c : cases) {
         Samples samples;
         sampleSegment(samples, c.a, c.b);
         sampleSegment(samples, c.b, c.c);
-        float handles[4], expectedHandles[4];
-        const float error = fitHandles(c.a, c.c, samples, handles);
+        float expectedHandles[4];
         const float expected = plainFit(c.a, c.c, samples, expectedHandles);
-        EXPECT_TRUE(sameBits(expected, error)) << c.what << ": " << error << " instead of " << expected;
-        for (int k = 0; k < 4; ++k)
-            EXPECT_TRUE(sameBits(expectedHandles[k], handles[k]))
-                << c.what << ", handle value " << k << ": " << handles[k] << " instead of " << expectedHandles[k];
+        for (const bool reusing : {false, true}) {
+            const char* how = reusing ? " (room kept from the case before)" : "";
+            float handles[4];
+            const float error =
+                reusing ? reused.fit(c.a, c.c, samples, handles) : fitHandles(c.a, c.c, samples, handles);
+            EXPECT_TRUE(sameBits(expected, error)) << c.what << how << ": " << error << " instead of " << expected;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_TRUE(sameBits(expectedHandles[k], handles[k]))
+                    << c.what << how << ", handle value " << k << ": " << handles[k] << " instead of "
+                    << expectedHandles[k];
+        }
     }
 }
 

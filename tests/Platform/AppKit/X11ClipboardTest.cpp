@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -124,6 +126,15 @@ std::vector<std::string> pasteboardContent(Pasteboard& pasteboard) {
     return lines;
 }
 
+// A paste found by fuzzing: its first byte says how the other program answers (2: with a URI list), the rest is
+// the answer.
+std::string fuzzFoundUriListAnswer(const char* name) {
+    std::ifstream file(std::string(VOXARUM_FUZZ_FOUND) + "/outside_transfer/" + name, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_TRUE(!bytes.empty() && bytes[0] == 2) << name;
+    return bytes.empty() ? bytes : bytes.substr(1);
+}
+
 void writeItem(Pasteboard& pasteboard, std::map<std::string, std::string> values) {
     auto item = std::make_shared<PasteboardItem>();
     for (auto& [type, value] : values) item->setString(type, value);
@@ -180,6 +191,7 @@ TEST(X11Clipboard, ACopyInTheEditorIsServedToOtherPrograms) {
 }
 
 TEST(X11Clipboard, APasteReadsAnotherProgramsFilesOrText) {
+    using namespace std::string_literals;
     VOXARUM_START_XVFB(xvfb);
     std::string error;
     std::shared_ptr<Platform::AppKit::X11Display> display = Platform::AppKit::X11Display::acquire(error);
@@ -204,6 +216,11 @@ TEST(X11Clipboard, APasteReadsAnotherProgramsFilesOrText) {
           {"UTF8_STRING", "a b.wav"}},
          {std::string(kFiles) + "=file:///x/a%20b.wav\r\n", std::string(kFiles) + "=file:///y/c.mid\r\n"}},
         {"no local file", {{kFiles, "https://example.org/c.mid\r\n"}}, {}},
+        // The file opened would be the name before the NUL, its kind judged by the name after it.
+        {"a raw NUL in the name", {{kFiles, fuzzFoundUriListAnswer("crash-uri-list-raw-nul-in-path")}}, {}},
+        {"raw control bytes beside a good file",
+         {{kFiles, "file:///x/a\tb.kfp\r\nfile:///x/c\x7F.kfp\r\nfile:///x/d.kfp\r\nfile:///x/e\0.kfp\r\n"s}},
+         {std::string(kFiles) + "=file:///x/d.kfp\r\n"}},
         {"not UTF-8", {{"UTF8_STRING", "a\xFF\xFE"}}, {}},
         {"too large", {{"UTF8_STRING", large}}, {}},
         {"nothing usable", {{"image/png", "PNG"}}, {}},

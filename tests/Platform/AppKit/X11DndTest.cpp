@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -124,6 +126,23 @@ std::optional<XClientMessageEvent> exchangeXdnd(Platform::AppKit::NativeWindow& 
     return std::nullopt;
 }
 
+// Enters the window and moves over it at (x, y), in its pixels, until the drop target has heard of the data.
+void hoverUntilEntered(Platform::AppKit::NativeWindow& window, XdndTestSource& source,
+                       const RecordingDropTarget& target, int x, int y) {
+    Window child = 0;
+    int rootX = 0, rootY = 0;
+    XTranslateCoordinates(source.display, source.target, DefaultRootWindow(source.display), x, y, &rootX, &rootY,
+                          &child);
+    const Atom copy = XInternAtom(source.display, "XdndActionCopy", False);
+    source.send("XdndEnter", 5L << 24, long(source.dataType), 0, 0);
+    for (int attempt = 0; attempt < 3 && (target.calls.empty() || target.calls.front() != "entered"); ++attempt) {
+        source.send("XdndPosition", 0, (long(rootX) << 16) | rootY, CurrentTime, long(copy));
+        ASSERT_TRUE(exchangeXdnd(window, source, "XdndStatus"));
+    }
+    ASSERT_FALSE(target.calls.empty());
+    ASSERT_EQ(target.calls.front(), "entered");
+}
+
 }  // namespace
 
 TEST(X11Dnd, TheSourcesTypesChooseFilesFirstThenText) {
@@ -223,4 +242,28 @@ TEST(X11Dnd, TheWindowManagersMessagesPassTheDropReceiver) {
     EXPECT_TRUE(target.calls.empty());
     window->setDropTarget(nullptr);
     XCloseDisplay(peer);
+}
+
+// A drag found by fuzzing offers a name with a raw NUL: the name before it would be opened, the name after it would
+// decide the file's kind. Such a name never reaches the drop target; the other files of the drag do.
+TEST(X11Dnd, ANameWithAControlByteIsNeverDropped) {
+    std::ifstream found(std::string(VOXARUM_FUZZ_FOUND) + "/outside_transfer/crash-uri-list-raw-nul-in-path",
+                        std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(found), std::istreambuf_iterator<char>()};
+    ASSERT_TRUE(!bytes.empty() && bytes[0] == 2) << "a paste whose answer is a URI list";
+    VOXARUM_START_XVFB(xvfb);
+    std::string error;
+    auto window = Platform::AppKit::makeX11Window(0, {200, 100}, 1.0, "XDND test", error);
+    ASSERT_TRUE(window) << error;
+    RecordingDropTarget target;
+    window->setDropTarget(&target);
+    XdndTestSource source(xvfb.name(), Window(window->handle()), "text/uri-list",
+                          bytes.substr(1) + "file:///music/tab\tin.kfp\r\nfile:///music/kept.kfp\r\n");
+    hoverUntilEntered(*window, source, target, 40, 60);
+    EXPECT_EQ(target.files, std::vector<std::string>{"/music/kept.kfp"});
+
+    source.send("XdndDrop", 0, CurrentTime, 0, 0);
+    ASSERT_TRUE(exchangeXdnd(*window, source, "XdndFinished"));
+    EXPECT_EQ(target.calls.back(), "ended");
+    window->setDropTarget(nullptr);
 }

@@ -5,3 +5,5 @@ voxarum_test(test_x11_event_allocation SOURCES Platform/AppKit/X11EventAllocatio
 voxarum_test(test_x11_dnd SOURCES Platform/AppKit/X11DndTest.cpp LABELS x11)
 voxarum_test(test_x11_cursors SOURCES Platform/AppKit/X11CursorTest.cpp LABELS x11)
 voxarum_test(test_x11_clipboard SOURCES Platform/AppKit/X11ClipboardTest.cpp LABELS x11)
+set_source_files_properties(Platform/AppKit/X11ClipboardTest.cpp Platform/AppKit/X11DndTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS "VOXARUM_FUZZ_FOUND=\"${PROJECT_SOURCE_DIR}/tests/fixtures/fuzz-found\"")

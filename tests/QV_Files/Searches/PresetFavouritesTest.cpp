@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "tests/QV_Files/Database/PresetDatabaseSupport.h"
+#include "tests/VoxarumFrame/Filesystem/KilledWrites.h"
+#include "VoxarumFrame/Filesystem/QV_WriterLeftovers.h"
 #include "support/LogCapture.h"
 
 // A namespace of its own: in a unity build this file shares its unit with other tests.
@@ -201,6 +203,33 @@ TEST_F(ThreeFavourites, ExportWritesEveryFavouriteMarkSortedAndIndented) {
     EXPECT_FALSE(
         database->writeFavouritesFile(world.folder.file("missing/x.krl-fav"), "Maker", "Main", "Sub", std::nullopt));
     EXPECT_TRUE(log.contains("ERROR: Could not open/create file at '" + world.folder.file("missing/x.krl-fav") + "'"));
+}
+
+// An export killed before its rename leaves its temporary file beside the favourites file; the next export to that
+// file removes it once it is older than a running write could be, and nothing else.
+TEST_F(ThreeFavourites, AnExportRemovesWhatKilledExportsOfTheFileLeft) {
+    using namespace KilledWrites;
+    addPreset(1, "Lead", "/User/Pads", 1);
+    const boost::filesystem::path folder = world.folder.file("Exports");
+    const std::string path = (folder / "Mine.krl-fav").string();
+    boost::filesystem::create_directories(folder);
+    for (const char* other :
+         {"Mine.krl-fav.tmp", "Mine.krl-fav.0a1b-2c3d-4e5f.tmp.txt", "Theirs.krl-fav.0a1b-2c3d-4e5f.tmp"})
+        writeFile((folder / other).string(), "the user's own");
+    const auto exportMarks = [&] { return database->writeFavouritesFile(path, "Maker", "Main", "Sub", std::nullopt); };
+    const std::set<std::string> others = namesIn(folder);
+    killDuringWrite([&] { exportMarks(); });
+    std::set<std::string> left = namesIn(folder);
+    for (const std::string& entry : others) left.erase(entry);
+    ASSERT_EQ(left.size(), 1u);
+    for (const std::string& entry : namesIn(folder))
+        changedAgo(folder / entry, 2 * QV_WriterLeftovers::kRunningWriteLimit);
+
+    ASSERT_TRUE(exportMarks());
+    std::set<std::string> expected = others;
+    expected.insert("Mine.krl-fav");
+    EXPECT_EQ(namesIn(folder), expected);
+    EXPECT_NE(readFile(path).find("\"name\": \"Lead\""), std::string::npos);
 }
 
 TEST_F(Favourites, ImportChecksTheProductAndAppliesMarksByFolderNameAndExtension) {

@@ -256,6 +256,7 @@ TEST(LinuxDragDrop, ItemsGiveTextAndFileListsAndPromisedFilesStayInTheDestinatio
 }
 
 TEST(UriList, OnlyLocalFileUrisBecomePaths) {
+    using namespace std::string_literals;
     const std::string list =
         "# comment\r\n"
         "file:///music/a%20b.wav\r\n"
@@ -264,7 +265,11 @@ TEST(UriList, OnlyLocalFileUrisBecomePaths) {
         "file://otherhost/y.wav\r\n"
         "file:///bad%zz\r\n"
         "file:///nul%00byte\r\n"
-        "file:///last";
+        "file:///raw\0nul.kfp\r\n"
+        "file:///raw\ttab.kfp\r\n"
+        "file:///raw\x1F.kfp\r\n"
+        "file:///raw\x7F.kfp\r\n"
+        "file:///last"s;
     EXPECT_EQ(Platform::AppKit::parseFileUriList(list),
               (std::vector<std::string>{"/music/a b.wav", "/x.mid", "/last"}));
     const std::vector<std::string> paths = {"/a b/ü.kfp", "/100%.txt"};

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <thread>
 
 #include "tests/VoxarumFrame/Filesystem/FileFixtures.h"
+#include "tests/VoxarumFrame/Filesystem/KilledWrites.h"
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "support/TempFolder.h"
 
@@ -92,6 +96,40 @@ TEST(FilesystemTrash, MovesItemsIntoTheHomeTrashWithARecord) {
     EXPECT_TRUE(fs::is_directory(trash + "/files/" + name + ".2"));
     EXPECT_TRUE(fs::exists(trash + "/info/" + name + ".2.trashinfo"));
     EXPECT_FALSE(QV_FilesystemSupport::moveToTrash(temp.file("missing"), std::nullopt));
+}
+
+// A move into the trash killed between its record and the rename leaves the record alone: the trash lists an item
+// it does not hold. The next move into that trash removes such records of its own once they are older than a
+// running move could be; other programs' records, finished moves and a move still running keep theirs.
+TEST(FilesystemTrash, ARecordAKilledMoveLeftGoesAtTheNextMoveAndNoOtherRecordDoes) {
+    using namespace std::chrono_literals;
+    TempFolder temp;
+    const std::string trash = std::string(std::getenv("XDG_DATA_HOME")) + "/Trash";
+    const std::string tag = " " + std::to_string(::getpid());
+    // What the kill leaves, made by a real move whose item is then taken back out of the trash.
+    const auto leftByAKilledMove = [&](const std::string& name) {
+        writeFile(temp.file(name), "x");
+        EXPECT_TRUE(QV_FilesystemSupport::moveToTrash(temp.file(name), false));
+        fs::rename(trash + "/files/" + name, temp.file(name));
+        return trash + "/info/" + name + ".trashinfo";
+    };
+    const std::string old = leftByAKilledMove("killed" + tag), recent = leftByAKilledMove("killed just now" + tag),
+                      held = leftByAKilledMove("still moving" + tag);
+    const std::string theirs = trash + "/info/theirs" + tag + ".trashinfo";
+    writeFile(theirs, "[Trash Info]\nPath=/elsewhere/theirs\nDeletionDate=2020-01-01T00:00:00\n");
+    writeFile(temp.file("finished" + tag), "x");
+    ASSERT_TRUE(QV_FilesystemSupport::moveToTrash(temp.file("finished" + tag), false));
+    const std::string finished = trash + "/info/finished" + tag + ".trashinfo";
+    for (const std::string& record : {old, held, theirs, finished}) KilledWrites::changedAgo(record, 1h);
+    const int moving = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(moving, LOCK_EX), 0);
+
+    writeFile(temp.file("next" + tag), "x");
+    ASSERT_TRUE(QV_FilesystemSupport::moveToTrash(temp.file("next" + tag), false));
+    EXPECT_FALSE(fs::exists(old));
+    for (const std::string& record : {recent, held, theirs, finished, trash + "/info/next" + tag + ".trashinfo"})
+        EXPECT_TRUE(fs::exists(record)) << record;
+    ::close(moving);
 }
 
 TEST(FilesystemProcess, NamesTheProcessAndTheSystem) {

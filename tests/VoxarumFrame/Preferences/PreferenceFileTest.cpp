@@ -5,7 +5,10 @@
 
 #include "VoxarumFrame/Preferences/QV_PreferenceEntry.h"
 #include "VoxarumFrame/Preferences/QV_Preferences.h"
+#include "tests/VoxarumFrame/Filesystem/KilledWrites.h"
 #include "tests/VoxarumFrame/Midi/PreferenceFixtures.h"
+#include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
+#include "VoxarumFrame/Filesystem/QV_WriterLeftovers.h"
 #include "support/LogCapture.h"
 
 namespace PreferenceFileTests {
@@ -156,6 +159,48 @@ TEST_F(PreferenceFile, WritingListsTheAuthorThenEveryEntry) {
               "V_PROPERTY name='Preference' id='7' value='View:Zoom:150'\n"
               "V_PROPERTY name='Preference' id='0' value='AudioPrefs:ShortModuleName:YES'\n");
     EXPECT_EQ(fs::directory_iterator(maker_.folder())->path(), current()) << "no temporary file is left";
+}
+
+// A write killed before its rename leaves its temporary file beside the preferences. The next start, which reads
+// them, or the next write of them removes it once it is older than a running write could be; the temporary file of
+// a write still running, other files' temporaries and the user's files with like names stay.
+TEST_F(PreferenceFile, LeftoversOfKilledWritesGoAtTheNextStartOrWriteAndNothingElse) {
+    using namespace std::chrono_literals;
+    using namespace KilledWrites;
+    const char* const name = "com.Maker.Sub.Preferences.txt";
+    const auto write = [&] { return QV_Preferences::writePreferenceFile(name, nullptr, maker_.description, "Me"); };
+    ASSERT_TRUE(write());
+    const fs::path folder = maker_.folder();
+    for (const char* other : {"com.Maker.Sub.Preferences.txt.tmp", "com.Maker.Sub.Preferences.txt.0a1b-2c3d-4e5F.tmp",
+                              "com.Maker.Sub.Preferences.txt.bak", "Notes.txt.0a1b-2c3d-4e5f.tmp"})
+        writeFile(folder / other, "the user's own");
+    QV_ReplacingFile running(current());
+    ASSERT_TRUE(running.isOpen());
+    running.write("x", 1);
+    for (const std::string& entry : namesIn(folder)) changedAgo(folder / entry, 1h);
+    const std::set<std::string> kept = namesIn(folder);
+
+    const auto leftOver = [&] {
+        const std::set<std::string> before = namesIn(folder);
+        killDuringWrite([&] { write(); });
+        std::set<std::string> added = namesIn(folder);
+        for (const std::string& entry : before) added.erase(entry);
+        EXPECT_EQ(added.size(), 1u);
+        return added.empty() ? std::string() : *added.begin();
+    };
+    const std::string old = leftOver(), recent = leftOver();
+    changedAgo(folder / old, 2 * QV_WriterLeftovers::kRunningWriteLimit);
+
+    QV_Preferences::loadPreferences(maker_.description, storage_);
+    std::set<std::string> expected = kept;
+    expected.insert(recent);
+    EXPECT_EQ(namesIn(folder), expected) << "a start removes the old leftover only";
+    EXPECT_EQ(storage_.authors, std::vector<std::string>{"Me"});
+
+    changedAgo(folder / recent, 2 * QV_WriterLeftovers::kRunningWriteLimit);
+    ASSERT_TRUE(write());
+    EXPECT_EQ(namesIn(folder), kept) << "a write removes it once it is old";
+    EXPECT_TRUE(running.commit());
 }
 
 TEST_F(PreferenceFile, AnAuthorTheFileCannotHoldIsLeftOut) {

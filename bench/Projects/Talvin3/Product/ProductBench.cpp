@@ -8,10 +8,12 @@
 // - the first 512-sample block of the heavy patch after the host starts the engine, beside a steady one.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "OfflineHost.h"
+#include "bench/ReferenceRatio.h"
 #include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Voices/QV_VoiceCircuit.h"
@@ -133,9 +135,15 @@ void BM_ProductBlockSize(benchmark::State& state) {
 BENCHMARK(BM_ProductBlockSize)->Arg(16)->Arg(32)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 
 // The heavy patch's first 512-sample block after the engine was made, engaged and given its sample rate, with
-// 16 notes starting in it; only that block is timed.
+// 16 notes starting in it; only that block is the benchmark's time. The same engine then plays on for a second, and
+// a few steady blocks after it, timed in the same iteration, are the reference: ratio_to_steady is the median first
+// block over the median of the steady blocks' means. Both are the process's CPU time, not the wall clock: on a
+// shared core the wall clock also counts the time other processes held it, which moved single blocks several-fold;
+// the medians keep what is left of such noise out.
 void BM_ProductFirstBlock(benchmark::State& state) {
+    constexpr int kSteadyBlocks = 4;
     std::vector<float> left(kFirstBlock), right(kFirstBlock);
+    std::vector<double> first, steady;
     for (auto _ : state) {
         state.PauseTiming();
         {
@@ -145,12 +153,30 @@ void BM_ProductFirstBlock(benchmark::State& state) {
             loadPatch(host, Patch::Heavy);
             holdVoices(host, 16);
             state.ResumeTiming();
+            const double start = processCpuSeconds();
             host.render(left.data(), right.data());
+            first.push_back(processCpuSeconds() - start);
             state.PauseTiming();
             benchmark::DoNotOptimize(left[0]);
+            for (int32_t b = 1; b < int32_t(kRate / kFirstBlock); ++b) host.render(left.data(), right.data());
+            const double at = processCpuSeconds();
+            for (int b = 0; b < kSteadyBlocks; ++b) {
+                host.render(left.data(), right.data());
+                benchmark::DoNotOptimize(left[0]);
+            }
+            steady.push_back((processCpuSeconds() - at) / kSteadyBlocks);
         }
         state.ResumeTiming();
     }
+    const auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        const size_t n = values.size();
+        return n == 0 ? 0.0 : n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+    };
+    const double steadyMedian = median(steady);
+    state.counters["first_us"] = 1e6 * median(first);
+    state.counters["steady_us"] = 1e6 * steadyMedian;
+    state.counters["ratio_to_steady"] = steadyMedian > 0.0 ? median(first) / steadyMedian : 0.0;
 }
 BENCHMARK(BM_ProductFirstBlock)->Unit(benchmark::kMicrosecond)->Iterations(20);
 
