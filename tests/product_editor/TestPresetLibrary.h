@@ -49,7 +49,16 @@ struct TestPresetLibrary {
 
     // Makes this library the one of the editor's patch list; false when the editor has no such list.
     bool attach(EditorHarness::Harness& harness) {
-        list = harness.viewMan() ? harness.viewMan()->interfacePresetList("Presets") : nullptr;
+        QV_Linux_ViewMan* viewMan = harness.viewMan();
+        if (!attach(viewMan ? viewMan->interfacePresetList("Presets") : nullptr,
+                    viewMan ? viewMan->getRootViewControl() : nullptr))
+            return false;
+        harness.tick(2);
+        return true;
+    }
+    // The same for the patch list of an editor that a plug-in opened, with the root of its controls.
+    bool attach(ModulePresetList* patches, QV_ViewControl* controls) {
+        list = patches;
         if (!list) return false;
         library = world.openReady();
         library->addRootFolder("/Local", local.string());
@@ -61,18 +70,17 @@ struct TestPresetLibrary {
         list->refreshDatabaseState();
         // The taggers found their groups in the vocabulary of the library the editor opened with: they bind
         // again, as a reopened editor would, to find them in this one.
-        if (auto* root = harness.viewMan()->getRootViewControl())
+        if (QV_ViewControl* root = controls)
             for (const char* name : {"TagCategories", "TagFeatures", "TagCharacter"})
                 if (auto* tagger = dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)))
                     if (const QV_ParameterPort* port = tagger->getPort(0); port && port->parameter)
                         tagger->connectParameterPort(0, port->parameter);
         // The browser's tag filter and preset inspector build their rows from the vocabulary when the editor
         // opens: they build them again, as a reopened editor would.
-        if (auto* root = harness.viewMan()->getRootViewControl())
+        if (QV_ViewControl* root = controls)
             for (const char* name : {"_TagFilterView", "PresetInspector"})
                 if (auto* view = dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)))
                     view->receiveMessage(nullptr, kViewInitializedMessage, 0, nullptr);
-        harness.tick(2);
         return true;
     }
     // The editor's list lets go of the library before the library's files go.
