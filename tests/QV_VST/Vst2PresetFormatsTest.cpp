@@ -128,16 +128,6 @@ struct EditorInAVst2Host : ::testing::Test {
         AK::headlessMenuChooser().queuePath(format);
         clickOn(*named("PatchSaver"), 3);
     }
-    // Where the preset list draws the preset of that name.
-    std::optional<vecT<float>> pointOfPreset(QV_View_PresetSelector& selector, const std::string& name) {
-        const QV_Rect& b = selector.getBounds();
-        for (float y = b.y + 4; y < b.y + b.h; y += 8)
-            for (float x = b.x + 10; x < b.x + b.w; x += 20) {
-                const vecT<float> point{x, y};
-                if (PresetListItem* item = selector.itemAtPoint(&point); item && item->getName() == name) return point;
-            }
-        return std::nullopt;
-    }
 
     RunLoop::TimePoint now{};
     RunLoop loop;
@@ -179,7 +169,7 @@ TEST_F(EditorInAVst2Host, ConvertNamesTheFormatChosenInTheSaverAndWritesIt) {
     for (const Format& format : kFormats) {
         SCOPED_TRACE(format.name);
         chooseFormat(format.name);
-        const std::optional<vecT<float>> row = pointOfPreset(*selector, "Bass Drive");
+        const std::optional<vecT<float>> row = ProductEditor::pointOfPreset(*selector, "Bass Drive");
         ASSERT_TRUE(row) << "the browser lists the library's preset";
 
         LogCapture log;

@@ -5,6 +5,7 @@
 #include <boost/filesystem.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "QV_Files/Searches/QV_SearchList.h"
 #include "QV_Files/Folders/QV_PresetFileFolders.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
+#include "QV_View/Browser/QV_View_PresetSelector.h"
 #include "QV_View/Controls/Base/QV_GuiObject.h"
 #include "QV_View/Controls/Base/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
@@ -23,6 +25,17 @@
 #include "tests/VoxarumFrame/Filesystem/FileFixtures.h"
 
 namespace ProductEditor {
+
+// Where in the preset list the preset of that name is drawn.
+inline std::optional<vecT<float>> pointOfPreset(QV_View_PresetSelector& selector, const std::string& name) {
+    const QV_Rect& b = selector.getBounds();
+    for (float y = b.y + 4; y < b.y + b.h; y += 8)
+        for (float x = b.x + 10; x < b.x + b.w; x += 20) {
+            const vecT<float> point{x, y};
+            if (PresetListItem* item = selector.itemAtPoint(&point); item && item->getName() == name) return point;
+        }
+    return std::nullopt;
+}
 
 struct TestPresetLibrary {
     static constexpr uint32_t kViewInitializedMessage = 75;
