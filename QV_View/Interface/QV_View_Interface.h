@@ -224,8 +224,11 @@ public:
     // --- What the editor and the save road ask besides. The defaults suit an interface without a host format.
     // Called while the editor closes, before its undo history goes.
     virtual void editorClosing() {}
-    // 0 the host's own preset format, 3 NKS, 45 rack-extension patch, any other value the native format.
-    int getSaveFormat() override { return 1; }
+    // The format presets are saved and converted in, as the preset saver chose it: 0 the host's own preset format,
+    // 3 NKS, 45 rack-extension patch, any other value the native format (the saver's 2 too: the engine's own format
+    // parameter adds the comments). 1 until the saver chooses.
+    int getSaveFormat() override { return saveFormat_; }
+    void setSaveFormat(int format) { saveFormat_ = format; }
     // The whole state in the host's own preset format; empty when the interface has none.
     std::vector<uint8_t> getHostPresetData() override { return {}; }
     // The whole state as a rack-extension patch; empty when the interface has none.
@@ -246,6 +249,7 @@ protected:
     int numAutomatable_ = 0;
     int32_t* automatableTable_ = nullptr;  // owned by the format
     std::string presetExtension_ = "kfp";
+    int saveFormat_ = 1;
     std::vector<std::unique_ptr<ModulePresetList>> modulePresetLists_;
 
     int resolveParameterId(int index, bool automatable, const char* caller);

@@ -54,3 +54,7 @@ set_tests_properties(vst2_in_ardour_chord vst2_in_ardour_two_instances PROPERTIE
 # The plug-in's own editor on the product skin in a host's X11 window, against the harness's picture of it.
 voxarum_test(test_vst2_product_editor_x11 SOURCES QV_VST/Vst2ProductEditorX11Test.cpp
   LIBS qv_vst2 vst2_offline_host pindra3_editor_harness voxarum_golden_images PkgConfig::X11 LABELS x11)
+
+# The preset formats of the plug-in's own editor (offscreen, on the product skin) over a real preset library.
+voxarum_test(test_vst2_preset_formats SOURCES QV_VST/Vst2PresetFormatsTest.cpp
+  LIBS qv_vst2 vst2_offline_host pindra3_editor_harness)

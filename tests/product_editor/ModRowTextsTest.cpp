@@ -155,4 +155,40 @@ TEST(ProductEditorModRows, TheDeleteButtonRemovesItsSlotAndMovesTheNextUp) {
     EXPECT_LT(harness.parameterValue("MM2:Dest1").value_or(0.0f), 0.0f);
 }
 
+// A user routes two sources to the pitch and turns each row's depth on the MOD page: the knob is on show in its row,
+// a drag upwards raises that slot's depth and no other, and with Shift held the same drag moves it less.
+TEST(ProductEditorModRows, EachRoutedRowsDepthKnobShowsAndDragsItsSlot) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    ASSERT_EQ(ModRouting::routeTwoSourcesToPitch(harness), "");
+    ASSERT_TRUE(ModRouting::showPage(harness, "MOD"));
+    harness.tick(3);
+    ModRouting::settleAnimations(harness);
+    for (const std::string slot : {"MM1", "MM2"}) {
+        SCOPED_TRACE(slot);
+        QV_ViewControl* knob = controlNamed(harness, (slot + " SlotDepth1").c_str());
+        ASSERT_TRUE(knob && knob->isVisible(true)) << "the row shows no depth";
+        const std::string other = slot == "MM1" ? "MM2:Depth1" : "MM1:Depth1";
+        const float otherBefore = harness.parameterValue(other).value_or(-1000.0f);
+        float moved[2] = {};
+        for (int shift = 0; shift < 2; ++shift) {
+            const float before = harness.parameterValue(slot + ":Depth1").value_or(-1000.0f);
+            const vecT<float> at = ModRouting::centreOf(*knob);
+            const std::string x = std::to_string(int(at.x)), y = std::to_string(int(at.y));
+            const std::string keys = shift ? " shift" : "";
+            // The presses lie well apart: a second press on the spot soon after the first is a double click.
+            EXPECT_EQ(harness.run("tick 40\npress " + x + " " + y + keys + "\ndrag " + x + " " + std::to_string(int(at.y) - 10) +
+                                  keys + "\ndrag " + x + " " + std::to_string(int(at.y) - 20) + keys + "\nrelease " +
+                                  x + " " + std::to_string(int(at.y) - 20) + keys + "\ntick 2\n"),
+                      "");
+            moved[shift] = harness.parameterValue(slot + ":Depth1").value_or(-1000.0f) - before;
+        }
+        EXPECT_GT(moved[0], 0.0f) << "a drag upwards left the depth";
+        EXPECT_GT(moved[1], 0.0f) << "a Shift drag upwards left the depth";
+        EXPECT_LT(moved[1], moved[0]) << "Shift moves the depth no finer";
+        EXPECT_EQ(harness.parameterValue(other).value_or(-1000.0f), otherBefore) << "another slot's depth moved";
+    }
+}
+
 }  // namespace

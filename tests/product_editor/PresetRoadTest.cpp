@@ -44,17 +44,6 @@ private:
     uint32_t type_;
 };
 
-// Where in the preset list the preset of that name is drawn.
-std::optional<vecT<float>> roadPointOfPreset(QV_View_PresetSelector& selector, const std::string& name) {
-    const QV_Rect& b = selector.getBounds();
-    for (float y = b.y + 4; y < b.y + b.h; y += 8)
-        for (float x = b.x + 10; x < b.x + b.w; x += 20) {
-            const vecT<float> point{x, y};
-            if (PresetListItem* item = selector.itemAtPoint(&point); item && item->getName() == name) return point;
-        }
-    return std::nullopt;
-}
-
 TEST(ProductEditorPresets, APresetClickedInTheBrowserLoads) {
     OpenedEditor opened = openProductEditor(productOptions());
     ASSERT_TRUE(opened.harness) << opened.error;
@@ -67,7 +56,7 @@ TEST(ProductEditorPresets, APresetClickedInTheBrowserLoads) {
     EXPECT_EQ(harness.run(roadClickOn(*controlNamed(harness, "BrowseButton"))), "");
     auto* selector = dynamic_cast<QV_View_PresetSelector*>(controlNamed(harness, "_PresetSelectorView"));
     ASSERT_TRUE(selector && selector->isVisible(true));
-    const std::optional<vecT<float>> point = roadPointOfPreset(*selector, "Glass Pad");
+    const std::optional<vecT<float>> point = pointOfPreset(*selector, "Glass Pad");
     ASSERT_TRUE(point) << "the browser lists the library's presets";
     EXPECT_EQ(harness.run(roadClickAt(point->x, point->y)), "");
     EXPECT_EQ(library.list->getCurrentPresetName(), "Glass Pad");

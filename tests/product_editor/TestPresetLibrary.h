@@ -5,6 +5,7 @@
 #include <boost/filesystem.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "QV_Files/Searches/QV_SearchList.h"
 #include "QV_Files/Folders/QV_PresetFileFolders.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
+#include "QV_View/PresetBrowser/Lists/QV_View_PresetSelector.h"
 #include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
@@ -23,6 +25,17 @@
 #include "tests/VoxarumFrame/Filesystem/FileFixtures.h"
 
 namespace ProductEditor {
+
+// Where in the preset list the preset of that name is drawn.
+inline std::optional<vecT<float>> pointOfPreset(QV_View_PresetSelector& selector, const std::string& name) {
+    const QV_Rect& b = selector.getBounds();
+    for (float y = b.y + 4; y < b.y + b.h; y += 8)
+        for (float x = b.x + 10; x < b.x + b.w; x += 20) {
+            const vecT<float> point{x, y};
+            if (PresetListItem* item = selector.itemAtPoint(&point); item && item->getName() == name) return point;
+        }
+    return std::nullopt;
+}
 
 struct TestPresetLibrary {
     static constexpr uint32_t kViewInitializedMessage = 75;
@@ -49,7 +62,16 @@ struct TestPresetLibrary {
 
     // Makes this library the one of the editor's patch list; false when the editor has no such list.
     bool attach(EditorHarness::Harness& harness) {
-        list = harness.viewMan() ? harness.viewMan()->interfacePresetList("Presets") : nullptr;
+        QV_Linux_ViewMan* viewMan = harness.viewMan();
+        if (!attach(viewMan ? viewMan->interfacePresetList("Presets") : nullptr,
+                    viewMan ? viewMan->getRootViewControl() : nullptr))
+            return false;
+        harness.tick(2);
+        return true;
+    }
+    // The same for the patch list of an editor that a plug-in opened, with the root of its controls.
+    bool attach(ModulePresetList* patches, QV_ViewControl* controls) {
+        list = patches;
         if (!list) return false;
         library = world.openReady();
         library->addRootFolder("/Local", local.string());
@@ -61,18 +83,17 @@ struct TestPresetLibrary {
         list->refreshDatabaseState();
         // The taggers found their groups in the vocabulary of the library the editor opened with: they bind
         // again, as a reopened editor would, to find them in this one.
-        if (auto* root = harness.viewMan()->getRootViewControl())
+        if (QV_ViewControl* root = controls)
             for (const char* name : {"TagCategories", "TagFeatures", "TagCharacter"})
                 if (auto* tagger = dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)))
                     if (const QV_ParameterPort* port = tagger->getPort(0); port && port->parameter)
                         tagger->connectParameterPort(0, port->parameter);
         // The browser's tag filter and preset inspector build their rows from the vocabulary when the editor
         // opens: they build them again, as a reopened editor would.
-        if (auto* root = harness.viewMan()->getRootViewControl())
+        if (QV_ViewControl* root = controls)
             for (const char* name : {"_TagFilterView", "PresetInspector"})
                 if (auto* view = dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)))
                     view->receiveMessage(nullptr, kViewInitializedMessage, 0, nullptr);
-        harness.tick(2);
         return true;
     }
     // The editor's list lets go of the library before the library's files go.

@@ -142,7 +142,10 @@ void QV_View_ModuleSelector::rebuildCategories() {
                 if (name.empty()) continue;
                 const QV_ModuleInfo* info = engine->findModuleInfo(name.data(), name.size());
                 if (!info) continue;
-                if (group >= 0 ? info->moduleGroup == group : info->moduleGroup < 0) category.modules.push_back(info);
+                // The display group has a field of its own: the module group beside it carries the editor's
+                // active mark.
+                const int32_t display = info->auxValue;
+                if (group >= 0 ? display == group : display < 0) category.modules.push_back(info);
             }
     };
     for (size_t i = 0; i < pieces.size(); ++i) {

@@ -407,6 +407,9 @@ void QV_View_Pane::checkModifierMode(int which) {
 
 // --- Modifier keys.
 
+// The pane follows the keys as they are held, not the latches beside them: a latch flips again whenever another
+// modifier comes or goes while its key is down, and a release leaves it as it was, so a pane on the latches would
+// keep a layer showing with no key held.
 void QV_View_Pane::installModifierHandlers() {
     QV_ModifierKey::StateRecord* keys = QV_ControlEditorAccess::modifierKeys(*this);
     const bool wantAlt = ModifierMode == kModifierAlt || ModifierMode == kModifierBoth;
@@ -416,21 +419,21 @@ void QV_View_Pane::installModifierHandlers() {
         return;
     }
     if (wantAlt && altListener_ == 0)
-        altListener_ = keys->option.addListener([this](auto state) { handleAltKey(int(state)); });
+        altListener_ = keys->option.addHeldListener([this](auto state) { handleAltKey(int(state)); });
     if (!wantAlt && altListener_ != 0) {
-        keys->option.removeListener(altListener_);
+        keys->option.removeHeldListener(altListener_);
         altListener_ = 0;
     }
     if (wantShift && shiftListener_ == 0)
-        shiftListener_ = keys->shift.addListener([this](auto state) { handleShiftKey(int(state)); });
+        shiftListener_ = keys->shift.addHeldListener([this](auto state) { handleShiftKey(int(state)); });
     if (!wantShift && shiftListener_ != 0) {
-        keys->shift.removeListener(shiftListener_);
+        keys->shift.removeHeldListener(shiftListener_);
         shiftListener_ = 0;
     }
 }
 
 namespace {
-// The layer for the modifier state: own key (Alt or Shift) with its new state and the other key's last state.
+// The layer for the keys held: the own key (Alt or Shift) just pressed or released, and whether the other is held.
 int modifierLayer(int layers, int32_t mode, bool altKey, bool pressed, bool otherDown) {
     if (layers == 2) return pressed ? 1 : 0;
     if (layers == 3) {
@@ -452,7 +455,7 @@ int modifierLayer(int layers, int32_t mode, bool altKey, bool pressed, bool othe
 void QV_View_Pane::handleAltKey(int state) {
     if (layerCount_ < 2) return;
     QV_ModifierKey::StateRecord* keys = QV_ControlEditorAccess::modifierKeys(*this);
-    const bool shiftDown = keys && keys->shift.getLastState() != 0;
+    const bool shiftDown = keys && keys->shift.isHeld();
     const int layer = modifierLayer(layerCount_, ModifierMode, true, state != 0, shiftDown);
     if (layer != currentLayer_) switchToLayer(layer);
 }
@@ -460,7 +463,7 @@ void QV_View_Pane::handleAltKey(int state) {
 void QV_View_Pane::handleShiftKey(int state) {
     if (layerCount_ < 2) return;
     QV_ModifierKey::StateRecord* keys = QV_ControlEditorAccess::modifierKeys(*this);
-    const bool altDown = keys && keys->option.getLastState() != 0;
+    const bool altDown = keys && keys->option.isHeld();
     const int layer = modifierLayer(layerCount_, ModifierMode, false, state != 0, altDown);
     if (layer != currentLayer_) switchToLayer(layer);
 }

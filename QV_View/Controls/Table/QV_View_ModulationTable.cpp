@@ -20,12 +20,10 @@ constexpr const char* kWatchedKey = "watchedModSource";
 constexpr int kMenuTextCopied = 0x100000;
 int gModulationTableInstances = 0;
 
-// The alias after the short name (the depth parameter's name), empty when there is none.
+// The depth parameter's name: the selector's second short name, which fills its field without a terminator when
+// it is eight characters long. Empty when there is none.
 std::string secondShortName(const QV_ParameterInfo& parameter) {
-    const size_t first = strnlen(parameter.shortName, sizeof parameter.shortName);
-    if (first + 1 >= sizeof parameter.shortName) return {};
-    const char* second = parameter.shortName + first + 1;
-    return std::string(second, strnlen(second, sizeof parameter.shortName - first - 1));
+    return std::string(parameter.shortName2, strnlen(parameter.shortName2, sizeof parameter.shortName2));
 }
 
 std::string longNameOf(const QV_ParameterInfo& parameter) {

@@ -41,8 +41,6 @@ QV_View_PresetSaver::QV_View_PresetSaver(QV_ControlHost* viewMan, const QV_Rect&
     setNumberedName("PresetSaver");
     initControl(0, int(std::size(kSaverPorts)), kSaverPorts, 0, nullptr, kColourCount, kSaverColours,
                 int(std::size(kSaverGraphics)), kSaverGraphics, false);
-    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
-        presetFormat_ = engine->getSaveFormat();
 }
 
 QV_View_PresetSaver::~QV_View_PresetSaver() = default;
@@ -92,7 +90,16 @@ void QV_View_PresetSaver::setParameterValue(int port, const void* value) {
     QV_FontControl::setParameterValue(port, value);
 }
 
-void QV_View_PresetSaver::setPresetFormat(int format) { presetFormat_ = format; }
+// The choice is the view interface's, not the saver's own: the preset list saves and converts in the format the
+// interface names, and the list's "Convert to" entry names it.
+void QV_View_PresetSaver::setPresetFormat(int format) {
+    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this)) engine->setSaveFormat(format);
+}
+
+int QV_View_PresetSaver::getPresetFormat() const {
+    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    return engine ? engine->getSaveFormat() : 1;
+}
 
 void QV_View_PresetSaver::draw(QV_Context* context) {
     if (!context) return;
@@ -152,7 +159,7 @@ bool QV_View_PresetSaver::mouseDown(vecT<float> point, uint32_t modifiers) {
         if (wasBound || getParamInfo(kFormatPort)) return presetOptionsMenu(point) != 0;
     }
     if (!(modifiers & kCommand) || (modifiers & kControl)) {
-        if (presetFormat_ != 0) saveKFPPatch();
+        if (getPresetFormat() != 0) saveKFPPatch();
         else saveNativePatch();
         return false;
     }

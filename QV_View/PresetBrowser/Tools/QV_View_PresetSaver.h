@@ -72,7 +72,8 @@ public:
     const std::string& getModuleShortName() const { return moduleShortName_; }
     QV_ViewControl* getClientPane() const { return clientPane_; }
     void setClientPane(QV_ViewControl* pane) { clientPane_ = pane; }
-    int getPresetFormat() const { return presetFormat_; }
+    // The view interface's save format, which the list's save and convert roads use too.
+    int getPresetFormat() const;
 
 private:
     bool moduleMode() { return getParamInfo(kPresetPort) != nullptr; }
@@ -100,5 +101,4 @@ private:
     bool canCopyPaste_ = true;
     bool canSave_ = true;
     int32_t lastSwapParameterId_ = -1;
-    int presetFormat_ = 1;
 };

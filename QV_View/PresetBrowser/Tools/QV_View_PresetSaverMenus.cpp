@@ -82,7 +82,7 @@ int QV_View_PresetSaver::presetOptionsMenu(vecT<float> point) {
             }
             setPresetFormat(v);
         });
-        action->setChecked(v == presetFormat_);
+        action->setChecked(v == getPresetFormat());
         if (text == "native" && (native == "kfp" || native == "tfx")) action->setEnabled(false);
     }
     QV_ViewControl* tags = findNamed("TagPane");

@@ -45,6 +45,7 @@ public:
     }
     bool handleKeyEvent(uint32_t code, uint32_t modifiers) override {
         keys.push_back({code, modifiers});
+        if (passKeys) return QV_Linux_ViewMan::handleKeyEvent(code, modifiers);
         return true;
     }
     bool wantsDoubleClick(vecT<float>*, uint32_t) override { return true; }
@@ -56,6 +57,8 @@ public:
 
     bool acceptPresses = true;
     bool passPresses = false;
+    // The editor's own key handling (modifier latches, focused control) runs unless a test records keys only.
+    bool passKeys = false;
     std::vector<Press> presses;
     std::vector<vecT<float>> drags;
     int releases = 0;

@@ -21,6 +21,7 @@ using namespace ControlFixtures;
 
 class GridEngine : public TextControlFixtures::TextEngine {
 public:
+    // A module of that display group.
     int addModule(const std::string& name, int group = 0) {
         moduleNames.push_back(name);
         groups.push_back(group);
@@ -29,7 +30,10 @@ public:
     QV_ModuleInfo* getModuleInfo(int32_t index) override {
         QV_ModuleInfo* record = FakeControlInterface::getModuleInfo(index);
         if (record) {
-            record->moduleGroup = groups[size_t(index)];
+            // As the view interface holds the engine's records: the module group with the active mark, and the
+            // display group in a field of its own.
+            record->moduleGroup = int32_t(QV_View_Interface::kModuleActive) | 2;
+            record->auxValue = groups[size_t(index)];
             for (int16_t& sub : record->subModules) sub = -1;
         }
         return record;

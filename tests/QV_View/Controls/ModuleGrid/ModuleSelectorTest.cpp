@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/Containers/QV_View_ScrollView.h"
 #include "QV_View/Controls/ModuleGrid/QV_View_ModuleSelector.h"
@@ -7,6 +12,7 @@
 #include "QV_View/Layout/QV_LayoutContainers.h"
 #include "tests/QV_View/Controls/ModuleGrid/GridFixtures.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
+#include "tests/QV_View/Linux/EngineEditorRig.h"
 
 namespace ModuleSelectorTests {
 
@@ -157,6 +163,62 @@ TEST(ModuleSelector, SlidesInFromTheRightAndOutAgain) {
 
     scene.selector->mouseDown({5, 5}, 0);
     EXPECT_EQ(scene.recorder.chosen, (std::vector<int>{-1}));
+}
+
+// The engine's own module records as the editor's view interface holds them: every module is marked active in the
+// flags word, and the display group is a field of its own.
+TEST(ModuleSelector, GroupsFollowTheDisplayGroupsOfTheEnginesModuleRecords) {
+    using EngineEditorRig::record;
+    const struct {
+        const char* groups;
+        std::vector<std::pair<std::string, int>> headers;
+    } cases[] = {
+        {"Osc,Fx", {{"OSC", 3}, {"FX", 1}, {"OTHER", 1}}},
+        {"", {{"OTHER", 1}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("groups '") + c.groups + "'");
+        const QV_ParameterInfo structure = record("Grid", 0x504, 0, float(GridStructure::kSize));
+        const QV_ParameterInfo defaults = record("DefGrid", 0x504, 0, float(GridStructure::kSize));
+        EngineEditorRig::Rig rig({{"OSC1: Oscillator 1", 0},
+                                  {"OSC2: Oscillator 2", 0},
+                                  {"OSC3: Oscillator 3", 0},
+                                  {"FX1: Effect 1", 1},
+                                  {"MIX1: Mixer 1", -1},
+                                  {"Grid: Grid", -1, {structure, defaults}}});
+        ASSERT_EQ(rig.viewInterface->getModuleInfo(0)->moduleGroup & 0x100, 0x100) << "the editor marks it active";
+
+        // The default record lists the five, as the engine holds it.
+        GridStructure listed = makeRecord(4, 16);
+        const char* names[] = {"OSC1", "OSC2", "OSC3", "FX1", "MIX1"};
+        for (int i = 0; i < 5; ++i) putCell(listed, i, 0, names[i], QV_Grid_Hidden);
+        const GridStructure current = makeRecord(4, 4);
+        std::memcpy(rig.module("Grid")->blocks[0].data(), &current, sizeof current);
+        std::memcpy(rig.module("Grid")->blocks[1].data(), &listed, sizeof listed);
+        QV_ParameterInfo* groups = rig.parameter("PCore", "ModGrps");
+        ASSERT_NE(groups, nullptr);
+        rig.sendText(*groups, c.groups);
+
+        auto* selector = rig.make<QV_View_ModuleSelector>({0, 0, 200, 300});
+        ASSERT_TRUE(selector->connectParameterPort(0, rig.parameter("Grid", "Grid")));
+        ASSERT_TRUE(selector->connectParameterPort(1, groups));
+        ASSERT_TRUE(selector->connectParameterPort(2, rig.parameter("Grid", "DefGrid")));
+        selector->rebuildCategories();
+        selector->buildContent();
+
+        std::vector<std::pair<std::string, int>> shown;
+        QV_ViewControl* stack = selector->getFirstChildControl();
+        ASSERT_NE(stack, nullptr);
+        for (QV_ViewControl* h = stack->getFirstChildControl(); h; h = h->getNextControl()) {
+            auto* header = dynamic_cast<QV_View_Header*>(h);
+            if (!header) break;
+            int buttons = 0;
+            for (QV_ViewControl* b = header->getFirstChildControl()->getFirstChildControl(); b; b = b->getNextControl())
+                ++buttons;
+            shown.emplace_back(header->text, buttons);
+        }
+        EXPECT_EQ(shown, c.headers);
+    }
 }
 
 }  // namespace ModuleSelectorTests

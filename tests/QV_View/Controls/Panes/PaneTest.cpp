@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Registry/QV_ControlTypeRecords.h"
@@ -10,6 +11,7 @@
 #include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
+#include "tests/QV_View/Linux/LinuxEditorRig.h"
 #include "tests/support/LogCapture.h"
 
 namespace PaneTests {
@@ -155,7 +157,7 @@ TEST(Pane, ModifierKeysFollowTheModeAndTheLayerCount) {
         int32_t mode;
         std::vector<Step> steps;
     };
-    // Every step flips one key: the first press, the next a release (or a second key's press).
+    // Every step presses or releases one key.
     const Case cases[] = {
         {2, QV_View_Pane::kModifierAlt, {{true, 1}, {true, 0}}},
         {1, QV_View_Pane::kModifierAlt, {{true, 0}, {true, 0}}},
@@ -171,13 +173,70 @@ TEST(Pane, ModifierKeysFollowTheModeAndTheLayerCount) {
         int word = 0;
         for (const Step& step : c.steps) {
             word ^= step.alt ? 4 : 1;
-            if (step.alt)
-                keys.option.flip({});
-            else
-                keys.shift.flip({});
+            keys.updateModifierStates(word);
             EXPECT_EQ(pane->getCurrentLayer(), step.layerAfter) << c.layers << " layers, word " << word;
         }
     }
+}
+
+// Modifier keys pressed and released in the Linux editor, through its native view: the pane shows the layer of the
+// keys held at that moment, whatever other modifiers came and went; the latches beside it keep flipping.
+TEST(Pane, ModifierKeysShowTheLayerOfTheKeysHeld) {
+    using namespace Platform::AppKit::PhysicalModifier;
+    struct Case {
+        int layers;
+        int32_t mode;
+        std::vector<uint32_t> held;  // the keys held after each press or release
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        // Shift, then Alt, then Alt released, then Shift released.
+        {4, QV_View_Pane::kModifierBoth, {kShift, kShift | kAlt, kShift, 0}, {2, 3, 2, 0}},
+        {4, QV_View_Pane::kModifierBoth, {kAlt, kAlt | kShift, kShift, 0}, {1, 3, 2, 0}},
+        // Another modifier pressed and released while the pane's key is held.
+        {2, QV_View_Pane::kModifierAlt, {kAlt, kAlt | kShift, kAlt, 0}, {1, 1, 1, 0}},
+        {2, QV_View_Pane::kModifierShift, {kShift, kShift | kCtrl, kShift, 0}, {1, 1, 1, 0}},
+        {3, QV_View_Pane::kModifierShift, {kShift, kShift | kAlt, 0}, {2, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        LinuxEditorRig::Rig rig;
+        rig.viewMan->passKeys = true;
+        EditorTickFixtures::RecordingControl* root = rig.makeRoot();
+        auto* pane = new QV_View_Pane(rig.viewMan, {0, 0, 100, 100});
+        root->addControl(pane, QV_ViewControl::kAllLayers, false);
+        for (int layer = 1; layer < c.layers; ++layer) pane->setProperty("layer", layer, pane->layerNames[layer]);
+        pane->setEditMode(false);
+        pane->ModifierMode = c.mode;
+        pane->receiveMessage(nullptr, QV_View_Pane::kViewInitializedMessage, 0, nullptr);
+        pane->selectLayer(0);
+        std::vector<int> shown;
+        uint32_t before = 0;
+        for (uint32_t held : c.held) {
+            Platform::AppKit::InputEvent event;
+            event.kind = (held & ~before) != 0 ? Platform::AppKit::EventKind::KeyPress
+                                               : Platform::AppKit::EventKind::KeyRelease;
+            event.key = Platform::AppKit::Key::None;
+            event.modifiers = held;
+            EXPECT_TRUE(rig.view.handleEvent(event));
+            shown.push_back(pane->getCurrentLayer());
+            before = held;
+        }
+        EXPECT_EQ(shown, c.shown) << c.layers << " layers, mode " << c.mode;
+    }
+
+    // The latches flip on every change whose word holds their key: Shift, Shift + Alt, Shift, nothing.
+    LinuxEditorRig::Rig rig;
+    rig.viewMan->passKeys = true;
+    rig.makeRoot();
+    for (uint32_t held : {kShift, kShift | kAlt, kShift, 0u}) {
+        Platform::AppKit::InputEvent event;
+        event.kind = Platform::AppKit::EventKind::KeyPress;
+        event.modifiers = held;
+        rig.view.handleEvent(event);
+    }
+    const QV_ModifierKey::StateRecord& keys = rig.viewMan->getContext()->modifierKeys;
+    EXPECT_EQ(int(keys.option.getState()), 1);
+    EXPECT_EQ(int(keys.shift.getState()), 1);
 }
 
 TEST(Pane, ModifierModeWithALayerParameterIsRefusedAndHandlersGoWithThePane) {
@@ -190,12 +249,12 @@ TEST(Pane, ModifierModeWithALayerParameterIsRefusedAndHandlersGoWithThePane) {
     EXPECT_TRUE(log.contains("ERROR: Can't set ModifierMode and use Layer Memory. (1)"));
     EXPECT_EQ(pane->ModifierMode, QV_View_Pane::kModifierNone);
 
-    // A destroyed pane leaves no handler behind: flipping after it went must not reach it.
+    // A destroyed pane leaves no handler behind: a key pressed after it went must not reach it.
     QV_View_Pane* keyed = editor.makePane({0, 0, 100, 100}, 2);
     keyed->ModifierMode = QV_View_Pane::kModifierAlt;
     keyed->installModifierHandlers();
     editor.owned.pop_back();
-    editor.viewMan.getContext()->modifierKeys.option.flip({});
+    editor.viewMan.getContext()->modifierKeys.updateModifierStates(4);
 }
 
 TEST(Pane, NamedSelectionHighlightsAndRevealsAndHoverBlocksASwitch) {

@@ -10,12 +10,14 @@
 #include "QV_View/Objects/QV_UndoObject.h"
 #include "QV_View/Controls/Table/QV_View_ModulationTable.h"
 #include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/Input/QV_KeyCodes.h"
 #include "support/ControlGolden.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Table/TableFixtures.h"
 #include "tests/QV_View/Graphics/StackFixtures.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
 #include "tests/QV_View/Input/PropertyLineFixtures.h"
+#include "tests/QV_View/Linux/EngineEditorRig.h"
 
 namespace ModulationTableTests {
 
@@ -60,7 +62,7 @@ struct ModulationEditor {
         viewMan.registerControl(root, nullptr);
         viewMan.setRootControl(root);
     }
-    // A selector (range 0..5, its depth named as its alias) and its depth of -100..100 in each module.
+    // A selector (range 0..5, its depth named by its second short name) and its depth of -100..100 in each module.
     void addSlots(const std::string& module, int slots, bool withDepth = true) {
         const int32_t moduleId = int32_t(engine.moduleNames.size());
         engine.moduleNames.push_back(module);
@@ -69,7 +71,7 @@ struct ModulationEditor {
             QV_ParameterInfo selector = ControlFixtures::parameter(nextId++, "", (name + " Src").c_str(), 0, 0, 5);
             std::memset(selector.shortName, 0, sizeof selector.shortName);
             std::memcpy(selector.shortName, (name + "S").c_str(), name.size() + 1);
-            if (withDepth) std::memcpy(selector.shortName + name.size() + 2, (name + "D").c_str(), name.size() + 1);
+            if (withDepth) selector = selector.withSecondShortName((name + "D").c_str());
             selector.flags |= QV_ParamFlag::k_modSource;
             selector.moduleID = moduleId;
             engine.add(module, selector);
@@ -203,6 +205,45 @@ TEST(ModulationTable, DepthDragsMoveAQuarterPercentOfTheRangePerPoint) {
     table->mouseDrag({at.x + 10, at.y}, 0);
     table->mouseUp({at.x + 10, at.y}, 0);
     EXPECT_TRUE(editor.engine.sent.empty());
+}
+
+// The engine's own records in the Linux editor: the depth is the parameter the selector's second short name names,
+// and dragging it moves the engine's value.
+TEST(ModulationTable, RowsFindTheDepthTheEnginesSelectorNames) {
+    using EngineEditorRig::record;
+    EngineEditorRig::Rig rig({{"Osc: Oscillator",
+                               -1,
+                               {record("Mod0S", QV_ParamStyle::k_integer, 0, 5, QV_ParamFlag::k_modSource, "Mod0D"),
+                                record("Mod0D", QV_ParamStyle::k_float, -100, 100)}}});
+    QV_ParameterInfo* selector = rig.parameter("Osc", "Mod0S");
+    QV_ParameterInfo* depth = rig.parameter("Osc", "Mod0D");
+    ASSERT_TRUE(selector && depth);
+    auto* table =
+        static_cast<QV_View_ModulationTable*>(QV_View_ModulationTable::create(rig.viewMan, {0, 0, 430, 12}));
+    rig.root->addControl(table, QV_ViewControl::kAllLayers, false);
+    table->setEditMode(false);
+    TableFixtures::drawOnce(*table);
+    table->watchedModSource = 3;
+    table->parseParameterList(nullptr);
+    rig.engine->setParameterValue(selector->ParamID, false, 3.0f);
+    table->updateRows();
+    ASSERT_EQ(table->getNumRows(), 1);
+    ASSERT_NE(table->rows[0].depth, nullptr) << "the row found no depth";
+    EXPECT_EQ(table->rows[0].depth->ParamID, depth->ParamID);
+
+    TableFixtures::drawOnce(*table);
+    const struct {
+        uint32_t modifiers;
+        float change;
+    } cases[] = {{0, 5.0f}, {QV_Keys::kShift, 0.05f}};
+    for (const auto& c : cases) {
+        rig.engine->setParameterValue(depth->ParamID, false, 10.0f);
+        const vecT<float> at = TableFixtures::cellPoint(*table, 1, 0);
+        table->mouseDown(at, c.modifiers);
+        table->mouseDrag({at.x + 10, at.y}, 0);
+        table->mouseUp({at.x + 10, at.y}, 0);
+        EXPECT_NEAR(rig.engine->getParameterValue(depth->ParamID, false), 10.0f + c.change, 1e-4f) << c.modifiers;
+    }
 }
 
 TEST(ModulationTable, DeletingTheLastPagesOnlyRowTurnsThePageAndFollowOnsShowTheOverflow) {
