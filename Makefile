@@ -4,6 +4,8 @@
 # `make bench` builds in Release and runs the benchmarks; `make demo` renders the default patch to demo.wav
 # (`make demo PATCH=file.kfp` renders that patch instead); `make clang` builds the libraries with clang and fails on
 # any warning of ours (`make clang CLANG_TESTS=ON` builds the tests and benchmarks too).
+# JOBS bounds the compilers running at once in every step of a target, the static libraries and the module's build
+# inside the tests included.
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 ASAN_DIR ?= build/test
@@ -59,7 +61,7 @@ build-asan:
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 run-asan:
-	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_DIR) && JOBS=$(JOBS) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The ThreadSanitizer build compiles only what it runs: the libraries and the concurrency test programs, with clang
 # as the other sanitised build.
@@ -90,7 +92,7 @@ demo: deps
 STATIC_DEPS_CACHE ?= build/static-deps
 
 plugin: deps
-	@bash scripts/build-static-deps $(STATIC_DEPS_CACHE)
+	@JOBS=$(JOBS) bash scripts/build-static-deps $(STATIC_DEPS_CACHE)
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON \
 		-DVOXARUM_STATIC_DEPS=$(abspath $(STATIC_DEPS_CACHE)) >/dev/null
 	cmake --build build/release -j $(JOBS) --target pindra3_vst2 pindra3_resources
