@@ -1,6 +1,7 @@
 # Set-up commands: `make plugin` builds the VST 2 plug-in build/release/vst/Pindra3.so, `make package` packs it
-# with its resources and `make install-plugin` installs both (the module into ~/.vst); `make test` installs what is
-# missing, builds with sanitizers and runs every test;
+# with its resources and `make install-plugin` installs both (the module into ~/.vst, a link to it for Ardour);
+# `make uninstall-plugin` removes what the install wrote; `make test` installs what is missing, builds with
+# sanitizers and runs every test;
 # `make bench` builds in Release and runs the benchmarks; `make demo` renders the default patch to demo.wav
 # (`make demo PATCH=file.kfp` renders that patch instead); `make clang` builds the libraries with clang and fails on
 # any warning of ours (`make clang CLANG_TESTS=ON` builds the tests and benchmarks too).
@@ -31,7 +32,7 @@ CRASH_SEED ?=
 # in the sanitised build and checks after a restart that nothing was lost. Not part of `make test`.
 TRIAL_SECONDS ?= 60
 
-.PHONY: fuzz library-trial crash-trial stress test deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin clang clean viewer
+.PHONY: fuzz library-trial crash-trial stress test deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin uninstall-plugin clang clean viewer
 
 test: deps check-layers test-asan test-tsan
 
@@ -99,7 +100,8 @@ plugin: deps
 	@echo "plug-in: build/release/vst/Pindra3.so"
 
 # `make package`: build/package/Pindra3-<version>-linux-x86_64.tar.gz, the module, its resource folder and
-# INSTALL.txt; `make install-plugin` installs the same two for the current user (scripts/package-plugin).
+# INSTALL.txt; `make install-plugin` installs the same two for the current user and `make uninstall-plugin` removes
+# them again (scripts/package-plugin).
 package: plugin
 	@bash scripts/package-plugin package build/release build/package
 
@@ -112,6 +114,9 @@ viewer: deps
 
 install-plugin: plugin
 	@bash scripts/package-plugin install build/release
+
+uninstall-plugin:
+	@bash scripts/package-plugin uninstall
 
 CLANG_TESTS ?= OFF
 CLANG_DIR ?= build/clang
