@@ -32,9 +32,9 @@ CRASH_SEED ?=
 # in the sanitised build and checks after a restart that nothing was lost. Not part of `make test`.
 TRIAL_SECONDS ?= 60
 
-.PHONY: fuzz library-trial crash-trial stress test deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin uninstall-plugin clang clean viewer
+.PHONY: fuzz library-trial crash-trial stress test deps test-deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin uninstall-plugin clang clean viewer
 
-test: deps check-layers test-asan test-tsan
+test: test-deps check-layers test-asan test-tsan
 
 # Folders are the layers: includes only downwards, rooms of at most 40 sources, concrete controls through their base.
 check-layers:
@@ -42,6 +42,10 @@ check-layers:
 
 deps:
 	@bash scripts/install-deps
+
+# The tests also play the plug-in in real hosts (Ardour, MusE), installed here when missing.
+test-deps:
+	@bash scripts/install-deps --test-hosts
 
 # Sanitised builds compile in unity batches (CI starts cold, where batches cost a fraction of single files) and with
 # clang, which generates sanitised code in half of GCC's time, with its warnings as errors (the release builds, the
