@@ -83,7 +83,7 @@ run-tsan:
 bench: deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null
 	cmake --build build/release -j $(JOBS)
-	cmake --build build/release --target run_benchmarks
+	cmake --build build/release -j $(JOBS) --target run_benchmarks
 
 demo: deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null
