@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks a rendered chord: the strongest partials of the held part sit at the chord's pitches and the peak is
-audible.  Usage: chord_partials.py FILE.wav NOTE...  (standard library only)"""
+audible.  Usage: chord_partials.py FILE.wav NOTE...  (standard library only)
+Exit 0 when they are, 1 when they are not, 2 when the chord is not whole in the file."""
 import math
 import struct
 import sys
@@ -38,6 +39,12 @@ def power(signal, rate, frequency):
     return s1 * s1 + s2 * s2 - coefficient * s1 * s2
 
 
+def not_recorded(message):
+    """Exit 2: the chord is not whole in the file, so a recording of a live host may be made again."""
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(2)
+
+
 def main():
     path, notes = sys.argv[1], [int(n) for n in sys.argv[2:]]
     rate, mono = read_mono(path)
@@ -55,10 +62,10 @@ def main():
         else:
             quiet = 0
     if onset is None:
-        sys.exit("FAIL: no chord starts after a silence")
+        not_recorded("no chord starts after a silence")
     held = mono[onset + int(0.9 * rate):onset + int(1.9 * rate)]
     if len(held) < int(0.9 * rate):
-        sys.exit("FAIL: the recording ends before the chord has sounded for 1.9 s")
+        not_recorded("the recording ends before the chord has sounded for 1.9 s")
     candidates = range(36, 97)
     powers = {m: power(held, rate, 440.0 * 2 ** ((m - 69) / 12.0)) for m in candidates}
     strongest = sorted(powers, key=powers.get, reverse=True)[:len(notes)]

@@ -117,18 +117,30 @@ wait_for 120 editor_shows_product ||
 echo "editor: $(cat "$work/editor-colours.txt")"
 
 # --- The chord, recorded from MusE's output: the recorder listens before the transport starts, and the song plays the
-# chord from 0.1 s to 3.1 s, so the recording holds silence and then the chord, however late the transport starts
-# within its 20 s.
+# chord from 0.1 s to 3.1 s, so the recording holds silence and then the chord. A transport that starts so late that
+# the chord misses the recording's 20 s (a machine too busy to start it) is not a fault of the plug-in: the song is
+# played again from its start, into a new recording, up to three times.
 recording() { jack_lsp -c "MusE:Out 1-0" 2>/dev/null | grep -q '^ *jackrec:'; }
-start_transport() { wait_for 60 recording && echo play | jack_transport >"$work/transport.log" 2>&1; }
-start_transport &
-starter=$!
-timeout -k 5 300 jack_rec -f "$work/chord.wav" -d 20 -b 16 -B 524288 "MusE:Out 1-0" "MusE:Out 1-1" \
-  >"$work/jack_rec.log" 2>&1 || { cat "$work/jack_rec.log" >&2; fail "the recording of MusE's output failed"; }
-wait "$starter" || fail "the JACK transport did not start while the recorder listened"
-echo stop | jack_transport >>"$work/transport.log" 2>&1
-[ -f "$shared/hosts/ardour/wav_stats.py" ] && echo "recorded: $(python3 "$shared/hosts/ardour/wav_stats.py" "$work/chord.wav")"
-python3 "$here/chord_partials.py" "$work/chord.wav" 60 64 67 || fail "MusE did not play the chord"
+start_transport() { wait_for 60 recording && echo play | jack_transport >>"$work/transport.log" 2>&1; }
+record_chord() {
+  { echo stop; echo "locate 0"; } | jack_transport >>"$work/transport.log" 2>&1
+  start_transport &
+  local starter=$!
+  timeout -k 5 300 jack_rec -f "$work/chord.wav" -d 20 -b 16 -B 524288 "MusE:Out 1-0" "MusE:Out 1-1" \
+    >"$work/jack_rec.log" 2>&1 || { cat "$work/jack_rec.log" >&2; fail "the recording of MusE's output failed"; }
+  wait "$starter" || fail "the JACK transport did not start while the recorder listened"
+  echo stop | jack_transport >>"$work/transport.log" 2>&1
+  [ -f "$shared/hosts/ardour/wav_stats.py" ] &&
+    echo "recorded: $(python3 "$shared/hosts/ardour/wav_stats.py" "$work/chord.wav")"
+}
+for round in 1 2 3; do
+  record_chord
+  python3 "$here/chord_partials.py" "$work/chord.wav" 60 64 67
+  played=$?
+  [ $played = 2 ] || break  # 2: the chord is not whole in the recording
+  echo "round $round: the chord is not whole in the recording; playing the song again"
+done
+[ $played = 0 ] || fail "MusE did not play the chord"
 
 # --- The editor closes with its window, then MusE ends, cleanly.
 "$probe" close "$DISPLAY" "$editor" || fail "the editor's window could not be asked to close"
