@@ -1,9 +1,12 @@
 # Set-up commands: `make plugin` builds the VST 2 plug-in build/release/vst/Pindra3.so, `make package` packs it
-# with its resources and `make install-plugin` installs both (the module into ~/.vst); `make test` installs what is
-# missing, builds with sanitizers and runs every test;
+# with its resources and `make install-plugin` installs both (the module into ~/.vst, a link to it for Ardour);
+# `make uninstall-plugin` removes what the install wrote; `make test` installs what is missing, builds with
+# sanitizers and runs every test;
 # `make bench` builds in Release and runs the benchmarks; `make demo` renders the default patch to demo.wav
 # (`make demo PATCH=file.kfp` renders that patch instead); `make clang` builds the libraries with clang and fails on
 # any warning of ours (`make clang CLANG_TESTS=ON` builds the tests and benchmarks too).
+# JOBS bounds the compilers running at once in every step of a target, the static libraries and the module's build
+# inside the tests included.
 JOBS ?= $(shell nproc)
 CMAKE_GEN = -G Ninja
 ASAN_DIR ?= build/test
@@ -29,9 +32,9 @@ CRASH_SEED ?=
 # in the sanitised build and checks after a restart that nothing was lost. Not part of `make test`.
 TRIAL_SECONDS ?= 60
 
-.PHONY: fuzz library-trial crash-trial stress test deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin clang clean viewer
+.PHONY: fuzz library-trial crash-trial stress test deps test-deps check-layers test-asan test-tsan build-asan build-tsan run-asan run-tsan bench demo plugin package install-plugin uninstall-plugin clang clean viewer
 
-test: deps check-layers test-asan test-tsan
+test: test-deps check-layers test-asan test-tsan
 
 # Folders are the layers: includes only downwards, rooms of at most 40 sources, concrete controls through their base.
 check-layers:
@@ -39,6 +42,10 @@ check-layers:
 
 deps:
 	@bash scripts/install-deps
+
+# The tests also play the plug-in in real hosts (Ardour, MusE), installed here when missing.
+test-deps:
+	@bash scripts/install-deps --test-hosts
 
 # Sanitised builds compile in unity batches (CI starts cold, where batches cost a fraction of single files) and with
 # clang, which generates sanitised code in half of GCC's time, with its warnings as errors (the release builds, the
@@ -59,7 +66,7 @@ build-asan:
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 
 run-asan:
-	cd $(ASAN_DIR) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+	cd $(ASAN_DIR) && JOBS=$(JOBS) ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
 # The ThreadSanitizer build compiles only what it runs: the libraries and the concurrency test programs, with clang
 # as the other sanitised build.
@@ -76,7 +83,7 @@ run-tsan:
 bench: deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null
 	cmake --build build/release -j $(JOBS)
-	cmake --build build/release --target run_benchmarks
+	cmake --build build/release -j $(JOBS) --target run_benchmarks
 
 demo: deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null
@@ -90,14 +97,15 @@ demo: deps
 STATIC_DEPS_CACHE ?= build/static-deps
 
 plugin: deps
-	@bash scripts/build-static-deps $(STATIC_DEPS_CACHE)
+	@JOBS=$(JOBS) bash scripts/build-static-deps $(STATIC_DEPS_CACHE)
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON \
 		-DVOXARUM_STATIC_DEPS=$(abspath $(STATIC_DEPS_CACHE)) >/dev/null
 	cmake --build build/release -j $(JOBS) --target pindra3_vst2 pindra3_resources
 	@echo "plug-in: build/release/vst/Pindra3.so"
 
 # `make package`: build/package/Pindra3-<version>-linux-x86_64.tar.gz, the module, its resource folder and
-# INSTALL.txt; `make install-plugin` installs the same two for the current user (scripts/package-plugin).
+# INSTALL.txt; `make install-plugin` installs the same two for the current user and `make uninstall-plugin` removes
+# them again (scripts/package-plugin).
 package: plugin
 	@bash scripts/package-plugin package build/release build/package
 
@@ -110,6 +118,9 @@ viewer: deps
 
 install-plugin: plugin
 	@bash scripts/package-plugin install build/release
+
+uninstall-plugin:
+	@bash scripts/package-plugin uninstall
 
 CLANG_TESTS ?= OFF
 CLANG_DIR ?= build/clang

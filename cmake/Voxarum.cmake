@@ -63,6 +63,7 @@ set(VOXARUM_UNITY_EXCLUDED
   X11EventDecoder.cpp
   X11PopupMenu.cpp
   X11Window.cpp
+  X11ScreenArea.cpp
   X11Clipboard.cpp
   X11CursorTest.cpp
   X11DndTest.cpp

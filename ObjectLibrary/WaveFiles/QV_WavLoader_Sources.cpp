@@ -32,8 +32,10 @@ uint32_t frameSizeOf(const std::string& path) {
 }
 
 void copySourceName(char (&field)[256], const char* text) {
-    std::strncpy(field, text != nullptr ? text : "", sizeof field - 1);
-    field[sizeof field - 1] = 0;
+    const char* source = text != nullptr ? text : "";
+    const size_t length = strnlen(source, sizeof field - 1);
+    std::memcpy(field, source, length);
+    field[length] = 0;
 }
 
 // The name with " - altered", cut on character boundaries to fewer than 23 bytes.

@@ -12,7 +12,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
-#include <X11/extensions/Xrandr.h>
+
+#include "Platform/AppKit/X11ScreenArea.h"
 
 namespace Platform::AppKit {
 
@@ -45,11 +46,6 @@ bool x11VisualTakesArgb32(Display* display, Visual* visual, int depth) {
     }
     if (formats != nullptr) XFree(formats);
     return fits;
-}
-
-double refreshOfMode(const XRRModeInfo& mode) {
-    if (mode.hTotal == 0 || mode.vTotal == 0 || mode.dotClock == 0) return 0.0;
-    return static_cast<double>(mode.dotClock) / (static_cast<double>(mode.hTotal) * mode.vTotal);
 }
 
 }  // namespace
@@ -332,71 +328,35 @@ void X11Window::present(const CoreGraphics::Rect& area) {
     }
 }
 
+// The window's centre on the root window, where the monitor it shows on is looked for.
+void X11Window::centreOnRoot(int& x, int& y) const {
+    Window child = 0;
+    x = 0;
+    y = 0;
+    XTranslateCoordinates(xDisplayOf(*display_), window_, display_->rootWindow(), pixelWidth_ / 2, pixelHeight_ / 2,
+                          &x, &y, &child);
+}
+
 double X11Window::refreshRate() const {
     if (display_->broken() || !display_->hasRandr()) return kX11FallbackRefreshRate;
-    Display* display = xDisplayOf(*display_);
-    const Window root = display_->rootWindow();
-    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, root);
-    if (resources == nullptr) return kX11FallbackRefreshRate;
-    int centreX = 0;
-    int centreY = 0;
-    Window child = 0;
-    XTranslateCoordinates(display, window_, root, pixelWidth_ / 2, pixelHeight_ / 2, &centreX, &centreY, &child);
-    double first = 0.0;
-    double under = 0.0;
-    for (int c = 0; c < resources->ncrtc; ++c) {
-        XRRCrtcInfo* crtc = XRRGetCrtcInfo(display, resources, resources->crtcs[c]);
-        if (crtc == nullptr) continue;
-        for (int m = 0; m < resources->nmode && crtc->mode != 0; ++m) {
-            if (resources->modes[m].id != crtc->mode) continue;
-            const double rate = refreshOfMode(resources->modes[m]);
-            if (first == 0.0) first = rate;
-            if (centreX >= crtc->x && centreY >= crtc->y && centreX < crtc->x + static_cast<int>(crtc->width) &&
-                centreY < crtc->y + static_cast<int>(crtc->height) && under == 0.0)
-                under = rate;
-        }
-        XRRFreeCrtcInfo(crtc);
-    }
-    XRRFreeScreenResources(resources);
-    const double rate = under > 0.0 ? under : first;
-    return rate > 0.0 ? rate : kX11FallbackRefreshRate;
+    int x = 0;
+    int y = 0;
+    centreOnRoot(x, y);
+    X11Monitor monitor;
+    if (!x11MonitorAt(xDisplayOf(*display_), display_->rootWindow(), x, y, monitor) || !(monitor.refreshRate > 0.0))
+        return kX11FallbackRefreshRate;
+    return monitor.refreshRate;
 }
 
 bool X11Window::usableScreenSize(CoreGraphics::Size& size) const {
     if (display_->broken()) return false;
-    Display* display = xDisplayOf(*display_);
-    const Window root = display_->rootWindow();
-    auto readCardinals = [&](const char* name, long count, unsigned long& items) -> long* {
-        Atom type = 0;
-        int format = 0;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        items = 0;
-        if (XGetWindowProperty(display, root, display_->atom(name), 0, count, False, XA_CARDINAL, &type, &format,
-                               &items, &after, &data) != Success ||
-            type != XA_CARDINAL || format != 32) {
-            if (data != nullptr) XFree(data);
-            items = 0;
-            return nullptr;
-        }
-        return reinterpret_cast<long*>(data);
-    };
-    unsigned long items = 0;
-    unsigned long desktop = 0;
-    if (long* current = readCardinals("_NET_CURRENT_DESKTOP", 1, items)) {
-        if (items == 1) desktop = static_cast<unsigned long>(current[0]);
-        XFree(current);
-    }
-    long* areas = readCardinals("_NET_WORKAREA", 4 * 64, items);
-    if (areas == nullptr) return false;
-    if (items < 4) {
-        XFree(areas);
-        return false;
-    }
-    if (4 * desktop + 3 >= items) desktop = 0;
-    size.width = static_cast<double>(areas[4 * desktop + 2]) / scale_;
-    size.height = static_cast<double>(areas[4 * desktop + 3]) / scale_;
-    XFree(areas);
+    int x = 0;
+    int y = 0;
+    centreOnRoot(x, y);
+    const X11Area area =
+        x11UsableArea(xDisplayOf(*display_), display_->screen(), display_->rootWindow(), display_->hasRandr(), x, y);
+    size.width = static_cast<double>(area.width) / scale_;
+    size.height = static_cast<double>(area.height) / scale_;
     return size.width > 0.0 && size.height > 0.0;
 }
 

@@ -64,6 +64,7 @@ private:
     void releaseBuffers();
     // A top-level window keeps the editor's size: minimum, maximum and base size hints for the window manager.
     void setFixedSizeHints();
+    void centreOnRoot(int& x, int& y) const;
 
     std::shared_ptr<X11Display> display_;
     double scale_;

@@ -129,8 +129,10 @@ void InotifyStream::waitForMissingRoots() {
         struct stat info;
         do {
             size_t slash = ancestor.find_last_of('/');
-            if (slash == std::string::npos) ancestor = ".";
-            else ancestor = slash == 0 ? "/" : ancestor.substr(0, slash);
+            // Appending, assigning and resizing in place: GCC 12 reports a string built from a literal as an
+            // overlapping copy (-Wrestrict), here and where an event's name is added below.
+            if (slash == std::string::npos) ancestor.assign(1, '.');
+            else ancestor.resize(slash == 0 ? 1 : slash);  // a top-level name's parent is "/"
         } while (ancestor != "/" && ancestor != "." && !(stat(ancestor.c_str(), &info) == 0 && S_ISDIR(info.st_mode)));
         // Added to whatever the ancestor's watch already listens for: it may be a folder of a watched tree.
         int watch =
@@ -216,7 +218,7 @@ void InotifyStream::readEvents() {
                 continue;
             }
             std::string path = folder->second;
-            if (raw->len > 0 && raw->name[0] != '\0') path += "/" + std::string(raw->name);
+            if (raw->len > 0 && raw->name[0] != '\0') path.append(1, '/').append(raw->name);
             if (raw->mask & IN_UNMOUNT) {
                 addEvent(path, EventFlag::Unmount);
                 continue;

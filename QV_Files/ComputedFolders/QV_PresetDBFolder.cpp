@@ -50,7 +50,7 @@ void PresetDBFolder::setDBPath(const std::string& path) {
         condition = presetPathCondition(path);
     } catch (const std::invalid_argument& e) {
         QV_FormattedLog::print("Warning: folder '{}' lists no presets: {}", name, e.what());
-        condition = kNoPresets;
+        condition = std::string(kNoPresets);
     }
 }
 

@@ -85,7 +85,8 @@ std::string buildStatement(StatementKind kind, const SearchItem& item, const QV_
                               "main.tagMap m ON m.presetID = p.presetID AND m.tagID < 10000 WHERE";
     bool joined = false;
     if (folderPath) {
-        sql += " " + sqlPathFilter(*folderPath, "path");
+        sql += ' ';
+        sql += sqlPathFilter(*folderPath, "path");
         joined = true;
     }
     SearchItem::sqlTagFilter(sql, item, description, rootTagID, hasRootTag, joined);
@@ -154,7 +155,7 @@ std::vector<std::string> SearchItem::tokenize() const {
                 if (wordInProgress) pushWord();
                 quoted = true;
                 keyPending = false;
-                token = "\"";
+                token.assign(1, '"');
                 wordInProgress = true;
                 break;
             case '(':
@@ -219,7 +220,10 @@ std::string SearchItem::sqlWordCondition(const std::vector<std::string>& tokens)
 }
 
 std::string SearchItem::sqlContainsTerm(int kind, const std::string& value) {
-    return sqlLikeCondition(kind, "%" + escapeLike(withoutQuotes(value)) + "%");
+    std::string pattern(1, '%');
+    pattern += escapeLike(withoutQuotes(value));
+    pattern += '%';
+    return sqlLikeCondition(kind, pattern);
 }
 
 std::string SearchItem::sqlPatternTerm(int kind, const std::string& value) {

@@ -27,7 +27,7 @@ std::atomic<bool> failWritesForTesting{false};
 
 // The parser ends a block at the first "*/" wherever it stands; the backslash keeps it from matching.
 std::string guardBlockEnd(std::string text) {
-    for (size_t at = text.find("*/"); at != std::string::npos; at = text.find("*/", at + 3)) text.insert(at + 1, "\\");
+    for (size_t at = text.find("*/"); at != std::string::npos; at = text.find("*/", at + 3)) text.insert(at + 1, 1, '\\');
     return text;
 }
 

@@ -2,14 +2,12 @@
 // split among weighted columns, and the placement helpers the containers share.
 #include <cmath>
 #include <cstdint>
-#include <limits>
 
 #include "QV_View/Layout/QV_Layout.h"
 
 namespace QV_Layout {
 
 namespace {
-[[maybe_unused]] constexpr int kEditMenuKind = std::numeric_limits<int32_t>::max();
 constexpr int32_t kCreateControlCommand = 1;
 // The edit undo kinds that change what the container holds or where.
 constexpr int kUndoResize = 0;

@@ -414,7 +414,7 @@ std::map<std::string, std::string> LinuxDelegate::collectValues() const {
         else if (entry.view->field) value = entry.view->field->getText();
         static const std::string kLineSeparator = "\xE2\x80\xA8";
         for (size_t at = value.find(kLineSeparator); at != std::string::npos; at = value.find(kLineSeparator, at))
-            value.replace(at, kLineSeparator.size(), "\n");
+            value.replace(at, kLineSeparator.size(), 1, '\n');
         values[*entry.key] = std::move(value);
     }
     return values;

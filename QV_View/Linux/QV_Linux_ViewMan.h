@@ -106,7 +106,8 @@ public:
     bool isInPlaceEditOpen() const;
     void setModalDialog(std::shared_ptr<void> dialog);
     void clearModalDialog();
-    bool getViewSafeSize(float* width, float* height);
+    // The usable area of the screen the editor's window is on (QV_LinuxView::viewSafeSize).
+    bool getViewSafeSize(float* width, float* height) override;
     // The theme's images folder: its SVG and PNG files become graphics of this editor.
     void scanImages(const std::string& folder, int32_t themeIndex) override;
     // A bitmap graphic of the file, nothing loaded yet; null for a name over 63 bytes. The caller owns it.

@@ -218,14 +218,17 @@ void QV_View_PresetTagger::draw(QV_Context* context) {
     QV_Tags::Description* tags = tagDescription();
     if (!group || !tags) return;
     ModulePresetList* list = presetList();
-    const std::optional<int64_t> showcase = list && list->isFactoryContentCreation() ? std::nullopt
-                                                                                     : tags->getShowcaseTagID();
+    // Its id as a plain value beside the flag: GCC 12 takes the optional's value for possibly unset at its uses.
+    const std::optional<int64_t> showcaseTag =
+        list && list->isFactoryContentCreation() ? std::nullopt : tags->getShowcaseTagID();
+    const bool hasShowcase = showcaseTag.has_value();
+    const int64_t showcase = showcaseTag.value_or(-1);
     const int count = firstColumnCount();
     const std::vector<const QV_Tags::Group*> children =
         twoLevel ? tags->getChildGroups(*group) : std::vector<const QV_Tags::Group*>();
     for (int i = 0; i < count; ++i) {
         const int64_t id = cellTag(i);
-        if (!twoLevel && showcase && id == *showcase) continue;
+        if (!twoLevel && hasShowcase && id == showcase) continue;
         bool set = id >= 0 && isShown(id);
         if (twoLevel && size_t(i) < children.size())
             for (const QV_Tags::Tag& tag : children[size_t(i)]->tags) set = set || isShown(tag.id);
@@ -241,7 +244,7 @@ void QV_View_PresetTagger::draw(QV_Context* context) {
     context->fillPath(arrow, 3);
     for (size_t j = 1; j < child->tags.size(); ++j) {
         const QV_Tags::Tag& tag = child->tags[j];
-        if (showcase && tag.id == *showcase) continue;
+        if (hasShowcase && tag.id == showcase) continue;
         drawCell(context, getCellRect(1, int(j) - 1), tag.name, isShown(tag.id));
     }
 }

@@ -213,7 +213,7 @@ QV_StateButton::Control* QV_View_TagFilter::makeRemoveButton(int64_t tagID) {
     button->setStateGraphic(0, 0, graphic);
     const int colours[3] = {kTagBackgroundDelete, kTagFrameDelete, kTagTextDelete};
     for (int column = 0; column < 3; ++column) button->setStateUserData(0, column, getColour(colours[column]));
-    if (!graphic) button->text = "X";
+    if (!graphic) button->text.assign(1, 'X');
     button->menuDelegate = this;
     button->mouseDelegate = this;
     button->keyDelegate = this;

@@ -376,7 +376,8 @@ private:
         std::string name = wanted;
         if (name.empty()) return name;
         for (int k = 2; takenNames_->count(name) != 0; ++k) {
-            const std::string suffix = " " + std::to_string(k);
+            std::string suffix(1, ' ');
+            suffix += std::to_string(k);
             name = std::string(wanted).substr(0, size_t(QV_GuiObject::kNameSize - 1) - suffix.size()) + suffix;
         }
         if (name != wanted)

@@ -240,6 +240,10 @@ public:
     vecT<float> globalToLocal(vecT<float> point) const;
     vecT<float> localToGlobal(vecT<float> point) const override;
     bool getScaledWindowSize(QV_Rect* out);
+    // The largest editor size, in window pixels, that its screen shows whole; false when the platform does not know.
+    virtual bool getViewSafeSize(float* width, float* height);
+    // An editor of that size (window pixels) fits its screen; true when the screen's size is not known.
+    bool fitsScreen(float width, float height);
     // Redraws the root control's bounds.
     void redrawAll() override;
 
@@ -1045,6 +1049,8 @@ private:
 
     // Start-up, image loader, tick, redraw, preferences and services.
     void applyGuiScaleOnInit();
+    void fitGuiScaleToScreen(float width, float height);
+    void applyGuiScaleIndex(int32_t index);
     void startImageLoader();
     static void runImageLoader(QV_ViewMan* viewMan);
     void paintRect(QV_Context* context, const QV_Rect& rect, bool inPass);

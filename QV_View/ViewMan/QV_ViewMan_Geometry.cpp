@@ -46,6 +46,20 @@ vecT<float> QV_ViewMan::globalToLocal(vecT<float> point) const {
 
 vecT<float> QV_ViewMan::localToGlobal(vecT<float> point) const { return point + viewOrigin_; }
 
+bool QV_ViewMan::getViewSafeSize(float* width, float* height) {
+    if (width) *width = 0.0f;
+    if (height) *height = 0.0f;
+    return false;
+}
+
+// A size that reaches the screen's edge counts as too large: the window would have no room for its border.
+bool QV_ViewMan::fitsScreen(float width, float height) {
+    float safeWidth = 0.0f;
+    float safeHeight = 0.0f;
+    if (!getViewSafeSize(&safeWidth, &safeHeight) || !(safeWidth > 0.0f && safeHeight > 0.0f)) return true;
+    return width < safeWidth && height < safeHeight;
+}
+
 bool QV_ViewMan::getScaledWindowSize(QV_Rect* out) {
     *out = {0.0f, 0.0f, 1200.0f, 600.0f};
     if (!rootControl_ || !privateAudioMan_) {

@@ -176,7 +176,8 @@ QV_ViewInstanceRecord* QV_ViewMan::getInstanceRecord() {
     for (; *link; link = &(*link)->next)
         if (sameProductName(**link, processDescription_.sub)) return *link;
     auto* record = new QV_ViewInstanceRecord();
-    std::strncpy(record->name, processDescription_.sub, sizeof(record->name) - 1);
+    const size_t nameLength = strnlen(processDescription_.sub, sizeof(record->name) - 1);
+    std::memcpy(record->name, processDescription_.sub, nameLength);
     record->preferenceStore = QV_PreferencesView::getInstance(processDescription_.sub);
     *link = record;
     return record;

@@ -83,11 +83,6 @@ void QV_ViewMan::applyGuiScaleOnInit() {
         QV_STD::printMessage("NO GUIScale on init");
         return;
     }
-    auto apply = [this](int32_t index) {
-        guiScale_ = kGuiSizeScales[index];
-        inverseGuiScale_ = 1.0f / guiScale_;
-        if (QV_Context* context = getDrawContext()) context->setScale(guiScale_, 0.0f, 0.0f);
-    };
     const std::optional<float> overridden = startupParameterValue(viewInterface_, "GScSet");
     if (!overridden || *overridden > 0.0f) {
         const auto index = int32_t(*scaleValue + 5.0f);
@@ -96,7 +91,7 @@ void QV_ViewMan::applyGuiScaleOnInit() {
             QV_STD::printMessage("GUI scale index %d out of range: keeping %f", index, double(guiScale_));
             return;
         }
-        apply(index);
+        applyGuiScaleIndex(index);
         QV_STD::printMessage(
             "Ignoring GUI scale value from preferences since this instance has an overwrite value. Applying %d -> %f",
             index, double(guiScale_));
@@ -108,10 +103,30 @@ void QV_ViewMan::applyGuiScaleOnInit() {
     if (!stored) return;
     for (int32_t index = 0; index < kGuiScaleCount; ++index)
         if (std::strcmp(stored, kQV_GuiSizeNames[size_t(index)]) == 0) {
-            apply(index);
+            applyGuiScaleIndex(index);
             QV_STD::printMessage("Using default GUI scale value on init from preferences. Applying %d -> %f", index,
                                  double(guiScale_));
         }
+}
+
+// An editor opened at a scale its screen cannot show whole opens at the largest scale it can (the smallest when none
+// can). The scale the user chose stays where it is kept (the instance's "GScale", the default size preference), so
+// the editor opens at it again on a screen large enough.
+void QV_ViewMan::fitGuiScaleToScreen(float width, float height) {
+    auto fits = [&](float scale) { return fitsScreen(std::trunc(width * scale), std::trunc(height * scale)); };
+    if (fits(guiScale_)) return;
+    int32_t index = kGuiScaleCount - 1;
+    while (index > 0 && (kGuiSizeScales[index] > guiScale_ || !fits(kGuiSizeScales[index]))) --index;
+    QV_STD::printMessage("GUI scale %f does not fit the screen: opening at %f", double(guiScale_),
+                         double(kGuiSizeScales[index]));
+    applyGuiScaleIndex(index);
+}
+
+// The scale before the editor has a size: only the drawing context follows (the window takes its size later).
+void QV_ViewMan::applyGuiScaleIndex(int32_t index) {
+    guiScale_ = kGuiSizeScales[index];
+    inverseGuiScale_ = 1.0f / guiScale_;
+    if (QV_Context* context = getDrawContext()) context->setScale(guiScale_, 0.0f, 0.0f);
 }
 
 void QV_ViewMan::scanThemes() {
@@ -223,6 +238,7 @@ void QV_ViewMan::initialize(QV_Rect* bounds) {
                 size.h = box.h;
                 resized->setBounds(size);
             }
+            fitGuiScaleToScreen(box.w, box.h);
             bounds->w = box.w * guiScale_;
             bounds->h = box.h * guiScale_;
             clearDirtyRects();

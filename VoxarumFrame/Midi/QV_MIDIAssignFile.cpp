@@ -45,7 +45,10 @@ void readPageLine(const char* line, MidiAssignPage* pages, int& pageIndex, int32
     QV_STD::printMessage("result: Page id %d, %s, %d, %d, %d, %d ", id, name, left, right, up, down);
     MidiAssignPage& page = pages[pageIndex];
     page = MidiAssignPage{};
-    std::strncpy(page.name, name, MidiAssignPage::kNameSize - 1);
+    // Cut to the field, which stays terminated.
+    const size_t nameLength = strnlen(name, MidiAssignPage::kNameSize - 1);
+    std::memcpy(page.name, name, nameLength);
+    page.name[nameLength] = 0;
     page.pageId = static_cast<uint8_t>(id);
     page.leftPage = static_cast<uint8_t>(left);
     page.rightPage = static_cast<uint8_t>(right);

@@ -112,6 +112,7 @@ std::vector<uint8_t> MsgPackChunk::pack() const {
         packSetValue(packer, key);
     }
     std::vector<uint8_t> out;
+    out.reserve(4 + buffer.size());
     putVersion(out, version);
     out.insert(out.end(), buffer.data(), buffer.data() + buffer.size());
     return out;

@@ -71,6 +71,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/AppKit/X11Display.cpp
   Platform/AppKit/X11EventDecoder.cpp
   Platform/AppKit/X11Window.cpp
+  Platform/AppKit/X11ScreenArea.cpp
   # Drops from other programs: XDND on the X11 window, dragged and copied files as text/uri-list.
   Platform/AppKit/X11Dnd.cpp
   Platform/AppKit/UriList.cpp

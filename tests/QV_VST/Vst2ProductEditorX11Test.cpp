@@ -1,16 +1,19 @@
 // The plug-in's own editor (the product skin, installed where the plug-in finds its resources) in a host's X11
 // window under the test's own Xvfb: the size the host is given, the picture the window shows against the offscreen
 // harness's picture of the same editor, a key to the focused control, host automation on the next tick, and
-// repeated opening and two instances at once (the sanitizers' leak check covers what they leave behind).
+// repeated opening and two instances at once (the sanitizers' leak check covers what they leave behind); on screens
+// of several sizes, the scale it opens at and the sizes its menu offers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "EditorHarness/Harness.h"
@@ -22,6 +25,10 @@
 #include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Controls/Panes/QV_View_Pane.h"
+#include "QV_View/Input/QV_KeyCodes.h"
+#include "QV_View/Input/QV_MenuTable.h"
+#include "QV_View/Interface/QV_View_AudioManInterface.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
@@ -33,6 +40,8 @@
 
 // Brings Xlib, whose macros would rename the project's own names: it comes last.
 #include "Vst2X11Host.h"
+
+#include <X11/keysym.h>
 
 namespace {
 
@@ -141,6 +150,86 @@ int32_t hostIndexOf(QV_AudioMan& engine, const QV_ParameterInfo* record) {
             candidate && candidate->ParamID == record->ParamID && candidate->moduleID == record->moduleID)
             return index;
     return -1;
+}
+
+// Answers the next popup menu that opens on the server with Escape, from a connection of its own, while the editor's
+// thread runs the menu's modal loop. It waits for the menu's window (a mapped override-redirect window) for at most a
+// minute.
+class PopupEscaper {
+public:
+    explicit PopupEscaper(const std::string& displayName) : thread_([this, displayName] { run(displayName); }) {}
+    ~PopupEscaper() { join(); }
+    // Whether a menu was found and answered.
+    bool join() {
+        if (thread_.joinable()) thread_.join();
+        return answered_;
+    }
+
+private:
+    void run(const std::string& displayName) {
+        Display* display = XOpenDisplay(displayName.c_str());
+        if (!display) return;
+        const Window root = DefaultRootWindow(display);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (!answered_ && std::chrono::steady_clock::now() < deadline) {
+            Window rootReturn = 0, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (XQueryTree(display, root, &rootReturn, &parent, &children, &count) && children) {
+                for (unsigned i = 0; i < count && !answered_; ++i) {
+                    XWindowAttributes attributes{};
+                    if (!XGetWindowAttributes(display, children[i], &attributes) ||
+                        !attributes.override_redirect || attributes.map_state != IsViewable)
+                        continue;
+                    XKeyEvent key{};
+                    key.type = KeyPress;
+                    key.display = display;
+                    key.window = children[i];
+                    key.root = root;
+                    key.same_screen = True;
+                    key.keycode = XKeysymToKeycode(display, XK_Escape);
+                    XSendEvent(display, children[i], True, KeyPressMask, reinterpret_cast<XEvent*>(&key));
+                    XFlush(display);
+                    answered_ = true;
+                }
+                XFree(children);
+            }
+            if (!answered_) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        XCloseDisplay(display);
+    }
+
+    std::atomic<bool> answered_{false};
+    std::thread thread_;
+};
+
+// The editor-size items of a pane's context menu, opened with the given modifiers and shown on the screen: their
+// texts, and which are disabled and checked.
+struct SizeItems {
+    std::vector<std::string> enabled, disabled;
+    std::string checked;
+};
+
+SizeItems sizeItemsOfContextMenu(QV_View_Pane& pane, QV_ViewMan& viewMan, const std::string& displayName,
+                                 uint32_t modifiers) {
+    SizeItems items;
+    PopupEscaper escaper(displayName);
+    EXPECT_FALSE(pane.mouseDown({20, 200}, QV_Keys::kControl | modifiers)) << "a right-click is not taken";
+    EXPECT_TRUE(escaper.join()) << "no menu was shown";
+    QV_MenuTable& table = viewMan.getMenuTable();
+    for (int32_t i = 1; i <= table.getCount(); ++i) {
+        const QV_MenuItemRecord* record = table.getRecord(i);
+        if (!record || !record->text || std::string(record->text).find(" x ") == std::string::npos) continue;
+        ((record->flags & QV_MenuTable::kDisabled) != 0 ? items.disabled : items.enabled).emplace_back(record->text);
+        if ((record->flags & QV_MenuTable::kCheckedEntry) != 0) items.checked = record->text;
+    }
+    return items;
+}
+
+float engineValue(QV_AudioMan& engine, const char* name) {
+    QV_View_AudioManInterface view(&engine);
+    QV_ParameterInfo* info = view.findParameter("PCore", name);
+    const auto* value = info ? static_cast<const float*>(view.getParameterValue(info->ParamID)) : nullptr;
+    return value ? *value : -100.0f;
 }
 
 struct ProductEditorInAHostWindow : ::testing::Test {
@@ -313,6 +402,60 @@ TEST_F(ProductEditorInAHostWindow, HostCharactersTypeIntoTextFieldsAndReachTheEd
     EXPECT_NE(viewMan->isFirstClickEnabled(), firstClick);
     instance.host.closeEditor(instance.effect);
     XDestroyWindow(host.display, parent);
+}
+
+// The instance's own scale is 200 % (2400 x 1200): on a screen that cannot show it the editor opens at the largest
+// scale that fits, the menu disables the sizes that would not fit (all are offered with Shift), and the instance
+// keeps its 200 %, at which it opens on a screen large enough.
+TEST_F(ProductEditorInAHostWindow, OpensAtTheLargestScaleItsScreenShowsAndOffersOnlyTheSizesThatFit) {
+    struct Screen {
+        const char* size;
+        int width, height;            // the editor as it opens
+        const char* largestOffered;   // the last enabled size item
+        size_t offered;               // enabled size items of 16
+    };
+    const Screen screens[] = {
+        {"1920x1080x24", 1800, 900, "150% - 1800 x 900", 11},
+        {"1280x800x24", 1200, 600, "100% - 1200 x 600", 6},
+        {"2560x1440x24", 2400, 1200, "200% - 2400 x 1200", 16},
+    };
+    installProductSkin();
+    Vst2Instance instance;
+    {
+        QV_View_AudioManInterface view(&instance.engine());
+        const std::pair<const char*, float> settings[] = {{"GScSet", 1.0f}, {"GScale", 10.0f}};
+        for (const auto& [name, value] : settings)
+            if (QV_ParameterInfo* info = view.findParameter("PCore", name)) view.view_setParameter(info->ParamID, &value);
+    }
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.size);
+        VOXARUM_START_XVFB(xvfb, {"-screen", "0", screen.size});
+        Vst2X11Host host(xvfb.name());
+        ASSERT_NE(host.display, nullptr);
+        const Window parent = host.makeParent(1200, 600);
+        ASSERT_TRUE(instance.host.openEditor(instance.effect, parent));
+        ERect rect{};
+        ASSERT_TRUE(instance.host.editorRect(instance.effect, &rect));
+        EXPECT_EQ(rect.right - rect.left, screen.width);
+        EXPECT_EQ(rect.bottom - rect.top, screen.height);
+        idleFrames({&instance}, framesToTheComparedMoment());
+
+        QV_VST_Editor& editor = editorOf(instance);
+        auto* pane = dynamic_cast<QV_View_Pane*>(productControlNamed(editor, "MainPane"));
+        ASSERT_NE(pane, nullptr);
+        const SizeItems plain = sizeItemsOfContextMenu(*pane, *editor.getViewMan(), xvfb.name(), 0);
+        ASSERT_EQ(plain.enabled.size() + plain.disabled.size(), 16u);
+        ASSERT_EQ(plain.enabled.size(), screen.offered);
+        EXPECT_EQ(plain.enabled.front(), "50% - 600 x 300") << "the smaller sizes come first";
+        EXPECT_EQ(plain.enabled.back(), screen.largestOffered);
+        EXPECT_EQ(plain.checked, screen.largestOffered) << "the scale it opened at";
+        const SizeItems shifted = sizeItemsOfContextMenu(*pane, *editor.getViewMan(), xvfb.name(), QV_Keys::kShift);
+        EXPECT_EQ(shifted.enabled.size(), 16u);
+
+        EXPECT_EQ(engineValue(instance.engine(), "GScale"), 10.0f) << "the instance keeps the scale it was given";
+        instance.host.closeEditor(instance.effect);
+        XDestroyWindow(host.display, parent);
+    }
 }
 
 TEST_F(ProductEditorInAHostWindow, TwoInstancesShowTheProductEditorAtOnce) {

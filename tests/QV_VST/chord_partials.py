@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Checks a rendered chord: the strongest partials of the held part sit at the chord's pitches and the peak is
-audible.  Usage: chord_partials.py FILE.wav NOTE...  (standard library only)"""
+audible.  Usage: chord_partials.py FILE.wav NOTE...  (standard library only)
+Exit 0 when they are, 1 when they are not, 2 when the chord is not whole in the file."""
 import math
 import struct
 import sys
@@ -38,12 +39,33 @@ def power(signal, rate, frequency):
     return s1 * s1 + s2 * s2 - coefficient * s1 * s2
 
 
+def not_recorded(message):
+    """Exit 2: the chord is not whole in the file, so a recording of a live host may be made again."""
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(2)
+
+
 def main():
     path, notes = sys.argv[1], [int(n) for n in sys.argv[2:]]
     rate, mono = read_mono(path)
     peak = max(abs(x) for x in mono)
-    # The held part of the chord (it sounds from 0.1 s to S - 1 s): one second from 1.0 s.
-    held = mono[rate:2 * rate]
+    # The held part of the chord: one second from 0.9 s after it starts, past the attack. It starts at the first
+    # sample at -60 dBFS after 50 ms below that: a render from before the chord starts gives 1.0 s to 2.0 s, and a
+    # recording that begins inside a chord waits for the next one.
+    quiet, onset = 0, None
+    for i, x in enumerate(mono):
+        if abs(x) < 0.001:
+            quiet += 1
+        elif quiet >= rate // 20:
+            onset = i
+            break
+        else:
+            quiet = 0
+    if onset is None:
+        not_recorded("no chord starts after a silence")
+    held = mono[onset + int(0.9 * rate):onset + int(1.9 * rate)]
+    if len(held) < int(0.9 * rate):
+        not_recorded("the recording ends before the chord has sounded for 1.9 s")
     candidates = range(36, 97)
     powers = {m: power(held, rate, 440.0 * 2 ** ((m - 69) / 12.0)) for m in candidates}
     strongest = sorted(powers, key=powers.get, reverse=True)[:len(notes)]

@@ -29,7 +29,7 @@ if nm -D --undefined-only "$plugin" | grep " __asan_" >/dev/null; then
   echo "building the plug-in without sanitizers in $plain"
   env -u LD_PRELOAD cmake -S "$source" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF \
       -DVOXARUM_SANITIZE=OFF -DVOXARUM_UNITY=ON >/dev/null &&
-    cmake --build "$plain" -j "$(nproc)" --target pindra3_vst2 >"$plain.log" 2>&1 ||
+    cmake --build "$plain" -j "${JOBS:-$(nproc)}" --target pindra3_vst2 >"$plain.log" 2>&1 ||
     { tail -20 "$plain.log" >&2; echo "FAIL: the plain plug-in build failed" >&2; exit 1; }
   plugin="$plain/vst/Pindra3.so"
 fi

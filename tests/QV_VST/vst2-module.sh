@@ -41,7 +41,7 @@ build)
   bash "$source/scripts/build-static-deps" "$deps" || fail "the static dependencies did not build"
   env -u LD_PRELOAD cmake -S "$source" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF \
       -DVOXARUM_SANITIZE=OFF -DVOXARUM_UNITY=ON -DVOXARUM_STATIC_DEPS="$deps" >/dev/null &&
-    env -u LD_PRELOAD cmake --build "$plain" -j "$(nproc)" --target pindra3_vst2 vst2_chord pindra3_resources \
+    env -u LD_PRELOAD cmake --build "$plain" -j "${JOBS:-$(nproc)}" --target pindra3_vst2 vst2_chord pindra3_resources \
       >"$plain.log" 2>&1 || { tail -20 "$plain.log" >&2; fail "the plain build failed"; }
   echo "built $module ($(stat -c %s "$module") bytes)"
   ;;

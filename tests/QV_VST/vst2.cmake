@@ -51,6 +51,23 @@ foreach(check build links isolated package version)
 endforeach()
 set_tests_properties(vst2_in_ardour_chord vst2_in_ardour_two_instances PROPERTIES FIXTURES_REQUIRED vst2_plain_module)
 
+# `make install-plugin` puts the plug-in where Ardour finds it with no settings, and `make uninstall-plugin` takes
+# it away again (vst2-install.sh: in a mount namespace of its own, with Ardour's own search path and scanner).
+add_test(NAME vst2_install_in_ardour
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/QV_VST/vst2-install.sh ${PROJECT_SOURCE_DIR} ${plain_dir}
+                 ${CMAKE_CURRENT_BINARY_DIR}/install-in-ardour)
+set_tests_properties(vst2_install_in_ardour PROPERTIES SKIP_RETURN_CODE 3 TIMEOUT 1800
+                     FIXTURES_REQUIRED vst2_plain_module)
+
+# The second real host: MusE on a JACK server with the dummy driver, under an Xvfb of the test's own
+# (vst2-in-muse.sh); x11_window_probe finds, pictures and closes MusE's windows as a person at the screen would.
+add_executable(x11_window_probe QV_VST/X11WindowProbe.cpp)
+target_link_libraries(x11_window_probe PRIVATE PkgConfig::X11)
+add_test(NAME vst2_in_muse
+         COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/QV_VST/vst2-in-muse.sh ${PROJECT_SOURCE_DIR} ${plain_dir}
+                 $<TARGET_FILE:x11_window_probe> ${CMAKE_CURRENT_BINARY_DIR}/in-muse "${shared_dir}")
+set_tests_properties(vst2_in_muse PROPERTIES SKIP_RETURN_CODE 3 TIMEOUT 1800 FIXTURES_REQUIRED vst2_plain_module)
+
 # The plug-in's own editor on the product skin in a host's X11 window, against the harness's picture of it.
 voxarum_test(test_vst2_product_editor_x11 SOURCES QV_VST/Vst2ProductEditorX11Test.cpp
   LIBS qv_vst2 vst2_offline_host pindra3_editor_harness voxarum_golden_images PkgConfig::X11 LABELS x11)

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <cstdlib>
@@ -60,8 +61,9 @@ XvfbDisplay::XvfbDisplay(const std::vector<std::string>& extraArguments) {
     }
     // Everything the child needs is made before fork: after it only async-signal-safe calls run.
     const std::string fdText = std::to_string(ready[1]);
-    std::vector<const char*> arguments = {xvfb.c_str(), "-displayfd", fdText.c_str(), "-screen", "0",
-                                          "1280x1024x24", "-nolisten", "tcp"};
+    std::vector<const char*> arguments = {xvfb.c_str(), "-displayfd", fdText.c_str(), "-nolisten", "tcp"};
+    if (std::find(extraArguments.begin(), extraArguments.end(), "-screen") == extraArguments.end())
+        for (const char* argument : {"-screen", "0", "1280x1024x24"}) arguments.push_back(argument);
     for (const std::string& argument : extraArguments) arguments.push_back(argument.c_str());
     arguments.push_back(nullptr);
     const pid_t parent = getpid();

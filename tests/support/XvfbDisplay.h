@@ -5,7 +5,8 @@
 //
 //   TEST(Something, UnderX) {
 //       VOXARUM_START_XVFB(xvfb);   // skips only when Xvfb is not installed; fails when it does not start
-//       (VOXARUM_START_XVFB(xvfb, {"-extension", "MIT-SHM"}) passes more options to the server)
+//       (VOXARUM_START_XVFB(xvfb, {"-extension", "MIT-SHM"}) passes more options to the server;
+//        {"-screen", "0", "1920x1080x24"} replaces the 1280 x 1024 screen)
 //       ... xvfb.name() ...
 //   }
 #include <sys/types.h>

@@ -85,6 +85,11 @@ float guiScale(const QV_ViewControl& control) {
     return editor ? editor->getGUIScale() : 1.0f;
 }
 
+bool fitsScreen(const QV_ViewControl& control, float width, float height) {
+    QV_ViewMan* editor = control.getViewMan();
+    return !editor || editor->fitsScreen(width, height);
+}
+
 char* createValueNameList(const QV_ViewControl& control, const QV_ParameterInfo* parameter) {
     QV_ControlHost* editor = control.getHost();
     QV_View_Interface* engine = editor ? editor->getViewInterface() : nullptr;

@@ -53,6 +53,8 @@ bool isInTree(const QV_ViewControl& control, const QV_ViewControl* other);
 const char* productName(const QV_ViewControl& control);
 // The editor's GUI scale (device pixels per point); 1 without an editor.
 float guiScale(const QV_ViewControl& control);
+// An editor window of that size (device pixels) fits the screen; true when the editor does not know the screen.
+bool fitsScreen(const QV_ViewControl& control, float width, float height);
 // The value names of an integer parameter through the editor's view interface (32-byte cells, an empty name
 // after them), a tracked allocation the caller frees with QV_MemoryRecord::free; null without an interface.
 char* createValueNameList(const QV_ViewControl& control, const QV_ParameterInfo* parameter);

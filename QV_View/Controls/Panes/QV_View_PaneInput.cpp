@@ -230,8 +230,6 @@ void QV_View_Pane::openContextMenu(vecT<float> point, uint32_t modifiers) {
     const QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
     const QV_Rect rootRect = root ? root->getBounds() : bounds_;
     const float scale = QV_ControlEditorAccess::guiScale(*this);
-    // The host's largest window size is not known on this platform: no size is disabled.
-    const QV_Rect safe{};
     static char sizeTexts[kEditorSizeCount][48];
     for (int item = 1; item <= kEditorSizeCount; ++item) {
         const float factor = 0.4f + 0.1f * float(item);
@@ -240,7 +238,8 @@ void QV_View_Pane::openContextMenu(vecT<float> point, uint32_t modifiers) {
         std::snprintf(sizeTexts[item - 1], sizeof sizeTexts[0], "%s - %d x %d", kQV_GuiSizeNames[size_t(item - 1)],
                       width, height);
         int flags = QV_ControlEditorAccess::checkableFlags(std::fabs(factor - scale) < 0.01f);
-        if ((modifiers & kShiftKey) == 0 && safe.w > 0 && (float(width) >= safe.w || float(height) >= safe.h))
+        // Shift offers every size, also one larger than this screen (for a larger one the window moves to).
+        if ((modifiers & kShiftKey) == 0 && !QV_ControlEditorAccess::fitsScreen(*this, float(width), float(height)))
             flags |= Menus::kDisabled;
         QV_ControlEditorAccess::addMenuItem(*this, 0, (item << 16) | kSizeCommand, sizeTexts[item - 1],
                                             uint32_t(flags), nullptr);

@@ -297,9 +297,11 @@ TEST(X11Window, ScreenAndPointerQueries) {
 
     EXPECT_GE(window->refreshRate(), 1.0);
 
-    // No window manager: no work area until one publishes it.
+    // No window manager: the screen's one monitor, until a window manager publishes a work area.
     CG::Size usable{};
-    EXPECT_FALSE(window->usableScreenSize(usable));
+    ASSERT_TRUE(window->usableScreenSize(usable));
+    EXPECT_EQ(usable.width, 640.0);  // window points at scale 2
+    EXPECT_EQ(usable.height, 512.0);
     const long workArea[] = {0, 24, 1280, 1000};
     XChangeProperty(peer.display, DefaultRootWindow(peer.display), XInternAtom(peer.display, "_NET_WORKAREA", False),
                     XA_CARDINAL, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(workArea), 4);
@@ -320,6 +322,50 @@ TEST(X11Window, ScreenAndPointerQueries) {
     Platform::AppKit::Cursor::system(Platform::AppKit::SystemPointer::Arrow)->set();
     window->pumpEvents();
     EXPECT_EQ(gX11TestLog, "");
+}
+
+// What an editor may take of a 1920 x 1080 and a 1280 x 800 screen: the whole monitor without a window manager, the
+// work area of the current desktop with one, and never more than the monitor when the work area spans several.
+TEST(X11Window, TheUsableScreenIsTheWorkAreaWithinTheMonitor) {
+    struct Case {
+        std::vector<long> workAreas;  // four numbers per desktop; empty: no window manager
+        long currentDesktop;          // -1: not published
+        double width, height;
+    };
+    const std::pair<const char*, std::vector<Case>> screens[] = {
+        {"1920x1080x24",
+         {{{}, -1, 1920, 1080},
+          {{0, 32, 1920, 1048}, -1, 1920, 1048},
+          {{0, 0, 3840, 1080}, -1, 1920, 1080},  // two monitors side by side
+          {{0, 0, 1920, 1080, 0, 0, 1860, 1000}, 1, 1860, 1000}}},
+        {"1280x800x24", {{{}, -1, 1280, 800}, {{0, 27, 1280, 773}, 0, 1280, 773}}},
+    };
+    for (const auto& [screen, cases] : screens) {
+        VOXARUM_START_XVFB(xvfb, {"-screen", "0", screen});
+        X11TestPeer peer(xvfb.name());
+        ASSERT_NE(peer.display, nullptr);
+        const Window root = DefaultRootWindow(peer.display);
+        const Atom workArea = XInternAtom(peer.display, "_NET_WORKAREA", False);
+        const Atom currentDesktop = XInternAtom(peer.display, "_NET_CURRENT_DESKTOP", False);
+        auto window = openX11TestWindow(0, {200, 100}, 1.0);
+        ASSERT_TRUE(window);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(screen) + " with " + std::to_string(c.workAreas.size() / 4) + " work areas");
+            XDeleteProperty(peer.display, root, workArea);
+            XDeleteProperty(peer.display, root, currentDesktop);
+            if (!c.workAreas.empty())
+                XChangeProperty(peer.display, root, workArea, XA_CARDINAL, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(c.workAreas.data()), int(c.workAreas.size()));
+            if (c.currentDesktop >= 0)
+                XChangeProperty(peer.display, root, currentDesktop, XA_CARDINAL, 32, PropModeReplace,
+                                reinterpret_cast<const unsigned char*>(&c.currentDesktop), 1);
+            XSync(peer.display, False);
+            CG::Size usable{};
+            ASSERT_TRUE(window->usableScreenSize(usable));
+            EXPECT_EQ(usable.width, c.width);
+            EXPECT_EQ(usable.height, c.height);
+        }
+    }
 }
 
 TEST(X11Window, ErrorsAndALostServerAreLoggedNotFatal) {

@@ -1,0 +1,165 @@
+#!/usr/bin/env bash
+# The built module in MusE 4, the second real host: installed as `make install-plugin` installs it, MusE (on a JACK
+# server with the dummy driver, under the test's own Xvfb) scans it, loads a prepared song that plays a chord through
+# it on a synth track and shows its editor; the editor shows the product (a picture's pixels are checked), the chord
+# recorded from MusE's output has the chord's partials, the editor closes and MusE ends cleanly.
+#   vst2-in-muse.sh SOURCE_DIR PLAIN_DIR PROBE WORK_DIR SHARED_DIR
+# PROBE is the x11_window_probe program, SHARED_DIR the shared folder with the Ardour kit (its WAV measure, printed
+# when it is there).
+# Exit 3 (skipped) when MusE, JACK or Xvfb are not installed. Every wait is for a condition, with a generous limit.
+set -uo pipefail
+source="$1" plain="$2" probe="$3" work="$4" shared="$5"
+here="$(cd "$(dirname "$0")" && pwd)"
+
+fail() {
+  echo "FAIL: $*" >&2
+  [ -s "$work/muse.log" ] && grep -v '^\s*$' "$work/muse.log" | tail -n 40 >&2
+  exit 1
+}
+
+missing=()
+for program in muse jackd jack_wait jack_rec jack_transport jack_lsp Xvfb python3; do
+  command -v "$program" >/dev/null || missing+=("$program")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "SKIP: MusE and JACK are not installed and could not be installed (missing: ${missing[*]};" \
+       "apt-get install -y --no-install-recommends muse jackd2 xvfb python3)"
+  exit 3
+fi
+
+rm -rf "$work" && mkdir -p "$work/home" "$work/run"
+chmod 700 "$work/run"
+export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" VOXARUM_ROOT="$work/root"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_CACHE_HOME="$HOME/.cache" XDG_DATA_HOME="$HOME/.local/share"
+unset LXVST_PATH VST_PATH DISPLAY
+# A server of this test's own: parallel runs and a musician's JACK never meet it.
+export JACK_DEFAULT_SERVER="pindra3-test-$$"
+export JACK_NO_AUDIO_RESERVATION=1
+
+started=()
+cleanup() {
+  local pid
+  for pid in "${started[@]}"; do kill "$pid" 2>/dev/null; done
+  for pid in "${started[@]}"; do wait "$pid" 2>/dev/null; done
+}
+trap cleanup EXIT
+
+# Whether a process this script started has ended (a child that ended stays a zombie until it is waited for).
+ended() { [ ! -d "/proc/$1" ] || [ "$(sed 's/.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1)" = Z ]; }
+
+# Waits up to $1 seconds for the command after it to succeed, trying every tenth of a second.
+wait_for() {
+  local limit="$1" started_at=$SECONDS
+  shift
+  until "$@"; do
+    [ $((SECONDS - started_at)) -lt "$limit" ] || return 1
+    sleep 0.1
+  done
+}
+
+# --- The plug-in where `make install-plugin` puts it (~/.vst: MusE looks there), its resources in a root of the
+# test's own.
+bash "$source/scripts/package-plugin" install "$plain" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; fail "make install-plugin failed"; }
+
+# --- MusE's settings: the questions a musician answers once (instrument initialisation, tips, bad timing, file
+# versions) are answered; MusE follows the JACK transport.
+mkdir -p "$XDG_CONFIG_HOME/MusE/MusE"
+cat >"$XDG_CONFIG_HOME/MusE/MusE/MusE-seq.cfg" <<'EOF'
+<?xml version="1.0"?>
+<muse version="3.3">
+  <configuration>
+    <warnInitPending>0</warnInitPending>
+    <midiSendInit>0</midiSendInit>
+    <warnIfBadTiming>0</warnIfBadTiming>
+    <warnOnFileVersions>0</warnOnFileVersions>
+    <didYouKnow>0</didYouKnow>
+    <showSplashScreen>0</showSplashScreen>
+    <useJackTransport>1</useJackTransport>
+    </configuration>
+  </muse>
+EOF
+cp "$here/muse-chord.med" "$work/chord.med"
+
+# --- An X server and a JACK server of the test's own.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+started+=($!)
+wait_for 60 grep -q '^[0-9]' "$work/display" || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+# JACK waits for every client to finish each period (synchronous mode), for up to 20 s before it gives up on one: a
+# busy machine makes the periods late, never loses one (in JACK's default mode a period that MusE has not finished
+# in time goes out as it stands).
+jackd --no-realtime --sync --timeout 20000 --name "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 1024 \
+  >"$work/jackd.log" 2>&1 &
+started+=($!)
+jack_wait --wait --timeout 60 --server "$JACK_DEFAULT_SERVER" >/dev/null 2>&1 || fail "the JACK server did not start"
+
+# --- MusE with the song: it scans the plug-in, puts it on the synth track and shows its editor.
+muse -j -F "$work/chord.med" >"$work/muse.log" 2>&1 &
+muse_pid=$!
+started=("$muse_pid" "${started[@]}")
+editor="$("$probe" wait "$DISPLAY" "Pindra3-1:Pindra3" 240)" || fail "MusE showed no editor of the plug-in"
+editor="${editor%% *}"
+main="$("$probe" wait "$DISPLAY" "MusE Project: chord" 60)" || fail "MusE showed no main window"
+main="${main%% *}"
+scanned="$(grep -o 'plugin file="[^"]*"' "$XDG_CACHE_HOME"/MusE/MusE/scanner/linux_vst_plugins.scan 2>/dev/null)"
+[ "$scanned" = "plugin file=\"$HOME/.vst/Pindra3.so\"" ] ||
+  fail "MusE's scan did not find the plug-in in ~/.vst once (it found: ${scanned:-nothing})"
+echo "MusE scanned $HOME/.vst/Pindra3.so and opened its editor (window $editor)"
+
+# --- The editor shows the product: the picture is not black and holds the skin's colours, not a blank window.
+editor_shows_product() {
+  "$probe" picture "$DISPLAY" "$editor" "$work/editor.ppm" >/dev/null &&
+    python3 "$here/picture_colours.py" "$work/editor.ppm" >"$work/editor-colours.txt"
+}
+wait_for 120 editor_shows_product ||
+  fail "the editor does not show the product: $(cat "$work/editor-colours.txt" 2>/dev/null)"
+echo "editor: $(cat "$work/editor-colours.txt")"
+
+# --- The chord, recorded from MusE's output: the recorder listens before the transport starts, and the song plays the
+# chord from 0.1 s to 3.1 s, so the recording holds silence and then the chord. A transport that starts so late that
+# the chord misses the recording's 20 s (a machine too busy to start it) is not a fault of the plug-in: the song is
+# played again from its start, into a new recording, up to three times.
+recording() { jack_lsp -c "MusE:Out 1-0" 2>/dev/null | grep -q '^ *jackrec:'; }
+start_transport() { wait_for 60 recording && echo play | jack_transport >>"$work/transport.log" 2>&1; }
+record_chord() {
+  { echo stop; echo "locate 0"; } | jack_transport >>"$work/transport.log" 2>&1
+  start_transport &
+  local starter=$!
+  timeout -k 5 300 jack_rec -f "$work/chord.wav" -d 20 -b 16 -B 524288 "MusE:Out 1-0" "MusE:Out 1-1" \
+    >"$work/jack_rec.log" 2>&1 || { cat "$work/jack_rec.log" >&2; fail "the recording of MusE's output failed"; }
+  wait "$starter" || fail "the JACK transport did not start while the recorder listened"
+  echo stop | jack_transport >>"$work/transport.log" 2>&1
+  [ -f "$shared/hosts/ardour/wav_stats.py" ] &&
+    echo "recorded: $(python3 "$shared/hosts/ardour/wav_stats.py" "$work/chord.wav")"
+}
+for round in 1 2 3; do
+  record_chord
+  python3 "$here/chord_partials.py" "$work/chord.wav" 60 64 67
+  played=$?
+  [ $played = 2 ] || break  # 2: the chord is not whole in the recording
+  echo "round $round: the chord is not whole in the recording; playing the song again"
+done
+[ $played = 0 ] || fail "MusE did not play the chord"
+
+# --- The editor closes with its window, then MusE ends, cleanly.
+"$probe" close "$DISPLAY" "$editor" || fail "the editor's window could not be asked to close"
+"$probe" gone "$DISPLAY" "$editor" 60 || fail "the editor's window did not close"
+wait_for 60 grep -q '^closed editor\.' "$work/muse.log" || fail "the plug-in was not told its editor closed"
+# The recorder's connection changed MusE's project: MusE asks whether to save it, and the default answer (Save) is
+# given, as a musician's Return gives it.
+"$probe" close "$DISPLAY" "$main" || fail "MusE's window could not be asked to close"
+question() { "$probe" list "$DISPLAY" | awk '$3 == "MusE" && NF == 3 { print $1 }' | head -n1; }
+asked=""
+muse_ends() {
+  ended "$muse_pid" && return 0
+  [ -z "$asked" ] && asked="$(question)" && [ -n "$asked" ] && "$probe" key "$DISPLAY" "$asked" Return
+  return 1
+}
+wait_for 120 muse_ends || fail "MusE did not end; its windows: $("$probe" list "$DISPLAY")"
+wait "$muse_pid"
+status=$?
+[ $status = 0 ] || fail "MusE ended with status $status"
+! grep -E -i 'double free|corrupted|segmentation|AddressSanitizer|terminate called' "$work/muse.log" >&2 ||
+  fail "MusE's log reports a crash"
+echo "OK MusE scanned, loaded and played the plug-in, showed and closed its editor, and ended cleanly"
