@@ -64,18 +64,27 @@ TEST(ProductEditorCaptions, EveryControlOnEveryPageHasACaption) {
     EditorHarness::Harness& harness = *opened.harness;
     auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
     ASSERT_NE(tabs, nullptr);
-    for (const char* page : {"OSC", "MOD", "VOICE", "FX"}) {
-        SCOPED_TRACE(page);
-        ASSERT_TRUE(tabs->selectLayerByName(page));
+    const struct {
+        const char* tab;
+        const char* pane;
+    } pages[] = {{"OSC", "OscPage"}, {"MOD", "ModPage"}, {"VOICE", "VoicePage"}, {"FX", "FxPage"}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.tab);
+        ASSERT_TRUE(tabs->selectLayerByName(page.tab));
         harness.tick(2);
+        QV_ViewControl* pagePane = controlNamed(harness, page.pane);
+        ASSERT_NE(pagePane, nullptr);
         Labels labels;
+        Labels pageLabels;
         std::vector<QV_ViewControl*> controls;
         visitControls(controlNamed(harness, "PagePane"), [&](QV_ViewControl& control) {
             if (!control.isVisible(true)) return;
-            if (auto* label = dynamic_cast<QV_View_Label*>(&control))
+            if (auto* label = dynamic_cast<QV_View_Label*>(&control)) {
                 labels.emplace_back(control.getBounds(), label->getText() ? label->getText() : "");
-            else if (isPlayingControl(control))
+                if (isInside(control, pagePane)) pageLabels.push_back(labels.back());
+            } else if (isPlayingControl(control)) {
                 controls.push_back(&control);
+            }
         });
         EXPECT_GT(controls.size(), 8u);
         QV_ViewControl* rack = controlNamed(harness, "ModMatrixRack");
@@ -87,6 +96,14 @@ TEST(ProductEditorCaptions, EveryControlOnEveryPageHasACaption) {
                 uncaptioned << control->getName() << "\n";
         }
         EXPECT_EQ(uncaptioned.str(), "");
+        // A text reaching into a control crowds it and reads as that control's own caption.
+        std::ostringstream crowding;
+        for (const auto& [l, text] : pageLabels)
+            for (QV_ViewControl* control : controls)
+                if (!text.empty() && isInside(*control, pagePane) && overlapsHorizontally(l, control->getBounds()) &&
+                    overlapsVertically(l, control->getBounds()))
+                    crowding << "'" << text << "' over " << control->getName() << "\n";
+        EXPECT_EQ(crowding.str(), "");
     }
 }
 
