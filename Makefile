@@ -3,8 +3,9 @@
 # `make uninstall-plugin` removes what the install wrote; `make test` installs what is missing, builds with
 # sanitizers and runs every test;
 # `make bench` builds in Release and runs the benchmarks; `make demo` renders the default patch to demo.wav
-# (`make demo PATCH=file.kfp` renders that patch instead); `make clang` builds the libraries with clang and fails on
-# any warning of ours (`make clang CLANG_TESTS=ON` builds the tests and benchmarks too).
+# (`make demo PATCH=file.kfp` renders that patch instead, `make demo PRESET="Warm Pad"` a factory preset by its name);
+# `make clang` builds the libraries with clang and fails on any warning of ours (`make clang CLANG_TESTS=ON` builds
+# the tests and benchmarks too).
 # JOBS bounds the compilers running at once in every step of a target, the static libraries and the module's build
 # inside the tests included.
 JOBS ?= $(shell nproc)
@@ -88,7 +89,13 @@ bench: deps
 demo: deps
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON >/dev/null
 	cmake --build build/release -j $(JOBS) --target pindra3_demo
-	@build/release/tools/pindra3_demo $(PATCH) 2> build/release/demo.log \
+	@patch="$(PATCH)"; \
+	if [ -n "$(PRESET)" ]; then \
+		patch="$$(find soundsets -name '$(PRESET).kfp' -print -quit)"; \
+		[ -n "$$patch" ] || { echo "no factory preset named '$(PRESET)'; the factory presets are:"; \
+			find soundsets -name '*.kfp' -printf '  %f\n' | sed 's/\.kfp$$//' | sort; exit 1; }; \
+	fi; \
+	build/release/tools/pindra3_demo $${patch:+"$$patch"} 2> build/release/demo.log \
 		|| { echo "engine log: build/release/demo.log"; exit 1; }
 	@echo "engine log: build/release/demo.log"
 
@@ -100,12 +107,12 @@ plugin: deps
 	@JOBS=$(JOBS) bash scripts/build-static-deps $(STATIC_DEPS_CACHE)
 	cmake -S . -B build/release $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF -DVOXARUM_BENCH=ON \
 		-DVOXARUM_STATIC_DEPS=$(abspath $(STATIC_DEPS_CACHE)) >/dev/null
-	cmake --build build/release -j $(JOBS) --target pindra3_vst2 pindra3_resources
+	cmake --build build/release -j $(JOBS) --target pindra3_vst2 pindra3_resources pindra3_factory_soundset
 	@echo "plug-in: build/release/vst/Pindra3.so"
 
-# `make package`: build/package/Pindra3-<version>-linux-x86_64.tar.gz, the module, its resource folder and
-# INSTALL.txt; `make install-plugin` installs the same two for the current user and `make uninstall-plugin` removes
-# them again (scripts/package-plugin).
+# `make package`: build/package/Pindra3-<version>-linux-x86_64.tar.gz, the module, its resource folder, the factory
+# sound set and INSTALL.txt; `make install-plugin` installs the same for the current user and `make uninstall-plugin`
+# removes them again (scripts/package-plugin).
 package: plugin
 	@bash scripts/package-plugin package build/release build/package
 

@@ -248,6 +248,10 @@ void QV_ViewMan::initialize(QV_Rect* bounds) {
         clearEditFlags(editRoot);
     }
 
+    // The script's controls joined the tree after the chain was last collected: only from here on do its info
+    // displays hear the parameter hints and preset names the view manager sends down the chain.
+    updateDisplayChain();
+
     int32_t controlCount = 0;
     int32_t objectSize = 0;
     countControls(editRoot, &controlCount, &objectSize);

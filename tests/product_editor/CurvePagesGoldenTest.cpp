@@ -1,4 +1,4 @@
-// Pictures of the product's editor with the OSC page (both themes) and the MOD page on show, on the default patch,
+// Pictures of the product's editor with the OSC and MOD pages on show in both themes, on the default patch,
 // once the curve selector strips hold every preview and their animation has settled.
 #include <gtest/gtest.h>
 
@@ -36,9 +36,10 @@ TEST(ProductEditorCurveGolden, OscPageInBothThemes) {
     EXPECT_TRUE(pageMatches("OSC", "Light", 1));
 }
 
-TEST(ProductEditorCurveGolden, ModPageAtBothScales) {
+TEST(ProductEditorCurveGolden, ModPageInBothThemes) {
     EXPECT_TRUE(pageMatches("MOD", "", 1));
     EXPECT_TRUE(pageMatches("MOD", "", 2));
+    EXPECT_TRUE(pageMatches("MOD", "Light", 1));
 }
 
 }  // namespace

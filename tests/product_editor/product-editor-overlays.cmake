@@ -9,3 +9,8 @@ voxarum_test(test_product_editor_browser_tags SOURCES product_editor/OverlayTags
   LIBS pindra3_editor_harness)
 # A repaint of part of an overlay leaves the pixels a whole paint leaves.
 voxarum_test(test_product_editor_repaint SOURCES product_editor/PartialRepaintTest.cpp LIBS pindra3_editor_harness)
+# The factory sound set packed, verified and installed with the product's archive jobs, then found by the preset
+# browser of the product's editor on its first start over the real library.
+voxarum_test(test_product_factory_set SOURCES product_editor/FactorySetTest.cpp LIBS pindra3_editor_harness)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/FactorySetTest.cpp PROPERTIES
+  COMPILE_DEFINITIONS "PINDRA3_SOUNDSETS_DIR=\"${PROJECT_SOURCE_DIR}/soundsets\"")

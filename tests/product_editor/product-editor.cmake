@@ -13,3 +13,7 @@ voxarum_test(test_product_editor_coverage SOURCES product_editor/CoverageTest.cp
 voxarum_test(test_product_editor_script SOURCES product_editor/ScriptRoundTripTest.cpp LIBS pindra3_editor_harness)
 voxarum_test(test_product_editor_golden SOURCES product_editor/PageGoldenTest.cpp
   LIBS pindra3_editor_harness voxarum_golden_images)
+# What makes the product's pages readable: a caption beside every control, the parameter's name and value in the
+# header while a control is hovered or turned, and legible contrast of every text in both themes and scales.
+voxarum_test(test_product_editor_captions SOURCES product_editor/CaptionsTest.cpp LIBS pindra3_editor_harness)
+voxarum_test(test_product_editor_contrast SOURCES product_editor/ContrastTest.cpp LIBS pindra3_editor_harness)

@@ -109,6 +109,7 @@ bool Harness::open(std::string& error) {
         close();
         return false;
     }
+    if (options_.prepareRoot) options_.prepareRoot(parts_->skin->path());
     parts_->engine->engage();
     parts_->viewInterface = std::make_unique<QV_View_AudioManInterface>(parts_->engine.get());
     // The editor starts with the product's main script: the chosen one takes its place, "none" leaves none.

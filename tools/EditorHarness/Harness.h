@@ -50,6 +50,9 @@ struct HarnessOptions {
     std::string skinFolder = PINDRA3_TEST_SKIN_DIR;
     // A folder holding "en": the texts of a skin that has no locale of its own.
     std::string localeFolder;
+    // Runs once the temporary root exists, before the engine starts and the editor opens: what a test puts into
+    // the product's folders beforehand, as an install does before the first start.
+    std::function<void(const std::string& rootFolder)> prepareRoot;
 };
 
 // A straight (un-premultiplied) RGBA picture, rows top first.

@@ -10,6 +10,7 @@
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
@@ -78,6 +79,10 @@ bool QV_View_Button::isOn() const { return values_[kCurrent] == values_[kMaximum
 void QV_View_Button::showValueHint() {
     const QV_ParameterInfo* parameter = getParamInfo(0);
     if (!parameter || valueNames_.empty()) return;
+    // A parameter that asks for no value hint (an editor's own memory, such as the layer an overlay button keeps)
+    // gets none from a button either, as from every other control.
+    if ((parameter->flags & QV_ParamFlag::k_noUndoOrHint) != 0 || (parameter->flags2 & QV_ParamFlag2::k_noValueHint) != 0)
+        return;
     QV_InfoDisplayRecord* record = QV_ControlEditorAccess::infoRecord(*this, 0);
     if (!record) return;
     record->source = QV_ControlEditorAccess::moduleOfPort(*this, 0);

@@ -110,6 +110,9 @@ private:
     int32_t readPortInteger(int port);
     void pollProgress();
     void drawPresetName(QV_Context* context);
+    // The largest of the name scales (big, between, normal) at which the name fits the display's width.
+    float fittingNameScale(QV_Context* context, const std::string& name);
+    void drawCentredName(QV_Context* context, const std::string& name, float scale);
     void drawInfoRecord(QV_Context* context);
     void addMidiMenu(QV_Menu::Menu& menu);
     void addChannelMenu(QV_Menu::Menu& menu);

@@ -91,7 +91,9 @@ void QV_View_InfoDisplay::draw(QV_Context* context) {
             context->setFontSize(fontSize_);
         }
         useInfoColour(context, text);
-        if (isIdlePresetName(presetName)) context->drawText(title, &line1, 0, 0);
+        // The product's title stands where a preset's name will stand, in the same size and place: the field
+        // keeps its look when the first preset is loaded or saved.
+        if (isIdlePresetName(presetName)) drawCentredName(context, title, fittingNameScale(context, title));
         else drawPresetName(context);
     } else {
         useInfoColour(context, text);
@@ -104,22 +106,31 @@ void QV_View_InfoDisplay::draw(QV_Context* context) {
     context->restoreState();
 }
 
-void QV_View_InfoDisplay::drawPresetName(QV_Context* context) {
+float QV_View_InfoDisplay::fittingNameScale(QV_Context* context, const std::string& name) {
     const float limit = 0.95f * bounds_.w;
+    auto widthAt = [&](float scale) {
+        context->setFontSize(fontSize_ * scale);
+        return context->measureText(name.c_str());
+    };
+    const float smaller = (bigFontScale - 1.0f) * 0.5f + 1.0f;
+    const float scale = widthAt(bigFontScale) <= limit ? bigFontScale : widthAt(smaller) > limit ? 1.0f : smaller;
+    context->setFontSize(fontSize_);
+    return scale;
+}
+
+void QV_View_InfoDisplay::drawCentredName(QV_Context* context, const std::string& name, float scale) {
+    context->setFontSize(fontSize_ * scale);
+    const QV_Rect rect{bounds_.x, bounds_.y + fontVOffset_ * scale, bounds_.w, bounds_.h};
+    context->drawText(name.c_str(), &rect, 1, 1);
+    context->setFontSize(fontSize_);
+}
+
+void QV_View_InfoDisplay::drawPresetName(QV_Context* context) {
     if (presetNameChanged) {
         presetNameChanged = false;
-        auto widthAt = [&](float scale) {
-            context->setFontSize(fontSize_ * scale);
-            return context->measureText(presetName.c_str());
-        };
-        const float smaller = (bigFontScale - 1.0f) * 0.5f + 1.0f;
-        if (widthAt(bigFontScale) <= limit) nameScale = bigFontScale;
-        else nameScale = widthAt(smaller) > limit ? 1.0f : smaller;
+        nameScale = fittingNameScale(context, presetName);
     }
-    context->setFontSize(fontSize_ * nameScale);
-    const QV_Rect rect{bounds_.x, bounds_.y + fontVOffset_ * nameScale, bounds_.w, bounds_.h};
-    context->drawText(presetName.c_str(), &rect, 1, 1);
-    context->setFontSize(fontSize_);
+    drawCentredName(context, presetName, nameScale);
 }
 
 void QV_View_InfoDisplay::drawInfoRecord(QV_Context* context) {

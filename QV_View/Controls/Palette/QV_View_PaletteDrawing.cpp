@@ -97,7 +97,7 @@ void QV_View_Palette::drawEntry(QV_Context* context, PaletteItem& item) {
         context->setFontSize(headingFontSize);
         const QV_Rect text{cell.x + labelInsetX, cell.y, cell.w - 2.0f * labelInsetX, cell.h};
         const int align = item.valueAlign == 2 ? 1 : item.valueAlign == 3 ? 2 : 0;
-        context->drawText(paletteText(item.name).c_str(), &text, align, 1);
+        context->drawText(paletteText(localize(item.name).c_str()).c_str(), &text, align, 1);
         return;
     }
     if (!item.isShownMember()) return;
@@ -128,12 +128,14 @@ void QV_View_Palette::drawEntry(QV_Context* context, PaletteItem& item) {
         else if (textColour)
             setPaletteColourFaded(context, textColour, item.alpha);
         if (!valueKind) context->setFontSize(labelFontSize);
+        // Item names are the tools' own names: the locale gives the words a user reads.
+        const std::string label = paletteText(localize(item.name).c_str());
         if (item.showLabel == 1)
-            context->drawText(paletteText(item.name).c_str(), &text, align, 0);
+            context->drawText(label.c_str(), &text, align, 0);
         else if (item.showLabel == 3)
-            context->drawText(paletteText(item.name).c_str(), &text, align, 2);
+            context->drawText(label.c_str(), &text, align, 2);
         else if (item.showLabel == 2 || !valueKind)
-            context->drawText(paletteText(item.name).c_str(), &text, align, 1);
+            context->drawText(label.c_str(), &text, align, 1);
         if (valueKind) {
             std::string value;
             if (item.kind == PaletteKind::kNumber) {

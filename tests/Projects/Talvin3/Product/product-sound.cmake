@@ -20,3 +20,8 @@ set_source_files_properties(Projects/Talvin3/Product/GoldenRenderTest.cpp
                             COMPILE_DEFINITIONS PINDRA3_GOLDEN_DIR="${CMAKE_CURRENT_LIST_DIR}/golden")
 voxarum_test(test_parameter_threads SOURCES Projects/Talvin3/Product/ParameterThreadsTest.cpp
              LIBS talvin_engine pindra3_offline_host CONCURRENCY)
+# The factory sound set's presets, each loaded from its file and played.
+voxarum_test(test_factory_presets SOURCES Projects/Talvin3/Product/FactoryPresetsTest.cpp LIBS talvin_engine
+  pindra3_offline_host)
+set_source_files_properties(Projects/Talvin3/Product/FactoryPresetsTest.cpp PROPERTIES
+                            COMPILE_DEFINITIONS PINDRA3_SOUNDSETS_DIR="${PROJECT_SOURCE_DIR}/soundsets")

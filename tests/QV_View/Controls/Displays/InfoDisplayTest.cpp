@@ -103,7 +103,9 @@ TEST(InfoDisplay, IdleNamesShowTheTitleAndLongNamesShrink) {
         context.setSize(200, 24);
         display->draw(&context);
         if (c.scale == 0) {
-            EXPECT_TRUE(context.drew("Pindra3")) << c.name;
+            // The title stands where a name would, as large: the field does not jump when a preset gets a name.
+            ASSERT_TRUE(context.drew("Pindra3")) << c.name;
+            EXPECT_FLOAT_EQ(context.sizes.back(), 9.0f * 2.4f) << c.name;
             continue;
         }
         EXPECT_FLOAT_EQ(display->getNameScale(), c.scale) << c.name;

@@ -1,0 +1,218 @@
+// A musician can tell every control of the product's pages apart without the manual: each knob, slider, switch
+// and value field has a caption of its own beside it, every section a heading, and while a control is hovered or
+// turned the header's info display names the parameter and shows its value.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
+#include "QV_View/Controls/Text/QV_View_Label.h"
+#include "QV_View/Drawing/QV_CG_Context.h"
+#include "QV_View/Interface/QV_View_Interface.h"
+#include "Platform/AppKit/InputEvent.h"
+#include "product_editor/ProductEditorRig.h"
+
+namespace {
+
+using namespace ProductEditor;
+
+// The control types a musician sets a value with; a button counts when it switches a parameter.
+bool isPlayingControl(QV_ViewControl& control) {
+    const std::string type = control.getTypeName();
+    if (type == "Knob" || type == "Display" || type == "RangeSlider") return true;
+    if (type != "Button On-Off") return false;
+    const QV_ParameterPort* port = control.getNumPorts() > 0 ? control.getPort(0) : nullptr;
+    return port && port->parameter;
+}
+
+bool overlapsHorizontally(const QV_Rect& a, const QV_Rect& b) { return a.x < b.x + b.w && b.x < a.x + a.w; }
+bool overlapsVertically(const QV_Rect& a, const QV_Rect& b) { return a.y < b.y + b.h && b.y < a.y + a.h; }
+
+using Labels = std::vector<std::pair<QV_Rect, std::string>>;
+
+// A caption is a shown label with text right below the control, or right beside it on its left.
+bool hasCaption(const QV_Rect& c, const Labels& labels) {
+    for (const auto& [l, text] : labels) {
+        if (text.empty()) continue;
+        const bool below = overlapsHorizontally(c, l) && l.y >= c.y + c.h - 2 && l.y <= c.y + c.h + 6;
+        const bool left = overlapsVertically(c, l) && l.x + l.w <= c.x + 2 && l.x + l.w >= c.x - 12;
+        if (below || left) return true;
+    }
+    return false;
+}
+
+// The rows of a rack repeat one layout: a control in a row is captioned by its column's caption over the rack.
+bool hasColumnCaption(const QV_Rect& c, const QV_Rect& rack, const Labels& labels) {
+    for (const auto& [l, text] : labels)
+        if (!text.empty() && overlapsHorizontally(c, l) && l.y + l.h <= rack.y + 2 && l.y >= rack.y - 24) return true;
+    return false;
+}
+
+bool isInside(QV_ViewControl& control, QV_ViewControl* ancestor) {
+    for (QV_ViewControl* up = control.getParentControl(); up; up = up->getParentControl())
+        if (up == ancestor) return true;
+    return false;
+}
+
+TEST(ProductEditorCaptions, EveryControlOnEveryPageHasACaption) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
+    ASSERT_NE(tabs, nullptr);
+    const struct {
+        const char* tab;
+        const char* pane;
+    } pages[] = {{"OSC", "OscPage"}, {"MOD", "ModPage"}, {"VOICE", "VoicePage"}, {"FX", "FxPage"}};
+    for (const auto& page : pages) {
+        SCOPED_TRACE(page.tab);
+        ASSERT_TRUE(tabs->selectLayerByName(page.tab));
+        harness.tick(2);
+        QV_ViewControl* pagePane = controlNamed(harness, page.pane);
+        ASSERT_NE(pagePane, nullptr);
+        Labels labels;
+        Labels pageLabels;
+        std::vector<QV_ViewControl*> controls;
+        visitControls(controlNamed(harness, "PagePane"), [&](QV_ViewControl& control) {
+            if (!control.isVisible(true)) return;
+            if (auto* label = dynamic_cast<QV_View_Label*>(&control)) {
+                labels.emplace_back(control.getBounds(), label->getText() ? label->getText() : "");
+                if (isInside(control, pagePane)) pageLabels.push_back(labels.back());
+            } else if (isPlayingControl(control)) {
+                controls.push_back(&control);
+            }
+        });
+        EXPECT_GT(controls.size(), 8u);
+        QV_ViewControl* rack = controlNamed(harness, "ModMatrixRack");
+        std::ostringstream uncaptioned;
+        for (QV_ViewControl* control : controls) {
+            const bool inRack = rack && isInside(*control, rack);
+            if (inRack ? !hasColumnCaption(control->getBounds(), rack->getBounds(), labels)
+                       : !hasCaption(control->getBounds(), labels))
+                uncaptioned << control->getName() << "\n";
+        }
+        EXPECT_EQ(uncaptioned.str(), "");
+        // A text reaching into a control crowds it and reads as that control's own caption.
+        std::ostringstream crowding;
+        for (const auto& [l, text] : pageLabels)
+            for (QV_ViewControl* control : controls)
+                if (!text.empty() && isInside(*control, pagePane) && overlapsHorizontally(l, control->getBounds()) &&
+                    overlapsVertically(l, control->getBounds()))
+                    crowding << "'" << text << "' over " << control->getName() << "\n";
+        EXPECT_EQ(crowding.str(), "");
+    }
+}
+
+// The texts drawn inside the header's info display.
+class InfoTexts : public QV_CG_Context {
+public:
+    InfoTexts(int width, int height, QV_Rect area) : QV_CG_Context(width, height), area_(area) {}
+    void drawText(const char* text, const QV_Rect* rect, int hAlign, int vAlign) override {
+        if (text && rect && rect->x < area_.x + area_.w && area_.x < rect->x + rect->w && rect->y < area_.y + area_.h &&
+            area_.y < rect->y + rect->h)
+            texts.insert(text);
+        QV_CG_Context::drawText(text, rect, hAlign, vAlign);
+    }
+    std::set<std::string> texts;
+
+private:
+    QV_Rect area_;
+};
+
+std::set<std::string> infoDisplayTexts(EditorHarness::Harness& harness) {
+    QV_ViewControl* root = rootOf(harness);
+    QV_ViewControl* info = controlNamed(harness, "PresetInfo");
+    if (!root || !info) return {};
+    const QV_Rect whole = root->getBounds();
+    InfoTexts recorder(int(whole.w), int(whole.h), info->getBounds());
+    recorder.setUpdateRect(whole);
+    recorder.setClipRect(whole);
+    root->paintInRect(&recorder, whole, true, true, true);
+    return recorder.texts;
+}
+
+// What the info display should show for a control: its parameter's long name and the value text.
+std::pair<std::string, std::string> expectedHint(EditorHarness::Harness& harness, QV_ViewControl& control) {
+    const QV_ParameterInfo* parameter = control.getPort(0)->parameter;
+    QV_View_Interface& view = *harness.viewMan()->getViewInterface();
+    return {std::string(parameter->longName), view.getParameterText(&view, parameter->ParamID, 0).format()};
+}
+
+TEST(ProductEditorCaptions, HoveringOrTurningAControlShowsItsNameAndValueInTheHeader) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
+    const struct {
+        const char* page;
+        const char* control;
+    } cases[] = {{"OSC", "OscDetune"}, {"MOD", "EnvAttack"}, {"FX", "ReverbSize"}, {"VOICE", "VoicePorta"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        ASSERT_TRUE(tabs && tabs->selectLayerByName(c.page));
+        harness.tick(12);
+        QV_ViewControl* knob = controlNamed(harness, c.control);
+        ASSERT_NE(knob, nullptr);
+        const QV_Rect b = knob->getBounds();
+        const double x = std::floor(b.x + b.w / 2), y = std::floor(b.y + b.h / 2);
+
+        Platform::AppKit::InputEvent move;
+        move.kind = Platform::AppKit::EventKind::Motion;
+        move.x = x;
+        move.y = y;
+        harness.send(move);
+        harness.tick(2);
+        auto [name, value] = expectedHint(harness, *knob);
+        std::set<std::string> shown = infoDisplayTexts(harness);
+        EXPECT_TRUE(shown.count(name) && shown.count(value)) << "hovered: expected \"" << name << "\" and \"" << value
+                                                              << "\"";
+
+        std::ostringstream turn;
+        turn << "press " << x << " " << y << "\ndrag " << x << " " << y - 30 << "\nrelease " << x << " " << y - 30
+             << "\ntick 2\n";
+        ASSERT_EQ(harness.run(turn.str()), "");
+        const std::pair<std::string, std::string> turned = expectedHint(harness, *knob);
+        EXPECT_NE(turned.second, value) << "the drag did not turn the knob";
+        shown = infoDisplayTexts(harness);
+        EXPECT_TRUE(shown.count(turned.first) && shown.count(turned.second))
+            << "turned: expected \"" << turned.first << "\" and \"" << turned.second << "\"";
+    }
+}
+
+}  // namespace
+
+// Where a text on screen would be an internal name, the user reads a word: the overlay buttons' layer memories
+// give no hint, and the curve editors' palettes show their tools in words.
+TEST(ProductEditorCaptions, InternalNamesGiveWayToTheUsersWords) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    harness.tick(120);
+    for (const char* button : {"BrowseButton", "MidiLearnButton", "PreferencesButton"}) {
+        QV_ViewControl* control = controlNamed(harness, button);
+        ASSERT_NE(control, nullptr);
+        Platform::AppKit::InputEvent move;
+        move.kind = Platform::AppKit::EventKind::Motion;
+        move.x = std::floor(control->getBounds().x + control->getBounds().w / 2);
+        move.y = std::floor(control->getBounds().y + control->getBounds().h / 2);
+        harness.send(move);
+        harness.tick(2);
+        for (const std::string& text : infoDisplayTexts(harness))
+            EXPECT_EQ(text.find("LayerMem"), std::string::npos) << button << " shows \"" << text << "\"";
+    }
+
+    QV_ViewControl* root = rootOf(harness);
+    const QV_Rect whole = root->getBounds();
+    InfoTexts page(int(whole.w), int(whole.h), whole);
+    page.setUpdateRect(whole);
+    page.setClipRect(whole);
+    root->paintInRect(&page, whole, true, true, true);
+    for (const char* word : {"Previous Curve", "Next Curve", "Snap to Grid", "Harmonic Grid"})
+        EXPECT_TRUE(page.texts.count(word)) << word;
+    for (const char* name : {"PreviousCurve", "NextCurve", "GridSnapXY", "HarmonicGrid", "GridConstraints"})
+        EXPECT_FALSE(page.texts.count(name)) << name;
+}

@@ -1,0 +1,215 @@
+// The factory sound set as a musician meets it: its folder packed into an archive with the product's own pack
+// job (whose verify finds nothing to complain about), the archive installed with the product's install job, and
+// then the product's editor started for the first time over the real preset library (SQLite): the library scans
+// the installed presets, the browser opens on them, the tag filter offers their tags, and every preset carries
+// the factory's author and bank, a description, a usage text and tags of each group.
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "QV_Files/Archives/QV_ArchiveJobs.h"
+#include "QV_Files/Archives/QV_InstallThreadContext.h"
+#include "QV_Files/Archives/QV_VerifyThreadContext.h"
+#include "QV_Files/Database/QV_PresetDatabase.h"
+#include "QV_Files/Database/QV_PresetListDatabase.h"
+#include "QV_Files/Folders/QV_PresetFolder.h"
+#include "QV_Files/PresetList/QV_ModulePresetList.h"
+#include "QV_Files/Tags/QV_TagDescription.h"
+#include "QV_View/Controls/Buttons/QV_StateButton.h"
+#include "Projects/Talvin3/Product/Pindra3_Statics.h"
+#include "product_editor/ProductEditorRig.h"
+#include "support/TempFolder.h"
+#include "QV_Files/PresetList/QV_DisplayInfoProgress.h"
+
+namespace {
+
+using namespace ProductEditor;
+namespace fs = boost::filesystem;
+
+// The jobs report to nobody here: what they did is read from their contexts and from the library.
+class QuietProgress : public QV_DisplayInfo::Progress {
+public:
+    void setMessage(const std::string&) override {}
+    void setFraction(float) override {}
+    void setFinished() override { finished_ = true; }
+    void setCurrent(int32_t) override {}
+    void setTotal(int32_t) override {}
+    std::string getMessage() const override { return {}; }
+    float getFraction() const override { return 0.0f; }
+    bool isFinished() const override { return finished_; }
+    int32_t getCurrent() const override { return 0; }
+    int32_t getTotal() const override { return 0; }
+
+private:
+    std::atomic<bool> finished_{false};
+};
+
+const fs::path kFactoryFolder = fs::path(PINDRA3_SOUNDSETS_DIR) / "Pindra3 Factory";
+const char* const kFactory = "Pindra3 Factory";
+
+std::set<std::string> factoryPresetNames() {
+    std::set<std::string> names;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kFactoryFolder / "Presets"))
+        if (entry.path().extension() == ".kfp") names.insert(entry.path().stem().string());
+    return names;
+}
+
+// The sound set packed from its folder, as the build does; empty with the verify's problems when it fails.
+struct PackedSoundset {
+    TempFolder folder;
+    fs::path archive;
+    std::vector<std::string> problems;
+
+    PackedSoundset() {
+        auto progress = std::make_shared<QuietProgress>();
+        auto verify = std::make_shared<QV_FileArchive::VerifyThreadContext>();
+        verify->manufacturer = Pindra3_Statics::definition().makerName;
+        verify->mainProduct = verify->subProduct = Pindra3_Statics::definition().productName;
+        QV_FileArchive::__verifyArchive({kFactoryFolder}, QV_FileArchive::Verbose::Silent, progress, verify);
+        for (const QV_FileArchive::VerifyResult& result : verify->results)
+            problems.insert(problems.end(), result.problems.begin(), result.problems.end());
+        auto pack = std::make_shared<QV_FileArchive::PackThreadContext>();
+        pack->mode = 3;
+        if (QV_FileArchive::packFolders(QV_FileArchive::Type::Soundset, {kFactoryFolder}, fs::path(folder.path()),
+                                        QV_FileArchive::Verbose::Silent, progress, pack))
+            archive = fs::path(folder.path()) / "Pindra3 Factory.krl-soundset";
+    }
+};
+
+// The install the user runs before the first start: the product's install job for its own maker and name.
+struct FactoryInstall {
+    int errors = -1;
+    size_t newPresets = 0;
+
+    void operator()(const fs::path& archive) {
+        auto progress = std::make_shared<QuietProgress>();
+        auto context = std::make_shared<QV_FileArchive::InstallThreadContext>();
+        context->manufacturer = Pindra3_Statics::definition().makerName;
+        context->mainProduct = context->subProduct = Pindra3_Statics::definition().productName;
+        QV_FileArchive::install({archive}, QV_FileArchive::Verbose::Silent, progress, context, {})->join();
+        errors = context->errorCount;
+        newPresets = context->newPresets.size();
+    }
+};
+
+QV_Presets::Database* libraryOf(ModulePresetList& list) {
+    QV_Presets::PresetListDatabase* database = list.getDatabase(1);
+    return database ? database->asDatabase() : nullptr;
+}
+
+// Plays the editor's timer until the library has scanned the installed presets and the browser's list shows
+// them. The scan runs on a thread of its own, so the loop also lets the wall clock pass, bounded far beyond what
+// a scan of a few dozen files takes.
+bool waitForListed(EditorHarness::Harness& harness, ModulePresetList& list, size_t count) {
+    for (int i = 0; i < 3000; ++i) {
+        harness.tick();
+        QV_Presets::Database* library = libraryOf(list);
+        if (library && library->isScanIdle() && list.getItems().size() >= count) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+std::string clickOn(const QV_ViewControl& control) {
+    const QV_Rect& r = control.getBounds();
+    std::ostringstream script;
+    const double x = std::floor(r.x + r.w / 2), y = std::floor(r.y + r.h / 2);
+    script << "press " << x << " " << y << "\nrelease " << x << " " << y << "\ntick 3\n";
+    return script.str();
+}
+
+std::set<std::string> buttonTexts(QV_ViewControl* owner) {
+    std::set<std::string> texts;
+    visitControls(owner ? owner->getFirstChildControl() : nullptr, [&](QV_ViewControl& control) {
+        if (auto* button = dynamic_cast<QV_StateButton::Control*>(&control)) texts.insert(button->text);
+    });
+    return texts;
+}
+
+TEST(ProductFactorySet, InstalledFromItsArchiveItIsWhatTheBrowserShowsOnTheFirstStart) {
+    const std::set<std::string> names = factoryPresetNames();
+    ASSERT_GE(names.size(), 20u);
+    PackedSoundset packed;
+    EXPECT_EQ(packed.problems, std::vector<std::string>{}) << "the verify of the sound-set folder";
+    ASSERT_FALSE(packed.archive.empty());
+    ASSERT_TRUE(fs::is_regular_file(packed.archive));
+
+    FactoryInstall install;
+    EditorHarness::HarnessOptions options = productOptions();
+    options.prepareRoot = [&](const std::string&) { install(packed.archive); };
+    OpenedEditor opened = openProductEditor(options);
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    EXPECT_EQ(install.errors, 0);
+    EXPECT_EQ(install.newPresets, names.size());
+
+    ModulePresetList* list = harness.viewMan()->interfacePresetList("Presets");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForListed(harness, *list, names.size())) << list->getItems().size() << " listed";
+    // The browser starts on the factory's showcase, which holds every factory preset.
+    ASSERT_NE(list->getSelectedFolder(), nullptr);
+    EXPECT_EQ(list->getSelectedFolder()->getName(), "Showcase");
+    std::set<std::string> listed;
+    for (const PresetListItem& item : list->getItems()) listed.insert(item.getName());
+    EXPECT_EQ(listed, names);
+    EXPECT_EQ(harness.log().find("Dropping tag"), std::string::npos) << "a tag of a preset is not in the vocabulary";
+    EXPECT_EQ(harness.log().find("not in definition file"), std::string::npos);
+
+    // Each preset as the library holds it: the factory's author and bank, its texts, and tags of every group.
+    QV_Presets::Database* library = libraryOf(*list);
+    ASSERT_NE(library, nullptr);
+    QV_Tags::Description* vocabulary = list->getTagDescription();
+    ASSERT_NE(vocabulary, nullptr);
+    const std::optional<int64_t> showcase = vocabulary->getShowcaseTagID();
+    ASSERT_TRUE(showcase.has_value());
+    std::set<std::string> usedGroups;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kFactoryFolder / "Presets")) {
+        if (entry.path().extension() != ".kfp") continue;
+        SCOPED_TRACE(entry.path().stem().string());
+        const fs::path installed = fs::path(harness.rootFolder()) / "user" / "Audio" / "Presets" / "vost" / "Pindra3" /
+                                   fs::relative(entry.path(), kFactoryFolder / "Presets" / "Pindra3");
+        const auto [id, found] = library->findPresetIDByPath(installed.string());
+        ASSERT_TRUE(found) << installed;
+        const std::unique_ptr<QV_Presets::MetaData> meta = library->getMetaData(id);
+        ASSERT_TRUE(meta);
+        EXPECT_EQ(meta->author, kFactory);
+        EXPECT_EQ(meta->bank, kFactory);
+        EXPECT_GT(meta->description.size(), 30u);
+        EXPECT_GT(meta->usage.size(), 20u);
+        std::set<std::string> groups;
+        for (const auto& [groupID, tags] : meta->tags)
+            for (int64_t tag : tags)
+                if (const QV_Tags::Group* group = vocabulary->findGroupForTag(tag))
+                    if (tag != *showcase) groups.insert(group->parentID ? "Categories" : group->name);
+        EXPECT_EQ(groups, (std::set<std::string>{"Categories", "Features", "Character"}));
+        EXPECT_TRUE(library->hasTag(id, *showcase));
+        for (const auto& [groupID, tags] : meta->tags)
+            for (int64_t tag : tags)
+                if (const QV_Tags::Group* group = vocabulary->findSubGroupForTag(tag)) usedGroups.insert(group->name);
+    }
+    EXPECT_EQ(usedGroups, (std::set<std::string>{"Bass", "Pad", "Lead", "Keys", "Pluck", "Bell", "Texture", "Effect"}))
+        << "every kind of sound the set promises";
+
+    // In search mode the browser's tag filter offers the kinds, features and characters of the set.
+    ASSERT_EQ(harness.run(clickOn(*controlNamed(harness, "BrowseButton"))), "");
+    ASSERT_EQ(harness.run(clickOn(*controlNamed(harness, "_SearchButton"))), "");
+    QV_ViewControl* filter = controlNamed(harness, "_TagFilterView");
+    ASSERT_TRUE(filter && filter->isVisible(true));
+    const std::set<std::string> offered = buttonTexts(filter);
+    for (const char* tag : {"Bass", "Pad", "Lead", "Keys", "Pluck", "Bell", "Texture", "Effect", "Mono", "Poly",
+                            "Unison", "Glide", "Bright", "Dark", "Warm", "Soft"})
+        EXPECT_TRUE(offered.count(tag)) << tag << " is not offered";
+}
+
+}  // namespace
