@@ -287,7 +287,8 @@ public:
     bool deleteReferencePointsNear(vecT<float> point);
 
 private:
-    // Drag state: 1 while a press adds reference points, 2 while it deletes them; it lasts until the next press.
+    // Drag state: dragValue is 1 while a press adds reference points and 2 while it deletes them, until the next
+    // press.
     uint8_t dragActive = 0;
     uint8_t dragMoved = 0;
     int32_t dragValue = 0;
