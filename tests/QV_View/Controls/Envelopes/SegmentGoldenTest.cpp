@@ -91,8 +91,8 @@ TEST(SegmentGolden, SelectorLayoutsShapesGradientAndFrames) {
     for (int tick = 0; tick < 3; ++tick) sel->stepFade();
     sel->handleWidth = 80;
     sel->handleHeight = 70;
-    sel->hoverRow = 2;
-    sel->hoverColumn = 3;
+    const QV_Rect hovered = sel->getCellRect(3, 2, false);
+    sel->mouseHover({hovered.x + hovered.w / 2.0f, hovered.y + hovered.h / 2.0f}, 0);
     sel->selectedRow = 1;
     editor.viewMan.setPreferenceValue("AllViews", "KeyControl", "YES", 0, 1, false);
     editor.viewMan.setMouseControl(sel, false);
