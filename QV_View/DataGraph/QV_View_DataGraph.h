@@ -155,9 +155,6 @@ public:
     static void formatFrequencyLabel(char* out, size_t capacity, float hz);
 
     // --- Fields (names as the editor's other parts know them).
-    uint8_t dragActive = 0;
-    uint8_t dragMoved = 0;
-    int32_t dragValue = 0;
     float minDB = -24.0f;
     float rangeDB = 48.0f;
     float minFrequency = 50.0f;
@@ -228,10 +225,6 @@ public:
     std::string spectrumName;
     std::vector<vecT<float>> pathVectors[kMaxGraphs];
     std::vector<vecT<float>> referencePoints[kMaxGraphs];
-    int32_t hoverMode = 0;
-    vecT<float> hoverPosition{-1.0f, -1.0f};
-    vecT<float> hoverBox{0.5f, 0.5f};
-    int32_t hoverGraph = -1;
 
     // --- Refresh and the graph image.
     void timer() override;
@@ -263,7 +256,6 @@ public:
         QV_Rect box{};
     };
     void drawHoverBubble(HoverInfo& info, QV_Context* context, const QV_Rect& rect);
-    HoverInfo hoverInfo;
     // The clip outline of a rectangle: the hexagon when `hexagonClip` is above 0, else the rectangle.
     void buildClipOutline(std::vector<vecT<float>>& out, const QV_Rect& rect) const;
 
@@ -295,6 +287,18 @@ public:
     bool deleteReferencePointsNear(vecT<float> point);
 
 private:
+    // Drag state: dragValue is 1 while a press adds reference points and 2 while it deletes them, until the next
+    // press.
+    uint8_t dragActive = 0;
+    uint8_t dragMoved = 0;
+    int32_t dragValue = 0;
+    // Hover state: what the pointer is over and the bubble that describes it.
+    int32_t hoverMode = 0;
+    vecT<float> hoverPosition{-1.0f, -1.0f};
+    vecT<float> hoverBox{0.5f, 0.5f};
+    int32_t hoverGraph = -1;
+    HoverInfo hoverInfo;
+
     // The current value of a port's parameter as a float (0 without one).
     float portValue(int port);
     // A meter port's position in its range into `meter`; true when it moved more than 1e-5.

@@ -89,7 +89,6 @@ public:
     // the mask is on).
     static bool isAllowed(const QV_ParameterInfo* parameter, int v);
 
-    bool dragging = false;
     bool iterate = false;
     bool invisibleDefault = false;
     bool beamActive = false;
@@ -107,7 +106,6 @@ public:
     float meterMinimum = 0.0f;
     float meterMaximum = 0.0f;
     QV_ViewControl* clientPane = nullptr;
-    vecT<float> lastPoint{0.0f, 0.0f};
     vecT<float> beamAnchor{0.0f, 0.0f};
     int32_t normedMouseTravel = 0;
     int32_t inactiveValue = 0;
@@ -120,6 +118,11 @@ public:
     int32_t menuCompactMode = 0;
 
 private:
+    // A press that chose dragging over the menu sets it; a double click resets the value from then on.
+    bool dragging = false;
+    // Where the drag or the beam last took a step.
+    vecT<float> lastPoint{0.0f, 0.0f};
+
     QV_ParameterInfo* integerParameter() const;
     QV_ParameterInfo* meterParameter() const;
     void postHint();

@@ -50,18 +50,22 @@ public:
 
     QV_Rect plotRect{};
     QV_ScaleCurves scaleCurves{};
+    int32_t velocityMode = 0;
+    float lineWidth = 1.0f;
+    float dotSize = 5.0f;
+    int32_t dotShape = 0;
+
+private:
+    // Drag state: a press grabs the point under it; the drags move the anchor by the pointer's travel, and the grab
+    // follows the point when it passes a neighbour. The hint shows the grabbed point's input and output.
     vecT<float> lastPoint{0.0f, 0.0f};
     int grabbedPoint = -1;
     float shownOutput = 0.0f;
     float shownInput = 0.0f;
     vecT<float> anchor{0.0f, 0.0f};
-    int32_t velocityMode = 0;
-    float lineWidth = 1.0f;
-    float dotSize = 5.0f;
-    int32_t dotShape = 0;
+    // The point under the pointer, drawn larger (-1: none).
     int hoverPoint = -1;
 
-private:
     void updatePlotRect();
     bool oversizeLogged_ = false;
 };

@@ -84,16 +84,8 @@ public:
     QV_SegmentEnvelopeRecord record{};
     QV_SegmentEnvelopeRecord* Envelope = &record;
     bool reflectBusy = false;
-    int hoveredSegment = -1;
     int selectedSegment = -1;
-    int hoveredPart = PartNone;
-    int dragPart = PartNone;
-    int pressedSegment = -1;
-    bool dragPaints = false;
-    bool curveInverted = false;
-    float dragStartValue = 0.0f;
     int magnifyStep = -1;
-    vecT<float> dragStartPoint{0.0f, 0.0f};
     static const QV_View_Property::NameCell profileNames[kProfileCount + 1];
     int32_t usageProfile = 2;
     float handleWidth = 20.0f;
@@ -115,6 +107,18 @@ public:
     float hexagonClip = 0.0f;
 
 private:
+    // The segment and part under the pointer; the part keeps its last value while the profile shows neither
+    // handles nor tools.
+    int hoveredSegment = -1;
+    int hoveredPart = PartNone;
+    // Drag state: a press sets it, the drags until the release work from it.
+    int dragPart = PartNone;
+    int pressedSegment = -1;
+    bool dragPaints = false;
+    bool curveInverted = false;
+    float dragStartValue = 0.0f;
+    vecT<float> dragStartPoint{0.0f, 0.0f};
+
     bool isMagnifier() const { return magnifySource != nullptr; }
     bool activeSegment(int segment) const { return Envelope->segmentActive(segment); }
     // Cell width and the left origin of cell 0.

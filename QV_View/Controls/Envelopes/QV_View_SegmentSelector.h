@@ -46,10 +46,7 @@ public:
     int meterStep[kRows] = {-1, 0, 0, 0};
     bool allRows = true;
     int selectedRow = 0;
-    int hoverRow = -1;
-    int hoverColumn = -1;
     bool paintValue = false;
-    vecT<float> lastMousePoint{0.0f, 0.0f};
     bool reflectBusy = false;
     static const QV_View_Property::NameCell layoutNames[3];
     int32_t layout = 1;
@@ -67,6 +64,11 @@ public:
     float softFade = 0.1f;
 
 private:
+    // The cell under the pointer, framed when drawn (-1: none); while a row is chosen the hover stays on that row.
+    int hoverRow = -1;
+    int hoverColumn = -1;
+    vecT<float> lastMousePoint{0.0f, 0.0f};
+
     void hoverMove(vecT<float> point);
     void paintAt(vecT<float> point);
     // Whether the cell counts as a left cell of its layout (the pinch moves left and right cells apart).

@@ -105,6 +105,7 @@ public:
     bool touchSelect = true;
     ModRing ring;
 
+private:
     // Drag state; the limit marker and the snap-hold counter outlive a drag.
     float valueAtMouseDown = 0.0f;
     float originX = 0.0f;
@@ -120,7 +121,6 @@ public:
     float wheelSumX = 0.0f;
     float wheelSumY = 0.0f;
 
-private:
     // Q of the algorithms: the quantize step, 0 while it is a modulo period.
     float quantizeQ() const { return useModulo ? 0.0f : quantizeStep; }
     float range() const { return maximum - minimum; }

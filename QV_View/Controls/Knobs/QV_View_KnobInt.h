@@ -52,11 +52,6 @@ public:
     int32_t defaultValue = 50;
     int32_t current = 0;
     std::vector<std::string> names;
-    float originX = 0.0f;
-    float originY = 0.0f;
-    float lastX = 0.0f;
-    float lastY = 0.0f;
-    int32_t valueAtMouseDown = 0;
 
     int32_t foreGroundBlend = 0;
     int32_t pointerBlend = 0;
@@ -66,6 +61,13 @@ public:
     float angleValueN = 100.0f;
 
 private:
+    // Drag state, from a mouse-down to the next.
+    float originX = 0.0f;
+    float originY = 0.0f;
+    float lastX = 0.0f;
+    float lastY = 0.0f;
+    int32_t valueAtMouseDown = 0;
+
     int32_t span() const { return maximum > minimum ? maximum - minimum : 1; }
     void fillInfoRecord();
     // The drag formula at the last position from the value at mouse-down.

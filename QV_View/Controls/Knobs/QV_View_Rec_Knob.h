@@ -42,18 +42,20 @@ public:
     float defaultValue = 50.0f;
     float current = 50.0f;
     QV_KnobMenuEntry::State menu;
+    float step = 1.0f;
+    int32_t recParamOffset = 0;
+
+private:
+    void sendDefault();
+
+    // Drag and recording state: a mouse-down sets it, the drags and timer ticks that follow work from it.
     float valueAtMouseDown = 0.0f;
     float originX = 0.0f;
     float originY = 0.0f;
     int fine = 0;
-    float step = 1.0f;
     int recording = kIdle;
     float recordedValue = 0.0f;
-    int32_t recParamOffset = 0;
     int32_t stepIndex = 0;
     int32_t lastSentStep = -1;
     float lastSentValue = 1000.0f;
-
-private:
-    void sendDefault();
 };

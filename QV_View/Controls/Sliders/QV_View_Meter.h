@@ -45,7 +45,6 @@ public:
     float value = 0.0f;
     uint8_t levels[8] = {};
     int32_t divisions = 0;
-    int pollCountdown = 0;
     bool vertical = false;
     bool moduleUpdate = false;
     bool dimming = false;
@@ -54,6 +53,9 @@ public:
     float runningRange = 1.0f;
 
 private:
+    // Ticks left before an unchanged record is read again.
+    int pollCountdown = 0;
+
     // Reads a record port when its countdown allows; false when the tick must end (a missing record).
     bool pollRecord(int port);
     void pollValue();

@@ -60,45 +60,50 @@ public:
     // The low 32 bits of an address, as the connection log lines print objects.
     static uint32_t lowBits(const void* object) { return uint32_t(reinterpret_cast<uintptr_t>(object)); }
 
-    bool fine = false;
     bool vertical = true;
     bool flipTriangles = false;
     bool dragMiddle = false;
     bool slidable = false;
     float triangleHeight = 6.0f;
     float glueDistance = 12.0f;
-    float dragStartMin = 0.0f;
-    float dragStartMax = 0.0f;
     float minLow = 0.0f;
     float minHigh = 100.0f;
     float maxLow = 0.0f;
     float maxHigh = 100.0f;
     float minimumSpan = 0.0f;
-    int dragMode = kDragBoth;
-    vecT<float> mouseDownPoint{};
-    vecT<float> clickOffset{};
-    bool dragging = false;
     float minValue = 0.0f;
     float maxValue = 100.0f;
     float zoom = 1.0f;
     float scroll = 0.0f;
-    bool sendingZoomScroll = false;
     float fixedMax = -1.0f;
     float fixedBar = -1.0f;
     iRangeSliderClient* clients[kMaxClients] = {};
+    bool isScrollbar = false;
+
+private:
+    // Drag state: a mouse-down sets it, the drags until the mouse-up work from it.
+    bool fine = false;
+    float dragStartMin = 0.0f;
+    float dragStartMax = 0.0f;
+    int dragMode = kDragBoth;
+    vecT<float> mouseDownPoint{};
+    vecT<float> clickOffset{};
+    bool dragging = false;
+    // The slide a click beside the range starts; the timer moves it on.
     float autoSlideSpeed = 0.0f;
     float autoSlideTarget = 0.0f;
     float autoSlideWidth = 0.0f;
     bool autoSliding = false;
+    // A double click on the bar shows the full range; the next one returns to the range kept here.
     bool zoomedOut = false;
     float savedMin = 0.0f;
     float savedMax = 0.0f;
+    // What the keys move; a mouse-down chooses it too.
     int selectedElement = kZoomElement;
+    bool sendingZoomScroll = false;
     int tickCount = 0;
     int lastFixTick = -1;
-    bool isScrollbar = false;
 
-private:
     float span() const { return maxHigh - minLow; }
     // The parameter's current value on a bound port, else the fallback.
     float currentOr(int port, float fallback);

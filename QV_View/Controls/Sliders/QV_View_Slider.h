@@ -89,20 +89,13 @@ public:
     float defaultValue = 0.0f;
     float value = 0.0f;
     float feedback = 0.0f;
-    float dragStartValue = 0.0f;
-    vecT<float> dragAnchor{};
     bool feedbackIsValue = false;
     bool wantRTZ = false;
     bool vertical = true;
     bool upsideDown = false;
-    bool fine = false;
     bool enableRelative = true;
-    bool relativeDrag = false;
     bool stepped = false;
-    bool jump = false;
     int iterativeMode = kIterativeOff;
-    QV_Rect handleRect{};
-    float handleLength = 0.0f;
     float leftInset = 0.0f;
     float topInset = 0.0f;
     float rightInset = 0.0f;
@@ -110,9 +103,20 @@ public:
     std::vector<std::string> valueNames;
     LayerSelectionExtension layerSelection;
     QV_SliderSnapTable snapPoints;
-    bool snapMode = false;
 
 private:
+    // Gesture state: every mouse-down sets it and the drags that follow read it; the wheel keeps its target in
+    // dragStartValue and its fine setting across the events of one scroll.
+    float dragStartValue = 0.0f;
+    vecT<float> dragAnchor{};
+    bool fine = false;
+    bool relativeDrag = false;
+    bool jump = false;
+    bool snapMode = false;
+    // The handle as last computed, and its length along the axis.
+    QV_Rect handleRect{};
+    float handleLength = 0.0f;
+
     float axisHandleLength() const;
     void sendValue(float v);
     // Sends the feedback value to the value port when feedbackIsValue and a feedback parameter is bound.

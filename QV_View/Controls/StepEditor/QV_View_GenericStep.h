@@ -153,19 +153,8 @@ public:
     bool numStepsIsIndex = false;
     float meterPosition = 0.0f;
     int meterStep = 0;
-    int grabbedStep = -1;
-    bool pressNearDot = false;
-    vecT<float> mousePoint{0.0f, 0.0f};
-    int mouseFlags = 0;
-    int pressStep = 0;
-    int lastStep = 0;
-    float lastValue = 0.0f;
-    float pressValue = 0.0f;
     int stepMode = 2;
-    int dragMode = kDragFreehand;
-    int hoverStep = -1;
     bool drawn = false;
-    bool hoverNearDot = false;
     float stepWidth = 1.0f;
     int waveMode = 1;
     float wavePhase = 0.0f;
@@ -189,6 +178,21 @@ public:
     static const QV_View_Property::NameCell alignmentNames[3];
 
 private:
+    // Gesture state: a press sets it, the drags until the release work from it.
+    int grabbedStep = -1;
+    bool pressNearDot = false;
+    vecT<float> mousePoint{0.0f, 0.0f};
+    int mouseFlags = 0;
+    int pressStep = 0;
+    int lastStep = 0;
+    float lastValue = 0.0f;
+    float pressValue = 0.0f;
+    int dragMode = kDragFreehand;
+    // The step under the pointer (-1: none) and whether it is near that step's dot, which then wears a ring; a paste
+    // without a selection lands on that step.
+    int hoverStep = -1;
+    bool hoverNearDot = false;
+
     void restoreUnselected();
     void clampAll();
     void freehand(vecT<float> point);

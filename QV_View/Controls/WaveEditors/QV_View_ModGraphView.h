@@ -52,7 +52,6 @@ public:
     int cellAt(vecT<float> point) const;
 
     ModGraphRecord record{};
-    int hoveredCell = -1;
     float cellHeight = 20.0f;
     float cellWidth = 120.0f;
     float cellBorder = 2.0f;
@@ -61,6 +60,9 @@ public:
     float lineDistance = 15.0f;
 
 private:
+    // The cell under the pointer (-1: none); its connectors are drawn last, in the highlight colour.
+    int hoveredCell = -1;
+
     struct Connections;
     void drawCells(QV_Context* context);
     void drawDown(QV_Context* context, const Connections& c, int k, bool hovered);

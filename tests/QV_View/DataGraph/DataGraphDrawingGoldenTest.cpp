@@ -37,8 +37,10 @@ struct Colours {
 
 float wave(int k, int n) { return 0.5f + 0.35f * std::sin(6.2831853f * 2.0f * float(k) / float(n)); }
 
-// Makes the graph for one scale (the graph image follows the editor's scale), prepares it and draws it.
-void expectGolden(const char* name, int32_t mode, const std::function<void(EditorRig&, DG&)>& prepare) {
+// Makes the graph for one scale (the graph image follows the editor's scale), prepares it, draws it and then
+// paints what `after` adds on top.
+void expectGolden(const char* name, int32_t mode, const std::function<void(EditorRig&, DG&)>& prepare,
+                  const std::function<void(DG&, QV_Context&)>& after = {}) {
     for (int scale : {1, 2}) {
         EditorRig rig;
         rig.viewMan->setGUIScale(float(scale));
@@ -51,6 +53,7 @@ void expectGolden(const char* name, int32_t mode, const std::function<void(Edito
         c.setScale(float(scale), float(200 * scale), float(100 * scale));
         c.setSize(200 * scale, 100 * scale);
         graph->draw(&c);
+        if (after) after(*graph, c);
         EXPECT_TRUE(GoldenImage::matchesReference(c, "datagraph", name, scale, 2)) << name << " @" << scale << "x";
     }
     DG::graphMode() = DG::kModeFast;
@@ -78,8 +81,8 @@ TEST(DataGraphDrawingGolden, RecordWithAreaFillAndDots) {
     expectGolden("fast-fill-dots", DG::kModeFast, [](EditorRig& rig, DG& graph) {
         rig.publish(kBigPlot, plot(wave, 48).bytes);
         ASSERT_TRUE(graph.connectParameterPort(DG::kPortValue, rig.param(kBigPlot)));
-        graph.polygonLine = 4;
-        graph.pointThreshold = 2.0f;
+        graph.setProperty("PolygonLine", 0, "4");
+        graph.setProperty("Point Threshold", 0, "2");
     });
 }
 
@@ -88,7 +91,7 @@ TEST(DataGraphDrawingGolden, MeterSplit) {
         rig.publish(kBigPlot, plot(wave, 100).bytes);
         ASSERT_TRUE(graph.connectParameterPort(DG::kPortValue, rig.param(kBigPlot)));
         ASSERT_TRUE(graph.connectParameterPort(DG::kPortMeterOn, rig.param(kMeter)));
-        graph.lineWidthGraph = 3.0f;
+        graph.setProperty("Line Width Graph", 0, "3");
         graph.meterOn = 0.6f;
         graph.meterOffSample = 20;
         graph.meterOnSample = 60;
@@ -96,10 +99,13 @@ TEST(DataGraphDrawingGolden, MeterSplit) {
 }
 
 TEST(DataGraphDrawingGolden, OverlayBubbleRingsHexagonAndName) {
-    expectGolden("hover-bubble", DG::kModeGlow, [](EditorRig&, DG& graph) {
-        graph.hoverPosition = {40, 30};
-        std::strcpy(graph.hoverInfo.lines[0], "Value: 0.50000");
-        std::strcpy(graph.hoverInfo.lines[1], "Decibel: -6.02");
+    // The bubble as the overlay ends the draw with it, for a read-out of two lines.
+    expectGolden("hover-bubble", DG::kModeGlow, [](EditorRig&, DG&) {}, [](DG& graph, QV_Context& context) {
+        DG::HoverInfo info;
+        info.point = {40, 30};
+        std::strcpy(info.lines[0], "Value: 0.50000");
+        std::strcpy(info.lines[1], "Decibel: -6.02");
+        graph.drawHoverBubble(info, &context, graph.getBounds());
     });
     expectGolden("reference-rings", DG::kModeGlow, [](EditorRig& rig, DG& graph) {
         ASSERT_TRUE(graph.connectParameterPort(DG::kPortValue, rig.param(kBigPlot)));
@@ -110,7 +116,8 @@ TEST(DataGraphDrawingGolden, OverlayBubbleRingsHexagonAndName) {
         graph.yScale[0] = 0.01f;
         graph.referencePoints[0] = {{100, 20}, {1000, 50}, {10000, 80}, {5, 50}};
     });
-    expectGolden("edit-hexagon", DG::kModeGlow, [](EditorRig&, DG& graph) { graph.hexagonClip = 10.0f; });
+    expectGolden("edit-hexagon", DG::kModeGlow,
+                 [](EditorRig&, DG& graph) { graph.setProperty("hexagonClip", 0, "10"); });
     expectGolden("spectrum-name", DG::kModeGlow, [](EditorRig&, DG& graph) { graph.spectrumName = "Saw"; });
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "support/GoldenImage.h"
@@ -115,9 +116,9 @@ TEST_F(GoldenFixture, RecordStylesWithValueGrids) {
         auto graph = rig.graph({0, 0, 160, 100});
         palette.give(*graph);
         ASSERT_TRUE(graph->connectParameterPort(DG::kPortValue, rig.param(kBigPlot)));
-        graph->polygonLine = style;
+        graph->setProperty("PolygonLine", 0, std::to_string(style).c_str());
         graph->gridYLevel = 2;
-        graph->lineWidthGraph = 2.0f;
+        graph->setProperty("Line Width Graph", 0, "2");
         graph->calculatePath();
         expectGolden(name, *graph, palette);
     }
@@ -151,7 +152,7 @@ TEST_F(GoldenFixture, HexagonClippedValueGrid) {
     palette.give(*graph);
     ASSERT_TRUE(graph->connectParameterPort(DG::kPortValue, rig.param(kBigPlot)));
     graph->gridYLevel = 3;
-    graph->hexagonClip = 25.0f;
+    graph->setProperty("hexagonClip", 0, "25");
     graph->calculatePath();
     expectGolden("hexagon-grid", *graph, palette);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "tests/QV_View/DataGraph/DataGraphFixtures.h"
@@ -188,7 +189,7 @@ TEST_F(GridFixture, LabelGapFollowsTheLabelPosition) {
                                            std::pair{1, std::vector<std::pair<float, float>>{{0, 80}, {120, 200}}}}) {
         auto g = recordGraph(namedGraphs({{"Osc", 0.5f}}));
         g->gridYLevel = 2;
-        g->labelPosition = position;
+        g->setProperty("Label Position", 0, std::to_string(position).c_str());
         TextRecordingContext context(200, 100);
         g->drawGrid(&context);
         std::vector<std::pair<float, float>> at25;
@@ -236,7 +237,7 @@ TEST_F(GridFixture, GraphsShareTheHeightByTheirZeroLines) {
 TEST_F(GridFixture, HexagonClipShortensTheLines) {
     auto g = recordGraph(namedGraphs({{"Osc", 0.5f}}), {0, 0, 200, 100});
     g->gridYLevel = 1;
-    g->hexagonClip = 20;
+    g->setProperty("hexagonClip", 0, "20");
     TextRecordingContext context(200, 100);
     g->drawGrid(&context);
     const auto zero = context.of("strokePath");

@@ -50,6 +50,23 @@ struct SpectrumHoverFixture : ::testing::Test {
         path.insert(path.end(), {{x - 2, 600}, {x - 1, 450}, {x, 500 - height}, {x + 1, 450}, {x + 2, 600}});
     }
     std::string clipboard() { return QV_ControlClipboard::pasteText(*graph, QV_Clipboard::kText, 4096).value_or(""); }
+    // The lines of the hover bubble as the overlay draws them; none without a bubble.
+    std::vector<std::string> bubble() {
+        TextRecordingContext context(800, 500);
+        graph->drawGraphOverlay(&context);
+        return context.textsOnly();
+    }
+    // Chooses an entry of the graph's context menu.
+    void choose(const char* entry) {
+        QV_Menu::Menu menu(rig.viewMan.get(), 0);
+        graph->buildContextMenu(menu);
+        for (const auto& item : menu.getItems())
+            if (auto* action = dynamic_cast<QV_Menu::Action*>(item.get()); action && action->getName() == entry) {
+                action->perform();
+                return;
+            }
+        ADD_FAILURE() << "no menu entry " << entry;
+    }
     EditorRig rig;
     std::unique_ptr<DG> graph;
 };
@@ -64,12 +81,12 @@ TEST_F(SpectrumHoverFixture, HoverSnapsToTheNearestPeakAndDescribesIt) {
         graph->pathVectors[0].clear();
         addPeak(0, c.hovered, 100);
         addPeak(0, c.top, 300);
-        graph->updateHover(nullptr, {xOf(c.hovered) + 3, 395});
-        ASSERT_EQ(graph->hoverGraph, 0);
-        const std::string line2 = graph->hoverInfo.lines[1];
-        EXPECT_NE(line2.find(c.line2), std::string::npos) << line2;
+        graph->mouseHover({xOf(c.hovered) + 3, 395}, 0);
+        const std::vector<std::string> lines = bubble();
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_NE(lines[1].find(c.line2), std::string::npos) << lines[1];
         if (c.hovered == 440) {
-            EXPECT_STREQ(graph->hoverInfo.lines[0], "440.00 Hz (A5 0 Cents)");
+            EXPECT_EQ(lines[0], "440.00 Hz (A5 0 Cents)");
         }
     }
 }
@@ -87,7 +104,7 @@ TEST_F(SpectrumHoverFixture, HoverFindsNothingFarAwayOnMonotonicGraphsOrOnSmallC
     graph->updateHover(&g, {400, 300});
     EXPECT_EQ(g, -1);
     // Equal distances: the lower graph wins.
-    graph->hoverMode = 1;
+    choose("Hover Closest");
     graph->pathVectors[0] = {{100, 100}};
     graph->pathVectors[1] = {{120, 100}};
     graph->updateHover(&g, {110, 100});
@@ -97,10 +114,13 @@ TEST_F(SpectrumHoverFixture, HoverFindsNothingFarAwayOnMonotonicGraphsOrOnSmallC
     graph->buildContextMenu(wide);
     const auto wideNames = menuNames(wide);
     EXPECT_EQ(std::count(wideNames.begin(), wideNames.end(), "Hover Peaks"), 1);
-    graph->hoverGraph = -1;
+    graph->mouseHover({110, 100}, 0);
+    EXPECT_FALSE(bubble().empty());
+    graph->mouseLeave();
+    EXPECT_TRUE(bubble().empty());
     graph->setBounds({0, 0, 799, 500});
     graph->mouseHover({110, 100}, 0);
-    EXPECT_EQ(graph->hoverGraph, -1);
+    EXPECT_TRUE(bubble().empty());
     QV_Menu::Menu narrow(rig.viewMan.get(), 0);
     graph->buildContextMenu(narrow);
     const auto names = menuNames(narrow);
@@ -115,9 +135,8 @@ TEST_F(SpectrumHoverFixture, ReferencePointsAreDeletedByAClickAndUpdatedWhenAdde
     graph->mouseDrag({peak.x + 2, peak.y}, 0);
     ASSERT_EQ(graph->referencePoints[0].size(), 1u);
     EXPECT_NEAR(graph->referencePoints[0][0].x, 1000.0f, 1.0f);
-    // A click on it deletes it, and the drag that follows adds nothing.
+    // A click on it deletes it, and the drag that follows deletes instead of adding.
     EXPECT_TRUE(graph->mouseDown(peak, 0));
-    EXPECT_EQ(graph->dragValue, 2);
     graph->mouseDrag({peak.x + 2, peak.y}, 0);
     ASSERT_EQ(graph->referencePoints[0].size(), 1u);
     EXPECT_EQ(graph->referencePoints[0][0].x, -1.0f);

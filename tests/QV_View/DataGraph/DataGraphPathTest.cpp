@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "support/LogCapture.h"
 #include "tests/QV_View/DataGraph/DataGraphFixtures.h"
@@ -110,14 +111,14 @@ TEST_F(PathFixture, FullBufferCutsTheLastGraphInPlace) {
     auto graph = bound(kBigPlot, record);
     const vecT<float>* buffer = graph->points.data();
     for (int style : {0, 1, 4}) {
-        graph->polygonLine = style;
+        graph->setProperty("PolygonLine", 0, std::to_string(style).c_str());
         graph->calculatePath();
         EXPECT_EQ(graph->points.data(), buffer) << style;
         EXPECT_EQ(graph->points.size(), size_t(DG::kPathCapacity)) << style;
         for (int g = 0; g < 4; ++g)
             EXPECT_LE(graph->pathStart[g] + graph->numPoints[g], DG::kPathCapacity) << style << " graph " << g;
     }
-    graph->polygonLine = 0;
+    graph->setProperty("PolygonLine", 0, "0");
     graph->calculatePath();
     EXPECT_EQ(graph->numPoints[2], 8192);
     EXPECT_EQ(graph->numPoints[3], DG::kPathCapacity - 1 - 3 * 8193);
@@ -137,8 +138,8 @@ TEST_F(PathFixture, BandAndEnvelopeColumnCounts) {
         GraphRecord record(1, c.samples);
         record.fill(0, ramp);
         auto graph = bound(kBigPlot, record);
-        graph->polygonLine = c.style;
-        graph->xResolution = c.xResolution;
+        graph->setProperty("PolygonLine", 0, std::to_string(c.style).c_str());
+        graph->setProperty("xResolution", 0, std::to_string(c.xResolution).c_str());
         graph->calculatePath();
         EXPECT_EQ(graph->numPoints[0], c.points) << "style " << c.style;
         EXPECT_EQ(graph->pathKind, DG::kPathPolygons);
@@ -160,8 +161,8 @@ TEST_F(PathFixture, EnvelopeFollowsThePairsItCovers) {
         record.sample(0, 2 * i + 1, i == 30 ? 1.0f : 0.75f);
     }
     auto graph = bound(kBigPlot, record);
-    graph->polygonLine = 2;
-    graph->lineWidthNormal = 0.0f;
+    graph->setProperty("PolygonLine", 0, "2");
+    graph->setProperty("Line Width Normal", 0, "0");
     graph->calculatePath();
     const auto p = graphPoints(*graph, 0);
     ASSERT_GE(p.size(), 4u);
@@ -194,7 +195,7 @@ TEST_F(PathFixture, OutlineStyleWidthAndValidCounts) {
     record.validCount(1, 33);
     record.kind(1, QV_DataGraphRecord::kKindPlain);
     auto graph = bound(kBigPlot, record);
-    graph->polygonLine = 4;
+    graph->setProperty("PolygonLine", 0, "4");
     graph->calculatePath();
     EXPECT_TRUE(log.contains("more samples than expected: 100 vs 64"));
     EXPECT_EQ(graph->pathKind, DG::kPathPolygons);

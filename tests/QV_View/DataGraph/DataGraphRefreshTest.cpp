@@ -213,7 +213,7 @@ struct DataGraphDrawFixture : ::testing::Test {
         graph->setColour(&c1, DG::kColourValue2);
         graph->setColour(&c2, DG::kColourValue3);
         graph->setColour(&c3, DG::kColourValue4);
-        graph->lineWidthGraph = 3.0f;
+        graph->setProperty("Line Width Graph", 0, "3");
     }
     ~DataGraphDrawFixture() override { DG::graphMode() = DG::kModeFast; }
     void line(int g, int start, int count) {

@@ -26,7 +26,8 @@ void BM_SegmentEnvelopeDraw32SegmentsRatchet4HexagonScale2(benchmark::State& sta
         env->record.ratchet[i] = 4.0f;
     }
     env->hexagonClip = 10.0f;
-    env->hoveredSegment = 9;
+    const QV_Rect hovered = env->getSegmentRect(9);
+    env->mouseHover({hovered.x + hovered.w / 2.0f, hovered.y + hovered.h / 2.0f}, 0);
     SoftwareContext context;
     paint(*env, context, 2);
     for (auto _ : state) {

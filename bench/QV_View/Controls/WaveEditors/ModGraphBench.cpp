@@ -31,7 +31,7 @@ void BM_ModGraphFullMasks(benchmark::State& state) {
         view.record.cells[i].id = i;
         view.record.cells[i].mask = ~uint64_t(0);
     }
-    view.hoveredCell = 20;
+    view.mouseHover({view.columnLeft() + 5.0f, view.cellTop(20) + 5.0f}, 0);
     BenchContext context;
     context.setScale(2.0f, 2.0f * w, 2.0f * h);
     context.setSize(int(2.0f * w), int(2.0f * h));

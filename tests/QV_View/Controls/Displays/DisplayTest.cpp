@@ -77,12 +77,15 @@ TEST(ValueDisplay, PressChoosesMenuOrDragByRangeModeAndList) {
         if (c.flags2) e.parameter(id)->setMenuName("DispTestList");
         e.open();
         QV_View_Display* d = e.place({10, 10, 64, 12});
-        d->dragMode = c.dragMode;
+        const char* const modeNames[] = {"auto", "force drag", "force menu"};
+        d->setProperty("Drag Mode", 0, modeNames[c.dragMode]);
         d->connectParameterPort(0, e.parameter(id));
         EXPECT_EQ(d->namedList != nullptr, c.takesList);
         const int shownBefore = e.viewMan->menusShown;
         d->mouseDown({20, 15}, 0);
-        EXPECT_EQ(d->dragging, c.drags);
+        // Five points up: a drag raises the value by five, a menu leaves it.
+        d->mouseDrag({20, 10}, 0);
+        EXPECT_EQ(e.value(id), c.drags ? 5.0f : 0.0f);
         EXPECT_EQ(e.viewMan->menusShown - shownBefore, c.drags ? 0 : 1);
     }
 }
@@ -99,7 +102,7 @@ TEST(ValueDisplay, DragEditAddsUpSmallMovesAndScalesByEditorHeight) {
     EXPECT_EQ(e.value(id), 1.0f) << "two moves of 0.6 points make one step";
 
     // Half the editor's 300 points sweeps the whole range.
-    d->normedMouseTravel = 50;
+    d->setProperty("normedMouseTravel", 0, "50");
     d->mouseDown({20, 200}, 0);
     d->mouseDrag({20, 50}, 0);
     EXPECT_EQ(e.value(id), 100.0f);
@@ -112,15 +115,23 @@ TEST(ValueDisplay, IterateWrapsAndDoubleClickResetsOnlyAfterADrag) {
     const int id = e.add("Wave", 0, 0, 3, 1);
     e.open();
     QV_View_Display* d = e.display(id);
-    d->iterate = true;
+    d->setProperty("iterate", 0, "yes");
     e.engineValue(id, 3);
     d->mouseDown({20, 15}, 0);
     EXPECT_EQ(e.value(id), 0.0f) << "at the maximum a click wraps to the minimum";
     d->mouseDown({20, 15}, 0);
     d->doubleClick({20, 15}, 0);
     EXPECT_EQ(e.value(id), 2.0f) << "the press and the double click step once each; no reset before a drag";
-    d->dragging = true;
-    d->doubleClick({20, 15}, 0);
+
+    // A display that took a press as a drag before it was made to iterate: the press leaves the value, and from
+    // then on a double click steps and then resets to the default.
+    QV_View_Display* dragged = e.display(id, {10, 30, 64, 12});
+    dragged->setProperty("Drag Mode", 0, "force drag");
+    dragged->mouseDown({20, 35}, 0);
+    dragged->mouseUp({20, 35}, 0);
+    EXPECT_EQ(e.value(id), 2.0f);
+    dragged->setProperty("iterate", 0, "yes");
+    dragged->doubleClick({20, 35}, 0);
     EXPECT_EQ(e.value(id), 1.0f) << "once a drag started, the double click resets to the default";
 }
 
@@ -135,7 +146,7 @@ TEST(ValueDisplay, IterateSweepCopiesIntoMatchingNeighboursOnly) {
     e.display(b, {20, 0, 20, 20});
     e.display(other, {40, 0, 20, 20});
     e.display(wider, {60, 0, 20, 20});
-    first->iterate = true;
+    first->setProperty("iterate", 0, "yes");
     e.engineValue(a, 5);
     for (float x : {30.0f, 50.0f, 70.0f}) first->mouseDrag({x, 10}, 0);
     EXPECT_EQ(e.value(b), 5.0f);
@@ -281,11 +292,11 @@ TEST(TargetDisplay, DrawsNoneOrTheTargetByFilterAndNameModes) {
     EXPECT_EQ(d->getDrawnText(nullptr, 200), "none");
     m.e.engineValue(m.destination, float(m.cutoff));
     EXPECT_EQ(d->getDrawnText(nullptr, 200), "FLT: Cutoff");
-    d->filterMode = 1;
-    d->moduleNameMode = 1;
+    d->setProperty("Filter Mode", 0, "Module");
+    d->setProperty("Module Name", 0, "Long");
     EXPECT_EQ(d->getDrawnText(nullptr, 200), "Filter");
-    d->filterMode = 2;
-    d->parameterNameMode = 0;
+    d->setProperty("Filter Mode", 0, "Parameter");
+    d->setProperty("Parameter Name", 0, "Short");
     EXPECT_EQ(d->getDrawnText(nullptr, 200), "Cut");
 }
 

@@ -194,5 +194,6 @@ public:
 };
 
 using SegmentFixtures::paint;
+using SegmentFixtures::pixelsOf;
 
 }  // namespace MultiStageFixtures

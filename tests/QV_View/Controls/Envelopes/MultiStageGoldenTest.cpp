@@ -107,12 +107,12 @@ TEST(MultiStageGolden, Scale4InKeyAndVelocityModeWithAHoveredPoint) {
     editor.engine.curves() = {0x243C5064u, 0x28506478u, 0x10305070u, 0x20406078u};
     QV_View_Scale4* scale = editor.scale({0, 0, 132, 68});
     editor.colourSlots(*scale, {0x141A22FFu, 0x5A6478FFu, 0xE0E6F0FFu, 0x4FC3F7FFu, 0, 0, 0, 0x1B3A52FFu});
-    scale->hoverPoint = 2;
+    scale->mouseMoved(scale->pointPosition(2), 0);
     expectStageGolden(*scale, "scale4-key-hover");
     scale->velocityMode = 1;
     scale->dotShape = 1;
     scale->lineWidth = 2.0f;
-    scale->hoverPoint = 1;
+    scale->mouseMoved(scale->pointPosition(1), 0);
     expectStageGolden(*scale, "scale4-velocity-hover");
 }
 

@@ -71,7 +71,7 @@ TEST(Scale4, DragsKeepThePointsAscendingWithinTheKeyRange) {
     const vecT<float> p1 = scale->pointPosition(1);
     ASSERT_TRUE(scale->mouseDown(p1, 0));
     scale->mouseDrag({p1.x + 30, p1.y}, 0);
-    EXPECT_EQ(scale->grabbedPoint, 2);
+    EXPECT_EQ(hintOf(editor), "Key Scale / C4 -> 127") << "the grab follows the point past its neighbour";
     scale->mouseUp({p1.x + 30, p1.y}, 0);
     EXPECT_EQ(inputsOf(editor.engine.curves().keyInputs), (std::vector<int>{48, 80, 84, 96}));
     EXPECT_EQ(editor.engine.curves().keyOutputs, 0x7F7F7F7Fu);
@@ -145,14 +145,17 @@ TEST(Scale4, PointHintsInKeyAndVelocityMode) {
 
     // Hovering shows the point under the pointer once, and leaving clears it.
     scale->velocityMode = 0;
+    editor.colourSlots(*scale, {0x202020FFu, 0x808080FFu, 0xFFFFFFFFu, 0x40C0FFFFu, 0, 0, 0, 0x204060FFu});
+    const std::vector<uint32_t> plain = pixelsOf(*scale);
     EXPECT_TRUE(scale->mouseEnter(scale->pointPosition(2), 0));
-    EXPECT_EQ(scale->hoverPoint, 2);
+    EXPECT_NE(pixelsOf(*scale), plain) << "the hovered point is drawn larger";
     EXPECT_EQ(hintOf(editor), "Key Scale / G#3 -> 127");
     scale->mouseMoved({70, 60}, 0);
-    EXPECT_EQ(scale->hoverPoint, -1);
+    EXPECT_EQ(pixelsOf(*scale), plain) << "away from the points none is hovered";
     scale->mouseMoved(scale->pointPosition(0), 0);
+    EXPECT_NE(pixelsOf(*scale), plain);
     scale->mouseLeave();
-    EXPECT_EQ(scale->hoverPoint, -1);
+    EXPECT_EQ(pixelsOf(*scale), plain);
 }
 
 TEST(Scale4, ScaleValPropertyAndTheSecondaryEntry) {

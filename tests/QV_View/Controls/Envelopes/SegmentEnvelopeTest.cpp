@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
@@ -22,6 +24,65 @@ constexpr uint32_t kContext = 2, kOption = 4, kShift = 1;
 
 // The middle of cell i of a main envelope at the origin, 256 x 64 (8 pixels per cell).
 vecT<float> cellPoint(int cell, float y = 32.0f) { return {float(cell) * 8.0f + 4.0f, y}; }
+
+// Keeps the bounding box of every fill and curve stroke with the name of the colour it was drawn in; a drawing
+// call that the context carries out through another counts once.
+class MarkingContext : public SoftwareContext {
+public:
+    struct Mark {
+        std::string colour;
+        QV_Rect box;
+    };
+    void setColour(QV_Colour* colour) override {
+        SoftwareContext::setColour(colour);  // may set the colour by value, which clears the name
+        current = colour ? colour->getName() : "";
+    }
+    // A colour given by value has no name.
+    void setColour(uint32_t rgba) override {
+        current.clear();
+        SoftwareContext::setColour(rgba);
+    }
+    void setColour(float r, float g, float b, float a) override {
+        current.clear();
+        SoftwareContext::setColour(r, g, b, a);
+    }
+    void setColourAt(QV_Colour* gradient, float position, float alphaFactor) override {
+        current.clear();
+        SoftwareContext::setColourAt(gradient, position, alphaFactor);
+    }
+    void fillRect(const QV_Rect& rect) override {
+        mark(rect, [&] { SoftwareContext::fillRect(rect); });
+    }
+    void fillPath(const vecT<float>* points, int count) override {
+        QV_Rect box{points[0].x, points[0].y, 0.0f, 0.0f};
+        for (int i = 1; i < count; ++i) box.unite({points[i].x, points[i].y, 0.0f, 0.0f});
+        mark(box, [&] { SoftwareContext::fillPath(points, count); });
+    }
+    void strokeSplines(std::vector<SplineSegment>& array, bool closed, float width) override {
+        QV_Rect box{array.front().start.x, array.front().start.y, 0.0f, 0.0f};
+        for (const SplineSegment& piece : array) box.unite({piece.end.x, piece.end.y, 0.0f, 0.0f});
+        mark(box, [&] { SoftwareContext::strokeSplines(array, closed, width); });
+    }
+    std::vector<Mark> in(const std::string& colour) const {
+        std::vector<Mark> found;
+        for (const Mark& mark : marks)
+            if (mark.colour == colour) found.push_back(mark);
+        return found;
+    }
+    std::string current;
+    std::vector<Mark> marks;
+
+private:
+    template <class Draw>
+    void mark(const QV_Rect& box, Draw draw) {
+        if (!drawing_) marks.push_back({current, box});
+        const bool outer = !drawing_;
+        drawing_ = true;
+        draw();
+        if (outer) drawing_ = false;
+    }
+    bool drawing_ = false;
+};
 
 std::string propertiesOf(QV_ViewControl& control) {
     char* buffer = nullptr;
@@ -172,14 +233,43 @@ TEST(SegmentEnvelope, HoverFollowsSegmentsAndPartsAsTheProfileShowsThem) {
                  {0, {tool.x + 1, tool.y + 1}, 8, 0},
                  {3, {2, 2}, 0, 1},
                  {3, {60, 60}, 4, 2}};
+    env->setColour(editor.colour("line", 0x4FC3F7FF), 4);
+    env->setColour(editor.colour("lineSel", 0xFFB74DFF), 5);
+    env->setColour(editor.colour("tool", 0x9E9E9EFF), 7);
+    env->setColour(editor.colour("toolSel", 0xFFFFFFFF), 8);
+    // What the hover shows: the hovered segment's handles and tools (or, where the profile shows neither, its
+    // highlighted curve), the hovered part among them in the selected tool colour.
+    auto hoverMarks = [&env] {
+        MarkingContext context;
+        paint(*env, context);
+        std::vector<MarkingContext::Mark> shown = context.in("tool");
+        for (const auto& colour : {"toolSel", "lineSel"})
+            for (const MarkingContext::Mark& mark : context.in(colour)) shown.push_back(mark);
+        return std::pair{shown, context.in("toolSel")};
+    };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "profile " << c.profile << " at " << c.point.x << "," << c.point.y);
         env->usageProfile = c.profile;
-        env->hoveredPart = 0;
         EXPECT_TRUE(env->mouseEnter(c.point, 0));
-        EXPECT_EQ(env->hoveredSegment, c.segment) << c.profile;
-        EXPECT_EQ(env->hoveredPart, c.part) << c.profile << " at " << c.point.x << "," << c.point.y;
+        const auto [shown, chosen] = hoverMarks();
+        const QV_Rect cell = env->getSegmentRect(c.segment);
+        ASSERT_FALSE(shown.empty());
+        for (const MarkingContext::Mark& mark : shown) {
+            EXPECT_GE(mark.box.x, cell.x - 0.5f) << "drawn for segment " << c.segment;
+            EXPECT_LE(mark.box.x + mark.box.w, cell.x + cell.w + 0.5f) << "drawn for segment " << c.segment;
+        }
+        ASSERT_EQ(chosen.size(), c.part == QV_View_SegmentEnvelope::PartNone ? 0u : 1u);
+        if (c.part >= QV_View_SegmentEnvelope::PartShapeTool) {
+            const QV_Rect tool = env->getToolRect(c.segment, c.part);
+            EXPECT_EQ(chosen[0].box.x, tool.x);
+            EXPECT_EQ(chosen[0].box.y, tool.y);
+        } else if (c.part != QV_View_SegmentEnvelope::PartNone) {
+            // The maximum handle sits at the segment's left edge, the minimum handle at its right.
+            const bool left = chosen[0].box.x + chosen[0].box.w / 2.0f < cell.x + cell.w / 2.0f;
+            EXPECT_EQ(left, c.part == QV_View_SegmentEnvelope::PartMaxHandle);
+        }
         env->mouseLeave();
-        EXPECT_EQ(env->hoveredSegment, -1);
+        EXPECT_TRUE(hoverMarks().first.empty()) << "nothing stays hovered";
     }
 }
 
@@ -436,9 +526,10 @@ TEST(SegmentEnvelope, InactiveSegmentsFromTheEngineAreNoSegments) {
     silent.setInitialValues();
     for (int& a : silent.active) a = 0;
     LogCapture log;
+    // The pointer rests on segment 0 when the engine turns every segment off.
+    env->mouseHover(cellPoint(0), 0);
     env->setParameterValue(0, &silent);
     mag->setMagnifyStep(env, 0);
-    env->hoveredSegment = 0;
     SoftwareContext context;
     paint(*env, context);
     paint(*mag, context);

@@ -2,6 +2,7 @@
 // A headless editor for the segment envelope and the segment selector: an engine double with a 904-byte envelope
 // parameter, a too small block, four row masks and four meters; controls that stand for the shape and row buttons;
 // and painting into the software context.
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -89,6 +90,16 @@ inline void paint(QV_ViewControl& control, SoftwareContext& context, int scale =
     context.setScale(float(scale), (b.x + b.w) * float(scale), (b.y + b.h) * float(scale));
     context.setSize(int(b.x + b.w) * scale, int(b.y + b.h) * scale);
     control.draw(&context);
+}
+
+// The control's pixels as drawn now, for telling what a pointer movement changed on screen.
+inline std::vector<uint32_t> pixelsOf(QV_ViewControl& control) {
+    SoftwareContext context;
+    paint(control, context);
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < context.getHeight(); ++y)
+        for (int x = 0; x < context.getWidth(); ++x) pixels.push_back(context.pixel(x, y));
+    return pixels;
 }
 
 }  // namespace SegmentFixtures

@@ -50,8 +50,8 @@ TEST(SegmentGolden, MainEnvelopeInitialAndWithHexagonClipAndHoveredTools) {
     r.maxLevel[24] = 0.8f;
     env->hexagonClip = 8.0f;
     env->usageProfile = 2;
-    env->hoveredSegment = 16;
-    env->hoveredPart = QV_View_SegmentEnvelope::PartCurveTool;
+    const QV_Rect curveTool = env->getToolRect(16, QV_View_SegmentEnvelope::PartCurveTool);
+    env->mouseHover({curveTool.x + curveTool.w / 2.0f, curveTool.y + curveTool.h / 2.0f}, 0);
     env->selectedSegment = 4;
     env->setEditFlags(env->getEditFlags() | QV_ViewControl::kEditable);
     expectGolden(*env, "segment-envelope-hexagon-tools");
@@ -66,8 +66,8 @@ TEST(SegmentGolden, MagnifierWithItsNeighbours) {
     main->record.curve[12] = 0.4f;
     main->record.ratchet[8] = 2.0f;
     mag->setMagnifyStep(main, 12);
-    mag->hoveredSegment = 12;
-    mag->hoveredPart = QV_View_SegmentEnvelope::PartMaxHandle;
+    const QV_Rect shown = mag->getSegmentRect(12);
+    mag->mouseHover({shown.x + 1.0f, mag->handleTop(shown, main->record.maxLevel[12]) + mag->handleHeight / 2.0f}, 0);
     expectGolden(*mag, "segment-envelope-magnifier");
 }
 
@@ -91,8 +91,8 @@ TEST(SegmentGolden, SelectorLayoutsShapesGradientAndFrames) {
     for (int tick = 0; tick < 3; ++tick) sel->stepFade();
     sel->handleWidth = 80;
     sel->handleHeight = 70;
-    sel->hoverRow = 2;
-    sel->hoverColumn = 3;
+    const QV_Rect hovered = sel->getCellRect(3, 2, false);
+    sel->mouseHover({hovered.x + hovered.w / 2.0f, hovered.y + hovered.h / 2.0f}, 0);
     sel->selectedRow = 1;
     editor.viewMan.setPreferenceValue("AllViews", "KeyControl", "YES", 0, 1, false);
     editor.viewMan.setMouseControl(sel, false);

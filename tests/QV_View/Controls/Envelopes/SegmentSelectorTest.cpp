@@ -146,14 +146,20 @@ TEST(SegmentSelector, RowButtonsRestrictEditsAndLettersChooseTheDigitRow) {
     editor.viewMan.setUndoStepOpen(false);
     for (int key : {8, int('+'), int('-')}) EXPECT_TRUE(sel->handleKeyEvent(key, 0));
     EXPECT_EQ(editor.undoSteps(), 4u);
-    // Hover follows the selected row while one is chosen, and leaving clears it.
+    // Hover follows the selected row while one is chosen, and leaving clears it: the pointer over row 3 frames
+    // the cell of row 1, just as a pointer on that cell does.
+    sel->softFade = 0.0f;  // every cell drawn at its level, so the hover frame shows on any cell
     sel->listenerValueChanged(1, const_cast<float*>(&on), nullptr);
+    sel->mouseLeave();  // the edits above left the pointer over a cell
+    const std::vector<uint32_t> plain = pixelsOf(*sel);
     EXPECT_TRUE(sel->mouseEnter({2 * 32 + 5, 60}, 0));
-    EXPECT_EQ(sel->hoverRow, 1);
-    EXPECT_EQ(sel->hoverColumn, 2);
+    const std::vector<uint32_t> followed = pixelsOf(*sel);
+    EXPECT_NE(followed, plain);
+    const QV_Rect chosen = sel->getCellRect(2, 1, false);
+    sel->mouseHover({chosen.x + chosen.w / 2.0f, chosen.y + chosen.h / 2.0f}, 0);
+    EXPECT_EQ(pixelsOf(*sel), followed);
     sel->mouseLeave();
-    EXPECT_EQ(sel->hoverRow, -1);
-    EXPECT_EQ(sel->hoverColumn, -1);
+    EXPECT_EQ(pixelsOf(*sel), plain);
     // The wheel changes nothing and goes no further.
     EXPECT_TRUE(sel->mouseWheel({5, 5}, 0, 1, 0, 0));
 }

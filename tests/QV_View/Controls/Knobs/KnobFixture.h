@@ -1,15 +1,41 @@
 #pragma once
-// An engine of parameter records and an editor that records undo records and broadcasts, with helpers that bind
-// a knob-like control to a new parameter and deliver engine values to it; a drawing context that keeps the
-// polylines it is asked to stroke.
+// An engine of parameter records whose list parameters may name their values and an editor that records undo
+// records and broadcasts, with helpers that bind a knob-like control to a new parameter, deliver engine values to
+// it and set its styles as a skin script does; a drawing context that keeps the polylines it is asked to stroke.
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueString.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
 
 namespace KnobFixture {
+
+// The table engine; a parameter listed in valueNames names its values from its minimum on (an empty text past
+// the list), the others are shown as the base shows them.
+class NamingInterface : public ViewInterfaceFixture::TableInterface {
+public:
+    QV_ValueString valueToString(QV_View_Interface* provider, int32_t index, QV_ValueVariant value,
+                                 int flags) override {
+        const auto named = valueNames.find(index);
+        if (named == valueNames.end()) return TableInterface::valueToString(provider, index, value, flags);
+        const float entry = value.asFloat() - records[size_t(index)].minValue;
+        const bool listed = entry >= 0.0f && size_t(entry) < named->second.size();
+        return QV_ValueString(listed ? named->second[size_t(entry)] : "", "", kQV_ValueTemplate);
+    }
+    std::map<int, std::vector<std::string>> valueNames;
+};
+
+// A style line of a skin script: the attribute or script property `name` with a number.
+inline void setStyle(QV_ViewControl& control, const char* name, float value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", double(value));
+    control.setProperty(name, 0, text);
+}
 
 struct Bench {
     Bench() {
@@ -36,7 +62,7 @@ struct Bench {
     }
     float sentValue(int id) const { return engine.values[size_t(id)]; }
 
-    ViewInterfaceFixture::TableInterface engine;
+    NamingInterface engine;
     std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> viewMan;
     int module = 0;
     int matrixModule = 0;

@@ -67,8 +67,8 @@ TEST(Knob, DragsMoveByTravelScaleOrQuantizeStep) {
     for (const Case& c : cases) {
         KnobBench bench;
         QV_View_Knob& knob = bench.knob(c.minimum, c.maximum, c.start);
-        knob.customScale = c.customScale;
-        knob.quantizeStep = c.quantize;
+        KnobFixture::setStyle(knob, "customScale", c.customScale);
+        KnobFixture::setStyle(knob, "quantize step", c.quantize);
         EXPECT_NEAR(bench.drag(100, {100 - c.up}, c.modifiers), c.expected, 1e-4f) << c.what;
     }
 }
@@ -90,7 +90,7 @@ TEST(Knob, LimitAnchorFollowsThePointerPastTheMinimum) {
 TEST(Knob, CustomSnapHoldsThreeEventsAtAMultiple) {
     KnobBench bench;
     QV_View_Knob& knob = bench.knob(0, 100, 26);
-    knob.customSnap = 10;
+    KnobFixture::setStyle(knob, "customSnap", 10);
     knob.mouseDown({24, 100}, 0);
     knob.mouseDrag({24, 92}, 0);
     ASSERT_FLOAT_EQ(bench.sentValue(bench.id), 30);
@@ -105,8 +105,8 @@ TEST(Knob, CustomSnapHoldsThreeEventsAtAMultiple) {
 TEST(Knob, ModuloDrawsOnePeriodAndDoubleClickKeepsTheNearestDefault) {
     KnobBench bench;
     QV_View_Knob& knob = bench.knob(0, 720, 450, 0);
-    knob.quantizeStep = 360;
-    knob.useModulo = true;
+    KnobFixture::setStyle(knob, "quantize step", 360);
+    knob.setProperty("use modulo", 0, "YES");
     const float at450 = knob.displayPosition();
     bench.engineValue(bench.id, 90);
     EXPECT_FLOAT_EQ(knob.displayPosition(), at450);
@@ -124,7 +124,7 @@ TEST(Knob, AnglesAndRadialExtent) {
     EXPECT_FLOAT_EQ(knob.angleToValue({24, 44}), 50) << "330 degrees leaves the value";
     EXPECT_FLOAT_EQ(knob.angleToValue({4, 24}), 20) << "straight left is 60 degrees";
 
-    knob.radialExtent = 0.5f;
+    KnobFixture::setStyle(knob, "radialExtent", 0.5f);
     EXPECT_EQ(knob.getControlInPoint({54, 24}, false, nullptr), &knob) << "30 pixels from the centre";
     EXPECT_NE(knob.getControlInPoint({24 + 40, 24}, false, nullptr), &knob);
     EXPECT_TRUE(knob.mouseDown({-2, 24}, 0));
@@ -134,9 +134,8 @@ TEST(Knob, AnglesAndRadialExtent) {
     knob.mouseUp({24, -30}, 0);
     bench.engineValue(bench.id, 50);
     EXPECT_TRUE(knob.mouseDown({24, 50}, 0));
-    EXPECT_TRUE(knob.fineDrag) << "the gap at the bottom starts a fine drag";
     knob.mouseDrag({24, 40}, 0);
-    EXPECT_NEAR(bench.sentValue(bench.id), 50.1f, 1e-4f);
+    EXPECT_NEAR(bench.sentValue(bench.id), 50.1f, 1e-4f) << "the gap at the bottom starts a fine drag";
 }
 
 TEST(Knob, WheelStepsAndOneUndoStepPerGesture) {
@@ -156,7 +155,7 @@ TEST(Knob, WheelStepsAndOneUndoStepPerGesture) {
     for (const Case& c : cases) {
         KnobBench bench;
         QV_View_Knob& knob = bench.knob(0, 100, c.start);
-        knob.quantizeStep = c.quantize;
+        KnobFixture::setStyle(knob, "quantize step", c.quantize);
         knob.mouseWheelBegin();
         knob.mouseWheel({24, 24}, 0, c.dy, c.modifiers, 0);
         EXPECT_NEAR(bench.sentValue(bench.id), c.expected, 1e-4f) << c.what;
@@ -167,13 +166,16 @@ TEST(Knob, WheelStepsAndOneUndoStepPerGesture) {
 
 TEST(Knob, NoneEntryAndInactiveKnobIgnoreInput) {
     KnobBench bench;
+    const int list = bench.addParameter("Mod", 0, 0, 2, 0);
+    bench.engine.valueNames[list] = {"none", "LFO1", "Env1"};
     QV_View_Knob& knob = bench.knob(0, 100, 50);
-    knob.menu.entrySet = false;
+    ASSERT_TRUE(knob.connectParameterPort(QV_View_Knob::kMenuPort, bench.parameter(list)));
+    bench.engineValue(list, 0);
     knob.mouseWheel({24, 24}, 0, 1, 0, 0);
     EXPECT_EQ(bench.sentValue(bench.id), 50);
     EXPECT_TRUE(bench.viewMan->steps.empty());
     EXPECT_FALSE(knob.wantsValueHint());
-    knob.menu.entrySet = true;
+    bench.engineValue(list, 1);
 
     const float off = 0;
     knob.setParameterValue(QV_View_Knob::kActivePort, &off);
@@ -219,12 +221,12 @@ TEST(Knob, TouchSelectMakesTheEntrysModuleCurrent) {
     };
     for (const auto& c : cases) {
         KnobBench bench;
-        const int list = bench.addParameter("Mod", 0, 0, 7, 0);
+        const int list = bench.addParameter("Mod", 0, 0, 2, 0);
+        bench.engine.valueNames[list] = {"OSC1", "LFO1", "Env1"};
         QV_View_Knob& knob = bench.knob(0, 100, 50);
         ASSERT_TRUE(knob.connectParameterPort(QV_View_Knob::kMenuPort, bench.parameter(list)));
-        knob.menu.names = {"OSC1", "LFO1", "Env1"};
         knob.setParameterValue(QV_View_Knob::kMenuPort, &c.entry);
-        knob.touchSelect = c.touchSelect;
+        if (!c.touchSelect) knob.setProperty("touchSelect", 0, "NO");
         knob.mouseDown({24, 24}, c.modifiers);
         EXPECT_STREQ(bench.viewMan->getHintText(), c.current) << c.what;
     }

@@ -93,8 +93,8 @@ TEST(KnobsGolden, KnobsSwitchesAndRecordingKnob) {
         rotary->connectParameterPort(0, scene.parameter(x < 120 ? scene.wave : scene.wave2));
         rotary->setGraphic(scene.graphic(ValueShapeGraphic::Disc, 0x6A5A4AFFu), 0);
         rotary->setGraphic(scene.graphic(ValueShapeGraphic::Bar, 0xF0C040FFu), 1);
-        rotary->angleValue1 = 10;
-        rotary->angleValueN = 90;
+        rotary->setProperty("angleValue1", 0, "10");
+        rotary->setProperty("angleValueN", 0, "90");
     }
     scene.engineValue(scene.wave, 0);
     scene.engineValue(scene.wave2, 4);

@@ -40,7 +40,7 @@ TEST(RecKnob, RecordsIntoTheStepAfterTheSequencesCurrentOne) {
     } cases[] = {{3, 2, 40 + 4 * 2}, {7, 2, 40}, {0, 1, 41}};
     for (const Case& c : cases) {
         RecBench bench;
-        bench.knob->recParamOffset = c.offset;
+        KnobFixture::setStyle(*bench.knob, "recParamOffset", float(c.offset));
         bench.engine.values[size_t(bench.sequence)] = c.position;
         ASSERT_TRUE(bench.knob->mouseDown({14, 100}, kRecTestCommand));
         bench.knob->timer();
@@ -52,13 +52,16 @@ TEST(RecKnob, RecordsIntoTheStepAfterTheSequencesCurrentOne) {
         bench.knob->timer();
         EXPECT_EQ(bench.engine.sent.size(), 1u) << "unchanged step and value send nothing";
         bench.knob->mouseUp({14, 80}, 0);
-        EXPECT_EQ(bench.knob->recording, QV_View_Rec_Knob::kIdle);
+        bench.engine.values[size_t(bench.sequence)] = c.position == 0 ? 1 : 0;
+        bench.engine.sent.clear();
+        bench.knob->timer();
+        EXPECT_TRUE(bench.engine.sent.empty()) << "released: a tick at another step records nothing";
     }
 }
 
 TEST(RecKnob, TargetsOutsideTheTableAreSkipped) {
     RecBench bench;
-    bench.knob->recParamOffset = 16;
+    KnobFixture::setStyle(*bench.knob, "recParamOffset", 16);
     bench.engine.values[size_t(bench.sequence)] = 5;
     bench.knob->mouseDown({14, 100}, kRecTestCommand);
     bench.knob->timer();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "QV_View/Controls/Knobs/QV_View_KnobInt.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
@@ -14,8 +16,10 @@ namespace RotarySwitchTests {
 namespace {
 
 struct SwitchBench : KnobFixture::Bench {
-    QV_View_KnobInt& rotary(float minimum, float maximum, float value) {
+    // A switch on a new list parameter of that range whose values the engine names (numbers without names).
+    QV_View_KnobInt& rotary(float minimum, float maximum, float value, std::vector<std::string> names = {}) {
         id = addParameter("Wave", 0, minimum, maximum, minimum);
+        if (!names.empty()) engine.valueNames[id] = std::move(names);
         open();
         made = std::make_unique<QV_View_KnobInt>(viewMan.get(), QV_Rect{0, 0, 28, 28});
         made->connectParameterPort(0, parameter(id));
@@ -41,8 +45,8 @@ TEST(RotarySwitch, DragsByPixelsPerValue) {
     for (const Case& c : cases) {
         SwitchBench bench;
         QV_View_KnobInt& rotary = bench.rotary(0, c.maximum, c.start);
-        rotary.constSteps = c.constSteps;
-        rotary.stepSize = c.stepSize;
+        KnobFixture::setStyle(rotary, "constSteps", float(c.constSteps));
+        KnobFixture::setStyle(rotary, "stepSize", float(c.stepSize));
         ASSERT_TRUE(rotary.mouseDown({14, 100}, 0));
         rotary.mouseDrag({14, 100 - c.up}, 0);
         EXPECT_FLOAT_EQ(bench.sentValue(bench.id), c.expected) << c.stepSize << " " << c.up;
@@ -63,16 +67,14 @@ TEST(RotarySwitch, WheelStepsByOneAndDownWithoutDelta) {
 TEST(RotarySwitch, ValueMenuListsUpToFortyValuesWithoutHiddenOnes) {
     for (float maximum : {39.0f, 40.0f}) {
         SwitchBench bench;
-        QV_View_KnobInt& rotary = bench.rotary(0, maximum, 0);
-        rotary.names.assign(size_t(maximum) + 1, "v");
+        QV_View_KnobInt& rotary = bench.rotary(0, maximum, 0, std::vector<std::string>(size_t(maximum) + 1, "v"));
         QV_Menu::Menu model;
         rotary.buildValueMenu(&model);
         const std::vector<std::string> names = SwitchBench::actions(model);
         EXPECT_EQ(std::count(names.begin(), names.end(), "v"), maximum == 39.0f ? 40 : 0) << maximum;
     }
     SwitchBench bench;
-    QV_View_KnobInt& rotary = bench.rotary(0, 3, 2);
-    rotary.names = {"saw", "#hidden", "square", "sine"};
+    QV_View_KnobInt& rotary = bench.rotary(0, 3, 2, {"saw", "#hidden", "square", "sine"});
     QV_Menu::Menu model;
     ASSERT_TRUE(rotary.addValueMenu(&model));
     EXPECT_EQ(SwitchBench::actions(model), (std::vector<std::string>{"saw", "square", "sine"}));
@@ -91,8 +93,8 @@ TEST(RotarySwitch, ValueMenuListsUpToFortyValuesWithoutHiddenOnes) {
 TEST(RotarySwitch, FramesFollowTheAngleSettings) {
     SwitchBench bench;
     QV_View_KnobInt& rotary = bench.rotary(0, 4, 0);
-    rotary.angleValue1 = 10;
-    rotary.angleValueN = 90;
+    rotary.setProperty("angleValue1", 0, "10");
+    rotary.setProperty("angleValueN", 0, "90");
     EXPECT_FLOAT_EQ(rotary.frameValue(), 0.1f);
     bench.engineValue(bench.id, 4);
     EXPECT_FLOAT_EQ(rotary.frameValue(), 0.9f);

@@ -77,6 +77,11 @@ struct MeterBench : SliderFixture::Bench<QV_View_Meter> {
         for (uint8_t level : levels) bytes[i++] = char(level);
         std::memcpy(bytes + 8, &divisions, 4);
     }
+    // The engine's value of the parameter, as the meter's timer reads it.
+    void poll(int id, float v) {
+        engine.values[size_t(id)] = v;
+        made->timer();
+    }
     // A meter with only its "MultiMeter" port bound, to a record of these levels.
     QV_View_Meter& multiMeter(std::initializer_list<uint8_t> levels, int32_t divisions) {
         QV_View_Meter& m = meter(false);
@@ -107,7 +112,7 @@ TEST(Meter, RedrawsOnlyWhenTheShownFrameOrValueChanges) {
         bench.bind(QV_View_Meter::kValuePort, bench.value);
         SliderFixture::FramesGraphic frames(c.frames);
         if (c.frames) m.setGraphic(&frames, QV_View_Meter::kValueGraphic);
-        m.value = c.from;
+        bench.poll(bench.value, c.from);
         bench.engine.values[size_t(bench.value)] = c.to;
         const size_t before = bench.viewMan->invalidated.size();
         m.timer();
@@ -190,19 +195,20 @@ TEST(Meter, RunningLightLampsAndTheirChain) {
     const int step = bench.addParameter("Step", 3, 0, 8, 0);
     QV_View_Meter& m = bench.meter(false);
     bench.bind(QV_View_Meter::kValuePort, step);
-    m.runningLight = true;
-    m.runningStep = 2;
-    m.runningRange = 1;
+    m.setProperty("RunningLight", 0, "");
+    m.setProperty("runningStep", 0, "2");
+    m.setProperty("runningRange", 0, "1");
     QV_Colour lamp(nullptr, "Value", 0xFFFFFFFFu);
     m.setColour(&lamp, QV_View_Meter::kValueColour);
+    // "Dimming" cannot be switched off again: the plain cases come first.
     const struct {
         float value;
         bool dimming;
         int filled;
-    } cases[] = {{2.5f, false, 1}, {2.5f, true, 1}, {3, false, 0}, {1.9f, false, 0}};
+    } cases[] = {{2.5f, false, 1}, {3, false, 0}, {1.9f, false, 0}, {2.5f, true, 1}};
     for (const auto& c : cases) {
-        m.dimming = c.dimming;
-        m.value = c.value;
+        if (c.dimming) m.setProperty("Dimming", 0, "Yes");
+        bench.poll(step, c.value);
         SliderFixture::RectContext context;
         m.draw(&context);
         EXPECT_EQ(int(context.filled.size()), c.filled) << c.value;
@@ -225,10 +231,10 @@ TEST(Meter, DimmingFadesTheLampAcrossItsStep) {
     const int step = bench.addParameter("Step", 3, 0, 8, 0);
     QV_View_Meter& m = bench.meter(false);
     bench.bind(QV_View_Meter::kValuePort, step);
-    m.runningLight = true;
-    m.runningStep = 2;
-    m.dimming = true;
-    m.value = 2.5f;
+    m.setProperty("RunningLight", 0, "");
+    m.setProperty("runningStep", 0, "2");
+    m.setProperty("Dimming", 0, "Yes");
+    bench.poll(step, 2.5f);
     QV_Colour lamp(nullptr, "Value", 0xFFFFFFFFu);
     m.setColour(&lamp, QV_View_Meter::kValueColour);
     DimContext context;

@@ -150,11 +150,7 @@ TEST(RangeSlider, WheelMovesBothEndsByTheStep) {
     } cases[] = {{0, 0.26f}, {1, 0.2501f}};
     for (const auto& c : cases) {
         RangeBench bench;
-        QV_View_RangeSlider& s = bench.slider();
-        s.maxLow = 0.01f;
-        s.maxHigh = 1;
-        s.minHigh = 0.99f;
-        bench.range(0.25f, 0.75f);
+        QV_View_RangeSlider& s = bench.sliderWithClient(0.25f, 0.75f);
         s.mouseWheel({12, 50}, 0, 1, c.modifiers, 0);
         EXPECT_NEAR(s.minValue, c.expected, 1e-6f) << c.modifiers;
         EXPECT_NEAR(s.maxValue - s.minValue, 0.5f, 1e-6f);
@@ -168,9 +164,9 @@ TEST(RangeSlider, KeysSelectAndMoveTheEnds) {
     s.minHigh = 9.99f;
     bench.range(2, 8.5f);
     EXPECT_TRUE(s.handleKeyEvent('u', 0));
-    EXPECT_EQ(s.selectedElement, QV_View_RangeSlider::kUpperHandle);
     s.handleKeyEvent('+', 0);
-    EXPECT_FLOAT_EQ(s.maxValue, 9.5f);
+    EXPECT_FLOAT_EQ(s.maxValue, 9.5f) << "'u' gives the keys the upper end";
+    EXPECT_FLOAT_EQ(s.minValue, 2);
     s.handleKeyEvent('+', 0);
     EXPECT_FLOAT_EQ(s.maxValue, 10);  // capped at maxHigh
     s.handleKeyEvent('+', 1);
@@ -206,7 +202,10 @@ TEST(RangeSlider, DraggingAHandleMovesOnlyItsEnd) {
     ClientView& view = *bench.view;
     // Track: 100 pixels between y 6 and 106; the upper end sits at y 46, its handle centre at 43.
     EXPECT_TRUE(s.mouseDown({12, 43}, 0));
-    EXPECT_EQ(s.dragMode, QV_View_RangeSlider::kDragUpper);
+    // The pointer comes back to the grabbed handle.
+    vecT<float> back{};
+    ASSERT_TRUE(s.getMouseReturnPoint(&back));
+    EXPECT_FLOAT_EQ(back.y, 43);
     s.mouseDrag({12, 33}, 0);
     s.mouseUp({12, 33}, 0);
     EXPECT_NEAR(s.maxValue, 0.7f, 1e-6f);
@@ -257,7 +256,7 @@ TEST(RangeSlider, TrianglesKeepTheirRightAngleAtTheBar) {
         float lowerFirstX, upperFirstX;
     } cases[] = {{false, 24, 24}, {true, 0, 0}};
     for (const auto& c : cases) {
-        s.flipTriangles = c.flip;
+        s.setProperty("Flip Triangles", 0, c.flip ? "YES" : "NO");
         SliderFixture::RectContext context;
         s.draw(&context);
         ASSERT_EQ(context.paths.size(), 2u);

@@ -38,7 +38,7 @@ TEST(Slider, SteppedSliderGivesEachValueAnEqualShare) {
         float y, expected;
     } cases[] = {{0, 3}, {10, 3}, {24.9f, 3}, {30, 2}, {60, 1}, {80, 0}, {100, 0}, {-5, 3}, {140, 0}};
     for (const auto& c : cases) EXPECT_EQ(s.pointToValue({12, c.y}), c.expected) << c.y;
-    s.upsideDown = true;
+    s.setProperty("order", 0, "upsideDown");
     EXPECT_EQ(s.pointToValue({12, 10}), 0);
 }
 
@@ -101,7 +101,7 @@ TEST(Slider, SmallRangeDragsAbsolutelyAndShiftMovesFinely) {
 TEST(Slider, HorizontalClickOffTheHandleJumpsAndOnItDragsRelatively) {
     SliderBench bench;
     QV_View_Slider& s = bench.slider(110, 24, 1, 0, 100, 0);
-    s.vertical = false;
+    s.setProperty("direction", 0, "horizontal");
     SliderFixture::RecordingGraphic handle(10, 24);
     s.setGraphic(&handle, QV_View_Slider::kHandleGraphic);
     {
@@ -112,11 +112,13 @@ TEST(Slider, HorizontalClickOffTheHandleJumpsAndOnItDragsRelatively) {
         EXPECT_EQ(bench.value(), 50);
         s.mouseUp({55, 12}, 0);
     }
+    // The handle now spans x 50 to 60. A press beside its centre leaves the value, and the drag moves it by the
+    // travel, not to the value under the pointer (46 and 51).
     LogCapture log;
-    s.mouseDown({55, 12}, 0);
+    s.mouseDown({51, 12}, 0);
     EXPECT_FALSE(log.contains("click ain't in handle"));
-    EXPECT_TRUE(s.relativeDrag);
-    s.mouseDrag({60, 12}, 0);
+    EXPECT_EQ(bench.value(), 50);
+    s.mouseDrag({56, 12}, 0);
     EXPECT_FLOAT_EQ(bench.value(), 50 + 5 * s.dragScale());
     s.setGraphic(nullptr, QV_View_Slider::kHandleGraphic);
 }
@@ -142,7 +144,8 @@ TEST(Slider, WheelStepsOneOrFineAndFollowsItsAxis) {
     for (const Case& c : cases) {
         SliderBench bench;
         QV_View_Slider& s = bench.slider(24, 103, 1, 0, c.maximum, c.start);
-        s.fine = c.fineBefore;
+        // An event of phase 0 without movement leaves the fine setting the next events find.
+        if (c.fineBefore) s.mouseWheel({12, 50}, 0, 0, kSliderTestShift, 0);
         const size_t sentBefore = bench.engine.sent.size();
         s.mouseWheel({12, 50}, c.dx, c.dy, c.modifiers, c.phase);
         EXPECT_NEAR(bench.value(), c.expected, 1e-5f) << c.what;
@@ -155,7 +158,7 @@ TEST(Slider, WheelStepsOneOrFineAndFollowsItsAxis) {
 TEST(Slider, WantRTZIgnoresTheWheelAndSendsTheDefaultOnRelease) {
     SliderBench bench;
     QV_View_Slider& s = bench.slider(24, 103, 1, 0, 10, 7, 2);
-    s.wantRTZ = true;
+    s.setProperty("wantRTZ", 0, "YES");
     s.mouseWheel({12, 50}, 0, 1, 0, 0);
     EXPECT_EQ(bench.value(), 7);
     s.mouseDown({12, 50}, 0);
@@ -181,7 +184,7 @@ TEST(Slider, FeedbackIsAdoptedBeforeAClick) {
     const int fb = bench.addParameter("Meter", 3, 0, 10, 0);
     QV_View_Slider& s = bench.slider(24, 103, 1, 0, 10, 1);
     bench.bind(QV_View_Slider::kFeedbackPort, fb);
-    s.feedbackIsValue = true;
+    s.setProperty("feedbackIsValue", 0, "YES");
     bench.engine.values[size_t(fb)] = 6;
     s.timer();
     EXPECT_EQ(s.feedback, 6);
@@ -274,7 +277,7 @@ TEST(Slider, CommandDragOnAHorizontalSliderSnaps) {
     QV_View_Slider& s = bench.slider(103, 24, 1, 0, 10, 0);
     bench.bind(QV_View_Slider::kSnappingPort, snaps);
     writeSnaps(bench.bytes(snaps), {{0.25f, "a"}, {0.75f, "b"}}, 2);
-    s.vertical = false;
+    s.setProperty("direction", 0, "horizontal");
     // An absolute drag (range 10 on 103 pixels, no handle graphic): 3.86 at the point snaps to a quarter.
     s.mouseDown({40, 12}, 8);
     EXPECT_FLOAT_EQ(bench.value(), 2.5f);

@@ -62,7 +62,7 @@ TEST(SlidersGolden, VerticalSliderWithHandleValueBarAndBeam) {
     s.setGraphic(&handle, QV_View_Slider::kHandleGraphic);
     s.setColour(bench.colour(0x3C9CE080u), QV_View_Slider::kValueColour);
     s.setColour(bench.colour(kSliderBorder), QV_View_Slider::kBorderColour);
-    s.value = 0.4f;
+    bench.engineValue(id, 0.4f);
     QV_Colour* beam = bench.colour(0xE08A2CFFu);
     QV_Colour* highlight = bench.colour(0xFFD8A0FFu);
     expectPaintedGolden("sliders", "slider-vertical-beam", s.getBounds(), [&](QV_Context* context) {
@@ -78,17 +78,17 @@ TEST(SlidersGolden, HorizontalSliderShowsItsInsetsInEditMode) {
     const int id = bench.addParameter("Pan", 1, 0, 100, 0);
     QV_View_Slider& s = bench.make({0, 0, 120, 20}, true);
     bench.bind(QV_View_Slider::kValuePort, id);
-    s.vertical = false;
-    s.leftInset = 6;
-    s.rightInset = 6;
-    s.topInset = 3;
-    s.bottomInset = 3;
+    s.setProperty("direction", 0, "horizontal");
+    KnobFixture::setStyle(s, "leftInset", 6);
+    KnobFixture::setStyle(s, "rightInset", 6);
+    KnobFixture::setStyle(s, "topInset", 3);
+    KnobFixture::setStyle(s, "bottomInset", 3);
     ShadeGraphic handle(8, 20, 0xE8E8E8u);
     s.setGraphic(&handle, QV_View_Slider::kHandleGraphic);
     s.setColour(bench.colour(kSliderGround), QV_View_Slider::kBackgroundColour);
     s.setColour(bench.colour(kSliderBorder), QV_View_Slider::kBorderColour);
     s.setColour(bench.colour(kSliderValue), QV_View_Slider::kValueColour);
-    s.value = 65;
+    bench.engineValue(id, 65);
     expectControlGolden("sliders", "slider-horizontal-edit", s);
     s.setGraphic(nullptr, QV_View_Slider::kHandleGraphic);
 }
@@ -102,7 +102,7 @@ TEST(SlidersGolden, FaderBoxWithAHighlightedFader) {
     bench.bind(0, step);
     for (int k = 0; k < 16; ++k) {
         bench.bind(k + 1, ids[k]);
-        box.value[k] = float(k % 5 - 2) * 0.4f + (k % 2 ? 0.1f : -0.05f);
+        bench.engineValue(ids[k], float(k % 5 - 2) * 0.4f + (k % 2 ? 0.1f : -0.05f));
     }
     box.setColour(bench.colour(kSliderGround), QV_View_FaderBox::kBackgroundColour);
     box.setColour(bench.colour(kSliderBorder), QV_View_FaderBox::kBorderColour);
@@ -130,17 +130,16 @@ TEST(SlidersGolden, RangeSlidersWithShadeBarTrianglesAndFocus) {
     for (const auto& c : cases) {
         GoldenBench<QV_View_RangeSlider> bench;
         QV_View_RangeSlider& s = bench.make(c.vertical ? QV_Rect{0, 0, 24, 112} : QV_Rect{0, 0, 112, 24});
-        s.vertical = c.vertical;
-        s.flipTriangles = c.flipped;
-        s.minValue = 25;
-        s.maxValue = 70;
+        s.setProperty("Vertical", 0, c.vertical ? "YES" : "NO");
+        s.setProperty("Flip Triangles", 0, c.flipped ? "YES" : "NO");
+        s.SetMinMax(&s, 25, 70);
         s.setColour(bench.colour(kSliderGround), QV_View_RangeSlider::kBackgroundColour);
         s.setColour(bench.colour(kSliderBorder), QV_View_RangeSlider::kBorderColour);
         s.setColour(bench.colour(0xE8E8E8FFu), QV_View_RangeSlider::kValueColour);
         s.setColour(bench.colour(0x3C9CE0A0u), QV_View_RangeSlider::kBarColour);
         s.setColour(bench.colour(0x00000080u), QV_View_RangeSlider::kShadeColour);
         if (c.focused) {
-            s.selectedElement = QV_View_RangeSlider::kWholeRange;
+            ASSERT_TRUE(s.handleKeyEvent('s', 0));  // the whole range takes the keys
             bench.viewMan->setMouseControl(&s, false);
             bench.viewMan->setKeyControl(true);
         }

@@ -139,8 +139,7 @@ TEST(StepGestures, DraggingADotMovesItByTheAreaSensitivity) {
         c->stepValues[5] = 0.25f;
         const vecT<float> dot = at(*c, 3, 0.0f);
         c->mouseDown(dot, k.modifiers);
-        EXPECT_EQ(c->grabbedStep, 3);
-        EXPECT_EQ(c->stepValues[3], 0.0f);
+        EXPECT_EQ(c->stepValues[3], 0.0f) << "a press on a dot grabs it and leaves its value";
         c->mouseDrag({dot.x, dot.y - 50.0f}, k.modifiers);
         c->mouseUp({dot.x, dot.y - 50.0f}, k.modifiers);
         EXPECT_NEAR(c->stepValues[3], k.change, 1e-5) << k.modifiers;
@@ -230,12 +229,35 @@ TEST(StepGestures, OptionDragHoverBeforeTheFirstDrawAndAnUnknownStyleChangeNothi
     stroke(*c, at(*c, 2, 0.5f), at(*c, 5, -0.5f), 4);
     EXPECT_EQ(firstSteps(*c, 8), std::vector<float>(8, 0.0f));
 
+    // Before its first draw a control has no geometry: a hover asks for no redraw and marks no step, so a single
+    // pasted value lands nowhere.
     QV_View_GenericStep fresh(&editor.viewMan, {0, 0, 130, 110});
+    const size_t redraws = editor.viewMan.invalidated.size();
     fresh.mouseHover({50, 50}, 0);
-    EXPECT_EQ(fresh.hoverStep, -1);
+    EXPECT_EQ(editor.viewMan.invalidated.size(), redraws);
+    const std::vector<float> freshSteps = firstSteps(fresh, QV_View_GenericStep::kMaxSteps);
+    editor.putText("-40,\n");
+    fresh.readClipboard();
+    fresh.pasteValues();
+    EXPECT_EQ(firstSteps(fresh, QV_View_GenericStep::kMaxSteps), freshSteps);
+
+    // Over a drawn control the hover marks the step under the pointer, where the pasted value lands, and a ring
+    // shows on its dot only while the pointer is near that dot.
+    auto image = [&c] {
+        SoftwareContext context;
+        StepEditor::paint(*c, context);
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < context.getHeight(); ++y)
+            for (int x = 0; x < context.getWidth(); ++x) pixels.push_back(context.pixel(x, y));
+        return pixels;
+    };
+    c->mouseHover(at(*c, 6, 0.9f), 0);
+    const std::vector<uint32_t> awayFromDot = image();
     c->mouseHover(at(*c, 6, 0.0f), 0);
-    EXPECT_EQ(c->hoverStep, 6);
-    EXPECT_TRUE(c->hoverNearDot);
+    EXPECT_NE(image(), awayFromDot) << "the ring on step 6's dot";
+    c->readClipboard();
+    c->pasteValues();
+    EXPECT_FLOAT_EQ(c->stepValues[6], -0.4f);
 
     LogCapture log;
     c->stepMode = 7;

@@ -35,8 +35,9 @@ QV_View_GenericStep* pattern(StepEditor& editor, int steps, int stepMode, int sh
     c->selected[2] = c->selected[3] = 1;
     c->selectionActive = true;
     c->meterStep = 5;
-    c->hoverStep = 1;
-    c->hoverNearDot = true;
+    // The pointer on step 1's dot.
+    c->computeStepWidth();
+    c->mouseHover({c->area.x + 1.5f * c->stepWidth, c->valueY(c->stepValues[1])}, 0);
     return c;
 }
 

@@ -249,7 +249,8 @@ TEST(StepClipboard, PastesIntoTheSelectionOrTheHoveredStep) {
     EXPECT_EQ(firstSteps(*c, 8), (std::vector<float>{0, 0.1f, 0.1f, 0, 0.2f, 0.3f, 0, 0.3f}));
 
     c->selectionActive = false;
-    c->hoverStep = 6;
+    c->computeStepWidth();
+    c->mouseHover({c->area.x + 6.5f * c->stepWidth, c->valueY(0.0f)}, 0);
     editor.putText("-40,\n");
     c->readClipboard();
     c->pasteValues();

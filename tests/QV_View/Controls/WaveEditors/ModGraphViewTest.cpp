@@ -130,16 +130,19 @@ TEST(ModGraphView, HoveredCellsConnectorsComeLastInTheHighlight) {
     EXPECT_TRUE(rig.view->mouseEnter(inCell0, 0));
     rig.view->mouseHover(inCell0, 0);
     rig.view->mouseHover(inCell0, 0);
-    EXPECT_EQ(rig.view->hoveredCell, 0);
     EXPECT_EQ(rig.editor.viewMan.invalidated.size(), before + 1);
     LineRecorder lines;
     rig.view->draw(&lines);
     ASSERT_EQ(lines.lines.size(), 6u);
     EXPECT_EQ(lines.lines[0].rgba, 0x2040A0FFu);                        // cell 1, not hovered
     EXPECT_EQ(lines.lines[3].a.y, rig.view->cellTop(0) + 18.0f);         // cell 0 drawn after it
+    EXPECT_EQ(lines.lines[3].rgba, 0xF0C020FFu);                        // cell 0 in the highlight
     EXPECT_EQ(lines.lines[5].rgba, 0xF0C020FFu);
     rig.view->mouseLeave();
-    EXPECT_EQ(rig.view->hoveredCell, -1);
+    LineRecorder left;
+    rig.view->draw(&left);
+    ASSERT_EQ(left.lines.size(), 6u);
+    for (const auto& line : left.lines) EXPECT_EQ(line.rgba, 0x2040A0FFu) << "no cell stays highlighted";
     EXPECT_EQ(rig.editor.viewMan.invalidated.size(), before + 2);
 
     LogCapture log;

@@ -50,7 +50,9 @@ TEST(WaveEditorsGolden, GraphViewWithLanesAndAHoveredCell) {
     QV_Font font("DejaVuSans", kDejaVuSansPath);
     graph->setFont(&font);
     sixCells(graph->record);
-    graph->hoveredCell = 4;
+    const vecT<float> inCell4{graph->columnLeft() + 5.0f, graph->cellTop(4) + 5.0f};
+    graph->mouseEnter(inCell4, 0);
+    graph->mouseHover(inCell4, 0);
     expectGolden("modgraph-six-cells", *graph);
 }
 
