@@ -13,7 +13,7 @@ namespace PresetSaverSwapTests {
 
 namespace {
 
-constexpr int kGroup = 0, kA1 = 1, kA2 = 2, kA3 = 3;
+constexpr int kGroup = 0, kA1 = 1, kA2 = 2;
 constexpr int32_t kGroupPreset = 1;
 constexpr uint32_t kSwapShift = 1;
 
