@@ -333,7 +333,9 @@ bool themeEntry(const QV_ViewControl& control, int index, std::string* name, boo
 }
 
 void selectTheme(const QV_ViewControl& control, int index) {
-    if (QV_ViewMan* editor = control.getViewMan()) editor->selectTheme(index);
+    // The switch rebuilds the whole control tree, the asking control included: it waits for the next tick, when no
+    // control's handler is running any more.
+    if (QV_ViewMan* editor = control.getViewMan()) editor->requestTheme(index);
 }
 
 void makeThemeDefault(const QV_ViewControl& control) {
