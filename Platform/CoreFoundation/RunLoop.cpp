@@ -89,11 +89,13 @@ int RunLoop::runReadyDescriptors(Clock::duration wait) {
     return calls;
 }
 
-int RunLoop::runDueTimers() {
+int RunLoop::runDueTimers() { return runTimersDueBy(now()); }
+
+int RunLoop::runTimersDueBy(TimePoint by) {
     TimePoint current = now();
     std::vector<std::pair<TimePoint, TimerId>> due;
     for (const Timer& t : timers_)
-        if (t.due <= current) due.emplace_back(t.due, t.id);
+        if (t.due <= by) due.emplace_back(t.due, t.id);
     std::sort(due.begin(), due.end());
 
     int calls = 0;
@@ -112,6 +114,18 @@ int RunLoop::runDueTimers() {
         ++calls;
     }
     return calls;
+}
+
+int RunLoop::runOnce(double maxSeconds) {
+    const TimePoint current = now();
+    const Clock::duration most = toDuration(maxSeconds);
+    TimePoint wake = current + most;
+    for (const Timer& t : timers_) wake = std::min(wake, t.due);
+    const int ready = runReadyDescriptors(
+        std::clamp<Clock::duration>(wake - current, Clock::duration::zero(), std::chrono::seconds(1)));
+    // Timers due within half a pass run with the one that woke the loop: timers of different rates share their
+    // wake-ups instead of each waking the loop on its own.
+    return ready + runTimersDueBy(now() + most / 2);
 }
 
 void RunLoop::runFor(double seconds) {
