@@ -89,10 +89,12 @@ int RunLoop::runReadyDescriptors(Clock::duration wait) {
     return calls;
 }
 
-int RunLoop::runDueTimers() { return runTimersDueBy(now()); }
+int RunLoop::runDueTimers() {
+    const TimePoint current = now();
+    return runTimersDueBy(current, current);
+}
 
-int RunLoop::runTimersDueBy(TimePoint by) {
-    TimePoint current = now();
+int RunLoop::runTimersDueBy(TimePoint by, TimePoint current) {
     std::vector<std::pair<TimePoint, TimerId>> due;
     for (const Timer& t : timers_)
         if (t.due <= by) due.emplace_back(t.due, t.id);
@@ -125,7 +127,8 @@ int RunLoop::runOnce(double maxSeconds) {
         std::clamp<Clock::duration>(wake - current, Clock::duration::zero(), std::chrono::seconds(1)));
     // Timers due within half a pass run with the one that woke the loop: timers of different rates share their
     // wake-ups instead of each waking the loop on its own.
-    return ready + runTimersDueBy(now() + most / 2);
+    const TimePoint after = now();
+    return ready + runTimersDueBy(after + most / 2, after);
 }
 
 void RunLoop::runFor(double seconds) {

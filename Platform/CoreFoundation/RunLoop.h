@@ -67,8 +67,8 @@ private:
     // Waits at most `wait` for a descriptor to become readable, then runs the callbacks of the ready ones.
     int runReadyDescriptors(Clock::duration wait);
     int runDueTimers();
-    // Every timer due by then, earliest first, each at most once.
-    int runTimersDueBy(TimePoint by);
+    // Every timer due by then, earliest first, each at most once; `current` is the clock's reading for the pass.
+    int runTimersDueBy(TimePoint by, TimePoint current);
     Timer* findTimer(TimerId id);
 
     std::function<TimePoint()> clock_;

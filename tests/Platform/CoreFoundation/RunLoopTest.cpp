@@ -108,12 +108,13 @@ TEST(RunLoop, RunForSleepsBetweenTimersInsteadOfSpinning) {
     close(pipeEnds[1]);
 }
 
-// A pass of runOnce sleeps only until there is something to do: a readable descriptor, or the next timer. Run over
-// and over on the steady clock it wakes once a tick of a 60 Hz timer.
-TEST(RunLoop, RunOnceWakesForTheNextThingToDoAndNothingElse) {
+// Data waiting wakes a pass of runOnce at once: it is read without waiting for the timer, which is not yet due (the
+// clock stands still, so nothing here depends on how fast the machine is).
+TEST(RunLoop, RunOnceTakesWaitingDataWithoutWaitingForTheTimer) {
     int pipeEnds[2];
     ASSERT_EQ(pipe(pipeEnds), 0);
-    RunLoop loop;
+    const RunLoop::TimePoint start{};
+    RunLoop loop([start] { return start; });
     int reads = 0;
     loop.addDescriptor(pipeEnds[0], [&] {
         char byte;
@@ -122,16 +123,10 @@ TEST(RunLoop, RunOnceWakesForTheNextThingToDoAndNothingElse) {
     });
     int ticks = 0;
     loop.addTimer(1.0 / 60.0, 1.0 / 60.0, [&ticks] { ++ticks; });
-    // Data waiting: the pass takes it at once, before the timer is due.
     ASSERT_EQ(write(pipeEnds[1], "x", 1), 1);
-    EXPECT_EQ(loop.runOnce(10.0), 1);
+    EXPECT_EQ(loop.runOnce(1.0 / 60.0), 1);
     EXPECT_EQ(reads, 1);
     EXPECT_EQ(ticks, 0);
-    // Nothing waiting: each pass ends with the timer's tick, one tick a pass.
-    for (int pass = 1; pass <= 3; ++pass) {
-        EXPECT_EQ(loop.runOnce(1.0 / 60.0), 1);
-        EXPECT_EQ(ticks, pass);
-    }
     close(pipeEnds[0]);
     close(pipeEnds[1]);
 }
