@@ -74,6 +74,7 @@ set(VOXARUM_UNITY_EXCLUDED
   LinuxViewX11Test.cpp
   PopupMenuX11Test.cpp
   Vst2EditorX11Test.cpp
+  KnobX11Test.cpp
 )
 
 # voxarum_unity_exclusions(<target>)

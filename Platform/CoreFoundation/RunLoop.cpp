@@ -90,10 +90,14 @@ int RunLoop::runReadyDescriptors(Clock::duration wait) {
 }
 
 int RunLoop::runDueTimers() {
-    TimePoint current = now();
+    const TimePoint current = now();
+    return runTimersDueBy(current, current);
+}
+
+int RunLoop::runTimersDueBy(TimePoint by, TimePoint current) {
     std::vector<std::pair<TimePoint, TimerId>> due;
     for (const Timer& t : timers_)
-        if (t.due <= current) due.emplace_back(t.due, t.id);
+        if (t.due <= by) due.emplace_back(t.due, t.id);
     std::sort(due.begin(), due.end());
 
     int calls = 0;
@@ -112,6 +116,19 @@ int RunLoop::runDueTimers() {
         ++calls;
     }
     return calls;
+}
+
+int RunLoop::runOnce(double maxSeconds) {
+    const TimePoint current = now();
+    const Clock::duration most = toDuration(maxSeconds);
+    TimePoint wake = current + most;
+    for (const Timer& t : timers_) wake = std::min(wake, t.due);
+    const int ready = runReadyDescriptors(
+        std::clamp<Clock::duration>(wake - current, Clock::duration::zero(), std::chrono::seconds(1)));
+    // Timers due within half a pass run with the one that woke the loop: timers of different rates share their
+    // wake-ups instead of each waking the loop on its own.
+    const TimePoint after = now();
+    return ready + runTimersDueBy(after + most / 2, after);
 }
 
 void RunLoop::runFor(double seconds) {

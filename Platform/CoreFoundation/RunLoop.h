@@ -42,6 +42,10 @@ public:
     int pump();
     // Pumps until the given time has passed, sleeping between passes until the next timer or descriptor.
     void runFor(double seconds);
+    // Sleeps until the next timer is due or a descriptor is readable, at most the given time, then makes one pass
+    // as pump() does, with the timers due within half that time: a loop that runs it over and over wakes once for
+    // each thing to do, and timers of different rates share wake-ups.
+    int runOnce(double maxSeconds);
 
     TimePoint now() const { return clock_(); }
     size_t timerCount() const { return timers_.size(); }
@@ -63,6 +67,8 @@ private:
     // Waits at most `wait` for a descriptor to become readable, then runs the callbacks of the ready ones.
     int runReadyDescriptors(Clock::duration wait);
     int runDueTimers();
+    // Every timer due by then, earliest first, each at most once; `current` is the clock's reading for the pass.
+    int runTimersDueBy(TimePoint by, TimePoint current);
     Timer* findTimer(TimerId id);
 
     std::function<TimePoint()> clock_;

@@ -118,6 +118,9 @@ public:
     // buffer (the target's too, where there is one).
     virtual void drawInto(QV_Context* target, const QV_Rect* destination, int blendMode);
     virtual void compositeInto(QV_Context* target, const QV_Rect* destination, int blendMode);
+    // The destination the two above take, as this context is their target, for an area given in points: they
+    // place it in device pixels and add the origin unscaled, so the area lands at (area + origin) x scale.
+    QV_Rect compositeDestination(const QV_Rect& area);
     virtual uint8_t* getPixels();
     virtual int getWidth();
     virtual int getRowLength();

@@ -272,6 +272,12 @@ void QV_Context::drawInto(QV_Context* target, const QV_Rect* destination, int bl
     if (getPixels() && target->getPixels()) compositeInto(target, destination, blendMode);
 }
 
+QV_Rect QV_Context::compositeDestination(const QV_Rect& area) {
+    const float scale = getScale();
+    return {(area.x + origin_.x) * scale - origin_.x, (area.y + origin_.y) * scale - origin_.y, area.w * scale,
+            area.h * scale};
+}
+
 void QV_Context::compositeInto(QV_Context* target, const QV_Rect* rect, int mode) {
     if (!target || !rect) return;
     uint8_t* dst = target->getPixels();

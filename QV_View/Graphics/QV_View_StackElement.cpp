@@ -98,8 +98,7 @@ void QV_View_StackElement::writeProperties(FILE* file, const char* graphicName, 
 void QV_drawLayerInto(QV_Context* layer, QV_Context* target, const QV_Rect& rect, int blendMode) {
     if (!layer || !target) return;
     if (target->getPixels()) {
-        const float s = target->getScale();
-        const QV_Rect device{rect.x * s, rect.y * s, rect.w * s, rect.h * s};
+        const QV_Rect device = target->compositeDestination(rect);
         layer->drawInto(target, &device, blendMode);
     } else {
         layer->drawInto(target, &rect, blendMode);

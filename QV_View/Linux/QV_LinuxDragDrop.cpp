@@ -6,6 +6,7 @@
 #include "Platform/AppKit/UriList.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Input/QV_KeyCodes.h"
+#include "QV_View/Linux/QV_LinuxPasteboardBridge.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -62,11 +63,16 @@ std::optional<QV_Clipboard::Type> QV_LinuxDragDrop::kindForMimeType(const std::s
 void QV_LinuxDragDrop::addItemsFromDropData(QV_Clipboard::Clipboard& clipboard, const DropData& data) {
     for (const std::string& file : data.files) {
         boost::system::error_code error;
-        QV_Clipboard::Type kind = boost::filesystem::is_directory(file, error)
-                                      ? QV_Clipboard::kFolder
-                                      : QV_Clipboard::typeFromFileName(file).value_or(QV_Clipboard::kFile);
         QV_Clipboard::Item item;
-        item.addPath(file, kind);
+        if (boost::filesystem::is_directory(file, error)) {
+            item.addPath(file, QV_Clipboard::kFolder);
+        } else {
+            // A file is what it holds, as a pasted one is: one extension serves patches and module presets alike.
+            // Its extension decides only when its content tells nothing.
+            item.addPath(file, QV_Clipboard::kFile);
+            QV_LinuxPasteboard::refineFileKind(item);
+            item.refineFileType(QV_Clipboard::typeFromFileName(file).value_or(QV_Clipboard::kFile));
+        }
         clipboard.addItem(item);
     }
     if (data.text) {

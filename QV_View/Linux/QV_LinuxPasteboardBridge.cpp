@@ -121,6 +121,10 @@ const fs::path* firstPlainPath(const QV_Clipboard::Item& item, Type type) {
     return nullptr;
 }
 
+}  // namespace
+
+std::string pasteboardTypeFor(Type type) { return typeNameFor(type); }
+
 // A dropped or pasted file that says which product and module it is for keeps that; else the file is asked.
 void refineFileKind(QV_Clipboard::Item& item) {
     // Only read before entries are added to the item.
@@ -143,10 +147,6 @@ void refineFileKind(QV_Clipboard::Item& item) {
     if (!found.module.empty()) item.addString(found.module, QV_Clipboard::kShortModuleType);
     if (!found.product.empty()) item.addString(found.product, QV_Clipboard::kSubProduct);
 }
-
-}  // namespace
-
-std::string pasteboardTypeFor(Type type) { return typeNameFor(type); }
 
 std::optional<Type> typeFromPasteboardType(const std::string& type) {
     auto found = kKindsOfTypes.find(type);

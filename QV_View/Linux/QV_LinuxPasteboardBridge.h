@@ -49,6 +49,10 @@ void readData(PasteboardItem& from, const std::string& type, QV_Clipboard::Item&
 void readString(PasteboardItem& from, const std::string& type, QV_Clipboard::Item& into, QV_Clipboard::Type kind);
 void readFileURL(PasteboardItem& from, const std::string& type, QV_Clipboard::Item& into, QV_Clipboard::Type kind);
 
+// A file from another program, the item's first entry (of kind kFile), typed by what it holds: the kind its content
+// names, with the product and module it is for added to the item; unchanged when its content tells nothing.
+void refineFileKind(QV_Clipboard::Item& item);
+
 uint64_t getChangeCount();
 QV_Clipboard::Item* findItemForPasteboardItem(QV_Clipboard::Clipboard& clipboard, const PasteboardItem& item);
 // The text that the clipboard item behind the pasteboard item holds for the type's kind (any kind when the type

@@ -259,7 +259,7 @@ public:
     virtual void addTheme(const std::string& path, const std::string& name, int32_t index, int32_t hasEditorSetup);
     QV_ThemeRecord* getTheme(int32_t index) override;
     virtual QV_ThemeRecord* findThemeByName(const char* name);
-    virtual void requestTheme(int32_t index);
+    void requestTheme(int32_t index) override;
     int32_t getThemeRequest() const { return themeRequest_; }
     QV_ThemeRecord* findCurrentTheme() override;
     int32_t getCurrentThemeIndex() override { return currentThemeIndex_; }
@@ -348,7 +348,7 @@ public:
     virtual void loadScriptFile(const char* name);
     // The theme index of the skin to load, its script path in out.
     virtual int32_t chooseSkin(std::string& out);
-    void selectTheme(int32_t listIndex) override;
+    virtual void selectTheme(int32_t listIndex);
     void makeDefaultSkin() override;
     virtual void resetRootView();
     virtual void saveScript(bool optimised);

@@ -101,6 +101,11 @@ void QV_ViewMan::requestTheme(int32_t index) {
 }
 
 QV_ThemeRecord* QV_ViewMan::findCurrentTheme() {
+    // A theme's script may include others, and the last loaded script path names the last of them: the theme that a
+    // selection, the skin choice or a THEME line loaded is known by its index.
+    if (currentThemeIndex_ != 0)
+        for (QV_ThemeRecord& theme : themes_)
+            if (theme.index == currentThemeIndex_) return &theme;
     const std::filesystem::path loaded(getSetupName());
     for (QV_ThemeRecord& theme : themes_) {
         const std::filesystem::path script(theme.scriptPath);

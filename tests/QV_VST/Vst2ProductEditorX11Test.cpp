@@ -29,6 +29,8 @@
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/Interface/QV_View_AudioManInterface.h"
+#include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
+#include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
@@ -40,6 +42,7 @@
 
 // Brings Xlib, whose macros would rename the project's own names: it comes last.
 #include "Vst2X11Host.h"
+#include "product_editor/X11Pointer.h"
 
 #include <X11/keysym.h>
 
@@ -456,6 +459,56 @@ TEST_F(ProductEditorInAHostWindow, OpensAtTheLargestScaleItsScreenShowsAndOffers
         instance.host.closeEditor(instance.effect);
         XDestroyWindow(host.display, parent);
     }
+}
+
+TEST_F(ProductEditorInAHostWindow, AKnobTurnsWithTheMouseAndBackAgain) {
+    installProductSkin();
+    VOXARUM_START_XVFB(xvfb);
+    Vst2X11Host host(xvfb.name());
+    ASSERT_NE(host.display, nullptr);
+    Vst2Instance instance;
+    const Window parent = host.makeParent(1200, 600);
+    ASSERT_TRUE(instance.host.openEditor(instance.effect, parent));
+    QV_VST_Editor& editor = editorOf(instance);
+    idleFrames({&instance}, framesToTheComparedMoment());
+    auto* tabs = dynamic_cast<QV_View_LayerSelector*>(productControlNamed(editor, "PageTabs"));
+    ASSERT_TRUE(tabs && tabs->selectLayerByName("OSC"));
+    idleFrames({&instance}, 2);
+    QV_ViewControl* knob = productControlNamed(editor, "OscPitch");
+    ASSERT_NE(knob, nullptr);
+    const std::vector<Window> children = host.children(parent);
+    ASSERT_EQ(children.size(), 1u);
+    QV_View_Interface* engine = editor.getViewMan()->getViewInterface();
+    ASSERT_NE(engine, nullptr);
+    const auto engineValue = [engine] { return engine->getNumberParameter("OSC1", "Pitch").value_or(-1.0f); };
+
+    // The host idles the editor between the mouse's steps, as it does at 60 Hz. The knob hides the pointer while it
+    // turns and puts it back after every move: each move of the mouse counts from there.
+    X11Pointer pointer{host.display, children[0]};
+    const QV_Rect b = knob->getBounds();
+    const int x = int(std::lround(b.x + b.w / 2)), y = int(std::lround(b.y + b.h / 2));
+    const auto turn = [&](std::initializer_list<int> moves) {
+        pointer.moveTo(x, y);
+        idleFrames({&instance}, 1);
+        pointer.press(x, y);
+        idleFrames({&instance}, 1);
+        for (int dy : moves) {
+            pointer.moveBy(0, dy);
+            idleFrames({&instance}, 1);
+        }
+        pointer.release(x, y);
+        idleFrames({&instance}, 1);
+    };
+    const float before = knob->getValue(0);
+    ASSERT_EQ(engineValue(), before);
+    turn({-10, -10, -10, -10});
+    EXPECT_GT(knob->getValue(0), before) << "the knob did not turn up";
+    EXPECT_EQ(engineValue(), knob->getValue(0)) << "the engine has another value";
+    turn({40});
+    EXPECT_EQ(knob->getValue(0), before) << "40 pixels down did not undo 40 pixels up";
+    EXPECT_EQ(engineValue(), before);
+    instance.host.closeEditor(instance.effect);
+    XDestroyWindow(host.display, parent);
 }
 
 TEST_F(ProductEditorInAHostWindow, TwoInstancesShowTheProductEditorAtOnce) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "QV_Files/Archives/QV_FileArchive.h"
+#include "QV_View/Dialogs/QV_Dialog.h"
 #include "QV_View/Dialogs/QV_DialogParse.h"
 #include "QV_View/Locale/QV_Locale.h"
 #include "QV_View/Locale/QV_LocaleImpl.h"
@@ -167,6 +168,37 @@ TEST(ProductLocale, HoldsEveryDialogWithTheInputsAndButtonsItsCallerReads) {
             EXPECT_TRUE(actions.count("Cancel"));
         }
     }
+}
+
+// A dialog that cannot be shown (its description is not in the locale) answers nothing and leaves the editor as it
+// was: nothing modal stays behind, and the next click reaches its control.
+TEST(ProductLocale, ADialogThatCannotBeShownLeavesTheEditorUsable) {
+    OpenedEditor opened = openProductEditor(productOptions());
+    ASSERT_TRUE(opened.harness) << opened.error;
+    EditorHarness::Harness& harness = *opened.harness;
+    QV_Linux_ViewMan& viewMan = *harness.viewMan();
+    harness.clearLog();
+    bool answered = false;
+    viewMan.runDialog("QV_View_PresetSaver.saveSomethingElse", {{"NameText", "Bass"}},
+                      [&answered](const std::string&, const std::map<std::string, std::string>&) { answered = true; });
+    EXPECT_NE(harness.log().find("ERROR(showDialog): Can't find 'dialogs/QV_View_PresetSaver.saveSomethingElse.json'"),
+              std::string::npos)
+        << harness.log();
+    EXPECT_EQ(QV_Dialog::openDialog(&viewMan), nullptr);
+    EXPECT_FALSE(viewMan.isModal());
+    EXPECT_FALSE(answered);
+    // The master volume (at its top) still turns down with a click and a drag.
+    QV_ViewControl* knob = controlNamed(harness, "MasterVolume");
+    ASSERT_NE(knob, nullptr);
+    const float before = knob->getValue(0);
+    const QV_Rect b = knob->getBounds();
+    const int x = int(b.x + b.w / 2), y = int(b.y + b.h / 2);
+    EXPECT_EQ(harness.run("press " + std::to_string(x) + " " + std::to_string(y) + "\ndrag " + std::to_string(x) + " " +
+                          std::to_string(y + 20) + "\nrelease " + std::to_string(x) + " " + std::to_string(y + 20) +
+                          "\ntick 2\n"),
+              "");
+    EXPECT_NE(knob->getValue(0), before);
+    EXPECT_FALSE(answered);
 }
 
 }  // namespace

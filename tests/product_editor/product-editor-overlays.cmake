@@ -14,3 +14,10 @@ voxarum_test(test_product_editor_repaint SOURCES product_editor/PartialRepaintTe
 voxarum_test(test_product_factory_set SOURCES product_editor/FactorySetTest.cpp LIBS pindra3_editor_harness)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/FactorySetTest.cpp PROPERTIES
   COMPILE_DEFINITIONS "PINDRA3_SOUNDSETS_DIR=\"${PROJECT_SOURCE_DIR}/soundsets\"")
+# The preferences name the theme the editor shows.
+voxarum_test(test_product_preferences_theme SOURCES product_editor/PreferencesThemeTest.cpp LIBS pindra3_editor_harness)
+# A knob of the product's editor turned through the X server, as in the viewer's window.
+voxarum_test(test_product_knob_x11 SOURCES product_editor/KnobX11Test.cpp LIBS pindra3_editor_harness PkgConfig::X11
+  LABELS x11)
+# The preset list as a drop target for files from other programs and as a drag source of an NKS preset.
+voxarum_test(test_product_preset_list_drops SOURCES product_editor/PresetListDropTest.cpp LIBS pindra3_editor_harness)

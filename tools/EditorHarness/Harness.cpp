@@ -13,6 +13,7 @@
 #include "Platform/AppKit/AlertPanel.h"
 #include "Platform/AppKit/DropTarget.h"
 #include "Platform/AppKit/NativeWindow.h"
+#include "Platform/AppKit/OffscreenWindow.h"
 #include "Platform/AppKit/PopupMenu.h"
 #include "Platform/CoreFoundation/RunLoop.h"
 #include "Platform/CoreFoundation/RunLoopTimer.h"
@@ -329,6 +330,31 @@ InputEvent Harness::pointerEvent(const EventCommand& command, EventKind kind, in
     return event;
 }
 
+InputEvent Harness::movedPointerEvent(const EventCommand& command, EventKind kind, int button) {
+    InputEvent event = pointerEvent(command, kind, button);
+    auto* offscreen = dynamic_cast<Platform::AppKit::OffscreenWindow*>(window_.get());
+    if (!buttonHeld_ || !offscreen) return event;
+    // A drag that hides the pointer puts it back where it began after every move (a mouse then reports each move
+    // from there); without that, every step of a script would count its whole distance from the press again.
+    double baseX = deliveredX_, baseY = deliveredY_;
+    Platform::CoreGraphics::Point warped{};
+    if (offscreen->getWarpCount() != editorWarps_ && offscreen->pointerLocation(warped)) {
+        baseX = warped.x;
+        baseY = warped.y;
+        handRelative_ = true;
+    }
+    if (handRelative_) {
+        event.x = baseX + (command.x - handX_);
+        event.y = baseY + (command.y - handY_);
+    }
+    handX_ = command.x;
+    handY_ = command.y;
+    deliveredX_ = event.x;
+    deliveredY_ = event.y;
+    editorWarps_ = offscreen->getWarpCount();
+    return event;
+}
+
 std::string Harness::run(std::string_view script, const SnapshotCheck& check) {
     const EventScriptParse parse = parseEventScript(script);
     if (!parse.ok()) return parse.error;
@@ -371,15 +397,23 @@ std::string Harness::runCommand(const EventCommand& command, const SnapshotCheck
             tick(command.count);
             return {};
         case CommandKind::Press:
-        case CommandKind::RightPress:
+        case CommandKind::RightPress: {
             heldButton_ = command.kind == CommandKind::Press ? 1 : 3;
+            buttonHeld_ = true;
+            handRelative_ = false;
+            handX_ = deliveredX_ = command.x;
+            handY_ = deliveredY_ = command.y;
+            auto* offscreen = dynamic_cast<Platform::AppKit::OffscreenWindow*>(window_.get());
+            editorWarps_ = offscreen ? offscreen->getWarpCount() : 0;
             send(pointerEvent(command, EventKind::ButtonPress, heldButton_));
             return {};
+        }
         case CommandKind::Drag:
-            send(pointerEvent(command, EventKind::Motion, 0));
+            send(movedPointerEvent(command, EventKind::Motion, 0));
             return {};
         case CommandKind::Release:
-            send(pointerEvent(command, EventKind::ButtonRelease, heldButton_));
+            send(movedPointerEvent(command, EventKind::ButtonRelease, heldButton_));
+            buttonHeld_ = false;
             return {};
         case CommandKind::Wheel:
             event = pointerEvent(command, EventKind::Wheel, 0);

@@ -80,8 +80,10 @@ public:
     HarnessOptions& options() { return options_; }
 
     // Runs an event script (parsed first: a bad line runs nothing). Size, scale and script lines reopen the editor
-    // before the next command that needs it. Empty when every line ran and every expectation held; else the
-    // first failure with its line number.
+    // before the next command that needs it. The points of presses, drags and releases are where the user's hand
+    // takes the mouse: a 40-point drag is 40 points whatever the steps, also while a control hides the pointer and
+    // puts it back. Empty when every line ran and every expectation held; else the first failure with its line
+    // number.
     std::string run(std::string_view script, const SnapshotCheck& check = {});
     std::string run(const std::vector<EventCommand>& commands, const SnapshotCheck& check = {});
 
@@ -133,6 +135,10 @@ private:
     std::string runCommand(const EventCommand& command, const SnapshotCheck& check);
     Platform::AppKit::InputEvent pointerEvent(const EventCommand& command, Platform::AppKit::EventKind kind,
                                               int button) const;
+    // The same for a move or a release while a button is held: the script's points are where the hand takes the
+    // mouse, and once the editor has put the pointer somewhere itself, each move counts from there.
+    Platform::AppKit::InputEvent movedPointerEvent(const EventCommand& command, Platform::AppKit::EventKind kind,
+                                                   int button);
 
     HarnessOptions options_;
     std::unique_ptr<Parts> parts_;
@@ -144,6 +150,13 @@ private:
     bool reopen_ = false;
     bool closeRequested_ = false;
     int heldButton_ = 1;  // the button the script pressed last, for its release
+    // The hand while the script holds a button: its last point in the script, where its last event went, the
+    // offscreen window's count of pointer moves by the editor, and whether the editor has moved the pointer.
+    bool buttonHeld_ = false;
+    double handX_ = 0.0, handY_ = 0.0;
+    double deliveredX_ = 0.0, deliveredY_ = 0.0;
+    int editorWarps_ = 0;
+    bool handRelative_ = false;
     std::string log_;
     std::vector<int> alertAnswers_;
 };

@@ -95,7 +95,8 @@ int main(int argc, char** argv) {
     while (!gEditorViewerStop && !harness.closeRequested() && (frames < 0 || shown < frames)) {
         harness.pumpWindow();
         if (clipboard) clipboard->update();
-        harness.loop().runFor(1.0 / 60.0);
+        // Asleep until the view timer or the window has something to do: one wake-up for each tick.
+        harness.loop().runOnce(1.0 / 60.0);
         harness.display();
         ++shown;
     }

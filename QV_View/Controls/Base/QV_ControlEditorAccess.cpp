@@ -343,7 +343,9 @@ bool themeEntry(const QV_ViewControl& control, int index, std::string* name, boo
 }
 
 void selectTheme(const QV_ViewControl& control, int index) {
-    if (QV_ControlHost* editor = control.getHost()) editor->selectTheme(index);
+    // The switch rebuilds the whole control tree, the asking control included: it waits for the next tick, when no
+    // control's handler is running any more.
+    if (QV_ControlHost* editor = control.getHost()) editor->requestTheme(index);
 }
 
 void makeThemeDefault(const QV_ViewControl& control) {

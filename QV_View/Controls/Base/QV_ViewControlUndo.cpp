@@ -246,7 +246,12 @@ bool QV_ViewControl::pushParameterUndo(int port) {
     const QV_ParameterInfo* parameter = record ? record->parameter : nullptr;
     if (!parameter || !host_) return false;
     if ((parameter->flags & QV_ParamFlag::k_noUndo) != 0) return false;
-    if (parameter->style == 3 || parameter->style > 5) return false;
+    // A record style (curve, curve positions, text) keeps its kind in the low byte and is recorded as its bytes;
+    // what the engine produces (meters and meter blocks) is never written back by an undo.
+    const int32_t kind = parameter->style & 0xFF;
+    if (kind == QV_ParamStyle::k_meter || kind > QV_ParamStyle::k_target ||
+        parameter->style == QV_ParamStyle::k_meterBlock)
+        return false;
     host_->addUndoObject(new QV_ViewControl_ParameterUndoPort(host_, "Change Parameter", port, this));
     return true;
 }

@@ -281,9 +281,7 @@ void QV_View_MidiLearnPane::draw(QV_Context* context) {
         const int64_t area = int64_t(int(bounds_.w)) * int64_t(int(bounds_.h));
         if (imagesStale || !overlayImage || area != imageArea || clickThroughAlpha != imageAlpha) rebuildImages();
         if (overlayImage) {
-            // Compositing places images in device pixels.
-            const float scale = context->getScale();
-            const QV_Rect device{bounds_.x * scale, bounds_.y * scale, bounds_.w * scale, bounds_.h * scale};
+            const QV_Rect device = context->compositeDestination(bounds_);
             overlayImage->compositeInto(context, &device, 0);
         }
     }

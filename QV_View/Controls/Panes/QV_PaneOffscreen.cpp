@@ -33,12 +33,7 @@ void composite(QV_Context* image, QV_Context* target, const QV_Rect& area, int b
     if (!image || !target) return;
     const int saved = target->getBlendMode();
     target->setBlendMode(blendMode);
-    // The draw-into operation places its rectangle in device pixels of the target, adding the origin unscaled:
-    // this rectangle lands the area on (area + origin) * scale, where the target draws it.
-    const float scale = target->getScale();
-    const vec2 origin = target->getOrigin();
-    const QV_Rect device{(area.x + origin.x) * scale - origin.x, (area.y + origin.y) * scale - origin.y,
-                         area.w * scale, area.h * scale};
+    const QV_Rect device = target->compositeDestination(area);
     image->drawInto(target, &device, 0);
     target->setBlendMode(saved);
 }

@@ -27,13 +27,24 @@ void strokeInset(QV_Context* context, const QV_Rect& r) {
     context->strokeRect({r.x + 0.5f, r.y + 0.5f, r.w - 1.0f, r.h - 1.0f}, 1.0f);
 }
 
-// The position of the entry's current value among its allowed values, -1 when it is none of them.
-int currentValueIndex(const QV_PreferenceEntry& entry) {
+}  // namespace
+
+int QV_View_PreferencesMenu::currentValueIndex(const QV_PreferenceEntry& entry) const {
+    std::string shown(entry.value, strnlen(entry.value, QV_PreferenceEntry::kTextSize));
+    if (std::strcmp(entry.key, "DefaultSkin") == 0) {
+        std::string name;
+        bool current = false;
+        for (int i = 0; QV_ControlEditorAccess::themeEntry(*this, i, &name, &current); ++i)
+            if (current) {
+                shown = name;
+                break;
+            }
+    }
     for (int i = 0; i < entry.uiCount; ++i)
-        if (std::strncmp(entry.uiTexts[i], entry.value, QV_PreferenceEntry::kTextSize) == 0) return i;
+        if (shown == std::string(entry.uiTexts[i], strnlen(entry.uiTexts[i], QV_PreferenceEntry::kTextSize)))
+            return i;
     return -1;
 }
-}  // namespace
 
 void QV_View_PreferencesMenu::updateGeometry() {
     bounds_.w = std::max(100.0f, 2.0f * float(padding_) + scrollbarOffsetX_ + headerWidth_ + scrollbarWidth_);

@@ -90,9 +90,8 @@ bool QV_View_PreferencesMenu::mouseWheel(vecT<float>, float, float dy, uint32_t,
 void QV_View_PreferencesMenu::openValueMenu(vecT<float> point, QV_PreferenceEntry* entry) {
     currentEditPref_ = entry;
     QV_ControlEditorAccess::beginMenu(*this, point, 0);
-    int current = 0;
-    for (int i = 0; i < entry->uiCount; ++i)
-        if (std::strncmp(entry->uiTexts[i], entry->value, QV_PreferenceEntry::kTextSize) == 0) current = i;
+    // The check mark goes to the value shown, else to the first value.
+    const int current = std::max(currentValueIndex(*entry), 0);
     for (int i = 0; i < entry->uiCount; ++i) {
         const std::string shown = valueText(*entry, entryText(entry->uiTexts[i]));
         QV_ControlEditorAccess::addMenuItem(

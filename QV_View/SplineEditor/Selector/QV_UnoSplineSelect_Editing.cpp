@@ -171,7 +171,9 @@ void QV_View_UnoSplineSelect::doubleClick(vecT<float> point, uint32_t) {
 
 void QV_View_UnoSplineSelect::recordKeyUndo() {
     if (QV_ControlEditorAccess::isKeyUndoOpen(*this)) return;
-    pushParameterUndo(kDescriptorPort);
+    // What the keys change: the curve positions, and the morph position that Return sets.
+    pushParameterUndo(kPositionsPort);
+    pushParameterUndo(kCurveMorphPort);
     QV_ControlEditorAccess::setKeyUndoOpen(*this);
 }
 

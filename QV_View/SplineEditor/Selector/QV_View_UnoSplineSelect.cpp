@@ -234,7 +234,11 @@ void QV_View_UnoSplineSelect::takeCurve(const void* value) {
     }
     const size_t slot = size_t(requestedCurve);
     if (slot < previews.size()) {
-        buildPreview(curve, previews[slot]);
+        // The selected curve is fetched again every few ticks to follow its edits: unchanged, it shows nothing new,
+        // and an open editor that nobody touches stays unpainted.
+        buildPreview(curve, fetchedPreview);
+        if (fetchedPreview == previews[slot]) return;
+        std::swap(previews[slot], fetchedPreview);
     } else if (slot == previews.size()) {
         previews.emplace_back();
         buildPreview(curve, previews.back());

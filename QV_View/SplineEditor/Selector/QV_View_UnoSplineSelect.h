@@ -126,6 +126,8 @@ public:
     QV_CurvePosition entries[kMaxCurves] = {};
     vecT<float> dots[kMaxCurves] = {};
     std::vector<std::vector<vecT<float>>> previews;
+    // A fetched curve's polyline, before it replaces its slot's preview (a buffer kept between fetches).
+    std::vector<vecT<float>> fetchedPreview;
     int needsRefresh[kMaxCurves] = {};
     int refreshCountdown = 0;
     int requestedCurve = -1;

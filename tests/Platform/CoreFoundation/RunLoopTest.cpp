@@ -108,4 +108,42 @@ TEST(RunLoop, RunForSleepsBetweenTimersInsteadOfSpinning) {
     close(pipeEnds[1]);
 }
 
+// Data waiting wakes a pass of runOnce at once: it is read without waiting for the timer, which is not yet due (the
+// clock stands still, so nothing here depends on how fast the machine is).
+TEST(RunLoop, RunOnceTakesWaitingDataWithoutWaitingForTheTimer) {
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const RunLoop::TimePoint start{};
+    RunLoop loop([start] { return start; });
+    int reads = 0;
+    loop.addDescriptor(pipeEnds[0], [&] {
+        char byte;
+        EXPECT_EQ(read(pipeEnds[0], &byte, 1), 1);
+        ++reads;
+    });
+    int ticks = 0;
+    loop.addTimer(1.0 / 60.0, 1.0 / 60.0, [&ticks] { ++ticks; });
+    ASSERT_EQ(write(pipeEnds[1], "x", 1), 1);
+    EXPECT_EQ(loop.runOnce(1.0 / 60.0), 1);
+    EXPECT_EQ(reads, 1);
+    EXPECT_EQ(ticks, 0);
+    close(pipeEnds[0]);
+    close(pipeEnds[1]);
+}
+
+// A slower timer due a little after a tick runs in the pass that the tick woke: the clock reads the pass's start,
+// then the tick's time after the sleep.
+TEST(RunLoop, ARunOncePassTakesTheTimersDueWithinHalfItsTime) {
+    const RunLoop::TimePoint start{};
+    const RunLoop::TimePoint tick = start + std::chrono::microseconds(16667);
+    int reads = 0;
+    RunLoop loop([&] { return reads++ < 3 ? start : tick; });
+    std::vector<std::string> fired;
+    loop.addTimer(1.0 / 60.0, 1.0 / 60.0, [&] { fired.push_back("view"); });
+    loop.addTimer(1.0 / 60.0 + 0.005, 0.05, [&] { fired.push_back("idle"); });
+    loop.addTimer(1.0 / 60.0 + 0.012, 0.05, [&] { fired.push_back("later"); });
+    EXPECT_EQ(loop.runOnce(1.0 / 60.0), 2);
+    EXPECT_EQ(fired, (std::vector<std::string>{"view", "idle"}));
+}
+
 }  // namespace

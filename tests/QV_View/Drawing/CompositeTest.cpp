@@ -3,6 +3,8 @@
 #include "tests/QV_View/Drawing/PixelFixtures.h"
 #include "QV_View/Drawing/QV_BlendPixel.h"
 #include "QV_View/Drawing/QV_ContextComposite.h"
+#include "QV_View/Controls/Panes/QV_PaneOffscreen.h"
+#include "QV_View/Graphics/QV_View_StackElement.h"
 
 namespace CompositeTests {
 
@@ -89,6 +91,40 @@ TEST(Composite, OneToOneCopiesShiftedByTheOriginAndClipped) {
             const bool inside = x >= 3 && x < 4 && y >= 4 && y < 8;
             EXPECT_EQ(pixelAt(target, x, y), (inside ? Rgba{10, 20, 30, 255} : Rgba{0, 0, 0, 0})) << x << "," << y;
         }
+}
+
+// The editor's callers give their areas in points; the composite places its rectangle in the target's device
+// pixels. Into a pane's offscreen image at GUI scale 2 (its origin at the pane's corner) every caller lands the
+// area where the pane's own drawing would put it: (area + origin) x scale.
+TEST(Composite, AnAreaInPointsLandsAtTheSameDevicePixelsFromEveryCaller) {
+    const struct {
+        const char* caller;
+        void (*draw)(QV_Context& image, QV_Context& target, const QV_Rect& area);
+    } callers[] = {
+        {"an offscreen pane", [](QV_Context& image, QV_Context& target, const QV_Rect& area) {
+             QV_PaneOffscreen::composite(&image, &target, area, 0);
+         }},
+        {"a graphic stack's layer", [](QV_Context& image, QV_Context& target, const QV_Rect& area) {
+             QV_drawLayerInto(&image, &target, area, 0);
+         }},
+    };
+    for (const auto& c : callers) {
+        SCOPED_TRACE(c.caller);
+        SoftwareContext image, target;
+        fillContext(image, 4, 4, {10, 20, 30, 255});
+        // 10 x 10 points at scale 2, the image of a pane whose corner is at (3, 5).
+        target.setScale(2.0f, 20.0f, 20.0f);
+        target.setSize(20, 20);
+        std::fill(target.getPixels(), target.getPixels() + 20 * 20 * 4, uint8_t(0));
+        target.setClipRect({0, 0, 10, 10});
+        target.setOrigin(-3, -5);
+        c.draw(image, target, {4, 6, 2, 2});
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const bool inside = x >= 2 && x < 6 && y >= 2 && y < 6;
+                EXPECT_EQ(pixelAt(target, x, y), (inside ? Rgba{10, 20, 30, 255} : Rgba{0, 0, 0, 0})) << x << "," << y;
+            }
+    }
 }
 
 TEST(Composite, NearestAndBilinearSampling) {

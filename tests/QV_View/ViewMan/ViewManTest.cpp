@@ -267,6 +267,11 @@ TEST(ViewManCore, ThemeRecordsRefuseASecondScriptPathAndMatchTheLoadedSetup) {
     EXPECT_EQ(viewMan.findCurrentTheme(), nullptr);
     viewMan.getSetupName() = "/themes/dark/setup.txt";
     EXPECT_EQ(viewMan.findCurrentTheme(), viewMan.getTheme(0));
+    // A numbered theme that was loaded (its index is the current one) stays current after its script included
+    // others, which the last loaded path then names.
+    viewMan.setCurrentThemeIndex(1);
+    viewMan.getSetupName() = "/themes/dark/Layout.txt";
+    EXPECT_EQ(viewMan.findCurrentTheme(), viewMan.getTheme(0));
 }
 
 TEST(ViewManCore, WheelModePreferencesDecideOverTheDetectedDevice) {

@@ -43,7 +43,7 @@ TEST(EditorGolden, PicturesAtBothScales) {
     } cases[] = {
         {"error-screen", "size 600 400\nscript none\ntick\nsnapshot error-screen\n", false},
         {"skin-startup", "tick 2\nsnapshot skin-startup\n", false},
-        {"knob-drag", "press 36 64\ntick 20\ndrag 36 44\ndrag 36 34\nrelease 36 34\ntick 2\nsnapshot knob-drag\n",
+        {"knob-drag", "press 36 64\ntick 20\ndrag 36 44\ndrag 36 14\nrelease 36 14\ntick 2\nsnapshot knob-drag\n",
          false},
         {"edit-selection", "press 96 124\nrelease 96 124\ntick 2\nsnapshot edit-selection\n", true},
     };

@@ -68,13 +68,13 @@ TEST(EditorHarness, AKnobDragReachesTheEngineAtEitherScale) {
         const float minimum = knob->getMinValue(0);
         const float maximum = knob->getMaxValue(0);
 
-        // Two moves of 15 points up, in window points at the scale: the knob hides the pointer and the window
-        // warps it back to the press point after each move, so each counts from there. The knob turns by half
-        // its step per point.
+        // Two moves of 15 points up, in window points at the scale, the script's points being where the hand
+        // takes the mouse: the knob hides the pointer and puts it back where the drag began after each move, and
+        // each move counts from there. The knob turns by half its step per point.
         std::ostringstream script;
         const double x = 36 * scale, y = 64 * scale;
         script << "press " << x << " " << y << "\ntick 20\ndrag " << x << " " << y - 15 * scale << "\ndrag " << x
-               << " " << y - 15 * scale << "\nrelease " << x << " " << y - 15 * scale << "\ntick\n";
+               << " " << y - 30 * scale << "\nrelease " << x << " " << y - 30 * scale << "\ntick\n";
         const float expected = std::min(maximum, *before + 30 * 0.5f * QV_View_Knob::stepForRange(maximum - minimum));
         script << "expect param OSC1:Vol " << expected << "\n";
         EXPECT_EQ(harness.run(script.str()), "") << "scale " << scale;

@@ -107,7 +107,7 @@ public:
     int32_t getCurrentThemeIndex() override { return 0; }
     QV_Graphic* getGraphicsRoot() override { return nullptr; }
     QV_ValueToString::Converter* findValueToString(const char*) override { return nullptr; }
-    void selectTheme(int32_t) override {}
+    void requestTheme(int32_t) override {}
     void makeDefaultSkin() override {}
     void invalidateRect(const QV_Rect&) override {}
     bool overlaysNeedRedraw(const QV_Rect&) override { return false; }

@@ -21,3 +21,6 @@ voxarum_test(test_module_grid_golden SOURCES
   QV_View/Controls/ModuleGrid/GridGoldenTest.cpp
   LIBS voxarum_golden_images
 )
+# Module presets pasted into and dropped on the grid's cells, over real module preset lists and the editor view's
+# drag and drop.
+voxarum_test(test_module_grid_presets SOURCES QV_View/Controls/ModuleGrid/GridPresetsTest.cpp LIBS voxarum_view)

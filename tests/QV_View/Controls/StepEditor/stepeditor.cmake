@@ -12,3 +12,5 @@ voxarum_test(test_step_editor_allocation SOURCES
   QV_View/Controls/StepEditor/StepAllocationTest.cpp
   LIBS voxarum_view
 )
+# "Paste Curve" into selected steps through the Linux editor's clipboard and context menu.
+voxarum_test(test_step_curve_paste SOURCES QV_View/Controls/StepEditor/StepCurvePasteTest.cpp LIBS voxarum_view)

@@ -1,0 +1,100 @@
+// The preferences' theme row names the theme the editor shows, however it came to show it: opened in it, or
+// switched by the theme and size switch. The row is read from what the table paints into its value cell.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "QV_View/Drawing/QV_CG_Context.h"
+#include "QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.h"
+#include "VoxarumFrame/Preferences/QV_PreferenceEntry.h"
+#include "product_editor/ProductEditorRig.h"
+
+namespace PreferencesThemeTests {
+
+namespace {
+
+using namespace ProductEditor;
+
+// A bitmap context that keeps every text it draws with the rectangle it is drawn in.
+class PlacedTextRecorder : public QV_CG_Context {
+public:
+    struct Placed {
+        std::string text;
+        QV_Rect rect;
+    };
+    PlacedTextRecorder(int width, int height) : QV_CG_Context(width, height) {}
+    void drawText(const char* text, const QV_Rect* rect, int hAlign, int vAlign) override {
+        if (text && rect) texts.push_back({text, *rect});
+        QV_CG_Context::drawText(text, rect, hAlign, vAlign);
+    }
+    std::vector<Placed> texts;
+};
+
+std::string clickScript(const QV_Rect& r) {
+    std::ostringstream script;
+    const double x = std::floor(r.x + r.w / 2), y = std::floor(r.y + r.h / 2);
+    script << "press " << x << " " << y << "\nrelease " << x << " " << y << "\ntick 2\n";
+    return script.str();
+}
+
+// The text the preferences table paints in the value cell of the key; empty when it shows no such row.
+std::string shownPreference(EditorHarness::Harness& harness, const char* key) {
+    if (QV_ViewControl* pane = controlNamed(harness, "PreferencesOVL"); pane && !pane->isVisible(true))
+        EXPECT_EQ(harness.run(clickScript(controlNamed(harness, "PreferencesButton")->getBounds())), "");
+    auto* table = dynamic_cast<QV_View_PreferencesMenu*>(controlNamed(harness, "PreferencesMenu"));
+    if (!table || !table->isVisible(true)) return {};
+    QV_ViewControl* root = rootOf(harness);
+    const QV_Rect whole = root->getBounds();
+    PlacedTextRecorder recorder(int(whole.w), int(whole.h));
+    recorder.setUpdateRect(whole);
+    recorder.setClipRect(whole);
+    root->paintInRect(&recorder, whole, true, true, true);
+    const QV_Rect b = table->getBounds();
+    for (const QV_View_PreferencesMenu::ValueCell& cell : table->getValueCells()) {
+        if (std::string(cell.entry->key) != key) continue;
+        const QV_Rect r{b.x + cell.rect.x, b.y + cell.rect.y, cell.rect.w, cell.rect.h};
+        for (const PlacedTextRecorder::Placed& placed : recorder.texts) {
+            const float x = placed.rect.x + placed.rect.w / 2, y = placed.rect.y + placed.rect.h / 2;
+            if (x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h) return placed.text;
+        }
+    }
+    return {};
+}
+
+TEST(ProductEditorPreferences, TheThemeRowNamesTheThemeOnShow) {
+    const struct {
+        const char* openedIn;
+        const char* switchedTo;  // through the theme and size switch's menu; null for none
+        const char* shown;
+    } cases[] = {
+        {"Dark", nullptr, "Dark"},
+        {"Light", nullptr, "Light"},
+        {"Dark", "Light", "Light"},
+        {"Light", "Dark", "Dark"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.openedIn) + " -> " + (c.switchedTo ? c.switchedTo : "-"));
+        OpenedEditor opened = openProductEditor(productOptions(c.openedIn));
+        ASSERT_TRUE(opened.harness) << opened.error;
+        EditorHarness::Harness& harness = *opened.harness;
+        if (c.switchedTo) {
+            EXPECT_EQ(harness.run(clickScript(controlNamed(harness, "PreferencesButton")->getBounds())), "");
+            QV_ViewControl* themeSwitch = controlNamed(harness, "ThemeSizeSwitch");
+            ASSERT_NE(themeSwitch, nullptr);
+            EXPECT_EQ(harness.run("menu \"" + std::string(c.switchedTo) + "\"\n" + clickScript(themeSwitch->getBounds())),
+                      "");
+            harness.tick(2);
+            const QV_ThemeRecord* current = harness.viewMan()->findCurrentTheme();
+            ASSERT_NE(current, nullptr);
+            ASSERT_EQ(current->name, c.switchedTo) << "the switch did not change the theme";
+        }
+        EXPECT_EQ(shownPreference(harness, "DefaultSkin"), c.shown);
+    }
+}
+
+}  // namespace
+
+}  // namespace PreferencesThemeTests
