@@ -26,7 +26,7 @@ constexpr int kBlock = 16;
 // Below this height a piece's shares come from its middle height: dividing by the height would lose them.
 constexpr float kFlattest = 1e-3f;
 
-inline uint32_t div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
+[[maybe_unused]] inline uint32_t div255(uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
 
 inline float clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
 

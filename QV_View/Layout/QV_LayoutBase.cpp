@@ -9,7 +9,7 @@
 namespace QV_Layout {
 
 namespace {
-constexpr int kEditMenuKind = std::numeric_limits<int32_t>::max();
+[[maybe_unused]] constexpr int kEditMenuKind = std::numeric_limits<int32_t>::max();
 constexpr int32_t kCreateControlCommand = 1;
 // The edit undo kinds that change what the container holds or where.
 constexpr int kUndoResize = 0;
