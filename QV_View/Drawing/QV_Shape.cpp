@@ -8,6 +8,7 @@
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -29,11 +30,11 @@ QV_Shape::QV_Shape(QV_ViewMan* viewMan, int32_t sourceId) : QV_Graphic(viewMan, 
 }
 
 void QV_Shape::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kColourChangedMessage && data) {
+    if (type == QV_ControlMessage::kColourChanged && data) {
         const int used = std::min(getNumColours(), kMaxColours);
         for (int i = 0; i < used; ++i) {
             if (colours_[i] != data) continue;
-            sendToHost(kControlMessageMask, kGraphicChangedMessage, 0, this);
+            sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
             break;
         }
     }
@@ -158,7 +159,7 @@ void QV_Shape::reportOwnNudge(int index, const float* value) {
         }
     }
     if (viewMan_) viewMan_->postInfoDisplayRecord(1, false);
-    sendToHost(kControlMessageMask, kGraphicChangedMessage, 0, this);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
 }
 
 bool QV_Shape::scanFinite(const char* text, float& target) {

@@ -8,6 +8,7 @@
 
 #include "Platform/CoreGraphics/PngDecoder.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -161,7 +162,7 @@ bool QV_CG_Graphic::reload(bool withSiblings) {
     removeFromCache();
     image_.reset();
     const bool failed = loadIntoFields();
-    sendToHost(kReloadBroadcastMask, kGraphicChangedMessage, 0, this);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
     return QV_PngGraphic::reload(withSiblings) || failed;
 }
 

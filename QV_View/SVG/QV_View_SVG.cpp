@@ -7,6 +7,7 @@
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/SVG/SvgImage.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -110,7 +111,7 @@ const char* QV_View_SVG::getTypeName() const { return "scalable vector graphic";
 
 bool QV_View_SVG::reload(bool withSiblings) {
     coloursDirty_ = true;
-    sendToHost(kControlMessageMask, kGraphicChangedMessage, 0, this);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
     return QV_Graphic::reload(withSiblings);
 }
 
@@ -285,6 +286,6 @@ void QV_View_SVG::nudgeParameter(int index, float delta) {
     }
     if (viewMan_) {
         viewMan_->postInfoDisplayRecord(1, false);
-        sendToHost(kControlMessageMask, kGraphicChangedMessage, 0, this);
+        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
     }
 }

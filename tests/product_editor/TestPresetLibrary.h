@@ -25,7 +25,6 @@
 namespace ProductEditor {
 
 struct TestPresetLibrary {
-    static constexpr uint32_t kViewInitializedMessage = 75;
     TempFolder tmp;
     boost::filesystem::path local = boost::filesystem::path(tmp.path()) / "Local";
     preset_database_test::PresetWorld world;
@@ -71,7 +70,7 @@ struct TestPresetLibrary {
         if (auto* root = harness.viewMan()->getRootViewControl())
             for (const char* name : {"_TagFilterView", "PresetInspector"})
                 if (auto* view = dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)))
-                    view->receiveMessage(nullptr, kViewInitializedMessage, 0, nullptr);
+                    view->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
         harness.tick(2);
         return true;
     }

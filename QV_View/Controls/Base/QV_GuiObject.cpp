@@ -2,15 +2,13 @@
 
 #include <cstring>
 
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Objects/QV_DestructionWatch.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
 
 namespace {
-// Editor objects only note this framework message in the log.
-constexpr uint32_t kNotedMessage = 12;
-
 QV_GuiObject* asGuiObject(QV_Tree* node) { return dynamic_cast<QV_GuiObject*>(node); }
 
 QV_GuiObject* findInList(QV_Tree* first, const char* name) {
@@ -31,7 +29,7 @@ QV_GuiObject::QV_GuiObject(QV_ViewMan* viewMan) : viewMan_(viewMan), number_(vie
 QV_GuiObject::~QV_GuiObject() { QV_DestructionWatch::notify(this); }
 
 void QV_GuiObject::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kNotedMessage) QV_STD::printMessage("QV_GuiObject::receiveMessage %s: message 12", name_);
+    if (type == QV_Message_NumberBufferSections) QV_STD::printMessage("QV_GuiObject::receiveMessage %s: message 12", name_);
     QV_Object::receiveMessage(sender, type, argument, data);
 }
 

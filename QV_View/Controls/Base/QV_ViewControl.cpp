@@ -18,7 +18,7 @@ int gEditorSelectedModule = -1;
 }  // namespace
 
 QV_ViewControl::QV_ViewControl(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_GuiObject(viewMan), bounds_(bounds) {
-    flags |= kFlagViews;
+    flags |= QV_ControlMessage::kViewsMask;
     setNumberedName("Control");
     handlers_.reserve(4);
 }

@@ -11,12 +11,12 @@
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/DSP/QV_SharedTables.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
-constexpr uint32_t kShiftKey = 1;
 // Clicks this close to a rack member's top or bottom edge move it among its siblings.
 constexpr float kRackEdge = 7.0f;
 constexpr int kEditorSizeCount = 16;
@@ -240,7 +240,7 @@ void QV_View_Pane::openContextMenu(vecT<float> point, uint32_t modifiers) {
         std::snprintf(sizeTexts[item - 1], sizeof sizeTexts[0], "%s - %d x %d", kQV_GuiSizeNames[size_t(item - 1)],
                       width, height);
         int flags = QV_ControlEditorAccess::checkableFlags(std::fabs(factor - scale) < 0.01f);
-        if ((modifiers & kShiftKey) == 0 && safe.w > 0 && (float(width) >= safe.w || float(height) >= safe.h))
+        if ((modifiers & QV_Keys::kShift) == 0 && safe.w > 0 && (float(width) >= safe.w || float(height) >= safe.h))
             flags |= Menus::kDisabled;
         QV_ControlEditorAccess::addMenuItem(*this, 0, (item << 16) | kSizeCommand, sizeTexts[item - 1],
                                             uint32_t(flags), nullptr);
@@ -324,7 +324,7 @@ bool QV_View_Pane::performMenuCommand(vecT<float> point, int kind, bool chosen, 
                 QV_STD::printMessage("wanna send QV_Message_PaneEmbedToLayerReply");
                 if (QV_ControlEditorAccess::hasSelection(*this)) {
                     QV_STD::printMessage("sending!");
-                    selectionMessage(this, kEmbedToLayerMessage, int32_t(1u << currentLayer_), nullptr);
+                    selectionMessage(this, QV_ControlMessage::kEmbedToLayer, int32_t(1u << currentLayer_), nullptr);
                 }
                 return true;
             case kRenameItem:
@@ -377,7 +377,7 @@ void QV_View_Pane::reassignRackMember(int moduleId) {
     setLayerName(0, name);
     QV_STD::printMessage("asking parent to set us straight from %X", layerMask_);
     if (QV_ViewControl* parentControl = getParentControl())
-        parentControl->receiveMessage(this, kRackMemberModuleMessage, 0, name);
+        parentControl->receiveMessage(this, QV_ControlMessage::kMemberRenamed, 0, name);
     QV_STD::printMessage("to %X", layerMask_);
 }
 
