@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "QV_View/Interface/QV_ViewInterfaceHost.h"
 #include "Platform/aax/AAX_EffectGUI.h"
 #include "Platform/aax/AAX_EffectParameters.h"
 #include "QV_AAX/QV_AAX_EffectGUI_Cocoa.h"
@@ -67,7 +68,7 @@ QV_ParameterInfo* QV_AAX_ViewInterface::getParameterInfo(int32_t index, bool aut
 
 // ---- Set-up and release
 
-void QV_AAX_ViewInterface::initialize(QV_ViewMan* viewMan) {
+void QV_AAX_ViewInterface::initialize(QV_ViewInterfaceHost* host) {
     const std::optional<uint32_t> moduleBytes = customDataSize(QV_AAX_Parameters::k_ModuleList);
     if (!moduleBytes) {
         std::printf("well... AudioUnitGetProperty( editAU, 100002, 0, 0, NULL, &numModules ) says %d\n", -1);
@@ -99,7 +100,7 @@ void QV_AAX_ViewInterface::initialize(QV_ViewMan* viewMan) {
             QV_STD::printMessage("QV_AAX_ViewInterface could not read the parameter records");
     }
 
-    QV_View_Interface::initialize(viewMan);
+    QV_View_Interface::initialize(host);
 
     QV_CopiedParameterTables tables = QV_CopiedParameterTables::build(mParamInfo.data(), mNumParameters);
     if (!tables.automatable.empty()) {

@@ -33,7 +33,7 @@ public:
     int32_t getNumModules() override { return numModules_; }
     void resize(float width, float height) override;
     void removeNativeConnections() override;
-    void initialize(QV_ViewMan* viewMan) override;
+    void initialize(QV_ViewInterfaceHost* host) override;
     QV_AudioMan* getAudioMan() override { return mAudioMan; }
     void view_setParameter(int index, const void* value) override;
     bool handleHostMouseDown(int32_t parameterId, uint32_t modifiers) override;

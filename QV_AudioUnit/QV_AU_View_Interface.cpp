@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "QV_View/Interface/QV_ViewInterfaceHost.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Interface/QV_CopiedParameterTables.h"
 #include "QV_View/Interface/QV_ModuleStateSelection.h"
@@ -118,14 +119,14 @@ bool QV_AU_View_Interface::readParameterRecords() {
     return true;
 }
 
-void QV_AU_View_Interface::initialize(QV_ViewMan* viewMan) {
+void QV_AU_View_Interface::initialize(QV_ViewInterfaceHost* host) {
     if (!mAU || !mAU->GetComponentInstance()) return;
     mSubType = mAU->GetComponentDescription().componentSubType;
     if (!readModuleRecords()) return;
     fetchAudioMan();
     if (!readParameterRecords()) return;
 
-    QV_View_Interface::initialize(viewMan);
+    QV_View_Interface::initialize(host);
 
     for (int32_t i = 0; i < mNumParameters; ++i) {
         const QV_ParameterInfo& record = mParamInfo[size_t(i)];

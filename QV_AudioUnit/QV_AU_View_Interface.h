@@ -47,7 +47,7 @@ public:
     void buildNativeConnections() override;
     void removeNativeConnections() override;
     bool isConnected() override { return mConnected; }
-    void initialize(QV_ViewMan* viewMan) override;
+    void initialize(QV_ViewInterfaceHost* host) override;
     QV_AudioMan* getAudioMan() override { return nullptr; }
     void view_setParameter(int index, const void* value) override;
     void* getParameterValue(int32_t index) override;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "QV_View/Interface/QV_ViewInterfaceHost.h"
 #include "Platform/CoreFoundation/RunLoop.h"
 #include "QV_AudioUnit/QV_AU_View_Interface.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
@@ -98,7 +99,7 @@ void QV_AU_View_Interface::propertyListenProc(void* refCon, AudioUnit, AudioUnit
         int32_t controller = 0;
         if (self->readProperty(k_MidiLearnController, &controller, sizeof controller) != noErr) controller = 0;
         QV_STD::printMessage("QV_AU_View_Interface MIDI learn controller %d", controller);
-        if (QV_ViewMan* viewMan = self->getViewMan()) viewMan->clearMidiLearnTargets();
+        if (QV_ViewInterfaceHost* viewMan = self->getHost()) viewMan->clearMidiLearnTargets();
     } else if (id == kAudioUnitProperty_PresentPreset) {
         self->presentPresetChanged();
     } else if (id >= k_ParameterData && id - k_ParameterData < 100000) {
@@ -132,7 +133,7 @@ void QV_AU_View_Interface::parameterListenerProc(void* refCon, void*, const Audi
         return;
     }
     if (record->isBinary()) QV_STD::printMessage("WTF? - QV_AUParameterListenerProc for k_complex Param %d", index);
-    if (QV_ViewMan* viewMan = self->getViewMan(); viewMan && viewMan->isKeyControlOn()) {
+    if (QV_ViewInterfaceHost* viewMan = self->getHost(); viewMan && viewMan->isKeyControlOn()) {
         QV_ViewControl* control = viewMan->getMouseControl();
         const QV_ParameterInfo* bound = control && control->getNumPorts() > 0 ? control->getParamInfo(0) : nullptr;
         if (bound && bound->ParamID == record->ParamID) control->showValueHint(0, &value);

@@ -9,7 +9,7 @@
 #include "ObjectLibrary/Splines/UnoSpline_Points.h"
 #include "Platform/CoreFoundation/CFTypes.h"
 #include "QV_Files/Tags/QV_MetaBlockWriter.h"
-#include "QV_View/Scripts/QV_KeyValueList.h"
+#include "QV_View/Objects/QV_KeyValueList.h"
 #include "QV_View/SVG/UnoSpline_SVG.h"
 #include "tests/QV_View/Interface/ScriptFixture.h"
 #include "ObjectLibrary/WaveFiles/QV_WavLoader.h"

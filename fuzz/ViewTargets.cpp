@@ -4,7 +4,7 @@
 #include <regex>
 #include <string>
 
-#include "QV_View/Scripts/QV_KeyValueList.h"
+#include "QV_View/Objects/QV_KeyValueList.h"
 #include "QV_View/SVG/QV_View_SVG.h"
 #include "QV_View/SVG/SvgImage.h"
 #include "QV_View/SVG/SvgLayers.h"

@@ -4,6 +4,7 @@
 #include <exception>
 #include <optional>
 
+#include "QV_View/Interface/QV_ViewInterfaceHost.h"
 #include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_VST/common/QV_VST_Editor.h"
@@ -57,7 +58,7 @@ void QV_VST_View_Interface::resize(float width, float height) {
     if (editor_) editor_->setSize(width, height);
 }
 
-void QV_VST_View_Interface::initialize(QV_ViewMan* viewMan) {
+void QV_VST_View_Interface::initialize(QV_ViewInterfaceHost* host) {
     QV_AudioMan* audioMan = getAudioMan();
     const QV_ParameterInfo* modulationSource = nullptr;
     if (audioMan && !initialized_) {
@@ -80,7 +81,7 @@ void QV_VST_View_Interface::initialize(QV_ViewMan* viewMan) {
         numParameters_ = count > 0 ? count : 0;
     }
 
-    QV_View_Interface::initialize(viewMan);
+    QV_View_Interface::initialize(host);
 
     if (audioMan && !initialized_) {
         // An entry no plain published parameter claims stays -1: the look-up refuses it instead of reaching
@@ -141,7 +142,7 @@ void QV_VST_View_Interface::getPluginInfo(void* out) {
 }
 
 void QV_VST_View_Interface::nativePresetChanged(const char* name) {
-    if (QV_ViewMan* viewMan = getViewMan()) {
+    if (QV_ViewInterfaceHost* viewMan = getHost()) {
         viewMan->requestInterfaceResync();
         viewMan->handlePresetNameChanged();
     }
@@ -168,7 +169,7 @@ void QV_VST_View_Interface::externSetPresetName(const char* name) {
     QV_STD::printMessage("QV_VST_View_Interface::externSetPresetName %s", name);
     if (ModulePresetList* presets = findModulePresetList("Presets"); presets && presets->getCurrentPresetName() != name)
         presets->selectPresetByName(name, "fxp", 0, false);
-    if (QV_ViewMan* viewMan = getViewMan()) viewMan->handlePresetNameChanged();
+    if (QV_ViewInterfaceHost* viewMan = getHost()) viewMan->handlePresetNameChanged();
 }
 
 void QV_VST_View_Interface::setStateInfo(const void* data, int length, const char* moduleName, int flag) {

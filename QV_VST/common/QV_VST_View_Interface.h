@@ -27,7 +27,7 @@ public:
     void resize(float width, float height) override;
     // Copies the engine's module and parameter tables, then sets up the base, the published map and the
     // modulation-source list.
-    void initialize(QV_ViewMan* viewMan) override;
+    void initialize(QV_ViewInterfaceHost* host) override;
     QV_AudioMan* getAudioMan() override;
     // Binary data goes to the engine as bytes; plain values go to the engine and, for published parameters, to
     // the host's automation.

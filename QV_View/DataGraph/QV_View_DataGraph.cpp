@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/DataGraph/QV_DataGraphRecords.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -75,11 +75,11 @@ const ProductVariant* findProductVariant(const char* product) {
 
 }  // namespace
 
-QV_ViewControl* QV_View_DataGraph::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_DataGraph::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_DataGraph(viewMan, bounds);
 }
 
-QV_View_DataGraph::QV_View_DataGraph(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_DataGraph::QV_View_DataGraph(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_FontControl(viewMan, bounds), points(size_t(kPathCapacity)) {
     setNumberedName(getTypeName());
     initControl(0, kNumPorts, kPorts, 0, nullptr, kNumColours, kColourNames, 2, kGraphicNames, true);

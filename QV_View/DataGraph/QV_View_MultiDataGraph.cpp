@@ -28,7 +28,7 @@ constexpr char kMultiGraphKey[] = "Graph Mode";
 
 }  // namespace
 
-QV_View_MultiDataGraph::QV_View_MultiDataGraph(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_MultiDataGraph::QV_View_MultiDataGraph(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_FontControl(viewMan, bounds) {
     initControl(0, 4, kMultiGraphPorts, 0, nullptr, 15, kMultiGraphColours, 2, kMultiGraphGraphics, true);
     setNumberedName("MultiDataGraph");
@@ -37,7 +37,7 @@ QV_View_MultiDataGraph::QV_View_MultiDataGraph(QV_ViewMan* viewMan, const QV_Rec
 
 QV_View_MultiDataGraph::~QV_View_MultiDataGraph() = default;
 
-QV_ViewControl* QV_View_MultiDataGraph::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_MultiDataGraph::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_MultiDataGraph(viewMan, bounds);
 }
 

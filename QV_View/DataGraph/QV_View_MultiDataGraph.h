@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "QV_View/Controls/Base/QV_ControlHandlers.h"
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 
 class QV_Context;
 class QV_Graphic;
@@ -41,9 +41,9 @@ public:
     static constexpr int kModeItem = 50;
     static constexpr int kMenuCommand = 5;
 
-    QV_View_MultiDataGraph(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    QV_View_MultiDataGraph(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_MultiDataGraph() override;
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "MultiDataGraph"; }
     void boundsChanged() override;

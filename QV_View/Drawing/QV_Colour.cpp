@@ -4,9 +4,11 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <array>
+#include <string>
 
 #include "QV_View/Objects/QV_ControlMessage.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -41,7 +43,7 @@ QV_Colour::QV_Colour(QV_Pixel pixel) {
     unpremultiply();
 }
 
-QV_Colour::QV_Colour(QV_ViewMan* viewMan, const char* name) : QV_GuiObject(viewMan), temporary_(viewMan == nullptr) {
+QV_Colour::QV_Colour(QV_GuiObjectHost* viewMan, const char* name) : QV_GuiObject(viewMan), temporary_(viewMan == nullptr) {
     flags |= QV_ControlMessage::kColoursMask;
     if (!name) setGeneratedName("Colour");
     else if (std::strcmp(name, "GRADIENT") == 0) setGeneratedName("Gradient");
@@ -51,7 +53,7 @@ QV_Colour::QV_Colour(QV_ViewMan* viewMan, const char* name) : QV_GuiObject(viewM
     }
 }
 
-QV_Colour::QV_Colour(QV_ViewMan* viewMan, const char* name, uint32_t rgba)
+QV_Colour::QV_Colour(QV_GuiObjectHost* viewMan, const char* name, uint32_t rgba)
     : QV_GuiObject(viewMan), temporary_(viewMan == nullptr) {
     flags |= QV_ControlMessage::kColoursMask;
     if (name) {
@@ -63,7 +65,7 @@ QV_Colour::QV_Colour(QV_ViewMan* viewMan, const char* name, uint32_t rgba)
     setPacked(rgba);
 }
 
-QV_Colour::QV_Colour(const QV_Colour& source, QV_ViewMan* viewMan)
+QV_Colour::QV_Colour(const QV_Colour& source, QV_GuiObjectHost* viewMan)
     : QV_GuiObject(viewMan),
       red_(source.red_),
       green_(source.green_),
@@ -81,8 +83,8 @@ QV_Colour::~QV_Colour() = default;
 
 void QV_Colour::setGeneratedName(const char* baseWord) {
     QV_STD::snprintf(name_, sizeof name_, "%s %d", baseWord, ++colourCounter);
-    if (!viewMan_) return;
-    for (int number = 1; viewMan_->findColour(name_); ++number) {
+    if (!guiHost_) return;
+    for (int number = 1; guiHost_->findColour(name_); ++number) {
         QV_STD::printMessage("Colour '%s' already exists!", name_);
         QV_STD::snprintf(name_, sizeof name_, "%s %d", baseWord, number);
     }

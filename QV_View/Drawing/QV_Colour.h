@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Drawing/QV_Pixel.h"
 
 class QV_Colour : public QV_GuiObject {
@@ -19,11 +19,11 @@ public:
     explicit QV_Colour(QV_Pixel pixel);
     // Opaque black. A null name generates "Colour N", the name "GRADIENT" generates "Gradient N" (unique within
     // the view manager); any other name is kept (cut to 31 characters). Temporary when viewMan is null.
-    QV_Colour(QV_ViewMan* viewMan, const char* name);
+    QV_Colour(QV_GuiObjectHost* viewMan, const char* name);
     // As above with the channels of 0xRRGGBBAA; only a null name is generated.
-    QV_Colour(QV_ViewMan* viewMan, const char* name, uint32_t rgba);
+    QV_Colour(QV_GuiObjectHost* viewMan, const char* name, uint32_t rgba);
     // "Copy of <name>", with copies of the source's elements.
-    QV_Colour(const QV_Colour& source, QV_ViewMan* viewMan);
+    QV_Colour(const QV_Colour& source, QV_GuiObjectHost* viewMan);
     QV_Colour(const QV_Colour&) = delete;
     QV_Colour& operator=(const QV_Colour&) = delete;
     ~QV_Colour() override;

@@ -5,8 +5,6 @@
 #include <cstring>
 
 #include "QV_View/Drawing/QV_Rasteriser.h"
-#include "QV_View/Controls/Lights/QV_ViewLight.h"
-#include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -179,20 +177,20 @@ void registerItem(Item* (&table)[Capacity], int32_t& count, Item* item, QV_Conte
 
 }  // namespace
 
-void QV_Context::addLight(QV_ViewLight* light) { registerItem(lights_, lightCount_, light, this); }
+void QV_Context::addLight(QV_LitSceneMember* light) { registerItem(lights_, lightCount_, light, this); }
 
 // An index outside the registered entries answers null.
-QV_ViewLight* QV_Context::getLight(int index) {
+QV_LitSceneMember* QV_Context::getLight(int index) {
     return index >= 0 && index < lightCount_ ? lights_[index] : nullptr;
 }
 void QV_Context::clearLights() { lightCount_ = 0; }
 int QV_Context::getNumPrimitives() { return primitiveCount_; }
 
-void QV_Context::addPrimitive(QV_ViewPrimitive* primitive) {
+void QV_Context::addPrimitive(QV_LitSceneMember* primitive) {
     registerItem(primitives_, primitiveCount_, primitive, this);
 }
 
-QV_ViewPrimitive* QV_Context::getPrimitive(int index) {
+QV_LitSceneMember* QV_Context::getPrimitive(int index) {
     return index >= 0 && index < primitiveCount_ ? primitives_[index] : nullptr;
 }
 void QV_Context::clearPrimitives() { primitiveCount_ = 0; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "QV_View/Drawing/QV_LitSceneMember.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
@@ -16,8 +17,6 @@
 #include "VoxarumFrame/Geometry/vecT.h"
 
 class QV_Font;
-class QV_ViewLight;
-class QV_ViewPrimitive;
 struct QV_RasteriserState;
 
 using vec2 = vecT<float>;
@@ -148,12 +147,12 @@ public:
     virtual void adjustHSV(float hueShift, float saturationShift, float valueShift);
     virtual int getNumLights();
     // The 33rd light and the 257th primitive are ignored.
-    virtual void addLight(QV_ViewLight* light);
-    virtual QV_ViewLight* getLight(int index);
+    virtual void addLight(QV_LitSceneMember* light);
+    virtual QV_LitSceneMember* getLight(int index);
     virtual void clearLights();
     virtual int getNumPrimitives();
-    virtual void addPrimitive(QV_ViewPrimitive* primitive);
-    virtual QV_ViewPrimitive* getPrimitive(int index);
+    virtual void addPrimitive(QV_LitSceneMember* primitive);
+    virtual QV_LitSceneMember* getPrimitive(int index);
     virtual void clearPrimitives();
     // Prepares the rasteriser for the next polygon: clip box, pixels and colour.
     virtual void beginFill(void* reserved);
@@ -184,9 +183,9 @@ protected:
     int32_t width_ = 0;
     int32_t rowLength_ = 0;
     int32_t height_ = 0;
-    QV_ViewLight* lights_[kMaxLights] = {};
+    QV_LitSceneMember* lights_[kMaxLights] = {};
     int32_t lightCount_ = 0;
-    QV_ViewPrimitive* primitives_[kMaxPrimitives] = {};
+    QV_LitSceneMember* primitives_[kMaxPrimitives] = {};
     int32_t primitiveCount_ = 0;
     int32_t clipDepth_ = 0;
     QV_Rect clipCells_[kClipCells] = {};

@@ -10,7 +10,7 @@
 
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Drawing/QV_GraphicPixels.h"
-#include "QV_View/Graphics/Filters/QV_NoiseGenerator.h"
+#include "QV_View/Drawing/QV_NoiseGenerator.h"
 
 namespace pixelFilters {
 namespace {

@@ -9,7 +9,7 @@
 #include "QV_View/Controls/Base/QV_ControlClipboard.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/EditTools/QV_EditToolAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Controls/Panes/QV_PaneOffscreen.h"
 #include "QV_View/Drawing/QV_Colour.h"
@@ -59,11 +59,11 @@ const QV_CompositeView::AdjustmentRow QV_CompositeView::kAdjustments[kAdjustment
     {"Hue", 0, 360, 0, 1},           {"Saturation", -100, 100, 0, 1}, {"Brightness", -100, 100, 0, 1},
 };
 
-QV_ViewControl* QV_CompositeView::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_CompositeView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_CompositeView(viewMan, bounds);
 }
 
-QV_CompositeView::QV_CompositeView(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_CompositeView::QV_CompositeView(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("CompositeView");
     initControl(0, 0, nullptr, 10, kCompositeListeners, 3, kCompositeColours, 2, kCompositeGraphics, true);
 }

@@ -60,9 +60,9 @@ void stroke(QV_Context* context, QV_Colour* colour, const QV_Rect& rect) {
 
 // --- Detail view.
 
-QV_ViewControl* DetailView::create(QV_ViewMan* viewMan, const QV_Rect& bounds) { return new DetailView(viewMan, bounds); }
+QV_ViewControl* DetailView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new DetailView(viewMan, bounds); }
 
-DetailView::DetailView(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+DetailView::DetailView(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("CursorsDetailView");
     initControl(0, 0, nullptr, 0, nullptr, 7, kDetailColours, 0, nullptr, false);
 }
@@ -331,9 +331,9 @@ enum ListSlot {
 };
 }  // namespace
 
-QV_ViewControl* ListView::create(QV_ViewMan* viewMan, const QV_Rect& bounds) { return new ListView(viewMan, bounds); }
+QV_ViewControl* ListView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new ListView(viewMan, bounds); }
 
-ListView::ListView(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+ListView::ListView(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("CursorsListView");
     initControl(0, 0, nullptr, 0, nullptr, 12, kListColours, 0, nullptr, false);
 }

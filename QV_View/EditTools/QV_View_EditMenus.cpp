@@ -7,7 +7,7 @@
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "VoxarumFrame/Objects/QV_DestructionWatch.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -42,11 +42,11 @@ void copyShown(char* out, const char* text) {
 
 }  // namespace
 
-QV_ViewControl* QV_View_EditMenus::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_EditMenus::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_EditMenus(viewMan, bounds);
 }
 
-QV_View_EditMenus::QV_View_EditMenus(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_EditMenus::QV_View_EditMenus(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("EditMenus");
     initControl(0, 0, nullptr, 0, nullptr, 4, kFieldColours, 0, nullptr, true);
     if (liveFields().empty()) QV_DestructionWatch::setHook([](const void* object) { unbindAll(object); });

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Controls/Palette/QV_ColourComponentField.h"
 #include "QV_View/Controls/Palette/QV_PaletteItem.h"
 
 class QV_Colour;
@@ -15,7 +16,7 @@ class QV_EditMenuModules;
 class QV_Graphic;
 
 
-class QV_View_EditMenus : public QV_ViewControl, public iInternalPaletteDrag {
+class QV_View_EditMenus : public QV_ViewControl, public iInternalPaletteDrag, public QV_ColourComponentField {
 public:
     enum Mode : int32_t {
         kModeInt = 0,
@@ -32,8 +33,8 @@ public:
     static constexpr int kShownTextSize = 64;
     using NameCell = char[32];
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_EditMenus(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_EditMenus(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_EditMenus() override;
 
     virtual void bindAttribute(QV_ViewControl* control, const QV_View_Property& attribute);
@@ -41,7 +42,7 @@ public:
     virtual void bindInt(QV_ViewControl* owner, const char* label, int32_t* value, const NameCell* names,
                          int32_t nameCount, int32_t minimum, int32_t maximum);
     virtual void bindColour(QV_ViewControl* control, int32_t slot);
-    virtual void bindColourComponent(QV_ViewControl* owner, QV_Colour* colour, int32_t component);
+    void bindColourComponent(QV_ViewControl* owner, QV_Colour* colour, int32_t component) override;
     virtual void bindGraphic(QV_ViewControl* control, int32_t slot);
     virtual void bindParameter(QV_ViewControl* control, int32_t port);
     virtual void bindLayer(QV_ViewControl* control, int32_t layer);

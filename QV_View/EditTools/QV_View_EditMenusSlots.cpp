@@ -6,7 +6,7 @@
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_EditMenuModules.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/EditTools/QV_EditToolAccess.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"

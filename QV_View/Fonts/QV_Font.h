@@ -4,7 +4,7 @@
 // one, which owns them.
 #include <string>
 
-#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Objects/QV_GuiObject.h"
 
 class QV_Font : public QV_GuiObject {
 public:

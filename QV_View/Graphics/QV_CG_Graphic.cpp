@@ -5,11 +5,13 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <string>
+#include <memory>
 
 #include "Platform/CoreGraphics/PngDecoder.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace CG = Platform::CoreGraphics;
@@ -50,7 +52,7 @@ bool asciiFileName(const std::string& path, std::string& out) {
 
 }  // namespace
 
-QV_CG_Graphic::QV_CG_Graphic(QV_ViewMan* viewMan, const std::string& path, int32_t sourceId)
+QV_CG_Graphic::QV_CG_Graphic(QV_GuiObjectHost* viewMan, const std::string& path, int32_t sourceId)
     : QV_PngGraphic(viewMan, "not yet", sourceId), url_(path) {
     ++liveCgGraphics;
     // No size until the image is loaded: a file that cannot be decoded reports 0.
@@ -107,7 +109,7 @@ float QV_CG_Graphic::gammaForIndex(int32_t index) {
 
 void QV_CG_Graphic::addUser(QV_ViewControl* user) {
     QV_PngGraphic::addUser(user);
-    if (viewMan_ && viewMan_->isEditorEnabled()) loadIntoFields();
+    if (guiHost_ && guiHost_->isEditorEnabled()) loadIntoFields();
 }
 
 bool QV_CG_Graphic::loadIntoFields() {
@@ -203,7 +205,7 @@ bool QV_CG_Graphic::loadImagePNG_withURL(const std::string& path) {
             return true;
         }
         colourSpace_ = screen;
-        const float gamma = gammaForIndex(viewMan_ ? viewMan_->getGraphicsGamma() : 2);
+        const float gamma = gammaForIndex(guiHost_ ? guiHost_->getGraphicsGamma() : 2);
         CG::ImageRef rendered = PreRenderImage(*decoded, colourSpace_, fileName_, this, gamma);
         if (rendered) cache.images[path] = rendered;
         image_ = rendered;

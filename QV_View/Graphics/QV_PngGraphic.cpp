@@ -6,7 +6,7 @@
 #include "QV_View/Objects/QV_ControlMessage.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
-QV_PngGraphic::QV_PngGraphic(QV_ViewMan* viewMan, const char* fileName, int32_t sourceId)
+QV_PngGraphic::QV_PngGraphic(QV_GuiObjectHost* viewMan, const char* fileName, int32_t sourceId)
     : QV_Graphic(viewMan, sourceId) {
     const char* text = fileName ? fileName : "";
     const size_t length = strnlen(text, kFileNameSize - 1);

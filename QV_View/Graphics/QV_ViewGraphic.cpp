@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "QV_View/Objects/QV_ControlMessage.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -19,7 +19,7 @@ bool walkChildren(QV_Graphic& graphic, bool withSiblings, bool (QV_Graphic::*ste
 }
 }  // namespace
 
-QV_Graphic::QV_Graphic(QV_ViewMan* viewMan, int32_t sourceId) : QV_GuiObject(viewMan), sourceId_(sourceId) {
+QV_Graphic::QV_Graphic(QV_GuiObjectHost* viewMan, int32_t sourceId) : QV_GuiObject(viewMan), sourceId_(sourceId) {
     flags |= QV_ControlMessage::kGraphicsMask;
     QV_STD::snprintf(name_, sizeof name_, "Shape %d", counter_.fetch_add(1, std::memory_order_relaxed));
     setWidth(256.0f);
@@ -103,7 +103,7 @@ void QV_Graphic::paintInRect(QV_Context* context, const QV_Rect* rect, float val
     paint(context, rect, 0, 0, value, 0.0f, 1.0f);
 }
 
-bool QV_Graphic::isWritingStyle() const { return viewMan_ && viewMan_->isWritingStyle(); }
+bool QV_Graphic::isWritingStyle() const { return guiHost_ && guiHost_->isWritingStyle(); }
 
 void QV_Graphic::writeScriptLines(FILE* file) {
     if (!file) return;

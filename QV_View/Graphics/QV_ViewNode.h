@@ -8,7 +8,7 @@
 
 class QV_Context;
 class QV_Graphic;
-class QV_ViewMan;
+class QV_GuiObjectHost;
 
 // Told after a selection, visibility, move or resize of a node it listens to.
 class iView_StackController {
@@ -43,6 +43,6 @@ public:
     virtual void paint(QV_Context* target, float value) = 0;
     virtual bool isFolder() = 0;
     virtual bool isImage() = 0;
-    virtual void prepare(QV_ViewMan* viewMan, const QV_Rect& rect) = 0;
+    virtual void prepare(QV_GuiObjectHost* viewMan, const QV_Rect& rect) = 0;
     virtual void setListener(iView_StackController* listener) = 0;
 };

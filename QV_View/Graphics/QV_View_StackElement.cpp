@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/DSP/QV_SharedTables.h"
 
@@ -121,7 +121,7 @@ void QV_View_StackFolder::resizeBy(float dw, float dh) {
         child->resizeBy(dw, dh);
 }
 
-void QV_View_StackFolder::prepare(QV_ViewMan* viewMan, const QV_Rect& rect) {
+void QV_View_StackFolder::prepare(QV_GuiObjectHost* viewMan, const QV_Rect& rect) {
     const float scale = viewMan ? viewMan->getGUIScale() : 1.0f;
     const float fw = rect.w * scale, fh = rect.h * scale;
     if (!(fw >= 0.0f && fh >= 0.0f && fw <= float(kMaxLayerSide) && fh <= float(kMaxLayerSide))) {

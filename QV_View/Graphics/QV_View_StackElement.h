@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Graphics/QV_ViewNode.h"
 
 class QV_View_StackElement : public QV_ViewNode, public iView_PropertyInterface {
@@ -44,7 +44,7 @@ public:
     void paint(QV_Context* target, float value) override;
     bool isFolder() override { return false; }
     bool isImage() override { return false; }
-    void prepare(QV_ViewMan*, const QV_Rect&) override {}
+    void prepare(QV_GuiObjectHost*, const QV_Rect&) override {}
     void setListener(iView_StackController* listener) override { listener_ = listener; }
 
     int getProperties(QV_View_Property* out) override { return getAttributeNames(out); }
@@ -101,7 +101,7 @@ public:
     void paint(QV_Context* target, float value) override;
     bool isFolder() override { return true; }
     // Makes (once) and clears the layer at the stack's size times the GUI scale; the folder covers the stack.
-    void prepare(QV_ViewMan* viewMan, const QV_Rect& rect) override;
+    void prepare(QV_GuiObjectHost* viewMan, const QV_Rect& rect) override;
 
     QV_Context* getLayer() const { return layer_.get(); }
 

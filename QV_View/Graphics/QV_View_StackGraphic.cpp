@@ -4,7 +4,7 @@
 
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_View_StackElement.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -20,7 +20,7 @@ void forEachStackElement(QV_View_StackElement* first, Visit&& visit) {
 
 }  // namespace
 
-QV_View_StackGraphic::QV_View_StackGraphic(QV_ViewMan* viewMan, int32_t setting) : QV_Graphic(viewMan, setting) {
+QV_View_StackGraphic::QV_View_StackGraphic(QV_GuiObjectHost* viewMan, int32_t setting) : QV_Graphic(viewMan, setting) {
     bitmapFlag_ = kStackKind;
     pathIndex_ = kStackPath;
     char name[kNameSize];
@@ -59,7 +59,7 @@ void QV_View_StackGraphic::paintStack(QV_Context* context, const QV_Rect* rect, 
 
 void QV_View_StackGraphic::setSize(const QV_Rect& rect) {
     size_ = {0.0f, 0.0f, rect.w, rect.h};
-    QV_ViewMan* viewMan = viewMan_;
+    QV_GuiObjectHost* viewMan = guiHost_;
     forEachStackElement(root_, [&](QV_View_StackElement* e) { e->prepare(viewMan, rect); });
 }
 
@@ -137,7 +137,7 @@ void QV_View_StackGraphic::readProperty(const char* name, int32_t id, const char
             if (!currentIsReady()) return;
             auto* image = new QV_View_StackImage();
             createElement(image, id);
-            image->setGraphic(viewMan_ ? viewMan_->findGraphic(value) : nullptr, nullptr);
+            image->setGraphic(guiHost_ ? guiHost_->findGraphic(value) : nullptr, nullptr);
             return;
         }
     }

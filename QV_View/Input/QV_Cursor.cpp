@@ -1,10 +1,13 @@
 #include "QV_View/Input/QV_Cursor.h"
 
 #include <set>
+#include <optional>
+#include <vector>
+#include <string>
+#include <memory>
 
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "VoxarumFrame/Objects/QV_Tree.h"
 #include "QV_View/Graphics/QV_Cocoa_GraphicImage.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -151,7 +154,7 @@ void collectCursorNamesOfList(QV_Tree* node, std::set<std::string>& names) {
 
 }  // namespace
 
-std::vector<std::string> QV_Cursor::collectCursorNames(QV_ViewControl* root) {
+std::vector<std::string> QV_Cursor::collectCursorNames(QV_Tree* root) {
     std::set<std::string> names;
     collectCursorNamesOfList(root, names);
     return {names.begin(), names.end()};
@@ -170,12 +173,3 @@ void QV_Cursor::showCursor() {
 }
 
 int QV_Cursor::hideCount() { return gCursorHideCount; }
-
-QV_Cursor* QV_Cursor::setOnPlatform(QV_ViewMan& viewMan, QV_Cursor* cursor) {
-    QV_Cursor* previous = viewMan.QV_ViewMan::setCursor(cursor);
-    if (cursor != previous) {
-        QV_Cursor* shown = cursor ? cursor : viewMan.getDefaultCursor();
-        if (shown) shown->set();
-    }
-    return viewMan.getCurrentCursor();
-}

@@ -12,8 +12,7 @@
 #include "VoxarumFrame/Geometry/vecT.h"
 
 class QV_Graphic;
-class QV_ViewControl;
-class QV_ViewMan;
+class QV_Tree;
 
 // Controls that show cursors of their own name them, so that a saved script keeps those cursors.
 class QV_CursorProtocol {
@@ -71,7 +70,7 @@ public:
     void writeToScript(FILE* file) const;
     // The names every QV_CursorProtocol control of the tree (the root, its subtree, its following siblings and
     // theirs) uses: sorted byte-wise, each once.
-    static std::vector<std::string> collectCursorNames(QV_ViewControl* root);
+    static std::vector<std::string> collectCursorNames(QV_Tree* root);
 
     // Nested hiding shared by every editor of the process: the first hide blanks the pointer, the balancing show
     // brings back the arrow.
@@ -79,9 +78,6 @@ public:
     static void showCursor();
     static int hideCount();
 
-    // What a platform view manager does to make a cursor current: the base stores it, and unless it is the one
-    // stored before, the platform shows it (null shows the default arrow). Answers the stored current cursor.
-    static QV_Cursor* setOnPlatform(QV_ViewMan& viewMan, QV_Cursor* cursor);
 
     Impl* impl() const { return impl_.get(); }
 

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 

@@ -9,7 +9,13 @@
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 
 class QV_Graphic;
-struct QV_MenuItemRecord;
+// The chosen item of a numbered menu as the view manager hands it back.
+struct QV_MenuItemRecord {
+    const char* text = nullptr;
+    uint32_t flags = 0;
+    int32_t id = 0;
+    void* data = nullptr;
+};
 
 class QV_MenuTable : public QV_IMenuBuilder {
 public:

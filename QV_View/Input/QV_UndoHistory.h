@@ -3,7 +3,7 @@
 // records of the current user action. The history owns every record handed to it; a step that falls off the
 // end of the history, is discarded as unchanged or is cut off as a redo tail is deleted with its records then,
 // and only then.
-#include "QV_View/Controls/Base/QV_UndoObject.h"
+#include "QV_View/Objects/QV_UndoObject.h"
 
 class QV_UndoHistory {
 public:

@@ -2,10 +2,12 @@
 
 #include <cstring>
 #include <regex>
+#include <optional>
+#include <vector>
+#include <string>
 
-#include "QV_View/Controls/Base/QV_ViewControlUndo.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Interface/QV_ViewInterfaceHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
@@ -64,13 +66,13 @@ QV_ParameterInfo* QV_ModMatrixList::Entry::getDestinationParameter(DestinationPa
 void QV_ModMatrixList::Entry::resetDestination(int destination) const {
     if (!provider) return;
     static constexpr DestinationParameter kOrder[] = {Dest, Depth, Qntze, Curve, Rect, SH, Slew};
-    QV_ViewMan* viewMan = provider->getViewMan();
+    QV_ViewInterfaceHost* viewMan = provider->getHost();
     for (DestinationParameter kind : kOrder) {
         QV_ParameterInfo* record = getDestinationParameter(kind, destination);
         if (!record) continue;
         const float value = record->defaultValue;
         if (viewMan)
-            viewMan->addUndoObject(new QV_ViewControl_ParameterUndo(viewMan, "Change Parameter", record, nullptr));
+            viewMan->addParameterUndo("Change Parameter", record);
         provider->view_setParameter(record->ParamID, &value);
     }
 }
@@ -130,7 +132,7 @@ std::vector<QV_ModMatrixList::Assignment> QV_ModMatrixList::assignmentsOfTarget(
 
 std::string QV_ModMatrixList::sourceName(int source) const {
     if (!provider_) return {};
-    if (QV_NamedEntryRegistry::Entry* list = QV_ViewMan::findNamedValueList(provider_->getViewMan(), "Modulation"))
+    if (QV_NamedEntryRegistry::Entry* list = provider_->getHost() ? provider_->getHost()->findNamedValueList("Modulation") : nullptr)
         if (QV_NamedEntryRegistry::Item* item = list->findByKey(source)) return item->name;
     const char* names = provider_->getModulatorList();
     if (!names || source < 0) return {};

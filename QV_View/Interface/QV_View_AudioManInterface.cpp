@@ -24,7 +24,7 @@ QV_ModuleInfo* QV_View_AudioManInterface::copyModuleRecords(QV_AudioMan* audioMa
     return copy;
 }
 
-void QV_View_AudioManInterface::initialize(QV_ViewMan* viewMan) {
+void QV_View_AudioManInterface::initialize(QV_ViewInterfaceHost* host) {
     if (audioMan_ && !moduleInfo_) {
         moduleInfo_ = copyModuleRecords(audioMan_, &numModules_);
         const int32_t published = audioMan_->getParameterCount(true);
@@ -35,7 +35,7 @@ void QV_View_AudioManInterface::initialize(QV_ViewMan* viewMan) {
         numAutomatable_ = int(publishedIds_.size());
         automatableTable_ = publishedIds_.empty() ? nullptr : publishedIds_.data();
     }
-    QV_View_Interface::initialize(viewMan);
+    QV_View_Interface::initialize(host);
     // The modulation sources are named by the widest source selector, as the plug-in formats find them: without
     // the list no assigner knows its source and no source can be dropped on a knob.
     if (audioMan_ && !getModulatorList()) {

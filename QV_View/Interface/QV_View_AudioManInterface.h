@@ -9,7 +9,7 @@ public:
     explicit QV_View_AudioManInterface(QV_AudioMan* audioMan) : audioMan_(audioMan) {}
 
     // Copies the engine's module records (all active) and its published-index table, then sets up the base.
-    void initialize(QV_ViewMan* viewMan) override;
+    void initialize(QV_ViewInterfaceHost* host) override;
     std::optional<std::string> getStringParameter(const char* module, const char* name) override;
     void setStringParameterByName(const char* module, const char* name, const std::string& text) override;
     std::optional<float> getNumberParameter(const char* module, const char* name) override;

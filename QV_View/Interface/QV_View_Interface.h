@@ -23,7 +23,7 @@ class PresetDBFolder;
 class QV_AudioMan;
 class QV_ModMatrixList;
 class QV_ViewControl;
-class QV_ViewMan;
+class QV_ViewInterfaceHost;
 struct QV_ModuleInfo;
 struct QV_ParameterInfo;
 struct QV_ParameterPort;
@@ -88,8 +88,8 @@ public:
     virtual void removeNativeConnections();
     virtual bool isConnected() { return true; }
     // Formats copy the engine's module and parameter records and fill the automatable table, then call this.
-    virtual void initialize(QV_ViewMan* viewMan);
-    QV_ViewMan* getViewMan() const { return viewMan_; }
+    virtual void initialize(QV_ViewInterfaceHost* host);
+    QV_ViewInterfaceHost* getHost() const { return host_; }
     // The audio manager the editor may call directly; null when it may not.
     virtual QV_AudioMan* getAudioMan() { return nullptr; }
     // The first copied record whose long name equals the name cut before its first '/'.
@@ -267,7 +267,7 @@ private:
     static constexpr int kMaxValueNames = 10000;
     void dispatchCom(const char* text);
 
-    QV_ViewMan* viewMan_ = nullptr;
+    QV_ViewInterfaceHost* host_ = nullptr;
     QV_ParameterPort** connectedPorts_ = nullptr;
     int32_t numConnectedParameters_ = 0;
     int* firstParameterOfModule_ = nullptr;

@@ -2,12 +2,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+#include <string>
 
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Interface/QV_ModMatrixList.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
-#include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ViewInterfaceHost.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
@@ -171,8 +174,8 @@ void QV_View_Interface::buildNativeConnections() { std::printf("WTF 1?!?\n"); }
 
 void QV_View_Interface::removeNativeConnections() { std::printf("WTF 2?!?\n"); }
 
-void QV_View_Interface::initialize(QV_ViewMan* viewMan) {
-    viewMan_ = viewMan;
+void QV_View_Interface::initialize(QV_ViewInterfaceHost* host) {
+    host_ = host;
     const int32_t count = getNumParameters();
     viewFreeTracked(connectedPorts_);
     connectedPorts_ = viewAllocateCleared<QV_ParameterPort*>(size_t(count > 0 ? count : 0) * kSlotsPerParameter,
@@ -348,7 +351,7 @@ int QV_View_Interface::resolveParameterId(int index, bool automatable, const cha
 
 int QV_View_Interface::getConnectedControls(int index, bool automatable,
                                             std::pair<QV_ViewControl*, const QV_PortDescriptor*>* out) {
-    if (!viewMan_ || viewMan_->isBeingDeleted()) {
+    if (!host_ || host_->isBeingDeleted()) {
         QV_STD::printMessage("QV_View_Interface::getConnectedControls: cannot set parameter because ViewMan is null "
                              "or about do be deleted!");
         return 0;
@@ -375,7 +378,7 @@ QV_View_Interface::ConnectedControls QV_View_Interface::getConnectedControls(int
 // --- Value flow.
 
 void QV_View_Interface::extern_setParameter(int index, const float* value, bool automatable) {
-    if (!viewMan_ || viewMan_->isBeingDeleted()) return;
+    if (!host_ || host_->isBeingDeleted()) return;
     if (!value) {
         QV_STD::printMessage("QV_View_Interface::extern_setParameter with NULL value");
         return;
@@ -387,16 +390,16 @@ void QV_View_Interface::extern_setParameter(int index, const float* value, bool 
         QV_STD::printMessage("QV_View_Interface::extern_setParameter with inParamInfo NULL %d", id);
         return;
     }
-    if (affectsModulationDisplay(record)) viewMan_->scheduleModulationRefresh(false, record->ParamID);
+    if (affectsModulationDisplay(record)) host_->scheduleModulationRefresh(false, record->ParamID);
     handleLedAndPage(id, value);
     std::pair<QV_ViewControl*, const QV_PortDescriptor*> bound[kSlotsPerParameter];
     const int count = getConnectedControls(index, automatable, bound);
-    for (int k = 0; k < count; ++k) bound[k].first->setParameterValue(bound[k].second->index, value);
+    for (int k = 0; k < count; ++k) host_->deliverParameterValue(bound[k].first, bound[k].second->index, value);
 }
 
 void QV_View_Interface::handleLedAndPage(int index, const float* value) {
-    if (!viewMan_ || !value) return;
-    if (index == ledParameter_) viewMan_->setLedValue(*value);
+    if (!host_ || !value) return;
+    if (index == ledParameter_) host_->setLedValue(*value);
     if (index != pageParameter_) return;
     if (pagesOnParameter_ != -1) {
         const void* pagesOn = getParameterValue(pagesOnParameter_);
@@ -407,20 +410,20 @@ void QV_View_Interface::handleLedAndPage(int index, const float* value) {
     char name[32];
     std::snprintf(name, sizeof name, "#page%d", int(*value));
     QV_STD::printMessage("touch selecting page '%s'", name);
-    viewMan_->selectPage(name, nullptr);
+    host_->selectPage(name, nullptr);
 }
 
 void QV_View_Interface::view_setParameter(int index, const void* value) {
     extern_setParameter(index, static_cast<const float*>(value), false);
-    if (index < 0 || index >= numConnectedParameters_ || !viewMan_) return;
+    if (index < 0 || index >= numConnectedParameters_ || !host_) return;
     if (QV_ParameterPort* first = slotsOf(index)[0]; first && first->owner)
-        first->owner->showValueHint(first->descriptor ? first->descriptor->index : 0, const_cast<void*>(value));
+        host_->showPortValueHint(first->owner, first->descriptor ? first->descriptor->index : 0, const_cast<void*>(value));
     const QV_ParameterInfo* record = getParameterInfo(index, false);
     if (!record || (record->flags & QV_ParamFlag::k_hostRescan) == 0) return;
     const ModulePresetList* presets = findModulePresetList("Presets");
     const char* suffix = presets ? presets->getCurrentPresetExtension().c_str() : "";
     QV_STD::printMessage("QV_View_Interface::view_setParameter 1 currentSuffix %s", suffix);
-    viewMan_->requestControlRefresh();
+    host_->requestControlRefresh();
     QV_STD::printMessage("QV_View_Interface::view_setParameter 2 currentSuffix %s", suffix);
 }
 
@@ -445,7 +448,7 @@ void QV_View_Interface::selectPage(int page) {
 }
 
 void QV_View_Interface::resetMidiLearn() {
-    if (viewMan_) viewMan_->resetMidiLearn();
+    if (host_) host_->resetMidiLearn();
 }
 
 // --- Value texts.

@@ -5,12 +5,17 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <mutex>
+#include <vector>
+#include <string>
+#include <memory>
 
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/PresetList/QV_PresetManager.h"
-#include "QV_View/Controls/Base/QV_GuiObject.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Objects/QV_GuiObject.h"
+#include "QV_View/Interface/QV_ViewInterfaceHost.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"
@@ -21,6 +26,7 @@
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
 
 namespace {
 constexpr size_t kComNameLimit = 32;
@@ -144,13 +150,13 @@ void QV_View_Interface::dispatchCom(const char* text) {
                 isKind[i] = true;
                 toViewMan = toViewMan || kind == 8;
             }
-    if (mask && viewMan_) {
+    if (mask && host_) {
         if (toViewMan)
-            viewMan_->receiveCom(subject, payload);
+            host_->receiveCom(subject, payload);
         else
-            viewMan_->sendToHost(mask, QV_Message_InterCom, 0, nullptr);
+            host_->sendToControls(mask, QV_Message_InterCom, 0, nullptr);
     }
-    auto* root = viewMan_ ? dynamic_cast<QV_GuiObject*>(viewMan_->getRootControl()) : nullptr;
+    auto* root = host_ ? dynamic_cast<QV_GuiObject*>(host_->getRootControl()) : nullptr;
     for (int i = 0; i < count && root; ++i)
         if (!isKind[i])
             if (QV_GuiObject* control = QV_GuiObject::findObjectByName(root, addressees[i]))
@@ -214,7 +220,7 @@ void QV_View_Interface::assignMetaTarget(int meta, int target, int slot) {
     const float sent = target == 65535 ? -1.0f : float(target);
     view_setParameter(targetParameter->ParamID, &sent);
     const QV_ParameterInfo* assigned = sent >= 0.0f ? getParameterInfo(target, false) : nullptr;
-    if (QV_InfoDisplayRecord* info = viewMan_ ? viewMan_->getInfoDisplayRecord(0) : nullptr) {
+    if (QV_InfoDisplayRecord* info = host_ ? host_->getInfoDisplayRecord(0) : nullptr) {
         info->source = getModuleInfo(targetParameter->moduleID);
         info->setLabel(targetParameter->longName);
         char text[160];
@@ -223,7 +229,7 @@ void QV_View_Interface::assignMetaTarget(int meta, int target, int slot) {
         else
             std::snprintf(text, sizeof text, "%s unassigned", targetParameter->longName);
         info->setValueText(text);
-        viewMan_->postInfoDisplayRecord(0, true);
+        host_->postInfoDisplayRecord(0, true);
     }
     const float low = assigned ? assigned->minValue : -100.0f;
     const float high = assigned ? assigned->maxValue : 100.0f;
@@ -262,7 +268,7 @@ char* QV_View_Interface::createValueNameList(const QV_ParameterInfo* record) {
     const size_t size = size_t(count) * kComNameEntry + kComNameEntry;
     auto* list = static_cast<char*>(QV_MemoryRecord::allocate(size, 8, __FILE__, __LINE__));
     std::memset(list, 0, size);
-    QV_View_Interface* provider = viewMan_ && viewMan_->getViewInterface() ? viewMan_->getViewInterface() : this;
+    QV_View_Interface* provider = host_ && host_->getViewInterface() ? host_->getViewInterface() : this;
     for (int i = 0; i < count; ++i) {
         const float value = record->minValue + float(i);
         const std::string text =
@@ -299,7 +305,7 @@ void QV_View_Interface::updateModulatorUsage(bool force, int arg) {
     };
     const uint32_t mask1 = maskOf(modUsage1Parameter_);
     const uint32_t mask2 = maskOf(modUsage2Parameter_);
-    QV_Object* root = viewMan_ ? viewMan_->getRootControl() : nullptr;
+    QV_Object* root = host_ ? host_->getRootControl() : nullptr;
     auto report = [&](int first, int count, uint32_t mask, uint32_t last) {
         for (int i = 0; i < count; ++i) {
             const uint32_t bit = (mask >> i) & 1u;
@@ -337,7 +343,7 @@ ModulePresetList* QV_View_Interface::createModulePresetList(const std::string& m
                                                             int kind, size_t nameCapacity) {
     QV_PresetManager* manager = QV_PresetManagerImpl::getInstance();
     std::unique_ptr<ModulePresetList> list =
-        manager ? manager->createModulePresetList(viewMan_, moduleName, subName, kind, nameCapacity) : nullptr;
+        manager ? manager->createModulePresetList(host_, moduleName, subName, kind, nameCapacity) : nullptr;
     if (!list) return nullptr;
     modulePresetLists_.push_back(std::move(list));
     return modulePresetLists_.back().get();
@@ -454,7 +460,7 @@ const QV_View_Interface::PatchXMLRow* QV_View_Interface::getPatchXMLRows() const
 }
 
 std::vector<char> QV_View_Interface::exportPatchXML() {
-    const QV_ProcessDescription* description = viewMan_ ? viewMan_->getProcessDescription() : nullptr;
+    const QV_ProcessDescription* description = host_ ? host_->getProcessDescription() : nullptr;
     const std::string device = description ? description->name : "";
     const bool named = description && description->manufacturer[0] && description->sub[0];
     const std::string product = named ? std::string("com.") + description->manufacturer + "." + description->sub : "";

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 
 class QV_Context;
 
@@ -117,7 +117,7 @@ public:
     bool sizeToContent = false;
 
 protected:
-    Base(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    Base(QV_ControlHost* viewMan, const QV_Rect& bounds);
 };
 
 // The spacing and margins of a row split by distributeRow.

@@ -17,7 +17,7 @@ constexpr int kUndoMove = 1;
 constexpr int kUndoDelete = 4;
 }  // namespace
 
-Base::Base(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+Base::Base(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     // Children lie inside the container's bounds.
     container_ = true;
 }

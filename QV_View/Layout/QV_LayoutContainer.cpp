@@ -11,7 +11,7 @@ constexpr QV_ViewControl::SlotName kContainerColourSlots[] = {"Background", "Bor
 constexpr QV_ViewControl::SlotName kContainerGraphicSlots[] = {"Background"};
 }  // namespace
 
-Container::Container(QV_ViewMan* viewMan, const QV_Rect& bounds, const char* typeName,
+Container::Container(QV_ControlHost* viewMan, const QV_Rect& bounds, const char* typeName,
                      QV_CreateControlFunction create)
     : Base(viewMan, bounds) {
     setNumberedName(typeName);

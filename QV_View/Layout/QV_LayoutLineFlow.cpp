@@ -10,10 +10,10 @@ namespace {
 const QV_View_Property::NameCell kLineFlowModeNames[] = {"none", "pairs", ""};
 }  // namespace
 
-LineFlow::LineFlow(QV_ViewMan* viewMan, const QV_Rect& bounds)
+LineFlow::LineFlow(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : Container(viewMan, bounds, "Layout-LineFlow", &LineFlow::create) {}
 
-QV_ViewControl* LineFlow::create(QV_ViewMan* viewMan, const QV_Rect& bounds) { return new LineFlow(viewMan, bounds); }
+QV_ViewControl* LineFlow::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new LineFlow(viewMan, bounds); }
 
 int LineFlow::getAttributeNames(QV_View_Property* out) {
     using P = QV_View_Property;

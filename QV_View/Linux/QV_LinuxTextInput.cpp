@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"

@@ -134,7 +134,7 @@ public:
     // editor is gone.
     Platform::AppKit::PasteboardProvider pasteboardProvider();
     // A control starts dragging: the native view's session core, wrapped as the current drag session.
-    QV_DragDrop::Session* startDragFromControl(QV_ViewControl* initiator, vecT<float> point);
+    QV_DragDrop::Session* startDragFromControl(QV_ViewControl* initiator, vecT<float> point) override;
     // A drag from outside arrived with that session core: the same, with a new archive receiver.
     QV_DragDrop::Session* dragEntered(QV_DragDrop::SessionCore* core) override;
     // The current drag session: the session of the native view's core while a drag is on.

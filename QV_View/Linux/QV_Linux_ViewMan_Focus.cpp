@@ -3,7 +3,7 @@
 // images folder.
 #include "Platform/AppKit/NativeWindow.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
-#include "QV_View/Graphics/QV_ImageFolderScan.h"
+#include "QV_View/ViewMan/QV_ImageFolderScan.h"
 #include "QV_View/Dialogs/QV_Dialog.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Linux/QV_LinuxView.h"

@@ -3,11 +3,16 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+#include <string>
+#include <memory>
 
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "VoxarumFrame/Filesystem/QV_ProductDirectory.h"
 #include "QV_View/Locale/QV_LocaleImpl.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "VoxarumFrame/Base/QV_MacUtils.h"
 
 namespace fs = boost::filesystem;
@@ -36,7 +41,7 @@ json parseStrict(const QV_FileView::Buffer& view) {
 QV_Locale::QV_Locale() = default;
 QV_Locale::~QV_Locale() = default;
 
-void QV_Locale::create(QV_ViewMan* viewMan) { impl_ = std::make_unique<Impl>(viewMan); }
+void QV_Locale::create(QV_GuiObjectHost* viewMan) { impl_ = std::make_unique<Impl>(viewMan); }
 void QV_Locale::destroy() { impl_.reset(); }
 void QV_Locale::set(const std::string& name) { impl_->set(name); }
 std::unique_ptr<QV_FileArchive::Reader> QV_Locale::getReader() { return impl_->getReader(); }
@@ -49,7 +54,7 @@ std::string QV_Locale::translateIfNeeded(const TextRecord& record, QV_Locale* lo
 
 // --- implementation ---
 
-QV_Locale::Impl::Impl(QV_ViewMan* owner) : viewMan(owner) {
+QV_Locale::Impl::Impl(QV_GuiObjectHost* owner) : viewMan(owner) {
     makeWriter = [] { return QV_FileArchive::createWriter(QV_FileArchive::Type::Locale); };
     currentLocale.exchange(chooseSystemLocale(QV_MacUtils::languageCode(), locales));
     std::vector<std::string> errors;
@@ -89,18 +94,15 @@ void QV_Locale::Impl::set(const std::string& name) {
         readStrings(*reader);
         return;
     }
-    QV_Exec::Item alert;
-    alert.function = [](QV_ViewMan* shownBy) {
-        // Without archive there is nothing to translate with: the texts go out as written.
-        shownBy->runModalAlert({"Installation Error!",
-                                "Could not find Locale files.\n Please reinstall or contact vost support.",
-                                {"OK"},
-                                4});
-        return QV_Exec::Repeat::No;
-    };
-    alert.key = uint64_t(reinterpret_cast<uintptr_t>(&kInstallationAlertTag));
-    alert.kind = int32_t(QV_Exec::Kind::LastOfKey);
-    viewMan->addExec(std::move(alert));
+    viewMan->runOnNextTick(
+        [](QV_EditorServices& shownBy) {
+            // Without archive there is nothing to translate with: the texts go out as written.
+            shownBy.runModalAlert({"Installation Error!",
+                                   "Could not find Locale files.\n Please reinstall or contact vost support.",
+                                   {"OK"},
+                                   4});
+        },
+        uint64_t(reinterpret_cast<uintptr_t>(&kInstallationAlertTag)));
 }
 
 std::unique_ptr<QV_FileArchive::Reader> QV_Locale::Impl::getReader() {

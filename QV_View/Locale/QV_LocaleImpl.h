@@ -37,7 +37,7 @@ inline std::string textOf(const QV_FileView::Buffer& view) {
 
 class QV_Locale::Impl {
 public:
-    explicit Impl(QV_ViewMan* viewMan);
+    explicit Impl(QV_GuiObjectHost* viewMan);
 
     void set(const std::string& name);
     std::unique_ptr<QV_FileArchive::Reader> getReader();
@@ -47,7 +47,7 @@ public:
 
     // Builds every locale source into its archive; problems become lines of the error list. True only when
     // every source folder was visited.
-    bool scanLocaleSources(QV_ViewMan* owner, std::vector<std::string>& errors);
+    bool scanLocaleSources(QV_GuiObjectHost* owner, std::vector<std::string>& errors);
     bool createLocaleFiles(const boost::filesystem::path& source, const boost::filesystem::path& localeFolder,
                            std::vector<std::string>& errors, QV_Locale_Private::Reference& reference);
 
@@ -57,7 +57,7 @@ public:
     std::atomic<int32_t> currentLocale{-1};
     std::vector<std::string> locales{"en"};
     int32_t developmentMode = 0;
-    QV_ViewMan* viewMan;
+    QV_GuiObjectHost* viewMan;
     std::map<std::string, std::string> stringTable;
     int64_t scanStamp = -1;
 

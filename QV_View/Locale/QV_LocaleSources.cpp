@@ -6,11 +6,16 @@
 #include <nlohmann/json.hpp>
 
 #include <set>
+#include <map>
+#include <optional>
+#include <vector>
+#include <string>
+#include <memory>
 
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "VoxarumFrame/Filesystem/QV_ProductDirectory.h"
 #include "QV_View/Locale/QV_LocaleImpl.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Objects/QV_GuiObjectHost.h"
 
 namespace fs = boost::filesystem;
 using json = nlohmann::json;
@@ -73,7 +78,7 @@ void compareWithReference(const std::string& localeName, const fs::path& fileNam
                    entry.first);
 }
 
-bool QV_Locale::Impl::scanLocaleSources(QV_ViewMan* owner, std::vector<std::string>& errors) {
+bool QV_Locale::Impl::scanLocaleSources(QV_GuiObjectHost* owner, std::vector<std::string>& errors) {
     std::optional<fs::path> desktop;
     QV_getProductDirectory(desktop, 11, 0, nullptr, 0);
     if (!desktop) {

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Controls/Sliders/QV_Scrollbar.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -40,7 +40,7 @@ int styleAttributes(QV_View_Property* out, Style& style) {
     return n;
 }
 
-QV_View_Header* makeHeader(QV_ViewMan* viewMan, const QV_Rect& rect, const std::string& title, const HeaderLook& look,
+QV_View_Header* makeHeader(QV_ControlHost* viewMan, const QV_Rect& rect, const std::string& title, const HeaderLook& look,
                            QV_EnflateListener* listener) {
     auto* header = new QV_View_Header(viewMan, rect);
     header->setEditFlags(0);
@@ -61,7 +61,7 @@ QV_View_Header* makeHeader(QV_ViewMan* viewMan, const QV_Rect& rect, const std::
     return header;
 }
 
-QV_Layout::LineFlow* makeFlow(QV_ViewMan* viewMan, const QV_Rect& rect, const std::string& name, float lineHeight,
+QV_Layout::LineFlow* makeFlow(QV_ControlHost* viewMan, const QV_Rect& rect, const std::string& name, float lineHeight,
                               float itemSpacing, int32_t align, int32_t mode) {
     auto* flow = new QV_Layout::LineFlow(viewMan, {rect.x, rect.y, rect.w, 0.0f});
     flow->setEditFlags(0);
@@ -75,7 +75,7 @@ QV_Layout::LineFlow* makeFlow(QV_ViewMan* viewMan, const QV_Rect& rect, const st
     return flow;
 }
 
-QV_Layout::Stack* makeStack(QV_ViewMan* viewMan, const QV_Rect& rect) {
+QV_Layout::Stack* makeStack(QV_ControlHost* viewMan, const QV_Rect& rect) {
     auto* stack = new QV_Layout::Stack(viewMan, rect);
     stack->setEditFlags(0);
     stack->sizeToContent = true;

@@ -13,10 +13,10 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/Searches/QV_SearchList.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
-#include "QV_View/Browser/QV_View_PresetManager.h"
-#include "QV_View/Browser/QV_View_PresetSelector.h"
+#include "QV_View/PresetBrowser/Lists/QV_View_PresetManager.h"
+#include "QV_View/PresetBrowser/Lists/QV_View_PresetSelector.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
@@ -49,11 +49,11 @@ T* findPart(QV_ViewControl& from, const char* name, bool prefix = false) {
 bool holds(const QV_Rect& r, vecT<float> p) { return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h; }
 }  // namespace
 
-QV_ViewControl* QV_View_PresetBrowser::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_PresetBrowser::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_PresetBrowser(viewMan, bounds);
 }
 
-QV_View_PresetBrowser::QV_View_PresetBrowser(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_PresetBrowser::QV_View_PresetBrowser(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
     setNumberedName("PresetBrowser");
     initControl(0, 0, nullptr, 0, nullptr, kColourCount, kBrowserColours, int(std::size(kBrowserGraphics)),

@@ -11,7 +11,7 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/ModuleGrid/QV_ModuleGridEditorAccess.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
@@ -60,11 +60,11 @@ bool validPresetName(const std::string& name) {
 
 }  // namespace
 
-QV_ViewControl* QV_View_PresetInspector::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_PresetInspector::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_PresetInspector(viewMan, bounds);
 }
 
-QV_View_PresetInspector::QV_View_PresetInspector(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_PresetInspector::QV_View_PresetInspector(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
     setNumberedName("PresetInspector");
     setTypeKey(reinterpret_cast<const void*>(&QV_View_PresetInspector::create));
@@ -174,7 +174,7 @@ void QV_View_PresetInspector::layoutPass() {
 // --- Building.
 
 QV_View_Label* QV_View_PresetInspector::makeLabel(const char* name, const char* text, int background, int textColour) {
-    auto* label = new QV_View_Label(getViewMan(), {contentRect.x, contentRect.y, contentRect.w, style.lineHeight});
+    auto* label = new QV_View_Label(getHost(), {contentRect.x, contentRect.y, contentRect.w, style.lineHeight});
     label->setEditFlags(0);
     label->setName(name);
     label->setText(text);
@@ -191,13 +191,13 @@ QV_View_Header* QV_View_PresetInspector::makeHeader(const std::string& title) {
                                        getGraphic(kTriangleOpen),   getGraphic(kTriangleClosed), style.headerAlign,
                                        style.headerTrianglePosition,       style.headerFontSize,          style.headerFontVOffset};
     QV_View_Header* header =
-        QV_TagPanel::makeHeader(getViewMan(), {contentRect.x, contentRect.y, contentRect.w, style.lineHeight}, title, look, this);
+        QV_TagPanel::makeHeader(getHost(), {contentRect.x, contentRect.y, contentRect.w, style.lineHeight}, title, look, this);
     header->menuDelegate = this;
     return header;
 }
 
 QV_Layout::Spacer* QV_View_PresetInspector::makeSpacer() {
-    auto* spacer = new QV_Layout::Spacer(getViewMan(), {contentRect.x, contentRect.y, contentRect.w, style.lineHeight});
+    auto* spacer = new QV_Layout::Spacer(getHost(), {contentRect.x, contentRect.y, contentRect.w, style.lineHeight});
     spacer->setEditFlags(0);
     spacer->setResizeTypeH(QV_Layout::ResizePolicy::kFlexible);
     return spacer;
@@ -209,7 +209,7 @@ void QV_View_PresetInspector::createSubViews() {
     QV_TagPanel::dropContent(*this);
     nameLabel = pathLabel = authorLabel = bankLabel = nullptr;
     descriptionHeader = usageHeader = categoriesHeader = featuresHeader = characterHeader = nullptr;
-    QV_Layout::Stack* stack = QV_TagPanel::makeStack(getViewMan(), contentRect);
+    QV_Layout::Stack* stack = QV_TagPanel::makeStack(getHost(), contentRect);
     stack->setStatusFlags(false, true, false);
     addControl(stack, kAllLayers, false);
     stack->setBounds(contentRect);
@@ -237,7 +237,7 @@ void QV_View_PresetInspector::createSubViews() {
         QV_View_Header* header =
             makeHeader(group->alternativeNames.empty() ? group->displayName : group->alternativeNames.front());
         QV_TagButtonData::setID(*header, QV_TagButtonData::kTagGroupID, group->id);
-        header->addControl(QV_TagPanel::makeFlow(getViewMan(), contentRect, group->name, style.lineHeight, style.tagItemSpacing,
+        header->addControl(QV_TagPanel::makeFlow(getHost(), contentRect, group->name, style.lineHeight, style.tagItemSpacing,
                                                  style.tagLineAlign, 0),
                            kAllLayers, false);
         add(header);
@@ -257,7 +257,7 @@ void QV_View_PresetInspector::createButtonsInGroup(QV_View_Header* header, const
     QV_TagPanel::deleteChildren(flow);
     QV_Context* context = QV_ControlEditorAccess::editorDrawContext(*this);
     for (int64_t id : tagIDs) {
-        auto* button = new QV_StateButton::Control(getViewMan(), {contentRect.x, contentRect.y, 0.0f, style.tagItemHeight});
+        auto* button = new QV_StateButton::Control(getHost(), {contentRect.x, contentRect.y, 0.0f, style.tagItemHeight});
         button->setEditFlags(0);
         QV_TagButtonData::setID(*button, QV_TagButtonData::kTagID, id);
         QV_TagButtonData::setID(*button, QV_TagButtonData::kTagGroupID, groupID);

@@ -9,7 +9,7 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -32,11 +32,11 @@ float snapToGrid(float v) { return std::floor(v * 20.0f) / 20.0f; }
 bool sortedContains(const std::vector<int64_t>& ids, int64_t id) { return std::binary_search(ids.begin(), ids.end(), id); }
 }  // namespace
 
-QV_ViewControl* QV_View_PresetTagger::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_PresetTagger::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_PresetTagger(viewMan, bounds);
 }
 
-QV_View_PresetTagger::QV_View_PresetTagger(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_PresetTagger::QV_View_PresetTagger(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_FontControl(viewMan, bounds) {
     setNumberedName("PresetTagger");
     initControl(0, 1, kTaggerPorts, 0, nullptr, kColourCount, kTaggerColours, 0, nullptr, false);

@@ -12,7 +12,7 @@
 #include "QV_Files/Searches/QV_FavouriteNames.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/ModuleGrid/QV_ModuleGridEditorAccess.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
@@ -70,11 +70,11 @@ void normalise(std::vector<int64_t>& ids) {
 
 }  // namespace
 
-QV_ViewControl* QV_View_TagFilter::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_TagFilter::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_TagFilter(viewMan, bounds);
 }
 
-QV_View_TagFilter::QV_View_TagFilter(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_TagFilter::QV_View_TagFilter(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setName("TagFilter");
     setTypeKey(reinterpret_cast<const void*>(&QV_View_TagFilter::create));
     initControl(0, 0, nullptr, 0, nullptr, kColourCount, kFilterColours, kGraphicCount, kFilterGraphics, false);
@@ -128,7 +128,7 @@ void QV_View_TagFilter::rebuild() {
     const QV_Tags::Description* tags = vocabulary();
     if (!tags) return;
     clearContent();
-    QV_Layout::Stack* stack = QV_TagPanel::makeStack(getViewMan(), contentRect);
+    QV_Layout::Stack* stack = QV_TagPanel::makeStack(getHost(), contentRect);
     // The rows are rebuilt from the vocabulary on every load: a saved script that held them would bring back
     // stale copies beside the new ones, numbered afresh each time.
     stack->setStatusFlags(false, true, false);
@@ -156,18 +156,18 @@ QV_View_Header* QV_View_TagFilter::makeHeader(const QV_Tags::Group& group) {
                                        getGraphic(kTriangleOpen),   getGraphic(kTriangleClosed), style.headerAlign,
                                        style.headerTrianglePosition,       style.headerFontSize,          style.headerFontVOffset};
     QV_View_Header* header = QV_TagPanel::makeHeader(
-        getViewMan(), {contentRect.x, contentRect.y, contentRect.w, style.lineHeight},
+        getHost(), {contentRect.x, contentRect.y, contentRect.w, style.lineHeight},
         group.alternativeNames.empty() ? group.displayName : group.alternativeNames.front(), look, this);
     header->keyDelegate = this;
     return header;
 }
 
 QV_Layout::LineFlow* QV_View_TagFilter::makeFlow(const std::string& name, int32_t mode) {
-    return QV_TagPanel::makeFlow(getViewMan(), contentRect, name, style.lineHeight, style.tagItemSpacing, style.tagLineAlign, mode);
+    return QV_TagPanel::makeFlow(getHost(), contentRect, name, style.lineHeight, style.tagItemSpacing, style.tagLineAlign, mode);
 }
 
 QV_Layout::Spacer* QV_View_TagFilter::makeSeparator() {
-    auto* spacer = new QV_Layout::Spacer(getViewMan(), {contentRect.x, contentRect.y, contentRect.w, style.lineHeight});
+    auto* spacer = new QV_Layout::Spacer(getHost(), {contentRect.x, contentRect.y, contentRect.w, style.lineHeight});
     spacer->setEditFlags(0);
     spacer->setColourByName(getColour(kTagSeparatorLine), "Line");
     spacer->lineSize = style.tagSeparatorLineSize;
@@ -178,7 +178,7 @@ QV_Layout::Spacer* QV_View_TagFilter::makeSeparator() {
 
 QV_StateButton::Control* QV_View_TagFilter::makeButton(ItemType type, int64_t id, const std::string& text, int states,
                                                        bool focusable) {
-    auto* button = new QV_StateButton::Control(getViewMan(), {contentRect.x, contentRect.y, 0.0f, style.tagItemHeight});
+    auto* button = new QV_StateButton::Control(getHost(), {contentRect.x, contentRect.y, 0.0f, style.tagItemHeight});
     button->setEditFlags(0);
     QV_TagButtonData::setType(*button, type);
     QV_TagButtonData::setID(*button, type == kSubGroupItem ? QV_TagButtonData::kSubGroupID : QV_TagButtonData::kTagID, id);
@@ -206,7 +206,7 @@ QV_StateButton::Control* QV_View_TagFilter::makeButton(ItemType type, int64_t id
 }
 
 QV_StateButton::Control* QV_View_TagFilter::makeRemoveButton(int64_t tagID) {
-    auto* button = new QV_StateButton::Control(getViewMan(), {contentRect.x, contentRect.y, style.tagItemHeight, style.tagItemHeight});
+    auto* button = new QV_StateButton::Control(getHost(), {contentRect.x, contentRect.y, style.tagItemHeight, style.tagItemHeight});
     button->setEditFlags(0);
     QV_TagButtonData::setType(*button, kRemoveItem);
     QV_TagButtonData::setID(*button, QV_TagButtonData::kTagID, tagID);
@@ -228,7 +228,7 @@ bool QV_View_TagFilter::showcaseHidden(const QV_Tags::Description& tags, int64_t
 
 void QV_View_TagFilter::buildCategoryGroups(const QV_Tags::Description& tags, const QV_Tags::Group& categories) {
     QV_View_Header* header = makeHeader(categories);
-    QV_Layout::Stack* rows = QV_TagPanel::makeStack(getViewMan(), {contentRect.x, contentRect.y, contentRect.w, 0.0f});
+    QV_Layout::Stack* rows = QV_TagPanel::makeStack(getHost(), {contentRect.x, contentRect.y, contentRect.w, 0.0f});
     header->addControl(rows, kAllLayers, false);
     categoryFlow = makeFlow("Categories", categories.mode);
     subCategorySeparator = makeSeparator();
@@ -248,7 +248,7 @@ void QV_View_TagFilter::buildCategoryGroups(const QV_Tags::Description& tags, co
 
 void QV_View_TagFilter::buildCategoryTags(const QV_Tags::Description& tags, const QV_Tags::Group& categories) {
     QV_View_Header* header = makeHeader(categories);
-    QV_Layout::Stack* rows = QV_TagPanel::makeStack(getViewMan(), {contentRect.x, contentRect.y, contentRect.w, 0.0f});
+    QV_Layout::Stack* rows = QV_TagPanel::makeStack(getHost(), {contentRect.x, contentRect.y, contentRect.w, 0.0f});
     header->addControl(rows, kAllLayers, false);
     flatCategoryFlow = makeFlow("Categories", categories.mode);
     rows->addControl(flatCategoryFlow, kAllLayers, false);

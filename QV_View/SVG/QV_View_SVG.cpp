@@ -4,14 +4,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <memory>
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "QV_View/SVG/SvgImage.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_FileName.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 
 namespace {
 
@@ -55,7 +58,7 @@ bool colourFromPaint(const SvgPaint& paint, QV_Colour& colour) {
 
 }  // namespace
 
-QV_View_SVG::QV_View_SVG(QV_ViewMan* viewMan, int32_t sourceId, const std::string& path) : QV_Shape(viewMan, sourceId) {
+QV_View_SVG::QV_View_SVG(QV_GuiObjectHost* viewMan, int32_t sourceId, const std::string& path) : QV_Shape(viewMan, sourceId) {
     setName(QV_STD::fileNamePart(path.c_str()));
     buildLayers(SvgLayers::fromImage(Svg::parseFile(path)));
     createNamedValues();
@@ -270,7 +273,7 @@ const char* QV_View_SVG::getParameterName(int index) {
 
 void QV_View_SVG::nudgeParameter(int index, float delta) {
     // The info display shows the value being nudged.
-    QV_InfoDisplayRecord* record = viewMan_ ? viewMan_->getInfoDisplayRecord(1) : nullptr;
+    QV_InfoDisplayRecord* record = guiHost_ ? guiHost_->getInfoDisplayRecord(1) : nullptr;
     if (record) {
         record->source = this;
         record->setLabel("RRParam");
@@ -284,8 +287,8 @@ void QV_View_SVG::nudgeParameter(int index, float delta) {
             record->setValueText(text);
         }
     }
-    if (viewMan_) {
-        viewMan_->postInfoDisplayRecord(1, false);
+    if (guiHost_) {
+        guiHost_->postInfoDisplayRecord(1, false);
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
     }
 }

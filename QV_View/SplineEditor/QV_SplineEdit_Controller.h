@@ -16,7 +16,7 @@ class Abstract_UNO_Edit;
 class Abstract_UNO_Grid;
 class QV_Colour;
 class QV_Context;
-class QV_ViewMan;
+class QV_ControlHost;
 struct PaletteItem;
 
 // The tools a mode binds, one per element the mouse can hit; each may be null.
@@ -43,7 +43,7 @@ public:
     Abstract_UNO_EditController& operator=(const Abstract_UNO_EditController&) = delete;
 
     // The editor's colour slots in its order.
-    virtual void setStyle(QV_ViewMan* viewMan, QV_Colour* const* colours) = 0;
+    virtual void setStyle(QV_ControlHost* viewMan, QV_Colour* const* colours) = 0;
     virtual void setFrame(const QV_Rect& bounds, UnoSpline::Array* editCurve, UnoSpline::Array* morphTarget,
                           float viewStart, float viewEnd) = 0;
     // The frame to edit at the point; the current mode's tools go into `tools`.
@@ -100,7 +100,7 @@ public:
     UNO_PassThrough_Controller() = default;
     virtual ~UNO_PassThrough_Controller() = default;
 
-    void setStyle(QV_ViewMan* viewMan, QV_Colour* const* colours) override;
+    void setStyle(QV_ControlHost* viewMan, QV_Colour* const* colours) override;
     void setFrame(const QV_Rect& bounds, UnoSpline::Array* editCurve, UnoSpline::Array* morphTarget,
                   float viewStart, float viewEnd) override;
     CurveFrame* getFrameAndTools(vecT<float> point, ToolSet& tools) override;

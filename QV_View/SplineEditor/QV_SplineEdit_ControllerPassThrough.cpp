@@ -1,7 +1,7 @@
 #include "ObjectLibrary/Splines/UnoSpline_Sort.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_Controller.h"
 
-void UNO_PassThrough_Controller::setStyle(QV_ViewMan*, QV_Colour* const*) {}
+void UNO_PassThrough_Controller::setStyle(QV_ControlHost*, QV_Colour* const*) {}
 
 void UNO_PassThrough_Controller::setFrame(const QV_Rect& bounds, UnoSpline::Array* editCurve,
                                           UnoSpline::Array* target, float viewStart, float viewEnd) {

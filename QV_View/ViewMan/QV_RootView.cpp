@@ -6,7 +6,7 @@
 
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -59,7 +59,8 @@ constexpr int kLastSpacing = 32;
 int command(int item) { return (item << 16) | QV_RootView::kOwnMenuType; }
 }  // namespace
 
-QV_RootView::QV_RootView(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_RootView::QV_RootView(QV_ViewMan* viewMan, const QV_Rect& bounds)
+    : QV_ViewControl(viewMan, bounds), viewMan_(viewMan) {
     initControl(0, 0, nullptr, 6, kRootListeners, 0, nullptr, 0, nullptr, false);
     setEditModeWord(getEditFlags() | kRootFlags);
     setName("root");

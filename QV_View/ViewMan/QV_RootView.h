@@ -74,6 +74,8 @@ private:
     void bindInspectorFields();
     bool runMenuItem(int item, QV_MenuItemRecord* record);
 
+    // The root belongs to its view manager, whose edit-mode settings its menu shows and changes.
+    QV_ViewMan* viewMan_ = nullptr;
     int32_t gridSpacing = 20;
     int32_t gridVisible = 0;
     int32_t cloneArrayCount = 8;

@@ -28,3 +28,5 @@ bool selectAndInstall(QV_EditorServices* services) {
 }
 
 }  // namespace QV_SoundsetInstall
+
+bool QV_ViewMan::selectAndInstallSoundset() { return QV_SoundsetInstall::selectAndInstall(this); }

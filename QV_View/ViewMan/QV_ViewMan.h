@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
 #include <thread>
 #include <type_traits>
@@ -26,12 +27,13 @@
 
 #include "VoxarumFrame/Preferences/QV_Preferences.h"
 #include "QV_Files/Clipboard/QV_Clipboard.h"
-#include "QV_Files/EditorServices/QV_EditorServices.h"
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
-#include "QV_View/Controls/Base/QV_ControlTypeInfo.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Base/QV_EditorMenuLists.h"
+#include "QV_View/Objects/QV_ControlTypeInfo.h"
 #include "QV_View/Input/QV_Cursor.h"
 #include "QV_View/Input/QV_Exec.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Input/QV_MenuTable.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
@@ -80,16 +82,9 @@ struct QV_ViewInstanceRecord {
     QV_PreferencesView* preferenceStore = nullptr;
 };
 
-// One entry of the theme list.
-struct QV_ThemeRecord {
-    std::string scriptPath;
-    std::string name;
-    int32_t index = 0;  // 0 for entries matched by file name
-    int32_t hasEditorSetup = 0;
-};
 
 class QV_ViewMan : public QV_Object,
-                   public QV_EditorServices,
+                   public QV_ControlHost,
                    public QV_View_IPreferenceListener,
                    public QV_IPreferencesStorage,
                    public QV_TimerClientList {
@@ -115,13 +110,13 @@ public:
     virtual void beforeDelete();
 
     // --- What the platform view manager supplies.
-    virtual QV_Context* createDrawContext(QV_Rect* size) = 0;
+    QV_Context* createDrawContext(QV_Rect* size) override = 0;
     virtual void cancelTextInput() = 0;
     virtual void confirmTextInput() = 0;
     // Shows the alert and waits for the user; answers the index of the button pressed.
     int runModalAlert(const AlertRequest& request) override = 0;
     // The draw context; none until the platform view manager made one.
-    virtual QV_Context* getDrawContext() { return nullptr; }
+    QV_Context* getDrawContext() override { return nullptr; }
 
     // --- Bookkeeping of the process and of the product.
     static int32_t getNumViews();
@@ -142,13 +137,26 @@ public:
     const QV_ProcessDescription* getProcessDescription() const override {
         return describesProduct_ ? &processDescription_ : nullptr;
     }
-    virtual QV_View_Interface* getViewInterface() { return viewInterface_; }
+    QV_View_Interface* getViewInterface() override { return viewInterface_; }
     // The view interface, as the preset library sees it.
     QV_PresetEngine* getPresetEngine() override;
     QV_AudioMan* getPrivateAudioMan() const { return privateAudioMan_.get(); }
     QV_ViewManContext* getContext() const { return context_.get(); }
+    void setHoverControl(QV_ViewControl* control) override;
+    QV_ModifierKey::StateRecord* getModifierKeys() override;
+    bool isGuiThread() const override;
+    // The platform view manager starts drags; this one starts none.
+    QV_DragDrop::Session* startDragFromControl(QV_ViewControl* initiator, vecT<float> point) override {
+        (void)initiator;
+        (void)point;
+        return nullptr;
+    }
+    bool selectAndInstallSoundset() override;
+    void deliverParameterValue(QV_ViewControl* control, int port, const void* value) override;
+    void showPortValueHint(QV_ViewControl* control, int port, void* value) override;
+    void addParameterUndo(const char* stepName, QV_ParameterInfo* parameter) override;
     // The editor's animation manager, kept in the context; null for a view manager without context.
-    QV::Animation::Manager* getAnimationManager() const;
+    QV::Animation::Manager* getAnimationManager() const override;
     void* getNativeView() const { return nativeView_; }
     uint64_t getCreationFlags() const { return creationFlags_; }
     int32_t getGuiOpenCount() const { return guiOpenCount_; }
@@ -165,9 +173,9 @@ public:
     // A control's port got a new value: its exec items run on the GUI thread. Any thread; from a thread other
     // than the GUI thread it never blocks or allocates, and a full ring drops the port with a log line (false).
     // A port queued with a pending value has that value delivered to its control on the GUI thread instead.
-    bool addParameterPortExec(QV_ParameterPort* port);
+    bool addParameterPortExec(QV_ParameterPort* port) override;
     // The start of a tick: moves the exec items of the ports other threads queued onto the deferred list.
-    void drainParameterPortExecs();
+    void drainParameterPortExecs() override;
     // Runs the deferred list once.
     void runExecs();
     // Forgets queued ports and the deferred items of that owner: a control about to be deleted calls it.
@@ -181,17 +189,17 @@ public:
     void createLocale();
     // The translation of the key in the current locale; the key itself when there is none.
     const std::string& getLocaleString(const std::string& key) override;
-    std::string_view getLocaleStringView(const std::string& key);
+    std::string_view getLocaleStringView(const std::string& key) override;
     int32_t getMouseWheelMode();
-    bool useTwoDimensionalWheeling();
+    bool useTwoDimensionalWheeling() override;
     void setTwoDimensionalWheeling(bool twoDimensional);
-    void setMouseHidingSuppressed(bool suppressed);
-    bool isScrollHorizontalInverted();
+    void setMouseHidingSuppressed(bool suppressed) override;
+    bool isScrollHorizontalInverted() override;
     int32_t getNaturalScrollingMode();
-    bool normalizeWheelDirection(int32_t* dx, int32_t* dy);
+    bool normalizeWheelDirection(int32_t* dx, int32_t* dy) override;
     // The scroll direction of the current wheel event is inverted by the device.
     virtual bool isDirectionInvertedFromDevice() { return false; }
-    int32_t getConvertUnitsMode();
+    int32_t getConvertUnitsMode() override;
 
     // --- Preferences.
     // The stored text of an editor preference; null when none is stored or there is no store.
@@ -212,50 +220,50 @@ public:
     virtual void flushUndoHistory();
 
     // --- MIDI learn through the engine's "PCore" / "MidiC" command parameter.
-    void clearMidiLearnTargets();
-    void resetMidiLearn();
-    void selectMidiLearnTarget(int32_t parameterId);
-    void addMidiLearnTarget(int32_t parameterId);
-    void unlearnMidiTarget(int32_t parameterId);
+    void clearMidiLearnTargets() override;
+    void resetMidiLearn() override;
+    void selectMidiLearnTarget(int32_t parameterId) override;
+    void addMidiLearnTarget(int32_t parameterId) override;
+    void unlearnMidiTarget(int32_t parameterId) override;
     void clearAllMidiLearn();
-    void setMidiLearnTarget(int32_t parameterId);
-    bool isMidiLearnTarget(int32_t parameterId) const;
+    void setMidiLearnTarget(int32_t parameterId) override;
+    bool isMidiLearnTarget(int32_t parameterId) const override;
     int32_t getMidiLearnTargetCount() const { return midiLearnCount_; }
     const std::array<int32_t, kMaxMidiLearnTargets>& getMidiLearnTargets() const { return midiLearnTargets_; }
 
     // --- Geometry.
-    virtual void setGUIScale(float scale);
-    virtual float getGUIScale() { return guiScale_; }
+    void setGUIScale(float scale) override;
+    float getGUIScale() override { return guiScale_; }
     virtual float getInverseGUIScale() { return inverseGuiScale_; }
     virtual void setViewOrigin(float x, float y);
     vecT<float> globalToLocal(vecT<float> point) const;
-    vecT<float> localToGlobal(vecT<float> point) const;
+    vecT<float> localToGlobal(vecT<float> point) const override;
     bool getScaledWindowSize(QV_Rect* out);
     // Redraws the root control's bounds.
-    virtual void redrawAll();
+    void redrawAll() override;
 
     // --- Graphics gamma, paths, themes.
-    virtual void setGraphicsGamma(int32_t index);
-    virtual int32_t getGraphicsGamma();
+    void setGraphicsGamma(int32_t index) override;
+    int32_t getGraphicsGamma() override;
     virtual FILE* openFile(int32_t index, bool write);
     virtual void setPath(int32_t index, const std::string& path);
     virtual void clearPath(int32_t index);
-    virtual std::optional<std::string> getPath(int32_t index);
+    std::optional<std::string> getPath(int32_t index) override;
     // The editor's own folders share the path table: the editor set-up registers "Scripts" under 3.
     std::optional<std::string> getEditorFolder(unsigned index) override { return getPath(int32_t(index)); }
     virtual void addTheme(const std::string& path, const std::string& name, int32_t index, int32_t hasEditorSetup);
-    virtual QV_ThemeRecord* getTheme(int32_t index);
+    QV_ThemeRecord* getTheme(int32_t index) override;
     virtual QV_ThemeRecord* findThemeByName(const char* name);
     virtual void requestTheme(int32_t index);
     int32_t getThemeRequest() const { return themeRequest_; }
-    virtual QV_ThemeRecord* findCurrentTheme();
-    virtual int32_t getCurrentThemeIndex() { return currentThemeIndex_; }
+    QV_ThemeRecord* findCurrentTheme() override;
+    int32_t getCurrentThemeIndex() override { return currentThemeIndex_; }
     void setCurrentThemeIndex(int32_t index) { currentThemeIndex_ = index; }
     virtual std::string& getSetupName() { return lastLoadedScriptPath_; }
 
     // --- Resources by name.
-    virtual void addGraphic(QV_Graphic* graphic);
-    virtual void addColour(QV_Colour* colour);
+    void addGraphic(QV_Graphic* graphic) override;
+    void addColour(QV_Colour* colour) override;
     // Deletes a colour of the list with its gradient elements; every shape that holds one of them in a colour
     // slot has the slot emptied first, and the look-up caches forget them.
     virtual void deleteColour(QV_Colour* colour);
@@ -263,44 +271,50 @@ public:
     QV_Graphic* findGraphic(const char* name) override;
     // Searches each listed graphic with its subtree for the name and source id (the image set).
     virtual QV_Graphic* findGraphicInTree(const char* name, int32_t variant);
-    virtual QV_Graphic* getGraphicsRoot() { return firstGraphic_; }
+    QV_Graphic* getGraphicsRoot() override { return firstGraphic_; }
     // The graphics found earlier, roughly most used first.
     const std::vector<QV_Graphic*>& getFoundGraphics() const { return graphicsFound_.found; }
     // The colour of that name; null asks for the default (first) colour.
-    virtual QV_Colour* findColour(const char* name);
+    QV_Colour* findColour(const char* name) override;
     // Set by the GUI script writer for a style-only write: graphics then leave out sizes and default values.
-    bool isWritingStyle() const { return writingStyle_; }
+    bool isWritingStyle() const override { return writingStyle_; }
     void setWritingStyle(bool on) { writingStyle_ = on; }
     virtual std::unique_ptr<QV_ValueToString::Converter> registerValueToString(
         std::unique_ptr<QV_ValueToString::Converter> converter);
-    virtual QV_ValueToString::Converter* findValueToString(const char* name);
+    QV_ValueToString::Converter* findValueToString(const char* name) override;
     // A new control of a registered type, in the bounds or at (0, 0) with the type's default size; null for an
     // unknown type or one that cannot be created yet.
-    virtual QV_ViewControl* createControl(const char* typeName, QV_Rect* bounds);
-    QV_View_ControlsRegistrar* getControlsRegistrar() const { return registrar_; }
-    virtual QV_Cursor* setCursor(QV_Cursor* cursor);
+    QV_ViewControl* createControl(const char* typeName, QV_Rect* bounds) override;
+    QV_View_ControlsRegistrar* getControlsRegistrar() const override { return registrar_; }
+    QV_Cursor* setCursor(QV_Cursor* cursor) override;
+    // What a platform view manager does to make a cursor current: the base stores it, and unless it is the one
+    // stored before, the platform shows it (null shows the default arrow). Answers the stored current cursor.
+    QV_Cursor* setCursorOnPlatform(QV_Cursor* cursor);
     QV_Cursor* getCurrentCursor() const { return currentCursor_; }
-    void addCursor(QV_Cursor&& cursor);
-    QV_Cursor* getCursor(const std::string& name);
+    void addCursor(QV_Cursor&& cursor) override;
+    QV_Cursor* getCursor(const std::string& name) override;
     QV_Cursor* getDefaultCursor();
-    void setCursorByName(const std::string& name);
-    std::vector<std::string> getCursorNames() const;
+    void setCursorByName(const std::string& name) override;
+    std::vector<std::string> getCursorNames() const override;
     // The product's named value list (such as "ModulationMenu"); null when the product registered none.
     static QV_NamedEntryRegistry::Entry* findNamedValueList(QV_ViewMan* viewMan, const char* listName);
+    QV_NamedEntryRegistry::Entry* findNamedValueList(const char* listName) override {
+        return findNamedValueList(this, listName);
+    }
 
     // --- The control tree.
     // The top of the editor's control tree as an object (the code below the editor broadcasts to it); null before
     // the tree exists.
     QV_Object* getRootControl() override;
-    QV_ViewControl* getRootViewControl() const { return rootControl_; }
+    QV_ViewControl* getRootViewControl() const override { return rootControl_; }
     // Makes the control the root of the tree; the view manager owns it from then on.
     void setRootControl(QV_ViewControl* root);
-    virtual QV_ViewControl* getEditRoot() { return rootView_; }
+    QV_ViewControl* getEditRoot() override { return rootView_; }
     void setEditRoot(QV_ViewControl* rootView) { rootView_ = rootView; }
-    virtual QV_ViewControl* getSelection() { return selection_; }
-    virtual void setSelection(QV_ViewControl* selection) { selection_ = selection; }
-    virtual void selectControl(QV_ViewControl* control, bool selected);
-    virtual void resetHover();
+    QV_ViewControl* getSelection() override { return selection_; }
+    void setSelection(QV_ViewControl* selection) override { selection_ = selection; }
+    void selectControl(QV_ViewControl* control, bool selected) override;
+    void resetHover() override;
     virtual QV_ViewControl* showModalMessageBlocker();
     virtual bool showPreferencesPane();
     // The root view: the container under the edit root that holds the script's controls; null before the first
@@ -320,17 +334,17 @@ public:
     // Loads a script file into the tree; editSetup -1 with an empty path loads the main setup. With a placeholder
     // value every "*placeholder*" of the text is replaced by it and the setup path stays.
     virtual void loadSetup(const char* path, int32_t editSetup, const char* placeholder);
-    virtual void injectSetup(int32_t editSetup, const char* placeholder);
+    void injectSetup(int32_t editSetup, const char* placeholder) override;
     virtual void loadSetupText(const char* text, int32_t editSetup, const char* placeholder);
     // A file of the scripts folder, or "default": the chosen skin.
     virtual void loadScriptFile(const char* name);
     // The theme index of the skin to load, its script path in out.
     virtual int32_t chooseSkin(std::string& out);
-    virtual void selectTheme(int32_t listIndex);
-    virtual void makeDefaultSkin();
+    void selectTheme(int32_t listIndex) override;
+    void makeDefaultSkin() override;
     virtual void resetRootView();
     virtual void saveScript(bool optimised);
-    virtual void saveScriptPart(QV_ViewControl* control);
+    void saveScriptPart(QV_ViewControl* control) override;
     virtual void showErrorScript(const char* message, bool centre);
     virtual const char* fileNameOfPath(const char* path);
     bool getDefaultSkinName(std::string& out);
@@ -338,11 +352,11 @@ public:
     // The file an optimised or plain save writes; the last script loaded without placeholder.
     const std::string& getSetupPath() const { return setupPath_; }
     void setSetupPath(const std::string& path) { setupPath_ = path; }
-    bool isOptimisedSave() const { return optimisedSave_; }
+    bool isOptimisedSave() const override { return optimisedSave_; }
     bool isNoDrawing() const { return noDrawing_; }
     bool isEditModeRequested() const { return editModeRequested_; }
     void setEditModeRequested(bool requested) { editModeRequested_ = requested; }
-    int32_t getObjectInstance() const { return objectInstance_; }
+    int32_t getObjectInstance() const override { return objectInstance_; }
     // The backup name of an optimised save of the file at that local time.
     static std::string backupPathFor(const std::string& setupPath, const std::tm& localTime);
     // The file a partial save of the control writes; empty when the control's name is no plain file name.
@@ -351,80 +365,80 @@ public:
     // --- Standard colours, control types, converters and cursors.
     virtual void registerControlTypes();
     virtual uint32_t getTypeObjectSize(QV_CreateControlFunction create);
-    virtual void createParameterControls(QV_ViewControl* parent, int32_t moduleIndex);
+    void createParameterControls(QV_ViewControl* parent, int32_t moduleIndex) override;
     virtual int32_t reservedQuery() { return 0; }
 
     // --- What controls ask of the editor. The defaults suit an editor without a window: nothing is drawn,
     // recorded or shown, and controls simply join the object host.
     // Gives the control the editor's host; overrides also keep the root list, key-focus default and chains.
-    virtual void registerControl(QV_ViewControl* control, QV_ViewControl* parent);
+    void registerControl(QV_ViewControl* control, QV_ViewControl* parent) override;
     // Rebuild the chains from the tree now (without a root control the display chain stays).
-    virtual void updateTimerChain();
+    void updateTimerChain() override;
     // The next tick rebuilds the timer chain.
-    virtual void scheduleTimerChainUpdate() { timerChainDirty_ = true; }
-    virtual void updateDisplayChain();
+    void scheduleTimerChainUpdate() override { timerChainDirty_ = true; }
+    void updateDisplayChain() override;
     // The extra size registered with a control type (by the control's type key).
-    virtual int32_t getTypeExtraSize(const void* typeKey) {
+    int32_t getTypeExtraSize(const void* typeKey) override {
         (void)typeKey;
         return 0;
     }
-    virtual bool getEditMode() { return false; }
+    bool getEditMode() override { return false; }
     // True while edit changes are recorded as undo steps (controls then tell their partners).
-    virtual bool isRecordingUndo() { return false; }
-    virtual bool showsHandles() { return true; }
+    bool isRecordingUndo() override { return false; }
+    bool showsHandles() override { return true; }
     // Whether controls take their graphic slots' "default..." graphics at construction.
-    virtual bool usesDefaultGraphics() { return true; }
+    bool usesDefaultGraphics() override { return true; }
     // Records the area (clipped to the root control) for the next redraw pass.
-    virtual void invalidateRect(const QV_Rect& rect);
+    void invalidateRect(const QV_Rect& rect) override;
     // Whether one of the overlay controls must redraw over that area.
-    virtual bool overlaysNeedRedraw(const QV_Rect& rect) { return overlaysCoverRect(rect); }
+    bool overlaysNeedRedraw(const QV_Rect& rect) override { return overlaysCoverRect(rect); }
     // The control's place in the overlay list; -1 when it is not there.
-    virtual int32_t getOverlayIndex(const QV_ViewControl* control) { return findOverlay(control); }
-    virtual QV_InfoDisplayRecord* getInfoDisplayRecord(int index);
-    virtual void postInfoDisplayRecord(int index, bool active);
-    virtual bool isValueHintSuppressed() { return false; }
-    bool isKeyControlOn();
-    virtual bool showsKeyFocusFrame() { return true; }
-    virtual QV_ViewControl* getHoverControl();
+    int32_t getOverlayIndex(const QV_ViewControl* control) override { return findOverlay(control); }
+    QV_InfoDisplayRecord* getInfoDisplayRecord(int index) override;
+    void postInfoDisplayRecord(int index, bool active) override;
+    bool isValueHintSuppressed() override { return false; }
+    bool isKeyControlOn() override;
+    bool showsKeyFocusFrame() override { return true; }
+    QV_ViewControl* getHoverControl() override;
     // Whether the engine parameter has a MIDI controller assigned.
-    virtual bool hasMidiAssignment(int32_t parameterId) {
+    bool hasMidiAssignment(int32_t parameterId) override {
         (void)parameterId;
         return false;
     }
     // A control's descriptor carries no menu texts: the entry keeps what it has.
-    virtual void setPreferenceGUIInfo(const char* domain, const char* name, int kind, const void* descriptor) {
+    void setPreferenceGUIInfo(const char* domain, const char* name, int kind, const void* descriptor) override {
         (void)domain;
         (void)name;
         (void)kind;
         (void)descriptor;
     }
     virtual void registerPreferenceListener(const char* domain, const char* name, int kind,
-                                            QV_View_IPreferenceListener* listener);
+                                            QV_View_IPreferenceListener* listener) override;
     virtual void unregisterPreferenceListener(const char* domain, const char* name, int kind,
-                                              QV_View_IPreferenceListener* listener);
+                                              QV_View_IPreferenceListener* listener) override;
     // The numbered menu under construction; null while there is none.
-    virtual QV_IMenuBuilder* getMenuBuilder();
-    QV_Colour* getLastChosenColour() const { return lastChosenColour_; }
-    void setLastChosenColour(QV_Colour* colour) { lastChosenColour_ = colour; }
+    QV_IMenuBuilder* getMenuBuilder() override;
+    QV_Colour* getLastChosenColour() const override { return lastChosenColour_; }
+    void setLastChosenColour(QV_Colour* colour) override { lastChosenColour_ = colour; }
     // The control whose name is being edited in edit mode, and its name before the edit.
-    QV_ViewControl* getRenameTarget() const { return renameTarget_; }
-    void setRenameTarget(QV_ViewControl* control, const char* oldName);
-    const char* getRenameOldName() const { return renameOldName_; }
+    QV_ViewControl* getRenameTarget() const override { return renameTarget_; }
+    void setRenameTarget(QV_ViewControl* control, const char* oldName) override;
+    const char* getRenameOldName() const override { return renameOldName_; }
 
     // --- Drawing layer: theme images are looked up again when they gain a user while the GUI editor is enabled.
-    virtual bool isEditorEnabled() { return false; }
+    bool isEditorEnabled() override { return false; }
 
     // --- Control edit menus: the template control, the last graphic chosen through a menu, and what the menus
     // ask of the editor. The defaults suit an editor without text input or image folders.
-    void setTemplateControl(QV_ViewControl* control) { templateControl_ = control; }
-    QV_ViewControl* getTemplateControl() const { return templateControl_; }
-    QV_Graphic* getLastChosenGraphic() const { return lastChosenGraphic_; }
-    void setLastChosenGraphic(QV_Graphic* graphic) { lastChosenGraphic_ = graphic; }
+    void setTemplateControl(QV_ViewControl* control) override { templateControl_ = control; }
+    QV_ViewControl* getTemplateControl() const override { return templateControl_; }
+    QV_Graphic* getLastChosenGraphic() const override { return lastChosenGraphic_; }
+    void setLastChosenGraphic(QV_Graphic* graphic) override { lastChosenGraphic_ = graphic; }
     // Whether the control tree holds the control named "MidiLearnPane".
-    virtual bool hasMidiLearnPane();
-    virtual int getGraphicsFolderCount() { return 10; }
+    bool hasMidiLearnPane() override;
+    int getGraphicsFolderCount() override { return 10; }
     // The name of the image folder; "no path" when there is none of that index.
-    virtual std::string getGraphicsFolderName(int index);
+    std::string getGraphicsFolderName(int index) override;
 
     // --- Small state.
     void setViewFlag(bool flag) { viewFlag_ = flag; }
@@ -433,12 +447,15 @@ public:
     virtual bool isModal() { return modal_; }
     void setUserPointer(void* pointer) { userPointer_ = pointer; }
     void* getUserPointer() const { return userPointer_; }
-    bool isBeingDeleted() const { return beingDeleted_; }
+    bool isBeingDeleted() const override { return beingDeleted_; }
+    int sendToControls(uint32_t mask, uint32_t type, int32_t argument, void* data) override {
+        return sendToHost(mask, type, argument, data);
+    }
     void scheduleModulatorActivityUpdate(bool flag, int32_t argument);
     bool isModulatorActivityRequested() const { return modulatorActivityRequested_; }
     int32_t getModulatorActivityArgument() const { return modulatorActivityArgument_; }
     QV_Clipboard::Clipboard& getClipboard() { return clipboard_; }
-    QV_ObjectHost* getObjectHost() const { return objectHost_.get(); }
+    QV_ObjectHost* getObjectHost() const override { return objectHost_.get(); }
     const QV_Rect* getDirtyRects() const { return dirtyRects_.get(); }
     double getMouseWheelTimeout() const { return mouseWheelTimeout_; }
     double getTouchPadWheelTimeout() const { return touchPadWheelTimeout_; }
@@ -449,11 +466,11 @@ public:
 
     // The unique-id counter: answers the running object number, then increments it. Every editor object takes
     // one at construction, so generated names ("Knob 12") stay unique within one editor.
-    int32_t nextUniqueId() { return objectInstance_++; }
-    void setObjectInstance(int32_t number) { objectInstance_ = number; }
+    int32_t nextUniqueId() override { return objectInstance_++; }
+    void setObjectInstance(int32_t number) override { objectInstance_ = number; }
 
     // How many mouse presses the editor has seen; counted before each press is handled.
-    virtual uint64_t getMouseDownCount() const { return mouseDownCount_; }
+    uint64_t getMouseDownCount() const override { return mouseDownCount_; }
     // What the preset lists ask of the editor. The defaults suit a view manager without controls or undo history.
     // Records an undo step over the whole engine state (and the patch list's current preset) before a load.
     void addStateUndo(const char* name, QV_Object* control) override {
@@ -466,28 +483,28 @@ public:
     // --- What the view interface and the undo records ask of the editor. The defaults suit an editor without
     // an undo history, info display, LED or pages.
     // Takes an undo record into the open step, or opens a step with it (the history: QV_ViewMan_Undo.cpp).
-    virtual void addUndoObject(QV_UndoObject* record);
+    void addUndoObject(QV_UndoObject* record) override;
     // On the next tick every control is refreshed from the engine.
-    virtual void requestParameterRefresh() { requestControlRefresh(); }
+    void requestParameterRefresh() override { requestControlRefresh(); }
     // The modulation display reads the parameter again.
-    virtual void scheduleModulationRefresh(bool force, int32_t parameterId) {
+    void scheduleModulationRefresh(bool force, int32_t parameterId) override {
         (void)force;
         (void)parameterId;
     }
-    virtual void setLedValue(float value) { (void)value; }
+    void setLedValue(float value) override { (void)value; }
     // Shows the page control of that name.
-    virtual void selectPage(const char* name, QV_ViewControl* from) {
+    void selectPage(const char* name, QV_ViewControl* from) override {
         (void)name;
         (void)from;
     }
     // A message from the engine addressed to "ViewMan".
-    virtual void receiveCom(const char* subject, const char* payload);
+    void receiveCom(const char* subject, const char* payload) override;
     // The patch list's current preset name changed.
     void handlePresetNameChanged() override {}
     // A preset library finished a scan and its lists rebuilt their trees.
     void setPresetDatabaseReady() override { presetDatabaseReady_ = true; }
     // Shows the JSON dialog of that name from the current locale's archive with the values filled in.
-    virtual void showDialog(const std::string& name, const std::map<std::string, std::string>& values) {
+    void showDialog(const std::string& name, const std::map<std::string, std::string>& values) override {
         (void)name;
         (void)values;
     }
@@ -507,15 +524,9 @@ public:
     // What the input handlers are delivering now (current input event kind).
     enum class InputEvent : int32_t { None = 0, MouseDown, MouseUp, HoverMove, HoverEnter, HoverExit, Drag, Wheel, Key };
     // A four-character command code: the first character in the top byte.
-    static constexpr uint32_t fourCharCode(const char (&text)[5]) {
-        return (uint32_t(uint8_t(text[0])) << 24) | (uint32_t(uint8_t(text[1])) << 16) |
-               (uint32_t(uint8_t(text[2])) << 8) | uint32_t(uint8_t(text[3]));
-    }
+    static constexpr uint32_t fourCharCode(const char (&text)[5]) { return QV_EditorMenuLists::fourCharCode(text); }
     // The button actions that buttons name by four-character code.
-    struct ButtonAction {
-        uint32_t code;
-        char name[32];
-    };
+    using ButtonAction = QV_EditorMenuLists::ButtonAction;
     // The search of one arrow-key press: the best candidate per direction (index 1 left .. 4 right/down).
     struct KeyFocusSearch {
         QV_ViewControl* mouseControl = nullptr;
@@ -526,8 +537,8 @@ public:
         std::array<QV_ViewControl*, 5> candidate{};
     };
     static constexpr int kRecentParameterCount = 10;
-    static constexpr int kGraphicGroupCount = 10;
-    static constexpr int kButtonActionCount = 25;
+    static constexpr int kGraphicGroupCount = QV_EditorMenuLists::kGraphicGroupCount;
+    static constexpr int kButtonActionCount = QV_EditorMenuLists::kButtonActionCount;
     static constexpr int32_t kCommandPresetSteps = 100;
     static constexpr int32_t kMaxUndoSteps = QV_UndoHistory::kMaxSteps;
 
@@ -546,27 +557,27 @@ public:
     bool forwardKeyToGrabber(uint32_t charCode, uint32_t modifiers);
     // Return confirms and Escape cancels an open text input.
     virtual bool handleTextInputKey(uint32_t charCode, uint32_t modifiers);
-    void setMouseControl(QV_ViewControl* control, bool fromPointer);
-    QV_ViewControl* getMouseControl() const { return mouseControl_; }
+    void setMouseControl(QV_ViewControl* control, bool fromPointer) override;
+    QV_ViewControl* getMouseControl() const override { return mouseControl_; }
     QV_ViewControl* getKeyNavigationAnchor() const { return keyNavigationAnchor_; }
-    bool isMouseControlFromPointer() const { return mouseControlFromPointer_; }
+    bool isMouseControlFromPointer() const override { return mouseControlFromPointer_; }
     bool isMouseDown() const { return mouseDown_; }
-    vecT<float> getMousePosition() const { return lastMousePosition_; }
-    uint32_t getLastModifiers() const { return lastModifiers_; }
+    vecT<float> getMousePosition() const override { return lastMousePosition_; }
+    uint32_t getLastModifiers() const override { return lastModifiers_; }
     InputEvent getCurrentInputEvent() const { return currentInputEvent_; }
-    void setWheelControl(QV_ViewControl* control);
+    void setWheelControl(QV_ViewControl* control) override;
     QV_ViewControl* getWheelControl() const { return wheelControl_; }
     // A touch gesture holds the wheel edit open past its time-out (index 0 or 1).
     void setWheelGesture(int index, bool on) { wheelGesture_[size_t(index & 1)] = on; }
-    void setWheelUndoOpen(bool open) { wheelUndoOpen_ = open; }
-    bool isWheelUndoOpen() const { return wheelUndoOpen_; }
+    void setWheelUndoOpen(bool open) override { wheelUndoOpen_ = open; }
+    bool isWheelUndoOpen() const override { return wheelUndoOpen_; }
     // The n-th most recently pressed parameter (1 the latest, at most 10); null when there is none.
-    QV_ParameterInfo* getRecentParameter(int32_t n) const;
+    QV_ParameterInfo* getRecentParameter(int32_t n) const override;
     void setKeyControl(bool on);
     void setKeyGrabber(QV_ViewControl* control) { keyGrabber_ = control; }
     QV_ViewControl* getKeyGrabber() const { return keyGrabber_; }
-    int32_t getEffectiveMouseHideMode(int32_t mode);
-    void setMouseHideMode(int32_t mode);
+    int32_t getEffectiveMouseHideMode(int32_t mode) override;
+    void setMouseHideMode(int32_t mode) override;
     int32_t getMouseHideMode() const { return mouseHideMode_; }
     // Hides the pointer over the control in that mode (0 shows it again).
     virtual void setMouseHidden(int32_t mode, QV_ViewControl* control) {
@@ -611,16 +622,16 @@ public:
     QV_ViewControl* getLatestControl() const { return latestControl_; }
 
     // Menus: one table, one menu at a time.
-    void beginMenu(QV_ViewControl* owner, const vecT<float>* where, int32_t kind);
+    void beginMenu(QV_ViewControl* owner, const vecT<float>* where, int32_t kind) override;
     int32_t addMenuItem(int32_t parent, int32_t value, const char* text, QV_Graphic* icon, uint32_t flags,
-                        uint64_t data);
-    int32_t beginSubMenu(int32_t parent, const char* text, QV_Graphic* icon, bool copyText);
+                        uint64_t data) override;
+    int32_t beginSubMenu(int32_t parent, const char* text, QV_Graphic* icon, bool copyText) override;
     void sortMenus();
     // Fills the table from the model, keeps the model until endMenu and shows the menu.
-    void addMenuModel(QV_Menu::Menu* model, int32_t initial);
-    void openMenu(const vecT<float>* where, int32_t initial, QV_Menu::Menu* model);
+    void addMenuModel(QV_Menu::Menu* model, int32_t initial) override;
+    void openMenu(const vecT<float>* where, int32_t initial, QV_Menu::Menu* model) override;
     // The platform shows the table as a native menu, then calls handleMenuResult and endMenu; the base shows none.
-    virtual int32_t showMenu(int32_t initial) {
+    int32_t showMenu(int32_t initial) override {
         (void)initial;
         return 0;
     }
@@ -635,16 +646,16 @@ public:
     static int32_t getGraphicGroupCount() { return kGraphicGroupCount; }
     static int32_t findGraphicGroup(const char* name);
     static const char* getGraphicGroupName(int32_t index);
-    void addGraphicsMenu(int32_t parent, int32_t value);
-    void loadMidiAssignFile();
+    void addGraphicsMenu(int32_t parent, int32_t value) override;
+    void loadMidiAssignFile() override;
     void addButtonActionMenuItems(int32_t parent, int32_t value);
     static const std::array<ButtonAction, kButtonActionCount>& getButtonActionList();
-    virtual void dispatchCommand(uint32_t code, const char* argument);
+    void dispatchCommand(uint32_t code, const char* argument) override;
     // Preset steps the view timer still has to take, one per tick (Command with next or previous preset).
     virtual void setPendingPresetSteps(int32_t steps) { pendingPresetSteps_ = steps; }
     int32_t getPendingPresetSteps() const { return pendingPresetSteps_; }
     // The preset list of the module ("Presets": the whole patch); null when there is none.
-    virtual ModulePresetList* findPresetList(const char* moduleName);
+    ModulePresetList* findPresetList(const char* moduleName) override;
     // The module's preset list selects its next or previous preset.
     virtual void stepPreset(const char* moduleName, bool next);
     // Opens a web address (http, https or mailto only) or a folder in the desktop's viewer; false when refused.
@@ -661,10 +672,10 @@ public:
     void setReplayMode(bool on) { replayMode_ = on; }
 
     // Text input: the control gets message 68 (argument 0 confirmed) with its identifier when the input ends.
-    virtual void openTextEditor() {}
+    void openTextEditor() override {}
     virtual void startTextInput(QV_ViewControl* control, int32_t length, char* buffer, uint64_t identifier,
-                                bool multiLine = false);
-    virtual void startTextInputInplace(QV_ViewControl* control, int32_t length, char* text, uint64_t identifier);
+                                bool multiLine = false) override;
+    void startTextInputInplace(QV_ViewControl* control, int32_t length, char* text, uint64_t identifier) override;
     void abortTextInput(bool cancelled);
     int32_t getTextInputMode() const { return textInputMode_; }
     void setTextInputMode(int32_t mode) { textInputMode_ = mode; }
@@ -797,9 +808,9 @@ public:
     // Preference operations; group and key at most 31 characters.
     // "NoWrite" means the entry's listeners are not told: the write flag is passed on unchanged.
     void setPreferenceValueNoWrite(const char* group, const char* key, const char* value, int type, int kind,
-                                   bool write);
+                                   bool write) override;
     // Replaces the entry's menu texts by a copy of the count texts given.
-    void setPreferenceGUIInfo(const char* group, const char* key, int type, const char (*texts)[32], int32_t count);
+    void setPreferenceGUIInfo(const char* group, const char* key, int type, const char (*texts)[32], int32_t count) override;
     // Typed reads: a missing entry is created with the default (and the preference file written).
     int32_t getPreferenceInt(const char* group, const char* key, int type, int32_t defaultValue, int extra);
     float getPreferenceFloat(const char* group, const char* key, int type, float defaultValue, int extra);
@@ -824,8 +835,8 @@ public:
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override;
 
     // The timer tick.
-    virtual void onTimer();
-    void requestInterfaceResync() { interfaceResyncRequested_ = true; }
+    void onTimer() override;
+    void requestInterfaceResync() override { interfaceResyncRequested_ = true; }
     bool isInterfaceResyncRequested() const { return interfaceResyncRequested_; }
     void addPendingPresetSteps(int32_t steps) { pendingPresetSteps_ += steps; }
     bool isPresetDatabaseReadyReported() const { return presetDatabaseReady_; }
@@ -842,7 +853,7 @@ public:
     // The invalidation store and the portable redraw pass.
     void invalidateView();
     // Paints the rectangle now, or every dirty rectangle for null.
-    virtual void redrawRegion(const QV_Rect* rect);
+    void redrawRegion(const QV_Rect* rect) override;
     void setKeptRect(const QV_Rect* rect) { keptRect_ = rect ? *rect : QV_Rect{}; }
     const QV_Rect& getKeptRect() const { return keptRect_; }
     // A region covered by a native child view: never painted over while its width is above 0.
@@ -850,15 +861,15 @@ public:
     void clearDirtyRects();
 
     // The overlays, drawn on top of the tree in layer order.
-    void addOverlay(QV_ViewControl* control, bool sorted, bool flag);
-    bool removeOverlay(QV_ViewControl* control);
-    int32_t findOverlay(const QV_ViewControl* control) const;
+    void addOverlay(QV_ViewControl* control, bool sorted, bool flag) override;
+    bool removeOverlay(QV_ViewControl* control) override;
+    int32_t findOverlay(const QV_ViewControl* control) const override;
     void hideOverlays(bool hide);
     bool overlaysCoverRect(const QV_Rect& rect);
     int32_t getOverlaysHiddenCount() const { return overlaysHidden_; }
 
     // Control services.
-    void setHintText(const char* text, QV_ViewControl* source);
+    void setHintText(const char* text, QV_ViewControl* source) override;
     const char* getHintText() const { return hintText_; }
     // Creates base/name with its missing parents and stores it in the path entry; an error clears the entry.
     void setUpFolder(const std::string& base, const char* name, int32_t index);
@@ -870,15 +881,15 @@ public:
     void deleteArchiveReceiver() { archiveReceiver_.reset(); }
     bool isArchiveOperationRunning() const;
     bool isPresetDatabaseNotReady();
-    bool isPresetDatabaseBlocked() { return isArchiveOperationRunning() || isPresetDatabaseNotReady(); }
+    bool isPresetDatabaseBlocked() override { return isArchiveOperationRunning() || isPresetDatabaseNotReady(); }
     void handleViewAttachedToWindow();
     void handleViewDetachedFromWindow();
     // Draw hooks run inside the platform's draw call, in the order added.
     void addDrawHook(std::function<void()> hook) { drawHooks_.push_back(std::move(hook)); }
     void drawRectHooks();
     bool isInsideDrawHooks() const { return insideDrawHooks_; }
-    void addLayoutClient(QV_Layout::PassClient* client) { layoutClients_.push_back(client); }
-    void removeLayoutClient(QV_Layout::PassClient* client);
+    void addLayoutClient(QV_Layout::PassClient* client) override { layoutClients_.push_back(client); }
+    void removeLayoutClient(QV_Layout::PassClient* client) override;
     const std::vector<QV_Layout::PassClient*>& getLayoutClients() const { return layoutClients_; }
     // Each layout client's pass, once per tick.
     void runLayoutPasses();
@@ -887,8 +898,8 @@ public:
     void clearModalDialog() { modalDialog_.reset(); }
     bool hasModalDialog() const { return modalDialog_ != nullptr; }
     // The session handed out last while a caller still holds it, else a new one over the editor's clipboard.
-    virtual std::shared_ptr<QV::Copy::Session> createCopySession();
-    virtual std::shared_ptr<QV::Paste::Session> createPasteSession();
+    std::shared_ptr<QV::Copy::Session> createCopySession() override;
+    std::shared_ptr<QV::Paste::Session> createPasteSession() override;
 
     // What the tick, start-up and the engine messages need of the view interface and of the editor's other
     // parts; the defaults suit an interface without engine. Overrides reach the real services.
@@ -1061,25 +1072,25 @@ private:
     // an editor without undo history, snapping or system clipboard.
 public:
     // Commits the open step and keeps it when it changed anything (QV_ViewMan_Undo.cpp).
-    virtual void closeUndoStep();
+    void closeUndoStep() override;
     // Set by the key handling after it added its one step, cleared when the step closes.
-    bool isUndoStepOpen() const { return undoStepOpen_; }
-    void setUndoStepOpen(bool open) { undoStepOpen_ = open; }
+    bool isUndoStepOpen() const override { return undoStepOpen_; }
+    void setUndoStepOpen(bool open) override { undoStepOpen_ = open; }
     // The offset that snaps a point dragged in edit mode; none by default.
-    virtual vecT<float> snapPoint(vecT<float> point) {
+    vecT<float> snapPoint(vecT<float> point) override {
         (void)point;
         return {0.0f, 0.0f};
     }
     // How clones bind their ports: 0 unbound, 1 to 16 that many parameters further, 17 and up the next module.
-    int32_t getCloneMode() const { return cloneMode_; }
+    int32_t getCloneMode() const override { return cloneMode_; }
     void setCloneMode(int32_t mode) { cloneMode_ = mode; }
     // Set while pasted controls are created: clones keep their original's parameters.
-    bool isKeepingParameters() const { return keepParameters_; }
+    bool isKeepingParameters() const override { return keepParameters_; }
     void setKeepingParameters(bool keep) { keepParameters_ = keep; }
     // The first plain "Text" entry of the paste session's clipboard; none when it holds none.
-    virtual std::optional<std::string> pasteText();
+    std::optional<std::string> pasteText() override;
     // Hands the text to a copy session as one "Text" entry.
-    virtual void copyText(const std::string& text);
+    void copyText(const std::string& text) override;
 
 private:
     bool undoStepOpen_ = false;

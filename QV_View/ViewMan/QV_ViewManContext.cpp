@@ -5,7 +5,7 @@
 #include <unordered_set>
 
 #include "QV_View/Locale/QV_Locale.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 
 QV_ViewManContext::QV_ViewManContext() : guiThread_(Platform::Darwin::currentThreadIdentity()) {}

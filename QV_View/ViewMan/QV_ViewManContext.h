@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Platform/Darwin/ThreadIdentity.h"
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Input/QV_Exec.h"
 #include "QV_View/Input/QV_ExecRing.h"
 #include "QV_View/Controls/Base/QV_ModifierKey.h"

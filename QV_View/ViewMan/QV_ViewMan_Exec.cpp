@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "QV_View/Locale/QV_Locale.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "VoxarumFrame/Base/QV_STD.h"

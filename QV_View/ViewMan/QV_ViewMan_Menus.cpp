@@ -10,6 +10,7 @@
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_EditorMenuLists.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr const char* kMenuGraphicGroupNames[QV_ViewMan::kGraphicGroupCount] = {
-    "no path", "Shapes", "Controls", "Panes", "Animations", "Icons", "Stickers", "Other", "Stacks", "Cursors"};
 
 // The builder a control gets while no menu is being built: it begins the view manager's menu for the control,
 // fills the table once it is building (adds before that go nowhere) and shows it.
@@ -132,16 +131,9 @@ void QV_ViewMan::endMenu() {
 
 // --- Graphics by group.
 
-int32_t QV_ViewMan::findGraphicGroup(const char* name) {
-    if (!name) return 0;
-    for (int32_t i = 0; i < kGraphicGroupCount; ++i)
-        if (std::strcmp(kMenuGraphicGroupNames[i], name) == 0) return i;
-    return 0;
-}
+int32_t QV_ViewMan::findGraphicGroup(const char* name) { return QV_EditorMenuLists::findGraphicGroup(name); }
 
-const char* QV_ViewMan::getGraphicGroupName(int32_t index) {
-    return index < 0 || index >= kGraphicGroupCount ? kMenuGraphicGroupNames[0] : kMenuGraphicGroupNames[index];
-}
+const char* QV_ViewMan::getGraphicGroupName(int32_t index) { return QV_EditorMenuLists::graphicGroupName(index); }
 
 void QV_ViewMan::addGraphicsMenu(int32_t parent, int32_t value) {
     std::vector<QV_Graphic*> graphics;
@@ -157,7 +149,7 @@ void QV_ViewMan::addGraphicsMenu(int32_t parent, int32_t value) {
     });
     int32_t groupMenus[kGraphicGroupCount] = {parent};
     for (int32_t group = 1; group < kGraphicGroupCount; ++group)
-        groupMenus[group] = beginSubMenu(parent, kMenuGraphicGroupNames[group], nullptr, false);
+        groupMenus[group] = beginSubMenu(parent, QV_EditorMenuLists::graphicGroupName(group), nullptr, false);
     for (QV_Graphic* graphic : graphics) {
         int32_t group = graphic->getPathIndex();
         if (group < 0 || group >= kGraphicGroupCount) group = 0;
@@ -170,34 +162,7 @@ void QV_ViewMan::addGraphicsMenu(int32_t parent, int32_t value) {
 // --- Button actions.
 
 const std::array<QV_ViewMan::ButtonAction, QV_ViewMan::kButtonActionCount>& QV_ViewMan::getButtonActionList() {
-    static const std::array<ButtonAction, kButtonActionCount> actions = {{
-        {fourCharCode("nepr"), "next preset"},
-        {fourCharCode("pvpr"), "prev preset"},
-        {fourCharCode("undo"), "undo"},
-        {fourCharCode("redo"), "redo"},
-        {fourCharCode("xfrm"), "transform"},
-        {fourCharCode("xarr"), "array"},
-        {fourCharCode("alnt"), "align top"},
-        {fourCharCode("alnl"), "align left"},
-        {fourCharCode("alnr"), "align right"},
-        {fourCharCode("alnb"), "align bottom"},
-        {fourCharCode("_web"), "go website"},
-        {fourCharCode("rmaM"), "clear all MIDI assigns"},
-        {fourCharCode("mmCC"), "message box confirm"},
-        {fourCharCode("mmDC"), "message box abort"},
-        {fourCharCode("mmAC"), "message box disagree"},
-        {fourCharCode("smpe"), "set all params for MPE"},
-        {fourCharCode("tgsj"), "toggle show junk"},
-        {fourCharCode("tgef"), "toggle show empty folders"},
-        {fourCharCode("tgti"), "toggle tag inspector"},
-        {fourCharCode("folU"), "folder up"},
-        {fourCharCode("cleF"), "clear folder"},
-        {fourCharCode("resP"), "restore preset"},
-        {fourCharCode("pbSD"), "preset browser - show directory"},
-        {fourCharCode("pbSS"), "preset browser - show search"},
-        {fourCharCode("_pst"), "submit to vost"},
-    }};
-    return actions;
+    return QV_EditorMenuLists::buttonActions();
 }
 
 void QV_ViewMan::addButtonActionMenuItems(int32_t parent, int32_t value) {

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
@@ -197,4 +197,13 @@ QV_NamedEntryRegistry::Entry* QV_ViewMan::findNamedValueList(QV_ViewMan* viewMan
     if (!viewMan || !listName) return nullptr;
     QV_ViewInstanceRecord* record = viewMan->getInstanceRecord();
     return QV_NamedEntryRegistry::find(listName, record ? record->name : "");
+}
+
+QV_Cursor* QV_ViewMan::setCursorOnPlatform(QV_Cursor* cursor) {
+    QV_Cursor* previous = QV_ViewMan::setCursor(cursor);
+    if (cursor != previous) {
+        QV_Cursor* shown = cursor ? cursor : getDefaultCursor();
+        if (shown) shown->set();
+    }
+    return getCurrentCursor();
 }

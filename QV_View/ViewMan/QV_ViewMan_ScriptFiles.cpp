@@ -12,7 +12,7 @@
 #include "VoxarumFrame/Filesystem/QV_ReplacingFile.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/ViewMan/QV_RootView.h"
-#include "QV_View/Scripts/QV_ScriptReader.h"
+#include "QV_View/ViewMan/QV_ScriptReader.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Interface/QV_View_Interface.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"

@@ -1,17 +1,15 @@
 # The sources of the editor layer, one group a room (a folder of QV_View/). New files go into their room's group.
 target_sources(${VOXARUM_TARGET} PRIVATE
-  # Animation: Animations of controls.
-  QV_View/Animation/QV_Animation.cpp
-  # Browser: The preset browser's views: the preset list with its menu, dialogs, clipboard and drags.
-  QV_View/Browser/QV_PresetListItemMarks.cpp
-  QV_View/Browser/QV_PresetViewsEditorAccess.cpp
-  QV_View/Browser/QV_PresetZipExport.cpp
-  QV_View/Browser/QV_View_PresetManager.cpp
-  QV_View/Browser/QV_View_PresetManagerEditing.cpp
-  QV_View/Browser/QV_View_PresetSelector.cpp
-  QV_View/Browser/QV_View_PresetSelectorLayout.cpp
-  QV_View/Browser/QV_View_PresetSelectorInput.cpp
-  QV_View/Browser/QV_View_PresetSelectorMenu.cpp
+  # PresetBrowser/Lists: The preset browser's views: the preset list with its menu, dialogs, clipboard and drags.
+  QV_View/PresetBrowser/Lists/QV_PresetListItemMarks.cpp
+  QV_View/PresetBrowser/Lists/QV_PresetViewsEditorAccess.cpp
+  QV_View/PresetBrowser/Lists/QV_PresetZipExport.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetManager.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetManagerEditing.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetSelector.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetSelectorLayout.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetSelectorInput.cpp
+  QV_View/PresetBrowser/Lists/QV_View_PresetSelectorMenu.cpp
   # PresetBrowser: The preset browser's container with its search road, the tag filter, the preset inspector with its
   # tag menus, the preset tagger and the control-tree walks.
   QV_View/PresetBrowser/QV_ControlTreeWalk.cpp
@@ -23,27 +21,33 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/PresetBrowser/QV_View_PresetInspector.cpp
   QV_View/PresetBrowser/QV_View_PresetInspectorMenus.cpp
   QV_View/PresetBrowser/QV_View_TagFilter.cpp
-  # PresetTools: The preset saver with its menus, save dialogs, drops and module swap actions, the wavetable and
+  # PresetBrowser/Tools: The preset saver with its menus, save dialogs, drops and module swap actions, the wavetable and
   # profile selector, and the preferences table.
-  QV_View/PresetTools/QV_PresetToolsEditorAccess.cpp
-  QV_View/PresetTools/QV_PresetToolsDrawing.cpp
-  QV_View/PresetTools/QV_PresetToolsText.cpp
-  QV_View/PresetTools/QV_View_PresetSaver.cpp
-  QV_View/PresetTools/QV_View_PresetSaverMenus.cpp
-  QV_View/PresetTools/QV_View_PresetSaverSwaps.cpp
-  QV_View/PresetTools/QV_WavetableFileTrees.cpp
-  QV_View/PresetTools/QV_View_WavetableSelector.cpp
-  QV_View/PresetTools/QV_View_WavetableSelectorMenu.cpp
-  QV_View/PresetTools/QV_View_PreferencesMenu.cpp
-  QV_View/PresetTools/QV_View_PreferencesMenuDraw.cpp
-  QV_View/PresetTools/QV_View_PreferencesMenuInput.cpp
-  # Controls/Base: The control base and what every control is made of: ports, handlers, type records, properties, undo
-  # objects, button actions.
-  QV_View/Controls/Base/QV_View_Property.cpp
-  QV_View/Controls/Base/QV_GuiObject.cpp
-  QV_View/Controls/Base/QV_GuiObjectProperties.cpp
-  QV_View/Controls/Base/QV_UndoObject.cpp
-  QV_View/Controls/Base/QV_ControlTypeRecords.cpp
+  QV_View/PresetBrowser/Tools/QV_PresetToolsEditorAccess.cpp
+  QV_View/PresetBrowser/Tools/QV_PresetToolsDrawing.cpp
+  QV_View/PresetBrowser/Tools/QV_PresetToolsText.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PresetSaver.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PresetSaverMenus.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PresetSaverSwaps.cpp
+  QV_View/PresetBrowser/Tools/QV_WavetableFileTrees.cpp
+  QV_View/PresetBrowser/Tools/QV_View_WavetableSelector.cpp
+  QV_View/PresetBrowser/Tools/QV_View_WavetableSelectorMenu.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PreferencesMenuDraw.cpp
+  QV_View/PresetBrowser/Tools/QV_View_PreferencesMenuInput.cpp
+  # Objects: What every object of the editor is made of: the object base with its typed properties, undo steps, the
+  # control-type record, key/value lists, the one table of message numbers and modifier bits, and the interface
+  # through which objects reach the editor that holds them.
+  QV_View/Objects/QV_KeyValueList.cpp
+  QV_View/Objects/QV_View_Property.cpp
+  QV_View/Objects/QV_GuiObject.cpp
+  QV_View/Objects/QV_GuiObjectProperties.cpp
+  QV_View/Objects/QV_UndoObject.cpp
+  # Controls/Base: The control base and what every control is made of: the control host (the one door from a
+  # control to its editor), handlers, animations, script lines, button actions, the menu lists and the doors that
+  # remain.
+  QV_View/Controls/Base/QV_ScriptControlLines.cpp
+  QV_View/Controls/Base/QV_Animation.cpp
   QV_View/Controls/Base/QV_View_ControlsRegistrar.cpp
   QV_View/Controls/Base/View_ButtonAction.cpp
   QV_View/Controls/Base/QV_ViewControl.cpp
@@ -64,6 +68,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlModDrop.cpp
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
+  QV_View/Controls/Base/QV_EditorMenuLists.cpp
   # EditTools: The edit mode's tools: the inspector's value fields, the composite view, the cursor editor, the tree
   # graph outliner, and their doors to the editor.
   QV_View/EditTools/QV_View_EditMenus.cpp
@@ -73,10 +78,9 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/EditTools/QV_CompositeView.cpp
   QV_View/EditTools/QV_EditToolAccess.cpp
   QV_View/EditTools/QV_View_TreeGraph.cpp
-  # SplineEditor: The spline editor: its control with ports, curves and palette, the controller interface, the
-  # editing-tool interface with its table of constant answers, cursors and help texts, the shared point, selection
-  # and loop-region tools, hit testing, and the grids; the paint, handle, segment-shape, segment-cut and point-add
-  # tools.
+  # SplineEditor: The spline editor's core: the controller interface, the editing-tool interface with its table of
+  # constant answers, cursors and help texts, the shared point, selection and loop-region tools, hit testing, and
+  # the grids; the paint, handle, segment-shape, segment-cut and point-add tools.
   QV_View/SplineEditor/QV_SplineEdit_Tool.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolTable.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolHelpers.cpp
@@ -86,30 +90,30 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SplineEditor/QV_SplineEdit_HitTest.cpp
   QV_View/SplineEditor/QV_SplineEdit_GridNormal.cpp
   QV_View/SplineEditor/QV_SplineEdit_GridHarmonic.cpp
-  QV_View/SplineEditor/QV_SplineEdit_Control.cpp
-  QV_View/SplineEditor/QV_SplineEdit_ControlCurves.cpp
-  QV_View/SplineEditor/QV_SplineEdit_ControlMenus.cpp
-  QV_View/SplineEditor/QV_SplineEdit_ControlPalette.cpp
-  QV_View/SplineEditor/QV_SplineEdit_ControlDrawing.cpp
-  QV_View/SplineEditor/QV_SplineEdit_ControlInput.cpp
   QV_View/SplineEditor/QV_SplineEdit_ControllerPassThrough.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolCodes.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolPaint.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolHandle.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolShape.cpp
   QV_View/SplineEditor/QV_SplineEdit_ToolCut.cpp
-  # SplineEditor/Transfer: What goes between the spline editor and the outside: WAV import, wavetable export,
-  # paste, drop and script import, the clipboard classification, the module-file paste and the context menu built
-  # from tool codes.
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_CycleFit.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_WavImport.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_Wavetable.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_WavExport.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_Paste.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_Drop.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_ClipboardClass.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_PasteKRM.cpp
-  QV_View/SplineEditor/Transfer/QV_SplineEdit_ContextMenu.cpp
+  # SplineEditor/Control: The spline editor's control (ports, curves, palette, drawing, input and menus) and what
+  # goes between it and the outside: WAV import, wavetable export, paste, drop and script import, the clipboard
+  # classification, the module-file paste and the context menu built from tool codes.
+  QV_View/SplineEditor/Control/QV_SplineEdit_Control.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_ControlCurves.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_ControlMenus.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_ControlPalette.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_ControlDrawing.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_ControlInput.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_CycleFit.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_WavImport.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_Wavetable.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_WavExport.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_Paste.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_Drop.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_ClipboardClass.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_PasteKRM.cpp
+  QV_View/SplineEditor/Control/QV_SplineEdit_ContextMenu.cpp
   # SplineEditor/Tools: The spline editor's selection transform tools (scale, warps, multiply, rotate, pinch), the
   # exponential-form tool and the point-split tool.
   QV_View/SplineEditor/Tools/QV_SplineEdit_ToolTransform.cpp
@@ -129,6 +133,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   # keeps the press snapshot, snapping, hover, info text, tool codes and cursors, the curve edit controller, the
   # function tools and the tool chains the controllers register, the shapes controller with its grid tools, and the
   # morph controller with its morph-vector tool.
+  QV_View/SplineEditor/Controllers/QV_SplineEdit_CurvePaste.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseController.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseControllerMouse.cpp
   QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditController.cpp
@@ -168,22 +173,23 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/DataGraph/QV_View_GraphicsPlotter.cpp
   QV_View/DataGraph/QV_View_MultiDataGraph.cpp
   QV_View/DataGraph/QV_MultiDataGraphFrame.cpp
-  # Controls/Displays: The value display with its beam and menus, what it shares with the direction pad (drops of
-  # sources, matrix-slot resets), and the radio group.
+  # Controls/Displays: Value displays: the value display with its beam and menus, what it shares with the direction
+  # pad (drops of sources, matrix-slot resets), the radio group, the parameter's value display and the info display.
+  QV_View/Controls/Displays/QV_View_ValueDisplay.cpp
+  QV_View/Controls/Displays/QV_View_InfoDisplay.cpp
+  QV_View/Controls/Displays/QV_View_InfoDisplayDrawing.cpp
+  QV_View/Controls/Displays/QV_View_InfoDisplayDrops.cpp
+  QV_View/Controls/Displays/QV_View_InfoDisplayMenus.cpp
   QV_View/Controls/Displays/QV_View_Display.cpp
   QV_View/Controls/Displays/QV_ModeValueDrops.cpp
   QV_View/Controls/Displays/QV_View_DisplayInput.cpp
   QV_View/Controls/Displays/QV_View_DisplayDrawing.cpp
   QV_View/Controls/Displays/QV_View_DisplayMenus.cpp
   QV_View/Controls/Displays/QV_View_Radio.cpp
-  # Controls/Text: Labels, the in-place text input and the value display.
+  # Controls/Text: Labels, the in-place text input and the base of every control that draws text.
+  QV_View/Controls/Text/QV_FontControl.cpp
   QV_View/Controls/Text/QV_View_Label.cpp
   QV_View/Controls/Text/QV_View_TextInput.cpp
-  QV_View/Controls/Text/QV_View_ValueDisplay.cpp
-  QV_View/Controls/Text/QV_View_InfoDisplay.cpp
-  QV_View/Controls/Text/QV_View_InfoDisplayDrawing.cpp
-  QV_View/Controls/Text/QV_View_InfoDisplayDrops.cpp
-  QV_View/Controls/Text/QV_View_InfoDisplayMenus.cpp
   # Controls/Buttons: The state button that views build in code, and the documentation hotspot.
   QV_View/Controls/Buttons/QV_StateButton.cpp
   QV_View/Controls/Buttons/QV_View_Hotspot.cpp
@@ -210,16 +216,17 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Knobs/QV_View_KnobInt.cpp
   QV_View/Controls/Knobs/QV_View_Rec_Knob.cpp
   # Controls/Modulation: The modulation client with its matrix spot, the assigner that routes a source by drag
-  # and shows its routings, the knob's companion with its own modulation ring, the rack of matrix slots, the
-  # overlay panes hidden while a drag covers the editor, and the control link that drives two controls at once.
+  # and shows its routings, and the overlay panes hidden while a drag covers the editor.
   QV_View/Controls/Modulation/QV_View_ModClient.cpp
   QV_View/Controls/Modulation/QV_View_ModAssigner.cpp
   QV_View/Controls/Modulation/QV_View_ModAssignerMenus.cpp
-  QV_View/Controls/Modulation/QV_View_KnobModCompanion.cpp
-  QV_View/Controls/Modulation/QV_View_ModMatrixCache.cpp
-  QV_View/Controls/Modulation/QV_View_ModMatrixRack.cpp
   QV_View/Controls/Modulation/QV_OverlayPanes.cpp
-  QV_View/Controls/Modulation/QV_View_ControlLink.cpp
+  # Controls/Compound: Controls made of other controls: the knob's companion with its own modulation ring, the
+  # control link that drives two controls at once, and the rack of matrix slots.
+  QV_View/Controls/Compound/QV_View_KnobModCompanion.cpp
+  QV_View/Controls/Compound/QV_View_ModMatrixCache.cpp
+  QV_View/Controls/Compound/QV_View_ModMatrixRack.cpp
+  QV_View/Controls/Compound/QV_View_ControlLink.cpp
   # Controls/Utilities: Editor utilities: the keyboard-focus visualiser, the file pad and the graphic control.
   QV_View/Controls/Utilities/QV_KeyFocusVisualizer.cpp
   QV_View/Controls/Utilities/QV_ExistingProductFolder.cpp
@@ -298,6 +305,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Table/ModulationTableColumns.cpp
   QV_View/Controls/Table/QV_View_ModulationTable.cpp
   # Controls/Learn: The layer selector and the MIDI-learn overlay.
+  QV_View/Controls/Learn/QV_LearnEditorAccess.cpp
   QV_View/Controls/Learn/QV_LearnControlWalks.cpp
   QV_View/Controls/Learn/QV_View_LayerSelector.cpp
   QV_View/Controls/Learn/QV_View_MidiLearnPane.cpp
@@ -399,7 +407,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Shapes/QV_View_ShapeView.cpp
   QV_View/Controls/Shapes/QV_View_ShapeViewDrawing.cpp
   QV_View/Controls/Shapes/QV_View_ShapeViewMenus.cpp
-  # Drawing: The drawing context and its software renderer, shapes and colours.
+  # Drawing: The drawing context and its software renderer, colours, noise and the lit scene it keeps.
+  QV_View/Drawing/QV_NoiseGenerator.cpp
   QV_View/Drawing/QV_Colour.cpp
   QV_View/Drawing/QV_Context.cpp
   QV_View/Drawing/QV_ContextShapes.cpp
@@ -417,39 +426,34 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Drawing/QV_ContextFilters.cpp
   QV_View/Drawing/QV_ContextBlurs.cpp
   QV_View/Drawing/QV_GraphicPixels.cpp
-  QV_View/Drawing/QV_Shape.cpp
   QV_View/Drawing/QV_CG_Context.cpp
   QV_View/Drawing/QV_CG_ContextText.cpp
   QV_View/Drawing/QV_TextLineCache.cpp
-  # Fonts: Fonts of the editor's font folder and the base of every control that draws text.
+  # Fonts: Fonts of the editor's font folder.
   QV_View/Fonts/QV_Font.cpp
-  QV_View/Fonts/QV_FontControl.cpp
-  # Graphics: Graphics and images: bitmaps, PNG, frame sequences, stacks, image folders, compressed image data,
-  # lights.
+  # Graphics: Graphics and images: bitmaps, PNG, frame sequences, vector shapes, stacks, compressed image data.
+  QV_View/Graphics/QV_Shape.cpp
   QV_View/Graphics/QV_ViewCompressedImageData.cpp
   QV_View/Graphics/QV_ViewGraphic.cpp
   QV_View/Graphics/QV_Cocoa_GraphicImage.cpp
   QV_View/Graphics/QV_PngGraphic.cpp
   QV_View/Graphics/QV_MultiFrameGraphic.cpp
   QV_View/Graphics/QV_CG_Graphic.cpp
-  QV_View/Graphics/QV_ImageFolderScan.cpp
   QV_View/Graphics/QV_View_StackElement.cpp
   QV_View/Graphics/QV_View_StackFilters.cpp
   QV_View/Graphics/QV_View_StackGraphic.cpp
-  # Graphics/Filters: Image filters and their controls: shadow, bump, noise, standard filters.
-  QV_View/Graphics/Filters/QV_NoiseGenerator.cpp
-  QV_View/Graphics/Filters/QV_ViewFilterControl.cpp
-  QV_View/Graphics/Filters/QV_View_StandardFilter.cpp
-  QV_View/Graphics/Filters/QV_View_BumpFilter.cpp
-  QV_View/Graphics/Filters/QV_PerlinNoise.cpp
-  QV_View/Graphics/Filters/QV_View_PNoise.cpp
-  QV_View/Graphics/Filters/QV_View_Shadow.cpp
-  # Input: Menus shown, cursors, keys, deferred work, the undo history, drag sessions.
+  # Controls/Filters: Image filters as controls: shadow, bump, Perlin noise and the standard filters.
+  QV_View/Controls/Filters/QV_ViewFilterControl.cpp
+  QV_View/Controls/Filters/QV_View_StandardFilter.cpp
+  QV_View/Controls/Filters/QV_View_BumpFilter.cpp
+  QV_View/Controls/Filters/QV_PerlinNoise.cpp
+  QV_View/Controls/Filters/QV_View_PNoise.cpp
+  QV_View/Controls/Filters/QV_View_Shadow.cpp
+  # Input: The menu table, cursors, keys, deferred work, the undo history, drag sessions.
   QV_View/Input/QV_Cursor.cpp
   QV_View/Input/QV_ExecRing.cpp
   QV_View/Input/QV_MenuTable.cpp
   QV_View/Input/QV_ControlDelegates.cpp
-  QV_View/Input/QV_PopupMenu.cpp
   QV_View/Input/QV_UndoHistory.cpp
   QV_View/Input/QV_DragSessionCore.cpp
   # Interface: The editor's door to the engine and what the formats' view interfaces share.
@@ -470,7 +474,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Layout/QV_LayoutStack.cpp
   QV_View/Layout/QV_LayoutLineFlow.cpp
   QV_View/Layout/QV_LayoutSpacer.cpp
-  # Linux: The Linux form of the editor: view manager, native view, text input, drag and drop.
+  # Linux: The Linux form of the editor: view manager, native view, popup menus, text input, drag and drop.
+  QV_View/Linux/QV_PopupMenu.cpp
   QV_View/Linux/QV_Linux_ViewMan_Timer.cpp
   QV_View/Linux/QV_Linux_ViewMan_Paint.cpp
   QV_View/Linux/QV_Linux_ViewMan_Focus.cpp
@@ -502,12 +507,13 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/SVG/SvgLayers.cpp
   QV_View/SVG/UnoSpline_SVG.cpp
   QV_View/SVG/QV_View_SVG.cpp
-  # Scripts: The GUI script: reader, writer, control lines, key/value lists.
-  QV_View/Scripts/QV_KeyValueList.cpp
-  QV_View/Scripts/QV_ScriptReader.cpp
-  QV_View/Scripts/QV_ScriptControlLines.cpp
-  QV_View/Scripts/QV_ScriptWriter.cpp
-  # ViewMan: The view manager (the class and its parts), its context and the root view.
+  # Registry: The table of every control type the editor knows by name, above all the control families.
+  QV_View/Registry/QV_ControlTypeRecords.cpp
+  # ViewMan: The view manager (the class and its parts), its context and the root view, the GUI script's reader
+  # and writer, and the scan of image folders.
+  QV_View/ViewMan/QV_ScriptReader.cpp
+  QV_View/ViewMan/QV_ScriptWriter.cpp
+  QV_View/ViewMan/QV_ImageFolderScan.cpp
   QV_View/ViewMan/QV_ViewMan.cpp
   QV_View/ViewMan/QV_ViewMan_ControlInput.cpp
   QV_View/ViewMan/QV_ViewMan_Lifecycle.cpp

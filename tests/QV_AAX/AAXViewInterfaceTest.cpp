@@ -57,7 +57,7 @@ public:
         QV_AAX_ViewInterface::extern_setParameter(index, value, automatable);
     }
     ModulePresetList* addList(const char* module, int kind) {
-        modulePresetLists_.push_back(std::make_unique<ModulePresetList>(getViewMan(), "Pindra3", module, "main", kind));
+        modulePresetLists_.push_back(std::make_unique<ModulePresetList>(getHost(), "Pindra3", module, "main", kind));
         return modulePresetLists_.back().get();
     }
     std::map<int, float> shown;

@@ -48,7 +48,7 @@ public:
     }
     ModulePresetList* addList(const char* module, int kind) {
         modulePresetLists_.push_back(
-            std::make_unique<ModulePresetList>(getViewMan(), "Pindra3", module, "main", kind));
+            std::make_unique<ModulePresetList>(getHost(), "Pindra3", module, "main", kind));
         return modulePresetLists_.back().get();
     }
     std::vector<Change> changes;

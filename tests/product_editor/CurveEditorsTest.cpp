@@ -14,7 +14,7 @@
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "QV_View/SplineEditor/QV_SplineEdit_Control.h"
+#include "QV_View/SplineEditor/Control/QV_SplineEdit_Control.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_HitTest.h"
 #include "QV_View/SplineEditor/Selector/QV_View_UnoSplineSelect.h"
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"

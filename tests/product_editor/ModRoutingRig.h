@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "product_editor/ProductEditorRig.h"
 

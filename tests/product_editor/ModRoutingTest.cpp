@@ -10,7 +10,7 @@
 
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
-#include "QV_View/Controls/Modulation/QV_View_ModMatrixRack.h"
+#include "QV_View/Controls/Compound/QV_View_ModMatrixRack.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "product_editor/ModRoutingRig.h"

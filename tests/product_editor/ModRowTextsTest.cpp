@@ -9,7 +9,7 @@
 
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
-#include "QV_View/Controls/Modulation/QV_View_ModMatrixRack.h"
+#include "QV_View/Controls/Compound/QV_View_ModMatrixRack.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Interface/QV_View_Interface.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Browser/QV_View_PresetSelector.h"
+#include "QV_View/PresetBrowser/Lists/QV_View_PresetSelector.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Interface/QV_View_Interface.h"

@@ -10,7 +10,7 @@
 
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "QV_View/PresetTools/QV_View_PreferencesMenu.h"
+#include "QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.h"
 #include "VoxarumFrame/Preferences/QV_PreferenceEntry.h"
 #include "product_editor/ProductEditorRig.h"
 #include "product_editor/TestPresetLibrary.h"

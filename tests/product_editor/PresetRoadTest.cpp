@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "QV_View/Browser/QV_View_PresetSelector.h"
+#include "QV_View/PresetBrowser/Lists/QV_View_PresetSelector.h"
 #include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "product_editor/ProductEditorRig.h"

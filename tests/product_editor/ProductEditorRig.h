@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "EditorHarness/Harness.h"
-#include "QV_View/Controls/Base/QV_GuiObject.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Objects/QV_GuiObject.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Linux/QV_Linux_ViewMan.h"
 #include "VoxarumFrame/AudioMan/QV_AudioMan.h"

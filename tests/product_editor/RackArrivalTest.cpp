@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "product_editor/ModRoutingRig.h"
 #include "product_editor/ProductEditorRig.h"

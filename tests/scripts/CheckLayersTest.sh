@@ -4,7 +4,8 @@ set -euo pipefail
 source_dir=$(cd "$1" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$source_dir" && git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.c' '*.inc' 'cmake/sources/*.cmake' | tar -cf - -T -) | tar -xf - -C "$work/"
+(cd "$source_dir" && git ls-files --cached --others --exclude-standard -- '*.cpp' '*.h' '*.c' '*.inc' 'cmake/sources/*.cmake' \
+  'scripts/view-rooms' 'docs/ARCHITECTURE.md' | tar -cf - -T -) | tar -xf - -C "$work/"
 mkdir -p "$work/clean" && mv "$work"/* "$work/clean/" 2>/dev/null || true
 
 "$source_dir/scripts/check-layers" --root "$work/clean" > "$work/clean.out" || {
@@ -38,6 +39,14 @@ plant "sibling wrapper" QV_AAX/QV_AAX_Parameters.cpp '#include "QV_VST/common/QV
 plant "file in no tree" VoxarumFrame/Base/QV_STD_Assert.cpp '#include "Nowhere/Missing.h"' 'which is in no tree'
 plant "control past its base" QV_View/Controls/Knobs/PlantedKnob.cpp '    viewMan_->requestControlRefresh();' \
   'a concrete control calls the view manager directly'
+plant "control asks for the view manager" QV_View/Controls/Knobs/PlantedKnob.cpp '    if (getViewMan()) redraw();' \
+  'a concrete control asks for the view manager'
+plant "control includes the view manager" QV_View/Controls/Sliders/QV_View_Slider.cpp \
+  '#include "QV_View/ViewMan/QV_ViewMan.h"' 'a concrete control includes the view manager'
+plant "room against the order" QV_View/Drawing/QV_Colour.h '#include "QV_View/Controls/Knobs/QV_View_Knob.h"' \
+  'which its line in scripts/view-rooms does not allow'
+plant "room above the objects" QV_View/Objects/QV_GuiObject.cpp '#include "QV_View/Controls/Base/QV_ControlHost.h"' \
+  'the room Objects includes "QV_View/Controls/Base/QV_ControlHost.h" of the room Controls/Base'
 # Message numbers, masks and modifier bits: a copy under any name, an alias of the table's name, a bare number
 # handed over or tested in a receiveMessage, in the editor and in a test of it.
 plant "local message number" QV_View/Controls/Knobs/QV_View_Knob.cpp 'constexpr uint32_t kKnobRefreshMessage = 75;' \
@@ -80,5 +89,5 @@ spare "a type passed on" QV_View/Controls/Knobs/QV_View_Knob.cpp \
 spare "the engine speaks its own" tests/VoxarumFrame/Objects/QV_ObjectHostTest.cpp \
   'constexpr uint32_t kPlantedMessage = 92;'
 
-[ "$failures" -eq 0 ] && echo "check-layers: 15 planted breaches found, 4 lookalikes pass, the clean tree passes"
+[ "$failures" -eq 0 ] && echo "check-layers: 19 planted breaches found, 4 lookalikes pass, the clean tree passes"
 exit "$failures"

@@ -18,7 +18,7 @@
 #include "Platform/CoreFoundation/RunLoopTimer.h"
 #include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "Projects/Talvin3/Product/Pindra3_Statics.h"
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Dialogs/QV_DialogResponder.h"
 #include "QV_View/Fonts/QV_Font.h"
 #include "QV_View/Linux/QV_LinuxDragDrop.h"

@@ -6,12 +6,13 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include <functional>
 
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
@@ -35,7 +36,7 @@ int contextFlags(bool checked) { return Menus::kCheckable | (checked ? Menus::kC
 void addContextSeparator(Menus* menus, int menu) { menus->addMenuItem(menu, 0, "-", 0, Menus::kSeparator, nullptr); }
 int cappedMenuCount(int count) { return std::clamp(count, 0, QV_ViewControl::kMenuParameters); }
 
-bool wheelRasterOn(QV_ViewMan* viewMan) {
+bool wheelRasterOn(QV_ControlHost* viewMan) {
     const char* value = viewMan ? viewMan->getPreferenceValue("All", kWheelRasterKey, 0) : nullptr;
     return value && std::strcmp(value, "YES") == 0;
 }
@@ -108,7 +109,7 @@ int QV_ViewControl::gatherPortParameters() {
 // --- Lock, learn and raster.
 
 void QV_ViewControl::setLocked(bool lock) {
-    QV_View_Interface* engine = viewMan_ ? viewMan_->getViewInterface() : nullptr;
+    QV_View_Interface* engine = host_ ? host_->getViewInterface() : nullptr;
     for (int i = 0; i < numPorts_; ++i) {
         QV_ParameterInfo* parameter = ports_[size_t(i)].parameter;
         if (!parameter) {
@@ -123,20 +124,20 @@ void QV_ViewControl::setLocked(bool lock) {
     redraw();
 }
 
-void QV_ViewControl::toggleWheelRaster(QV_ViewMan* viewMan) {
+void QV_ViewControl::toggleWheelRaster(QV_ControlHost* viewMan) {
     if (!viewMan) return;
     viewMan->setPreferenceValue("All", kWheelRasterKey, wheelRasterOn(viewMan) ? "NO" : "YES", 0, 1, false);
 }
 
 void QV_ViewControl::addMIDIandLockItems(QV_Menu::Menu* menu) {
-    addMIDIandLockMenu(menu, viewMan_, this, menuParameters_, gatherPortParameters());
+    addMIDIandLockMenu(menu, host_, this, menuParameters_, gatherPortParameters());
 }
 
 void QV_ViewControl::addLockAndLearnItems(int menu) {
-    addLockAndLearnMenu(menu, viewMan_, menuParameters_, gatherPortParameters());
+    addLockAndLearnMenu(menu, host_, menuParameters_, gatherPortParameters());
 }
 
-void QV_ViewControl::addMIDIandLockMenu(QV_Menu::Menu* menu, QV_ViewMan* viewMan, QV_ViewControl* owner,
+void QV_ViewControl::addMIDIandLockMenu(QV_Menu::Menu* menu, QV_ControlHost* viewMan, QV_ViewControl* owner,
                                         QV_ParameterInfo** list, int count) {
     if (!menu || !list) return;
     const LockAndLearnPlan plan(list, cappedMenuCount(count));
@@ -173,12 +174,12 @@ void QV_ViewControl::addMIDIandLockMenu(QV_Menu::Menu* menu, QV_ViewMan* viewMan
         }
         menu->addSeparator();
     }
-    QV_ViewMan* rasterTarget = owner ? owner->getViewMan() : viewMan;
+    QV_ControlHost* rasterTarget = owner ? owner->getHost() : viewMan;
     menu->addAction("MouseWheel is rastered", false, [rasterTarget] { toggleWheelRaster(rasterTarget); })
         ->setChecked(wheelRasterOn(viewMan));
 }
 
-void QV_ViewControl::addLockAndLearnMenu(int menu, QV_ViewMan* viewMan, QV_ParameterInfo** list, int count) {
+void QV_ViewControl::addLockAndLearnMenu(int menu, QV_ControlHost* viewMan, QV_ParameterInfo** list, int count) {
     Menus* menus = viewMan ? viewMan->getMenuBuilder() : nullptr;
     if (!menus || !list) return;
     const LockAndLearnPlan plan(list, cappedMenuCount(count));
@@ -198,10 +199,10 @@ void QV_ViewControl::addMidiLearnItems(int menu) {
     getEditableParameters(editable);
     const int count = cappedMenuCount(int(editable.size()));
     for (int i = 0; i < kMenuParameters; ++i) menuParameters_[i] = i < count ? editable[size_t(i)] : nullptr;
-    addMidiLearnMenuItems(menu, viewMan_, menuParameters_, count);
+    addMidiLearnMenuItems(menu, host_, menuParameters_, count);
 }
 
-void QV_ViewControl::addMidiLearnMenuItems(int menu, QV_ViewMan* viewMan, QV_ParameterInfo** list, int count) {
+void QV_ViewControl::addMidiLearnMenuItems(int menu, QV_ControlHost* viewMan, QV_ParameterInfo** list, int count) {
     Menus* menus = viewMan ? viewMan->getMenuBuilder() : nullptr;
     if (!menus || !list) return;
     addNumberedLearnItems(menus, menu, list, LockAndLearnPlan(list, cappedMenuCount(count)));
@@ -219,7 +220,7 @@ bool QV_ViewControl::assignPortToMeta(int port, int meta) {
         QV_STD::printMessage("AssignMeta Parameter Port empty");
         return false;
     }
-    QV_View_Interface* engine = viewMan_ ? viewMan_->getViewInterface() : nullptr;
+    QV_View_Interface* engine = host_ ? host_->getViewInterface() : nullptr;
     if (!engine) return false;
     engine->assignMetaTarget(meta, parameter->ParamID, -1);
     return true;
@@ -236,7 +237,7 @@ bool metaHoldsParameter(QV_View_Interface* engine, int meta, int slots, int32_t 
 
 void QV_ViewControl::forEachMetaChoice(const std::function<void(int port, int meta, const char* name, bool checked,
                                                                     bool firstOfPort)>& visit) {
-    QV_View_Interface* engine = viewMan_ ? viewMan_->getViewInterface() : nullptr;
+    QV_View_Interface* engine = host_ ? host_->getViewInterface() : nullptr;
     if (!engine) return;
     const int metaCount = engine->beginMetaParameterList();
     const int slots = engine->getNumMetaSlots();
@@ -260,7 +261,7 @@ void QV_ViewControl::addMetaAssignMenu(QV_Menu::Menu* menu) {
 }
 
 void QV_ViewControl::addAssignToMenu(int menu) {
-    Menus* menus = viewMan_ ? viewMan_->getMenuBuilder() : nullptr;
+    Menus* menus = host_ ? host_->getMenuBuilder() : nullptr;
     if (!menus) return;
     int assign = 0;
     forEachMetaChoice([&](int port, int meta, const char* name, bool checked, bool firstOfPort) {
@@ -275,7 +276,7 @@ void QV_ViewControl::addAssignToMenu(int menu) {
 void QV_ViewControl::addAttachPaneMenu(QV_Menu::Menu* menu, QV_ViewControl** target) {
     if (!menu || !target) return;
     QV_Menu::Menu* panes = menu->addSubMenu("Attach Pane", true);
-    QV_ObjectHost* host = viewMan_ ? viewMan_->getObjectHost() : nullptr;
+    QV_ObjectHost* host = host_ ? host_->getObjectHost() : nullptr;
     for (int32_t i = 0; host && i < host->getCount(); ++i) {
         auto* pane = dynamic_cast<QV_ViewControl*>(host->entryAt(i).object);
         if (!pane || pane == this || !pane->isContainer() || (pane->getEditFlags() & kEditDisposed) != 0 ||
@@ -291,7 +292,7 @@ void QV_ViewControl::addAttachPaneMenu(QV_Menu::Menu* menu, QV_ViewControl** tar
 void QV_ViewControl::addValueToStringEditMenu(QV_Menu::Menu* menu) {
     if (!menu) return;
     QV_Menu::Menu* choices = menu->addSubMenu("Value To String", true);
-    QV_View_ControlsRegistrar* registrar = viewMan_ ? viewMan_->getControlsRegistrar() : nullptr;
+    QV_View_ControlsRegistrar* registrar = host_ ? host_->getControlsRegistrar() : nullptr;
     if (numPorts_ == 0 || !registrar) return;
     QV_ParameterPort& port = ports_[0];
     if (!port.converter) port.converter = registrar->findValueToString("generic");
@@ -305,8 +306,8 @@ void QV_ViewControl::addValueToStringEditMenu(QV_Menu::Menu* menu) {
 }
 
 void QV_ViewControl::addValueToStringChoices(int port, const std::string& title, int noneCode) {
-    Menus* menus = viewMan_ ? viewMan_->getMenuBuilder() : nullptr;
-    QV_View_ControlsRegistrar* registrar = viewMan_ ? viewMan_->getControlsRegistrar() : nullptr;
+    Menus* menus = host_ ? host_->getMenuBuilder() : nullptr;
+    QV_View_ControlsRegistrar* registrar = host_ ? host_->getControlsRegistrar() : nullptr;
     const QV_ParameterPort* record = portAt(port);
     if (!menus || !record) return;
     const int menu = menus->beginSubMenu(0, title.c_str(), 0, true);
@@ -321,19 +322,19 @@ void QV_ViewControl::addValueToStringChoices(int port, const std::string& title,
 
 void QV_ViewControl::addGraphicsMenu(QV_Menu::Menu* menu, std::function<void(QV_Graphic*)> onSelect,
                                      QV_Graphic* current, bool enabled) {
-    if (!menu || !viewMan_) return;
+    if (!menu || !host_) return;
     QV_Menu::Action* none = menu->addAction("none", true, [onSelect] {
         if (onSelect) onSelect(nullptr);
     });
     none->setEnabled(enabled);
     none->setChecked(current == nullptr);
 
-    const int folderCount = viewMan_->getGraphicsFolderCount();
-    QV_Menu::Menu folders(viewMan_);
+    const int folderCount = host_->getGraphicsFolderCount();
+    QV_Menu::Menu folders(host_);
     std::vector<QV_Menu::Menu*> folderMenus(size_t(std::max(folderCount, 1)), nullptr);
     for (int f = 1; f < folderCount; ++f)
-        folderMenus[size_t(f)] = folders.addSubMenu(viewMan_->getGraphicsFolderName(f), true);
-    for (QV_Graphic* graphic = viewMan_->getGraphicsRoot(); graphic; graphic = graphic->getNextInList()) {
+        folderMenus[size_t(f)] = folders.addSubMenu(host_->getGraphicsFolderName(f), true);
+    for (QV_Graphic* graphic = host_->getGraphicsRoot(); graphic; graphic = graphic->getNextInList()) {
         if (!graphic->isActive()) continue;
         int folder = graphic->getPathIndex();
         if (folder >= folderCount) folder = 0;

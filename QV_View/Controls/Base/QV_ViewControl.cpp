@@ -2,14 +2,15 @@
 // not geometry.
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 
-#include "QV_View/Animation/QV_Animation.h"
-#include "QV_View/Controls/Text/QV_View_Label.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_ControlLabel.h"
 
 #include <cstring>
+#include <vector>
+#include <memory>
 
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
-#include "QV_View/ViewMan/QV_ViewManContext.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -17,7 +18,8 @@ namespace {
 int gEditorSelectedModule = -1;
 }  // namespace
 
-QV_ViewControl::QV_ViewControl(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_GuiObject(viewMan), bounds_(bounds) {
+QV_ViewControl::QV_ViewControl(QV_ControlHost* host, const QV_Rect& bounds)
+    : QV_GuiObject(host), host_(host), bounds_(bounds) {
     flags |= QV_ControlMessage::kViewsMask;
     setNumberedName("Control");
     handlers_.reserve(4);
@@ -39,16 +41,16 @@ void QV_ViewControl::initControl(uint32_t controlFlags, int numPorts, const QV_P
     colours_.assign(size_t(numColours), nullptr);
     for (int i = 0; i < numColours; ++i) {
         QV_STD::snprintf(lookup, sizeof lookup, "default%s", colourNames[i]);
-        colours_[size_t(i)] = viewMan_ ? viewMan_->findColour(lookup) : nullptr;
+        colours_[size_t(i)] = host_ ? host_->findColour(lookup) : nullptr;
     }
     colourNames_ = colourNames;
     numColours_ = uint8_t(numColours);
 
     graphics_.assign(size_t(numGraphics), nullptr);
-    if (!isContainer() && viewMan_ && viewMan_->usesDefaultGraphics()) {
+    if (!isContainer() && host_ && host_->usesDefaultGraphics()) {
         for (int i = 0; i < numGraphics; ++i) {
             QV_STD::snprintf(lookup, sizeof lookup, "default%s", graphicNames[i]);
-            QV_Graphic* graphic = viewMan_->findGraphic(lookup);
+            QV_Graphic* graphic = host_->findGraphic(lookup);
             graphics_[size_t(i)] = graphic;
             if (graphic) graphic->addUser(this);
         }
@@ -73,29 +75,29 @@ QV_ViewControl::~QV_ViewControl() {
     beingDestroyed_ = true;
     for (int i = 0; i < numPorts_; ++i) connectParameterPort(i, nullptr);
     // No thread can queue these ports any more: take back the ones still in the ring before they go.
-    if (viewMan_) viewMan_->drainParameterPortExecs();
+    if (host_) host_->drainParameterPortExecs();
     // A running move or resize of this control, or its completion, must not reach it once it is gone.
-    if (viewMan_)
-        if (QV::Animation::Manager* animations = viewMan_->getAnimationManager()) animations->forget(this);
+    if (host_)
+        if (QV::Animation::Manager* animations = host_->getAnimationManager()) animations->forget(this);
 
     if ((editMode_ & kEditDisposed) != 0) {
         if ((flags & kFlagTimerChain) != 0) {
             flags &= ~kFlagTimerChain;
             QV_STD::printMessage("%s ViewMan->updateTimerChain();", name_);
-            if (viewMan_) viewMan_->updateTimerChain();
+            if (host_) host_->updateTimerChain();
         }
         if ((flags & kFlagDisplayChain) != 0) {
             flags &= ~kFlagDisplayChain;
             QV_STD::printMessage("%s ViewMan->updateDisplayChain();", name_);
-            if (viewMan_) viewMan_->updateDisplayChain();
+            if (host_) host_->updateDisplayChain();
         }
         sendToHost(0, QV_ControlMessage::kDeleted, 0, nullptr);
     }
 
-    if (viewMan_) {
-        QV_ViewControl* head = viewMan_->getSelection();
+    if (host_) {
+        QV_ViewControl* head = host_->getSelection();
         if (head == this) {
-            viewMan_->setSelection(nextSelected_);
+            host_->setSelection(nextSelected_);
         } else {
             for (QV_ViewControl* control = head; control; control = control->nextSelected_)
                 if (control->nextSelected_ == this) {
@@ -104,12 +106,12 @@ QV_ViewControl::~QV_ViewControl() {
                 }
         }
         // The editor must not keep pointing at a control that is gone.
-        if (QV_ViewManContext* context = viewMan_->getContext(); context && context->hoverControl == this)
-            viewMan_->resetHover();
-        if (viewMan_->getRenameTarget() == this) viewMan_->setRenameTarget(nullptr, "");
-        if (viewMan_->getTemplateControl() == this) viewMan_->setTemplateControl(nullptr);
+        if (host_->getHoverControl() == this)
+            host_->resetHover();
+        if (host_->getRenameTarget() == this) host_->setRenameTarget(nullptr, "");
+        if (host_->getTemplateControl() == this) host_->setTemplateControl(nullptr);
         // Nor draw or ask an overlay that is gone.
-        viewMan_->removeOverlay(this);
+        host_->removeOverlay(this);
     }
 }
 
@@ -122,7 +124,7 @@ void QV_ViewControl::setTimerEnabled(bool on) {
     const bool isOn = (flags & kFlagTimerChain) != 0;
     if (isOn == on) return;
     flags = on ? (flags | kFlagTimerChain) : (flags & ~kFlagTimerChain);
-    if (viewMan_) viewMan_->scheduleTimerChainUpdate();
+    if (host_) host_->scheduleTimerChainUpdate();
 }
 
 bool QV_ViewControl::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) {
@@ -131,8 +133,8 @@ bool QV_ViewControl::mouseWheel(vecT<float> point, float dx, float dy, uint32_t 
 }
 
 QV_ViewControl* QV_ViewControl::createLabel(uint32_t placement) {
-    QV_ViewControl* created = viewMan_ ? viewMan_->createControl("Label", nullptr) : nullptr;
-    auto* label = dynamic_cast<QV_View_Label*>(created);
+    QV_ViewControl* created = host_ ? host_->createControl("Label", nullptr) : nullptr;
+    auto* label = dynamic_cast<QV_ControlLabel*>(created);
     if (!label) {
         // A "Label" type of another class cannot carry a name.
         delete created;
@@ -140,17 +142,17 @@ QV_ViewControl* QV_ViewControl::createLabel(uint32_t placement) {
     }
     label->setText(getName());
     label->setParentLabel(true);
-    addControl(label, kAllLayers, true);
-    label->alignToRect(bounds_, int(placement >> 8), false);
-    label->setEditMode(true);
-    label->setVisible(true, kAllLayers, false);
-    label->redraw();
-    return label;
+    addControl(created, kAllLayers, true);
+    created->alignToRect(bounds_, int(placement >> 8), false);
+    created->setEditMode(true);
+    created->setVisible(true, kAllLayers, false);
+    created->redraw();
+    return created;
 }
 
 void QV_ViewControl::setLabelText(const char* text) {
     if (isContainer()) return;
-    if (auto* label = dynamic_cast<QV_View_Label*>(getFirstChildControl())) label->setText(text);
+    if (auto* label = dynamic_cast<QV_ControlLabel*>(getFirstChildControl())) label->setText(text);
 }
 
 float QV_ViewControl::getLabelSize() { return 0.0f; }

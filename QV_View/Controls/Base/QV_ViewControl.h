@@ -18,9 +18,11 @@
 #include <vector>
 
 #include "QV_View/Controls/Base/QV_ControlHandlers.h"
-#include "QV_View/Controls/Base/QV_GuiObject.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
+#include "QV_View/Objects/QV_GuiObject.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 #include "VoxarumFrame/Preferences/QV_View_IPreferenceListener.h"
 #include "VoxarumFrame/Geometry/vecT.h"
@@ -47,14 +49,6 @@ struct QV_ListenerRecord {
     int32_t sourcePortIndex() const { return sourcePort ? *sourcePort : -1; }
 };
 
-// The chosen item of a numbered menu as the view manager hands it back.
-struct QV_MenuItemRecord {
-    const char* text = nullptr;
-    uint32_t flags = 0;
-    int32_t id = 0;
-    void* data = nullptr;
-};
-
 class QV_ViewControl : public QV_GuiObject, public QV_View_IPreferenceListener {
 public:
     // Edit-mode word.
@@ -79,7 +73,7 @@ public:
     static constexpr float kMinimumSize = 6.0f;
     using SlotName = char[32];
 
-    QV_ViewControl(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    QV_ViewControl(QV_ControlHost* host, const QV_Rect& bounds);
     ~QV_ViewControl() override;
     QV_ViewControl(const QV_ViewControl&) = delete;
     QV_ViewControl& operator=(const QV_ViewControl&) = delete;
@@ -465,11 +459,11 @@ public:
     static bool isLockable(const QV_ParameterInfo* parameter);
     static bool isMetaAssignable(const QV_ParameterInfo* parameter);
     // `owner` is the control the lock and raster actions work on.
-    static void addMIDIandLockMenu(QV_Menu::Menu* menu, QV_ViewMan* viewMan, QV_ViewControl* owner,
+    static void addMIDIandLockMenu(QV_Menu::Menu* menu, QV_ControlHost* viewMan, QV_ViewControl* owner,
                                    QV_ParameterInfo** list, int count);
-    static void addLockAndLearnMenu(int menu, QV_ViewMan* viewMan, QV_ParameterInfo** list, int count);
+    static void addLockAndLearnMenu(int menu, QV_ControlHost* viewMan, QV_ParameterInfo** list, int count);
     void addMidiLearnItems(int menu);
-    static void addMidiLearnMenuItems(int menu, QV_ViewMan* viewMan, QV_ParameterInfo** list, int count);
+    static void addMidiLearnMenuItems(int menu, QV_ControlHost* viewMan, QV_ParameterInfo** list, int count);
     void addMetaAssignMenu(QV_Menu::Menu* menu);
     void addAssignToMenu(int menu);
     // Lists the containers of more than one layer (the panes); the chosen one goes into *target.
@@ -518,7 +512,12 @@ public:
     // Ends a typed entry: the next key starts a new one.
     static void clearTypedEntry();
 
+    // The editor that holds the control; null for a control built without one.
+    QV_ControlHost* getHost() const { return host_; }
+
 protected:
+    QV_ControlHost* host_ = nullptr;
+
     // Begins or ends the host gesture around a user's change of the parameter.
     void beginParameterGesture(const QV_ParameterInfo& parameter, bool begin);
     void endAutomatableGestures();
@@ -575,7 +574,7 @@ protected:
     // Assigns the port's parameter to the meta parameter; false, logged, when the port has none.
     bool assignPortToMeta(int port, int meta);
     // "MouseWheel Raster" of domain "All": "YES" becomes "NO", anything else "YES".
-    static void toggleWheelRaster(QV_ViewMan* viewMan);
+    static void toggleWheelRaster(QV_ControlHost* viewMan);
     // Every meta parameter for every port whose parameter may be assigned, with whether it holds that parameter.
     void forEachMetaChoice(const std::function<void(int port, int meta, const char* name, bool checked,
                                                     bool firstOfPort)>& visit);

@@ -1,13 +1,14 @@
 // The drawing pass over the control tree, the edit-mode frame with its handles, the hover frame, the lock marker
 // and the MIDI-learn marker.
 #include <algorithm>
+#include <vector>
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
@@ -63,7 +64,7 @@ void QV_ViewControl::drawEditOverlay(QV_Context* context) {
         return;
     }
     // The hover test first: it is the cheap one, and fails for all controls but one.
-    if (!viewMan_ || viewMan_->getHoverControl() != this || !viewMan_->isKeyControlOn() || !wantsValueHint() ||
+    if (!host_ || host_->getHoverControl() != this || !host_->isKeyControlOn() || !wantsValueHint() ||
         !QV_ControlEditorAccess::isPlainFocusFrameShown(*this))
         return;
     context->setColour(kKeyControlFrame);
@@ -81,8 +82,8 @@ void QV_ViewControl::drawEditFrame(QV_Context* context) {
     context->setColour(colour);
     context->strokeRect(frame, 1.0f);
 
-    if (row == 0 && (editMode_ & (kEditLocked | kEditNoLockItem | kEditNoResize)) == 0 && viewMan_ &&
-        viewMan_->showsHandles()) {
+    if (row == 0 && (editMode_ & (kEditLocked | kEditNoLockItem | kEditNoResize)) == 0 && host_ &&
+        host_->showsHandles()) {
         const float x = bounds_.x, y = bounds_.y, w = bounds_.w, h = bounds_.h;
         const float d = kHandleCentring;
         const vecT<float> corners[8] = {{x, y},
@@ -134,7 +135,7 @@ void QV_ViewControl::drawLockState(QV_Context* context, const QV_Rect& rect) {
         locked = parameter && (parameter->flags & QV_ParamFlag::k_locked) != 0;
     }
     if (!locked) return;
-    QV_Graphic* lock = viewMan_ ? viewMan_->findGraphic("Lock") : nullptr;
+    QV_Graphic* lock = host_ ? host_->findGraphic("Lock") : nullptr;
     if (lock && lock->getWidth() > 0 && lock->getHeight() > 0) {
         lock->addUser(this);
         const float scale = std::min({1.0f, rect.w / lock->getWidth(), rect.h / lock->getHeight()});
@@ -150,13 +151,13 @@ void QV_ViewControl::drawLockState(QV_Context* context, const QV_Rect& rect) {
 void QV_ViewControl::drawMidiLearnState(QV_Context* context) {
     std::vector<QV_ParameterInfo*> parameters;
     getEditableParameters(parameters);
-    if (parameters.empty() || !viewMan_) return;
+    if (parameters.empty() || !host_) return;
     bool armed = false, assigned = false;
     for (const QV_ParameterInfo* parameter : parameters) {
-        armed = armed || viewMan_->isMidiLearnTarget(parameter->ParamID);
-        assigned = assigned || viewMan_->hasMidiAssignment(parameter->ParamID);
+        armed = armed || host_->isMidiLearnTarget(parameter->ParamID);
+        assigned = assigned || host_->hasMidiAssignment(parameter->ParamID);
     }
-    QV_Colour* frame = viewMan_->findColour(armed ? "CC select" : "CC unset");
-    QV_Colour* fillColour = assigned ? viewMan_->findColour("CC set") : nullptr;
+    QV_Colour* frame = host_->findColour(armed ? "CC select" : "CC unset");
+    QV_Colour* fillColour = assigned ? host_->findColour("CC set") : nullptr;
     drawHoverFrame(context, assigned, frame, fillColour);
 }

@@ -10,12 +10,13 @@
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Controls/Base/QV_EditMenuModules.h"
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "QV_View/Objects/QV_ControlTypeInfo.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ const char* defaultLayerName(int layer) {
 }
 
 // The colours of the registry the colour menus list, sorted by name without regard to case.
-std::vector<QV_Colour*> collectEditMenuColours(QV_ViewMan* viewMan, const QV_Object* except) {
+std::vector<QV_Colour*> collectEditMenuColours(QV_ControlHost* viewMan, const QV_Object* except) {
     std::vector<QV_Colour*> colours;
     QV_ObjectHost* host = viewMan ? viewMan->getObjectHost() : nullptr;
     for (int32_t i = 0; host && i < host->getCount(); ++i) {
@@ -69,13 +70,13 @@ bool isDefaultColourName(const char* name) {
 }  // namespace
 
 bool QV_ViewControl::performEditMenu(vecT<float> point, bool open) {
-    Menus* menus = viewMan_ ? viewMan_->getMenuBuilder() : nullptr;
+    Menus* menus = host_ ? host_->getMenuBuilder() : nullptr;
     if (!menus) return false;
     if (open) {
         menus->beginMenu(this, point.x, point.y, kEditMenuKind);
         menus->addMenuItem(0, 0, name_, 0, 0, nullptr);
     }
-    if (viewMan_->getEditMode()) {
+    if (host_->getEditMode()) {
         if (isContainer()) addCreateControlMenu(menus);
         if (numPorts_ > 0) addParametersMenu(menus);
         if (numListenerPorts_ > 0) addListenersMenu(menus);
@@ -89,7 +90,7 @@ bool QV_ViewControl::performEditMenu(vecT<float> point, bool open) {
 
 void QV_ViewControl::addCreateControlMenu(QV_IMenuBuilder* menus) {
     const int create = menus->beginSubMenu(0, "create control", 0, false);
-    QV_View_ControlsRegistrar* registrar = viewMan_->getControlsRegistrar();
+    QV_View_ControlsRegistrar* registrar = host_->getControlsRegistrar();
     QV_ControlTypeInfo* first = registrar ? registrar->firstControlType() : nullptr;
     auto addTypes = [&](int menu, auto wanted) {
         for (QV_ControlTypeInfo* type = first; type; type = type->next)
@@ -105,7 +106,7 @@ void QV_ViewControl::addCreateControlMenu(QV_IMenuBuilder* menus) {
         if (type->menuCategory >= 2 && type->menuCategory <= 7)
             menus->addMenuItem(categoryMenus[type->menuCategory], 1, type->name, 0, 0, type);
 
-    const QV_EditMenuModules modules(viewMan_->getViewInterface());
+    const QV_EditMenuModules modules(host_->getViewInterface());
     addEditSeparator(menus, create);
     const int module = menus->beginSubMenu(create, "module", 0, false);
     for (int m = 0; m < modules.count(); ++m) menus->addMenuItem(module, editItemId(m, 3), modules.longName(m), 0, 0, nullptr);
@@ -116,7 +117,7 @@ void QV_ViewControl::addCreateControlMenu(QV_IMenuBuilder* menus) {
 }
 
 void QV_ViewControl::addParametersMenu(QV_IMenuBuilder* menus) {
-    const QV_EditMenuModules modules(viewMan_->getViewInterface());
+    const QV_EditMenuModules modules(host_->getViewInterface());
     const int moduleCount = modules.count();
     const int parameters = menus->beginSubMenu(0, "Parameters", 0, false);
     std::vector<int> styles;
@@ -190,7 +191,7 @@ void QV_ViewControl::addListenersMenu(QV_IMenuBuilder* menus) {
 
 void QV_ViewControl::addGraphicsSlotsMenu(QV_IMenuBuilder* menus) {
     const int graphics = menus->beginSubMenu(0, "Graphics", 0, false);
-    QV_Graphic* last = viewMan_->getLastChosenGraphic();
+    QV_Graphic* last = host_->getLastChosenGraphic();
     for (int i = 0; i < numGraphics_; ++i) {
         const int slot = menus->beginSubMenu(graphics, graphicNames_[i], 0, false);
         menus->addMenuItem(slot, editItemId(i, 4), "None", 0, 0, nullptr);
@@ -204,9 +205,9 @@ void QV_ViewControl::addGraphicsSlotsMenu(QV_IMenuBuilder* menus) {
 }
 
 void QV_ViewControl::addColoursMenu(QV_IMenuBuilder* menus) {
-    const std::vector<QV_Colour*> colours = collectEditMenuColours(viewMan_, this);
+    const std::vector<QV_Colour*> colours = collectEditMenuColours(host_, this);
     const int colourMenu = menus->beginSubMenu(0, "Colours", 0, false);
-    QV_Colour* last = viewMan_->getLastChosenColour();
+    QV_Colour* last = host_->getLastChosenColour();
     for (int i = 0; i < numColours_; ++i) {
         const int slot = menus->beginSubMenu(colourMenu, colourNames_[i], 0, false);
         const int id = editItemId(i, 18);
@@ -258,7 +259,7 @@ void QV_ViewControl::addLayerMenus(QV_IMenuBuilder* menus) {
 void QV_ViewControl::addArrangeItems(QV_IMenuBuilder* menus) {
     addEditSeparator(menus, 0);
     menus->addMenuItem(0, 19, "mark as template", 0, 0, this);
-    if (QV_ViewControl* model = viewMan_->getTemplateControl()) {
+    if (QV_ViewControl* model = host_->getTemplateControl()) {
         const std::string styleFrom = std::string("style from ") + model->getName();
         const std::string sizeFrom = std::string("size from ") + model->getName();
         menus->addMenuItem(0, 20, styleFrom.c_str(), 0, Menus::kApplyToSelection | kEditItemCopyText, model);

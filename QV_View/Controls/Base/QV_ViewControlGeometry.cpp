@@ -1,9 +1,10 @@
 // Control geometry (insert, move, resize, scale, align, offset), visibility and layers, the searches for the
 // control under a point or inside a rectangle, and the invalidation of screen areas.
 #include <algorithm>
+#include <vector>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 bool QV_ViewControl::rectsMeet(const QV_Rect& a, const QV_Rect& b) {
@@ -25,7 +26,7 @@ void QV_ViewControl::addControl(QV_ViewControl* child, uint32_t layerMask, bool 
         child->offsetBy(origin);
     }
     child->setLayerMask(layerMask);
-    if (viewMan_) viewMan_->registerControl(child, this);
+    if (host_) host_->registerControl(child, this);
     child->setVisible(visible_, kAllLayers, false);
 }
 
@@ -51,7 +52,7 @@ void QV_ViewControl::moveBy(bool withSiblings, bool selection, float dx, float d
     if (selection && isSelected() && nextSelected_) nextSelected_->moveBy(false, true, dx, dy);
     boundsChanged();
     if (visible_) {
-        if (old.w > 0 && old.h > 0 && viewMan_) viewMan_->invalidateRect(old);
+        if (old.w > 0 && old.h > 0 && host_) host_->invalidateRect(old);
         redraw();
     }
 }
@@ -70,7 +71,7 @@ void QV_ViewControl::resizeBy(bool selection, float left, float top, float right
     if (bounds_.h - 2.0f < 4.0f) bounds_.h = kMinimumSize;
     if (selection && nextSelected_) nextSelected_->resizeBy(true, left, top, right, bottom);
     if (visible_) redraw();
-    if (viewMan_ && viewMan_->isRecordingUndo()) {
+    if (host_ && host_->isRecordingUndo()) {
         QV_ControlMessage::PartnerBounds moved{0, left, top, right, bottom};
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerBounds, 0, &moved);
     }
@@ -180,7 +181,7 @@ QV_ViewControl* QV_ViewControl::getControlInPoint(vecT<float> point, bool relati
         if (!best || control->hitPriority_ == 0) return false;
         const int32_t bestPriority = best->getHitPriority();
         if (bestPriority != control->hitPriority_) return bestPriority > control->hitPriority_;
-        return viewMan_ && viewMan_->getOverlayIndex(control) < viewMan_->getOverlayIndex(best);
+        return host_ && host_->getOverlayIndex(control) < host_->getOverlayIndex(best);
     };
     const bool inside = containsPoint(point);
     if (QV_ViewControl* sibling = getNextControl()) {
@@ -202,8 +203,8 @@ QV_ViewControl* QV_ViewControl::getControlInPoint(vecT<float> point, bool relati
         const int32_t parentPriority = parentControl ? parentControl->getHitPriority() : 0;
         const int32_t bestPriority = best->getHitPriority();
         if (parentPriority < bestPriority) return best;
-        if (parentPriority == bestPriority && viewMan_ &&
-            viewMan_->getOverlayIndex(parentControl) < viewMan_->getOverlayIndex(best))
+        if (parentPriority == bestPriority && host_ &&
+            host_->getOverlayIndex(parentControl) < host_->getOverlayIndex(best))
             return best;
     }
     return inside ? this : nullptr;
@@ -244,12 +245,12 @@ void QV_ViewControl::collectVisibleAt(std::vector<QV_ViewControl*>& out, int32_t
 // --- Invalidation.
 
 void QV_ViewControl::redraw() {
-    if (!visible_ || !viewMan_) return;
+    if (!visible_ || !host_) return;
     QV_Rect area;
     getVisibleBounds(&area);
     if ((editMode_ & kEditable) == 0) {
         if (area.w <= 0 || area.h <= 0) return;
-        if (viewMan_->overlaysNeedRedraw(area)) {
+        if (host_->overlaysNeedRedraw(area)) {
             bool prioritized = false;
             for (const QV_ViewControl* control = this; control && !prioritized; control = control->getParentControl())
                 prioritized = control->hitPriority_ != 0;
@@ -257,5 +258,5 @@ void QV_ViewControl::redraw() {
         }
         ++redrawCount_;
     }
-    viewMan_->invalidateRect(area);
+    host_->invalidateRect(area);
 }

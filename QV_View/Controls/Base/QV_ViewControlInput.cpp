@@ -3,10 +3,11 @@
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Controls/Base/QV_ViewControlUndo.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ bool takesParameterUndoOnClick(int32_t style) {
 }  // namespace
 
 void QV_ViewControl::beginParameterGesture(const QV_ParameterInfo& parameter, bool begin) {
-    if (QV_View_Interface* engine = viewMan_ ? viewMan_->getViewInterface() : nullptr)
+    if (QV_View_Interface* engine = host_ ? host_->getViewInterface() : nullptr)
         engine->gesture(parameter.ParamID, begin);
 }
 
@@ -52,9 +53,9 @@ bool QV_ViewControl::handleMouseDown(vecT<float> point, uint32_t modifiers) {
         showBoundsInfo();
         if ((editMode_ & kEditLocked) != 0) return false;
         dragStartBounds_ = bounds_;
-        QV_ViewControl* first = viewMan_ ? viewMan_->getSelection() : nullptr;
+        QV_ViewControl* first = host_ ? host_->getSelection() : nullptr;
         if (!first) first = this;
-        if ((editMode_ & kEditNoResize) == 0 && viewMan_ && viewMan_->showsHandles()) {
+        if ((editMode_ & kEditNoResize) == 0 && host_ && host_->showsHandles()) {
             const int handle = bounds_.hitHandle(point);
             if (handle >= 0) {
                 first->pushEditUndo("resize", 0, false, false);
@@ -73,14 +74,14 @@ bool QV_ViewControl::handleMouseDown(vecT<float> point, uint32_t modifiers) {
         if (!parameter) continue;
         if ((parameter->flags & QV_ParamFlag::k_automatable) != 0) beginParameterGesture(*parameter, true);
         if ((parameter->flags & 0x40000000u) != 0) {
-            if (viewMan_) viewMan_->addUndoObject(new QV_ViewControl_StateUndo(viewMan_, "preset", this));
+            if (host_) host_->addUndoObject(new QV_ViewControl_StateUndo(host_, "preset", this));
             break;
         }
         if ((parameter->flags & QV_ParamFlag::k_noUndoOrHint) == 0 && takesParameterUndoOnClick(parameter->style))
             pushParameterUndo(i);
     }
     if (enabled_ && !mouseDown(point, modifiers)) {
-        if (viewMan_) viewMan_->closeUndoStep();
+        if (host_) host_->closeUndoStep();
         endAutomatableGestures();
         mouseActive_ = false;
         return false;
@@ -93,12 +94,12 @@ bool QV_ViewControl::handleMouseDrag(vecT<float> point, uint32_t modifiers) {
 
     const float dx = point.x - mouseDownPoint_.x;
     const float dy = point.y - mouseDownPoint_.y;
-    QV_ViewControl* target = viewMan_ ? viewMan_->getSelection() : nullptr;
+    QV_ViewControl* target = host_ ? host_->getSelection() : nullptr;
     if (!target) target = this;
     const QV_Rect& start = dragStartBounds_;
     // Each edge's dragged point, snapped by the editor.
     auto snapped = [this](float x, float y) {
-        const vecT<float> offset = viewMan_ ? viewMan_->snapPoint({x, y}) : vecT<float>{0.0f, 0.0f};
+        const vecT<float> offset = host_ ? host_->snapPoint({x, y}) : vecT<float>{0.0f, 0.0f};
         return vecT<float>{x + offset.x, y + offset.y};
     };
     const uint32_t code = editMode_ & kEditDragMask;
@@ -134,7 +135,7 @@ void QV_ViewControl::handleMouseUp(vecT<float> point, uint32_t modifiers) {
     if (enabled_) mouseUp(point, modifiers);
     endAutomatableGestures();
     mouseActive_ = false;
-    if (viewMan_) viewMan_->closeUndoStep();
+    if (host_) host_->closeUndoStep();
 }
 
 void QV_ViewControl::handleDoubleClick(vecT<float> point, uint32_t modifiers) {
@@ -148,7 +149,7 @@ void QV_ViewControl::showBoundsInfo() {
 }
 
 void QV_ViewControl::postBoundsInfo() {
-    QV_InfoDisplayRecord* record = viewMan_ ? viewMan_->getInfoDisplayRecord(1) : nullptr;
+    QV_InfoDisplayRecord* record = host_ ? host_->getInfoDisplayRecord(1) : nullptr;
     if (!record) return;
     char text[500];
     QV_STD::snprintf(text, sizeof text, "x/y %.0f/%.0f w/h %.0fx%.0f", double(bounds_.x), double(bounds_.y),
@@ -156,7 +157,7 @@ void QV_ViewControl::postBoundsInfo() {
     record->source = this;
     record->setLabel("Bounds");
     record->setValueText(text);
-    viewMan_->postInfoDisplayRecord(1, true);
+    host_->postInfoDisplayRecord(1, true);
 }
 
 void QV_ViewControl::mouseWheelBegin() {
@@ -177,7 +178,7 @@ void QV_ViewControl::mouseWheelEnd() {
     if (wheelActive_ && takesWheel_) {
         for (int i = 0; i < numPorts_; ++i)
             if (const QV_ParameterInfo* parameter = ports_[size_t(i)].parameter) beginParameterGesture(*parameter, false);
-        if (viewMan_) viewMan_->closeUndoStep();
+        if (host_) host_->closeUndoStep();
     }
     wheelActive_ = false;
 }

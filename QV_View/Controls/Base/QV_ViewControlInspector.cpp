@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -20,7 +20,7 @@ void showInspectorRow(QV_ViewControl& row, bool shown) {
 }  // namespace
 
 QV_ViewControl* QV_ViewControl::findInspectorControl(const char* name) {
-    QV_ViewControl* root = viewMan_ ? viewMan_->getRootViewControl() : nullptr;
+    QV_ViewControl* root = host_ ? host_->getRootViewControl() : nullptr;
     return root ? static_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)) : nullptr;
 }
 

@@ -4,14 +4,17 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <optional>
+#include <vector>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Input/QV_KeyCodes.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 
 namespace {
 
@@ -64,18 +67,18 @@ const char* QV_ViewControl::getTypedEntry() { return gTypedEntry; }
 void QV_ViewControl::clearTypedEntry() { gTypingEntry = false; }
 
 void QV_ViewControl::addKeyUndoOnce() {
-    if (!viewMan_) return;
-    if (!viewMan_->isUndoStepOpen()) pushParameterUndo(keyPort_);
-    viewMan_->setUndoStepOpen(true);
+    if (!host_) return;
+    if (!host_->isUndoStepOpen()) pushParameterUndo(keyPort_);
+    host_->setUndoStepOpen(true);
 }
 
 void QV_ViewControl::setKeyValue(float value) { ParameterValueSet(keyPort_, &value); }
 
 void QV_ViewControl::showTypedEntry(const char* label, const char* text) {
-    if (QV_InfoDisplayRecord* record = viewMan_ ? viewMan_->getInfoDisplayRecord(0) : nullptr) {
+    if (QV_InfoDisplayRecord* record = host_ ? host_->getInfoDisplayRecord(0) : nullptr) {
         record->setLabel(label);
         record->setValueText(text);
-        viewMan_->postInfoDisplayRecord(0, true);
+        host_->postInfoDisplayRecord(0, true);
     }
     redraw();
 }
@@ -100,14 +103,14 @@ bool QV_ViewControl::handleKeyEvent(int character, uint32_t modifiers) {
 }
 
 bool QV_ViewControl::handleSelectorKey(int character, uint32_t modifiers) {
-    QV_View_Interface* engine = viewMan_ ? viewMan_->getViewInterface() : nullptr;
+    QV_View_Interface* engine = host_ ? host_->getViewInterface() : nullptr;
     if (character == QV_Keys::kDelete) {
         addKeyUndoOnce();
         setKeyValue(-1.0f);
         return true;
     }
     if (isCommandKey(character, modifiers, 'v')) {
-        const std::optional<std::string> pasted = viewMan_ ? viewMan_->pasteText() : std::nullopt;
+        const std::optional<std::string> pasted = host_ ? host_->pasteText() : std::nullopt;
         if (!pasted || !engine) return true;
         const std::string text = cutPastedText(*pasted);
         // A leading ':' separates nothing: the module name needs at least one character.
@@ -129,7 +132,7 @@ bool QV_ViewControl::handleSelectorKey(int character, uint32_t modifiers) {
         }
         const int selected = int(std::lround(*static_cast<const float*>(current)));
         if (selected < 1) {
-            viewMan_->copyText("none");
+            host_->copyText("none");
             return true;
         }
         const QV_ParameterInfo* source = engine->getParameterInfo(selected);
@@ -142,7 +145,7 @@ bool QV_ViewControl::handleSelectorKey(int character, uint32_t modifiers) {
             QV_STD::printMessage("Ouch! ModuleInfo == nullptr");
             return true;
         }
-        viewMan_->copyText(std::string(module->shortName) + ":" + source->shortName);
+        host_->copyText(std::string(module->shortName) + ":" + source->shortName);
         return true;
     }
     return false;
@@ -157,11 +160,11 @@ bool QV_ViewControl::handleNamedValueKey(int character, uint32_t modifiers, cons
             QV_STD::printMessage("can't get value for this control");
             return true;
         }
-        if (viewMan_) viewMan_->copyText(names[size_t(selected)]);
+        if (host_) host_->copyText(names[size_t(selected)]);
         return true;
     }
     if (isCommandKey(character, modifiers, 'v')) {
-        const std::optional<std::string> pasted = viewMan_ ? viewMan_->pasteText() : std::nullopt;
+        const std::optional<std::string> pasted = host_ ? host_->pasteText() : std::nullopt;
         const int found = pasted ? findName(names, cutPastedText(*pasted)) : -1;
         if (found >= 0) {
             addKeyUndoOnce();
@@ -233,11 +236,11 @@ bool QV_ViewControl::handleNumericKey(int character, uint32_t modifiers) {
         }
         char text[64];
         QV_STD::snprintf(text, sizeof text, "%f", double(*static_cast<const float*>(current)));
-        if (viewMan_) viewMan_->copyText(text);
+        if (host_) host_->copyText(text);
         return true;
     }
     if (isCommandKey(character, modifiers, 'v')) {
-        const std::optional<std::string> pasted = viewMan_ ? viewMan_->pasteText() : std::nullopt;
+        const std::optional<std::string> pasted = host_ ? host_->pasteText() : std::nullopt;
         float value = 0.0f;
         if (pasted && std::sscanf(cutPastedText(*pasted).c_str(), "%f", &value) == 1) {
             // The engine's own rounding keeps what reaches it in range.

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/Controls/Base/QV_ControlTypeInfo.h"
+#include "QV_View/Objects/QV_ControlTypeInfo.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Controls/Base/QV_ViewControlUndo.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -28,7 +28,7 @@ bool QV_ViewControl::performMenuCommand(vecT<float> point, int kind, bool chosen
 }
 
 bool QV_ViewControl::performContextCommand(int code, int index, QV_MenuItemRecord* item) {
-    QV_View_Interface* engine = viewMan_ ? viewMan_->getViewInterface() : nullptr;
+    QV_View_Interface* engine = host_ ? host_->getViewInterface() : nullptr;
     auto* parameter = static_cast<QV_ParameterInfo*>(item->data);
     switch (code) {
         case 29: {
@@ -44,17 +44,17 @@ bool QV_ViewControl::performContextCommand(int code, int index, QV_MenuItemRecor
             return false;
         }
         case 31:
-            if (parameter && viewMan_) viewMan_->selectMidiLearnTarget(parameter->ParamID);
+            if (parameter && host_) host_->selectMidiLearnTarget(parameter->ParamID);
             return true;
         case 32:
-            if (parameter && viewMan_) viewMan_->unlearnMidiTarget(parameter->ParamID);
+            if (parameter && host_) host_->unlearnMidiTarget(parameter->ParamID);
             return true;
         case 33:
             // The item shows "Locked" checked while something is locked: choosing it unlocks.
             setLocked((item->flags & uint32_t(QV_IMenuBuilder::kChecked)) == 0);
             return true;
         case 34:
-            if (index == 1) toggleWheelRaster(viewMan_);
+            if (index == 1) toggleWheelRaster(host_);
             return false;
         default: return false;
     }
@@ -64,10 +64,10 @@ bool QV_ViewControl::performEditCommand(vecT<float> point, int code, int index, 
     switch (code) {
         case 1: {
             auto* type = static_cast<QV_ControlTypeInfo*>(item->data);
-            if (!type || !type->create || !viewMan_) return true;
+            if (!type || !type->create || !host_) return true;
             markNeedsLayout();
             const QV_Rect childBounds{point.x - bounds_.x, point.y - bounds_.y, type->defaultWidth, type->defaultHeight};
-            QV_ViewControl* child = type->create(viewMan_, childBounds);
+            QV_ViewControl* child = type->create(host_, childBounds);
             if (!child) return true;
             addControl(child, kAllLayers, true);
             child->setEditMode(true);
@@ -80,27 +80,27 @@ bool QV_ViewControl::performEditCommand(vecT<float> point, int code, int index, 
         }
         case 2:
             std::printf("QV_EditMenuCmd_RenameControl, ok");
-            if (viewMan_) {
-                viewMan_->setRenameTarget(this, name_);
+            if (host_) {
+                host_->setRenameTarget(this, name_);
                 // The name buffer is the identifier: the rename message is matched by it.
-                viewMan_->startTextInput(this, kRenameInputLength, name_,
+                host_->startTextInput(this, kRenameInputLength, name_,
                                          uint64_t(reinterpret_cast<uintptr_t>(name_)));
             }
             return true;
         case 3:
-            if (viewMan_) viewMan_->createParameterControls(this, index);
+            if (host_) host_->createParameterControls(this, index);
             return true;
         case 4: {
             auto* graphic = static_cast<QV_Graphic*>(item->data);
             setGraphic(graphic, index);
-            if (viewMan_) viewMan_->setLastChosenGraphic(graphic);
+            if (host_) host_->setLastChosenGraphic(graphic);
             return true;
         }
         case 6: connectParameterPort(index, static_cast<QV_ParameterInfo*>(item->data)); return true;
         case 7: setEditor_SelectedModule(index); return true;
         case 8:
-            for (QV_ViewControl* child = getFirstChildControl(); child && viewMan_; child = child->getNextControl())
-                if (child->isVisible()) viewMan_->selectControl(child, true);
+            for (QV_ViewControl* child = getFirstChildControl(); child && host_; child = child->getNextControl())
+                if (child->isVisible()) host_->selectControl(child, true);
             return true;
         case 11: editMode_ ^= kEditLocked; return true;
         case 12:
@@ -121,7 +121,7 @@ bool QV_ViewControl::performEditCommand(vecT<float> point, int code, int index, 
             return true;
         case 18: setColourAndInspect(static_cast<QV_Colour*>(item->data), index); return true;
         case 19:
-            if (viewMan_) viewMan_->setTemplateControl(this);
+            if (host_) host_->setTemplateControl(this);
             return true;
         case 20: {
             auto* model = static_cast<QV_ViewControl*>(item->data);
@@ -151,7 +151,7 @@ bool QV_ViewControl::performEditCommand(vecT<float> point, int code, int index, 
 }
 
 void QV_ViewControl::resizeWithUndo(const char* stepName, float width, float height) {
-    if (viewMan_) viewMan_->addUndoObject(new QV_ViewControl_BoundsUndo(stepName, this, true));
+    if (host_) host_->addUndoObject(new QV_ViewControl_BoundsUndo(stepName, this, true));
     resizeBy(true, 0.0f, 0.0f, width - bounds_.w, height - bounds_.h);
-    if (viewMan_) viewMan_->closeUndoStep();
+    if (host_) host_->closeUndoStep();
 }

@@ -2,15 +2,18 @@
 // understands, message and preference handlers.
 #include <algorithm>
 #include <cstring>
+#include <vector>
+#include <memory>
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Base/QV_STD_Text.h"
 
 namespace {
 
@@ -74,7 +77,7 @@ void QV_ViewControl::setGraphic(QV_Graphic* graphic, int32_t index) {
         return;
     }
     if (isSelected()) {
-        if (QV_ViewControl* first = viewMan_ ? viewMan_->getSelection() : nullptr)
+        if (QV_ViewControl* first = host_ ? host_->getSelection() : nullptr)
             first->setGraphicByName(graphic, graphicNames_[index]);
         if (graphic) graphic->addUser(this);
         return;
@@ -82,7 +85,7 @@ void QV_ViewControl::setGraphic(QV_Graphic* graphic, int32_t index) {
     graphics_[size_t(index)] = graphic;
     if (graphic) graphic->addUser(this);
     redraw();
-    if (viewMan_ && viewMan_->isRecordingUndo())
+    if (host_ && host_->isRecordingUndo())
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerGraphic, index, graphic);
 }
 
@@ -94,13 +97,13 @@ void QV_ViewControl::setColour(QV_Colour* colour, int32_t index) {
         return;
     }
     if (isSelected()) {
-        if (QV_ViewControl* first = viewMan_ ? viewMan_->getSelection() : nullptr)
+        if (QV_ViewControl* first = host_ ? host_->getSelection() : nullptr)
             first->setColourByName(colour, colourNames_[index]);
         return;
     }
     colours_[size_t(index)] = colour;
     redraw();
-    if (viewMan_ && viewMan_->isRecordingUndo())
+    if (host_ && host_->isRecordingUndo())
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerColour, index, colour);
 }
 
@@ -110,7 +113,7 @@ void QV_ViewControl::setGraphicByName(QV_Graphic* graphic, const char* slotName)
         graphics_[size_t(i)] = graphic;
         if (graphic) graphic->addUser(this);
         redraw();
-        if (viewMan_ && viewMan_->isRecordingUndo())
+        if (host_ && host_->isRecordingUndo())
             sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPartnerGraphic, i, graphic);
     }
     if (nextSelected_) nextSelected_->setGraphicByName(graphic, slotName);
@@ -153,7 +156,7 @@ void QV_ViewControl::copyAppearanceFrom(QV_ViewControl* other) {
 void QV_ViewControl::setColourAndInspect(QV_Colour* colour, int32_t index) {
     setColour(colour, index);
     showInInspector();
-    if (viewMan_) viewMan_->setLastChosenColour(colour);
+    if (host_) host_->setLastChosenColour(colour);
 }
 
 // --- Listener ports.
@@ -247,9 +250,9 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
             if (!disposed && isContainer()) addToViewManMenu(argument, kLayerMenuCode, data == this);
             return true;
         case M::kColourMenu:
-            if (auto* colour = dynamic_cast<QV_Colour*>(sender); colour && data && viewMan_) {
+            if (auto* colour = dynamic_cast<QV_Colour*>(sender); colour && data && host_) {
                 const auto* request = static_cast<const QV_ControlMessage::ColourMenuRequest*>(data);
-                if (QV_IMenuBuilder* menus = viewMan_->getMenuBuilder()) {
+                if (QV_IMenuBuilder* menus = host_->getMenuBuilder()) {
                     int menu = request->menu;
                     if (!colour->isAlive()) menu += 1;
                     else if (std::strncmp(colour->getName(), "default", 7) == 0) menu += 2;
@@ -279,7 +282,7 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
                 if (data && colours_[size_t(i)] == data) redraw();
             return true;
         case M::kTextInputEnded:
-            if (editing && viewMan_ && viewMan_->getRenameTarget() == this && data == name_)
+            if (editing && host_ && host_->getRenameTarget() == this && data == name_)
                 finishRename(static_cast<const char*>(data));
             return true;
         case M::kModuleRebase:
@@ -290,7 +293,7 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
             getPreferenceDescriptors(descriptors);
             for (const QV_PreferenceDescriptor* descriptor : descriptors) {
                 const char* domain = preferenceDomain(*descriptor);
-                const char* value = domain && viewMan_ ? viewMan_->getPreferenceValue(domain, descriptor->name,
+                const char* value = domain && host_ ? host_->getPreferenceValue(domain, descriptor->name,
                                                                                       descriptor->kind)
                                                : nullptr;
                 if (value) preferenceChanged(descriptor->name, const_cast<char*>(value));
@@ -303,7 +306,7 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
             if (!isVisible() && parent) parent->receiveMessage(this, M::kReveal, 0, nullptr);
             return true;
         case M::kTypeExtraSize:
-            if (data && viewMan_) *static_cast<int32_t*>(data) += viewMan_->getTypeExtraSize(typeKey_);
+            if (data && host_) *static_cast<int32_t*>(data) += host_->getTypeExtraSize(typeKey_);
             return true;
         case M::kColourAndInspect:
             setColour(static_cast<QV_Colour*>(data), argument);
@@ -314,7 +317,7 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
 }
 
 void QV_ViewControl::addToViewManMenu(int menu, int code, bool checked) {
-    if (QV_IMenuBuilder* menus = viewMan_ ? viewMan_->getMenuBuilder() : nullptr)
+    if (QV_IMenuBuilder* menus = host_ ? host_->getMenuBuilder() : nullptr)
         menus->addMenuItem(menu, code, name_, 0, checked ? kCheckedItem : 0, this);
 }
 
@@ -322,7 +325,7 @@ void QV_ViewControl::finishRename(const char* newName) {
     // The rename input edits the name in place: the old one is what the view manager kept.
     char wanted[kNameSize];
     QV_STD::strcpy32(wanted, newName);
-    const char* oldName = viewMan_->getRenameOldName();
+    const char* oldName = host_->getRenameOldName();
     if (std::strcmp(wanted, oldName) != 0) {
         // The GUI script quotes names without escaping: a quote in a name would break the control's lines.
         if (std::strchr(wanted, '\'') != nullptr) {
@@ -332,7 +335,7 @@ void QV_ViewControl::finishRename(const char* newName) {
         } else if (std::strlen(wanted) >= kRenameMinimum) {
             // An interim name keeps this control from finding itself.
             setName("###");
-            auto* root = dynamic_cast<QV_GuiObject*>(viewMan_->getRootViewControl());
+            auto* root = dynamic_cast<QV_GuiObject*>(host_->getRootViewControl());
             if (QV_GuiObject::findObjectByName(root, wanted)) {
                 std::printf("A Control called %s already exists!\n", wanted);
                 setName(oldName);
@@ -347,7 +350,7 @@ void QV_ViewControl::finishRename(const char* newName) {
 }
 
 void QV_ViewControl::rebaseModule(int32_t newBase, int32_t offset) {
-    QV_View_Interface* viewInterface = viewMan_ ? viewMan_->getViewInterface() : nullptr;
+    QV_View_Interface* viewInterface = host_ ? host_->getViewInterface() : nullptr;
     for (int i = 0; i < numPorts_; ++i) {
         QV_ParameterPort& port = ports_[size_t(i)];
         if (!port.parameter || port.moduleBase == newBase || port.parameter->ParamID - port.moduleBase != offset)
@@ -383,7 +386,7 @@ void QV_ViewControl::searchPortProvider(QV_ViewControl* sender, int listenerPort
         }
         if (!matched) continue;
         QV_STD::printMessage("found...");
-        QV_IMenuBuilder* menus = viewMan_ ? viewMan_->getMenuBuilder() : nullptr;
+        QV_IMenuBuilder* menus = host_ ? host_->getMenuBuilder() : nullptr;
         if (!menus) continue;
         if (!menuOpened) {
             subMenu = menus->beginSubMenu(parentMenu, name_, 0, true);
@@ -449,15 +452,15 @@ void QV_ViewControl::registerPreferences(bool withSiblings, std::vector<const QV
     getPreferenceDescriptors(descriptors);
     for (const QV_PreferenceDescriptor* descriptor : descriptors) {
         const char* domain = preferenceDomain(*descriptor);
-        if (!domain || !viewMan_) continue;
-        if (!viewMan_->getPreferenceValue(domain, descriptor->name, descriptor->kind))
-            viewMan_->setPreferenceValue(domain, descriptor->name, descriptor->defaultText, descriptor->kind,
+        if (!domain || !host_) continue;
+        if (!host_->getPreferenceValue(domain, descriptor->name, descriptor->kind))
+            host_->setPreferenceValue(domain, descriptor->name, descriptor->defaultText, descriptor->kind,
                                          descriptor->scope == QV_PreferenceDescriptor::kPerControl ? 0 : 1, false);
         if (std::find(registered.begin(), registered.end(), descriptor) == registered.end())
             registered.push_back(descriptor);
-        viewMan_->setPreferenceGUIInfo(domain, descriptor->name, descriptor->kind, descriptor);
+        host_->setPreferenceGUIInfo(domain, descriptor->name, descriptor->kind, descriptor);
         if (handlesPreference(descriptor->name))
-            viewMan_->registerPreferenceListener(domain, descriptor->name, descriptor->kind, this);
+            host_->registerPreferenceListener(domain, descriptor->name, descriptor->kind, this);
     }
     if (QV_ViewControl* child = getFirstChildControl()) child->registerPreferences(true, registered);
     if (withSiblings)
@@ -469,14 +472,14 @@ void QV_ViewControl::unregisterPreferences(bool withSiblings,
     std::vector<const QV_PreferenceDescriptor*> descriptors;
     getPreferenceDescriptors(descriptors);
     for (const QV_PreferenceDescriptor* descriptor : descriptors) {
-        if (!handlesPreference(descriptor->name) || !viewMan_) continue;
+        if (!handlesPreference(descriptor->name) || !host_) continue;
         const char* domain = preferenceDomain(*descriptor);
         if (!domain) continue;
         if (descriptor->scope == QV_PreferenceDescriptor::kPerControl)
             QV_STD::printMessage("unregister %s:'%s' from prefs", name_, descriptor->name);
         else if (descriptor->scope == QV_PreferenceDescriptor::kPerType)
             QV_STD::printMessage("unregister %s:%s:'%s' from prefs", name_, getTypeName(), descriptor->name);
-        viewMan_->unregisterPreferenceListener(domain, descriptor->name, descriptor->kind, this);
+        host_->unregisterPreferenceListener(domain, descriptor->name, descriptor->kind, this);
     }
     (void)registered;
     if (QV_ViewControl* child = getFirstChildControl()) child->unregisterPreferences(true, registered);

@@ -3,7 +3,7 @@
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Controls/Base/QV_ViewControlUndo.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -23,7 +23,7 @@ bool allowsModSource(const QV_ParameterInfo& parameter, int source) {
 
 int QV_ViewControl::findModSourceIndex(const char* sourceName, const QV_ModSourceRecord* source) {
     if (source && source->index >= 0) return source->index;
-    QV_View_Interface* engine = viewMan_ ? viewMan_->getViewInterface() : nullptr;
+    QV_View_Interface* engine = host_ ? host_->getViewInterface() : nullptr;
     return engine ? engine->findModulatorIndex(sourceName, nullptr) : -1;
 }
 
@@ -58,7 +58,7 @@ void QV_ViewControl::assignModSource(int kind, const char* sourceName, QV_ModSou
             addParameterUndo("Change Modulation Source", parameter);
             // The engine keeps plain values as floats: the index goes as one.
             const float value = float(index);
-            if (QV_View_Interface* engine = viewMan_->getViewInterface())
+            if (QV_View_Interface* engine = host_->getViewInterface())
                 engine->view_setParameter(parameter->ParamID, &value);
             return;
         }
@@ -83,5 +83,5 @@ QV_ParameterInfo* QV_ViewControl::getModTargetForDrop(int kind, const char* sour
 }
 
 void QV_ViewControl::addParameterUndo(const char* stepName, QV_ParameterInfo* parameter) {
-    if (viewMan_) viewMan_->addUndoObject(new QV_ViewControl_ParameterUndo(viewMan_, stepName, parameter, this));
+    if (host_) host_->addUndoObject(new QV_ViewControl_ParameterUndo(host_, stepName, parameter, this));
 }

@@ -3,14 +3,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
+#include <string>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
-#include "QV_View/ViewMan/QV_ViewManContext.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
+#include "QV_View/Input/QV_Exec.h"
 
 namespace {
 
@@ -67,7 +70,7 @@ void QV_ViewControl::addPortListener(int port, bool add) {
 bool QV_ViewControl::connectParameterPort(int port, QV_ParameterInfo* param) {
     QV_ParameterPort* record = portAt(port);
     if (!record) return false;
-    QV_View_Interface* viewInterface = viewMan_ ? viewMan_->getViewInterface() : nullptr;
+    QV_View_Interface* viewInterface = host_ ? host_->getViewInterface() : nullptr;
     if (!param) {
         if (viewInterface) viewInterface->connect(record, -1, 0);
         record->parameter = nullptr;
@@ -99,7 +102,7 @@ bool QV_ViewControl::connectParameterPort(int port, QV_ParameterInfo* param) {
 }
 
 void QV_ViewControl::reconnectParameters(int module, bool withSiblings) {
-    QV_View_Interface* viewInterface = viewMan_ ? viewMan_->getViewInterface() : nullptr;
+    QV_View_Interface* viewInterface = host_ ? host_->getViewInterface() : nullptr;
     for (int i = 0; viewInterface && i < numPorts_; ++i) {
         QV_ParameterInfo* bound = ports_[size_t(i)].parameter;
         if (!bound) continue;
@@ -119,8 +122,8 @@ void QV_ViewControl::reconnectParameters(int module, bool withSiblings) {
 
 void* QV_ViewControl::getParameterValue(int port) {
     const QV_ParameterPort* record = portAt(port);
-    if (!record || !record->parameter || !viewMan_ || !viewMan_->getViewInterface()) return nullptr;
-    return viewMan_->getViewInterface()->getParameterValue(record->parameter->ParamID);
+    if (!record || !record->parameter || !host_ || !host_->getViewInterface()) return nullptr;
+    return host_->getViewInterface()->getParameterValue(record->parameter->ParamID);
 }
 
 void* QV_ViewControl::getLocalValue(int port) {
@@ -130,8 +133,7 @@ void* QV_ViewControl::getLocalValue(int port) {
 }
 
 bool QV_ViewControl::takeValueOnThisThread(QV_ParameterPort& port, const void* value) {
-    QV_ViewManContext* context = viewMan_ ? viewMan_->getContext() : nullptr;
-    if (!context || context->isGuiThread()) return true;
+    if (!host_ || host_->isGuiThread()) return true;
     // Another thread: only the latest value is kept, and the port is queued once until the GUI thread takes it.
     // Plain values are copied; other styles point into the engine's own storage, which outlives the tick.
     const QV_ParameterInfo* parameter = port.parameter;
@@ -144,7 +146,7 @@ bool QV_ViewControl::takeValueOnThisThread(QV_ParameterPort& port, const void* v
         port.pending.data.store(value, std::memory_order_relaxed);
     }
     if (!port.pending.queued.exchange(true, std::memory_order_acq_rel))
-        if (!viewMan_->addParameterPortExec(&port)) port.pending.queued.store(false, std::memory_order_release);
+        if (!host_->addParameterPortExec(&port)) port.pending.queued.store(false, std::memory_order_release);
     return false;
 }
 
@@ -172,7 +174,7 @@ void QV_ViewControl::applyParameterValue(int port, const void* value) {
     if (record.listenerCount != 0)
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kPortValueChanged, port,
                    const_cast<void*>(value));
-    if (!record.execs.empty() && viewMan_) viewMan_->addParameterPortExec(&record);
+    if (!record.execs.empty() && host_) host_->addParameterPortExec(&record);
     redraw();
 }
 
@@ -192,8 +194,8 @@ void QV_ViewControl::ParameterValueSet(int port, float* value) {
 
 void QV_ViewControl::sendParameterValue(int port, void* value) {
     const QV_ParameterPort* record = portAt(port);
-    if (!record || !record->parameter || !viewMan_) return;
-    if (QV_View_Interface* viewInterface = viewMan_->getViewInterface())
+    if (!record || !record->parameter || !host_) return;
+    if (QV_View_Interface* viewInterface = host_->getViewInterface())
         viewInterface->view_setParameter(record->parameter->ParamID, value);
     showValueHint(port, value);
 }
@@ -219,8 +221,8 @@ float QV_ViewControl::quantizeValue(int port, int mode, float value) {
 
 void QV_ViewControl::showValueHint(int port, void* value) {
     const QV_ParameterPort* record = portAt(port);
-    if (!record || !record->parameter || !viewMan_ || viewMan_->isValueHintSuppressed()) return;
-    QV_View_Interface* viewInterface = viewMan_->getViewInterface();
+    if (!record || !record->parameter || !host_ || host_->isValueHintSuppressed()) return;
+    QV_View_Interface* viewInterface = host_->getViewInterface();
     const QV_ParameterInfo& parameter = *record->parameter;
     const bool alt = (getMouseDownModifiers() & 1) != 0;
     std::string text;
@@ -232,22 +234,22 @@ void QV_ViewControl::showValueHint(int port, void* value) {
             return;
         text = viewInterface->getParameterText(viewInterface, parameter.ParamID, alt ? kQV_ValueText_Fine : 0).format();
     }
-    QV_InfoDisplayRecord* info = viewMan_->getInfoDisplayRecord(0);
+    QV_InfoDisplayRecord* info = host_->getInfoDisplayRecord(0);
     if (!info) return;
     info->source = viewInterface ? viewInterface->getModuleInfo(parameter.moduleID) : nullptr;
     info->setLabel(parameter.longName);
-    const int mode = viewMan_->getConvertUnitsMode();
+    const int mode = host_->getConvertUnitsMode();
     std::string alternative;
     if (mode != 0 && parameter.hasAltUnit != 0 && viewInterface)
         alternative = viewInterface->currentValueToString(viewInterface, parameter.ParamID, parameter.altUnitKind, 0).format();
     if (mode == 1 && !alternative.empty()) info->setValueTexts(text, alternative);
     else if (mode == 2 && !alternative.empty()) info->setValueText(alternative);
     else info->setValueText(text);
-    viewMan_->postInfoDisplayRecord(0, true);
+    host_->postInfoDisplayRecord(0, true);
 }
 
 bool QV_ViewControl::wantsValueHint() {
-    if (!viewMan_ || !viewMan_->isKeyControlOn() || isContainer()) return false;
+    if (!host_ || !host_->isKeyControlOn() || isContainer()) return false;
     const QV_ParameterPort* record = portAt(0);
     return record && showsHoverHint(record->parameter) && record->parameter->minValue != record->parameter->maxValue;
 }

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/Scripts/QV_ScriptControlLines.h"
+#include "QV_View/Controls/Base/QV_ScriptControlLines.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -44,7 +44,7 @@ void QV_ViewControl::outputControl(FILE* file) {
     QV_ScriptControlLines::writeControlLine(file, this);
     QV_ScriptControlLines::writeSlots(file, this);
 
-    QV_View_Interface* engine = viewMan_ ? viewMan_->getViewInterface() : nullptr;
+    QV_View_Interface* engine = host_ ? host_->getViewInterface() : nullptr;
     for (int i = 0; i < numPorts_; ++i) {
         const QV_ParameterPort& port = ports_[size_t(i)];
         if (!port.parameter) continue;
@@ -82,13 +82,13 @@ void QV_ViewControl::setProperty(const char* name, int32_t id, const char* value
     if (!value) value = "";
     if (std::strcmp(name, "colours") == 0) {
         if (!scriptSlotInRange(name_, name, id, numColours_)) return;
-        setColour(std::strcmp(value, "none") == 0 || !viewMan_ ? nullptr : viewMan_->findColour(value), id);
+        setColour(std::strcmp(value, "none") == 0 || !host_ ? nullptr : host_->findColour(value), id);
         return;
     }
     if (std::strcmp(name, "graphics") == 0) {
         if (!scriptSlotInRange(name_, name, id, numGraphics_)) return;
         // setGraphic tells a found graphic that this control uses it.
-        setGraphic(std::strcmp(value, "none") == 0 || !viewMan_ ? nullptr : viewMan_->findGraphic(value), id);
+        setGraphic(std::strcmp(value, "none") == 0 || !host_ ? nullptr : host_->findGraphic(value), id);
         return;
     }
 
@@ -130,7 +130,7 @@ void QV_ViewControl::setProperty(const char* name, int32_t id, const char* value
     if ((editMode_ & kEditable) != 0 && std::strcmp(name, "prototype") == 0) {
         const size_t length = std::strlen(value);
         if (length >= kScriptPrototypeMinimum) {
-            QV_GuiObject* root = viewMan_ ? dynamic_cast<QV_GuiObject*>(viewMan_->getRootViewControl()) : nullptr;
+            QV_GuiObject* root = host_ ? dynamic_cast<QV_GuiObject*>(host_->getRootViewControl()) : nullptr;
             if (auto* partner = dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, value))) {
                 setPartner(partner);
                 return;
@@ -154,7 +154,7 @@ void QV_ViewControl::connectParameter(const char* port, const char* module, cons
         QV_STD::printMessage("QV_ViewControl::connectParameter wrong port!\n");
         return;
     }
-    QV_View_Interface* engine = viewMan_ ? viewMan_->getViewInterface() : nullptr;
+    QV_View_Interface* engine = host_ ? host_->getViewInterface() : nullptr;
     QV_ParameterInfo* target = engine && module && parameter ? engine->findParameter(module, parameter) : nullptr;
     if (!target) {
         QV_STD::printMessage("QV_ViewControl::connectParameter no target -> '%s' '%s'!!!\n", module ? module : "",
@@ -162,6 +162,6 @@ void QV_ViewControl::connectParameter(const char* port, const char* module, cons
         return;
     }
     QV_ParameterPort& bound = ports_[size_t(index)];
-    bound.converter = valueString && viewMan_ ? viewMan_->findValueToString(valueString) : nullptr;
+    bound.converter = valueString && host_ ? host_->findValueToString(valueString) : nullptr;
     connectParameterPort(index, target);
 }

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <string>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -50,7 +52,7 @@ void copyPropertiesByPosition(QV_ViewControl& from, QV_ViewControl& to) {
 
 QV_ViewControl* QV_ViewControl::clone(bool withSiblings, QV_ViewControl* parentControl, float dx, float dy) {
     QV_Rect copyBounds{getRelativeX() + dx, getRelativeY() + dy, bounds_.w, bounds_.h};
-    QV_ViewControl* copy = viewMan_ ? viewMan_->createControl(getTypeName(), &copyBounds) : nullptr;
+    QV_ViewControl* copy = host_ ? host_->createControl(getTypeName(), &copyBounds) : nullptr;
     if (!copy) return nullptr;
 
     copy->setVisible(visible_, kAllLayers, true);
@@ -68,9 +70,9 @@ QV_ViewControl* QV_ViewControl::clone(bool withSiblings, QV_ViewControl* parentC
 
     copyPropertiesByPosition(*this, *copy);
 
-    QV_View_Interface* engine = viewMan_->getViewInterface();
-    const bool keep = viewMan_->isKeepingParameters();
-    const int32_t mode = viewMan_->getCloneMode();
+    QV_View_Interface* engine = host_->getViewInterface();
+    const bool keep = host_->isKeepingParameters();
+    const int32_t mode = host_->getCloneMode();
     for (int i = 0; i < numPorts_ && i < copy->getNumPorts(); ++i) {
         QV_ParameterInfo* original = ports_[size_t(i)].parameter;
         if (!original) continue;
@@ -135,10 +137,10 @@ QV_ViewControl* QV_ViewControl::findParentRack() {
 }
 
 std::string QV_ViewControl::localize(const std::string& key) {
-    return viewMan_ ? viewMan_->getLocaleString(key) : key;
+    return host_ ? host_->getLocaleString(key) : key;
 }
 
 std::string_view QV_ViewControl::localizeView(const std::string& key) {
     // Without an editor there is no table whose text could outlive the call: the key is all there is.
-    return viewMan_ ? viewMan_->getLocaleStringView(key) : std::string_view{};
+    return host_ ? host_->getLocaleStringView(key) : std::string_view{};
 }

@@ -4,16 +4,16 @@
 #include <cstring>
 
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
-QV_View_Interface* undoEngineOf(QV_ViewMan* viewMan) { return viewMan ? viewMan->getViewInterface() : nullptr; }
+QV_View_Interface* undoEngineOf(QV_ControlHost* viewMan) { return viewMan ? viewMan->getViewInterface() : nullptr; }
 
 bool undoKeepsNumber(int32_t style) { return style == 0 || style == 1 || style == 2 || style == 5; }
 
@@ -31,7 +31,7 @@ void QV_UndoValue::release() {
     length = 0;
 }
 
-bool QV_UndoValue::capture(QV_ViewMan* viewMan, const QV_ParameterInfo* record) {
+bool QV_UndoValue::capture(QV_ControlHost* viewMan, const QV_ParameterInfo* record) {
     QV_View_Interface* engine = undoEngineOf(viewMan);
     if (!engine || !record) return false;
     const void* current = engine->getParameterValue(record->ParamID);
@@ -49,7 +49,7 @@ bool QV_UndoValue::capture(QV_ViewMan* viewMan, const QV_ParameterInfo* record) 
     return true;
 }
 
-void QV_UndoValue::send(QV_ViewMan* viewMan, const QV_ParameterInfo* record) const {
+void QV_UndoValue::send(QV_ControlHost* viewMan, const QV_ParameterInfo* record) const {
     QV_View_Interface* engine = undoEngineOf(viewMan);
     if (!engine || !record) return;
     if (QV_ParamStyle::isBinary(record->style)) {
@@ -61,20 +61,20 @@ void QV_UndoValue::send(QV_ViewMan* viewMan, const QV_ParameterInfo* record) con
 
 // --- One parameter.
 
-QV_ViewControl_ParameterUndo::QV_ViewControl_ParameterUndo(QV_ViewMan* viewMan, const char* stepName,
+QV_ViewControl_ParameterUndo::QV_ViewControl_ParameterUndo(QV_ControlHost* viewMan, const char* stepName,
                                                            QV_ParameterInfo* parameter, QV_ViewControl* control)
-    : QV_UndoObject(stepName), viewMan_(viewMan), parameter_(parameter), control_(control) {
+    : QV_UndoObject(stepName), host_(viewMan), parameter_(parameter), control_(control) {
     captureBefore();
 }
 
-QV_ViewControl_ParameterUndo::QV_ViewControl_ParameterUndo(QV_ViewMan* viewMan, const char* stepName,
+QV_ViewControl_ParameterUndo::QV_ViewControl_ParameterUndo(QV_ControlHost* viewMan, const char* stepName,
                                                            QV_ViewControl* control)
-    : QV_UndoObject(stepName), viewMan_(viewMan), control_(control) {}
+    : QV_UndoObject(stepName), host_(viewMan), control_(control) {}
 
-void QV_ViewControl_ParameterUndo::captureBefore() { before_.capture(viewMan_, currentParameter()); }
+void QV_ViewControl_ParameterUndo::captureBefore() { before_.capture(host_, currentParameter()); }
 
 uint32_t QV_ViewControl_ParameterUndo::afterBits(const QV_ParameterInfo* record) const {
-    QV_View_Interface* engine = undoEngineOf(viewMan_);
+    QV_View_Interface* engine = undoEngineOf(host_);
     const void* current = engine ? engine->getParameterValue(record->ParamID) : nullptr;
     uint32_t bits = 0;
     if (current) std::memcpy(&bits, current, sizeof bits);
@@ -89,7 +89,7 @@ bool QV_ViewControl_ParameterUndo::commit() {
         const int32_t size = int32_t(record->maxValue);
         if (size <= 0) return false;
         QV_UndoValue now;
-        now.capture(viewMan_, record);
+        now.capture(host_, record);
         if (!now.bytes) return false;
         if (before_.bytes && before_.length == now.length && std::memcmp(before_.bytes, now.bytes, size_t(size)) == 0)
             return false;
@@ -108,7 +108,7 @@ bool QV_ViewControl_ParameterUndo::commit() {
 void QV_ViewControl_ParameterUndo::restore(const QV_UndoValue& value) {
     const QV_ParameterInfo* record = currentParameter();
     if (!record) return;
-    value.send(viewMan_, record);
+    value.send(host_, record);
     if (control_) control_->requestReveal();
 }
 
@@ -116,7 +116,7 @@ void QV_ViewControl_ParameterUndo::undo() { restore(before_); }
 
 void QV_ViewControl_ParameterUndo::redo() { restore(after_); }
 
-QV_ViewControl_ParameterUndoPort::QV_ViewControl_ParameterUndoPort(QV_ViewMan* viewMan, const char* stepName,
+QV_ViewControl_ParameterUndoPort::QV_ViewControl_ParameterUndoPort(QV_ControlHost* viewMan, const char* stepName,
                                                                    int port, QV_ViewControl* control)
     : QV_ViewControl_ParameterUndo(viewMan, stepName, control), port_(port) {
     captureBefore();
@@ -136,14 +136,14 @@ uint32_t QV_ViewControl_ParameterUndoPort::afterBits(const QV_ParameterInfo*) co
 // --- Whole state.
 
 // The control that began the step is not needed: the whole engine state is restored, whoever asked.
-QV_ViewControl_StateUndo::QV_ViewControl_StateUndo(QV_ViewMan* viewMan, const char* stepName, QV_ViewControl*)
-    : QV_UndoObject(stepName), viewMan_(viewMan) {
+QV_ViewControl_StateUndo::QV_ViewControl_StateUndo(QV_ControlHost* viewMan, const char* stepName, QV_ViewControl*)
+    : QV_UndoObject(stepName), host_(viewMan) {
     QV_STD::printMessage("QV_ViewControl_StateUndo");
-    if (viewMan_) captureState(before_);
+    if (host_) captureState(before_);
 }
 
 void QV_ViewControl_StateUndo::captureState(State& state) {
-    QV_View_Interface* engine = undoEngineOf(viewMan_);
+    QV_View_Interface* engine = undoEngineOf(host_);
     state = State{};
     if (!engine) return;
     state.bytes = engine->getStateInfo("Presets");
@@ -159,12 +159,12 @@ bool QV_ViewControl_StateUndo::commit() {
 }
 
 void QV_ViewControl_StateUndo::restore(const State& state) {
-    QV_View_Interface* engine = undoEngineOf(viewMan_);
+    QV_View_Interface* engine = undoEngineOf(host_);
     if (!engine) return;
     engine->setStateInfo(state.bytes.data(), int(state.bytes.size()), "Presets", 0);
     if (ModulePresetList* list = engine->findModulePresetList("Presets"))
         list->selectPresetByName(state.presetName, state.presetExtension, 0, false);
-    viewMan_->requestParameterRefresh();
+    host_->requestParameterRefresh();
 }
 
 void QV_ViewControl_StateUndo::undo() { restore(before_); }
@@ -244,10 +244,10 @@ void QV_ViewControl_DeleteUndo::redo() { commit(); }
 bool QV_ViewControl::pushParameterUndo(int port) {
     QV_ParameterPort* record = getPort(port);
     const QV_ParameterInfo* parameter = record ? record->parameter : nullptr;
-    if (!parameter || !viewMan_) return false;
+    if (!parameter || !host_) return false;
     if ((parameter->flags & QV_ParamFlag::k_noUndo) != 0) return false;
     if (parameter->style == 3 || parameter->style > 5) return false;
-    viewMan_->addUndoObject(new QV_ViewControl_ParameterUndoPort(viewMan_, "Change Parameter", port, this));
+    host_->addUndoObject(new QV_ViewControl_ParameterUndoPort(host_, "Change Parameter", port, this));
     return true;
 }
 
@@ -256,13 +256,13 @@ void QV_ViewControl::pushEditUndo(const char* stepName, int kind, bool withChild
     QV_ViewControl* child = withChildren ? getFirstChildControl() : nullptr;
     QV_ViewControl* sibling = withSiblings ? getNextControl() : nullptr;
     QV_ViewControl* selected = getNextSelected();
-    if (viewMan_) {
+    if (host_) {
         if (kind == 0 || kind == 1) {
-            viewMan_->addUndoObject(new QV_ViewControl_BoundsUndo(stepName, this, kind == 0));
+            host_->addUndoObject(new QV_ViewControl_BoundsUndo(stepName, this, kind == 0));
         } else if (kind == 4) {
             // The children leave with their parent; a record of their own would delete them twice.
             child = nullptr;
-            viewMan_->addUndoObject(new QV_ViewControl_DeleteUndo(stepName, this));
+            host_->addUndoObject(new QV_ViewControl_DeleteUndo(stepName, this));
         }
     }
     if (child) child->pushEditUndo(stepName, kind, true, true);

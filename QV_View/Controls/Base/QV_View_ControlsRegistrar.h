@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ControlTypeInfo.h"
+#include "QV_View/Objects/QV_ControlTypeInfo.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 
 class QV_View_ControlsRegistrar {

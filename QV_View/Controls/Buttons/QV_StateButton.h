@@ -11,7 +11,7 @@
 #include "QV_Files/Clipboard/QV_StringProvider.h"
 #include "QV_Files/Clipboard/QV_UserDataMixIn.h"
 #include "QV_View/Input/QV_ControlDelegates.h"
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "QV_View/Layout/QV_Layout.h"
 
 class QV_Graphic;
@@ -36,8 +36,8 @@ class Control : public QV_FontControl,
                 public QV_StringProvider,
                 public QV_DelegateHolder {
 public:
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    Control(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    Control(QV_ControlHost* viewMan, const QV_Rect& bounds);
 
     void setNumStates(int count);
     void setCurrentState(int state) { currentState = state; }

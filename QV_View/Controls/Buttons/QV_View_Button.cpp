@@ -7,12 +7,12 @@
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -47,11 +47,11 @@ QV_ViewControl* findReferenced(QV_ViewControl& button, const char* property, con
 }
 }  // namespace
 
-QV_ViewControl* QV_View_Button::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_Button::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_Button(viewMan, bounds);
 }
 
-QV_View_Button::QV_View_Button(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Button::QV_View_Button(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("Button");
     initControl(0, 3, kButtonPorts, 0, nullptr, 5, kButtonColours, 4, kButtonGraphics, false);
 }

@@ -6,7 +6,8 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/View_ButtonAction.h"
 #include "QV_View/Controls/Buttons/ButtonActionMenuCreator2.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Base/QV_EditorMenuLists.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 
@@ -18,7 +19,7 @@ void addTableSeparator(QV_ViewControl& control) {
 
 void QV_View_Button::addOldActionsEditMenu(QV_Menu::Menu* menu) {
     if (!menu) return;
-    for (const QV_ViewMan::ButtonAction& action : QV_ViewMan::getButtonActionList()) {
+    for (const QV_EditorMenuLists::ButtonAction& action : QV_EditorMenuLists::buttonActions()) {
         const uint32_t code = action.code;
         menu->addAction(action.name, true, [this, code] { actionId_ = code; });
     }
@@ -51,9 +52,9 @@ bool QV_View_Button::performEditMenu(vecT<float> point, bool open) {
     const int32_t panes = QV_ControlEditorAccess::beginSubMenu(*this, 0, "Attach Pane");
     sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kContainerMenu, panes, clientPane_);
     addTableSeparator(*this);
-    for (const QV_ViewMan::ButtonAction& action : QV_ViewMan::getButtonActionList())
+    for (const QV_EditorMenuLists::ButtonAction& action : QV_EditorMenuLists::buttonActions())
         QV_ControlEditorAccess::addMenuItem(*this, 0, kViewManActionCode, action.name, 0,
-                                            const_cast<QV_ViewMan::ButtonAction*>(&action));
+                                            const_cast<QV_EditorMenuLists::ButtonAction*>(&action));
     addTableSeparator(*this);
     const int32_t actions = QV_ControlEditorAccess::beginSubMenu(*this, 0, "Button Actions");
     ButtonActionMenuCreator2(this, this, actions).visitTree(QV_ControlEditorAccess::rootControl(*this));
@@ -84,7 +85,7 @@ bool QV_View_Button::performMenuCommand(vecT<float> point, int kind, bool chosen
         return true;
     }
     if (code == kActionKind && chosen) {
-        if (entry == 1 && item->data) actionId_ = static_cast<const QV_ViewMan::ButtonAction*>(item->data)->code;
+        if (entry == 1 && item->data) actionId_ = static_cast<const QV_EditorMenuLists::ButtonAction*>(item->data)->code;
         else if (entry == 2 && item->data) toggleButtonAction(static_cast<View_ButtonAction*>(item->data));
         else if (entry == 100) pushOnly_ = pushOnly_ != 0 ? 0 : 1;
     }

@@ -10,12 +10,12 @@
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlClipboard.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Controls/Buttons/QV_HelpProduct.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Utilities/QV_ExistingProductFolder.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
-#include "QV_View/ViewMan/QV_SoundsetInstall.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
@@ -93,7 +93,7 @@ void QV_View_Button::openMakerSite() {
 }
 
 void QV_View_Button::installSoundset() {
-    QV_SoundsetInstall::selectAndInstall(QV_ControlEditorAccess::editorServices(*this));
+    if (host_) host_->selectAndInstallSoundset();
 }
 
 bool QV_View_Button::performContextMenu(vecT<float> point, uint32_t modifiers) {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Controls/Base/View_ButtonAction.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "VoxarumFrame/Base/QV_STD.h"

@@ -10,7 +10,7 @@
 #include "QV_View/Controls/Cables/QV_WirePaintWorker.h"
 #include "QV_View/Controls/Cables/QV_WireStyle.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "QV_View/Scripts/QV_KeyValueList.h"
+#include "QV_View/Objects/QV_KeyValueList.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"

@@ -11,7 +11,7 @@
 #include "QV_View/Controls/Cables/QV_WirePaintWorker.h"
 #include "QV_View/Controls/Cables/QV_WireStyle.h"
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/Scripts/QV_KeyValueList.h"
+#include "QV_View/Objects/QV_KeyValueList.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -41,7 +41,7 @@ int QV_View_WireIn::colourFromSeed(int64_t& seed) {
     return (low % 6 + 6) % 6;
 }
 
-QV_View_WireIn::QV_View_WireIn(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_WireIn::QV_View_WireIn(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     initControl(0, 3, kWireInPorts, 0, nullptr, 4, kWireInColours, 1, kWireInPlug, false);
     setName("Wire In");
     QV_WireShared& shared = QV_WireShared::get();
@@ -71,7 +71,7 @@ QV_View_WireIn::~QV_View_WireIn() {
     QV_ControlEditorAccess::removeOverlay(*this);
 }
 
-QV_ViewControl* QV_View_WireIn::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_WireIn::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_WireIn(viewMan, bounds);
 }
 

@@ -1,12 +1,12 @@
 #include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 
 namespace QV_ControlEditorAccess {
 
 QV::Animation::Manager* animationManager(const QV_ViewControl& control) {
-    QV_ViewMan* editor = control.getViewMan();
+    QV_ControlHost* editor = control.getHost();
     return editor ? editor->getAnimationManager() : nullptr;
 }
 
@@ -17,7 +17,7 @@ WheelSteps normalizedWheelSteps(const QV_ViewControl& control, float dx, float d
 }
 
 void setWheelFocus(QV_ViewControl& control) {
-    if (QV_ViewMan* editor = control.getViewMan()) editor->setWheelControl(&control);
+    if (QV_ControlHost* editor = control.getHost()) editor->setWheelControl(&control);
 }
 
 }  // namespace QV_ControlEditorAccess

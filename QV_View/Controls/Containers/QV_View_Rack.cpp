@@ -31,9 +31,9 @@ constexpr float kLineWidth = 0.8f;
 enum RackEditItem { kItemMovable = 1, kItemEmbed = 2, kItemHideOnInit = 3, kItemRename = 4 };
 }  // namespace
 
-QV_ViewControl* QV_View_Rack::create(QV_ViewMan* viewMan, const QV_Rect& bounds) { return new QV_View_Rack(viewMan, bounds); }
+QV_ViewControl* QV_View_Rack::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new QV_View_Rack(viewMan, bounds); }
 
-QV_View_Rack::QV_View_Rack(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Rack::QV_View_Rack(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("Rack");
     container_ = true;
     initControl(0, 0, nullptr, 0, nullptr, 4, kRackColours, 1, kRackGraphics, true);

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <iterator>
 
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
@@ -36,11 +36,11 @@ QV_PreferenceDescriptor& scrollHorizontalPreference() {
 }
 }  // namespace
 
-QV_ViewControl* QV_View_ScrollView::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_ScrollView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_ScrollView(viewMan, bounds);
 }
 
-QV_View_ScrollView::QV_View_ScrollView(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_ScrollView::QV_View_ScrollView(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("ScrollView");
     initControl(0, 0, nullptr, 0, nullptr, 5, kScrollViewColours, 1, kScrollViewGraphics, true);
     scrollBar.setStep(wheelSpeed);

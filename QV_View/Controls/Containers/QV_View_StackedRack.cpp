@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Containers/QV_ContainerDrawing.h"
 #include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
@@ -36,11 +36,11 @@ bool hasMember(const std::vector<QV_ViewControl*>& list, const QV_ViewControl* c
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 }  // namespace
 
-QV_ViewControl* QV_View_StackedRack::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_StackedRack::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_StackedRack(viewMan, bounds);
 }
 
-QV_View_StackedRack::QV_View_StackedRack(QV_ViewMan* viewMan, const QV_Rect& bounds, int numPorts,
+QV_View_StackedRack::QV_View_StackedRack(QV_ControlHost* viewMan, const QV_Rect& bounds, int numPorts,
                                          const QV_PortDescriptor* ports, bool wantsTimer)
     : QV_ViewControl(viewMan, bounds) {
     setNumberedName("StackedRack");

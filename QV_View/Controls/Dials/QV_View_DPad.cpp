@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
@@ -35,9 +35,9 @@ const char* const kNoTableLine = "ERROR[QV_View_DPad]: Matrix parameter not conn
 int roundPad(float x) { return int(std::floor(x + 0.5f)); }
 }  // namespace
 
-QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds) { return new Control(viewMan, bounds); }
+QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new Control(viewMan, bounds); }
 
-Control::Control(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+Control::Control(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
     setNumberedName("DPad");
     initControl(0, 5, kPadPorts, 0, nullptr, 5, kPadColours, 14, kPadGraphics, false);
     takesWheel_ = true;

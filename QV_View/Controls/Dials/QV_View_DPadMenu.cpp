@@ -142,7 +142,7 @@ void Control::buildButtons() {
         for (int32_t k = 0; k < table->columns();) {
             const std::optional<Run> run = table->runOf({r, k});
             if (!run) break;
-            auto* button = new QV_StateButton::Control(getViewMan(), QV_Rect{0, 0, 0, 0});
+            auto* button = new QV_StateButton::Control(getHost(), QV_Rect{0, 0, 0, 0});
             button->setStatusFlags(false, true, false);
             button->setUserData(kPadCoordKey, Coord{r, run->anchor});
             const std::string name = modeName(run->mode);

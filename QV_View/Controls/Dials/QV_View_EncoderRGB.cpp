@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -19,11 +19,11 @@ const QV_PortDescriptor kEncoderPorts[] = {
 const QV_ViewControl::SlotName kEncoderGraphics[] = {"EncoderRGBBackground"};
 }  // namespace
 
-QV_ViewControl* QV_View_EncoderRGB::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_EncoderRGB::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_EncoderRGB(viewMan, bounds);
 }
 
-QV_View_EncoderRGB::QV_View_EncoderRGB(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_EncoderRGB::QV_View_EncoderRGB(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
     setNumberedName("EncoderRGB");
     initControl(0, 5, kEncoderPorts, 0, nullptr, 0, nullptr, 1, kEncoderGraphics, true);

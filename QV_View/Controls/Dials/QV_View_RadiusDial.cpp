@@ -25,11 +25,11 @@ constexpr int32_t kHideForDrag = 2;
 float distance(vecT<float> a, vecT<float> b) { return std::hypot(a.x - b.x, a.y - b.y); }
 }  // namespace
 
-QV_ViewControl* QV_View_RadiusDial::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_RadiusDial::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_RadiusDial(viewMan, bounds);
 }
 
-QV_View_RadiusDial::QV_View_RadiusDial(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_RadiusDial::QV_View_RadiusDial(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
     setNumberedName("RadiusDial");
     initControl(0, 4, kRadiusPorts, 0, nullptr, 0, nullptr, 3, kRadiusGraphics, true);
@@ -126,7 +126,7 @@ bool QV_View_RadiusDial::openContextMenu(vecT<float> point) {
     int count = 0;
     for (int port : {kAnglePort, kRadiusPort})
         if (QV_ParameterInfo* p = getParamInfo(port)) learnable[count++] = p;
-    if (count > 0) addMIDIandLockMenu(&model, getViewMan(), this, learnable, count);
+    if (count > 0) addMIDIandLockMenu(&model, getHost(), this, learnable, count);
     addMetaAssignMenu(&model);
     QV_ControlEditorAccess::openMenu(*this, point, &model);
     return false;

@@ -32,11 +32,11 @@ const QV_ViewControl::SlotName kSnapGraphics[] = {"SnapshotDialBackground", "Sna
                                                    "DialCirc", "DialHighlite", "DialDownlite", "DialMeter"};
 }  // namespace
 
-QV_ViewControl* QV_View_SnapshotDial::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_SnapshotDial::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_SnapshotDial(viewMan, bounds);
 }
 
-QV_View_SnapshotDial::QV_View_SnapshotDial(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_SnapshotDial::QV_View_SnapshotDial(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
     setName("SnapshotDial");
     initControl(0, 3, kSnapPorts, 0, nullptr, 3, kSnapColours, 7, kSnapGraphics, true);
@@ -209,7 +209,7 @@ void QV_View_SnapshotDial::buildCentreMenu(QV_Menu::Menu* menu) {
     int count = 0;
     for (int port : {kPositionPort, kMeterPort, kEditPort})
         if (QV_ParameterInfo* p = getParamInfo(port)) learnable[count++] = p;
-    if (count > 0) addMIDIandLockMenu(menu, getViewMan(), this, learnable, count);
+    if (count > 0) addMIDIandLockMenu(menu, getHost(), this, learnable, count);
     addMetaAssignMenu(menu);
 }
 

@@ -5,7 +5,7 @@
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Displays/QV_ModeValueDrops.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
@@ -47,11 +47,11 @@ bool QV_setDisplayTextProperty(QV_FontControl& control, const char* name, const 
     return true;
 }
 
-QV_ViewControl* QV_View_Display::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_Display::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_Display(viewMan, bounds);
 }
 
-QV_View_Display::QV_View_Display(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+QV_View_Display::QV_View_Display(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
     setNumberedName("Display");
     initControl(0, 3, kDisplayPorts, 0, nullptr, 4, kDisplayColours, 2, kDisplayGraphics, false);
     takesWheel_ = true;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "VoxarumFrame/Objects/QV_NamedEntryRegistry.h"
 
 // The four script properties of a display's text ("displayTextAlignment", "displayTextVAlignment" with "%d",
@@ -21,8 +21,8 @@ public:
     static constexpr int kNoDropValue = -10000;
     static constexpr int kUnassignIndex = 0xFFFF;
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_Display(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_Display(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_Display() override;
 
     const char* getTypeName() const override;

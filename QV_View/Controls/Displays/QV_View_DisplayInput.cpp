@@ -27,7 +27,7 @@ struct BeamState {
 };
 BeamState& beamOf(const QV_ViewControl& control) {
     static std::unordered_map<const void*, BeamState> beams;
-    return beams[control.getViewMan()];
+    return beams[control.getHost()];
 }
 
 }  // namespace
@@ -107,7 +107,7 @@ bool QV_View_Display::mouseDown(vecT<float> point, uint32_t modifiers) {
 bool QV_View_Display::mouseDrag(vecT<float> point, uint32_t modifiers) {
     (void)modifiers;
     if (beamActive) {
-        suspendOverlayPanes(suspendedPanes, true, viewMan_);
+        suspendOverlayPanes(suspendedPanes, true, host_);
         updateBeamRect(true);
         lastPoint = point;
         BeamState& beam = beamOf(*this);
@@ -159,7 +159,7 @@ void QV_View_Display::mouseUp(vecT<float> point, uint32_t modifiers) {
     (void)point;
     (void)modifiers;
     if (!beamActive) return;
-    suspendOverlayPanes(suspendedPanes, false, viewMan_);
+    suspendOverlayPanes(suspendedPanes, false, host_);
     updateBeamRect(true);
     beamActive = false;
     QV_ControlEditorAccess::removeOverlay(*this);

@@ -12,7 +12,7 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
-#include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
+#include "QV_View/Controls/Displays/QV_View_InfoDisplay.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"

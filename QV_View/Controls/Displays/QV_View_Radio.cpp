@@ -27,11 +27,11 @@ enum RadioColourSlot { kRadioBackground, kRadioBorder, kRadioText, kRadioBackgro
 constexpr int kMaxRows = QV_View_Radio::kPorts * 31;
 }  // namespace
 
-QV_ViewControl* QV_View_Radio::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_Radio::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_Radio(viewMan, bounds);
 }
 
-QV_View_Radio::QV_View_Radio(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Radio::QV_View_Radio(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("Radio/Buttongroup");
     initControl(0, kPorts, kRadioPorts, 0, nullptr, 5, kRadioColours, 2, kRadioGraphics, false);
 }
@@ -143,7 +143,7 @@ bool QV_View_Radio::mouseDown(vecT<float> point, uint32_t modifiers) {
     if (modifiers & QV_Keys::kControl) {
         contextMenuPort = hit.port;
         QV_Menu::Menu menu;
-        addMIDIandLockMenu(&menu, viewMan_, this, &portAt(hit.port)->parameter, 1);
+        addMIDIandLockMenu(&menu, host_, this, &portAt(hit.port)->parameter, 1);
         QV_ControlEditorAccess::openMenu(*this, point, &menu);
         return false;
     }

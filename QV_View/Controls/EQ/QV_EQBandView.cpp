@@ -6,7 +6,7 @@
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -43,7 +43,7 @@ std::vector<QV_PortDescriptor> buildBandViewPorts(const char* const* names, int 
 
 }  // namespace QV_EQPorts
 
-QV_EQBandView::QV_EQBandView(QV_ViewMan* viewMan, const QV_Rect& bounds, const Layout& layout)
+QV_EQBandView::QV_EQBandView(QV_ControlHost* viewMan, const QV_Rect& bounds, const Layout& layout)
     : QV_ViewControl(viewMan, bounds), layout_(layout), values_(size_t(2 * (3 * layout.bands + 1)), 0.0f) {
     for (int k = 0; k < layout_.bands; ++k) {
         values_[size_t(k)] = layout_.frequencies[size_t(k)];

@@ -4,8 +4,8 @@
 
 #include "ObjectLibrary/SplineMorphing/QV_UnorderedSpline_Morphing.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/EQ/QV_EQFastMath.h"
 #include "QV_View/Controls/EQ/QV_GenericEQ_View.h"
 #include "QV_View/Controls/EQ/QV_GenericEQ_MorphBlock.h"
@@ -97,7 +97,7 @@ FilterConfiguration::FilterConfiguration(int id, const int* types, int count, bo
 
 FilterConfiguration::~FilterConfiguration() { QV_MemoryRecord::free(filterTypes, __FILE__, __LINE__); }
 
-QV_View_GenericEQ_View::QV_View_GenericEQ_View(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_GenericEQ_View::QV_View_GenericEQ_View(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_FontControl(viewMan, bounds), morph_(std::make_unique<UnoSpline::PointByPoint_Morph>()),
       morphBlock_(std::make_unique<MorphBlock>()) {
     setName("EQ_Generic_View");
@@ -111,7 +111,7 @@ QV_View_GenericEQ_View::QV_View_GenericEQ_View(QV_ViewMan* viewMan, const QV_Rec
 
 QV_View_GenericEQ_View::~QV_View_GenericEQ_View() = default;
 
-QV_ViewControl* QV_View_GenericEQ_View::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_GenericEQ_View::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_GenericEQ_View(viewMan, bounds);
 }
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "ObjectLibrary/Splines/UnoSpline_Array.h"
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
 #include "VoxarumFrame/Parameters/QV_EqDescription.h"
 
@@ -57,9 +57,9 @@ public:
     // Frame lists by artwork slot 1..4.
     enum FrameList { kPeaking = 0, kShelving = 1, kBandpassFrames = 2, kHighpassFrames = 3 };
 
-    QV_View_GenericEQ_View(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    QV_View_GenericEQ_View(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_GenericEQ_View() override;
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override { return "GenericEQ_View"; }

@@ -31,13 +31,13 @@ QV_EQBandView::Layout eq6Layout() {
 
 }  // namespace
 
-QV_View_EQ6_View::QV_View_EQ6_View(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_EQ6_View::QV_View_EQ6_View(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_EQBandView(viewMan, bounds, eq6Layout()) {
     initControl(0, int(eq6Ports().size()), eq6Ports().data(), 0, nullptr, 4, kEQ6ColourNames, 8, kEQ6GraphicNames, true);
     setNumberedName("EQ6_View");
 }
 
-QV_ViewControl* QV_View_EQ6_View::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_EQ6_View::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_EQ6_View(viewMan, bounds);
 }
 

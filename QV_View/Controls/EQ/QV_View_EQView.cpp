@@ -1,7 +1,7 @@
 #include "QV_View/Controls/EQ/QV_View_EQView.h"
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -33,12 +33,12 @@ QV_EQBandView::Layout eqViewLayout() {
 
 }  // namespace
 
-QV_View_EQView::QV_View_EQView(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_EQBandView(viewMan, bounds, eqViewLayout()) {
+QV_View_EQView::QV_View_EQView(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_EQBandView(viewMan, bounds, eqViewLayout()) {
     initControl(0, int(eqViewPorts().size()), eqViewPorts().data(), 0, nullptr, 4, kEQViewColourNames, 6, kEQViewGraphicNames, true);
     setNumberedName("EQView");
 }
 
-QV_ViewControl* QV_View_EQView::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_EQView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_EQView(viewMan, bounds);
 }
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/EQ/NaturalCubicSpline.h"
 #include "QV_View/Controls/EQ/QV_EQFastMath.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -36,7 +36,7 @@ void addSplineBandPorts(QV_PortDescriptor* table, int first, const char* word, i
 
 }  // namespace
 
-QV_View_SplineEQ::QV_View_SplineEQ(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+QV_View_SplineEQ::QV_View_SplineEQ(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
     setNumberedName("EQ_Spline_View");
     void* block = QV_MemoryRecord::allocate(sizeof(QV_PortDescriptor) * kNumPorts, alignof(QV_PortDescriptor),
                                             __FILE__, __LINE__);
@@ -69,7 +69,7 @@ QV_View_SplineEQ::~QV_View_SplineEQ() {
     QV_MemoryRecord::free(portTable_, __FILE__, __LINE__);
 }
 
-QV_ViewControl* QV_View_SplineEQ::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_SplineEQ::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_SplineEQ(viewMan, bounds);
 }
 

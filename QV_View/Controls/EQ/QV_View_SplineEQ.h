@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 
 class QV_View_SplineEQ : public QV_FontControl {
 public:
@@ -25,9 +25,9 @@ public:
         int index = 0;
     };
 
-    QV_View_SplineEQ(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    QV_View_SplineEQ(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_SplineEQ() override;
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "SplineEQ_View"; }
     void* getParameterValue(int) override { return nullptr; }

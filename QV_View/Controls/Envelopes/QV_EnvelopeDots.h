@@ -1,7 +1,7 @@
 #pragma once
 // The points of the envelope editors: a filled square or circle of the "dot size", shown only where its square
 // meets the area that holds the points, and the shared list of the two dot-shape names for the "dot shape" choice.
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 #include "VoxarumFrame/Geometry/vecT.h"
 

@@ -10,7 +10,7 @@
 #include "QV_View/Controls/Envelopes/QV_EnvelopeDots.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -37,14 +37,14 @@ void QV_ScaleCurves::setInitialValues() {
     keyOutputs = velocityOutputs = 0x7F7F7F7Fu;
 }
 
-QV_View_Scale4::QV_View_Scale4(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Scale4::QV_View_Scale4(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     scaleCurves.setInitialValues();
     initControl(0, 2, kScalePorts, 0, nullptr, 8, kScaleColours, 1, kScaleGraphics, false);
     setNumberedName("Scale4");
     updatePlotRect();
 }
 
-QV_ViewControl* QV_View_Scale4::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_Scale4::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_Scale4(viewMan, bounds);
 }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -42,7 +42,7 @@ constexpr bool kEnvelopeProfileFlags[QV_View_SegmentEnvelope::kProfileCount][9] 
 const QV_View_Property::NameCell QV_View_SegmentEnvelope::profileNames[kProfileCount + 1] = {
     "select only", "level+select", "hover tools", "mouse all", "mouse+menu", ""};
 
-QV_View_SegmentEnvelope::QV_View_SegmentEnvelope(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_SegmentEnvelope::QV_View_SegmentEnvelope(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
     record.setInitialValues();
     initControl(0, 1, kEnvelopePorts, 3, kEnvelopeShapeListenerPorts, 9, kEnvelopeColours, 1, kEnvelopeGraphics, false);
@@ -59,7 +59,7 @@ QV_View_SegmentEnvelope::~QV_View_SegmentEnvelope() {
     }
 }
 
-QV_ViewControl* QV_View_SegmentEnvelope::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_SegmentEnvelope::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_SegmentEnvelope(viewMan, bounds);
 }
 

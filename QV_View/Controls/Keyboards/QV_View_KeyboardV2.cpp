@@ -8,7 +8,7 @@
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Keyboards/QV_KeyboardScales.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -23,11 +23,11 @@ constexpr int kBlackSlot[12] = {-1, 0, -1, 1, -1, -1, 2, -1, 3, -1, 4, -1};
 constexpr float kDefaultBlackHeight = 0.65f;
 }  // namespace
 
-QV_ViewControl* QV_View_KeyboardV2::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_KeyboardV2::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_KeyboardV2(viewMan, bounds);
 }
 
-QV_View_KeyboardV2::QV_View_KeyboardV2(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_KeyboardV2::QV_View_KeyboardV2(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_KeyboardControl(viewMan, bounds) {
     setNumberedName("KeyboardV2");
     initControl(0, 7, kPorts, 0, nullptr, 4, kKeyboardV2Colours, 16, kGraphics, true);

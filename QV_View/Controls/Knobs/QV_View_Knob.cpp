@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -25,11 +25,11 @@ const QV_ViewControl::SlotName kKnobGraphics[] = {"KnobBackground", "KnobForeGro
 constexpr float kPi = 3.14159265358979f;
 }  // namespace
 
-QV_ViewControl* QV_View_Knob::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_Knob::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_Knob(viewMan, bounds);
 }
 
-QV_View_Knob::QV_View_Knob(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_View_ModClient(viewMan, bounds) {
+QV_View_Knob::QV_View_Knob(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_View_ModClient(viewMan, bounds) {
     setNumberedName("Knob");
     initControl(0, 3, kKnobPorts, 0, nullptr, 0, nullptr, 4, kKnobGraphics, false);
 }

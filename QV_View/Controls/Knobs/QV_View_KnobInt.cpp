@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -33,11 +33,11 @@ constexpr int32_t kSelectorStyle = 5;
 
 }  // namespace
 
-QV_ViewControl* QV_View_KnobInt::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_KnobInt::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_KnobInt(viewMan, bounds);
 }
 
-QV_View_KnobInt::QV_View_KnobInt(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_KnobInt::QV_View_KnobInt(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("Rotary Switch");
     initControl(0, 2, kSwitchPorts, 0, nullptr, 0, nullptr, 3, kSwitchGraphics, false);
 }
@@ -210,7 +210,7 @@ void QV_View_KnobInt::buildValueMenu(QV_Menu::Menu* model) {
     if (getParamInfo(kValuePort) && maximum - minimum <= kMaxMenuSpan && addValueMenu(model)) model->addSeparator();
     QV_ParameterInfo* learnable[2] = {getParamInfo(kValuePort), getParamInfo(kModTargetPort)};
     const int count = learnable[0] ? (learnable[1] ? 2 : 1) : 0;
-    if (count > 0) addMIDIandLockMenu(model, getViewMan(), this, learnable, count);
+    if (count > 0) addMIDIandLockMenu(model, getHost(), this, learnable, count);
     addMetaAssignMenu(model);
 }
 

@@ -36,7 +36,7 @@ int QV_View_Knob::performContextMenu_withMenuInfo(vecT<float> point, unsigned, Q
         model.addSeparator();
     }
     QV_ParameterInfo* learnable[1] = {getParamInfo(kValuePort)};
-    if (learnable[0]) addMIDIandLockMenu(&model, getViewMan(), this, learnable, 1);
+    if (learnable[0]) addMIDIandLockMenu(&model, getHost(), this, learnable, 1);
     addMetaAssignMenu(&model);
     QV_ControlEditorAccess::openMenu(*this, point, &model);
     return 1;
@@ -47,7 +47,7 @@ int QV_View_Knob::showModulationMenu(vecT<float> point, unsigned) {
     if (!value) return 0;
     QV_Menu::Menu model(QV_ControlEditorAccess::editorServices(*this));
     QV_ParameterInfo* learnable[1] = {value};
-    addMIDIandLockMenu(&model, getViewMan(), this, learnable, 1);
+    addMIDIandLockMenu(&model, getHost(), this, learnable, 1);
     addMetaAssignMenu(&model);
     if (std::optional<QV_Menu::Menu> routings = MC_createMenu(value)) {
         model.addSeparator();

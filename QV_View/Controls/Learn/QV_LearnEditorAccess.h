@@ -1,8 +1,7 @@
 #pragma once
 // The control base's doors for the MIDI-assignment and MIDI-learn views: the editor-side MIDI assignments (null
 // without an editor), reading them again from the assignment file, adding a parameter to the armed MIDI-learn
-// targets, and ending MIDI learn. Defined with the other doors in QV_ControlEditorAccess.cpp; kept apart so that
-// the widely included door header stays as it is.
+// targets, and ending MIDI learn.
 class MidiAssignMap;
 class QV_ViewControl;
 struct QV_ParameterInfo;

@@ -6,7 +6,7 @@
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -34,11 +34,11 @@ bool isYesOption(const char* value) {
 std::string cut31(const char* text) { return std::string(text ? text : "").substr(0, 31); }
 }  // namespace
 
-QV_ViewControl* QV_View_LayerSelector::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_LayerSelector::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_LayerSelector(viewMan, bounds);
 }
 
-QV_View_LayerSelector::QV_View_LayerSelector(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_LayerSelector::QV_View_LayerSelector(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_FontControl(viewMan, bounds) {
     setNumberedName("LayerSelector");
     initControl(0, 1, kLayerSelectorPorts, 0, nullptr, 5, kLayerSelectorColours, 2, kLayerSelectorGraphics, false);

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 
 class QV_View_LayerSelector : public QV_FontControl {
 public:
@@ -19,8 +19,8 @@ public:
     static constexpr int kToggleCommand = 5;
     static constexpr int kAttachCommand = 16;
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_LayerSelector(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_LayerSelector(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_LayerSelector() override;
 
     // --- The control base.

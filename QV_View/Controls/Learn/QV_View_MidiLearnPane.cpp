@@ -6,13 +6,13 @@
 #include <random>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Learn/QV_LearnControlWalks.h"
 #include "QV_View/Controls/Learn/QV_LearnEditorAccess.h"
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
-#include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
+#include "QV_View/Controls/Compound/QV_View_ControlLink.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -46,13 +46,13 @@ bool learnsAllParameters(QV_ViewControl* control) {
 }
 }  // namespace
 
-QV_ViewControl* QV_View_MidiLearnPane::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_MidiLearnPane::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_MidiLearnPane(viewMan, bounds);
 }
 
 void QV_View_MidiLearnPane::seedTickStart(uint32_t seed) { tickStartSource().seed(seed); }
 
-QV_View_MidiLearnPane::QV_View_MidiLearnPane(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_MidiLearnPane::QV_View_MidiLearnPane(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_View_Pane(viewMan, bounds) {
     initControl(0, 1, kLearnPanePorts, 0, nullptr, 4, kLearnPaneColours, 1, kLearnPaneGraphics, true);
     tickCounter = int32_t(tickStartSource()() % 50u);
@@ -144,7 +144,7 @@ bool QV_View_MidiLearnPane::mouseDown(vecT<float> point, uint32_t modifiers) {
             QV_ParameterInfo** list = getMenuParameters();
             for (int i = 0; i < kMenuParameters; ++i) list[i] = i < count ? parameters[size_t(i)] : nullptr;
             QV_ControlEditorAccess::beginMenu(*this, point, 0);
-            addMidiLearnMenuItems(0, viewMan_, list, count);
+            addMidiLearnMenuItems(0, host_, list, count);
             QV_ControlEditorAccess::showMenu(*this);
             redraw();
             return false;
@@ -302,7 +302,7 @@ void QV_View_MidiLearnPane::draw(QV_Context* context) {
 
 bool QV_View_MidiLearnPane::setVisible(bool visible, uint32_t layerMask, bool withSiblings) {
     const bool result = QV_ViewControl::setVisible(visible, layerMask, withSiblings);
-    suspendOverlayPanes(suspendedPanes, visible, viewMan_);
+    suspendOverlayPanes(suspendedPanes, visible, host_);
     if (visible) collectLearnControls();
     QV_ControlEditorAccess::cancelMidiLearn(*this);
     return result;

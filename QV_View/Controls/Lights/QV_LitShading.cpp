@@ -234,7 +234,7 @@ QV_ViewPrimitive::Rgb QV_ViewPrimitive::shade(QV_Context* context, const QV_Vec3
     Rgb sum{ambient * amb[0], ambient * amb[1], ambient * amb[2]};
     const int lights = context ? context->getNumLights() : 0;
     for (int k = 0; k < lights; ++k) {
-        QV_ViewLight* light = context->getLight(k);
+        auto* light = static_cast<QV_ViewLight*>(context->getLight(k));
         if (!light) continue;
         QV_Vec3 d{};
         float intensity = 0.0f;
@@ -322,7 +322,7 @@ void QV_ViewPrimitive::paintSphere(QV_Context* context, float cx, float cy, floa
     float intensities[kMaxBallLights];
     const int n = std::min(context->getNumLights(), kMaxBallLights);
     for (int k = 0; k < n; ++k) {
-        QV_ViewLight* light = context->getLight(k);
+        auto* light = static_cast<QV_ViewLight*>(context->getLight(k));
         QV_Colour* colour = light ? light->getColour(0) : nullptr;
         if (light && !colour) colour = QV_ControlEditorAccess::findColour(*light, "white");
         colours[k] = litRgba(colour);

@@ -12,12 +12,12 @@ namespace {
 const QV_ViewControl::SlotName kLightColourSlot[1] = {"Light"};
 }  // namespace
 
-QV_ViewLight::QV_ViewLight(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_ViewLight::QV_ViewLight(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("ViewLight");
     initControl(kSceneMemberFlag, 0, nullptr, 0, nullptr, 1, kLightColourSlot, 0, nullptr, false);
 }
 
-QV_ViewControl* QV_ViewLight::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_ViewLight::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_ViewLight(viewMan, bounds);
 }
 
@@ -71,7 +71,7 @@ bool QV_ViewLight::illuminate(QV_Context* context, const QV_Vec3& p, QV_ViewPrim
     float bestClearance = 1000.0f, bestDistance = d2;
     const int count = context ? context->getNumPrimitives() : 0;
     for (int i = 0; i < count; ++i) {
-        QV_ViewPrimitive* other = context->getPrimitive(i);
+        auto* other = static_cast<QV_ViewPrimitive*>(context->getPrimitive(i));
         if (!other || other == q) continue;
         QV_Vec3 hit{};
         float clearance = 0.0f;
@@ -97,7 +97,7 @@ bool QV_ViewLight::illuminateHard(QV_Context* context, const QV_Vec3& p, QV_View
     const QV_Vec3 d = v.normalised();
     const int count = context ? context->getNumPrimitives() : 0;
     for (int i = 0; i < count; ++i) {
-        QV_ViewPrimitive* other = context->getPrimitive(i);
+        auto* other = static_cast<QV_ViewPrimitive*>(context->getPrimitive(i));
         if (!other || other == q) continue;
         QV_Vec3 hit{};
         float clearance = 0.0f;
@@ -122,7 +122,7 @@ bool QV_ViewLight::illuminateArea(QV_Context* context, const QV_Vec3& p, QV_View
         const QV_Vec3 d = v.normalised();
         bool blocked = false;
         for (int i = 0; i < count && !blocked; ++i) {
-            QV_ViewPrimitive* other = context->getPrimitive(i);
+            auto* other = static_cast<QV_ViewPrimitive*>(context->getPrimitive(i));
             if (!other || other == q) continue;
             QV_Vec3 hit{};
             float clearance = 0.0f;

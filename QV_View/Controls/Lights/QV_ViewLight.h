@@ -3,17 +3,18 @@
 // relative to its own bounds, with a brightness, a specularity, a softness and a colour. Registering it with a
 // drawing context prepares it; the primitives of the same context then ask it how much light reaches a point.
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Drawing/QV_LitSceneMember.h"
 #include "QV_View/Controls/Lights/QV_LitVector.h"
 
 class QV_Colour;
 class QV_ViewPrimitive;
 
-class QV_ViewLight : public QV_ViewControl {
+class QV_ViewLight : public QV_ViewControl, public QV_LitSceneMember {
 public:
     static constexpr uint32_t kSceneMemberFlag = 0x10000;
 
-    explicit QV_ViewLight(QV_ViewMan* viewMan = nullptr, const QV_Rect& bounds = {0.0f, 0.0f, 128.0f, 32.0f});
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    explicit QV_ViewLight(QV_ControlHost* viewMan = nullptr, const QV_Rect& bounds = {0.0f, 0.0f, 128.0f, 32.0f});
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "ViewLight"; }
     int getAttributeNames(QV_View_Property* out) override;
@@ -37,7 +38,7 @@ public:
     // The colour (slot "Light", else the editor's "white") and the softness factor.
     virtual void prepare();
     // The drawing context's registration hook.
-    void prepareLighting(QV_Context*) { prepare(); }
+    void prepareLighting(QV_Context*) override { prepare(); }
 
     // The light's place: the middle of its bounds moved by x|x| and y|y|, at height z|z|; stored.
     QV_Vec3 computePosition();

@@ -1,7 +1,7 @@
 #include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Lights/QV_ViewLight.h"
 #include "QV_View/Drawing/QV_Colour.h"
 
@@ -13,13 +13,13 @@ const QV_PortDescriptor kPrimitivePorts[1] = {{0, "Value", 2, kPrimitiveValueSty
 constexpr uint32_t kPrimitiveTypeFlags = 0x1700;
 }  // namespace
 
-QV_ViewPrimitive::QV_ViewPrimitive(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_ViewPrimitive::QV_ViewPrimitive(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("ViewPrimitive");
     initControl(kPrimitiveTypeFlags | QV_ViewLight::kSceneMemberFlag, 1, kPrimitivePorts, 0, nullptr, 4,
                 kPrimitiveColourSlots, 2, kPrimitiveGraphicSlots, false);
 }
 
-QV_ViewControl* QV_ViewPrimitive::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_ViewPrimitive::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_ViewPrimitive(viewMan, bounds);
 }
 

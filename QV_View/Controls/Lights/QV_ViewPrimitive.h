@@ -4,11 +4,12 @@
 // colours; painted, it casts one ray per pixel and shades each hit with every registered light, the other
 // registered primitives casting shadows. It also paints a supersampled lit ball of its own colours.
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Drawing/QV_LitSceneMember.h"
 #include "QV_View/Controls/Lights/QV_LitVector.h"
 
 class QV_Colour;
 
-class QV_ViewPrimitive : public QV_ViewControl {
+class QV_ViewPrimitive : public QV_ViewControl, public QV_LitSceneMember {
 public:
     enum BaseShape : int32_t { kSphere = 0, kCylinder = 1, kBox = 2, kSphereToo = 3 };
     enum CapStyle : int32_t { kDome = 0, kRipple = 1, kFlat = 2 };
@@ -16,8 +17,8 @@ public:
         float r = 0.0f, g = 0.0f, b = 0.0f;
     };
 
-    explicit QV_ViewPrimitive(QV_ViewMan* viewMan = nullptr, const QV_Rect& bounds = {0.0f, 0.0f, 128.0f, 32.0f});
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    explicit QV_ViewPrimitive(QV_ControlHost* viewMan = nullptr, const QV_Rect& bounds = {0.0f, 0.0f, 128.0f, 32.0f});
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "ViewPrimitive"; }
     int getAttributeNames(QV_View_Property* out) override;
@@ -46,7 +47,7 @@ public:
     virtual void paintSphere(QV_Context* context, float cx, float cy, float r);
     // Colours with their fallbacks, specular exponent, centre, box and bevel width.
     virtual void prepare();
-    void prepareLighting(QV_Context*) { prepare(); }
+    void prepareLighting(QV_Context*) override { prepare(); }
 
     bool isPrepared() const { return prepared_; }
     QV_Vec3 getCentre() const { return centre_; }

@@ -1,9 +1,9 @@
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 
-void suspendOverlayPanes(uint8_t state[3], bool suspend, QV_ViewMan* viewMan) {
+void suspendOverlayPanes(uint8_t state[3], bool suspend, QV_ControlHost* viewMan) {
     if (!state || !viewMan) return;
     QV_ViewControl* root = viewMan->getRootViewControl();
     if (!root) return;

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "QV_View/Controls/Modulation/QV_View_ModClient.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -51,11 +51,11 @@ QV_Rect unitedRect(const QV_Rect& a, const QV_Rect& b) {
 }
 }  // namespace
 
-QV_ViewControl* QV_View_ModAssigner::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_ModAssigner::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_ModAssigner(viewMan, bounds);
 }
 
-QV_View_ModAssigner::QV_View_ModAssigner(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+QV_View_ModAssigner::QV_View_ModAssigner(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
     setNumberedName("ModAssigner");
     initControl(0, 0, nullptr, 0, nullptr, 5, kAssignerColours, 3, kAssignerGraphics, true);
     if (!getColour(kAssignerTextSlot)) setColour(QV_ControlEditorAccess::findColour(*this, "black"), kAssignerTextSlot);
@@ -250,7 +250,7 @@ bool QV_View_ModAssigner::mouseDown(vecT<float> point, uint32_t modifiers) {
 
 bool QV_View_ModAssigner::mouseDrag(vecT<float> point, uint32_t modifiers) {
     (void)modifiers;
-    suspendOverlayPanes(overlayPaneState, true, viewMan_);
+    suspendOverlayPanes(overlayPaneState, true, host_);
     updateBeamRect(true);
     dragPoint = point;
     dropTarget = nullptr;
@@ -274,7 +274,7 @@ bool QV_View_ModAssigner::mouseDrag(vecT<float> point, uint32_t modifiers) {
 void QV_View_ModAssigner::mouseUp(vecT<float> point, uint32_t modifiers) {
     (void)point;
     (void)modifiers;
-    suspendOverlayPanes(overlayPaneState, false, viewMan_);
+    suspendOverlayPanes(overlayPaneState, false, host_);
     updateBeamRect(true);
     QV_ControlEditorAccess::removeOverlay(*this);
     QV_ControlEditorAccess::invalidateRect(*this, beamRect);

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 
 class QV_View_ModClient;
 
@@ -21,8 +21,8 @@ public:
     static constexpr int32_t kDisplayTextItem = 0x20005;
     static constexpr int32_t kSourceItem = 0x10005;
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_ModAssigner(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_ModAssigner(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_ModAssigner() override;
 
     const char* getTypeName() const override { return "ModAssigner"; }

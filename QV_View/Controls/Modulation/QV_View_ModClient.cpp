@@ -5,7 +5,7 @@
 #include <string>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Interface/QV_ModMatrixList.h"
@@ -26,7 +26,7 @@ void sendValue(const QV_ViewControl& control, const QV_ParameterInfo* parameter,
 
 }  // namespace
 
-QV_View_ModClient::QV_View_ModClient(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
+QV_View_ModClient::QV_View_ModClient(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
 
 QV_View_ModClient::~QV_View_ModClient() {
     for (QV_View_ModAssigner* assigner : registeredWith_) assigner->unregisterClient(this);

@@ -7,7 +7,7 @@
 #include "QV_Files/Formats/QV_ModuleTypeNames.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
 #include "QV_View/Controls/Containers/QV_View_StackedRack.h"
@@ -44,11 +44,11 @@ bool contains(const std::vector<std::string>& list, std::string_view name) {
 
 }  // namespace
 
-QV_ViewControl* QV_View_Grid::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_Grid::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_Grid(viewMan, bounds);
 }
 
-QV_View_Grid::QV_View_Grid(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+QV_View_Grid::QV_View_Grid(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
     initControl(0, 3, kGridPorts, 0, nullptr, 21, kGridColours, 13, kGridGraphics, true);
     setNumberedName("Grid");
     setTypeKey(reinterpret_cast<const void*>(&QV_View_Grid::create));

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "QV_Files/Clipboard/QV_Clipboard.h"
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "QV_View/Controls/ModuleGrid/QV_GridStructure.h"
 #include "QV_View/Controls/ModuleGrid/QV_View_Groups.h"
 #include "QV_View/Controls/ModuleGrid/QV_View_ModuleSelector.h"
@@ -36,8 +36,8 @@ public:
     static constexpr int kOrderEntries = 64;
     static constexpr size_t kOrderBytes = kOrderEntries * sizeof(ModuleCoord);
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_Grid(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_Grid(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_Grid() override;
 
     const char* getTypeName() const override { return "Grid"; }

@@ -10,7 +10,7 @@
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
@@ -97,9 +97,9 @@ void forEachInSubtree(QV_ViewControl* start, bool withFollowing, T&& visit) {
 
 }  // namespace
 
-QV_ViewControl* Control::create(QV_ViewMan* viewMan, const QV_Rect& bounds) { return new Control(viewMan, bounds); }
+QV_ViewControl* Control::create(QV_ControlHost* viewMan, const QV_Rect& bounds) { return new Control(viewMan, bounds); }
 
-Control::Control(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_View_StackedRack(viewMan, bounds, 1, kGroupsPorts) {
+Control::Control(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_View_StackedRack(viewMan, bounds, 1, kGroupsPorts) {
     setNumberedName("Groups");
     setTypeKey(reinterpret_cast<const void*>(&Control::create));
     for (int i = 1; i <= maxGroups; ++i) groups.push_back({fmt::format("{} {}", kGroupText, i), {}});

@@ -9,9 +9,9 @@
 #include "QV_Files/Folders/QV_PresetListItem.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/Sqlite/QV_TextSplitting.h"
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_View_ScrollView.h"
@@ -57,11 +57,11 @@ constexpr uint32_t kSelectorSeparatorFlag = 0x80000;
 
 }  // namespace
 
-QV_ViewControl* QV_View_ModuleSelector::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_ModuleSelector::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_ModuleSelector(viewMan, bounds);
 }
 
-QV_View_ModuleSelector::QV_View_ModuleSelector(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_ModuleSelector::QV_View_ModuleSelector(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
     setNumberedName("ModuleSelector");
     setTypeKey(reinterpret_cast<const void*>(&QV_View_ModuleSelector::create));
@@ -164,7 +164,7 @@ void QV_View_ModuleSelector::runStackLayout() {
 
 void QV_View_ModuleSelector::buildContent() {
     if (getFirstChildControl()) return;
-    auto* s = new QV_Layout::Stack(getViewMan(), bounds_);
+    auto* s = new QV_Layout::Stack(getHost(), bounds_);
     s->setEditFlags(0);
     s->setStatusFlags(false, true, false);
     s->spacing = stackSpacing;
@@ -201,7 +201,7 @@ void QV_View_ModuleSelector::styleFlow(QV_Layout::LineFlow* flow) {
 }
 
 QV_View_Header* QV_View_ModuleSelector::createCategoryHeader(const Category& category) {
-    auto* header = new QV_View_Header(getViewMan(), {bounds_.x, bounds_.y, bounds_.w, lineHeight});
+    auto* header = new QV_View_Header(getHost(), {bounds_.x, bounds_.y, bounds_.w, lineHeight});
     header->setEditFlags(0);
     std::string title = category.name;
     for (char& c : title) c = char(std::toupper(static_cast<unsigned char>(c)));
@@ -211,7 +211,7 @@ QV_View_Header* QV_View_ModuleSelector::createCategoryHeader(const Category& cat
 }
 
 QV_Layout::LineFlow* QV_View_ModuleSelector::createCategoryLineFlow(const Category& category) {
-    auto* flow = new QV_Layout::LineFlow(getViewMan(), {bounds_.x, bounds_.y, bounds_.w, 0.0f});
+    auto* flow = new QV_Layout::LineFlow(getHost(), {bounds_.x, bounds_.y, bounds_.w, 0.0f});
     flow->setEditFlags(0);
     flow->setName((category.name + "-LineFlow").c_str());
     styleFlow(flow);
@@ -233,7 +233,7 @@ void QV_View_ModuleSelector::createCategory(Category& category) {
 }
 
 QV_StateButton::Control* QV_View_ModuleSelector::createModuleButton(const std::string& shortName, int moduleIndex) {
-    auto* button = static_cast<QV_StateButton::Control*>(QV_StateButton::Control::create(getViewMan(), {0, 0, 0, 0}));
+    auto* button = static_cast<QV_StateButton::Control*>(QV_StateButton::Control::create(getHost(), {0, 0, 0, 0}));
     setupModuleButton(button);
     button->setUserData("ModuleID", int(moduleIndex));
     button->text = shortName;

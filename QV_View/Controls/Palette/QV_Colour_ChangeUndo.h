@@ -4,7 +4,7 @@
 // records one step per element.
 #include <array>
 
-#include "QV_View/Controls/Base/QV_UndoObject.h"
+#include "QV_View/Objects/QV_UndoObject.h"
 
 class QV_Colour;
 

@@ -10,8 +10,8 @@
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/Controls/Shapes/QV_RoundRect.h"
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/EditTools/QV_View_EditMenus.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Controls/Palette/QV_ColourComponentField.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -54,7 +54,7 @@ void updateColourHsvFrom(QV_Tree* node) {
 
 }  // namespace
 
-QV_View_ColourView::QV_View_ColourView(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_ColourView::QV_View_ColourView(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds), paletteMouseHandler(std::make_unique<ColourPaletteMousing>(this)) {
     initControl(0, 0, nullptr, 4, kColourViewListenerPorts, 1, kColourViewSlots, 1, kColourViewSlots, false);
     setNumberedName("ColourView");
@@ -66,7 +66,7 @@ QV_View_ColourView::~QV_View_ColourView() {
     if (palette) palette->disconnectClient(this, false);
 }
 
-QV_ViewControl* QV_View_ColourView::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_ColourView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_ColourView(viewMan, bounds);
 }
 
@@ -128,7 +128,7 @@ void QV_View_ColourView::setEditedColour(QV_Colour* colour) {
 
 void QV_View_ColourView::chooseColour(QV_Colour* colour) {
     if (!colour) {
-        colour = new QV_Colour(viewMan_, nullptr);
+        colour = new QV_Colour(host_, nullptr);
         // The editor's colour list takes it and keeps it for its life.
         if (!QV_ControlEditorAccess::addColour(*this, colour)) {
             delete colour;
@@ -213,7 +213,7 @@ void QV_View_ColourView::layoutMainEditor() {
                 slider->moveBy(false, false, 0.0f, kColourSliderPitch * float(k) + w * float(e));
             }
             const int component = showHsv && k < 3 ? k + 5 : k;
-            if (auto* field = dynamic_cast<QV_View_EditMenus*>(slider)) field->bindColourComponent(this, element, component);
+            if (auto* field = dynamic_cast<QV_ColourComponentField*>(slider)) field->bindColourComponent(this, element, component);
             slider->setLayerMask(kColourShownSliderLayer);
         }
     }
@@ -222,7 +222,7 @@ void QV_View_ColourView::layoutMainEditor() {
             for (int k = 1; k <= kColourRowSliders; ++k) {
                 QV_ViewControl* slider = findSlider(r, k);
                 if (!slider) break;
-                if (auto* field = dynamic_cast<QV_View_EditMenus*>(slider)) field->bindColourComponent(nullptr, nullptr, k - 1);
+                if (auto* field = dynamic_cast<QV_ColourComponentField*>(slider)) field->bindColourComponent(nullptr, nullptr, k - 1);
                 slider->setLayerMask(kColourHiddenSliderLayer);
             }
     }
@@ -234,7 +234,7 @@ void QV_View_ColourView::createPalette(const QV_Rect& rect) {
     if (palette || (root && QV_GuiObject::findObjectByName(root, "*i*ColPalette"))) return;
     auto* parentControl = dynamic_cast<QV_ViewControl*>(parent);
     if (!parentControl) return;
-    auto* made = new QV_View_Palette(viewMan_, rect);
+    auto* made = new QV_View_Palette(host_, rect);
     made->setVisible(isVisible(), kAllLayers, false);
     made->setEditFlags(getEditFlags());
     parentControl->addControl(made, kAllLayers, true);

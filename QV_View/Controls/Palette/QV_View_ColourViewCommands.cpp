@@ -112,7 +112,7 @@ int32_t QV_View_ColourView::performContextMenu(vecT<float>* point, unsigned modi
 // --- Commands.
 
 void QV_View_ColourView::newColour() {
-    auto* colour = new QV_Colour(viewMan_, nullptr);
+    auto* colour = new QV_Colour(host_, nullptr);
     if (std::optional<std::string> text = QV_ControlClipboard::pasteText(*this, QV_Clipboard::kText, kColourHexTextLimit))
         colour->setFromHexString(text->c_str());
     if (!QV_ControlEditorAccess::addColour(*this, colour)) {
@@ -123,7 +123,7 @@ void QV_View_ColourView::newColour() {
 }
 
 void QV_View_ColourView::newGradient() {
-    auto* gradient = new QV_Colour(viewMan_, "GRADIENT");
+    auto* gradient = new QV_Colour(host_, "GRADIENT");
     if (!QV_ControlEditorAccess::addColour(*this, gradient)) {
         delete gradient;
         return;
@@ -131,7 +131,7 @@ void QV_View_ColourView::newGradient() {
     editedColour = gradient;
     setLabelText(gradient->getName());
     gradient->setRGBA(1.0f, 1.0f, 1.0f, 1.0f);
-    auto* element = new QV_Colour(viewMan_, nullptr);
+    auto* element = new QV_Colour(host_, nullptr);
     gradient->add(element);
     element->setLocation(1.0f);
     element->setElement(true);
@@ -144,7 +144,7 @@ void QV_View_ColourView::newGradient() {
 
 void QV_View_ColourView::duplicateColour() {
     if (!editedColour) return;
-    auto* copy = new QV_Colour(*editedColour, viewMan_);
+    auto* copy = new QV_Colour(*editedColour, host_);
     if (!QV_ControlEditorAccess::addColour(*this, copy)) {
         delete copy;
         return;
@@ -233,7 +233,7 @@ void QV_View_ColourView::copyHexColour(QV_Colour* colour) {
 
 void QV_View_ColourView::addGradientElement(float location) {
     if (!editedColour) return;
-    auto* element = new QV_Colour(viewMan_, nullptr);
+    auto* element = new QV_Colour(host_, nullptr);
     editedColour->add(element);
     pasteHexColour(element);
     element->setLocation(location);

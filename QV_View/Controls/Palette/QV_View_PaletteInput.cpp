@@ -4,7 +4,7 @@
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"

@@ -7,7 +7,7 @@
 
 #include "QV_Files/Clipboard/QV_UserDataMixIn.h"
 #include "QV_View/Input/QV_ControlDelegates.h"
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "QV_View/Layout/QV_Layout.h"
 
 class QV_View_Header : public QV_FontControl,
@@ -16,8 +16,8 @@ class QV_View_Header : public QV_FontControl,
                        public QV_UserDataMixIn,
                        public QV_DelegateHolder {
 public:
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_Header(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_Header(QV_ControlHost* viewMan, const QV_Rect& bounds);
 
     void setCollapsed(bool value);
     void setText(const std::string& title);

@@ -6,7 +6,7 @@
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_ModifierKey.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Shapes/QV_RoundRect.h"
 #include "QV_View/Controls/Shapes/QV_RoundRectOutline.h"
 #include "QV_View/Drawing/QV_Colour.h"
@@ -38,17 +38,17 @@ void copyName(char* out, size_t size, const char* name) {
 }
 }  // namespace
 
-QV_ViewControl* QV_View_Pane::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_Pane::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_Pane(viewMan, bounds);
 }
 
-QV_ViewControl* QV_View_Pane::createCollapsible(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_Pane::createCollapsible(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     auto* pane = new QV_View_Pane(viewMan, bounds);
     pane->setCollapsible();
     return pane;
 }
 
-QV_ViewControl* QV_View_Pane::createRounded(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_Pane::createRounded(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     auto* pane = new QV_View_Pane(viewMan, bounds);
     QV_Graphic* shape = QV_ControlEditorAccess::findGraphic(*pane, "defaultRoundRect");
     if (!shape) {
@@ -67,7 +67,7 @@ QV_ViewControl* QV_View_Pane::createRounded(QV_ViewMan* viewMan, const QV_Rect& 
     return pane;
 }
 
-QV_View_Pane::QV_View_Pane(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_Pane::QV_View_Pane(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds), ring_(std::make_unique<QV_LayerRequestRing>()) {
     container_ = true;
     initControl(0, 1, kPanePorts, 0, nullptr, 4, kPaneColours, 1, kPaneGraphics, false);

@@ -1,6 +1,6 @@
 #include "QV_View/Controls/Panes/QV_View_Surface.h"
 
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Panes/QV_PaneOffscreen.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -11,11 +11,11 @@ namespace {
 const QV_ViewControl::SlotName kSurfaceGraphics[] = {"SurfaceBackground"};
 }  // namespace
 
-QV_ViewControl* QV_View_Surface::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_Surface::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_Surface(viewMan, bounds);
 }
 
-QV_View_Surface::QV_View_Surface(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_Surface::QV_View_Surface(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     initControl(kSurfaceFlag, 0, nullptr, 0, nullptr, 0, nullptr, 1, kSurfaceGraphics, false);
     setNumberedName("Surface");
 }

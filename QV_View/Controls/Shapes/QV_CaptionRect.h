@@ -2,11 +2,11 @@
 // A rounded panel with a caption band at the top (slot 1), a body (slot 0) and a bevel frame: slot 2 alone draws
 // the whole frame, slots 2 and 3 together split it into a left-and-top and a bottom-and-right part. Border and
 // radius as the rounded rectangle; the caption height is in pixels. It keeps its own parameter list.
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 
 class QV_CaptionRect : public QV_Shape {
 public:
-    explicit QV_CaptionRect(QV_ViewMan* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_CaptionRect(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
 
     const char* getTypeName() const override;
     // The alpha is not used.

@@ -27,7 +27,7 @@ int integerRoot(int v) {
 
 }  // namespace
 
-QV_CellShape::QV_CellShape(QV_ViewMan* viewMan, int32_t setting)
+QV_CellShape::QV_CellShape(QV_GuiObjectHost* viewMan, int32_t setting)
     : QV_Shape(viewMan, setting),
       grid_(kCellCount, std::vector<float>(kCellCount)),
       before_(kCellCount, std::vector<float>(kCellCount)),

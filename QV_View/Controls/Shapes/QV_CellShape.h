@@ -4,14 +4,14 @@
 // squares. The pattern evolves only while painted: every sixth paint, counted over all cell shapes, updates it.
 #include <vector>
 
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 
 class QV_CellShape : public QV_Shape {
 public:
     static constexpr int kCells = 256;
 
     // Fills the grid from the process-wide fast generator.
-    explicit QV_CellShape(QV_ViewMan* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_CellShape(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override;

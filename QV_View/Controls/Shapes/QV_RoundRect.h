@@ -2,11 +2,11 @@
 // Rectangles with rounded corners, a fill (slot 0) and a border (slot 1): the plain shape and the colour editor's
 // swatch. The border is in units of 25 pixels and the corner radius in units of 100 pixels, both limited to half
 // the rectangle's sides when painting. They keep their own parameter list and script lines.
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 
 class QV_RoundRect : public QV_Shape {
 public:
-    explicit QV_RoundRect(QV_ViewMan* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_RoundRect(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
 
     const char* getTypeName() const override;
     void paintShape(QV_Context* context, const QV_Rect& rect, QV_Colour* colour, QV_Colour* second, float value,

@@ -3,11 +3,11 @@
 // settings with the paint value, coloured by blending three colours along the value, with a pointer line at the
 // moving end. Shape option 1 draws instead a ring segment with round ends that grows from a fixed start angle,
 // coloured from the gradients of two colours. Angles: 0 points up, growing clockwise.
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 
 class QV_ShapeCirc : public QV_Shape {
 public:
-    explicit QV_ShapeCirc(QV_ViewMan* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_ShapeCirc(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override;

@@ -13,13 +13,13 @@
 namespace {
 
 template <typename Shape>
-QV_Shape* makeShape(QV_ViewMan* viewMan, int32_t setting) {
+QV_Shape* makeShape(QV_GuiObjectHost* viewMan, int32_t setting) {
     return new Shape(viewMan, setting);
 }
 
 struct ShapeKey {
     const char* name;
-    QV_Shape* (*make)(QV_ViewMan*, int32_t);
+    QV_Shape* (*make)(QV_GuiObjectHost*, int32_t);
 };
 
 constexpr ShapeKey kShapeKeys[] = {
@@ -35,7 +35,7 @@ constexpr ShapeKey kShapeKeys[] = {
 
 }  // namespace
 
-QV_Shape* createShape(const char* typeName, QV_ViewMan* viewMan, int32_t setting) {
+QV_Shape* createShape(const char* typeName, QV_GuiObjectHost* viewMan, int32_t setting) {
     if (!typeName) return nullptr;
     for (const ShapeKey& key : kShapeKeys)
         if (std::strcmp(typeName, key.name) == 0) return key.make(viewMan, setting);

@@ -4,14 +4,14 @@
 // rectangle's sides (an octagon). Also the clip outline of graph views with a hexagon clip percentage.
 #include <vector>
 
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 
 class QV_ShapeHexaRect : public QV_Shape {
 public:
     // A closing copy of the first point follows the last one: buffers need room for 9 points.
     static constexpr int kOutlineRoom = 9;
 
-    explicit QV_ShapeHexaRect(QV_ViewMan* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_ShapeHexaRect(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override;

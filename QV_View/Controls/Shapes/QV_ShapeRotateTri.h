@@ -1,11 +1,11 @@
 #pragma once
 // A triangular pointer that turns around the centre of its rectangle from minAngle to maxAngle as the paint value
 // goes from 0 to 1. Sizes are percent of half the rectangle's width; angles point up at 0, growing clockwise.
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 
 class QV_ShapeRotateTri : public QV_Shape {
 public:
-    explicit QV_ShapeRotateTri(QV_ViewMan* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_ShapeRotateTri(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override;

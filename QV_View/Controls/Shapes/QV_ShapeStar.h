@@ -2,7 +2,7 @@
 // A regular polygon with rounded corners whose edges can bow inwards into a star with soft points, turned from
 // minAngle to maxAngle by the paint value, filled with one colour and outlined with another. Its angles start
 // pointing right and grow clockwise. It keeps its own parameter list and script lines.
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 
 class QV_ShapeStar : public QV_Shape {
 public:
@@ -10,7 +10,7 @@ public:
     static constexpr int kMaxPoints = 600;
     static constexpr int kParameterCount = 6;
 
-    explicit QV_ShapeStar(QV_ViewMan* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_ShapeStar(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override;

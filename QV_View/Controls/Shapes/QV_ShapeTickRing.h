@@ -2,14 +2,14 @@
 // A knob scale: numTicks main ticks from minAngle to maxAngle with numDivs smaller division ticks between two
 // main ticks, drawn as bars or round dots and coloured along the colour's gradient. Sizes are percent of half the
 // rectangle's width; angles point up at 0, growing clockwise.
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 
 class QV_ShapeTickRing : public QV_Shape {
 public:
     // Room of the point buffer of one tick (a dot has at most 30 points).
     static constexpr int kTickPoints = 50;
 
-    explicit QV_ShapeTickRing(QV_ViewMan* viewMan = nullptr, int32_t setting = 0);
+    explicit QV_ShapeTickRing(QV_GuiObjectHost* viewMan = nullptr, int32_t setting = 0);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override;

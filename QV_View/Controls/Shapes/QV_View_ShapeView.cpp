@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -37,7 +37,7 @@ QV_Shape* asShownShape(QV_Object* object) {
 
 }  // namespace
 
-QV_View_ShapeView::QV_View_ShapeView(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_ShapeView::QV_View_ShapeView(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("ShapeView");
     initControl(kShapeLabTypeFlags, 0, nullptr, 5, kShapeLabListenerPorts, 1, kShapeLabBackgroundSlot, 1,
                 kShapeLabBackgroundSlot, false);
@@ -46,7 +46,7 @@ QV_View_ShapeView::QV_View_ShapeView(QV_ViewMan* viewMan, const QV_Rect& bounds)
 
 QV_View_ShapeView::~QV_View_ShapeView() = default;
 
-QV_ViewControl* QV_View_ShapeView::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_ShapeView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_ShapeView(viewMan, bounds);
 }
 

@@ -8,7 +8,7 @@
 #include "QV_View/Controls/Shapes/QV_View_ShapeView.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 #include "QV_View/Graphics/QV_View_StackElement.h"
 #include "VoxarumFrame/Base/QV_ProcessUtilities.h"
 #include "VoxarumFrame/Base/QV_STD.h"

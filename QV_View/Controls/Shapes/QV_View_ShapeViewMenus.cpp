@@ -21,7 +21,8 @@
 #include "QV_View/Controls/Shapes/QV_StrokeTestShapes.h"
 #include "QV_View/Controls/Shapes/QV_View_ShapeView.h"
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Controls/Base/QV_EditorMenuLists.h"
 
 namespace {
 
@@ -124,10 +125,10 @@ void QV_View_ShapeView::runShapeMenu(vecT<float> point) {
         Access::addMenuItem(*this, 0, 0, "-", kShapeMenuSeparator, nullptr);
     }
 
-    const int paths = QV_ViewMan::getGraphicGroupCount();
+    const int paths = QV_EditorMenuLists::kGraphicGroupCount;
     std::vector<int> pathMenus(size_t(std::max(paths, 1)), 0);
     for (int i = 1; i < paths; ++i)
-        pathMenus[size_t(i)] = Access::beginSubMenu(*this, 0, QV_ViewMan::getGraphicGroupName(i));
+        pathMenus[size_t(i)] = Access::beginSubMenu(*this, 0, QV_EditorMenuLists::graphicGroupName(i));
     for (QV_Graphic* g : collectMenuGraphics(*this, true)) {
         const int path = g->getPathIndex();
         Access::addMenuItem(*this, path > 0 && path < paths ? pathMenus[size_t(path)] : 0, kSelectShapeCommand,
@@ -158,7 +159,7 @@ void QV_View_ShapeView::runShapeMenu(vecT<float> point) {
 
 void QV_View_ShapeView::createShape(int which) {
     const int32_t setting = Access::graphicSetting(*this);
-    QV_ViewMan* editor = getViewMan();
+    QV_ControlHost* editor = getHost();
     QV_Shape* shape = nullptr;
     const char* numbered = nullptr;
     switch (which) {
@@ -228,7 +229,7 @@ bool QV_View_ShapeView::performMenuCommand(vecT<float> point, int kind, bool cho
 
 void QV_View_ShapeView::runColourMenu(vecT<float> point, int slot) {
     QV_Colour* current = shape_ ? shape_->getColour(slot) : nullptr;
-    QV_Menu::Menu menu(getViewMan(), std::string(), true, nullptr, 0);
+    QV_Menu::Menu menu(getHost(), std::string(), true, nullptr, 0);
     // Each action works on the shape shown when it runs, never on the one it was built for.
     const auto assign = [this, slot](QV_Colour* colour) {
         return [this, slot, colour] {

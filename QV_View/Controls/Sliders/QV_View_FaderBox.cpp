@@ -26,11 +26,11 @@ const QV_ViewControl::SlotName kFaderBoxColours[] = {"Background", "Border", "Va
 const QV_ViewControl::SlotName kFaderBoxGraphics[] = {"SliderBackground", "SliderValue", "SliderHandle"};
 }  // namespace
 
-QV_ViewControl* QV_View_FaderBox::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_FaderBox::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_FaderBox(viewMan, bounds, kMaxFaders);
 }
 
-QV_View_FaderBox::QV_View_FaderBox(QV_ViewMan* viewMan, const QV_Rect& bounds, int faders)
+QV_View_FaderBox::QV_View_FaderBox(QV_ControlHost* viewMan, const QV_Rect& bounds, int faders)
     : QV_ViewControl(viewMan, bounds), count(faders < 1 ? 1 : (faders > kMaxFaders ? kMaxFaders : faders)) {
     for (int k = 0; k < kMaxFaders; ++k) max[k] = 1.0f;
     setNumberedName("FaderBox16");

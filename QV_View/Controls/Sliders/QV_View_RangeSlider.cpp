@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Controls/Sliders/iRangeSliderClient.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -35,11 +35,11 @@ void walkControls(QV_ViewControl* control, Visit& visit) {
 }
 }  // namespace
 
-QV_ViewControl* QV_View_RangeSlider::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_RangeSlider::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_RangeSlider(viewMan, bounds);
 }
 
-QV_View_RangeSlider::QV_View_RangeSlider(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_RangeSlider::QV_View_RangeSlider(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
     setNumberedName("RangeSlider");
     initControl(0, 6, kRangeSliderPorts, 0, nullptr, 5, kRangeSliderColours, 4, kRangeSliderGraphics, true);

@@ -5,11 +5,11 @@
 #include <cstring>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -33,11 +33,11 @@ const char* const kIterativeModeTexts[] = {"Off", "Only Buttons", "All"};
 const char* const kScrollHorizontalTexts[] = {"standard", "inverted"};
 }  // namespace
 
-QV_ViewControl* QV_View_Slider::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_Slider::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_Slider(viewMan, bounds);
 }
 
-QV_View_Slider::QV_View_Slider(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_View_ModClient(viewMan, bounds) {
+QV_View_Slider::QV_View_Slider(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_View_ModClient(viewMan, bounds) {
     setNumberedName("Slider");
     initControl(0, 3, kSliderPorts, 0, nullptr, 3, kSliderColours, 3, kSliderGraphics, false);
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_UndoObject.h"
+#include "QV_View/Objects/QV_UndoObject.h"
 #include "QV_View/Controls/Sliders/QV_View_Slider.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"

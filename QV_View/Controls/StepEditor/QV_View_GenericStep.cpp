@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/DSP/QV_FastRandom.h"
@@ -43,7 +43,7 @@ int QV_View_GenericStep::modifierDrawMode = QV_View_GenericStep::kErase;
 const QV_View_Property::NameCell QV_View_GenericStep::dotShapeNames[3] = {"square", "circle", ""};
 const QV_View_Property::NameCell QV_View_GenericStep::alignmentNames[3] = {"loose", "perfect", ""};
 
-QV_View_GenericStep::QV_View_GenericStep(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_GenericStep::QV_View_GenericStep(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     initControl(0, 9, kStepPorts, 0, nullptr, 12, kStepColours, 1, kStepGraphics, true);
     setNumberedName("GenericStep");
     for (float& v : stepValues) v = 2.0f * QV_FastRandom::nextUnit() - 1.0f;
@@ -52,7 +52,7 @@ QV_View_GenericStep::QV_View_GenericStep(QV_ViewMan* viewMan, const QV_Rect& bou
 
 QV_View_GenericStep::~QV_View_GenericStep() = default;
 
-QV_ViewControl* QV_View_GenericStep::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_GenericStep::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_GenericStep(viewMan, bounds);
 }
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 #include "VoxarumFrame/Geometry/vecT.h"
 
@@ -75,9 +75,9 @@ public:
         bool nearDot = false;
     };
 
-    QV_View_GenericStep(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    QV_View_GenericStep(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_GenericStep() override;
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
 
     const char* getTypeName() const override { return "GenericStep"; }
     int getAttributeNames(QV_View_Property* out) override;

@@ -3,7 +3,7 @@
 // enum value, a float as a value bar, and a float as text.
 #include <string>
 
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Table/AbstractTableColumn.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 
 class QV_Colour;
 class QV_Graphic;

@@ -40,7 +40,7 @@ std::unique_ptr<QV_ViewControl::SlotName[]> collectTableSlotNames(const char* co
 
 }  // namespace
 
-QV_View_AbstractTableControl::QV_View_AbstractTableControl(QV_ViewMan* viewMan, const QV_Rect& bounds,
+QV_View_AbstractTableControl::QV_View_AbstractTableControl(QV_ControlHost* viewMan, const QV_Rect& bounds,
                                                            const std::vector<AbstractTableColumn*>& tableColumns,
                                                            const std::vector<TableToolbarButton*>& buttons)
     : QV_FontControl(viewMan, bounds), columns(tableColumns), toolbarButtons(buttons) {

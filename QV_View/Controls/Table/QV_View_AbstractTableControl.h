@@ -16,7 +16,7 @@
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/View_ButtonAction.h"
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 
 class AbstractTableColumn;
@@ -65,7 +65,7 @@ public:
     };
 
     // Takes ownership of the columns (at least one) and the buttons (not of the buttons' interactions).
-    QV_View_AbstractTableControl(QV_ViewMan* viewMan, const QV_Rect& bounds,
+    QV_View_AbstractTableControl(QV_ControlHost* viewMan, const QV_Rect& bounds,
                                  const std::vector<AbstractTableColumn*>& columns,
                                  const std::vector<TableToolbarButton*>& toolbarButtons);
     ~QV_View_AbstractTableControl() override;

@@ -83,7 +83,7 @@ private:
 
 }  // namespace
 
-QV_ViewControl* QV_View_MidiAssignMenu::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_MidiAssignMenu::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     auto* table = new QV_View_MidiAssignMenu(viewMan, bounds);
     table->addAction(std::make_unique<QV_View_MidiAssignMenu_Control_AB_MakeDefaultAction>(table));
     return table;
@@ -116,7 +116,7 @@ QV_MidiAssignMenuParts::QV_MidiAssignMenuParts() {
                    new MidiTableDeleteAllButton(toolbarInteractions[1].get())};
 }
 
-QV_View_MidiAssignMenu::QV_View_MidiAssignMenu(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_MidiAssignMenu::QV_View_MidiAssignMenu(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_MidiAssignMenuParts(),
       QV_View_AbstractTableControl(viewMan, bounds, QV_MidiAssignMenuParts::madeColumns,
                                    QV_MidiAssignMenuParts::madeButtons) {
@@ -440,7 +440,7 @@ void QV_View_MidiAssignMenu::receiveCom(const char* subject, const char* payload
 
 bool QV_View_MidiAssignMenu::setVisible(bool visible, uint32_t layerMask, bool withSiblings) {
     const bool result = QV_View_AbstractTableControl::setVisible(visible, layerMask, withSiblings);
-    suspendOverlayPanes(suspendedPanes, visible, viewMan_);
+    suspendOverlayPanes(suspendedPanes, visible, host_);
     return result;
 }
 

@@ -6,10 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Base/QV_ControlLabel.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "QV_View/Layout/QV_Layout.h"
 
-class QV_View_Label : public QV_FontControl, public QV_Layout::ResizeSetable {
+class QV_View_Label : public QV_FontControl, public QV_Layout::ResizeSetable, public QV_ControlLabel {
 public:
     static constexpr int kTextSize = 255;
     // Above this the label keeps its text in the long buffer.
@@ -19,17 +20,17 @@ public:
     static constexpr int32_t kMaxCapacity = 65536;
     static constexpr float kHeightStep = 16.0f;
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_Label(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_Label(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_Label() override;
 
-    void setText(const char* value);
+    void setText(const char* value) override;
     void setTextString(const std::string& value);
     // Fills `lines` from the text in multi-line mode; nothing while `lines` is filled.
     void splitLines(QV_Context* context);
 
     virtual bool isParentLabel() { return parentLabel; }
-    virtual void setParentLabel(bool on) { parentLabel = on; }
+    void setParentLabel(bool on) override { parentLabel = on; }
     virtual void setTextLocked(bool on) { textLocked = on; }
     virtual const char* getText() { return text; }
     virtual void updateMetaDisplay();

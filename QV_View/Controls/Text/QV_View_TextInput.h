@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "QV_View/Input/QV_ControlDelegates.h"
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "QV_View/Layout/QV_Layout.h"
 
 class QV_View_TextInput : public QV_FontControl, public QV_Layout::ResizeSetable, public QV_DelegateHolder {
@@ -17,8 +17,8 @@ public:
     static constexpr int32_t kDefaultLimit = 256;
     static constexpr int kReplacementSize = 64;
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_View_TextInput(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_View_TextInput(QV_ControlHost* viewMan, const QV_Rect& bounds);
 
     void setText(const std::string& value);
     void clearText();

@@ -7,7 +7,7 @@
 #include "QV_Files/EditorServices/QV_OpenPanel.h"
 #include "QV_View/Controls/Base/QV_ControlClipboard.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Utilities/QV_ExistingProductFolder.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -41,11 +41,11 @@ std::vector<std::string> wavPaths(QV_Clipboard::Clipboard& clipboard) {
 }
 }  // namespace
 
-QV_ViewControl* QV_FilePad::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_FilePad::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_FilePad(viewMan, bounds);
 }
 
-QV_FilePad::QV_FilePad(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_FilePad::QV_FilePad(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("FilePad");
     initControl(0, kPortCount, kFilePadPorts, 0, nullptr, 4, kFilePadColours, 4, kFilePadGraphics, true);
 }

@@ -1,7 +1,7 @@
 #include "QV_View/Controls/Utilities/QV_KeyFocusVisualizer.h"
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -22,11 +22,11 @@ QV_Rect interpolated(const QV_Rect& from, const QV_Rect& to, float t) {
 }
 }  // namespace
 
-QV_ViewControl* QV_KeyFocusVisualizer::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_KeyFocusVisualizer::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_KeyFocusVisualizer(viewMan, bounds);
 }
 
-QV_KeyFocusVisualizer::QV_KeyFocusVisualizer(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_KeyFocusVisualizer::QV_KeyFocusVisualizer(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
     setNumberedName("KeyFocusVisualizer");
     initControl(0, 0, nullptr, 0, nullptr, 5, kKeyFocusColours, 4, kKeyFocusGraphics, true);

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Graphics/QV_ViewNode.h"
 
 class QV_View_NodeView;
@@ -42,8 +42,8 @@ public:
     static const Preview kPreviews[kPreviewCount];
     static const char* const kElementKinds[kElementKindCount];
 
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    QV_ViewGraphicControl(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    QV_ViewGraphicControl(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_ViewGraphicControl() override;
 
     const char* getTypeName() const override { return "GraphicControl"; }

@@ -4,7 +4,7 @@
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_View_NodeView.h"
-#include "QV_View/Controls/Modulation/QV_TypeChoiceMenu.h"
+#include "QV_View/Controls/Base/QV_TypeChoiceMenu.h"
 #include "QV_View/Controls/Utilities/QV_ViewGraphicControl.h"
 #include "QV_View/Graphics/QV_View_StackElement.h"
 #include "QV_View/Graphics/QV_View_StackFilters.h"
@@ -139,7 +139,7 @@ bool QV_ViewGraphicControl::performMenuCommand(vecT<float> point, int kind, bool
         return true;
     }
     if (code != kCommandKind) return QV_ViewControl::performMenuCommand(point, kind, chosen, item);
-    QV_ViewMan* editor = getViewMan();
+    QV_ControlHost* editor = getHost();
     switch (index) {
         case kNewStackItem: {
             QV_STD::printMessage("creating new StackGraphic");

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -36,14 +36,14 @@ struct QV_View_ModGraphView::Connections {
     std::array<Cell, ModGraphRecord::kMaxCells> cells;
 };
 
-QV_View_ModGraphView::QV_View_ModGraphView(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_ModGraphView::QV_View_ModGraphView(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_FontControl(viewMan, bounds) {
     using namespace ModGraphTables;
     initControl(0, 1, kModGraphPorts, 0, nullptr, 6, kModGraphColours, 1, kModGraphGraphics, true);
     setNumberedName("ModGraphView");
 }
 
-QV_ViewControl* QV_View_ModGraphView::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_ModGraphView::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_ModGraphView(viewMan, bounds);
 }
 

@@ -5,7 +5,7 @@
 // Display only: it takes no clicks, drags, wheel or double-clicks.
 #include <cstdint>
 
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 
 // The record the view copies from its parameter (3080 bytes, little-endian).
 struct ModGraphCell {
@@ -29,8 +29,8 @@ public:
     static constexpr int kLanes = 15;        // lanes a span may claim
     static constexpr int kSharedLane = 16;   // where spans go when all fifteen are taken
 
-    QV_View_ModGraphView(QV_ViewMan* viewMan, const QV_Rect& bounds);
-    static QV_ViewControl* create(QV_ViewMan* viewMan, const QV_Rect& bounds);
+    QV_View_ModGraphView(QV_ControlHost* viewMan, const QV_Rect& bounds);
+    static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
 
     int getAttributeNames(QV_View_Property* out) override;
     const char* getTypeName() const override { return "ModGraphView"; }

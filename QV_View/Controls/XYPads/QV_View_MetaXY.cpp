@@ -7,14 +7,14 @@
 #include <string>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Controls/XYPads/QV_PadGeometry.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -57,11 +57,11 @@ constexpr StepRow kYSteps[] = {{10000, 200}, {6400, 100}, {1500, 20}, {640, 10},
 
 QV_View_MetaXY::AssignTarget QV_View_MetaXY::assignTarget_ = QV_View_MetaXY::AssignTarget::None;
 
-QV_ViewControl* QV_View_MetaXY::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_MetaXY::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_MetaXY(viewMan, bounds);
 }
 
-QV_View_MetaXY::QV_View_MetaXY(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_MetaXY::QV_View_MetaXY(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("MetaXY");
     initControl(0, kPorts, kMetaXYPorts, 0, nullptr, 1, kMetaXYColours, 7, kMetaXYGraphics, true);
 }

@@ -7,13 +7,13 @@
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/XYPads/QV_NamedCommands.h"
 #include "QV_View/Controls/XYPads/QV_PadGeometry.h"
 #include "QV_View/Drawing/QV_Context.h"
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -67,11 +67,11 @@ bool isCircleShape(const QV_Graphic* graphic) {
 }
 }  // namespace
 
-QV_ViewControl* QV_View_MultiXY::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_MultiXY::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_MultiXY(viewMan, bounds);
 }
 
-QV_View_MultiXY::QV_View_MultiXY(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+QV_View_MultiXY::QV_View_MultiXY(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("MultiXY");
     const MultiXYTables& tables = multiXYTables();
     initControl(0, kMultiXYPortCount, tables.ports, 0, nullptr, kHandles, tables.colours, 2 + kHandles, tables.graphics,

@@ -15,9 +15,10 @@
 #include "QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseController.h"
 #include "QV_View/SplineEditor/Controllers/QV_SplineEdit_UnoFunctionTool.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
-#include "QV_View/SplineEditor/Transfer/QV_SplineEdit_Paste.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/SplineEditor/Controllers/QV_SplineEdit_CurvePaste.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "QV_Files/Clipboard/QV_Clipboard.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ void baseChainsFlipVertically(UnoSpline::Array* curve) {
 }
 
 // One text item on the clipboard; the session writes the system pasteboard when it commits.
-void baseChainsCopyText(QV_ViewMan* viewMan, const std::string& text) {
+void baseChainsCopyText(QV_ControlHost* viewMan, const std::string& text) {
     if (!viewMan) return;
     const std::shared_ptr<QV::Copy::Session> session = viewMan->createCopySession();
     if (!session) return;
@@ -58,7 +59,7 @@ void baseChainsCopyText(QV_ViewMan* viewMan, const std::string& text) {
 
 // A single selected point goes out as its level in percent, anything else as curve text of the selected points
 // (of every point when none is selected).
-void baseChainsCopy(QV_ViewMan* viewMan, UnoSpline::Array* curve) {
+void baseChainsCopy(QV_ControlHost* viewMan, UnoSpline::Array* curve) {
     QV_STD::printMessage("Copy!");
     if (!curve) return;
     const UnoSpline::Array& c = *curve;
@@ -78,7 +79,7 @@ void baseChainsCopy(QV_ViewMan* viewMan, UnoSpline::Array* curve) {
     baseChainsCopyText(viewMan, text);
 }
 
-void baseChainsCopySVG(QV_ViewMan* viewMan, UnoSpline::Array* curve) {
+void baseChainsCopySVG(QV_ControlHost* viewMan, UnoSpline::Array* curve) {
     QV_STD::printMessage("Copy SVG!");
     if (!curve) return;
     const std::string text = UnoSpline::exportSVG(*curve, false, false, 100.0f, 0.0f);
@@ -87,7 +88,7 @@ void baseChainsCopySVG(QV_ViewMan* viewMan, UnoSpline::Array* curve) {
 }
 
 // A paste by command has no import handler: WAV files and curve sets are for drops.
-void baseChainsPaste(QV_ViewMan* viewMan, Abstract_UNO_EditController* controller, UnoSpline::Array* curve) {
+void baseChainsPaste(QV_ControlHost* viewMan, Abstract_UNO_EditController* controller, UnoSpline::Array* curve) {
     QV_STD::printMessage("Paste!");
     if (!viewMan || !curve) return;
     const std::shared_ptr<QV::Paste::Session> session = viewMan->createPasteSession();
@@ -95,7 +96,7 @@ void baseChainsPaste(QV_ViewMan* viewMan, Abstract_UNO_EditController* controlle
     pasteIntoCurve(controller, *session->getClipboard(), *curve, nullptr);
 }
 
-bool baseChainsCanPaste(QV_ViewMan* viewMan, Abstract_UNO_EditController* controller) {
+bool baseChainsCanPaste(QV_ControlHost* viewMan, Abstract_UNO_EditController* controller) {
     QV_STD::printMessage("Paste!");
     if (!viewMan) return false;
     const std::shared_ptr<QV::Paste::Session> session = viewMan->createPasteSession();

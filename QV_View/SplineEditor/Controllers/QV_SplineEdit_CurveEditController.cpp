@@ -1,13 +1,14 @@
 #include "QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveEditController.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "ObjectLibrary/Splines/UnoSpline_Extent.h"
 #include "QV_View/Controls/Palette/QV_PaletteItem.h"
 #include "QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveStyle.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolShared.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 
 namespace {
 
@@ -60,7 +61,7 @@ void UNO_Curve_EditController::setupToolChains() {
     registerCurveOperations();
 }
 
-void UNO_Curve_EditController::setStyle(QV_ViewMan* newViewMan, QV_Colour* const* colours) {
+void UNO_Curve_EditController::setStyle(QV_ControlHost* newViewMan, QV_Colour* const* colours) {
     viewMan = newViewMan;
     const auto colour = [&](int slot, const char* fallback) {
         return curveSlotColour(newViewMan, colours, slot, fallback);

@@ -2,14 +2,14 @@
 
 #include "QV_View/SplineEditor/Controllers/QV_SplineEdit_BaseController.h"
 #include "QV_View/SplineEditor/Drawing/QV_SplineDraw_Style.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 
-QV_Colour* curveSlotColour(QV_ViewMan* viewMan, QV_Colour* const* colours, int slot, const char* fallback) {
+QV_Colour* curveSlotColour(QV_ControlHost* viewMan, QV_Colour* const* colours, int slot, const char* fallback) {
     if (colours && colours[slot]) return colours[slot];
     return viewMan && fallback ? viewMan->findColour(fallback) : nullptr;
 }
 
-void fillCurveStyle(CurveDrawStyle& s, const UNO_CurveMetrics& metrics, QV_ViewMan* viewMan,
+void fillCurveStyle(CurveDrawStyle& s, const UNO_CurveMetrics& metrics, QV_ControlHost* viewMan,
                     QV_Colour* const* colours) {
     using namespace UNO_CurveSlot;
     const auto colour = [&](int slot, const char* fallback) {

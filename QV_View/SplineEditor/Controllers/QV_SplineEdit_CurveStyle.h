@@ -2,7 +2,7 @@
 // The editor's colour slots the curve controllers read, by their index in the editor's slot list, and the drawing
 // style of an edited curve made from those colours and the editor's metrics.
 class QV_Colour;
-class QV_ViewMan;
+class QV_ControlHost;
 struct CurveDrawStyle;
 struct UNO_CurveMetrics;
 
@@ -29,8 +29,8 @@ enum : int {
 }  // namespace UNO_CurveSlot
 
 // The slot's colour, else the named colour of the view manager (null without either).
-QV_Colour* curveSlotColour(QV_ViewMan* viewMan, QV_Colour* const* colours, int slot, const char* fallback);
+QV_Colour* curveSlotColour(QV_ControlHost* viewMan, QV_Colour* const* colours, int slot, const char* fallback);
 
 // Line, points, handles, grid, labels and loop region of an edited curve; the caller adds what its mode changes.
-void fillCurveStyle(CurveDrawStyle& style, const UNO_CurveMetrics& metrics, QV_ViewMan* viewMan,
+void fillCurveStyle(CurveDrawStyle& style, const UNO_CurveMetrics& metrics, QV_ControlHost* viewMan,
                     QV_Colour* const* colours);

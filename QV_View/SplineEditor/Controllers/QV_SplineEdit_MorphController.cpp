@@ -2,13 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
+#include <string>
 
 #include "ObjectLibrary/Splines/UnoSpline_Extent.h"
 #include "QV_View/Controls/Palette/QV_PaletteItem.h"
 #include "QV_View/SplineEditor/Controllers/QV_SplineEdit_CurveStyle.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolShared.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 
 namespace {
 
@@ -52,7 +55,7 @@ void UNO_Curve_MorphController::setupToolChains() {
     }
 }
 
-void UNO_Curve_MorphController::setStyle(QV_ViewMan* newViewMan, QV_Colour* const* colours) {
+void UNO_Curve_MorphController::setStyle(QV_ControlHost* newViewMan, QV_Colour* const* colours) {
     viewMan = newViewMan;
     const auto colour = [&](int slot, const char* fallback) {
         return curveSlotColour(newViewMan, colours, slot, fallback);

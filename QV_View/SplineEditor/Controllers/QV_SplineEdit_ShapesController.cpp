@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <vector>
+#include <string>
 
 #include "ObjectLibrary/SplineEditing/UnoSpline_Transforms.h"
 #include "ObjectLibrary/Splines/UnoSpline_CurveText.h"
@@ -13,7 +16,7 @@
 #include "QV_View/SplineEditor/QV_SplineEdit_Grid.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolShared.h"
-#include "QV_View/ViewMan/QV_ViewMan.h"
+#include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -78,7 +81,7 @@ void UNO_Shapes_EditController::loadLibrary() {
     }
 }
 
-void UNO_Shapes_EditController::setStyle(QV_ViewMan* newViewMan, QV_Colour* const* colours) {
+void UNO_Shapes_EditController::setStyle(QV_ControlHost* newViewMan, QV_Colour* const* colours) {
     viewMan = newViewMan;
     fillCurveStyle(style, metrics, newViewMan, colours);
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
+#include "QV_View/Objects/QV_View_Property.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -65,7 +65,7 @@ bool formatSplineSelectName(const char* format, size_t length, int number, char 
 
 }  // namespace
 
-QV_View_UnoSplineSelect::QV_View_UnoSplineSelect(QV_ViewMan* viewMan, const QV_Rect& bounds)
+QV_View_UnoSplineSelect::QV_View_UnoSplineSelect(QV_ControlHost* viewMan, const QV_Rect& bounds)
     : QV_ViewControl(viewMan, bounds) {
     initControl(0, kPortCount, kSplineSelectPorts, 0, nullptr, kColourCount, kSplineSelectColours, kGraphicCount,
                 kSplineSelectGraphics, true);
@@ -74,7 +74,7 @@ QV_View_UnoSplineSelect::QV_View_UnoSplineSelect(QV_ViewMan* viewMan, const QV_R
     entries[1] = {100.0f, kActive};
 }
 
-QV_ViewControl* QV_View_UnoSplineSelect::create(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+QV_ViewControl* QV_View_UnoSplineSelect::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_UnoSplineSelect(viewMan, bounds);
 }
 

@@ -80,7 +80,7 @@ const QV_ViewControl::SlotName kBenchGraphics[] = {"Face", "Shadow"};
 
 class MenuBenchControl : public QV_ViewControl {
 public:
-    MenuBenchControl(QV_ViewMan* viewMan, const QV_Rect& bounds, bool container) : QV_ViewControl(viewMan, bounds) {
+    MenuBenchControl(QV_ControlHost* viewMan, const QV_Rect& bounds, bool container) : QV_ViewControl(viewMan, bounds) {
         container_ = container;
         initControl(0, 2, kBenchPorts, 0, nullptr, 4, kBenchColours, 2, kBenchGraphics, false);
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "bench/QV_View/Controls/Base/BenchViewMan.h"
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
 
 namespace {

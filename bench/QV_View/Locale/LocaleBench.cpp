@@ -10,7 +10,7 @@
 
 #include "Platform/Foundation/StandardFolders.h"
 #include "QV_View/Locale/QV_LocaleImpl.h"
-#include "QV_View/Scripts/QV_KeyValueList.h"
+#include "QV_View/Objects/QV_KeyValueList.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "bench/QV_View/Controls/Base/BenchViewMan.h"

@@ -15,7 +15,7 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
 #include "QV_Files/Tags/QV_TagsDatabase.h"
-#include "bench/QV_View/Browser/PresetBenchEditor.h"
+#include "bench/QV_View/PresetBrowser/Lists/PresetBenchEditor.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
 namespace BenchLibrary {

@@ -13,7 +13,7 @@ constexpr int kInputRows = 25;  // 1,000 controls
 
 class InputBenchControl : public QV_ViewControl {
 public:
-    InputBenchControl(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+    InputBenchControl(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
     }
     bool mouseEnter(vecT<float>, uint32_t) override { return true; }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "QV_View/Input/QV_ExecRing.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"

@@ -7,9 +7,9 @@
 #include <random>
 #include <vector>
 
-#include "tests/QV_View/Graphics/Filters/FilterControlFixtures.h"
+#include "tests/QV_View/Controls/Filters/FilterControlFixtures.h"
 #include "QV_View/Drawing/QV_BlendPixel.h"
-#include "QV_View/Graphics/Filters/QV_View_Shadow.h"
+#include "QV_View/Controls/Filters/QV_View_Shadow.h"
 
 namespace WideBufferPathsTests {
 

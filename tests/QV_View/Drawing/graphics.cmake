@@ -36,18 +36,18 @@ voxarum_test(test_graphics SOURCES
 )
 voxarum_test(test_compositing SOURCES
   QV_View/Drawing/CompositeTest.cpp
-  QV_View/Graphics/Filters/ImageFiltersTest.cpp
+  QV_View/Controls/Filters/ImageFiltersTest.cpp
   QV_View/Graphics/CompressedImageDataTest.cpp
   QV_View/Drawing/WideBufferPathsTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_filter_controls SOURCES
   QV_View/Controls/Base/FilterControlsTest.cpp
-  QV_View/Graphics/Filters/ShadowFilterTest.cpp
+  QV_View/Controls/Filters/ShadowFilterTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_filter_golden SOURCES
-  QV_View/Graphics/Filters/FilterGoldenTest.cpp
+  QV_View/Controls/Filters/FilterGoldenTest.cpp
   LIBS voxarum_golden_images
 )
 voxarum_test(test_cg_context SOURCES

@@ -18,7 +18,7 @@ namespace {
 // An owner that keeps the attribute changes it hears.
 class FieldOwner : public TableControl {
 public:
-    FieldOwner(QV_ViewMan* viewMan, const QV_Rect& bounds, Tables tables = {}) : TableControl(viewMan, bounds, std::move(tables)) {}
+    FieldOwner(QV_ControlHost* viewMan, const QV_Rect& bounds, Tables tables = {}) : TableControl(viewMan, bounds, std::move(tables)) {}
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
         if (type == QV_ControlMessage::kAttributeChanged) applied.push_back(data);
         TableControl::receiveMessage(sender, type, argument, data);

@@ -6,7 +6,7 @@
 
 #include "Platform/CoreGraphics/RecordingContext.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"

@@ -155,7 +155,7 @@ class TableControl : public QV_ViewControl {
 public:
     using Tables = ControlTables;
 
-    TableControl(QV_ViewMan* viewMan, const QV_Rect& bounds, Tables tables = {}) : QV_ViewControl(viewMan, bounds) {
+    TableControl(QV_ControlHost* viewMan, const QV_Rect& bounds, Tables tables = {}) : QV_ViewControl(viewMan, bounds) {
         // Like a control type's static tables, these outlive the control (the base still reads them while it goes).
         Kept& kept = *keptTables().emplace_back(std::make_unique<Kept>(Kept{std::move(tables), {}, {}}));
         kept.colourNames = names(kept.tables.colours);

@@ -40,7 +40,7 @@ std::string scriptLine(const QV_Cursor& cursor) {
 class CursorViewMan : public ControlFixtures::ControlViewMan {
 public:
     using ControlViewMan::ControlViewMan;
-    QV_Cursor* setCursor(QV_Cursor* cursor) override { return QV_Cursor::setOnPlatform(*this, cursor); }
+    QV_Cursor* setCursor(QV_Cursor* cursor) override { return setCursorOnPlatform(cursor); }
 };
 
 // A control that shows cursors of its own.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "QV_View/Input/QV_ExecRing.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "tests/QV_View/Interface/ViewManFixtures.h"
 #include "support/LogCapture.h"

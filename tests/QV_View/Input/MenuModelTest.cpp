@@ -7,7 +7,7 @@
 #include "Platform/AppKit/PopupMenu.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Input/QV_MenuTable.h"
-#include "QV_View/Input/QV_PopupMenu.h"
+#include "QV_View/Linux/QV_PopupMenu.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
 #include "support/LogCapture.h"
 

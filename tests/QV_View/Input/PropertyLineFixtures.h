@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Objects/QV_GuiObject.h"
 
 // What the writer puts into a script file, as a string.
 inline std::string writtenScriptText(const std::function<void(FILE*)>& write) {

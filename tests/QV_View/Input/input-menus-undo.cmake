@@ -24,11 +24,11 @@ voxarum_test(test_linux_editor_text_drop SOURCES
   LIBS voxarum_view
 )
 voxarum_test(test_popup_menus SOURCES
-  QV_View/Input/PopupMenuTest.cpp
+  QV_View/Linux/PopupMenuTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_x11_popup_menus SOURCES
-  QV_View/Input/PopupMenuX11Test.cpp
+  QV_View/Linux/PopupMenuX11Test.cpp
   LIBS voxarum_view
   LABELS x11
 )

@@ -21,7 +21,7 @@ namespace {
 // A control of a named type that keeps the commands the reader hands it.
 class ScriptLineControl : public TableControl {
 public:
-    ScriptLineControl(QV_ViewMan* viewMan, const QV_Rect& bounds, const char* type, ControlTables tables = {})
+    ScriptLineControl(QV_ControlHost* viewMan, const QV_Rect& bounds, const char* type, ControlTables tables = {})
         : TableControl(viewMan, bounds, std::move(tables)), type_(type) {}
     const char* getTypeName() const override { return type_; }
     void textCommand(const char* command) override { commands.emplace_back(command); }

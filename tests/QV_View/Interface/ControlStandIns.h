@@ -7,9 +7,9 @@
 #include <string>
 
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -17,7 +17,7 @@
 
 class StandInControl : public QV_ViewControl {
 public:
-    StandInControl(QV_ViewMan* viewMan, const QV_Rect& bounds, const char* type, int colourSlots, bool hasPort)
+    StandInControl(QV_ControlHost* viewMan, const QV_Rect& bounds, const char* type, int colourSlots, bool hasPort)
         : QV_ViewControl(viewMan, bounds), type_(type) {
         static constexpr int32_t kStyles[] = {0, 1, 2};
         static const QV_PortDescriptor kPorts[] = {{0, "value", 3, kStyles}};
@@ -74,7 +74,7 @@ public:
         std::snprintf(record.name, sizeof record.name, "%s", kTypeName);
         record.defaultWidth = 64.0f;
         record.defaultHeight = 12.0f;
-        record.create = [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* {
+        record.create = [](QV_ControlHost* v, const QV_Rect& b) -> QV_ViewControl* {
             return new StandInControl(v, b, kTypeName, 2, true);
         };
         for (const QV_ControlTypeInfo* type = registrar_->firstControlType(); type; type = type->next)

@@ -9,7 +9,7 @@
 #include "VoxarumFrame/Filesystem/QV_ProductDirectory.h"
 #include "VoxarumFrame/Filesystem/QV_StandardFolders.h"
 #include "tests/QV_View/Interface/ControlStandIns.h"
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "QV_View/Locale/QV_Locale.h"
 #include "QV_View/Locale/QV_LocaleImpl.h"
 #include "tests/QV_View/Interface/ScriptFixture.h"

@@ -3,7 +3,7 @@
 
 #include <chrono>
 
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 
 #include "tests/QV_View/ViewMan/EditorTickFixtures.h"
 #include "QV_Files/EditorServices/QV_TimerClient.h"

@@ -7,7 +7,7 @@
 
 #include "Projects/Talvin3/Product/Pindra3_AudioMan.h"
 #include "Projects/Talvin3/Product/Pindra3_Statics.h"
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "QV_View/Interface/QV_View_AudioManInterface.h"
 #include "tests/QV_View/Interface/ScriptFixture.h"
 #include "tests/VoxarumFrame/AudioMan/AudioManFixture.h"

@@ -13,8 +13,8 @@ voxarum_test(test_exec_ring SOURCES
   CONCURRENCY
 )
 voxarum_test(test_gui_script SOURCES
-  QV_View/Scripts/ScriptReaderTest.cpp
-  QV_View/Scripts/ScriptWriterTest.cpp
+  QV_View/ViewMan/ScriptReaderTest.cpp
+  QV_View/ViewMan/ScriptWriterTest.cpp
   QV_View/ViewMan/ScriptFilesTest.cpp
   QV_View/Controls/Base/StandardSetupTest.cpp
   QV_View/Interface/TestSkinTest.cpp
@@ -39,14 +39,14 @@ voxarum_test(test_image_loader SOURCES
   CONCURRENCY
 )
 voxarum_test(test_image_folder_scan SOURCES
-  QV_View/Graphics/ImageFolderScanTest.cpp
+  QV_View/ViewMan/ImageFolderScanTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_cursors SOURCES
   QV_View/Input/CursorTest.cpp
   LIBS voxarum_view
 )
-set_source_files_properties(QV_View/Scripts/ScriptWriterTest.cpp PROPERTIES
+set_source_files_properties(QV_View/ViewMan/ScriptWriterTest.cpp PROPERTIES
   COMPILE_DEFINITIONS "VOXARUM_FUZZ_FOUND=\"${PROJECT_SOURCE_DIR}/tests/fixtures/fuzz-found\"")
 voxarum_test(test_mod_matrix_list SOURCES
   QV_View/Interface/ModMatrixListTest.cpp

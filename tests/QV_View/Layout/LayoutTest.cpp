@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "tests/QV_View/Input/ControlFixtures.h"
-#include "tests/QV_View/Graphics/Filters/FilterControlFixtures.h"
+#include "tests/QV_View/Controls/Filters/FilterControlFixtures.h"
 #include "tests/QV_View/Input/PropertyLineFixtures.h"
 #include "QV_View/Layout/QV_Layout.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
-#include "QV_View/Controls/Base/QV_UndoObject.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
+#include "QV_View/Objects/QV_UndoObject.h"
 
 namespace LayoutTests {
 
@@ -23,7 +23,7 @@ using QV_Layout::Stack;
 // A plain child (no resize policy) that counts its draws.
 class LayoutBox : public QV_ViewControl {
 public:
-    LayoutBox(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
+    LayoutBox(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {}
     void draw(QV_Context*) override { ++draws; }
     int draws = 0;
 };

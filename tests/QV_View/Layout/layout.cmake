@@ -3,6 +3,6 @@ voxarum_test(test_layout SOURCES
   LIBS voxarum_view
 )
 voxarum_test(test_animations SOURCES
-  QV_View/Animation/AnimationTest.cpp
+  QV_View/Controls/Base/AnimationTest.cpp
   LIBS voxarum_view
 )

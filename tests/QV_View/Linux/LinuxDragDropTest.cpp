@@ -26,7 +26,7 @@ namespace {
 // A control that takes drops: it answers its operation and, optionally, feedback text; it keeps what was dropped.
 class DropReceiver : public TableControl, public QV_DragDrop::Receiver {
 public:
-    DropReceiver(QV_ViewMan* viewMan, const QV_Rect& bounds, int operation)
+    DropReceiver(QV_ControlHost* viewMan, const QV_Rect& bounds, int operation)
         : TableControl(viewMan, bounds), operation_(operation) {}
     QV_DragDrop::Info dragUpdated(QV_DragDrop::Session* session) override {
         ++updates;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "tests/QV_View/Input/ControlFixtures.h"
-#include "QV_View/Fonts/QV_FontControl.h"
+#include "QV_View/Controls/Text/QV_FontControl.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Linux/QV_LinuxTextInput.h"
@@ -65,7 +65,7 @@ public:
 // A text control with the seven colour slots the in-place field reads; it keeps the ends of its text inputs.
 class FieldClient : public QV_FontControl {
 public:
-    FieldClient(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
+    FieldClient(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
         initControl(0, 0, nullptr, 0, nullptr, 7, kSlots, 0, nullptr, false);
     }
     const char* getTypeName() const override { return "TextInput"; }

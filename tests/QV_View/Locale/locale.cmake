@@ -4,6 +4,6 @@ voxarum_test(test_locale SOURCES
   LIBS voxarum_view
 )
 voxarum_test(test_key_value_list SOURCES
-  QV_View/Scripts/KeyValueListTest.cpp
+  QV_View/Objects/KeyValueListTest.cpp
   LIBS voxarum_view
 )

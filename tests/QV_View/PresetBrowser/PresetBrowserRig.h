@@ -8,7 +8,7 @@
 
 #include "QV_Files/Database/QV_PresetListDatabase.h"
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
-#include "tests/QV_View/Browser/PresetSelectorFixture.h"
+#include "tests/QV_View/PresetBrowser/Lists/PresetSelectorFixture.h"
 
 namespace PresetBrowserRig {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "ObjectLibrary/Modulators/QV_ModuleDescriptor.h"
-#include "QV_View/Controls/Base/QV_UndoObject.h"
-#include "QV_View/SplineEditor/QV_SplineEdit_Control.h"
+#include "QV_View/Objects/QV_UndoObject.h"
+#include "QV_View/SplineEditor/Control/QV_SplineEdit_Control.h"
 #include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "support/GoldenImage.h"

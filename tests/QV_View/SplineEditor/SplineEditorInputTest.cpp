@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Input/QV_KeyCodes.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 #include "tests/QV_View/SplineEditor/SplineEditorScene.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_UndoObject.h"
+#include "QV_View/Objects/QV_UndoObject.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 #include "tests/QV_View/SplineEditor/SplineEditorFixtures.h"
 

@@ -155,7 +155,7 @@ TEST(CommandDispatch, ArrayRepeatsTheCloneOffset) {
         using TableControl::TableControl;
         QV_ViewControl* clone(bool, QV_ViewControl* parent, float dx, float dy) override {
             QV_Rect r = getRect();
-            auto* copy = new Cloneable(viewMan_, {r.x + dx, r.y + dy, r.w, r.h});
+            auto* copy = new Cloneable(host_, {r.x + dx, r.y + dy, r.w, r.h});
             copy->setEditMode(true);
             parent->addControl(copy, kAllLayers, false);
             return copy;

@@ -47,7 +47,7 @@ private:
 
 class ReceivingControl : public TableControl, public LoggingReceiver {
 public:
-    ReceivingControl(QV_ViewMan* viewMan, const QV_Rect& bounds, const std::string& name, Calls& calls, int operation)
+    ReceivingControl(QV_ControlHost* viewMan, const QV_Rect& bounds, const std::string& name, Calls& calls, int operation)
         : TableControl(viewMan, bounds), LoggingReceiver(name, calls, operation) {}
 };
 

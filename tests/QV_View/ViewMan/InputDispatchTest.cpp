@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "support/LogCapture.h"
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 
@@ -19,7 +19,7 @@ namespace {
 // A control that keeps what the view manager delivers to it, in one shared journal.
 class InputProbe : public TableControl {
 public:
-    InputProbe(QV_ViewMan* viewMan, const QV_Rect& bounds, std::string tag, std::vector<std::string>& journal,
+    InputProbe(QV_ControlHost* viewMan, const QV_Rect& bounds, std::string tag, std::vector<std::string>& journal,
                Tables tables = {})
         : TableControl(viewMan, bounds, std::move(tables)), tag_(std::move(tag)), journal_(journal) {}
     bool mouseDown(vecT<float> point, uint32_t) override {
@@ -186,8 +186,8 @@ TEST(InputDispatch, ReentrantPressAndKeyAreRefused) {
         using InputProbe::InputProbe;
         bool mouseDown(vecT<float> point, uint32_t modifiers) override {
             vecT<float> again{1, 1};
-            nestedPress = viewMan_->handleMouseDown(&again, 0);
-            nestedKey = viewMan_->handleKeyEvent('a', 0);
+            nestedPress = static_cast<QV_ViewMan*>(host_)->handleMouseDown(&again, 0);
+            nestedKey = static_cast<QV_ViewMan*>(host_)->handleKeyEvent('a', 0);
             return InputProbe::mouseDown(point, modifiers);
         }
         bool nestedPress = true;
@@ -367,7 +367,7 @@ TEST(InputDispatch, AControlEnteredFromAnotherAlsoGetsTheMove) {
     InputEditor editor;
     std::vector<std::string> events;
     struct Hover : InputProbe {
-        Hover(QV_ViewMan* viewMan, const QV_Rect& bounds, std::string label, std::vector<std::string>& journal,
+        Hover(QV_ControlHost* viewMan, const QV_Rect& bounds, std::string label, std::vector<std::string>& journal,
               std::vector<std::string>& events)
             : InputProbe(viewMan, bounds, label, journal), label(std::move(label)), events(events) {}
         bool mouseEnter(vecT<float>, uint32_t) override {

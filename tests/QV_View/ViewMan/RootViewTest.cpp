@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "QV_View/EditTools/QV_View_EditMenus.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/ViewMan/QV_RootView.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "support/LogCapture.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "QV_View/Drawing/QV_Colour.h"
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
@@ -34,7 +34,7 @@ public:
 // A pane with the one colour slot the blocker fills.
 class PaneStandIn : public QV_ViewControl {
 public:
-    PaneStandIn(QV_ViewMan* owner, const QV_Rect& bounds) : QV_ViewControl(owner, bounds) {
+    PaneStandIn(QV_ControlHost* owner, const QV_Rect& bounds) : QV_ViewControl(owner, bounds) {
         static const SlotName colours[] = {"back"};
         initControl(0, 0, nullptr, 0, nullptr, 1, colours, 0, nullptr, false);
     }
@@ -128,12 +128,12 @@ TEST(ViewManResources, ControlsAreCreatedByTypeNameAtTheDefaultSize) {
     LogCapture log;
     FakeEngineInterface engine;
     ProductViewMan viewMan(&engine);
-    static QV_ViewMan* createdBy = nullptr;
+    static QV_ControlHost* createdBy = nullptr;
     QV_ControlTypeInfo knob{};
     std::strcpy(knob.name, "Knob");
     knob.defaultWidth = 48;
     knob.defaultHeight = 48;
-    knob.create = [](QV_ViewMan* owner, const QV_Rect& bounds) -> QV_ViewControl* {
+    knob.create = [](QV_ControlHost* owner, const QV_Rect& bounds) -> QV_ViewControl* {
         createdBy = owner;
         return new QV_ViewControl(owner, bounds);
     };
@@ -164,7 +164,7 @@ TEST(ViewManResources, TheModalMessageBlockerIsMadeOnceOverTheFirstPaneHidden) {
     EXPECT_EQ(viewMan.showModalMessageBlocker(), nullptr);  // no tree yet
     QV_ControlTypeInfo pane{};
     std::strcpy(pane.name, "Pane");
-    pane.create = [](QV_ViewMan* owner, const QV_Rect& bounds) -> QV_ViewControl* {
+    pane.create = [](QV_ControlHost* owner, const QV_Rect& bounds) -> QV_ViewControl* {
         return new PaneStandIn(owner, bounds);
     };
     viewMan.getControlsRegistrar()->chainControlType(pane, 0);

@@ -28,7 +28,7 @@ TEST(ViewManCore, ConstructionJoinsItsOwnHostRaisesTheGuiOpenCountAndNamesTheEng
     EXPECT_STREQ(viewMan.getObjectHost()->getName(), "ViewHost");
     EXPECT_EQ(viewMan.getObjectHost()->getCapacity(), 20000);
     EXPECT_EQ(viewMan.getObjectHost()->entryAt(0).object, &viewMan);
-    EXPECT_EQ(engine.getViewMan(), &viewMan);
+    EXPECT_EQ(engine.getHost(), &viewMan);
     ASSERT_NE(viewMan.getPrivateAudioMan(), nullptr);
     EXPECT_EQ(viewMan.getPrivateAudioMan()->getEngageState(), 2);
 

@@ -10,7 +10,7 @@
 #include "EditorHarness/Harness.h"
 #include "Platform/AppKit/NativeWindow.h"
 #include "Platform/AppKit/PopupMenu.h"
-#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Input/QV_UndoHistory.h"
 #include "QV_View/Linux/QV_LinuxView.h"

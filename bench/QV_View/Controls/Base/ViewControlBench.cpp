@@ -24,7 +24,7 @@ const QV_PortDescriptor kPorts[] = {{0, "value", 1, kFloatStyle}};
 
 class BenchControl : public QV_ViewControl {
 public:
-    BenchControl(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+    BenchControl(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
         initControl(0, 1, kPorts, 0, nullptr, 0, nullptr, 0, nullptr, false);
     }
     const char* getTypeName() const override { return "Bench"; }

@@ -13,7 +13,7 @@ constexpr int kControlsPerPane = 50;  // 2,000 controls
 
 class TreeBenchControl : public QV_ViewControl {
 public:
-    TreeBenchControl(QV_ViewMan* viewMan, const QV_Rect& bounds, bool wantsTimer) : QV_ViewControl(viewMan, bounds) {
+    TreeBenchControl(QV_ControlHost* viewMan, const QV_Rect& bounds, bool wantsTimer) : QV_ViewControl(viewMan, bounds) {
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, wantsTimer);
     }
     const char* getTypeName() const override { return "TreeBench"; }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "QV_View/Interface/QV_View_Interface.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Containers/QV_View_NodeView.h"
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
 #include "QV_View/Controls/Containers/QV_View_StackedRack.h"
@@ -19,7 +19,7 @@ namespace {
 
 class PlainChild : public QV_ViewControl {
 public:
-    PlainChild(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+    PlainChild(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
         setEditMode(false);
     }

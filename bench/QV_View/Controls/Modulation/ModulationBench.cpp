@@ -10,7 +10,7 @@
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
-#include "QV_View/Controls/Modulation/QV_View_ModMatrixRack.h"
+#include "QV_View/Controls/Compound/QV_View_ModMatrixRack.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "tests/QV_View/Controls/Modulation/ModulationScene.h"

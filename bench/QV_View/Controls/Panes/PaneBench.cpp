@@ -23,7 +23,7 @@ public:
 
 class FilledChild : public QV_ViewControl {
 public:
-    FilledChild(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+    FilledChild(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
     }
     void draw(QV_Context* context) override {

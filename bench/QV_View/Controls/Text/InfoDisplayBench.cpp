@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "QV_View/Controls/Text/QV_View_InfoDisplay.h"
+#include "QV_View/Controls/Displays/QV_View_InfoDisplay.h"
 #include "QV_View/Drawing/HeadlessViewMan.h"
 #include "QV_View/Drawing/NullViewInterface.h"
 #include "QV_View/Drawing/QV_CG_Context.h"

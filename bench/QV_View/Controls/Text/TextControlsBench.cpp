@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "QV_View/Controls/Text/QV_View_Label.h"
-#include "QV_View/Controls/Text/QV_View_ValueDisplay.h"
+#include "QV_View/Controls/Displays/QV_View_ValueDisplay.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Fonts/QV_Font.h"
 #include "QV_View/Drawing/HeadlessViewMan.h"

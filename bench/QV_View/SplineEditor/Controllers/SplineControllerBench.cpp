@@ -8,7 +8,7 @@
 #include <string>
 
 #include "QV_Files/Clipboard/QV_Clipboard.h"
-#include "QV_View/SplineEditor/Transfer/QV_SplineEdit_ClipboardClass.h"
+#include "QV_View/SplineEditor/Control/QV_SplineEdit_ClipboardClass.h"
 #include "tests/QV_View/SplineEditor/Controllers/BaseControllerFixture.h"
 #include "tests/QV_View/SplineEditor/SplineEditorFixtures.h"
 

@@ -282,7 +282,7 @@ TEST(ControlEditMenu, CreatingAChildPlacesItAtThePointInEditMode) {
     std::strcpy(type.name, "Made");
     type.defaultWidth = 30;
     type.defaultHeight = 20;
-    type.create = [](QV_ViewMan* viewMan, const QV_Rect& bounds) -> QV_ViewControl* {
+    type.create = [](QV_ControlHost* viewMan, const QV_Rect& bounds) -> QV_ViewControl* {
         return new TableControl(viewMan, bounds);
     };
     MessageProbe created(editor.viewMan.getObjectHost(), 202);

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
@@ -172,7 +172,7 @@ TEST(ControlTypeRecords, ColourViewIsCreatedByItsRecord) {
 }
 
 TEST(ControlTypeRecords, CreateFunctionSlotsCanBeFilledAndRestored) {
-    auto standIn = [](QV_ViewMan*, const QV_Rect&) -> QV_ViewControl* { return nullptr; };
+    auto standIn = [](QV_ControlHost*, const QV_Rect&) -> QV_ViewControl* { return nullptr; };
     const QV_CreateControlFunction real = QV_ControlTypeRecords::find("Pane")->create;
     EXPECT_EQ(QV_ControlTypeRecords::setCreateFunction("Pane", standIn), real);
     EXPECT_EQ(QV_ControlTypeRecords::find("Pane")->create, +standIn);

@@ -5,12 +5,12 @@
 #include <cstring>
 #include <regex>
 
-#include "tests/QV_View/Graphics/Filters/FilterControlFixtures.h"
+#include "tests/QV_View/Controls/Filters/FilterControlFixtures.h"
 #include "tests/QV_View/Input/PropertyLineFixtures.h"
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
-#include "QV_View/Graphics/Filters/QV_PerlinNoise.h"
-#include "QV_View/Graphics/Filters/QV_ViewGraphicFilters.h"
-#include "QV_View/Graphics/Filters/QV_View_Shadow.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
+#include "QV_View/Controls/Filters/QV_PerlinNoise.h"
+#include "QV_View/Controls/Filters/QV_ViewGraphicFilters.h"
+#include "QV_View/Controls/Filters/QV_View_Shadow.h"
 #include "support/LogCapture.h"
 
 namespace FilterControlsTests {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Objects/QV_GuiObject.h"
 #include "tests/QV_View/Drawing/ViewManStandIn.h"
 #include "support/LogCapture.h"
 
@@ -52,7 +52,7 @@ TEST(GuiObject, ConstructionTakesFlagsAndTheViewManagersNumber) {
     EXPECT_STREQ(first.getName(), "");
     EXPECT_EQ(second.getNumber(), first.getNumber() + 1);
     EXPECT_EQ(orphan.getNumber(), 0);
-    EXPECT_EQ(orphan.getViewMan(), nullptr);
+    EXPECT_EQ(orphan.getGuiHost(), nullptr);
 
     second.setNumberedName("Knob");
     EXPECT_EQ(std::string(second.getName()), "Knob " + std::to_string(second.getNumber()));

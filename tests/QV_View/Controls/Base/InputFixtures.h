@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/QV_View/Input/ControlFixtures.h"
-#include "QV_View/Controls/Base/QV_UndoObject.h"
+#include "QV_View/Objects/QV_UndoObject.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 
@@ -72,7 +72,7 @@ public:
         t.colours = {"back", "front"};
         return t;
     }
-    InputKnob(QV_ViewMan* viewMan, const QV_Rect& bounds) : TableControl(viewMan, bounds, tables()) {}
+    InputKnob(QV_ControlHost* viewMan, const QV_Rect& bounds) : TableControl(viewMan, bounds, tables()) {}
     const char* getTypeName() const override { return "InputKnob"; }
     int getAttributeNames(QV_View_Property* out) override {
         out[0] = QV_View_Property::floatValue("fine", &fine, 0, 1, 0, 0.001f);
@@ -110,7 +110,7 @@ public:
     std::vector<std::pair<int, int>> inspected_;
 };
 
-inline QV_ViewControl* createInputKnob(QV_ViewMan* viewMan, const QV_Rect& bounds) {
+inline QV_ViewControl* createInputKnob(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new InputKnob(viewMan, bounds);
 }
 

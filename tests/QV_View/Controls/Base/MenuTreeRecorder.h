@@ -11,7 +11,7 @@
 
 #include "tests/QV_View/Input/ControlFixtures.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
-#include "QV_View/Controls/Base/QV_UndoObject.h"
+#include "QV_View/Objects/QV_UndoObject.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 
 namespace MenuTree {

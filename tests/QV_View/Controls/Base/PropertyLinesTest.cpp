@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_GuiObject.h"
+#include "QV_View/Objects/QV_GuiObject.h"
 #include "support/LogCapture.h"
 
 namespace PropertyLinesTests {

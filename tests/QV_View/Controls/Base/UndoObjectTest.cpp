@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_UndoObject.h"
+#include "QV_View/Objects/QV_UndoObject.h"
 
 namespace UndoObjectTests {
 
@@ -52,7 +52,7 @@ TEST(UndoObject, NewStepIsDoneWithoutViewManager) {
     QV_UndoObject step("Change Parameter");
     EXPECT_TRUE(step.isDone());
     EXPECT_STREQ(step.getName(), "Change Parameter");
-    EXPECT_EQ(step.getViewMan(), nullptr);
+    EXPECT_EQ(step.getGuiHost(), nullptr);
     EXPECT_EQ(step.getNumber(), 0);
     EXPECT_FALSE(step.commit());
 }

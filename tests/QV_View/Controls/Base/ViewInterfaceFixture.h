@@ -10,8 +10,8 @@
 
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
-#include "QV_View/Controls/Base/QV_UndoObject.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
+#include "QV_View/Objects/QV_UndoObject.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
@@ -183,7 +183,7 @@ public:
 // A control with one port that accepts every number style and keeps the values it is given.
 class PortControl : public QV_ViewControl {
 public:
-    PortControl(QV_ViewMan* viewMan, const char* name, const QV_Rect& bounds = {0, 0, 20, 20})
+    PortControl(QV_ControlHost* viewMan, const char* name, const QV_Rect& bounds = {0, 0, 20, 20})
         : QV_ViewControl(viewMan, bounds) {
         static constexpr int32_t kStyles[] = {0, 1, 2, 3, 4, 5, 0x604};
         static const QV_PortDescriptor kPorts[] = {{0, "value", 7, kStyles}};

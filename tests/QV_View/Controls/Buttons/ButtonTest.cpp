@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Buttons/ButtonFixtures.h"

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Cables/QV_WireFormats.h"
-#include "QV_View/Scripts/QV_KeyValueList.h"
+#include "QV_View/Objects/QV_KeyValueList.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Cables/WireFixtures.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 
 namespace ContainerFixtures {

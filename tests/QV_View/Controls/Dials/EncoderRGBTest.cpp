@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Dials/QV_View_EncoderRGB.h"
 #include "tests/QV_View/Controls/Dials/DialFixture.h"
 #include "tests/support/LogCapture.h"

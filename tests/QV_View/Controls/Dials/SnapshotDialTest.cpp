@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_UndoObject.h"
+#include "QV_View/Objects/QV_UndoObject.h"
 #include "QV_View/Controls/Dials/QV_View_SnapshotDial.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Dials/DialFixture.h"

@@ -4,7 +4,7 @@
 
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "tests/QV_View/Controls/Displays/DisplayFixture.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"

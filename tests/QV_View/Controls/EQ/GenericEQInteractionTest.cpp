@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "tests/QV_View/Controls/EQ/GenericEQFixtures.h"
 #include "tests/support/LogCapture.h"
 

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Envelopes/MultiStageFixtures.h"
 #include "tests/QV_View/Input/PropertyLineFixtures.h"

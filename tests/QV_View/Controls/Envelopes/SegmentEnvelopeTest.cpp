@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Envelopes/SegmentFixtures.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "QV_View/Controls/Knobs/QV_View_KnobInt.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
 

@@ -5,7 +5,7 @@
 #include "QV_View/Controls/Lights/QV_ViewLight.h"
 #include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
 #include "support/GoldenImage.h"
-#include "tests/QV_View/Graphics/Filters/FilterControlFixtures.h"
+#include "tests/QV_View/Controls/Filters/FilterControlFixtures.h"
 
 namespace LitGoldenTests {
 

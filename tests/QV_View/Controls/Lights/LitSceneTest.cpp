@@ -8,9 +8,9 @@
 #include "QV_View/Controls/Lights/QV_LitScene.h"
 #include "QV_View/Controls/Lights/QV_ViewLight.h"
 #include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
-#include "QV_View/Scripts/QV_ScriptControlLines.h"
+#include "QV_View/Controls/Base/QV_ScriptControlLines.h"
 #include "support/LogCapture.h"
-#include "tests/QV_View/Graphics/Filters/FilterControlFixtures.h"
+#include "tests/QV_View/Controls/Filters/FilterControlFixtures.h"
 #include "tests/QV_View/Graphics/StackFixtures.h"
 
 namespace LitSceneTests {

@@ -134,7 +134,7 @@ TEST(ModClient, DragAndWheelChangeTheDepthWithinItsRange) {
 // A knob that takes wheel edits, as controls that want the wheel mark themselves for the editor.
 class WheelTakingKnob : public QV_View_Knob {
 public:
-    WheelTakingKnob(QV_ViewMan* viewMan, const QV_Rect& bounds, bool takesWheel) : QV_View_Knob(viewMan, bounds) {
+    WheelTakingKnob(QV_ControlHost* viewMan, const QV_Rect& bounds, bool takesWheel) : QV_View_Knob(viewMan, bounds) {
         takesWheel_ = takesWheel;
     }
 };

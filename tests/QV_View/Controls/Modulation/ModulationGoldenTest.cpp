@@ -8,12 +8,12 @@
 #include <memory>
 #include <vector>
 
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
-#include "QV_View/Controls/Modulation/QV_View_ControlLink.h"
-#include "QV_View/Controls/Modulation/QV_View_KnobModCompanion.h"
+#include "QV_View/Controls/Compound/QV_View_ControlLink.h"
+#include "QV_View/Controls/Compound/QV_View_KnobModCompanion.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
-#include "QV_View/Controls/Modulation/QV_View_ModMatrixRack.h"
+#include "QV_View/Controls/Compound/QV_View_ModMatrixRack.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Fonts/QV_Font.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"

@@ -7,7 +7,7 @@ voxarum_test(test_overlay_panes SOURCES
   LIBS voxarum_view
 )
 voxarum_test(test_control_link SOURCES
-  QV_View/Controls/Modulation/ControlLinkTest.cpp
+  QV_View/Controls/Compound/ControlLinkTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_mod_assigner SOURCES
@@ -15,11 +15,11 @@ voxarum_test(test_mod_assigner SOURCES
   LIBS voxarum_view
 )
 voxarum_test(test_knob_mod_companion SOURCES
-  QV_View/Controls/Modulation/KnobModCompanionTest.cpp
+  QV_View/Controls/Compound/KnobModCompanionTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_mod_matrix_rack SOURCES
-  QV_View/Controls/Modulation/ModMatrixRackTest.cpp
+  QV_View/Controls/Compound/ModMatrixRackTest.cpp
   LIBS voxarum_view
 )
 voxarum_test(test_modulation_golden SOURCES

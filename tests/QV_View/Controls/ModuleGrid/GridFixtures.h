@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
 #include "QV_View/Controls/ModuleGrid/QV_GridStructure.h"
 #include "QV_View/Controls/ModuleGrid/QV_View_Grid.h"

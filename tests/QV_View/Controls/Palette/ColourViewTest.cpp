@@ -12,7 +12,7 @@
 #include "QV_View/Controls/Shapes/QV_RoundRect.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "tests/QV_View/Controls/Palette/PaletteFixtures.h"
 
 namespace ColourViewTests {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "QV_View/Animation/QV_Animation.h"
+#include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
@@ -52,7 +52,7 @@ public:
 
 class DropTarget : public TableControl, public iInternalPaletteDrag {
 public:
-    DropTarget(QV_ViewMan* viewMan, const QV_Rect& bounds) : TableControl(viewMan, bounds) {}
+    DropTarget(QV_ControlHost* viewMan, const QV_Rect& bounds) : TableControl(viewMan, bounds) {}
     bool acceptsDrop(const char* kind, vecT<float>) override { return accepting && std::string(kind) == "Colour"; }
     void drop(void* payload, const char* kind, vecT<float>) override { drops.emplace_back(payload, kind); }
     bool accepting = true;

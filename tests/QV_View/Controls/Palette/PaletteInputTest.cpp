@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Palette/PaletteFixtures.h"
 

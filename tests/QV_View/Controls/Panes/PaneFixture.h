@@ -32,7 +32,7 @@ public:
 // Fills its bounds with its colour on every paint, and counts the paints.
 class Probe : public QV_ViewControl {
 public:
-    Probe(QV_ViewMan* viewMan, const QV_Rect& bounds, uint32_t rgba = 0xFF0000FFu, uint32_t objectFlags = 0)
+    Probe(QV_ControlHost* viewMan, const QV_Rect& bounds, uint32_t rgba = 0xFF0000FFu, uint32_t objectFlags = 0)
         : QV_ViewControl(viewMan, bounds), rgba_(rgba) {
         initControl(objectFlags, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
     }

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"

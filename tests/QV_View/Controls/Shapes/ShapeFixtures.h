@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "QV_View/Drawing/QV_Shape.h"
+#include "QV_View/Graphics/QV_Shape.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Objects/QV_Object.h"
 #include "tests/QV_View/Interface/ScriptFixture.h"

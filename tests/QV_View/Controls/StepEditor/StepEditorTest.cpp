@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/StepEditor/StepFixtures.h"
 

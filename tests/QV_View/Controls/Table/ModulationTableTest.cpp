@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_UndoObject.h"
+#include "QV_View/Objects/QV_UndoObject.h"
 #include "QV_View/Controls/Table/QV_View_ModulationTable.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "support/ControlGolden.h"

@@ -14,7 +14,7 @@ namespace {
 // A container of two layers: the kind of control that offers itself as a pane.
 class TablePaneStandIn : public QV_ViewControl {
 public:
-    TablePaneStandIn(QV_ViewMan* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
+    TablePaneStandIn(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
         container_ = true;
         layerCount_ = 2;
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);

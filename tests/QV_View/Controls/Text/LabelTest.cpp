@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Text/TextControlFixtures.h"
@@ -273,7 +273,7 @@ TEST(Label, TheErrorScreenWritesItsMessagesIntoRealLabels) {
     // The screen's pane as a plain container; the labels are the real ones.
     struct PaneType {
         QV_CreateControlFunction previous = QV_ControlTypeRecords::setCreateFunction(
-            "Pane", [](QV_ViewMan* v, const QV_Rect& b) -> QV_ViewControl* {
+            "Pane", [](QV_ControlHost* v, const QV_Rect& b) -> QV_ViewControl* {
                 return new TableControl(v, b, {.colours = {"a", "b", "c", "d"}, .container = true});
             });
         ~PaneType() { QV_ControlTypeRecords::setCreateFunction("Pane", previous); }

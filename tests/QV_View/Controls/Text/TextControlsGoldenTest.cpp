@@ -8,7 +8,7 @@
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
-#include "QV_View/Controls/Text/QV_View_ValueDisplay.h"
+#include "QV_View/Controls/Displays/QV_View_ValueDisplay.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Fonts/QV_Font.h"
 #include "support/GoldenImage.h"

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ParameterPort.h"
-#include "QV_View/Controls/Base/QV_View_Property.h"
+#include "QV_View/Interface/QV_ParameterPort.h"
+#include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/XYPads/QV_View_MetaXY.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"

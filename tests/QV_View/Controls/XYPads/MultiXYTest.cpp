@@ -8,7 +8,7 @@
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/XYPads/QV_NamedCommands.h"
 #include "QV_View/Controls/XYPads/QV_View_MultiXY.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
 

@@ -89,7 +89,7 @@ struct RecordingFunction : iUNO_FunctionTool {
 
 class TestController : public UNO_Curve_BaseController {
 public:
-    void setStyle(QV_ViewMan*, QV_Colour* const*) override {}
+    void setStyle(QV_ControlHost*, QV_Colour* const*) override {}
     void setFrame(const QV_Rect& bounds, UnoSpline::Array* editCurve, UnoSpline::Array*, float viewStart,
                   float viewEnd) override {
         frame.bounds = bounds;

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "ObjectLibrary/Splines/UnoSpline_CurveText.h"
-#include "QV_View/Interface/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/SplineEditor/Selector/SelectorFixtures.h"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "QV_View/Controls/Base/QV_ControlTypeRecords.h"
+#include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/SplineEditor/Selector/SelectorFixtures.h"

@@ -1,0 +1,220 @@
+#pragma once
+// What a control asks of the editor that holds it: the one door from a control up to the editor. The view manager
+// answers it; a control test answers it with a small fake host. Concrete controls hold this interface only, never
+// the view manager itself. Main thread only, except addParameterPortExec (any thread).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "QV_Files/Clipboard/QV_ClipboardSessions.h"
+#include "QV_View/Interface/QV_ViewInterfaceHost.h"
+#include "VoxarumFrame/Geometry/QV_Rect.h"
+#include "VoxarumFrame/Geometry/vecT.h"
+#include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
+
+class ModulePresetList;
+class QV_Colour;
+class QV_Context;
+class QV_Cursor;
+class QV_Graphic;
+class QV_ObjectHost;
+class QV_UndoObject;
+class QV_View_ControlsRegistrar;
+class QV_View_Interface;
+class QV_View_IPreferenceListener;
+class QV_ViewControl;
+struct QV_ParameterInfo;
+struct QV_ParameterPort;
+namespace QV_Layout {
+class PassClient;
+}
+namespace QV_DragDrop {
+class Session;
+}
+namespace QV_Menu {
+class Menu;
+}
+namespace QV_ModifierKey {
+class StateRecord;
+}
+namespace QV::Animation {
+class Manager;
+}
+
+// One entry of the theme list.
+struct QV_ThemeRecord {
+    std::string scriptPath;
+    std::string name;
+    int32_t index = 0;  // 0 for entries matched by file name
+    int32_t hasEditorSetup = 0;
+};
+
+class QV_ControlHost : public QV_ViewInterfaceHost {
+public:
+    // --- Colours and graphics.
+    virtual QV_Context* getDrawContext() = 0;
+    virtual void setGUIScale(float scale) = 0;
+    virtual vecT<float> localToGlobal(vecT<float> point) const = 0;
+    virtual void redrawAll() = 0;
+    virtual void setGraphicsGamma(int32_t index) = 0;
+    virtual QV_ThemeRecord* getTheme(int32_t index) = 0;
+    virtual QV_ThemeRecord* findCurrentTheme() = 0;
+    virtual int32_t getCurrentThemeIndex() = 0;
+    virtual void addGraphic(QV_Graphic* graphic) = 0;
+    virtual void addColour(QV_Colour* colour) = 0;
+    virtual QV_Graphic* getGraphicsRoot() = 0;
+    virtual QV_ValueToString::Converter* findValueToString(const char* name) = 0;
+    virtual void selectTheme(int32_t listIndex) = 0;
+    virtual void makeDefaultSkin() = 0;
+    virtual bool showsHandles() = 0;
+    virtual bool usesDefaultGraphics() = 0;
+    virtual void invalidateRect(const QV_Rect& rect) = 0;
+    virtual bool overlaysNeedRedraw(const QV_Rect& rect) = 0;
+    virtual int32_t getOverlayIndex(const QV_ViewControl* control) = 0;
+    virtual QV_Colour* getLastChosenColour() const = 0;
+    virtual void setLastChosenColour(QV_Colour* colour) = 0;
+    virtual QV_Graphic* getLastChosenGraphic() const = 0;
+    virtual void setLastChosenGraphic(QV_Graphic* graphic) = 0;
+    virtual int getGraphicsFolderCount() = 0;
+    virtual std::string getGraphicsFolderName(int index) = 0;
+    virtual void redrawRegion(const QV_Rect* rect) = 0;
+    virtual void addOverlay(QV_ViewControl* control, bool sorted, bool flag) = 0;
+    virtual bool removeOverlay(QV_ViewControl* control) = 0;
+    virtual int32_t findOverlay(const QV_ViewControl* control) const = 0;
+    virtual vecT<float> snapPoint(vecT<float> point) = 0;
+
+    // --- Menus, dialogs and commands.
+    virtual std::string_view getLocaleStringView(const std::string& key) = 0;
+    virtual QV_ViewControl* getRenameTarget() const = 0;
+    virtual void setRenameTarget(QV_ViewControl* control, const char* oldName) = 0;
+    virtual const char* getRenameOldName() const = 0;
+    virtual void beginMenu(QV_ViewControl* owner, const vecT<float>* where, int32_t kind) = 0;
+    virtual int32_t addMenuItem(int32_t parent, int32_t value, const char* text, QV_Graphic* icon, uint32_t flags,
+                                uint64_t data) = 0;
+    virtual int32_t beginSubMenu(int32_t parent, const char* text, QV_Graphic* icon, bool copyText) = 0;
+    virtual void addMenuModel(QV_Menu::Menu* model, int32_t initial) = 0;
+    virtual void openMenu(const vecT<float>* where, int32_t initial, QV_Menu::Menu* model) = 0;
+    virtual int32_t showMenu(int32_t initial) = 0;
+    virtual void addGraphicsMenu(int32_t parent, int32_t value) = 0;
+    virtual void dispatchCommand(uint32_t code, const char* argument) = 0;
+    virtual void openTextEditor() = 0;
+    virtual void startTextInput(QV_ViewControl* control, int32_t length, char* buffer, uint64_t identifier,
+                                bool multiLine = false) = 0;
+    virtual void startTextInputInplace(QV_ViewControl* control, int32_t length, char* text, uint64_t identifier) = 0;
+
+    // --- Undo.
+    virtual bool isRecordingUndo() = 0;
+    virtual void setWheelUndoOpen(bool open) = 0;
+    virtual bool isWheelUndoOpen() const = 0;
+    virtual void closeUndoStep() = 0;
+    virtual bool isUndoStepOpen() const = 0;
+    virtual void setUndoStepOpen(bool open) = 0;
+
+    // --- Selection, focus and the control tree.
+    virtual QV::Animation::Manager* getAnimationManager() const = 0;
+    virtual QV_ViewControl* createControl(const char* typeName, QV_Rect* bounds) = 0;
+    virtual QV_View_ControlsRegistrar* getControlsRegistrar() const = 0;
+    virtual QV_ViewControl* getRootViewControl() const = 0;
+    virtual QV_ViewControl* getEditRoot() = 0;
+    virtual QV_ViewControl* getSelection() = 0;
+    virtual void setSelection(QV_ViewControl* selection) = 0;
+    virtual void selectControl(QV_ViewControl* control, bool selected) = 0;
+    virtual void resetHover() = 0;
+    virtual void injectSetup(int32_t editSetup, const char* placeholder) = 0;
+    virtual void saveScriptPart(QV_ViewControl* control) = 0;
+    virtual int32_t getObjectInstance() const = 0;
+    virtual void createParameterControls(QV_ViewControl* parent, int32_t moduleIndex) = 0;
+    virtual void registerControl(QV_ViewControl* control, QV_ViewControl* parent) = 0;
+    virtual int32_t getTypeExtraSize(const void* typeKey) = 0;
+    virtual bool getEditMode() = 0;
+    virtual bool showsKeyFocusFrame() = 0;
+    virtual QV_ViewControl* getHoverControl() = 0;
+    virtual void setTemplateControl(QV_ViewControl* control) = 0;
+    virtual QV_ViewControl* getTemplateControl() const = 0;
+    virtual QV_ObjectHost* getObjectHost() const = 0;
+    virtual void setObjectInstance(int32_t number) = 0;
+    // Whether the script being written leaves out what equals its default.
+    virtual bool isOptimisedSave() const = 0;
+    virtual void setMouseControl(QV_ViewControl* control, bool fromPointer) = 0;
+    virtual bool isMouseControlFromPointer() const = 0;
+    virtual void setWheelControl(QV_ViewControl* control) = 0;
+    virtual void addLayoutClient(QV_Layout::PassClient* client) = 0;
+    virtual void removeLayoutClient(QV_Layout::PassClient* client) = 0;
+    virtual int32_t getCloneMode() const = 0;
+    virtual bool isKeepingParameters() const = 0;
+
+    // --- Info display and hints.
+    virtual bool isValueHintSuppressed() = 0;
+    virtual void setHintText(const char* text, QV_ViewControl* source) = 0;
+
+    // --- Pointer, wheel and keys.
+    // The control becomes the source of a drag from the point; the platform starts the drag when the pointer moves
+    // on with the button held. Null where the editor starts no drags.
+    virtual QV_DragDrop::Session* startDragFromControl(QV_ViewControl* initiator, vecT<float> point) = 0;
+    // Makes the control the one under the pointer without telling it (a control about to go hands the hover on).
+    virtual void setHoverControl(QV_ViewControl* control) = 0;
+    // The latched modifier states; null before the editor has its context.
+    virtual QV_ModifierKey::StateRecord* getModifierKeys() = 0;
+    virtual bool useTwoDimensionalWheeling() = 0;
+    virtual void setMouseHidingSuppressed(bool suppressed) = 0;
+    virtual bool isScrollHorizontalInverted() = 0;
+    virtual bool normalizeWheelDirection(int32_t* dx, int32_t* dy) = 0;
+    virtual QV_Cursor* setCursor(QV_Cursor* cursor) = 0;
+    virtual void addCursor(QV_Cursor&& cursor) = 0;
+    virtual QV_Cursor* getCursor(const std::string& name) = 0;
+    virtual void setCursorByName(const std::string& name) = 0;
+    virtual std::vector<std::string> getCursorNames() const = 0;
+    virtual vecT<float> getMousePosition() const = 0;
+    virtual uint32_t getLastModifiers() const = 0;
+    virtual int32_t getEffectiveMouseHideMode(int32_t mode) = 0;
+    virtual void setMouseHideMode(int32_t mode) = 0;
+
+    // --- Timers and refresh.
+    // Whether the caller runs on the editor's GUI thread (true before the editor has its context).
+    virtual bool isGuiThread() const = 0;
+    virtual bool addParameterPortExec(QV_ParameterPort* port) = 0;
+    virtual void drainParameterPortExecs() = 0;
+    virtual void updateTimerChain() = 0;
+    virtual void scheduleTimerChainUpdate() = 0;
+    virtual void updateDisplayChain() = 0;
+    virtual void requestParameterRefresh() = 0;
+    virtual void onTimer() = 0;
+
+    // --- Preferences.
+    virtual int32_t getConvertUnitsMode() = 0;
+    virtual void setPreferenceGUIInfo(const char* domain, const char* name, int kind, const void* descriptor) = 0;
+    virtual void registerPreferenceListener(const char* domain, const char* name, int kind,
+                                            QV_View_IPreferenceListener* listener) = 0;
+    virtual void unregisterPreferenceListener(const char* domain, const char* name, int kind,
+                                              QV_View_IPreferenceListener* listener) = 0;
+    virtual void setPreferenceValueNoWrite(const char* group, const char* key, const char* value, int type, int kind,
+                                           bool write) = 0;
+    virtual void setPreferenceGUIInfo(const char* group, const char* key, int type, const char (*texts)[32],
+                                      int32_t count) = 0;
+
+    // --- The engine and MIDI learn.
+    virtual void selectMidiLearnTarget(int32_t parameterId) = 0;
+    virtual void addMidiLearnTarget(int32_t parameterId) = 0;
+    virtual void unlearnMidiTarget(int32_t parameterId) = 0;
+    virtual void setMidiLearnTarget(int32_t parameterId) = 0;
+    virtual bool isMidiLearnTarget(int32_t parameterId) const = 0;
+    virtual bool hasMidiAssignment(int32_t parameterId) = 0;
+    virtual bool hasMidiLearnPane() = 0;
+    virtual QV_ParameterInfo* getRecentParameter(int32_t n) const = 0;
+    virtual void loadMidiAssignFile() = 0;
+
+    // --- Presets and the clipboard.
+    // Asks the user for a sound-set archive and installs it; false when no install was started.
+    virtual bool selectAndInstallSoundset() = 0;
+    virtual ModulePresetList* findPresetList(const char* moduleName) = 0;
+    virtual bool isPresetDatabaseBlocked() = 0;
+    virtual std::shared_ptr<QV::Copy::Session> createCopySession() = 0;
+    virtual std::shared_ptr<QV::Paste::Session> createPasteSession() = 0;
+    virtual std::optional<std::string> pasteText() = 0;
+    virtual void copyText(const std::string& text) = 0;
+protected:
+    ~QV_ControlHost() = default;
+};

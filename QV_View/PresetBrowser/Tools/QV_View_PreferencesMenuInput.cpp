@@ -1,0 +1,156 @@
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Input/QV_MenuTable.h"
+#include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/PresetBrowser/Tools/QV_PresetToolsEditorAccess.h"
+#include "QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.h"
+#include "VoxarumFrame/Base/QV_IMenuBuilder.h"
+#include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Preferences/QV_PreferenceEntry.h"
+
+namespace {
+// The editor sizes the "DefaultUISize" preference offers, 50% to 200% in steps of 10%.
+float preferencesUiScale(const char* text) {
+    for (int percent = 50; percent <= 200; percent += 10)
+        if (std::to_string(percent) + "%" == text) return float(percent) / 100.0f;
+    return 0.0f;
+}
+
+bool tableRectContains(const QV_Rect& r, vecT<float> p) {
+    return p.x >= r.x && p.x < r.x + r.w && p.y >= r.y && p.y < r.y + r.h;
+}
+
+std::string entryText(const char (&text)[QV_PreferenceEntry::kTextSize]) {
+    return std::string(text, strnlen(text, QV_PreferenceEntry::kTextSize));
+}
+}  // namespace
+
+bool QV_View_PreferencesMenu::mouseDown(vecT<float> point, uint32_t) {
+    lastMouseDown_ = point;
+    currentEditPref_ = nullptr;
+    const vecT<float> local{point.x - bounds_.x, point.y - bounds_.y};
+    for (const ValueCell& cell : valueCells_) {
+        if (!tableRectContains(cell.rect, local) || cell.entry->uiKind == -1) continue;
+        openValueMenu(point, cell.entry);
+        return true;
+    }
+    const ScrollColumn c = scrollColumn();
+    if (local.x < c.x) {
+        for (auto& group : groups_)
+            if (tableRectContains(group->expandButton, point)) group->expanded = !group->expanded;
+        redraw();
+        return true;
+    }
+    const float handleOverTrack = std::min(std::max(c.handleLength / std::max(c.innerLength, 1.0f) * c.trackLength,
+                                                    2.0f * c.width),
+                                           c.trackLength);
+    const float page = std::max(10.0f, (c.trackLength - std::min(handleOverTrack, c.trackLength)) / 5.0f);
+    if (local.y <= c.trackTop || local.y >= c.downTop) {
+        scrollOffset_ += local.y <= c.trackTop ? page : -page;
+        clampScroll();
+        redraw();
+        return true;
+    }
+    dragging_ = true;
+    if (local.y >= c.handleTop && local.y < c.handleTop + c.handleLength) grabOffset_ = local.y - c.handleTop;
+    return true;
+}
+
+bool QV_View_PreferencesMenu::mouseDrag(vecT<float> point, uint32_t) {
+    if (!dragging_) return false;
+    const ScrollColumn c = scrollColumn();
+    const float y = point.y - bounds_.y;
+    if (y < c.trackTop || y > c.trackTop + c.trackLength) return true;
+    scrollOffset_ -= y - (c.handleTop + grabOffset_);
+    redraw();
+    return true;
+}
+
+void QV_View_PreferencesMenu::mouseUp(vecT<float>, uint32_t) { dragging_ = false; }
+
+bool QV_View_PreferencesMenu::mouseWheel(vecT<float>, float, float dy, uint32_t, int32_t) {
+    int32_t signX = 0, signY = dy > 0.0f ? 1 : (dy < 0.0f ? -1 : 0);
+    const int32_t before = signY;
+    QV_ControlEditorAccess::normalizeWheelDirection(*this, &signX, &signY);
+    const float step = (signY == before ? dy : -dy) * scrollSpeed_;
+    if (minimumScrollOffset() >= 0.0f) {
+        scrollOffset_ = 0.0f;
+    } else if (step > 1.0f || step < -1.0f) {
+        scrollOffset_ += step;
+        clampScroll();
+    }
+    redraw();
+    return true;
+}
+
+void QV_View_PreferencesMenu::openValueMenu(vecT<float> point, QV_PreferenceEntry* entry) {
+    currentEditPref_ = entry;
+    QV_ControlEditorAccess::beginMenu(*this, point, 0);
+    int current = 0;
+    for (int i = 0; i < entry->uiCount; ++i)
+        if (std::strncmp(entry->uiTexts[i], entry->value, QV_PreferenceEntry::kTextSize) == 0) current = i;
+    for (int i = 0; i < entry->uiCount; ++i) {
+        const std::string shown = valueText(*entry, entryText(entry->uiTexts[i]));
+        QV_ControlEditorAccess::addMenuItem(
+            *this, 0, kValueItem, shown.c_str(),
+            uint32_t(QV_ControlEditorAccess::checkableFlags(i == current)) | QV_MenuTable::kCopiedText,
+            entry->uiTexts[i]);
+    }
+    QV_ControlEditorAccess::showMenu(*this);
+}
+
+bool QV_View_PreferencesMenu::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
+    if (!chosen) return true;
+    if (kind == 0 && item && item->id == kValueItem) {
+        QV_PreferenceEntry* entry = currentEditPref_;
+        int index = -1;
+        for (int i = 0; entry && i < entry->uiCount; ++i)
+            if (item->data == static_cast<void*>(entry->uiTexts[i])) index = i;
+        if (!entry || entry->uiKind == -1 || index < 0) {
+            QV_STD::printMessage("ERROR!! Well, currentEditPref should not be null at this point..");
+            return true;
+        }
+        chooseValue(entry->uiTexts[index], index);
+        return true;
+    }
+    const bool handled = QV_FontControl::performMenuCommand(point, kind, chosen, item);
+    if (QV_ControlEditorAccess::isEditModeActive(*this)) {
+        updateGeometry();
+        redraw();
+    }
+    return handled;
+}
+
+void QV_View_PreferencesMenu::chooseValue(const char* chosen, int index) {
+    QV_PreferenceEntry& entry = *currentEditPref_;
+    const std::string key = entry.key;
+    if (key == "Graphics Gamma") {
+        QV_ControlEditorAccess::setGraphicsGamma(*this, index);
+        return;
+    }
+    if (key == "DefaultUISize") {
+        if (const float scale = preferencesUiScale(chosen); scale > 0.0f)
+            QV_ControlEditorAccess::setGuiScale(*this, scale);
+    } else if (key == "DefaultSkin") {
+        std::string name;
+        for (int i = 0; QV_ControlEditorAccess::themeEntry(*this, i, &name, nullptr); ++i) {
+            if (name != chosen) continue;
+            if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+                engine->setStringParameterByName("PCore", "GFile", name);
+            // Selecting the theme rebuilds the editor's tree, this table included: it is stored first and the
+            // selection is the last thing the table does.
+            QV_PresetToolsEditorAccess::storePreference(*this, entry.group, entry.key, chosen, entry.typeId,
+                                                        entry.kind, false);
+            QV_ControlEditorAccess::selectTheme(*this, i);
+            return;
+        }
+    }
+    QV_PresetToolsEditorAccess::storePreference(*this, entry.group, entry.key, chosen, entry.typeId, entry.kind, true);
+    if (key == "WireTransparency" || key == "WireWeight")
+        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, 0, nullptr);
+    redraw();
+}

@@ -1,3 +1,0 @@
-voxarum_bench(bench_presetviews SOURCES QV_View/Browser/PresetViewsBench.cpp LIBS voxarum_view)
-# Over the test suite's preset list rig and software drawing context.
-target_include_directories(bench_presetviews PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -1,0 +1,15 @@
+# Controls over the fake control host, in a program of their own: it links the editor's library but no view
+# manager, which the second test proves from the program's symbols.
+voxarum_test(test_controls_on_fake_host SOURCES
+  QV_View/Controls/Base/FakeControlHost.cpp
+  QV_View/Controls/Knobs/KnobOnHostTest.cpp
+  QV_View/SplineEditor/SplineEditorOnHostTest.cpp
+  LIBS voxarum_view
+  AREA ControlHost
+)
+# Only where each source is an object of its own: a unity batch joins the view manager with the drawing and input
+# sources every control needs, so linking the batch brings its symbols whether a control uses them or not.
+if(TARGET ControlHost_tests AND NOT VOXARUM_UNITY)
+  add_test(NAME test_controls_link_no_view_manager
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/NoViewManagerSymbols.sh $<TARGET_FILE:ControlHost_tests>)
+endif()
