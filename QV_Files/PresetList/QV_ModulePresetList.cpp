@@ -189,7 +189,7 @@ void ModulePresetList::refreshDatabaseState() {
     if (database) handleDatabaseStateChanged(database->asDatabase(), database->getState(), true);
 }
 
-void ModulePresetList::notifyListChanged() { sendMessage(kMsgItemsChanged, 0, this); }
+void ModulePresetList::notifyListChanged() { sendMessage(QV_Message_ItemsChanged, 0, this); }
 
 void ModulePresetList::sendMessage(uint32_t type, int32_t argument, void* data) {
     QV_Object* root = viewMan ? viewMan->getRootControl() : nullptr;

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Filesystem/QV_FilesystemObserver.h"
 #include "QV_Files/Database/QV_PresetDatabaseDelegate.h"
 #include "QV_Files/Folders/QV_PresetFolder.h"
@@ -72,22 +73,6 @@ class ModulePresetList : public QV_Presets::DatabaseUpdatesDelegate,
                          public QV_FilesystemObserver::Listener,
                          public QV_TimerClient {
 public:
-    // Framework messages to the browser views.
-    enum Message : uint32_t {
-        kMsgPresetName = 64,
-        kMsgPresetChanged = 71,
-        kMsgPresetListChanged = 72,
-        kMsgFoldersChanged = 73,
-        kMsgSearchListsChanged = 115,
-        kMsgSearchEnd = 116,
-        kMsgFolderSelected = 117,
-        kMsgSavedIntoFolder = 118,
-        kMsgTagInspectorSwitched = 119,
-        kMsgDatabaseReady = 121,
-        kMsgDatabaseScanning = 122,
-        kMsgDatabaseRebuilding = 123,
-        kMsgItemsChanged = 127,
-    };
     static constexpr unsigned kNoIndex = 0xFFFFFFFFu;
 
     ModulePresetList(QV_EditorServices* viewMan, const std::string& productName, const std::string& moduleName,

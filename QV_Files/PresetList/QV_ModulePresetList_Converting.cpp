@@ -161,8 +161,8 @@ int ModulePresetList::convertPresets(const std::vector<PresetListItem*>& presets
     }
 
     keeper.undo();
-    sendMessage(kMsgPresetListChanged, 0, &moduleName);
-    sendMessage(kMsgPresetChanged, 0, &moduleName);
+    sendMessage(QV_Message_PresetListChanged, 0, &moduleName);
+    sendMessage(QV_Message_PresetChanged, 0, &moduleName);
     if (saved > 0 && saveFormat == 3) {
         const QV_ProcessDescription* description = viewMan ? viewMan->getProcessDescription() : nullptr;
         fmt::dynamic_format_arg_store<fmt::format_context> args;

@@ -144,7 +144,7 @@ void ModulePresetList::loadPresetByPath(const std::string& path) {
     SendingName sending(sendingPresetName);
     if (!loadOrKeepCurrent(path, kept)) return;
     selection.clear();
-    sendMessage(kMsgItemsChanged, 0, this);
+    sendMessage(QV_Message_ItemsChanged, 0, this);
     finishLoad();
 }
 
@@ -182,9 +182,9 @@ void ModulePresetList::sendPresetNameToAudioMan(const char* name, const char* ex
 }
 
 void ModulePresetList::announcePresetName(bool fromBrowser) {
-    sendMessage(kMsgPresetChanged, fromBrowser ? 1 : 0, &moduleName);
+    sendMessage(QV_Message_PresetChanged, fromBrowser ? 1 : 0, &moduleName);
     // The name travels as its characters: the displays read message 64 as a C string, as the view manager sends it.
-    if (isPatchList()) sendMessage(kMsgPresetName, 0, const_cast<char*>(currentPresetName.c_str()));
+    if (isPatchList()) sendMessage(QV_Message_PresetName, 0, const_cast<char*>(currentPresetName.c_str()));
 }
 
 void ModulePresetList::applyPendingPresetName() {
@@ -282,7 +282,7 @@ void ModulePresetList::restoreLoadedPreset() {
         selectedFolderPath = currentPresetDBPath;
         getCurrentFolderState(true);
         sendSelectedFolderToAudioMan(nullptr);
-        sendMessage(kMsgFolderSelected, 0, &shortModuleName);
+        sendMessage(QV_Message_SearchFolderSelected, 0, &shortModuleName);
     }
     if (isPatchList()) {
         sendPresetNameToAudioMan(nullptr, nullptr);
@@ -293,7 +293,7 @@ void ModulePresetList::restoreLoadedPreset() {
     if (item) {
         addToSelection(item, 1);
     } else {
-        sendMessage(kMsgItemsChanged, 0, this);
+        sendMessage(QV_Message_ItemsChanged, 0, this);
     }
     announcePresetName(true);
 }

@@ -83,8 +83,8 @@ int ModulePresetList::selectNextPreset() {
         return int(index + 1);
     }
     if (selected && selected->getTypeName() == "SearchItem") {
-        sendMessage(kMsgSearchEnd, 0, &shortModuleName);
-        sendMessage(kMsgFolderSelected, 0, &shortModuleName);
+        sendMessage(QV_Message_SearchEnd, 0, &shortModuleName);
+        sendMessage(QV_Message_SearchFolderSelected, 0, &shortModuleName);
     }
     for (PresetFolder* folder = selected ? selected->getNext(true) : nullptr; folder; folder = folder->getNext(true)) {
         if (PresetListItem* first = selectFolderForStep(folder, false)) {

@@ -29,11 +29,11 @@ void ModulePresetList::handleDatabaseStateChanged(QV_Presets::Database* db, int 
         case 3:
         case 4:
             rebuildPending = true;
-            sendMessage(kMsgDatabaseScanning, state - 2, &moduleName);
+            sendMessage(QV_Message_DatabaseScanning, state - 2, &moduleName);
             break;
         case 5:
             rebuildPending = true;
-            sendMessage(kMsgDatabaseRebuilding, 0, &moduleName);
+            sendMessage(QV_Message_DatabaseRebuilding, 0, &moduleName);
             break;
         case 6: handleDatabaseReady(db, announce); break;
         default: break;
@@ -42,7 +42,7 @@ void ModulePresetList::handleDatabaseStateChanged(QV_Presets::Database* db, int 
 
 void ModulePresetList::handleDatabaseReady(QV_Presets::Database*, bool announce) {
     if (!rebuildPending) {
-        if (announce) sendMessage(kMsgDatabaseReady, 0, &moduleName);
+        if (announce) sendMessage(QV_Message_DatabaseReady, 0, &moduleName);
     } else {
         const auto started = std::chrono::steady_clock::now();
         rebuildFolderTree();
@@ -75,7 +75,7 @@ void ModulePresetList::handleDatabaseReady(QV_Presets::Database*, bool announce)
             if (!folder && rootFolder) folder = rootFolder->find("Local", true);
             if (folder) setSelectedFolder(folder, true);
         }
-        sendMessage(kMsgDatabaseReady, 0, &moduleName);
+        sendMessage(QV_Message_DatabaseReady, 0, &moduleName);
         if (isProfilingPresetScan()) {
             const std::chrono::duration<double> took = std::chrono::steady_clock::now() - started;
             QV_STD::printMessage("database ready update in %.3f sec.\n", took.count());
@@ -86,14 +86,14 @@ void ModulePresetList::handleDatabaseReady(QV_Presets::Database*, bool announce)
 }
 
 void ModulePresetList::handleDatabaseChanged(QV_Presets::Database*) {
-    sendMessage(kMsgPresetChanged, 0, &moduleName);
+    sendMessage(QV_Message_PresetChanged, 0, &moduleName);
     countUpdateState = 1;
 }
 
 void ModulePresetList::handlePresetListChanged(QV_Presets::Database*) {
     getCurrentFolderState(false);
     tellEveryFolder(rootFolder.get(), [](PresetFolder* folder) { folder->handlePresetListChanged(); });
-    sendMessage(kMsgPresetListChanged, 0, &moduleName);
+    sendMessage(QV_Message_PresetListChanged, 0, &moduleName);
     countUpdateState = 1;
 }
 
@@ -101,7 +101,7 @@ void ModulePresetList::handlePresetFoldersChanged(QV_Presets::Database*, bool re
     if (rebuild) rebuildFolderTree();
     getCurrentFolderState(false);
     tellEveryFolder(rootFolder.get(), [](PresetFolder* folder) { folder->handlePresetListChanged(); });
-    sendMessage(kMsgFoldersChanged, 0, &moduleName);
+    sendMessage(QV_Message_FoldersChanged, 0, &moduleName);
     countUpdateState = 1;
 }
 
@@ -142,7 +142,7 @@ void ModulePresetList::handleSearchListChanged(QV_Presets::Database*) {
     }
     countUpdateState = 1;
     tellEveryFolder(rootFolder.get(), [](PresetFolder* folder) { folder->handleSearchListChanged(); });
-    sendMessage(kMsgSearchListsChanged, 0, &presetTypeName);
+    sendMessage(QV_Message_SearchListsChanged, 0, &presetTypeName);
     if (kept && rootFolder) {
         auto showsItem = [&](int64_t id, bool sameName) {
             return rootFolder->findRecursive([&](const PresetFolder* folder) {
@@ -171,7 +171,9 @@ void ModulePresetList::handleDatabaseClosing(QV_Presets::Database*) {
     closing->removeDelegate(this);
 }
 
-void ModulePresetList::handleInstallationFinished(QV_Presets::Database*) { sendMessage(199, 0, nullptr); }
+void ModulePresetList::handleInstallationFinished(QV_Presets::Database*) {
+    sendMessage(QV_Message_SoundSetInstalled, 0, nullptr);
+}
 
 void ModulePresetList::setFavouriteForItems(const std::vector<PresetListItem*>& marked, int favourite) {
     QV_Presets::PresetListDatabase* db = getDatabase(1);

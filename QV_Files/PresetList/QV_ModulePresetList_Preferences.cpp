@@ -54,7 +54,7 @@ void ModulePresetList::toggleShowJunk() {
 
 void ModulePresetList::toggleTagInspector() {
     (*browserPreferences)[BrowserPreferences::kShowTagInspector].set(!isTagInspectorShown());
-    sendMessage(kMsgTagInspectorSwitched, 0, &moduleName);
+    sendMessage(QV_Message_TagInspectorSwitched, 0, &moduleName);
 }
 
 void ModulePresetList::togglePresetInspector() {

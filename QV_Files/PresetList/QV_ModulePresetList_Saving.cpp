@@ -287,7 +287,7 @@ bool ModulePresetList::savePatch(const std::string& name, bool overwriteWithoutA
     PresetListItem* item = savedID ? findItemByPresetId(uint64_t(*savedID), true) : findItemByPath(path);
     if (visible && item == nullptr && getSelectedFolder() != target && !keepSelection) {
         setSelectedFolder(target, true);
-        sendMessage(kMsgSavedIntoFolder, 0, this);
+        sendMessage(QV_Message_SavedIntoFolder, 0, this);
     }
     if (database) database->notifyPresetFoldersChanged(true);
     else handlePresetFoldersChanged(nullptr, true);

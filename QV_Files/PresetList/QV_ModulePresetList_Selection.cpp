@@ -106,12 +106,12 @@ void ModulePresetList::setSelectedFolder(PresetFolder* folder, bool notify) {
                 }
             }
         }
-        sendMessage(kMsgFolderSelected, 0, &shortModuleName);
+        sendMessage(QV_Message_SearchFolderSelected, 0, &shortModuleName);
     }
     if (notify) {
         requestPresetListUpdate();
         requestDatabaseChanged();
-        sendMessage(kMsgItemsChanged, 0, this);
+        sendMessage(QV_Message_ItemsChanged, 0, this);
     }
 }
 
@@ -150,7 +150,7 @@ void ModulePresetList::setDisplayRootFolder(PresetFolder* folder, bool notify) {
     QV_FormattedLog::print("setDisplayRootFolder('{}')", displayRootPath);
     if (rootFolder) PresetFolder::forEachFolder(rootFolder.get(), [](PresetFolder* f) { f->handleDisplayRootChanged(); });
     getCurrentFolderState(true);
-    if (notify) sendMessage(kMsgFoldersChanged, 0, &moduleName);
+    if (notify) sendMessage(QV_Message_FoldersChanged, 0, &moduleName);
     countUpdateState = 1;
 }
 
@@ -201,7 +201,7 @@ void ModulePresetList::updateFromAudioMan() {
         }
     }
     selection.clear();
-    sendMessage(kMsgItemsChanged, 0, this);
+    sendMessage(QV_Message_ItemsChanged, 0, this);
 }
 
 void ModulePresetList::sendSelectedFolderToAudioMan(PresetFolder* folder) {
@@ -249,7 +249,7 @@ PresetListItem* ModulePresetList::findItemByPath(const std::string& filePath) {
 }
 
 void ModulePresetList::broadcastIfAsked(int notify) {
-    if (notify == 1) sendMessage(kMsgItemsChanged, 0, this);
+    if (notify == 1) sendMessage(QV_Message_ItemsChanged, 0, this);
 }
 
 void ModulePresetList::addToSelection(const PresetListItem* item, int notify) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <string>
 
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -43,7 +44,7 @@ QV_Colour::QV_Colour(QV_Pixel pixel) {
 }
 
 QV_Colour::QV_Colour(QV_GuiObjectHost* viewMan, const char* name) : QV_GuiObject(viewMan), temporary_(viewMan == nullptr) {
-    flags |= kColourMessageMask;
+    flags |= QV_ControlMessage::kColoursMask;
     if (!name) setGeneratedName("Colour");
     else if (std::strcmp(name, "GRADIENT") == 0) setGeneratedName("Gradient");
     else {
@@ -54,7 +55,7 @@ QV_Colour::QV_Colour(QV_GuiObjectHost* viewMan, const char* name) : QV_GuiObject
 
 QV_Colour::QV_Colour(QV_GuiObjectHost* viewMan, const char* name, uint32_t rgba)
     : QV_GuiObject(viewMan), temporary_(viewMan == nullptr) {
-    flags |= kColourMessageMask;
+    flags |= QV_ControlMessage::kColoursMask;
     if (name) {
         ++colourCounter;
         setName(name);
@@ -73,7 +74,7 @@ QV_Colour::QV_Colour(const QV_Colour& source, QV_GuiObjectHost* viewMan)
       location_(source.location_),
       element_(source.element_),
       temporary_(viewMan == nullptr) {
-    flags |= kColourMessageMask;
+    flags |= QV_ControlMessage::kColoursMask;
     QV_STD::snprintf(name_, sizeof name_, "Copy of %s", source.getName());
     for (int i = 1; i < source.getNumElements(); ++i) add(new QV_Colour(*source.getElement(i), viewMan));
 }
@@ -92,7 +93,7 @@ void QV_Colour::setGeneratedName(const char* baseWord) {
 QV_Colour* QV_Colour::firstChildColour() const { return dynamic_cast<QV_Colour*>(firstChild); }
 
 void QV_Colour::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kWriteScriptMessage && isAlive()) writeScriptLine(static_cast<FILE*>(data));
+    if (type == QV_ControlMessage::kWriteScript && isAlive()) writeScriptLine(static_cast<FILE*>(data));
     QV_GuiObject::receiveMessage(sender, type, argument, data);
 }
 

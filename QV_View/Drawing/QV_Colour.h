@@ -13,11 +13,6 @@
 
 class QV_Colour : public QV_GuiObject {
 public:
-    // Object flag through which a broadcast reaches every named colour.
-    static constexpr uint32_t kColourMessageMask = 0x2000;
-    // Framework message with which the script writer asks for the colour lines; data is the open FILE*.
-    static constexpr uint32_t kWriteScriptMessage = 40;
-
     // "plain colour": opaque black, temporary, without view manager; the scratch colour of painters.
     QV_Colour();
     // Straight channels from a premultiplied pixel; a pixel of alpha 0 gives transparent black.

@@ -174,7 +174,7 @@ std::string QV_CompositeView::zoomText() const {
 }
 
 bool QV_CompositeView::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if (modifiers & QV_EditToolShared::kRightButton) {
+    if (modifiers & QV_Keys::kControl) {
         openContextMenu(point);
         return false;
     }

@@ -5,8 +5,6 @@
 
 namespace QV_EditToolShared {
 
-inline constexpr uint32_t kRightButton = 2;
-
 // Names compared without regard to case; a name that is a prefix of the other comes first.
 inline bool namesLessNoCase(const char* a, const char* b) {
     for (; *a && *b; ++a, ++b) {

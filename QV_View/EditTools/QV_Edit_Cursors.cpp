@@ -15,15 +15,13 @@
 #include "QV_View/EditTools/QV_View_EditMenus.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Input/QV_Cursor.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 namespace QV_Edit_Cursors {
 namespace {
 const QV_ViewControl::SlotName kDetailColours[] = {"Background", "Border", "Text", "Unset", "Graphics Background",
                                                    "Hotspot Inner", "Hotspot Outer"};
 enum DetailSlot { kBackground, kBorder, kText, kUnset, kGraphicsBackground, kHotspotInner, kHotspotOuter };
-constexpr uint32_t kFieldApplied = 110;
-constexpr uint32_t kInspectorOpened = 75;
-constexpr uint32_t kNameChanged = 202;
 constexpr char kListName[] = "editCursorListView";
 constexpr char kDetailName[] = "editCursorDetailView";
 
@@ -219,21 +217,21 @@ void DetailView::invalidateList() {
 }
 
 void DetailView::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kFieldApplied) {
+    if (type == QV_ControlMessage::kAttributeChanged) {
         if (data == &hotspotX_ || data == &hotspotY_) {
             setHotspot({float(hotspotX_), float(hotspotY_)});
             updateRelativeHotspot();
         } else if (data == &customWidth_ || data == &customHeight_) {
             setCustomSize(customWidth_, customHeight_);
         }
-    } else if (type == kInspectorOpened) {
+    } else if (type == QV_ControlMessage::kViewInitialized) {
         bindFields();
     }
     QV_ViewControl::receiveMessage(sender, type, argument, data);
 }
 
 bool DetailView::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if (modifiers & QV_EditToolShared::kRightButton) {
+    if (modifiers & QV_Keys::kControl) {
         optionsMenu(point);
         return false;
     }
@@ -359,7 +357,7 @@ bool ListView::setVisible(bool visible, uint32_t layerMask, bool withSiblings) {
 }
 
 void ListView::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kNameChanged) refresh();
+    if (type == QV_ControlMessage::kControlNamed) refresh();
     QV_ViewControl::receiveMessage(sender, type, argument, data);
 }
 
@@ -407,7 +405,7 @@ bool ListView::mouseDown(vecT<float> point, uint32_t modifiers) {
         QV_EditToolAccess::redrawRegion(*this, bounds_);
         if (detail) QV_EditToolAccess::redrawRegion(*this, detail->getBounds());
     }
-    if (modifiers & QV_EditToolShared::kRightButton) {
+    if (modifiers & QV_Keys::kControl) {
         optionsMenu(point, row >= 0);
         return false;
     }

@@ -262,7 +262,7 @@ void QV_View_EditMenus::updateText() {
             if (!text_) break;
             std::snprintf(shownText_, kShownTextSize, "%.62s", text_);
             if (announcing_ && bound_ && text_ == bound_->getName())
-                sendToHost(kFlagViews, kNameChangedMessage, 0, bound_);
+                sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kControlNamed, 0, bound_);
             break;
         default: break;
     }
@@ -333,13 +333,14 @@ void QV_View_EditMenus::applyValue() {
             redraw();
         }
         if (bound_) bound_->mouseWheel({0, 0}, 0.0f, 0.0f, 0, 0);
-        sendToHost(kFlagViews, kColourChangedMessage, 0, colour);
+        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kColourChanged, 0, colour);
         if (QV_Colour* gradient = dynamic_cast<QV_Colour*>(colour->parent))
-            if (gradient->isGradient()) sendToHost(kFlagViews, kColourChangedMessage, 0, gradient);
+            if (gradient->isGradient())
+                sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kColourChanged, 0, gradient);
     } else if (mode_ == kModeAttribute && bound_) {
         bound_->redraw();
     }
-    if (bound_) bound_->receiveMessage(this, kAppliedMessage, 0, intValue_);
+    if (bound_) bound_->receiveMessage(this, QV_ControlMessage::kAttributeChanged, 0, intValue_);
     redraw();
 }
 
@@ -390,11 +391,11 @@ float QV_View_EditMenus::componentFraction() const {
 // --- Messages and script.
 
 void QV_View_EditMenus::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kColourChangedMessage) {
+    if (type == QV_ControlMessage::kColourChanged) {
         if (mode_ == kModeColourComponent && data && data == reference_) redraw();
         return;
     }
-    if (type == kValuesChangedMessage) {
+    if (type == QV_ControlMessage::kTextInputEnded) {
         if (!QV_ControlEditorAccess::isEditModeActive(*this)) {
             announcing_ = true;
             updateText();

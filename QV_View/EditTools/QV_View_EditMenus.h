@@ -28,10 +28,6 @@ public:
         kModeLayer = 7,
         kModeAttribute = 8,
     };
-    static constexpr uint32_t kAppliedMessage = 110;
-    static constexpr uint32_t kColourChangedMessage = 57;
-    static constexpr uint32_t kValuesChangedMessage = 68;
-    static constexpr uint32_t kNameChangedMessage = 202;
     static constexpr int kChoiceCommand = 27;
     static constexpr int kDragStep = 5;
     static constexpr int kShownTextSize = 64;

@@ -11,6 +11,7 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/EditTools/QV_EditToolShared.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 
@@ -18,7 +19,6 @@ namespace {
 constexpr int kOwnMenuType = 5;
 constexpr int kCopyEntry = 1;
 constexpr int kPasteEntry = 2;
-constexpr uint32_t kColourMask = 0x2000;
 constexpr size_t kMaxPasteText = 64;
 
 // The colour the last "copy" kept, shared by every field of the process.
@@ -82,7 +82,7 @@ bool QV_View_EditMenus::mouseDown(vecT<float> point, uint32_t modifiers) {
             if (reference_)
                 QV_ControlEditorAccess::addUndoObject(
                     *this, new QV_Colour_ChangeUndo(static_cast<QV_Colour*>(reference_), "Change Colour Component"));
-            if (modifiers & QV_EditToolShared::kRightButton) {
+            if (modifiers & QV_Keys::kControl) {
                 openCopyMenu(point);
                 return false;
             }
@@ -193,7 +193,7 @@ void QV_View_EditMenus::openColourMenu(vecT<float> point) {
         menu->addSeparator();
     }
     std::vector<QV_Colour*> colours;
-    for (QV_Object* object : QV_ControlEditorAccess::registeredObjects(*this, kColourMask)) {
+    for (QV_Object* object : QV_ControlEditorAccess::registeredObjects(*this, QV_ControlMessage::kColoursMask)) {
         auto* colour = dynamic_cast<QV_Colour*>(object);
         if (colour && object != this && colour->isActive()) colours.push_back(colour);
     }

@@ -10,6 +10,7 @@
 
 #include "Platform/CoreGraphics/PngDecoder.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -163,7 +164,7 @@ bool QV_CG_Graphic::reload(bool withSiblings) {
     removeFromCache();
     image_.reset();
     const bool failed = loadIntoFields();
-    sendToHost(kReloadBroadcastMask, kGraphicChangedMessage, 0, this);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
     return QV_PngGraphic::reload(withSiblings) || failed;
 }
 

@@ -15,8 +15,6 @@
 
 class QV_CG_Graphic : public QV_PngGraphic {
 public:
-    // The broadcast of a reloaded graphic: mask and message number.
-    static constexpr uint32_t kReloadBroadcastMask = 2048;
     static constexpr int kMaxFileNameLength = 63;
     static constexpr int kMaxObjectNameLength = 30;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "QV_View/Graphics/QV_PngGraphic.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
 
 namespace {
@@ -12,10 +13,10 @@ QV_Graphic* asFrame(QV_Tree* node) { return dynamic_cast<QV_Graphic*>(node); }
 QV_MultiFrameGraphic::QV_MultiFrameGraphic(QV_GuiObjectHost* viewMan, int32_t sourceId) : QV_Graphic(viewMan, sourceId) {}
 
 void QV_MultiFrameGraphic::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kWriteScriptMessage) {
+    if (type == QV_ControlMessage::kWriteScript) {
         if (userCount_ == 0) return;
         if (isAlive()) writeScriptLines(static_cast<FILE*>(data));
-    } else if (type == kWriteScriptTailMessage) {
+    } else if (type == QV_ControlMessage::kWriteScriptTail) {
         if (isAlive()) writeScriptTail(static_cast<FILE*>(data));
     }
     QV_GuiObject::receiveMessage(sender, type, argument, data);
@@ -62,7 +63,7 @@ float QV_MultiFrameGraphic::getHeight() const { return frameSize(true); }
 
 void QV_MultiFrameGraphic::setLevel(float level) {
     if (naming_.isLED) {
-        sendToHost(kControlMessageMask, kGraphicChangedMessage, 0, this);
+        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
         ledLevel_ = level;
     }
     QV_Graphic::setLevel(level);

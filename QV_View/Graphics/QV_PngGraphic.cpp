@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "QV_View/Drawing/QV_GraphicPixels.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 QV_PngGraphic::QV_PngGraphic(QV_GuiObjectHost* viewMan, const char* fileName, int32_t sourceId)
@@ -23,8 +24,8 @@ QV_PngGraphic::QV_PngGraphic(QV_GuiObjectHost* viewMan, const char* fileName, in
 }
 
 void QV_PngGraphic::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kWriteScriptMessage && userCount_ == 0) return;
-    if (type == kLoadImagesMessage && userCount_ > 0 && data && !isLoaded()) {
+    if (type == QV_ControlMessage::kWriteScript && userCount_ == 0) return;
+    if (type == QV_ControlMessage::kLoadImages && userCount_ > 0 && data && !isLoaded()) {
         int& loadedInBroadcast = *static_cast<int*>(data);
         if (loadedInBroadcast < kImagesPerBroadcast) {
             ++loadedInBroadcast;

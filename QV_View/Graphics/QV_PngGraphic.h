@@ -9,8 +9,6 @@
 class QV_PngGraphic : public QV_Graphic {
 public:
     static constexpr int kFileNameSize = 256;
-    // The image loader's request: data points to an int counter shared by one broadcast.
-    static constexpr uint32_t kLoadImagesMessage = 128;
     static constexpr int kImagesPerBroadcast = 10;
 
     // Named after the file without its extension; a file name longer than 30 characters gives "png N". A file

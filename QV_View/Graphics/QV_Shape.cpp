@@ -9,6 +9,7 @@
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
@@ -31,11 +32,11 @@ QV_Shape::QV_Shape(QV_GuiObjectHost* viewMan, int32_t sourceId) : QV_Graphic(vie
 }
 
 void QV_Shape::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kColourChangedMessage && data) {
+    if (type == QV_ControlMessage::kColourChanged && data) {
         const int used = std::min(getNumColours(), kMaxColours);
         for (int i = 0; i < used; ++i) {
             if (colours_[i] != data) continue;
-            sendToHost(kControlMessageMask, kGraphicChangedMessage, 0, this);
+            sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
             break;
         }
     }
@@ -160,7 +161,7 @@ void QV_Shape::reportOwnNudge(int index, const float* value) {
         }
     }
     if (guiHost_) guiHost_->postInfoDisplayRecord(1, false);
-    sendToHost(kControlMessageMask, kGraphicChangedMessage, 0, this);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
 }
 
 bool QV_Shape::scanFinite(const char* text, float& target) {

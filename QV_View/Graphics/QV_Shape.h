@@ -12,8 +12,6 @@ class QV_Context;
 class QV_Shape : public QV_Graphic {
 public:
     static constexpr int kMaxColours = 96;
-    // "Colour changed": data is the colour.
-    static constexpr uint32_t kColourChangedMessage = 57;
     // The graphic kind of every shape (bitmaps are 1).
     static constexpr int32_t kShapeKind = 2;
 

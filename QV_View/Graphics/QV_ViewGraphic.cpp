@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -19,7 +20,7 @@ bool walkChildren(QV_Graphic& graphic, bool withSiblings, bool (QV_Graphic::*ste
 }  // namespace
 
 QV_Graphic::QV_Graphic(QV_GuiObjectHost* viewMan, int32_t sourceId) : QV_GuiObject(viewMan), sourceId_(sourceId) {
-    flags |= kGraphicMessageMask;
+    flags |= QV_ControlMessage::kGraphicsMask;
     QV_STD::snprintf(name_, sizeof name_, "Shape %d", counter_.fetch_add(1, std::memory_order_relaxed));
     setWidth(256.0f);
     setHeight(256.0f);
@@ -28,8 +29,8 @@ QV_Graphic::QV_Graphic(QV_GuiObjectHost* viewMan, int32_t sourceId) : QV_GuiObje
 QV_Graphic::~QV_Graphic() = default;
 
 void QV_Graphic::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kWriteScriptMessage && isAlive()) writeScriptLines(static_cast<FILE*>(data));
-    else if (type == kWriteScriptTailMessage && isAlive()) writeScriptTail(static_cast<FILE*>(data));
+    if (type == QV_ControlMessage::kWriteScript && isAlive()) writeScriptLines(static_cast<FILE*>(data));
+    else if (type == QV_ControlMessage::kWriteScriptTail && isAlive()) writeScriptTail(static_cast<FILE*>(data));
     QV_GuiObject::receiveMessage(sender, type, argument, data);
 }
 

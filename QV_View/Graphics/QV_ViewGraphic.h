@@ -14,14 +14,6 @@ class QV_ViewControl;
 
 class QV_Graphic : public QV_GuiObject {
 public:
-    // Object flag through which a broadcast reaches every graphic.
-    static constexpr uint32_t kGraphicMessageMask = 0x1000;
-    // Script output passes of the view manager's writer; data is the open FILE*.
-    static constexpr uint32_t kWriteScriptMessage = 40;
-    static constexpr uint32_t kWriteScriptTailMessage = 41;
-    // "Graphic changed", sent to the controls (mask kControlMessageMask) with the graphic as data.
-    static constexpr uint32_t kGraphicChangedMessage = 55;
-    static constexpr uint32_t kControlMessageMask = 0x800;
     // Exposure, offset, gamma, hue, saturation and value.
     static constexpr int kAdjustmentCount = 6;
 

@@ -1,15 +1,10 @@
 #pragma once
-// The modifier bits and key codes the host view delivers with input events, for every part of the editor that reads
-// them. On Linux the physical Ctrl key sends Command with key events (copy, paste) and Control with clicks (the
-// edit menu); Alt is Option; Super is ignored.
+// The key codes the host view delivers with key events, beside the modifier bits of QV_ModifierBits.h.
 #include <cstdint>
 
-namespace QV_Keys {
+#include "QV_View/Objects/QV_ModifierBits.h"
 
-inline constexpr uint32_t kShift = 1;
-inline constexpr uint32_t kControl = 2;
-inline constexpr uint32_t kOption = 4;
-inline constexpr uint32_t kCommand = 8;
+namespace QV_Keys {
 
 inline constexpr int kEnter = 3;  // the keypad's Enter
 inline constexpr int kDelete = 8;  // Backspace

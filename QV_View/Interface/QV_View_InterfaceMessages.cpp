@@ -12,6 +12,7 @@
 
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/PresetList/QV_PresetManager.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Interface/QV_ViewInterfaceHost.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
@@ -32,9 +33,6 @@ constexpr size_t kComNameLimit = 32;
 constexpr size_t kComTextLimit = 1024;
 constexpr size_t kComPayloadSize = 1056;
 constexpr uint32_t kComModulationDisplayFlag = 0x40;
-constexpr uint32_t kComViewsMask = 2048;
-constexpr uint32_t kComModulatorActive = 36;
-constexpr uint32_t kComModulatorsUpdated = 204;
 constexpr int kComNameEntry = 32;
 
 bool comAddresseesFit(const char* addressees) {
@@ -314,14 +312,14 @@ void QV_View_Interface::updateModulatorUsage(bool force, int arg) {
             if (!force && bit == ((last >> i) & 1u)) continue;
             char* name = modSourceString_ + size_t(first + i) * kComNameEntry;
             setModuleActiveByName(name, bit != 0);
-            if (root) root->sendToHost(kComViewsMask, kComModulatorActive, int32_t(bit), name);
+            if (root) root->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModuleState, int32_t(bit), name);
         }
     };
     report(1, std::min(numModulators_ - 1, kMaxModulatorsPerMask), mask1, lastModUsage1_);
     report(24, std::min(numModulators_ - 24, kMaxModulatorsPerMask), mask2, lastModUsage2_);
     lastModUsage1_ = mask1;
     lastModUsage2_ = mask2;
-    if (root) root->sendToHost(kComViewsMask, kComModulatorsUpdated, arg, nullptr);
+    if (root) root->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModulatorsChanged, arg, nullptr);
 }
 
 bool QV_View_Interface::affectsModulationDisplay(const QV_ParameterInfo* record) const {

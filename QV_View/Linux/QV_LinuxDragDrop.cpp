@@ -7,6 +7,7 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Linux/QV_LinuxPasteboardBridge.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -105,7 +106,8 @@ void QV_LinuxDragDrop::updatePosition(double x, double y, uint32_t modifiers) {
 
 void QV_LinuxDragDrop::announceFeedback() {
     if (!core_.takeInfoTextUpdated()) return;
-    if (QV_Object* root = viewMan_->getRootControl()) root->sendToHost(0, kDragFeedbackMessage, 0, getCurrentSession());
+    if (QV_Object* root = viewMan_->getRootControl())
+        root->sendToHost(0, QV_ControlMessage::kInfoText, 0, getCurrentSession());
 }
 
 // --- Out of the editor.

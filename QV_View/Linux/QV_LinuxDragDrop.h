@@ -16,8 +16,6 @@ class QV_ViewMan;
 
 class QV_LinuxDragDrop : public Platform::AppKit::DropTarget {
 public:
-    static constexpr uint32_t kDragFeedbackMessage = 62;
-
     // Over the native view's session core; the view manager comes when the view gets one.
     explicit QV_LinuxDragDrop(QV_DragDrop::SessionCore& core, QV_ViewMan* viewMan = nullptr)
         : core_(core), viewMan_(viewMan) {}

@@ -30,7 +30,6 @@ class QV_LinuxViewDragCore;
 class QV_Linux_ViewMan : public QV_ViewMan {
 public:
     static constexpr double kFirstTickDelay = double(0.3f);
-    static constexpr uint32_t kPresetNameMessage = 64;
     static constexpr int32_t kUpdateStrategyPeriod = 600;
 
     // The base's native view is the window the editor shows in; owner is the interface's editor object. The view

@@ -12,6 +12,7 @@
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "QV_Files/EditorServices/QV_Alerts.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 
 void QV_Linux_ViewMan::refreshPresetListFromDatabase() {
     if (ModulePresetList* presets = interfacePresetList("Presets")) presets->refreshFromDatabase();
@@ -67,7 +68,7 @@ void QV_Linux_ViewMan::handlePresetNameChanged() {
     }
     ModulePresetList* presets = interfacePresetList("Presets");
     const char* name = presets ? presets->getCurrentPresetName().c_str() : "";
-    first->receiveMessage(this, kPresetNameMessage, 0, const_cast<char*>(name));
+    first->receiveMessage(this, QV_Message_PresetName, 0, const_cast<char*>(name));
 }
 
 void QV_Linux_ViewMan::cancelTextInput() { textInput_.cancelTextInput(); }

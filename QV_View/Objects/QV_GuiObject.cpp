@@ -3,15 +3,13 @@
 #include <cstring>
 #include <string>
 
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Objects/QV_DestructionWatch.h"
 #include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
 
 namespace {
-// Editor objects only note this framework message in the log.
-constexpr uint32_t kNotedMessage = 12;
-
 QV_GuiObject* asGuiObject(QV_Tree* node) { return dynamic_cast<QV_GuiObject*>(node); }
 
 QV_GuiObject* findInList(QV_Tree* first, const char* name) {
@@ -32,7 +30,7 @@ QV_GuiObject::QV_GuiObject(QV_GuiObjectHost* host) : guiHost_(host), number_(hos
 QV_GuiObject::~QV_GuiObject() { QV_DestructionWatch::notify(this); }
 
 void QV_GuiObject::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kNotedMessage) QV_STD::printMessage("QV_GuiObject::receiveMessage %s: message 12", name_);
+    if (type == QV_Message_NumberBufferSections) QV_STD::printMessage("QV_GuiObject::receiveMessage %s: message 12", name_);
     QV_Object::receiveMessage(sender, type, argument, data);
 }
 

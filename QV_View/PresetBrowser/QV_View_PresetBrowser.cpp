@@ -26,6 +26,7 @@
 #include "QV_View/Layout/QV_LayoutContainers.h"
 #include "QV_View/PresetBrowser/QV_PresetSearchRoad.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 
 namespace {
 const QV_ViewControl::SlotName kBrowserColours[] = {
@@ -237,41 +238,41 @@ void QV_View_PresetBrowser::showIndicator(const char* text, int state, bool fiel
 void QV_View_PresetBrowser::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     ModulePresetList* list = presetList();
     switch (type) {
-        case kPaneVisibilityMessage:
+        case QV_ControlMessage::kLayerChanged:
             updateViewMenuButtons();
             updateSearchText();
             break;
-        case kPresetChangedMessage: updateRestoreLabel(); break;
-        case kItemsChangedMessage:
-        case kFoldersChangedMessage:
+        case QV_Message_PresetChanged: updateRestoreLabel(); break;
+        case QV_Message_PresetListChanged:
+        case QV_Message_FoldersChanged:
             updateDisplayPath();
             updateShowJunkButton();
             break;
-        case kViewInitializedMessage: findSubViews(); break;
-        case kRestoreMessage:
+        case QV_ControlMessage::kViewInitialized: findSubViews(); break;
+        case QV_ControlMessage::kRestorePreset:
             if (list) list->restoreLoadedPreset();
             updateRestoreLabel();
             break;
-        case kSearchListsChangedMessage: handleSearchListChanged(data); break;
-        case kSearchEndMessage: endSearch(); break;
-        case kSearchFolderSelectedMessage: adoptSelectedSearch(data); break;
-        case kShowTagsChangedMessage: updateShowTagsButton(); break;
-        case kLibraryReadyMessage: showIndicator("ready", 0, true); break;
-        case kLibraryScanningMessage: showIndicator(argument == 2 ? "wait" : "scan", 1, false); break;
-        case kLibraryRefreshingMessage: showIndicator("refresh", 1, false); break;
-        case kDirectoryMessage:
+        case QV_Message_SearchListsChanged: handleSearchListChanged(data); break;
+        case QV_Message_SearchEnd: endSearch(); break;
+        case QV_Message_SearchFolderSelected: adoptSelectedSearch(data); break;
+        case QV_Message_TagInspectorSwitched: updateShowTagsButton(); break;
+        case QV_Message_DatabaseReady: showIndicator("ready", 0, true); break;
+        case QV_Message_DatabaseScanning: showIndicator(argument == 2 ? "wait" : "scan", 1, false); break;
+        case QV_Message_DatabaseRebuilding: showIndicator("refresh", 1, false); break;
+        case QV_ControlMessage::kShowDirectory:
             directoryMode = true;
             searchMode = false;
             updateColumns();
             if (managerStack) managerStack->setNeedsLayout();
             updateSearchText();
             break;
-        case kSearchMessage: showSearch(); break;
-        case kShowSearchMessage:
+        case QV_ControlMessage::kShowSearch: showSearch(); break;
+        case QV_ControlMessage::kShowSearchKept:
             showSearch();
             searchAdopted = false;
             break;
-        case kTaggerVisibilityMessage:
+        case QV_ControlMessage::kTaggerVisibility:
             if (list) list->getBrowserPreferences().setTaggerVisible(argument != 0);
             break;
         default: break;
@@ -503,7 +504,7 @@ void QV_View_PresetBrowser::adoptSelectedSearch(const void* listName) {
         if (group && group->parentID) {
             std::string name = list->getModuleName();
             if (QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this))
-                root->sendToHost(0, kShowTagGroupMessage, int32_t(group->id), &name);
+                root->sendToHost(0, QV_ControlMessage::kShowTagGroup, int32_t(group->id), &name);
         }
         tagFilter->setSelection(item->tagsIncluded, item->allInGroup);
     }

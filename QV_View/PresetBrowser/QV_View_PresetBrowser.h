@@ -49,24 +49,6 @@ public:
         kScanOnProgress,
         kColourCount
     };
-    static constexpr uint32_t kPaneVisibilityMessage = 46;
-    static constexpr uint32_t kPresetChangedMessage = 71;
-    static constexpr uint32_t kItemsChangedMessage = 72;
-    static constexpr uint32_t kFoldersChangedMessage = 73;
-    static constexpr uint32_t kViewInitializedMessage = 75;
-    static constexpr uint32_t kRestoreMessage = 114;
-    static constexpr uint32_t kSearchListsChangedMessage = 115;
-    static constexpr uint32_t kSearchEndMessage = 116;
-    static constexpr uint32_t kSearchFolderSelectedMessage = 117;
-    static constexpr uint32_t kShowTagsChangedMessage = 119;
-    static constexpr uint32_t kLibraryReadyMessage = 121;
-    static constexpr uint32_t kLibraryScanningMessage = 122;
-    static constexpr uint32_t kLibraryRefreshingMessage = 123;
-    static constexpr uint32_t kDirectoryMessage = 124;
-    static constexpr uint32_t kSearchMessage = 125;
-    static constexpr uint32_t kShowSearchMessage = 126;
-    static constexpr uint32_t kTaggerVisibilityMessage = 196;
-    static constexpr uint32_t kShowTagGroupMessage = 197;
     // Longer search texts are cut (at a character boundary) before they reach the library.
     static constexpr size_t kMaxSearchTextBytes = 1024;
     // The unit the height of the column area is snapped to.

@@ -20,6 +20,7 @@
 #include "QV_View/PresetBrowser/QV_TagButtonData.h"
 #include "QV_View/PresetBrowser/QV_TagPanelParts.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
@@ -121,8 +122,8 @@ void QV_View_PresetInspector::handleViewInitialized() {
 
 void QV_View_PresetInspector::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     switch (type) {
-        case kPaneVisibilityMessage: paneVisibilityChanged(); break;
-        case kTextEditEndedMessage:
+        case QV_ControlMessage::kLayerChanged: paneVisibilityChanged(); break;
+        case QV_ControlMessage::kTextInputEnded:
             if (argument == kRenameEdit) {
                 editBuffer[sizeof editBuffer - 1] = '\0';
                 renameCurrentPreset(editBuffer);
@@ -130,10 +131,10 @@ void QV_View_PresetInspector::receiveMessage(QV_Object* sender, uint32_t type, i
                 std::printf("unsupported meta data type for text input.\n");
             }
             break;
-        case kPresetChangedMessage: needsRebuild = true; break;
-        case kViewInitializedMessage: handleViewInitialized(); break;
-        case kShowTagsChangedMessage: updateCategoryHeader(); break;
-        case kSelectionChangedMessage:
+        case QV_Message_PresetChanged: needsRebuild = true; break;
+        case QV_ControlMessage::kViewInitialized: handleViewInitialized(); break;
+        case QV_Message_TagInspectorSwitched: updateCategoryHeader(); break;
+        case QV_Message_ItemsChanged:
             if (data && data == static_cast<void*>(presetList())) needsRebuild = true;
             break;
         default: break;

@@ -61,13 +61,6 @@ public:
         kColourCount
     };
     enum Graphic { kBackgroundGraphic, kTriangleOpen, kTriangleClosed, kGraphicCount };
-    static constexpr uint32_t kPaneVisibilityMessage = 46;
-    static constexpr uint32_t kTextEditEndedMessage = 68;
-    static constexpr uint32_t kPresetChangedMessage = 71;
-    static constexpr uint32_t kViewInitializedMessage = 75;
-    static constexpr uint32_t kShowTagsChangedMessage = 119;
-    static constexpr uint32_t kSelectionChangedMessage = 127;
-    static constexpr uint32_t kShowTagGroupMessage = 197;
     static constexpr int32_t kRenameEdit = 4;
 
     static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);

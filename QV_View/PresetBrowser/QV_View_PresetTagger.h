@@ -20,8 +20,6 @@ class QV_Colour;
 class QV_View_PresetTagger : public QV_FontControl {
 public:
     enum Colour { kBackground, kBorder, kText, kBackSelect, kTextSelect, kColourCount };
-    // Sent to every control when a two-level tagger is shown (argument 1) or hidden (0); data is the tagger.
-    static constexpr uint32_t kVisibilityMessage = 196;
 
     static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
     QV_View_PresetTagger(QV_ControlHost* viewMan, const QV_Rect& bounds);

@@ -18,6 +18,7 @@
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "QV_View/PresetBrowser/QV_ControlTreeWalk.h"
 #include "QV_View/PresetBrowser/QV_TagButtonData.h"
 #include "QV_View/PresetBrowser/QV_TagPanelParts.h"
@@ -490,7 +491,7 @@ void QV_View_TagFilter::selectSubGroup(QV_StateButton::Control& button, uint32_t
     }
     subGroupExpanded = true;
     expandedSubGroup = *g;
-    if (modifiers != kAddSubGroupModifier) selectedSubGroups.clear();
+    if (modifiers != QV_Keys::kCommand) selectedSubGroups.clear();
     const QV_Tags::Description* tags = vocabulary();
     const QV_Tags::Group* group = tags ? tags->findGroupByID(*g) : nullptr;
     if (!(group && anySelectedIn(*group))) insertSorted(selectedSubGroups, *g);
@@ -593,13 +594,13 @@ void QV_View_TagFilter::layoutPass() {
 
 void QV_View_TagFilter::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     switch (type) {
-        case kPaneVisibilityMessage:
-        case kViewInitializedMessage:
+        case QV_ControlMessage::kLayerChanged:
+        case QV_ControlMessage::kViewInitialized:
             updateCategoryStates();
             updateSectionVisibility();
             if (QV_Layout::Stack* stack = contentStack()) stack->setNeedsLayout();
             redraw();
-            if (type == kPaneVisibilityMessage) break;
+            if (type == QV_ControlMessage::kLayerChanged) break;
             setContentGeometry();
             if (QV_ControlEditorAccess::editorDrawContext(*this)) {
                 rebuild();
@@ -609,7 +610,7 @@ void QV_View_TagFilter::receiveMessage(QV_Object* sender, uint32_t type, int32_t
                 rebuildPending = true;
             }
             break;
-        case kShowTagGroupMessage: {
+        case QV_ControlMessage::kShowTagGroup: {
             // The group id travels in the 32-bit argument; the vocabulary's group ids are small.
             const int64_t g = argument;
             if (!subGroupExpanded || g != expandedSubGroup) {

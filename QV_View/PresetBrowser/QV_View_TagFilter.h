@@ -71,11 +71,7 @@ public:
         kColourCount
     };
     enum Graphic { kBackgroundGraphic, kTagOffGraphic, kTagOnGraphic, kTagDeleteGraphic, kTriangleOpen, kTriangleClosed, kGraphicCount };
-    static constexpr uint32_t kPaneVisibilityMessage = 46;
-    static constexpr uint32_t kViewInitializedMessage = 75;
-    static constexpr uint32_t kShowTagGroupMessage = 197;
     static constexpr float kScrollbarWidth = 16.0f;
-    static constexpr uint32_t kAddSubGroupModifier = 8;
 
     static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
     QV_View_TagFilter(QV_ControlHost* viewMan, const QV_Rect& bounds);

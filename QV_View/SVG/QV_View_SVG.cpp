@@ -9,6 +9,7 @@
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Objects/QV_GuiObjectHost.h"
 #include "QV_View/SVG/SvgImage.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -113,7 +114,7 @@ const char* QV_View_SVG::getTypeName() const { return "scalable vector graphic";
 
 bool QV_View_SVG::reload(bool withSiblings) {
     coloursDirty_ = true;
-    sendToHost(kControlMessageMask, kGraphicChangedMessage, 0, this);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
     return QV_Graphic::reload(withSiblings);
 }
 
@@ -288,6 +289,6 @@ void QV_View_SVG::nudgeParameter(int index, float delta) {
     }
     if (guiHost_) {
         guiHost_->postInfoDisplayRecord(1, false);
-        sendToHost(kControlMessageMask, kGraphicChangedMessage, 0, this);
+        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, this);
     }
 }

@@ -103,7 +103,7 @@ bool QV_RootView::mouseDown(vecT<float> point, uint32_t modifiers) {
         QV_STD::printMessage("Yay: %s", kTools[tool].name);
         if (viewMan_) viewMan_->handleKeyEvent(uint32_t(kTools[tool].key), 0);
     } else {
-        sendToHost(0, kBackgroundClickMessage, 0, nullptr);
+        sendToHost(0, QV_ControlMessage::kBackgroundClick, 0, nullptr);
     }
     return false;
 }
@@ -159,9 +159,9 @@ bool QV_RootView::snapToGrid(vecT<float> point, vecT<float>* delta) {
 // --- Messages.
 
 void QV_RootView::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kGridToggleMessage) toggleGridWithFeedback();
-    else if (type == kInspectorOpenedMessage) bindInspectorFields();
-    else if (type == QV_ControlMessage::kOutputProperties && !(getEditFlags() & kEditable)) {
+    if (type == QV_ControlMessage::kToggleGrid) toggleGridWithFeedback();
+    else if (type == QV_ControlMessage::kViewInitialized) bindInspectorFields();
+    else if (type == QV_ControlMessage::kWriteScriptTail && !(getEditFlags() & kEditable)) {
         outputProperties(static_cast<FILE*>(data));
         QV_STD::printMessage("RootControl outputs properties anyway :-p");
     }
@@ -299,7 +299,7 @@ bool QV_RootView::runMenuItem(int item, QV_MenuItemRecord* record) {
             auto* key = record ? static_cast<char*>(record->data) : nullptr;
             if (!key) break;
             if (std::strcmp(key, "i") == 0) QV_STD::printMessage("fake inspector i pressed");
-            sendToHost(0, kKeyTextMessage, 0, key);
+            sendToHost(0, QV_ControlMessage::kKeyText, 0, key);
             break;
         }
         default: break;

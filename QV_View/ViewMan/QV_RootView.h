@@ -13,10 +13,6 @@ public:
     static constexpr float kToolStripHeight = 24.0f;
     static constexpr int kCloneModeCount = 18;
     static constexpr float kSnapDistance = 8.0f;
-    static constexpr uint32_t kGridToggleMessage = 65;
-    static constexpr uint32_t kInspectorOpenedMessage = 75;
-    static constexpr uint32_t kKeyTextMessage = 77;
-    static constexpr uint32_t kBackgroundClickMessage = 78;
     static constexpr uint32_t kRootFlags = 0x10000 | 0x20000 | 0x80000 | 0x400000;
     // The command type of the root's own edit-menu entries and their item numbers.
     static constexpr int kOwnMenuType = 5;

@@ -428,7 +428,9 @@ void QV_ViewMan::loadScript(const char* text, int length, bool editSetup) {
     ScriptReader(*this, editSetup).run(text, length);
 }
 
-void QV_ViewMan::forwardScriptCommand(QV_ScriptLine* line, int tokenCount) { sendToHost(0, kScriptCommandMessage, tokenCount, line); }
+void QV_ViewMan::forwardScriptCommand(QV_ScriptLine* line, int tokenCount) {
+    sendToHost(0, QV_ControlMessage::kScriptCommand, tokenCount, line);
+}
 
 void QV_ViewMan::setViewProperty(const char* name, int id, const char* value) {
     if (!name) return;

@@ -25,7 +25,6 @@
 namespace {
 
 constexpr uint32_t kNotForStyles = 0x1000000;
-constexpr uint32_t kColourBroadcastMask = 8192;
 
 // A script text built in memory; the objects' output operations write to its FILE*.
 class ScriptText {
@@ -188,7 +187,8 @@ std::string QV_ViewMan::partialScriptPath(const QV_ViewControl* control) const {
 }
 
 void QV_ViewMan::saveScript(bool optimised) {
-    if (scriptRootView_) scriptRootView_->sendToHost(2048, kSaveScriptMessage, 0, nullptr);
+    if (scriptRootView_)
+        scriptRootView_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kAnnounceDeletion, 0, nullptr);
     optimisedSave_ = optimised;
     if (optimised) {
         const std::time_t now = std::time(nullptr);
@@ -211,16 +211,17 @@ void QV_ViewMan::saveScript(bool optimised) {
     writePreferenceDefaults(file, getPreferencesView());
     if (findColour(nullptr)) {
         writeBanner(file, "\n*\t\t\t\t\t   Colours                           *");
-        if (getObjectHost()) getObjectHost()->broadcast(nullptr, kColourBroadcastMask, QV_Colour::kWriteScriptMessage,
-                                                        optimised, file);
+        if (getObjectHost())
+            getObjectHost()->broadcast(nullptr, QV_ControlMessage::kColoursMask, QV_ControlMessage::kWriteScript,
+                                       optimised, file);
     }
     if (getGraphicsRoot() && getObjectHost()) {
         writeBanner(file, "\n*\t\t\t\t\t Graphics                            *");
         // Every graphic's own lines first, so that the second pass may place members that all exist already.
         setWritingStyle(optimised);
-        getObjectHost()->broadcast(nullptr, QV_Graphic::kGraphicMessageMask, QV_Graphic::kWriteScriptMessage, optimised,
+        getObjectHost()->broadcast(nullptr, QV_ControlMessage::kGraphicsMask, QV_ControlMessage::kWriteScript, optimised,
                                    file);
-        getObjectHost()->broadcast(nullptr, QV_Graphic::kGraphicMessageMask, QV_Graphic::kWriteScriptTailMessage,
+        getObjectHost()->broadcast(nullptr, QV_ControlMessage::kGraphicsMask, QV_ControlMessage::kWriteScriptTail,
                                    optimised, file);
         setWritingStyle(false);
     }

@@ -98,7 +98,6 @@ public:
     static constexpr int kDirtyRectCount = 8;
     static constexpr int32_t kObjectHostCapacity = 20000;
     static constexpr uint32_t kObjectFlags = 512;
-    static constexpr uint32_t kGuiScaleChangedMessage = 76;
     static constexpr double kDefaultWheelTimeout = 0.4;
 
     ~QV_ViewMan() override;
@@ -331,9 +330,6 @@ public:
     static constexpr int kScriptsFolderPath = 3;
     static constexpr int kSetupScriptPath = 6;
     static constexpr int kInjectScriptPath = 9;
-    static constexpr uint32_t kScriptCommandMessage = 190;
-    static constexpr uint32_t kViewInitializedMessage = 75;
-    static constexpr uint32_t kSaveScriptMessage = 38;
     // Executes the statements of a script text in order; what it creates belongs to the edited setup with editSetup.
     virtual void loadScript(const char* text, int length, bool editSetup);
     // A line whose keyword starts with ".": handed to the host as message 190.
@@ -547,8 +543,6 @@ public:
     static constexpr int kRecentParameterCount = 10;
     static constexpr int kGraphicGroupCount = QV_EditorMenuLists::kGraphicGroupCount;
     static constexpr int kButtonActionCount = QV_EditorMenuLists::kButtonActionCount;
-    static constexpr uint32_t kTextInputEndedMessage = 68;
-    static constexpr uint32_t kGroupSelectMessage = 65;
     static constexpr int32_t kCommandPresetSteps = 100;
     static constexpr int32_t kMaxUndoSteps = QV_UndoHistory::kMaxSteps;
 
@@ -788,11 +782,6 @@ public:
     static constexpr int kMaxOverlays = 128;
     static constexpr int kHintTextSize = 32;
     static constexpr size_t kMaxClipboardAnswer = 959;
-    static constexpr uint32_t kHintMessage = 79;
-    static constexpr uint32_t kInfoDisplayMessage = 61;
-    static constexpr uint32_t kUiSizeMessage = 104;
-    static constexpr uint32_t kDetachedMessage = 200;
-    static constexpr uint32_t kAttachedMessage = 201;
     static constexpr int32_t kGuiScaleCount = 16;
     // The GUI sizes the scale may take: "50%" to "200%" in steps of 10 %.
     static const char* guiSizeName(int32_t index);

@@ -25,13 +25,6 @@ constexpr const char* kCommandMakerSite = "https://example.com/";
 constexpr const char* kCommandSubmitPage = "https://example.com/submit?code=";
 constexpr const char* kCommandSubmitProduct = "Lumeck";
 
-// Framework messages the preset browser views of a module act on (data: the module name).
-constexpr uint32_t kCommandFolderUp = 112;
-constexpr uint32_t kCommandClearFolder = 113;
-constexpr uint32_t kCommandRestorePreset = 114;
-constexpr uint32_t kCommandShowDirectory = 124;
-constexpr uint32_t kCommandShowSearch = 125;
-
 struct MpeTarget {
     const char* module;
     const char* parameter;
@@ -102,11 +95,11 @@ void QV_ViewMan::dispatchCommand(uint32_t code, const char* argument) {
         case commandCode("resP"):
         case commandCode("pbSD"):
         case commandCode("pbSS"): {
-            const uint32_t type = code == commandCode("folU")   ? kCommandFolderUp
-                                  : code == commandCode("cleF") ? kCommandClearFolder
-                                  : code == commandCode("resP") ? kCommandRestorePreset
-                                  : code == commandCode("pbSD") ? kCommandShowDirectory
-                                                                : kCommandShowSearch;
+            const uint32_t type = code == commandCode("folU")   ? QV_ControlMessage::kFolderUp
+                                  : code == commandCode("cleF") ? QV_ControlMessage::kFolderToTop
+                                  : code == commandCode("resP") ? QV_ControlMessage::kRestorePreset
+                                  : code == commandCode("pbSD") ? QV_ControlMessage::kShowDirectory
+                                                                : QV_ControlMessage::kShowSearch;
             static char presetsModule[] = "Presets";
             if (rootControl_) rootControl_->sendToHost(0, type, 0, presetsModule);
             return;

@@ -7,6 +7,9 @@
 #include <fmt/args.h>
 #include <fmt/format.h>
 
+#include "QV_View/Objects/QV_ControlMessage.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Preferences/QV_PreferencesAudio.h"
 #include "QV_View/Locale/QV_Locale.h"
 #include "QV_Files/EditorServices/QV_Alerts.h"
@@ -86,17 +89,18 @@ void QV_ViewMan::receiveCom(const char* subject, const char* payload) {
 }
 
 void QV_ViewMan::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == 71) {
+    if (type == QV_Message_PresetChanged) {
         requestInterfaceResync();
-    } else if (type == 77) {
+    } else if (type == QV_ControlMessage::kKeyText) {
         if (const auto* keyText = static_cast<const char*>(data)) {
             uint32_t modifiers = 0;
-            for (; *keyText == '^' || *keyText == '@'; ++keyText) modifiers |= *keyText == '^' ? 1u : 8u;
+            for (; *keyText == '^' || *keyText == '@'; ++keyText)
+                modifiers |= *keyText == '^' ? QV_Keys::kShift : QV_Keys::kCommand;
             // A posted key comes while no input event runs, whatever an interrupted event left behind.
             eventInProgress_ = false;
             runPostedKey(static_cast<unsigned char>(*keyText), modifiers);
         }
-    } else if (type == 129) {
+    } else if (type == QV_ControlMessage::kEditorPresent) {
         if (data) *static_cast<int32_t*>(data) = 1;
     }
     QV_Object::receiveMessage(sender, type, argument, data);

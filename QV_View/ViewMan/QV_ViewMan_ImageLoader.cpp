@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "QV_View/Graphics/QV_PngGraphic.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/ViewMan/QV_ViewMan.h"
 #include "VoxarumFrame/Objects/QV_ObjectHost.h"
 #include "VoxarumFrame/Base/QV_ProcessUtilities.h"
@@ -38,7 +39,7 @@ void QV_ViewMan::runImageLoader(QV_ViewMan* viewMan) {
         if ((viewMan->imageLoaderRunning_.load(std::memory_order_acquire) & 1) == 0) break;
         // Each graphic in use loads itself while the pass has loaded fewer than ten.
         for (QV_PngGraphic* graphic : viewMan->imagesToLoad_)
-            graphic->receiveMessage(viewMan, QV_PngGraphic::kLoadImagesMessage, 0, &count);
+            graphic->receiveMessage(viewMan, QV_ControlMessage::kLoadImages, 0, &count);
     }
     viewMan->imageLoaderRunning_.exchange(0, std::memory_order_acq_rel);
     if (viewMan->redrawAfterImageLoad_.exchange(false, std::memory_order_acq_rel))

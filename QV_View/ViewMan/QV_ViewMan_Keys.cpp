@@ -156,7 +156,7 @@ bool QV_ViewMan::togglePane(const char* name, const char* missingLog, bool toSta
     QV_Tree::moveToBack(pane);
     pane->setVisible(true, QV_ViewControl::kAllLayers, false);
     if (!keepLayer) pane->setDrawLayer(kKeyPaneDrawLayer);
-    if (announce && rootView_) rootView_->receiveMessage(this, kViewInitializedMessage, 0, &guiOpenCount_);
+    if (announce && rootView_) rootView_->receiveMessage(this, QV_ControlMessage::kViewInitialized, 0, &guiOpenCount_);
     pane->redraw();
     return true;
 }
@@ -208,7 +208,7 @@ bool QV_ViewMan::handleEditingKey(uint32_t charCode, uint32_t modifiers, bool& k
         }
         case 'f': firstClickSelects_ = !firstClickSelects_; return true;
         case 'g':
-            if (rootView_) rootView_->receiveMessage(this, kGroupSelectMessage, 0, nullptr);
+            if (rootView_) rootView_->receiveMessage(this, QV_ControlMessage::kToggleGrid, 0, nullptr);
             return true;
         case 'h': showHidden_ = !showHidden_; return true;
         case 'i':

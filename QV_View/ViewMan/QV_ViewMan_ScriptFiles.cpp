@@ -332,7 +332,7 @@ void QV_ViewMan::selectTheme(int32_t listIndex) {
     }
     if (editRoot) {
         editRoot->setVisible(true, QV_ViewControl::kAllLayers, true);
-        editRoot->sendToHost(2048, kViewInitializedMessage, 0, &guiOpenCount_);
+        editRoot->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kViewInitialized, 0, &guiOpenCount_);
     }
     const std::optional<std::string> setup = getPath(kSetupScriptPath);
     std::printf("done loading '%s'\n", setup ? setup->c_str() : "");

@@ -44,7 +44,7 @@ void QV_ViewMan::postInfoDisplayRecord(int index, bool active) {
     QV_InfoDisplayRecord* record = getInfoDisplayRecord(index);
     if (!record) return;
     record->active = active;
-    if (displayChain_) displayChain_->receiveMessage(this, kInfoDisplayMessage, index, record);
+    if (displayChain_) displayChain_->receiveMessage(this, QV_ControlMessage::kInfoRecord, index, record);
 }
 
 bool QV_ViewMan::interfaceIsConnected() { return !viewInterface_ || viewInterface_->isConnected(); }

@@ -83,7 +83,7 @@ void QV_ViewMan::finishTextDialog(const std::string& button, const std::map<std:
         buffer[kept] = '\0';
     }
     if (control)
-        control->receiveMessage(this, kTextInputEndedMessage, confirmed ? 0 : 1,
+        control->receiveMessage(this, QV_ControlMessage::kTextInputEnded, confirmed ? 0 : 1,
                                 reinterpret_cast<void*>(uintptr_t(identifier)));
 }
 
@@ -91,7 +91,7 @@ void QV_ViewMan::abortTextInput(bool cancelled) {
     textInputMode_ = 0;
     QV_STD::printMessage("QV_ViewMan::abortTextInput()");
     if (textInputControl_)
-        textInputControl_->receiveMessage(this, kTextInputEndedMessage, cancelled ? 1 : 0,
+        textInputControl_->receiveMessage(this, QV_ControlMessage::kTextInputEnded, cancelled ? 1 : 0,
                                           reinterpret_cast<void*>(uintptr_t(textInputIdentifier_)));
     textInputControl_ = nullptr;
     textInputLength_ = 0;

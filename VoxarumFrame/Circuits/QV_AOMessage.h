@@ -34,6 +34,23 @@ enum QV_AOMessage : uint32_t {
     QV_Message_RenderModeChanged = 111,         // argument: the new render mode
     QV_Message_MidiAssignChanged = 192,
     QV_Message_SetPluginInitState = 198,        // data: the init patch text
+
+    // Sent by a preset list to every editor control through the editor's root control (mask 0); data: the
+    // list's module name (a std::string) unless stated. The editor names its own numbers in QV_ControlMessage.
+    QV_Message_PresetName = 64,                 // data: the loaded preset's name (char*); the patch list only
+    QV_Message_PresetChanged = 71,              // argument 1 when the browser loaded it
+    QV_Message_PresetListChanged = 72,          // the items of the current folder changed
+    QV_Message_FoldersChanged = 73,             // the folder tree or the display root changed
+    QV_Message_SearchListsChanged = 115,        // data: the preset type name
+    QV_Message_SearchEnd = 116,                 // data: the short module name; leave the current search
+    QV_Message_SearchFolderSelected = 117,      // data: the short module name
+    QV_Message_SavedIntoFolder = 118,           // data: the list; show the selection
+    QV_Message_TagInspectorSwitched = 119,      // show-tags-in-preset-info changed
+    QV_Message_DatabaseReady = 121,
+    QV_Message_DatabaseScanning = 122,          // argument 0, 1 or 2
+    QV_Message_DatabaseRebuilding = 123,
+    QV_Message_ItemsChanged = 127,              // data: the list; its items or their selection changed
+    QV_Message_SoundSetInstalled = 199,         // no data; sound-set lists are scanned again
 };
 
 // Message masks: the flag words with which the receivers registered.

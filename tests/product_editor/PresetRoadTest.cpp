@@ -11,6 +11,7 @@
 
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetSelector.h"
 #include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "product_editor/ProductEditorRig.h"
 #include "product_editor/TestPresetLibrary.h"
 
@@ -50,7 +51,7 @@ TEST(ProductEditorPresets, APresetClickedInTheBrowserLoads) {
     EditorHarness::Harness& harness = *opened.harness;
     TestPresetLibrary library({"Bass Drive", "Glass Pad", "Pluck Lead"});
     ASSERT_TRUE(library.attach(harness));
-    auto* counter = new RoadMessageCounter(harness.viewMan(), QV_View_PresetBrowser::kPresetChangedMessage);
+    auto* counter = new RoadMessageCounter(harness.viewMan(), QV_Message_PresetChanged);
     controlNamed(harness, "MainPane")->addControl(counter, QV_ViewControl::kAllLayers, false);
 
     EXPECT_EQ(harness.run(roadClickOn(*controlNamed(harness, "BrowseButton"))), "");

@@ -38,7 +38,6 @@ inline std::optional<vecT<float>> pointOfPreset(QV_View_PresetSelector& selector
 }
 
 struct TestPresetLibrary {
-    static constexpr uint32_t kViewInitializedMessage = 75;
     TempFolder tmp;
     boost::filesystem::path local = boost::filesystem::path(tmp.path()) / "Local";
     preset_database_test::PresetWorld world;
@@ -93,7 +92,7 @@ struct TestPresetLibrary {
         if (QV_ViewControl* root = controls)
             for (const char* name : {"_TagFilterView", "PresetInspector"})
                 if (auto* view = dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)))
-                    view->receiveMessage(nullptr, kViewInitializedMessage, 0, nullptr);
+                    view->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
         return true;
     }
     // The editor's list lets go of the library before the library's files go.

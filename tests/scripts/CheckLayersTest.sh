@@ -47,5 +47,47 @@ plant "room against the order" QV_View/Drawing/QV_Colour.h '#include "QV_View/Co
   'which its line in scripts/view-rooms does not allow'
 plant "room above the objects" QV_View/Objects/QV_GuiObject.cpp '#include "QV_View/Controls/Base/QV_ControlHost.h"' \
   'the room Objects includes "QV_View/Controls/Base/QV_ControlHost.h" of the room Controls/Base'
-[ "$failures" -eq 0 ] && echo "check-layers: 9 planted breaches found, the clean tree passes"
+# Message numbers, masks and modifier bits: a copy under any name, an alias of the table's name, a bare number
+# handed over or tested in a receiveMessage, in the editor and in a test of it.
+plant "local message number" QV_View/Controls/Knobs/QV_View_Knob.cpp 'constexpr uint32_t kKnobRefreshMessage = 75;' \
+  'declares message number 75 as kKnobRefreshMessage'
+plant "local modifier bit" QV_View/Controls/Sliders/QV_View_SliderInput.cpp 'static constexpr uint32_t kFineShift = 1, kSnap = 3;' \
+  'declares modifier bit 1 as kFineShift'
+plant "right click as a constant" QV_View/EditTools/QV_EditToolShared.h 'inline constexpr uint32_t kRightButton = 2;' \
+  'declares modifier bit 2 as kRightButton'
+plant "local mask" QV_View/Drawing/QV_Colour.cpp 'constexpr uint32_t kColourBroadcastMask = 0x2000;' \
+  'declares message mask 0x2000'
+plant "alias of the table" tests/QV_View/Controls/Knobs/KnobTest.cpp 'constexpr uint32_t kLink = QV_ControlMessage::kModulationLink;' \
+  'kLink renames QV_ControlMessage::kModulationLink'
+plant "second table" QV_View/Controls/Panes/QV_View_Pane.h 'namespace QV_PaneMessage {' \
+  'declares the message table QV_PaneMessage'
+plant "bare number sent" QV_View/Controls/Knobs/QV_View_Knob.cpp 'void plantedSend(QV_Object& o) { o.sendToHost(2048, 75, 0, nullptr); }' \
+  'sendToHost gets message number the bare number 75'
+plant "bare mask sent" QV_View/Controls/Knobs/QV_View_Knob.cpp 'void plantedSend(QV_Object& o) { o.sendToHost(2048, QV_ControlMessage::kViewInitialized, 0, nullptr); }' \
+  'sendToHost gets message mask the bare number 2048'
+plant "foreign name sent" tests/QV_View/Controls/Knobs/KnobTest.cpp 'void planted(QV_ViewControl& c) { c.receiveMessage(nullptr, Knob::kRefresh, 0, nullptr); }' \
+  'receiveMessage gets message number Knob::kRefresh, a name outside the table'
+plant "bare number handled" QV_View/Controls/Knobs/QV_View_Knob.cpp 'void P::receiveMessage(QV_Object* s, uint32_t type, int32_t a, void* d) { if (type == 75) return; }' \
+  'receiveMessage tests the type against the bare number 75'
+
+# Numbers that are no message and no modifier bit pass: menu codes, shift amounts, counts, the engine's tests.
+spare() {
+  local name=$1 file=$2 line=$3
+  rm -rf "$work/copy" && cp -al "$work/clean" "$work/copy"
+  cp "$work/copy/$file" "$work/copy/$file.own" && mv "$work/copy/$file.own" "$work/copy/$file"
+  printf '%s\n' "$line" >> "$work/copy/$file"
+  if ! "$source_dir/scripts/check-layers" --root "$work/copy" > "$work/out"; then
+    echo "FAIL ($name): a false alarm:"; cat "$work/out"; failures=$((failures + 1))
+  fi
+}
+spare "menu codes and shifts" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'constexpr int kSecondaryCommand = 1, kSlotGraphicCommand = 4; constexpr uint32_t kCloseLevelsShift = 8;'
+spare "counts named after messages" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'constexpr int kAssignMessageTicks = 5; constexpr size_t kMaxMessageLength = 511; constexpr int kInboxMessages = 64;'
+spare "a type passed on" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'void P::receiveMessage(QV_Object* s, uint32_t type, int32_t a, void* d) { if (type == QV_Message_Ping) next->receiveMessage(s, type, a, d); }'
+spare "the engine speaks its own" tests/VoxarumFrame/Objects/QV_ObjectHostTest.cpp \
+  'constexpr uint32_t kPlantedMessage = 92;'
+
+[ "$failures" -eq 0 ] && echo "check-layers: 19 planted breaches found, 4 lookalikes pass, the clean tree passes"
 exit "$failures"

@@ -20,7 +20,7 @@ int gEditorSelectedModule = -1;
 
 QV_ViewControl::QV_ViewControl(QV_ControlHost* host, const QV_Rect& bounds)
     : QV_GuiObject(host), host_(host), bounds_(bounds) {
-    flags |= kFlagViews;
+    flags |= QV_ControlMessage::kViewsMask;
     setNumberedName("Control");
     handlers_.reserve(4);
 }

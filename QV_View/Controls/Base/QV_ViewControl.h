@@ -20,6 +20,7 @@
 #include "QV_View/Controls/Base/QV_ControlHandlers.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Input/QV_MenuTable.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
@@ -48,56 +49,6 @@ struct QV_ListenerRecord {
     int32_t sourcePortIndex() const { return sourcePort ? *sourcePort : -1; }
 };
 
-// Framework messages that controls exchange through sendToHost / receiveMessage.
-namespace QV_ControlMessage {
-inline constexpr uint32_t kSelectionQuery = 35;
-inline constexpr uint32_t kAnnounceDeletion = 38;
-inline constexpr uint32_t kDeleted = 39;
-inline constexpr uint32_t kOutputControl = 40;
-inline constexpr uint32_t kOutputProperties = 41;
-inline constexpr uint32_t kPartnerBounds = 43;
-inline constexpr uint32_t kPartnerGraphic = 44;
-inline constexpr uint32_t kPartnerColour = 45;
-inline constexpr uint32_t kLayerMenu = 48;
-inline constexpr uint32_t kTypeMenu = 50;
-inline constexpr uint32_t kContainerMenu = 51;
-inline constexpr uint32_t kColourMenu = 52;
-inline constexpr uint32_t kPortProviderSearch = 53;
-inline constexpr uint32_t kPortValueChanged = 54;
-inline constexpr uint32_t kGraphicChanged = 55;
-inline constexpr uint32_t kColourChanged = 57;
-inline constexpr uint32_t kOfferColours = 58;  // collect the colours a control offers as menu items
-inline constexpr uint32_t kRenameDone = 68;
-inline constexpr uint32_t kModuleRebase = 69;
-inline constexpr uint32_t kReloadPreferences = 75;
-inline constexpr uint32_t kBoundsChanged = 76;
-inline constexpr uint32_t kReveal = 101;
-inline constexpr uint32_t kTypeExtraSize = 104;
-// Argument: the requester's colour slot, or -1 for a broadcast; data: the colour to edit.
-inline constexpr uint32_t kEditColour = 108;
-// The reply to kEditColour: data is the colour chosen for the slot in the argument.
-inline constexpr uint32_t kColourAndInspect = 109;
-// The mask of every control: the constructor sets this flag bit, so broadcasts with it reach all views.
-inline constexpr uint32_t kViewsMask = 0x800;
-// Data of kPartnerBounds: a leading int, then how far each edge moved outwards.
-struct PartnerBounds {
-    int32_t reserved;
-    float left, top, right, bottom;
-};
-// Data of kTypeMenu: the type whose controls join the menu, the control to check and the items' code.
-struct TypeMenuRequest {
-    char typeName[32];
-    QV_ViewControl* current;
-    int32_t code;
-};
-// Data of kColourMenu: the menu, the current colour (unused by controls) and the colour slot.
-struct ColourMenuRequest {
-    int32_t menu;
-    QV_Colour* current;
-    int32_t slot;
-};
-}  // namespace QV_ControlMessage
-
 class QV_ViewControl : public QV_GuiObject, public QV_View_IPreferenceListener {
 public:
     // Edit-mode word.
@@ -113,7 +64,6 @@ public:
     static constexpr uint32_t kEditHidden = 0x2000000;  // hidden from strict visibility queries
     static constexpr uint32_t kEditNotSelectable = kEditLocked | kEditNoLockItem;
     // Flag word.
-    static constexpr uint32_t kFlagViews = QV_ControlMessage::kViewsMask;
     static constexpr uint32_t kFlagTimerChain = 0x80000;
     static constexpr uint32_t kFlagDisplayChain = 0x800000;
     static constexpr uint32_t kFlagNameFrame = 0x1C000;  // bits 14 to 16: the edit frame shows the name

@@ -23,7 +23,6 @@ namespace {
 using Menus = QV_IMenuBuilder;
 
 constexpr int kEditItemCopyText = 0x100000;
-constexpr uint32_t kEditColourMask = 0x2000;
 constexpr int kEditMaxListedPorts = 100;  // modules x ports above this show one module at a time
 
 int editItemId(int index, int code) { return int((uint32_t(index) << 16) | uint32_t(code)); }
@@ -54,7 +53,7 @@ std::vector<QV_Colour*> collectEditMenuColours(QV_ControlHost* viewMan, const QV
     QV_ObjectHost* host = viewMan ? viewMan->getObjectHost() : nullptr;
     for (int32_t i = 0; host && i < host->getCount(); ++i) {
         const QV_ObjectEntry& entry = host->entryAt(i);
-        if ((uint32_t(entry.mask) & kEditColourMask) == 0 || entry.object == except) continue;
+        if ((uint32_t(entry.mask) & QV_ControlMessage::kColoursMask) == 0 || entry.object == except) continue;
         auto* colour = dynamic_cast<QV_Colour*>(entry.object);
         if (colour && !colour->isElement()) colours.push_back(colour);
     }

@@ -11,7 +11,6 @@ namespace {
 constexpr float kInspectorRowHeight = 20.0f;
 constexpr uint32_t kInspectorShownLayer = 1;
 constexpr uint32_t kInspectorHiddenLayer = 4;
-constexpr uint32_t kInspectLabelMessage = 108;
 
 void showInspectorRow(QV_ViewControl& row, bool shown) {
     row.setLayerMask(shown ? kInspectorShownLayer : kInspectorHiddenLayer);
@@ -50,7 +49,7 @@ int QV_ViewControl::fillInspectorRows(const char* rowFormat, const char* labelFo
         if (!labelFormat) continue;
         QV_STD::snprintf(name, sizeof name, labelFormat, i + 1);
         if (QV_ViewControl* label = findInspectorControl(name)) {
-            label->receiveMessage(this, kInspectLabelMessage, i, i < count ? getColour(i) : nullptr);
+            label->receiveMessage(this, QV_ControlMessage::kEditColour, i, i < count ? getColour(i) : nullptr);
             showInspectorRow(*label, i < count || i == 0);
         }
     }

@@ -14,7 +14,6 @@
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
-constexpr uint32_t kControlCreatedMessage = 202;
 constexpr int kRenameInputLength = 32;
 }  // namespace
 
@@ -76,7 +75,7 @@ bool QV_ViewControl::performEditCommand(vecT<float> point, int code, int index, 
             redraw();
             if ((type->flags & QV_ControlTypeInfo::kLabelBits) != 0)
                 child->createLabel(type->flags & QV_ControlTypeInfo::kLabelBits);
-            sendToHost(QV_ControlMessage::kViewsMask, kControlCreatedMessage, 0, child);
+            sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kControlNamed, 0, child);
             return true;
         }
         case 2:

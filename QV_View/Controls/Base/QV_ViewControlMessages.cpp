@@ -217,10 +217,10 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
             for (int i = 0; i < numListenerPorts_; ++i)
                 if (listeners_[size_t(i)] && listeners_[size_t(i)]->source == sender) setListener(i, nullptr);
             return true;
-        case M::kOutputControl:
+        case M::kWriteScript:
             if (editing && !disposed) outputControl(static_cast<FILE*>(data));
             return true;
-        case M::kOutputProperties:
+        case M::kWriteScriptTail:
             if (editing && !disposed && isAlive()) outputProperties(static_cast<FILE*>(data));
             return true;
         case M::kPartnerBounds:
@@ -281,14 +281,14 @@ bool QV_ViewControl::handleBuiltInMessage(QV_Object* sender, uint32_t type, int3
             for (int i = 0; i < numColours_; ++i)
                 if (data && colours_[size_t(i)] == data) redraw();
             return true;
-        case M::kRenameDone:
+        case M::kTextInputEnded:
             if (editing && host_ && host_->getRenameTarget() == this && data == name_)
                 finishRename(static_cast<const char*>(data));
             return true;
         case M::kModuleRebase:
             if (data) rebaseModule(*static_cast<const int32_t*>(data), argument);
             return true;
-        case M::kReloadPreferences: {
+        case M::kViewInitialized: {
             std::vector<const QV_PreferenceDescriptor*> descriptors;
             getPreferenceDescriptors(descriptors);
             for (const QV_PreferenceDescriptor* descriptor : descriptors) {

@@ -6,15 +6,12 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace QV_StateButton {
 
 namespace {
-constexpr uint32_t kButtonHoverTextsMessage = 62;
-constexpr uint32_t kButtonInitialisedMessage = 75;
-constexpr uint32_t kButtonNameChangedMessage = 202;
-constexpr uint32_t kButtonContextBit = 2;
 const char* const kButtonInfoKey = "InfoDisplay";
 const char* const kButtonInfo2Key = "Info2Display";
 
@@ -83,7 +80,7 @@ std::string Control::getInfoString() { return getUserDataString(kButtonInfoKey).
 std::string Control::getInfo2String() { return getUserDataString(kButtonInfo2Key).value_or(std::string()); }
 
 void Control::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kButtonInitialisedMessage || type == kButtonNameChangedMessage) {
+    if (type == QV_ControlMessage::kViewInitialized || type == QV_ControlMessage::kControlNamed) {
         QV_ViewControl* parentControl = getParentControl();
         if (!menuDelegate) menuDelegate = dynamic_cast<QV_View_MenuDelegate*>(parentControl);
         if (!mouseDelegate) mouseDelegate = dynamic_cast<QV_View_MouseDelegate*>(parentControl);
@@ -161,7 +158,7 @@ void Control::draw(QV_Context* context) {
 }
 
 void Control::clearInfoDisplay() {
-    if (hasUserData(kButtonInfoKey)) sendToHost(0, kButtonHoverTextsMessage, 0, nullptr);
+    if (hasUserData(kButtonInfoKey)) sendToHost(0, QV_ControlMessage::kInfoText, 0, nullptr);
 }
 
 void Control::doubleClick(vecT<float> point, uint32_t modifiers) {
@@ -171,7 +168,7 @@ void Control::doubleClick(vecT<float> point, uint32_t modifiers) {
 
 bool Control::mouseDown(vecT<float> point, uint32_t modifiers) {
     clearInfoDisplay();
-    if ((modifiers & kButtonContextBit) != 0 && menuDelegate) {
+    if ((modifiers & QV_Keys::kControl) != 0 && menuDelegate) {
         const QV_MenuDelegateResult answer = menuDelegate->menuDelegate_performMenu(this, point, modifiers);
         if (answer.handled) return answer.result;
     }
@@ -198,7 +195,7 @@ bool Control::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifie
 bool Control::mouseEnter(vecT<float> point, uint32_t modifiers) {
     (void)point;
     (void)modifiers;
-    if (hasUserData(kButtonInfoKey)) sendToHost(0, kButtonHoverTextsMessage, 0, static_cast<QV_StringProvider*>(this));
+    if (hasUserData(kButtonInfoKey)) sendToHost(0, QV_ControlMessage::kInfoText, 0, static_cast<QV_StringProvider*>(this));
     return true;
 }
 

@@ -138,7 +138,8 @@ void QV_View_Button::setParameterValue(int port, const void* value) {
     if (!record || !takeValueOnThisThread(*record, value)) return;
     if (value) std::memcpy(&values_[kCurrent], value, sizeof(float));
     applyParameterValue(0, value);
-    if (isMaster_) sendToHost(QV_ControlMessage::kViewsMask, kGroupValueMessage, int32_t(values_[kCurrent]), nullptr);
+    if (isMaster_)
+        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGroupValue, int32_t(values_[kCurrent]), nullptr);
     if (clientPane_) paneFollowsValue(values_[kCurrent]);
 }
 
@@ -153,9 +154,9 @@ void QV_View_Button::receiveMessage(QV_Object* sender, uint32_t type, int32_t ar
         if (master_ && sender == static_cast<QV_Object*>(master_)) master_ = nullptr;
         return;
     }
-    if (type == QV_View_Pane::kViewInitializedMessage) {
+    if (type == QV_ControlMessage::kViewInitialized) {
         if (getParamInfo(0) && clientPane_) paneFollowsValue(values_[kCurrent]);
-    } else if (type == kGroupValueMessage && master_ && sender == static_cast<QV_Object*>(master_)) {
+    } else if (type == QV_ControlMessage::kGroupValue && master_ && sender == static_cast<QV_Object*>(master_)) {
         values_[kCurrent] = float(argument);
         redraw();
     }
@@ -197,10 +198,12 @@ bool QV_View_Button::mouseDown(vecT<float> point, uint32_t modifiers) {
         QV_ControlEditorAccess::openMenu(*this, point, &menu);
         return false;
     }
-    if (isMaster_) sendToHost(QV_ControlMessage::kViewsMask, kGroupValueMessage, int32_t(values_[kOnValue]), nullptr);
+    if (isMaster_)
+        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGroupValue, int32_t(values_[kOnValue]), nullptr);
     if (master_) {
         master_->pushParameterUndo(0);
-        master_->sendToHost(QV_ControlMessage::kViewsMask, kGroupValueMessage, int32_t(values_[kOnValue]), nullptr);
+        master_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGroupValue, int32_t(values_[kOnValue]),
+                            nullptr);
         master_->sendValue(0, values_[kOnValue]);
         master_->showValueHint();
         redraw();

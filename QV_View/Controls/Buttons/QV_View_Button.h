@@ -26,9 +26,6 @@ public:
     static constexpr int kValueNameSize = 32;
     // Indexes of the value table.
     enum ValueIndex : unsigned { kMinimum = 0, kMaximum = 1, kDefault = 2, kCurrent = 3, kOnValue = 4 };
-    // Message 47: a master's value to its group.
-    static constexpr uint32_t kGroupValueMessage = 47;
-    static constexpr uint32_t kAttachPaneMessage = 51;
     // A momentary press shows the on state for at least this many timer ticks.
     static constexpr int kPushTicks = 3;
     // Edit-menu codes: item << 16 | kind.
@@ -84,7 +81,6 @@ public:
     // One entry per editor command, in the editor's table order, never ticked.
     void addOldActionsEditMenu(QV_Menu::Menu* menu);
     // --- Help menu of the web button (QV_View_ButtonHelpMenu.cpp).
-    static constexpr uint32_t kShiftModifier = 1;
     static constexpr int kFirstHelpCommand = 616;
     static constexpr int kLastHelpCommand = 627;
     // Opens the help menu at the point (Shift adds the build-information copies); answers false.

@@ -50,7 +50,7 @@ bool QV_View_Button::performEditMenu(vecT<float> point, bool open) {
                                         uint32_t(QV_ControlEditorAccess::checkableFlags(pushOnly_ != 0)), nullptr);
     addTableSeparator(*this);
     const int32_t panes = QV_ControlEditorAccess::beginSubMenu(*this, 0, "Attach Pane");
-    sendToHost(QV_ControlMessage::kViewsMask, kAttachPaneMessage, panes, clientPane_);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kContainerMenu, panes, clientPane_);
     addTableSeparator(*this);
     for (const QV_EditorMenuLists::ButtonAction& action : QV_EditorMenuLists::buttonActions())
         QV_ControlEditorAccess::addMenuItem(*this, 0, kViewManActionCode, action.name, 0,

@@ -15,6 +15,7 @@
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Utilities/QV_ExistingProductFolder.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
@@ -98,7 +99,7 @@ void QV_View_Button::installSoundset() {
 bool QV_View_Button::performContextMenu(vecT<float> point, uint32_t modifiers) {
     const QV_HelpProduct::WebAddresses& web = QV_HelpProduct::webAddresses();
     QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
-    if ((modifiers & kShiftModifier) != 0) {
+    if ((modifiers & QV_Keys::kShift) != 0) {
         menu.addAction("Copy Build Information", [this] { copyHelpText(buildInformation()); });
         menu.addAction("Copy Commit Full SHA1", [this] { copyHelpText(QV_HelpProduct::buildInfo().fullCommit); });
         menu.addSeparator();

@@ -36,17 +36,20 @@ bool QV_View_Hotspot::mouseDown(vecT<float> point, uint32_t modifiers) {
     QV_STD::printMessage("a.HotSpot { display:block;width: 24px; height: 24px; background:url(%sHotSpot.png); "
                          "padding-top:2px; overflow:visible; }",
                          kImageFolder);
-    if (parentControl) parentControl->sendToHost(kFlagViews, kPageMessage, 0, nullptr);
+    if (parentControl)
+        parentControl->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kHotspotPage, 0, nullptr);
     QV_STD::printMessage("</style>");
     QV_STD::printMessage("<DIV class=\"image_map\">");
-    if (parentControl) parentControl->sendToHost(kFlagViews, kPageMessage, 1, nullptr);
+    if (parentControl)
+        parentControl->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kHotspotPage, 1, nullptr);
     QV_STD::printMessage("</DIV>");
-    if (parentControl) parentControl->sendToHost(kFlagViews, kPageMessage, 2, nullptr);
+    if (parentControl)
+        parentControl->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kHotspotPage, 2, nullptr);
     return true;
 }
 
 void QV_View_Hotspot::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type != kPageMessage) {
+    if (type != QV_ControlMessage::kHotspotPage) {
         // The framework's own messages (the host going away among them) still reach the base.
         QV_ViewControl::receiveMessage(sender, type, argument, data);
         return;

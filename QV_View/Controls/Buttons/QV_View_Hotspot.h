@@ -7,7 +7,6 @@ class QV_View_Hotspot : public QV_ViewControl {
 public:
     // Where the page's images are looked for, relative to the page.
     static constexpr const char* kImageFolder = "hotspots/";
-    static constexpr uint32_t kPageMessage = 105;
 
     static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
     QV_View_Hotspot(QV_ControlHost* viewMan, const QV_Rect& bounds);

@@ -17,10 +17,10 @@
 
 void QV_View_WireIn::bossSetUp() {
     int count = 1;
-    sendToHost(kFlagViews, QV_WireMessage::kWireCount, QV_WireMessage::kCountAll, &count);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireCount, QV_ControlMessage::kWireCountAll, &count);
     table_.assign(size_t(count), TableEntry{});
     registerWithBoss(this);
-    sendToHost(kFlagViews, QV_WireMessage::kWireRegister, count, table_.data());
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireRegister, count, table_.data());
 }
 
 void QV_View_WireIn::registerWithBoss(QV_View_WireIn* boss) {
@@ -114,7 +114,7 @@ void QV_View_WireIn::reSequenceWires() {
 void QV_View_WireIn::updateWireParameters(QV_View_WireIn* changed) {
     for (const TableEntry& entry : table_)
         if (entry.input && entry.input != changed && entry.input->chainLink_ == changed && changed)
-            entry.input->receiveMessage(changed, QV_WireMessage::kWirePlugMoved, 0, changed);
+            entry.input->receiveMessage(changed, QV_ControlMessage::kWirePlugMoved, 0, changed);
     if (table_.empty() || !sequence_) return;
     std::memset(sequence_.get(), 0, sequenceCapacity_);
     if (colourMap_ && colourMapText_) std::memset(colourMapText_.get(), 0, colourMapCapacity_);
@@ -180,7 +180,7 @@ void QV_View_WireIn::removeOrphanWires() {
 
 void QV_View_WireIn::findBossLate() {
     QV_STD::printMessage("no wire boss found!!!");
-    sendToHost(kFlagViews, QV_WireMessage::kWireBossQuery, 0, &boss_);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireBossQuery, 0, &boss_);
     if (boss_) {
         QV_STD::printMessage("ALERT! Wireboss was not propagated!");
         return;
@@ -202,7 +202,7 @@ void QV_View_WireIn::findBossLate() {
     connectParameterPort(kWireSeqText, sequenceParameter);
     connectParameterPort(kWireColourText, colourParameter);
     viewInitialized();
-    sendToHost(kFlagViews, QV_WireMessage::kWireBossQuery, 0, &boss_);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireBossQuery, 0, &boss_);
     if (boss_) QV_STD::printMessage("You, %s Wireboss is %s", getName(), boss_->getName());
     else QV_STD::printMessage("still no boss :-(");
 }

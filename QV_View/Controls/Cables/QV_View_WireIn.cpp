@@ -274,13 +274,13 @@ void QV_View_WireIn::viewInitialized() {
 void QV_View_WireIn::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     QV_ViewControl::receiveMessage(sender, type, argument, data);
     switch (type) {
-        case QV_WireMessage::kViewInitialized:
+        case QV_ControlMessage::kViewInitialized:
             viewInitialized();
             break;
-        case QV_WireMessage::kWireCount:
-            if (data && (argument == QV_WireMessage::kCountAll || sender == source_)) ++*static_cast<int*>(data);
+        case QV_ControlMessage::kWireCount:
+            if (data && (argument == QV_ControlMessage::kWireCountAll || sender == source_)) ++*static_cast<int*>(data);
             break;
-        case QV_WireMessage::kWireBossQuery: {
+        case QV_ControlMessage::kWireBossQuery: {
             auto** field = static_cast<QV_View_WireIn**>(data);
             if (field && (getParamInfo(kWireSeqText) || getParamInfo(kWireColourText))) {
                 if (!*field) *field = this;
@@ -288,10 +288,10 @@ void QV_View_WireIn::receiveMessage(QV_Object* sender, uint32_t type, int32_t ar
             }
             break;
         }
-        case QV_WireMessage::kWireRegister:
+        case QV_ControlMessage::kWireRegister:
             if (auto* boss = dynamic_cast<QV_View_WireIn*>(sender)) registerWithBoss(boss);
             break;
-        case QV_WireMessage::kWireSourceMoved:
+        case QV_ControlMessage::kWireSourceMoved:
             if (sender && sender == source_) {
                 if (data) {
                     setProperty("WireUp!", 0, static_cast<const char*>(data));
@@ -303,13 +303,13 @@ void QV_View_WireIn::receiveMessage(QV_Object* sender, uint32_t type, int32_t ar
                 }
             }
             break;
-        case QV_WireMessage::kWirePlugMoved:
+        case QV_ControlMessage::kWirePlugMoved:
             handlePlugMoved(dynamic_cast<QV_View_WireIn*>(sender), static_cast<QV_View_WireIn*>(data));
             break;
-        case QV_WireMessage::kWireStyleChanged:
+        case QV_ControlMessage::kWireStyleChanged:
             readStylePreferences();
             break;
-        case QV_WireMessage::kViewDetached:
+        case QV_ControlMessage::kViewDetached:
             QV_WirePaintWorker::killWirePaintWorker();
             break;
         default:

@@ -158,7 +158,7 @@ void QV_View_WireIn::mouseUp(vecT<float> point, uint32_t modifiers) {
             invalidatePath();
         } else {
             auto* into = isWireType(target, "Wire In") ? static_cast<QV_View_WireIn*>(target) : nullptr;
-            sendToHost(kFlagViews, QV_WireMessage::kWirePlugMoved, 0, into);
+            sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWirePlugMoved, 0, into);
             if (into) into->setProperty("WireColor", 0, std::to_string(colourIndex_).c_str());
             invalidatePath();
             source_ = nullptr;
@@ -222,7 +222,7 @@ bool QV_View_WireIn::performMenuCommand(vecT<float> point, int kind, bool chosen
         QV_WireStyle::current().weight = index - 50;
         const int name = QV_WireStyle::current().weight;
         if (name < 5) QV_ControlEditorAccess::setPreference(*this, "Wire In", "WireWeight", QV_WireStyle::weightNames[name], 0);
-        sendToHost(kFlagViews, QV_WireMessage::kWireStyleChanged, index, nullptr);
+        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, index, nullptr);
         invalidatePath();
     } else if (kind == 0 && type == kWireOwnItem && index >= 60 && index <= 69) {
         QV_WireStyle::current().transparency = index - 60;
@@ -230,7 +230,7 @@ bool QV_View_WireIn::performMenuCommand(vecT<float> point, int kind, bool chosen
         if (name < 4)
             QV_ControlEditorAccess::setPreference(*this, "Wire In", "WireTransparency",
                                                 QV_WireStyle::transparencyNames[name], 0);
-        sendToHost(kFlagViews, QV_WireMessage::kWireStyleChanged, index, nullptr);
+        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, index, nullptr);
         if (QV_WireStyle::current().weight == QV_WireStyle::kNatural && sequenced_) requestCacheUpdate();
         invalidatePath();
     } else if (kind == kEditMenuKind && type == kWireOwnItem && index == 1) {

@@ -135,7 +135,7 @@ bool QV_View_WireOut::mouseDown(vecT<float> point, uint32_t modifiers) {
     dragEnd = point;
     if (modifiers == 2) {
         int wires = 0;
-        sendToHost(kFlagViews, QV_WireMessage::kWireCount, 0, &wires);
+        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireCount, 0, &wires);
         QV_STD::printMessage("numWires: %d", wires);
         moveAll = true;
     } else {
@@ -181,7 +181,7 @@ void QV_View_WireOut::mouseUp(vecT<float> point, uint32_t modifiers) {
     if (moveAll) {
         QV_ControlEditorAccess::invalidateRect(*this, wireLineBox(dragStart, dragEnd));
         const bool onOutput = std::strcmp(targetType, "Wire Out") == 0;
-        sendToHost(kFlagViews, QV_WireMessage::kWireSourceMoved, 0,
+        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireSourceMoved, 0,
                    onOutput ? const_cast<char*>(target->getName()) : nullptr);
     } else {
         updatePath(true);

@@ -17,20 +17,6 @@ class QV_IMenuBuilder;
 class QV_KeyValueList;
 class QV_View_WireIn;
 
-// Framework messages of the cable controls.
-namespace QV_WireMessage {
-inline constexpr uint32_t kViewInitialized = 75;
-inline constexpr uint32_t kWireCount = 93;
-inline constexpr uint32_t kWireBossQuery = 94;
-inline constexpr uint32_t kWireRegister = 95;
-inline constexpr uint32_t kWireSourceMoved = 96;
-inline constexpr uint32_t kWirePlugMoved = 97;
-inline constexpr uint32_t kWireStyleChanged = 102;
-inline constexpr uint32_t kViewDetached = 200;
-// With this argument every input counts itself; with another only those fed by the sender.
-inline constexpr int32_t kCountAll = 99;
-}  // namespace QV_WireMessage
-
 // State every cable of the process shares; GUI thread only.
 struct QV_WireShared {
     int colourCounter = 0;

@@ -57,12 +57,12 @@ QV_View_Knob* Control::depthKnob() const { return firstChildOf<QV_View_Knob>(*th
 QV_View_Display* Control::sourceDisplay() const { return firstChildOf<QV_View_Display>(*this); }
 
 void Control::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kViewInitializedMessage) {
+    if (type == QV_ControlMessage::kViewInitialized) {
         createSubViews();
         installDrawProc();
         return;
     }
-    if (type == kModulatorsChangedMessage) {
+    if (type == QV_ControlMessage::kModulatorsChanged) {
         installDrawProc();
         return;
     }

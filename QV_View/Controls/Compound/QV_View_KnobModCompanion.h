@@ -15,8 +15,6 @@ namespace QV_View_KnobModCompanion {
 
 class Control : public QV_ViewControl {
 public:
-    static constexpr uint32_t kViewInitializedMessage = 75;
-    static constexpr uint32_t kModulatorsChangedMessage = 204;
     static constexpr int kAttachKnobCommand = 16;
     static constexpr int32_t kConnectParameterItem = 0x10005;
 

@@ -72,13 +72,13 @@ Control::Control(QV_ControlHost* viewMan, const QV_Rect& bounds)
 Control::~Control() { listenToken_.reset(); }
 
 void Control::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kPaneShownMessage) {
+    if (type == QV_ControlMessage::kLayerChanged) {
         onVisibilityChanged();
-    } else if (type == kViewInitializedMessage || (type == kCreatedInEditModeMessage && data == this)) {
+    } else if (type == QV_ControlMessage::kViewInitialized || (type == QV_ControlMessage::kControlNamed && data == this)) {
         reconnectSubviews();
         cache.updateFilter();
         viewInitialized = true;
-    } else if (type == kAttributeChangedMessage) {
+    } else if (type == QV_ControlMessage::kAttributeChanged) {
         onAttributeChanged(data);
     }
     QV_View_StackedRack::receiveMessage(sender, type, argument, data);

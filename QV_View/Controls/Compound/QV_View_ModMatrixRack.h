@@ -71,10 +71,6 @@ private:
 
 class Control : public QV_View_StackedRack {
 public:
-    static constexpr uint32_t kPaneShownMessage = 46;
-    static constexpr uint32_t kViewInitializedMessage = 75;
-    static constexpr uint32_t kAttributeChangedMessage = 110;
-    static constexpr uint32_t kCreatedInEditModeMessage = 202;
     static constexpr int kSlotPrototypeCommand = 16;
     static constexpr int32_t kReconnectItem = 0x10005;
     static constexpr uint32_t kGeneratedFlags = 0x1000000;

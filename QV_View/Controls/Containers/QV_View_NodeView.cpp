@@ -389,7 +389,7 @@ void QV_View_NodeView::doubleClick(vecT<float> p, uint32_t modifiers) {
 }
 
 void QV_View_NodeView::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == QV_ControlMessage::kRenameDone && (editMode_ & kEditable) == 0) {
+    if (type == QV_ControlMessage::kTextInputEnded && (editMode_ & kEditable) == 0) {
         if (renaming && activeNode) {
             activeNode->setName(renameBuffer);
             redraw();

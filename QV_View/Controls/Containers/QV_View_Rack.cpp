@@ -7,7 +7,7 @@
 
 #include "QV_View/Controls/Containers/QV_ContainerDrawing.h"
 #include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
-#include "QV_View/Controls/Containers/QV_ContainerMessages.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_ContainerText.h"
 #include "QV_View/Controls/Sliders/QV_Scrollbar.h"
@@ -16,6 +16,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 
 namespace {
 const QV_ViewControl::SlotName kRackColours[] = {"Background", "Border", "ScrollBorder", "ScrollBar"};
@@ -63,7 +64,7 @@ void QV_View_Rack::setChildVisibleClipped(QV_ViewControl* child, bool visible) {
 void QV_View_Rack::selectLayer(int unit) {
     if (unit < 0 || unit >= kMaxUnits) return;
     currentLayer_ = uint8_t(unit);
-    sendToHost(QV_ControlMessage::kViewsMask, QV_ContainerMessage::kLayerSelected, unit, nullptr);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerChanged, unit, nullptr);
     redraw();
 }
 
@@ -111,9 +112,10 @@ void QV_View_Rack::setUnitState(const char* name, int32_t operation) {
     }
     if (operation != kSelect) return;
     if (std::strncmp(selectedUnit, unitNames[unit], kNameSize) != 0) {
-        if (selectedUnit[0] != '\0') sendToHost(QV_ControlMessage::kViewsMask, QV_ContainerMessage::kModuleSelected, 0, selectedUnit);
+        if (selectedUnit[0] != '\0')
+            sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kNameSelected, 0, selectedUnit);
         QV_copyName(selectedUnit, unitNames[unit]);
-        sendToHost(QV_ControlMessage::kViewsMask, QV_ContainerMessage::kModuleSelected, 1, selectedUnit);
+        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kNameSelected, 1, selectedUnit);
     }
     if (autoScrollMode != kNoAutoScroll) bringUnitIntoView(unit);
 }
@@ -214,10 +216,10 @@ bool QV_View_Rack::isAncestorOrSelf(const QV_ViewControl* control) const {
 void QV_View_Rack::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     const char* text = static_cast<const char*>(data);
     switch (type) {
-    case QV_ContainerMessage::kUnitState:
+    case QV_ControlMessage::kModuleState:
         if (findUnit(text) >= 0) setUnitState(text, argument);
         break;
-    case QV_ContainerMessage::kEmbedReply: {
+    case QV_ControlMessage::kEmbedToLayer: {
         auto* control = dynamic_cast<QV_ViewControl*>(sender);
         if (!control) break;
         QV_STD::printMessage("QV_Message_PaneEmbedToLayerReply from %s", control->getName());
@@ -231,19 +233,19 @@ void QV_View_Rack::receiveMessage(QV_Object* sender, uint32_t type, int32_t argu
                              double(control->getBounds().x));
         break;
     }
-    case QV_ControlMessage::kRenameDone:
+    case QV_ControlMessage::kTextInputEnded:
         redraw();
         break;
-    case QV_ControlMessage::kReloadPreferences:
+    case QV_ControlMessage::kViewInitialized:
         if (hideOnInit) setVisible(false, kAllLayers, false);
         break;
-    case QV_ContainerMessage::kModuleSelected:
+    case QV_ControlMessage::kNameSelected:
         if (argument >= 1 && autoScrollMode != kNoAutoScroll) {
             const int unit = findUnit(text);
             if (unit >= 0) bringUnitIntoView(unit);
         }
         break;
-    case QV_ContainerMessage::kMemberRenamed: {
+    case QV_ControlMessage::kMemberRenamed: {
         const int unit = findUnit(text);
         if (auto* control = dynamic_cast<QV_ViewControl*>(sender); control && unit >= 0)
             control->setLayerMask(1u << unit);
@@ -273,7 +275,7 @@ bool QV_View_Rack::performMenuCommand(vecT<float> point, int kind, bool chosen, 
             movable = !movable;
             return true;
         case kItemEmbed:
-            selectionMessage(this, QV_ContainerMessage::kEmbedReply, int32_t(1u << currentLayer_), nullptr);
+            selectionMessage(this, QV_ControlMessage::kEmbedToLayer, int32_t(1u << currentLayer_), nullptr);
             return true;
         case kItemHideOnInit:
             hideOnInit = !hideOnInit;

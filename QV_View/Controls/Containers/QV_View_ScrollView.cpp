@@ -6,7 +6,7 @@
 
 #include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
-#include "QV_View/Controls/Containers/QV_ContainerMessages.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -112,7 +112,7 @@ void QV_View_ScrollView::initializeScroll() {
     updateContentRect(1);
     if (QV_ViewControl* content = getFirstChildControl()) {
         content->moveTo(origin, false);
-        content->receiveMessage(this, QV_ContainerMessage::kContentDirection, orientation, nullptr);
+        content->receiveMessage(this, QV_ControlMessage::kContentDirection, orientation, nullptr);
     }
     if (hideOnInit && (editMode_ & kEditable) == 0) setVisible(false, kAllLayers, false);
 }
@@ -132,17 +132,17 @@ void QV_View_ScrollView::contentResized() {
 
 void QV_View_ScrollView::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     QV_ViewControl::receiveMessage(sender, type, argument, data);
-    if (type == QV_ControlMessage::kReloadPreferences) {
+    if (type == QV_ControlMessage::kViewInitialized) {
         initializeScroll();
     } else if (type == QV_ControlMessage::kBoundsChanged) {
         if (sender && sender == getFirstChildControl()) contentResized();
-    } else if (type == QV_ContainerMessage::kAttributeChanged) {
+    } else if (type == QV_ControlMessage::kAttributeChanged) {
         if (data == &placement) {
             updateContentRect(1);
         } else if (data == &orientation) {
             updateContentRect(2);
             if (QV_ViewControl* content = getFirstChildControl())
-                content->receiveMessage(this, QV_ContainerMessage::kContentDirection, orientation, nullptr);
+                content->receiveMessage(this, QV_ControlMessage::kContentDirection, orientation, nullptr);
         }
     }
 }

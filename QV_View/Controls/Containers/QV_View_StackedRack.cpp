@@ -10,7 +10,7 @@
 #include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Containers/QV_ContainerDrawing.h"
 #include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
-#include "QV_View/Controls/Containers/QV_ContainerMessages.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_ContentRect.h"
 #include "QV_View/Controls/Containers/QV_OnOffButton.h"
@@ -365,7 +365,7 @@ bool QV_View_StackedRack::handlesPreference(const char* name) {
 
 void QV_View_StackedRack::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     switch (type) {
-    case QV_ControlMessage::kReloadPreferences: {
+    case QV_ControlMessage::kViewInitialized: {
         if (filterNames.empty()) parseFilter();
         makePreferenceKey();
         const char* stored = QV_ControlEditorAccess::preference(*this, kPreferenceDomain, preferenceKey.c_str());
@@ -376,7 +376,7 @@ void QV_View_StackedRack::receiveMessage(QV_Object* sender, uint32_t type, int32
         if (auto* view = dynamic_cast<QV_View_ScrollView*>(getParentControl())) bounds_ = *view->getContentRect();
         break;
     }
-    case QV_ContainerMessage::kModuleSelected:
+    case QV_ControlMessage::kNameSelected:
         if (argument == 1 && !quietSelect && data) {
             const char* name = static_cast<const char*>(data);
             scrollToMember(name, std::strlen(name));
@@ -384,10 +384,10 @@ void QV_View_StackedRack::receiveMessage(QV_Object* sender, uint32_t type, int32
         break;
     case QV_ControlMessage::kReveal:
         return;
-    case QV_ContainerMessage::kAttributeChanged:
+    case QV_ControlMessage::kAttributeChanged:
         parseFilter();
         return;
-    case QV_ContainerMessage::kContentDirection:
+    case QV_ControlMessage::kContentDirection:
         direction = argument;
         layoutRack(members, nullptr, Default, {}, {});
         redraw();

@@ -29,7 +29,6 @@ const QV_ViewControl::SlotName kPadGraphics[] = {
     "MenuButnDesel",  "MenuButnSel",  "MenuButn2Desel", "MenuButn2Sel", "MenuButn4Desel",  "MenuButn4Sel",
     "MenuButn12Desel", "MenuButn12Sel"};
 constexpr uint32_t kPadHiddenFlag = 0x100;
-constexpr uint32_t kViewInitialisedMessage = 75;
 constexpr uint32_t kPadNoWheelFlag = 0x80000000u;
 const char* const kNoTableLine = "ERROR[QV_View_DPad]: Matrix parameter not connected.";
 
@@ -188,7 +187,7 @@ void Control::fixCoords() {
 }
 
 void Control::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kViewInitialisedMessage) {
+    if (type == QV_ControlMessage::kViewInitialized) {
         QV_ParameterInfo* param = getParamInfo(kMatrixPort);
         QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
         if (param && param->isBinary() && engine)

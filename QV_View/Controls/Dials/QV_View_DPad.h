@@ -36,8 +36,6 @@ public:
     };
     enum MenuPaneMode : int32_t { kAbsolute = 0, kTopBottom = 1, kLeftRight = 2 };
     enum MenuMode : int32_t { kLayerMenu = 0, kWindowMenu = 1 };
-    static constexpr uint32_t kMenuLayerMessage = 205;
-    static constexpr uint32_t kAttachPaneMessage = 48;
     static constexpr const char* kInfo2Text = "Click: Filter Mode | Double Click: Filter Mode + Close";
 
     Control(QV_ControlHost* viewMan, const QV_Rect& bounds);

@@ -21,7 +21,6 @@ public:
     };
     static constexpr int kMaxEntries = 64;
     static constexpr float kUnitsPerTurn = 336.0f;
-    static constexpr uint32_t kAliasMessage = 69;
     static constexpr int kEditCommand = 5;
     static constexpr int kAddItem = 1;
     static constexpr int kRemoveItem = 2;

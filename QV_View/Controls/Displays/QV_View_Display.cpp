@@ -8,6 +8,7 @@
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -184,7 +185,8 @@ void QV_View_Display::setParameterValue(int port, const void* newValue) {
     QV_FontControl::setParameterValue(port, newValue);
     if (port != kIntegerPort || !newValue) return;
     std::memcpy(&value, newValue, sizeof value);
-    if (showPaneLayer(int(value - minimum + 0.5f))) sendToHost(QV_ControlMessage::kViewsMask, kMidiAssignChangedMessage, 0, nullptr);
+    if (showPaneLayer(int(value - minimum + 0.5f)))
+        sendToHost(QV_ControlMessage::kViewsMask, QV_Message_MidiAssignChanged, 0, nullptr);
 }
 
 void QV_View_Display::setValueIndex(int index, QV_ParameterInfo* other) {

@@ -20,8 +20,6 @@ public:
     enum DragMode : int32_t { kDragAuto = 0, kDragForce = 1, kMenuForce = 2 };
     static constexpr int kNoDropValue = -10000;
     static constexpr int kUnassignIndex = 0xFFFF;
-    static constexpr uint32_t kMidiAssignChangedMessage = 192;
-    static constexpr uint32_t kAttachPaneMessage = 48;
 
     static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
     QV_View_Display(QV_ControlHost* viewMan, const QV_Rect& bounds);

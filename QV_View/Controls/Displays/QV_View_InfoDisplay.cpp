@@ -17,6 +17,7 @@
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Base/QV_STD_Text.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -111,7 +112,7 @@ int32_t QV_View_InfoDisplay::readPortInteger(int port) {
 
 void QV_View_InfoDisplay::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     switch (type) {
-        case kInfoRecordMessage:
+        case QV_ControlMessage::kInfoRecord:
             if ((argument == 1 || presetQuiet == 0) && argument >= 0 && argument < 32 &&
                 (infoTypeMask >> argument & 1) != 0) {
                 shownRecord = argument;
@@ -120,7 +121,7 @@ void QV_View_InfoDisplay::receiveMessage(QV_Object* sender, uint32_t type, int32
             }
             passOn(sender, type, argument, data);
             return;
-        case kHoverMessage:
+        case QV_ControlMessage::kInfoText:
             if (auto* texts = static_cast<QV_StringProvider*>(data)) {
                 hoverTitle = texts->getInfoString();
                 hoverSubtitle = texts->getInfo2String();
@@ -130,12 +131,12 @@ void QV_View_InfoDisplay::receiveMessage(QV_Object* sender, uint32_t type, int32
             }
             redraw();
             return;
-        case kProgressMessage:
+        case QV_ControlMessage::kProgress:
             progress = data ? *static_cast<std::shared_ptr<QV_DisplayInfo::Progress>*>(data) : nullptr;
             progressDone = false;
             redraw();
             return;
-        case kPresetNameMessage: {
+        case QV_Message_PresetName: {
             const std::string name = data ? static_cast<const char*>(data) : "";
             if (name != presetName) presetNameChanged = true;
             presetName = name;
@@ -146,7 +147,7 @@ void QV_View_InfoDisplay::receiveMessage(QV_Object* sender, uint32_t type, int32
             presetQuiet = kPresetQuietTicks;
             return;
         }
-        case kPresetNotification: presetQuiet = kPresetQuietTicks; break;
+        case QV_Message_PresetChanged: presetQuiet = kPresetQuietTicks; break;
         default: break;
     }
     QV_FontControl::receiveMessage(sender, type, argument, data);

@@ -31,13 +31,6 @@ public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
     using NameCell = char[32];
     enum Port { kVersionPort = 0, kMidiLearnModePort = 1, kMidiLearnTypePort = 2, kPagesPort = 3 };
-    // Framework messages it answers: data of 61 is the record's index in the argument, of 62 a text source (or
-    // none), of 63 a pointer to the shared progress source, of 64 the preset name's text.
-    static constexpr uint32_t kInfoRecordMessage = 61;
-    static constexpr uint32_t kHoverMessage = 62;
-    static constexpr uint32_t kProgressMessage = 63;
-    static constexpr uint32_t kPresetNameMessage = 64;
-    static constexpr uint32_t kPresetNotification = 71;
     static constexpr int kInfoTicks = 100;
     static constexpr int kPresetQuietTicks = 10;
     static constexpr int kVersionPollTicks = 50;

@@ -9,6 +9,7 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -23,7 +24,6 @@ const QV_PortDescriptor kRadioPorts[] = {
 const QV_ViewControl::SlotName kRadioColours[] = {"Background", "Border", "Text", "BackgroundHilite", "TextHilite"};
 const QV_ViewControl::SlotName kRadioGraphics[] = {"RadioBackground", "RadioForeGround"};
 enum RadioColourSlot { kRadioBackground, kRadioBorder, kRadioText, kRadioBackgroundHilite, kRadioTextHilite };
-constexpr uint32_t kRadioContextClick = 0x2;
 constexpr int kMaxRows = QV_View_Radio::kPorts * 31;
 }  // namespace
 
@@ -140,7 +140,7 @@ bool QV_View_Radio::mouseDown(vecT<float> point, uint32_t modifiers) {
     const int row = int((point.y - bounds_.y) / clickRowHeight);
     if (row < 0 || row >= R) return false;
     const Row hit = rows[row];
-    if (modifiers & kRadioContextClick) {
+    if (modifiers & QV_Keys::kControl) {
         contextMenuPort = hit.port;
         QV_Menu::Menu menu;
         addMIDIandLockMenu(&menu, host_, this, &portAt(hit.port)->parameter, 1);

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kModuleStateMessage = 36;
 constexpr int32_t kMultiStageRecordStyles[] = {0x504};
 constexpr int32_t kMultiStagePhaseStyles[] = {QV_ParamStyle::k_meter};
 const QV_PortDescriptor kMultiStagePorts[] = {
@@ -73,7 +72,7 @@ void QV_View_MultiStage::sendCurrent() {
 vecT<float> QV_View_MultiStage::mouseLocation() const { return QV_ControlEditorAccess::mousePosition(*this); }
 
 void QV_View_MultiStage::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kModuleStateMessage && data) {
+    if (type == QV_ControlMessage::kModuleState && data) {
         const char* name = static_cast<const char*>(data);
         for (int e = 0; e < kEnvelopes; ++e) {
             if (!isConnected(e) || std::strcmp(name, kMultiStageModules[e]) != 0 || moduleOn[e] == argument) continue;

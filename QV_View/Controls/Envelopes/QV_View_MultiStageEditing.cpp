@@ -5,14 +5,10 @@
 #include <cmath>
 
 #include "QV_View/Controls/Envelopes/QV_View_MultiStage.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
-
-constexpr uint32_t kStageShift = 1;
-constexpr uint32_t kStageContext = 2;
-constexpr uint32_t kStageOption = 4;
-constexpr uint32_t kStageCommand = 8;
 
 bool stageRectHolds(const QV_Rect& r, vecT<float> p) {
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
@@ -59,8 +55,8 @@ bool QV_View_MultiStage::mouseDown(vecT<float> point, uint32_t modifiers) {
     if (k >= 0) {
         grabOffset = offset;
         hoverPoint = k;
-        if ((modifiers & kStageContext) != 0) return openPointMenu(point, k);
-        if ((modifiers & kStageCommand) != 0) {
+        if ((modifiers & QV_Keys::kControl) != 0) return openPointMenu(point, k);
+        if ((modifiers & QV_Keys::kCommand) != 0) {
             hoverPoint = -1;
             if (envelope.segmentCount() < 2) return false;
             envelope.removePoint(k);
@@ -68,15 +64,15 @@ bool QV_View_MultiStage::mouseDown(vecT<float> point, uint32_t modifiers) {
             dragMode = DragErasePoints;
             return true;
         }
-        noSnap = (modifiers & kStageShift) != 0;
-        const bool paints = (editMode == 2) != ((modifiers & kStageOption) != 0);
+        noSnap = (modifiers & QV_Keys::kShift) != 0;
+        const bool paints = (editMode == 2) != ((modifiers & QV_Keys::kOption) != 0);
         dragMode = paints ? DragPaintLevels : DragMovePoint;
         redraw();
         return true;
     }
 
     hoverPoint = -1;
-    if ((modifiers & kStageCommand) != 0) {
+    if ((modifiers & QV_Keys::kCommand) != 0) {
         if (envelope.segmentCount() <= QV_MultiStageEnvelope::kMaxSegments - 1) {
             envelope.insertPoint(timeAtX(point.x), levelAtY(point.y));
             sendCurrent();
@@ -94,10 +90,10 @@ bool QV_View_MultiStage::mouseDown(vecT<float> point, uint32_t modifiers) {
         curveDragStart[0] = p.sCurve;
         curveDragStart[1] = p.bend;
         redraw();
-        allSegments = (modifiers & kStageOption) != 0;
+        allSegments = (modifiers & QV_Keys::kOption) != 0;
         return true;
     }
-    if ((modifiers & kStageContext) != 0) return openBackgroundMenu(point);
+    if ((modifiers & QV_Keys::kControl) != 0) return openBackgroundMenu(point);
     dragMode = DragScrollZoom;
     curveDragStart[0] = curveDragStart[1] = 0.0f;
     return true;

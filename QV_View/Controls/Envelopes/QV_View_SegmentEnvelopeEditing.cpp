@@ -5,14 +5,12 @@
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Envelopes/QV_View_SegmentEnvelope.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 
 namespace {
 
 constexpr int kEditedCells = QV_SegmentEnvelopeRecord::kCells;
-constexpr uint32_t kEditContextClick = 2;
-constexpr uint32_t kEditShift = 1;
-constexpr uint32_t kEditOption = 4;
 constexpr int kEditBackspace = 8;
 constexpr int kEditReturn = 13;
 constexpr int kEditLeftArrow = 28;
@@ -52,7 +50,7 @@ bool QV_View_SegmentEnvelope::mouseDown(vecT<float> point, uint32_t modifiers) {
     if (!isEnvelopeCell(s)) return false;
     pressedSegment = s;
     dragPart = hitTest(point, s);
-    if ((modifiers & kEditContextClick) != 0) {
+    if ((modifiers & QV_Keys::kControl) != 0) {
         if (contextDragsRatchet) {
             dragPart = PartRatchetTool;
         } else if (contextShapeMenu) {
@@ -216,7 +214,7 @@ bool QV_View_SegmentEnvelope::mouseWheel(vecT<float> point, float dx, float dy, 
         reflectShapeListeners();
     }
     if (wheelRatchet) {
-        const float step = (modifiers & kEditShift) != 0 ? 0.01f : 0.1f;
+        const float step = (modifiers & QV_Keys::kShift) != 0 ? 0.01f : 0.1f;
         Envelope->ratchet[s] = std::clamp(Envelope->ratchet[s] + float(d) * step, 1.0f, 4.0f);
         sendRecord();
         redrawLinked();
@@ -260,7 +258,7 @@ bool QV_View_SegmentEnvelope::handleKeyEvent(int character, uint32_t modifiers) 
         if (character == '+' || character == '-') redraw();
         return true;
     }
-    if ((character == kEditLeftArrow || character == kEditRightArrow) && (modifiers & kEditOption) != 0) {
+    if ((character == kEditLeftArrow || character == kEditRightArrow) && (modifiers & QV_Keys::kOption) != 0) {
         int target = -1;
         if (character == kEditLeftArrow) {
             for (int i = std::min(selectedSegment, kEditedCells) - 1; i >= 0 && selectedSegment >= 0; --i)

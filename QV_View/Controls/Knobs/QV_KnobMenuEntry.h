@@ -19,7 +19,6 @@ struct QV_ParameterInfo;
 namespace QV_KnobMenuEntry {
 
 inline constexpr int kMaxNames = 4096;
-inline constexpr uint32_t kLinkTargetsMessage = 191;
 
 // The value names of the parameter from its minimum to its maximum; empty (and one log line) beyond kMaxNames
 // values or without an editor.

@@ -212,7 +212,7 @@ int QV_View_Knob::getAttributeNames(QV_View_Property* out) {
 }
 
 void QV_View_Knob::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == QV_KnobMenuEntry::kLinkTargetsMessage) {
+    if (type == QV_ControlMessage::kLinkTargets) {
         QV_KnobMenuEntry::addLinkTarget(*this, argument, data);
         return;
     }

@@ -6,16 +6,11 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
-constexpr uint32_t kKnobShift = 1;
-constexpr uint32_t kKnobControl = 2;
-constexpr uint32_t kKnobOption = 4;
-// The message that asks the modulation assigners to show a source's routings.
-constexpr uint32_t kShowSourceMessage = 29;
-
 bool isWhole(float value) { return std::isfinite(value) && value == std::trunc(value); }
 }  // namespace
 
@@ -59,13 +54,13 @@ void QV_View_Knob::sendValue(float value) { ParameterValueSet(kValuePort, &value
 
 bool QV_View_Knob::mouseDown(vecT<float> point, uint32_t modifiers) {
     if (!active) return false;
-    if (MC_startMatrixDrag(point, (modifiers & kKnobShift) != 0)) return true;
+    if (MC_startMatrixDrag(point, (modifiers & QV_Keys::kShift) != 0)) return true;
     originX = lastX = point.x;
     originY = lastY = anchorY = point.y;
     angleDrag = false;
     QV_ParameterInfo* menuParameter = getParamInfo(kMenuPort);
-    if ((modifiers & kKnobControl) != 0 && !menuParameter) return showModulationMenu(point, modifiers) != 0;
-    if ((modifiers & kKnobControl) != 0 || !menu.entrySet)
+    if ((modifiers & QV_Keys::kControl) != 0 && !menuParameter) return showModulationMenu(point, modifiers) != 0;
+    if ((modifiers & QV_Keys::kControl) != 0 || !menu.entrySet)
         return performContextMenu_withMenuInfo(point, modifiers, menuParameter) != 0;
     if (menuParameter && touchSelect)
         if (const int index = menu.entryIndex(menuParameter); index >= 0)
@@ -77,10 +72,11 @@ bool QV_View_Knob::mouseDown(vecT<float> point, uint32_t modifiers) {
         if (module && std::strncmp(module->shortName, "MM", 2) == 0)
             if (const QV_ParameterInfo* source = engine->findParameter(module->shortName, "Source")) {
                 const int number = int(engine->getParameterValueFloat(source->ParamID, false));
-                if (number > 0) sendToHost(QV_ControlMessage::kViewsMask, kShowSourceMessage, number, nullptr);
+                if (number > 0)
+                    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModulationLink, number, nullptr);
             }
     }
-    if ((modifiers & kKnobOption) != 0) {
+    if ((modifiers & QV_Keys::kOption) != 0) {
         sendValue(defaultValue);
         return false;
     }
@@ -96,7 +92,7 @@ bool QV_View_Knob::mouseDown(vecT<float> point, uint32_t modifiers) {
             skipAngle = true;
         }
     }
-    if (!skipAngle) fineDrag = (modifiers & kKnobShift) != 0 || customScale == 0.01f;
+    if (!skipAngle) fineDrag = (modifiers & QV_Keys::kShift) != 0 || customScale == 0.01f;
     valueAtMouseDown = current;
     float shown = quantizeValue(kValuePort, 0, current);
     sendParameterValue(kValuePort, &shown);
@@ -212,7 +208,7 @@ void QV_View_Knob::mouseWheelBegin() {
 
 bool QV_View_Knob::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) {
     if (!active) return true;
-    if (MC_wheelMatrixParameter(point, int(dy), (modifiers & kKnobShift) != 0)) return true;
+    if (MC_wheelMatrixParameter(point, int(dy), (modifiers & QV_Keys::kShift) != 0)) return true;
     if (!QV_ControlEditorAccess::useTwoDimensionalWheeling(*this)) {
         if (std::fabs(dx) > 2.0f * std::fabs(dy)) return true;
         dx = 0.0f;
@@ -231,7 +227,7 @@ bool QV_View_Knob::mouseWheel(vecT<float> point, float dx, float dy, uint32_t mo
         mouseDrag({lastX, lastY}, modifiers);
         return true;
     }
-    if (phase == 0) fineDrag = (modifiers & kKnobShift) != 0;
+    if (phase == 0) fineDrag = (modifiers & QV_Keys::kShift) != 0;
     const float Q = quantizeQ();
     if (fineDrag) {
         float v = current + (D > 0.0f ? 0.01f : -0.01f);

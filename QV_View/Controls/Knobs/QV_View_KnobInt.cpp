@@ -12,6 +12,7 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
@@ -27,8 +28,6 @@ const QV_PortDescriptor kSwitchPorts[] = {
     {1, "Mod Target", 2, kModTargetStyles},
 };
 const QV_ViewControl::SlotName kSwitchGraphics[] = {"KnobBackground", "KnobForeGround", "KnobForePointer"};
-constexpr uint32_t kSwitchControlKey = 2;
-constexpr uint32_t kSwitchOptionKey = 4;
 constexpr uint32_t kHighestFlagBit = 0x80000000u;
 constexpr int32_t kSelectorStyle = 5;
 
@@ -57,7 +56,7 @@ int QV_View_KnobInt::getAttributeNames(QV_View_Property* out) {
 }
 
 void QV_View_KnobInt::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == QV_KnobMenuEntry::kLinkTargetsMessage) {
+    if (type == QV_ControlMessage::kLinkTargets) {
         QV_KnobMenuEntry::addLinkTarget(*this, argument, data);
         return;
     }
@@ -131,11 +130,11 @@ void QV_View_KnobInt::draw(QV_Context* context) {
 }
 
 bool QV_View_KnobInt::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if ((modifiers & kSwitchControlKey) != 0) return showValueMenu(point, modifiers) != 0;
+    if ((modifiers & QV_Keys::kControl) != 0) return showValueMenu(point, modifiers) != 0;
     originX = lastX = point.x;
     originY = lastY = point.y;
     valueAtMouseDown = current;
-    const bool reset = (modifiers & kSwitchOptionKey) != 0;
+    const bool reset = (modifiers & QV_Keys::kOption) != 0;
     float v = reset ? quantizeValue(kValuePort, 1, float(defaultValue)) : quantizeValue(kValuePort, 0, float(current));
     ParameterValueSet(kValuePort, &v);
     sendParameterValue(kValuePort, &v);

@@ -5,6 +5,7 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -20,10 +21,6 @@ const QV_PortDescriptor kRecPorts[] = {
     {3, "RecStep", 1, kRecStepStyles},
 };
 const QV_ViewControl::SlotName kRecGraphics[] = {"Rec_KnobBackground", "Rec_KnobForeGround"};
-constexpr uint32_t kRecShiftKey = 1;
-constexpr uint32_t kRecControlKey = 2;
-constexpr uint32_t kRecOptionKey = 4;
-constexpr uint32_t kRecCommandKey = 8;
 constexpr int kMaxOffset = 16;
 // The entry number of a context-menu code that selects nothing.
 constexpr int kNoEntry = 200;
@@ -99,8 +96,8 @@ void QV_View_Rec_Knob::doubleClick(vecT<float>, uint32_t) { sendDefault(); }
 bool QV_View_Rec_Knob::mouseDown(vecT<float> point, uint32_t modifiers) {
     originX = point.x;
     originY = point.y;
-    if ((modifiers & kRecControlKey) != 0 && !getParamInfo(kMenuPort)) return false;
-    if ((modifiers & kRecCommandKey) != 0) {
+    if ((modifiers & QV_Keys::kControl) != 0 && !getParamInfo(kMenuPort)) return false;
+    if ((modifiers & QV_Keys::kCommand) != 0) {
         recording = kArmed;
         valueAtMouseDown = 0.0f;
         recordedValue = 0.0f;
@@ -110,11 +107,11 @@ bool QV_View_Rec_Knob::mouseDown(vecT<float> point, uint32_t modifiers) {
         redraw();
         return true;
     }
-    if ((modifiers & kRecOptionKey) != 0) {
+    if ((modifiers & QV_Keys::kOption) != 0) {
         sendDefault();
         return false;
     }
-    fine = (modifiers & kRecShiftKey) != 0 ? 1 : 0;
+    fine = (modifiers & QV_Keys::kShift) != 0 ? 1 : 0;
     valueAtMouseDown = current;
     float shown = current;
     sendParameterValue(kValuePort, &shown);

@@ -11,6 +11,7 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -22,8 +23,6 @@ const QV_ViewControl::SlotName kLayerSelectorColours[] = {"Background", "Border"
                                                           "TextHilite"};
 const QV_ViewControl::SlotName kLayerSelectorGraphics[] = {"SelectorBackground", "SelectorForeGround"};
 enum LayerSelectorColour { kSelBackground, kSelBorder, kSelText, kSelBackgroundHilite, kSelTextHilite };
-constexpr uint32_t kLayerChangedMessage = 46;
-constexpr uint32_t kViewInitializedMessage = 75;
 constexpr const char* kDefaultKey = "default";
 
 enum ToggleItem { kSkipItem = 1, kVerticalItem = 2, kScrollingItem = 3, kCustomiseItem = 4 };
@@ -52,19 +51,19 @@ void QV_View_LayerSelector::receiveMessage(QV_Object* sender, uint32_t type, int
         // A client pane going away must not be used again.
         for (QV_ViewControl*& pane : panes)
             if (pane && sender == static_cast<QV_Object*>(pane)) pane = nullptr;
-    } else if (type == kViewInitializedMessage) {
+    } else if (type == QV_ControlMessage::kViewInitialized) {
         const int openings = data ? *static_cast<const int32_t*>(data) : 0;
         if (panes[0] && !boundWithoutDefaultView() && (openings == 0 || alwaysSyncToPrefs))
             if (const char* stored = QV_ControlEditorAccess::preference(*this, getName(), kDefaultKey))
                 selectLayerByName(stored);
-    } else if (type == QV_ControlMessage::kRenameDone) {
+    } else if (type == QV_ControlMessage::kTextInputEnded) {
         if (data == editedText) {
             if (argument == 0 && editedIndex >= 0 && size_t(editedIndex) < customTexts.size())
                 customTexts[size_t(editedIndex)] = cut31(editedText);
             editedIndex = -1;
         }
         redraw();
-    } else if (type == kLayerChangedMessage && panes[0] && sender == static_cast<QV_Object*>(panes[0])) {
+    } else if (type == QV_ControlMessage::kLayerChanged && panes[0] && sender == static_cast<QV_Object*>(panes[0])) {
         redraw();
     }
     QV_FontControl::receiveMessage(sender, type, argument, data);
@@ -266,7 +265,7 @@ void QV_View_LayerSelector::selectInPanes(int layer) {
 
 bool QV_View_LayerSelector::mouseDown(vecT<float> point, uint32_t modifiers) {
     if (panes[0]) {
-        if ((modifiers & kRightClick) != 0 && !boundWithoutDefaultView() && !alwaysSyncToPrefs) {
+        if ((modifiers & QV_Keys::kControl) != 0 && !boundWithoutDefaultView() && !alwaysSyncToPrefs) {
             QV_Menu::Menu menu;
             menu.addAction("Set as Default View", [this] { storeDefaultView(); });
             QV_ControlEditorAccess::openMenu(*this, point, &menu);
@@ -297,7 +296,7 @@ bool QV_View_LayerSelector::editCustomSpacing(float* delta, uint32_t modifiers) 
     layoutButtons();
     const int i = buttonAt(QV_ControlEditorAccess::mousePosition(*this));
     if (i < 0) return false;
-    if ((modifiers & kShift) != 0) {
+    if ((modifiers & QV_Keys::kShift) != 0) {
         if (size_t(i) < textOffsets.size()) textOffsets[size_t(i)] += *delta;
         redraw();
         return false;

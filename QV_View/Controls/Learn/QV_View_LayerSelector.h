@@ -18,8 +18,6 @@ public:
     // The low half of the edit menu's own entries, and its attach entries.
     static constexpr int kToggleCommand = 5;
     static constexpr int kAttachCommand = 16;
-    static constexpr uint32_t kRightClick = 2;
-    static constexpr uint32_t kShift = 1;
 
     static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
     QV_View_LayerSelector(QV_ControlHost* viewMan, const QV_Rect& bounds);

@@ -16,6 +16,7 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Midi/QV_MIDIAssign.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -78,7 +79,7 @@ QV_ViewControl* QV_View_MidiLearnPane::controlBelow(vecT<float> point) {
 }
 
 void QV_View_MidiLearnPane::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kMidiAssignChanged) {
+    if (type == QV_Message_MidiAssignChanged) {
         refreshTicks = kAssignMessageTicks;
         if (isVisible())
             QV_STD::printMessage("QV_View_MidiLearnPane::receiveMessage QV_Message_MidiAssignChanged will redraw");

@@ -19,7 +19,6 @@ public:
     static constexpr int kPollTicks = 25;
     static constexpr int kInteractionTicks = 30;
     static constexpr int kAssignMessageTicks = 5;
-    static constexpr uint32_t kMidiAssignChanged = 192;
 
     static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
     QV_View_MidiLearnPane(QV_ControlHost* viewMan, const QV_Rect& bounds);

@@ -147,7 +147,9 @@ std::vector<QV_View_ModAssigner::MatrixModule> QV_View_ModAssigner::matrixModule
     return found;
 }
 
-void QV_View_ModAssigner::broadcastRelease() { sendToHost(QV_ControlMessage::kViewsMask, kLinkMessage, -1, nullptr); }
+void QV_View_ModAssigner::broadcastRelease() {
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModulationLink, -1, nullptr);
+}
 
 void QV_View_ModAssigner::scanRoutings() {
     clients_.clear();
@@ -159,10 +161,10 @@ void QV_View_ModAssigner::scanRoutings() {
     for (const MatrixModule& m : matrixModules()) {
         if ((m.first <= 0 && m.second <= 0) || m.src != source) continue;
         if (m.first > 0)
-            sendToHost(QV_ControlMessage::kViewsMask, kLinkMessage, m.first,
+            sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModulationLink, m.first,
                        engine->findParameterInModule(m.module, "Depth1"));
         if (m.second > 0)
-            sendToHost(QV_ControlMessage::kViewsMask, kLinkMessage, m.second,
+            sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kModulationLink, m.second,
                        engine->findParameterInModule(m.module, "Depth2"));
     }
 }
@@ -201,15 +203,15 @@ void QV_View_ModAssigner::checkMC_ModValueUpdate() {
 }
 
 void QV_View_ModAssigner::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kBackgroundClickMessage) {
+    if (type == QV_ControlMessage::kBackgroundClick) {
         if (active) {
             active = false;
             broadcastRelease();
             redraw();
         }
-    } else if (type == kTextInputEndedMessage) {
+    } else if (type == QV_ControlMessage::kTextInputEnded) {
         redraw();
-    } else if (type == kLinkMessage && sender != static_cast<QV_Object*>(this)) {
+    } else if (type == QV_ControlMessage::kModulationLink && sender != static_cast<QV_Object*>(this)) {
         if (argument < 0 || data) {
             if (active) {
                 active = false;

@@ -16,10 +16,6 @@ class QV_View_ModClient;
 class QV_View_ModAssigner : public QV_FontControl {
 public:
     static constexpr size_t kMaxClients = 100;
-    // Message 29 between assigners and clients: argument -1 releases, a parameter index with depth data links.
-    static constexpr uint32_t kLinkMessage = 29;
-    static constexpr uint32_t kBackgroundClickMessage = 78;
-    static constexpr uint32_t kTextInputEndedMessage = 68;
     static constexpr int kTextLength = 32;
     static constexpr uint32_t kHashFactor = 1012051u;
     static constexpr int32_t kDisplayTextItem = 0x20005;

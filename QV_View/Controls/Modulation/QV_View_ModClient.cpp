@@ -38,7 +38,7 @@ void QV_View_ModClient::assignerGone(QV_View_ModAssigner* assigner) {
 }
 
 void QV_View_ModClient::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kLinkMessage && !(argument >= 0 && !data)) {
+    if (type == QV_ControlMessage::kModulationLink && !(argument >= 0 && !data)) {
         const QV_ParameterInfo* own = getParamInfo(0);
         if (data && own && own->ParamID == argument) {
             modDepthParameter = static_cast<QV_ParameterInfo*>(data);

@@ -13,9 +13,6 @@ class QV_View_ModAssigner;
 
 class QV_View_ModClient : public QV_ViewControl {
 public:
-    // The link request an assigner broadcasts: argument the target's index, data the depth parameter.
-    static constexpr uint32_t kLinkMessage = 29;
-
     QV_View_ModClient(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_ModClient() override;
 

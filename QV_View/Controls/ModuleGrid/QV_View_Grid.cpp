@@ -8,7 +8,7 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
-#include "QV_View/Controls/Containers/QV_ContainerMessages.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
 #include "QV_View/Controls/Containers/QV_View_StackedRack.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -35,13 +35,6 @@ const QV_ViewControl::SlotName kGridGraphics[] = {
 const QV_View_Property::NameCell kTextAlignNames[] = {"left", "center", "right", ""};
 const QV_View_Property::NameCell kGridModeNames[] = {"Auto", "All", "Selection", "Lane", "All Lane Sorted", ""};
 
-constexpr uint32_t kFocusMask = QV_ControlMessage::kViewsMask;
-constexpr uint32_t kModuleFocus = QV_ContainerMessage::kModuleSelected;
-constexpr int32_t kMessageCloseSelector = 205;
-constexpr int32_t kMessageModSource = 204;
-constexpr int32_t kMessagePaneVisibility = 46;
-constexpr int32_t kMessageStart = 75;
-constexpr int32_t kMessageRenamed = 202;
 constexpr uint32_t kReferencingParameter = 0x10;
 constexpr int kModulatorNameSize = 32;
 
@@ -60,21 +53,23 @@ QV_View_Grid::QV_View_Grid(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_
     setNumberedName("Grid");
     setTypeKey(reinterpret_cast<const void*>(&QV_View_Grid::create));
     selectionOrder.reserve(kOrderEntries);
-    addMsgHandlerById(kMessageCloseSelector, [this](QV_Object*, int32_t, void* data) {
+    addMsgHandlerById(QV_ControlMessage::kMenuLayerOpened, [this](QV_Object*, int32_t, void* data) {
         if (data == static_cast<void*>(this) || !isLive(clientModuleSelector)) return;
         if (clientModuleSelector->displayState != QV_View_ModuleSelector::kClosed) clientModuleSelector->hideAnimated();
     });
-    addMsgHandlerById(kMessageModSource, [this](QV_Object*, int32_t argument, void*) { handleModSourceMessage(argument); });
-    addMsgHandlerById(kMessagePaneVisibility, [this](QV_Object*, int32_t, void*) {
+    addMsgHandlerById(QV_ControlMessage::kModulatorsChanged, [this](QV_Object*, int32_t argument, void*) {
+        handleModSourceMessage(argument);
+    });
+    addMsgHandlerById(QV_ControlMessage::kLayerChanged, [this](QV_Object*, int32_t, void*) {
         dropDeadClients();
         if (clientModRack) clientModRack->checkLayout();
         if (clientStackedRack) clientStackedRack->checkLayout();
     });
-    addMsgHandlerById(kMessageStart, [this](QV_Object*, int32_t, void*) { start(); });
-    addMsgHandlerById(int32_t(kModuleFocus), [this](QV_Object*, int32_t argument, void* data) {
+    addMsgHandlerById(QV_ControlMessage::kViewInitialized, [this](QV_Object*, int32_t, void*) { start(); });
+    addMsgHandlerById(int32_t(QV_ControlMessage::kNameSelected), [this](QV_Object*, int32_t argument, void* data) {
         handleModuleFocus(argument, static_cast<const char*>(data));
     });
-    addMsgHandlerById(kMessageRenamed, [this](QV_Object*, int32_t, void*) {
+    addMsgHandlerById(QV_ControlMessage::kControlNamed, [this](QV_Object*, int32_t, void*) {
         rebuildModulatorList();
         updateClients(currentLane);
     });
@@ -435,7 +430,7 @@ bool QV_View_Grid::isModuleSelected(std::string_view name) const { return contai
 
 void QV_View_Grid::sendSelectionMessage(const std::string& name, int32_t argument) {
     std::string copy = name;
-    sendToHost(kFocusMask, kModuleFocus, argument, copy.data());
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kNameSelected, argument, copy.data());
 }
 
 void QV_View_Grid::clearSelection() {

@@ -9,7 +9,7 @@
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Containers/QV_ContainerMessages.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
 #include "QV_View/Controls/Containers/QV_View_StackedRack.h"
 #include "QV_View/Controls/ModuleGrid/QV_View_Grid.h"

@@ -13,6 +13,7 @@
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 
@@ -28,8 +29,6 @@ const std::string kGroupTmpText = "GroupTmp";
 
 constexpr int32_t kGroupsStyles[] = {QV_ParamStyle::k_binary};
 const QV_PortDescriptor kGroupsPorts[] = {{0, "Groups Description", 1, kGroupsStyles}};
-constexpr uint32_t kMessageViewInitialized = 75;
-constexpr uint32_t kContextClick = 2;
 // The document is at most a few hundred bytes; deeper nesting than a group's own is malformed.
 constexpr size_t kMaxGroupsNesting = 4;
 
@@ -113,7 +112,7 @@ Control::~Control() {
 }
 
 void Control::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kMessageViewInitialized) connectSubViews();
+    if (type == QV_ControlMessage::kViewInitialized) connectSubViews();
     QV_View_StackedRack::receiveMessage(sender, type, argument, data);
 }
 
@@ -209,7 +208,7 @@ void Control::updateToSelection(const std::vector<std::string>& selection) {
 bool Control::handleMouseAction(QV_ViewControl* control, vecT<float> point, uint32_t modifiers) {
     const std::optional<int> index = groupIndexFromControl(control);
     if (!index) return false;
-    if (modifiers & kContextClick) {
+    if (modifiers & QV_Keys::kControl) {
         if (*index == maxGroups) return false;
         const int chosen = *index;
         QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
@@ -316,7 +315,7 @@ void Control::updateGroupViewNames() {
 QV_MenuDelegateResult Control::menuDelegate_performMenu(QV_ViewControl* sender, vecT<float> point,
                                                         uint32_t modifiers) {
     const bool groupButton = dynamic_cast<QV_View_Button*>(sender) != nullptr;
-    const bool nameField = dynamic_cast<QV_View_TextInput*>(sender) != nullptr && (modifiers & kContextClick);
+    const bool nameField = dynamic_cast<QV_View_TextInput*>(sender) != nullptr && (modifiers & QV_Keys::kControl);
     if (!groupButton && !nameField) return QV_View_StackedRack::menuDelegate_performMenu(sender, point, modifiers);
     const bool handled = handleMouseAction(sender, point, modifiers);
     return {true, handled};

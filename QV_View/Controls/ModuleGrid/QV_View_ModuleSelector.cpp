@@ -21,6 +21,8 @@
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -51,11 +53,6 @@ enum SelectorColour : int {
 };
 enum SelectorGraphic : int { kSelectorBackgroundGraphic = 0, kTriangleOpen = 1, kTriangleClosed = 2 };
 
-constexpr uint32_t kSelectorMessagePaneVisibility = 46;
-constexpr uint32_t kSelectorMessagePresetChanged = 71;
-constexpr uint32_t kSelectorMessageStart = 75;
-constexpr uint32_t kSelectorMessagePresetsRebuilt = 127;
-constexpr uint32_t kSelectorControlModifier = 2;
 constexpr uint32_t kSelectorSeparatorFlag = 0x80000;
 
 }  // namespace
@@ -344,7 +341,7 @@ void QV_View_ModuleSelector::applyStyleAttributes() {
 
 void QV_View_ModuleSelector::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     switch (type) {
-        case kSelectorMessagePaneVisibility: {
+        case QV_ControlMessage::kLayerChanged: {
             const bool visible = isVisible(true);
             if (visible != wasVisible) {
                 needsRebuild = true;
@@ -352,9 +349,9 @@ void QV_View_ModuleSelector::receiveMessage(QV_Object* sender, uint32_t type, in
             }
             break;
         }
-        case kSelectorMessagePresetChanged: needsRebuild = true; break;
-        case kSelectorMessageStart: initializeContent(); break;
-        case kSelectorMessagePresetsRebuilt:
+        case QV_Message_PresetChanged: needsRebuild = true; break;
+        case QV_ControlMessage::kViewInitialized: initializeContent(); break;
+        case QV_Message_ItemsChanged:
             if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
                 if (data && data == static_cast<void*>(engine->findModulePresetList("Presets"))) needsRebuild = true;
             break;
@@ -454,7 +451,7 @@ bool QV_View_ModuleSelector::mouseWheel(vecT<float> point, float dx, float dy, u
 bool QV_View_ModuleSelector::mouseDelegate_mouseDown(QV_ViewControl* control, vecT<float> point, uint32_t modifiers) {
     auto* button = dynamic_cast<QV_StateButton::Control*>(control);
     if (!button || button->currentState != kAvailable) return false;
-    if (!(modifiers & kSelectorControlModifier)) {
+    if (!(modifiers & QV_Keys::kControl)) {
         pressedButton = button;
         pressPoint = point;
         return true;

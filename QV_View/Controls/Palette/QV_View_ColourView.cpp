@@ -294,7 +294,7 @@ void QV_View_ColourView::receiveMessage(QV_Object* sender, uint32_t type, int32_
             setLabelText("no colour");
             redraw();
         }
-    } else if (type == QV_ControlMessage::kRenameDone && renaming_) {
+    } else if (type == QV_ControlMessage::kTextInputEnded && renaming_) {
         finishColourRename(argument == 0);
     } else if (type == QV_ControlMessage::kOfferColours) {
         auto* colour = dynamic_cast<QV_Colour*>(sender);

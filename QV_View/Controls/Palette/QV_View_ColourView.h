@@ -23,7 +23,6 @@ class QV_ColourSwatch;
 
 class QV_View_ColourView : public QV_ViewControl, public iPaletteClient {
 public:
-    static constexpr uint32_t kMenuRecordMessage = 34;
     static constexpr int32_t kMainEditorCommand = 0x10005;
     // Low 16 bits of a context-popup item: a colour offered through message 58, and a menu-record item.
     static constexpr int32_t kColourItemType = 18;

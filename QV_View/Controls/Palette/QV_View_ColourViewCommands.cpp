@@ -13,6 +13,7 @@
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ std::string colourItemText(const char* format, const char* name) {
 
 std::vector<QV_Colour*> QV_View_ColourView::listedColours(bool mutableOnly) const {
     std::vector<QV_Colour*> colours;
-    for (QV_Object* object : QV_ControlEditorAccess::registeredObjects(*this, QV_Colour::kColourMessageMask)) {
+    for (QV_Object* object : QV_ControlEditorAccess::registeredObjects(*this, QV_ControlMessage::kColoursMask)) {
         auto* colour = dynamic_cast<QV_Colour*>(object);
         if (!colour || object == this || colour->isElement() || !colour->isActive()) continue;
         if (mutableOnly && !colour->isAlive()) continue;
@@ -287,7 +288,7 @@ bool QV_View_ColourView::performMenuCommand(vecT<float> point, int kind, bool ch
     if (!chosen) return true;
     if (kind == 0 && item) {
         if ((item->id & 0xFFFF) == kMenuRecordType) {
-            sendToHost(4096, kMenuRecordMessage, 0, const_cast<uint8_t*>(kColourMenuRecord));
+            sendToHost(QV_ControlMessage::kGraphicsMask, QV_Message_Ping, 0, const_cast<uint8_t*>(kColourMenuRecord));
         } else if ((item->id & 0xFFFF) == kColourItemType) {
             chooseColour(static_cast<QV_Colour*>(item->data));
             return true;

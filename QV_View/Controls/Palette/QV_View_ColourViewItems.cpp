@@ -8,13 +8,13 @@
 #include "QV_View/Controls/Shapes/QV_RoundRect.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 
 const char* const kColourFilterNames[QV_View_ColourView::kFilterItems] = {"Editable", "Default", "Full",  "Alpha",
                                                                     "Single",   "Gradient", "Mini", "Labels"};
-constexpr uint32_t kColourCellSecondaryClick = 2;
 constexpr float kColourSwatchRadius = 2.0f;
 
 bool colourCellDefaultName(const char* name) {
@@ -174,11 +174,11 @@ void QV_View_ColourView::paletteItemSelected(int id, int value, unsigned flags) 
 
 bool QV_View_ColourView::ColourPaletteMousing::wantsMouseDown(vecT<float> point, unsigned modifiers, PaletteItem* item) {
     (void)point;
-    return item && item->id >= kFirstColourCell && (modifiers & kColourCellSecondaryClick) != 0;
+    return item && item->id >= kFirstColourCell && (modifiers & QV_Keys::kControl) != 0;
 }
 
 bool QV_View_ColourView::ColourPaletteMousing::handleMouseDown(vecT<float> point, unsigned modifiers, PaletteItem* item) {
-    if (!item || item->id < kFirstColourCell || (modifiers & kColourCellSecondaryClick) == 0) return false;
+    if (!item || item->id < kFirstColourCell || (modifiers & QV_Keys::kControl) == 0) return false;
     auto* colour = static_cast<QV_Colour*>(item->dragPayload);
     if (!colour) {
         QV_STD::printMessage("ugh, colour object not defined");

@@ -6,11 +6,11 @@
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
 
-constexpr uint32_t kPaletteSecondaryClick = 2;
 // Vertical pixels per value step of a number drag.
 constexpr float kPaletteDragStep = 10.0f;
 constexpr float kPaletteFeedbackSide = 32.0f;
@@ -61,7 +61,7 @@ bool QV_View_Palette::mouseDown(vecT<float> point, uint32_t modifiers) {
         const QV_Rect arrow{item.x + item.width - arrowSize, item.y + item.height - arrowSize, arrowSize, arrowSize};
         const bool onArrow = point.x >= arrow.x && point.x <= arrow.x + arrow.w && point.y >= arrow.y &&
                              point.y <= arrow.y + arrow.h;
-        if ((modifiers & kPaletteSecondaryClick) != 0 || onArrow)
+        if ((modifiers & QV_Keys::kControl) != 0 || onArrow)
             return openStackPopUp(index, &point, modifiers, true) != 0;
     }
     switch (item.kind) {

@@ -9,6 +9,7 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -22,7 +23,6 @@ const QV_View_Property::NameCell kHeaderRenderStyleNames[] = {"none", "undeline"
 const QV_View_Property::NameCell kHeaderTrianglePositionNames[] = {"none", "left", "right", ""};
 enum HeaderColour { kHeaderBackground, kHeaderBackgroundDisabled, kHeaderText, kHeaderTextDisabled, kHeaderTriangle, kHeaderLine };
 enum HeaderGraphic { kHeaderBackgroundGraphic, kHeaderBackgroundDisabledGraphic, kHeaderTriangleEnflated, kHeaderTriangleDeflated };
-constexpr uint32_t kHeaderContextBit = 2;
 }  // namespace
 
 QV_ViewControl* QV_View_Header::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
@@ -100,7 +100,7 @@ bool QV_View_Header::triangleSquare(QV_Rect* square) const {
 }
 
 bool QV_View_Header::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if ((modifiers & kHeaderContextBit) != 0 && menuDelegate) {
+    if ((modifiers & QV_Keys::kControl) != 0 && menuDelegate) {
         const QV_MenuDelegateResult answer = menuDelegate->menuDelegate_performMenu(this, point, modifiers);
         if (answer.handled) return answer.result;
     }

@@ -22,7 +22,6 @@ constexpr int32_t kLayerMemStyles[] = {0, QV_ParamStyle::k_meter};
 const QV_PortDescriptor kPanePorts[] = {{0, "LayerMem", 2, kLayerMemStyles}};
 const QV_ViewControl::SlotName kPaneColours[] = {"Background", "Border", "BackHighlight", "Tint"};
 const QV_ViewControl::SlotName kPaneGraphics[] = {"PaneBackground"};
-constexpr uint32_t kBroadcastMask = QV_ControlMessage::kViewsMask;
 // A collapsing pane shrinks its parent only when the parent ends within this distance above the pane's bottom.
 constexpr float kCollapseSlack = 5.0f;
 enum PaneColour { kPaneBackgroundSlot = 0, kPaneBorderSlot = 1, kPaneBackHighlightSlot = 2 };
@@ -59,7 +58,7 @@ QV_ViewControl* QV_View_Pane::createRounded(QV_ControlHost* viewMan, const QV_Re
         for (int slot = 0; slot < 2; ++slot)
             if (QV_Colour* colour = QV_ControlEditorAccess::findColour(*pane, colourNames[slot])) {
                 round->setColour(slot, colour);
-                pane->sendToHost(kBroadcastMask, QV_ControlMessage::kGraphicChanged, 0, round);
+                pane->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, round);
             }
         QV_ControlEditorAccess::addGraphic(*pane, round);
         shape = round;
@@ -175,7 +174,7 @@ void QV_View_Pane::switchToLayer(int layer) {
     if (layer != currentLayer_ && first) first->setVisible(false, 1u << currentLayer_, true);
     currentLayer_ = uint8_t(layer);
     if (first) first->setVisible(visible_, 1u << layer, true);
-    sendToHost(kBroadcastMask, kLayerChangedMessage, layer, nullptr);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerChanged, layer, nullptr);
     redraw();
 }
 
@@ -273,7 +272,7 @@ bool QV_View_Pane::setVisible(bool visible, uint32_t layerMask, bool withSibling
 void QV_View_Pane::setPaneVisible(bool visible, uint32_t layerMask) {
     visibleRequest = visible;
     setVisible(visible, layerMask, false);
-    sendToHost(kBroadcastMask, kLayerChangedMessage, currentLayer_, nullptr);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerChanged, currentLayer_, nullptr);
 }
 
 void QV_View_Pane::revealChild(QV_ViewControl* child) {
@@ -299,27 +298,27 @@ void QV_View_Pane::receiveMessage(QV_Object* sender, uint32_t type, int32_t argu
     // Cast only where needed: broadcasts reach every pane, and a failing dynamic_cast is not cheap.
     auto senderControl = [sender] { return dynamic_cast<QV_ViewControl*>(sender); };
     switch (type) {
-        case kEmbedToLayerMessage:
+        case QV_ControlMessage::kEmbedToLayer:
             if (QV_ViewControl* control = senderControl()) embed(control, uint32_t(argument));
             break;
-        case QV_ControlMessage::kRenameDone:
+        case QV_ControlMessage::kTextInputEnded:
             if (data == layerNames[currentLayer_]) {
                 redraw();
                 return;
             }
             break;
-        case kViewInitializedMessage:
+        case QV_ControlMessage::kViewInitialized:
             if (hideOnInit && !(visibleRequest && (editMode_ & kEditable) == 0)) setVisible(false, kAllLayers, false);
             checkModifierMode(1);
             break;
-        case kNamedSelectionMessage:
+        case QV_ControlMessage::kNameSelected:
             handleNamedSelection(argument, static_cast<const char*>(data));
             break;
         case QV_ControlMessage::kReveal:
             if (QV_ViewControl* control = senderControl(); control && control->getParentControl() == this)
                 handleReveal(control);
             break;
-        case kAttributeChangedMessage:
+        case QV_ControlMessage::kAttributeChanged:
             checkModifierMode(2);
             break;
         default:

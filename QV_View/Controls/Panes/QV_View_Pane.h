@@ -18,13 +18,6 @@ public:
     static constexpr int kMaxLayers = 32;
     static constexpr int kLayerNameSize = 32;
     static constexpr uint32_t kNoHighlight = 32;
-    // Message 46: the shown layer changed (argument: the layer).
-    static constexpr uint32_t kLayerChangedMessage = 46;
-    static constexpr uint32_t kEmbedToLayerMessage = 60;
-    static constexpr uint32_t kNamedSelectionMessage = 79;
-    static constexpr uint32_t kRackMemberModuleMessage = 100;
-    static constexpr uint32_t kAttributeChangedMessage = 110;
-    static constexpr uint32_t kViewInitializedMessage = 75;
     enum ModifierMode : uint32_t { kModifierNone = 0, kModifierAlt = 1, kModifierShift = 2, kModifierBoth = 3 };
 
     QV_View_Pane(QV_ControlHost* viewMan, const QV_Rect& bounds);

@@ -11,12 +11,12 @@
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "VoxarumFrame/DSP/QV_SharedTables.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
-constexpr uint32_t kShiftKey = 1;
 // Clicks this close to a rack member's top or bottom edge move it among its siblings.
 constexpr float kRackEdge = 7.0f;
 constexpr int kEditorSizeCount = 16;
@@ -239,7 +239,7 @@ void QV_View_Pane::openContextMenu(vecT<float> point, uint32_t modifiers) {
                       width, height);
         int flags = QV_ControlEditorAccess::checkableFlags(std::fabs(factor - scale) < 0.01f);
         // Shift offers every size, also one larger than this screen (for a larger one the window moves to).
-        if ((modifiers & kShiftKey) == 0 && !QV_ControlEditorAccess::fitsScreen(*this, float(width), float(height)))
+        if ((modifiers & QV_Keys::kShift) == 0 && !QV_ControlEditorAccess::fitsScreen(*this, float(width), float(height)))
             flags |= Menus::kDisabled;
         QV_ControlEditorAccess::addMenuItem(*this, 0, (item << 16) | kSizeCommand, sizeTexts[item - 1],
                                             uint32_t(flags), nullptr);
@@ -323,7 +323,7 @@ bool QV_View_Pane::performMenuCommand(vecT<float> point, int kind, bool chosen, 
                 QV_STD::printMessage("wanna send QV_Message_PaneEmbedToLayerReply");
                 if (QV_ControlEditorAccess::hasSelection(*this)) {
                     QV_STD::printMessage("sending!");
-                    selectionMessage(this, kEmbedToLayerMessage, int32_t(1u << currentLayer_), nullptr);
+                    selectionMessage(this, QV_ControlMessage::kEmbedToLayer, int32_t(1u << currentLayer_), nullptr);
                 }
                 return true;
             case kRenameItem:
@@ -376,7 +376,7 @@ void QV_View_Pane::reassignRackMember(int moduleId) {
     setLayerName(0, name);
     QV_STD::printMessage("asking parent to set us straight from %X", layerMask_);
     if (QV_ViewControl* parentControl = getParentControl())
-        parentControl->receiveMessage(this, kRackMemberModuleMessage, 0, name);
+        parentControl->receiveMessage(this, QV_ControlMessage::kMemberRenamed, 0, name);
     QV_STD::printMessage("to %X", layerMask_);
 }
 

@@ -211,7 +211,7 @@ void QV_View_ShapeView::receiveMessage(QV_Object* sender, uint32_t type, int32_t
                 }
             }
             break;
-        case kCollectGraphics:
+        case QV_ControlMessage::kOfferGraphics:
             if (QV_Shape* shape = asShownShape(sender); shape && data)
                 QV_ControlEditorAccess::addMenuItem(*this, *static_cast<const int*>(data), kSelectShapeCommand,
                                                     shape->getName(), 0, shape);
@@ -219,7 +219,7 @@ void QV_View_ShapeView::receiveMessage(QV_Object* sender, uint32_t type, int32_t
         case QV_ControlMessage::kColourAndInspect:
             if (argument >= 0 && shape_ && argument < shape_->getNumColours()) {
                 shape_->setColour(argument, static_cast<QV_Colour*>(data));
-                shape_->sendToHost(QV_Graphic::kControlMessageMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
+                shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
             }
             break;
         default: break;
@@ -262,7 +262,7 @@ void QV_View_ShapeView::selectPreviousShape() { stepShape(false); }
 void QV_View_ShapeView::assignColour(QV_Colour* colour, int index) {
     if (!shape_) return;
     shape_->setColour(index, colour);
-    shape_->sendToHost(QV_Graphic::kControlMessageMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
+    shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
     updateColourViews();
     QV_ControlEditorAccess::setLastAssignedColour(*this, colour);
 }

@@ -18,8 +18,6 @@ public:
     static constexpr int kToleranceCount = 5;
     static constexpr float kTolerances[kToleranceCount] = {0.0f, 0.0625f, 0.125f, 0.25f, 0.5f};
     static constexpr int kColourViews = 16;
-    // Framework messages.
-    static constexpr uint32_t kCollectGraphics = 59;
     // Command types of the main menu.
     static constexpr int kMenuCommand = 5;
     static constexpr int kSelectShapeCommand = 17;

@@ -64,10 +64,10 @@ void QV_View_ShapeView::drawPreviews(QV_Context* drawing, QV_Context*) {
         for (int j = 0; j < colours; ++j) {
             if (j != hoveredColour_) {
                 shape_->setColour(j, QV_ControlEditorAccess::findColour(*this, "invisible"));
-                shape_->sendToHost(QV_Graphic::kControlMessageMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
+                shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
             } else if (!remembered[j] && !shape_->getColourFlag(j)) {
                 shape_->setColour(j, QV_ControlEditorAccess::findColour(*this, "trans white"));
-                shape_->sendToHost(QV_Graphic::kControlMessageMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
+                shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
             }
         }
     }
@@ -100,7 +100,7 @@ void QV_View_ShapeView::drawPreviews(QV_Context* drawing, QV_Context*) {
     if (hovering)
         for (int j = 0; j < colours; ++j) {
             shape_->setColour(j, remembered[j]);
-            shape_->sendToHost(QV_Graphic::kControlMessageMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
+            shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
         }
 }
 

@@ -58,7 +58,7 @@ bool goesToDefaultColours(const char* name) {
 // The listed colours of the editor that are no gradient elements of another colour, by name.
 std::vector<QV_Colour*> collectMenuColours(const QV_ViewControl& control) {
     std::vector<QV_Colour*> colours;
-    for (QV_Object* object : Access::registeredObjects(control, QV_Colour::kColourMessageMask)) {
+    for (QV_Object* object : Access::registeredObjects(control, QV_ControlMessage::kColoursMask)) {
         auto* colour = dynamic_cast<QV_Colour*>(object);
         if (!colour || object == &control || dynamic_cast<QV_Colour*>(colour->parent) || !colour->isActive()) continue;
         colours.push_back(colour);
@@ -69,7 +69,7 @@ std::vector<QV_Colour*> collectMenuColours(const QV_ViewControl& control) {
 
 std::vector<QV_Graphic*> collectMenuGraphics(const QV_ViewControl& control, bool shapes) {
     std::vector<QV_Graphic*> graphics;
-    for (QV_Object* object : Access::registeredObjects(control, QV_Graphic::kGraphicMessageMask)) {
+    for (QV_Object* object : Access::registeredObjects(control, QV_ControlMessage::kGraphicsMask)) {
         auto* g = dynamic_cast<QV_Graphic*>(object);
         if (!g || !g->isActive()) continue;
         if (shapes ? isShapeGraphic(g) && g->isAlive() : g->getWidth() == g->getHeight()) graphics.push_back(g);

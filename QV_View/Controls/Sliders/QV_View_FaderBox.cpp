@@ -1,5 +1,6 @@
 #include "QV_View/Controls/Sliders/QV_SliderPainting.h"
 #include "QV_View/Controls/Sliders/QV_View_FaderBox.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 
 #include <cmath>
 #include <cstring>
@@ -23,7 +24,6 @@ const QV_PortDescriptor kFaderBoxPorts[] = {
 };
 const QV_ViewControl::SlotName kFaderBoxColours[] = {"Background", "Border", "Value", "Hilite"};
 const QV_ViewControl::SlotName kFaderBoxGraphics[] = {"SliderBackground", "SliderValue", "SliderHandle"};
-constexpr uint32_t kFaderBoxControl = 2;
 }  // namespace
 
 QV_ViewControl* QV_View_FaderBox::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
@@ -73,7 +73,7 @@ int QV_View_FaderBox::faderAt(vecT<float> point) const {
 }
 
 bool QV_View_FaderBox::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if ((modifiers & kFaderBoxControl) != 0) return false;
+    if ((modifiers & QV_Keys::kControl) != 0) return false;
     mouseDrag(point, modifiers);
     return true;
 }

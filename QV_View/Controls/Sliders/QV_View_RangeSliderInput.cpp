@@ -5,11 +5,10 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Sliders/QV_View_RangeSlider.h"
 #include "QV_View/Controls/Sliders/iRangeSliderClient.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
-constexpr uint32_t kRangeShift = 1;
-constexpr uint32_t kRangeOption = 4;
 constexpr int kBackspace = 8;
 constexpr int kUpArrow = 30;
 constexpr int kDownArrow = 31;
@@ -118,7 +117,7 @@ bool QV_View_RangeSlider::mouseDown(vecT<float> point, uint32_t modifiers) {
     dragStartMin = currentOr(kMinPort, minValue);
     dragStartMax = currentOr(kMaxPort, maxValue);
     mouseDownPoint = point;
-    fine = (modifiers & kRangeShift) != 0;
+    fine = (modifiers & QV_Keys::kShift) != 0;
     dragging = true;
     return true;
 }
@@ -223,7 +222,7 @@ bool QV_View_RangeSlider::mouseWheel(vecT<float>, float dx, float dy, uint32_t m
     else
         direction = vertical || QV_ControlEditorAccess::isScrollHorizontalInverted(*this) ? dy : -dy;
     float e = step * direction;
-    if ((modifiers & kRangeShift) != 0) e *= 0.01f;
+    if ((modifiers & QV_Keys::kShift) != 0) e *= 0.01f;
     SetMinMax(this, minValue + e, maxValue + e);
     sendZoomScroll();
     return true;
@@ -236,8 +235,8 @@ void QV_View_RangeSlider::pushKeyUndo() {
 }
 
 bool QV_View_RangeSlider::handleKeyEvent(int character, uint32_t modifiers) {
-    const float step = (modifiers & kRangeShift) != 0 ? 0.01f : 1.0f;
-    const bool option = (modifiers & kRangeOption) != 0;
+    const float step = (modifiers & QV_Keys::kShift) != 0 ? 0.01f : 1.0f;
+    const bool option = (modifiers & QV_Keys::kOption) != 0;
     if (character == kBackspace) {
         pushKeyUndo();
         sendEnd(kMinPort, minLow);

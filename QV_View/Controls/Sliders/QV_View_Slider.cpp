@@ -29,7 +29,6 @@ const QV_ViewControl::SlotName kSliderColours[] = {"Background", "Border", "Valu
 const QV_ViewControl::SlotName kSliderGraphics[] = {"SliderBackground", "SliderValue", "SliderHandle"};
 constexpr int kSliderVerticalItem = 1;
 constexpr int kUpsideDownItem = 2;
-constexpr uint32_t kLinkTargetsMessage = 191;
 const char* const kIterativeModeTexts[] = {"Off", "Only Buttons", "All"};
 const char* const kScrollHorizontalTexts[] = {"standard", "inverted"};
 }  // namespace
@@ -339,7 +338,7 @@ int QV_View_Slider::getAttributeNames(QV_View_Property* out) {
 }
 
 void QV_View_Slider::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kLinkTargetsMessage) {
+    if (type == QV_ControlMessage::kLinkTargets) {
         QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
         if ((getEditModeWord() & kEditDisposed) == 0 && menus)
             menus->addMenuItem(argument, (argument << 16) | kValueToStringCode, getName(), 0,

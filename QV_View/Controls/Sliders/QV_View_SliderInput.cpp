@@ -5,15 +5,9 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_UndoObject.h"
 #include "QV_View/Controls/Sliders/QV_View_Slider.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
-
-namespace {
-constexpr uint32_t kSliderShift = 1;
-constexpr uint32_t kSliderControl = 2;
-constexpr uint32_t kSliderOption = 4;
-constexpr uint32_t kSliderCommand = 8;
-}  // namespace
 
 void QV_View_Slider::sendValue(float v) { ParameterValueSet(kValuePort, &v); }
 
@@ -39,10 +33,10 @@ bool QV_View_Slider::openContextMenu(vecT<float> point) {
 }
 
 bool QV_View_Slider::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if (MC_startMatrixDrag(point, (modifiers & kSliderShift) != 0)) return true;
+    if (MC_startMatrixDrag(point, (modifiers & QV_Keys::kShift) != 0)) return true;
     loadSnapPoints();
-    snapMode = !vertical && (modifiers & kSliderCommand) != 0;
-    if ((modifiers & kSliderControl) != 0 && getParamInfo(kValuePort)) return openContextMenu(point);
+    snapMode = !vertical && (modifiers & QV_Keys::kCommand) != 0;
+    if ((modifiers & QV_Keys::kControl) != 0 && getParamInfo(kValuePort)) return openContextMenu(point);
     if (stepsIteratively()) {
         adoptFeedback();
         float next = std::floor(value + 1.5f);
@@ -50,7 +44,7 @@ bool QV_View_Slider::mouseDown(vecT<float> point, uint32_t modifiers) {
         sendValue(next);
         return false;
     }
-    if ((modifiers & kSliderOption) != 0) {
+    if ((modifiers & QV_Keys::kOption) != 0) {
         sendValue(quantizeValue(kValuePort, 1, defaultValue));
         return false;
     }
@@ -60,7 +54,7 @@ bool QV_View_Slider::mouseDown(vecT<float> point, uint32_t modifiers) {
         jump = true;
     } else {
         jump = false;
-        fine = (modifiers & kSliderShift) != 0;
+        fine = (modifiers & QV_Keys::kShift) != 0;
         const bool onHandle = hitHandle(point);
         if (vertical) {
             relativeDrag = true;
@@ -144,14 +138,14 @@ void QV_View_Slider::doubleClick(vecT<float> point, uint32_t modifiers) {
 }
 
 bool QV_View_Slider::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) {
-    if (MC_wheelMatrixParameter(point, int(dy), (modifiers & kSliderShift) != 0)) return true;
+    if (MC_wheelMatrixParameter(point, int(dy), (modifiers & QV_Keys::kShift) != 0)) return true;
     if (wantRTZ || mouseActive_) return true;
     if (QV_ParameterInfo* parameter = getParamInfo(kValuePort))
         if (!QV_ControlEditorAccess::isWheelUndoOpen(*this)) {
             addParameterUndo("Change Parameter", parameter);
             QV_ControlEditorAccess::setWheelUndoOpen(*this);
         }
-    if (phase == 0) fine = (modifiers & kSliderShift) != 0;
+    if (phase == 0) fine = (modifiers & QV_Keys::kShift) != 0;
     if (max - min <= 1.0f && valueNames.empty()) fine = true;
     float direction;
     if (QV_ControlEditorAccess::useTwoDimensionalWheeling(*this)) {

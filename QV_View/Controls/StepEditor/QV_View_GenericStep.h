@@ -33,8 +33,6 @@ public:
     static constexpr size_t kMaxPasteNumbers = 4096;
     static const int stepCountTable[kStepCounts];
     static constexpr double kPi = 3.14159265358979323846;
-    // Modifier flags of mouse events and keys.
-    static constexpr uint32_t kShiftFlag = 1, kContextFlag = 2, kOptionFlag = 4, kCommandFlag = 8;
     // Colour slots.
     enum ColourSlot : int {
         kBackgroundColour,

@@ -5,6 +5,7 @@
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/StepEditor/QV_View_GenericStep.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 void QV_View_GenericStep::restoreUnselected() {
@@ -27,15 +28,15 @@ bool QV_View_GenericStep::mouseDown(vecT<float> point, uint32_t modifiers) {
     lastStep = pressStep = hit.step;
     lastValue = hit.value;
     pressNearDot = hit.nearDot;
-    if (modifiers & kContextFlag) return performContextMenu(point, modifiers);
+    if (modifiers & QV_Keys::kControl) return performContextMenu(point, modifiers);
     hoverStep = hit.step;
-    if (modifiers & (kOptionFlag | kCommandFlag)) {
-        dragMode = (modifiers & kOptionFlag) ? kDragNone : kDragModifier;
+    if (modifiers & (QV_Keys::kOption | QV_Keys::kCommand)) {
+        dragMode = (modifiers & QV_Keys::kOption) ? kDragNone : kDragModifier;
         return true;
     }
     dragMode = drawMode == kFreehand ? kDragFreehand : kDragGesture;
     const bool inSteps = hit.step < numSteps && hit.step < kMaxSteps;
-    if ((modifiers & kShiftFlag) && !(drawMode == kFreehand && hit.nearDot)) {
+    if ((modifiers & QV_Keys::kShift) && !(drawMode == kFreehand && hit.nearDot)) {
         dragMode = kDragSelectOn;
         if (!selectionActive) {
             std::fill(std::begin(selected), std::end(selected), 0);
@@ -252,11 +253,11 @@ void QV_View_GenericStep::paintSelection(vecT<float> point) {
 
 void QV_View_GenericStep::dragDot(vecT<float> point, uint32_t modifiers) {
     if (grabbedStep < 0 || grabbedStep >= kMaxSteps) return;
-    if ((modifiers & kShiftFlag) != (uint32_t(mouseFlags) & kShiftFlag)) {
+    if ((modifiers & QV_Keys::kShift) != (uint32_t(mouseFlags) & QV_Keys::kShift)) {
         std::copy(std::begin(stepValues), std::end(stepValues), backupValues);
         mouseFlags = int(modifiers);
     }
-    const bool fine = (modifiers & kShiftFlag) != 0;
+    const bool fine = (modifiers & QV_Keys::kShift) != 0;
     const float sensitivity = fine ? 0.0001f : area.h <= 200.0f ? 0.01f : area.h <= 400.0f ? 0.005f : 0.0025f;
     float value = backupValues[grabbedStep] + (mousePoint.y - point.y) * sensitivity;
     if (!fine) value = snapValue(value);
@@ -275,7 +276,7 @@ bool QV_View_GenericStep::mouseWheel(vecT<float> point, float dx, float dy, uint
     (void)phase;
     if (waveMode == 0 || !stepsBound()) return false;
     const int step = hitTest(point.x, point.y, false).step;
-    const bool fine = (modifiers & kShiftFlag) != 0;
+    const bool fine = (modifiers & QV_Keys::kShift) != 0;
     const bool level = gridSnap == 2 && !fine;
     float change = fine ? std::floor(dy + 0.5f) / 10000.0f : std::floor(dy * 100.0f + 0.5f) / 10000.0f;
     if (level) change = (dy > 0.0f ? 1.0f : -1.0f) / float(std::max(gridLines, 1));
@@ -321,7 +322,7 @@ void QV_View_GenericStep::mouseLeave() {
 }
 
 bool QV_View_GenericStep::handleKeyEvent(int character, uint32_t modifiers) {
-    const bool command = (modifiers & kCommandFlag) != 0;
+    const bool command = (modifiers & QV_Keys::kCommand) != 0;
     switch (character) {
         case 8: valueOperation(14); return true;
         case 27: clearSelection(); return true;

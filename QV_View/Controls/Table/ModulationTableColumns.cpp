@@ -3,6 +3,7 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Table/QV_View_ModulationTable.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -78,7 +79,7 @@ bool ModulationTable_DragDepthInteraction::onMouseDown(vecT<float>, uint32_t mod
     maximum = getMaximum(pressed);
     range = maximum - minimum;
     defaultValue = getReference(pressed);
-    fine = (modifiers & kFineModifier) != 0;
+    fine = (modifiers & QV_Keys::kShift) != 0;
     QV_ParameterInfo* depth = depthOf(table, pressed);
     if (!depth) {
         active = false;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "QV_View/Controls/Table/QV_View_AbstractTableControl.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 bool DragIntValueInteraction::onMouseDrag(vecT<float>, vecT<float> movement) {
@@ -18,7 +19,7 @@ bool DragIntValueInteraction::onMouseDrag(vecT<float>, vecT<float> movement) {
 }
 
 bool DragFloatValueInteraction::onMouseDown(vecT<float>, uint32_t modifiers, int) {
-    fine = (modifiers & kFineModifier) != 0;
+    fine = (modifiers & QV_Keys::kShift) != 0;
     return true;
 }
 

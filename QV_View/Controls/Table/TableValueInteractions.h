@@ -47,8 +47,6 @@ public:
 // A float dragged vertically (direction 0) or horizontally (1); down or left lowers it. Shift drags fine.
 class DragFloatValueInteraction : public AbstractTableColumnInteraction {
 public:
-    static constexpr uint32_t kFineModifier = 1;
-
     virtual float getValue(int row) = 0;
     virtual void setValue(int row, float value) = 0;
     virtual float getMinimum(int row) = 0;

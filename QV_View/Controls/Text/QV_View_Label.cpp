@@ -16,6 +16,7 @@
 #include "VoxarumFrame/Base/QV_STD_Text.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
@@ -25,8 +26,6 @@ const QV_PortDescriptor kLabelPorts[] = {{0, "Text", 1, kLabelTextStyles}, {1, "
 const QV_ViewControl::SlotName kLabelColours[] = {"LabelBackground", "Text"};
 const QV_ViewControl::SlotName kLabelGraphics[] = {"LabelBackground"};
 const QV_View_Property::NameCell kLabelTruncationNames[] = {"none", "left", ""};
-constexpr uint32_t kLabelMetaRefreshMessage = 'G';
-constexpr uint32_t kLabelTextEnteredMessage = 'D';
 
 bool labelIsYes(const char* value) { return value && (std::strcmp(value, "yes") == 0 || std::strcmp(value, "YES") == 0); }
 
@@ -158,11 +157,11 @@ void QV_View_Label::setParameterValue(int port, const void* value) {
 }
 
 void QV_View_Label::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kLabelMetaRefreshMessage) {
+    if (type == QV_Message_PresetChanged) {
         if (metaDisplay) updateMetaDisplay();
         return;
     }
-    if (type == kLabelTextEnteredMessage) {
+    if (type == QV_ControlMessage::kTextInputEnded) {
         if (isInEditMode()) {
             redraw();
             return;

@@ -9,8 +9,10 @@
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 
 namespace {
 constexpr int32_t kTextInputStyles[] = {1540};
@@ -21,10 +23,7 @@ const QV_ViewControl::SlotName kTextInputColours[] = {"Background",   "Backgroun
 const QV_ViewControl::SlotName kTextInputGraphics[] = {"Background", "Background disabled"};
 const QV_View_Property::NameCell kTextInputTruncationNames[] = {"none", "left", ""};
 enum TextInputColour { kTextInputBackground, kTextInputBackgroundDisabled, kTextInputText, kTextInputTextDisabled, kTextInputTextNotSet, kTextInputTextNotSetDisabled };
-constexpr uint32_t kTextInputEditEndedMessage = 'D';
-constexpr uint32_t kTextInputRefreshMessage = 'G';
 constexpr int kTextInputReturnKey = 13;
-constexpr uint32_t kTextInputContextClick = 2;
 }  // namespace
 
 QV_ViewControl* QV_View_TextInput::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
@@ -114,11 +113,11 @@ void QV_View_TextInput::takeParameterText() {
 }
 
 void QV_View_TextInput::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kTextInputEditEndedMessage) {
+    if (type == QV_ControlMessage::kTextInputEnded) {
         finishEdit(argument != 0);
         return;
     }
-    if (type == kTextInputRefreshMessage) {
+    if (type == QV_Message_PresetChanged) {
         if (hasParameter()) takeParameterText();
         return;
     }
@@ -131,8 +130,8 @@ void QV_View_TextInput::setParameterValue(int port, const void* value) {
 }
 
 bool QV_View_TextInput::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if (modifiers == kTextInputContextClick && menuDelegate) {
-        const QV_MenuDelegateResult answer = menuDelegate->menuDelegate_performMenu(this, point, kTextInputContextClick);
+    if (modifiers == QV_Keys::kControl && menuDelegate) {
+        const QV_MenuDelegateResult answer = menuDelegate->menuDelegate_performMenu(this, point, QV_Keys::kControl);
         if (answer.handled) return answer.result;
     }
     if (doubleClickToEdit) return mouseDelegate && mouseDelegate->mouseDelegate_mouseDown(this, point, modifiers);

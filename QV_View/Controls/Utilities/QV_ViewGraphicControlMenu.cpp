@@ -9,19 +9,17 @@
 #include "QV_View/Graphics/QV_View_StackElement.h"
 #include "QV_View/Graphics/QV_View_StackFilters.h"
 #include "QV_View/Graphics/QV_View_StackGraphic.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
-constexpr uint32_t kGraphicControlContextClick = 2;
-constexpr uint32_t kGraphicControlShift = 1;
-constexpr uint32_t kGraphicControlOption = 4;
 constexpr int32_t graphicCommandWord(int32_t item, int32_t kind) { return item << 16 | kind; }
 }  // namespace
 
 bool QV_ViewGraphicControl::mouseDown(vecT<float> point, uint32_t modifiers) {
     pressPoint_ = lastPoint_ = point;
-    if (modifiers & kGraphicControlContextClick) {
+    if (modifiers & QV_Keys::kControl) {
         QV_ControlEditorAccess::beginMenu(*this, point, 0);
         QV_View_StackGraphic* stack = getStack();
         if (stack) {
@@ -66,9 +64,9 @@ bool QV_ViewGraphicControl::mouseDown(vecT<float> point, uint32_t modifiers) {
         }
     }
     redraw();
-    if ((modifiers & kGraphicControlOption) && (modifiers & kGraphicControlShift))
+    if ((modifiers & QV_Keys::kOption) && (modifiers & QV_Keys::kShift))
         dragMode = kUniformResize;
-    else if (modifiers & kGraphicControlOption)
+    else if (modifiers & QV_Keys::kOption)
         dragMode = kResize;
     else
         dragMode = kMove;

@@ -26,7 +26,6 @@ const QV_PortDescriptor kOrderPorts[] = {{0, "Curve", 1, kOrderCurveStyles},
 const QV_ViewControl::SlotName kOrderColours[] = {"Background", "Border",       "Dot",        "Line",
                                                   "Text",       "SelectBorder", "TweenBorder"};
 const QV_ViewControl::SlotName kOrderGraphics[] = {"Background"};
-constexpr uint32_t kOrderClientSelected = 46;
 
 }  // namespace
 
@@ -112,7 +111,7 @@ bool QV_View_MultiOrder::setVisible(bool visible, uint32_t layerMask, bool withS
 }
 
 void QV_View_MultiOrder::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kOrderClientSelected && client && sender == client) setSelectedWave(argument);
+    if (type == QV_ControlMessage::kLayerChanged && client && sender == client) setSelectedWave(argument);
     QV_ViewControl::receiveMessage(sender, type, argument, data);
 }
 

@@ -60,7 +60,6 @@ public:
         kMaximizeItem = 52
     };
     static constexpr int kMenuCommand = 5;
-    static constexpr uint32_t kShift = 1, kControl = 2, kOption = 4, kCommand = 8;
 
     QV_View_Multipoint(QV_ControlHost* viewMan, const QV_Rect& bounds);
     ~QV_View_Multipoint() override;

@@ -4,6 +4,7 @@
 
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/WaveSets/QV_View_Multipoint.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -75,8 +76,8 @@ bool QV_View_Multipoint::openValueMenu(vecT<float> point) {
 
 bool QV_View_Multipoint::valueModeDown(vecT<float> point, uint32_t modifiers) {
     lastValueIndex = -1;
-    if (modifiers & kControl) return openValueMenu(point);
-    dragKind = (modifiers & kCommand) ? kDragZero : (modifiers & kOption) ? kDragLine : kDragDraw;
+    if (modifiers & QV_Keys::kControl) return openValueMenu(point);
+    dragKind = (modifiers & QV_Keys::kCommand) ? kDragZero : (modifiers & QV_Keys::kOption) ? kDragLine : kDragDraw;
     const QV_Rect plot = plotRect();
     if (point.x >= plot.x && point.x <= plot.x + plot.w && point.y >= plot.y && point.y <= plot.y + plot.h) {
         const int i = std::clamp(int((point.x - plot.x) * 127.0f / plot.w), 0, QV_WaveValueBlock::kValues - 1);
@@ -120,7 +121,7 @@ bool QV_View_Multipoint::pointModeDown(vecT<float> point, uint32_t modifiers) {
     const int n = points();
     dragKind = 0;
     const int h = hitPoint(point);
-    const bool shortcut = (modifiers & kControl) && (modifiers & kCommand);
+    const bool shortcut = (modifiers & QV_Keys::kControl) && (modifiers & QV_Keys::kCommand);
     if (shortcut && h > 0 && n >= 5) {
         removePoint(h);
         return false;
@@ -131,9 +132,9 @@ bool QV_View_Multipoint::pointModeDown(vecT<float> point, uint32_t modifiers) {
         markAllWavesChanged();
         return false;
     }
-    if (modifiers & kControl) return openPointMenu(point, h);
+    if (modifiers & QV_Keys::kControl) return openPointMenu(point, h);
     if (h < 0) {
-        if (!(modifiers & kShift)) {
+        if (!(modifiers & QV_Keys::kShift)) {
             std::fill(std::begin(selected), std::end(selected), 0);
             selectedCount = 0;
         }
@@ -142,7 +143,7 @@ bool QV_View_Multipoint::pointModeDown(vecT<float> point, uint32_t modifiers) {
         redraw();
         return true;
     }
-    if (modifiers & kShift) {
+    if (modifiers & QV_Keys::kShift) {
         selected[h] = !selected[h];
         selectedCount += selected[h] ? 1 : -1;
         redraw();
@@ -153,8 +154,8 @@ bool QV_View_Multipoint::pointModeDown(vecT<float> point, uint32_t modifiers) {
         selected[h] = 1;
         selectedCount = 1;
     }
-    if (modifiers & kOption) dragKind |= 1;
-    if (modifiers & kCommand) dragKind |= 2;
+    if (modifiers & QV_Keys::kOption) dragKind |= 1;
+    if (modifiers & QV_Keys::kCommand) dragKind |= 2;
     float dxMin = -1.0f, dxMax = 1.0f, dyMin = -2.0f, dyMax = 2.0f;
     for (int p = 0; p < n; ++p) {
         if (!selected[p]) continue;

@@ -25,7 +25,6 @@ const QV_ViewControl::SlotName kMetaRangeColours[] = {"Background", "Border", "V
 const QV_ViewControl::SlotName kMetaRangeGraphics[] = {"MetaRangeBackground", "MetaRangeUpper", "MetaRangeLower",
                                                        "MetaUniPolar", "MetaBiPolar"};
 constexpr const char* kMetaAxisNames[8] = {"X_1", "Y_1", "X_2", "Y_2", "X_3", "Y_3", "X_4", "Y_4"};
-constexpr uint32_t kTextInputEnded = 68;
 }  // namespace
 
 char QV_View_MetaRange::linkNumberText[32] = {};
@@ -41,7 +40,7 @@ QV_View_MetaRange::QV_View_MetaRange(QV_ControlHost* viewMan, const QV_Rect& bou
 }
 
 void QV_View_MetaRange::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kTextInputEnded && QV_ControlEditorAccess::isEditModeActive(*this))
+    if (type == QV_ControlMessage::kTextInputEnded && QV_ControlEditorAccess::isEditModeActive(*this))
         relink(int(std::strtol(linkNumberText, nullptr, 10)));
     QV_ViewControl::receiveMessage(sender, type, argument, data);
 }

@@ -32,8 +32,6 @@ const QV_ViewControl::SlotName kMetaXYColours[] = {"DisplayInfoColour"};
 const QV_ViewControl::SlotName kMetaXYGraphics[] = {"MetaXYBackground",  "MetaXYActiveState", "MetaXYGrabFeedback",
                                                     "MetaXYIndicator1", "MetaXYIndicator2",  "MetaXYIndicator3",
                                                     "MetaXYIndicator4"};
-// The answer of a selected control to the selection query.
-constexpr uint32_t kMetaXYSelectionAnswer = 88;
 // A selection chain is walked no farther than this (a broken chain must not hang the editor).
 constexpr int kMetaXYMaxChainWalk = 100000;
 // X and Y ports taken in pairs.
@@ -420,7 +418,7 @@ void QV_View_MetaXY::assignFromSelection(AssignTarget target) {
     for (int port = first; port < first + 4; ++port) connectParameterPort(port, nullptr);
     answered_.clear();
     assignTarget_ = target;
-    sendToHost(0, QV_ControlMessage::kSelectionQuery, int32_t(kMetaXYSelectionAnswer), this);
+    sendToHost(0, QV_ControlMessage::kSelectionQuery, int32_t(QV_ControlMessage::kAssignFromSelection), this);
     assignTarget_ = AssignTarget::None;
     // The broadcast reaches the controls in registration order; the selection chain gives the user's order: the
     // longer the chain behind a control, the earlier it was selected.
@@ -448,7 +446,7 @@ void QV_View_MetaXY::assignFromSelection(AssignTarget target) {
 }
 
 void QV_View_MetaXY::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kMetaXYSelectionAnswer && data == this && assignTarget_ != AssignTarget::None)
+    if (type == QV_ControlMessage::kAssignFromSelection && data == this && assignTarget_ != AssignTarget::None)
         if (auto* control = dynamic_cast<QV_ViewControl*>(sender); control && control != this)
             answered_.push_back(control);
     QV_ViewControl::receiveMessage(sender, type, argument, data);

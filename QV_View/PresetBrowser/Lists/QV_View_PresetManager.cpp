@@ -21,7 +21,9 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
@@ -30,10 +32,6 @@ const QV_PortDescriptor kFolderTreePorts[] = {{0, "MPreset", 1, kFolderTreeStyle
 const QV_ViewControl::SlotName kFolderTreeColours[] = {"PresetManagerBackground", "Text",         "HiliteBack",
                                                        "HiliteText",              "ScrollBorder", "ScrollBar"};
 const QV_ViewControl::SlotName kFolderTreeGraphics[] = {"PresetManagerBackground"};
-
-constexpr uint32_t kFolderTreeShift = 1;
-constexpr uint32_t kFolderTreeContext = 2;
-constexpr uint32_t kFolderTreeCommand = 8;
 
 bool isInFolderTreeRect(const QV_Rect& r, vecT<float> p) {
     return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h;
@@ -107,38 +105,38 @@ void QV_View_PresetManager::receiveMessage(QV_Object* sender, uint32_t type, int
     const char* text = static_cast<const char*>(data);
     auto forThisModule = [&] { return text && moduleName == text; };
     switch (type) {
-        case 73:
+        case QV_Message_FoldersChanged:
             forgetFolders();
             redraw();
             break;
-        case 117: redraw(); break;
-        case 74:
+        case QV_Message_SearchFolderSelected: redraw(); break;
+        case QV_ControlMessage::kReloadFolders:
             if (list && text && list->getModuleName() == text) {
                 forgetFolders();
                 list->handlePresetFoldersChanged(nullptr, true);
             }
             break;
-        case 75:
+        case QV_ControlMessage::kViewInitialized:
             bindList();
             scrollToSelection();
             break;
-        case 112:
+        case QV_ControlMessage::kFolderUp:
             if (!forThisModule()) return;
             if (list) {
                 PresetFolder* root = list->getDisplayRootFolder();
                 if (root && !root->isRoot()) list->setDisplayRootFolder(root->getParent(), true);
             }
             break;
-        case 113:
+        case QV_ControlMessage::kFolderToTop:
             if (!forThisModule()) return;
             if (list) list->setDisplayRootFolder(list->getRootFolder(), true);
             break;
-        case 118:
+        case QV_Message_SavedIntoFolder:
             if (!list) return;
             scrollToSelection();
             redraw();
             break;
-        case 121:
+        case QV_Message_DatabaseReady:
             forgetFolders();
             if (!list) return;
             if (isVisible(true)) scrollToSelection();
@@ -273,7 +271,7 @@ bool QV_View_PresetManager::mouseDown(vecT<float> point, uint32_t modifiers) {
     rowsPerPage = int(bounds_.h / lineHeight);
     if (point.x < bounds_.x + float(int(float(int(bounds_.w)) - scrollbarWidth))) return clickRow(point, modifiers);
     if (rowCount <= rowsPerPage) return false;
-    if (modifiers & kFolderTreeContext) return performContextMenu(point, modifiers, nullptr) != 0;
+    if (modifiers & QV_Keys::kControl) return performContextMenu(point, modifiers, nullptr) != 0;
     if (pixelsPerRow > 0.0f && isInFolderTreeRect(thumbRect, point)) {
         thumbDrag = 1;
         grabY = point.y;
@@ -292,7 +290,7 @@ bool QV_View_PresetManager::clickRow(vecT<float> point, uint32_t flags) {
     rowsPerPage = int(bounds_.h / lineHeight);
     int level = 0;
     PresetFolder* folder = folderAt(point, &level);
-    if (flags & kFolderTreeContext) return performContextMenu(point, flags, folder) != 0;
+    if (flags & QV_Keys::kControl) return performContextMenu(point, flags, folder) != 0;
     if (!folder || localX < float(level - 1) * rowIndent) return false;
     if (localX < float(level - 1) * rowIndent + textDistance) {
         const bool open = !folder->isExpanded() && !folder->getChildren().empty();
@@ -321,8 +319,8 @@ bool QV_View_PresetManager::clickRow(vecT<float> point, uint32_t flags) {
     redraw();
     if (list->hasDatabase() && !list->getDatabase(1)) return false;
     if (!folder->canDrag(flags)) return false;
-    const uint32_t keys = flags & (kFolderTreeShift | kFolderTreeCommand);
-    dragMode = keys == kFolderTreeShift ? 1 : keys == (kFolderTreeShift | kFolderTreeCommand) ? 2 : 0;
+    const uint32_t keys = flags & (QV_Keys::kShift | QV_Keys::kCommand);
+    dragMode = keys == QV_Keys::kShift ? 1 : keys == (QV_Keys::kShift | QV_Keys::kCommand) ? 2 : 0;
     stepTime = now();
     QV_PresetViewsEditorAccess::armDrag(*this, point);
     return true;
@@ -405,11 +403,12 @@ bool QV_View_PresetManager::handleKeyEvent(int character, uint32_t modifiers) {
             return true;
         case 'c':
         case 'C':
-            if (modifiers == kFolderTreeCommand && QV_PresetViewsEditorAccess::copySelectedPresets(*this, *list)) return true;
+            if (modifiers == QV_Keys::kCommand && QV_PresetViewsEditorAccess::copySelectedPresets(*this, *list))
+                return true;
             break;
         case 'v':
         case 'V':
-            if (modifiers == kFolderTreeCommand) {
+            if (modifiers == QV_Keys::kCommand) {
                 // A paste rebuilds the folder tree.
                 forgetFolders();
                 if (QV_PresetViewsEditorAccess::pasteIntoSelectedFolder(*this, *list)) return true;
@@ -426,7 +425,8 @@ void QV_View_PresetManager::timer() {
         // The library became usable after the binding: every view hears of the tree, the items and the preset.
         waitingForDatabase = false;
         char* name = const_cast<char*>(moduleName.c_str());
-        for (uint32_t type : {73u, 72u, 71u}) list->sendMessage(type, 0, name);
+        for (uint32_t type : {QV_Message_FoldersChanged, QV_Message_PresetListChanged, QV_Message_PresetChanged})
+            list->sendMessage(type, 0, name);
     } else if (list) {
         updateFromLibrary();
     }

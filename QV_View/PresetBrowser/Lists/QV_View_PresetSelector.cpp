@@ -15,6 +15,7 @@
 #include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
@@ -64,8 +65,8 @@ void QV_View_PresetSelector::bindByName() { list = QV_ControlEditorAccess::prese
 
 void QV_View_PresetSelector::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     switch (type) {
-        case kPresetChangedMessage:
-        case kItemsChangedMessage:
+        case QV_Message_PresetChanged:
+        case QV_Message_PresetListChanged:
             if (list && data && moduleName == static_cast<const char*>(data)) {
                 if (argument != 0) {
                     makeCurrentPresetVisible();
@@ -76,9 +77,9 @@ void QV_View_PresetSelector::receiveMessage(QV_Object* sender, uint32_t type, in
                 return;
             }
             break;
-        case kFoldersChangedMessage:
-        case kDatabaseRebuildingMessage: redraw(); break;
-        case kViewInitializedMessage:
+        case QV_Message_FoldersChanged:
+        case QV_Message_DatabaseRebuilding: redraw(); break;
+        case QV_ControlMessage::kViewInitialized:
             if (!list) bindByName();
             if (list) {
                 favouriteIcons.clear();
@@ -88,10 +89,10 @@ void QV_View_PresetSelector::receiveMessage(QV_Object* sender, uint32_t type, in
             }
             redraw();
             break;
-        case kSelectionChangedMessage:
+        case QV_Message_ItemsChanged:
             if (list && data == list && list->getSelectedPaths().size() == 1) makeCurrentPresetVisible();
             break;
-        case kPaneVisibilityMessage: {
+        case QV_ControlMessage::kLayerChanged: {
             bool ancestor = false;
             for (QV_ViewControl* up = getParentControl(); up && !ancestor; up = up->getParentControl())
                 ancestor = up == sender;
@@ -182,7 +183,7 @@ bool QV_View_PresetSelector::performMenuCommand(vecT<float> point, int kind, boo
             if (scrollType == kAuto) followScrollType();
             redraw();
         } else if (low == 7 || low == kColumnCommand) {
-            sendToHost(kEditHostMask, kEditHostMessage, 0, nullptr);
+            sendToHost(QV_ControlMessage::kGraphicsMask, QV_Message_Ping, 0, nullptr);
             return true;
         }
     }

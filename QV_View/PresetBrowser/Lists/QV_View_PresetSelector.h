@@ -48,17 +48,6 @@ public:
         kColourCount
     };
     enum ScrollType { kVertical, kHorizontal, kAuto };
-    // Framework messages it answers or sends.
-    static constexpr uint32_t kPaneVisibilityMessage = 46;
-    static constexpr uint32_t kPresetChangedMessage = 71;
-    static constexpr uint32_t kItemsChangedMessage = 72;
-    static constexpr uint32_t kFoldersChangedMessage = 73;
-    static constexpr uint32_t kViewInitializedMessage = 75;
-    static constexpr uint32_t kShowSelectionMessage = 118;
-    static constexpr uint32_t kDatabaseRebuildingMessage = 123;
-    static constexpr uint32_t kSelectionChangedMessage = 127;
-    static constexpr uint32_t kEditHostMessage = 34;
-    static constexpr uint32_t kEditHostMask = 0x1000;
     static constexpr int kColumnCommand = 5;
 
     static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);

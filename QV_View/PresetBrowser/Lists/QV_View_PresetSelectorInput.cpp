@@ -11,12 +11,10 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/PresetBrowser/Lists/QV_PresetViewsEditorAccess.h"
 #include "QV_View/Input/QV_MenuTable.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 
 namespace {
-constexpr uint32_t kPresetListShift = 1;
-constexpr uint32_t kPresetListContext = 2;
-constexpr uint32_t kPresetListCommand = 8;
-
 bool isInPresetListRect(const QV_Rect& r, vecT<float> p) { return p.x >= r.x && p.x <= r.x + r.w && p.y >= r.y && p.y <= r.y + r.h; }
 }  // namespace
 
@@ -45,13 +43,13 @@ bool QV_View_PresetSelector::mouseDown(vecT<float> point, uint32_t modifiers) {
         return false;
     }
     PresetListItem* row = itemAtPoint(&point);
-    if (modifiers & kPresetListContext) return optionsMenu(&point, modifiers, row) != 0;
+    if (modifiers & QV_Keys::kControl) return optionsMenu(&point, modifiers, row) != 0;
     if (!row) {
         list->clearSelection(1);
         redraw();
         return false;
     }
-    const bool shift = (modifiers & kPresetListShift) != 0, command = (modifiers & kPresetListCommand) != 0;
+    const bool shift = (modifiers & QV_Keys::kShift) != 0, command = (modifiers & QV_Keys::kCommand) != 0;
     if (shift == command) {
         if (list->isSelected(row) && list->getSelectedItems().size() > 1) {
             redraw();
@@ -113,7 +111,7 @@ void QV_View_PresetSelector::pressRange(PresetListItem* row) {
         else selection.insert(selection.end(), range.begin(), range.end());
     }
     list->setSelectedPaths(std::move(selection), 0);
-    list->sendMessage(ModulePresetList::kMsgItemsChanged, 0, list);
+    list->sendMessage(QV_Message_ItemsChanged, 0, list);
     redraw();
 }
 
@@ -205,9 +203,10 @@ bool QV_View_PresetSelector::handleKeyEvent(int character, uint32_t modifiers) {
             return true;
         }
         case 'c':
-        case 'C': return modifiers == kPresetListCommand && QV_PresetViewsEditorAccess::copySelectedPresets(*this, *list);
+        case 'C': return modifiers == QV_Keys::kCommand && QV_PresetViewsEditorAccess::copySelectedPresets(*this, *list);
         case 'v':
-        case 'V': return modifiers == kPresetListCommand && QV_PresetViewsEditorAccess::pasteIntoSelectedFolder(*this, *list);
+        case 'V': return modifiers == QV_Keys::kCommand && QV_PresetViewsEditorAccess::pasteIntoSelectedFolder(*this,
+                                                                                                               *list);
         default: return false;
     }
 }

@@ -23,6 +23,7 @@
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/PresetBrowser/Lists/QV_PresetViewsEditorAccess.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -217,7 +218,7 @@ void QV_View_PresetSelector::showCurrentPresetFolder() {
         list->setSelectedFolder(folder, true);
         makeCurrentPresetVisible();
     }
-    list->sendMessage(kShowSelectionMessage, 0, const_cast<char*>(moduleName.c_str()));
+    list->sendMessage(QV_Message_SavedIntoFolder, 0, const_cast<char*>(moduleName.c_str()));
 }
 
 void QV_View_PresetSelector::writeItems(QV_Clipboard::Clipboard* clipboard) {

@@ -114,7 +114,7 @@ int QV_View_PreferencesMenu::getAttributeNames(QV_View_Property* out) {
 }
 
 void QV_View_PreferencesMenu::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kRedrawMessage) {
+    if (type == QV_ControlMessage::kTextInputEnded) {
         redraw();
         return;
     }

@@ -31,8 +31,6 @@ public:
     };
     enum Graphic { kScrollUp, kScrollDown, kExpand, kGraphicCount };
     static constexpr int32_t kValueItem = 0x10005;
-    static constexpr uint32_t kRedrawMessage = 68;
-    static constexpr uint32_t kWireStyleMessage = 102;
     static constexpr size_t kNameCut = 30;
 
     // One row: a preference of the store and the name it is shown with (the script's display name, else its key).

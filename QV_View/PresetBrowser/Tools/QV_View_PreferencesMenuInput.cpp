@@ -150,6 +150,6 @@ void QV_View_PreferencesMenu::chooseValue(const char* chosen, int index) {
     }
     QV_PresetToolsEditorAccess::storePreference(*this, entry.group, entry.key, chosen, entry.typeId, entry.kind, true);
     if (key == "WireTransparency" || key == "WireWeight")
-        sendToHost(QV_ControlMessage::kViewsMask, kWireStyleMessage, 0, nullptr);
+        sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, 0, nullptr);
     redraw();
 }

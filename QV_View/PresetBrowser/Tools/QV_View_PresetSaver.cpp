@@ -13,6 +13,7 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "QV_View/PresetBrowser/Tools/QV_PresetToolsDrawing.h"
 #include "QV_View/PresetBrowser/Tools/QV_PresetToolsText.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -148,25 +149,25 @@ std::string QV_View_PresetSaver::cleanName(const std::string& text) {
 bool QV_View_PresetSaver::mouseDown(vecT<float> point, uint32_t modifiers) {
     ModulePresetList* list = currentList();
     if (moduleMode()) {
-        if ((modifiers & kControl) || !findNamed("_PresetFolders") || !openBrowserOption_)
+        if ((modifiers & QV_Keys::kControl) || !findNamed("_PresetFolders") || !openBrowserOption_)
             return moduleOptionsMenu(point) != 0;
         moduleClick();
         return false;
     }
-    if (modifiers & kControl) {
+    if (modifiers & QV_Keys::kControl) {
         const bool wasBound = getParamInfo(kFormatPort) != nullptr;
         if (!wasBound) connectParameter("Format", "PCore", "PForm", nullptr);
         if (wasBound || getParamInfo(kFormatPort)) return presetOptionsMenu(point) != 0;
     }
-    if (!(modifiers & kCommand) || (modifiers & kControl)) {
+    if (!(modifiers & QV_Keys::kCommand) || (modifiers & QV_Keys::kControl)) {
         if (getPresetFormat() != 0) saveKFPPatch();
         else saveNativePatch();
         return false;
     }
     if (!list) return false;
     if (list->getDatabase(1)) list->savePatch(list->getCurrentPresetName(), true, false, nullptr);
-    if (modifiers & kOption) list->selectPreviousPreset();
-    else if (modifiers & kShift) list->selectNextPreset();
+    if (modifiers & QV_Keys::kOption) list->selectPreviousPreset();
+    else if (modifiers & QV_Keys::kShift) list->selectNextPreset();
     return false;
 }
 
@@ -195,7 +196,7 @@ bool QV_View_PresetSaver::performEditMenu(vecT<float> point, bool open) {
     QV_FontControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     const int panes = menus->beginSubMenu(0, "Attach Pane", 0, false);
-    sendToHost(QV_ControlMessage::kViewsMask, kAttachPaneMessage, panes, clientPane_);
+    sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kContainerMenu, panes, clientPane_);
     return open ? menus->showMenu() : true;
 }
 

@@ -24,9 +24,6 @@ public:
     enum Port { kPresetPort, kFormatPort, kLockablePort };
     static constexpr int kDisplayCapacity = 64;
     static constexpr int kAttachPaneCode = 16;
-    static constexpr uint32_t kAttachPaneMessage = 51;
-    // Modifier flags of pointer events.
-    static constexpr uint32_t kShift = 1, kControl = 2, kOption = 4, kCommand = 8;
 
     static QV_ViewControl* create(QV_ControlHost* viewMan, const QV_Rect& bounds);
     QV_View_PresetSaver(QV_ControlHost* viewMan, const QV_Rect& bounds);

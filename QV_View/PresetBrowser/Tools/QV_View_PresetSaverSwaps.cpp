@@ -9,6 +9,7 @@
 #include "QV_Files/Formats/QV_ModuleTypeNames.h"
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "QV_View/PresetBrowser/Tools/QV_PresetToolsEditorAccess.h"
 #include "QV_View/PresetBrowser/Tools/QV_View_PresetSaver.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -32,7 +33,7 @@ public:
         const QV_ModuleInfo recordA = *a;
         QV_ModuleInfo* b = engine->getModuleInfo(moduleB_);
         if (!b) return;
-        const bool remap = (QV_PresetToolsEditorAccess::lastModifiers(*saver_) & QV_View_PresetSaver::kShift) == 0;
+        const bool remap = (QV_PresetToolsEditorAccess::lastModifiers(*saver_) & QV_Keys::kShift) == 0;
         QV_View_PresetSaver::swapModules(*saver_, recordA, *b, true, remap);
     }
     int getModuleA() const { return moduleA_; }

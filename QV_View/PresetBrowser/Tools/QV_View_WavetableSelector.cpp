@@ -12,6 +12,7 @@
 #include "QV_View/PresetBrowser/Tools/QV_PresetToolsText.h"
 #include "QV_View/PresetBrowser/Tools/QV_WavetableFileTrees.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace fs = boost::filesystem;
@@ -245,7 +246,7 @@ bool QV_View_WavetableSelector::setVisible(bool visible, uint32_t layerMask, boo
 }
 
 void QV_View_WavetableSelector::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kRescanMessage) {
+    if (type == QV_Message_SoundSetInstalled) {
         buildFileTree(true);
         return;
     }

@@ -21,8 +21,6 @@ public:
     static constexpr int32_t kFileItem = 5, kRefreshItem = 0x20005, kShowInFolderItem = 0x30005,
                              kUnloadItem = 0x40005;
     static constexpr int32_t kEditNameItem = 16;
-    // Sent after a sound set was installed: the files are read again.
-    static constexpr uint32_t kRescanMessage = 199;
     static constexpr size_t kPathCapacity = 511, kLineCapacity = 127;
 
     static QV_ViewControl* createWavetableSelector(QV_ControlHost* viewMan, const QV_Rect& bounds);

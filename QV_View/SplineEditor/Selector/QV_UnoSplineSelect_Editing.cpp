@@ -8,6 +8,7 @@
 #include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "QV_View/SplineEditor/Selector/QV_View_UnoSplineSelect.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Geometry/QV_Geometry.h"
@@ -21,9 +22,6 @@ constexpr int kSplineSelectLeft = 28;
 constexpr int kSplineSelectRight = 29;
 constexpr int kSplineSelectPlus = 43;
 constexpr int kSplineSelectMinus = 45;
-constexpr uint32_t kSplineSelectShift = 1;
-constexpr uint32_t kSplineSelectControl = 2;
-constexpr uint32_t kSplineSelectOption = 4;
 // Distances from this far on never hit.
 constexpr float kSplineSelectFar = 1000.0f;
 
@@ -90,7 +88,7 @@ bool QV_View_UnoSplineSelect::mouseDown(vecT<float> point, uint32_t modifiers) {
     int hit = hitPreview(point);
     pressedOnPreview = enlargeFront = hit >= 0;
     if (hit < 0) hit = hitConnector(point);
-    if (modifiers & kSplineSelectControl) return performContextMenu(point, modifiers, hit);
+    if (modifiers & QV_Keys::kControl) return performContextMenu(point, modifiers, hit);
     if (hit >= 0) {
         selectCurve(hit);
         sendPositions();
@@ -200,7 +198,7 @@ bool QV_View_UnoSplineSelect::handleKeyEvent(int character, uint32_t modifiers) 
         }
         case kSplineSelectLeft:
         case kSplineSelectRight: {
-            if (!(modifiers & kSplineSelectOption)) return QV_ViewControl::handleKeyEvent(character, modifiers);
+            if (!(modifiers & QV_Keys::kOption)) return QV_ViewControl::handleKeyEvent(character, modifiers);
             const std::vector<int> sorted = getSortedActiveCurves();
             const auto at = std::find(sorted.begin(), sorted.end(), selectedCurve);
             const long place = at == sorted.end() ? -2 : long(at - sorted.begin()) +
@@ -214,7 +212,7 @@ bool QV_View_UnoSplineSelect::handleKeyEvent(int character, uint32_t modifiers) 
         }
         default: {
             recordKeyUndo();
-            const float step = (modifiers & kSplineSelectShift) ? 0.01f : 1.0f;
+            const float step = (modifiers & QV_Keys::kShift) ? 0.01f : 1.0f;
             moveCurveBy(selectedCurve, character == kSplineSelectPlus ? step : -step);
             redraw();
             return true;

@@ -13,6 +13,7 @@
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 namespace {
@@ -252,7 +253,7 @@ void QV_View_UnoSplineSelect::markAllStale() {
 }
 
 void QV_View_UnoSplineSelect::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == kRefreshMessage) markAllStale();
+    if (type == QV_Message_PresetChanged) markAllStale();
     QV_ViewControl::receiveMessage(sender, type, argument, data);
 }
 

@@ -50,8 +50,6 @@ public:
     // Flag bits of a curve-position entry: bit 0 is the list's own active bit, bit 1 marks the selected curve.
     static constexpr int32_t kActive = QV_CurvePosition::kActive;
     static constexpr int32_t kSelected = 0x2;
-    // The broadcast message that marks every preview stale.
-    static constexpr uint32_t kRefreshMessage = 'G';
     // The edit-menu entry that only redraws.
     static constexpr int kRedrawCommand = 16;
 

@@ -73,7 +73,7 @@ void BM_GridOf1000By700Root(benchmark::State& state) {
     ControlFixtures::FakeControlInterface engine;
     ControlFixtures::ControlViewMan viewMan(&engine);
     auto root = std::make_unique<QV_RootView>(&viewMan, QV_Rect{0, 0, 1000, 700});
-    root->receiveMessage(nullptr, QV_RootView::kGridToggleMessage, 0, nullptr);
+    root->receiveMessage(nullptr, QV_ControlMessage::kToggleGrid, 0, nullptr);
     SoftwareContext context;
     context.setSize(1000, 700);
     for (auto _ : state) root->drawOverlay(&context);

@@ -46,7 +46,7 @@ struct CategoryWorld : BenchLibrary::World {
 void BM_TagFilterRebuildOf500TagsIn40Groups(benchmark::State& state) {
     CategoryWorld world;
     QV_View_TagFilter filter(&world.editor, {0, 0, 300, 600});
-    filter.receiveMessage(nullptr, QV_View_TagFilter::kViewInitializedMessage, 0, nullptr);
+    filter.receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     if (!filter.categoriesFlow()) state.SkipWithError("the vocabulary is missing");
     for (auto _ : state) {
         filter.rebuild();
@@ -58,7 +58,7 @@ BENCHMARK(BM_TagFilterRebuildOf500TagsIn40Groups)->Unit(benchmark::kMillisecond)
 void BM_TagFilterUpdateButtons(benchmark::State& state) {
     CategoryWorld world;
     QV_View_TagFilter filter(&world.editor, {0, 0, 300, 600});
-    filter.receiveMessage(nullptr, QV_View_TagFilter::kViewInitializedMessage, 0, nullptr);
+    filter.receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     filter.setSelection({20001, 20102, 23905}, {105});
     for (auto _ : state) filter.updateButtons();
 }
@@ -73,7 +73,7 @@ void BM_InspectorRefreshWith30Tags(benchmark::State& state) {
     }
     world.list->loadPreset(world.list->getItem(0));
     QV_View_PresetInspector inspector(&world.editor, {0, 0, 300, 800});
-    inspector.receiveMessage(nullptr, QV_View_PresetInspector::kViewInitializedMessage, 0, nullptr);
+    inspector.receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     std::vector<int64_t> thirty;
     for (int g = 0; g < 30; ++g) thirty.push_back(20000 + g * 100);
     QV_Tags::Description& tags = *world.list->getTagDescription();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "QV_View/Drawing/QV_Colour.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "tests/QV_View/Drawing/ViewManStandIn.h"
 #include "support/LogCapture.h"
 
@@ -28,7 +29,7 @@ std::string scriptLine(QV_Colour& colour) {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* file = open_memstream(&buffer, &size);
-    colour.receiveMessage(nullptr, QV_Colour::kWriteScriptMessage, 0, file);
+    colour.receiveMessage(nullptr, QV_ControlMessage::kWriteScript, 0, file);
     std::fclose(file);
     std::string text(buffer, size);
     std::free(buffer);
@@ -57,12 +58,12 @@ TEST(Colour, ConstructorsNameAndFlagColours) {
     QV_Colour plain;
     EXPECT_STREQ(plain.getName(), "plain colour");
     EXPECT_TRUE(plain.isTemporary());
-    EXPECT_EQ(plain.getFlags() & QV_Colour::kColourMessageMask, 0u);
+    EXPECT_EQ(plain.getFlags() & QV_ControlMessage::kColoursMask, 0u);
     expectRGBA(plain, 0, 0, 0, 1);
 
     QV_Colour gradient(&viewMan, "GRADIENT");
     EXPECT_EQ(std::string(gradient.getName()).rfind("Gradient ", 0), 0u) << gradient.getName();
-    EXPECT_NE(gradient.getFlags() & QV_Colour::kColourMessageMask, 0u);
+    EXPECT_NE(gradient.getFlags() & QV_ControlMessage::kColoursMask, 0u);
     EXPECT_FALSE(gradient.isTemporary());
     QV_Colour lower(&viewMan, "gradient");
     EXPECT_STREQ(lower.getName(), "gradient");

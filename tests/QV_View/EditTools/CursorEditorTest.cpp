@@ -104,7 +104,7 @@ TEST(CursorEditor, FieldsEditTheHotspotAndSizeThroughTheDetailView) {
     ASSERT_TRUE(x && width);
     x->setName("editCursorHotspotX");
     width->setName("editCursorCustomWidth");
-    rig.detail->receiveMessage(nullptr, 75, 0, nullptr);
+    rig.detail->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     EXPECT_EQ(x->getMaximum(), 32);
     EXPECT_EQ(width->getShownValue(), 32);
     x->setShownValue(5);

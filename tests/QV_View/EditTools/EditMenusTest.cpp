@@ -15,12 +15,12 @@ using ControlFixtures::TableControl;
 using Texts = std::vector<std::string>;
 
 namespace {
-// An owner that keeps the messages 110 it hears.
+// An owner that keeps the attribute changes it hears.
 class FieldOwner : public TableControl {
 public:
     FieldOwner(QV_ControlHost* viewMan, const QV_Rect& bounds, Tables tables = {}) : TableControl(viewMan, bounds, std::move(tables)) {}
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
-        if (type == 110) applied.push_back(data);
+        if (type == QV_ControlMessage::kAttributeChanged) applied.push_back(data);
         TableControl::receiveMessage(sender, type, argument, data);
     }
     std::vector<void*> applied;

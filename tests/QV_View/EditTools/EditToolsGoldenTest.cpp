@@ -43,7 +43,7 @@ void rootWithGrid(ToolScene& scene) {
     auto* root = new QV_RootView(&scene.viewMan, {4, 4, 132, 128});
     scene.kept.emplace_back(root);
     root->setEditMode(true);
-    root->receiveMessage(nullptr, QV_RootView::kGridToggleMessage, 0, nullptr);
+    root->receiveMessage(nullptr, QV_ControlMessage::kToggleGrid, 0, nullptr);
     ASSERT_TRUE(root->isGridVisible());
     scene.draw = [root](QV_Context* context) {
         root->draw(context);

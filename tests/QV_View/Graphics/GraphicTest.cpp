@@ -8,6 +8,7 @@
 
 #include "QV_View/Graphics/QV_MultiFrameGraphic.h"
 #include "QV_View/Graphics/QV_PngGraphic.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "tests/QV_View/Drawing/ViewManStandIn.h"
 #include "support/LogCapture.h"
 
@@ -62,8 +63,8 @@ std::string graphicScriptOf(QV_Graphic& graphic) {
     char* buffer = nullptr;
     size_t size = 0;
     FILE* file = open_memstream(&buffer, &size);
-    graphic.receiveMessage(nullptr, QV_Graphic::kWriteScriptMessage, 0, file);
-    graphic.receiveMessage(nullptr, QV_Graphic::kWriteScriptTailMessage, 0, file);
+    graphic.receiveMessage(nullptr, QV_ControlMessage::kWriteScript, 0, file);
+    graphic.receiveMessage(nullptr, QV_ControlMessage::kWriteScriptTail, 0, file);
     std::fclose(file);
     std::string text(buffer, size);
     std::free(buffer);
@@ -106,7 +107,7 @@ TEST(Graphic, NewGraphicsAreNumberedShapes) {
     EXPECT_EQ(first.getHeight(), 256.0f);
     EXPECT_TRUE(first.isScalable());
     EXPECT_STREQ(first.getTypeName(), "no type");
-    EXPECT_NE(first.getFlags() & QV_Graphic::kGraphicMessageMask, 0u);
+    EXPECT_NE(first.getFlags() & QV_ControlMessage::kGraphicsMask, 0u);
 }
 
 TEST(Graphic, PropertyLinesAreReadAndWritten) {
@@ -187,7 +188,7 @@ TEST(Graphic, TreeOfGraphics) {
 TEST(Graphic, PngLoadsOnTheLoadersRequest) {
     ProbePng unused("unused.png");
     int counter = 0;
-    unused.receiveMessage(nullptr, QV_PngGraphic::kLoadImagesMessage, 0, &counter);
+    unused.receiveMessage(nullptr, QV_ControlMessage::kLoadImages, 0, &counter);
     EXPECT_EQ(unused.loads, 0);  // without a user nothing is loaded
 
     const struct {
@@ -199,10 +200,10 @@ TEST(Graphic, PngLoadsOnTheLoadersRequest) {
         ProbePng png("used.png");
         png.addUser(nullptr);
         counter = c.counter;
-        png.receiveMessage(nullptr, QV_PngGraphic::kLoadImagesMessage, 0, &counter);
+        png.receiveMessage(nullptr, QV_ControlMessage::kLoadImages, 0, &counter);
         EXPECT_EQ(png.loads, c.loads ? 1 : 0);
         EXPECT_EQ(counter, c.counter + (c.loads ? 1 : 0));
-        png.receiveMessage(nullptr, QV_PngGraphic::kLoadImagesMessage, 0, &counter);  // loaded: not again
+        png.receiveMessage(nullptr, QV_ControlMessage::kLoadImages, 0, &counter);  // loaded: not again
         EXPECT_EQ(png.loads, c.loads ? 1 : 0);
     }
 

@@ -89,7 +89,7 @@ class TextClient : public TableControl {
 public:
     using TableControl::TableControl;
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
-        if (type == QV_ViewMan::kTextInputEndedMessage) ended.push_back({argument, reinterpret_cast<uintptr_t>(data)});
+        if (type == QV_ControlMessage::kTextInputEnded) ended.push_back({argument, reinterpret_cast<uintptr_t>(data)});
         TableControl::receiveMessage(sender, type, argument, data);
     }
     std::vector<std::pair<int32_t, uintptr_t>> ended;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Platform/AppKit/UriList.h"
+#include "QV_View/Objects/QV_ControlMessage.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
 #include "QV_View/Linux/QV_LinuxDragDrop.h"
 #include "support/LogCapture.h"
@@ -162,7 +163,7 @@ TEST(LinuxDragDrop, SimulatedDropsReachTheReceiverClassifiedButNeverOpened) {
 TEST(LinuxDragDrop, FeedbackTextChangesAreAnnouncedOnce) {
     DragEditor editor;
     editor.receiver->feedback = "Copy %1";
-    MessageProbe probe(editor.viewMan.getObjectHost(), QV_LinuxDragDrop::kDragFeedbackMessage);
+    MessageProbe probe(editor.viewMan.getObjectHost(), QV_ControlMessage::kInfoText);
     DropData data;
     data.files = {"/a.wav"};
     editor.dnd.dropEntered(data, PlatformOp::kEvery);

@@ -20,7 +20,7 @@ class EditorTextDropControl : public EditorTickFixtures::RecordingControl, publi
 public:
     using RecordingControl::RecordingControl;
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
-        if (type == QV_ViewMan::kTextInputEndedMessage) ended.push_back(argument);
+        if (type == QV_ControlMessage::kTextInputEnded) ended.push_back(argument);
         RecordingControl::receiveMessage(sender, type, argument, data);
     }
     QV_DragDrop::Info dragUpdated(QV_DragDrop::Session*) override {

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "Platform/AppKit/Pasteboard.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "tests/QV_View/Linux/LinuxEditorRig.h"
 #include "QV_View/Graphics/QV_CG_Graphic.h"
 #include "VoxarumFrame/Text/QV_CompareLikeFinder.h"
@@ -245,7 +246,7 @@ TEST(LinuxViewMan, APresetNameChangeGoesToTheFirstDisplayControlAsMessage64) {
     public:
         using RecordingControl::RecordingControl;
         void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
-            if (type == QV_Linux_ViewMan::kPresetNameMessage) names.push_back(static_cast<const char*>(data));
+            if (type == QV_Message_PresetName) names.push_back(static_cast<const char*>(data));
             RecordingControl::receiveMessage(sender, type, argument, data);
         }
         std::vector<std::string> names;

@@ -14,6 +14,7 @@
 #include "QV_View/PresetBrowser/QV_View_PresetInspector.h"
 #include "QV_View/PresetBrowser/QV_View_PresetTagger.h"
 #include "QV_View/PresetBrowser/QV_View_TagFilter.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "support/ControlGolden.h"
 #include "tests/QV_View/PresetBrowser/PresetBrowserRig.h"
 
@@ -74,10 +75,10 @@ TEST(PresetBrowserGolden, TagFilterGroupedAndFlat) {
         SlotPalette palette;
         auto* filter = rig.editor.make<QV_View_TagFilter>("TagFilter", {0, 0, 240, 260});
         palette.apply(*filter, QV_View_TagFilter::kColourCount);
-        filter->receiveMessage(nullptr, QV_View_TagFilter::kViewInitializedMessage, 0, nullptr);
+        filter->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
         filter->setSelection({20001, 40001}, {});
         if (grouped) {
-            filter->receiveMessage(nullptr, QV_View_TagFilter::kShowTagGroupMessage, 2, nullptr);
+            filter->receiveMessage(nullptr, QV_ControlMessage::kShowTagGroup, 2, nullptr);
             filter->layoutPass();
         }
         expectTreeGolden(grouped ? "tagfilter-grouped" : "tagfilter-flat", *filter);
@@ -96,10 +97,10 @@ TEST(PresetBrowserGolden, InspectorWithTags) {
     SlotPalette palette;
     auto* inspector = rig.editor.make<QV_View_PresetInspector>("PresetInspector", {0, 0, 220, 300});
     palette.apply(*inspector, QV_View_PresetInspector::kColourCount);
-    inspector->receiveMessage(nullptr, QV_View_PresetInspector::kViewInitializedMessage, 0, nullptr);
+    inspector->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     if (!rig.list->isTagInspectorShown()) rig.list->toggleTagInspector();
     rig.loadPreset(0);
-    inspector->receiveMessage(nullptr, QV_View_PresetInspector::kPresetChangedMessage, 0, nullptr);
+    inspector->receiveMessage(nullptr, QV_Message_PresetChanged, 0, nullptr);
     inspector->layoutPass();
     expectTreeGolden("inspector-tags", *inspector);
 }
@@ -132,9 +133,9 @@ TEST(PresetBrowserGolden, BrowserInDirectoryAndSearchMode) {
     browser->setProperty("spacing", 0, "4");
     browser->setProperty("margin H", 0, "6");
     browser->setProperty("margin V", 0, "6");
-    browser->receiveMessage(nullptr, QV_View_PresetBrowser::kViewInitializedMessage, 0, nullptr);
+    browser->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     expectTreeGolden("browser-directory", *browser);
-    browser->receiveMessage(nullptr, QV_View_PresetBrowser::kSearchMessage, 0, nullptr);
+    browser->receiveMessage(nullptr, QV_ControlMessage::kShowSearch, 0, nullptr);
     ASSERT_TRUE(browser->isSearchMode());
     expectTreeGolden("browser-search", *browser);
 }

@@ -14,6 +14,7 @@
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
 #include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "tests/QV_View/PresetBrowser/PresetBrowserRig.h"
 
 namespace PresetBrowserTests {
@@ -46,7 +47,7 @@ struct BrowserRig : PresetBrowserRig::Rig {
         return made;
     }
     void initialize() {
-        browser->receiveMessage(nullptr, QV_View_PresetBrowser::kViewInitializedMessage, 0, nullptr);
+        browser->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     }
     void showInfo(bool shown) {
         if (list->isPresetInspectorShown() != shown) list->togglePresetInspector();
@@ -109,7 +110,7 @@ TEST(PresetBrowser, PathMenuChoosesALevelAsDisplayRoot) {
     BrowserRig rig;
     rig.list->setDisplayRootFolderByPath("/Local", true);
     ASSERT_EQ(rig.list->getDisplayRootPath(), "/Local");
-    rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kFoldersChangedMessage, 0, nullptr);
+    rig.browser->receiveMessage(nullptr, QV_Message_FoldersChanged, 0, nullptr);
     EXPECT_STREQ(rig.pathLabel->getText(), "/Local");
     rig.editor.viewMan.pick = "/";
     rig.browser->mouseDown({10, 195}, 2);
@@ -126,11 +127,11 @@ TEST(PresetBrowser, LibraryStateDrivesIndicatorAndSearchField) {
         int state;
         bool fieldEnabled;
     } cases[] = {
-        {QV_View_PresetBrowser::kLibraryScanningMessage, 2, "wait", 1, false},
-        {QV_View_PresetBrowser::kLibraryScanningMessage, 0, "scan", 1, false},
-        {QV_View_PresetBrowser::kLibraryScanningMessage, 1, "scan", 1, false},
-        {QV_View_PresetBrowser::kLibraryRefreshingMessage, 0, "refresh", 1, false},
-        {QV_View_PresetBrowser::kLibraryReadyMessage, 0, "ready", 0, true},
+        {QV_Message_DatabaseScanning, 2, "wait", 1, false},
+        {QV_Message_DatabaseScanning, 0, "scan", 1, false},
+        {QV_Message_DatabaseScanning, 1, "scan", 1, false},
+        {QV_Message_DatabaseRebuilding, 0, "refresh", 1, false},
+        {QV_Message_DatabaseReady, 0, "ready", 0, true},
     };
     for (const auto& c : cases) {
         rig.browser->receiveMessage(nullptr, c.message, c.argument, nullptr);
@@ -151,7 +152,7 @@ TEST(PresetBrowser, RestorePointFollowsVisibility) {
     EXPECT_STREQ(rig.restoreLabel->getText(), "P00");
     rig.loadPreset(1);
     ASSERT_EQ(rig.list->getCurrentPresetName(), "P01");
-    rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kRestoreMessage, 0, nullptr);
+    rig.browser->receiveMessage(nullptr, QV_ControlMessage::kRestorePreset, 0, nullptr);
     EXPECT_EQ(rig.list->getCurrentPresetName(), "P00");
 }
 
@@ -165,7 +166,7 @@ TEST(PresetBrowser, PartsAreFoundByNameClassAndPrefixAndDroppedWhenDeleted) {
     QV_Tree::unlink(rig.indicator);
     delete rig.indicator;
     rig.browser->draw(nullptr);
-    rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kLibraryReadyMessage, 0, nullptr);
+    rig.browser->receiveMessage(nullptr, QV_Message_DatabaseReady, 0, nullptr);
     rig.browser->timer();
     EXPECT_TRUE(rig.search->isEnabled());
 }
@@ -178,8 +179,8 @@ class SearchLeaver : public QV_ViewControl {
 public:
     using QV_ViewControl::QV_ViewControl;
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
-        if (type == QV_View_PresetBrowser::kSearchFolderSelectedMessage && browser)
-            browser->receiveMessage(nullptr, QV_View_PresetBrowser::kSearchEndMessage, 0, nullptr);
+        if (type == QV_Message_SearchFolderSelected && browser)
+            browser->receiveMessage(nullptr, QV_Message_SearchEnd, 0, nullptr);
         QV_ViewControl::receiveMessage(sender, type, argument, data);
     }
     QV_View_PresetBrowser* browser = nullptr;
@@ -243,7 +244,7 @@ TEST(PresetBrowserSearch, LeavingDuringAStartIsIgnoredAndLeavingPromotesTheSearc
     auto* leaver = new SearchLeaver(&rig.editor.viewMan, {0, 0, 1, 1});
     rig.browser->addControl(leaver, QV_ViewControl::kAllLayers, false);
     leaver->browser = rig.browser;
-    rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kSearchMessage, 0, nullptr);
+    rig.browser->receiveMessage(nullptr, QV_ControlMessage::kShowSearch, 0, nullptr);
     EXPECT_TRUE(rig.browser->isSearchMode());
     const auto started = rig.browser->getCurrentSearch();
     ASSERT_TRUE(started) << "message 116 while the search starts leaves it in place";
@@ -256,7 +257,7 @@ TEST(PresetBrowserSearch, LeavingDuringAStartIsIgnoredAndLeavingPromotesTheSearc
     rig.history().updateItem(*newer);
     ASSERT_EQ(rig.history().getItems().front()->ID, newer->ID);
 
-    rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kSearchEndMessage, 0, nullptr);
+    rig.browser->receiveMessage(nullptr, QV_Message_SearchEnd, 0, nullptr);
     EXPECT_FALSE(rig.browser->getCurrentSearch());
     EXPECT_EQ(rig.history().getItems().front()->ID, started->ID) << "the search left stands first";
     EXPECT_EQ(rig.search->text, "");
@@ -264,9 +265,9 @@ TEST(PresetBrowserSearch, LeavingDuringAStartIsIgnoredAndLeavingPromotesTheSearc
 
 TEST(PresetBrowserSearch, ATwoLevelTaggerSetsTheListsTaggerFlags) {
     BrowserRig rig;
-    rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kTaggerVisibilityMessage, 1, nullptr);
+    rig.browser->receiveMessage(nullptr, QV_ControlMessage::kTaggerVisibility, 1, nullptr);
     EXPECT_TRUE(rig.list->getBrowserPreferences().isTaggerVisible());
-    rig.browser->receiveMessage(nullptr, QV_View_PresetBrowser::kTaggerVisibilityMessage, 0, nullptr);
+    rig.browser->receiveMessage(nullptr, QV_ControlMessage::kTaggerVisibility, 0, nullptr);
     EXPECT_FALSE(rig.list->getBrowserPreferences().isTaggerVisible());
 }
 

@@ -16,6 +16,7 @@
 #include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
 #include "QV_View/PresetBrowser/QV_View_PresetInspector.h"
 #include "QV_View/PresetBrowser/QV_View_TagFilter.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "tests/QV_View/PresetBrowser/PresetBrowserRig.h"
 
 namespace PresetInspectorTests {
@@ -43,10 +44,10 @@ struct InspectorRig : PresetBrowserRig::Rig {
         for (int port = 0; port < 3; ++port)
             inspector->connectParameterPort(QV_View_PresetInspector::kCategoryPort + port,
                                             &editor.engine.parameters[904 + port]);
-        inspector->receiveMessage(nullptr, QV_View_PresetInspector::kViewInitializedMessage, 0, nullptr);
+        inspector->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     }
     void refresh() {
-        inspector->receiveMessage(nullptr, QV_View_PresetInspector::kPresetChangedMessage, 0, nullptr);
+        inspector->receiveMessage(nullptr, QV_Message_PresetChanged, 0, nullptr);
         inspector->layoutPass();
     }
     static std::string text(QV_View_Label* label) { return label ? label->getText() : "<none>"; }
@@ -105,10 +106,10 @@ TEST(PresetInspector, ShowTagsOffHidesTheCategoriesOnly) {
     rig.refresh();
     ASSERT_NE(rig.inspector->getCategoriesHeader(), nullptr);
     if (!rig.list->isTagInspectorShown()) rig.list->toggleTagInspector();
-    rig.inspector->receiveMessage(nullptr, QV_View_PresetInspector::kShowTagsChangedMessage, 0, nullptr);
+    rig.inspector->receiveMessage(nullptr, QV_Message_TagInspectorSwitched, 0, nullptr);
     EXPECT_TRUE(rig.inspector->getCategoriesHeader()->isVisible(true));
     rig.list->toggleTagInspector();
-    rig.inspector->receiveMessage(nullptr, QV_View_PresetInspector::kShowTagsChangedMessage, 0, nullptr);
+    rig.inspector->receiveMessage(nullptr, QV_Message_TagInspectorSwitched, 0, nullptr);
     EXPECT_FALSE(rig.inspector->getCategoriesHeader()->isVisible(true));
     EXPECT_TRUE(rig.inspector->getFeaturesHeader()->isVisible(true));
     EXPECT_TRUE(rig.inspector->getCharacterHeader()->isVisible(true));
@@ -119,12 +120,12 @@ TEST(PresetInspector, RenameRefusesEmptySameAndUnsafeNames) {
     rig.loadPreset(0);
     for (const char* refused : {"", "P00", "../P9", "a/b", ".", "..", "tab\tname"}) {
         std::snprintf(rig.inspector->editBuffer, sizeof rig.inspector->editBuffer, "%s", refused);
-        rig.inspector->receiveMessage(nullptr, QV_View_PresetInspector::kTextEditEndedMessage,
+        rig.inspector->receiveMessage(nullptr, QV_ControlMessage::kTextInputEnded,
                                       QV_View_PresetInspector::kRenameEdit, nullptr);
         EXPECT_TRUE(boost::filesystem::exists(rig.local / "P00.kfp")) << refused;
     }
     std::snprintf(rig.inspector->editBuffer, sizeof rig.inspector->editBuffer, "%s", "Warm");
-    rig.inspector->receiveMessage(nullptr, QV_View_PresetInspector::kTextEditEndedMessage,
+    rig.inspector->receiveMessage(nullptr, QV_ControlMessage::kTextInputEnded,
                                   QV_View_PresetInspector::kRenameEdit, nullptr);
     EXPECT_TRUE(boost::filesystem::exists(rig.local / "Warm.kfp"));
 }
@@ -171,8 +172,8 @@ TEST(PresetInspectorMenus, CreateSearchFromTagsSelectsANewSearchThatTheBrowserAd
     auto* browser = rig.editor.make<QV_View_PresetBrowser>("PresetBrowser", {0, 0, 10, 10});
     auto* filter = rig.editor.make<QV_View_TagFilter>("TagFilter", {0, 0, 300, 300}, browser);
     filter->setName("_TagFilterView");
-    filter->receiveMessage(nullptr, QV_View_TagFilter::kViewInitializedMessage, 0, nullptr);
-    browser->receiveMessage(nullptr, QV_View_PresetBrowser::kViewInitializedMessage, 0, nullptr);
+    filter->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
+    browser->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     const int64_t id = rig.loadPreset(0);
     rig.list->setTagForPreset(id, 21001, 0);
     rig.list->setTagForPreset(id, 40001, 0);

@@ -19,7 +19,7 @@ public:
     using QV_ViewControl::QV_ViewControl;
     const char* getTypeName() const override { return "TaggerMessageProbe"; }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
-        if (type == QV_View_PresetTagger::kVisibilityMessage) heard.push_back({argument, data});
+        if (type == QV_ControlMessage::kTaggerVisibility) heard.push_back({argument, data});
         QV_ViewControl::receiveMessage(sender, type, argument, data);
     }
     std::vector<std::pair<int32_t, void*>> heard;

@@ -12,6 +12,7 @@
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "QV_View/PresetBrowser/QV_View_PresetBrowser.h"
 #include "QV_View/PresetBrowser/QV_View_TagFilter.h"
 #include "tests/QV_View/PresetBrowser/PresetBrowserRig.h"
@@ -46,7 +47,7 @@ struct FilterRig : PresetSelectorFixture::PatchListWorld {
         list->getBrowserPreferences()[BrowserPreferences::kFactoryContentCreation].set(factoryContent);
         filter = editor.make<QV_View_TagFilter>("TagFilter", {0, 0, 300, 400});
         filter->delegate = &recorder;
-        filter->receiveMessage(nullptr, QV_View_TagFilter::kViewInitializedMessage, 0, nullptr);
+        filter->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     }
 
     static QV_StateButton::Control* button(QV_Layout::LineFlow* flow, const std::string& text) {
@@ -135,12 +136,12 @@ TEST(TagFilter, SubGroupButtonsExpandCollapseAndAdd) {
     rig.click(rig.category("Bass"));
     rig.click(rig.category("Lead"));
     EXPECT_EQ(rig.groups(), (IDs{kLead})) << "a plain click replaces the sub-group";
-    rig.click(rig.category("Bass"), QV_View_TagFilter::kAddSubGroupModifier);
+    rig.click(rig.category("Bass"), QV_Keys::kCommand);
     EXPECT_EQ(rig.groups(), (IDs{kBass, kLead})) << "modifier 8 adds it";
     EXPECT_EQ(rig.category("Lead")->currentState, 1);
     EXPECT_EQ(rig.category("Bass")->currentState, 3);
 
-    rig.filter->receiveMessage(nullptr, QV_View_TagFilter::kShowTagGroupMessage, int32_t(kLead), nullptr);
+    rig.filter->receiveMessage(nullptr, QV_ControlMessage::kShowTagGroup, int32_t(kLead), nullptr);
     rig.filter->layoutPass();
     EXPECT_EQ(rig.filter->getExpandedSubGroup(), kLead);
     EXPECT_EQ(FilterRig::texts(rig.filter->subCategoriesFlow()), (std::vector<std::string>{"Lead", "Saw", "Square"}))
@@ -206,11 +207,11 @@ TEST(TagFilter, TheBrowserFindsItByPrefixAndBecomesItsDelegate) {
     QV_Tree::unlink(rig.filter);
     browser->addControl(rig.filter, QV_ViewControl::kAllLayers, false);
     rig.filter->setName("_TagFilterView2");
-    browser->receiveMessage(nullptr, QV_View_PresetBrowser::kViewInitializedMessage, 0, nullptr);
+    browser->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     EXPECT_EQ(browser->getTagFilter(), nullptr) << "the first control of that prefix is another class";
     QV_Tree::unlink(decoy);
     delete decoy;
-    browser->receiveMessage(nullptr, QV_View_PresetBrowser::kViewInitializedMessage, 0, nullptr);
+    browser->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     EXPECT_EQ(browser->getTagFilter(), rig.filter);
     EXPECT_EQ(rig.filter->delegate, browser);
 }
@@ -236,7 +237,7 @@ TEST(TagFilter, ItsRowsStayOutOfTheSavedScript) {
     ASSERT_NE(first.find("CONTROL type='TagFilter' name='_TagFilterView'"), std::string::npos) << first;
     for (const char* row : {"-LineFlow", "type='StateButton'", "type='Header'", "type='Layout-Stack'"})
         EXPECT_EQ(first.find(row), std::string::npos) << row << " written:\n" << first;
-    rig.filter->receiveMessage(nullptr, QV_View_TagFilter::kViewInitializedMessage, 0, nullptr);
+    rig.filter->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     ASSERT_NE(rig.filter->featuresFlow(), nullptr) << "rebuilt";
     EXPECT_EQ(save(), first);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "tests/QV_View/ViewMan/EditorTickFixtures.h"
 #include "QV_View/ViewMan/QV_ViewManContext.h"
 #include "support/LogCapture.h"
@@ -40,7 +41,7 @@ class HintListener : public QV_ViewControl {
 public:
     using QV_ViewControl::QV_ViewControl;
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
-        if (type == QV_ViewMan::kHintMessage)
+        if (type == QV_ControlMessage::kNameSelected)
             hints.push_back({argument, static_cast<const char*>(data)});
         QV_ViewControl::receiveMessage(sender, type, argument, data);
     }
@@ -166,18 +167,18 @@ TEST_F(EditorPreferences, FrameworkMessagesResyncRunKeysAndAnswerPresence) {
     };
     for (const Case& c : {Case{"^@z", 'z', 9}, Case{"@@a", 'a', 8}, Case{"q", 'q', 0}}) {
         editor.postedKeys.clear();
-        editor.receiveMessage(nullptr, 77, 0, const_cast<char*>(c.text));
+        editor.receiveMessage(nullptr, QV_ControlMessage::kKeyText, 0, const_cast<char*>(c.text));
         ASSERT_EQ(editor.postedKeys.size(), 1u) << c.text;
         EXPECT_EQ(editor.postedKeys[0], std::make_pair(c.key, c.modifiers)) << c.text;
     }
     editor.postedKeys.clear();
-    editor.receiveMessage(nullptr, 77, 0, nullptr);
+    editor.receiveMessage(nullptr, QV_ControlMessage::kKeyText, 0, nullptr);
     EXPECT_TRUE(editor.postedKeys.empty());
 
     int32_t present = 0;
-    editor.receiveMessage(nullptr, 129, 0, &present);
+    editor.receiveMessage(nullptr, QV_ControlMessage::kEditorPresent, 0, &present);
     EXPECT_EQ(present, 1);
-    editor.receiveMessage(nullptr, 71, 0, nullptr);
+    editor.receiveMessage(nullptr, QV_Message_PresetChanged, 0, nullptr);
     EXPECT_TRUE(editor.isInterfaceResyncRequested());
 }
 

@@ -107,7 +107,7 @@ TEST(RootView, GridLinesEveryFourthStrongerAndTheToggleMessagePostsTheSpacing) {
     RootRig rig({0, 0, 100, 30});
     QV_RootView* root = rig.root;
     LogCapture log;
-    root->receiveMessage(nullptr, QV_RootView::kGridToggleMessage, 0, nullptr);
+    root->receiveMessage(nullptr, QV_ControlMessage::kToggleGrid, 0, nullptr);
     EXPECT_TRUE(root->isGridVisible());
     QV_InfoDisplayRecord* record = rig.viewMan.getInfoDisplayRecord(0);
     ASSERT_NE(record, nullptr);
@@ -123,7 +123,7 @@ TEST(RootView, GridLinesEveryFourthStrongerAndTheToggleMessagePostsTheSpacing) {
     EXPECT_NEAR(context.lines[3].alpha, 128.0f / 255.0f, 1e-3f);
     EXPECT_NEAR(context.lines[0].alpha, 48.0f / 255.0f, 1e-3f);
 
-    root->receiveMessage(nullptr, QV_RootView::kGridToggleMessage, 0, nullptr);
+    root->receiveMessage(nullptr, QV_ControlMessage::kToggleGrid, 0, nullptr);
     EXPECT_STREQ(record->label, "Grid OFF");
     context.lines.clear();
     root->drawOverlay(&context);
@@ -177,7 +177,7 @@ TEST(RootView, InspectorMessageBindsTheFieldsItFinds) {
     gridSwitch->setName("*i*GridSwitch");
     rig.root->addControl(grid, QV_ViewControl::kAllLayers, false);
     rig.root->addControl(gridSwitch, QV_ViewControl::kAllLayers, false);
-    rig.root->receiveMessage(nullptr, QV_RootView::kInspectorOpenedMessage, 0, nullptr);
+    rig.root->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     EXPECT_EQ(grid->getShownValue(), 20);
     EXPECT_EQ(grid->getMinimum(), 8);
     EXPECT_EQ(grid->getMaximum(), 32);

@@ -39,7 +39,7 @@ void BM_Draw200KnobsWithGraphicsSpotAndRingScale2(benchmark::State& state) {
         knob->setGraphic(&background, QV_View_Knob::kBackground);
         knob->setGraphic(&foreground, QV_View_Knob::kForeground);
         knob->setGraphic(&pointer, QV_View_Knob::kPointer);
-        knob->receiveMessage(&assigner, QV_View_ModClient::kLinkMessage, values[size_t(i)], bench.parameter(depth));
+        knob->receiveMessage(&assigner, QV_ControlMessage::kModulationLink, values[size_t(i)], bench.parameter(depth));
         bench.engineValue(values[size_t(i)], 30);
         knobs.push_back(std::move(knob));
     }

@@ -40,7 +40,7 @@ struct RackScene : ModulationScene::Editor {
         prototype->setVisible(false, QV_ViewControl::kAllLayers, false);
         rack = place<Control>({0, 40, 400, 800});
         rack->setProperty("SlotPrototype", 1, "SlotPane");
-        rack->receiveMessage(nullptr, Control::kViewInitializedMessage, 0, nullptr);
+        rack->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     }
     QV_View_Pane* prototype = nullptr;
     Control* rack = nullptr;

@@ -71,7 +71,7 @@ void BM_GridApplyAllMode64Modules200References(benchmark::State& state) {
     scene.grid->setProperty("clientRack", 1, "Stack");
     scene.grid->setProperty("clientModRack", 1, "Mods");
     scene.grid->gridMode = QV_View_Grid::kAll;
-    scene.grid->receiveMessage(nullptr, 75, 0, nullptr);
+    scene.grid->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     for (auto _ : state) {
         scene.grid->setParameterValue(0, &scene.record);
         scene.grid->timer();

@@ -29,7 +29,7 @@ void BM_DrawInfoDisplayProgressScale2(benchmark::State& state) {
     halfway->current = 3;
     halfway->total = 7;
     std::shared_ptr<QV_DisplayInfo::Progress> progress = halfway;
-    display.receiveMessage(nullptr, QV_View_InfoDisplay::kProgressMessage, 0, &progress);
+    display.receiveMessage(nullptr, QV_ControlMessage::kProgress, 0, &progress);
     display.timer();
     QV_CG_Context bitmap(400, 48);
     bitmap.setScale(2.0f, 400.0f, 48.0f);

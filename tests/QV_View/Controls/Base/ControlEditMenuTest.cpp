@@ -268,7 +268,7 @@ TEST(ControlEditMenu, RenameStartsTextInputOnTheNameAndRefusesQuotes) {
     for (const auto& c : cases) {
         editor.viewMan.setRenameTarget(control, control->getName());
         std::strcpy(editor.viewMan.textInputs[0].text, c.typed);
-        control->receiveMessage(nullptr, QV_ControlMessage::kRenameDone, 0, editor.viewMan.textInputs[0].text);
+        control->receiveMessage(nullptr, QV_ControlMessage::kTextInputEnded, 0, editor.viewMan.textInputs[0].text);
         EXPECT_STREQ(control->getName(), c.kept) << c.typed;
     }
 }

@@ -451,7 +451,7 @@ TEST(ViewControlMessages, RenameNeedsThreeCharactersAndAFreeName) {
         editor.viewMan.setRenameTarget(knob, "knob");
         std::strcpy(const_cast<char*>(knob->getName()), c.typed);  // the rename input edits the name in place
         testing::internal::CaptureStdout();
-        knob->receiveMessage(nullptr, QV_ControlMessage::kRenameDone, 0, const_cast<char*>(knob->getName()));
+        knob->receiveMessage(nullptr, QV_ControlMessage::kTextInputEnded, 0, const_cast<char*>(knob->getName()));
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_STREQ(knob->getName(), c.kept) << c.typed;
         EXPECT_EQ(printed, c.refused ? std::string("A Control called ") + c.typed + " already exists!\n" : "");
@@ -462,11 +462,15 @@ TEST(ViewControlMessages, HandlersAndPreferencesByKey) {
     Editor editor;
     TableControl* control = editor.add({0, 0, 10, 10});
     std::vector<int32_t> calls;
-    control->addMsgHandlerById(200, [&](QV_Object*, int32_t argument, void*) { calls.push_back(argument); });
-    control->addMsgHandlerById(200, [&](QV_Object*, int32_t argument, void*) { calls.push_back(-argument); });
-    control->addMsgHandlerById(201, nullptr);  // refused
-    control->receiveMessage(nullptr, 200, 3, nullptr);
-    control->receiveMessage(nullptr, 201, 4, nullptr);
+    control->addMsgHandlerById(QV_ControlMessage::kViewDetached, [&](QV_Object*, int32_t argument, void*) {
+        calls.push_back(argument);
+    });
+    control->addMsgHandlerById(QV_ControlMessage::kViewDetached, [&](QV_Object*, int32_t argument, void*) {
+        calls.push_back(-argument);
+    });
+    control->addMsgHandlerById(QV_ControlMessage::kViewAttached, nullptr);  // refused
+    control->receiveMessage(nullptr, QV_ControlMessage::kViewDetached, 3, nullptr);
+    control->receiveMessage(nullptr, QV_ControlMessage::kViewAttached, 4, nullptr);
     EXPECT_EQ(calls, std::vector<int32_t>{-3});
 
     std::string seen;
@@ -541,12 +545,16 @@ TEST(ViewControlMessages, SelectionQueriesAndRevealRequestsTravel) {
     editor.select({pane});
     // A selected control answers the asker with the type the question names.
     std::vector<QV_Object*> answered;
-    editor.root->addMsgHandlerById(200, [&](QV_Object* sender, int32_t, void*) { answered.push_back(sender); });
-    editor.root->sendToHost(0, QV_ControlMessage::kSelectionQuery, 200, nullptr);
+    editor.root->addMsgHandlerById(QV_ControlMessage::kViewDetached, [&](QV_Object* sender, int32_t, void*) {
+        answered.push_back(sender);
+    });
+    editor.root->sendToHost(0, QV_ControlMessage::kSelectionQuery, QV_ControlMessage::kViewDetached, nullptr);
     EXPECT_EQ(answered, std::vector<QV_Object*>{pane});
 
     std::vector<QV_Object*> reveals;
-    pane->addMsgHandlerById(101, [&](QV_Object* sender, int32_t, void*) { reveals.push_back(sender); });
+    pane->addMsgHandlerById(QV_ControlMessage::kReveal, [&](QV_Object* sender, int32_t, void*) {
+        reveals.push_back(sender);
+    });
     EXPECT_TRUE(hidden->requestReveal());
     hidden->setVisible(false, QV_ViewControl::kAllLayers, false);
     EXPECT_FALSE(hidden->requestReveal());
@@ -579,7 +587,7 @@ TEST(ViewControlMessages, PreferencesAreStoredWithTheirDefaultsInTheirScopes) {
     EXPECT_STREQ(editor.viewMan.getPreferenceValue("Table", "Style", 0), "flat");
     EXPECT_STREQ(editor.viewMan.getPreferenceValue("All", "Hints", 0), "YES");
 
-    control->receiveMessage(nullptr, QV_ControlMessage::kReloadPreferences, 0, nullptr);
+    control->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     EXPECT_EQ(heard, std::vector<std::string>{"1"});
 
     LogCapture log;

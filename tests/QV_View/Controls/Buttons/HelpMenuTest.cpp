@@ -10,6 +10,7 @@
 #include "Platform/AppKit/OpenPanel.h"
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_View/Controls/Buttons/QV_HelpProduct.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Filesystem/QV_StandardFolders.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 #include "tests/QV_View/Controls/Buttons/ButtonFixtures.h"
@@ -81,7 +82,7 @@ TEST_F(HelpMenuTest, ShiftPutsTheCopiesFirstAndThePressDispatchesNothing) {
                                                                 "vost on Social Media", "vost on YouTube",
                                                                 "Install Soundset..."}));
     EXPECT_TRUE(editor.viewMan.commands.empty());
-    press(QV_View_Button::kShiftModifier);
+    press(QV_Keys::kShift);
     const std::vector<std::string> texts = editor.viewMan.texts();
     ASSERT_GE(texts.size(), 3u);
     EXPECT_EQ(texts[0], "Copy Build Information");
@@ -93,12 +94,12 @@ TEST_F(HelpMenuTest, ShiftPutsTheCopiesFirstAndThePressDispatchesNothing) {
 
 TEST_F(HelpMenuTest, CopiesTheBuildIdentifiersAsText) {
     const QV_HelpProduct::BuildInfo& build = QV_HelpProduct::buildInfo();
-    press(QV_View_Button::kShiftModifier, "Copy Build Information");
+    press(QV_Keys::kShift, "Copy Build Information");
     EXPECT_EQ(clipboardText(), std::string("product: P plugin: Q version: 1.2.3 branch: HEAD hash: ") +
                                    build.shortCommit + " (" + build.fullCommit + ")");
     EXPECT_EQ(std::strlen(build.shortCommit), 10u);
     EXPECT_EQ(std::strlen(build.fullCommit), 40u);
-    press(QV_View_Button::kShiftModifier, "Copy Commit Full SHA1");
+    press(QV_Keys::kShift, "Copy Commit Full SHA1");
     EXPECT_EQ(clipboardText(), build.fullCommit);
 
     const struct {

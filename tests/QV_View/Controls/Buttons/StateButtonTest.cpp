@@ -126,7 +126,7 @@ TEST(StateButton, DelegatesComeFromTheParentAndAreForgottenWhenTheyGo) {
     auto* owner = new Owner(&editor.viewMan, {0, 0, 200, 100});
     editor.root->addControl(owner, QV_ViewControl::kAllLayers, false);
     Control* button = editor.make<Control>("StateButton", {10, 10, 40, 12}, owner);
-    button->receiveMessage(nullptr, 75, 0, nullptr);
+    button->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     EXPECT_EQ(button->mouseDelegate, static_cast<QV_View_MouseDelegate*>(owner));
     EXPECT_EQ(button->keyDelegate, nullptr);
     EXPECT_FALSE(button->wantsValueHint());

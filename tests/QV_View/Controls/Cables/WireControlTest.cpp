@@ -370,7 +370,7 @@ TEST(WireStyle, PreferencesSetTheStyleAndUnknownTextsKeepIt) {
     for (const auto& c : cases) {
         editor.viewMan.setPreferenceValue("Wire In", "WireWeight", c.weight, 0, 0, false);
         editor.viewMan.setPreferenceValue("Wire In", "WireTransparency", c.transparency, 0, 0, false);
-        slot->receiveMessage(nullptr, QV_WireMessage::kWireStyleChanged, 0, nullptr);
+        slot->receiveMessage(nullptr, QV_ControlMessage::kWireStyleChanged, 0, nullptr);
         EXPECT_EQ(QV_WireStyle::current().weight, c.expectWeight) << c.weight;
         EXPECT_EQ(QV_WireStyle::current().transparency, c.expectTransparency) << c.transparency;
     }

@@ -124,7 +124,7 @@ struct WireEditor {
         control->setVisible(true, QV_ViewControl::kAllLayers, false);
     }
     // The editor was built: every control hears it once.
-    void initialize() { root->sendToHost(QV_ControlMessage::kViewsMask, QV_WireMessage::kViewInitialized, 0, nullptr); }
+    void initialize() { root->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kViewInitialized, 0, nullptr); }
     // The engine changes a parameter (a preset load, a host): the controls hear the new value.
     void engineSets(int parameter, float value) { engine.view_setParameter(parameter, &value); }
     void engineSetsText(int parameter, const std::string& text) {

@@ -102,7 +102,7 @@ TEST(ControlLink, WheelIsReversedForTheFirstPartnerOnlyByTheSwitch) {
 TEST(ControlLink, PressOnASpotReachesOnlyThatPartnerAndDeletedPartnersAreForgotten) {
     LinkBench bench;
     QV_View_ModAssigner assigner(bench.viewMan.get(), {0, 0, 10, 10});
-    bench.knob2->receiveMessage(&assigner, QV_View_ModClient::kLinkMessage, bench.second,
+    bench.knob2->receiveMessage(&assigner, QV_ControlMessage::kModulationLink, bench.second,
                                 bench.parameter(bench.depth));
     ASSERT_TRUE(bench.knob2->isSpotLive());
     const uint32_t marker = 0x400;

@@ -106,7 +106,7 @@ struct RackBench {
         rack = new Control(viewMan.get(), {300, 0, 220, 400});
         root->addControl(rack, QV_ViewControl::kAllLayers, false);
         rack->setProperty("SlotPrototype", 1, "SlotPane");
-        rack->receiveMessage(nullptr, Control::kViewInitializedMessage, 0, nullptr);
+        rack->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     }
     ~RackBench() {
         viewMan->setRootControl(nullptr);

@@ -54,7 +54,7 @@ TEST(ContainerGolden, ScrollViewsWithSquareAndRoundedHandlesBesideAndOverTheCont
         const uint32_t colours[] = {0x2A3A4AFFu, 0x8899AAFFu, 0x202020FFu, 0x606060FFu, 0xE0C060FFu};
         for (int i = 0; i < 5; ++i) view->setColour(editor.colour("c", colours[i]), i);
         TableControl* content = editor.box(view, {0, 0, 44, 200});
-        view->receiveMessage(&editor.viewMan, QV_ControlMessage::kReloadPreferences, 0, nullptr);
+        view->receiveMessage(&editor.viewMan, QV_ControlMessage::kViewInitialized, 0, nullptr);
         view->receiveMessage(content, QV_ControlMessage::kBoundsChanged, 0, nullptr);
         view->mouseWheel({30, 30}, 0, -40, 0, 0);
         expectPaintedGolden("controls", c.name, view->getBounds(), [&](QV_Context* context) {

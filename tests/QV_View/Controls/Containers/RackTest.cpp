@@ -177,21 +177,21 @@ TEST(Rack, ScriptLinesRoundTripAndRefuseUnitsOutsideTheTable) {
 
 TEST(Rack, RenamedMembersMoveIntoTheUnitOfTheirNameAndEmbeddingRefusesCycles) {
     RackScene scene;
-    scene.rack->receiveMessage(scene.units[0], 100, 0, const_cast<char*>("ENV1"));
+    scene.rack->receiveMessage(scene.units[0], QV_ControlMessage::kMemberRenamed, 0, const_cast<char*>("ENV1"));
     EXPECT_EQ(scene.units[0]->getLayerMask(), 1u << 2);
-    scene.rack->receiveMessage(scene.units[0], 100, 0, const_cast<char*>("nothing"));
+    scene.rack->receiveMessage(scene.units[0], QV_ControlMessage::kMemberRenamed, 0, const_cast<char*>("nothing"));
     EXPECT_EQ(scene.units[0]->getLayerMask(), 1u << 2);
 
     // The rack's own parent asks to be embedded: refused, the tree stays as it was.
     ContainerEditor editor;
     auto* outer = editor.make<QV_View_Rack>("Rack", {0, 0, 200, 400});
     auto* inner = editor.make<QV_View_Rack>("Rack", {0, 0, 100, 100}, outer);
-    inner->receiveMessage(outer, 60, 1, nullptr);
+    inner->receiveMessage(outer, QV_ControlMessage::kEmbedToLayer, 1, nullptr);
     EXPECT_EQ(inner->getParentControl(), outer);
     EXPECT_EQ(outer->getParentControl(), editor.root);
 
     TableControl* loose = editor.box(editor.root, {300, 300, 20, 20});
-    inner->receiveMessage(loose, 60, 1, nullptr);
+    inner->receiveMessage(loose, QV_ControlMessage::kEmbedToLayer, 1, nullptr);
     EXPECT_EQ(loose->getParentControl(), inner);
 }
 

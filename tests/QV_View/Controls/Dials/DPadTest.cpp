@@ -271,7 +271,7 @@ TEST(DPad, LayerMenuOpensAndCloses) {
     EXPECT_FLOAT_EQ(scene.sentValue(scene.layerId), 2);
     EXPECT_EQ(scene.pane->getCurrentLayer(), 2);
     EXPECT_EQ(scene.pad->generatedButtons().size(), 5u);
-    EXPECT_NE(std::find(listener.heard.begin(), listener.heard.end(), Pad::kMenuLayerMessage), listener.heard.end());
+    EXPECT_NE(std::find(listener.heard.begin(), listener.heard.end(), QV_ControlMessage::kMenuLayerOpened), listener.heard.end());
     scene.pad->mouseDown(scene.areaPoint(Pad::kCentre), 0);
     EXPECT_FLOAT_EQ(scene.sentValue(scene.layerId), 0);
     EXPECT_EQ(scene.pane->getCurrentLayer(), 0);

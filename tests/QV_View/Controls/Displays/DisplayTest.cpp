@@ -5,6 +5,7 @@
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "tests/QV_View/Controls/Displays/DisplayFixture.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 
@@ -38,7 +39,7 @@ public:
         initControl(0, 0, nullptr, 0, nullptr, 0, nullptr, 0, nullptr, false);
     }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
-        if (type == QV_View_Display::kMidiAssignChangedMessage) heard.push_back(type);
+        if (type == QV_Message_MidiAssignChanged) heard.push_back(type);
         QV_ViewControl::receiveMessage(sender, type, argument, data);
     }
     std::vector<uint32_t> heard;
@@ -201,7 +202,7 @@ TEST(ValueDisplay, ClientPaneFollowsValuesWithinItsLayersAndAnnouncesTheChange) 
         listener->heard.clear();
         e.engineValue(id, float(v));
         EXPECT_EQ(pane->getCurrentLayer(), v);
-        EXPECT_EQ(listener->heard, std::vector<uint32_t>{QV_View_Display::kMidiAssignChangedMessage});
+        EXPECT_EQ(listener->heard, std::vector<uint32_t>{QV_Message_MidiAssignChanged});
     }
     listener->heard.clear();
     e.engineValue(id, 3);

@@ -8,6 +8,7 @@
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Fonts/QV_Font.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "support/GoldenImage.h"
 #include "support/TestFonts.h"
 #include "tests/QV_View/Controls/Text/FixedProgress.h"
@@ -30,14 +31,14 @@ TEST(InfoDisplayGolden, PresetNameInfoRecordAndProgress) {
         return display;
     };
     QV_View_InfoDisplay* name = make(4);
-    name->receiveMessage(nullptr, QV_View_InfoDisplay::kPresetNameMessage, 0, const_cast<char*>("Warm Pad"));
+    name->receiveMessage(nullptr, QV_Message_PresetName, 0, const_cast<char*>("Warm Pad"));
     QV_View_InfoDisplay* record = make(38);
     QV_InfoDisplayRecord* shown = editor.viewMan.getInfoDisplayRecord(1);
     ASSERT_NE(shown, nullptr);
     shown->source = nullptr;
     shown->setLabel("Cutoff");
     shown->setValueText("1.2 kHz");
-    record->receiveMessage(nullptr, QV_View_InfoDisplay::kInfoRecordMessage, 1, nullptr);
+    record->receiveMessage(nullptr, QV_ControlMessage::kInfoRecord, 1, nullptr);
     QV_View_InfoDisplay* progress = make(72);
     auto halfDone = std::make_shared<FixedProgress>();
     halfDone->message = "Scanning";
@@ -45,7 +46,7 @@ TEST(InfoDisplayGolden, PresetNameInfoRecordAndProgress) {
     halfDone->current = 2;
     halfDone->total = 4;
     std::shared_ptr<QV_DisplayInfo::Progress> source = halfDone;
-    progress->receiveMessage(nullptr, QV_View_InfoDisplay::kProgressMessage, 0, &source);
+    progress->receiveMessage(nullptr, QV_ControlMessage::kProgress, 0, &source);
     progress->timer();
     for (int scale : {1, 2}) {
         QV_CG_Context bitmap(208 * scale, 106 * scale);

@@ -7,6 +7,7 @@
 
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Displays/QV_View_InfoDisplay.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "tests/QV_View/Controls/Text/FixedProgress.h"
 #include "tests/QV_View/Controls/Text/MenuPickingEditor.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
@@ -27,9 +28,11 @@ struct DisplayRig : MenuPicking::PickingEditor {
     QV_View_InfoDisplay* display(const QV_Rect& bounds = {0, 0, 200, 24}) {
         return make<QV_View_InfoDisplay>("InfoDisplay", bounds);
     }
-    void post(QV_View_InfoDisplay* first, int index) { first->receiveMessage(nullptr, 61, index, nullptr); }
+    void post(QV_View_InfoDisplay* first, int index) {
+        first->receiveMessage(nullptr, QV_ControlMessage::kInfoRecord, index, nullptr);
+    }
     void name(QV_View_InfoDisplay* first, const char* text) {
-        first->receiveMessage(nullptr, 64, 0, const_cast<char*>(text));
+        first->receiveMessage(nullptr, QV_Message_PresetName, 0, const_cast<char*>(text));
     }
 };
 
@@ -125,7 +128,7 @@ TEST(InfoDisplay, AFinishedProgressStaysSixSeconds) {
     progress->total = 3;
     progress->current = 2;
     std::shared_ptr<QV_DisplayInfo::Progress> shared = progress;
-    display->receiveMessage(nullptr, 63, 0, &shared);
+    display->receiveMessage(nullptr, QV_ControlMessage::kProgress, 0, &shared);
     display->timer();
     SizedTextContext context;
     context.setSize(200, 24);

@@ -77,9 +77,9 @@ TEST(MultiStageGolden, EditorWithLoopShadowsFillPhaseIconsAndSelection) {
     stage->setGraphic(&wave, 3);
     stage->alphaIconOff = 40.0f;
     char m1[] = "MSEG1", m2[] = "MSEG2", m3[] = "MSEG3";
-    stage->receiveMessage(nullptr, 36, 1, m1);
-    stage->receiveMessage(nullptr, 36, 1, m2);
-    stage->receiveMessage(nullptr, 36, 1, m3);
+    stage->receiveMessage(nullptr, QV_ControlMessage::kModuleState, 1, m1);
+    stage->receiveMessage(nullptr, QV_ControlMessage::kModuleState, 1, m2);
+    stage->receiveMessage(nullptr, QV_ControlMessage::kModuleState, 1, m3);
     editor.engine.values[size_t(phaseParameter(0))] = 6.3f;
     stage->timer();
     stage->selectedSegment = 3;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "QV_View/Controls/Envelopes/QV_MultiStageCurve.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "QV_View/SVG/QV_View_SVG.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Envelopes/MultiStageFixtures.h"
@@ -18,8 +19,6 @@ namespace MultiStageFixtures {
 namespace MultiStageTests {
 
 namespace {
-
-constexpr uint32_t kShift = 1, kContext = 2, kOption = 4, kCommand = 8;
 
 vecT<float> onPoint(const QV_MultiStageEnvelope& envelope, int k) {
     return {stageX(envelope.points[k].time), stageY(envelope.points[k].level)};
@@ -198,13 +197,13 @@ TEST(MultiStage, ModuleStatesDecideLineColourAndShadows) {
     EXPECT_EQ(off.count("stroke", "ShadeEnv"), 0);
 
     char mseg2[] = "MSEG2", mseg1[] = "MSEG1", mseg5[] = "MSEG5";
-    stage->receiveMessage(nullptr, 36, 1, mseg2);
-    stage->receiveMessage(nullptr, 36, 1, mseg5);  // not connected
+    stage->receiveMessage(nullptr, QV_ControlMessage::kModuleState, 1, mseg2);
+    stage->receiveMessage(nullptr, QV_ControlMessage::kModuleState, 1, mseg5);  // not connected
     EXPECT_EQ(stage->moduleOn[4], 0);
     const Drawing shadow = draw();
     EXPECT_EQ(shadow.count("stroke", "ShadeEnv"), 1);
     EXPECT_EQ(shadow.count("stroke", "OffLine"), 1);
-    stage->receiveMessage(nullptr, 36, 1, mseg1);
+    stage->receiveMessage(nullptr, QV_ControlMessage::kModuleState, 1, mseg1);
     EXPECT_EQ(draw().count("stroke", "Line"), 1);
 
     // More than 32 segments: no shadow, and as the current envelope four segments.
@@ -320,11 +319,11 @@ TEST(MultiStage, PointDragsByEditModeSnapsAndLimits) {
     };
     const Case cases[] = {
         {"unit snap 4 lands on quarters", 0x400, 0, 5, {58, 84}, 5.25f, 0},
-        {"Shift at the press: no snap", 0x400, kShift, 5, {58, 84}, 5.3f, 0},
+        {"Shift at the press: no snap", 0x400, QV_Keys::kShift, 5, {58, 84}, 5.3f, 0},
         {"value snap 12 lands on twelfths", 0x0C0000, 0, 5, {55, stageY(0.3f)}, 5, 4.0f / 12.0f},
         {"edit mode 0 stops at the next point", 0, 0, 5, {95, 84}, 6, 0},
         {"point 0 keeps time 0", 0, 0, 0, {35, stageY(0.5f)}, 0, 0.5f},
-        {"Option paints in edit mode 0", 0, kOption, 5, {55, stageY(0.25f)}, 5, 0.25f},
+        {"Option paints in edit mode 0", 0, QV_Keys::kOption, 5, {55, stageY(0.25f)}, 5, 0.25f},
     };
     for (const Case& c : cases) {
         StageEditor editor;
@@ -355,7 +354,7 @@ TEST(MultiStage, CommandInsertsAndRemovesWithTheLoopMarkers) {
     QV_MultiStageEnvelope& e = stage->envelopes[0];
 
     // Left of point 0: the new point is point 1, and both markers move behind it.
-    EXPECT_FALSE(stage->mouseDown({2, stageY(0.5f)}, kCommand));
+    EXPECT_FALSE(stage->mouseDown({2, stageY(0.5f)}, QV_Keys::kCommand));
     EXPECT_EQ(e.numSegments, 17);
     EXPECT_FLOAT_EQ(e.points[1].time, 0.0f);
     EXPECT_NEAR(e.points[1].level, 0.5f, 1e-4);
@@ -366,8 +365,8 @@ TEST(MultiStage, CommandInsertsAndRemovesWithTheLoopMarkers) {
 
     // The point that is loop start and loop end: both go to the point before.
     e.loopStart = e.loopEnd = 6;
-    EXPECT_TRUE(stage->mouseDown(onPoint(e, 6), kCommand));
-    stage->mouseUp(onPoint(e, 6), kCommand);
+    EXPECT_TRUE(stage->mouseDown(onPoint(e, 6), QV_Keys::kCommand));
+    stage->mouseUp(onPoint(e, 6), QV_Keys::kCommand);
     EXPECT_EQ(e.numSegments, 16);
     EXPECT_EQ(e.loopStart, 5);
     EXPECT_EQ(e.loopEnd, 5);
@@ -375,8 +374,8 @@ TEST(MultiStage, CommandInsertsAndRemovesWithTheLoopMarkers) {
     // The loop start point with the loop end after it: the start stays on its index.
     e.loopStart = 4;
     e.loopEnd = 10;
-    stage->mouseDown(onPoint(e, 4), kCommand);
-    stage->mouseUp(onPoint(e, 4), kCommand);
+    stage->mouseDown(onPoint(e, 4), QV_Keys::kCommand);
+    stage->mouseUp(onPoint(e, 4), QV_Keys::kCommand);
     EXPECT_EQ(e.loopStart, 4);
     EXPECT_EQ(e.loopEnd, 9);
 
@@ -385,10 +384,10 @@ TEST(MultiStage, CommandInsertsAndRemovesWithTheLoopMarkers) {
     e.numSegments = 32;
     for (int i = 0; i <= 32; ++i) e.points[i].time = float(i) * 0.5f;
     const QV_MultiStageEnvelope full = e;
-    EXPECT_FALSE(stage->mouseDown({150, 30}, kCommand));
+    EXPECT_FALSE(stage->mouseDown({150, 30}, QV_Keys::kCommand));
     EXPECT_EQ(std::memcmp(&e, &full, sizeof full), 0);
     e.numSegments = 1;
-    EXPECT_FALSE(stage->mouseDown(onPoint(e, 1), kCommand));
+    EXPECT_FALSE(stage->mouseDown(onPoint(e, 1), QV_Keys::kCommand));
     EXPECT_EQ(e.numSegments, 1);
     EXPECT_EQ(editor.engine.sends(), 0u);
     EXPECT_EQ(stage->dragMode, QV_View_MultiStage::DragNone);
@@ -476,7 +475,7 @@ TEST(MultiStage, SegmentClicksShapeAndStraighten) {
 
     // A drag up raises the bend, left the S value; with Option every segment takes them.
     const vecT<float> onStraight = QV_MultiStageCurve::pointAt(stage->screenSegment(e, 5), 0.5f);
-    ASSERT_TRUE(stage->mouseDown(onStraight, kOption));
+    ASSERT_TRUE(stage->mouseDown(onStraight, QV_Keys::kOption));
     EXPECT_EQ(stage->dragMode, QV_View_MultiStage::DragShapeCurve);
     stage->mouseDrag({onStraight.x - 10, onStraight.y - 20}, 0);
     stage->mouseUp({onStraight.x - 10, onStraight.y - 20}, 0);
@@ -488,7 +487,7 @@ TEST(MultiStage, SegmentClicksShapeAndStraighten) {
 
     // An Option click on a segment straightens every segment.
     const vecT<float> onShaped = QV_MultiStageCurve::pointAt(stage->screenSegment(e, 5), 0.5f);
-    ASSERT_TRUE(stage->mouseDown(onShaped, kOption));
+    ASSERT_TRUE(stage->mouseDown(onShaped, QV_Keys::kOption));
     EXPECT_EQ(stage->selectedSegment, 5);
     stage->mouseUp(onShaped, 0);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(e.points[i].bend, 0.0f) << i;
@@ -519,7 +518,7 @@ TEST(MultiStage, MenusOfferTheirEntriesAndRunTheCommands) {
     const vecT<float> empty{85, 30};
     QV_View_MultiStage::copyBufferFilled = false;
 
-    stage->mouseDown(empty, kContext);
+    stage->mouseDown(empty, QV_Keys::kControl);
     std::vector<std::string> texts = menus.texts();
     const std::vector<std::string> head = {"Copy",        "-",           "Half Size",     "Double Size",
                                            "Upside Down", "-",           "Unit snap off", "Unit snap 3",
@@ -532,17 +531,17 @@ TEST(MultiStage, MenusOfferTheirEntriesAndRunTheCommands) {
 
     // A unit snap is written into the record with the mode and sent; then quantising is offered.
     menus.choice = "Unit snap 4";
-    stage->mouseDown(empty, kContext);
+    stage->mouseDown(empty, QV_Keys::kControl);
     EXPECT_EQ(e.modeAndSnaps, 0x400u);
     EXPECT_EQ(editor.engine.record(0).modeAndSnaps, 0x400u);
-    stage->mouseDown(empty, kContext);
+    stage->mouseDown(empty, QV_Keys::kControl);
     EXPECT_NE(menus.find("Quantise to Snap"), nullptr);
     EXPECT_NE(menus.find("Unit snap 4")->flags & QV_IMenuBuilder::kChecked, 0);
     EXPECT_FLOAT_EQ(*static_cast<float*>(menus.find("Value snap 36")->data), 36.0f);
 
     // Doubling is offered only while the last point lies at 64 or before.
     e.points[16].time = 64.5f;
-    stage->mouseDown(empty, kContext);
+    stage->mouseDown(empty, QV_Keys::kControl);
     EXPECT_EQ(menus.find("Double Size"), nullptr);
 
     struct Command {
@@ -554,7 +553,7 @@ TEST(MultiStage, MenusOfferTheirEntriesAndRunTheCommands) {
                              Command{"Upside Down", 1, 64.5f, 0.75f}, Command{"Even Spacing", 4.03125f, 64.5f, 0.75f},
                              Command{"Quantise to Snap", 4, 64.5f, 0.75f}, Command{"Unit Spacing", 1, 16, 0.75f}}) {
         menus.choice = c.entry;
-        stage->mouseDown(empty, kContext);
+        stage->mouseDown(empty, QV_Keys::kControl);
         EXPECT_NEAR(editor.engine.record(0).points[1].time, c.time1, 1e-4) << c.entry;
         EXPECT_NEAR(editor.engine.record(0).points[16].time, c.time16, 1e-4) << c.entry;
         EXPECT_NEAR(editor.engine.record(0).points[1].level, c.level1, 1e-4) << c.entry;
@@ -563,21 +562,21 @@ TEST(MultiStage, MenusOfferTheirEntriesAndRunTheCommands) {
     // The pointer entry takes its value from the entry's data and sends nothing.
     const size_t sends = editor.engine.sends();
     menus.choice = "Pointer fine";
-    stage->mouseDown(empty, kContext);
+    stage->mouseDown(empty, QV_Keys::kControl);
     EXPECT_EQ(stage->pointerMode, 2);
     EXPECT_EQ(editor.engine.sends(), sends);
 
     // The point menu: its entries as offered, and the loop and remove commands on the pressed point.
-    stage->mouseDown(onPoint(e, 0), kContext);
+    stage->mouseDown(onPoint(e, 0), QV_Keys::kControl);
     EXPECT_EQ(menus.texts(), (std::vector<std::string>{"loop start"}));
-    stage->mouseDown(onPoint(e, 8), kContext);
+    stage->mouseDown(onPoint(e, 8), QV_Keys::kControl);
     EXPECT_EQ(menus.texts(), (std::vector<std::string>{"remove point", "loop start", "loop end"}));
     menus.choice = "loop end";
-    stage->mouseDown(onPoint(e, 8), kContext);
+    stage->mouseDown(onPoint(e, 8), QV_Keys::kControl);
     EXPECT_EQ(e.loopEnd, 8);
     EXPECT_EQ(stage->hoverPoint, -1);
     menus.choice = "remove point";
-    stage->mouseDown(onPoint(e, 3), kContext);
+    stage->mouseDown(onPoint(e, 3), QV_Keys::kControl);
     EXPECT_EQ(e.numSegments, 15);
     EXPECT_EQ(e.loopEnd, 7);
 }
@@ -591,12 +590,12 @@ TEST(MultiStage, CopyInOneEditorPastesTheWholeRecordInAnother) {
     TestStage* source = editor.stage({0});
     TestStage* target = editor.stage({1}, {0, 200, 170, 100});
     menus.choice = "Copy";
-    source->mouseDown({85, 30}, kContext);
+    source->mouseDown({85, 30}, QV_Keys::kControl);
     ASSERT_TRUE(QV_View_MultiStage::copyBufferFilled);
-    target->mouseDown({85, 230}, kContext);
+    target->mouseDown({85, 230}, QV_Keys::kControl);
     EXPECT_NE(menus.find("Paste"), nullptr);
     menus.choice = "Paste";
-    target->mouseDown({85, 230}, kContext);
+    target->mouseDown({85, 230}, QV_Keys::kControl);
     EXPECT_EQ(std::memcmp(&editor.engine.record(1), &editor.engine.record(0), sizeof(QV_MultiStageEnvelope)), 0);
     EXPECT_EQ(target->editMode, 0);  // re-read with the next record from the engine
 }

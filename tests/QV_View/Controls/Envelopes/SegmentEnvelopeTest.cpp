@@ -10,6 +10,7 @@
 
 #include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Envelopes/SegmentFixtures.h"
 
@@ -19,8 +20,6 @@ namespace SegmentFixtures {
 namespace SegmentEnvelopeTests {
 
 namespace {
-
-constexpr uint32_t kContext = 2, kOption = 4, kShift = 1;
 
 // The middle of cell i of a main envelope at the origin, 256 x 64 (8 pixels per cell).
 vecT<float> cellPoint(int cell, float y = 32.0f) { return {float(cell) * 8.0f + 4.0f, y}; }
@@ -334,7 +333,7 @@ TEST(SegmentEnvelope, LevelStepsCurveDirectionAndRatchetLimits) {
         EXPECT_FLOAT_EQ(env->record.curve[16], inverted ? -0.25f : 0.25f) << inverted;
     }
     for (const auto& [dy, expected] : {std::pair{-1000.0f, 4.0f}, std::pair{1000.0f, 1.0f}}) {
-        ASSERT_TRUE(env->mouseDown(cellPoint(17), kContext));
+        ASSERT_TRUE(env->mouseDown(cellPoint(17), QV_Keys::kControl));
         env->mouseUp({cellPoint(17).x, 32 + dy}, 0);
         EXPECT_FLOAT_EQ(env->record.ratchet[16], expected);
     }
@@ -379,7 +378,7 @@ TEST(SegmentEnvelope, WheelRunsDoubleClicksAndKeys) {
         float delta;
         uint32_t modifiers;
         float ratchet;
-    } ratchets[] = {{1, kShift, 1.01f}, {-1, 0, 1.0f}, {1, 0, 1.1f}};
+    } ratchets[] = {{1, QV_Keys::kShift, 1.01f}, {-1, 0, 1.0f}, {1, 0, 1.1f}};
     for (const auto& c : ratchets) {
         wheel(c.delta, c.modifiers);
         EXPECT_NEAR(env->record.ratchet[8], c.ratchet, 1e-6f);
@@ -412,7 +411,7 @@ TEST(SegmentEnvelope, WheelRunsDoubleClicksAndKeys) {
         int selected;
     } keys[] = {{29, 0}, {29, 4}, {29, 5}, {28, 4}, {28, 0}, {28, 0}};
     for (const auto& k : keys) {
-        EXPECT_TRUE(env->handleKeyEvent(k.key, kOption));
+        EXPECT_TRUE(env->handleKeyEvent(k.key, QV_Keys::kOption));
         EXPECT_EQ(env->selectedSegment, k.selected);
         EXPECT_EQ(mag->magnifyStep, k.selected);
     }
@@ -433,7 +432,7 @@ TEST(SegmentEnvelope, ShapeMenuAndMagnifiedViewMenu) {
     main->applyUsageProfile();
     main->record.shape[8] = 1;
     editor.viewMan.menus.items.clear();
-    main->mouseDown(cellPoint(9), kContext);
+    main->mouseDown(cellPoint(9), QV_Keys::kControl);
     ASSERT_EQ(editor.viewMan.menus.items.size(), 3u);
     const int expectedFlags[] = {0x20000, 0x60000, 0x20000};
     for (int k = 0; k < 3; ++k) {
@@ -537,7 +536,7 @@ TEST(SegmentEnvelope, InactiveSegmentsFromTheEngineAreNoSegments) {
     EXPECT_EQ(env->hitTest(cellPoint(0, 2), 0), 0);
     EXPECT_FALSE(env->mouseDown(cellPoint(3), 0));
     env->doubleClick(cellPoint(3), 0);
-    EXPECT_FALSE(env->handleKeyEvent(29, kOption) && env->selectedSegment >= 0);
+    EXPECT_FALSE(env->handleKeyEvent(29, QV_Keys::kOption) && env->selectedSegment >= 0);
     EXPECT_EQ(std::memcmp(&env->record, &silent, sizeof silent), 0);
     EXPECT_EQ(editor.undoSteps(), 0u);
     EXPECT_LE(log.count("!Envelope->segmentActive"), 1u);

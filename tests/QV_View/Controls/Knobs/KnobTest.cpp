@@ -7,14 +7,13 @@
 #include <vector>
 
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace KnobTests {
 
 namespace {
-
-constexpr uint32_t kKnobTestShift = 1;
 
 struct KnobBench : KnobFixture::Bench {
     // A 48 x 48 knob at the origin on a new parameter of that range, at that value.
@@ -56,8 +55,8 @@ TEST(Knob, DragsMoveByTravelScaleOrQuantizeStep) {
         float expected;
     } cases[] = {
         {"plain", 0, 100, 50, 0, 0, 0, 10, 55},
-        {"shift is fine", 0, 100, 50, 0, 0, kKnobTestShift, 10, 50.1f},
-        {"fine on a wide range moves one per pixel", 0, 5000, 100, 0, 0, kKnobTestShift, 10, 110},
+        {"shift is fine", 0, 100, 50, 0, 0, QV_Keys::kShift, 10, 50.1f},
+        {"fine on a wide range moves one per pixel", 0, 5000, 100, 0, 0, QV_Keys::kShift, 10, 110},
         {"custom scale cuts to its grid", 0, 20, 10, 0.15f, 0, 0, 7, 11},
         {"custom scale 0.01 is always fine", 0, 100, 50, 0.01f, 0, 0, 10, 50.1f},
         {"quantize moves in whole steps from the value", 0, 100, 5, 0, 2, 0, 6.8f, 7},
@@ -150,7 +149,7 @@ TEST(Knob, WheelStepsAndOneUndoStepPerGesture) {
         {"down", 50, 0, 0, -1, 49},
         {"quantize step", 50, 5, 0, 1, 55},
         {"quantize stops at the limit", 98, 5, 0, 1, 98},
-        {"shift is fine", 50, 0, kKnobTestShift, 1, 50.01f},
+        {"shift is fine", 50, 0, QV_Keys::kShift, 1, 50.01f},
     };
     for (const Case& c : cases) {
         KnobBench bench;

@@ -80,7 +80,7 @@ TEST(KnobsGolden, KnobsSwitchesAndRecordingKnob) {
         knob->setGraphic(scene.graphic(ValueShapeGraphic::Bar, 0x40C0F0FFu), QV_View_Knob::kForeground);
         knob->setGraphic(scene.graphic(ValueShapeGraphic::Square, 0xFFFFFFFFu), QV_View_Knob::kPointer);
         knob->setGraphic(scene.graphic(ValueShapeGraphic::Disc, 0x404040FFu), QV_View_Knob::kInactiveForeground);
-        knob->receiveMessage(scene.assigner.get(), QV_View_ModClient::kLinkMessage, scene.value,
+        knob->receiveMessage(scene.assigner.get(), QV_ControlMessage::kModulationLink, scene.value,
                              scene.parameter(scene.depth));
     }
     scene.engine.values[size_t(scene.depth)] = 40;

@@ -4,14 +4,13 @@
 #include <string>
 
 #include "QV_View/Controls/Knobs/QV_View_Rec_Knob.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "tests/QV_View/Controls/Knobs/KnobFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace RecKnobTests {
 
 namespace {
-
-constexpr uint32_t kRecTestCommand = 8;
 
 // Parameters 0..39 fill the table up to RecParam at 40; the step parameters follow it.
 struct RecBench : KnobFixture::Bench {
@@ -42,7 +41,7 @@ TEST(RecKnob, RecordsIntoTheStepAfterTheSequencesCurrentOne) {
         RecBench bench;
         KnobFixture::setStyle(*bench.knob, "recParamOffset", float(c.offset));
         bench.engine.values[size_t(bench.sequence)] = c.position;
-        ASSERT_TRUE(bench.knob->mouseDown({14, 100}, kRecTestCommand));
+        ASSERT_TRUE(bench.knob->mouseDown({14, 100}, QV_Keys::kCommand));
         bench.knob->timer();
         bench.engine.sent.clear();
         bench.knob->mouseDrag({14, 80}, 0);
@@ -63,7 +62,7 @@ TEST(RecKnob, TargetsOutsideTheTableAreSkipped) {
     RecBench bench;
     KnobFixture::setStyle(*bench.knob, "recParamOffset", 16);
     bench.engine.values[size_t(bench.sequence)] = 5;
-    bench.knob->mouseDown({14, 100}, kRecTestCommand);
+    bench.knob->mouseDown({14, 100}, QV_Keys::kCommand);
     bench.knob->timer();
     LogCapture log;
     bench.engine.sent.clear();

@@ -9,6 +9,7 @@
 
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
 #include "tests/QV_View/Input/PropertyLineFixtures.h"
 #include "tests/support/LogCapture.h"
@@ -147,7 +148,7 @@ TEST(LayerSelector, TheDefaultViewIsStoredByNameAndAppliedByMinusOne) {
 
     // With alwaysSyncToPrefs a right click is a click, and what it selects becomes the default view.
     selector->alwaysSyncToPrefs = true;
-    selector->mouseDown(SelectorEditor::buttonPoint(selector, 1), QV_View_LayerSelector::kRightClick);
+    selector->mouseDown(SelectorEditor::buttonPoint(selector, 1), QV_Keys::kControl);
     EXPECT_EQ(pane->getCurrentLayer(), 1);
     EXPECT_STREQ(editor.viewMan.getPreferenceValue("DefaultSel", "default", 0), pane->getLayerName(1));
 
@@ -155,10 +156,10 @@ TEST(LayerSelector, TheDefaultViewIsStoredByNameAndAppliedByMinusOne) {
     pane->selectLayer(0);
     int32_t openings = 1;
     selector->alwaysSyncToPrefs = false;
-    selector->receiveMessage(nullptr, 75, 0, &openings);
+    selector->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, &openings);
     EXPECT_EQ(pane->getCurrentLayer(), 0);
     openings = 0;
-    selector->receiveMessage(nullptr, 75, 0, &openings);
+    selector->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, &openings);
     EXPECT_EQ(pane->getCurrentLayer(), 1);
 }
 
@@ -276,7 +277,7 @@ TEST(LayerSelector, TheWheelInEditModeMovesTheBorderAndKeepsTheMinimumWidth) {
             EXPECT_FLOAT_EQ(selector->buttonRects[1].w, 108.0f);
         }
         // Shift moves the button's text instead.
-        wheel(3, QV_View_LayerSelector::kShift);
+        wheel(3, QV_Keys::kShift);
         EXPECT_FLOAT_EQ(selector->textOffsets[0], 3.0f);
     }
 }

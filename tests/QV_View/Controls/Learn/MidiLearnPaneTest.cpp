@@ -15,6 +15,7 @@
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Drawing/QV_Colour.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "tests/QV_View/Controls/Panes/PaneFixture.h"
 #include "QV_View/Fonts/QV_Font.h"
 #include "support/GoldenImage.h"
@@ -174,7 +175,7 @@ TEST(MidiLearnPane, AssignmentMessagesNeedANewCount) {
     EXPECT_EQ(pane->lastAssignCount, 7);
     EXPECT_TRUE(editor.engine.commands.empty());
 
-    pane->receiveMessage(nullptr, QV_View_MidiLearnPane::kMidiAssignChanged, 0, nullptr);
+    pane->receiveMessage(nullptr, QV_Message_MidiAssignChanged, 0, nullptr);
     EXPECT_EQ(pane->refreshTicks, QV_View_MidiLearnPane::kAssignMessageTicks);
 }
 

@@ -13,8 +13,6 @@ namespace ModClientTests {
 
 namespace {
 
-constexpr uint32_t kSpotLink = QV_View_ModClient::kLinkMessage;
-
 struct SpotBench : KnobFixture::Bench {
     SpotBench() {
         first = addParameter("Vol", 1, 0, 100, 50);
@@ -33,7 +31,9 @@ struct SpotBench : KnobFixture::Bench {
         made->connectParameterPort(0, parameter(target));
         return made;
     }
-    void link(QV_View_Knob& client) { client.receiveMessage(assigner.get(), kSpotLink, target, parameter(depth)); }
+    void link(QV_View_Knob& client) {
+        client.receiveMessage(assigner.get(), QV_ControlMessage::kModulationLink, target, parameter(depth));
+    }
 
     int first = 0, target = 0, source = 0, dest = 0, depth = 0;
     std::unique_ptr<QV_View_ModAssigner> assigner;
@@ -57,7 +57,8 @@ TEST(ModClient, SpotGeometryAndIntegerHitTest) {
 TEST(ModClient, LinkMessagesRegisterUpToAHundredAndReleaseUnlinksEveryone) {
     SpotBench bench;
     QV_View_Knob& knob = *bench.knob;
-    knob.receiveMessage(bench.assigner.get(), kSpotLink, bench.target + 1, bench.parameter(bench.depth));
+    knob.receiveMessage(bench.assigner.get(), QV_ControlMessage::kModulationLink, bench.target + 1,
+                        bench.parameter(bench.depth));
     EXPECT_EQ(knob.modDepthParameter, nullptr) << "another parameter's routing";
     bench.link(knob);
     EXPECT_EQ(knob.modDepthParameter, bench.parameter(bench.depth));
@@ -68,11 +69,11 @@ TEST(ModClient, LinkMessagesRegisterUpToAHundredAndReleaseUnlinksEveryone) {
 
     QV_View_ModAssigner other(bench.viewMan.get(), {0, 0, 10, 10});
     std::unique_ptr<QV_View_Knob> second = bench.makeKnob({0, 0, 48, 48});
-    second->receiveMessage(&other, kSpotLink, bench.target, bench.parameter(bench.depth));
-    knob.receiveMessage(bench.assigner.get(), kSpotLink, 3, nullptr);
+    second->receiveMessage(&other, QV_ControlMessage::kModulationLink, bench.target, bench.parameter(bench.depth));
+    knob.receiveMessage(bench.assigner.get(), QV_ControlMessage::kModulationLink, 3, nullptr);
     EXPECT_NE(knob.modDepthParameter, nullptr) << "a re-scan request changes nothing";
-    knob.receiveMessage(bench.assigner.get(), kSpotLink, -1, nullptr);
-    second->receiveMessage(bench.assigner.get(), kSpotLink, -1, nullptr);
+    knob.receiveMessage(bench.assigner.get(), QV_ControlMessage::kModulationLink, -1, nullptr);
+    second->receiveMessage(bench.assigner.get(), QV_ControlMessage::kModulationLink, -1, nullptr);
     EXPECT_EQ(knob.modDepthParameter, nullptr);
     EXPECT_EQ(second->modDepthParameter, nullptr);
     EXPECT_EQ(second->modAssigner, nullptr);
@@ -80,7 +81,7 @@ TEST(ModClient, LinkMessagesRegisterUpToAHundredAndReleaseUnlinksEveryone) {
     // A destroyed client leaves every list it is in; a destroyed assigner is forgotten by its clients.
     bench.knob.reset();
     EXPECT_TRUE(bench.assigner->getClients().empty());
-    second->receiveMessage(&other, kSpotLink, bench.target, bench.parameter(bench.depth));
+    second->receiveMessage(&other, QV_ControlMessage::kModulationLink, bench.target, bench.parameter(bench.depth));
     bench.assigner.reset();
     EXPECT_EQ(other.getClients().size(), 2u);
     second.reset();
@@ -111,7 +112,7 @@ TEST(ModClient, DragAndWheelChangeTheDepthWithinItsRange) {
     EXPECT_FALSE(knob.MC_startMatrixDrag({0, 40}, false)) << "off the spot";
 
     ASSERT_TRUE(knob.MC_startMatrixDrag(c, false));
-    knob.receiveMessage(bench.assigner.get(), kSpotLink, -1, nullptr);
+    knob.receiveMessage(bench.assigner.get(), QV_ControlMessage::kModulationLink, -1, nullptr);
     LogCapture log;
     bench.engine.values[size_t(bench.depth)] = 1;
     EXPECT_TRUE(knob.MC_adjustMatrixParameter({c.x, c.y - 4}));

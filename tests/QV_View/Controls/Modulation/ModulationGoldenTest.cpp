@@ -141,7 +141,7 @@ TEST(ModulationGolden, MatrixRackOfThreeLayeredSlotViews) {
     rack->marginLeft = rack->marginRight = rack->marginTop = rack->marginBottom = 4;
     rack->subviewSpacing = 4;
     rack->setProperty("SlotPrototype", 1, "SlotPane");
-    rack->receiveMessage(nullptr, QV_View_ModMatrixRack::Control::kViewInitializedMessage, 0, nullptr);
+    rack->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     ASSERT_EQ(rack->collectSlotNames(), (std::vector<std::string>{"MM1", "MM2", "MM3"}));
     // Clones keep their prototype's bindings and colours; the test font is given to their labels here.
     for (const char* name :

@@ -154,7 +154,7 @@ TEST(GridGolden, OpenModuleSelectorWithButtonsDrawnByTheGrid) {
         selector->setParameterValue(2, &offered);
         selector->setParameterValue(0, &scene.grid->structure);
         // Built later, once the editor has a drawing context: every button then has the selector's width.
-        selector->receiveMessage(nullptr, 75, 0, nullptr);
+        selector->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
         editor.viewMan.context = &context;
         selector->layoutPass();
         selector->displayState = QV_View_ModuleSelector::kOpen;

@@ -165,7 +165,7 @@ TEST(GridModel, ReferenceWalkFollowsNamedModulesAndEndsOnACycle) {
     scene.grid->setProperty("clientRack", 1, "Stack");
     scene.grid->setProperty("clientModRack", 1, "Mods");
     scene.grid->gridMode = QV_View_Grid::kAll;
-    scene.grid->receiveMessage(nullptr, 75, 0, nullptr);
+    scene.grid->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     scene.apply(fourLanes());
     EXPECT_EQ(scene.modRack->itemNames, (std::vector<std::string>{"LFO1", "LFO2"}));
 }
@@ -193,7 +193,7 @@ TEST(GridModel, SortPreferencesNeedAModulatorRack) {
     EXPECT_TRUE(scene.modRack->scrollToStart);
     scene.editor.engine.sentBytes.clear();
     char name[] = "ENV1";
-    scene.grid->receiveMessage(nullptr, 79, 1, name);
+    scene.grid->receiveMessage(nullptr, QV_ControlMessage::kNameSelected, 1, name);
     EXPECT_EQ(scene.grid->modulatorOrder, (std::vector<int32_t>{2, 0, 1}));
     ASSERT_EQ(scene.editor.engine.sentBytes[kModOrderId].size(), 1u);
     int32_t first = -1;
@@ -208,7 +208,7 @@ TEST(GridModel, StartComputesTheModuleSizeAndSkipsMissingFixedModules) {
     scene.grid->marginH = 10;
     scene.grid->marginV = 5;
     scene.apply(fourLanes());
-    scene.grid->receiveMessage(nullptr, 75, 0, nullptr);
+    scene.grid->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     // (200 - 2 * 10 - 8 * 4) / 4 and (400 - 2 * 5 - 6 * 4) / 4.
     EXPECT_FLOAT_EQ(scene.grid->moduleWidth, 37.0f);
     EXPECT_FLOAT_EQ(scene.grid->moduleHeight, 91.5f);
@@ -232,7 +232,7 @@ TEST(GridModel, MissingClientsArePrintedAndBadModSourcesAreIgnored) {
 
     scene.grid->setProperty("clientModRack", 1, "Mods");
     LogCapture log;
-    scene.grid->receiveMessage(nullptr, 204, 5000, nullptr);
+    scene.grid->receiveMessage(nullptr, QV_ControlMessage::kModulatorsChanged, 5000, nullptr);
     EXPECT_TRUE(log.contains("bad ParamID"));
 
     // A client deleted by edit mode is dropped, not used.
@@ -254,7 +254,7 @@ TEST(GridModel, RecordsWithCountsBeyondTheLayoutAreClampedAndLogged) {
     EXPECT_EQ(scene.grid->usedRows(), 16);
     EXPECT_EQ(scene.grid->structure.columns, 0);
     scene.grid->moduleWidth = -1;
-    scene.grid->receiveMessage(nullptr, 75, 0, nullptr);
+    scene.grid->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     EXPECT_TRUE(std::isfinite(scene.grid->moduleWidth));
 }
 

@@ -64,7 +64,7 @@ struct SelectorScene {
     }
     void start() {
         editor.viewMan.context = &context;
-        selector->receiveMessage(nullptr, 75, 0, nullptr);
+        selector->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     }
     void advance(int64_t ms) {
         nowMs += ms;
@@ -129,7 +129,7 @@ TEST(ModuleSelector, ButtonStatesFollowTheCurrentRecordAndOnlyAvailableButtonsTa
 
 TEST(ModuleSelector, AClosedSelectorStaysHiddenAndADeferredBuildSizesEveryButton) {
     SelectorScene scene("Osc,Fx");
-    scene.selector->receiveMessage(nullptr, 75, 0, nullptr);
+    scene.selector->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     EXPECT_TRUE(scene.selector->needsRebuild);
     EXPECT_EQ(scene.selector->getFirstChildControl(), nullptr);
     scene.selector->setVisible(true, QV_ViewControl::kAllLayers, false);

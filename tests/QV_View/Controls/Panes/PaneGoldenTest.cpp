@@ -44,7 +44,7 @@ void roundedWithHighlight(PaneGoldenScene& scene) {
     pane->setVisible(true, QV_ViewControl::kAllLayers, false);
     scene.setColours(pane, 0x3A4048FFu, 0x9098A0FFu, 0xE08A2CFFu);
     pane->setProperty("layer", 1, "Env");
-    pane->receiveMessage(nullptr, QV_View_Pane::kNamedSelectionMessage, 1, const_cast<char*>("Layer 1"));
+    pane->receiveMessage(nullptr, QV_ControlMessage::kNameSelected, 1, const_cast<char*>("Layer 1"));
     ASSERT_TRUE(pane->isHighlighted());
 }
 

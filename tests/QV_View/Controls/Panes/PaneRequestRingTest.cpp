@@ -16,7 +16,7 @@ namespace {
 struct LayerLog : QV_View_Pane {
     using QV_View_Pane::QV_View_Pane;
     int sendToHost(uint32_t mask, uint32_t type, int32_t argument, void* data) override {
-        if (type == kLayerChangedMessage) shown.push_back(argument);
+        if (type == QV_ControlMessage::kLayerChanged) shown.push_back(argument);
         return QV_View_Pane::sendToHost(mask, type, argument, data);
     }
     std::vector<int> shown;

@@ -207,7 +207,7 @@ TEST(Pane, ModifierKeysShowTheLayerOfTheKeysHeld) {
         for (int layer = 1; layer < c.layers; ++layer) pane->setProperty("layer", layer, pane->layerNames[layer]);
         pane->setEditMode(false);
         pane->ModifierMode = c.mode;
-        pane->receiveMessage(nullptr, QV_View_Pane::kViewInitializedMessage, 0, nullptr);
+        pane->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
         pane->selectLayer(0);
         std::vector<int> shown;
         uint32_t before = 0;
@@ -245,7 +245,7 @@ TEST(Pane, ModifierModeWithALayerParameterIsRefusedAndHandlersGoWithThePane) {
     editor.bindLayerParameter(pane, 0);
     pane->ModifierMode = QV_View_Pane::kModifierBoth;
     LogCapture log;
-    pane->receiveMessage(nullptr, QV_View_Pane::kViewInitializedMessage, 0, nullptr);
+    pane->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     EXPECT_TRUE(log.contains("ERROR: Can't set ModifierMode and use Layer Memory. (1)"));
     EXPECT_EQ(pane->ModifierMode, QV_View_Pane::kModifierNone);
 
@@ -265,10 +265,10 @@ TEST(Pane, NamedSelectionHighlightsAndRevealsAndHoverBlocksASwitch) {
     pane->QV_ViewControl::setColour(&highlight, 2);
     pane->setProperty("layer", 0, "Osc");
     char name[] = "Osc";
-    pane->receiveMessage(nullptr, QV_View_Pane::kNamedSelectionMessage, 1, name);
+    pane->receiveMessage(nullptr, QV_ControlMessage::kNameSelected, 1, name);
     EXPECT_TRUE(pane->isHighlighted());
     EXPECT_EQ(pane->getCurrentLayer(), 0);
-    pane->receiveMessage(nullptr, QV_View_Pane::kNamedSelectionMessage, 0, name);
+    pane->receiveMessage(nullptr, QV_ControlMessage::kNameSelected, 0, name);
     EXPECT_FALSE(pane->isHighlighted());
 
     // Hidden: the parent hears 101 from it.
@@ -286,7 +286,7 @@ TEST(Pane, NamedSelectionHighlightsAndRevealsAndHoverBlocksASwitch) {
     hidden->setVisible(false, QV_ViewControl::kAllLayers, false);
     hidden->setProperty("layer", 1, "Filter");
     char filter[] = "Filter";
-    hidden->receiveMessage(nullptr, QV_View_Pane::kNamedSelectionMessage, 1, filter);
+    hidden->receiveMessage(nullptr, QV_ControlMessage::kNameSelected, 1, filter);
     EXPECT_EQ(hidden->getCurrentLayer(), 1);
     EXPECT_EQ(listening->reveals, 1);
 
@@ -393,14 +393,14 @@ TEST(Pane, EmbeddingRefusesCycles) {
     QV_View_Pane* outer = editor.makePane({0, 0, 100, 100});
     QV_View_Pane* inner = editor.makePane({0, 0, 50, 50}, 1, outer);
     LogCapture log;
-    inner->receiveMessage(outer, QV_View_Pane::kEmbedToLayerMessage, 1, nullptr);
+    inner->receiveMessage(outer, QV_ControlMessage::kEmbedToLayer, 1, nullptr);
     EXPECT_EQ(inner->getParentControl(), outer);
     EXPECT_EQ(outer->getParentControl(), nullptr);
     EXPECT_TRUE(log.contains("refused"));
 
     QV_View_Pane* target = editor.makePane({0, 0, 100, 100}, 2);
     Probe* moved = editor.addProbe(outer, QV_ViewControl::kAllLayers);
-    target->receiveMessage(moved, QV_View_Pane::kEmbedToLayerMessage, 2, nullptr);
+    target->receiveMessage(moved, QV_ControlMessage::kEmbedToLayer, 2, nullptr);
     EXPECT_EQ(moved->getParentControl(), target);
     EXPECT_EQ(moved->getLayerMask(), 2u);
 }
@@ -442,7 +442,7 @@ class MessageKeeper : public Probe {
 public:
     using Probe::Probe;
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
-        if (type == QV_View_Pane::kRackMemberModuleMessage)
+        if (type == QV_ControlMessage::kMemberRenamed)
             received.push_back(static_cast<const char*>(data) ? static_cast<const char*>(data) : "");
         Probe::receiveMessage(sender, type, argument, data);
     }

@@ -28,12 +28,12 @@ inline std::string scriptOf(QV_Graphic& graphic) {
 class ChangeListener : public QV_Object {
 public:
     ChangeListener(QV_ViewMan& viewMan, const QV_Graphic* graphic) : graphic_(graphic) {
-        flags = QV_Graphic::kControlMessageMask;
+        flags = QV_ControlMessage::kViewsMask;
         setHost(viewMan.getObjectHost());
     }
     ~ChangeListener() override { setHost(nullptr); }
     void receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) override {
-        if (type == QV_Graphic::kGraphicChangedMessage && data == graphic_) ++changes;
+        if (type == QV_ControlMessage::kGraphicChanged && data == graphic_) ++changes;
         QV_Object::receiveMessage(sender, type, argument, data);
     }
     int changes = 0;

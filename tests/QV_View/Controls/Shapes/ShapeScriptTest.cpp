@@ -197,9 +197,9 @@ TEST(ShapeScript, ColourChangesReachControlsOnlyForUsedSlots) {
     ASSERT_NE(circle, nullptr);
     circle->setColour(5, editor.viewMan.findColour("b"));
     ShapeFixtures::ChangeListener listener(editor.viewMan, circle);
-    circle->receiveMessage(nullptr, QV_Shape::kColourChangedMessage, 0, editor.viewMan.findColour("a"));
+    circle->receiveMessage(nullptr, QV_ControlMessage::kColourChanged, 0, editor.viewMan.findColour("a"));
     EXPECT_EQ(listener.changes, 1);
-    circle->receiveMessage(nullptr, QV_Shape::kColourChangedMessage, 0, editor.viewMan.findColour("b"));
+    circle->receiveMessage(nullptr, QV_ControlMessage::kColourChanged, 0, editor.viewMan.findColour("b"));
     EXPECT_EQ(listener.changes, 1);
 }
 

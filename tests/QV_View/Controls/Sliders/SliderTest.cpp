@@ -7,15 +7,13 @@
 
 #include "QV_View/Controls/Sliders/QV_SliderSnapTable.h"
 #include "QV_View/Controls/Sliders/QV_View_Slider.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "tests/QV_View/Controls/Sliders/SliderFixture.h"
 #include "tests/support/LogCapture.h"
 
 namespace SliderTests {
 
 namespace {
-
-constexpr uint32_t kSliderTestShift = 1;
-constexpr uint32_t kSliderTestControl = 2;
 
 struct SliderBench : SliderFixture::Bench<QV_View_Slider> {
     // A slider at the origin on a new parameter of that style and range, at that value.
@@ -91,10 +89,10 @@ TEST(Slider, SmallRangeDragsAbsolutelyAndShiftMovesFinely) {
     EXPECT_NEAR(bench.value(), 0.9f, 1e-6f);
     s.mouseUp({12, 10.3f}, 0);
 
-    s.mouseDown({12, 50}, kSliderTestShift);
-    s.mouseDrag({12, 40}, kSliderTestShift);
+    s.mouseDown({12, 50}, QV_Keys::kShift);
+    s.mouseDrag({12, 40}, QV_Keys::kShift);
     EXPECT_NEAR(bench.value(), 1.0f, 1e-6f);  // clamped at the top
-    s.mouseDrag({12, 55}, kSliderTestShift);
+    s.mouseDrag({12, 55}, QV_Keys::kShift);
     EXPECT_NEAR(bench.value(), 0.85f, 1e-5f);
 }
 
@@ -136,7 +134,7 @@ TEST(Slider, WheelStepsOneOrFineAndFollowsItsAxis) {
     } cases[] = {
         {"0..1 moves 0.01", 1, 0.5f, 0, 1, 0, 0, false, 0.51f},
         {"0..10 moves 1", 10, 5, 0, 1, 0, 0, false, 6},
-        {"Shift at phase 0 is fine", 10, 5, 0, -1, kSliderTestShift, 0, false, 4.99f},
+        {"Shift at phase 0 is fine", 10, 5, 0, -1, QV_Keys::kShift, 0, false, 4.99f},
         {"later phases keep fine", 10, 5, 0, 1, 0, 1, true, 5.01f},
         {"no movement on the axis", 10, 5, 3, 0, 0, 0, false, 5},
         {"mostly horizontal is ignored", 10, 5, 5, 1, 0, 0, false, 5},
@@ -353,7 +351,7 @@ TEST(Slider, ContextClickWithoutParameterIsAPlainClick) {
     SliderBench bench;
     QV_View_Slider& s = bench.make({0, 0, 24, 103});
     bench.viewMan->menus.items.clear();
-    EXPECT_TRUE(s.mouseDown({12, 50}, kSliderTestControl));
+    EXPECT_TRUE(s.mouseDown({12, 50}, QV_Keys::kControl));
     EXPECT_TRUE(bench.viewMan->menus.items.empty());
 }
 

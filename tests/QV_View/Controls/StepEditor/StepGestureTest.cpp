@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/StepEditor/StepFixtures.h"
 
@@ -12,8 +13,6 @@ namespace StepFixtures {
 namespace StepGestureTests {
 
 namespace {
-
-constexpr uint32_t kShift = 1, kCommand = 8;
 
 // The middle of step i at value v, for a control made by StepEditor::control (area at 5, 5).
 vecT<float> at(const QV_View_GenericStep& c, int i, float v) {
@@ -121,7 +120,7 @@ TEST(StepGestures, ASelectionLimitsStrokesAndAClickOutsideEndsIt) {
     EXPECT_EQ(c->selected[3], 1);
 
     // Shift-drag paints a new selection.
-    stroke(*c, at(*c, 2, 0.5f), at(*c, 4, 0.5f), kShift);
+    stroke(*c, at(*c, 2, 0.5f), at(*c, 4, 0.5f), QV_Keys::kShift);
     EXPECT_TRUE(c->selectionActive);
     EXPECT_EQ(std::vector<int>(c->selected, c->selected + 6), (std::vector<int>{0, 0, 1, 1, 1, 0}));
 }
@@ -130,7 +129,7 @@ TEST(StepGestures, DraggingADotMovesItByTheAreaSensitivity) {
     const struct {
         uint32_t modifiers;
         float change;
-    } cases[] = {{0, 0.5f}, {kShift, 0.005f}};
+    } cases[] = {{0, 0.5f}, {QV_Keys::kShift, 0.005f}};
     for (const auto& k : cases) {
         StepEditor editor;
         QV_View_GenericStep* c = flat(editor, 8, 150, 2);
@@ -154,24 +153,24 @@ TEST(StepGestures, CommandDragShiftRotatesAndWrapsAndWarpInPlaceKeepsThePattern)
     const std::vector<float> pattern{-0.8f, -0.6f, -0.4f, -0.2f, 0.2f, 0.4f, 0.6f, 0.8f};
     std::copy(pattern.begin(), pattern.end(), c->stepValues);
     QV_View_GenericStep::modifierDrawMode = QV_View_GenericStep::kShift;
-    stroke(*c, at(*c, 0, 0.0f), at(*c, 3, 0.0f), kCommand);
+    stroke(*c, at(*c, 0, 0.0f), at(*c, 3, 0.0f), QV_Keys::kCommand);
     EXPECT_EQ(firstSteps(*c, 8), (std::vector<float>{0.4f, 0.6f, 0.8f, -0.8f, -0.6f, -0.4f, -0.2f, 0.2f}));
 
     std::copy(pattern.begin(), pattern.end(), c->stepValues);
-    stroke(*c, at(*c, 2, 0.0f), at(*c, 2, 0.5f), kCommand);
+    stroke(*c, at(*c, 2, 0.0f), at(*c, 2, 0.5f), QV_Keys::kCommand);
     EXPECT_NEAR(c->stepValues[7], 1.3f - 2.0f, 1e-5);
     EXPECT_NEAR(c->stepValues[0], -0.3f, 1e-5);
 
     LogCapture log;
     std::copy(pattern.begin(), pattern.end(), c->stepValues);
     QV_View_GenericStep::modifierDrawMode = QV_View_GenericStep::kWarp;
-    stroke(*c, at(*c, 3, 0.1f), at(*c, 3, 0.1f), kCommand);
+    stroke(*c, at(*c, 3, 0.1f), at(*c, 3, 0.1f), QV_Keys::kCommand);
     for (int i = 0; i < 8; ++i) EXPECT_NEAR(c->stepValues[i], pattern[size_t(i)], 1e-5) << i;
     EXPECT_TRUE(log.contains("warpPhase 1.00 - 8 sampels"));
 
     QV_View_GenericStep::modifierDrawMode = QV_View_GenericStep::kErase;
     std::copy(pattern.begin(), pattern.end(), c->stepValues);
-    stroke(*c, at(*c, 2, 0.0f), at(*c, 4, 0.0f), kCommand);
+    stroke(*c, at(*c, 2, 0.0f), at(*c, 4, 0.0f), QV_Keys::kCommand);
     EXPECT_EQ(firstSteps(*c, 6), (std::vector<float>{-0.8f, -0.6f, 0, 0, 0, 0.4f}));
 }
 
@@ -180,7 +179,7 @@ TEST(StepGestures, WheelMovesTheSelectedStepsOrTheOneUnderThePointer) {
     QV_View_GenericStep* c = flat(editor, 8);
     c->selected[1] = c->selected[4] = 1;
     c->selectionActive = true;
-    c->mouseWheel(at(*c, 4, 0.0f), 0, 1.0f, kShift, 0);
+    c->mouseWheel(at(*c, 4, 0.0f), 0, 1.0f, QV_Keys::kShift, 0);
     EXPECT_NEAR(c->stepValues[1], 0.0001f, 1e-7);
     EXPECT_NEAR(c->stepValues[4], 0.0001f, 1e-7);
     EXPECT_EQ(c->stepValues[2], 0.0f);
@@ -199,13 +198,13 @@ TEST(StepGestures, WheelMovesTheSelectedStepsOrTheOneUnderThePointer) {
 TEST(StepGestures, KeysSelectRotateInvertResetAndRandomize) {
     StepEditor editor;
     QV_View_GenericStep* c = flat(editor, 8);
-    EXPECT_TRUE(c->handleKeyEvent('3', kCommand));
+    EXPECT_TRUE(c->handleKeyEvent('3', QV_Keys::kCommand));
     EXPECT_EQ(std::vector<int>(c->selected, c->selected + 8), (std::vector<int>{1, 0, 0, 1, 0, 0, 1, 0}));
     EXPECT_TRUE(c->selectionActive);
-    c->handleKeyEvent(28, kCommand);
+    c->handleKeyEvent(28, QV_Keys::kCommand);
     EXPECT_EQ(std::vector<int>(c->selected, c->selected + 8), (std::vector<int>{0, 0, 1, 0, 0, 1, 0, 1}));
-    c->handleKeyEvent(29, kCommand);
-    c->handleKeyEvent('i', kCommand);
+    c->handleKeyEvent(29, QV_Keys::kCommand);
+    c->handleKeyEvent('i', QV_Keys::kCommand);
     EXPECT_EQ(std::vector<int>(c->selected, c->selected + 8), (std::vector<int>{0, 1, 1, 0, 1, 1, 0, 1}));
     c->handleKeyEvent(27, 0);
     EXPECT_FALSE(c->selectionActive);

@@ -71,7 +71,7 @@ public:
         }
         QV_ViewControl* control = field.control;
         field = {};
-        control->receiveMessage(this, 68, abandon ? 1 : 0, nullptr);
+        control->receiveMessage(this, QV_ControlMessage::kTextInputEnded, abandon ? 1 : 0, nullptr);
     }
 
     struct Field {

@@ -168,9 +168,9 @@ TEST(MultiOrder, LinksByPropertyRelinkAndOutliveEitherSide) {
     EXPECT_EQ(a->getMultiOrder(), second);
     EXPECT_EQ(second->selectedWave, 3);
     // Message 46 moves the selection only when the linked editor sends it.
-    second->receiveMessage(otherSender(editor), 46, 9, nullptr);
+    second->receiveMessage(otherSender(editor), QV_ControlMessage::kLayerChanged, 9, nullptr);
     EXPECT_EQ(second->selectedWave, 3);
-    second->receiveMessage(a, 46, 9, nullptr);
+    second->receiveMessage(a, QV_ControlMessage::kLayerChanged, 9, nullptr);
     EXPECT_EQ(second->selectedWave, 9);
     EXPECT_EQ(second->shownWave, 9);
 }

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/WaveSets/WaveSetFixtures.h"
 
@@ -112,7 +113,7 @@ TEST(Multipoint, PortValuesSelectWavesModesAndCopyBlocks) {
 TEST(Multipoint, ShortcutsInsertAndRemovePointsWithinTheirLimits) {
     WaveSetEditor editor;
     QV_View_Multipoint* mp = editor.multipoint();
-    constexpr uint32_t kInsert = QV_View_Multipoint::kControl | QV_View_Multipoint::kCommand;
+    constexpr uint32_t kInsert = QV_Keys::kControl | QV_Keys::kCommand;
     // Grow to 31 points, then the 32nd comes from a shortcut on an empty place.
     for (int n = 4; n < 31; ++n) mp->insertPoint(0.5f + 0.01f * float(n), 0.0f);
     ASSERT_EQ(mp->points(), 31);
@@ -120,7 +121,7 @@ TEST(Multipoint, ShortcutsInsertAndRemovePointsWithinTheirLimits) {
     EXPECT_EQ(mp->points(), 32);
     EXPECT_EQ(editor.engine.waveSet().pointCount, 32);
     // At 32 points the menu has no "insert point" and insertPoint refuses.
-    mp->mouseDown({195, 100}, QV_View_Multipoint::kControl);
+    mp->mouseDown({195, 100}, QV_Keys::kControl);
     EXPECT_FALSE(hasText(editor.viewMan.texts(), "insert point"));
     mp->insertPoint(0.3f, 0.0f);
     EXPECT_EQ(mp->points(), 32);
@@ -139,7 +140,7 @@ TEST(Multipoint, ShortcutsInsertAndRemovePointsWithinTheirLimits) {
     EXPECT_EQ(five->points(), 5);
     EXPECT_TRUE(hasText(fresh.viewMan.texts(), "remove point"));
     fresh.viewMan.pick = "remove point";
-    five->mouseDown(dotAt(1.0f, 0.0f), QV_View_Multipoint::kControl);
+    five->mouseDown(dotAt(1.0f, 0.0f), QV_Keys::kControl);
     EXPECT_EQ(five->removeIndex, 5);
     ASSERT_EQ(five->points(), 4);
     EXPECT_FLOAT_EQ(five->waveSet.x[3][3], 0.7f);  // 0.9 was last and went
@@ -199,7 +200,7 @@ TEST(Multipoint, RubberBandSelectsAndShapeDragsAdjustSelectedShapes) {
     EXPECT_EQ(std::vector<int>(mp->selected, mp->selected + 5), (std::vector<int>{0, 1, 1, 0, 0}));
     EXPECT_EQ(mp->selectedCount, 2);
     // Option+Command drags both shapes of the selection; upwards lowers them.
-    mp->mouseDown(dotAt(0.1f, 0.5f), QV_View_Multipoint::kOption | QV_View_Multipoint::kCommand);
+    mp->mouseDown(dotAt(0.1f, 0.5f), QV_Keys::kOption | QV_Keys::kCommand);
     EXPECT_EQ(mp->dragKind, 3);
     mp->mouseDrag({25, 70}, 0);  // 10 up
     mp->mouseUp({25, 70}, 0);
@@ -208,7 +209,7 @@ TEST(Multipoint, RubberBandSelectsAndShapeDragsAdjustSelectedShapes) {
     EXPECT_FLOAT_EQ(mp->waveSet.inShape[0][3], 0.0f);
     EXPECT_FLOAT_EQ(mp->waveSet.inShape[1][1], 0.0f);
     // Shift toggles one point off.
-    EXPECT_FALSE(mp->mouseDown(dotAt(0.5f, 0.0f), QV_View_Multipoint::kShift));
+    EXPECT_FALSE(mp->mouseDown(dotAt(0.5f, 0.0f), QV_Keys::kShift));
     EXPECT_EQ(mp->selected[2], 0);
     EXPECT_EQ(mp->selectedCount, 1);
 }
@@ -285,14 +286,14 @@ TEST(Multipoint, ValueDragsFillOnALineAndOptionKeepsThePressIndex) {
     EXPECT_FLOAT_EQ(v[20], 1.0f);
     for (int k = 11; k < 20; ++k) EXPECT_NEAR(v[k], v[10] + (1.0f - v[10]) * float(k - 10) / 10.0f, 1e-5f) << k;
     // With Option every step draws its line from the press index; with Command the values become 0.
-    mp->mouseDown({columnX(30), 55}, QV_View_Multipoint::kOption);
+    mp->mouseDown({columnX(30), 55}, QV_Keys::kOption);
     mp->mouseDrag({columnX(40), 5}, 0);
     mp->mouseDrag({columnX(34), 105}, 0);
     EXPECT_EQ(mp->lastValueIndex, 30);
     EXPECT_FLOAT_EQ(v[34], -1.0f);
     EXPECT_NEAR(v[32], v[30] - 1.0f * 2.0f / 4.0f, 1e-5f);
     mp->mouseUp({columnX(34), 105}, 0);
-    mp->mouseDown({columnX(40), 5}, QV_View_Multipoint::kCommand);
+    mp->mouseDown({columnX(40), 5}, QV_Keys::kCommand);
     EXPECT_EQ(v[mp->lastValueIndex], 0.0f);
     mp->mouseUp({columnX(40), 5}, 0);
     // A press outside the plot changes nothing.
@@ -310,7 +311,7 @@ TEST(Multipoint, ClipboardCarriesWaveSetsBetweenInstances) {
     a->waveValues.values[3][9] = -0.4f;
     runCommand(a, QV_View_Multipoint::kCopyItem);
     EXPECT_TRUE(QV_View_Multipoint::clipboardFull());
-    b->mouseDown({100, 100}, QV_View_Multipoint::kControl);
+    b->mouseDown({100, 100}, QV_Keys::kControl);
     EXPECT_TRUE(hasText(editor.viewMan.texts(), "paste waveset"));
     b->selected[1] = 1;
     b->selectedCount = 1;

@@ -231,7 +231,7 @@ TEST(MetaXY, SelectionFillsTheFreePortsOfTheAxisInSelectionOrder) {
     EXPECT_FLOAT_EQ(pad.xStep, QV_View_MetaXY::xStepForRange(10));
 
     // A control that answers without the pad asking binds nothing.
-    pad.receiveMessage(first, 88, 35, &pad);
+    pad.receiveMessage(first, QV_ControlMessage::kAssignFromSelection, 35, &pad);
     EXPECT_EQ(pad.getParamInfo(2), nullptr);
 }
 

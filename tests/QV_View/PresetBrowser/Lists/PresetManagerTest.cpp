@@ -6,6 +6,7 @@
 
 #include "QV_Files/ComputedFolders/QV_PresetMetaDataFolders.h"
 #include "QV_Files/Database/QV_PresetDatabaseImpl.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetManager.h"
 #include "tests/QV_View/PresetBrowser/Lists/PresetSelectorFixture.h"
 
@@ -45,8 +46,6 @@ struct TreeRig : Rig {
             std::make_shared<QV_Presets::PresetListLibrary>(std::shared_ptr<QV_Presets::Database>(world.open())));
     }
 };
-
-constexpr uint32_t kTreeContext = 2;
 
 std::vector<std::string> numberedFolders(int count) {
     std::vector<std::string> names;
@@ -107,10 +106,10 @@ TEST(PresetManager, DisplayRootMessagesCountOnlyForTheirOwnModule) {
     char other[] = "Other", own[] = "Presets";
     for (uint32_t type : {112u, 113u}) rig.tree->receiveMessage(nullptr, type, 0, other);
     EXPECT_EQ(rig.list->getDisplayRootFolder(), rig.folder("/Local/A"));
-    rig.tree->receiveMessage(nullptr, 112, 0, own);
+    rig.tree->receiveMessage(nullptr, QV_ControlMessage::kFolderUp, 0, own);
     EXPECT_EQ(rig.list->getDisplayRootFolder(), rig.localFolder) << "one level up";
     rig.list->setDisplayRootFolder(rig.folder("/Local/A"), false);
-    rig.tree->receiveMessage(nullptr, 113, 0, own);
+    rig.tree->receiveMessage(nullptr, QV_ControlMessage::kFolderToTop, 0, own);
     EXPECT_EQ(rig.list->getDisplayRootFolder(), rig.list->getRootFolder()) << "to the top";
 }
 
@@ -200,7 +199,7 @@ TEST(PresetManager, FolderMenuOffersWhatTheClickedPlaceAllows) {
     TreeRig rig(numberedFolders(20), {0, 0, 200, 160});
     auto& shown = rig.editor.viewMan;
     rig.drawnRows();
-    rig.tree->mouseDown({195.0f, 40.0f}, kTreeContext);  // the scroll column: no folder
+    rig.tree->mouseDown({195.0f, 40.0f}, QV_Keys::kControl);  // the scroll column: no folder
     for (const char* text : {"Create New...", "Rename...", "Open in Finder"}) {
         ASSERT_NE(shown.find(text), nullptr) << text;
         EXPECT_TRUE(shown.find(text)->disabled()) << text;
@@ -211,7 +210,7 @@ TEST(PresetManager, FolderMenuOffersWhatTheClickedPlaceAllows) {
     for (const char* level : {"none", "top level only", "one down", "two down", "three down", "all levels"})
         EXPECT_NE(shown.find(level), nullptr) << level;
 
-    rig.tree->mouseDown(rig.rowPoint(2, 60), kTreeContext);  // "F01"
+    rig.tree->mouseDown(rig.rowPoint(2, 60), QV_Keys::kControl);  // "F01"
     for (const char* text : {"Create New...", "Rename...", "Open in Finder"}) EXPECT_FALSE(shown.find(text)->disabled()) << text;
     EXPECT_EQ(rig.tree->getMenuFolder(), nullptr) << "the frame goes with the menu";
 }
@@ -237,7 +236,7 @@ TEST(PresetManager, FolderDialogsCreateAndRenameOnlyWithUsableNames) {
         TreeRig rig({"A"}, {0, 0, 200, 160});
         rig.drawnRows();
         rig.editor.viewMan.pick = c.entry;
-        rig.tree->mouseDown(rig.rowPoint(1, 60), kTreeContext);  // "A"
+        rig.tree->mouseDown(rig.rowPoint(1, 60), QV_Keys::kControl);  // "A"
         ASSERT_EQ(rig.editor.viewMan.dialogs.size(), 1u);
         const auto& dialog = rig.editor.viewMan.dialogs.front();
         EXPECT_EQ(dialog.values.at("NameSize"), "64");

@@ -135,7 +135,7 @@ struct Rig : PatchListWorld {
     Rig(const std::vector<std::string>& names, const QV_Rect& bounds, const std::vector<std::string>& folders = {})
         : PatchListWorld(names, folders) {
         selector = editor.make<QV_View_PresetSelector>("PresetSelector", bounds);
-        selector->receiveMessage(nullptr, QV_View_PresetSelector::kViewInitializedMessage, 0, nullptr);
+        selector->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     }
 
     PresetListItem* item(int index) { return list->getItem(index); }

@@ -6,6 +6,8 @@
 #include "QV_Files/Archives/QV_FileArchive.h"
 #include "QV_View/PresetBrowser/Lists/QV_PresetZipExport.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "tests/QV_View/PresetBrowser/Lists/PresetSelectorFixture.h"
 
 namespace PresetSelectorTests {
@@ -14,12 +16,6 @@ using PresetSelectorFixture::MessageSpy;
 using PresetSelectorFixture::Rig;
 using PresetSelectorFixture::numberedNames;
 using PresetSelectorFixture::presetPatchText;
-
-namespace {
-
-constexpr uint32_t kListShift = 1, kListContext = 2, kListCommand = 8;
-
-}  // namespace
 
 TEST(PresetSelector, LayoutsFollowScrollTypeColumnsAndHeight) {
     {
@@ -93,10 +89,10 @@ TEST(PresetSelector, ShiftAndCommandClicksShapeTheSelection) {
         uint32_t modifiers;
         std::vector<std::string> selection;
     } cases[] = {
-        {"Shift below the loaded preset", 6, kListShift, {"P03", "P04", "P05", "P06"}},
-        {"Shift above the loaded preset", 1, kListShift, {"P03", "P02", "P01"}},
-        {"Command adds", 7, kListCommand, {"P03", "P07"}},
-        {"Command on the selected row removes it", 3, kListCommand, {}},
+        {"Shift below the loaded preset", 6, QV_Keys::kShift, {"P03", "P04", "P05", "P06"}},
+        {"Shift above the loaded preset", 1, QV_Keys::kShift, {"P03", "P02", "P01"}},
+        {"Command adds", 7, QV_Keys::kCommand, {"P03", "P07"}},
+        {"Command on the selected row removes it", 3, QV_Keys::kCommand, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -113,7 +109,7 @@ TEST(PresetSelector, APlainClickInsideASelectionLoadsNothing) {
     Rig rig(numberedNames(10), {0, 0, 200, 400});
     rig.draw();
     rig.selector->mouseDown(rig.rowPoint(3), 0);
-    rig.selector->mouseDown(rig.rowPoint(5), kListShift);
+    rig.selector->mouseDown(rig.rowPoint(5), QV_Keys::kShift);
     const size_t loads = rig.editor.engine.states.size();
     rig.selector->mouseDown(rig.rowPoint(4), 0);
     EXPECT_EQ(rig.editor.engine.states.size(), loads);
@@ -143,11 +139,11 @@ TEST(PresetSelector, ArrowKeysLoadAndKeepTheCurrentRowInView) {
 TEST(PresetSelector, CommandCCopiesTheSelectedFiles) {
     Rig rig(numberedNames(4), {0, 0, 200, 400});
     rig.draw();
-    EXPECT_FALSE(rig.selector->handleKeyEvent('c', kListCommand)) << "nothing selected";
+    EXPECT_FALSE(rig.selector->handleKeyEvent('c', QV_Keys::kCommand)) << "nothing selected";
     rig.selector->mouseDown(rig.rowPoint(1), 0);
-    rig.selector->mouseDown(rig.rowPoint(2), kListCommand);
-    EXPECT_FALSE(rig.selector->handleKeyEvent('c', kListCommand | kListShift)) << "Command alone";
-    EXPECT_TRUE(rig.selector->handleKeyEvent('c', kListCommand));
+    rig.selector->mouseDown(rig.rowPoint(2), QV_Keys::kCommand);
+    EXPECT_FALSE(rig.selector->handleKeyEvent('c', QV_Keys::kCommand | QV_Keys::kShift)) << "Command alone";
+    EXPECT_TRUE(rig.selector->handleKeyEvent('c', QV_Keys::kCommand));
     std::vector<std::string> copied;
     for (const QV_Clipboard::Item& item : rig.editor.viewMan.getClipboard().getItems())
         if (auto path = item.getPath()) copied.push_back(path->string());
@@ -161,10 +157,10 @@ TEST(PresetSelector, ItemsChangedMessagesCountOnlyForTheirOwnList) {
     rig.selector->mouseWheel({10, 10}, 0.0f, -4.0f, 0, 0);
     ASSERT_EQ(rig.selector->getFirstRow(), 4);
     char other[] = "Other";
-    rig.selector->receiveMessage(nullptr, 72, 1, other);
+    rig.selector->receiveMessage(nullptr, QV_Message_PresetListChanged, 1, other);
     EXPECT_EQ(rig.selector->getFirstRow(), 4);
     char own[] = "Presets";
-    rig.selector->receiveMessage(nullptr, 72, 1, own);
+    rig.selector->receiveMessage(nullptr, QV_Message_PresetListChanged, 1, own);
     EXPECT_EQ(rig.selector->getFirstRow(), 0) << "the loaded preset is brought into view";
 }
 
@@ -172,7 +168,7 @@ TEST(PresetSelector, ContextMenuOffersWhatThePressAllows) {
     Rig rig(numberedNames(4), {0, 0, 200, 400});
     rig.draw();
     auto& shown = rig.editor.viewMan;
-    rig.selector->mouseDown(rig.rowPoint(12), kListContext);
+    rig.selector->mouseDown(rig.rowPoint(12), QV_Keys::kControl);
     const std::vector<std::string> marks{"Mark as Favourite 1", "Mark as Favourite 2", "Mark as Favourite 3",
                                          "Mark as Junk", "Rename...", "Copy to User Folder", "Move to Trash"};
     for (const std::string& text : marks) {
@@ -183,18 +179,18 @@ TEST(PresetSelector, ContextMenuOffersWhatThePressAllows) {
     EXPECT_TRUE(shown.find("Show in Finder")->disabled()) << "nothing selected";
 
     rig.selector->mouseDown(rig.rowPoint(1), 0);
-    rig.selector->mouseDown(rig.rowPoint(12), kListContext);
+    rig.selector->mouseDown(rig.rowPoint(12), QV_Keys::kControl);
     EXPECT_FALSE(shown.find("Show in Finder")->disabled()) << "exactly one selected";
-    rig.selector->mouseDown(rig.rowPoint(2), kListCommand);
-    rig.selector->mouseDown(rig.rowPoint(12), kListContext);
+    rig.selector->mouseDown(rig.rowPoint(2), QV_Keys::kCommand);
+    rig.selector->mouseDown(rig.rowPoint(12), QV_Keys::kControl);
     EXPECT_TRUE(shown.find("Show in Finder")->disabled()) << "two selected";
 
-    rig.selector->mouseDown(rig.rowPoint(2), kListContext);
+    rig.selector->mouseDown(rig.rowPoint(2), QV_Keys::kControl);
     EXPECT_FALSE(shown.find("Rename...")->disabled());
     EXPECT_EQ(rig.selector->getMenuItem(), nullptr) << "the outline goes with the menu";
 
     rig.list->setDatabase(nullptr);
-    rig.selector->mouseDown(rig.rowPoint(12), kListContext);
+    rig.selector->mouseDown(rig.rowPoint(12), QV_Keys::kControl);
     ASSERT_FALSE(shown.texts().empty());
     EXPECT_EQ(shown.texts().front(), "Select All") << "a list without a library";
 }
@@ -203,9 +199,9 @@ TEST(PresetSelector, MarkingFromTheMenuActsOnTheWholeSelection) {
     Rig rig(numberedNames(4), {0, 0, 200, 400});
     rig.draw();
     rig.selector->mouseDown(rig.rowPoint(0), 0);
-    rig.selector->mouseDown(rig.rowPoint(2), kListShift);
+    rig.selector->mouseDown(rig.rowPoint(2), QV_Keys::kShift);
     rig.editor.viewMan.pick = "Mark as Favourite 2";
-    rig.selector->mouseDown(rig.rowPoint(1), kListContext);
+    rig.selector->mouseDown(rig.rowPoint(1), QV_Keys::kControl);
     for (int i = 0; i < 3; ++i) EXPECT_EQ(rig.list->getItem(i)->getFavourite(), 2) << i;
     EXPECT_EQ(rig.list->getItem(3)->getFavourite(), -1);
 }
@@ -231,7 +227,7 @@ TEST(PresetSelector, RenameDialogRenamesOnlyAUsableNameOfAPresetStillThere) {
         rig.draw();
         rig.selector->mouseDown(rig.rowPoint(2), 0);
         rig.editor.viewMan.pick = "Rename...";
-        rig.selector->mouseDown(rig.rowPoint(2), kListContext);
+        rig.selector->mouseDown(rig.rowPoint(2), QV_Keys::kControl);
         ASSERT_EQ(rig.editor.viewMan.dialogs.size(), 1u);
         const auto& dialog = rig.editor.viewMan.dialogs.front();
         EXPECT_EQ(dialog.name, "QV_View_PresetSelector.rename");
@@ -256,8 +252,8 @@ TEST(PresetSelector, ShiftCommandDragPromisesOneArchiveOfTheSelection) {
     Rig rig(numberedNames(4), {0, 0, 200, 400});
     rig.draw();
     rig.selector->mouseDown(rig.rowPoint(1), 0);
-    rig.selector->mouseDown(rig.rowPoint(3), kListCommand);
-    EXPECT_TRUE(rig.selector->mouseDown(rig.rowPoint(3), kListShift | kListCommand)) << "arms the drag";
+    rig.selector->mouseDown(rig.rowPoint(3), QV_Keys::kCommand);
+    EXPECT_TRUE(rig.selector->mouseDown(rig.rowPoint(3), QV_Keys::kShift | QV_Keys::kCommand)) << "arms the drag";
     QV_Clipboard::Clipboard clipboard;
     rig.selector->writeItems(&clipboard);
     ASSERT_EQ(clipboard.getItems().size(), 1u);
@@ -320,7 +316,7 @@ TEST(PresetSelector, ConversionEntryFollowsTheSaveFormat) {
             rig.editor.engine.valueText = c.format;
         }
         rig.draw();
-        rig.selector->mouseDown(rig.rowPoint(c.pressedRow < 0 ? 12 : c.pressedRow), kListContext);
+        rig.selector->mouseDown(rig.rowPoint(c.pressedRow < 0 ? 12 : c.pressedRow), QV_Keys::kControl);
         const std::string text = std::string("Convert to ") + (c.format ? c.format : "");
         const MenuPicking::ShownEntry* entry = rig.editor.viewMan.find(text);
         ASSERT_EQ(entry != nullptr, c.shown);

@@ -69,7 +69,7 @@ TEST(PresetViewsGolden, VerticalListWithSelectedFavouriteAndJunkRows) {
     viewMan.addGraphic(new MarkIcon("JunkIcon", 0xC04040FFu));
     viewMan.addGraphic(new MarkIcon("FavIcon-1", 0xF0C040FFu));
     viewMan.addGraphic(new MarkIcon("FavIcon-2", 0x40C0F0FFu));
-    rig.selector->receiveMessage(nullptr, QV_View_PresetSelector::kViewInitializedMessage, 0, nullptr);
+    rig.selector->receiveMessage(nullptr, QV_ControlMessage::kViewInitialized, 0, nullptr);
     PresetPalette palette;
     colourPresetList(palette, *rig.selector);
     rig.item(1)->setFavourite(1);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "QV_View/PresetBrowser/Tools/QV_View_PresetSaver.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 #include "support/LogCapture.h"
@@ -15,7 +16,6 @@ namespace {
 
 constexpr int kGroup = 0, kA1 = 1, kA2 = 2;
 constexpr int32_t kGroupPreset = 1;
-constexpr uint32_t kSwapShift = 1;
 
 // A group "Grp" with three like sub-modules A1, A2, A3; each module's state is a text, and every parameter's
 // value can be read back.
@@ -121,7 +121,7 @@ TEST(PresetSaverSwaps, SwapExchangesStatesAndRemapsDestinationsUnlessShift) {
         const char* label;
         uint32_t modifiers;
         float toA3rd, toB3rd;  // destinations afterwards of one at A's third target and one at B's third
-    } cases[] = {{"without Shift the destinations follow", 0, 22, 12}, {"with Shift they stay", kSwapShift, 12, 22}};
+    } cases[] = {{"without Shift the destinations follow", 0, 22, 12}, {"with Shift they stay", QV_Keys::kShift, 12, 22}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         SwapRig rig;

@@ -147,7 +147,7 @@ TEST(PresetSaver, PatchClicksSaveThroughTheDialog) {
     SaverRig rig;
     {
         SCOPED_TRACE("Control-click without a format parameter saves instead");
-        rig.saver->mouseDown({20, 15}, kControl);
+        rig.saver->mouseDown({20, 15}, QV_Keys::kControl);
         EXPECT_EQ(rig.viewMan().menusShown, 0);
         ASSERT_EQ(rig.viewMan().dialogs.size(), 1u);
         EXPECT_EQ(rig.viewMan().dialogs.back().name, "QV_View_PresetSaver.saveKFPPatch");
@@ -188,18 +188,18 @@ TEST(PresetSaver, PatchClicksSaveThroughTheDialog) {
 TEST(PresetSaver, FormatMenuHidesNksAndDisablesNativeForKfp) {
     SaverRig rig;
     rig.addFormatParameter();
-    rig.saver->mouseDown({20, 15}, kControl);
+    rig.saver->mouseDown({20, 15}, QV_Keys::kControl);
     ASSERT_EQ(rig.viewMan().menusShown, 1);
     EXPECT_EQ(rig.viewMan().texts(), (std::vector<std::string>{"native", "kfp"}));
     EXPECT_TRUE(rig.viewMan().find("native")->disabled());
     EXPECT_TRUE(rig.viewMan().find("native")->checked()) << "the bound parameter's value is the format";
     rig.viewMan().pick = "kfp";
     rig.engine().nativeExtension = "fxp";
-    rig.saver->mouseDown({20, 15}, kControl);
+    rig.saver->mouseDown({20, 15}, QV_Keys::kControl);
     EXPECT_FALSE(rig.viewMan().find("native")->disabled());
     EXPECT_EQ(rig.saver->getPresetFormat(), 1);
     rig.viewMan().pick = "native";
-    rig.saver->mouseDown({20, 15}, kControl);
+    rig.saver->mouseDown({20, 15}, QV_Keys::kControl);
     EXPECT_TRUE(rig.viewMan().find("kfp")->checked());
     EXPECT_EQ(rig.saver->getPresetFormat(), 0);
     rig.saver->mouseDown({20, 15}, 0);
@@ -213,11 +213,11 @@ TEST(PresetSaver, CommandSavesOverTheCurrentPresetAndSteps) {
     ASSERT_EQ(rig.list->getCurrentPresetName(), "P01");
     const auto before = fs::last_write_time(rig.local / "P01.kfp");
     FileFixtures::writeFile(rig.local / "P01.kfp", "stale");
-    rig.saver->mouseDown({20, 15}, kCommand | kOption);
+    rig.saver->mouseDown({20, 15}, QV_Keys::kCommand | QV_Keys::kOption);
     EXPECT_TRUE(rig.viewMan().dialogs.empty());
     EXPECT_NE(FileFixtures::readFile(rig.local / "P01.kfp"), "stale") << "saved over without a question";
     EXPECT_EQ(rig.list->getCurrentPresetName(), "P00");
-    rig.saver->mouseDown({20, 15}, kCommand | kShift);
+    rig.saver->mouseDown({20, 15}, QV_Keys::kCommand | QV_Keys::kShift);
     EXPECT_EQ(rig.list->getCurrentPresetName(), "P01");
     (void)before;
 }
@@ -248,7 +248,7 @@ TEST(PresetSaver, ModuleClicksSwitchTheBrowserPanesAndToggleTheClientPane) {
     EXPECT_FALSE(pane->isVisible()) << "the same saver twice hides it";
     EXPECT_EQ(rig.viewMan().menusShown, 0);
 
-    first->mouseDown({20, 45}, kControl);
+    first->mouseDown({20, 45}, QV_Keys::kControl);
     EXPECT_EQ(rig.viewMan().menusShown, 1) << "Control opens the module menu";
     EXPECT_NE(rig.viewMan().find("Save Osc 1 settings"), nullptr);
     EXPECT_NE(rig.viewMan().find("Copy"), nullptr);
@@ -264,7 +264,7 @@ TEST(PresetSaver, ModuleMenuOffersSavingOnlyForModuleLists) {
     int32_t id = 60;
     for (const auto& c : cases) {
         QV_View_PresetSaver* saver = rig.moduleSaver(id++, c.longName, 64, {10, 40, 60, 14});
-        saver->mouseDown({20, 45}, kControl);
+        saver->mouseDown({20, 45}, QV_Keys::kControl);
         bool found = false;
         for (const std::string& text : rig.viewMan().texts()) found |= text.rfind("Save ", 0) == 0;
         EXPECT_EQ(found, c.offered) << c.longName;
@@ -348,7 +348,7 @@ TEST(PresetSaver, ASavedModulePresetWritesItsNameToTheSaversParameter) {
     osc->setSelectedFolder(root->addChild(std::make_unique<PresetFSFolder>("Osc Presets", folder.string())), false);
 
     rig.viewMan().pick = "Save Osc 1 settings";
-    saver->mouseDown({20, 45}, kControl);
+    saver->mouseDown({20, 45}, QV_Keys::kControl);
     ASSERT_EQ(rig.viewMan().dialogs.size(), 1u);
     EXPECT_EQ(rig.viewMan().dialogs.back().name, "QV_View_PresetSaver.saveModule");
     rig.engine().sentTexts.clear();

@@ -27,9 +27,6 @@ namespace ToolChainsTest {
 namespace {
 
 using UnoSpline::PointFlag::selected;
-constexpr uint32_t kShift = QV_Keys::kShift;
-constexpr uint32_t kOption = QV_Keys::kOption;
-constexpr uint32_t kCommand = QV_Keys::kCommand;
 
 class Controller : public UNO_Curve_EditController {
 public:
@@ -132,17 +129,17 @@ TEST(SplineToolChains, TheEditControllerRegistersItsModesAndFunctionTools) {
     const Expected tools[] = {
         {ToolCode::FlipY, 1, 0, 0},
         {ToolCode::FlipX, 2, 0, 0},
-        {ToolCode::Copy, 0, 'c', kCommand},
+        {ToolCode::Copy, 0, 'c', QV_Keys::kCommand},
         {ToolCode::CopySVG, 0, 0, 0},
-        {ToolCode::Paste, 0, 'v', kCommand},
-        {ToolCode::SelectAll, 0, QV_Keys::kEscape, kShift},
+        {ToolCode::Paste, 0, 'v', QV_Keys::kCommand},
+        {ToolCode::SelectAll, 0, QV_Keys::kEscape, QV_Keys::kShift},
         {ToolCode::InvertSelection, 0, 0, 0},
         {ToolCode::Delete, 1, QV_Keys::kDelete, 0},
         {ToolCode::SelectSimilar, 0, 0, 0},
-        {ToolCode::ExpandSelectionL, 0, QV_Keys::kLeft, kShift},
-        {ToolCode::ExpandSelectionR, 0, QV_Keys::kRight, kShift},
-        {ToolCode::MoveSelectionL, 0, QV_Keys::kLeft, kOption},
-        {ToolCode::MoveSelectionR, 0, QV_Keys::kRight, kOption},
+        {ToolCode::ExpandSelectionL, 0, QV_Keys::kLeft, QV_Keys::kShift},
+        {ToolCode::ExpandSelectionR, 0, QV_Keys::kRight, QV_Keys::kShift},
+        {ToolCode::MoveSelectionL, 0, QV_Keys::kLeft, QV_Keys::kOption},
+        {ToolCode::MoveSelectionR, 0, QV_Keys::kRight, QV_Keys::kOption},
         {ToolCode::SinOMatic, 0, 0, 0},
         {ToolCode::Beautify, 0, 0, 0},
         {ToolCode::Add1, 0, 0, 0},
@@ -187,7 +184,7 @@ TEST(SplineToolChains, ReRegisteringReplacesAndKeysMatchInCodeOrder) {
     f.controller.functionTools[ToolCode::FlipX] = std::make_unique<UNO_Function_Tool>(0, recordAs(51), 'q', 0);
     EXPECT_TRUE(f.controller.handleKey('q', 0));
     EXPECT_EQ(ran, std::vector<int>{45});
-    EXPECT_FALSE(f.controller.handleKey('q', kShift));
+    EXPECT_FALSE(f.controller.handleKey('q', QV_Keys::kShift));
     // The replaced FlipX runs the new function from the menu.
     ran.clear();
     EXPECT_TRUE(f.fromMenu(ToolCode::FlipX, {0.5f, 0.95f}));
@@ -232,14 +229,14 @@ TEST(SplineToolChains, FlipsFromTheMenuByThePointUnderIt) {
 
 TEST(SplineToolChains, KeysRunTheirOperationsWithExactModifiers) {
     Fixture f;
-    EXPECT_TRUE(f.controller.handleKey(QV_Keys::kEscape, kShift));
+    EXPECT_TRUE(f.controller.handleKey(QV_Keys::kEscape, QV_Keys::kShift));
     EXPECT_EQ(selectedOf(f.curve), (std::vector<int>{0, 1, 2, 3}));
     EXPECT_TRUE(f.controller.handleKey(QV_Keys::kEscape, 0));
     EXPECT_TRUE(selectedOf(f.curve).empty());
 
     // Option-left moves the selection one point to the left and shows where it is now.
     select(f.curve, {2});
-    EXPECT_TRUE(f.controller.handleKey(QV_Keys::kLeft, kOption));
+    EXPECT_TRUE(f.controller.handleKey(QV_Keys::kLeft, QV_Keys::kOption));
     EXPECT_EQ(selectedOf(f.curve), std::vector<int>{1});
     char title[UNO_Curve_BaseController::kInfoSize] = {}, text[UNO_Curve_BaseController::kInfoSize] = {};
     ASSERT_TRUE(f.controller.getInfoText(title, text));
@@ -248,7 +245,7 @@ TEST(SplineToolChains, KeysRunTheirOperationsWithExactModifiers) {
     std::snprintf(expected, sizeof expected, "%f|%f", double(1.0f / 3), double(0.4f));
     EXPECT_STREQ(text, expected);
     // With Shift as well no shortcut matches and the selection stays.
-    EXPECT_FALSE(f.controller.handleKey(QV_Keys::kLeft, kShift | kOption));
+    EXPECT_FALSE(f.controller.handleKey(QV_Keys::kLeft, QV_Keys::kShift | QV_Keys::kOption));
     EXPECT_EQ(selectedOf(f.curve), std::vector<int>{1});
 
     // Backspace deletes the selection but keeps the ends, which have no outer handle.
@@ -301,18 +298,18 @@ TEST(SplineToolChains, CopyAndPasteGoThroughTheClipboard) {
     // One selected point goes out as its level in percent and comes back as a level.
     f.curve.Points[1].XY.y = 0.25f;
     select(f.curve, {1});
-    EXPECT_TRUE(f.controller.handleKey('c', kCommand));
+    EXPECT_TRUE(f.controller.handleKey('c', QV_Keys::kCommand));
     EXPECT_EQ(f.clipboardText(), "25.00000");
     UnoSpline::Array other = curveThrough({{0, 0.9f}, {0.5f, 0.9f}, {1, 0.9f}});
     select(other, {0, 2});
     f.controller.setFrame({10, 10, 200, 100}, &other, nullptr, 0.0f, 1.0f);
-    EXPECT_TRUE(f.controller.handleKey('v', kCommand));
+    EXPECT_TRUE(f.controller.handleKey('v', QV_Keys::kCommand));
     expectHeights(other, {0.25f, 0.9f, 0.25f});
     f.controller.setFrame({10, 10, 200, 100}, &f.curve, nullptr, 0.0f, 1.0f);
 
     // Two selected points go out as the curve text of those two.
     select(f.curve, {2});
-    f.controller.handleKey('c', kCommand);
+    f.controller.handleKey('c', QV_Keys::kCommand);
     EXPECT_EQ(f.clipboardText(), UnoSpline::curveToText(f.curve, true, 1));
     EXPECT_NE(f.clipboardText(), UnoSpline::curveToText(f.curve, false, 1));
 
@@ -347,7 +344,7 @@ TEST(SplineToolChains, AnEmptyClipboardDisablesPaste) {
     select(f.curve, {1});
     const std::vector<float> before = heights(f.curve);
     EXPECT_FALSE(f.controller.checkToolCode(ToolCode::Paste, 1));
-    EXPECT_TRUE(f.controller.handleKey('v', kCommand));
+    EXPECT_TRUE(f.controller.handleKey('v', QV_Keys::kCommand));
     EXPECT_EQ(heights(f.curve), before);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "QV_View/Registry/QV_ControlTypeRecords.h"
+#include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/SplineEditor/Selector/SelectorFixtures.h"
 
@@ -99,7 +100,7 @@ TEST(SelectorStrip, PreviewsArriveOnePerSixthTickThenStaleOnesInABatch) {
     ASSERT_EQ(s.previews.size(), 8u);
     // Slot 3's curve changed in the engine: a 'G' message fetches every stale slot in the next tick.
     editor.engine.store(editor.engine.curveIds[3], wave(5, 0.0f));
-    s.receiveMessage(nullptr, 'G', 0, nullptr);
+    s.receiveMessage(nullptr, QV_Message_PresetChanged, 0, nullptr);
     s.timer();
     EXPECT_GT(s.previews[3].size(), 2u);
     for (int k = 0; k < 8; ++k) EXPECT_EQ(s.needsRefresh[k], 0);
