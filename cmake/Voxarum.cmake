@@ -75,6 +75,7 @@ set(VOXARUM_UNITY_EXCLUDED
   PopupMenuX11Test.cpp
   Vst2EditorX11Test.cpp
   KnobX11Test.cpp
+  Vst2ProductEditorX11Test.cpp
 )
 
 # voxarum_unity_exclusions(<target>)

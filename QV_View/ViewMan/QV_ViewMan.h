@@ -242,7 +242,7 @@ public:
     // The largest editor size, in window pixels, that its screen shows whole; false when the platform does not know.
     virtual bool getViewSafeSize(float* width, float* height);
     // An editor of that size (window pixels) fits its screen; true when the screen's size is not known.
-    bool fitsScreen(float width, float height);
+    bool fitsScreen(float width, float height) override;
     // Redraws the root control's bounds.
     void redrawAll() override;
 

@@ -113,13 +113,13 @@ std::string hex(const Rgb& c) {
 
 // One preview per sixth tick for the oscillator's sixteen curves, then the animations (curve strips, palettes
 // fading their items in) settle: the page as it stays on screen.
-constexpr int kSettleTicks = 16 * 6 + 24;
+constexpr int kContrastSettleTicks = 16 * 6 + 24;
 
 // The texts of one page, painted whole at the editor's scale.
 std::vector<DrawnText> pageTexts(EditorHarness::Harness& harness, const char* page, int scale) {
     auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(harness, "PageTabs"));
     if (!tabs || !tabs->selectLayerByName(page)) return {};
-    harness.tick(kSettleTicks);
+    harness.tick(kContrastSettleTicks);
     QV_ViewControl* root = rootOf(harness);
     const QV_Rect whole = root->getBounds();
     ContrastRecorder recorder(int(whole.w) * scale, int(whole.h) * scale);

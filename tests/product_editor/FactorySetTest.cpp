@@ -35,7 +35,7 @@
 namespace {
 
 using namespace ProductEditor;
-namespace fs = boost::filesystem;
+namespace bfs = boost::filesystem;
 
 // The jobs report to nobody here: what they did is read from their contexts and from the library.
 class QuietProgress : public QV_DisplayInfo::Progress {
@@ -55,12 +55,12 @@ private:
     std::atomic<bool> finished_{false};
 };
 
-const fs::path kFactoryFolder = fs::path(PINDRA3_SOUNDSETS_DIR) / "Pindra3 Factory";
+const bfs::path kFactoryFolder = bfs::path(PINDRA3_SOUNDSETS_DIR) / "Pindra3 Factory";
 const char* const kFactory = "Pindra3 Factory";
 
 std::set<std::string> factoryPresetNames() {
     std::set<std::string> names;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kFactoryFolder / "Presets"))
+    for (const bfs::directory_entry& entry : bfs::recursive_directory_iterator(kFactoryFolder / "Presets"))
         if (entry.path().extension() == ".kfp") names.insert(entry.path().stem().string());
     return names;
 }
@@ -68,7 +68,7 @@ std::set<std::string> factoryPresetNames() {
 // The sound set packed from its folder, as the build does; empty with the verify's problems when it fails.
 struct PackedSoundset {
     TempFolder folder;
-    fs::path archive;
+    bfs::path archive;
     std::vector<std::string> problems;
 
     PackedSoundset() {
@@ -81,9 +81,9 @@ struct PackedSoundset {
             problems.insert(problems.end(), result.problems.begin(), result.problems.end());
         auto pack = std::make_shared<QV_FileArchive::PackThreadContext>();
         pack->mode = 3;
-        if (QV_FileArchive::packFolders(QV_FileArchive::Type::Soundset, {kFactoryFolder}, fs::path(folder.path()),
+        if (QV_FileArchive::packFolders(QV_FileArchive::Type::Soundset, {kFactoryFolder}, bfs::path(folder.path()),
                                         QV_FileArchive::Verbose::Silent, progress, pack))
-            archive = fs::path(folder.path()) / "Pindra3 Factory.krl-soundset";
+            archive = bfs::path(folder.path()) / "Pindra3 Factory.krl-soundset";
     }
 };
 
@@ -92,7 +92,7 @@ struct FactoryInstall {
     int errors = -1;
     size_t newPresets = 0;
 
-    void operator()(const fs::path& archive) {
+    void operator()(const bfs::path& archive) {
         auto progress = std::make_shared<QuietProgress>();
         auto context = std::make_shared<QV_FileArchive::InstallThreadContext>();
         context->manufacturer = Pindra3_Statics::definition().makerName;
@@ -143,7 +143,7 @@ TEST(ProductFactorySet, InstalledFromItsArchiveItIsWhatTheBrowserShowsOnTheFirst
     PackedSoundset packed;
     EXPECT_EQ(packed.problems, std::vector<std::string>{}) << "the verify of the sound-set folder";
     ASSERT_FALSE(packed.archive.empty());
-    ASSERT_TRUE(fs::is_regular_file(packed.archive));
+    ASSERT_TRUE(bfs::is_regular_file(packed.archive));
 
     FactoryInstall install;
     EditorHarness::HarnessOptions options = productOptions();
@@ -174,11 +174,11 @@ TEST(ProductFactorySet, InstalledFromItsArchiveItIsWhatTheBrowserShowsOnTheFirst
     const std::optional<int64_t> showcase = vocabulary->getShowcaseTagID();
     ASSERT_TRUE(showcase.has_value());
     std::set<std::string> usedGroups;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(kFactoryFolder / "Presets")) {
+    for (const bfs::directory_entry& entry : bfs::recursive_directory_iterator(kFactoryFolder / "Presets")) {
         if (entry.path().extension() != ".kfp") continue;
         SCOPED_TRACE(entry.path().stem().string());
-        const fs::path installed = fs::path(harness.rootFolder()) / "user" / "Audio" / "Presets" / "vost" / "Pindra3" /
-                                   fs::relative(entry.path(), kFactoryFolder / "Presets" / "Pindra3");
+        const bfs::path installed = bfs::path(harness.rootFolder()) / "user" / "Audio" / "Presets" / "vost" / "Pindra3" /
+                                   bfs::relative(entry.path(), kFactoryFolder / "Presets" / "Pindra3");
         const auto [id, found] = library->findPresetIDByPath(installed.string());
         ASSERT_TRUE(found) << installed;
         const std::unique_ptr<QV_Presets::MetaData> meta = library->getMetaData(id);

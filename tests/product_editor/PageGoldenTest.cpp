@@ -12,7 +12,7 @@ namespace {
 using namespace ProductEditor;
 
 // Long enough for the header to come out of its start-up quiet and show the product's title, as a musician sees it.
-constexpr int kSettleTicks = 12;
+constexpr int kPageSettleTicks = 12;
 
 TEST(ProductEditorGolden, CompletePagesAtBothScalesAndInBothThemes) {
     const struct {
@@ -30,7 +30,7 @@ TEST(ProductEditorGolden, CompletePagesAtBothScalesAndInBothThemes) {
             auto* tabs = dynamic_cast<QV_View_LayerSelector*>(controlNamed(*opened.harness, "PageTabs"));
             ASSERT_NE(tabs, nullptr);
             ASSERT_TRUE(tabs->selectLayerByName(page)) << page;
-            opened.harness->tick(kSettleTicks);
+            opened.harness->tick(kPageSettleTicks);
             const EditorHarness::Picture picture = opened.harness->picture();
             EXPECT_EQ(picture.width, 1200 * scale);
             EXPECT_EQ(picture.height, 600 * scale);

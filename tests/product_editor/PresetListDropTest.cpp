@@ -25,7 +25,7 @@ namespace PresetListDropTests {
 namespace {
 
 using namespace ProductEditor;
-namespace fs = boost::filesystem;
+namespace bfs = boost::filesystem;
 
 std::string clickScript(const QV_Rect& r) {
     std::ostringstream script;
@@ -50,7 +50,7 @@ struct BrowserOverLibrary {
     }
     EditorHarness::Harness& harness() { return *opened.harness; }
     // A file dropped on the list from another program; the harness logs whether a target took it.
-    bool drop(const fs::path& file) {
+    bool drop(const bfs::path& file) {
         const QV_Rect b = list->getBounds();
         std::ostringstream script;
         script << "drop file \"" << file.string() << "\" " << std::floor(b.x + b.w / 2) << " " << std::floor(b.y + 20)
@@ -75,10 +75,10 @@ TEST(ProductPresetListDrops, AFileFromAnotherProgramIsTakenForWhatItHolds) {
         SCOPED_TRACE(c.file);
         BrowserOverLibrary browser({"Bass Drive"});
         ASSERT_TRUE(browser.list) << browser.opened.error;
-        const fs::path file = fs::path(elsewhere.path()) / c.file;
+        const bfs::path file = bfs::path(elsewhere.path()) / c.file;
         FileFixtures::writeFile(file, c.text);
         EXPECT_EQ(browser.drop(file), c.copied) << browser.harness().log();
-        EXPECT_EQ(fs::exists(browser.library->local / c.file), c.copied);
+        EXPECT_EQ(bfs::exists(browser.library->local / c.file), c.copied);
     }
 }
 
@@ -94,14 +94,14 @@ TEST(ProductPresetListDrops, ADropPastTheRowsOnShowScrollsToTheFirstDroppedPrese
     ASSERT_FALSE(list.isAnyPathVisible({browser.library->file("Pad 179").string()})) << "the list is longer than shown";
 
     // "Pad 100a" sorts among the first rows: the list stays where it is.
-    const fs::path near = fs::path(elsewhere.path()) / "Pad 100a.kfp";
+    const bfs::path near = bfs::path(elsewhere.path()) / "Pad 100a.kfp";
     FileFixtures::writeFile(near, TestPresetLibrary::patchText("Pad 100a"));
     ASSERT_TRUE(browser.drop(near)) << browser.harness().log();
     EXPECT_EQ(list.getFirstRow(), 0);
     EXPECT_TRUE(list.isAnyPathVisible({browser.library->file("Pad 100a").string()}));
 
     // "Pad 999" sorts last: the list scrolls to it.
-    const fs::path far = fs::path(elsewhere.path()) / "Pad 999.kfp";
+    const bfs::path far = bfs::path(elsewhere.path()) / "Pad 999.kfp";
     FileFixtures::writeFile(far, TestPresetLibrary::patchText("Pad 999"));
     ASSERT_TRUE(browser.drop(far)) << browser.harness().log();
     browser.harness().tick(4);
@@ -113,8 +113,8 @@ TEST(ProductPresetListDrops, AnNksRowGoesOutAsAnNksFile) {
     ASSERT_TRUE(browser.list) << browser.opened.error;
     // The NKS presets of the product in a folder of the file system, as a host's NKS browser leaves them there; the
     // list shows that folder's files as they are.
-    const fs::path nks = fs::path(browser.library->tmp.path()) / "NKS";
-    fs::create_directories(nks);
+    const bfs::path nks = bfs::path(browser.library->tmp.path()) / "NKS";
+    bfs::create_directories(nks);
     NKS_Data data;
     const std::string state = TestPresetLibrary::patchText("Bell");
     data.preset.assign(state.begin(), state.end());
@@ -130,7 +130,7 @@ TEST(ProductPresetListDrops, AnNksRowGoesOutAsAnNksFile) {
     QV_Clipboard::Clipboard clipboard;
     browser.list->writeItems(&clipboard);
     ASSERT_EQ(clipboard.getItems().size(), 1u);
-    EXPECT_EQ(clipboard.getItems()[0].getPath(QV_Clipboard::kNKSSynthPreset), fs::path(path));
+    EXPECT_EQ(clipboard.getItems()[0].getPath(QV_Clipboard::kNKSSynthPreset), bfs::path(path));
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ float guiScale(const QV_ViewControl& control) {
 }
 
 bool fitsScreen(const QV_ViewControl& control, float width, float height) {
-    QV_ViewMan* editor = control.getViewMan();
+    QV_ControlHost* editor = control.getHost();
     return !editor || editor->fitsScreen(width, height);
 }
 

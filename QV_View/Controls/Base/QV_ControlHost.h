@@ -67,6 +67,8 @@ public:
     virtual void addColour(QV_Colour* colour) = 0;
     virtual QV_Graphic* getGraphicsRoot() = 0;
     virtual QV_ValueToString::Converter* findValueToString(const char* name) = 0;
+    // An editor of that size (window pixels) fits its screen; true when the screen's size is not known.
+    virtual bool fitsScreen(float width, float height) = 0;
     // The theme loads on the next tick: the switch rebuilds the control tree, the asking control included.
     virtual void requestTheme(int32_t index) = 0;
     virtual void makeDefaultSkin() = 0;

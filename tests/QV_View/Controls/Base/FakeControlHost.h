@@ -108,6 +108,7 @@ public:
     QV_Graphic* getGraphicsRoot() override { return nullptr; }
     QV_ValueToString::Converter* findValueToString(const char*) override { return nullptr; }
     void requestTheme(int32_t) override {}
+    bool fitsScreen(float, float) override { return true; }
     void makeDefaultSkin() override {}
     void invalidateRect(const QV_Rect&) override {}
     bool overlaysNeedRedraw(const QV_Rect&) override { return false; }

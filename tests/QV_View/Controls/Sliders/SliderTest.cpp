@@ -143,7 +143,7 @@ TEST(Slider, WheelStepsOneOrFineAndFollowsItsAxis) {
         SliderBench bench;
         QV_View_Slider& s = bench.slider(24, 103, 1, 0, c.maximum, c.start);
         // An event of phase 0 without movement leaves the fine setting the next events find.
-        if (c.fineBefore) s.mouseWheel({12, 50}, 0, 0, kSliderTestShift, 0);
+        if (c.fineBefore) s.mouseWheel({12, 50}, 0, 0, QV_Keys::kShift, 0);
         const size_t sentBefore = bench.engine.sent.size();
         s.mouseWheel({12, 50}, c.dx, c.dy, c.modifiers, c.phase);
         EXPECT_NEAR(bench.value(), c.expected, 1e-5f) << c.what;
