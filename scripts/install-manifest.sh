@@ -89,6 +89,49 @@ install_tree() {
   done < <(cd "$source" && find . -type f -printf '%P\0' | sort -z | xargs -0 -r sha256sum -z)
 }
 
+# The folders and files under the given folders, one a line ("d PATH" or "f PATH"), the manifest's own left out;
+# then, after a line "sums", what each file an install noted there holds now ("SHA256 PATH").
+snapshot_tree() {
+  local dir kind path
+  for dir in "$@"; do
+    [ -d "$dir" ] && find "$dir" \( -type d -printf 'd %p\n' -o -type f -printf 'f %p\n' \)
+  done | grep -v -F " $(dirname "$manifest_file")" | sort -u
+  echo sums
+  while IFS=$'\t' read -r kind path _; do
+    [ "$kind" = file ] && [ -f "$path" ] || continue
+    for dir in "$@"; do
+      case "$path" in "$dir"/*) echo "$(sha256sum <"$path" | cut -d' ' -f1) $path"; break ;; esac
+    done
+  done <"$manifest_new"
+}
+
+# The nearest folder of the path that exists: where a program that makes the path starts making folders.
+existing_ancestor() {
+  local dir="$1"
+  while [ ! -d "$dir" ]; do dir="$(dirname "$dir")"; done
+  echo "$dir"
+}
+
+# Notes what a program wrote under the folders since the snapshot: folders and files that were not there, and files
+# of an earlier install that it wrote again. Nothing else: what was there before stays out of the uninstall's reach,
+# and so do the backups the program keeps of files a user changed.
+note_new_since() {
+  local before="$1" kind path sum now
+  shift
+  while IFS=' ' read -r kind path; do
+    case "$kind" in
+      d) manifest_note dir "$path" || return 1 ;;
+      f) case "$path" in */Backups/*) continue ;; esac
+         manifest_note file "$path" "$(sha256sum <"$path" | cut -d' ' -f1)" || return 1 ;;
+    esac
+  done < <(comm -13 <(sed '/^sums$/,$d' "$before") <(snapshot_tree "$@" | sed '/^sums$/,$d'))
+  while IFS=' ' read -r sum path; do
+    [ -f "$path" ] || continue
+    now="$(sha256sum <"$path" | cut -d' ' -f1)"
+    [ "$now" = "$sum" ] || manifest_note file "$path" "$now" || return 1
+  done < <(sed '1,/^sums$/d' "$before")
+}
+
 install_link() {
   local target="$1" link="$2" sudo
   install_dir "$(dirname "$link")" || return 1

@@ -262,6 +262,11 @@ void QV_ViewMan::resetRootView() {
     flushUndoHistory();
     setSelection(nullptr);
     resetHover();
+    // The tree is about to go: the key focus, the wheel's target and the key navigation must not outlive it.
+    mouseControl_ = nullptr;
+    wheelControl_ = nullptr;
+    keyGrabber_ = nullptr;
+    keyNavigationAnchor_ = nullptr;
     if (scriptRootView_) {
         QV_Tree::unlink(scriptRootView_);
         delete scriptRootView_;

@@ -42,6 +42,7 @@ build)
   env -u LD_PRELOAD cmake -S "$source" -B "$plain" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVOXARUM_TESTS=OFF \
       -DVOXARUM_SANITIZE=OFF -DVOXARUM_UNITY=ON -DVOXARUM_STATIC_DEPS="$deps" >/dev/null &&
     env -u LD_PRELOAD cmake --build "$plain" -j "${JOBS:-$(nproc)}" --target pindra3_vst2 vst2_chord pindra3_resources \
+      pindra3_factory_soundset \
       >"$plain.log" 2>&1 || { tail -20 "$plain.log" >&2; fail "the plain build failed"; }
   echo "built $module ($(stat -c %s "$module") bytes)"
   ;;
@@ -103,7 +104,9 @@ package)
     fail "make install-plugin failed"
   installed="$work/home/.vst/Pindra3.so"
   # The same files (the locale archive is built afresh each time, so its bytes may differ).
-  diff <(cd "$unpacked/Resources" && find . | sort) <(cd "$work/root/local" && find . | sort) >&2 ||
+  # The factory sound set's install adds its own records (a receipt, a folder for backups) beside the resources.
+  diff <(cd "$unpacked/Resources" && find . | sort) \
+    <(cd "$work/root/local" && find . | grep -vE '/Pindra3/(Backups|Receipts)(/|$)' | sort) >&2 ||
     fail "the installed resources differ from the package's"
   a="$(HOME="$work/home" VOXARUM_ROOT="$work/root" "$chord" "$unpacked/Pindra3.so" "$work/unpacked.wav")" || fail "the unpacked module did not play"
   # The installed build opens its editor first: with the resources where the product looks, its locale loads.

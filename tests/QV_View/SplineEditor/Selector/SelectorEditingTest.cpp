@@ -152,7 +152,8 @@ TEST(SelectorEditing, KeysDeleteMoveAndStepThroughTheCurves) {
     EXPECT_EQ(s.selectedCurve, 1);
     EXPECT_TRUE(s.handleKeyEvent(8, 0));
     EXPECT_EQ(s.countActive(), 2);
-    EXPECT_EQ(editor.viewMan.undo.size(), 1u);
+    // One step, which records what keys change: the curve positions and the morph position.
+    EXPECT_EQ(editor.viewMan.undo.size(), 2u);
     // Shift-"+" moves by 0.01 and pushes a neighbour within one unit by as much, once; one undo step for the run.
     editor.deliver({50, 50.5f, 90}, 0);
     editor.viewMan.closeUndoStep();
@@ -164,7 +165,7 @@ TEST(SelectorEditing, KeysDeleteMoveAndStepThroughTheCurves) {
     EXPECT_NEAR(s.entries[1].position, 50.52f, 1e-4f);
     EXPECT_EQ(s.entries[2].position, 90.0f);
     EXPECT_EQ(editor.engine.sentTo(editor.engine.positionsId) - sendsBefore, 2u);
-    EXPECT_EQ(editor.viewMan.undo.size(), 1u);
+    EXPECT_EQ(editor.viewMan.undo.size(), 2u);
     EXPECT_EQ(infoText(editor).substr(0, 10), "Curve=50.0");
     // "-" without Shift moves by one; a move clamps at the end.
     editor.deliver({0.5f, 60, 90}, 0);
