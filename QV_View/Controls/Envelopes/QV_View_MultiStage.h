@@ -110,18 +110,6 @@ public:
     int32_t pointerMode = 1;
     float lastPhase = -1.0f;
     int32_t editMode = 1;
-    bool noSnap = false;
-    vecT<float> lastPoint{0.0f, 0.0f};
-    vecT<float> lastDragPoint{0.0f, 0.0f};
-    vecT<float> pressPoint{0.0f, 0.0f};
-    vecT<float> pressScreenPoint{0.0f, 0.0f};
-    vecT<float> grabOffset{0.0f, 0.0f};
-    int hoverPoint = -1;
-    int selectedSegment = -1;
-    int dragMode = DragNone;
-    bool allSegments = false;
-    float curveDragStart[2] = {0.0f, 0.0f};
-    bool curveChanged = false;
     int currentEnvelope = 0;
     int32_t layerOffset = 0;
     float lineWidth = 1.0f;
@@ -137,6 +125,24 @@ protected:
     virtual vecT<float> mouseLocation() const;
 
 private:
+    // Tests pose what no single gesture shows: a segment selected while another point is lit.
+    friend class QV_MultiStageTestPoser;
+
+    // Drag state: a press sets it, the drags and the release work from it. The lit point is the one pressed (or
+    // whose menu was opened) until the release or a menu command; the selected segment the one being shaped.
+    bool noSnap = false;
+    vecT<float> lastPoint{0.0f, 0.0f};
+    vecT<float> lastDragPoint{0.0f, 0.0f};
+    vecT<float> pressPoint{0.0f, 0.0f};
+    vecT<float> pressScreenPoint{0.0f, 0.0f};
+    vecT<float> grabOffset{0.0f, 0.0f};
+    int hoverPoint = -1;
+    int selectedSegment = -1;
+    int dragMode = DragNone;
+    bool allSegments = false;
+    float curveDragStart[2] = {0.0f, 0.0f};
+    bool curveChanged = false;
+
     void paintIcon(QV_Context* context, int mode, float opacity);
     void paintHeader(QV_Context* context);
     void paintGrid(QV_Context* context);

@@ -2,7 +2,8 @@
 // A headless editor for the multi-stage envelope editor and the scaling-curve view: an engine double with eight
 // envelope modules (a 560-byte record and a phase meter each), a block larger than one record, a scaling-curve
 // record with its meter and a larger one; a menu that picks an entry by its text; a control whose pointer
-// location the test sets; and a drawing context that remembers what it stroked, filled and wrote in which colour.
+// location the test sets; a drawing context that remembers what it stroked, filled and wrote in which colour; and
+// a poser of a selection no single gesture shows.
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +15,16 @@
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
 #include "tests/QV_View/Controls/Envelopes/SegmentFixtures.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
+
+// Selects a segment while another point is lit, as the golden image of the editor shows them together: a press on
+// a segment puts out the lit point and reshapes the segment, a press on a point leaves the segment as it was.
+class QV_MultiStageTestPoser {
+public:
+    static void showSelection(QV_View_MultiStage& stage, int segment, int point) {
+        stage.selectedSegment = segment;
+        stage.hoverPoint = point;
+    }
+};
 
 namespace MultiStageFixtures {
 
@@ -159,7 +170,7 @@ struct StageEditor {
     StageViewMan viewMan;
 };
 
-// Remembers the colour (by name) of every stroke, line, path fill and text.
+// Remembers the colour (by name) of every stroke, line, path, rectangle and circle fill, and text.
 class RecordingContext : public SoftwareContext {
 public:
     struct Mark {
@@ -183,6 +194,16 @@ public:
     void fillPath(const vecT<float>* points, int count) override {
         marks.push_back({"path", current, count, points[0], points[count - 1]});
         SoftwareContext::fillPath(points, count);
+    }
+    // Filled rectangles and circles (the dots among them) by their centre.
+    void fillRect(const QV_Rect& rect) override {
+        const vecT<float> centre{rect.x + rect.w / 2.0f, rect.y + rect.h / 2.0f};
+        marks.push_back({"rect", current, 1, centre, centre});
+        SoftwareContext::fillRect(rect);
+    }
+    void fillCircle(const vecT<float>& centre, float radius) override {
+        marks.push_back({"circle", current, 1, centre, centre});
+        SoftwareContext::fillCircle(centre, radius);
     }
     int count(const std::string& kind, const std::string& colour) const {
         int n = 0;

@@ -75,15 +75,14 @@ TEST(MultiStageGolden, EditorWithLoopShadowsFillPhaseIconsAndSelection) {
     stage->setGraphic(&dot, 1);
     stage->setGraphic(&bar, 2);
     stage->setGraphic(&wave, 3);
-    stage->alphaIconOff = 40.0f;
+    stage->setProperty("alpha icon off", 0, "40");
     char m1[] = "MSEG1", m2[] = "MSEG2", m3[] = "MSEG3";
     stage->receiveMessage(nullptr, QV_ControlMessage::kModuleState, 1, m1);
     stage->receiveMessage(nullptr, QV_ControlMessage::kModuleState, 1, m2);
     stage->receiveMessage(nullptr, QV_ControlMessage::kModuleState, 1, m3);
     editor.engine.values[size_t(phaseParameter(0))] = 6.3f;
     stage->timer();
-    stage->selectedSegment = 3;
-    stage->hoverPoint = 4;
+    QV_MultiStageTestPoser::showSelection(*stage, 3, 4);
     expectStageGolden(*stage, "multistage-editor");
     for (int m = 1; m <= 3; ++m) stage->setGraphic(nullptr, m);
 }
@@ -95,8 +94,8 @@ TEST(MultiStageGolden, OnePointLoopDrawsTheTriangleMarker) {
     for (int i = 0; i <= 16; ++i) r.points[i].level = float(i % 4) / 3.0f;
     TestStage* stage = editor.stage({0}, {0, 0, 200, 100});
     editor.colourSlots(*stage, kStageColours);
-    stage->dotShape = 1;
-    stage->lineWidth = 1.5f;
+    stage->setProperty("dot shape", 0, "circle");
+    stage->setProperty("line width", 0, "1.5");
     stage->targetUnits = 30;
     stage->deriveSpan();
     expectStageGolden(*stage, "multistage-loop-marker");

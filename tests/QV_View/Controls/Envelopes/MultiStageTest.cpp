@@ -51,6 +51,22 @@ Drawing drawRecorded(QV_ViewControl& control) {
     return {context.marks, context.drawnLines, out};
 }
 
+// The points drawn as dots (squares or circles) in a colour, by their centre.
+std::vector<vecT<float>> dotsIn(const Drawing& drawn, const std::string& colour) {
+    std::vector<vecT<float>> dots;
+    for (const RecordingContext::Mark& mark : drawn.marks)
+        if ((mark.kind == "rect" || mark.kind == "circle") && mark.colour == colour) dots.push_back(mark.a);
+    return dots;
+}
+
+// Where the segments stroked in the selection colour start.
+std::vector<vecT<float>> selectedSegmentStarts(const Drawing& drawn) {
+    std::vector<vecT<float>> starts;
+    for (const RecordingContext::Mark& mark : drawn.marks)
+        if (mark.kind == "stroke" && mark.colour == "SelectDot") starts.push_back(mark.a);
+    return starts;
+}
+
 const std::vector<uint32_t> kSlotColours = {0x101418FFu, 0x606060FFu, 0xE0E0E0FFu, 0x40C0FFFFu, 0xA0A0A0FFu,
                                             0xFFB040FFu, 0x303840FFu, 0x80FF80FFu, 0x204060FFu, 0x506070FFu,
                                             0xFF6060FFu, 0xFFFF00FFu, 0x707070FFu, 0x18304CFFu};
@@ -132,7 +148,7 @@ TEST(MultiStage, CurrentEnvelopeFollowsConnectionsAndLayers) {
         StageEditor editor;
         TestStage* stage = editor.stage(c.connected);
         for (const Show& show : c.shows) {
-            stage->layerOffset = show.layerOffset;
+            stage->setProperty("layerOffset", 0, std::to_string(show.layerOffset).c_str());
             stage->setVisible(show.visible, show.mask, false);
         }
         EXPECT_EQ(stage->currentEnvelope, c.current) << c.what;
@@ -389,8 +405,8 @@ TEST(MultiStage, CommandInsertsAndRemovesWithTheLoopMarkers) {
     e.numSegments = 1;
     EXPECT_FALSE(stage->mouseDown(onPoint(e, 1), QV_Keys::kCommand));
     EXPECT_EQ(e.numSegments, 1);
-    EXPECT_EQ(editor.engine.sends(), 0u);
-    EXPECT_EQ(stage->dragMode, QV_View_MultiStage::DragNone);
+    stage->mouseDrag({150, 60}, 0);
+    EXPECT_EQ(editor.engine.sends(), 0u) << "neither press started a drag";
 }
 
 TEST(MultiStage, LoopMarkersScrollZoomAndDoubleClick) {
@@ -413,7 +429,6 @@ TEST(MultiStage, LoopMarkersScrollZoomAndDoubleClick) {
     const vecT<float> press{85, 30};
     const float timeBefore = stage->targetOffset + (press.x - 5) / 160 * stage->targetUnits;
     ASSERT_TRUE(stage->mouseDown(press, 0));
-    EXPECT_EQ(stage->dragMode, QV_View_MultiStage::DragScrollZoom);
     stage->mouseDrag({press.x, press.y - 40}, 0);
     stage->mouseUp({press.x, press.y - 40}, 0);
     EXPECT_FLOAT_EQ(stage->targetUnits, 18.5f);
@@ -455,7 +470,9 @@ TEST(MultiStage, SegmentClicksShapeAndStraighten) {
     StageEditor editor;
     editor.engine.record(0).points[5].level = 1.0f;  // segment 4 rises, segment 5 falls
     TestStage* stage = editor.stage({0});
+    editor.colourSlots(*stage, kSlotColours);
     QV_MultiStageEnvelope& e = stage->envelopes[0];
+    auto selectedStarts = [&] { return selectedSegmentStarts(drawRecorded(*stage)); };
     EXPECT_EQ(stage->segmentAt({stageX(12.5f), 84}), 12);
     EXPECT_EQ(stage->segmentAt({stageX(12.5f), 40}), -1);
     EXPECT_EQ(stage->segmentAt({2, 84}), -1);  // before point 0
@@ -464,19 +481,18 @@ TEST(MultiStage, SegmentClicksShapeAndStraighten) {
     const vecT<float> onSegment5 = QV_MultiStageCurve::pointAt(stage->screenSegment(e, 5), 0.5f);
     LogCapture log;
     ASSERT_TRUE(stage->mouseDown(onSegment5, 0));
-    EXPECT_EQ(stage->selectedSegment, 5);
+    EXPECT_EQ(selectedStarts(), (std::vector<vecT<float>>{stage->screenPoint(e.points[5])})) << "pressed: selected";
     stage->mouseUp(onSegment5, 0);
     EXPECT_TRUE(log.contains("void QV_View_MultiStage::mouseUp ( QV_Point *inPoint )"));
     EXPECT_TRUE(log.contains("mode 3"));
     EXPECT_TRUE(log.contains("didMouse 0"));
     EXPECT_FLOAT_EQ(editor.engine.record(0).points[5].bend, 0.0f);
     EXPECT_FLOAT_EQ(editor.engine.record(0).points[4].bend, -0.3f);
-    EXPECT_EQ(stage->selectedSegment, -1);
+    EXPECT_TRUE(selectedStarts().empty()) << "released: no segment selected";
 
     // A drag up raises the bend, left the S value; with Option every segment takes them.
     const vecT<float> onStraight = QV_MultiStageCurve::pointAt(stage->screenSegment(e, 5), 0.5f);
     ASSERT_TRUE(stage->mouseDown(onStraight, QV_Keys::kOption));
-    EXPECT_EQ(stage->dragMode, QV_View_MultiStage::DragShapeCurve);
     stage->mouseDrag({onStraight.x - 10, onStraight.y - 20}, 0);
     stage->mouseUp({onStraight.x - 10, onStraight.y - 20}, 0);
     EXPECT_TRUE(log.contains("didMouse 1"));
@@ -488,7 +504,7 @@ TEST(MultiStage, SegmentClicksShapeAndStraighten) {
     // An Option click on a segment straightens every segment.
     const vecT<float> onShaped = QV_MultiStageCurve::pointAt(stage->screenSegment(e, 5), 0.5f);
     ASSERT_TRUE(stage->mouseDown(onShaped, QV_Keys::kOption));
-    EXPECT_EQ(stage->selectedSegment, 5);
+    EXPECT_EQ(selectedStarts(), (std::vector<vecT<float>>{stage->screenPoint(e.points[5])}));
     stage->mouseUp(onShaped, 0);
     for (int i = 0; i < 16; ++i) EXPECT_EQ(e.points[i].bend, 0.0f) << i;
     for (int i = 0; i < 16; ++i) EXPECT_EQ(e.points[i].sCurve, 0.0f) << i;
@@ -514,6 +530,7 @@ TEST(MultiStage, MenusOfferTheirEntriesAndRunTheCommands) {
     StageEditor editor;
     ChoosingMenus& menus = editor.viewMan.choosing;
     TestStage* stage = editor.stage({0});
+    editor.colourSlots(*stage, kSlotColours);
     QV_MultiStageEnvelope& e = stage->envelopes[0];
     const vecT<float> empty{85, 30};
     QV_View_MultiStage::copyBufferFilled = false;
@@ -571,10 +588,12 @@ TEST(MultiStage, MenusOfferTheirEntriesAndRunTheCommands) {
     EXPECT_EQ(menus.texts(), (std::vector<std::string>{"loop start"}));
     stage->mouseDown(onPoint(e, 8), QV_Keys::kControl);
     EXPECT_EQ(menus.texts(), (std::vector<std::string>{"remove point", "loop start", "loop end"}));
+    EXPECT_EQ(dotsIn(drawRecorded(*stage), "SelectDot"), (std::vector<vecT<float>>{stage->screenPoint(e.points[8])}))
+        << "the point of a dismissed menu stays lit";
     menus.choice = "loop end";
     stage->mouseDown(onPoint(e, 8), QV_Keys::kControl);
     EXPECT_EQ(e.loopEnd, 8);
-    EXPECT_EQ(stage->hoverPoint, -1);
+    EXPECT_TRUE(dotsIn(drawRecorded(*stage), "SelectDot").empty()) << "a command puts the point out";
     menus.choice = "remove point";
     stage->mouseDown(onPoint(e, 3), QV_Keys::kControl);
     EXPECT_EQ(e.numSegments, 15);
