@@ -116,18 +116,6 @@ public:
     float dotSize = 5.0f;
     int32_t dotShape = 0;
 
-    vecT<float> reference{0.0f, 0.0f};
-    vecT<float> lastDrag{0.0f, 0.0f};
-    vecT<float> downPoint{0.0f, 0.0f};
-    vecT<float> downMouse{0.0f, 0.0f};
-    int lastValueIndex = -1;
-    int dragKind = 0;
-    bool dragging = false;
-    bool rubberBand = false;
-    QV_Rect dragRect{0, 0, 0, 0};
-    int removeIndex = -1;
-    vecT<float> insertPosition{0.0f, 0.0f};
-
     // The mode a port value selects.
     static int modeFor(float value);
     // The point sequence of the mode: the value of point k, where k = count is the end point and the neighbours
@@ -145,6 +133,21 @@ public:
 private:
     static const QV_View_Property::NameCell dotShapeNames[3];
     QV_View_MultiOrder* strip = nullptr;
+
+    // Drag state: a press sets it, the drags and the release work from it; the band is the rubber band while one
+    // is drawn, else the box the grabbed points may move in.
+    vecT<float> reference{0.0f, 0.0f};
+    vecT<float> lastDrag{0.0f, 0.0f};
+    vecT<float> downPoint{0.0f, 0.0f};
+    vecT<float> downMouse{0.0f, 0.0f};
+    int lastValueIndex = -1;
+    int dragKind = 0;
+    bool dragging = false;
+    bool rubberBand = false;
+    QV_Rect dragRect{0, 0, 0, 0};
+    // Where the open point menu would insert, and the point it would remove.
+    int removeIndex = -1;
+    vecT<float> insertPosition{0.0f, 0.0f};
 
     void copyBlock(int port, const void* value, void* block, int size);
     bool valueModeDown(vecT<float> point, uint32_t modifiers);

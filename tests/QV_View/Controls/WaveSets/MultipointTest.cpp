@@ -2,7 +2,9 @@
 // clipboard, rendering and summaries, and the wave operations the strip calls.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "QV_View/Objects/QV_ModifierBits.h"
 #include "support/LogCapture.h"
@@ -19,6 +21,15 @@ void setPort(QV_View_Multipoint* mp, int port, float v) { mp->setParameterValue(
 bool hasText(const std::vector<std::string>& texts, const char* text) {
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
+
+// Keeps the rectangles it strokes (x, y, width, height): with no colours set, only a rubber band.
+struct BandContext : SoftwareContext {
+    void strokeRect(const QV_Rect& rect, float width) override {
+        strokes.push_back({rect.x, rect.y, rect.w, rect.h});
+        SoftwareContext::strokeRect(rect, width);
+    }
+    std::vector<std::array<float, 4>> strokes;
+};
 
 void runCommand(QV_View_Multipoint* mp, int item) {
     QV_MenuItemRecord record = menuItem(item);
@@ -141,7 +152,6 @@ TEST(Multipoint, ShortcutsInsertAndRemovePointsWithinTheirLimits) {
     EXPECT_TRUE(hasText(fresh.viewMan.texts(), "remove point"));
     fresh.viewMan.pick = "remove point";
     five->mouseDown(dotAt(1.0f, 0.0f), QV_Keys::kControl);
-    EXPECT_EQ(five->removeIndex, 5);
     ASSERT_EQ(five->points(), 4);
     EXPECT_FLOAT_EQ(five->waveSet.x[3][3], 0.7f);  // 0.9 was last and went
     // At four points neither the shortcut nor the menu removes.
@@ -191,17 +201,21 @@ TEST(Multipoint, InsertKeepsTheOtherWavesShapeAndDragsSwapOnTheSelectedWaveOnly)
 TEST(Multipoint, RubberBandSelectsAndShapeDragsAdjustSelectedShapes) {
     WaveSetEditor editor;
     QV_View_Multipoint* mp = editor.multipoint();
-    // A band around points 1 and 2.
+    // A band around points 1 and 2, drawn from the press to the pointer while the button is held.
+    auto bandsDrawn = [&] {
+        BandContext context;
+        paint(*mp, context);
+        return context.strokes;
+    };
     EXPECT_TRUE(mp->mouseDown({20, 100}, 0));
-    EXPECT_TRUE(mp->rubberBand);
     mp->mouseDrag({110, 40}, 0);
+    EXPECT_EQ(bandsDrawn(), (std::vector<std::array<float, 4>>{{19, 39, 92, 62}}));
     mp->mouseUp({110, 40}, 0);
-    EXPECT_FALSE(mp->rubberBand);
+    EXPECT_TRUE(bandsDrawn().empty());
     EXPECT_EQ(std::vector<int>(mp->selected, mp->selected + 5), (std::vector<int>{0, 1, 1, 0, 0}));
     EXPECT_EQ(mp->selectedCount, 2);
     // Option+Command drags both shapes of the selection; upwards lowers them.
     mp->mouseDown(dotAt(0.1f, 0.5f), QV_Keys::kOption | QV_Keys::kCommand);
-    EXPECT_EQ(mp->dragKind, 3);
     mp->mouseDrag({25, 70}, 0);  // 10 up
     mp->mouseUp({25, 70}, 0);
     EXPECT_FLOAT_EQ(mp->waveSet.inShape[0][1], -0.1f);
@@ -279,7 +293,6 @@ TEST(Multipoint, ValueDragsFillOnALineAndOptionKeepsThePressIndex) {
     auto columnX = [](int i) { return 5.0f + (float(i) + 0.5f) * 200.0f / 128.0f; };
     // Index 10 at value 0, then index 20 at value 1 (the top).
     EXPECT_TRUE(mp->mouseDown({columnX(10) - 0.3f, 55}, 0));
-    EXPECT_EQ(mp->lastValueIndex, 10);
     mp->mouseDrag({columnX(20), 5}, 0);
     mp->mouseUp({columnX(20), 5}, 0);
     const float* v = mp->waveValues.values[0];
@@ -289,12 +302,11 @@ TEST(Multipoint, ValueDragsFillOnALineAndOptionKeepsThePressIndex) {
     mp->mouseDown({columnX(30), 55}, QV_Keys::kOption);
     mp->mouseDrag({columnX(40), 5}, 0);
     mp->mouseDrag({columnX(34), 105}, 0);
-    EXPECT_EQ(mp->lastValueIndex, 30);
     EXPECT_FLOAT_EQ(v[34], -1.0f);
     EXPECT_NEAR(v[32], v[30] - 1.0f * 2.0f / 4.0f, 1e-5f);
     mp->mouseUp({columnX(34), 105}, 0);
     mp->mouseDown({columnX(40), 5}, QV_Keys::kCommand);
-    EXPECT_EQ(v[mp->lastValueIndex], 0.0f);
+    EXPECT_EQ(v[40], 0.0f);
     mp->mouseUp({columnX(40), 5}, 0);
     // A press outside the plot changes nothing.
     const QV_WaveValueBlock before = mp->waveValues;

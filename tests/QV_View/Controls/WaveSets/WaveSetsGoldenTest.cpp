@@ -42,11 +42,13 @@ QV_View_Multipoint* colouredSet(WaveSetEditor& editor) {
 TEST(WaveSetGolden, ClosedOpenAndValueModes) {
     WaveSetEditor editor;
     QV_View_Multipoint* mp = colouredSet(editor);
-    mp->rubberBand = true;
-    mp->dragRect = {60, 30, 70, 50};
+    // A rubber band from (61, 31) to (129, 79) that adds to the selection; released there it adds nothing, the
+    // one point inside being selected already.
+    ASSERT_TRUE(mp->mouseDown({61, 31}, QV_Keys::kShift));
+    mp->mouseDrag({129, 79}, 0);
     expectWaveSetGolden(*mp, "multipoint-closed");
-    mp->rubberBand = false;
-    mp->dotShape = 1;
+    mp->mouseUp({129, 79}, 0);
+    mp->setProperty("dot shape", 0, "circle");
     mp->mode = QV_View_Multipoint::kOpen;
     expectWaveSetGolden(*mp, "multipoint-open");
     mp->mode = QV_View_Multipoint::kValues;
