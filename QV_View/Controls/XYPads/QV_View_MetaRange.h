@@ -52,21 +52,24 @@ public:
     float upperValue = 0.0f;
     Range lowerRange;
     float lowerValue = 0.0f;
-    int dragPart = kNone;
     QV_ParameterInfo* axisParameter = nullptr;
     float axisValue = 0.0f;
     QV_ParameterInfo* target = nullptr;
     float targetValue = 0.0f;
-    float dragStartTarget = 0.0f;
     int bipolar = 0;
+
+private:
+    // Drag state: a press sets it, the drags until the release work from it.
+    int dragPart = kNone;
+    float dragStartTarget = 0.0f;
     bool fine = false;
     float dragStart = 0.0f;
     float dragMinimum = 0.0f;
     float dragMaximum = 0.0f;
     vecT<float> mouseDownPoint{};
+    // The part under the pointer.
     int hoverPart = kNone;
 
-private:
     void setTarget(float value);
     void applyTargetValue(float value);
     float readEngineValue(const QV_ParameterInfo* parameter) const;

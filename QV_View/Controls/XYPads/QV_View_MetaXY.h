@@ -62,19 +62,13 @@ public:
     // The bar's ends, 0 to 1 across the pad; false without a bound X and Y port.
     bool getPanWidth(float* low, float* high);
 
-    float referenceValues[kPorts] = {};
     float minimum[kPorts] = {-100, -100, -100, -100, -100, -100, -100, -100};
     float maximum[kPorts] = {100, 100, 100, 100, 100, 100, 100, 100};
-    vecT<float> mouseDownPoint{};
-    vecT<float> currentPoint{};
     float xStep = 1.0f;
     float yStep = 1.0f;
     float sensitivityX = 1.0f;
     float sensitivityY = 1.0f;
-    bool fine = false;
     bool mirror = false;
-    bool grabbed = false;
-    float feedbackOpacity = 0.0f;
     int32_t displayMode = kNoDisplay;
     float displayLineWidth = 1.5f;
     float displayPaddingSides = 0.0f;
@@ -93,6 +87,16 @@ private:
     float writePort(int port, float value);
     void drawPanWidth(QV_Context* context, float low, float high);
     void drawGrabFeedback(QV_Context* context);
+
+    // Drag state: a press grabs the pad with the values of its ports, the drags until the release move them by the
+    // distance from the press.
+    bool grabbed = false;
+    bool fine = false;
+    vecT<float> mouseDownPoint{};
+    vecT<float> currentPoint{};
+    float referenceValues[kPorts] = {};
+    // The centred grab feedback fades back in after a release.
+    float feedbackOpacity = 0.0f;
 
     // Controls that answered the running selection broadcast.
     std::vector<QV_ViewControl*> answered_;

@@ -60,6 +60,9 @@ public:
     bool allowHandleDrag[kMaxHandles] = {true, true, true, true, true, true, true, true};
     int numXY = kMaxHandles;
     int focusedXY = 0;
+
+private:
+    // Drag state: a press on a handle sets it, the drags until the release work from it.
     bool dragging = false;
     bool dragFine = false;
     int dragIndex = 0;
@@ -67,7 +70,6 @@ public:
     vecT<float> dragStartMouse{};
     vecT<float> dragStartValue{};
 
-private:
     bool valueOf(int port, float* out);
     float valueOr0(int port);
     // The focus as port 0 holds it (kept in focusedXY too), brought into the handle range.

@@ -39,5 +39,8 @@ public:
     Range yRange;
     float yValue = 0.0f;
     int padNumber = -1;
+
+private:
+    // Where the press or the last drag was.
     vecT<float> mouseDownPoint{};
 };

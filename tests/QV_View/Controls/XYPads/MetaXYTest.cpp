@@ -99,7 +99,7 @@ TEST(MetaXY, DragsAndWheelMoveByTheirSteps) {
 TEST(MetaXY, PanWidthAndItsDoubleClickToggle) {
     MetaXYBench bench;
     QV_View_MetaXY& pad = bench.pad({{0, -100, 100, 0, 10}, {4, 0, 100, 100, 0}});
-    pad.displayMode = QV_View_MetaXY::kPanWidth;
+    pad.setProperty("displayMode", 0, "1");  // pan and width
     float low = -1, high = -1;
     ASSERT_TRUE(pad.getPanWidth(&low, &high));
     EXPECT_FLOAT_EQ(low, 0);
@@ -115,21 +115,23 @@ TEST(MetaXY, PanWidthAndItsDoubleClickToggle) {
 TEST(MetaXY, GrabFeedbackTakesOnlyCentralPressesAndFadesBackIn) {
     MetaXYBench bench;
     QV_View_MetaXY& pad = bench.pad({{0, 0, 127, 50, 0}});
-    pad.displayMode = QV_View_MetaXY::kGrabFeedback;
+    pad.setProperty("displayMode", 0, "2");  // grab feedback
     pad.setBounds({0, 0, 100, 100});
     pad.mouseDown({95, 95}, 0);
     pad.mouseDrag({99, 95}, 0);
-    EXPECT_FALSE(pad.grabbed);
     EXPECT_FLOAT_EQ(bench.sentValue(bench.ids[0]), 50) << "outside the radius of 30";
     pad.mouseDown({50, 50}, 0);
-    EXPECT_TRUE(pad.grabbed);
-    pad.mouseUp({50, 50}, 0);
-    int ticks = 0;
-    while (pad.feedbackOpacity < 1.0f && ticks < 20) {
+    pad.mouseDrag({54, 50}, 0);
+    EXPECT_FLOAT_EQ(bench.sentValue(bench.ids[0]), 52) << "a central press grabs";
+    pad.mouseUp({54, 50}, 0);
+    // After the release the feedback fades in over seven ticks, each repainting the pad; then the ticks rest.
+    int repaintingTicks = 0;
+    for (int tick = 0; tick < 20; ++tick) {
+        const size_t before = bench.viewMan->invalidated.size();
         pad.timer();
-        ++ticks;
+        repaintingTicks += bench.viewMan->invalidated.size() > before ? 1 : 0;
     }
-    EXPECT_EQ(ticks, 7);
+    EXPECT_EQ(repaintingTicks, 7);
 }
 
 TEST(MetaXY, EditMenuSwitchesDisplayModeAndTheConverterOfEachAxis) {
@@ -138,7 +140,7 @@ TEST(MetaXY, EditMenuSwitchesDisplayModeAndTheConverterOfEachAxis) {
     bench.viewMan->registerValueToString(std::make_unique<QV_ValueToString::PercentConverter>());
     const QV_ValueToString::Converter* percent = bench.viewMan->findValueToString("percent");
     ASSERT_NE(percent, nullptr);
-    pad.displayMode = QV_View_MetaXY::kPanWidth;
+    pad.setProperty("displayMode", 0, "1");  // pan and width
     ASSERT_TRUE(pad.performEditMenu({0, 0}, false));
     const auto& titles = bench.viewMan->menus.subMenus;
     EXPECT_EQ(titles, (std::vector<std::string>{"Display Mode", "Value To String X", "Value To String Y"}));

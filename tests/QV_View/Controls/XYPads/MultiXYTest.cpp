@@ -61,7 +61,7 @@ TEST(MultiXY, HitTestReachesOnePointFourRadiiAndPrefersTheTopHandle) {
     const vecT<float> centre = pad.getHandlePosition(0);
     EXPECT_EQ(pad.hitTestHandle({centre.x + 13, centre.y}, true), 0) << "1.3 radii";
     EXPECT_EQ(pad.hitTestHandle({centre.x + 14.5f, centre.y}, true), -1) << "beyond 1.4 radii";
-    pad.allowHandleDrag[0] = false;
+    pad.setProperty("Allow Handle Drag 1", 0, "NO");
     EXPECT_EQ(pad.hitTestHandle(centre, true), -1) << "undraggable handles cannot be clicked";
     EXPECT_EQ(pad.hitTestHandle(centre, false), 0);
 
@@ -83,11 +83,12 @@ TEST(MultiXY, HandleStatesFollowDisableAndFocus) {
     EXPECT_EQ(pad.getHandleState(1), QV_View_MultiXY::kHighlighted) << "state 0 without Allow Disable";
     EXPECT_EQ(pad.getHandleState(2), QV_View_MultiXY::kHighlighted);
     EXPECT_EQ(pad.getHandleState(3), QV_View_MultiXY::kAbsent);
-    pad.allowDisable = true;
+    pad.setProperty("Allow Disable", 0, "YES");
     EXPECT_EQ(pad.getHandleState(1), QV_View_MultiXY::kOff);
     const vecT<float> off = bench.at(1);
     pad.mouseDown(off, 0);
-    EXPECT_FALSE(pad.dragging) << "a handle that is off does not move";
+    EXPECT_FALSE(pad.mouseDrag({off.x + 10, off.y - 10}, 0)) << "a handle that is off does not move";
+    EXPECT_FLOAT_EQ(bench.sentValue(bench.xs[1]), 20);
 }
 
 TEST(MultiXY, DragsRoundToWholeNumbersOrHundredthsAndHintTheValues) {
@@ -104,7 +105,8 @@ TEST(MultiXY, DragsRoundToWholeNumbersOrHundredthsAndHintTheValues) {
     pad.mouseUp({start.x + 500, start.y + 500}, 0);
     EXPECT_FLOAT_EQ(bench.sentValue(bench.xs[0]), 127) << "clamped";
     EXPECT_FLOAT_EQ(bench.sentValue(bench.ys[0]), 0);
-    EXPECT_FALSE(pad.dragging);
+    EXPECT_FALSE(pad.mouseDrag({start.x, start.y}, 0)) << "released";
+    EXPECT_FLOAT_EQ(bench.sentValue(bench.xs[0]), 127);
 
     bench.engineValue(bench.xs[0], 64);
     bench.engineValue(bench.ys[0], 64);
@@ -138,7 +140,7 @@ TEST(MultiXY, WheelVisitsOnlyNormalHandles) {
     for (const Case& c : cases) {
         PadBench bench;
         QV_View_MultiXY& pad = bench.pad(c.handles, true, c.states);
-        pad.allowDisable = true;
+        pad.setProperty("Allow Disable", 0, "YES");
         bench.engineValue(bench.focusId, c.focus);
         pad.mouseWheel({0, 0}, 0, c.step, 0, 0);
         EXPECT_FLOAT_EQ(bench.sentValue(bench.focusId), c.expected) << c.what;

@@ -101,8 +101,8 @@ TEST(PadsGolden, MetaRangesXYPadsAndMultiXY) {
 
     // Multi-XY: handle 1 focused with a graphic, 2 normal with a graphic, 3 off (invisible), 4 normal fallback.
     auto* multi = scene.add<QV_View_MultiXY>({112, 48, 60, 60});
-    multi->handleRadius = 6;
-    multi->allowDisable = true;
+    multi->setProperty("Handle Radius", 0, "6");
+    multi->setProperty("Allow Disable", 0, "YES");
     multi->setGraphic(scene.graphic(ValueShapeGraphic::Square, 0x283038FFu, 60, 60), 0);
     multi->setGraphic(scene.graphic(ValueShapeGraphic::Square, 0x384858FFu, 60, 60), 1);
     multi->setGraphic(scene.graphic(ValueShapeGraphic::Disc, 0xF0A040FFu, 12, 12), 2);
@@ -131,9 +131,9 @@ TEST(PadsGolden, MetaXYPanWidthAndGrabFeedback) {
     const int y = scene.addParameter("GY", 1, 0, 127, 64);
     scene.openAs("Talvin3");
     auto* panWidth = scene.add<QV_View_MetaXY>({4, 4, 56, 40});
-    panWidth->displayMode = QV_View_MetaXY::kPanWidth;
-    panWidth->displayPaddingSides = 3;
-    panWidth->displayPaddingHigh = 4;
+    panWidth->setProperty("displayMode", 0, "1");  // pan and width
+    panWidth->setProperty("displayPaddingSides", 0, "3");
+    panWidth->setProperty("displayPaddingHigh", 0, "4");
     panWidth->setGraphic(scene.graphic(ValueShapeGraphic::Square, 0x202830FFu, 56, 40), QV_View_MetaXY::kBackground);
     scene.paintSlots(*panWidth, {0x40C0F0FFu});
     panWidth->connectParameterPort(0, scene.parameter(pan));
@@ -144,7 +144,7 @@ TEST(PadsGolden, MetaXYPanWidthAndGrabFeedback) {
     // Grab feedback with the pointer dragged a little up and left of the press: the graphic follows it, partly
     // faded; the right-hand indicators light.
     auto* grab = scene.add<QV_View_MetaXY>({68, 4, 40, 40});
-    grab->displayMode = QV_View_MetaXY::kGrabFeedback;
+    grab->setProperty("displayMode", 0, "2");  // grab feedback
     grab->setGraphic(scene.graphic(ValueShapeGraphic::Square, 0x283038FFu, 40, 40), QV_View_MetaXY::kBackground);
     grab->setGraphic(scene.graphic(ValueShapeGraphic::Square, 0x384858FFu, 40, 40), QV_View_MetaXY::kActiveState);
     grab->setGraphic(scene.graphic(ValueShapeGraphic::Disc, 0xF0A040FFu, 16, 16), QV_View_MetaXY::kGrabFeedbackGraphic);
@@ -161,7 +161,7 @@ TEST(PadsGolden, MetaXYPanWidthAndGrabFeedback) {
 
     // The same at rest after the release, faded back in for two ticks.
     auto* rest = scene.add<QV_View_MetaXY>({116, 4, 40, 40});
-    rest->displayMode = QV_View_MetaXY::kGrabFeedback;
+    rest->setProperty("displayMode", 0, "2");  // grab feedback
     rest->setGraphic(scene.graphic(ValueShapeGraphic::Square, 0x283038FFu, 40, 40), QV_View_MetaXY::kBackground);
     rest->setGraphic(scene.graphic(ValueShapeGraphic::Disc, 0xF0A040FFu, 16, 16), QV_View_MetaXY::kGrabFeedbackGraphic);
     rest->timer();
