@@ -101,7 +101,6 @@ public:
     bool iterate = false;
     bool invisibleDefault = false;
     int32_t dragMode = 0;
-    int32_t pressedArea = 0;
     std::map<int, QV_Rect> areas;
     std::optional<Table> table;
     Coord coord;
@@ -127,6 +126,9 @@ public:
     int32_t menuMode = kLayerMenu;
 
 private:
+    // The area under a press, lit until the release.
+    int32_t pressedArea = 0;
+
     QV_ParameterInfo* modeParameter() const;
     // The parameter's value through the editor's interface; 0 without one.
     float portValue(int port) const;

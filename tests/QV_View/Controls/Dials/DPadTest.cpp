@@ -170,7 +170,7 @@ TEST(DPad, BuildsOneButtonPerRunOnTheGrid) {
     scene.pad->setGraphic(&single, Pad::kButton1Desel);
     scene.pad->setGraphic(&wide, Pad::kButton4Desel);
     scene.pad->setGraphic(&wideSel, Pad::kButton4Sel);
-    scene.pad->menuMode = Pad::kWindowMenu;
+    scene.pad->setProperty("Menu Mode", 0, "Window");
     scene.at({1, 2});
     scene.pad->toggleMenu();
     const auto buttons = scene.pad->generatedButtons();
@@ -215,11 +215,11 @@ TEST(DPad, ArrowsStepThroughTheTable) {
     };
     for (const auto& c : cases) {
         PadScene scene;
-        scene.pad->wrapTable = c.wrap;
+        scene.pad->setProperty("Wrap Table", 0, c.wrap ? "YES" : "NO");
         scene.at(c.start);
         scene.pad->layoutAreas();
         scene.engineValue(scene.layerId, 2);  // another pad's menu layer is shown
-        scene.pad->menuPaneLayer = 1;
+        scene.pad->setProperty("Menu Pane Layer", 0, "1");
         ASSERT_TRUE(scene.pad->mouseDown(scene.areaPoint(c.area), 0));
         EXPECT_TRUE(scene.pad->coord == c.end) << scene.pad->coord.row << "," << scene.pad->coord.column;
         EXPECT_FLOAT_EQ(scene.pad->mode, float(scene.pad->table->modeAt(c.end)));
@@ -264,7 +264,7 @@ TEST(DPad, LayerMenuOpensAndCloses) {
     PadScene scene;
     scene.at({0, 1});
     scene.pad->layoutAreas();
-    scene.pad->menuPaneLayer = 2;
+    scene.pad->setProperty("Menu Pane Layer", 0, "2");
     PadMessageListener listener(scene.viewMan.get());
     scene.viewMan->registerControl(&listener, nullptr);
     scene.pad->mouseDown(scene.areaPoint(Pad::kCentre), 0);
@@ -282,9 +282,9 @@ TEST(DPad, WindowMenuPlacesThePaneAndButtonsCloseIt) {
     PadScene scene;
     scene.at({0, 1});
     Pad& pad = *scene.pad;
-    pad.menuMode = Pad::kWindowMenu;
-    pad.menuPaneMode = Pad::kTopBottom;
-    pad.menuPaneDistY = 4;
+    pad.setProperty("Menu Mode", 0, "Window");
+    pad.setProperty("Menu Pane Mode", 0, "topBottom");
+    pad.setProperty("Menu Pane Dist Y", 0, "4");
     pad.toggleMenu();
     ASSERT_TRUE(scene.pane->isVisible());
     // Above the holder (the root's centre lies above it), kept inside the root.
@@ -316,7 +316,7 @@ TEST(DPad, WindowMenuPlacesThePaneAndButtonsCloseIt) {
 
 TEST(DPad, ButtonsWithoutAPositionAreSkipped) {
     PadScene scene;
-    scene.pad->menuMode = Pad::kWindowMenu;
+    scene.pad->setProperty("Menu Mode", 0, "Window");
     scene.pad->toggleMenu();
     auto buttons = scene.pad->generatedButtons();
     ASSERT_EQ(buttons.size(), 5u);
@@ -443,7 +443,7 @@ TEST(DPad, ClosingTheWindowMenuClearsTheEditSelection) {
     PadScene scene;
     scene.at({0, 1});
     Pad& pad = *scene.pad;
-    pad.menuMode = Pad::kWindowMenu;
+    pad.setProperty("Menu Mode", 0, "Window");
     pad.toggleMenu();
     auto buttons = pad.generatedButtons();
     ASSERT_FALSE(buttons.empty());

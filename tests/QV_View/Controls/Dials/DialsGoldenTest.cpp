@@ -107,10 +107,10 @@ TEST(DialsGolden, DirectionPadAndItsMenuPane) {
     pad->setColour(b.colour("Text", 0x101010FFu), QV_View_DPad::Control::kText);
     pad->setFont(&b.font);
     pad->setFontSize(9.0f);
-    pad->buttonWidth = 35;
-    pad->buttonHeight = 35;
+    pad->setProperty("Button Width", 0, "35");
+    pad->setProperty("Button Height", 0, "35");
     pad->menuPane = pane;
-    pad->menuMode = QV_View_DPad::Control::kWindowMenu;
+    pad->setProperty("Menu Mode", 0, "Window");
     pad->connectParameterPort(QV_View_DPad::Control::kModePort, b.parameter(mode));
     pad->connectParameterPort(QV_View_DPad::Control::kCoordPort, b.parameter(coord));
     pad->connectParameterPort(QV_View_DPad::Control::kMatrixPort, b.parameter(matrix));
