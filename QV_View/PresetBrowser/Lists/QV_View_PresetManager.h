@@ -83,10 +83,6 @@ public:
     int getRowsPerPage() const { return rowsPerPage; }
     float getPixelsPerRow() const { return pixelsPerRow; }
     const QV_Rect& getThumbRect() const { return thumbRect; }
-    int getAutoScroll() const { return autoScroll; }
-    int getDragMode() const { return dragMode; }
-    PresetFolder* getDropTarget() const { return dropTarget; }
-    PresetFolder* getMenuFolder() const { return menuFolder; }
     const std::string& getPromisedName() const { return promisedName; }
 
     float lineHeight = 16.0f;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "QV_Files/ComputedFolders/QV_PresetMetaDataFolders.h"
 #include "QV_Files/Database/QV_PresetDatabaseImpl.h"
+#include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetManager.h"
 #include "tests/QV_View/PresetBrowser/Lists/PresetSelectorFixture.h"
@@ -16,6 +19,15 @@ using PresetSelectorFixture::MessageSpy;
 using PresetSelectorFixture::Rig;
 
 namespace {
+
+// Keeps the widths of the rectangles it strokes.
+struct FrameContext : SoftwareContext {
+    void strokeRect(const QV_Rect& rect, float width) override {
+        widths.push_back(width);
+        SoftwareContext::strokeRect(rect, width);
+    }
+    std::vector<float> widths;
+};
 
 // A folder tree control over the rig's list; "Local" holds the folders given (paths below it), opened.
 struct TreeRig : Rig {
@@ -134,7 +146,6 @@ TEST(PresetManager, DragsNearAnEdgeScrollAtMostEveryTenthOfASecondAndAreRefused)
     QV_DragDrop::Session session;
     session.setPosition({50.0f, 5.0f});
     EXPECT_EQ(rig.tree->dragUpdated(&session).mOperation, 0) << "the top zone refuses";
-    EXPECT_EQ(rig.tree->getAutoScroll(), 1);
     const struct {
         std::chrono::milliseconds later;
         int firstRow;
@@ -148,11 +159,13 @@ TEST(PresetManager, DragsNearAnEdgeScrollAtMostEveryTenthOfASecondAndAreRefused)
     }
     session.setPosition({50.0f, 156.0f});
     rig.tree->dragUpdated(&session);
-    EXPECT_EQ(rig.tree->getAutoScroll(), 2) << "the bottom zone scrolls down";
+    clock += std::chrono::seconds(1);
+    rig.tree->timer();
+    EXPECT_EQ(rig.tree->getFirstRow(), 3) << "the bottom zone scrolls down";
     rig.tree->dragExited(&session);
     clock += std::chrono::seconds(1);
     rig.tree->timer();
-    EXPECT_EQ(rig.tree->getFirstRow(), 2) << "no scrolling once the drag left";
+    EXPECT_EQ(rig.tree->getFirstRow(), 3) << "no scrolling once the drag left";
 }
 
 TEST(PresetManager, ALibraryBecomingUsableIsAnnouncedOnce) {
@@ -196,8 +209,16 @@ TEST(PresetManager, CountsAreRefreshedOnlyForDrawnFolders) {
 }
 
 TEST(PresetManager, FolderMenuOffersWhatTheClickedPlaceAllows) {
+    QV_Colour hilite(nullptr, "hilite", 0x2C6AE0FFu);
     TreeRig rig(numberedFolders(20), {0, 0, 200, 160});
     auto& shown = rig.editor.viewMan;
+    rig.tree->setColour(&hilite, QV_View_PresetManager::kHiliteBack);
+    // The frame drawn around the folder whose menu is open (a drop target's is thinner).
+    auto menuFrames = [&rig] {
+        FrameContext context;
+        rig.tree->draw(&context);
+        return std::count(context.widths.begin(), context.widths.end(), 2.0f);
+    };
     rig.drawnRows();
     rig.tree->mouseDown({195.0f, 40.0f}, QV_Keys::kControl);  // the scroll column: no folder
     for (const char* text : {"Create New...", "Rename...", "Open in Finder"}) {
@@ -210,9 +231,12 @@ TEST(PresetManager, FolderMenuOffersWhatTheClickedPlaceAllows) {
     for (const char* level : {"none", "top level only", "one down", "two down", "three down", "all levels"})
         EXPECT_NE(shown.find(level), nullptr) << level;
 
+    long framedWhileShown = -1;
+    shown.whileMenuShown = [&] { framedWhileShown = menuFrames(); };
     rig.tree->mouseDown(rig.rowPoint(2, 60), QV_Keys::kControl);  // "F01"
     for (const char* text : {"Create New...", "Rename...", "Open in Finder"}) EXPECT_FALSE(shown.find(text)->disabled()) << text;
-    EXPECT_EQ(rig.tree->getMenuFolder(), nullptr) << "the frame goes with the menu";
+    EXPECT_EQ(framedWhileShown, 1) << "the folder is framed while its menu is open";
+    EXPECT_EQ(menuFrames(), 0) << "the frame goes with the menu";
 }
 
 TEST(PresetManager, FolderDialogsCreateAndRenameOnlyWithUsableNames) {
@@ -258,17 +282,24 @@ TEST(PresetManager, FolderDialogsCreateAndRenameOnlyWithUsableNames) {
 }
 
 TEST(PresetManager, APressOnAFolderNameArmsADragOfTheKindTheKeysChoose) {
+    // Shift and Command together drag the folder packed into an archive; other keys drag the folder itself.
     const struct {
         uint32_t keys;
-        int mode;
-    } cases[] = {{0, 0}, {1, 1}, {1 | 8, 2}, {8, 0}};
+        bool packed;
+    } cases[] = {{0, false}, {QV_Keys::kShift, false}, {QV_Keys::kShift | QV_Keys::kCommand, true},
+                 {QV_Keys::kCommand, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
         TreeRig rig({"A"}, {0, 0, 200, 160});
         rig.drawnRows();
         EXPECT_TRUE(rig.tree->mouseDown(rig.rowPoint(1, 60), c.keys));
-        EXPECT_EQ(rig.tree->getDragMode(), c.mode);
         EXPECT_EQ(rig.editor.viewMan.armedBy, (std::vector<QV_ViewControl*>{rig.tree}));
+        QV_Clipboard::Clipboard clipboard;
+        rig.tree->writeItems(&clipboard);
+        ASSERT_EQ(clipboard.getItems().size(), 1u);
+        const std::set<QV_Clipboard::Type> types = clipboard.getItems().front().getTypes();
+        EXPECT_EQ(types.count(QV_Clipboard::kFolderPacked), c.packed ? 1u : 0u);
+        EXPECT_EQ(types.count(QV_Clipboard::kFolder), c.packed ? 0u : 1u);
     }
 }
 
