@@ -168,20 +168,12 @@ public:
     float viewEnd = 1.0f;
     bool showHelp = false;
     bool listen = false;
-    bool dragging = false;
     bool harmonicGridOn = false;
     float insets[4] = {10.0f, 10.0f, 10.0f, 10.0f};  // left, top, right, bottom
     UNO_CurveMetrics metrics;
     float mouseTravel = 200.0f;
-    std::string cursorName = "System.Arrow";
-    // Hover state: the last hover position, the marker the controller reports, and the help lines shown.
     static constexpr int kMaxHelpLines = 10;
     static constexpr int kHelpLineSize = 128;
-    vecT<float> hoverPoint{};
-    vecT<float> markerPoint{};
-    char helpLines[kMaxHelpLines][kHelpLineSize] = {};
-    int helpLineCount = 0;
-    bool drawnOnce = false;
 
     UNO_SharedTools sharedTools;
     UNO_Grid_NormalizedAdjustable normalGrid;
@@ -230,6 +222,17 @@ public:
     iUNO_ShapeList* shapeList = nullptr;
 
 private:
+    // A press until its release.
+    bool dragging = false;
+    // Hover state: the last hover position, the marker the controller reports, the help lines shown and the
+    // cursor of the first; none before the first draw.
+    std::string cursorName = "System.Arrow";
+    vecT<float> hoverPoint{};
+    vecT<float> markerPoint{};
+    char helpLines[kMaxHelpLines][kHelpLineSize] = {};
+    int helpLineCount = 0;
+    bool drawnOnce = false;
+
     void setDefaultCurves();
     void setupPaletteItems();
     // Makes the controller the active one with the curve frame; the next guide sync re-runs its mode code.

@@ -134,13 +134,11 @@ TEST(SplineEditorDrawingGolden, DenseGridShowsItsBarLines) {
 
 TEST(SplineEditorDrawingGolden, HelpBoxMovesAwayFromTheMouse) {
     GoldenEditor g;
-    g.editor->showHelp = true;
+    g.editor->handleToolCode(ToolCode::Help, 1);
     // Point 2 of the saw lies at the bottom right, point 1 at the top left.
     g.editor->mouseHover({390, 190}, 0);
-    ASSERT_GT(g.editor->helpLineCount, 0);
     g.expectGolden("spline-editor-help-top");
     g.editor->mouseHover({10, 10}, 0);
-    ASSERT_GT(g.editor->helpLineCount, 0);
     g.expectGolden("spline-editor-help-bottom");
 }
 

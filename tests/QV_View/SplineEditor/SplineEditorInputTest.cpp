@@ -10,6 +10,7 @@
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
+#include "QV_View/SplineEditor/QV_SplineEdit_ToolCodes.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 #include "tests/QV_View/SplineEditor/SplineEditorScene.h"
@@ -134,22 +135,29 @@ TEST(SplineEditorInput, ItsShortcutsReachItThroughTheViewManagerOnceClickedWitho
 TEST(SplineEditorInput, HoverWaitsForTheFirstDrawThenFollowsTheCursorList) {
     InputScene s;
     QV_UnorderedSplineEditor& e = *s.scene.editor;
+    e.handleToolCode(ToolCode::Help, 1);
+    // The help lines the help box shows; drawing counts as a draw of the editor.
+    auto helpShown = [&e] {
+        TextControlFixtures::RecordingTextContext context;
+        e.draw(&context);
+        std::vector<std::string> texts;
+        for (const auto& drawn : context.drawn) texts.push_back(drawn.text);
+        return texts;
+    };
     s.controller.cursors = {{"Drag the point", 8, "No.SuchCursor"}};
     e.mouseHover({60, 30}, 0);
     EXPECT_EQ(s.controller.hovers, 0);
-    EXPECT_EQ(e.helpLineCount, 0);
-    s.drawOnce();
+    EXPECT_TRUE(helpShown().empty());
     e.mouseHover({60, 30}, 0);
     EXPECT_EQ(s.controller.hovers, 1);
-    ASSERT_EQ(e.helpLineCount, 1);
-    EXPECT_STREQ(e.helpLines[0], "Drag the point");
-    EXPECT_EQ(e.cursorName, "System.Arrow");  // unknown names show the arrow
-    EXPECT_FLOAT_EQ(e.hoverPoint.x, 60.0f);
+    EXPECT_EQ(helpShown(), (std::vector<std::string>{"Drag the point"}));
+    ASSERT_FALSE(s.scene.viewMan.cursorNames.empty());
+    EXPECT_EQ(s.scene.viewMan.cursorNames.back(), "System.Arrow");  // unknown names show the arrow
+    e.mouseLeave();
+    EXPECT_TRUE(helpShown().empty()) << "the pointer left";
     s.controller.cursors.clear();
     e.mouseHover({70, 30}, 0);
-    EXPECT_EQ(e.helpLineCount, 0);
-    e.mouseLeave();
-    EXPECT_EQ(e.helpLineCount, 0);
+    EXPECT_TRUE(helpShown().empty()) << "nothing to help with";
 }
 
 TEST(SplineEditorInput, DoubleClickGoesToAControllerThatWantsIt) {
