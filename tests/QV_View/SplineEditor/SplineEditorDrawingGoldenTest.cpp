@@ -18,11 +18,12 @@ namespace SplineEditorFixtures {
 
 namespace {
 
-// A loop-handle picture: a filled box with a darker rim.
+// A loop-handle picture: a filled box with a darker rim; it remembers where it was painted last.
 class LoopHandleImage : public QV_Graphic {
 public:
     explicit LoopHandleImage(uint32_t rgba) : fill(nullptr, "handle", rgba), rim(nullptr, "rim", 0x000000C0) {}
     void paint(QV_Context* context, const QV_Rect* rect, int32_t, int32_t, float, float, float) override {
+        paintedAt = *rect;
         context->setColour(&fill);
         context->fillRect(*rect);
         context->setColour(&rim);
@@ -30,6 +31,7 @@ public:
     }
     QV_Colour fill;
     QV_Colour rim;
+    QV_Rect paintedAt{};
 };
 
 struct SlotColour {
@@ -115,11 +117,15 @@ TEST(SplineEditorDrawingGolden, EnvelopeWithLoopBandHotStartAndLoopPoints) {
     LoopHandleImage start(0xFFB74DFF), end(0x9FA8DAFF);
     g.editor->setGraphic(&start, 3);
     g.editor->setGraphic(&end, 4);
-    g.editor->insets[1] = 26.0f;
+    g.editor->setProperty("Top Inset", 0, "26");
     g.editor->editCurve = goldenEnvelope(2.0f);
     g.editor->editCurve.Points[0].flags |= UnoSpline::PointFlag::loopStart | UnoSpline::PointFlag::loopEnd;
-    g.editor->editCurve.curveFlags |= UNO_ToolHelpers::kLoopStartDragging;
     g.firstDraw();  // the controller's styles take changed metrics and images one draw later
+    g.firstDraw();
+    // A press held on the loop start's handle: the start is being dragged.
+    const QV_Rect handle = start.paintedAt;
+    ASSERT_GT(handle.w, 0.0f);
+    ASSERT_TRUE(g.editor->mouseDown({handle.x + handle.w / 2.0f, handle.y + handle.h / 2.0f}, 0));
     g.expectGolden("spline-editor-envelope-loop");
     g.editor->setGraphic(nullptr, 3);
     g.editor->setGraphic(nullptr, 4);
