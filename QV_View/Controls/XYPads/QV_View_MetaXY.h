@@ -68,7 +68,6 @@ public:
     float yStep = 1.0f;
     float sensitivityX = 1.0f;
     float sensitivityY = 1.0f;
-    bool mirror = false;
     int32_t displayMode = kNoDisplay;
     float displayLineWidth = 1.5f;
     float displayPaddingSides = 0.0f;
@@ -89,9 +88,10 @@ private:
     void drawGrabFeedback(QV_Context* context);
 
     // Drag state: a press grabs the pad with the values of its ports, the drags until the release move them by the
-    // distance from the press.
+    // distance from the press; mirrored (chosen at a press without a display), some ports move the other way.
     bool grabbed = false;
     bool fine = false;
+    bool mirror = false;
     vecT<float> mouseDownPoint{};
     vecT<float> currentPoint{};
     float referenceValues[kPorts] = {};
