@@ -125,7 +125,7 @@ protected:
     virtual vecT<float> mouseLocation() const;
 
 private:
-    // Tests pose what no single gesture shows: a segment selected while another point is lit.
+    // Tests pose what no gesture shows: a segment selected while a point is lit.
     friend class QV_MultiStageTestPoser;
 
     // Drag state: a press sets it, the drags and the release work from it. The lit point is the one pressed (or

@@ -41,6 +41,6 @@ public:
     int padNumber = -1;
 
 private:
-    // Where the press or the last drag was.
+    // Where the last press was.
     vecT<float> mouseDownPoint{};
 };

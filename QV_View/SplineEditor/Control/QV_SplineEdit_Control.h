@@ -172,6 +172,7 @@ public:
     float insets[4] = {10.0f, 10.0f, 10.0f, 10.0f};  // left, top, right, bottom
     UNO_CurveMetrics metrics;
     float mouseTravel = 200.0f;
+    // The help box's capacity: lines, and bytes of a line.
     static constexpr int kMaxHelpLines = 10;
     static constexpr int kHelpLineSize = 128;
 
@@ -222,7 +223,7 @@ public:
     iUNO_ShapeList* shapeList = nullptr;
 
 private:
-    // A press until its release.
+    // The pointer moved since the press, until the release.
     bool dragging = false;
     // Hover state: the last hover position, the marker the controller reports, the help lines shown and the
     // cursor of the first; none before the first draw.

@@ -16,14 +16,11 @@
 #include "tests/QV_View/Controls/Envelopes/SegmentFixtures.h"
 #include "tests/QV_View/Drawing/SoftwareContext.h"
 
-// Selects a segment while another point is lit, as the golden image of the editor shows them together: a press on
-// a segment puts out the lit point and reshapes the segment, a press on a point leaves the segment as it was.
+// Selects a segment beside a lit point, as the golden image of the editor shows them, which no gesture does: the
+// press that selects a segment puts out the lit point and flattens one of the segment's two bends.
 class QV_MultiStageTestPoser {
 public:
-    static void showSelection(QV_View_MultiStage& stage, int segment, int point) {
-        stage.selectedSegment = segment;
-        stage.hoverPoint = point;
-    }
+    static void selectSegment(QV_View_MultiStage& stage, int segment) { stage.selectedSegment = segment; }
 };
 
 namespace MultiStageFixtures {

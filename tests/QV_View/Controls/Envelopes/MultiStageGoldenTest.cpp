@@ -8,6 +8,7 @@
 
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "QV_View/Fonts/QV_Font.h"
+#include "QV_View/Objects/QV_ModifierBits.h"
 #include "QV_View/SVG/QV_View_SVG.h"
 #include "support/GoldenImage.h"
 #include "support/TestFonts.h"
@@ -82,7 +83,9 @@ TEST(MultiStageGolden, EditorWithLoopShadowsFillPhaseIconsAndSelection) {
     stage->receiveMessage(nullptr, QV_ControlMessage::kModuleState, 1, m3);
     editor.engine.values[size_t(phaseParameter(0))] = 6.3f;
     stage->timer();
-    QV_MultiStageTestPoser::showSelection(*stage, 3, 4);
+    // Point 4 stays lit after its menu was dismissed.
+    stage->mouseDown(stage->screenPoint(stage->current().points[4]), QV_Keys::kControl);
+    QV_MultiStageTestPoser::selectSegment(*stage, 3);
     expectStageGolden(*stage, "multistage-editor");
     for (int m = 1; m <= 3; ++m) stage->setGraphic(nullptr, m);
 }
