@@ -91,7 +91,7 @@ void QV_View_Button::openMakerSite() {
 }
 
 void QV_View_Button::installSoundset() {
-    if (host_) host_->selectAndInstallSoundset();
+    controlHost().selectAndInstallSoundset();
 }
 
 bool QV_View_Button::performContextMenu(vecT<float> point, uint32_t modifiers) {

@@ -183,10 +183,10 @@ void Control::reconnectSubviews() {
     if (slotPrototype) {
         // The slot views are rebuilt with every load and renamed at once: they take no numbers from the editor's
         // count of objects, which a saved setup keeps, so that saving the reloaded setup writes the same count.
-        QV_ControlHost* editor = getHost();
-        const int32_t objectCount = editor ? editor->getObjectInstance() : 0;
+        QV_ControlHost& editor = controlHost();
+        const int32_t objectCount = editor.getObjectInstance();
         for (int i = 0; i < cache.slotCount; ++i) createSlotView(i);
-        if (editor) editor->setObjectInstance(objectCount);
+        editor.setObjectInstance(objectCount);
     }
     relayout();
     if (wasListening || isVisible(true)) registerPortListening();

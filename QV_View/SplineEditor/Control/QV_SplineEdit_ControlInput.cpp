@@ -63,10 +63,8 @@ bool QV_UnorderedSplineEditor::hoverMoved(vecT<float> point) {
         if (cursorName.empty() || (editor && !editor->getCursor(cursorName))) cursorName = kSplineDefaultCursor;
     }
     helpLineCount = count;
-    if (QV_ControlHost* editor = getHost()) {
-        if (count > 0) editor->setCursorByName(cursorName);
-        else editor->setCursor(nullptr);
-    }
+    if (count > 0) controlHost().setCursorByName(cursorName);
+    else controlHost().setCursor(nullptr);
     if (changed || wanted) {
         hoverPoint = point;
         redraw();
@@ -78,7 +76,7 @@ void QV_UnorderedSplineEditor::mouseHover(vecT<float> point, uint32_t) { hoverMo
 
 void QV_UnorderedSplineEditor::mouseLeave() {
     if (!drawnOnce) return;
-    if (QV_ControlHost* editor = getHost()) editor->setCursor(nullptr);
+    controlHost().setCursor(nullptr);
     helpLineCount = 0;
     redraw();
 }
