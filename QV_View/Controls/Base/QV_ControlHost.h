@@ -224,6 +224,7 @@ public:
     virtual std::shared_ptr<QV::Paste::Session> createPasteSession() = 0;
     virtual std::optional<std::string> pasteText() = 0;
     virtual void copyText(const std::string& text) = 0;
+
     // --- Built on the calls above.
     // The host that answers for a control without an editor: as an editor that has nothing would.
     static QV_ControlHost& detached();
@@ -279,8 +280,8 @@ public:
     // Whether the device reports wheel deltas inverted (the normalising step negates both).
     bool isWheelInverted();
 
-    // MIDI learn of the parameter (nothing for a null one): arm it alone, add it to the armed targets, or remove
-    // its assignment.
+    // MIDI learn of the parameter (nothing for a null one): arm it, make it the one armed target (dropping any
+    // other), add it to the armed targets, or remove its assignment.
     void startMidiLearn(QV_ParameterInfo* parameter);
     void selectMidiLearn(QV_ParameterInfo* parameter);
     void addMidiLearn(QV_ParameterInfo* parameter);
