@@ -4,6 +4,7 @@
 
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_View/Objects/QV_GuiObject.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Controls/Base/View_ButtonAction.h"
 #include "QV_View/Controls/Buttons/View_ButtonActionClient.h"
 

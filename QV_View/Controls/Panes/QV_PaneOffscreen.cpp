@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Drawing/QV_Context.h"
 
 namespace QV_PaneOffscreen {

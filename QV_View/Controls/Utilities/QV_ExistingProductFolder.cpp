@@ -2,6 +2,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
+#include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "VoxarumFrame/Filesystem/QV_StandardFolders.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 
