@@ -6,7 +6,6 @@
 #include <string>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -211,7 +210,7 @@ void QV_View_DataGraph::buildContextMenu(QV_Menu::Menu& menu) {
     for (int i = 0; i < shown && names.values[i][0] != 0; ++i) {
         QV_Menu::Action* action = menu.addAction(std::string(names.values[i]), false, [this, i] {
             graphMode() = i;
-            QV_ControlEditorAccess::setPreference(*this, "DataGraph", "Graph Mode", modePreference().values[i]);
+            controlHost().setPreferenceValue("DataGraph", "Graph Mode", modePreference().values[i], 0, 1, true);
         });
         action->setChecked(i == graphMode());
     }
@@ -229,13 +228,13 @@ void QV_View_DataGraph::buildContextMenu(QV_Menu::Menu& menu) {
 
 void QV_View_DataGraph::performContextMenu(vecT<float> point, uint32_t modifiers) {
     (void)modifiers;
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this), 0);
+    QV_Menu::Menu menu(getHost(), 0);
     buildContextMenu(menu);
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
 }
 
 void QV_View_DataGraph::readGraphMode() {
-    const int32_t mode = modeFromText(QV_ControlEditorAccess::preference(*this, "DataGraph", "Graph Mode"), glowFunction);
+    const int32_t mode = modeFromText(controlHost().getPreferenceValue("DataGraph", "Graph Mode", 0), glowFunction);
     if (mode >= 0) graphMode() = mode;
 }
 
@@ -258,7 +257,7 @@ bool QV_View_DataGraph::findModTargetForSource(int kind, const char* sourceName,
 }
 
 void QV_View_DataGraph::assignModSource(int kind, const char* sourceName, QV_ModSourceRecord* source) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (kind == QV_ModuleOutputSource::kKind && source && scopeSourceNames && engine) {
         const auto* output = static_cast<const QV_ModuleOutputSource*>(source);
         const QV_ModuleInfo* module = (output->flags & 1) != 0 ? engine->getModuleInfo(output->moduleId) : nullptr;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -199,11 +198,11 @@ void QV_View_DataGraph::renderGraphImage(bool calculate) {
     }
     noData = 0;
     if (!graphImage) {
-        const float scale = QV_ControlEditorAccess::guiScale(*this);
+        const float scale = controlHost().getGUIScale();
         const int width = std::clamp(int(bounds_.w * scale), 0, kMaxImageSide);
         const int height = std::clamp(int(bounds_.h * scale), 0, kMaxImageSide);
         QV_Rect rect{bounds_.x, bounds_.y, float(width), float(height)};
-        graphImage = QV_ControlEditorAccess::createDrawContext(*this, &rect);
+        graphImage = controlHost().createDrawContext(&rect);
         if (!graphImage) return;
         graphImage->setScale(scale, float(width), float(height));
         graphImage->clear();
@@ -252,7 +251,7 @@ void QV_View_DataGraph::renderGraphImage(bool calculate) {
         alphaMaskContext = nullptr;
         QV_STD::printMessage("setting up alphaMask");
         QV_Rect rect{0.0f, 0.0f, float(graphImage->getWidth()), float(graphImage->getHeight())};
-        alphaMaskContext = QV_ControlEditorAccess::createDrawContext(*this, &rect);
+        alphaMaskContext = controlHost().createDrawContext(&rect);
         if (!alphaMaskContext) return;
         QV_Rect whole{0.0f, 0.0f, rect.w, rect.h};
         mask->paintInRect(alphaMaskContext, &whole, 1.0f);

@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ControlClipboard.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/DataGraph/QV_View_DataGraph.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -38,7 +36,7 @@ void QV_View_DataGraph::dragExited(QV_DragDrop::Session* session) {
 
 bool QV_View_DataGraph::performDrop(QV_DragDrop::Session* session) {
     const QV_ParameterInfo* target = getParamInfo(kPortSamplePath);
-    if (!session || !target || QV_ControlEditorAccess::isPresetDatabaseBlocked(*this)) return false;
+    if (!session || !target || controlHost().isPresetDatabaseBlocked()) return false;
     QV_Clipboard::Filter filter;
     filter.types = {QV_Clipboard::kWav_Audio};
     const std::vector<QV_Clipboard::Item*> items = session->getClipboard()->findItems(filter);
@@ -159,5 +157,5 @@ void QV_View_DataGraph::exportSpectralPeaks() {
     if (!getParamInfo(kPortValue) || !logX) return;
     const PeakList list = collectPeaks();
     const std::string text = formatPeaks(list, findFundamental(list));
-    if (!text.empty()) QV_ControlClipboard::copyText(*this, text);
+    if (!text.empty()) controlHost().copyText(text);
 }

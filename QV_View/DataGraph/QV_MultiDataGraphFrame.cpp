@@ -13,7 +13,6 @@
 #define QV_TRAIL_AVX2 1
 #endif
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Panes/QV_PaneOffscreen.h"
 #include "QV_View/DataGraph/QV_View_MultiDataGraph.h"
 #include "QV_View/Drawing/QV_Colour.h"
@@ -206,7 +205,7 @@ void QV_View_MultiDataGraph::renderFrame() {
         return;
     }
     frame_->setClipRect(area);
-    if (const char* text = QV_ControlEditorAccess::preference(*this, "MultiDataGraph", "Graph Mode"))
+    if (const char* text = controlHost().getPreferenceValue("MultiDataGraph", "Graph Mode", 0))
         for (int i = 0; i < QV_MultiGraphModePreference::kModes; ++i)
             if (std::strcmp(text, modePreference().values[i]) == 0) graphMode() = i;
     if (graphMode() <= kFast)

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/DataGraph/QV_DataGraphRecords.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -83,7 +82,7 @@ QV_View_DataGraph::QV_View_DataGraph(QV_ControlHost* viewMan, const QV_Rect& bou
     : QV_FontControl(viewMan, bounds), points(size_t(kPathCapacity)) {
     setNumberedName(getTypeName());
     initControl(0, kNumPorts, kPorts, 0, nullptr, kNumColours, kColourNames, 2, kGraphicNames, true);
-    const ProductVariant* variant = findProductVariant(QV_ControlEditorAccess::productName(*this));
+    const ProductVariant* variant = findProductVariant(controlHost().productName());
     alternateColours = variant && variant->alternateColours ? 1 : 0;
     spectrumWork_.assign(size_t(QV_SpectrumRecord::kMaxValues), 0.0f);
     numGraphs = 1;
@@ -151,7 +150,7 @@ bool QV_View_DataGraph::connectParameterPort(int port, QV_ParameterInfo* param) 
         case kPortValue: graphType = GraphType_HorizontalPath; break;
         default:
             if (port >= kPortScopeSource1 && port <= kPortScopeSource4 && !scopeSourceNames)
-                scopeSourceNames = QV_ControlEditorAccess::createValueNameList(*this, param);
+                scopeSourceNames = controlHost().createValueNameList(param);
             break;
     }
     return QV_ViewControl::connectParameterPort(port, param);
@@ -170,7 +169,7 @@ void QV_View_DataGraph::boundsChanged() {
         level -= h / 255.0f;
     }
     if (graphImage) {
-        const float scale = QV_ControlEditorAccess::guiScale(*this);
+        const float scale = controlHost().getGUIScale();
         const int width = int(bounds_.w * scale);
         const int height = int(bounds_.h * scale);
         graphImage->setSize(width, height);
@@ -209,7 +208,7 @@ void QV_View_DataGraph::getPreferenceDescriptors(std::vector<const QV_Preference
     QV_DataGraphModePreference& item = modePreference();
     if (!made) {
         made = true;
-        const ProductVariant* variant = findProductVariant(QV_ControlEditorAccess::productName(*this));
+        const ProductVariant* variant = findProductVariant(controlHost().productName());
         item.name = "Graph Mode";
         item.defaultText = variant && variant->fastByDefault ? "fast" : "glow";
         item.kind = 1;

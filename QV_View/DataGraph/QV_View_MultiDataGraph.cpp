@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -80,7 +79,7 @@ void QV_View_MultiDataGraph::preferenceChanged(const char* name, void* value) {
 }
 
 void QV_View_MultiDataGraph::boundsChanged() {
-    const float scale = std::max(1.0f, QV_ControlEditorAccess::guiScale(*this));
+    const float scale = std::max(1.0f, controlHost().getGUIScale());
     const int w = int(bounds_.w * scale), h = int(bounds_.h * scale);
     for (auto* context : {&frame_, &lines_, &background_})
         if (*context) {
@@ -217,17 +216,17 @@ bool QV_View_MultiDataGraph::mouseDown(vecT<float> point, uint32_t modifiers) {
         redraw();
         return false;
     }
-    QV_ControlEditorAccess::beginMenu(*this, point, 0);
+    controlHost().beginMenu(this, &point, 0);
     const int shown = getParamInfo(kRenderData) ? 5 : 3;
     int32_t current = 0;
     for (int i = 0; i < shown; ++i) {
         const bool checked = graphMode() == i;
-        const int32_t entry = QV_ControlEditorAccess::addMenuItem(
-            *this, 0, ((kModeItem + i) << 16) | kMenuCommand, modePreference().values[i],
-            QV_IMenuBuilder::kCheckable | (checked ? QV_IMenuBuilder::kChecked : 0), nullptr);
+        const int32_t entry =
+            controlHost().addMenuEntry(0, ((kModeItem + i) << 16) | kMenuCommand, modePreference().values[i],
+                                       QV_IMenuBuilder::kCheckable | (checked ? QV_IMenuBuilder::kChecked : 0), nullptr);
         if (checked) current = entry;
     }
-    return QV_ControlEditorAccess::showMenu(*this, current) != 0;
+    return controlHost().showMenu(current) != 0;
 }
 
 bool QV_View_MultiDataGraph::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
@@ -238,7 +237,8 @@ bool QV_View_MultiDataGraph::performMenuCommand(vecT<float> point, int kind, boo
         const int mode = entry - kModeItem;
         if (mode < QV_MultiGraphModePreference::kModes) {
             graphMode() = mode;
-            QV_ControlEditorAccess::setPreference(*this, kMultiGraphDomain, kMultiGraphKey, modePreference().values[mode]);
+            controlHost().setPreferenceValue(kMultiGraphDomain, kMultiGraphKey, modePreference().values[mode], 0, 1,
+                                             true);
         }
         return true;
     }

@@ -6,9 +6,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlClipboard.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/EditTools/QV_EditToolAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Input/QV_KeyCodes.h"
 #include "QV_View/Controls/Panes/QV_PaneOffscreen.h"
@@ -74,7 +71,7 @@ QV_CompositeView::~QV_CompositeView() = default;
 
 std::vector<QV_Graphic*> QV_CompositeView::listedGraphics() const {
     std::vector<QV_Graphic*> listed;
-    for (QV_Graphic* g = QV_ControlEditorAccess::graphicsRoot(*this); g; g = g->getNextInList())
+    for (QV_Graphic* g = controlHost().getGraphicsRoot(); g; g = g->getNextInList())
         if (g->isActive()) listed.push_back(g);
     return listed;
 }
@@ -101,7 +98,7 @@ void QV_CompositeView::selectGraphic(QV_Graphic* graphic) {
     setLabelText(graphic ? graphic->getName() : "");
     zoomStep_ = 0;
     pan_ = {};
-    QV_EditToolAccess::setLastChosenGraphic(*this, graphic);
+    controlHost().setLastChosenGraphic(graphic);
     redraw();
 }
 
@@ -316,20 +313,20 @@ void QV_CompositeView::draw(QV_Context* context) {
 // --- Context menu.
 
 void QV_CompositeView::openContextMenu(vecT<float> point) {
-    QV_ControlEditorAccess::beginMenu(*this, point, 0);
+    controlHost().beginMenu(this, &point, 0);
     auto add = [this](int parent, int entry, const char* text, uint32_t flags, void* data) {
-        QV_ControlEditorAccess::addMenuItem(*this, parent, (entry << 16) | kOwnMenuType, text, flags, data);
+        controlHost().addMenuEntry(parent, (entry << 16) | kOwnMenuType, text, flags, data);
     };
     if (graphic_) {
         add(0, kSampleHex, "Sample Hex", 0, nullptr);
-        const int sizes = QV_ControlEditorAccess::beginSubMenu(*this, 0, "Sample Size");
+        const int sizes = controlHost().beginSubMenu(0, "Sample Size", nullptr, false);
         for (int n : kSampleSizes) {
             char text[16];
             std::snprintf(text, sizeof text, "%d Pixels", n);
-            add(sizes, kSampleSizeEntry + n, text, uint32_t(QV_ControlEditorAccess::checkableFlags(n == sampleSize_)) | 0x100000, nullptr);
+            add(sizes, kSampleSizeEntry + n, text, uint32_t(QV_ControlHost::checkableFlags(n == sampleSize_)) | 0x100000, nullptr);
         }
         add(0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
-        QV_Graphic* remembered = QV_EditToolAccess::lastChosenGraphic(*this);
+        QV_Graphic* remembered = controlHost().getLastChosenGraphic();
         if (remembered && remembered->isAlive()) {
             add(0, kRemembered, remembered->getName(), 0x100000, remembered);
             add(0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
@@ -340,8 +337,8 @@ void QV_CompositeView::openContextMenu(vecT<float> point) {
         add(0, kReset, "Reset Adjustments", adjusted ? 0 : QV_IMenuBuilder::kDisabled, nullptr);
         add(0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
     }
-    if (QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this)) menus->addGraphicsItems(0, (1 << 16) | kGraphicMenuType);
-    QV_ControlEditorAccess::showMenu(*this);
+    if (QV_IMenuBuilder* menus = controlHost().getMenuBuilder()) menus->addGraphicsItems(0, (1 << 16) | kGraphicMenuType);
+    controlHost().showMenu(0);
 }
 
 bool QV_CompositeView::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
@@ -361,7 +358,7 @@ bool QV_CompositeView::performMenuCommand(vecT<float> point, int kind, bool chos
         if (!chosen) return true;
         switch (entry) {
             case kSampleHex:
-                if (!sampleText_.empty()) QV_ControlClipboard::copyText(*this, sampleText_);
+                if (!sampleText_.empty()) controlHost().copyText(sampleText_);
                 break;
             case kCopy: copyAdjustments(); break;
             case kPaste: pasteAdjustments(); break;

@@ -7,8 +7,6 @@
 #include <fmt/format.h>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/EditTools/QV_EditToolAccess.h"
 #include "QV_View/EditTools/QV_EditToolShared.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -121,7 +119,7 @@ void DetailView::setCursorGraphic(QV_Graphic* graphic) {
         cursor_->setGraphic(picture);
     } else {
         if (name_.empty()) return;
-        cursor_ = QV_EditToolAccess::addCursor(*this, QV_Cursor(name_, picture, hotspot_, {}, false));
+        cursor_ = controlHost().storeCursor(QV_Cursor(name_, picture, hotspot_, {}, false));
     }
     customWidth_ = picture ? int32_t(picture->getWidth()) : 0;
     customHeight_ = picture ? int32_t(picture->getHeight()) : 0;
@@ -258,7 +256,7 @@ void DetailView::mouseUp(vecT<float> point, uint32_t modifiers) {
 }
 
 void DetailView::optionsMenu(vecT<float> point) {
-    auto* menu = new QV_Menu::Menu(QV_ControlEditorAccess::editorServices(*this), 0);
+    auto* menu = new QV_Menu::Menu(getHost(), 0);
     QV_Menu::Action* show = menu->addAction("Show Hotspot", true, [this]() {
         showHotspot = !showHotspot;
         redraw();
@@ -278,7 +276,7 @@ void DetailView::optionsMenu(vecT<float> point) {
     menu->addSeparator();
     QV_Graphic* current = cursor_ && !cursor_->isSystemCursor() ? cursor_->getGraphic() : nullptr;
     addGraphicsMenu(menu, [this](QV_Graphic* graphic) { setCursorGraphic(graphic); }, current, !name_.empty());
-    QV_ControlEditorAccess::openMenu(*this, point, menu);
+    controlHost().openMenu(&point, 0, menu);
 }
 
 void DetailView::draw(QV_Context* context) {
@@ -343,8 +341,8 @@ std::string ListView::hotspotText(vecT<float> hotspot) {
 }
 
 void ListView::refresh() {
-    names_ = showDefined ? QV_EditToolAccess::cursorNames(*this)
-                         : QV_Cursor::collectCursorNames(QV_ControlEditorAccess::rootControl(*this));
+    names_ = showDefined ? controlHost().getCursorNames()
+                         : QV_Cursor::collectCursorNames(controlHost().getRootViewControl());
     if (std::find(names_.begin(), names_.end(), selected_) == names_.end()) selected_.clear();
     offset_ = limitOffset(offset_);
 }
@@ -401,9 +399,9 @@ bool ListView::mouseDown(vecT<float> point, uint32_t modifiers) {
     if (row >= 0) {
         selected_ = names_[size_t(row)];
         DetailView* detail = findDetail();
-        if (detail) detail->setCursor(selected_, QV_EditToolAccess::findCursor(*this, selected_));
-        QV_EditToolAccess::redrawRegion(*this, bounds_);
-        if (detail) QV_EditToolAccess::redrawRegion(*this, detail->getBounds());
+        if (detail) detail->setCursor(selected_, controlHost().getCursor(selected_));
+        controlHost().redrawRegion(&bounds_);
+        if (detail) controlHost().redrawRegion(&detail->getBounds());
     }
     if (modifiers & QV_Keys::kControl) {
         optionsMenu(point, row >= 0);
@@ -421,7 +419,7 @@ bool ListView::mouseDrag(vecT<float> point, uint32_t modifiers) {
     if (track <= 0) return true;
     const float moved = (point.y - clickPoint_.y) * float(names_.size()) * float(rowHeight_) / track;
     offset_ = limitOffset(offsetAtDrag_ + int32_t(moved));
-    QV_EditToolAccess::redrawRegion(*this, bounds_);
+    controlHost().redrawRegion(&bounds_);
     return true;
 }
 
@@ -442,7 +440,7 @@ bool ListView::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifi
 }
 
 void ListView::optionsMenu(vecT<float> point, bool onRow) {
-    auto* menu = new QV_Menu::Menu(QV_ControlEditorAccess::editorServices(*this), 0);
+    auto* menu = new QV_Menu::Menu(getHost(), 0);
     QV_Menu::Action* large = menu->addAction("Large Icons", true, [this]() { setLargeIcons(!largeIcons); });
     large->setCheckable();
     large->setChecked(largeIcons);
@@ -459,7 +457,7 @@ void ListView::optionsMenu(vecT<float> point, bool onRow) {
         QV_Graphic* current = onRow && cursor && !cursor->isSystemCursor() ? cursor->getGraphic() : nullptr;
         detail->addGraphicsMenu(menu, [detail](QV_Graphic* graphic) { detail->setCursorGraphic(graphic); }, current, onRow);
     }
-    QV_ControlEditorAccess::openMenu(*this, point, menu);
+    controlHost().openMenu(&point, 0, menu);
 }
 
 void ListView::draw(QV_Context* context) {
@@ -498,7 +496,7 @@ void ListView::draw(QV_Context* context) {
                 fill(context, getColour(kBackgroundSelected), row);
                 stroke(context, getColour(kBorderSelected), row);
             }
-            QV_Cursor* cursor = QV_EditToolAccess::findCursor(*this, names_[size_t(i)]);
+            QV_Cursor* cursor = controlHost().getCursor(names_[size_t(i)]);
             QV_Graphic* graphic = cursor ? cursor->getGraphic() : nullptr;
             if (graphic) {
                 fill(context, getColour(selected ? kGfxSelected : kGfxNormal), icon);

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "VoxarumFrame/Objects/QV_DestructionWatch.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
@@ -204,7 +203,7 @@ void QV_View_EditMenus::bindColourComponent(QV_ViewControl* owner, QV_Colour* co
     maximum_ = componentMaximum(component_);
     shownValue_ = component_ == kHueComponent ? int32_t(componentOf(*colour, component_))
                                                : int32_t(componentOf(*colour, component_) + 0.5f);
-    setColour(QV_ControlEditorAccess::findColour(*this, kComponentTextColours[component_]), kTextSlot);
+    setColour(controlHost().findColourNamed(kComponentTextColours[component_]), kTextSlot);
     redraw();
 }
 
@@ -253,7 +252,7 @@ void QV_View_EditMenus::updateText() {
                 break;
             }
             // The engine answers its module record, not an object of the editor.
-            const auto* module = static_cast<const QV_ModuleInfo*>(QV_ControlEditorAccess::moduleOfPort(*bound_, index_));
+            const auto* module = static_cast<const QV_ModuleInfo*>(bound_->moduleOfPort(index_));
             std::snprintf(shownText_, kShownTextSize, "%.*s: %s", module ? int(sizeof module->longName) : 0,
                           module ? module->longName : "", parameter->shortName);
             break;
@@ -396,7 +395,7 @@ void QV_View_EditMenus::receiveMessage(QV_Object* sender, uint32_t type, int32_t
         return;
     }
     if (type == QV_ControlMessage::kTextInputEnded) {
-        if (!QV_ControlEditorAccess::isEditModeActive(*this)) {
+        if (!controlHost().getEditMode()) {
             announcing_ = true;
             updateText();
             announcing_ = false;

@@ -5,8 +5,6 @@
 #include <memory>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlClipboard.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Palette/QV_Colour_ChangeUndo.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/EditTools/QV_EditToolShared.h"
@@ -80,8 +78,8 @@ bool QV_View_EditMenus::mouseDown(vecT<float> point, uint32_t modifiers) {
         case kModeParameter: return openParameterMenu(point);
         case kModeColourComponent:
             if (reference_)
-                QV_ControlEditorAccess::addUndoObject(
-                    *this, new QV_Colour_ChangeUndo(static_cast<QV_Colour*>(reference_), "Change Colour Component"));
+                controlHost().addUndoObject(
+                    new QV_Colour_ChangeUndo(static_cast<QV_Colour*>(reference_), "Change Colour Component"));
             if (modifiers & QV_Keys::kControl) {
                 openCopyMenu(point);
                 return false;
@@ -145,7 +143,7 @@ bool QV_View_EditMenus::mouseWheel(vecT<float> point, float dx, float dy, uint32
 void QV_View_EditMenus::doubleClick(vecT<float> point, uint32_t modifiers) {
     (void)modifiers;
     if (mode_ == kModeText && text_) {
-        QV_ControlEditorAccess::startTextInputInplace(*this, textLength_, text_);
+        controlHost().startTextInputInplace(this, textLength_, text_, 0);
         return;
     }
     if (mode_ == kModeAttribute && attribute_.kind == QV_View_Property::kFloat && attribute_.value) {
@@ -160,40 +158,40 @@ void QV_View_EditMenus::doubleClick(vecT<float> point, uint32_t modifiers) {
 void QV_View_EditMenus::addChoiceItems() {
     for (size_t k = 0; k < names_.size(); ++k) {
         const bool checked = int32_t(k) == shownValue_ - minimum_;
-        QV_ControlEditorAccess::addMenuItem(*this, 0, int32_t(k << 16) | kChoiceCommand, names_[k].c_str(),
-                                            uint32_t(QV_ControlEditorAccess::checkableFlags(checked)), nullptr);
+        controlHost().addMenuEntry(0, int32_t(k << 16) | kChoiceCommand, names_[k].c_str(),
+                                            uint32_t(QV_ControlHost::checkableFlags(checked)), nullptr);
     }
 }
 
 void QV_View_EditMenus::openChoiceMenu(vecT<float> point) {
-    QV_ControlEditorAccess::beginMenu(*this, point, 0);
+    controlHost().beginMenu(this, &point, 0);
     addChoiceItems();
     // The menu opens on the checked entry (table numbers start at 1 after the main record).
-    QV_ControlEditorAccess::showMenu(*this, shownValue_ - minimum_ + 1);
+    controlHost().showMenu(shownValue_ - minimum_ + 1);
 }
 
 void QV_View_EditMenus::openColourMenu(vecT<float> point) {
-    auto menu = std::make_unique<QV_Menu::Menu>(QV_ControlEditorAccess::editorServices(*this), 0);
+    auto menu = std::make_unique<QV_Menu::Menu>(getHost(), 0);
     QV_ViewControl* control = bound_;
     const int32_t slot = index_;
     auto choose = [this, control, slot](QV_Colour* colour) {
         control->setColour(colour, slot);
         redraw();
-        QV_ControlEditorAccess::setLastAssignedColour(*this, colour);
+        controlHost().setLastChosenColour(colour);
     };
     menu->addAction("None", true, [this, control, slot]() {
         if (!control->getColour(slot)) return;
         control->setColour(nullptr, slot);
         redraw();
-        QV_ControlEditorAccess::setLastAssignedColour(*this, nullptr);
+        controlHost().setLastChosenColour(nullptr);
     });
     menu->addSeparator();
-    if (QV_Colour* last = QV_ControlEditorAccess::lastAssignedColour(*this)) {
+    if (QV_Colour* last = controlHost().getLastChosenColour()) {
         menu->addAction(std::string(last->getName()), true, [choose, last]() { choose(last); });
         menu->addSeparator();
     }
     std::vector<QV_Colour*> colours;
-    for (QV_Object* object : QV_ControlEditorAccess::registeredObjects(*this, QV_ControlMessage::kColoursMask)) {
+    for (QV_Object* object : controlHost().registeredObjects(QV_ControlMessage::kColoursMask)) {
         auto* colour = dynamic_cast<QV_Colour*>(object);
         if (colour && object != this && colour->isActive()) colours.push_back(colour);
     }
@@ -203,16 +201,16 @@ void QV_View_EditMenus::openColourMenu(vecT<float> point) {
     for (QV_Colour* colour : order.standard) standard->addAction(std::string(colour->getName()), true, [choose, colour]() { choose(colour); });
     for (QV_Colour* colour : order.defaults) defaults->addAction(std::string(colour->getName()), true, [choose, colour]() { choose(colour); });
     for (QV_Colour* colour : order.others) menu->addAction(std::string(colour->getName()), true, [choose, colour]() { choose(colour); });
-    QV_ControlEditorAccess::openMenu(*this, point, menu.release());
+    controlHost().openMenu(&point, 0, menu.release());
     timer();
 }
 
 void QV_View_EditMenus::openCopyMenu(vecT<float> point) {
-    QV_ControlEditorAccess::beginMenu(*this, point, 0);
-    QV_ControlEditorAccess::addMenuItem(*this, 0, (kCopyEntry << 16) | kOwnMenuType, "copy", 0, nullptr);
+    controlHost().beginMenu(this, &point, 0);
+    controlHost().addMenuEntry(0, (kCopyEntry << 16) | kOwnMenuType, "copy", 0, nullptr);
     if (copiedColour().valid)
-        QV_ControlEditorAccess::addMenuItem(*this, 0, (kPasteEntry << 16) | kOwnMenuType, "paste", 0, nullptr);
-    QV_ControlEditorAccess::showMenu(*this);
+        controlHost().addMenuEntry(0, (kPasteEntry << 16) | kOwnMenuType, "paste", 0, nullptr);
+    controlHost().showMenu(0);
 }
 
 std::string QV_View_EditMenus::copyColour() {
@@ -220,7 +218,7 @@ std::string QV_View_EditMenus::copyColour() {
     if (mode_ != kModeColourComponent || !colour) return {};
     copiedColour() = {colour->getRed(), colour->getGreen(), colour->getBlue(), colour->getAlpha(), true};
     const std::string hex = colour->getHexString();
-    QV_ControlClipboard::copyText(*this, hex);
+    controlHost().copyText(hex);
     return hex;
 }
 
@@ -259,7 +257,7 @@ bool QV_View_EditMenus::performMenuCommand(vecT<float> point, int kind, bool cho
             copyColour();
         } else if (entry == kPasteEntry) {
             QV_STD::printMessage("paste");
-            std::optional<std::string> text = QV_ControlClipboard::pasteText(*this, QV_Clipboard::kText, kMaxPasteText);
+            std::optional<std::string> text = controlHost().pasteClipboardText(QV_Clipboard::kText, kMaxPasteText);
             pasteColour(text ? text->c_str() : nullptr);
         }
         return true;
@@ -272,12 +270,12 @@ bool QV_View_EditMenus::performMenuCommand(vecT<float> point, int kind, bool cho
 }
 
 bool QV_View_EditMenus::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     QV_ViewControl::performEditMenu(point, false);
-    QV_ControlEditorAccess::addMenuItem(*this, 0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
-    QV_ControlEditorAccess::addMenuItem(*this, 0, (1 << 16) | kOwnMenuType, "iterate",
-                                        uint32_t(QV_ControlEditorAccess::checkableFlags(iterate_)), nullptr);
-    if (open && menus) return QV_ControlEditorAccess::showMenu(*this) != 0;
+    controlHost().addMenuEntry(0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
+    controlHost().addMenuEntry(0, (1 << 16) | kOwnMenuType, "iterate",
+                                        uint32_t(QV_ControlHost::checkableFlags(iterate_)), nullptr);
+    if (open && menus) return controlHost().showMenu(0) != 0;
     return true;
 }
 

@@ -4,10 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_EditMenuModules.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
-#include "QV_View/EditTools/QV_EditToolAccess.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -25,22 +23,22 @@ constexpr uint32_t kSlotMenuCopiedText = 0x100000;
 int slotCommand(int32_t index, int command) { return int((uint32_t(index) << 16) | uint32_t(command)); }
 
 void addSlotMenuSeparator(const QV_ViewControl& control) {
-    QV_ControlEditorAccess::addMenuItem(control, 0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
+    control.controlHost().addMenuEntry(0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
 }
 }  // namespace
 
 bool QV_View_EditMenus::openGraphicMenu(vecT<float> point) {
     if (!bound_ || index_ < 0 || index_ >= bound_->getNumGraphics()) return false;
     const int command = slotCommand(index_, kSlotGraphicCommand);
-    QV_ControlEditorAccess::beginMenu(*bound_, point, kEditMenuKind);
-    QV_ControlEditorAccess::addMenuItem(*bound_, 0, command, "None", 0, nullptr);
+    bound_->controlHost().beginMenu(bound_, &point, kEditMenuKind);
+    bound_->controlHost().addMenuEntry(0, command, "None", 0, nullptr);
     addSlotMenuSeparator(*bound_);
-    if (QV_Graphic* remembered = QV_EditToolAccess::lastChosenGraphic(*this)) {
-        QV_ControlEditorAccess::addMenuItem(*bound_, 0, command, remembered->getName(), 0, remembered);
+    if (QV_Graphic* remembered = controlHost().getLastChosenGraphic()) {
+        bound_->controlHost().addMenuEntry(0, command, remembered->getName(), 0, remembered);
         addSlotMenuSeparator(*bound_);
     }
-    QV_EditToolAccess::addGraphicsItems(*bound_, 0, command);
-    const bool chosen = QV_ControlEditorAccess::showMenu(*bound_) != 0;
+    bound_->controlHost().addGraphicsMenu(0, command);
+    const bool chosen = bound_->controlHost().showMenu(0) != 0;
     timer();
     return chosen;
 }
@@ -57,18 +55,18 @@ int QV_View_EditMenus::parameterMenuModule(const QV_EditMenuModules& modules) co
 
 bool QV_View_EditMenus::openParameterMenu(vecT<float> point) {
     if (!bound_ || index_ < 0 || index_ >= bound_->getNumPorts()) return false;
-    const QV_EditMenuModules modules(QV_ControlEditorAccess::viewInterface(*this));
+    const QV_EditMenuModules modules(controlHost().getViewInterface());
     QV_ParameterInfo* current = bound_->getParamInfo(index_);
     const int module = parameterMenuModule(modules);
     const int command = slotCommand(index_, kSlotParameterCommand);
-    QV_ControlEditorAccess::beginMenu(*bound_, point, kEditMenuKind);
+    bound_->controlHost().beginMenu(bound_, &point, kEditMenuKind);
 
     const std::string title = std::string("Module: ") + modules.longName(module);
-    const int32_t moduleMenu = QV_EditToolAccess::beginCopiedSubMenu(*bound_, 0, title.c_str());
+    const int32_t moduleMenu = bound_->controlHost().beginSubMenu(0, title.c_str(), nullptr, true);
     for (int m = 0; m < modules.count(); ++m)
         if (modules.hasParameters(m))
-            QV_ControlEditorAccess::addMenuItem(*bound_, moduleMenu, slotCommand(m, kSlotModuleCommand), modules.longName(m),
-                                                uint32_t(QV_ControlEditorAccess::checkableFlags(m == module)), nullptr);
+            bound_->controlHost().addMenuEntry(moduleMenu, slotCommand(m, kSlotModuleCommand), modules.longName(m),
+                                                uint32_t(QV_ControlHost::checkableFlags(m == module)), nullptr);
 
     std::vector<int> styles;
     std::vector<int> perModule;
@@ -81,22 +79,22 @@ bool QV_View_EditMenus::openParameterMenu(vecT<float> point) {
                 QV_STD::printMessage("menu error - ctrl port null");
                 return;
             }
-            QV_ControlEditorAccess::addMenuItem(*bound_, 0, command, parameter->longName,
-                                                uint32_t(QV_ControlEditorAccess::checkableFlags(parameter == current)),
+            bound_->controlHost().addMenuEntry(0, command, parameter->longName,
+                                                uint32_t(QV_ControlHost::checkableFlags(parameter == current)),
                                                 parameter);
         });
     } else {
         const QV_PortDescriptor* descriptor = bound_->getPortDescriptor(index_);
-        QV_ControlEditorAccess::addMenuItem(*bound_, 0, 0, descriptor ? descriptor->name : "",
+        bound_->controlHost().addMenuEntry(0, 0, descriptor ? descriptor->name : "",
                                             QV_IMenuBuilder::kDisabled | kSlotMenuCopiedText, nullptr);
     }
     if (current) {
         QV_STD::printMessage("UNASSIGN");
         addSlotMenuSeparator(*bound_);
         const std::string unassign = std::string("Unassign ") + current->longName;
-        QV_ControlEditorAccess::addMenuItem(*bound_, 0, command, unassign.c_str(), kSlotMenuCopiedText, nullptr);
+        bound_->controlHost().addMenuEntry(0, command, unassign.c_str(), kSlotMenuCopiedText, nullptr);
     }
-    const bool chosen = QV_ControlEditorAccess::showMenu(*bound_) != 0;
+    const bool chosen = bound_->controlHost().showMenu(0) != 0;
     timer();
     return chosen;
 }

@@ -4,11 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
-#include "QV_View/EditTools/QV_EditToolAccess.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Objects/QV_Tree.h"
@@ -51,8 +49,8 @@ QV_View_TreeGraph::QV_View_TreeGraph(QV_ControlHost* viewMan, const QV_Rect& bou
 
 QV_ViewControl* QV_View_TreeGraph::listedRoot() {
     // The node may have been deleted by an edit since it was chosen: only a node still in the tree is used.
-    if (rootNode_ && !QV_ControlEditorAccess::isInTree(*this, rootNode_)) rootNode_ = nullptr;
-    if (!rootNode_) rootNode_ = QV_EditToolAccess::editTreeRoot(*this);
+    if (rootNode_ && !controlHost().isInTree(rootNode_)) rootNode_ = nullptr;
+    if (!rootNode_) rootNode_ = controlHost().editTreeRoot();
     return rootNode_;
 }
 
@@ -96,7 +94,7 @@ bool QV_View_TreeGraph::isNodeSelected(const QV_ViewControl& node) const {
 }
 
 void QV_View_TreeGraph::select(QV_ViewControl* node, bool selected) {
-    QV_EditToolAccess::selectForEditing(*this, node, selected);
+    controlHost().selectControl(node, selected);
 }
 
 void QV_View_TreeGraph::draw(QV_Context* context) {
@@ -128,15 +126,15 @@ void QV_View_TreeGraph::drawRow(QV_Context* context, QV_ViewControl& child, cons
         context->drawLine({row.x, row.y + row.h - 0.5f}, {row.x + row.w, row.y + row.h - 0.5f}, 1);
     }
     QV_Rect content{row.x + 1, row.y + 1, row.w - 2, row.h - 2};
-    if (QV_Graphic* eye = QV_ControlEditorAccess::findGraphic(*this, isHiddenInEditor(child) ? "empty" : "eye"))
+    if (QV_Graphic* eye = controlHost().findGraphicNamed(isHiddenInEditor(child) ? "empty" : "eye"))
         placeGraphic(context, eye, content);
     else
         QV_STD::printMessage("no eye");
     // Some types answer no name at all: they take the generic icon.
     const char* typeName = child.getTypeName();
     const std::string typeIcon = std::string("GUI_ItemIcon") + (typeName ? typeName : "");
-    QV_Graphic* icon = QV_ControlEditorAccess::findGraphic(*this, typeIcon.c_str());
-    if (!icon) icon = QV_ControlEditorAccess::findGraphic(*this, "GUI_ItemIcon");
+    QV_Graphic* icon = controlHost().findGraphicNamed(typeIcon.c_str());
+    if (!icon) icon = controlHost().findGraphicNamed("GUI_ItemIcon");
     if (icon) placeGraphic(context, icon, content);
     else QV_STD::printMessage("no icon");
 
@@ -162,7 +160,7 @@ void QV_View_TreeGraph::drawRow(QV_Context* context, QV_ViewControl& child, cons
         context->setColour(uint32_t(kMarkedColour));
     } else if (QV_Colour* text = getColour(kText)) {
         context->setColour(text);
-    } else if (QV_Colour* black = QV_ControlEditorAccess::findColour(*this, "black")) {
+    } else if (QV_Colour* black = controlHost().findColourNamed("black")) {
         context->setColour(black);
     }
     const char* displayText = QV_getLabelText(&child);
@@ -272,7 +270,7 @@ void QV_View_TreeGraph::mouseUp(vecT<float> point, uint32_t modifiers) {
             scrollBy(1);
         } else if (!target) {
             scrollBy(-1);
-        } else if (paintMode_ == kMove && draggedNode_ && QV_ControlEditorAccess::isInTree(*this, draggedNode_)) {
+        } else if (paintMode_ == kMove && draggedNode_ && controlHost().isInTree(draggedNode_)) {
             if (target == draggedNode_) {
                 QV_STD::printMessage("on same!");
             } else {
@@ -297,7 +295,7 @@ void QV_View_TreeGraph::mouseUp(vecT<float> point, uint32_t modifiers) {
 bool QV_View_TreeGraph::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) {
     (void)point, (void)modifiers, (void)phase;
     int32_t x = int32_t(dx), y = int32_t(dy);
-    QV_ControlEditorAccess::normalizeWheelDirection(*this, &x, &y);
+    controlHost().normalizeWheelDirection(&x, &y);
     scrollBy(y);
     return true;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Controls/Sliders/QV_Scrollbar.h"
@@ -94,11 +93,11 @@ void deleteChildren(QV_ViewControl* parent) {
 void dropContent(QV_ViewControl& owner) {
     QV_ViewControl* content = owner.getFirstChildControl();
     if (!content) return;
-    QV_ViewControl* focus = QV_ControlEditorAccess::keyFocusControl(owner);
+    QV_ViewControl* focus = owner.controlHost().getMouseControl();
     bool focusInside = false;
     QV_ControlTreeWalk::visitViewControls(content, [&](QV_ViewControl* c) { focusInside = focusInside || c == focus; });
     if (focusInside)
-        if (QV_ViewControl* root = QV_ControlEditorAccess::rootControl(owner)) QV_ControlEditorAccess::setKeyFocus(*root);
+        if (QV_ViewControl* root = owner.controlHost().getRootViewControl()) root->controlHost().setMouseControl(root, false);
     QV_Tree::unlink(content);
     delete content;
 }
@@ -145,10 +144,10 @@ bool scrollWheel(QV_ViewControl& owner, QV_Scrollbar& bar, QV_Layout::Stack* sta
                  float dx, float dy) {
     int32_t x = int32_t(dx);
     int32_t y = int32_t(dy);
-    QV_ControlEditorAccess::normalizeWheelDirection(owner, &x, &y);
+    owner.controlHost().normalizeWheelDirection(&x, &y);
     const float before = bar.getPosition();
-    const bool taken = bar.mouseWheel(x, y, QV_ControlEditorAccess::isScrollHorizontalInverted(owner),
-                                      QV_ControlEditorAccess::useTwoDimensionalWheeling(owner));
+    const bool taken = bar.mouseWheel(x, y, owner.controlHost().isScrollHorizontalInverted(),
+                                      owner.controlHost().useTwoDimensionalWheeling());
     if (bar.getPosition() != before) {
         followScrollbar(stack, bar, contentRect);
         owner.redraw();

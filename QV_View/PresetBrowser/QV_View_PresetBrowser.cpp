@@ -15,7 +15,6 @@
 #include "QV_Files/Tags/QV_TagDescription.h"
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetManager.h"
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetSelector.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
@@ -63,7 +62,7 @@ QV_View_PresetBrowser::QV_View_PresetBrowser(QV_ControlHost* viewMan, const QV_R
 QV_View_PresetBrowser::~QV_View_PresetBrowser() = default;
 
 ModulePresetList* QV_View_PresetBrowser::presetList() const {
-    return QV_ControlEditorAccess::presetList(*this, "Presets");
+    return controlHost().findPresetList("Presets");
 }
 
 int QV_View_PresetBrowser::getAttributeNames(QV_View_Property* out) {
@@ -134,7 +133,7 @@ void QV_View_PresetBrowser::dropLostSubViews() {
                                      presetSelector,   showJunkButton,       showTagInspectorButton, restoreButton,
                                      restoreLabel,     displayPathLabel,     searchTextInput,  databaseUpdateIndicator};
     for (const QV_ViewControl* part : parts)
-        if (part && !QV_ControlEditorAccess::isInTree(*this, part)) {
+        if (part && !controlHost().isInTree(part)) {
             findSubViews();
             return;
         }
@@ -305,7 +304,7 @@ bool QV_View_PresetBrowser::performPathMenu(vecT<float> point, uint32_t) {
             list->setDisplayRootFolderByPath(level, true);
         });
     }
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return chosen;
 }
 
@@ -340,7 +339,7 @@ QV_MenuDelegateResult QV_View_PresetBrowser::menuDelegate_performMenu(QV_ViewCon
         showTags->setChecked(list->isTagInspectorShown());
         showTags->setEnabled(list->isPresetInspectorShown());
     }
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return {true, true};
 }
 
@@ -380,7 +379,7 @@ bool QV_View_PresetBrowser::setVisible(bool visible, uint32_t layerMask, bool wi
 }
 
 bool QV_View_PresetBrowser::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     QV_ViewControl::performEditMenu(point, false);
     if (menus) menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     return open && menus ? menus->showMenu() : true;
@@ -503,7 +502,7 @@ void QV_View_PresetBrowser::adoptSelectedSearch(const void* listName) {
                                                                   : tags->findGroupForTag(item->tagsIncluded.front());
         if (group && group->parentID) {
             std::string name = list->getModuleName();
-            if (QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this))
+            if (QV_ViewControl* root = controlHost().getRootViewControl())
                 root->sendToHost(0, QV_ControlMessage::kShowTagGroup, int32_t(group->id), &name);
         }
         tagFilter->setSelection(item->tagsIncluded, item->allInGroup);

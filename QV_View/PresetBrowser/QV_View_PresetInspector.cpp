@@ -10,10 +10,8 @@
 #include "QV_Files/Folders/QV_PresetListItem.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
-#include "QV_View/Controls/ModuleGrid/QV_ModuleGridEditorAccess.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -70,23 +68,23 @@ QV_View_PresetInspector::QV_View_PresetInspector(QV_ControlHost* viewMan, const 
     setTypeKey(reinterpret_cast<const void*>(&QV_View_PresetInspector::create));
     initControl(0, kPortCount, kInspectorPorts, 0, nullptr, kColourCount, kInspectorColours, kGraphicCount,
                 kInspectorGraphics, false);
-    QV_ControlEditorAccess::addLayoutClient(*this, this);
+    controlHost().addLayoutClient(this);
 }
 
-QV_View_PresetInspector::~QV_View_PresetInspector() { QV_ControlEditorAccess::removeLayoutClient(*this, this); }
+QV_View_PresetInspector::~QV_View_PresetInspector() { controlHost().removeLayoutClient(this); }
 
 ModulePresetList* QV_View_PresetInspector::presetList() const {
-    return QV_ControlEditorAccess::presetList(*this, "Presets");
+    return controlHost().findPresetList("Presets");
 }
 
-bool QV_View_PresetInspector::contextReady() const { return QV_ControlEditorAccess::editorDrawContext(*this) != nullptr; }
+bool QV_View_PresetInspector::contextReady() const { return controlHost().getDrawContext() != nullptr; }
 
 QV_Layout::Stack* QV_View_PresetInspector::contentStack() const {
     return dynamic_cast<QV_Layout::Stack*>(getFirstChildControl());
 }
 
 void QV_View_PresetInspector::layoutContent() {
-    if (QV_Layout::Stack* stack = contentStack()) stack->layout(QV_ControlEditorAccess::editorDrawContext(*this), &bounds_);
+    if (QV_Layout::Stack* stack = contentStack()) stack->layout(controlHost().getDrawContext(), &bounds_);
 }
 
 int QV_View_PresetInspector::getAttributeNames(QV_View_Property* out) {
@@ -255,7 +253,7 @@ void QV_View_PresetInspector::createButtonsInGroup(QV_View_Header* header, const
     auto* flow = header ? dynamic_cast<QV_Layout::LineFlow*>(header->getFirstChildControl()) : nullptr;
     if (!flow) return;
     QV_TagPanel::deleteChildren(flow);
-    QV_Context* context = QV_ControlEditorAccess::editorDrawContext(*this);
+    QV_Context* context = controlHost().getDrawContext();
     for (int64_t id : tagIDs) {
         auto* button = new QV_StateButton::Control(getHost(), {contentRect.x, contentRect.y, 0.0f, style.tagItemHeight});
         button->setEditFlags(0);
@@ -289,7 +287,7 @@ void QV_View_PresetInspector::updateCategoryHeader() {
 // --- Contents.
 
 std::string QV_View_PresetInspector::engineText(const char* parameter) const {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     QV_ParameterInfo* info = engine ? engine->findParameter("PCore", parameter) : nullptr;
     const char* text = info ? static_cast<const char*>(engine->getParameterValue(info->ParamID)) : nullptr;
     if (!text) return {};
@@ -355,7 +353,7 @@ void QV_View_PresetInspector::updateContents() {
 void QV_View_PresetInspector::fillRows(const QV_Presets::MetaData& meta, const QV_Tags::Description& tags) {
     authorLabel->setText(("by " + (meta.author.empty() ? std::string("[no Author]") : meta.author)).c_str());
     bankLabel->setText(("in " + (meta.bank.empty() ? std::string("[no Bank]") : meta.bank)).c_str());
-    QV_Context* context = QV_ControlEditorAccess::editorDrawContext(*this);
+    QV_Context* context = controlHost().getDrawContext();
     for (auto [header, text] : {std::pair{descriptionHeader, &meta.description}, std::pair{usageHeader, &meta.usage}}) {
         auto* label = header ? dynamic_cast<QV_View_Label*>(header->getFirstChildControl()) : nullptr;
         if (!label) continue;
@@ -456,7 +454,7 @@ void QV_View_PresetInspector::paintInRect(QV_Context* context, const QV_Rect& cl
 }
 
 bool QV_View_PresetInspector::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     QV_ViewControl::performEditMenu(point, false);
     if (menus) menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     return open && menus ? menus->showMenu() : true;

@@ -15,7 +15,6 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/Searches/QV_SearchList.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/PresetBrowser/QV_PresetSearchRoad.h"
@@ -67,7 +66,7 @@ int QV_View_PresetInspector::menuForTag(vecT<float> point, uint32_t flags, const
     if (!list || !list->getCurrentPresetId()) return 0;
     const QV_Tags::Description* tags = list->getTagDescription();
     if (!tags) return 0;
-    QV_EditorServices* services = QV_ControlEditorAccess::editorServices(*this);
+    QV_EditorServices* services = getHost();
     QV_Menu::Menu menu(services, "", true, nullptr, 0);
     const bool writable = list->getDatabase(1) != nullptr;
     if (tagID) {
@@ -77,7 +76,7 @@ int QV_View_PresetInspector::menuForTag(vecT<float> point, uint32_t flags, const
     }
     menu.addAction("Create Search from Tags", false, [this] {
           handleCreateSearchFromTags();
-          if (QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this)) QV_ControlEditorAccess::setKeyFocus(*root);
+          if (QV_ViewControl* root = controlHost().getRootViewControl()) root->controlHost().setMouseControl(root, false);
       })->setEnabled(writable);
     menu.addSeparator();
     std::unique_ptr<QV_Presets::MetaData> meta;
@@ -100,7 +99,7 @@ int QV_View_PresetInspector::menuForTag(vecT<float> point, uint32_t flags, const
     } else {
         addGroupItemsToMenu(&menu, *tags, meta.get(), groupID, writable, false);
     }
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return 1;
 }
 
@@ -175,7 +174,7 @@ void QV_View_PresetInspector::handleCreateSearchFromTags() {
     if (!meta->tags.empty()) {
         const QV_Tags::Group* first = library->getTagDescription().findGroupByID(meta->tags.begin()->first);
         if (first && first->parentID)
-            if (QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this)) {
+            if (QV_ViewControl* root = controlHost().getRootViewControl()) {
                 std::string name = list->getModuleName();
                 root->sendToHost(0, QV_ControlMessage::kShowTagGroup, int32_t(first->id), &name);
             }

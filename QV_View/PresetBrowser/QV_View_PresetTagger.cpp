@@ -8,7 +8,6 @@
 #include "QV_Files/EditorServices/QV_Alerts.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -46,7 +45,7 @@ QV_View_PresetTagger::QV_View_PresetTagger(QV_ControlHost* viewMan, const QV_Rec
 QV_View_PresetTagger::~QV_View_PresetTagger() { setTagGroup(""); }
 
 ModulePresetList* QV_View_PresetTagger::presetList() const {
-    return QV_ControlEditorAccess::presetList(*this, "Presets");
+    return controlHost().findPresetList("Presets");
 }
 
 QV_Tags::Description* QV_View_PresetTagger::tagDescription() const {
@@ -201,7 +200,7 @@ void QV_View_PresetTagger::resolvePalette() {
     // Empty slots take the editor's named colours; the selected ones fall back to the plain ones.
     auto slotOr = [this](int slot, const char* name) {
         QV_Colour* colour = getColour(slot);
-        return colour ? colour : QV_ControlEditorAccess::findColour(*this, name);
+        return colour ? colour : controlHost().findColourNamed(name);
     };
     palette.background = slotOr(kBackground, "grey");
     palette.border = slotOr(kBorder, "black");
@@ -345,7 +344,7 @@ bool QV_View_PresetTagger::mouseDown(vecT<float> point, uint32_t) {
 
 void QV_View_PresetTagger::refuseTag(int64_t tagID) {
     unshow(tagID);
-    showAlert(QV_ControlEditorAccess::editorServices(*this), {"Tag could not be set!", true},
+    showAlert(getHost(), {"Tag could not be set!", true},
               {"Preset exceeded maximum number of category tags.", true}, QV_Alerts::kButtonsOK,
               QV_Alerts::kStyleCritical);
 }
@@ -354,7 +353,7 @@ bool QV_View_PresetTagger::setVisible(bool visible, uint32_t layerMask, bool wit
     const bool before = isVisible();
     const bool result = QV_FontControl::setVisible(visible, layerMask, withSiblings);
     if (twoLevel && isVisible() != before)
-        if (QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this))
+        if (QV_ViewControl* root = controlHost().getRootViewControl())
             root->sendToHost(0, QV_ControlMessage::kTaggerVisibility, isVisible() ? 1 : 0, this);
     return result;
 }

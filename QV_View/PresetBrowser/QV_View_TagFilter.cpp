@@ -11,10 +11,8 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/Searches/QV_FavouriteNames.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
-#include "QV_View/Controls/ModuleGrid/QV_ModuleGridEditorAccess.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -78,12 +76,12 @@ QV_View_TagFilter::QV_View_TagFilter(QV_ControlHost* viewMan, const QV_Rect& bou
     setName("TagFilter");
     setTypeKey(reinterpret_cast<const void*>(&QV_View_TagFilter::create));
     initControl(0, 0, nullptr, 0, nullptr, kColourCount, kFilterColours, kGraphicCount, kFilterGraphics, false);
-    QV_ControlEditorAccess::addLayoutClient(*this, this);
+    controlHost().addLayoutClient(this);
 }
 
-QV_View_TagFilter::~QV_View_TagFilter() { QV_ControlEditorAccess::removeLayoutClient(*this, this); }
+QV_View_TagFilter::~QV_View_TagFilter() { controlHost().removeLayoutClient(this); }
 
-ModulePresetList* QV_View_TagFilter::presetList() const { return QV_ControlEditorAccess::presetList(*this, "Presets"); }
+ModulePresetList* QV_View_TagFilter::presetList() const { return controlHost().findPresetList("Presets"); }
 
 const QV_Tags::Description* QV_View_TagFilter::vocabulary() const {
     ModulePresetList* list = presetList();
@@ -121,7 +119,7 @@ void QV_View_TagFilter::clearContent() {
 
 void QV_View_TagFilter::layoutContent() {
     if (QV_Layout::Stack* stack = contentStack())
-        stack->layout(QV_ControlEditorAccess::editorDrawContext(*this), &bounds_);
+        stack->layout(controlHost().getDrawContext(), &bounds_);
 }
 
 void QV_View_TagFilter::rebuild() {
@@ -196,12 +194,12 @@ QV_StateButton::Control* QV_View_TagFilter::makeButton(ItemType type, int64_t id
     button->setFontVOffset(style.tagFontVOffset);
     button->setFontSize(style.tagFontSize);
     if (type != kSubGroupItem && id <= kLastFavouriteTagID)
-        if (QV_Graphic* icon = QV_Presets::loadFavouriteIcon(int(id), QV_ControlEditorAccess::editorServices(*this))) {
+        if (QV_Graphic* icon = QV_Presets::loadFavouriteIcon(int(id), getHost())) {
             button->setStateGraphic(0, 0, icon);
             button->setStateGraphic(1, 0, icon);
             button->mode = 1;
         }
-    if (QV_Context* context = QV_ControlEditorAccess::editorDrawContext(*this)) button->fitWidthToText(context);
+    if (QV_Context* context = controlHost().getDrawContext()) button->fitWidthToText(context);
     return button;
 }
 
@@ -398,13 +396,13 @@ void QV_View_TagFilter::updateCategoryActiveTagsButtons() {
     const std::vector<int64_t> shown = selectedCategoryTags();
     // The focused button may be one of those rebuilt here: the focus goes to its successor afterwards.
     std::optional<QV_TagButtonData::Identity> focused;
-    if (auto* button = dynamic_cast<QV_StateButton::Control*>(QV_ControlEditorAccess::keyFocusControl(*this))) {
+    if (auto* button = dynamic_cast<QV_StateButton::Control*>(controlHost().getMouseControl())) {
         bool own = false;
         if (QV_Layout::Stack* stack = contentStack())
             QV_ControlTreeWalk::visitViewControls(stack, [&](QV_ViewControl* c) { own = own || c == button; });
         if (own) {
             focused = QV_TagButtonData::identity(*button);
-            if (QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this)) QV_ControlEditorAccess::setKeyFocus(*root);
+            if (QV_ViewControl* root = controlHost().getRootViewControl()) root->controlHost().setMouseControl(root, false);
         }
     }
     QV_TagPanel::deleteChildren(selectedTagFlow);
@@ -435,7 +433,7 @@ void QV_View_TagFilter::updateCategoryActiveTagsButtons() {
             if (!firstSubGroup && identity.type == kSubGroupItem) firstSubGroup = button;
         });
     if (!match && focused->type == kRemoveItem) match = firstSubGroup;
-    if (match) QV_ControlEditorAccess::setKeyFocus(*match);
+    if (match) match->controlHost().setMouseControl(match, false);
 }
 
 // --- Clicks and keys.
@@ -582,7 +580,7 @@ void QV_View_TagFilter::layoutPass() {
         updateSubCategoryButtons();
         updateCategoryActiveTagsButtons();
         redraw();
-    } else if (rebuildPending && QV_ControlEditorAccess::editorDrawContext(*this)) {
+    } else if (rebuildPending && controlHost().getDrawContext()) {
         rebuildPending = false;
         rebuild();
     } else {
@@ -602,7 +600,7 @@ void QV_View_TagFilter::receiveMessage(QV_Object* sender, uint32_t type, int32_t
             redraw();
             if (type == QV_ControlMessage::kLayerChanged) break;
             setContentGeometry();
-            if (QV_ControlEditorAccess::editorDrawContext(*this)) {
+            if (controlHost().getDrawContext()) {
                 rebuild();
                 if (QV_Layout::Stack* stack = contentStack()) stack->setNeedsLayout();
                 redraw();
@@ -672,7 +670,7 @@ void QV_View_TagFilter::paintInRect(QV_Context* context, const QV_Rect& clip, bo
 }
 
 bool QV_View_TagFilter::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     QV_ViewControl::performEditMenu(point, false);
     if (menus) menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     return open && menus ? menus->showMenu() : true;

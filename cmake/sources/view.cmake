@@ -2,7 +2,6 @@
 target_sources(${VOXARUM_TARGET} PRIVATE
   # PresetBrowser/Lists: The preset browser's views: the preset list with its menu, dialogs, clipboard and drags.
   QV_View/PresetBrowser/Lists/QV_PresetListItemMarks.cpp
-  QV_View/PresetBrowser/Lists/QV_PresetViewsEditorAccess.cpp
   QV_View/PresetBrowser/Lists/QV_PresetZipExport.cpp
   QV_View/PresetBrowser/Lists/QV_View_PresetManager.cpp
   QV_View/PresetBrowser/Lists/QV_View_PresetManagerEditing.cpp
@@ -23,7 +22,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/PresetBrowser/QV_View_TagFilter.cpp
   # PresetBrowser/Tools: The preset saver with its menus, save dialogs, drops and module swap actions, the wavetable and
   # profile selector, and the preferences table.
-  QV_View/PresetBrowser/Tools/QV_PresetToolsEditorAccess.cpp
   QV_View/PresetBrowser/Tools/QV_PresetToolsDrawing.cpp
   QV_View/PresetBrowser/Tools/QV_PresetToolsText.cpp
   QV_View/PresetBrowser/Tools/QV_View_PresetSaver.cpp
@@ -44,8 +42,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Objects/QV_GuiObjectProperties.cpp
   QV_View/Objects/QV_UndoObject.cpp
   # Controls/Base: The control base and what every control is made of: the control host (the one door from a
-  # control to its editor), handlers, animations, script lines, button actions, the menu lists and the doors that
-  # remain.
+  # control to its editor) and the detached host that answers for a control without one, handlers, animations,
+  # script lines, button actions and the menu lists.
   QV_View/Controls/Base/QV_ScriptControlLines.cpp
   QV_View/Controls/Base/QV_Animation.cpp
   QV_View/Controls/Base/QV_View_ControlsRegistrar.cpp
@@ -64,19 +62,19 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Base/QV_ViewControlInput.cpp
   QV_View/Controls/Base/QV_ViewControlKeys.cpp
   QV_View/Controls/Base/QV_ViewControlTree.cpp
-  QV_View/Controls/Base/QV_ControlEditorAccess.cpp
+  QV_View/Controls/Base/QV_ControlHost.cpp
+  QV_View/Controls/Base/QV_DetachedControlHost.cpp
   QV_View/Controls/Base/QV_ViewControlModDrop.cpp
   QV_View/Controls/Base/QV_ViewControlInspector.cpp
   QV_View/Controls/Base/QV_ModifierKey.cpp
   QV_View/Controls/Base/QV_EditorMenuLists.cpp
-  # EditTools: The edit mode's tools: the inspector's value fields, the composite view, the cursor editor, the tree
-  # graph outliner, and their doors to the editor.
+  # EditTools: The edit mode's tools: the inspector's value fields, the composite view, the cursor editor and the tree
+  # graph outliner.
   QV_View/EditTools/QV_View_EditMenus.cpp
   QV_View/EditTools/QV_View_EditMenusInput.cpp
   QV_View/EditTools/QV_View_EditMenusSlots.cpp
   QV_View/EditTools/QV_Edit_Cursors.cpp
   QV_View/EditTools/QV_CompositeView.cpp
-  QV_View/EditTools/QV_EditToolAccess.cpp
   QV_View/EditTools/QV_View_TreeGraph.cpp
   # SplineEditor: The spline editor's core: the controller interface, the editing-tool interface with its table of
   # constant answers, cursors and help texts, the shared point, selection and loop-region tools, hit testing, and
@@ -250,14 +248,12 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Panes/QV_View_Surface.cpp
   QV_View/Controls/Panes/LayerSelectionExtension.cpp
   # Controls/Containers: Scroll view, racks of units and stacked members, the node view over view-node trees.
-  QV_View/Controls/Containers/QV_ContainerEditorAccess.cpp
   QV_View/Controls/Containers/QV_View_ScrollView.cpp
   QV_View/Controls/Containers/QV_View_Rack.cpp
   QV_View/Controls/Containers/QV_View_StackedRack.cpp
   QV_View/Controls/Containers/QV_View_NodeView.cpp
-  # Controls/ModuleGrid: The module grid's record, model, drawing and editing, the module selector, the module groups, and their editor doors.
+  # Controls/ModuleGrid: The module grid's record, model, drawing and editing, the module selector and the module groups.
   QV_View/Controls/ModuleGrid/QV_GridStructure.cpp
-  QV_View/Controls/ModuleGrid/QV_ModuleGridEditorAccess.cpp
   QV_View/Controls/ModuleGrid/QV_View_Grid.cpp
   QV_View/Controls/ModuleGrid/QV_View_GridDrawing.cpp
   QV_View/Controls/ModuleGrid/QV_View_GridDrops.cpp
@@ -302,7 +298,6 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Controls/Table/ModulationTableColumns.cpp
   QV_View/Controls/Table/QV_View_ModulationTable.cpp
   # Controls/Learn: The layer selector and the MIDI-learn overlay.
-  QV_View/Controls/Learn/QV_LearnEditorAccess.cpp
   QV_View/Controls/Learn/QV_LearnControlWalks.cpp
   QV_View/Controls/Learn/QV_View_LayerSelector.cpp
   QV_View/Controls/Learn/QV_View_MidiLearnPane.cpp

@@ -70,6 +70,13 @@ plant "foreign name sent" tests/QV_View/Controls/Knobs/KnobTest.cpp 'void plante
 plant "bare number handled" QV_View/Controls/Knobs/QV_View_Knob.cpp 'void P::receiveMessage(QV_Object* s, uint32_t type, int32_t a, void* d) { if (type == 75) return; }' \
   'receiveMessage tests the type against the bare number 75'
 
+# A door between a control and its host: a namespace of them, or one testing a control's host pointer.
+plant "door namespace" QV_View/Controls/Knobs/QV_View_Knob.h 'namespace QV_KnobEditorAccess {' \
+  'the namespace QV_KnobEditorAccess is a door to the editor'
+plant "door on the host pointer" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'bool plantedDoor(const QV_ViewControl& c) { QV_ControlHost* editor = c.getHost(); return editor && editor->getEditMode(); }' \
+  "a door tests a control's host pointer"
+
 # Numbers that are no message and no modifier bit pass: menu codes, shift amounts, counts, the engine's tests.
 spare() {
   local name=$1 file=$2 line=$3
@@ -89,5 +96,5 @@ spare "a type passed on" QV_View/Controls/Knobs/QV_View_Knob.cpp \
 spare "the engine speaks its own" tests/VoxarumFrame/Objects/QV_ObjectHostTest.cpp \
   'constexpr uint32_t kPlantedMessage = 92;'
 
-[ "$failures" -eq 0 ] && echo "check-layers: 19 planted breaches found, 4 lookalikes pass, the clean tree passes"
+[ "$failures" -eq 0 ] && echo "check-layers: 21 planted breaches found, 4 lookalikes pass, the clean tree passes"
 exit "$failures"

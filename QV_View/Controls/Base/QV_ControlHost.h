@@ -1,7 +1,10 @@
 #pragma once
 // What a control asks of the editor that holds it: the one door from a control up to the editor. The view manager
-// answers it; a control test answers it with a small fake host. Concrete controls hold this interface only, never
-// the view manager itself. Main thread only, except addParameterPortExec (any thread).
+// answers it; a control without an editor is answered by the detached host (QV_DetachedControlHost.h), and a
+// control test by a small fake host. Concrete controls hold this interface only, never the view manager itself.
+// The non-virtual members at the end are built on the virtual ones, so they answer for every host alike.
+// Main thread only, except addParameterPortExec and isGuiThread (any thread).
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -10,16 +13,19 @@
 #include <vector>
 
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
+#include "QV_Files/Clipboard/QV_ClipboardTypes.h"
 #include "QV_View/Interface/QV_ViewInterfaceHost.h"
 #include "VoxarumFrame/Geometry/QV_Rect.h"
 #include "VoxarumFrame/Geometry/vecT.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueToString.h"
 
+class MidiAssignMap;
 class ModulePresetList;
 class QV_Colour;
 class QV_Context;
 class QV_Cursor;
 class QV_Graphic;
+class QV_Object;
 class QV_ObjectHost;
 class QV_UndoObject;
 class QV_View_ControlsRegistrar;
@@ -218,6 +224,83 @@ public:
     virtual std::shared_ptr<QV::Paste::Session> createPasteSession() = 0;
     virtual std::optional<std::string> pasteText() = 0;
     virtual void copyText(const std::string& text) = 0;
+
+    // --- Built on the calls above.
+    // The host that answers for a control without an editor: as an editor that has nothing would.
+    static QV_ControlHost& detached();
+    bool isDetached() const { return this == &detached(); }
+
+    // A colour or graphic of the editor's lists by name; null for a null name.
+    QV_Colour* findColourNamed(const char* name);
+    QV_Graphic* findGraphicNamed(const char* name);
+    // Appends the colour to the editor's colour list, which takes it; false (the caller keeps it) for a null colour
+    // or without an editor.
+    bool adoptColour(QV_Colour* colour);
+    // Whether the control is part of the editor's tree now (a pointer kept across edits is checked before use);
+    // only addresses are compared.
+    bool isInTree(const QV_ViewControl* control);
+    // The running product's names: its short name, the plug-in's display name, and the module holding its "Vers"
+    // parameter; empty without a product.
+    const char* productName();
+    const char* pluginTitle();
+    const char* versionModule();
+    // The value names of an integer parameter through the view interface (32-byte cells, an empty name after
+    // them), a tracked allocation the caller frees with QV_MemoryRecord::free; null without an interface.
+    char* createValueNameList(const QV_ParameterInfo* parameter);
+    // Every object registered with the editor's broadcast under a flag of the mask, in registration order.
+    std::vector<QV_Object*> registeredObjects(uint32_t mask);
+    // The editor's height in points (its root control's); 0 without a root.
+    float editorHeight();
+    // The editing root of the view (the root control when none is set).
+    QV_ViewControl* editTreeRoot();
+
+    // The menu table: an entry without icon whose data is a pointer, and the flags of a checkable entry.
+    int32_t addMenuEntry(int32_t parent, int32_t code, const char* text, uint32_t flags, void* data);
+    static int checkableFlags(bool checked);
+    // Appends the model to the popup the control began and shows it; false without an editor.
+    bool runMenuModel(QV_Menu::Menu* model);
+
+    // Theme entry `index`: its name and whether it is the loaded theme; false past the list.
+    bool themeEntry(int index, std::string* name, bool* current);
+    // The shape a shape editor showed last, shared by the editor's controls; null once the editor no longer holds
+    // the graphic.
+    QV_Graphic* lastShownShape();
+    void setLastShownShape(QV_Graphic* shape);
+    // Controls that draw the key focus themselves hold the plain focus frame off while they live (counted: the
+    // frame returns when the last holder lets go).
+    void holdPlainFocusFrameOff(bool hold);
+    bool isPlainFocusFrameShown();
+
+    // The wheel's deltas as whole steps, in the device's normal direction.
+    struct WheelSteps {
+        int32_t dx;
+        int32_t dy;
+    };
+    WheelSteps normalizedWheelSteps(float dx, float dy);
+    // Whether the device reports wheel deltas inverted (the normalising step negates both).
+    bool isWheelInverted();
+
+    // MIDI learn of the parameter (nothing for a null one): arm it, make it the one armed target (dropping any
+    // other), add it to the armed targets, or remove its assignment.
+    void startMidiLearn(QV_ParameterInfo* parameter);
+    void selectMidiLearn(QV_ParameterInfo* parameter);
+    void addMidiLearn(QV_ParameterInfo* parameter);
+    void clearMidiLearn(QV_ParameterInfo* parameter);
+    // The editor-side MIDI assignments; null without a preference store.
+    MidiAssignMap* midiAssignMap();
+
+    // Adds the cursor record (replacing one of the same name) and answers the editor's own record.
+    QV_Cursor* storeCursor(QV_Cursor&& cursor);
+    // Stores an editor preference, its listeners told (notify) or not; written to the preference file either way.
+    void storePreference(const char* group, const char* key, const char* value, int type, int kind, bool notify);
+    // The text of the first clipboard item that holds the kind, cut to at most maxBytes; none without one.
+    std::optional<std::string> pasteClipboardText(QV_Clipboard::Type type, size_t maxBytes);
+    // The copy key of the preset lists: the list's selected preset files onto the clipboard; false (not handled)
+    // when none is selected or the library is not ready. The paste key: the clipboard into the list's selected
+    // folder; false while the library is not ready.
+    bool copySelectedPresets(ModulePresetList& list);
+    bool pasteIntoSelectedFolder(ModulePresetList& list);
+
 protected:
     ~QV_ControlHost() = default;
 };

@@ -11,6 +11,8 @@
 
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
+#include "QV_View/Interface/QV_View_Interface.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace {
@@ -241,3 +243,16 @@ void QV_ViewControl::drawTree(QV_Context* context, bool withSiblings) {
     if (withSiblings)
         if (QV_ViewControl* sibling = getNextControl()) sibling->drawTree(context, true);
 }
+
+const void* QV_ViewControl::moduleOfPort(int port) {
+    QV_View_Interface* engine = controlHost().getViewInterface();
+    const QV_ParameterInfo* parameter = getParamInfo(port);
+    return engine && parameter ? engine->getModuleInfo(parameter->moduleID) : nullptr;
+}
+
+bool QV_ViewControl::hasKeyboardFocus() const {
+    QV_ControlHost& editor = controlHost();
+    return editor.getMouseControl() == this && editor.isKeyControlOn();
+}
+
+bool QV_ViewControl::isOverlay() const { return controlHost().findOverlay(this) >= 0; }

@@ -514,6 +514,17 @@ public:
 
     // The editor that holds the control; null for a control built without one.
     QV_ControlHost* getHost() const { return host_; }
+    // The editor that holds the control, or the detached host, which answers as an editor that has nothing.
+    QV_ControlHost& controlHost() const { return host_ ? *host_ : QV_ControlHost::detached(); }
+    // The engine's record of the module that owns the port's parameter; null without one.
+    const void* moduleOfPort(int port);
+    // Whether the control has the key focus while keyboard control is switched on.
+    bool hasKeyboardFocus() const;
+    // Whether the control is in the editor's overlay list.
+    bool isOverlay() const;
+    // The control's edit-mode popup: begun, with the control's name as first entry, only when it is to be shown
+    // (open); null without an editor. The caller adds the entries and, when open, shows it.
+    QV_IMenuBuilder* beginEditMenu(vecT<float> point, bool open);
 
 protected:
     QV_ControlHost* host_ = nullptr;

@@ -5,7 +5,6 @@
 
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
@@ -65,7 +64,7 @@ void QV_ViewControl::drawEditOverlay(QV_Context* context) {
     }
     // The hover test first: it is the cheap one, and fails for all controls but one.
     if (!host_ || host_->getHoverControl() != this || !host_->isKeyControlOn() || !wantsValueHint() ||
-        !QV_ControlEditorAccess::isPlainFocusFrameShown(*this))
+        !controlHost().isPlainFocusFrameShown())
         return;
     context->setColour(kKeyControlFrame);
     drawHoverFrame(context, false, nullptr, nullptr);

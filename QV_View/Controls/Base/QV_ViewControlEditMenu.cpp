@@ -273,3 +273,12 @@ void QV_ViewControl::addArrangeItems(QV_IMenuBuilder* menus) {
     menus->addMenuItem(0, 2, "Rename Control", 0, 0, nullptr);
     if (getFirstChildControl()) menus->addMenuItem(0, 8, "Select Children", 0, 0, nullptr);
 }
+
+QV_IMenuBuilder* QV_ViewControl::beginEditMenu(vecT<float> point, bool open) {
+    QV_IMenuBuilder* builder = controlHost().getMenuBuilder();
+    if (builder && open) {
+        builder->beginMenu(this, point.x, point.y, kEditMenuKind);
+        builder->addMenuItem(0, 0, getName(), 0, 0, nullptr);
+    }
+    return builder;
+}

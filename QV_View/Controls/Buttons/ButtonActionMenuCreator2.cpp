@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_GuiObject.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Controls/Base/View_ButtonAction.h"
 #include "QV_View/Controls/Buttons/View_ButtonActionClient.h"
 
@@ -55,8 +55,8 @@ void ButtonActionMenuCreator2::visit(QV_GuiObject* node) {
             submenu_->addAction(entryName(*action), true, [client, action] { client->toggleButtonAction(action); })
                 ->setChecked(bound);
         } else if (owner_) {
-            QV_ControlEditorAccess::addMenuItem(*owner_, menuId_, kEntryCode, entryName(*action).c_str(),
-                                                uint32_t(QV_ControlEditorAccess::checkableFlags(bound)) | kCopiedText,
+            owner_->controlHost().addMenuEntry(menuId_, kEntryCode, entryName(*action).c_str(),
+                                                uint32_t(QV_ControlHost::checkableFlags(bound)) | kCopiedText,
                                                 action);
         }
     }

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
@@ -38,7 +37,7 @@ void copyLabel(char (&label)[QV_View_Button::kLabelSize], const char* text) {
 
 // The control of that name in the editor's tree, or null with the script's complaint on standard output.
 QV_ViewControl* findReferenced(QV_ViewControl& button, const char* property, const char* name) {
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(button);
+    QV_ViewControl* root = button.controlHost().getRootViewControl();
     auto* found = root && name ? dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)) : nullptr;
     if (!found) {
         std::printf("WOOOPS... %s wants %s %s, but it doesn't exist...\n", button.getName(), property, name ? name : "");
@@ -83,13 +82,13 @@ void QV_View_Button::showValueHint() {
     // gets none from a button either, as from every other control.
     if ((parameter->flags & QV_ParamFlag::k_noUndoOrHint) != 0 || (parameter->flags2 & QV_ParamFlag2::k_noValueHint) != 0)
         return;
-    QV_InfoDisplayRecord* record = QV_ControlEditorAccess::infoRecord(*this, 0);
+    QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(0);
     if (!record) return;
-    record->source = QV_ControlEditorAccess::moduleOfPort(*this, 0);
+    record->source = moduleOfPort(0);
     record->setLabel(parameter->longName);
     const double index = std::floor(double(values_[kCurrent] - values_[kMinimum]));
     if (index >= 0 && index < double(valueNames_.size())) record->setValueText(valueNames_[size_t(index)].data());
-    QV_ControlEditorAccess::postInfoRecord(*this, 0);
+    controlHost().postInfoDisplayRecord(0, true);
 }
 
 // --- Control base.
@@ -176,8 +175,8 @@ void QV_View_Button::paneFollowsValue(float value) {
     else pane->setVisible(show, kAllLayers, false);
     if (show && pane->getDrawLayer() != 0) {
         // The overlay list is ordered by level when a control joins it.
-        QV_ControlEditorAccess::removeOverlay(*pane);
-        QV_ControlEditorAccess::addOverlay(*pane, false);
+        pane->controlHost().removeOverlay(pane);
+        pane->controlHost().addOverlay(pane, true, false);
     }
 }
 
@@ -193,9 +192,9 @@ bool QV_View_Button::mouseDown(vecT<float> point, uint32_t modifiers) {
         if (answer.handled) return answer.result;
     }
     if ((modifiers & QV_Keys::kControl) != 0 && getParamInfo(0)) {
-        QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
+        QV_Menu::Menu menu(getHost());
         addMIDIandLockItems(&menu);
-        QV_ControlEditorAccess::openMenu(*this, point, &menu);
+        controlHost().openMenu(&point, 0, &menu);
         return false;
     }
     if (isMaster_)
@@ -216,12 +215,12 @@ bool QV_View_Button::mouseDown(vecT<float> point, uint32_t modifiers) {
     followClientPane();
 
     if (actionId_ == kLinkAction) {
-        QV_ControlEditorAccess::dispatchCommand(*this, actionId_, onLabel_);
+        controlHost().dispatchCommand(actionId_, onLabel_);
         return false;
     }
     if (actionId_ == kWebAction) return performContextMenu(point, modifiers);
     if (actionId_ != 0) {
-        QV_ControlEditorAccess::dispatchCommand(*this, actionId_, nullptr);
+        controlHost().dispatchCommand(actionId_, nullptr);
         if (actionId_ == kReturnAtOnceAction) return false;
     }
     performButtonActions();
@@ -343,6 +342,6 @@ void QV_View_Button::setProperty(const char* name, int32_t id, const char* value
     } else if (std::strcmp(name, "PushOnly") == 0) {
         pushOnly_ = value && (std::strcmp(value, "Yes") == 0 || std::strcmp(value, "YES") == 0) ? 1 : 0;
     } else {
-        setButtonActionProperty(name, value, QV_ControlEditorAccess::rootControl(*this));
+        setButtonActionProperty(name, value, controlHost().getRootViewControl());
     }
 }

@@ -3,7 +3,6 @@
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/View_ButtonAction.h"
 #include "QV_View/Controls/Buttons/ButtonActionMenuCreator2.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
@@ -13,7 +12,7 @@
 
 namespace {
 void addTableSeparator(QV_ViewControl& control) {
-    QV_ControlEditorAccess::addMenuItem(control, 0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
+    control.controlHost().addMenuEntry(0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
 }
 }  // namespace
 
@@ -36,28 +35,28 @@ void QV_View_Button::addEditMenuItems(QV_Menu::Menu* menu, vecT<float> point, un
     addOldActionsEditMenu(menu);
     menu->addSeparator();
     ButtonActionMenuCreator2(this, menu->addSubMenu("Button Actions", true))
-        .visitTree(QV_ControlEditorAccess::rootControl(*this));
+        .visitTree(controlHost().getRootViewControl());
     menu->addSeparator();
     addValueToStringEditMenu(menu);
 }
 
 bool QV_View_Button::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_ViewControl::performEditMenu(point, false);
     addTableSeparator(*this);
-    QV_ControlEditorAccess::addMenuItem(*this, 0, kPushOnlyCode, "Push Only",
-                                        uint32_t(QV_ControlEditorAccess::checkableFlags(pushOnly_ != 0)), nullptr);
+    controlHost().addMenuEntry(0, kPushOnlyCode, "Push Only",
+                                        uint32_t(QV_ControlHost::checkableFlags(pushOnly_ != 0)), nullptr);
     addTableSeparator(*this);
-    const int32_t panes = QV_ControlEditorAccess::beginSubMenu(*this, 0, "Attach Pane");
+    const int32_t panes = controlHost().beginSubMenu(0, "Attach Pane", nullptr, false);
     sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kContainerMenu, panes, clientPane_);
     addTableSeparator(*this);
     for (const QV_EditorMenuLists::ButtonAction& action : QV_EditorMenuLists::buttonActions())
-        QV_ControlEditorAccess::addMenuItem(*this, 0, kViewManActionCode, action.name, 0,
+        controlHost().addMenuEntry(0, kViewManActionCode, action.name, 0,
                                             const_cast<QV_EditorMenuLists::ButtonAction*>(&action));
     addTableSeparator(*this);
-    const int32_t actions = QV_ControlEditorAccess::beginSubMenu(*this, 0, "Button Actions");
-    ButtonActionMenuCreator2(this, this, actions).visitTree(QV_ControlEditorAccess::rootControl(*this));
+    const int32_t actions = controlHost().beginSubMenu(0, "Button Actions", nullptr, false);
+    ButtonActionMenuCreator2(this, this, actions).visitTree(controlHost().getRootViewControl());
     addTableSeparator(*this);
     addValueToStringChoices(0, "Value To String", kValueToStringCode);
     return open ? menus->showMenu() : true;

@@ -8,8 +8,6 @@
 
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlClipboard.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Controls/Buttons/QV_HelpProduct.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
@@ -39,7 +37,7 @@ void showDocumentationFolder(const QV_ViewControl& control) {
 std::optional<fs::path> QV_View_Button::findUserGuide() const {
     std::optional<fs::path> folder = documentationFolder(*this);
     if (!folder) return std::nullopt;
-    const QV_ProcessDescription* description = QV_ControlEditorAccess::processDescription(*this);
+    const QV_ProcessDescription* description = controlHost().getProcessDescription();
     const fs::path exact = *folder / (std::string(description->sub) + " user guide.pdf");
     boost::system::error_code error;
     if (fs::exists(exact, error)) return exact;
@@ -61,12 +59,12 @@ void QV_View_Button::copyTextToClipboard(QV::Copy::Session* session, const std::
 }
 
 void QV_View_Button::copyHelpText(const std::string& text) {
-    std::shared_ptr<QV::Copy::Session> session = QV_ControlClipboard::copySession(*this);
+    std::shared_ptr<QV::Copy::Session> session = controlHost().createCopySession();
     copyTextToClipboard(session.get(), text);
 }
 
 std::string QV_View_Button::buildInformation() const {
-    const QV_ProcessDescription* description = QV_ControlEditorAccess::processDescription(*this);
+    const QV_ProcessDescription* description = controlHost().getProcessDescription();
     const QV_HelpProduct::BuildInfo& build = QV_HelpProduct::buildInfo();
     const uint32_t version = description ? description->Version : 0;
     char text[512];
@@ -82,23 +80,23 @@ void QV_View_Button::openHelpAddress(const char* address) {
         QV_STD::printMessage("help menu: the product has no address for this entry");
         return;
     }
-    QV_ControlEditorAccess::dispatchCommand(*this, kWebAction, address);
+    controlHost().dispatchCommand(kWebAction, address);
 }
 
 void QV_View_Button::openMakerSite() {
     // A help button named with its own address opens that; the others leave the choice to the editor.
     const char* name = getName();
     const bool ownAddress = name && std::strncmp(name, "http", 4) == 0;
-    QV_ControlEditorAccess::dispatchCommand(*this, kWebAction, ownAddress ? name : nullptr);
+    controlHost().dispatchCommand(kWebAction, ownAddress ? name : nullptr);
 }
 
 void QV_View_Button::installSoundset() {
-    if (host_) host_->selectAndInstallSoundset();
+    controlHost().selectAndInstallSoundset();
 }
 
 bool QV_View_Button::performContextMenu(vecT<float> point, uint32_t modifiers) {
     const QV_HelpProduct::WebAddresses& web = QV_HelpProduct::webAddresses();
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
+    QV_Menu::Menu menu(getHost());
     if ((modifiers & QV_Keys::kShift) != 0) {
         menu.addAction("Copy Build Information", [this] { copyHelpText(buildInformation()); });
         menu.addAction("Copy Commit Full SHA1", [this] { copyHelpText(QV_HelpProduct::buildInfo().fullCommit); });
@@ -122,7 +120,7 @@ bool QV_View_Button::performContextMenu(vecT<float> point, uint32_t modifiers) {
     addPage("vost on YouTube", web.videos, false);
     menu.addSeparator();
     menu.addAction("Install Soundset...", [this] { installSoundset(); });
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return false;
 }
 
@@ -144,7 +142,7 @@ bool QV_View_Button::performHelpCommand(int entry, bool chosen, QV_MenuItemRecor
             }
             break;
         case 622:
-            if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+            if (QV_View_Interface* engine = controlHost().getViewInterface())
                 engine->sendCom("AudioMan", "create report", "for me");
             break;
         case 623: installSoundset(); break;

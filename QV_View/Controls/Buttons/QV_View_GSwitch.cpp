@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -28,7 +27,7 @@ constexpr const char* kGSwitchAntialiasingKey = "Text Antialiasing";
 float gSwitchSizeFactor(int index) { return 0.5f + 0.1f * float(index); }
 
 bool isAntialiasingOn(const QV_ViewControl& control) {
-    const char* stored = QV_ControlEditorAccess::preference(control, kGSwitchPreferenceGroup, kGSwitchAntialiasingKey);
+    const char* stored = control.controlHost().getPreferenceValue(kGSwitchPreferenceGroup, kGSwitchAntialiasingKey, 0);
     return !stored || std::strcmp(stored, "YES") == 0;
 }
 }  // namespace
@@ -40,7 +39,7 @@ QV_ViewControl* QV_View_GSwitch::create(QV_ControlHost* viewMan, const QV_Rect& 
 QV_View_GSwitch::QV_View_GSwitch(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_ViewControl(viewMan, bounds) {
     setNumberedName("GSwitch");
     initControl(0, 2, kGSwitchPorts, 0, nullptr, 2, kGSwitchColours, 1, kGSwitchGraphics, false);
-    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this)) {
+    if (QV_View_Interface* engine = controlHost().getViewInterface()) {
         const char* const names[] = {"GFile", "GScale"};
         for (int port = 0; port < 2; ++port)
             if (QV_ParameterInfo* parameter = engine->findParameter("PCore", names[port]))
@@ -62,44 +61,42 @@ void QV_View_GSwitch::draw(QV_Context* context) {
 
 bool QV_View_GSwitch::mouseDown(vecT<float> point, uint32_t modifiers) {
     (void)modifiers;
-    QV_ControlEditorAccess::beginMenu(*this, point, 0);
+    controlHost().beginMenu(this, &point, 0);
     std::string theme;
     bool current = false;
     int themes = 0;
-    for (; QV_ControlEditorAccess::themeEntry(*this, themes, &theme, &current); ++themes)
-        QV_ControlEditorAccess::addMenuItem(*this, 0, (themes << 16) | kThemeType, theme.c_str(),
+    for (; controlHost().themeEntry(themes, &theme, &current); ++themes)
+        controlHost().addMenuEntry(0, (themes << 16) | kThemeType, theme.c_str(),
                                             QV_IMenuBuilder::kCheckable | kGSwitchCopiedText |
                                                 (current ? QV_IMenuBuilder::kChecked : 0),
                                             nullptr);
     if (themes > 0) {
-        QV_ControlEditorAccess::addMenuItem(*this, 0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
-        QV_ControlEditorAccess::addMenuItem(*this, 0, (kMakeDefaultEntry << 16) | kThemeType, "make default", 0,
+        controlHost().addMenuEntry(0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
+        controlHost().addMenuEntry(0, (kMakeDefaultEntry << 16) | kThemeType, "make default", 0,
                                             nullptr);
-        QV_ControlEditorAccess::addMenuItem(*this, 0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
+        controlHost().addMenuEntry(0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
     }
-    const QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    const QV_ViewControl* root = controlHost().getRootViewControl();
     const QV_Rect rootBounds = root ? root->getRect() : QV_Rect{};
-    const float scale = QV_ControlEditorAccess::guiScale(*this);
+    const float scale = controlHost().getGUIScale();
     for (int i = 0; i < kSizeCount; ++i) {
         char text[64];
         std::snprintf(text, sizeof text, "%s - %d x %d", kQV_GuiSizeNames[size_t(i)],
                       int(rootBounds.w * gSwitchSizeFactor(i)), int(rootBounds.h * gSwitchSizeFactor(i)));
-        QV_ControlEditorAccess::addMenuItem(*this, 0, ((i + 1) << 16) | kSizeType, text,
+        controlHost().addMenuEntry(0, ((i + 1) << 16) | kSizeType, text,
                                             QV_IMenuBuilder::kCheckable | kGSwitchCopiedText |
                                                 (gSwitchSizeFactor(i) == scale ? QV_IMenuBuilder::kChecked : 0),
                                             nullptr);
     }
-    QV_ControlEditorAccess::addMenuItem(*this, 0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
-    QV_ControlEditorAccess::addMenuItem(
-        *this, 0, kAntialiasingCode, "Text Antialiasing",
+    controlHost().addMenuEntry(0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
+    controlHost().addMenuEntry(0, kAntialiasingCode, "Text Antialiasing",
         QV_IMenuBuilder::kCheckable | (isAntialiasingOn(*this) ? QV_IMenuBuilder::kChecked : 0), nullptr);
-    const int gamma = QV_ControlEditorAccess::beginSubMenu(*this, 0, "Gamma");
-    const int32_t currentGamma = QV_ControlEditorAccess::graphicsGamma(*this);
+    const int gamma = controlHost().beginSubMenu(0, "Gamma", nullptr, false);
+    const int32_t currentGamma = controlHost().getGraphicsGamma();
     for (int j = 0; kQV_GammaNames[size_t(j)][0] != 0; ++j)
-        QV_ControlEditorAccess::addMenuItem(
-            *this, gamma, (j << 16) | kGammaType, kQV_GammaNames[size_t(j)],
+        controlHost().addMenuEntry(gamma, (j << 16) | kGammaType, kQV_GammaNames[size_t(j)],
             QV_IMenuBuilder::kCheckable | (j == currentGamma ? QV_IMenuBuilder::kChecked : 0), nullptr);
-    return QV_ControlEditorAccess::showMenu(*this) != 0;
+    return controlHost().showMenu(0) != 0;
 }
 
 bool QV_View_GSwitch::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
@@ -112,32 +109,32 @@ bool QV_View_GSwitch::performMenuCommand(vecT<float> point, int kind, bool chose
             if (entry < 1 || entry > kSizeCount) return false;
             float step = float(entry - kScaleParameterOffset);
             ParameterValueSet(1, &step);
-            QV_ControlEditorAccess::setGuiScale(*this, gSwitchSizeFactor(entry - 1));
+            controlHost().setGUIScale(gSwitchSizeFactor(entry - 1));
             return true;
         }
         if (type == kThemeType) {
             if (entry == kMakeDefaultEntry) {
-                QV_ControlEditorAccess::makeThemeDefault(*this);
+                controlHost().makeDefaultSkin();
                 return true;
             }
             // Choosing a theme rebuilds the editor's tree, this switch included: the name is sent first.
             std::string name;
-            if (QV_ControlEditorAccess::themeEntry(*this, entry, &name, nullptr)) {
+            if (controlHost().themeEntry(entry, &name, nullptr)) {
                 std::vector<char> text(name.begin(), name.end());
                 text.push_back('\0');
                 ParameterValueSet(0, reinterpret_cast<float*>(text.data()));
             }
-            QV_ControlEditorAccess::selectTheme(*this, entry);
+            controlHost().requestTheme(entry);
             return true;
         }
         if (code == kAntialiasingCode) {
-            QV_ControlEditorAccess::setPreference(*this, kGSwitchPreferenceGroup, kGSwitchAntialiasingKey,
-                                                  isAntialiasingOn(*this) ? "NO" : "YES");
-            QV_ControlEditorAccess::redrawAll(*this);
+            controlHost().setPreferenceValue(kGSwitchPreferenceGroup, kGSwitchAntialiasingKey,
+                                      isAntialiasingOn(*this) ? "NO" : "YES", 0, 1, true);
+            controlHost().redrawAll();
             return true;
         }
         if (type == kGammaType) {
-            QV_ControlEditorAccess::setGraphicsGamma(*this, entry);
+            controlHost().setGraphicsGamma(entry);
             return true;
         }
     } else if (kind == kEditMenuKind && (code == 16 || code == ((1 << 16) | kSizeType))) {
@@ -147,7 +144,7 @@ bool QV_View_GSwitch::performMenuCommand(vecT<float> point, int kind, bool chose
 }
 
 bool QV_View_GSwitch::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_ViewControl::performEditMenu(point, false);
     return open ? menus->showMenu() : true;

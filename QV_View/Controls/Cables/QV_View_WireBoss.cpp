@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Cables/QV_View_Wires.h"
 #include "QV_View/Controls/Cables/QV_WireFormats.h"
 #include "QV_View/Controls/Cables/QV_WirePaintWorker.h"
@@ -28,7 +27,7 @@ void QV_View_WireIn::registerWithBoss(QV_View_WireIn* boss) {
     boss_ = boss;
     uint32_t hash = 0;
     if (const QV_ParameterInfo* parameter = getParamInfo(kWireParam)) {
-        QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+        QV_View_Interface* engine = controlHost().getViewInterface();
         const QV_ModuleInfo* module = engine ? engine->getModuleInfo(parameter->moduleID) : nullptr;
         const std::string longName(parameter->longName, strnlen(parameter->longName, sizeof parameter->longName));
         const std::string moduleName =
@@ -175,7 +174,7 @@ void QV_View_WireIn::removeOrphanWires() {
         orphan->setSourceValue(0.0f, false);
         orphan->setProperty("WireColor", 0, nullptr);
     }
-    if (recorded) QV_ControlEditorAccess::closeUndoStep(*this);
+    if (recorded) controlHost().closeUndoStep();
 }
 
 void QV_View_WireIn::findBossLate() {
@@ -186,7 +185,7 @@ void QV_View_WireIn::findBossLate() {
         return;
     }
     QV_STD::printMessage("nope, none here");
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     QV_ParameterInfo* sequenceParameter = nullptr;
     QV_ParameterInfo* colourParameter = nullptr;
     for (int32_t i = 0, n = engine ? engine->getNumParameters() : 0; i < n; ++i) {
@@ -225,6 +224,6 @@ void QV_View_WireIn::timer() {
         if (shown) continue;
         QV_Rect bounds;
         w->getPaintBounds(&bounds);
-        QV_ControlEditorAccess::invalidateRect(*w, bounds);
+        w->controlHost().invalidateRect(bounds);
     }
 }

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Cables/QV_View_Wires.h"
 #include "QV_View/Controls/Cables/QV_WireFormats.h"
 #include "QV_View/Controls/Cables/QV_WirePaintWorker.h"
@@ -68,7 +67,7 @@ QV_View_WireIn::~QV_View_WireIn() {
             if (entry.input == this) entry.input = nullptr;
     }
     if (QV_WireShared::get().menuWire == this) QV_WireShared::get().menuWire = nullptr;
-    QV_ControlEditorAccess::removeOverlay(*this);
+    controlHost().removeOverlay(this);
 }
 
 QV_ViewControl* QV_View_WireIn::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
@@ -84,8 +83,8 @@ bool QV_View_WireIn::connectParameterPort(int port, QV_ParameterInfo* param) {
             sourceMax_ = int(param->maxValue);
             sourceDefault_ = int(param->defaultValue);
             if (sourceMax_ >= 11 && (param->flags & QV_ParamFlag::k_modSource) != 0)
-                sourceMenu_ = QV_ControlEditorAccess::namedValueList(*this, "ModulationMenu");
-            if (char* list = QV_ControlEditorAccess::createValueNameList(*this, param)) {
+                sourceMenu_ = controlHost().findNamedValueList("ModulationMenu");
+            if (char* list = controlHost().createValueNameList(param)) {
                 for (int v = sourceMin_; v <= sourceMax_; ++v) {
                     const char* cell = list + size_t(v - sourceMin_) * kNameCell;
                     sourceNames_.emplace_back(cell, strnlen(cell, kNameCell - 1));
@@ -110,15 +109,15 @@ QV_View_WireOut* QV_View_WireIn::findSourceOutput(int value) const {
     const int position = value - sourceMin_;
     if (position < 0 || size_t(position) >= sourceNames_.size()) return nullptr;
     const std::string name = "Wire@" + sourceNames_[size_t(position)];
-    auto* root = QV_ControlEditorAccess::rootControl(*this);
+    auto* root = controlHost().getRootViewControl();
     return dynamic_cast<QV_View_WireOut*>(QV_GuiObject::findObjectByName(root, name.c_str()));
 }
 
 void QV_View_WireIn::joinOverlay(bool join) {
     if (join) {
-        if (!QV_ControlEditorAccess::isOverlay(*this)) QV_ControlEditorAccess::addOverlay(*this, false);
+        if (!isOverlay()) controlHost().addOverlay(this, true, false);
     } else {
-        QV_ControlEditorAccess::removeOverlay(*this);
+        controlHost().removeOverlay(this);
     }
 }
 
@@ -236,11 +235,11 @@ void QV_View_WireIn::pickNewColour() {
 void QV_View_WireIn::readStylePreferences() {
     QV_WireStyle::Style& style = QV_WireStyle::current();
     const int weight = QV_WireStyle::findName(
-        QV_WireStyle::weightNames, QV_ControlEditorAccess::preference(*this, "Wire In", "WireWeight"));
+        QV_WireStyle::weightNames, controlHost().getPreferenceValue("Wire In", "WireWeight", 0));
     if (weight >= 0) style.weight = weight;
     const int transparency = QV_WireStyle::findName(
         QV_WireStyle::transparencyNames,
-        QV_ControlEditorAccess::preference(*this, "Wire In", "WireTransparency"));
+        controlHost().getPreferenceValue("Wire In", "WireTransparency", 0));
     if (transparency >= 0) style.transparency = transparency;
     if (style.weight == QV_WireStyle::kNatural && sequenced_) requestCacheUpdate();
     invalidatePath();
@@ -298,7 +297,7 @@ void QV_View_WireIn::receiveMessage(QV_Object* sender, uint32_t type, int32_t ar
                     if (source_) source_->setWireColour(wireCableColour(*this, colourIndex_));
                 } else {
                     setSourceValue(0.0f, true);
-                    QV_ControlEditorAccess::closeUndoStep(*this);
+                    controlHost().closeUndoStep();
                     setProperty("WireColor", 0, nullptr);
                 }
             }

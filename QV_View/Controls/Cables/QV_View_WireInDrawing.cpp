@@ -4,7 +4,6 @@
 #include <cstring>
 #include <memory>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Cables/QV_View_Wires.h"
 #include "QV_View/Controls/Cables/QV_WireGeometry.h"
 #include "QV_View/Controls/Cables/QV_WirePaint.h"
@@ -49,12 +48,12 @@ void QV_View_WireIn::updatePath(bool recompute) {
         return;
     }
     if (recompute) QV_WireGeometry::buildWirePath(path_, start_, end_, &pathCount_);
-    if (pathCount_ > 0) QV_ControlEditorAccess::invalidateRect(*this, QV_WireGeometry::pathBounds(path_, pathCount_, 8.0f));
+    if (pathCount_ > 0) controlHost().invalidateRect(QV_WireGeometry::pathBounds(path_, pathCount_, 8.0f));
 }
 
 void QV_View_WireIn::invalidatePath() {
     if (isConnected() && pathCount_ > 0)
-        QV_ControlEditorAccess::invalidateRect(*this, QV_WireGeometry::pathBounds(path_, pathCount_, 8.0f));
+        controlHost().invalidateRect(QV_WireGeometry::pathBounds(path_, pathCount_, 8.0f));
 }
 
 void QV_View_WireIn::draw(QV_Context* context) { drawWireJack(*this, context); }
@@ -82,7 +81,7 @@ void QV_View_WireIn::requestCacheUpdate() {
     std::memcpy(job.points, path_, sizeof job.points);
     job.style = QV_WireStyle::current();
     job.width = QV_WireStyle::outlineWidth(job.style.weight);
-    job.scale = QV_ControlEditorAccess::guiScale(*this);
+    job.scale = controlHost().getGUIScale();
     getPaintBounds(&job.rect);
     QV_WirePaintWorker::addPaintWireJob(job);
 }
@@ -114,7 +113,7 @@ void QV_View_WireIn::drawAsOverlay(QV_Context* context) {
     }
     const QV_Rect r = QV_WireGeometry::pathBounds(path_, pathCount_, 8.0f);
     // The image holds device pixels: one rendered at another GUI scale would show at the wrong size.
-    const float scale = QV_ControlEditorAccess::guiScale(*this);
+    const float scale = controlHost().getGUIScale();
     bool ready = false;
     {
         std::lock_guard<std::mutex> lock(cacheMutex_);

@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Cables/QV_View_Wires.h"
 #include "QV_View/Controls/Cables/QV_WireStyle.h"
 #include "QV_View/Drawing/QV_Colour.h"
@@ -26,7 +25,7 @@ void addWireMenuSeparator(QV_IMenuBuilder* menus, int menu) {
 }
 
 QV_ViewControl* wireDropTarget(const QV_ViewControl& control, vecT<float> point) {
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(control);
+    QV_ViewControl* root = control.controlHost().getRootViewControl();
     return root ? root->getControlInPoint(point, false, nullptr) : nullptr;
 }
 
@@ -38,7 +37,7 @@ bool isWireType(const QV_ViewControl* control, const char* type) {
 
 int QV_View_WireIn::addSourceMenuItems(int menu) {
     QV_WireShared::get().menuWire = this;
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     const QV_ParameterInfo* parameter = getParamInfo(kWireParam);
     if (!parameter || !menus) return 0;
     const int range = sourceMax_ - sourceMin_;
@@ -74,9 +73,9 @@ bool QV_View_WireIn::mouseDown(vecT<float> point, uint32_t modifiers) {
     const QV_ParameterInfo* parameter = getParamInfo(kWireParam);
     if (!parameter || parameter->style != 0) return false;
     if (modifiers == 2) {
-        QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+        QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
         if (!menus) return true;
-        QV_ControlEditorAccess::beginMenu(*this, point, 0);
+        controlHost().beginMenu(this, &point, 0);
         const int preselect = addSourceMenuItems(0);
         addWireMenuSeparator(menus, 0);
         const QV_WireStyle::Style& style = QV_WireStyle::current();
@@ -89,7 +88,7 @@ bool QV_View_WireIn::mouseDown(vecT<float> point, uint32_t modifiers) {
                                style.transparency == i ? QV_IMenuBuilder::kChecked : 0, nullptr);
         addWireMenuSeparator(menus, 0);
         addLockAndLearnItems(0);
-        QV_ControlEditorAccess::showMenu(*this, preselect);
+        controlHost().showMenu(preselect);
         return true;
     }
     shared.cableDrag = true;
@@ -221,15 +220,16 @@ bool QV_View_WireIn::performMenuCommand(vecT<float> point, int kind, bool chosen
     if (kind == 0 && type == kWireOwnItem && index >= 50 && index <= 59) {
         QV_WireStyle::current().weight = index - 50;
         const int name = QV_WireStyle::current().weight;
-        if (name < 5) QV_ControlEditorAccess::setPreference(*this, "Wire In", "WireWeight", QV_WireStyle::weightNames[name], 0);
+        if (name < 5)
+            controlHost().setPreferenceValue("Wire In", "WireWeight", QV_WireStyle::weightNames[name], 0, 0, true);
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, index, nullptr);
         invalidatePath();
     } else if (kind == 0 && type == kWireOwnItem && index >= 60 && index <= 69) {
         QV_WireStyle::current().transparency = index - 60;
         const int name = QV_WireStyle::current().transparency;
         if (name < 4)
-            QV_ControlEditorAccess::setPreference(*this, "Wire In", "WireTransparency",
-                                                QV_WireStyle::transparencyNames[name], 0);
+            controlHost().setPreferenceValue("Wire In", "WireTransparency", QV_WireStyle::transparencyNames[name], 0, 0,
+                                             true);
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, index, nullptr);
         if (QV_WireStyle::current().weight == QV_WireStyle::kNatural && sequenced_) requestCacheUpdate();
         invalidatePath();
@@ -241,7 +241,7 @@ bool QV_View_WireIn::performMenuCommand(vecT<float> point, int kind, bool chosen
 
 void QV_View_WireIn::createSourceClones() {
     if (!source_) return;
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     const int range = sourceMax_ - sourceMin_;
     for (int k = 0; k < range && size_t(k) < sourceNames_.size(); ++k) {
         const std::string name = "Wire@" + sourceNames_[size_t(k)];
@@ -309,5 +309,5 @@ void QV_View_WireIn::overlayListChanged(QV_ViewControl** list, void** swaps, boo
     } else {
         swapList[slot] = found;
     }
-    QV_ControlEditorAccess::addOverlay(*found, true);
+    found->controlHost().addOverlay(found, true, true);
 }

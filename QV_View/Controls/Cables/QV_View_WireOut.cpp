@@ -2,7 +2,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Cables/QV_View_Wires.h"
 #include "QV_View/Controls/Cables/QV_WireGeometry.h"
 #include "QV_View/Controls/Cables/QV_WirePaint.h"
@@ -41,7 +40,7 @@ QV_View_WireOut::QV_View_WireOut(QV_ControlHost* viewMan, const QV_Rect& bounds)
     setName("Wire Out");
 }
 
-QV_View_WireOut::~QV_View_WireOut() { QV_ControlEditorAccess::removeOverlay(*this); }
+QV_View_WireOut::~QV_View_WireOut() { controlHost().removeOverlay(this); }
 
 QV_ViewControl* QV_View_WireOut::create(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     return new QV_View_WireOut(viewMan, bounds);
@@ -64,7 +63,7 @@ void QV_View_WireOut::reconnectParameters(int module, bool withSiblings) {
     QV_ViewControl* prototype = getPartner();
     if (!prototype) return;
     QV_STD::printMessage("reassigning %s", prototype->getName());
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     const QV_ModuleInfo* info = engine ? engine->getModuleInfo(module) : nullptr;
     std::string name(prototype->getName());
     name = name.substr(0, kWirePrefixLength) + (info ? std::string(info->longName, strnlen(info->longName, sizeof info->longName)) : "");
@@ -87,7 +86,7 @@ void QV_View_WireOut::getPaintBounds(QV_Rect* out) {
 
 void QV_View_WireOut::updatePath(bool recompute) {
     if (recompute) QV_WireGeometry::buildWirePath(path, dragStart, dragEnd, &pathCount);
-    if (pathCount > 0) QV_ControlEditorAccess::invalidateRect(*this, QV_WireGeometry::pathBounds(path, pathCount, 8.0f));
+    if (pathCount > 0) controlHost().invalidateRect(QV_WireGeometry::pathBounds(path, pathCount, 8.0f));
 }
 
 void QV_View_WireOut::draw(QV_Context* context) { drawWireJack(*this, context); }
@@ -120,7 +119,7 @@ void drawWireJack(QV_ViewControl& control, QV_Context* context) {
 QV_Colour* wireCableColour(const QV_ViewControl& control, int index) {
     char name[24];
     std::snprintf(name, sizeof name, "WireC%d", (index % 6 + 6) % 6 + 1);
-    return QV_ControlEditorAccess::findColour(control, name);
+    return control.controlHost().findColourNamed(name);
 }
 
 vecT<float> wireJackCentre(const QV_ViewControl& control) {
@@ -145,7 +144,7 @@ bool QV_View_WireOut::mouseDown(vecT<float> point, uint32_t modifiers) {
         updatePath(true);
         redraw();
     }
-    QV_ControlEditorAccess::addOverlay(*this, false);
+    controlHost().addOverlay(this, true, false);
     return true;
 }
 
@@ -161,10 +160,10 @@ QV_Rect wireLineBox(vecT<float> a, vecT<float> b) {
 bool QV_View_WireOut::mouseDrag(vecT<float> point, uint32_t modifiers) {
     (void)modifiers;
     if (moveAll) {
-        QV_ControlEditorAccess::invalidateRect(*this, wireLineBox(dragStart, dragEnd));
+        controlHost().invalidateRect(wireLineBox(dragStart, dragEnd));
         dragEnd = point;
         updatePath(true);
-        QV_ControlEditorAccess::invalidateRect(*this, wireLineBox(dragStart, dragEnd));
+        controlHost().invalidateRect(wireLineBox(dragStart, dragEnd));
         return true;
     }
     updatePath(false);
@@ -175,11 +174,11 @@ bool QV_View_WireOut::mouseDrag(vecT<float> point, uint32_t modifiers) {
 
 void QV_View_WireOut::mouseUp(vecT<float> point, uint32_t modifiers) {
     (void)modifiers;
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     QV_ViewControl* target = root ? root->getControlInPoint(point, false, nullptr) : nullptr;
     const char* targetType = target ? target->getTypeName() : "";
     if (moveAll) {
-        QV_ControlEditorAccess::invalidateRect(*this, wireLineBox(dragStart, dragEnd));
+        controlHost().invalidateRect(wireLineBox(dragStart, dragEnd));
         const bool onOutput = std::strcmp(targetType, "Wire Out") == 0;
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireSourceMoved, 0,
                    onOutput ? const_cast<char*>(target->getName()) : nullptr);
@@ -193,12 +192,12 @@ void QV_View_WireOut::mouseUp(vecT<float> point, uint32_t modifiers) {
         }
     }
     QV_WireShared::get().cableDrag = false;
-    QV_ControlEditorAccess::removeOverlay(*this);
+    controlHost().removeOverlay(this);
     moveAll = false;
 }
 
 QV_IMenuBuilder* beginWireEditMenu(QV_ViewControl& control, vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(control);
+    QV_IMenuBuilder* menus = control.controlHost().getMenuBuilder();
     if (menus && open) {
         menus->beginMenu(&control, point.x, point.y, QV_ViewControl::kEditMenuKind);
         menus->addMenuItem(0, 0, control.getName(), 0, 0, nullptr);
@@ -213,7 +212,7 @@ bool QV_View_WireOut::performEditMenu(vecT<float> point, bool open) {
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     QV_View_WireIn* wire = QV_WireShared::get().menuWire;
     const std::vector<std::string>* names = wire ? wire->menuSourceNames() : nullptr;
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     for (size_t k = 0; names && k < names->size(); ++k) {
         const std::string name = "Wire@" + (*names)[k];
         if (QV_GuiObject::findObjectByName(root, name.c_str())) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
@@ -76,7 +75,7 @@ QV_ViewControl* QV_View_ControlLink::getControlInPoint(vecT<float> point, bool r
 }
 
 QV_ViewControl* QV_View_ControlLink::findControlBelow() {
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     if (!root) return nullptr;
     probing = true;
     QV_ViewControl* below = root->getControlInPoint({bounds_.x + bounds_.w * 0.5f, bounds_.y + bounds_.h * 0.5f},
@@ -118,10 +117,10 @@ bool QV_View_ControlLink::mouseDown(vecT<float> point, uint32_t modifiers) {
             if (insideBounds(linkedControl1, point)) handled = linkedControl1->mouseDown(point, modifiers);
             else if (insideBounds(linkedControl2, point)) handled = linkedControl2->mouseDown(point, modifiers);
         } else if (linkedControl1 || linkedControl2) {
-            QV_ControlEditorAccess::beginMenu(*this, point, 0);
+            controlHost().beginMenu(this, &point, 0);
             QV_ParameterInfo* list[2] = {};
             addLockAndLearnMenu(0, host_, list, collectMenuParameters(list));
-            handled = QV_ControlEditorAccess::showMenu(*this) != 0;
+            handled = controlHost().showMenu(0) != 0;
         }
     } else {
         rightButton = false;
@@ -160,7 +159,7 @@ void QV_View_ControlLink::mouseUp(vecT<float> point, uint32_t modifiers) {
 
 bool QV_View_ControlLink::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) {
     activeCountdown = kActiveTicks;
-    runSpotTest(QV_ControlEditorAccess::mousePosition(*this));
+    runSpotTest(controlHost().getMousePosition());
     // Only the attribute reverses the wheel: Command keeps its meaning for the partners.
     const float sign = switchProportionalCtrl ? -1.0f : 1.0f;
     if (reachesPartner1()) linkedControl1->mouseWheel(point, sign * dx, sign * dy, modifiers, phase);
@@ -231,7 +230,7 @@ void QV_View_ControlLink::draw(QV_Context* context) {
 }
 
 bool QV_View_ControlLink::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_ViewControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
@@ -268,7 +267,7 @@ bool QV_View_ControlLink::performMenuCommand(vecT<float> point, int kind, bool c
     }
     if (code == kLockCommand && kind == 0) {
         const bool lock = (item->flags & uint32_t(QV_IMenuBuilder::kChecked)) == 0;
-        QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+        QV_View_Interface* engine = controlHost().getViewInterface();
         for (QV_ViewControl* partner : {linkedControl1, linkedControl2}) {
             QV_ParameterInfo* parameter = portZeroParameter(partner);
             if (!parameter || !dynamic_cast<QV_View_Knob*>(partner)) continue;

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
@@ -111,7 +110,7 @@ void Control::connectPorts(QV_View_Knob* knob, QV_View_Display* display) {
                              "attached to parameter.");
         return;
     }
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return;
     const std::string sourceName = std::string(target->longName) + " Source";
     const std::string depthName = std::string(target->longName) + " Depth";
@@ -144,10 +143,10 @@ void Control::createSubViews() {
         QV_STD::printMessage("QV_View_KnobModCompanion::handleViewInitialized: Deleteing all containing views. Setup is "
                              "incomplete.");
         // The editor must not keep a sub-view about to go as its hover control or in its selection list.
-        QV_ViewControl* hover = QV_ControlEditorAccess::hoverControl(*this);
+        QV_ViewControl* hover = controlHost().getHoverControl();
         for (QV_Tree* above = hover ? hover->parent : nullptr; above; above = above->parent)
             if (above == this) {
-                QV_ControlEditorAccess::setHoverControl(*this, QV_ControlEditorAccess::rootControl(*this));
+                controlHost().setHoverControl(controlHost().getRootViewControl());
                 break;
             }
         // Each child goes alone: the first child owns its following siblings.
@@ -156,7 +155,7 @@ void Control::createSubViews() {
             QV_Tree::unlink(child);
             detached.push_back(child);
         }
-        QV_ControlEditorAccess::selectControl(*this, false);
+        controlHost().selectControl(this, false);
         for (QV_ViewControl* child : detached) delete child;
     }
     QV_ViewControl* knob = QV_View_Knob::create(host_, {2, 2, 15, 24});
@@ -213,7 +212,7 @@ void Control::setTarget(QV_View_Knob* knob) {
 }
 
 bool Control::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_ViewControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
@@ -253,7 +252,7 @@ void Control::outputProperties(FILE* file) {
 void Control::setProperty(const char* name, int32_t id, const char* value) {
     QV_ViewControl::setProperty(name, id, value);
     if (!name || !value || std::strcmp(name, "TargetKnob") != 0) return;
-    QV_GuiObject* found = QV_GuiObject::findObjectByName(QV_ControlEditorAccess::rootControl(*this), value);
+    QV_GuiObject* found = QV_GuiObject::findObjectByName(controlHost().getRootViewControl(), value);
     if (auto* knob = dynamic_cast<QV_View_Knob*>(found)) {
         setTarget(knob);
     } else if (found) {

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Compound/QV_View_ModMatrixRack.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
@@ -31,7 +30,7 @@ Cache::Cache(QV_ViewControl& owner) : rack(owner) {
     findMatrixTargets();
 }
 
-QV_View_Interface* Cache::engine() const { return QV_ControlEditorAccess::viewInterface(rack); }
+QV_View_Interface* Cache::engine() const { return rack.controlHost().getViewInterface(); }
 
 int Cache::firstParameterOf(int module) const {
     return module >= 0 && size_t(module) < firstParameters_.size() ? firstParameters_[size_t(module)] : -1;

@@ -9,7 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_GuiObject.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Base/QV_ViewControlUndo.h"
@@ -184,10 +183,10 @@ void Control::reconnectSubviews() {
     if (slotPrototype) {
         // The slot views are rebuilt with every load and renamed at once: they take no numbers from the editor's
         // count of objects, which a saved setup keeps, so that saving the reloaded setup writes the same count.
-        QV_ControlHost* editor = getHost();
-        const int32_t objectCount = editor ? editor->getObjectInstance() : 0;
+        QV_ControlHost& editor = controlHost();
+        const int32_t objectCount = editor.getObjectInstance();
         for (int i = 0; i < cache.slotCount; ++i) createSlotView(i);
-        if (editor) editor->setObjectInstance(objectCount);
+        editor.setObjectInstance(objectCount);
     }
     relayout();
     if (wasListening || isVisible(true)) registerPortListening();
@@ -335,7 +334,7 @@ void Control::retargetAfterDelete(int deleted, int last) {
 }
 
 void Control::deleteSlot(int module) {
-    QV_ControlEditorAccess::addUndoObject(*this, new QV_ViewControl_StateUndo(getHost(), "Delete Modmatrix Slot", this));
+    controlHost().addUndoObject(new QV_ViewControl_StateUndo(getHost(), "Delete Modmatrix Slot", this));
     unregisterPortListening();
     resetSlot(module);
     const int last = cache.firstSlotModule + cache.slotCount - 1;
@@ -382,7 +381,7 @@ QV_MenuDelegateResult Control::menuDelegate_performMenu(QV_ViewControl* sender, 
 }
 
 bool Control::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_View_StackedRack::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
@@ -426,7 +425,7 @@ void Control::setProperty(const char* name, int32_t id, const char* value) {
     QV_View_StackedRack::setProperty(name, id, value);
     if (!name || !value || std::strcmp(name, "SlotPrototype") != 0) return;
     slotPrototype =
-        dynamic_cast<QV_View_Pane*>(QV_GuiObject::findObjectByName(QV_ControlEditorAccess::rootControl(*this), value));
+        dynamic_cast<QV_View_Pane*>(QV_GuiObject::findObjectByName(controlHost().getRootViewControl(), value));
     if (viewInitialized) reconnectSubviews();
 }
 

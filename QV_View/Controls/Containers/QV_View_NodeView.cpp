@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_ContainerText.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -135,7 +133,7 @@ void QV_View_NodeView::drawRow(QV_Context* context, QV_ViewNode* node, int32_t d
         context->drawLine({row.x, bottom}, {row.x + row.w, bottom}, 1.0f);
     }
     QV_Rect q{row.x + 1.0f, row.y + 1.0f, row.w - 2.0f, row.h - 2.0f};
-    QV_Graphic* eye = QV_ControlEditorAccess::findGraphic(*this, node->isHidden() ? "empty" : "eye");
+    QV_Graphic* eye = controlHost().findGraphicNamed(node->isHidden() ? "empty" : "eye");
     if (paintCentred(context, eye, q) < 0.0f) {
         QV_STD::printMessage("no eye");
     } else {
@@ -161,7 +159,7 @@ void QV_View_NodeView::drawRow(QV_Context* context, QV_ViewNode* node, int32_t d
         q.w -= kTriangleWidth;
     }
     QV_Graphic* icon = node->getIcon();
-    if (!icon) icon = QV_ControlEditorAccess::findGraphic(*this, "GUI_ItemIcon");
+    if (!icon) icon = controlHost().findGraphicNamed("GUI_ItemIcon");
     const float iconWidth = paintCentred(context, icon, q);
     if (iconWidth < 0.0f) {
         QV_STD::printMessage("no icon");
@@ -170,7 +168,7 @@ void QV_View_NodeView::drawRow(QV_Context* context, QV_ViewNode* node, int32_t d
         q.w -= iconWidth;
     }
     QV_Colour* text = getColour(kNodeText);
-    context->setColour(text ? text : QV_ControlEditorAccess::findColour(*this, "black"));
+    context->setColour(text ? text : controlHost().findColourNamed("black"));
     const QV_Rect nameRect{q.x + kTextInset, q.y, q.w - kTextInset - q.h, q.h};
     context->drawText(node->getName(), &nameRect, 0, 1);
     if (children > 0) {
@@ -207,7 +205,7 @@ void QV_View_NodeView::draw(QV_Context* context) {
     }
     if (!root) return;
     QV_Colour* text = getColour(kNodeText);
-    context->setColour(text ? text : QV_ControlEditorAccess::findColour(*this, "black"));
+    context->setColour(text ? text : controlHost().findColourNamed("black"));
     QV_Rect header{b.x, b.y, b.w, float(headerHeight)};
     if (root->parent) {
         const QV_Rect up{b.x, b.y, float(headerHeight), float(headerHeight)};
@@ -371,7 +369,7 @@ bool QV_View_NodeView::mouseWheel(vecT<float> point, float dx, float dy, uint32_
     (void)point;
     (void)modifiers;
     (void)phase;
-    const int32_t iy = QV_ControlEditorAccess::normalizedWheelSteps(*this, dx, dy).dy;
+    const int32_t iy = controlHost().normalizedWheelSteps(dx, dy).dy;
     firstRow = std::max(0, firstRow - iy);
     nodeAt(0.0f, nullptr);
     redraw();
@@ -385,7 +383,7 @@ void QV_View_NodeView::doubleClick(vecT<float> p, uint32_t modifiers) {
     activeNode = node;
     renaming = true;
     QV_copyName(renameBuffer, node->getName());
-    QV_ControlEditorAccess::startTextInputInplace(*this, kRenameSize, renameBuffer);
+    controlHost().startTextInputInplace(this, kRenameSize, renameBuffer, 0);
 }
 
 void QV_View_NodeView::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {

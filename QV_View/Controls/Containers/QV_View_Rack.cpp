@@ -6,9 +6,7 @@
 #include <cstring>
 
 #include "QV_View/Controls/Containers/QV_ContainerDrawing.h"
-#include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_ContainerText.h"
 #include "QV_View/Controls/Sliders/QV_Scrollbar.h"
 #include "QV_View/Input/QV_KeyCodes.h"
@@ -53,12 +51,12 @@ float QV_View_Rack::clampOffset(float offset) const {
 
 void QV_View_Rack::moveChildClipped(QV_ViewControl* child, float dx, float dy) {
     child->moveBy(false, false, dx, dy);
-    QV_ControlEditorAccess::invalidateRect(*this, bounds_);
+    controlHost().invalidateRect(bounds_);
 }
 
 void QV_View_Rack::setChildVisibleClipped(QV_ViewControl* child, bool visible) {
     child->setVisible(visible, kAllLayers, false);
-    QV_ControlEditorAccess::invalidateRect(*this, bounds_);
+    controlHost().invalidateRect(bounds_);
 }
 
 void QV_View_Rack::selectLayer(int unit) {
@@ -168,25 +166,25 @@ bool QV_View_Rack::mouseWheel(vecT<float> point, float dx, float dy, uint32_t mo
     (void)point;
     (void)modifiers;
     (void)phase;
-    const int32_t iy = QV_ControlEditorAccess::normalizedWheelSteps(*this, dx, dy).dy;
+    const int32_t iy = controlHost().normalizedWheelSteps(dx, dy).dy;
     if (scrolls()) scrollOffset = clampOffset(scrollOffset + float(iy) * kWheelStep);
     redraw();
     glideFactor = 1.0f;
-    QV_ControlEditorAccess::setWheelFocus(*this);
+    controlHost().setWheelControl(this);
     return true;
 }
 
 bool QV_View_Rack::mouseDown(vecT<float> point, uint32_t modifiers) {
     if ((modifiers & QV_Keys::kControl) != 0) {
-        QV_ControlEditorAccess::beginMenu(*this, point, 0);
+        controlHost().beginMenu(this, &point, 0);
         const int flags = QV_IMenuBuilder::kCheckable;
-        QV_ControlEditorAccess::addMenuItem(*this, 0, (1 << 16) | kRackCommand, "auto scroll",
+        controlHost().addMenuEntry(0, (1 << 16) | kRackCommand, "auto scroll",
                                             flags | (autoScrollMode == kAutoScroll ? QV_IMenuBuilder::kChecked : 0),
                                             nullptr);
-        QV_ControlEditorAccess::addMenuItem(*this, 0, (2 << 16) | kRackCommand, "selected on top",
+        controlHost().addMenuEntry(0, (2 << 16) | kRackCommand, "selected on top",
                                             flags | (autoScrollMode == kSelectedOnTop ? QV_IMenuBuilder::kChecked : 0),
                                             nullptr);
-        QV_ControlEditorAccess::showMenu(*this);
+        controlHost().showMenu(0);
         return false;
     }
     lastMousePoint = point;
@@ -281,7 +279,7 @@ bool QV_View_Rack::performMenuCommand(vecT<float> point, int kind, bool chosen, 
             hideOnInit = !hideOnInit;
             return true;
         case kItemRename:
-            QV_ControlEditorAccess::startTextInputInplace(*this, kNameSize, unitNames[currentLayer_]);
+            controlHost().startTextInputInplace(this, kNameSize, unitNames[currentLayer_], 0);
             return true;
         default:
             break;
@@ -291,13 +289,13 @@ bool QV_View_Rack::performMenuCommand(vecT<float> point, int kind, bool chosen, 
 }
 
 bool QV_View_Rack::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     QV_ViewControl::performEditMenu(point, false);
     if (!menus) return true;
     auto item = [&](int menu, int entry, const char* text, int flags) {
         menus->addMenuItem(menu, (entry << 16) | kRackCommand, text, 0, flags, nullptr);
     };
-    if (QV_ControlEditorAccess::hasSelection(*this)) {
+    if (controlHost().getSelection() != nullptr) {
         item(0, 0, "-", QV_IMenuBuilder::kSeparator);
         const int selection = menus->beginSubMenu(0, "Selection", 0, true);
         item(selection, kItemEmbed, "embed to Layer", 0);
@@ -307,8 +305,8 @@ bool QV_View_Rack::performEditMenu(vecT<float> point, bool open) {
     QV_STD::snprintf(rename, sizeof rename, "rename %s", unitNames[currentLayer_]);
     item(0, kItemRename, rename, 0);
     item(0, 0, "-", QV_IMenuBuilder::kSeparator);
-    item(0, kItemMovable, "movable", QV_ControlEditorAccess::checkableFlags(movable));
-    item(0, kItemHideOnInit, "hideOnInit", QV_ControlEditorAccess::checkableFlags(hideOnInit));
+    item(0, kItemMovable, "movable", QV_ControlHost::checkableFlags(movable));
+    item(0, kItemHideOnInit, "hideOnInit", QV_ControlHost::checkableFlags(hideOnInit));
     return open ? menus->showMenu() : true;
 }
 

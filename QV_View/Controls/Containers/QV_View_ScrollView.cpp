@@ -5,9 +5,7 @@
 #include <iterator>
 
 #include "QV_View/Controls/Base/QV_Animation.h"
-#include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 
@@ -167,7 +165,7 @@ int QV_View_ScrollView::getAttributeNames(QV_View_Property* out) {
 }
 
 void QV_View_ScrollView::createScrollAnimator(int tag, float target) {
-    QV::Animation::Manager* manager = QV_ControlEditorAccess::animationManager(*this);
+    QV::Animation::Manager* manager = controlHost().getAnimationManager();
     if (!manager) return;
     const float from = scrollBar.getPosition();
     auto apply = [from, target](QV_ViewControl* control, float v) {
@@ -203,12 +201,12 @@ bool QV_View_ScrollView::mouseWheel(vecT<float> point, float dx, float dy, uint3
     (void)point;
     (void)modifiers;
     (void)phase;
-    const auto [ix, iy] = QV_ControlEditorAccess::normalizedWheelSteps(*this, dx, dy);
-    const bool twoDimensional = QV_ControlEditorAccess::useTwoDimensionalWheeling(*this);
+    const auto [ix, iy] = controlHost().normalizedWheelSteps(dx, dy);
+    const bool twoDimensional = controlHost().useTwoDimensionalWheeling();
     if (twoDimensional && std::fabs(float(vertical() ? iy : ix)) < 0.01f) return false;
     scrollBar.setStep(wheelSpeed);
     const float before = scrollBar.getPosition();
-    const bool taken = scrollBar.mouseWheel(ix, iy, QV_ControlEditorAccess::isScrollHorizontalInverted(*this),
+    const bool taken = scrollBar.mouseWheel(ix, iy, controlHost().isScrollHorizontalInverted(),
                                             twoDimensional);
     if (scrollBar.getPosition() != before) placeContent();
     return taken;

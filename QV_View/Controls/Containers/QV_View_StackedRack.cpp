@@ -9,9 +9,7 @@
 
 #include "QV_View/Controls/Base/QV_Animation.h"
 #include "QV_View/Controls/Containers/QV_ContainerDrawing.h"
-#include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_ContentRect.h"
 #include "QV_View/Controls/Containers/QV_OnOffButton.h"
 #include "QV_View/Controls/Containers/QV_View_ScrollView.h"
@@ -125,7 +123,7 @@ QV_ViewControl* QV_View_StackedRack::parentScrollTarget() const {
 void QV_View_StackedRack::layoutRack(const std::vector<QV_ViewControl*>& list, QV_ViewControl* focus, int32_t hint,
                                      const std::vector<QV_ViewControl*>& added,
                                      const std::vector<QV_ViewControl*>& removed) {
-    QV::Animation::Manager* animations = QV_ControlEditorAccess::animationManager(*this);
+    QV::Animation::Manager* animations = controlHost().getAnimationManager();
     if (animations) animations->finishAll();
     const QV_Rect R = bounds_;
     const bool immediate = hint == Immediate;
@@ -257,7 +255,7 @@ bool QV_View_StackedRack::setVisible(bool visible, uint32_t layerMask, bool with
 void QV_View_StackedRack::scrollToMember(const char* itemName, size_t length) {
     auto* view = dynamic_cast<QV_View_ScrollView*>(getParentControl());
     if (!view) return;
-    if (QV::Animation::Manager* animations = QV_ControlEditorAccess::animationManager(*this);
+    if (QV::Animation::Manager* animations = controlHost().getAnimationManager();
         animations && animations->isAnimating(view))
         return;
     QV_ViewControl* m = findMember(itemName, length);
@@ -303,7 +301,7 @@ void QV_View_StackedRack::makePreferenceKey() {
 }
 
 IOnOffButton* QV_View_StackedRack::liveFilterButton() {
-    if (filterButton && !QV_ControlEditorAccess::isInTree(*this, filterButton)) filterButton = nullptr;
+    if (filterButton && !controlHost().isInTree(filterButton)) filterButton = nullptr;
     return dynamic_cast<IOnOffButton*>(filterButton);
 }
 
@@ -324,7 +322,7 @@ void QV_View_StackedRack::applyFilterState(bool on) {
     filterOn = on;
     showFilterOnButton();
     makePreferenceKey();
-    QV_ControlEditorAccess::setPreference(*this, kPreferenceDomain, preferenceKey.c_str(), on ? "YES" : "NO");
+    controlHost().setPreferenceValue(kPreferenceDomain, preferenceKey.c_str(), on ? "YES" : "NO", 0, 1, true);
     setRackItems(itemNames, Default);
     redraw();
 }
@@ -368,7 +366,7 @@ void QV_View_StackedRack::receiveMessage(QV_Object* sender, uint32_t type, int32
     case QV_ControlMessage::kViewInitialized: {
         if (filterNames.empty()) parseFilter();
         makePreferenceKey();
-        const char* stored = QV_ControlEditorAccess::preference(*this, kPreferenceDomain, preferenceKey.c_str());
+        const char* stored = controlHost().getPreferenceValue(kPreferenceDomain, preferenceKey.c_str(), 0);
         if (stored && std::strcmp(stored, "YES") == 0) {
             filterOn = true;
             showFilterOnButton();
@@ -427,7 +425,7 @@ QV_ViewControl* QV_View_StackedRack::getWheelTarget() {
 }
 
 bool QV_View_StackedRack::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     QV_ViewControl::performEditMenu(point, false);
     if (!menus) return true;
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
@@ -467,7 +465,7 @@ void QV_View_StackedRack::drawOverlay(QV_Context* context) {
 void QV_View_StackedRack::outputProperties(FILE* file) {
     QV_ViewControl::outputProperties(file);
     if (!file) return;
-    if (QV_ViewControl* button = filterButton; button && QV_ControlEditorAccess::isInTree(*this, button))
+    if (QV_ViewControl* button = filterButton; button && controlHost().isInTree(button))
         std::fprintf(file, "\nPROPERTY control='%s' name='FilterOnOffButton' id='1' value='%s'", getName(),
                      button->getName());
 }
@@ -475,7 +473,7 @@ void QV_View_StackedRack::outputProperties(FILE* file) {
 void QV_View_StackedRack::setProperty(const char* name, int32_t id, const char* value) {
     QV_ViewControl::setProperty(name, id, value);
     if (!name || !value || std::strcmp(name, "FilterOnOffButton") != 0) return;
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     auto* found = root ? dynamic_cast<QV_ViewControl*>(root->findByName(value)) : nullptr;
     attachFilterButton(found);
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -52,7 +51,7 @@ QV_ParameterInfo* Control::modeParameter() const {
 
 float Control::portValue(int port) const {
     QV_ParameterPort* record = portAt(port);
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!record || !record->parameter || !engine || record->parameter->isBinary()) return 0.0f;
     const void* current = engine->getParameterValue(record->parameter->ParamID);
     float v = 0.0f;
@@ -62,14 +61,14 @@ float Control::portValue(int port) const {
 
 void Control::sendFloat(int port, float value) {
     QV_ParameterPort* record = portAt(port);
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (record && record->parameter && engine) engine->view_setParameter(record->parameter->ParamID, &value);
 }
 
 // The engine copies as many bytes as the parameter holds: the position goes out in a buffer of that size.
 void Control::sendCoord(Coord c) {
     QV_ParameterPort* record = portAt(kCoordPort);
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!record || !record->parameter || !engine) return;
     std::vector<char> bytes(std::max<size_t>(sizeof c, size_t(std::max(record->parameter->maxValue, 0.0f))), 0);
     std::memcpy(bytes.data(), &c, sizeof c);
@@ -110,17 +109,17 @@ bool Control::connectParameterPort(int port, QV_ParameterInfo* param) {
         QV_NamedEntryRegistry::Entry* list = nullptr;
         if (maximum > 5.0f && (param->flags & QV_ParamFlag::k_modSource)) {
             dragMode = 2;
-            list = QV_ControlEditorAccess::namedValueList(*this, "ModulationMenu");
+            list = controlHost().findNamedValueList("ModulationMenu");
         }
         if (!list && (param->flags2 & QV_ParamFlag2::k_hasMenuName)) {
             dragMode = 2;
             char name[sizeof param->menuName + 1] = {};
             std::memcpy(name, param->menuName, sizeof param->menuName);
-            list = QV_ControlEditorAccess::namedValueList(*this, name);
+            list = controlHost().findNamedValueList(name);
         }
         if (list) {
             namedList = list;
-        } else if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this)) {
+        } else if (QV_View_Interface* engine = controlHost().getViewInterface()) {
             const int count = int(maximum - minimum) + 1;
             for (int i = 0; i < count; ++i)
                 valueNames.push_back(
@@ -189,7 +188,7 @@ void Control::fixCoords() {
 void Control::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     if (type == QV_ControlMessage::kViewInitialized) {
         QV_ParameterInfo* param = getParamInfo(kMatrixPort);
-        QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+        QV_View_Interface* engine = controlHost().getViewInterface();
         if (param && param->isBinary() && engine)
             if (const void* current = engine->getParameterValue(param->ParamID))
                 takeTable(current, size_t(std::max(param->maxValue, 0.0f)));
@@ -273,9 +272,9 @@ bool Control::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifie
     (void)phase;
     QV_ParameterInfo* param = modeParameter();
     if (!param) return true;
-    if (!QV_ControlEditorAccess::isWheelUndoOpen(*this)) {
+    if (!controlHost().isWheelUndoOpen()) {
         addParameterUndo("Change Parameter", param);
-        QV_ControlEditorAccess::setWheelUndoOpen(*this);
+        controlHost().setWheelUndoOpen(true);
     }
     if (param->style != QV_ParamStyle::k_integer || (param->flags & kPadNoWheelFlag)) return true;
     if (namedList) {
@@ -284,7 +283,7 @@ bool Control::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifie
     }
     if (!table || !table->contains(coord)) return true;
     std::optional<Coord> next;
-    if (QV_ControlEditorAccess::useTwoDimensionalWheeling(*this)) {
+    if (controlHost().useTwoDimensionalWheeling()) {
         if (dx != 0.0f) {
             next = dx < 0 ? table->stepRight(coord, Table::kNoWrap) : table->stepLeft(coord, Table::kNoWrap);
             if (next) {
@@ -311,8 +310,8 @@ bool Control::mouseEnter(vecT<float> point, uint32_t modifiers) {
     QV_ParameterInfo* param = modeParameter();
     if (!param) return true;
     if (param->flags & kPadHiddenFlag) return false;
-    QV_InfoDisplayRecord* record = QV_ControlEditorAccess::infoRecord(*this, 0);
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(0);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!record) return true;
     std::string text;
     const int index = roundPad(mode - minimum);
@@ -328,7 +327,7 @@ bool Control::mouseEnter(vecT<float> point, uint32_t modifiers) {
     record->source = engine ? engine->getModuleInfo(param->moduleID) : nullptr;
     record->setLabel(param->longName);
     record->setValueText(text);
-    QV_ControlEditorAccess::postInfoRecord(*this, 0);
+    controlHost().postInfoDisplayRecord(0, true);
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Dials/QV_View_DPad.h"
@@ -209,7 +208,7 @@ void Control::removeButtons() {
             gone.push_back(child);
         }
     // The edit selection may hold the buttons about to leave the tree.
-    QV_ControlEditorAccess::clearSelection(*this);
+    controlHost().selectControl(nullptr, false);
     deleteRetiredButtons();
     for (QV_ViewControl* child : gone) {
         QV_Tree::unlink(child);
@@ -305,7 +304,7 @@ void Control::setProperty(const char* name, int32_t id, const char* value) {
     } else if (std::strcmp(name, "invisibleDefault") == 0) {
         invisibleDefault = true;
     } else if (std::strcmp(name, "menuPane") == 0) {
-        QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+        QV_ViewControl* root = controlHost().getRootViewControl();
         menuPane = root ? dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, value)) : nullptr;
         if (!menuPane) {
             std::printf("WOOOPS... %s wants menu pane %s, but it doesn't exist...\n", getName(), value);
@@ -320,7 +319,7 @@ void Control::outputProperties(FILE* file) {
     if (iterate) std::fprintf(file, "\nPROPERTY control='%s' name='iterate' id='1' value='yes'", getName());
     if (invisibleDefault)
         std::fprintf(file, "\nPROPERTY control='%s' name='invisibleDefault' id='1' value='yes'", getName());
-    if (menuPane && QV_ControlEditorAccess::isInTree(*this, menuPane))
+    if (menuPane && controlHost().isInTree(menuPane))
         std::fprintf(file, "\nPROPERTY control='%s' name='menuPane' id='1' value='%s'", getName(), menuPane->getName());
 }
 
@@ -345,10 +344,10 @@ void Control::addEditMenuItems(QV_Menu::Menu* menu, vecT<float> point, unsigned 
 }
 
 bool Control::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_FontControl::performEditMenu(point, false);
-    auto checked = QV_ControlEditorAccess::checkableFlags;
+    auto checked = QV_ControlHost::checkableFlags;
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     menus->addMenuItem(0, (kPadIterateItem << 16) | kPadCommand, "iterate", 0, checked(iterate), nullptr);
     menus->addMenuItem(0, (kPadInvisibleDefaultItem << 16) | kPadCommand, "invisible Default", 0,
@@ -403,11 +402,11 @@ bool Control::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_Me
             return true;
         }
         if (command == kPadCommand && itemValue == kPadLearnItem) {
-            QV_ControlEditorAccess::startMidiLearn(*this, modeParameter());
+            controlHost().startMidiLearn(modeParameter());
             return true;
         }
         if (command == kPadCommand && itemValue == kPadUnlearnItem) {
-            QV_ControlEditorAccess::clearMidiLearn(*this, modeParameter());
+            controlHost().clearMidiLearn(modeParameter());
             return true;
         }
     }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
@@ -121,14 +120,14 @@ void QV_View_RadiusDial::sendAngleIfChanged(float value) {
 }
 
 bool QV_View_RadiusDial::openContextMenu(vecT<float> point) {
-    QV_Menu::Menu model(QV_ControlEditorAccess::editorServices(*this));
+    QV_Menu::Menu model(getHost());
     QV_ParameterInfo* learnable[2] = {};
     int count = 0;
     for (int port : {kAnglePort, kRadiusPort})
         if (QV_ParameterInfo* p = getParamInfo(port)) learnable[count++] = p;
     if (count > 0) addMIDIandLockMenu(&model, getHost(), this, learnable, count);
     addMetaAssignMenu(&model);
-    QV_ControlEditorAccess::openMenu(*this, point, &model);
+    controlHost().openMenu(&point, 0, &model);
     return false;
 }
 
@@ -151,7 +150,7 @@ bool QV_View_RadiusDial::mouseDown(vecT<float> point, uint32_t modifiers) {
     angleAtPress = angle;
     float a = angle;
     sendParameterValue(kAnglePort, &a);
-    QV_ControlEditorAccess::setMouseHideMode(*this, kHideForDrag);
+    controlHost().setMouseHideMode(kHideForDrag);
     return true;
 }
 
@@ -175,7 +174,7 @@ bool QV_View_RadiusDial::mouseDrag(vecT<float> point, uint32_t) {
 }
 
 void QV_View_RadiusDial::mouseUp(vecT<float> point, uint32_t modifiers) {
-    const bool hidden = QV_ControlEditorAccess::effectiveMouseHideMode(*this, kHideForDrag) == kHideForDrag;
+    const bool hidden = controlHost().getEffectiveMouseHideMode(kHideForDrag) == kHideForDrag;
     if (hidden && (!ballDrag || !getGraphic(kBallGraphic))) return;
     mouseDrag(point, modifiers);
 }

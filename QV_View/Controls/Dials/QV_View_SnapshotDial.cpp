@@ -7,7 +7,6 @@
 #include <string>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -69,7 +68,7 @@ void QV_View_SnapshotDial::setParameterValue(int port, const void* value) {
 }
 
 QV_ParameterInfo* QV_View_SnapshotDial::plainParameter(int64_t index) const {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine || index <= 0 || index >= engine->getNumParameters()) return nullptr;
     QV_ParameterInfo* p = engine->getParameterInfo(int32_t(index));
     return p && p->style >= QV_ParamStyle::k_integer && p->style <= QV_ParamStyle::k_meter ? p : nullptr;
@@ -80,7 +79,7 @@ int64_t QV_View_SnapshotDial::targetOf(int entry, int step) const {
 }
 
 float QV_View_SnapshotDial::valueOf(int64_t index) const {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     const void* current = plainParameter(index) ? engine->getParameterValue(int32_t(index)) : nullptr;
     float v = 0.0f;
     if (current) std::memcpy(&v, current, sizeof v);
@@ -88,14 +87,14 @@ float QV_View_SnapshotDial::valueOf(int64_t index) const {
 }
 
 void QV_View_SnapshotDial::sendTo(int64_t index, float value) {
-    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+    if (QV_View_Interface* engine = controlHost().getViewInterface())
         engine->view_setParameter(int32_t(index), &value);
 }
 
 void QV_View_SnapshotDial::selectSnapshot(int s) {
     if (s == currentStep) return;
     currentStep = s;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     const int64_t count = engine ? engine->getNumParameters() : 0;
     for (int i = 0; i < snapParamCount; ++i) {
         if (snapParams[i] < 0) continue;
@@ -159,7 +158,7 @@ void QV_View_SnapshotDial::pasteSnapshot(int s) {
         QV_STD::printMessage("setting %d to %f", int(target), double(scrapBook[i]));
         sendTo(target, scrapBook[i]);
     }
-    QV_ControlEditorAccess::closeUndoStep(*this);
+    controlHost().closeUndoStep();
 }
 
 void QV_View_SnapshotDial::interpolate(int c, int d, bool counterClockwise) {
@@ -190,7 +189,7 @@ void QV_View_SnapshotDial::interpolate(int c, int d, bool counterClockwise) {
             sendTo(target, start + (end - start) * factor);
         }
     }
-    QV_ControlEditorAccess::closeUndoStep(*this);
+    controlHost().closeUndoStep();
 }
 
 void QV_View_SnapshotDial::buildRingMenu(QV_Menu::Menu* menu, int s) {
@@ -216,14 +215,14 @@ void QV_View_SnapshotDial::buildCentreMenu(QV_Menu::Menu* menu) {
 bool QV_View_SnapshotDial::mouseDown(vecT<float> point, uint32_t modifiers) {
     const int s = ringPosition(point);
     if (modifiers & 2u) {
-        QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
+        QV_Menu::Menu menu(getHost());
         if (s >= 0) {
             menuStep = s;
             buildRingMenu(&menu, s);
         } else {
             buildCentreMenu(&menu);
         }
-        QV_ControlEditorAccess::openMenu(*this, point, &menu);
+        controlHost().openMenu(&point, 0, &menu);
         return false;
     }
     if (s >= 0) {
@@ -256,9 +255,9 @@ bool QV_View_SnapshotDial::mouseWheel(vecT<float> point, float dx, float dy, uin
     (void)point;
     (void)dx;
     (void)phase;
-    if (QV_ParameterInfo* p = getParamInfo(kPositionPort); p && !QV_ControlEditorAccess::isWheelUndoOpen(*this)) {
+    if (QV_ParameterInfo* p = getParamInfo(kPositionPort); p && !controlHost().isWheelUndoOpen()) {
         addParameterUndo("Change Parameter", p);
-        QV_ControlEditorAccess::setWheelUndoOpen(*this);
+        controlHost().setWheelUndoOpen(true);
     }
     turn((modifiers & 1u) ? dy : dy * kUnitsPerTurn / float(snapshotCount()));
     return true;
@@ -285,7 +284,7 @@ void QV_View_SnapshotDial::doubleClick(vecT<float> point, uint32_t modifiers) {
 
 void QV_View_SnapshotDial::timer() {
     if (QV_ParameterInfo* meter = getParamInfo(kMeterPort)) {
-        QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+        QV_View_Interface* engine = controlHost().getViewInterface();
         const void* current = engine ? engine->getParameterValue(meter->ParamID) : nullptr;
         if (current) {
             float v;

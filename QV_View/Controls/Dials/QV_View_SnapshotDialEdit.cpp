@@ -6,7 +6,6 @@
 #include <vector>
 #include <algorithm>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Dials/QV_View_SnapshotDial.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -63,11 +62,11 @@ void QV_View_SnapshotDial::setAlias(int entry, int parameterIndex) {
 }
 
 bool QV_View_SnapshotDial::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_ViewControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     const int count = engine ? engine->getNumParameters() : 0;
     const int add = menus->beginSubMenu(0, "Add SnapShotParam", 0, false);
     const int modules = engine ? engine->getNumModules() : 0;
@@ -94,7 +93,7 @@ bool QV_View_SnapshotDial::performEditMenu(vecT<float> point, bool open) {
             for (int id = std::max(snapParams[i], 0); id < end; ++id)
                 if (QV_ParameterInfo* p = engine->getParameterInfo(id))
                     menus->addMenuItem(sub, editCode(kAliasItem + i), p->longName, 0,
-                                       QV_ControlEditorAccess::checkableFlags(id == offsetParams[i]), p);
+                                       QV_ControlHost::checkableFlags(id == offsetParams[i]), p);
         }
     }
     return open ? menus->showMenu() : true;
@@ -113,7 +112,7 @@ bool QV_View_SnapshotDial::performMenuCommand(vecT<float> point, int kind, bool 
 
 void QV_View_SnapshotDial::outputControl(FILE* file) {
     QV_ViewControl::outputControl(file);
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!file || !engine) return;
     auto line = [&](const char* key, int i, int index) {
         QV_ParameterInfo* p = engine->getParameterInfo(index);
@@ -140,7 +139,7 @@ void QV_View_SnapshotDial::setProperty(const char* name, int32_t id, const char*
             const std::string module = text.substr(0, std::min(colon, kModuleNameCut));
             const std::string parameter =
                 colon == std::string::npos ? std::string() : text.substr(colon + 1).substr(0, kParameterNameCut);
-            QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+            QV_View_Interface* engine = controlHost().getViewInterface();
             QV_ParameterInfo* found = engine ? engine->findParameter(module.c_str(), parameter.c_str()) : nullptr;
             (isParameter ? snapParams : offsetParams)[id] = found ? found->ParamID : -1;
             if (isParameter && snapParamCount < id + 1) snapParamCount = id + 1;

@@ -3,7 +3,6 @@
 #include <cctype>
 #include <cstdint>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -40,7 +39,7 @@ int QV_findModeDropValue(const QV_ViewControl& control, const QV_ModeValues& val
             if (QV_NamedEntryRegistry::Item* item = namedList->findByName(name))
                 return values.namedListIgnoresMask || QV_View_Display::isAllowed(param, item->key) ? item->key
                                                                                                    : kQV_NoDropValue;
-            QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(control);
+            QV_View_Interface* engine = control.controlHost().getViewInterface();
             for (int i = 0; engine && i <= high - low; ++i) {
                 if (engine->valueToString(engine, param->ParamID, QV_ValueVariant::fromInt(low + i), 0).format() != name)
                     continue;
@@ -60,7 +59,7 @@ int QV_findModeDropValue(const QV_ViewControl& control, const QV_ModeValues& val
     }
     if (kind == 4 && dropped) {
         if (namedList) {
-            QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(control);
+            QV_View_Interface* engine = control.controlHost().getViewInterface();
             const QV_ModuleInfo* module = engine ? engine->getModuleInfo(dropped->moduleID) : nullptr;
             if (!module) return kQV_NoDropValue;
             const std::string text = std::string(module->shortName) + ":" + dropped->shortName;
@@ -83,13 +82,13 @@ void QV_setAlienParameterValue(QV_ViewControl& control, QV_ParameterInfo* other,
     }
     const float v = float(index) + other->minValue;
     QV_STD::printMessage("InfoDisplay sets alien parameter value %d for %s", int(v), other->longName);
-    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(control))
+    if (QV_View_Interface* engine = control.controlHost().getViewInterface())
         engine->view_setParameter(other->ParamID, &v);
     control.redraw();
 }
 
 void QV_resetMatrixSlotDefaults(QV_ViewControl& control, QV_ParameterInfo* destination) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(control);
+    QV_View_Interface* engine = control.controlHost().getViewInterface();
     if (!destination || !engine) return;
     const QV_ModuleInfo* module = engine->getModuleInfo(destination->moduleID);
     const bool matrixModule = module && (module->longName[0] == 'M' || module->longName[0] == 'X');

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Displays/QV_ModeValueDrops.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -92,17 +91,17 @@ bool QV_View_Display::connectParameterPort(int port, QV_ParameterInfo* param) {
             QV_NamedEntryRegistry::Entry* list = nullptr;
             if (maximum > 5.0f && (param->flags & QV_ParamFlag::k_modSource)) {
                 dragMode = kMenuForce;
-                list = QV_ControlEditorAccess::namedValueList(*this, "ModulationMenu");
+                list = controlHost().findNamedValueList("ModulationMenu");
             }
             if (!list && (param->flags2 & QV_ParamFlag2::k_hasMenuName)) {
                 dragMode = kMenuForce;
                 char name[sizeof param->menuName + 1] = {};
                 std::memcpy(name, param->menuName, sizeof param->menuName);
-                list = QV_ControlEditorAccess::namedValueList(*this, name);
+                list = controlHost().findNamedValueList(name);
             }
             if (list) {
                 namedList = list;
-            } else if (char* names = QV_ControlEditorAccess::createValueNameList(*this, param)) {
+            } else if (char* names = controlHost().createValueNameList(param)) {
                 for (const char* name = names; *name; name += 32) valueNames.emplace_back(name, strnlen(name, 32));
                 QV_MemoryRecord::free(names, __FILE__, __LINE__);
             }
@@ -113,7 +112,7 @@ bool QV_View_Display::connectParameterPort(int port, QV_ParameterInfo* param) {
 
 std::string QV_View_Display::getValueText() {
     QV_ParameterInfo* param = integerParameter();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!valueNames.empty()) {
         const int index = roundValue(value - minimum);
         if (index >= 0 && size_t(index) < valueNames.size()) return valueNames[size_t(index)];
@@ -150,13 +149,13 @@ std::string QV_View_Display::getValueText() {
 
 void QV_View_Display::postHint() {
     QV_ParameterInfo* param = integerParameter();
-    QV_InfoDisplayRecord* record = QV_ControlEditorAccess::infoRecord(*this, 0);
+    QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(0);
     if (!param || !record) return;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     record->source = engine ? engine->getModuleInfo(param->moduleID) : nullptr;
     record->setLabel(param->longName);
     record->setValueText(getValueText());
-    QV_ControlEditorAccess::postInfoRecord(*this, 0);
+    controlHost().postInfoDisplayRecord(0, true);
 }
 
 void QV_View_Display::ParameterValueSet(int port, float* newValue) {
@@ -175,7 +174,7 @@ bool QV_View_Display::mouseEnter(vecT<float> point, uint32_t modifiers) {
 }
 
 bool QV_View_Display::showPaneLayer(int layer) {
-    if (!clientPane || !QV_ControlEditorAccess::isInTree(*this, clientPane)) return false;
+    if (!clientPane || !controlHost().isInTree(clientPane)) return false;
     if (layer < 0 || layer >= clientPane->getNumLayers() || layer == clientPane->getCurrentLayer()) return false;
     clientPane->showLayer(layer);
     return true;
@@ -212,7 +211,7 @@ void QV_View_Display::resetMatrixSlotDefaults() { QV_resetMatrixSlotDefaults(*th
 
 void QV_View_Display::timer() {
     QV_ParameterInfo* meter = meterParameter();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!meter || !engine || !isVisible(true)) return;
     const void* current = engine->getParameterValue(meter->ParamID);
     if (!current) return;
@@ -256,7 +255,7 @@ void QV_View_Display::setProperty(const char* name, int32_t id, const char* text
     if (!name || !text || QV_setDisplayTextProperty(*this, name, text)) return;
     int number = 0;
     if (std::strcmp(name, "clientpane") == 0) {
-        QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+        QV_ViewControl* root = controlHost().getRootViewControl();
         clientPane = root ? dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, text)) : nullptr;
         if (!clientPane) {
             std::printf("WOOOPS... %s wants clientpane %s, but it doesn't exist...\n", getName(), text);
@@ -278,7 +277,7 @@ void QV_View_Display::setProperty(const char* name, int32_t id, const char* text
 void QV_View_Display::outputProperties(FILE* file) {
     QV_FontControl::outputProperties(file);
     if (!file) return;
-    if (clientPane && QV_ControlEditorAccess::isInTree(*this, clientPane))
+    if (clientPane && controlHost().isInTree(clientPane))
         std::fprintf(file, "\nPROPERTY control='%s' name='clientpane' id='1' value='%s'", getName(), clientPane->getName());
     if (iterate) std::fprintf(file, "\nPROPERTY control='%s' name='iterate' id='1' value='yes'", getName());
     if (invisibleDefault)

@@ -3,7 +3,6 @@
 #include <cstring>
 #include <functional>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -51,7 +50,7 @@ int QV_View_Display::drawIndex() {
     if (!param) return 0;
     QV_STD::printMessage("WARNING: Display %s wants to display a valueStrings for param %s, but the index is below zero: %d",
                          getName(), param->longName, index);
-    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+    if (QV_View_Interface* engine = controlHost().getViewInterface())
         if (const void* current = engine->getParameterValue(param->ParamID)) std::memcpy(&value, current, sizeof value);
     index = roundForDrawing(value - minimum);
     if (index >= 0) return index;
@@ -65,7 +64,7 @@ int QV_View_Display::drawIndex() {
 std::string QV_View_Display::targetText(QV_Context* context, float width) {
     const int target = roundForDrawing(value);
     if (target == -1) return "none";
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     QV_ParameterInfo* record = engine ? engine->getParameterInfo(target) : nullptr;
     QV_ModuleInfo* module = record ? engine->getModuleInfo(record->moduleID) : nullptr;
     if (!record || !module) return {};
@@ -146,7 +145,7 @@ void strokeBeamTwice(QV_Context* context, QV_Colour* out, const std::function<vo
 void QV_View_Display::drawBeamHead(QV_Context* context, vecT<float> point) {
     if (!context) return;
     static constexpr float kArms[4][2] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
-    strokeBeamTwice(context, QV_ControlEditorAccess::findColour(*this, "ModMatrixBeamOut"), [&](float width) {
+    strokeBeamTwice(context, controlHost().findColourNamed("ModMatrixBeamOut"), [&](float width) {
         for (const auto& arm : kArms)
             context->drawLine({point.x + arm[0] * 5.0f, point.y + arm[1] * 5.0f},
                               {point.x + arm[0] * 15.0f, point.y + arm[1] * 15.0f}, width);
@@ -156,8 +155,8 @@ void QV_View_Display::drawBeamHead(QV_Context* context, vecT<float> point) {
 
 void QV_View_Display::drawAsOverlay(QV_Context* context) {
     if (!context || !beamActive) return;
-    QV_Colour* over = QV_ControlEditorAccess::findColour(*this, "ModMatrixBeamOver");
-    QV_Colour* out = QV_ControlEditorAccess::findColour(*this, "ModMatrixBeamOut");
+    QV_Colour* over = controlHost().findColourNamed("ModMatrixBeamOver");
+    QV_Colour* out = controlHost().findColourNamed("ModMatrixBeamOut");
     if (out) context->setColour(out);
     else if (QV_Colour* text = getColour(kDisplayTextColour)) context->setColour(text);
     if (QV_ViewControl* target = getDropTarget()) {

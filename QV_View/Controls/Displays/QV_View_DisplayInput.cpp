@@ -5,7 +5,6 @@
 #include <unordered_map>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "QV_View/Controls/Displays/QV_ModeValueDrops.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
@@ -34,14 +33,14 @@ BeamState& beamOf(const QV_ViewControl& control) {
 
 QV_View_Display::~QV_View_Display() {
     // A display that goes in the middle of its beam takes the beam with it.
-    if (beamActive) QV_ControlEditorAccess::removeOverlay(*this);
+    if (beamActive) controlHost().removeOverlay(this);
     if (beamOf(*this).dropTarget == this) beamOf(*this).dropTarget = nullptr;
 }
 
 QV_ViewControl* QV_View_Display::getDropTarget() const {
     QV_ViewControl* target = beamOf(*this).dropTarget;
     // A pointer kept across a drag is checked against the tree: its control may be gone.
-    if (target && !QV_ControlEditorAccess::isInTree(*this, target)) beamOf(*this).dropTarget = nullptr;
+    if (target && !controlHost().isInTree(target)) beamOf(*this).dropTarget = nullptr;
     return beamOf(*this).dropTarget;
 }
 
@@ -83,9 +82,9 @@ bool QV_View_Display::mouseDown(vecT<float> point, uint32_t modifiers) {
         lastPoint = point;
         beamAnchor = {bounds_.x + bounds_.w * 0.5f, bounds_.y + bounds_.h * 0.5f};
         beamActive = true;
-        QV_ControlEditorAccess::addOverlay(*this, true);
+        controlHost().addOverlay(this, true, true);
         updateBeamRect(true);
-        QV_ControlEditorAccess::invalidateRect(*this, getRedrawRect());
+        controlHost().invalidateRect(getRedrawRect());
         return true;
     }
     if (iterate) {
@@ -95,12 +94,12 @@ bool QV_View_Display::mouseDown(vecT<float> point, uint32_t modifiers) {
     if ((maximum - minimum > 49.0f && dragMode == kDragAuto) || dragMode == kDragForce) {
         lastPoint = point;
         dragging = true;
-        QV_ControlEditorAccess::setMouseHideMode(*this, 2);
+        controlHost().setMouseHideMode(2);
         return true;
     }
     QV_Menu::Menu menu;
     addValueMenu(&menu);
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return false;
 }
 
@@ -112,7 +111,7 @@ bool QV_View_Display::mouseDrag(vecT<float> point, uint32_t modifiers) {
         lastPoint = point;
         BeamState& beam = beamOf(*this);
         beam.dropTarget = nullptr;
-        QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+        QV_ViewControl* root = controlHost().getRootViewControl();
         QV_ViewControl* c = root ? root->getControlInPoint(point, false, nullptr) : nullptr;
         if (c && c != this) {
             QV_ParameterInfo* p = c->getModTargetForDrop(kBeamQueryKind, nullptr, nullptr);
@@ -123,13 +122,13 @@ bool QV_View_Display::mouseDrag(vecT<float> point, uint32_t modifiers) {
                 beam.dropTarget = c;
         }
         updateBeamRect(false);
-        QV_ControlEditorAccess::invalidateRect(*this, getRedrawRect());
+        controlHost().invalidateRect(getRedrawRect());
         return false;
     }
     if (dragging) {
         float d = point.y - lastPoint.y;
         if (normedMouseTravel != 0) {
-            const float height = QV_ControlEditorAccess::editorHeight(*this);
+            const float height = controlHost().editorHeight();
             if (height > 0.0f) d = d / (float(normedMouseTravel) / 100.0f * height) * (maximum - minimum);
         }
         if (std::fabs(d) < 1.0f) return true;
@@ -162,8 +161,8 @@ void QV_View_Display::mouseUp(vecT<float> point, uint32_t modifiers) {
     suspendOverlayPanes(suspendedPanes, false, host_);
     updateBeamRect(true);
     beamActive = false;
-    QV_ControlEditorAccess::removeOverlay(*this);
-    QV_ControlEditorAccess::invalidateRect(*this, getRedrawRect());
+    controlHost().removeOverlay(this);
+    controlHost().invalidateRect(getRedrawRect());
     QV_ViewControl* target = getDropTarget();
     beamOf(*this).dropTarget = nullptr;
     if (!target) return;
@@ -198,9 +197,9 @@ bool QV_View_Display::mouseWheel(vecT<float> point, float dx, float dy, uint32_t
     (void)phase;
     QV_ParameterInfo* param = integerParameter();
     if (!param) return true;
-    if (!QV_ControlEditorAccess::isWheelUndoOpen(*this)) {
+    if (!controlHost().isWheelUndoOpen()) {
         addParameterUndo("Change Parameter", param);
-        QV_ControlEditorAccess::setWheelUndoOpen(*this);
+        controlHost().setWheelUndoOpen(true);
     }
     if ((param->flags & QV_ParamFlag::k_alwaysSend) || param->style != QV_ParamStyle::k_integer) return true;
     const int low = int(param->minValue);

@@ -9,7 +9,6 @@
 #include <fmt/format.h>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Controls/Displays/QV_View_InfoDisplay.h"
@@ -102,12 +101,12 @@ void QV_View_Display::showContextValueMenu(vecT<float> point, uint32_t flags) {
     (void)flags;
     QV_Menu::Menu menu;
     buildContextValueMenu(&menu);
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
 }
 
 bool QV_View_Display::addModMatrixOptions(QV_Menu::Menu* menu) {
     QV_ParameterInfo* param = integerParameter();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!param || !engine || !menu) return false;
     if (!isSlotOfMatrix(param, engine->getModuleInfo(param->moduleID))) {
         QV_STD::printMessage("Not a Modmatrix target %s", param->longName);
@@ -134,7 +133,7 @@ bool QV_View_Display::addModMatrixOptions(QV_Menu::Menu* menu) {
 }
 
 void QV_View_Display::addTargets(QV_Menu::Menu* menu, int group, int current) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     std::vector<TargetEntry> entries;
     // The walk starts as if module 0 had just been turned down: its leading parameters are never offered.
     int lastModule = 0;
@@ -186,7 +185,7 @@ void QV_View_Display::addTargets(QV_Menu::Menu* menu, int group, int current) {
 
 void QV_View_Display::buildTargetMenu(QV_Menu::Menu* menu) {
     QV_ParameterInfo* param = integerParameter();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!param || !engine || !menu) return;
     int highestGroup = -1;
     for (int m = 0; m < engine->getNumModules(); ++m)
@@ -196,7 +195,7 @@ void QV_View_Display::buildTargetMenu(QV_Menu::Menu* menu) {
     const int current = currentOf(value);
     QV_Menu::Menu* recent = nullptr;
     for (int i = 0; i < kMaxRecent; ++i) {
-        QV_ParameterInfo* p = QV_ControlEditorAccess::recentParameter(*this, i);
+        QV_ParameterInfo* p = controlHost().getRecentParameter(i + 1);
         if (!p || p->style != QV_ParamStyle::k_float || !(p->flags & QV_ParamFlag::k_assignable)) continue;
         const QV_ModuleInfo* module = engine->getModuleInfo(p->moduleID);
         if (!recent) recent = menu->addSubMenu(std::string("Assign Recent"), false);
@@ -230,7 +229,7 @@ void QV_View_Display::performContextMenu_Parameter(vecT<float> point, uint32_t f
     (void)flags;
     QV_Menu::Menu menu;
     buildTargetMenu(&menu);
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
 }
 
 void QV_View_Display::addEditMenuItems(QV_Menu::Menu* menu, vecT<float> point, unsigned flags) {
@@ -245,10 +244,10 @@ void QV_View_Display::addEditMenuItems(QV_Menu::Menu* menu, vecT<float> point, u
 }
 
 bool QV_View_Display::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_FontControl::performEditMenu(point, false);
-    auto checked = QV_ControlEditorAccess::checkableFlags;
+    auto checked = QV_ControlHost::checkableFlags;
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     const int panes = menus->beginSubMenu(0, "Attach Pane", 0, false);
     sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerMenu, panes, clientPane);
@@ -269,11 +268,11 @@ bool QV_View_Display::performMenuCommand(vecT<float> point, int kind, bool chose
             return true;
         }
         if (command == kDisplayCommand && itemValue == kLearnValue) {
-            QV_ControlEditorAccess::startMidiLearn(*this, integerParameter());
+            controlHost().startMidiLearn(integerParameter());
             return true;
         }
         if (command == kDisplayCommand && itemValue == kUnlearnValue) {
-            QV_ControlEditorAccess::clearMidiLearn(*this, integerParameter());
+            controlHost().clearMidiLearn(integerParameter());
             return true;
         }
     } else if (kind == kEditMenuKind) {

@@ -10,7 +10,6 @@
 #include "QV_Files/EditorServices/QV_Alerts.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_Files/PresetList/QV_DisplayInfoProgress.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -42,7 +41,7 @@ public:
         : View_ButtonAction(display, name), display_(display), confirm_(confirm) {}
     void perform() override {
         if (confirm_) {
-            const std::optional<int> answer = showAlert(QV_ControlEditorAccess::editorServices(*display_),
+            const std::optional<int> answer = showAlert(display_->getHost(),
                                                         {"Load Init Preset?"},
                                                         {"Beware, current setting will be lost!"},
                                                         QV_Alerts::kButtonsOK, QV_Alerts::kStyleDefault);
@@ -94,7 +93,7 @@ QV_View_InfoDisplay::QV_View_InfoDisplay(QV_ControlHost* viewMan, const QV_Rect&
     setNumberedName("InfoDisplay");
     initControl(kFlagDisplayChain, 4, kInfoDisplayPorts, 0, nullptr, 5, kInfoDisplayColours, 1, kInfoDisplayGraphics,
                 true);
-    QV_STD::strcpy32(title, QV_ControlEditorAccess::pluginTitle(*this));
+    QV_STD::strcpy32(title, controlHost().pluginTitle());
 }
 
 QV_View_InfoDisplay::~QV_View_InfoDisplay() = default;
@@ -157,7 +156,7 @@ bool QV_View_InfoDisplay::connectParameterPort(int port, QV_ParameterInfo* param
     // The controller kinds of port 2 are named by the shared table; only the learn modes keep their own names.
     if (param && port == kMidiLearnModePort && param->style == QV_ParamStyle::k_integer) {
         midiLearnModeNames.clear();
-        if (char* names = QV_ControlEditorAccess::createValueNameList(*this, param)) {
+        if (char* names = controlHost().createValueNameList(param)) {
             for (const char* name = names; *name; name += 32) midiLearnModeNames.emplace_back(name);
             QV_MemoryRecord::free(names, __FILE__, __LINE__);
         }
@@ -166,7 +165,7 @@ bool QV_View_InfoDisplay::connectParameterPort(int port, QV_ParameterInfo* param
         versionModeNames.clear();
         if (param->style == QV_ParamStyle::k_integer) {
             versionMax = int32_t(param->maxValue);
-            QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+            QV_View_Interface* engine = controlHost().getViewInterface();
             for (int v = int(param->minValue); engine && v <= int(param->maxValue); ++v) {
                 const std::string text =
                     engine->valueToString(engine, param->ParamID, QV_ValueVariant::fromFloat(float(v)), 0).getValue();
@@ -183,12 +182,12 @@ bool QV_View_InfoDisplay::connectParameterPort(int port, QV_ParameterInfo* param
 bool QV_View_InfoDisplay::setVisible(bool visible, uint32_t layerMask, bool withSiblings) {
     const bool result = QV_FontControl::setVisible(visible, layerMask, withSiblings);
     if (!visible) return result;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return result;
     auto bind = [&](int port, const char* name) {
         if (QV_ParameterInfo* parameter = engine->findParameter("PCore", name)) connectParameterPort(port, parameter);
     };
-    const char* versionModule = QV_ControlEditorAccess::versionModule(*this);
+    const char* versionModule = controlHost().versionModule();
     if (!getParamInfo(kVersionPort) && versionModule[0]) {
         if (QV_ParameterInfo* version = engine->findParameter(versionModule, "Vers")) {
             connectParameterPort(kVersionPort, version);
@@ -262,7 +261,7 @@ bool QV_View_InfoDisplay::mouseWheel(vecT<float> point, float dx, float dy, uint
 }
 
 QV_ViewControl* QV_View_InfoDisplay::getControlInPoint(vecT<float> point, bool relative, QV_ViewControl* best) {
-    if (!QV_ControlEditorAccess::isEditModeActive(*this) && isVisible(true) && channelInfo && point.x >= bounds_.x &&
+    if (!controlHost().getEditMode() && isVisible(true) && channelInfo && point.x >= bounds_.x &&
         point.x <= bounds_.x + bounds_.w && point.y >= bounds_.y && point.y <= bounds_.y + bounds_.h + 12.0f)
         return this;
     return QV_FontControl::getControlInPoint(point, relative, best);
@@ -298,10 +297,10 @@ int QV_View_InfoDisplay::getAttributeNames(QV_View_Property* out) {
 }
 
 bool QV_View_InfoDisplay::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_FontControl::performEditMenu(point, false);
-    auto checked = QV_ControlEditorAccess::checkableFlags;
+    auto checked = QV_ControlHost::checkableFlags;
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     menus->addMenuItem(0, kParameterInfoItem, "parameter info", 0, checked((infoTypeMask & 1) != 0), nullptr);
     menus->addMenuItem(0, kEditInfoItem, "edit info", 0, checked((infoTypeMask & 2) != 0), nullptr);

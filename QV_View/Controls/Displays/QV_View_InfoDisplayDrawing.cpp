@@ -3,7 +3,6 @@
 
 #include <fmt/format.h>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Displays/QV_View_InfoDisplay.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -134,7 +133,7 @@ void QV_View_InfoDisplay::drawPresetName(QV_Context* context) {
 }
 
 void QV_View_InfoDisplay::drawInfoRecord(QV_Context* context) {
-    const QV_InfoDisplayRecord* record = QV_ControlEditorAccess::infoRecord(*this, shownRecord);
+    const QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(shownRecord);
     if (!record) return;
     const float x = bounds_.x;
     const float y = bounds_.y;

@@ -13,7 +13,6 @@
 #include "QV_Files/Folders/QV_PresetFileFolders.h"
 #include "QV_Files/Folders/QV_PresetFolder.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Displays/QV_View_InfoDisplay.h"
 
 namespace {
@@ -81,13 +80,13 @@ std::string droppedPresetName(const QV_Clipboard::Item& item, const QV_Clipboard
 }  // namespace
 
 ModulePresetList* QV_View_InfoDisplay::dropTargetList() {
-    ModulePresetList* list = QV_ControlEditorAccess::presetList(*this, kDropPresetsModule);
+    ModulePresetList* list = controlHost().findPresetList(kDropPresetsModule);
     return list && list->getDatabase(1) ? list : nullptr;
 }
 
 QV_DragDrop::Info QV_View_InfoDisplay::dragUpdated(QV_DragDrop::Session* session) {
     QV_DragDrop::Info info;
-    if (!session || QV_ControlEditorAccess::isPresetDatabaseBlocked(*this)) return info;
+    if (!session || controlHost().isPresetDatabaseBlocked()) return info;
     ModulePresetList* list = dropTargetList();
     if (!list) return info;
     const std::optional<std::string> product = QV_DragDrop::getProductId(*session);
@@ -105,7 +104,7 @@ QV_DragDrop::Info QV_View_InfoDisplay::dragUpdated(QV_DragDrop::Session* session
         info.mOperation = 0;
         return info;
     }
-    QV_EditorServices* services = QV_ControlEditorAccess::editorServices(*this);
+    QV_EditorServices* services = getHost();
     auto translated = [services](const std::string& key) { return services ? services->getLocaleString(key) : key; };
     info.mAffectedItems = 1;
     if (copyFolder) {

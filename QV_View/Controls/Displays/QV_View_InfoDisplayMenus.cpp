@@ -8,7 +8,6 @@
 #include "QV_Files/Folders/QV_PresetFolder.h"
 #include "QV_Files/Folders/QV_PresetListItem.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_ViewControlUndo.h"
 #include "QV_View/Controls/Displays/QV_View_InfoDisplay.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -58,13 +57,13 @@ std::string QV_View_InfoDisplay::currentUserName() {
 }
 
 void QV_View_InfoDisplay::setCoreParameter(const char* name, float value) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (QV_ParameterInfo* parameter = engine ? engine->findParameter(kInfoCoreModule, name) : nullptr)
         engine->view_setParameter(parameter->ParamID, &value);
 }
 
 void QV_View_InfoDisplay::addMidiMenu(QV_Menu::Menu& menu) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     QV_ParameterInfo* mode = getParamInfo(kMidiLearnModePort);
     QV_ParameterInfo* type = getParamInfo(kMidiLearnTypePort);
     QV_Menu::Menu* midi = menu.addSubMenu(std::string("MIDI Controllers"), true);
@@ -92,7 +91,7 @@ void QV_View_InfoDisplay::addMidiMenu(QV_Menu::Menu& menu) {
 }
 
 void QV_View_InfoDisplay::addChannelMenu(QV_Menu::Menu& menu) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     menu.addSeparator();
     const std::optional<float> layout = coreParameterValue(engine, "ChLay");
     if (!layout) return;
@@ -146,14 +145,14 @@ void QV_View_InfoDisplay::addVersionMenu(QV_Menu::Menu& menu) {
 }
 
 bool QV_View_InfoDisplay::mouseDown(vecT<float> point, uint32_t modifiers) {
-    if (QV_ControlEditorAccess::isEditModeActive(*this)) return false;
+    if (controlHost().getEditMode()) return false;
     const bool controlClick = (modifiers & 2) != 0;
     const bool versionPart = getParamInfo(kVersionPort) && controlClick;
     const bool channelPart = controlClick && channelInfo;
-    ModulePresetList* list = QV_ControlEditorAccess::presetList(*this, kInfoPresetsModule);
+    ModulePresetList* list = controlHost().findPresetList(kInfoPresetsModule);
     QV_Menu::Menu menu;
     bool midiBuilt = false;
-    if (!QV_ControlEditorAccess::hasMidiLearnPane(*this)) {
+    if (!controlHost().hasMidiLearnPane()) {
         if (controlClick && getParamInfo(kMidiLearnModePort) && getParamInfo(kMidiLearnTypePort)) {
             addMidiMenu(menu);
             midiBuilt = true;
@@ -169,7 +168,7 @@ bool QV_View_InfoDisplay::mouseDown(vecT<float> point, uint32_t modifiers) {
             checkAction(menu.addAction(item.getName(), true,
                                       [this, path] {
                                           ModulePresetList* presets =
-                                              QV_ControlEditorAccess::presetList(*this, kInfoPresetsModule);
+                                              controlHost().findPresetList(kInfoPresetsModule);
                                           if (PresetListItem* found = presets ? presets->findItemByPath(path) : nullptr)
                                               presets->loadPreset(found);
                                       }),
@@ -182,14 +181,14 @@ bool QV_View_InfoDisplay::mouseDown(vecT<float> point, uint32_t modifiers) {
     menu.addAction(std::string("init"), true, [this] { initPluginState(); });
     if (channelPart) addChannelMenu(menu);
     if (versionPart) addVersionMenu(menu);
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return true;
 }
 
 void QV_View_InfoDisplay::initPluginState() {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return;
-    ModulePresetList* list = QV_ControlEditorAccess::presetList(*this, kInfoPresetsModule);
+    ModulePresetList* list = controlHost().findPresetList(kInfoPresetsModule);
     PresetFolder* selected = nullptr;
     PresetFolder* displayRoot = nullptr;
     if (list) {
@@ -200,8 +199,8 @@ void QV_View_InfoDisplay::initPluginState() {
                     selected = child.get();
         displayRoot = list->getDisplayRootFolder();
     }
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
-    QV_ControlEditorAccess::addUndoObject(*this, new QV_ViewControl_StateUndo(getHost(), "preset", root));
+    QV_ViewControl* root = controlHost().getRootViewControl();
+    controlHost().addUndoObject(new QV_ViewControl_StateUndo(getHost(), "preset", root));
     if (QV_ParameterInfo* file = engine->findParameter(kInfoCoreModule, "PFile")) {
         char name[64];
         std::snprintf(name, sizeof name, "initialize.%s", "kfp");
@@ -224,6 +223,6 @@ void QV_View_InfoDisplay::initPluginState() {
         if (selected) list->setSelectedFolder(selected, true);
         if (displayRoot) list->setDisplayRootFolder(displayRoot, true);
     }
-    QV_ControlEditorAccess::closeUndoStep(*this);
+    controlHost().closeUndoStep();
     engine->presentPresetChanged();
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -56,7 +55,7 @@ int32_t QV_View_Radio::portInteger(int port, bool maximum) {
     QV_ParameterPort* record = portAt(port);
     if (!record || !record->parameter) return 0;
     if (maximum) return int32_t(record->parameter->maxValue);
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     return engine ? int32_t(engine->getParameterValueFloat(record->parameter->ParamID, false)) : 0;
 }
 
@@ -144,7 +143,7 @@ bool QV_View_Radio::mouseDown(vecT<float> point, uint32_t modifiers) {
         contextMenuPort = hit.port;
         QV_Menu::Menu menu;
         addMIDIandLockMenu(&menu, host_, this, &portAt(hit.port)->parameter, 1);
-        QV_ControlEditorAccess::openMenu(*this, point, &menu);
+        controlHost().openMenu(&point, 0, &menu);
         return false;
     }
     float next = float(flipBitForMaxValue(portInteger(hit.port, false), portInteger(hit.port, true), hit.bit));

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Displays/QV_View_Display.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -70,7 +69,7 @@ bool QV_View_ValueDisplay::connectParameterPort(int port, QV_ParameterInfo* para
 
 void QV_View_ValueDisplay::timer() {
     QV_ParameterInfo* param = boundParameter();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!param || !engine || !isVisible(true)) return;
     const void* value = engine->getParameterValue(param->ParamID);
     if (!value) return;
@@ -98,7 +97,7 @@ std::string QV_View_ValueDisplay::formatValue(int32_t format, int decimals, floa
 
 std::string QV_View_ValueDisplay::getValueText() {
     QV_ParameterInfo* param = boundParameter();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!param || !engine) return {};
     auto ownText = [&] { return engine->getParameterText(engine, param->ParamID, 0).format(); };
     if (displayIsTextParameter(param)) return ownText();
@@ -146,7 +145,7 @@ void QV_View_ValueDisplay::draw(QV_Context* context) {
 
 bool QV_View_ValueDisplay::performEditMenu(vecT<float> point, bool open) {
     QV_Menu::Menu model;
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     if (open && menus) {
         menus->beginMenu(this, point.x, point.y, kEditMenuKind);
         menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);
@@ -167,7 +166,7 @@ bool QV_View_ValueDisplay::performEditMenu(vecT<float> point, bool open) {
     }
     QV_FontControl::performEditMenu(point, false);
     if (!open) return true;
-    return QV_ControlEditorAccess::runMenuModel(*this, &model);
+    return controlHost().runMenuModel(&model);
 }
 
 void QV_View_ValueDisplay::setProperty(const char* name, int32_t id, const char* value) {

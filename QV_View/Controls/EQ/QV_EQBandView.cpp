@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -208,9 +207,9 @@ bool QV_EQBandView::mouseDown(vecT<float> point, uint32_t modifiers) {
     }
     dragged_ = -1;
     if (qDrag_) {
-        QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this), 0);
+        QV_Menu::Menu menu(getHost(), 0);
         buildContextMenu(menu);
-        QV_ControlEditorAccess::openMenu(*this, point, &menu);
+        controlHost().openMenu(&point, 0, &menu);
     }
     return true;
 }
@@ -289,7 +288,7 @@ bool QV_EQBandView::performEditMenu(vecT<float> point, bool open) {
         QV_ViewControl::performEditMenu(point, false);
         return true;
     }
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     if (!menus) return false;
     menus->beginMenu(this, point.x, point.y, kEditMenuKind);
     menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);

@@ -2,7 +2,6 @@
 #include <cmath>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/EQ/QV_GenericEQ_View.h"
 #include "QV_View/Drawing/QV_Colour.h"
@@ -174,7 +173,7 @@ void QV_View_GenericEQ_View::drawOutputGainHandle(QV_Context* context, float hal
 }
 
 void QV_View_GenericEQ_View::showBandReadout(int band, bool showQ) {
-    QV_InfoDisplayRecord* record = QV_ControlEditorAccess::infoRecord(*this, 0);
+    QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(0);
     if (!record || band < 0 || band >= kMaxBands) return;
     char text[64];
     QV_STD::snprintf(text, sizeof text, "Band %d", activeBand_ + 1);
@@ -189,7 +188,7 @@ void QV_View_GenericEQ_View::showBandReadout(int band, bool showQ) {
         else QV_STD::snprintf(text, sizeof text, "%.2f dB @ %d Hz", double(gain_[size_t(band)]), whole);
     }
     record->setValueText(text);
-    QV_ControlEditorAccess::postInfoRecord(*this, 0);
+    controlHost().postInfoDisplayRecord(0, true);
 }
 
 int QV_View_GenericEQ_View::hitBand(vecT<float> point, bool typeOffPass, bool allGainOffset) const {
@@ -248,9 +247,9 @@ bool QV_View_GenericEQ_View::mouseDown(vecT<float> point, uint32_t modifiers) {
     }
     activeBand_ = -1;
     if (!rightDrag_) return true;
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this), 0);
+    QV_Menu::Menu menu(getHost(), 0);
     buildContextMenu(menu);
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return true;
 }
 
@@ -331,7 +330,7 @@ void QV_View_GenericEQ_View::doubleClick(vecT<float> point, uint32_t) {
         }
         addParameterUndo("Change Parameter", record->parameter);
         ParameterValueSet(target, &value);
-        QV_ControlEditorAccess::closeUndoStep(*this);
+        controlHost().closeUndoStep();
     }
     redraw();
     activeBand_ = -1;
@@ -370,7 +369,7 @@ void QV_View_GenericEQ_View::buildContextMenu(QV_Menu::Menu& menu) {
         }
     }
     menu.addSeparator();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     auto valueText = [engine](const QV_ParameterInfo* parameter, float v) {
         std::string text = engine ? engine->valueToString(engine, parameter->ParamID, QV_ValueVariant::fromFloat(v), 0).format() : "";
         return text.substr(0, 31);
@@ -412,7 +411,7 @@ void QV_View_GenericEQ_View::buildContextMenu(QV_Menu::Menu& menu) {
 
 bool QV_View_GenericEQ_View::performEditMenu(vecT<float> point, bool open) {
     if (!open) return QV_FontControl::performEditMenu(point, false);
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     if (!menus) return false;
     menus->beginMenu(this, point.x, point.y, kEditMenuKind);
     menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);

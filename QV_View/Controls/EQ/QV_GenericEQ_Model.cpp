@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "ObjectLibrary/SplineMorphing/QV_UnorderedSpline_Morphing.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/EQ/QV_EQFastMath.h"
@@ -257,7 +256,7 @@ void QV_View_GenericEQ_View::connectDescription(const EqDescription* d) {
         QV_STD::printMessage("EqDescription with %d bands: showing the first %d", int(d->bandCount), kMaxBands);
     bandCount_ = int(std::min<uint64_t>(uint32_t(d->bandCount), uint64_t(kMaxBands)));
     filterTypeMapper_ = d->filterTypeMapper;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     auto connect = [this, engine, d](int port, const QV_ParameterInfo* listed) {
         if (!engine || !listed || !d->moduleName) return;
         if (QV_ParameterInfo* found = engine->findParameter(d->moduleName, listed->shortName))
@@ -291,7 +290,7 @@ void QV_View_GenericEQ_View::setupConfigurations() {
         if (currentMode_ < 0 && pendingMode_ < 0) setEqMode(int(std::floor(-1.1f + 0.5f)));
     } else {
         if (mode->style == 0) {
-            QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+            QV_View_Interface* engine = controlHost().getViewInterface();
             const int count = int(mode->maxValue - mode->minValue) + 1;
             if (count > kModeNameCells)
                 QV_STD::printMessage("EQ Mode has %d values: reading the first %d names", count, kModeNameCells);

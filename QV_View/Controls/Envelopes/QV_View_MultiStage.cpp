@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Envelopes/QV_EnvelopeDots.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -69,7 +68,7 @@ void QV_View_MultiStage::sendCurrent() {
     ParameterValueSet(envelopePort(currentEnvelope), reinterpret_cast<float*>(&envelopes[currentEnvelope]));
 }
 
-vecT<float> QV_View_MultiStage::mouseLocation() const { return QV_ControlEditorAccess::mousePosition(*this); }
+vecT<float> QV_View_MultiStage::mouseLocation() const { return controlHost().getMousePosition(); }
 
 void QV_View_MultiStage::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     if (type == QV_ControlMessage::kModuleState && data) {
@@ -142,7 +141,7 @@ void QV_View_MultiStage::timer() {
     if (!isVisible() || pointerMode == 0) return;
     const QV_ParameterPort* port = portAt(phasePort(currentEnvelope));
     if (!port || !port->parameter) return;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     const void* value = engine ? engine->getParameterValue(port->parameter->ParamID) : nullptr;
     if (!value) return;
     float phase = 0.0f;

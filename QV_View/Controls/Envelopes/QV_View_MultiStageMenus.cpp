@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Envelopes/QV_View_MultiStage.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 
@@ -41,7 +40,7 @@ void addStageChoices(QV_IMenuBuilder* menus, int command, const char* const (&te
 }  // namespace
 
 bool QV_View_MultiStage::openPointMenu(vecT<float> point, int k) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     if (!menus) return false;
     const QV_MultiStageEnvelope& envelope = current();
     menus->beginMenu(this, point.x, point.y, 0);
@@ -52,7 +51,7 @@ bool QV_View_MultiStage::openPointMenu(vecT<float> point, int k) {
 }
 
 bool QV_View_MultiStage::openBackgroundMenu(vecT<float> point) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     if (!menus) return false;
     const QV_MultiStageEnvelope& envelope = current();
     menus->beginMenu(this, point.x, point.y, 0);

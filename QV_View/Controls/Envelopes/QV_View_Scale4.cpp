@@ -6,7 +6,6 @@
 #include <cstring>
 #include <utility>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Envelopes/QV_EnvelopeDots.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -71,7 +70,7 @@ void QV_View_Scale4::setParameterValue(int port, const void* value) {
 void QV_View_Scale4::sendParameterValue(int port, void* value) {
     const QV_ParameterPort* record = portAt(port);
     if (!record || !record->parameter) return;
-    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+    if (QV_View_Interface* engine = controlHost().getViewInterface())
         engine->view_setParameter(record->parameter->ParamID, value);
     showPointHint(int(shownInput), int(shownOutput));
 }
@@ -80,9 +79,9 @@ void QV_View_Scale4::sendCurves() { ParameterValueSet(0, reinterpret_cast<float*
 
 void QV_View_Scale4::showPointHint(int input, int output) {
     if (!getParamInfo(0)) return;
-    QV_InfoDisplayRecord* info = QV_ControlEditorAccess::infoRecord(*this, 0);
+    QV_InfoDisplayRecord* info = controlHost().getInfoDisplayRecord(0);
     if (!info) return;
-    info->source = QV_ControlEditorAccess::moduleOfPort(*this, 0);
+    info->source = moduleOfPort(0);
     char text[64];
     if (velocityMode != 0) {
         info->setLabel("Velocity Scale");
@@ -93,7 +92,7 @@ void QV_View_Scale4::showPointHint(int input, int output) {
                       output);
     }
     info->setValueText(text);
-    QV_ControlEditorAccess::postInfoRecord(*this, 0);
+    controlHost().postInfoDisplayRecord(0, true);
 }
 
 void QV_View_Scale4::updatePlotRect() {
@@ -257,7 +256,7 @@ void QV_View_Scale4::mouseLeave() {
 }
 
 bool QV_View_Scale4::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     if (!menus) return false;
     if (open) {
         menus->beginMenu(this, point.x, point.y, kEditMenuKind);

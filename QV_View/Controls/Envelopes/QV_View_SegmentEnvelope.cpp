@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -132,14 +131,14 @@ void QV_View_SegmentEnvelope::setMagnifyStep(QV_View_SegmentEnvelope* source, in
 }
 
 void QV_View_SegmentEnvelope::showSegmentValue(const char* label, float value) {
-    QV_InfoDisplayRecord* info = QV_ControlEditorAccess::infoRecord(*this, 0);
+    QV_InfoDisplayRecord* info = controlHost().getInfoDisplayRecord(0);
     if (!info || !getParamInfo(0)) return;
-    info->source = QV_ControlEditorAccess::moduleOfPort(*this, 0);
+    info->source = moduleOfPort(0);
     info->setLabel(label);
     char text[32];
     QV_STD::snprintf(text, sizeof text, "%f", double(value));
     info->setValueText(text);
-    QV_ControlEditorAccess::postInfoRecord(*this, 0);
+    controlHost().postInfoDisplayRecord(0, true);
 }
 
 void QV_View_SegmentEnvelope::applyUsageProfile() {
@@ -179,7 +178,7 @@ void QV_View_SegmentEnvelope::outputProperties(FILE* file) {
 
 void QV_View_SegmentEnvelope::setProperty(const char* name, int32_t id, const char* value) {
     if (name && value && std::strcmp(name, "magnifier") == 0) {
-        QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+        QV_ViewControl* root = controlHost().getRootViewControl();
         if (QV_GuiObject* found = root ? QV_GuiObject::findObjectByName(root, value) : nullptr) {
             magnifier = dynamic_cast<QV_View_SegmentEnvelope*>(found);
             if (magnifier) magnifier->setMagnifyStep(this, magnifyStep);
@@ -190,7 +189,7 @@ void QV_View_SegmentEnvelope::setProperty(const char* name, int32_t id, const ch
 }
 
 bool QV_View_SegmentEnvelope::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     if (!menus) return false;
     if (open) {
         menus->beginMenu(this, point.x, point.y, kEditMenuKind);
@@ -200,7 +199,7 @@ bool QV_View_SegmentEnvelope::performEditMenu(vecT<float> point, bool open) {
     if (!isMagnifier()) {
         const int sub = menus->beginSubMenu(0, "Magnified View", 0, false);
         // Depth first, children before the following siblings.
-        QV_ViewControl* const root = QV_ControlEditorAccess::rootControl(*this);
+        QV_ViewControl* const root = controlHost().getRootViewControl();
         QV_ViewControl* node = root;
         while (node) {
             auto* envelope = dynamic_cast<QV_View_SegmentEnvelope*>(node);

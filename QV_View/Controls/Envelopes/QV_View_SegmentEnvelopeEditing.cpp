@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Envelopes/QV_View_SegmentEnvelope.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -159,7 +158,7 @@ void QV_View_SegmentEnvelope::applyDrag(vecT<float> point) {
 }
 
 bool QV_View_SegmentEnvelope::openShapeMenu(vecT<float> point) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     if (!menus || !isEnvelopeCell(pressedSegment)) return false;
     static const char* const kNames[3] = {"Saw", "Square", "Triangle"};
     menus->beginMenu(this, point.x, point.y, 0);
@@ -196,12 +195,12 @@ bool QV_View_SegmentEnvelope::mouseWheel(vecT<float> point, float dx, float dy, 
     (void)dx;
     (void)phase;
     if (!wheelShape && !wheelRatchet) return true;
-    const int s = segmentAt(QV_ControlEditorAccess::mousePosition(*this));
+    const int s = segmentAt(controlHost().getMousePosition());
     // A wheel step beside every cell touches no record.
     if (!isEnvelopeCell(s)) return true;
-    if (getParamInfo(0) && !QV_ControlEditorAccess::isWheelUndoOpen(*this)) {
+    if (getParamInfo(0) && !controlHost().isWheelUndoOpen()) {
         pushParameterUndo(0);
-        QV_ControlEditorAccess::setWheelUndoOpen(*this);
+        controlHost().setWheelUndoOpen(true);
     }
     const int d = dy > 0.0f ? 1 : -1;
     if (wheelShape) {
@@ -251,9 +250,9 @@ void QV_View_SegmentEnvelope::mouseLeave() {
 
 bool QV_View_SegmentEnvelope::handleKeyEvent(int character, uint32_t modifiers) {
     if (character == kEditBackspace || character == kEditReturn || character == '+' || character == '-') {
-        if (!QV_ControlEditorAccess::isKeyUndoOpen(*this)) {
+        if (!controlHost().isUndoStepOpen()) {
             pushParameterUndo(0);
-            QV_ControlEditorAccess::setKeyUndoOpen(*this);
+            controlHost().setUndoStepOpen(true);
         }
         if (character == '+' || character == '-') redraw();
         return true;

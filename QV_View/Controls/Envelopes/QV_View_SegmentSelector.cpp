@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
@@ -256,9 +255,9 @@ void QV_View_SegmentSelector::validateRowSelect() {
 
 bool QV_View_SegmentSelector::handleKeyEvent(int character, uint32_t modifiers) {
     if (character == kSelectorBackspace || character == '+' || character == '-') {
-        if (!QV_ControlEditorAccess::isKeyUndoOpen(*this)) {
+        if (!controlHost().isUndoStepOpen()) {
             for (int port = 0; port < kRows; ++port) pushParameterUndo(port);
-            QV_ControlEditorAccess::setKeyUndoOpen(*this);
+            controlHost().setUndoStepOpen(true);
         }
         if (character != kSelectorBackspace) redraw();
         return true;

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <array>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Envelopes/QV_View_SegmentSelector.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -24,7 +23,7 @@ void QV_View_SegmentSelector::draw(QV_Context* context) {
         context->strokeRect({b.x + 0.5f, b.y + 0.5f, b.w - 1.0f, b.h - 1.0f}, 0.8f);
     }
     if (QV_Graphic* graphic = getGraphic(0)) graphic->paint(context, &bounds_, 0, 0, 0.0f, 0.0f, 1.0f);
-    if (selectedRow >= 0 && selectedRow < kRows && QV_ControlEditorAccess::hasKeyboardFocus(*this)) {
+    if (selectedRow >= 0 && selectedRow < kRows && hasKeyboardFocus()) {
         const int r = selectedRow;
         QV_Rect frame = b;
         if (layout == 0)

@@ -7,7 +7,6 @@
 #include <iterator>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Keyboards/QV_KeyboardScales.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -234,7 +233,7 @@ void QV_View_KeyboardV2::performContextMenu(vecT<float> point) {
     menu.addAction(std::string("Clear"), true, [this] { sendQuantizeBits(0); });
     menu.addSeparator();
     addMIDIandLockItems(&menu);
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
 }
 
 void QV_View_KeyboardV2::setProperty(const char* name, int32_t id, const char* value) {
@@ -280,7 +279,7 @@ void QV_View_KeyboardV2::toggleControlMode() {
 
 void QV_View_KeyboardV2::addKeyboardEditItems(QV_IMenuBuilder* menus) {
     menus->addMenuItem(0, kNoteOffItem, "NoteOffOnMouseUp", 0,
-                       QV_ControlEditorAccess::checkableFlags(controlMode_ == kNoteOffOnMouseUp), nullptr);
+                       QV_ControlHost::checkableFlags(controlMode_ == kNoteOffOnMouseUp), nullptr);
 }
 
 bool QV_View_KeyboardV2::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {

@@ -1,7 +1,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Keyboards/QV_View_KeyboardV2.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -64,7 +63,7 @@ void QV_View_KeyboardV2::drawKey(QV_Context* context, int semitone, int octave, 
 }
 
 void QV_View_KeyboardV2::draw(QV_Context* context) {
-    const bool editing = QV_ControlEditorAccess::isEditModeActive(*this);
+    const bool editing = controlHost().getEditMode();
     if (editing) updateGeometry();
     if (!hasKeys_) return;
     const uint8_t* held = editing ? kEditModeHeldKeys : pressedKeys_;

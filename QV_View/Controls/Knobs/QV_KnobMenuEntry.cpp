@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -25,7 +24,7 @@ std::vector<std::string> fetchNames(const QV_ViewControl& control, const QV_Para
                              parameter->shortName, count);
         return names;
     }
-    char* list = QV_ControlEditorAccess::createValueNameList(control, parameter);
+    char* list = control.controlHost().createValueNameList(parameter);
     if (!list) return names;
     names.reserve(size_t(count));
     for (int i = 0; i < int(count); ++i)
@@ -44,7 +43,7 @@ std::string cutUtf8(const std::string& text, size_t bytes) {
 
 void addLinkTarget(QV_ViewControl& control, int32_t submenu, const void* linked) {
     if ((control.getFlags() & QV_GuiObject::kDeletedFlag) != 0) return;
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(control);
+    QV_IMenuBuilder* menus = control.controlHost().getMenuBuilder();
     if (!menus) return;
     const int flags = QV_IMenuBuilder::kCheckable | (linked == &control ? QV_IMenuBuilder::kChecked : 0);
     menus->addMenuItem(submenu, (submenu << 16) | 16, control.getName(), 0, flags, &control);
@@ -59,7 +58,7 @@ void paintWithBlend(QV_Context* context, QV_Graphic* graphic, const QV_Rect& rec
 }
 
 QV_IMenuBuilder* beginEditMenu(QV_ViewControl& control, vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(control);
+    QV_IMenuBuilder* menus = control.controlHost().getMenuBuilder();
     if (!menus) return nullptr;
     if (open) {
         menus->beginMenu(&control, point.x, point.y, QV_ViewControl::kEditMenuKind);

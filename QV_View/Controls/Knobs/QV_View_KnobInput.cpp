@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
@@ -42,7 +41,7 @@ bool QV_View_Knob::outsideCircle(vecT<float> point, float radius) const {
 
 QV_ViewControl* QV_View_Knob::getControlInPoint(vecT<float> point, bool relative, QV_ViewControl* best) {
     QV_ViewControl* found = QV_View_ModClient::getControlInPoint(point, relative, best);
-    if (QV_ControlEditorAccess::isEditModeActive(*this) || !isVisible() || radialExtent == 0.0f) return found;
+    if (controlHost().getEditMode() || !isVisible() || radialExtent == 0.0f) return found;
     const int64_t dx = int64_t(point.x) - int64_t(bounds_.x + bounds_.w * 0.5f);
     const int64_t dy = int64_t(point.y) - int64_t(bounds_.y + bounds_.h * 0.5f);
     const float radius = (1.0f + radialExtent) * bounds_.w * 0.5f;
@@ -64,10 +63,10 @@ bool QV_View_Knob::mouseDown(vecT<float> point, uint32_t modifiers) {
         return performContextMenu_withMenuInfo(point, modifiers, menuParameter) != 0;
     if (menuParameter && touchSelect)
         if (const int index = menu.entryIndex(menuParameter); index >= 0)
-            QV_ControlEditorAccess::setCurrentModule(*this, menu.names[size_t(index)].c_str());
+            controlHost().setHintText(menu.names[size_t(index)].c_str(), nullptr);
 
     if (const QV_ParameterInfo* value = getParamInfo(kValuePort)) {
-        QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+        QV_View_Interface* engine = controlHost().getViewInterface();
         const QV_ModuleInfo* module = engine ? engine->getModuleInfo(value->moduleID) : nullptr;
         if (module && std::strncmp(module->shortName, "MM", 2) == 0)
             if (const QV_ParameterInfo* source = engine->findParameter(module->shortName, "Source")) {
@@ -96,7 +95,7 @@ bool QV_View_Knob::mouseDown(vecT<float> point, uint32_t modifiers) {
     valueAtMouseDown = current;
     float shown = quantizeValue(kValuePort, 0, current);
     sendParameterValue(kValuePort, &shown);
-    QV_ControlEditorAccess::setMouseHideMode(*this, 2);
+    controlHost().setMouseHideMode(2);
     return true;
 }
 
@@ -132,7 +131,7 @@ bool QV_View_Knob::mouseDrag(vecT<float> point, uint32_t) {
             const float g = r < 11.0f ? 0.1f : (r < 25.0f ? 0.2f : (r < 50.0f ? 0.5f : 1.0f));
             v = std::trunc(travel * customScale / g) * g;
         } else if (normedMouseTravel != 0) {
-            const QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+            const QV_ViewControl* root = controlHost().getRootViewControl();
             const float height = root ? root->getBounds().h : bounds_.h;
             v = travel / (float(normedMouseTravel) / 100.0f * height) * r;
         } else {
@@ -209,15 +208,15 @@ void QV_View_Knob::mouseWheelBegin() {
 bool QV_View_Knob::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) {
     if (!active) return true;
     if (MC_wheelMatrixParameter(point, int(dy), (modifiers & QV_Keys::kShift) != 0)) return true;
-    if (!QV_ControlEditorAccess::useTwoDimensionalWheeling(*this)) {
+    if (!controlHost().useTwoDimensionalWheeling()) {
         if (std::fabs(dx) > 2.0f * std::fabs(dy)) return true;
         dx = 0.0f;
     }
     if (!menu.entrySet) return true;
     if (QV_ParameterInfo* parameter = getParamInfo(kValuePort))
-        if (!QV_ControlEditorAccess::isWheelUndoOpen(*this)) {
+        if (!controlHost().isWheelUndoOpen()) {
             addParameterUndo("Change Parameter", parameter);
-            QV_ControlEditorAccess::setWheelUndoOpen(*this);
+            controlHost().setWheelUndoOpen(true);
         }
     wheelSumX += std::fabs(dx);
     wheelSumY += std::fabs(dy);
@@ -239,11 +238,11 @@ bool QV_View_Knob::mouseWheel(vecT<float> point, float dx, float dy, uint32_t mo
     } else {
         const float savedScale = customScale;
         customScale = 0.0f;
-        QV_ControlEditorAccess::setMouseHidingSuppressed(*this, true);
+        controlHost().setMouseHidingSuppressed(true);
         const vecT<float> centre{std::trunc(bounds_.x + bounds_.w * 0.5f),
                                  std::trunc(bounds_.y + bounds_.h * 0.5f)};
         if (mouseDown(centre, 0)) mouseDrag({centre.x, centre.y - 2.0f * D}, 0);
-        QV_ControlEditorAccess::setMouseHidingSuppressed(*this, false);
+        controlHost().setMouseHidingSuppressed(false);
         customScale = savedScale;
     }
     return true;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
@@ -84,9 +83,9 @@ void QV_View_KnobInt::setParameterValue(int port, const void* value) {
 
 void QV_View_KnobInt::fillInfoRecord() {
     const QV_ParameterInfo* parameter = getParamInfo(kValuePort);
-    QV_InfoDisplayRecord* record = QV_ControlEditorAccess::infoRecord(*this, 0);
+    QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(0);
     if (!parameter || !record) return;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     const QV_ModuleInfo* module = engine ? engine->getModuleInfo(parameter->moduleID) : nullptr;
     record->source = module;
     record->setLabel(QV_KnobMenuEntry::cutUtf8(parameter->longName, 31).c_str());
@@ -99,7 +98,7 @@ void QV_View_KnobInt::fillInfoRecord() {
     else
         text = std::to_string(current);
     record->setValueText(QV_KnobMenuEntry::cutUtf8(text, 31));
-    QV_ControlEditorAccess::postInfoRecord(*this, 0);
+    controlHost().postInfoDisplayRecord(0, true);
 }
 
 void QV_View_KnobInt::ParameterValueSet(int port, float* value) {
@@ -139,7 +138,7 @@ bool QV_View_KnobInt::mouseDown(vecT<float> point, uint32_t modifiers) {
     ParameterValueSet(kValuePort, &v);
     sendParameterValue(kValuePort, &v);
     if (reset) return false;
-    QV_ControlEditorAccess::setMouseHideMode(*this, 2);
+    controlHost().setMouseHideMode(2);
     return true;
 }
 
@@ -159,9 +158,9 @@ bool QV_View_KnobInt::mouseDrag(vecT<float> point, uint32_t) {
 
 bool QV_View_KnobInt::mouseWheel(vecT<float>, float, float dy, uint32_t, int32_t) {
     if (QV_ParameterInfo* parameter = getParamInfo(kValuePort))
-        if (!QV_ControlEditorAccess::isWheelUndoOpen(*this)) {
+        if (!controlHost().isWheelUndoOpen()) {
             addParameterUndo("Change Parameter", parameter);
-            QV_ControlEditorAccess::setWheelUndoOpen(*this);
+            controlHost().setWheelUndoOpen(true);
         }
     const int32_t step = dy > 0.0f ? 1 : -1;
     if (mouseActive_) {
@@ -215,9 +214,9 @@ void QV_View_KnobInt::buildValueMenu(QV_Menu::Menu* model) {
 }
 
 int QV_View_KnobInt::showValueMenu(vecT<float> point, uint32_t) {
-    QV_Menu::Menu model(QV_ControlEditorAccess::editorServices(*this));
+    QV_Menu::Menu model(getHost());
     buildValueMenu(&model);
-    QV_ControlEditorAccess::openMenu(*this, point, &model);
+    controlHost().openMenu(&point, 0, &model);
     return 1;
 }
 

@@ -3,7 +3,6 @@
 #include <string>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Knobs/QV_View_Knob.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
@@ -22,7 +21,7 @@ constexpr EditEntry kValueEntries[] = {
 }  // namespace
 
 int QV_View_Knob::performContextMenu_withMenuInfo(vecT<float> point, unsigned, QV_ParameterInfo* menuParameter) {
-    QV_Menu::Menu model(QV_ControlEditorAccess::editorServices(*this));
+    QV_Menu::Menu model(getHost());
     if (menuParameter && !menu.names.empty()) {
         const int first = int(menuParameter->minValue);
         const int last = int(menuParameter->maxValue);
@@ -38,14 +37,14 @@ int QV_View_Knob::performContextMenu_withMenuInfo(vecT<float> point, unsigned, Q
     QV_ParameterInfo* learnable[1] = {getParamInfo(kValuePort)};
     if (learnable[0]) addMIDIandLockMenu(&model, getHost(), this, learnable, 1);
     addMetaAssignMenu(&model);
-    QV_ControlEditorAccess::openMenu(*this, point, &model);
+    controlHost().openMenu(&point, 0, &model);
     return 1;
 }
 
 int QV_View_Knob::showModulationMenu(vecT<float> point, unsigned) {
     QV_ParameterInfo* value = getParamInfo(kValuePort);
     if (!value) return 0;
-    QV_Menu::Menu model(QV_ControlEditorAccess::editorServices(*this));
+    QV_Menu::Menu model(getHost());
     QV_ParameterInfo* learnable[1] = {value};
     addMIDIandLockMenu(&model, getHost(), this, learnable, 1);
     addMetaAssignMenu(&model);
@@ -53,7 +52,7 @@ int QV_View_Knob::showModulationMenu(vecT<float> point, unsigned) {
         model.addSeparator();
         model.takeItems(*routings, 1);
     }
-    QV_ControlEditorAccess::openMenu(*this, point, &model);
+    controlHost().openMenu(&point, 0, &model);
     return 1;
 }
 

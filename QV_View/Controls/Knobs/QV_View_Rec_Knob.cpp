@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
@@ -115,7 +114,7 @@ bool QV_View_Rec_Knob::mouseDown(vecT<float> point, uint32_t modifiers) {
     valueAtMouseDown = current;
     float shown = current;
     sendParameterValue(kValuePort, &shown);
-    QV_ControlEditorAccess::setMouseHideMode(*this, 2);
+    controlHost().setMouseHideMode(2);
     return true;
 }
 
@@ -145,7 +144,7 @@ void QV_View_Rec_Knob::sendRecordedValue() {
     if (stepIndex == lastSentStep && recordedValue == lastSentValue) return;
     lastSentStep = stepIndex;
     lastSentValue = recordedValue;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return;
     const int64_t index = int64_t(target->ParamID) + int64_t(stepIndex) * recParamOffset;
     if (index < 0 || index >= engine->getNumParameters()) {
@@ -162,7 +161,7 @@ void QV_View_Rec_Knob::timer() {
     if (!isVisible() || recording <= kIdle) return;
     recording = kRunning;
     if (const QV_ParameterInfo* sequence = getParamInfo(kRecStepPort)) {
-        QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+        QV_View_Interface* engine = controlHost().getViewInterface();
         const float now = engine ? engine->getParameterValueFloat(sequence->ParamID, false) : 0.0f;
         const float next = now + 1.0f;
         stepIndex = int32_t(next > sequence->maxValue ? sequence->minValue : next);

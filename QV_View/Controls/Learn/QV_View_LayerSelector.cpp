@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -54,7 +53,7 @@ void QV_View_LayerSelector::receiveMessage(QV_Object* sender, uint32_t type, int
     } else if (type == QV_ControlMessage::kViewInitialized) {
         const int openings = data ? *static_cast<const int32_t*>(data) : 0;
         if (panes[0] && !boundWithoutDefaultView() && (openings == 0 || alwaysSyncToPrefs))
-            if (const char* stored = QV_ControlEditorAccess::preference(*this, getName(), kDefaultKey))
+            if (const char* stored = controlHost().getPreferenceValue(getName(), kDefaultKey, 0))
                 selectLayerByName(stored);
     } else if (type == QV_ControlMessage::kTextInputEnded) {
         if (data == editedText) {
@@ -95,7 +94,7 @@ bool QV_View_LayerSelector::connectParameterPort(int port, QV_ParameterInfo* par
                 defaultViewParameter = true;
             }
         }
-        if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+        if (QV_View_Interface* engine = controlHost().getViewInterface())
             for (int v = int(firstValue); float(v) <= lastValue; ++v)
                 valueTexts.push_back(
                     cut31(engine->valueToString(engine, param->ParamID, QV_ValueVariant::fromFloat(float(v)), 0)
@@ -111,7 +110,7 @@ void QV_View_LayerSelector::setParameterValue(int port, const void* value) {
     currentValue = value ? *static_cast<const float*>(value) : 0.0f;
     QV_FontControl::setParameterValue(port, value);
     if (getParamInfo(0) && defaultViewParameter && currentValue == -1.0f) {
-        if (const char* stored = QV_ControlEditorAccess::preference(*this, getName(), kDefaultKey)) {
+        if (const char* stored = controlHost().getPreferenceValue(getName(), kDefaultKey, 0)) {
             const std::string text = stored;  // the preference may change while the layer is selected
             QV_STD::printMessage("QV_View_LayerSelector %s set to %s", getName(), text.c_str());
             if (selectLayerByName(text.c_str()) && panes[0]) return;
@@ -250,7 +249,7 @@ int QV_View_LayerSelector::buttonAt(vecT<float> point) const {
 void QV_View_LayerSelector::storeDefaultView() {
     if (!panes[0]) return;
     const char* name = panes[0]->getLayerName(panes[0]->getCurrentLayer());
-    if (name) QV_ControlEditorAccess::setPreference(*this, getName(), kDefaultKey, name);
+    if (name) controlHost().setPreferenceValue(getName(), kDefaultKey, name, 0, 1, true);
 }
 
 void QV_View_LayerSelector::selectInPanes(int layer) {
@@ -268,7 +267,7 @@ bool QV_View_LayerSelector::mouseDown(vecT<float> point, uint32_t modifiers) {
         if ((modifiers & QV_Keys::kControl) != 0 && !boundWithoutDefaultView() && !alwaysSyncToPrefs) {
             QV_Menu::Menu menu;
             menu.addAction("Set as Default View", [this] { storeDefaultView(); });
-            QV_ControlEditorAccess::openMenu(*this, point, &menu);
+            controlHost().openMenu(&point, 0, &menu);
             return false;
         }
         layoutButtons();
@@ -294,7 +293,7 @@ bool QV_View_LayerSelector::mouseDown(vecT<float> point, uint32_t modifiers) {
 
 bool QV_View_LayerSelector::editCustomSpacing(float* delta, uint32_t modifiers) {
     layoutButtons();
-    const int i = buttonAt(QV_ControlEditorAccess::mousePosition(*this));
+    const int i = buttonAt(controlHost().getMousePosition());
     if (i < 0) return false;
     if ((modifiers & QV_Keys::kShift) != 0) {
         if (size_t(i) < textOffsets.size()) textOffsets[size_t(i)] += *delta;
@@ -420,7 +419,7 @@ void QV_View_LayerSelector::draw(QV_Context* context) {
 }
 
 bool QV_View_LayerSelector::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_FontControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "", 0, QV_IMenuBuilder::kSeparator, nullptr);
@@ -428,11 +427,11 @@ bool QV_View_LayerSelector::performEditMenu(vecT<float> point, bool open) {
     sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kLayerMenu, submenu, panes[0]);
     menus->addMenuItem(0, 0, "", 0, QV_IMenuBuilder::kSeparator, nullptr);
     menus->addMenuItem(0, (kScrollingItem << 16) | kToggleCommand, "scrolling", 0,
-                       QV_ControlEditorAccess::checkableFlags(scrolling), nullptr);
+                       QV_ControlHost::checkableFlags(scrolling), nullptr);
     menus->addMenuItem(0, (kVerticalItem << 16) | kToggleCommand, "vertical", 0,
-                       QV_ControlEditorAccess::checkableFlags(vertical), nullptr);
+                       QV_ControlHost::checkableFlags(vertical), nullptr);
     menus->addMenuItem(0, (kSkipItem << 16) | kToggleCommand, "skip selected", 0,
-                       QV_ControlEditorAccess::checkableFlags(skipSelected), nullptr);
+                       QV_ControlHost::checkableFlags(skipSelected), nullptr);
     layoutButtons();
     const int i = buttonAt(point);
     if (i >= 0 && size_t(i) < customTexts.size()) {
@@ -446,7 +445,7 @@ bool QV_View_LayerSelector::performEditMenu(vecT<float> point, bool open) {
                                &customTexts[size_t(i)]);
         }
     }
-    return open ? QV_ControlEditorAccess::showMenu(*this) != 0 : true;
+    return open ? controlHost().showMenu(0) != 0 : true;
 }
 
 bool QV_View_LayerSelector::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
@@ -462,7 +461,7 @@ bool QV_View_LayerSelector::performMenuCommand(vecT<float> point, int kind, bool
                 case kCustomiseItem:
                     if (editedIndex >= 0 && size_t(editedIndex) < customTexts.size()) {
                         std::snprintf(editedText, sizeof editedText, "%s", customTexts[size_t(editedIndex)].c_str());
-                        QV_ControlEditorAccess::startTextInputInplace(*this, kTextSize, editedText);
+                        controlHost().startTextInputInplace(this, kTextSize, editedText, 0);
                     }
                     break;
                 default: break;
@@ -514,7 +513,7 @@ void QV_View_LayerSelector::setProperty(const char* name, int32_t id, const char
     const std::string_view key(name);
     if (key == "clientpane") {
         if (id < 0 || id >= kMaxPanes) return;
-        QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+        QV_ViewControl* root = controlHost().getRootViewControl();
         auto* pane = root ? dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, value)) : nullptr;
         if (pane)
             attachPane(pane, id);

@@ -5,11 +5,9 @@
 #include <cstring>
 #include <random>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Learn/QV_LearnControlWalks.h"
-#include "QV_View/Controls/Learn/QV_LearnEditorAccess.h"
 #include "QV_View/Controls/Learn/QV_View_LayerSelector.h"
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "QV_View/Controls/Compound/QV_View_ControlLink.h"
@@ -64,13 +62,13 @@ QV_View_MidiLearnPane::~QV_View_MidiLearnPane() = default;
 void QV_View_MidiLearnPane::collectLearnControls() {
     learnControls.clear();
     setClickThrough(true);
-    QV_LearnControlWalks::collectMidiLearnControls(QV_ControlEditorAccess::rootControl(*this), kZLayer - 1,
+    QV_LearnControlWalks::collectMidiLearnControls(controlHost().getRootViewControl(), kZLayer - 1,
                                                    learnControls);
     setClickThrough(false);
 }
 
 QV_ViewControl* QV_View_MidiLearnPane::controlBelow(vecT<float> point) {
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     if (!root) return nullptr;
     setClickThrough(true);
     QV_ViewControl* found = root->getControlInPoint(point, false, nullptr);
@@ -95,7 +93,7 @@ void QV_View_MidiLearnPane::receiveMessage(QV_Object* sender, uint32_t type, int
 }
 
 void QV_View_MidiLearnPane::reloadAssignments(int32_t count) {
-    QV_ControlEditorAccess::reloadMidiAssignments(*this);
+    controlHost().loadMidiAssignFile();
     redraw();
     lastAssignCount = count;
 }
@@ -110,7 +108,7 @@ void QV_View_MidiLearnPane::receiveCom(const char* subject, const char* payload)
     }
     if (count == lastAssignCount) return;
     reloadAssignments(count);
-    QV_ControlEditorAccess::cancelMidiLearn(*this);
+    controlHost().resetMidiLearn();
 }
 
 int QV_View_MidiLearnPane::getAttributeNames(QV_View_Property* out) {
@@ -133,26 +131,26 @@ bool QV_View_MidiLearnPane::mouseDown(vecT<float> point, uint32_t modifiers) {
         std::vector<QV_ParameterInfo*> parameters;
         QV_LearnControlWalks::collectLearnableParameters(*target, parameters);
         if (parameters.size() == 1) {
-            QV_ControlEditorAccess::selectMidiLearn(*this, parameters[0]);
+            controlHost().selectMidiLearn(parameters[0]);
         } else if (parameters.size() > 1 && learnsAllParameters(target)) {
             QV_STD::printMessage("weird control with many learnable params is QV_View_ControlLink...");
-            QV_ControlEditorAccess::selectMidiLearn(*this, parameters[0]);
-            for (size_t i = 1; i < parameters.size(); ++i) QV_ControlEditorAccess::addMidiLearn(*this, parameters[i]);
+            controlHost().selectMidiLearn(parameters[0]);
+            for (size_t i = 1; i < parameters.size(); ++i) controlHost().addMidiLearn(parameters[i]);
         } else if (parameters.size() > 1) {
             QV_STD::printMessage("weird control has many learnable params...");
             const int count = std::min(int(parameters.size()), std::min(kMaxLearnMenuParameters, kMenuParameters));
             QV_ParameterInfo** list = getMenuParameters();
             for (int i = 0; i < kMenuParameters; ++i) list[i] = i < count ? parameters[size_t(i)] : nullptr;
-            QV_ControlEditorAccess::beginMenu(*this, point, 0);
+            controlHost().beginMenu(this, &point, 0);
             addMidiLearnMenuItems(0, host_, list, count);
-            QV_ControlEditorAccess::showMenu(*this);
+            controlHost().showMenu(0);
             redraw();
             return false;
         } else {
             QV_STD::printMessage("weird control has no learnable params connected?");
         }
     } else {
-        QV_ControlEditorAccess::cancelMidiLearn(*this);
+        controlHost().resetMidiLearn();
     }
     redraw();
     return QV_View_Pane::mouseDown(point, modifiers);
@@ -165,15 +163,15 @@ void QV_View_MidiLearnPane::doubleClick(vecT<float> point, uint32_t modifiers) {
     std::vector<QV_ParameterInfo*> parameters;
     QV_LearnControlWalks::collectLearnableParameters(*target, parameters);
     if (parameters.size() == 1) {
-        QV_ControlEditorAccess::clearMidiLearn(*this, parameters[0]);
+        controlHost().clearMidiLearn(parameters[0]);
     } else if (learnsAllParameters(target)) {
         QV_STD::printMessage(
             "weird control is QV_View_ControlLink, will unlearn all midi assigns of connected controls");
-        for (QV_ParameterInfo* parameter : parameters) QV_ControlEditorAccess::clearMidiLearn(*this, parameter);
+        for (QV_ParameterInfo* parameter : parameters) controlHost().clearMidiLearn(parameter);
     } else {
         QV_STD::printMessage("weird control has many learnable params...don't know what to do..");
     }
-    QV_ControlEditorAccess::cancelMidiLearn(*this);
+    controlHost().resetMidiLearn();
     redraw();
 }
 
@@ -229,7 +227,7 @@ void QV_View_MidiLearnPane::rebuildImages() {
     const int height = int(bounds_.h);
     QV_Rect area{0, 0, float(width), float(height)};
     // The images hold device pixels, so that the dimming stays sharp at every GUI scale.
-    const float scale = QV_ControlEditorAccess::guiScale(*this);
+    const float scale = controlHost().getGUIScale();
     QV_Rect pixels{0, 0, float(int(float(width) * scale)), float(int(float(height) * scale))};
     // An image of the right size is cleared and drawn again: a new one costs fresh memory for each of its millions
     // of pixels, which was most of a rebuild's time.
@@ -239,7 +237,7 @@ void QV_View_MidiLearnPane::rebuildImages() {
             image->clear();
         } else {
             image.reset();
-            image.reset(QV_ControlEditorAccess::createDrawContext(*this, &pixels));
+            image.reset(controlHost().createDrawContext(&pixels));
         }
         if (image) image->setScale(scale, pixels.w, pixels.h);
     };
@@ -254,7 +252,7 @@ void QV_View_MidiLearnPane::rebuildImages() {
     if (clickThroughAlpha < 1.0f) {
         prepareImage(maskImage);
         if (maskImage) {
-            if (QV_Colour* white = QV_ControlEditorAccess::findColour(*this, "white")) maskImage->setColour(white);
+            if (QV_Colour* white = controlHost().findColourNamed("white")) maskImage->setColour(white);
             else maskImage->setColour(0xffffffffu);
             maskImage->fillRect(area);
             const uint32_t grey = uint32_t(int32_t(clickThroughAlpha * 255.0f)) & 0xffu;
@@ -302,7 +300,7 @@ bool QV_View_MidiLearnPane::setVisible(bool visible, uint32_t layerMask, bool wi
     const bool result = QV_ViewControl::setVisible(visible, layerMask, withSiblings);
     suspendOverlayPanes(suspendedPanes, visible, host_);
     if (visible) collectLearnControls();
-    QV_ControlEditorAccess::cancelMidiLearn(*this);
+    controlHost().resetMidiLearn();
     return result;
 }
 

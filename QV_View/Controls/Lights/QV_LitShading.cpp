@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Lights/QV_ViewLight.h"
 #include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
 #include "QV_View/Drawing/QV_Colour.h"
@@ -324,7 +323,7 @@ void QV_ViewPrimitive::paintSphere(QV_Context* context, float cx, float cy, floa
     for (int k = 0; k < n; ++k) {
         auto* light = static_cast<QV_ViewLight*>(context->getLight(k));
         QV_Colour* colour = light ? light->getColour(0) : nullptr;
-        if (light && !colour) colour = QV_ControlEditorAccess::findColour(*light, "white");
+        if (light && !colour) colour = light->controlHost().findColourNamed("white");
         colours[k] = litRgba(colour);
         const float lx = light ? light->x : 0.0f, ly = light ? light->y : 0.0f, lz = light ? light->z : 0.0f;
         directions[k] = QV_Vec3{lx * lx * lx - cx, ly * ly * ly - cy, lz * lz * lz}.normalised();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -51,7 +50,7 @@ bool QV_ViewLight::performMenuCommand(vecT<float> point, int kind, bool chosen, 
 
 void QV_ViewLight::prepare() {
     colour_ = getColour(0);
-    if (!colour_) colour_ = QV_ControlEditorAccess::findColour(*this, "white");
+    if (!colour_) colour_ = controlHost().findColourNamed("white");
     softnessFactor_ = 1.0f / std::pow(2.0f, softness);
 }
 

@@ -1,6 +1,5 @@
 #include "QV_View/Controls/Lights/QV_ViewPrimitive.h"
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Lights/QV_ViewLight.h"
 #include "QV_View/Drawing/QV_Colour.h"
@@ -60,7 +59,7 @@ bool QV_ViewPrimitive::performMenuCommand(vecT<float> point, int kind, bool chos
 
 void QV_ViewPrimitive::prepare() {
     QV_Colour* d = getColour(0);
-    if (!d) d = QV_ControlEditorAccess::findColour(*this, "white");
+    if (!d) d = controlHost().findColourNamed("white");
     resolved_[0] = d;
     for (int slot = 1; slot < 4; ++slot) resolved_[slot] = getColour(slot) ? getColour(slot) : d;
     specularExponent_ = (specular * 0.4f) * (specular * 0.4f);

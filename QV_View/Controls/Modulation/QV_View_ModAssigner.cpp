@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "QV_View/Controls/Modulation/QV_View_ModClient.h"
@@ -58,7 +57,7 @@ QV_ViewControl* QV_View_ModAssigner::create(QV_ControlHost* viewMan, const QV_Re
 QV_View_ModAssigner::QV_View_ModAssigner(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
     setNumberedName("ModAssigner");
     initControl(0, 0, nullptr, 0, nullptr, 5, kAssignerColours, 3, kAssignerGraphics, true);
-    if (!getColour(kAssignerTextSlot)) setColour(QV_ControlEditorAccess::findColour(*this, "black"), kAssignerTextSlot);
+    if (!getColour(kAssignerTextSlot)) setColour(controlHost().findColourNamed("black"), kAssignerTextSlot);
 }
 
 QV_View_ModAssigner::~QV_View_ModAssigner() {
@@ -94,15 +93,15 @@ QV_Colour* QV_View_ModAssigner::findColourSlot(const char* name) const {
 
 QV_Colour* QV_View_ModAssigner::beamColour() const {
     if (QV_Colour* colour = getColour(kAssignerModSlot)) return colour;
-    if (QV_Colour* colour = QV_ControlEditorAccess::findColour(*this, "ModMatrixBeamOver")) return colour;
-    return QV_ControlEditorAccess::findColour(*this, "orange");
+    if (QV_Colour* colour = controlHost().findColourNamed("ModMatrixBeamOver")) return colour;
+    return controlHost().findColourNamed("orange");
 }
 
 QV_Colour* QV_View_ModAssigner::beamHighlightColour() const {
     if (QV_Colour* colour = getColour(kAssignerBeamHighlightSlot)) return colour;
     if (QV_Colour* colour = getColour(kAssignerModSlot)) return colour;
-    if (QV_Colour* colour = QV_ControlEditorAccess::findColour(*this, "ModMatrixBeamOver")) return colour;
-    return QV_ControlEditorAccess::findColour(*this, "white");
+    if (QV_Colour* colour = controlHost().findColourNamed("ModMatrixBeamOver")) return colour;
+    return controlHost().findColourNamed("white");
 }
 
 int QV_View_ModAssigner::getAttributeNames(QV_View_Property* out) {
@@ -114,7 +113,7 @@ int QV_View_ModAssigner::getAttributeNames(QV_View_Property* out) {
 }
 
 const char* QV_View_ModAssigner::modulatorNames() const {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     return engine ? engine->getModulatorList() : nullptr;
 }
 
@@ -132,7 +131,7 @@ int QV_View_ModAssigner::resolveSourceIndex() {
 
 std::vector<QV_View_ModAssigner::MatrixModule> QV_View_ModAssigner::matrixModules() {
     std::vector<MatrixModule> found;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return found;
     const int count = engine->getNumModules();
     for (int m = 0; m < count; ++m) {
@@ -155,7 +154,7 @@ void QV_View_ModAssigner::scanRoutings() {
     clients_.clear();
     broadcastRelease();
     active = true;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return;
     const int source = resolveSourceIndex();
     for (const MatrixModule& m : matrixModules()) {
@@ -186,7 +185,7 @@ void QV_View_ModAssigner::checkMC_ModValueUpdate() {
         storedHash = hash;
         scanRoutings();
     }
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     // A redraw may not change the list, but a copy keeps the walk safe whatever a client does.
     const std::vector<QV_View_ModClient*> clients = clients_;
     for (QV_View_ModClient* client : clients) {
@@ -238,9 +237,9 @@ bool QV_View_ModAssigner::mouseDown(vecT<float> point, uint32_t modifiers) {
     }
     controlUnderMouse = this;
     dragStart = {bounds_.x + bounds_.w * 0.5f, bounds_.y + bounds_.h * 0.5f};
-    QV_ControlEditorAccess::addOverlay(*this, true);
+    controlHost().addOverlay(this, true, true);
     updateBeamRect(true);
-    QV_ControlEditorAccess::invalidateRect(*this, beamRect);
+    controlHost().invalidateRect(beamRect);
     dropTarget = nullptr;
     dropAssigns = dropRoutes = false;
     scanRoutings();
@@ -255,7 +254,7 @@ bool QV_View_ModAssigner::mouseDrag(vecT<float> point, uint32_t modifiers) {
     dragPoint = point;
     dropTarget = nullptr;
     dropAssigns = dropRoutes = false;
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     QV_ViewControl* under = root ? root->getControlInPoint(point, false, nullptr) : nullptr;
     controlUnderMouse = under;
     if (under && under != this) {
@@ -267,7 +266,7 @@ bool QV_View_ModAssigner::mouseDrag(vecT<float> point, uint32_t modifiers) {
         if (dropAssigns || dropRoutes) dropTarget = under;
     }
     updateBeamRect(false);
-    QV_ControlEditorAccess::invalidateRect(*this, beamRect);
+    controlHost().invalidateRect(beamRect);
     return false;
 }
 
@@ -276,8 +275,8 @@ void QV_View_ModAssigner::mouseUp(vecT<float> point, uint32_t modifiers) {
     (void)modifiers;
     suspendOverlayPanes(overlayPaneState, false, host_);
     updateBeamRect(true);
-    QV_ControlEditorAccess::removeOverlay(*this);
-    QV_ControlEditorAccess::invalidateRect(*this, beamRect);
+    controlHost().removeOverlay(this);
+    controlHost().invalidateRect(beamRect);
     if (dropTarget) {
         QV_ModSourceRecord source;
         source.index = sourceIndex > 0 ? sourceIndex : -1;
@@ -292,7 +291,7 @@ void QV_View_ModAssigner::mouseUp(vecT<float> point, uint32_t modifiers) {
     dropTarget = nullptr;
     scanRoutings();
     if (controlUnderMouse == this && sourceName[0] != '\0')
-        if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+        if (QV_View_Interface* engine = controlHost().getViewInterface())
             engine->setSelectedModule(sourceName, 0);
 }
 
@@ -405,7 +404,7 @@ void QV_View_ModAssigner::revealControlsBoundTo(QV_ViewControl* first, const QV_
 }
 
 void QV_View_ModAssigner::clearMatrixModule(int module) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return;
     const struct {
         const char* name;
@@ -415,7 +414,7 @@ void QV_View_ModAssigner::clearMatrixModule(int module) {
 }
 
 QV_ParameterInfo* QV_View_ModAssigner::findFreeMatrixDestination() {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return nullptr;
     const int source = resolveSourceIndex();
     const MatrixModule* candidate = nullptr;
@@ -445,7 +444,7 @@ QV_ParameterInfo* QV_View_ModAssigner::findFreeMatrixDestination() {
 }
 
 void QV_View_ModAssigner::connectAMatrix(QV_ParameterInfo* target) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine || !target) return;
     const QV_ModuleInfo* module = engine->getModuleInfo(target->moduleID);
     QV_STD::printMessage("setting up Matrix for %s on %s:%s", sourceName, module ? module->longName : "",
@@ -457,5 +456,5 @@ void QV_View_ModAssigner::connectAMatrix(QV_ParameterInfo* target) {
     }
     addParameterUndo("Change Modulation Dest", destination);
     sendMatrixValue(engine, destination, float(target->ParamID));
-    if (showMatrix_) revealControlsBoundTo(QV_ControlEditorAccess::rootControl(*this), destination);
+    if (showMatrix_) revealControlsBoundTo(controlHost().getRootViewControl(), destination);
 }

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
 #include "QV_View/Interface/QV_ModMatrixList.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -13,9 +12,9 @@
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 
 QV_Menu::Menu QV_View_ModAssigner::buildContextMenu() {
-    QV_EditorServices* services = QV_ControlEditorAccess::editorServices(*this);
+    QV_EditorServices* services = getHost();
     QV_Menu::Menu menu(services, 0);
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return menu;
     QV_Menu::Menu sub(services, std::string("remove modulation"), false, nullptr, 2);
     for (const QV_ModMatrixList::Assignment& assignment : engine->getModMatrixList()->assignmentsOfSource(sourceIndex)) {
@@ -28,7 +27,7 @@ QV_Menu::Menu QV_View_ModAssigner::buildContextMenu() {
             assignment.matrix.getDestinationParameter(QV_ModMatrixList::Dest, assignment.destination);
         sub.addAction(text, true, [this, assignment, dest]() {
             assignment.matrix.resetDestination(assignment.destination);
-            if (dest && showMatrix_) revealControlsBoundTo(QV_ControlEditorAccess::rootControl(*this), dest);
+            if (dest && showMatrix_) revealControlsBoundTo(controlHost().getRootViewControl(), dest);
         });
     }
     if (sub.getNumItems() > 0) menu.addSubMenu(std::move(sub));
@@ -38,11 +37,11 @@ QV_Menu::Menu QV_View_ModAssigner::buildContextMenu() {
 void QV_View_ModAssigner::displayContextMenu(vecT<float> point, uint32_t modifiers) {
     (void)modifiers;
     QV_Menu::Menu menu = buildContextMenu();
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
 }
 
 bool QV_View_ModAssigner::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_FontControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
@@ -53,7 +52,7 @@ bool QV_View_ModAssigner::performEditMenu(vecT<float> point, bool open) {
         const char* name = names + size_t(i) * kTextLength;
         if (name[0] == '\0') break;
         const bool current = std::strncmp(name, sourceName, kTextLength) == 0;
-        menus->addMenuItem(0, kSourceItem, name, 0, QV_ControlEditorAccess::checkableFlags(current),
+        menus->addMenuItem(0, kSourceItem, name, 0, QV_ControlHost::checkableFlags(current),
                            const_cast<char*>(name));
     }
     return open ? menus->showMenu() != 0 : true;
@@ -64,7 +63,7 @@ bool QV_View_ModAssigner::performMenuCommand(vecT<float> point, int kind, bool c
     if (kind == kEditMenuKind && item && (item->id & 0xFFFF) == 5) {
         const int part = int(uint32_t(item->id) >> 16);
         if (part == 2) {
-            QV_ControlEditorAccess::startTextInputInplace(*this, kTextLength, displayText);
+            controlHost().startTextInputInplace(this, kTextLength, displayText, 0);
         } else if (part == 1 && item->data) {
             setSourceName(static_cast<const char*>(item->data));
         }

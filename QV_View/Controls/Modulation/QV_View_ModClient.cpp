@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Modulation/QV_View_ModAssigner.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -15,12 +14,12 @@
 
 namespace {
 float currentValue(const QV_ViewControl& control, const QV_ParameterInfo* parameter) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(control);
+    QV_View_Interface* engine = control.controlHost().getViewInterface();
     return engine && parameter ? engine->getParameterValueFloat(parameter->ParamID, false) : 0.0f;
 }
 
 void sendValue(const QV_ViewControl& control, const QV_ParameterInfo* parameter, float value) {
-    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(control))
+    if (QV_View_Interface* engine = control.controlHost().getViewInterface())
         engine->view_setParameter(parameter->ParamID, &value);
 }
 
@@ -79,14 +78,14 @@ bool QV_View_ModClient::isSpotLive() const { return isVisible(true) && modDepthP
 
 QV_ViewControl* QV_View_ModClient::getControlInPoint(vecT<float> point, bool relative, QV_ViewControl* best) {
     QV_ViewControl* found = QV_ViewControl::getControlInPoint(point, relative, best);
-    if (!QV_ControlEditorAccess::isEditModeActive(*this) && isSpotLive() && MC_hitMatrixSpot(point)) return this;
+    if (!controlHost().getEditMode() && isSpotLive() && MC_hitMatrixSpot(point)) return this;
     return found;
 }
 
 QV_Colour* QV_View_ModClient::beamColour() const {
     QV_Colour* colour = modAssigner ? modAssigner->findColourSlot("ModColour") : nullptr;
-    if (!colour) colour = QV_ControlEditorAccess::findColour(*this, "ModMatrixBeamOver");
-    if (!colour) colour = QV_ControlEditorAccess::findColour(*this, "orange");
+    if (!colour) colour = controlHost().findColourNamed("ModMatrixBeamOver");
+    if (!colour) colour = controlHost().findColourNamed("orange");
     return colour;
 }
 
@@ -94,8 +93,8 @@ QV_Colour* QV_View_ModClient::highlightColour() const {
     if (!modAssigner) return beamColour();
     QV_Colour* colour = modAssigner->findColourSlot("BeamHighlight");
     if (!colour) colour = modAssigner->findColourSlot("ModColour");
-    if (!colour) colour = QV_ControlEditorAccess::findColour(*this, "ModMatrixBeamOver");
-    if (!colour) colour = QV_ControlEditorAccess::findColour(*this, "white");
+    if (!colour) colour = controlHost().findColourNamed("ModMatrixBeamOver");
+    if (!colour) colour = controlHost().findColourNamed("white");
     return colour;
 }
 
@@ -153,10 +152,10 @@ bool QV_View_ModClient::MC_endMatrixDrag() {
 }
 
 bool QV_View_ModClient::MC_wheelMatrixParameter(vecT<float>, int steps, bool fine) {
-    if (!MC_hitMatrixSpot(QV_ControlEditorAccess::mousePosition(*this)) || !isSpotLive()) return false;
+    if (!MC_hitMatrixSpot(controlHost().getMousePosition()) || !isSpotLive()) return false;
     dragFine = fine;
     MC_moveDepth(float(steps) * stepSize());
-    QV_ControlEditorAccess::setWheelUndoOpen(*this);
+    controlHost().setWheelUndoOpen(true);
     return true;
 }
 
@@ -174,7 +173,7 @@ void QV_View_ModClient::mouseWheelBegin() {
 
 void QV_View_ModClient::mouseWheelEnd() {
     if (wheelGestureParameter >= 0) {
-        if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+        if (QV_View_Interface* engine = controlHost().getViewInterface())
             engine->gesture(wheelGestureParameter, false);
         wheelGestureParameter = -1;
     }
@@ -182,9 +181,9 @@ void QV_View_ModClient::mouseWheelEnd() {
 }
 
 std::optional<QV_Menu::Menu> QV_View_ModClient::MC_createMenu(QV_ParameterInfo* parameter) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!parameter || !engine) return std::nullopt;
-    QV_EditorServices* services = QV_ControlEditorAccess::editorServices(*this);
+    QV_EditorServices* services = getHost();
     QV_Menu::Menu sub(services, std::string("remove modulation"), false, nullptr, 2);
     const QV_ModMatrixList* list = engine->getModMatrixList();
     for (const QV_ModMatrixList::Assignment& assignment : list->assignmentsOfTarget(parameter->ParamID)) {
@@ -195,7 +194,7 @@ std::optional<QV_Menu::Menu> QV_View_ModClient::MC_createMenu(QV_ParameterInfo* 
         sub.addAction(text, true, [this, assignment, dest]() {
             assignment.matrix.resetDestination(assignment.destination);
             if (dest && modAssigner && modAssigner->isShowMatrix())
-                QV_View_ModAssigner::revealControlsBoundTo(QV_ControlEditorAccess::rootControl(*this), dest);
+                QV_View_ModAssigner::revealControlsBoundTo(controlHost().getRootViewControl(), dest);
         });
     }
     if (sub.getNumItems() == 0) return std::nullopt;

@@ -6,7 +6,6 @@
 
 #include "QV_Files/Formats/QV_ModuleTypeNames.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
@@ -88,7 +87,7 @@ QV_View_Grid::~QV_View_Grid() {
 }
 
 bool QV_View_Grid::isLive(const QV_ViewControl* client) const {
-    return client && QV_ControlEditorAccess::isInTree(*this, client);
+    return client && controlHost().isInTree(client);
 }
 
 void QV_View_Grid::dropDeadClients() {
@@ -261,7 +260,7 @@ void QV_View_Grid::outputProperties(FILE* file) {
 void QV_View_Grid::setProperty(const char* name, int32_t id, const char* value) {
     QV_FontControl::setProperty(name, id, value);
     if (!name || !value) return;
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     QV_ViewControl* found = root ? dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, value)) : nullptr;
     if (std::strcmp(name, "clientRack") == 0) {
         clientRack = dynamic_cast<QV_View_Rack*>(found);
@@ -356,7 +355,7 @@ GridStructure::ModuleCoord QV_View_Grid::findCoordForModule(const char* name) co
 }
 
 GridObject* QV_View_Grid::findFirstUnusedGridObjectFortModuleType(std::string_view type) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return nullptr;
     for (auto& row : structure.cells)
         for (GridObject& cell : row) {
@@ -370,7 +369,7 @@ GridObject* QV_View_Grid::findFirstUnusedGridObjectFortModuleType(std::string_vi
 
 std::vector<QV_View_Grid*> QV_View_Grid::getOtherGridViews() {
     std::vector<QV_View_Grid*> grids;
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     std::vector<QV_ViewControl*> pending;
     if (root) pending.push_back(root);
     while (!pending.empty()) {
@@ -541,7 +540,7 @@ void QV_View_Grid::groupsChanged() {
 
 void QV_View_Grid::applyStructure() {
     dropDeadClients();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     const int cs = usedColumns();
     const int rs = usedRows();
     for (int r = 0; r < GridStructure::kRows; ++r)
@@ -579,7 +578,7 @@ void QV_View_Grid::applyStructure() {
 
 std::vector<int> QV_View_Grid::modulesOf(const std::vector<std::string>& names) const {
     std::vector<int> modules;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return modules;
     for (const std::string& name : names)
         if (const QV_ModuleInfo* info = engine->findModuleInfo(name.data(), name.size()))
@@ -633,13 +632,13 @@ void appendReferences(QV_View_Interface& engine, const std::vector<int>& modules
 }  // namespace
 
 void QV_View_Grid::collectModuleReferences(int module, std::vector<std::string>& names) {
-    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+    if (QV_View_Interface* engine = controlHost().getViewInterface())
         appendReferences(*engine, {module}, names);
 }
 
 std::vector<std::string> QV_View_Grid::walkReferences(const std::vector<int>& modules) {
     std::vector<std::string> names;
-    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this)) appendReferences(*engine, modules, names);
+    if (QV_View_Interface* engine = controlHost().getViewInterface()) appendReferences(*engine, modules, names);
     return names;
 }
 
@@ -650,7 +649,7 @@ void QV_View_Grid::updateModulatorRack(const std::vector<std::string>& names, in
         if (index >= 0 && size_t(index) < modulators.size() && contains(names, modulators[size_t(index)]))
             items.push_back(modulators[size_t(index)]);
     std::optional<std::string> revealed = clientModRack->setRackItems(items, hint);
-    if (reveal && revealed) QV_ControlEditorAccess::setCurrentModule(*this, revealed->c_str());
+    if (reveal && revealed) controlHost().setHintText(revealed->c_str(), nullptr);
 }
 
 void QV_View_Grid::updateClients(int lane) {
@@ -766,7 +765,7 @@ void QV_View_Grid::handleModuleFocus(int32_t argument, const char* name) {
 void QV_View_Grid::handleModSourceMessage(int32_t parameterIndex) {
     dropDeadClients();
     if (!clientModRack) return;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return;
     // Another control sends the index: a bad one is reported and ignored, never thrown on the editor thread.
     if (parameterIndex < 0 || parameterIndex >= engine->getNumParameters()) {
@@ -792,7 +791,7 @@ void QV_View_Grid::handleModSourceMessage(int32_t parameterIndex) {
     }
     const std::string name(entry, strnlen(entry, kModulatorNameSize));
     if (source > 0 && modulatorSortMode == 1) moveModulatorToTop(name.c_str());
-    QV_ControlEditorAccess::setCurrentModule(*this, name.c_str());
+    controlHost().setHintText(name.c_str(), nullptr);
     updateClients(currentLane);
 }
 
@@ -801,7 +800,7 @@ void QV_View_Grid::handleModSourceMessage(int32_t parameterIndex) {
 void QV_View_Grid::start() {
     dropDeadClients();
     fixedModules.clear();
-    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this)) {
+    if (QV_View_Interface* engine = controlHost().getViewInterface()) {
         std::vector<std::string> names = {"VCA1", "GridAmp", "PG1", "PG2", "PG3", "PG4", "Gran"};
         for (int i = 1; i <= 32; ++i) names.push_back("MM" + std::to_string(i));
         for (const std::string& name : names)
@@ -818,8 +817,8 @@ void QV_View_Grid::start() {
         marginV = 4.0f;
     }
     if (clientModRack) {
-        handleGridSortPreference(QV_ControlEditorAccess::preference(*this, "Grid", "Grid Sort Order"));
-        handleModulatorSortPreference(QV_ControlEditorAccess::preference(*this, "Grid", "Modulator Sort Order"));
+        handleGridSortPreference(controlHost().getPreferenceValue("Grid", "Grid Sort Order", 0));
+        handleModulatorSortPreference(controlHost().getPreferenceValue("Grid", "Modulator Sort Order", 0));
     }
     rebuildModulatorList();
     if (clientModuleSelector) {

@@ -10,7 +10,6 @@
 #include "QV_View/Graphics/QV_View_StackElement.h"
 #include "QV_View/Graphics/QV_View_StackGraphic.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
 
 namespace {
@@ -405,7 +404,7 @@ void QV_View_Grid::draw(QV_Context* context) {
 }
 
 void QV_View_Grid::drawModuleButton(QV_Context* context, const QV_Rect* bounds, int moduleIndex) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     const QV_ModuleInfo* info = engine ? engine->getModuleInfo(moduleIndex) : nullptr;
     if (!info || !bounds) return;
     const std::string name(info->shortName, strnlen(info->shortName, sizeof info->shortName));

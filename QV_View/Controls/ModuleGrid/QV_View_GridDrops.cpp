@@ -12,8 +12,6 @@
 #include "QV_Files/Formats/QV_PresetCompatibility.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/PresetList/QV_ModulePresetSessions.h"
-#include "QV_View/Controls/Base/QV_ControlClipboard.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/ModuleGrid/QV_View_Grid.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
@@ -55,20 +53,20 @@ std::string QV_View_Grid::secondModuleName(const QV_ModuleInfo& info) {
 }
 
 ModulePresetList* QV_View_Grid::presetListOfCell(const GridObject& cell) const {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine || cell.isEmpty()) return nullptr;
     const std::string_view name = cell.shortName();
     const QV_ModuleInfo* info = engine->findModuleInfo(name.data(), name.size());
     if (!info) return nullptr;
     const std::string key = secondModuleName(*info);
-    return key.empty() ? nullptr : QV_ControlEditorAccess::presetList(*this, key.c_str());
+    return key.empty() ? nullptr : controlHost().findPresetList(key.c_str());
 }
 
 // --- Copy and paste.
 
 void QV_View_Grid::copyModulePresetOf(const GridObject& cell) {
     ModulePresetList* list = presetListOfCell(cell);
-    std::shared_ptr<QV::Copy::Session> session = QV_ControlClipboard::copySession(*this);
+    std::shared_ptr<QV::Copy::Session> session = controlHost().createCopySession();
     if (list && session) QV_ModulePresetSessions::copyModulePreset(*list, *session, "");
 }
 
@@ -83,7 +81,7 @@ std::optional<std::string> QV_View_Grid::clipboardModuleType(QV_Clipboard::Clipb
 }
 
 bool QV_View_Grid::canPasteModule(const ModuleCoord& coord, std::string* moduleType) {
-    std::shared_ptr<QV::Paste::Session> session = QV_ControlClipboard::pasteSession(*this);
+    std::shared_ptr<QV::Paste::Session> session = controlHost().createPasteSession();
     if (!session || !coord.isValid()) return false;
     const GridObject& cell = structure.cells[coord.row][coord.column];
     const std::optional<std::string> type = clipboardModuleType(*session->getClipboard(), &cell);
@@ -95,12 +93,12 @@ bool QV_View_Grid::canPasteModule(const ModuleCoord& coord, std::string* moduleT
 }
 
 void QV_View_Grid::_pasteModule(const ModuleCoord& coord) {
-    std::shared_ptr<QV::Paste::Session> session = QV_ControlClipboard::pasteSession(*this);
+    std::shared_ptr<QV::Paste::Session> session = controlHost().createPasteSession();
     if (!session || !coord.isValid()) return;
     GridObject& cell = structure.cells[coord.row][coord.column];
     const std::optional<std::string> type = clipboardModuleType(*session->getClipboard(), &cell);
     if (!type) return;
-    QV_EditorServices* services = QV_ControlEditorAccess::editorServices(*this);
+    QV_EditorServices* services = getHost();
     if (!cell.isVacant()) {
         if (!cell.isActive()) return;
         const std::string moduleType = QV_moduleTypeFromName(std::string(cell.shortName()));
@@ -136,7 +134,7 @@ void QV_View_Grid::moduleChosen(int moduleIndex) {
     dropDeadClients();
     if (clientModuleSelector && clientModuleSelector->displayState == QV_View_ModuleSelector::kOpen)
         clientModuleSelector->hideAnimated();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     const QV_ModuleInfo* info = moduleIndex >= 0 && engine ? engine->getModuleInfo(moduleIndex) : nullptr;
     if (info) {
         const std::string name(info->shortName, strnlen(info->shortName, sizeof info->shortName));
@@ -206,7 +204,7 @@ void QV_View_Grid::dragExited(QV_DragDrop::Session* session) {
 bool QV_View_Grid::performDrop(QV_DragDrop::Session* session) {
     if (!session) return false;
     QV_Clipboard::Clipboard& clipboard = *session->getClipboard();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (const std::optional<std::string> module = draggedModuleName(clipboard)) {
         const QV_ModuleInfo* info = engine ? engine->findModuleInfo(module->data(), module->size()) : nullptr;
         if (!info) return false;

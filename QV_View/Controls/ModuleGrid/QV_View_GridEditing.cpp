@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
 #include "QV_View/Controls/ModuleGrid/QV_View_Grid.h"
 #include "QV_View/Input/QV_KeyCodes.h"

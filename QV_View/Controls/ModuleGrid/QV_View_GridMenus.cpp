@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_ControlMessage.h"
 #include "QV_View/Controls/Containers/QV_View_Rack.h"
 #include "QV_View/Controls/Containers/QV_View_StackedRack.h"
@@ -162,7 +161,7 @@ bool QV_View_Grid::showSlotMenu(const ModuleCoord& coord, vecT<float> point, uin
     const bool selected = isModuleSelected(name);
     const bool manySelected = !hidden && selected && selection.size() > 1;
     const std::vector<std::string> selectionCopy = selection;
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
+    QV_Menu::Menu menu(getHost());
 
     menu.addAction("Copy", [this, &cell] {
         if (!cell.isActive()) return;
@@ -223,7 +222,7 @@ bool QV_View_Grid::showSlotMenu(const ModuleCoord& coord, vecT<float> point, uin
     }
     {
         MenuGuard guard(menuOpen);
-        QV_ControlEditorAccess::openMenu(*this, point, &menu);
+        controlHost().openMenu(&point, 0, &menu);
     }
     return false;
 }
@@ -236,7 +235,7 @@ std::vector<GridStructure::ModuleCoord> QV_View_Grid::parkedModulesInEngineOrder
         ModuleCoord coord;
     };
     std::vector<Parked> parked;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return {};
     for (int r = 0; r < GridStructure::kRows; ++r)
         for (int c = 0; c < GridStructure::kColumns; ++c) {
@@ -265,7 +264,7 @@ void QV_View_Grid::installParked(GridObject& parked, ModuleCoord target) {
 
 bool QV_View_Grid::showInstallModuleMenu(const ModuleCoord& coord, vecT<float> point, uint32_t modifiers) {
     (void)modifiers;
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
+    QV_Menu::Menu menu(getHost());
     std::string type;
     const bool canPaste = canPasteModule(coord, &type);
     std::string text = localize("Add & Paste");
@@ -281,7 +280,7 @@ bool QV_View_Grid::showInstallModuleMenu(const ModuleCoord& coord, vecT<float> p
         menu.addAction(std::string(parked.shortName()), true, [this, &parked, coord] { installParked(parked, coord); });
     }
     MenuGuard guard(menuOpen);
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return false;
 }
 
@@ -376,10 +375,10 @@ bool QV_View_Grid::performMenuCommand(vecT<float> point, int kind, bool chosen, 
 }
 
 bool QV_View_Grid::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     QV_FontControl::performEditMenu(point, false);
     if (!menus) return true;
-    QV_ControlEditorAccess::addMenuItem(*this, 0, 0, "-", QV_Menu::kSeparatorFlag, nullptr);
+    controlHost().addMenuEntry(0, 0, "-", QV_Menu::kSeparatorFlag, nullptr);
     const struct {
         const char* text;
         uint32_t message;
@@ -395,7 +394,7 @@ bool QV_View_Grid::performEditMenu(vecT<float> point, bool open) {
         {"Attach Groups View", QV_ControlMessage::kTypeMenu, "Groups", clientGroups, kClientKind},
     };
     for (const auto& entry : submenus) {
-        const int32_t submenu = QV_ControlEditorAccess::beginSubMenu(*this, 0, entry.text);
+        const int32_t submenu = controlHost().beginSubMenu(0, entry.text, nullptr, false);
         if (entry.message == QV_ControlMessage::kLayerMenu) {
             sendToHost(QV_ControlMessage::kViewsMask, entry.message, submenu, const_cast<QV_ViewControl*>(entry.current));
             continue;
@@ -406,5 +405,5 @@ bool QV_View_Grid::performEditMenu(vecT<float> point, bool open) {
         request.code = entry.kind;
         sendToHost(QV_ControlMessage::kViewsMask, entry.message, submenu, &request);
     }
-    return open ? QV_ControlEditorAccess::showMenu(*this) != 0 : true;
+    return open ? controlHost().showMenu(0) != 0 : true;
 }

@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Buttons/QV_View_Button.h"
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
@@ -117,7 +116,7 @@ void Control::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument,
 }
 
 void Control::draw(QV_Context* context) {
-    if (QV_ControlEditorAccess::isEditModeActive(*this)) connectSubViews();
+    if (controlHost().getEditMode()) connectSubViews();
     QV_View_StackedRack::draw(context);
 }
 
@@ -211,12 +210,12 @@ bool Control::handleMouseAction(QV_ViewControl* control, vecT<float> point, uint
     if (modifiers & QV_Keys::kControl) {
         if (*index == maxGroups) return false;
         const int chosen = *index;
-        QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
+        QV_Menu::Menu menu(getHost());
         menu.addAction("Update To Selection", [this, chosen] { assignTmpToGroup(chosen); })
             ->setEnabled(!tmpGroup.isEmpty());
         menu.addSeparator();
         menu.addAction("Delete", [this, chosen] { deleteGroup(chosen); });
-        QV_ControlEditorAccess::openMenu(*this, point, &menu);
+        controlHost().openMenu(&point, 0, &menu);
         return true;
     }
     if (*index == maxGroups) {

@@ -10,12 +10,9 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/Sqlite/QV_TextSplitting.h"
 #include "QV_View/Controls/Base/QV_Animation.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Controls/Buttons/QV_StateButton.h"
-#include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_View_ScrollView.h"
-#include "QV_View/Controls/ModuleGrid/QV_ModuleGridEditorAccess.h"
 #include "QV_View/Controls/Panes/QV_View_Header.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -65,13 +62,13 @@ QV_View_ModuleSelector::QV_View_ModuleSelector(QV_ControlHost* viewMan, const QV
     : QV_ViewControl(viewMan, bounds) {
     setNumberedName("ModuleSelector");
     setTypeKey(reinterpret_cast<const void*>(&QV_View_ModuleSelector::create));
-    QV_ControlEditorAccess::addLayoutClient(*this, this);
+    controlHost().addLayoutClient(this);
     initControl(0, 3, kModuleSelectorPorts, 0, nullptr, 15, kModuleSelectorColours, 3, kModuleSelectorGraphics, false);
 }
 
 QV_View_ModuleSelector::~QV_View_ModuleSelector() {
-    QV_ControlEditorAccess::removeLayoutClient(*this, this);
-    if (QV::Animation::Manager* animations = QV_ControlEditorAccess::animationManager(*this)) animations->forget(this);
+    controlHost().removeLayoutClient(this);
+    if (QV::Animation::Manager* animations = controlHost().getAnimationManager()) animations->forget(this);
 }
 
 // --- Ports.
@@ -122,7 +119,7 @@ void QV_View_ModuleSelector::setParameterValue(int port, const void* value) {
 
 void QV_View_ModuleSelector::rebuildCategories() {
     if (defaultStructure.columns == 0) return;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     std::vector<std::string> pieces;
     if (const QV_ParameterInfo* parameter = getParamInfo(kGroupsPort); parameter && engine)
         if (const char* text = static_cast<const char*>(engine->getParameterValue(parameter->ParamID))) {
@@ -159,10 +156,10 @@ QV_Layout::Stack* QV_View_ModuleSelector::stack() const {
     return dynamic_cast<QV_Layout::Stack*>(getFirstChildControl());
 }
 
-bool QV_View_ModuleSelector::contextReady() const { return QV_ControlEditorAccess::editorDrawContext(*this) != nullptr; }
+bool QV_View_ModuleSelector::contextReady() const { return controlHost().getDrawContext() != nullptr; }
 
 void QV_View_ModuleSelector::runStackLayout() {
-    if (QV_Layout::Stack* s = stack()) s->layout(QV_ControlEditorAccess::editorDrawContext(*this), &bounds_);
+    if (QV_Layout::Stack* s = stack()) s->layout(controlHost().getDrawContext(), &bounds_);
 }
 
 void QV_View_ModuleSelector::buildContent() {
@@ -241,7 +238,7 @@ QV_StateButton::Control* QV_View_ModuleSelector::createModuleButton(const std::s
     button->setUserData("ModuleID", int(moduleIndex));
     button->text = shortName;
     std::string longName;
-    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+    if (QV_View_Interface* engine = controlHost().getViewInterface())
         if (const QV_ModuleInfo* info = engine->getModuleInfo(moduleIndex))
             longName.assign(info->longName, strnlen(info->longName, sizeof info->longName));
     button->setUserData("InfoDisplay", std::string("Install Module ") + longName);
@@ -267,7 +264,7 @@ void QV_View_ModuleSelector::setupModuleButton(QV_StateButton::Control* button) 
     b.w = moduleButtonWidth;
     b.h = moduleButtonHeight;
     button->setBounds(b);
-    if (QV_Context* context = QV_ControlEditorAccess::editorDrawContext(*this)) button->fitWidthToText(context);
+    if (QV_Context* context = controlHost().getDrawContext()) button->fitWidthToText(context);
 }
 
 QV_StateButton::Control* QV_View_ModuleSelector::findButton(const std::string& name) const {
@@ -291,7 +288,7 @@ void QV_View_ModuleSelector::updateModuleStates() {
 
 void QV_View_ModuleSelector::initializeContent() {
     hideAnimated();
-    if (QV::Animation::Manager* animations = QV_ControlEditorAccess::animationManager(*this)) animations->finish(this);
+    if (QV::Animation::Manager* animations = controlHost().getAnimationManager()) animations->finish(this);
     if (!contextReady()) {
         needsRebuild = true;
         return;
@@ -352,7 +349,7 @@ void QV_View_ModuleSelector::receiveMessage(QV_Object* sender, uint32_t type, in
         case QV_Message_PresetChanged: needsRebuild = true; break;
         case QV_ControlMessage::kViewInitialized: initializeContent(); break;
         case QV_Message_ItemsChanged:
-            if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+            if (QV_View_Interface* engine = controlHost().getViewInterface())
                 if (data && data == static_cast<void*>(engine->findModulePresetList("Presets"))) needsRebuild = true;
             break;
         default: break;
@@ -407,7 +404,7 @@ void QV_View_ModuleSelector::enflateChanged(QV_View_Header* header) {
 
 void QV_View_ModuleSelector::showAnimated() {
     auto* scroll = dynamic_cast<QV_View_ScrollView*>(getParentControl());
-    QV::Animation::Manager* animations = QV_ControlEditorAccess::animationManager(*this);
+    QV::Animation::Manager* animations = controlHost().getAnimationManager();
     if (!scroll || !animations) return;
     const vecT<float> p{scroll->getBounds().x, scroll->getBounds().y};
     const vecT<float> from{p.x + bounds_.w, p.y};
@@ -419,7 +416,7 @@ void QV_View_ModuleSelector::showAnimated() {
 
 void QV_View_ModuleSelector::hideAnimated() {
     auto* scroll = dynamic_cast<QV_View_ScrollView*>(getParentControl());
-    QV::Animation::Manager* animations = QV_ControlEditorAccess::animationManager(*this);
+    QV::Animation::Manager* animations = controlHost().getAnimationManager();
     if (!scroll || !animations) return;
     const vecT<float> p{scroll->getBounds().x, scroll->getBounds().y};
     const vecT<float> to{p.x + bounds_.w, p.y};
@@ -463,7 +460,7 @@ bool QV_View_ModuleSelector::mouseDelegate_mouseDown(QV_ViewControl* control, ve
 
 bool QV_View_ModuleSelector::openPresetMenu(QV_StateButton::Control* button, vecT<float> point, uint32_t modifiers) {
     (void)modifiers;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     const int moduleIndex = button->getUserDataAs<int>("ModuleID");
     const QV_ModuleInfo* info = engine ? engine->getModuleInfo(moduleIndex) : nullptr;
     if (!info) return false;
@@ -478,7 +475,7 @@ bool QV_View_ModuleSelector::openPresetMenu(QV_StateButton::Control* button, vec
             if (delegate) delegate->moduleChosen(moduleIndex);
         });
     }
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return true;
 }
 
@@ -525,11 +522,11 @@ int QV_View_ModuleSelector::getAttributeNames(QV_View_Property* out) {
 
 bool QV_View_ModuleSelector::performEditMenu(vecT<float> point, bool open) {
     if (open) {
-        QV_ControlEditorAccess::beginMenu(*this, point, kEditMenuKind);
-        QV_ControlEditorAccess::addMenuItem(*this, 0, 0, getName(), 0, nullptr);
+        controlHost().beginMenu(this, &point, kEditMenuKind);
+        controlHost().addMenuEntry(0, 0, getName(), 0, nullptr);
     }
     QV_ViewControl::performEditMenu(point, false);
-    QV_ControlEditorAccess::addMenuItem(*this, 0, 0, "-", kSelectorSeparatorFlag, nullptr);
-    if (open) QV_ControlEditorAccess::showMenu(*this);
+    controlHost().addMenuEntry(0, 0, "-", kSelectorSeparatorFlag, nullptr);
+    if (open) controlHost().showMenu(0);
     return true;
 }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <strings.h>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/Controls/Shapes/QV_RoundRect.h"
 #include "QV_View/Drawing/QV_Colour.h"
@@ -85,7 +84,7 @@ void QV_View_ColourView::setProperty(const char* name, int32_t id, const char* v
     QV_ViewControl::setProperty(name, id, value);
     if (!name || !value) return;
     if (std::strcmp(name, "editColour") == 0)
-        editedColour = QV_ControlEditorAccess::findColour(*this, value);
+        editedColour = controlHost().findColourNamed(value);
     else if (std::strcmp(name, "MainEditor") == 0)
         mainEditor = true;
 }
@@ -107,7 +106,7 @@ void QV_View_ColourView::tellRequester(QV_Colour* colour) {
     if (!requester) return;
     // A requester deleted since it asked is not in the tree; an address taken over by a later control carries
     // another number.
-    if (!QV_ControlEditorAccess::isInTree(*this, requester) || requester->getNumber() != requesterNumber) {
+    if (!controlHost().isInTree(requester) || requester->getNumber() != requesterNumber) {
         requester = nullptr;
         return;
     }
@@ -123,14 +122,14 @@ void QV_View_ColourView::setEditedColour(QV_Colour* colour) {
     redraw();
     if (!portZeroLinked() && !mainEditor && colour) sendToHost(0, QV_ControlMessage::kEditColour, -1, colour);
     tellRequester(colour);
-    QV_ControlEditorAccess::setLastAssignedColour(*this, colour);
+    controlHost().setLastChosenColour(colour);
 }
 
 void QV_View_ColourView::chooseColour(QV_Colour* colour) {
     if (!colour) {
         colour = new QV_Colour(host_, nullptr);
         // The editor's colour list takes it and keeps it for its life.
-        if (!QV_ControlEditorAccess::addColour(*this, colour)) {
+        if (!controlHost().adoptColour(colour)) {
             delete colour;
             return;
         }
@@ -143,7 +142,7 @@ void QV_View_ColourView::updateColourTree(QV_Colour* colour) {
 }
 
 void QV_View_ColourView::postColourInfo() {
-    QV_InfoDisplayRecord* record = QV_ControlEditorAccess::infoRecord(*this, kColourInfoRecord);
+    QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(kColourInfoRecord);
     if (!record || !editedColour) return;
     // Unsigned, each channel within a byte: channels beyond 0..1 cannot overflow the packed value.
     const uint32_t packed = packedColourChannel(editedColour->getRed()) << 24 | packedColourChannel(editedColour->getGreen()) << 16 |
@@ -153,7 +152,7 @@ void QV_View_ColourView::postColourInfo() {
     record->source = this;
     record->setLabel(editedColour->getName());
     record->setValueText(text);
-    QV_ControlEditorAccess::postInfoRecord(*this, kColourInfoRecord);
+    controlHost().postInfoDisplayRecord(kColourInfoRecord, true);
 }
 
 void QV_View_ColourView::updateEditor() {
@@ -188,7 +187,7 @@ void QV_View_ColourView::layoutMainEditor() {
     }
     bounds_.h = float(n) * w;
 
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     auto findSlider = [root](int row, int column) -> QV_ViewControl* {
         char name[32];
         std::snprintf(name, sizeof name, "*i*ColSlider_%d_%d", row, column);
@@ -230,7 +229,7 @@ void QV_View_ColourView::layoutMainEditor() {
 }
 
 void QV_View_ColourView::createPalette(const QV_Rect& rect) {
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     if (palette || (root && QV_GuiObject::findObjectByName(root, "*i*ColPalette"))) return;
     auto* parentControl = dynamic_cast<QV_ViewControl*>(parent);
     if (!parentControl) return;
@@ -240,7 +239,7 @@ void QV_View_ColourView::createPalette(const QV_Rect& rect) {
     parentControl->addControl(made, kAllLayers, true);
     static const char* const kColourPaletteSlotColours[8] = {"grey40", "trans black", "grey20",      "invisible",
                                                    "grey60", "greyA0",      "trans white", "orange"};
-    for (int i = 0; i < 8; ++i) made->setColour(QV_ControlEditorAccess::findColour(*this, kColourPaletteSlotColours[i]), i);
+    for (int i = 0; i < 8; ++i) made->setColour(controlHost().findColourNamed(kColourPaletteSlotColours[i]), i);
     static const char* const kColourPaletteSettings[][2] = {
         {"Heading Height", "25.00"},      {"Label Font Size", "9.00"},   {"Label Inset Y", "3.00"},
         {"Integer Label Offset", "18.00"}, {"Default Cell Span X", "3"}, {"Default Cell Span Y", "2"},
@@ -302,7 +301,7 @@ void QV_View_ColourView::receiveMessage(QV_Object* sender, uint32_t type, int32_
         if (colour && colour->isAlive() && !colour->isElement()) {
             QV_STD::printMessage("Mutable!");
             const uint32_t flags = data ? *static_cast<const uint32_t*>(data) : 0u;
-            QV_ControlEditorAccess::addMenuItem(*this, 0, kColourItemType, colour->getName(), flags, colour);
+            controlHost().addMenuEntry(0, kColourItemType, colour->getName(), flags, colour);
         }
     }
     QV_ViewControl::receiveMessage(sender, type, argument, data);

@@ -5,8 +5,6 @@
 #include <string>
 #include <strings.h>
 
-#include "QV_View/Controls/Base/QV_ControlClipboard.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Palette/QV_Colour_ChangeUndo.h"
 #include "QV_View/Controls/Palette/QV_View_ColourView.h"
 #include "QV_View/Drawing/QV_Colour.h"
@@ -48,7 +46,7 @@ std::string colourItemText(const char* format, const char* name) {
 
 std::vector<QV_Colour*> QV_View_ColourView::listedColours(bool mutableOnly) const {
     std::vector<QV_Colour*> colours;
-    for (QV_Object* object : QV_ControlEditorAccess::registeredObjects(*this, QV_ControlMessage::kColoursMask)) {
+    for (QV_Object* object : controlHost().registeredObjects(QV_ControlMessage::kColoursMask)) {
         auto* colour = dynamic_cast<QV_Colour*>(object);
         if (!colour || object == this || colour->isElement() || !colour->isActive()) continue;
         if (mutableOnly && !colour->isAlive()) continue;
@@ -73,7 +71,7 @@ int32_t QV_View_ColourView::performContextMenu(vecT<float>* point, unsigned modi
     (void)modifiers;
     const vecT<float> at = point ? *point : mousePosition;
     mousePosition = menuPoint = at;
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
+    QV_Menu::Menu menu(getHost());
     menu.addAction(std::string("New Colour"), true, [this] { newColour(); });
     menu.addAction(std::string("New Gradient"), true, [this] { newGradient(); });
     menu.addSeparator();
@@ -99,13 +97,13 @@ int32_t QV_View_ColourView::performContextMenu(vecT<float>* point, unsigned modi
         }
         menu.addSeparator();
     }
-    QV_Colour* current = QV_ControlEditorAccess::lastAssignedColour(*this);
+    QV_Colour* current = controlHost().getLastChosenColour();
     if (current && current != editedColour) {
         menu.addAction(std::string(current->getName()), true, [this, current] { setEditedColour(current); });
         menu.addSeparator();
     }
     addContextColourItems(menu);
-    QV_ControlEditorAccess::openMenu(*this, at, &menu);
+    controlHost().openMenu(&at, 0, &menu);
     return 1;
 }
 
@@ -113,9 +111,9 @@ int32_t QV_View_ColourView::performContextMenu(vecT<float>* point, unsigned modi
 
 void QV_View_ColourView::newColour() {
     auto* colour = new QV_Colour(host_, nullptr);
-    if (std::optional<std::string> text = QV_ControlClipboard::pasteText(*this, QV_Clipboard::kText, kColourHexTextLimit))
+    if (std::optional<std::string> text = controlHost().pasteClipboardText(QV_Clipboard::kText, kColourHexTextLimit))
         colour->setFromHexString(text->c_str());
-    if (!QV_ControlEditorAccess::addColour(*this, colour)) {
+    if (!controlHost().adoptColour(colour)) {
         delete colour;
         return;
     }
@@ -124,7 +122,7 @@ void QV_View_ColourView::newColour() {
 
 void QV_View_ColourView::newGradient() {
     auto* gradient = new QV_Colour(host_, "GRADIENT");
-    if (!QV_ControlEditorAccess::addColour(*this, gradient)) {
+    if (!controlHost().adoptColour(gradient)) {
         delete gradient;
         return;
     }
@@ -139,13 +137,13 @@ void QV_View_ColourView::newGradient() {
     updateEditor();
     redraw();
     if (!portZeroLinked() && !mainEditor) sendToHost(0, QV_ControlMessage::kEditColour, -1, gradient);
-    QV_ControlEditorAccess::setLastAssignedColour(*this, gradient);
+    controlHost().setLastChosenColour(gradient);
 }
 
 void QV_View_ColourView::duplicateColour() {
     if (!editedColour) return;
     auto* copy = new QV_Colour(*editedColour, host_);
-    if (!QV_ControlEditorAccess::addColour(*this, copy)) {
+    if (!controlHost().adoptColour(copy)) {
         delete copy;
         return;
     }
@@ -155,16 +153,16 @@ void QV_View_ColourView::duplicateColour() {
     updateEditor();
     redraw();
     tellRequester(copy);
-    QV_ControlEditorAccess::setLastAssignedColour(*this, copy);
+    controlHost().setLastChosenColour(copy);
 }
 
 void QV_View_ColourView::renameColour() {
     if (!editedColour) return;
-    QV_ControlEditorAccess::addUndoObject(*this, new QV_Colour_ChangeUndo(editedColour, "Rename Colour"));
+    controlHost().addUndoObject(new QV_Colour_ChangeUndo(editedColour, "Rename Colour"));
     renaming_ = editedColour;
     std::strncpy(renameBuffer_, editedColour->getName(), sizeof renameBuffer_ - 1);
     renameBuffer_[sizeof renameBuffer_ - 1] = '\0';
-    QV_ControlEditorAccess::startTextInputInplace(*this, QV_GuiObject::kNameSize, renameBuffer_);
+    controlHost().startTextInputInplace(this, QV_GuiObject::kNameSize, renameBuffer_, 0);
 }
 
 void QV_View_ColourView::finishColourRename(bool committed) {
@@ -183,10 +181,10 @@ void QV_View_ColourView::deleteColour(QV_Colour* colour) {
         // Marked, never freed: palette cells, drag payloads and undo steps keep pointing at it.
         // Every step is recorded before anything changes: the colour's flags reach its elements, whose steps
         // would otherwise keep them deleted on undo.
-        QV_ControlEditorAccess::addUndoObject(*this, new QV_Colour_ChangeUndo(colour, "Delete Colour"));
+        controlHost().addUndoObject(new QV_Colour_ChangeUndo(colour, "Delete Colour"));
         for (int i = 1; i < colour->getNumElements(); ++i)
             if (QV_Colour* element = colour->getElement(i))
-                QV_ControlEditorAccess::addUndoObject(*this, new QV_Colour_ChangeUndo(element, "Delete Colour"));
+                controlHost().addUndoObject(new QV_Colour_ChangeUndo(element, "Delete Colour"));
         colour->setStatusFlags(false, true, false);
         colour->setName("- deleted -");
         colour->setRGBA(0.0f, 0.0f, 0.0f, 0.0f);
@@ -199,14 +197,14 @@ void QV_View_ColourView::deleteColour(QV_Colour* colour) {
         sendToHost(0, QV_ControlMessage::kColourChanged, 0, colour);
         refreshPalette();
     }
-    QV_ControlEditorAccess::redrawAll(*this);
+    controlHost().redrawAll();
 }
 
 void QV_View_ColourView::pasteHexColour(QV_Colour* colour) {
     if (!colour) return;
-    std::optional<std::string> text = QV_ControlClipboard::pasteText(*this, QV_Clipboard::kText, kColourHexTextLimit);
+    std::optional<std::string> text = controlHost().pasteClipboardText(QV_Clipboard::kText, kColourHexTextLimit);
     if (!text) return;
-    QV_ControlEditorAccess::addUndoObject(*this, new QV_Colour_ChangeUndo(colour, "Paste Hex Colour"));
+    controlHost().addUndoObject(new QV_Colour_ChangeUndo(colour, "Paste Hex Colour"));
     colour->setFromHexString(text->c_str());
     updateColourTree(editedColour);
     updateEditor();
@@ -228,7 +226,7 @@ void QV_View_ColourView::copyHexColour(QV_Colour* colour) {
     } else {
         text = target->getHexString();
     }
-    QV_ControlClipboard::copyText(*this, text);
+    controlHost().copyText(text);
 }
 
 void QV_View_ColourView::addGradientElement(float location) {
@@ -267,11 +265,11 @@ void QV_View_ColourView::sortGradientElements() {
 // --- Edit-mode menus and commands.
 
 bool QV_View_ColourView::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_ViewControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
-    menus->addMenuItem(0, kMainEditorCommand, "MainEditor", 0, QV_ControlEditorAccess::checkableFlags(mainEditor),
+    menus->addMenuItem(0, kMainEditorCommand, "MainEditor", 0, QV_ControlHost::checkableFlags(mainEditor),
                        nullptr);
     return open ? menus->showMenu() : true;
 }

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Palette/QV_View_ColourView.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -189,7 +188,7 @@ void QV_View_ColourView::mouseLeave() {
 // --- Wheel.
 
 QV_Colour* QV_View_ColourView::stepColour(QV_Colour* from, int direction) const {
-    QV_Colour* first = QV_ControlEditorAccess::firstColour(*this);
+    QV_Colour* first = controlHost().findColour(nullptr);
     if (!from) return first;
     QV_Tree* next = direction > 0 ? from->next : from->prev;
     auto* colour = dynamic_cast<QV_Colour*>(next);

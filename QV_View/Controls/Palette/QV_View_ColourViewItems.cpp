@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Palette/QV_View_ColourView.h"
 #include "QV_View/Controls/Shapes/QV_RoundRect.h"
 #include "QV_View/Drawing/QV_Colour.h"
@@ -68,8 +67,8 @@ void QV_View_ColourView::updatePaletteItems() {
         }
         colours.push_back(colour);
     }
-    QV_Colour* white = QV_ControlEditorAccess::findColour(*this, "white");
-    QV_Colour* black = QV_ControlEditorAccess::findColour(*this, "black");
+    QV_Colour* white = controlHost().findColourNamed("white");
+    QV_Colour* black = controlHost().findColourNamed("black");
     auto applySize = [this](PaletteItem& item, QV_ColourSwatch& swatch) {
         if (showLabels) {
             item.showLabel = 3;
@@ -185,7 +184,7 @@ bool QV_View_ColourView::ColourPaletteMousing::handleMouseDown(vecT<float> point
         return false;
     }
     QV_View_ColourView* view = view_;
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*view));
+    QV_Menu::Menu menu(view->getHost());
     menu.addAction(std::string("Copy Hex"), true, [view, colour] { view->copyHexColour(colour); });
     if (colour->isGradient()) {
         for (int i = 0; i < colour->getNumElements(); ++i)
@@ -198,6 +197,6 @@ bool QV_View_ColourView::ColourPaletteMousing::handleMouseDown(vecT<float> point
         menu.addSeparator();
         menu.addAction(std::string("Delete"), true, [view, colour] { view->deleteColour(colour); });
     }
-    QV_ControlEditorAccess::openMenu(*view, point, &menu);
+    view->controlHost().openMenu(&point, 0, &menu);
     return false;
 }

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "QV_View/Controls/Base/QV_Animation.h"
-#include "QV_View/Controls/Containers/QV_ContainerEditorAccess.h"
 #include "QV_View/Controls/Palette/QV_PaletteGrid.h"
 #include "QV_View/Controls/Palette/QV_PaletteSatellite.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -207,7 +206,7 @@ std::vector<int> QV_View_Palette::getStackMembers(int index) const {
 }
 
 float QV_View_Palette::animationSpeed() const {
-    const QV::Animation::Manager* animations = QV_ControlEditorAccess::animationManager(*this);
+    const QV::Animation::Manager* animations = controlHost().getAnimationManager();
     // Without an editor nothing animates.
     return animations ? animations->getSpeed() : 1000.0f;
 }

@@ -2,7 +2,6 @@
 #include <cstring>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -52,10 +51,10 @@ QV_Graphic* QV_View_Palette::iconOf(PaletteItem& item) {
     if (item.icon) return item.icon;
     char name[128];
     std::snprintf(name, sizeof name, "%s%s.svg", graphicsPrefix, item.name);
-    item.icon = QV_ControlEditorAccess::findGraphic(*this, name);
+    item.icon = controlHost().findGraphicNamed(name);
     if (!item.icon) {
         std::snprintf(name, sizeof name, "%s%s", graphicsPrefix, item.name);
-        item.icon = QV_ControlEditorAccess::findGraphic(*this, name);
+        item.icon = controlHost().findGraphicNamed(name);
     }
     return item.icon;
 }

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
@@ -97,7 +96,7 @@ bool QV_View_Palette::mouseDown(vecT<float> point, uint32_t modifiers) {
 }
 
 iInternalPaletteDrag* QV_View_Palette::dropTargetAt(vecT<float> point) const {
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     QV_ViewControl* under = root ? root->getControlInPoint(point, false, nullptr) : nullptr;
     return dynamic_cast<iInternalPaletteDrag*>(under);
 }
@@ -105,7 +104,7 @@ iInternalPaletteDrag* QV_View_Palette::dropTargetAt(vecT<float> point) const {
 void QV_View_Palette::updateDragFeedback(vecT<float> point) {
     const PaletteItem& item = *items_[size_t(dragItem_)];
     iInternalPaletteDrag* target = dropTargetAt(point);
-    if (overlayShown_) QV_ControlEditorAccess::invalidateRect(*this, dragFeedback_);
+    if (overlayShown_) controlHost().invalidateRect(dragFeedback_);
     dragFeedback_ = paletteSquareAround(point, kPaletteFeedbackSide);
     if (target && target->acceptsDrop(item.dragKind, point)) {
         QV_STD::printMessage("Yo...");
@@ -114,17 +113,17 @@ void QV_View_Palette::updateDragFeedback(vecT<float> point) {
         QV_STD::printMessage(target ? "Nay..." : "Nope...");
     }
     if (!overlayShown_) {
-        QV_ControlEditorAccess::addOverlay(*this, true);
+        controlHost().addOverlay(this, true, true);
         overlayShown_ = true;
     }
-    QV_ControlEditorAccess::invalidateRect(*this, dragFeedback_);
+    controlHost().invalidateRect(dragFeedback_);
 }
 
 void QV_View_Palette::hideDragOverlay() {
     if (!overlayShown_) return;
-    QV_ControlEditorAccess::removeOverlay(*this);
+    controlHost().removeOverlay(this);
     overlayShown_ = false;
-    QV_ControlEditorAccess::invalidateRect(*this, dragFeedback_);
+    controlHost().invalidateRect(dragFeedback_);
 }
 
 bool QV_View_Palette::mouseDrag(vecT<float> point, uint32_t modifiers) {
@@ -182,7 +181,7 @@ bool QV_View_Palette::mouseWheel(vecT<float> point, float dx, float dy, uint32_t
     (void)dx;
     (void)modifiers;
     (void)phase;
-    const int index = itemAt(QV_ControlEditorAccess::mousePosition(*this));
+    const int index = itemAt(controlHost().getMousePosition());
     if (index < 0) return false;
     PaletteItem& item = *items_[size_t(index)];
     if (!item.enabled) {
@@ -209,13 +208,13 @@ void QV_View_Palette::mouseHover(vecT<float> point, uint32_t modifiers) {
         item->kind == PaletteKind::kSeparator)
         return;
     item->flash = 0.0f;
-    QV_InfoDisplayRecord* record = QV_ControlEditorAccess::infoRecord(*this, 0);
+    QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(0);
     if (!record) return;
     // An item counted out of the groups has no heading to name it.
     const std::string group = groupInRange(*item) ? localize(groups_[size_t(item->group)].name) : std::string();
     record->setLabel(group.c_str());
     record->setValueText(localize(item->name));
-    QV_ControlEditorAccess::postInfoRecord(*this, 0);
+    controlHost().postInfoDisplayRecord(0, true);
 }
 
 bool QV_View_Palette::handleKeyEvent(int character, uint32_t modifiers) {
@@ -242,7 +241,7 @@ void QV_View_Palette::selectItem(PaletteItem* item, bool wasActive) {
 
 int32_t QV_View_Palette::openStackPopUp(int index, vecT<float>* point, unsigned modifiers, bool wasActive) {
     (void)modifiers;
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
+    QV_Menu::Menu menu(getHost());
     for (int m : getStackMembers(index)) {
         PaletteItem* member = items_[size_t(m)];
         if (member->kind == PaletteKind::kSeparator)
@@ -250,14 +249,14 @@ int32_t QV_View_Palette::openStackPopUp(int index, vecT<float>* point, unsigned 
         else if (member->enabled)
             menu.addAction(std::string(member->name), true, [this, member, wasActive] { selectItem(member, wasActive); });
     }
-    QV_ControlEditorAccess::openMenu(*this, point ? *point : pressPoint_, &menu);
+    controlHost().openMenu(point ? point : &pressPoint_, 0, &menu);
     return 1;
 }
 
 int32_t QV_View_Palette::openItemMenu(int index, vecT<float>* point, unsigned modifiers) {
     (void)modifiers;
     PaletteItem* item = items_[size_t(index)];
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
+    QV_Menu::Menu menu(getHost());
     for (int i = 0; item->valueNames && item->valueNames[i][0] != '\0'; ++i) {
         QV_Menu::Action* action = menu.addAction(std::string(item->valueNames[i]), true, [this, item, i] {
             item->value = i;
@@ -266,6 +265,6 @@ int32_t QV_View_Palette::openItemMenu(int index, vecT<float>* point, unsigned mo
         });
         if (i == item->value) action->setChecked(true);
     }
-    QV_ControlEditorAccess::openMenu(*this, point ? *point : pressPoint_, &menu);
+    controlHost().openMenu(point ? point : &pressPoint_, 0, &menu);
     return 1;
 }

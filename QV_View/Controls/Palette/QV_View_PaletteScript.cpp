@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Palette/QV_PaletteSatellite.h"
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -90,7 +89,7 @@ void QV_View_Palette::setProperty(const char* name, int32_t id, const char* valu
     const bool clientLine = std::strcmp(name, "client") == 0;
     const bool satelliteLine = std::strcmp(name, "satellite") == 0;
     if (clientLine || satelliteLine) {
-        QV_GuiObject* found = QV_GuiObject::findObjectByName(QV_ControlEditorAccess::rootControl(*this), value);
+        QV_GuiObject* found = QV_GuiObject::findObjectByName(controlHost().getRootViewControl(), value);
         if (found && clientLine) {
             if (auto* client = dynamic_cast<iPaletteClient*>(found))
                 disconnectClient(client, true);
@@ -165,13 +164,13 @@ void QV_View_Palette::outputProperties(FILE* file) {
 // --- Edit-mode menu.
 
 void QV_View_Palette::addEditMenuEntries(vecT<float> point) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     if (!menus) return;
     auto addWords = [&](int parent, const char* title, const PaletteWordTable& table, int command, int32_t current,
                         PaletteItem* item) {
         const int sub = menus->beginSubMenu(parent, title, 0, false);
         for (int i = 0; i < table.count; ++i)
-            menus->addMenuItem(sub, command, table.words[i], 0, i == current ? QV_ControlEditorAccess::checkableFlags(true) : 0,
+            menus->addMenuItem(sub, command, table.words[i], 0, i == current ? QV_ControlHost::checkableFlags(true) : 0,
                                item);
     };
     if (groups_.size() > 1) {
@@ -179,7 +178,7 @@ void QV_View_Palette::addEditMenuEntries(vecT<float> point) {
         const int sub = menus->beginSubMenu(0, "Show Groups", 0, false);
         for (PaletteItem& heading : groups_) {
             const bool shown = (shownGroups >> (uint32_t(heading.group) % 32u)) & 1u;
-            menus->addMenuItem(sub, kShowGroupCommand, heading.name, 0, shown ? QV_ControlEditorAccess::checkableFlags(true) : 0,
+            menus->addMenuItem(sub, kShowGroupCommand, heading.name, 0, shown ? QV_ControlHost::checkableFlags(true) : 0,
                                &heading);
         }
     }
@@ -197,7 +196,7 @@ void QV_View_Palette::addEditMenuEntries(vecT<float> point) {
         addWords(0, "Span Rows", kPaletteSpans, kRowsCommand, item->rowSpan, item);
         if (k == PaletteKind::kHeading) {
             std::vector<QV_View_Palette*> empty;
-            visitPaletteTree(QV_ControlEditorAccess::rootControl(*this), [&](QV_ViewControl* control) {
+            visitPaletteTree(controlHost().getRootViewControl(), [&](QV_ViewControl* control) {
                 auto* palette = dynamic_cast<QV_View_Palette*>(control);
                 if (palette && (control->getEditModeWord() & kEditDisposed) == 0 && palette->entries().empty())
                     empty.push_back(palette);
@@ -213,20 +212,20 @@ void QV_View_Palette::addEditMenuEntries(vecT<float> point) {
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     const int clientsMenu = menus->beginSubMenu(0, "Palette Clients", 0, false);
     int visited = 0, found = 0;
-    visitPaletteTree(QV_ControlEditorAccess::rootControl(*this), [&](QV_ViewControl* control) {
+    visitPaletteTree(controlHost().getRootViewControl(), [&](QV_ViewControl* control) {
         ++visited;
         auto* candidate = dynamic_cast<iPaletteClient*>(control);
         if (!candidate || (control->getEditModeWord() & kEditDisposed) != 0) return;
         ++found;
         const bool attached = std::find(clients_.begin(), clients_.end(), candidate) != clients_.end();
         menus->addMenuItem(clientsMenu, kClientCommand, control->getName(), 0,
-                           attached ? QV_ControlEditorAccess::checkableFlags(true) : 0, candidate);
+                           attached ? QV_ControlHost::checkableFlags(true) : 0, candidate);
     });
     QV_STD::printMessage("Palette_MenuMaker visitied %d controls, found %d Palettes", visited, found);
 }
 
 bool QV_View_Palette::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_ViewControl::performEditMenu(point, false);
     addEditMenuEntries(point);

@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -96,9 +95,9 @@ void LayerSelectionExtension::outputProperties(FILE* file, const char* hostName)
                          panes[slot]->getName());
 }
 
-void LayerSelectionExtension::setProperty(const QV_ViewControl& host, const char* key, int id, const char* value) {
+void LayerSelectionExtension::setProperty(const QV_ViewControl& owner, const char* key, int id, const char* value) {
     if (!key || !value || std::string_view(key) != "clientpane" || id < 0 || id >= kMaxPanes) return;
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(host);
+    QV_ViewControl* root = owner.controlHost().getRootViewControl();
     if (!root) return;
     if (auto* pane = dynamic_cast<QV_View_Pane*>(QV_GuiObject::findObjectByName(root, value))) attachPane(pane, id);
 }

@@ -31,7 +31,7 @@ public:
     bool performMenuCommand(int kind, bool chosen, QV_MenuItemRecord* item);
     void outputProperties(FILE* file, const char* hostName) const;
     // "clientpane" lines: the pane of that name under the editor's root.
-    void setProperty(const QV_ViewControl& host, const char* key, int id, const char* value);
+    void setProperty(const QV_ViewControl& owner, const char* key, int id, const char* value);
 
     QV_View_Pane* panes[kMaxPanes] = {};
     int highestLayer = 0;

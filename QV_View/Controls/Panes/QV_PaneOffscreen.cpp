@@ -2,13 +2,13 @@
 
 #include <cmath>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "QV_View/Drawing/QV_Context.h"
 
 namespace QV_PaneOffscreen {
 
 bool fit(std::unique_ptr<QV_Context>& image, const QV_ViewControl& owner, const QV_Rect& area) {
-    return fit(image, owner, area, QV_ControlEditorAccess::guiScale(owner));
+    return fit(image, owner, area, owner.controlHost().getGUIScale());
 }
 
 bool fit(std::unique_ptr<QV_Context>& image, const QV_ViewControl& owner, const QV_Rect& area, float scale) {
@@ -18,7 +18,7 @@ bool fit(std::unique_ptr<QV_Context>& image, const QV_ViewControl& owner, const 
     const int pixelHeight = int(std::lround(float(height) * scale));
     if (!image) {
         QV_Rect size{0, 0, float(pixelWidth), float(pixelHeight)};
-        image.reset(QV_ControlEditorAccess::createDrawContext(owner, &size));
+        image.reset(owner.controlHost().createDrawContext(&size));
         if (!image) return false;
     }
     if (image->getScale() != scale || image->getPixelWidth() != pixelWidth || image->getPixelHeight() != pixelHeight) {

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -32,7 +31,7 @@ QV_ViewControl* QV_View_Header::create(QV_ControlHost* viewMan, const QV_Rect& b
 QV_View_Header::QV_View_Header(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
     setNumberedName("Header");
     initControl(0, 0, nullptr, 0, nullptr, 6, kHeaderColours, 4, kHeaderGraphics, false);
-    if (getColour(kHeaderText)) setColour(QV_ControlEditorAccess::findColour(*this, "black"), kHeaderText);
+    if (getColour(kHeaderText)) setColour(controlHost().findColourNamed("black"), kHeaderText);
 }
 
 void QV_View_Header::forgetDelegate(const QV_ControlDelegateBase* gone) {

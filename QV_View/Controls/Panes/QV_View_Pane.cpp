@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_ModifierKey.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Shapes/QV_RoundRect.h"
@@ -50,17 +49,17 @@ QV_ViewControl* QV_View_Pane::createCollapsible(QV_ControlHost* viewMan, const Q
 
 QV_ViewControl* QV_View_Pane::createRounded(QV_ControlHost* viewMan, const QV_Rect& bounds) {
     auto* pane = new QV_View_Pane(viewMan, bounds);
-    QV_Graphic* shape = QV_ControlEditorAccess::findGraphic(*pane, "defaultRoundRect");
+    QV_Graphic* shape = pane->controlHost().findGraphicNamed("defaultRoundRect");
     if (!shape) {
-        auto* round = new QV_RoundRect(viewMan, QV_ControlEditorAccess::graphicSetting(*pane));
+        auto* round = new QV_RoundRect(viewMan, pane->controlHost().getCurrentThemeIndex());
         round->setName("defaultRoundRect");
         const char* colourNames[2] = {"defaultBackground", "defaultBorder"};
         for (int slot = 0; slot < 2; ++slot)
-            if (QV_Colour* colour = QV_ControlEditorAccess::findColour(*pane, colourNames[slot])) {
+            if (QV_Colour* colour = pane->controlHost().findColourNamed(colourNames[slot])) {
                 round->setColour(slot, colour);
                 pane->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, round);
             }
-        QV_ControlEditorAccess::addGraphic(*pane, round);
+        pane->controlHost().addGraphic(round);
         shape = round;
     }
     pane->setGraphic(shape, 0);
@@ -123,7 +122,7 @@ void QV_View_Pane::setParameterValue(int port, const void* value) {
     }
     float layer = 0.0f;
     if (value) std::memcpy(&layer, value, sizeof layer);
-    if (!QV_ControlEditorAccess::isGuiThread(*this)) {
+    if (!controlHost().isGuiThread()) {
         // Only the ring is touched here; the timer stores the value and switches on the GUI thread.
         ring_->push(int32_t(layer));
         return;
@@ -181,7 +180,7 @@ void QV_View_Pane::switchToLayer(int layer) {
 void QV_View_Pane::selectLayer(int layer) {
     const float value = float(layer);
     if (hasLayerParameter(false))
-        if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+        if (QV_View_Interface* engine = controlHost().getViewInterface())
             engine->view_setParameter(portAt(0)->parameter->ParamID, &value);
     setParameterValue(0, &value);
 }
@@ -385,7 +384,7 @@ void QV_View_Pane::handleReveal(QV_ViewControl* child) {
             break;
         }
     // The hovered control must stay visible: find this pane's child on its path.
-    for (const QV_ViewControl* walk = QV_ControlEditorAccess::hoverControl(*this); walk; walk = walk->getParentControl())
+    for (const QV_ViewControl* walk = controlHost().getHoverControl(); walk; walk = walk->getParentControl())
         if (walk->getParentControl() == this) {
             if ((walk->getLayerMask() & (1u << target)) == 0) {
                 QV_STD::printMessage("Can not switch layer because current control would become invisible");
@@ -410,7 +409,7 @@ void QV_View_Pane::checkModifierMode(int which) {
 // modifier comes or goes while its key is down, and a release leaves it as it was, so a pane on the latches would
 // keep a layer showing with no key held.
 void QV_View_Pane::installModifierHandlers() {
-    QV_ModifierKey::StateRecord* keys = QV_ControlEditorAccess::modifierKeys(*this);
+    QV_ModifierKey::StateRecord* keys = controlHost().getModifierKeys();
     const bool wantAlt = ModifierMode == kModifierAlt || ModifierMode == kModifierBoth;
     const bool wantShift = ModifierMode == kModifierShift || ModifierMode == kModifierBoth;
     if (!keys) {
@@ -453,7 +452,7 @@ int modifierLayer(int layers, int32_t mode, bool altKey, bool pressed, bool othe
 
 void QV_View_Pane::handleAltKey(int state) {
     if (layerCount_ < 2) return;
-    QV_ModifierKey::StateRecord* keys = QV_ControlEditorAccess::modifierKeys(*this);
+    QV_ModifierKey::StateRecord* keys = controlHost().getModifierKeys();
     const bool shiftDown = keys && keys->shift.isHeld();
     const int layer = modifierLayer(layerCount_, ModifierMode, true, state != 0, shiftDown);
     if (layer != currentLayer_) switchToLayer(layer);
@@ -461,7 +460,7 @@ void QV_View_Pane::handleAltKey(int state) {
 
 void QV_View_Pane::handleShiftKey(int state) {
     if (layerCount_ < 2) return;
-    QV_ModifierKey::StateRecord* keys = QV_ControlEditorAccess::modifierKeys(*this);
+    QV_ModifierKey::StateRecord* keys = controlHost().getModifierKeys();
     const bool altDown = keys && keys->option.isHeld();
     const int layer = modifierLayer(layerCount_, ModifierMode, false, state != 0, altDown);
     if (layer != currentLayer_) switchToLayer(layer);

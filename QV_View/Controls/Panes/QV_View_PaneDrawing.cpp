@@ -2,7 +2,6 @@
 // the overlay pass and the coverage test.
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Panes/QV_PaneOffscreen.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Controls/Panes/QV_View_Surface.h"
@@ -48,9 +47,9 @@ void QV_View_Pane::paintInRect(QV_Context* context, const QV_Rect& clip, bool dr
                                bool withSiblings) {
     if (drawLayer_ != lastZLayer) {
         if (drawLayer_ > 0) {
-            QV_ControlEditorAccess::addOverlay(*this, false);
+            controlHost().addOverlay(this, true, false);
         } else {
-            QV_ControlEditorAccess::removeOverlay(*this);
+            controlHost().removeOverlay(this);
             redraw();
         }
         lastZLayer = drawLayer_;

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "QV_View/Input/QV_KeyCodes.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "QV_View/Controls/Panes/QV_View_Pane.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -66,7 +65,7 @@ void walkEnumeration(QV_ViewControl* control, Visit& visit) {
 void QV_View_Pane::doubleClick(vecT<float> point, uint32_t modifiers) {
     (void)point;
     (void)modifiers;
-    if ((editMode_ & kEditable) != 0) QV_ControlEditorAccess::startTextInputInplace(*this, kNameSize, name_);
+    if ((editMode_ & kEditable) != 0) controlHost().startTextInputInplace(this, kNameSize, name_, 0);
 }
 
 bool QV_View_Pane::mouseDown(vecT<float> point, uint32_t modifiers) {
@@ -77,7 +76,7 @@ bool QV_View_Pane::mouseDown(vecT<float> point, uint32_t modifiers) {
     int page = 0;
     if (layerNames[currentLayer_][0] == '#' && std::sscanf(layerNames[currentLayer_], "#page%d", &page) == 1 &&
         page != 0)
-        if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this)) engine->selectPage(page);
+        if (QV_View_Interface* engine = controlHost().getViewInterface()) engine->selectPage(page);
     if (movable) {
         dragStart_ = point;
         dragStartRect_ = bounds_;
@@ -180,7 +179,7 @@ void QV_View_Pane::setProperty(const char* name, int32_t id, const char* value) 
         }
     } else if (std::strcmp(name, "graphics") == 0) {
         if (id >= 0 && id < kMaxLayers)
-            if (QV_Graphic* graphic = QV_ControlEditorAccess::findGraphic(*this, value)) layerGraphics[id] = graphic;
+            if (QV_Graphic* graphic = controlHost().findGraphicNamed(value)) layerGraphics[id] = graphic;
     } else if (std::strcmp(name, "movable") == 0 && isYes(value)) {
         movable = true;
     } else if (std::strcmp(name, "hideOnInit") == 0 && isYes(value)) {
@@ -204,32 +203,32 @@ void QV_View_Pane::setProperty(const char* name, int32_t id, const char* value) 
 
 void QV_View_Pane::openContextMenu(vecT<float> point, uint32_t modifiers) {
     using Menus = QV_IMenuBuilder;
-    QV_ControlEditorAccess::beginMenu(*this, point, 0);
+    controlHost().beginMenu(this, &point, 0);
     const int separator = Menus::kSeparator;
     // Skins, when there is a choice.
     bool skinAdded = false;
     std::string skinName;
     bool current = false;
     int skins = 0;
-    while (QV_ControlEditorAccess::themeEntry(*this, skins, &skinName, &current)) ++skins;
+    while (controlHost().themeEntry(skins, &skinName, &current)) ++skins;
     if (skins >= 2) {
         for (int index = 0; index < skins; ++index) {
-            QV_ControlEditorAccess::themeEntry(*this, index, &skinName, &current);
-            QV_ControlEditorAccess::addMenuItem(*this, 0, (index << 16) | kSkinCommand, skinName.c_str(),
-                                                uint32_t(QV_ControlEditorAccess::checkableFlags(current)), nullptr);
+            controlHost().themeEntry(index, &skinName, &current);
+            controlHost().addMenuEntry(0, (index << 16) | kSkinCommand, skinName.c_str(),
+                                                uint32_t(QV_ControlHost::checkableFlags(current)), nullptr);
             skinAdded = true;
         }
-        if (skinAdded && !QV_ControlEditorAccess::hasMidiLearnPane(*this)) {
-            QV_ControlEditorAccess::addMenuItem(*this, 0, 0, "", uint32_t(separator), nullptr);
-            QV_ControlEditorAccess::addMenuItem(*this, 0, (kSkinMakeDefault << 16) | kSkinCommand, "make default", 0,
+        if (skinAdded && !controlHost().hasMidiLearnPane()) {
+            controlHost().addMenuEntry(0, 0, "", uint32_t(separator), nullptr);
+            controlHost().addMenuEntry(0, (kSkinMakeDefault << 16) | kSkinCommand, "make default", 0,
                                                 nullptr);
         }
-        if (skinAdded) QV_ControlEditorAccess::addMenuItem(*this, 0, 0, "", uint32_t(separator), nullptr);
+        if (skinAdded) controlHost().addMenuEntry(0, 0, "", uint32_t(separator), nullptr);
     }
     // Editor sizes, from the root's size at the current scale's factor 1.
-    const QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    const QV_ViewControl* root = controlHost().getRootViewControl();
     const QV_Rect rootRect = root ? root->getBounds() : bounds_;
-    const float scale = QV_ControlEditorAccess::guiScale(*this);
+    const float scale = controlHost().getGUIScale();
     static char sizeTexts[kEditorSizeCount][48];
     for (int item = 1; item <= kEditorSizeCount; ++item) {
         const float factor = 0.4f + 0.1f * float(item);
@@ -237,32 +236,32 @@ void QV_View_Pane::openContextMenu(vecT<float> point, uint32_t modifiers) {
         const int height = int(rootRect.h * factor);
         std::snprintf(sizeTexts[item - 1], sizeof sizeTexts[0], "%s - %d x %d", kQV_GuiSizeNames[size_t(item - 1)],
                       width, height);
-        int flags = QV_ControlEditorAccess::checkableFlags(std::fabs(factor - scale) < 0.01f);
+        int flags = QV_ControlHost::checkableFlags(std::fabs(factor - scale) < 0.01f);
         // Shift offers every size, also one larger than this screen (for a larger one the window moves to).
-        if ((modifiers & QV_Keys::kShift) == 0 && !QV_ControlEditorAccess::fitsScreen(*this, float(width), float(height)))
+        if ((modifiers & QV_Keys::kShift) == 0 && !controlHost().fitsScreen(float(width), float(height)))
             flags |= Menus::kDisabled;
-        QV_ControlEditorAccess::addMenuItem(*this, 0, (item << 16) | kSizeCommand, sizeTexts[item - 1],
+        controlHost().addMenuEntry(0, (item << 16) | kSizeCommand, sizeTexts[item - 1],
                                             uint32_t(flags), nullptr);
     }
-    if (!QV_ControlEditorAccess::hasMidiLearnPane(*this)) {
-        QV_ControlEditorAccess::addMenuItem(*this, 0, 0, "", uint32_t(separator), nullptr);
-        const char* antialiasing = QV_ControlEditorAccess::preference(*this, "AllViews", "Text Antialiasing");
+    if (!controlHost().hasMidiLearnPane()) {
+        controlHost().addMenuEntry(0, 0, "", uint32_t(separator), nullptr);
+        const char* antialiasing = controlHost().getPreferenceValue("AllViews", "Text Antialiasing", 0);
         const bool on = !antialiasing || isYes(antialiasing);
-        QV_ControlEditorAccess::addMenuItem(*this, 0, kAntialiasCommand, "Text Antialiasing",
-                                            uint32_t(QV_ControlEditorAccess::checkableFlags(on)), nullptr);
-        const int gamma = QV_ControlEditorAccess::beginSubMenu(*this, 0, "Gamma");
-        const int currentGamma = QV_ControlEditorAccess::graphicsGamma(*this);
+        controlHost().addMenuEntry(0, kAntialiasCommand, "Text Antialiasing",
+                                            uint32_t(QV_ControlHost::checkableFlags(on)), nullptr);
+        const int gamma = controlHost().beginSubMenu(0, "Gamma", nullptr, false);
+        const int currentGamma = controlHost().getGraphicsGamma();
         for (int index = 0; index < 5; ++index)
-            QV_ControlEditorAccess::addMenuItem(*this, gamma, (index << 16) | kGammaCommand,
+            controlHost().addMenuEntry(gamma, (index << 16) | kGammaCommand,
                                                 kQV_GammaNames[size_t(index)],
-                                                uint32_t(QV_ControlEditorAccess::checkableFlags(index == currentGamma)),
+                                                uint32_t(QV_ControlHost::checkableFlags(index == currentGamma)),
                                                 nullptr);
     }
-    QV_ControlEditorAccess::showMenu(*this);
+    controlHost().showMenu(0);
 }
 
 bool QV_View_Pane::performContextMenuCommand(int command, int item, QV_MenuItemRecord* record) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     switch (command) {
         case kSizeCommand: {
             if (item < 1 || item > kEditorSizeCount) return false;
@@ -275,28 +274,28 @@ bool QV_View_Pane::performContextMenuCommand(int command, int item, QV_MenuItemR
                     const float one = 1.0f;
                     engine->view_setParameter(parameter->ParamID, &one);
                 }
-            QV_ControlEditorAccess::setGuiScale(*this, 0.4f + 0.1f * float(item));
+            controlHost().setGUIScale(0.4f + 0.1f * float(item));
             return true;
         }
         case kSkinCommand:
             if (item == kSkinMakeDefault) {
-                QV_ControlEditorAccess::makeThemeDefault(*this);
+                controlHost().makeDefaultSkin();
                 return true;
             }
-            QV_ControlEditorAccess::selectTheme(*this, item);
+            controlHost().requestTheme(item);
             if (engine && record && record->text)
                 if (QV_ParameterInfo* parameter = engine->findParameter("PCore", "GFile"))
                     engine->view_setParameter(parameter->ParamID, record->text);
             return true;
         case kAntialiasCommand: {
-            const char* antialiasing = QV_ControlEditorAccess::preference(*this, "AllViews", "Text Antialiasing");
+            const char* antialiasing = controlHost().getPreferenceValue("AllViews", "Text Antialiasing", 0);
             const bool on = !antialiasing || isYes(antialiasing);
-            QV_ControlEditorAccess::setPreference(*this, "AllViews", "Text Antialiasing", on ? "NO" : "YES");
-            QV_ControlEditorAccess::redrawAll(*this);
+            controlHost().setPreferenceValue("AllViews", "Text Antialiasing", on ? "NO" : "YES", 0, 1, true);
+            controlHost().redrawAll();
             return true;
         }
         case kGammaCommand:
-            QV_ControlEditorAccess::setGraphicsGamma(*this, item);
+            controlHost().setGraphicsGamma(item);
             return true;
         default:
             return false;
@@ -321,22 +320,22 @@ bool QV_View_Pane::performMenuCommand(vecT<float> point, int kind, bool chosen, 
         switch (index) {
             case kEmbedItem:
                 QV_STD::printMessage("wanna send QV_Message_PaneEmbedToLayerReply");
-                if (QV_ControlEditorAccess::hasSelection(*this)) {
+                if (controlHost().getSelection() != nullptr) {
                     QV_STD::printMessage("sending!");
                     selectionMessage(this, QV_ControlMessage::kEmbedToLayer, int32_t(1u << currentLayer_), nullptr);
                 }
                 return true;
             case kRenameItem:
-                QV_ControlEditorAccess::startTextInputInplace(*this, kLayerNameSize, layerNames[currentLayer_]);
+                controlHost().startTextInputInplace(this, kLayerNameSize, layerNames[currentLayer_], 0);
                 return true;
             case kSaveToFileItem:
-                QV_ControlEditorAccess::saveScriptPart(*this);
+                controlHost().saveScriptPart(this);
                 return true;
             case kEditScriptItem:
-                QV_ControlEditorAccess::openScriptEditor(*this);
+                controlHost().openTextEditor();
                 return true;
             case kInjectFileItem:
-                QV_ControlEditorAccess::injectScript(*this);
+                controlHost().injectSetup(1, getName());
                 return true;
             case kEnumerateItem:
                 enumerateChildren();
@@ -367,7 +366,7 @@ bool QV_View_Pane::performMenuCommand(vecT<float> point, int kind, bool chosen, 
 
 void QV_View_Pane::reassignRackMember(int moduleId) {
     QV_STD::printMessage("reassigning Rackmember!");
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     const QV_ModuleInfo* module = engine ? engine->getModuleInfo(moduleId) : nullptr;
     if (!module) return;
     char name[sizeof module->shortName + 1] = {};
@@ -381,12 +380,12 @@ void QV_View_Pane::reassignRackMember(int moduleId) {
 }
 
 bool QV_View_Pane::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_ViewControl::performEditMenu(point, false);
     const int separator = QV_IMenuBuilder::kSeparator;
     auto code = [](int item) { return (item << 16) | kEditCommand; };
-    if (QV_ControlEditorAccess::hasSelection(*this)) {
+    if (controlHost().getSelection() != nullptr) {
         menus->addMenuItem(0, 0, "", 0, separator, nullptr);
         const int selection = menus->beginSubMenu(0, "Selection", 0, false);
         menus->addMenuItem(selection, code(kEmbedItem), "embed to Layer", 0, 0, nullptr);
@@ -404,12 +403,12 @@ bool QV_View_Pane::performEditMenu(vecT<float> point, bool open) {
         {kKeepCachedItem, {"keepOffscreenCached", keepOffscreenCached}},
         {kFiltersOnBackgroundItem, {"filtersOnBackground", filtersOnBackground}}};
     for (const auto& [item, entry] : checks)
-        menus->addMenuItem(0, code(item), entry.first, 0, QV_ControlEditorAccess::checkableFlags(entry.second),
+        menus->addMenuItem(0, code(item), entry.first, 0, QV_ControlHost::checkableFlags(entry.second),
                            nullptr);
     const int blend = menus->beginSubMenu(0, "Blendmode", 0, false);
     for (int mode = 0; mode <= 12; ++mode)
         menus->addMenuItem(blend, code(kBlendModeItem + mode), kQV_BlendModeNames[size_t(mode)], 0,
-                           QV_ControlEditorAccess::checkableFlags(mode == BlendMode), nullptr);
+                           QV_ControlHost::checkableFlags(mode == BlendMode), nullptr);
     menus->addMenuItem(0, 0, "", 0, separator, nullptr);
     const std::pair<int, const char*> actions[] = {{kSaveToFileItem, "save to file"},
                                                    {kEditScriptItem, "edit script"},

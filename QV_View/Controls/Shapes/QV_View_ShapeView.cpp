@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -67,7 +66,7 @@ void QV_View_ShapeView::boundsChanged() {
         offscreen_->setSize(int(b.w), int(b.h));
     } else {
         QV_Rect rect = b;
-        offscreen_.reset(QV_ControlEditorAccess::createDrawContext(*this, &rect));
+        offscreen_.reset(controlHost().createDrawContext(&rect));
     }
 }
 
@@ -133,7 +132,7 @@ bool QV_View_ShapeView::mouseDrag(vecT<float> point, uint32_t) {
 void QV_View_ShapeView::mouseUp(vecT<float> point, uint32_t modifiers) { mouseDrag(point, modifiers); }
 
 bool QV_View_ShapeView::mouseWheel(vecT<float>, float, float dy, uint32_t, int32_t) {
-    const vecT<float> position = QV_ControlEditorAccess::mousePosition(*this);
+    const vecT<float> position = controlHost().getMousePosition();
     if (shape_ && inside(parameterStrip_, position)) {
         lastPoint_ = position;
         pressedParameter_ = cellIndex(parameterStrip_, position.x, parameterCount_);
@@ -206,14 +205,14 @@ void QV_View_ShapeView::receiveMessage(QV_Object* sender, uint32_t type, int32_t
                 for (int i = 0; i < shape_->getNumColours(); ++i) {
                     QV_Colour* colour = shape_->getColour(i);
                     if (!colour) continue;
-                    QV_ControlEditorAccess::addMenuItem(*this, parent + i, (i << 16) | kAssignColourCommand,
+                    controlHost().addMenuEntry(parent + i, (i << 16) | kAssignColourCommand,
                                                         colour->getName(), 0, colour);
                 }
             }
             break;
         case QV_ControlMessage::kOfferGraphics:
             if (QV_Shape* shape = asShownShape(sender); shape && data)
-                QV_ControlEditorAccess::addMenuItem(*this, *static_cast<const int*>(data), kSelectShapeCommand,
+                controlHost().addMenuEntry(*static_cast<const int*>(data), kSelectShapeCommand,
                                                     shape->getName(), 0, shape);
             break;
         case QV_ControlMessage::kColourAndInspect:
@@ -235,12 +234,12 @@ void QV_View_ShapeView::selectShape(QV_Shape* shape) {
     setLabelText(shape ? shape->getName() : "shape lab");
     updateColourViews();
     redraw();
-    QV_ControlEditorAccess::setLastShownShape(*this, shape);
+    controlHost().setLastShownShape(shape);
 }
 
 void QV_View_ShapeView::stepShape(bool forward) {
     std::vector<QV_Shape*> shapes;
-    for (QV_Graphic* g = QV_ControlEditorAccess::graphicsRoot(*this); g; g = g->getNextInList())
+    for (QV_Graphic* g = controlHost().getGraphicsRoot(); g; g = g->getNextInList())
         if (QV_Shape* shape = asShownShape(g); shape && shape->isActive() && shape->isAlive()) shapes.push_back(shape);
     std::stable_sort(shapes.begin(), shapes.end(), [forward](QV_Shape* a, QV_Shape* b) {
         const int order = strcasecmp(a->getName(), b->getName());
@@ -264,11 +263,11 @@ void QV_View_ShapeView::assignColour(QV_Colour* colour, int index) {
     shape_->setColour(index, colour);
     shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
     updateColourViews();
-    QV_ControlEditorAccess::setLastAssignedColour(*this, colour);
+    controlHost().setLastChosenColour(colour);
 }
 
 void QV_View_ShapeView::updateColourViews() {
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     char name[32];
     for (int i = 0; i < kColourViews; ++i) {
         std::snprintf(name, sizeof name, "*i*Col_Co%d", i + 1);

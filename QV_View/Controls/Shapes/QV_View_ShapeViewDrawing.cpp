@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Shapes/QV_View_ShapeView.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -63,10 +62,10 @@ void QV_View_ShapeView::drawPreviews(QV_Context* drawing, QV_Context*) {
         for (int j = 0; j < colours; ++j) remembered[j] = shape_->getColour(j);
         for (int j = 0; j < colours; ++j) {
             if (j != hoveredColour_) {
-                shape_->setColour(j, QV_ControlEditorAccess::findColour(*this, "invisible"));
+                shape_->setColour(j, controlHost().findColourNamed("invisible"));
                 shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
             } else if (!remembered[j] && !shape_->getColourFlag(j)) {
-                shape_->setColour(j, QV_ControlEditorAccess::findColour(*this, "trans white"));
+                shape_->setColour(j, controlHost().findColourNamed("trans white"));
                 shape_->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kGraphicChanged, 0, shape_);
             }
         }

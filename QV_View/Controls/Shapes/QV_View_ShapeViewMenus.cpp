@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Shapes/QV_CaptionRect.h"
 #include "QV_View/Controls/Shapes/QV_CellShape.h"
 #include "QV_View/Controls/Shapes/QV_RoundRect.h"
@@ -26,7 +25,6 @@
 
 namespace {
 
-namespace Access = QV_ControlEditorAccess;
 
 constexpr uint32_t kShapeMenuSeparator = 0x80000;
 constexpr uint32_t kShapeMenuCheckable = 0x20000;
@@ -58,7 +56,7 @@ bool goesToDefaultColours(const char* name) {
 // The listed colours of the editor that are no gradient elements of another colour, by name.
 std::vector<QV_Colour*> collectMenuColours(const QV_ViewControl& control) {
     std::vector<QV_Colour*> colours;
-    for (QV_Object* object : Access::registeredObjects(control, QV_ControlMessage::kColoursMask)) {
+    for (QV_Object* object : control.controlHost().registeredObjects(QV_ControlMessage::kColoursMask)) {
         auto* colour = dynamic_cast<QV_Colour*>(object);
         if (!colour || object == &control || dynamic_cast<QV_Colour*>(colour->parent) || !colour->isActive()) continue;
         colours.push_back(colour);
@@ -69,7 +67,7 @@ std::vector<QV_Colour*> collectMenuColours(const QV_ViewControl& control) {
 
 std::vector<QV_Graphic*> collectMenuGraphics(const QV_ViewControl& control, bool shapes) {
     std::vector<QV_Graphic*> graphics;
-    for (QV_Object* object : Access::registeredObjects(control, QV_ControlMessage::kGraphicsMask)) {
+    for (QV_Object* object : control.controlHost().registeredObjects(QV_ControlMessage::kGraphicsMask)) {
         auto* g = dynamic_cast<QV_Graphic*>(object);
         if (!g || !g->isActive()) continue;
         if (shapes ? isShapeGraphic(g) && g->isAlive() : g->getWidth() == g->getHeight()) graphics.push_back(g);
@@ -81,84 +79,84 @@ std::vector<QV_Graphic*> collectMenuGraphics(const QV_ViewControl& control, bool
 }  // namespace
 
 void QV_View_ShapeView::runShapeMenu(vecT<float> point) {
-    Access::beginMenu(*this, point, 0);
-    const int create = Access::beginSubMenu(*this, 0, "Create new");
+    controlHost().beginMenu(this, &point, 0);
+    const int create = controlHost().beginSubMenu(0, "Create new", nullptr, false);
     for (const ShapeCreation& c : kShapeCreations)
-        Access::addMenuItem(*this, create, shapeMenuCommand(c.value), c.entry, 0, nullptr);
-    Access::addMenuItem(*this, 0, 0, "-", kShapeMenuSeparator, nullptr);
+        controlHost().addMenuEntry(create, shapeMenuCommand(c.value), c.entry, 0, nullptr);
+    controlHost().addMenuEntry(0, 0, "-", kShapeMenuSeparator, nullptr);
 
     if (shape_) {
-        Access::addMenuItem(*this, 0, shapeMenuCommand(90), "Duplicate", 0, nullptr);
-        Access::addMenuItem(*this, 0, shapeMenuCommand(91), "Rename", 0, nullptr);
-        Access::addMenuItem(*this, 0, 0, "-", kShapeMenuSeparator, nullptr);
+        controlHost().addMenuEntry(0, shapeMenuCommand(90), "Duplicate", 0, nullptr);
+        controlHost().addMenuEntry(0, shapeMenuCommand(91), "Rename", 0, nullptr);
+        controlHost().addMenuEntry(0, 0, "-", kShapeMenuSeparator, nullptr);
         const int slots = std::min(shape_->getNumColours(), int(QV_Shape::kMaxColours));
         if (slots > 0) {
             const std::vector<QV_Colour*> colours = collectMenuColours(*this);
-            QV_Colour* last = Access::lastAssignedColour(*this);
+            QV_Colour* last = controlHost().getLastChosenColour();
             for (int j = 0; j < slots; ++j) {
                 shape_->getColourName(j, slotTitles_[j], 33);
-                const int slot = Access::beginSubMenu(*this, 0, slotTitles_[j]);
+                const int slot = controlHost().beginSubMenu(0, slotTitles_[j], nullptr, false);
                 const int32_t code = (j << 16) | kAssignColourCommand;
-                Access::addMenuItem(*this, slot, code, "None", 0, nullptr);
-                Access::addMenuItem(*this, slot, 0, "-", kShapeMenuSeparator, nullptr);
+                controlHost().addMenuEntry(slot, code, "None", 0, nullptr);
+                controlHost().addMenuEntry(slot, 0, "-", kShapeMenuSeparator, nullptr);
                 if (last) {
-                    Access::addMenuItem(*this, slot, code, last->getName(), 0, last);
-                    Access::addMenuItem(*this, slot, 0, "-", kShapeMenuSeparator, nullptr);
+                    controlHost().addMenuEntry(slot, code, last->getName(), 0, last);
+                    controlHost().addMenuEntry(slot, 0, "-", kShapeMenuSeparator, nullptr);
                 }
-                const int standard = Access::beginSubMenu(*this, slot, "Standard");
-                const int defaults = Access::beginSubMenu(*this, slot, "Default");
+                const int standard = controlHost().beginSubMenu(slot, "Standard", nullptr, false);
+                const int defaults = controlHost().beginSubMenu(slot, "Default", nullptr, false);
                 for (QV_Colour* colour : colours) {
                     const uint32_t flags = colour == shape_->getColour(j) ? kShapeMenuChecked : kShapeMenuCheckable;
                     const int parent = goesToDefaultColours(colour->getName()) ? defaults
                                        : colour->isAlive()                     ? slot
                                                                                : standard;
-                    Access::addMenuItem(*this, parent, code, colour->getName(), flags, colour);
+                    controlHost().addMenuEntry(parent, code, colour->getName(), flags, colour);
                 }
             }
-            Access::addMenuItem(*this, 0, 0, "-", kShapeMenuSeparator, nullptr);
+            controlHost().addMenuEntry(0, 0, "-", kShapeMenuSeparator, nullptr);
         }
     }
 
-    QV_Graphic* lastShown = Access::lastShownShape(*this);
+    QV_Graphic* lastShown = controlHost().lastShownShape();
     if (isShapeGraphic(lastShown) && lastShown->isAlive() && lastShown->isActive()) {
-        Access::addMenuItem(*this, 0, kSelectShapeCommand, lastShown->getName(), 0, lastShown);
-        Access::addMenuItem(*this, 0, 0, "-", kShapeMenuSeparator, nullptr);
+        controlHost().addMenuEntry(0, kSelectShapeCommand, lastShown->getName(), 0, lastShown);
+        controlHost().addMenuEntry(0, 0, "-", kShapeMenuSeparator, nullptr);
     }
 
     const int paths = QV_EditorMenuLists::kGraphicGroupCount;
     std::vector<int> pathMenus(size_t(std::max(paths, 1)), 0);
     for (int i = 1; i < paths; ++i)
-        pathMenus[size_t(i)] = Access::beginSubMenu(*this, 0, QV_EditorMenuLists::graphicGroupName(i));
+        pathMenus[size_t(i)] = controlHost().beginSubMenu(0, QV_EditorMenuLists::graphicGroupName(i), nullptr, false);
     for (QV_Graphic* g : collectMenuGraphics(*this, true)) {
         const int path = g->getPathIndex();
-        Access::addMenuItem(*this, path > 0 && path < paths ? pathMenus[size_t(path)] : 0, kSelectShapeCommand,
+        controlHost().addMenuEntry(path > 0 && path < paths ? pathMenus[size_t(path)] : 0, kSelectShapeCommand,
                             g->getName(), 0, g);
     }
-    Access::addMenuItem(*this, 0, 0, "-", kShapeMenuSeparator, nullptr);
+    controlHost().addMenuEntry(0, 0, "-", kShapeMenuSeparator, nullptr);
 
     const std::vector<QV_Graphic*> squares = collectMenuGraphics(*this, false);
     if (!squares.empty()) {
-        const int menu = Access::beginSubMenu(*this, 0, "Background Squares");
-        Access::addMenuItem(*this, menu, shapeMenuCommand(200), "None", 0, nullptr);
-        Access::addMenuItem(*this, menu, 0, "-", kShapeMenuSeparator, nullptr);
-        for (QV_Graphic* g : squares) Access::addMenuItem(*this, menu, shapeMenuCommand(200), g->getName(), 0, g);
+        const int menu = controlHost().beginSubMenu(0, "Background Squares", nullptr, false);
+        controlHost().addMenuEntry(menu, shapeMenuCommand(200), "None", 0, nullptr);
+        controlHost().addMenuEntry(menu, 0, "-", kShapeMenuSeparator, nullptr);
+        for (QV_Graphic* g : squares) controlHost().addMenuEntry(menu, shapeMenuCommand(200), g->getName(), 0, g);
     }
 
-    Access::addMenuItem(*this, 0, shapeMenuCommand(100), "Prefer native drawing",
+    controlHost().addMenuEntry(0, shapeMenuCommand(100), "Prefer native drawing",
                         preferNative_ ? kShapeMenuChecked : kShapeMenuCheckable, nullptr);
-    Access::addMenuItem(*this, 0, shapeMenuCommand(101), "Supersize",
+    controlHost().addMenuEntry(0, shapeMenuCommand(101), "Supersize",
                         supersize_ ? kShapeMenuChecked : kShapeMenuCheckable, nullptr);
-    Access::addMenuItem(*this, 0, shapeMenuCommand(102), "Benchmark",
+    controlHost().addMenuEntry(0, shapeMenuCommand(102), "Benchmark",
                         benchmark_ ? kShapeMenuChecked : kShapeMenuCheckable, nullptr);
-    const int tolerance = Access::beginSubMenu(*this, 0, "Optimize Tolerance");
+    const int tolerance = controlHost().beginSubMenu(0, "Optimize Tolerance", nullptr, false);
     for (int i = 0; i < kToleranceCount; ++i)
-        Access::addMenuItem(*this, tolerance, shapeMenuCommand(110 + i), kShapeToleranceLabels[i],
+        controlHost().addMenuEntry(tolerance, shapeMenuCommand(110 + i), kShapeToleranceLabels[i],
                             i == toleranceIndex_ ? kShapeMenuChecked : kShapeMenuCheckable, nullptr);
-    Access::showMenu(*this);
+    controlHost().showMenu(0);
 }
 
 void QV_View_ShapeView::createShape(int which) {
-    const int32_t setting = Access::graphicSetting(*this);
+    const int32_t setting = controlHost().getCurrentThemeIndex();
     QV_ControlHost* editor = getHost();
     QV_Shape* shape = nullptr;
     const char* numbered = nullptr;
@@ -179,7 +177,7 @@ void QV_View_ShapeView::createShape(int which) {
     shape->setPathIndex(1);
     shape->setStatusFlags(true, false, false);
     shape_ = shape;
-    Access::addGraphic(*this, shape);
+    controlHost().addGraphic(shape);
     parameterCount_ = shape->getNumParameters();
     setLabelText(shape->getName());
     redraw();
@@ -239,7 +237,7 @@ void QV_View_ShapeView::runColourMenu(vecT<float> point, int slot) {
     };
     menu.addAction("None", true, assign(nullptr));
     menu.addSeparator();
-    if (QV_Colour* last = Access::lastAssignedColour(*this)) {
+    if (QV_Colour* last = controlHost().getLastChosenColour()) {
         menu.addAction(last->getName(), true, assign(last));
         menu.addSeparator();
     }
@@ -253,7 +251,7 @@ void QV_View_ShapeView::runColourMenu(vecT<float> point, int slot) {
         action->setCheckable();
         action->setChecked(colour == current);
     }
-    Access::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
 }
 
 bool QV_View_ShapeView::performEditMenu(vecT<float> point, bool open) {
@@ -261,8 +259,8 @@ bool QV_View_ShapeView::performEditMenu(vecT<float> point, bool open) {
         QV_ViewControl::performEditMenu(point, false);
         return true;
     }
-    Access::beginMenu(*this, point, kEditMenuKind);
-    Access::addMenuItem(*this, 0, 0, getName(), 0, nullptr);
+    controlHost().beginMenu(this, &point, kEditMenuKind);
+    controlHost().addMenuEntry(0, 0, getName(), 0, nullptr);
     QV_ViewControl::performEditMenu(point, false);
-    return Access::showMenu(*this) != 0;
+    return controlHost().showMenu(0) != 0;
 }

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -102,7 +101,7 @@ bool QV_View_Meter::pollRecord(int port) {
 }
 
 void QV_View_Meter::refreshModule(const QV_ParameterInfo& parameter) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return;
     const int32_t count = engine->getNumParameters();
     for (int32_t i = parameter.ParamID - parameter.moduleParamIndex; i >= 0 && i < count; ++i) {

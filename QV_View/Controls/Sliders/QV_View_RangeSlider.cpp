@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Controls/Sliders/iRangeSliderClient.h"
@@ -315,7 +314,7 @@ void QV_View_RangeSlider::draw(QV_Context* context) {
         context->setColour(c);
         context->fillRect(bar);
     }
-    const bool focused = QV_ControlEditorAccess::hasKeyboardFocus(*this);
+    const bool focused = hasKeyboardFocus();
     const QV_Rect lower = lowerHandle();
     const QV_Rect upper = upperHandle();
     if (focused && (selectedElement == kLowerHandle || selectedElement == kWholeRange)) {
@@ -362,7 +361,7 @@ void QV_View_RangeSlider::setProperty(const char* name, int32_t id, const char* 
         auto visit = [&](QV_ViewControl* control) {
             if (!found && std::strcmp(control->getName(), text) == 0) found = control;
         };
-        walkControls(QV_ControlEditorAccess::rootControl(*this), visit);
+        walkControls(controlHost().getRootViewControl(), visit);
         if (found) {
             if (auto* client = dynamic_cast<iRangeSliderClient*>(found))
                 attachClient(client, true);
@@ -389,7 +388,7 @@ bool QV_View_RangeSlider::performEditMenu(vecT<float> point, bool open) {
         const bool attached = client->slider == this;
         menus->addMenuItem(submenu, kClientCode, control->getName(), 0, attached ? 0x60000 : 0, control);
     };
-    walkControls(QV_ControlEditorAccess::rootControl(*this), visit);
+    walkControls(controlHost().getRootViewControl(), visit);
     QV_STD::printMessage("RangeSlider_MenuMaker visitied %d controls, found %d sliders", visited, found);
     if (open) menus->showMenu();
     return true;

@@ -2,7 +2,6 @@
 // wheel, keys, and the ticks that follow "Fixed Max" and "Fixed Bar".
 #include <cmath>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Sliders/QV_View_RangeSlider.h"
 #include "QV_View/Controls/Sliders/iRangeSliderClient.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
@@ -210,17 +209,17 @@ bool QV_View_RangeSlider::mouseWheel(vecT<float>, float dx, float dy, uint32_t m
     if (isScrollbar) {
         int32_t x = int32_t(dx);
         int32_t y = int32_t(dy);
-        if (QV_ControlEditorAccess::normalizeWheelDirection(*this, &x, &y)) {
+        if (controlHost().normalizeWheelDirection(&x, &y)) {
             dx = float(x);
             dy = float(y);
         }
     }
     const float step = std::fmax(0.01f, std::fmin(maxValue - minValue, (maxHigh - maxLow) / 100.0f));
     float direction;
-    if (QV_ControlEditorAccess::useTwoDimensionalWheeling(*this))
+    if (controlHost().useTwoDimensionalWheeling())
         direction = vertical ? dy : -dx;
     else
-        direction = vertical || QV_ControlEditorAccess::isScrollHorizontalInverted(*this) ? dy : -dy;
+        direction = vertical || controlHost().isScrollHorizontalInverted() ? dy : -dy;
     float e = step * direction;
     if ((modifiers & QV_Keys::kShift) != 0) e *= 0.01f;
     SetMinMax(this, minValue + e, maxValue + e);
@@ -229,9 +228,9 @@ bool QV_View_RangeSlider::mouseWheel(vecT<float>, float dx, float dy, uint32_t m
 }
 
 void QV_View_RangeSlider::pushKeyUndo() {
-    if (QV_ControlEditorAccess::isKeyUndoOpen(*this)) return;
+    if (controlHost().isUndoStepOpen()) return;
     for (int port = kMinPort; port <= kScrollPort; ++port) pushParameterUndo(port);
-    QV_ControlEditorAccess::setKeyUndoOpen(*this);
+    controlHost().setUndoStepOpen(true);
 }
 
 bool QV_View_RangeSlider::handleKeyEvent(int character, uint32_t modifiers) {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -133,9 +132,9 @@ void QV_View_Slider::ParameterValueSet(int port, float* v) {
 
 void QV_View_Slider::postStepInfo() {
     const QV_ParameterInfo* parameter = getParamInfo(kValuePort);
-    QV_InfoDisplayRecord* record = QV_ControlEditorAccess::infoRecord(*this, 0);
+    QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(0);
     if (!parameter || !record) return;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     record->source = engine ? engine->getModuleInfo(parameter->moduleID) : nullptr;
     record->setLabel(QV_KnobMenuEntry::cutUtf8(parameter->longName, 31).c_str());
     std::string text;
@@ -152,7 +151,7 @@ void QV_View_Slider::postStepInfo() {
         text = number;
     }
     record->setValueText(QV_KnobMenuEntry::cutUtf8(text, 31));
-    QV_ControlEditorAccess::postInfoRecord(*this, 0);
+    controlHost().postInfoDisplayRecord(0, true);
 }
 
 void QV_View_Slider::timer() {
@@ -267,7 +266,7 @@ float QV_View_Slider::snapValue(float v) const {
 }
 
 void QV_View_Slider::addSnapMenuItems(int menu) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     if (snapPoints.count <= 0 || !menus) return;
     menus->addMenuItem(menu, 0, "", 0, QV_IMenuBuilder::kSeparator, nullptr);
     for (int64_t i = snapPoints.count - 1; i >= 0; --i) {
@@ -297,7 +296,7 @@ void QV_View_Slider::draw(QV_Context* context) {
                                            vertical);
     }
     const QV_Rect t = track();
-    if (QV_ControlEditorAccess::isEditModeActive(*this) && (t.w != b.w || t.h != b.h)) {
+    if (controlHost().getEditMode() && (t.w != b.w || t.h != b.h)) {
         context->setColour(0x440088FFu);
         context->strokeRect({t.x + 0.5f, t.y + 0.5f, t.w - 1.0f, t.h - 1.0f}, 1.0f);
     }
@@ -339,7 +338,7 @@ int QV_View_Slider::getAttributeNames(QV_View_Property* out) {
 
 void QV_View_Slider::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     if (type == QV_ControlMessage::kLinkTargets) {
-        QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+        QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
         if ((getEditModeWord() & kEditDisposed) == 0 && menus)
             menus->addMenuItem(argument, (argument << 16) | kValueToStringCode, getName(), 0,
                                data == this ? 0x60000 : 0, this);

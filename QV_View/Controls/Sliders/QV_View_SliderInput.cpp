@@ -2,7 +2,6 @@
 // the return to zero and the context menu.
 #include <cmath>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_UndoObject.h"
 #include "QV_View/Controls/Sliders/QV_View_Slider.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
@@ -23,13 +22,13 @@ void QV_View_Slider::adoptFeedback() {
 }
 
 bool QV_View_Slider::openContextMenu(vecT<float> point) {
-    QV_ControlEditorAccess::beginMenu(*this, point, 0);
+    controlHost().beginMenu(this, &point, 0);
     addLockAndLearnItems(0);
     addAssignToMenu(0);
     addSnapMenuItems(0);
     if (std::optional<QV_Menu::Menu> routings = MC_createMenu(getParamInfo(kValuePort)))
-        return QV_ControlEditorAccess::runMenuModel(*this, &*routings);
-    return QV_ControlEditorAccess::showMenu(*this) != 0;
+        return controlHost().runMenuModel(&*routings);
+    return controlHost().showMenu(0) != 0;
 }
 
 bool QV_View_Slider::mouseDown(vecT<float> point, uint32_t modifiers) {
@@ -80,7 +79,7 @@ void QV_View_Slider::relativeMove(vecT<float> point, float scale) {
     const float unclamped = dragStartValue + scale * d;
     float v = unclamped < min ? min : (unclamped > max ? max : unclamped);
     sendValue(v);
-    if (v != unclamped && QV_ControlEditorAccess::effectiveMouseHideMode(*this, 1) != 0) {
+    if (v != unclamped && controlHost().getEffectiveMouseHideMode(1) != 0) {
         dragAnchor = point;
         dragStartValue = value;
     }
@@ -141,18 +140,18 @@ bool QV_View_Slider::mouseWheel(vecT<float> point, float dx, float dy, uint32_t 
     if (MC_wheelMatrixParameter(point, int(dy), (modifiers & QV_Keys::kShift) != 0)) return true;
     if (wantRTZ || mouseActive_) return true;
     if (QV_ParameterInfo* parameter = getParamInfo(kValuePort))
-        if (!QV_ControlEditorAccess::isWheelUndoOpen(*this)) {
+        if (!controlHost().isWheelUndoOpen()) {
             addParameterUndo("Change Parameter", parameter);
-            QV_ControlEditorAccess::setWheelUndoOpen(*this);
+            controlHost().setWheelUndoOpen(true);
         }
     if (phase == 0) fine = (modifiers & QV_Keys::kShift) != 0;
     if (max - min <= 1.0f && valueNames.empty()) fine = true;
     float direction;
-    if (QV_ControlEditorAccess::useTwoDimensionalWheeling(*this)) {
+    if (controlHost().useTwoDimensionalWheeling()) {
         direction = vertical ? dy : -dx;
     } else {
         if (std::fabs(dx) > 2.0f * std::fabs(dy)) return true;
-        direction = vertical || QV_ControlEditorAccess::isScrollHorizontalInverted(*this) ? dy : -dy;
+        direction = vertical || controlHost().isScrollHorizontalInverted() ? dy : -dy;
     }
     if (direction == 0.0f) return true;
     const float step = fine ? 0.01f : 1.0f;

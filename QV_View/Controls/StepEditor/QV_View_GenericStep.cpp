@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -131,7 +130,7 @@ void QV_View_GenericStep::sendParameterValue(int port, void* value) {
     }
     const QV_ParameterInfo* parameter = getParamInfo(kStepsPort);
     if (!parameter) return;
-    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+    if (QV_View_Interface* engine = controlHost().getViewInterface())
         engine->view_setParameter(parameter->ParamID, value);
     showStepValue(std::clamp(lastStep, 0, numSteps - 1));
 }
@@ -148,14 +147,14 @@ void QV_View_GenericStep::sendSteps() {
 
 void QV_View_GenericStep::showStepValue(int step) {
     if (step < 0 || step >= kMaxSteps) return;
-    QV_InfoDisplayRecord* info = QV_ControlEditorAccess::infoRecord(*this, 0);
+    QV_InfoDisplayRecord* info = controlHost().getInfoDisplayRecord(0);
     if (!info) return;
-    info->source = QV_ControlEditorAccess::moduleOfPort(*this, kStepsPort);
+    info->source = moduleOfPort(kStepsPort);
     info->setLabel("Step Value");
     char text[32];
     QV_STD::snprintf(text, sizeof text, "#%d=%.2f", step + 1, double(stepValues[step] * 100.0f));
     info->setValueText(text);
-    QV_ControlEditorAccess::postInfoRecord(*this, 0);
+    controlHost().postInfoDisplayRecord(0, true);
 }
 
 void QV_View_GenericStep::timer() {

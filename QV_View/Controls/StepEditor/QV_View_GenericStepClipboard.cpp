@@ -7,7 +7,6 @@
 #include "ObjectLibrary/Splines/UnoSpline_Array.h"
 #include "ObjectLibrary/Splines/UnoSpline_CurveText.h"
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
-#include "QV_View/Controls/Base/QV_ControlClipboard.h"
 #include "QV_View/Controls/StepEditor/QV_View_GenericStep.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
@@ -25,7 +24,7 @@ void QV_View_GenericStep::copySteps() {
             if (!selectionActive || selected[i]) add(i);
     }
     QV_STD::printMessage("%s", text.c_str());
-    QV_ControlClipboard::copyText(*this, text);
+    controlHost().copyText(text);
 }
 
 bool QV_View_GenericStep::importCurve(const std::string& text) {
@@ -90,12 +89,12 @@ void QV_View_GenericStep::parseNumbers(const std::string& text) {
 int QV_View_GenericStep::readClipboard() {
     pastedValues.clear();
     pasteKind = kPasteNothing;
-    if (std::optional<std::string> script = QV_ControlClipboard::pasteText(*this, QV_Clipboard::kKRM_Script,
+    if (std::optional<std::string> script = controlHost().pasteClipboardText(QV_Clipboard::kKRM_Script,
                                                                            kMaxPasteText)) {
         if (importCurve(*script)) return pasteKind = kPasteCurve;
         pastedValues.clear();
     }
-    std::optional<std::string> text = QV_ControlClipboard::pasteText(*this, QV_Clipboard::kText, kMaxPasteText);
+    std::optional<std::string> text = controlHost().pasteClipboardText(QV_Clipboard::kText, kMaxPasteText);
     if (!text) return pasteKind;
     const bool curveHeader = text->find("// vost Bezier Curve") != std::string::npos &&
                              text->find("// Version 1.0") != std::string::npos;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/StepEditor/QV_View_GenericStep.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_STD.h"

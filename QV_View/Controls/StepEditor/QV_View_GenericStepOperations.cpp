@@ -6,7 +6,6 @@
 #include <string>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/StepEditor/QV_View_GenericStep.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -71,9 +70,9 @@ const int kStepValueEntryCodes[] = {kStepCmdReverse, kStepCmdInvertValues, kStep
 
 bool QV_View_GenericStep::performContextMenu(vecT<float> point, uint32_t flags) {
     (void)flags;
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this), 0);
+    QV_Menu::Menu menu(getHost(), 0);
     buildContextMenu(menu);
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return true;
 }
 
@@ -170,7 +169,7 @@ bool QV_View_GenericStep::performMenuCommand(vecT<float> point, int kind, bool c
 
 bool QV_View_GenericStep::performEditMenu(vecT<float> point, bool open) {
     if (!open) return QV_ViewControl::performEditMenu(point, false);
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     if (!menus) return false;
     menus->beginMenu(this, point.x, point.y, kEditMenuKind);
     menus->addMenuItem(0, 0, getName(), 0, 0, nullptr);
@@ -385,7 +384,7 @@ void QV_View_GenericStep::valueOperation(int code) {
             float index = float(kStepCounts - 1);
             ParameterValueSet(kNumStepsPort, &index);
         }
-        QV_ControlEditorAccess::closeUndoStep(*this);
+        controlHost().closeUndoStep();
     }
     redraw();
 }

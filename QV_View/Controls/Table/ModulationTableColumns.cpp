@@ -1,6 +1,5 @@
 #include "QV_View/Controls/Table/ModulationTableColumns.h"
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Table/QV_View_ModulationTable.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
@@ -44,14 +43,14 @@ float ModulationTable_DragDepthInteraction::getValue(int row) {
     if (table && table->isExtraRow(row)) return 0.0f;
     QV_ParameterInfo* depth = depthOf(table, row);
     if (!depth) return 1.0f;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*table);
+    QV_View_Interface* engine = table->controlHost().getViewInterface();
     return engine ? engine->getParameterValueFloat(depth->ParamID, false) : 0.0f;
 }
 
 void ModulationTable_DragDepthInteraction::setValue(int row, float value) {
     QV_ParameterInfo* depth = depthOf(table, row);
     if (!depth) return;
-    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*table))
+    if (QV_View_Interface* engine = table->controlHost().getViewInterface())
         engine->view_setParameter(depth->ParamID, &value);
 }
 

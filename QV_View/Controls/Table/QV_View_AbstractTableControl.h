@@ -14,7 +14,6 @@
 #include <memory>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/View_ButtonAction.h"
 #include "QV_View/Controls/Text/QV_FontControl.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -184,14 +183,12 @@ public:
     float getCurrentScrolHandleOffsetY();
 
 protected:
-    // The editor, reached only through the control base's doors.
-    QV_Colour* findEditorColour(const char* colourName) const {
-        return QV_ControlEditorAccess::findColour(*this, colourName);
-    }
-    QV_IMenuBuilder* editorMenus() const { return QV_ControlEditorAccess::menus(*this); }
-    QV_ViewControl* editorRootControl() const { return QV_ControlEditorAccess::rootControl(*this); }
-    void requestTimerTick() { QV_ControlEditorAccess::tickNow(*this); }
-    bool isInEditorTree(const QV_ViewControl* control) const { return QV_ControlEditorAccess::isInTree(*this, control); }
+    // The editor, reached only through the control's host.
+    QV_Colour* findEditorColour(const char* colourName) const { return controlHost().findColourNamed(colourName); }
+    QV_IMenuBuilder* editorMenus() const { return controlHost().getMenuBuilder(); }
+    QV_ViewControl* editorRootControl() const { return controlHost().getRootViewControl(); }
+    void requestTimerTick() { controlHost().onTimer(); }
+    bool isInEditorTree(const QV_ViewControl* control) const { return controlHost().isInTree(control); }
     bool isChained() const { return masterTable || slaveTable; }
     bool inEditMode() const { return (getEditFlags() & kEditable) != 0; }
     // A press in the scroll bar, d from the rows area's top.

@@ -4,8 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Learn/QV_LearnEditorAccess.h"
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "QV_View/Controls/Table/MidiAssignMenuColumns.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -126,7 +124,7 @@ QV_View_MidiAssignMenu::QV_View_MidiAssignMenu(QV_ControlHost* viewMan, const QV
     newAssign.controller = 1;
     newAssign.mode = 1;
     newAssign.type = 2;
-    const QV_ProcessDescription* description = QV_ControlEditorAccess::processDescription(*this);
+    const QV_ProcessDescription* description = controlHost().getProcessDescription();
     lastMode = description && description->isInstrument ? 5 : 3;
     setFontSize(9);
     gapYRow = 5;
@@ -139,7 +137,7 @@ QV_View_MidiAssignMenu::QV_View_MidiAssignMenu(QV_ControlHost* viewMan, const QV
 QV_View_MidiAssignMenu::~QV_View_MidiAssignMenu() = default;
 
 void QV_View_MidiAssignMenu::collectLearnableParameters() {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return;
     const int32_t count = engine->getNumParameters();
     for (int32_t i = 0; i < count; ++i) {
@@ -179,12 +177,12 @@ void QV_View_MidiAssignMenu::collectLearnableParameters() {
 }
 
 int QV_View_MidiAssignMenu::getNumRows() {
-    MidiAssignMap* map = QV_ControlEditorAccess::midiAssignMap(*this);
+    MidiAssignMap* map = controlHost().midiAssignMap();
     return map ? map->getNumberOfMIDIassigns() : 0;
 }
 
 MidiAssignRecord* QV_View_MidiAssignMenu::recordAt(int row) {
-    MidiAssignMap* map = QV_ControlEditorAccess::midiAssignMap(*this);
+    MidiAssignMap* map = controlHost().midiAssignMap();
     const int count = map ? map->getNumberOfMIDIassigns() : 0;
     if (row == count) return &newAssign;
     return row >= 0 && row < count ? &map->getAssigns()[row] : nullptr;
@@ -196,7 +194,7 @@ std::string QV_View_MidiAssignMenu::parameterText(int row) {
     if (!record) return {};
     if (record->mode == kSelectedMode) return "Last Clicked Control";
     if (record->mode == kFineSelectedMode) return "Last Clicked Control Fine";
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     ViewInterfaceParameters parameters(engine);
     QV_ParameterInfo* parameter = parameters.getParameterInfo(record->parameterId, false);
     if (!parameter) return "none";
@@ -215,7 +213,7 @@ void QV_View_MidiAssignMenu::openParameterMenu(vecT<float> point) {
 
 void QV_View_MidiAssignMenu::buildParameterMenu() {
     QV_IMenuBuilder* menus = editorMenus();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!menus || !engine) return;
     const int row = pressedDataRow();
     const MidiAssignRecord* current = recordAt(row);
@@ -258,7 +256,7 @@ void QV_View_MidiAssignMenu::openChooser(int column, vecT<float> point) {
 }
 
 void QV_View_MidiAssignMenu::sendCom(const char* subject, const char* payload) {
-    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+    if (QV_View_Interface* engine = controlHost().getViewInterface())
         engine->sendCom(kPreferenceStore, subject, payload);
 }
 
@@ -273,7 +271,7 @@ void QV_View_MidiAssignMenu::sendAssignChanged() {
     const int row = pressedDataRow();
     if (row < 0 || row >= getNumRows()) return;
     char line[kLineSize];
-    assignLine(line, *recordAt(row), QV_ControlEditorAccess::viewInterface(*this));
+    assignLine(line, *recordAt(row), controlHost().getViewInterface());
     char payload[kLineSize];
     // Bounded: a line near the buffer size loses its end, as the store reads at most 499 characters anyway.
     QV_STD::snprintf(payload, sizeof payload, "%d->%s", row, line);
@@ -293,7 +291,7 @@ bool QV_View_MidiAssignMenu::performMenuCommand(vecT<float> point, int kind, boo
         if (!parameter || !record) return true;
         if (addRow) {
             newAssign.parameterId = parameter->ParamID;
-            assignLine(line, newAssign, QV_ControlEditorAccess::viewInterface(*this));
+            assignLine(line, newAssign, controlHost().getViewInterface());
             sendCom("ADD_MIDI_ASSIGN", line);
             extraRow = false;
         } else {
@@ -327,7 +325,7 @@ bool QV_View_MidiAssignMenu::performMenuCommand(vecT<float> point, int kind, boo
                 if (addRow) {
                     newAssign.mode = uint8_t(i);
                     newAssign.parameterId = 0;
-                    assignLine(line, newAssign, QV_ControlEditorAccess::viewInterface(*this));
+                    assignLine(line, newAssign, controlHost().getViewInterface());
                     sendCom("ADD_MIDI_ASSIGN", line);
                     newAssign.mode = 1;
                     extraRow = false;
@@ -370,7 +368,7 @@ void QV_View_MidiAssignMenu::flowRows(bool withExtraRow) {
 void QV_View_MidiAssignMenu::deleteRow(int row) {
     const int count = getNumRows();
     if (row >= 0 && row < count) {
-        if (MidiAssignMap* map = QV_ControlEditorAccess::midiAssignMap(*this)) {
+        if (MidiAssignMap* map = controlHost().midiAssignMap()) {
             MidiAssignMap::Edit edit(*map);
             map->setNumberOfMIDIassigns(count - 1);
         }
@@ -390,8 +388,8 @@ void QV_View_MidiAssignMenu::deleteAllMidiAssigns() {
     if (pane && !pane->isVisible() && getNumRows() >= 1) {
         pane->setVisible(true, kAllLayers, false);
         if (pane->getDrawLayer() > 0) {
-            QV_ControlEditorAccess::addOverlay(*pane, false);
-            QV_ControlEditorAccess::addOverlay(*pane, true);
+            pane->controlHost().addOverlay(pane, true, false);
+            pane->controlHost().addOverlay(pane, true, true);
         }
         deleteAllPaneShown = true;
         pane->redraw();
@@ -402,7 +400,7 @@ void QV_View_MidiAssignMenu::deleteAllMidiAssigns() {
 }
 
 void QV_View_MidiAssignMenu::reload(int count) {
-    QV_ControlEditorAccess::reloadMidiAssignments(*this);
+    controlHost().loadMidiAssignFile();
     redraw();
     lastWriteCount = count;
 }
@@ -411,7 +409,7 @@ void QV_View_MidiAssignMenu::timer() {
     if (++tickCounter >= kRefreshTicks) {
         tickCounter = 0;
         if (isVisible() && getFileWriteCount() != lastWriteCount) {
-            QV_ControlEditorAccess::reloadMidiAssignments(*this);
+            controlHost().loadMidiAssignFile();
             redraw();
             lastWriteCount = getFileWriteCount();
         }
@@ -446,7 +444,7 @@ bool QV_View_MidiAssignMenu::setVisible(bool visible, uint32_t layerMask, bool w
 
 void QV_View_MidiAssignMenu::saveCurrentControlAB_asDefault() {
     QV_STD::printMessage("QV_View_MidiAssignMenu::saveCurrentControlAB_asDefault()");
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return;
     const char* names[] = {"CtrlA", "CtrlB", "CtrlC", "CtrlD"};
     const char* keys[] = {"Control A Default", "Control B Default", "Control C Default", "Control D Default"};
@@ -465,6 +463,6 @@ void QV_View_MidiAssignMenu::saveCurrentControlAB_asDefault() {
         if (!controls[i]) continue;
         const int index = int(engine->getParameterValueFloat(controls[i]->ParamID, false));
         if (index < 0 || size_t(index) >= options.size()) continue;
-        QV_ControlEditorAccess::setPreference(*this, "AudioPrefs", keys[i], options[size_t(index)].data(), 3);
+        controlHost().setPreferenceValue("AudioPrefs", keys[i], options[size_t(index)].data(), 0, 3, true);
     }
 }

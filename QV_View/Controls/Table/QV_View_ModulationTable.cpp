@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Table/ModulationTableColumns.h"
 #include "QV_View/Controls/Table/TableToolbarButton.h"
 #include "QV_View/Interface/QV_View_Interface.h"
@@ -80,7 +79,7 @@ QV_View_ModulationTable::QV_View_ModulationTable(QV_ControlHost* viewMan, const 
     if (widest) {
         sourceMinimum = int(widest->selector->minValue);
         sourceMaximum = int(widest->selector->maxValue);
-        if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+        if (QV_View_Interface* engine = controlHost().getViewInterface())
             for (int v = sourceMinimum; v <= sourceMaximum; ++v)
                 sourceNames.push_back(
                     engine->valueToString(engine, widest->selector->ParamID, QV_ValueVariant::fromFloat(float(v)), 0)
@@ -101,7 +100,7 @@ QV_View_ModulationTable::~QV_View_ModulationTable() {
 int QV_View_ModulationTable::getInstanceCount() { return gModulationTableInstances; }
 
 std::string QV_View_ModulationTable::moduleName(int32_t moduleId) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     QV_ModuleInfo* module = engine && moduleId >= 0 ? engine->getModuleInfo(moduleId) : nullptr;
     return module ? std::string(module->longName, strnlen(module->longName, sizeof module->longName)) : std::string();
 }
@@ -109,7 +108,7 @@ std::string QV_View_ModulationTable::moduleName(int32_t moduleId) {
 void QV_View_ModulationTable::parseParameterList(std::vector<ModulationSlot>* target) {
     std::vector<ModulationSlot>& list = target ? *target : candidates;
     list.clear();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return;
     const int32_t count = engine->getNumParameters();
     for (int32_t i = 0; i < count; ++i) {
@@ -132,7 +131,7 @@ QV_View_ModulationTable* QV_View_ModulationTable::chainRoot() {
 }
 
 void QV_View_ModulationTable::updateRows() {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return;
     QV_View_ModulationTable* root = chainRoot();
     if (root != this) watchedModSource = root->watchedModSource;
@@ -197,7 +196,7 @@ void QV_View_ModulationTable::openAssignMenu(vecT<float> point) {
 
 void QV_View_ModulationTable::buildAssignMenu() {
     QV_IMenuBuilder* menus = editorMenus();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!menus || !engine) return;
     const std::vector<ModulationSlot>& all = chainRoot()->candidates;
     std::vector<int32_t> modules;
@@ -224,14 +223,14 @@ void QV_View_ModulationTable::buildAssignMenu() {
 }
 
 void QV_View_ModulationTable::setWithUndo(QV_ParameterInfo* parameter, float value) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine || !parameter) return;
     addParameterUndo("Change Parameter", parameter);
     engine->view_setParameter(parameter->ParamID, &value);
-    QV_ControlEditorAccess::closeUndoStep(*this);
+    controlHost().closeUndoStep();
 }
 
-void QV_View_ModulationTable::closeDepthUndo() { QV_ControlEditorAccess::closeUndoStep(*this); }
+void QV_View_ModulationTable::closeDepthUndo() { controlHost().closeUndoStep(); }
 
 void QV_View_ModulationTable::deleteRow(int row) {
     if (isExtraRow(row)) {

@@ -125,7 +125,7 @@ void QV_FontControl::copyStyleTo(QV_ViewControl* other) {
 }
 
 bool QV_FontControl::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = host_ ? host_->getMenuBuilder() : nullptr;
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     if (!menus) return false;
     if (open) {
         menus->beginMenu(this, point.x, point.y, kEditMenuKind);
@@ -148,7 +148,7 @@ bool QV_FontControl::performEditMenu(vecT<float> point, bool open) {
 }
 
 bool QV_FontControl::performEditMenuWithAlignment(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = host_ ? host_->getMenuBuilder() : nullptr;
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     if (!menus) return false;
     if (open) {
         menus->beginMenu(this, point.x, point.y, kEditMenuKind);

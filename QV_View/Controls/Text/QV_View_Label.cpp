@@ -7,7 +7,6 @@
 #include <regex>
 
 #include "QV_Files/Sqlite/QV_TextSplitting.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -95,7 +94,7 @@ QV_View_Label::QV_View_Label(QV_ControlHost* viewMan, const QV_Rect& bounds) : Q
     QV_copyTextCut(text, getName(), kTextSize - 1);
     redraw();
     initControl(0, 2, kLabelPorts, 0, nullptr, 2, kLabelColours, 1, kLabelGraphics, false);
-    if (!getColour(1)) setColour(QV_ControlEditorAccess::findColour(*this, "black"), 1);
+    if (!getColour(1)) setColour(controlHost().findColourNamed("black"), 1);
 }
 
 QV_View_Label::~QV_View_Label() { labelFreeAligned(longText); }
@@ -199,8 +198,8 @@ void QV_View_Label::doubleClick(vecT<float> point, uint32_t modifiers) {
     const std::map<std::string, std::string> values{
         {"TitleText", title}, {"NameText", edited}, {"NameSize", std::to_string(limit)}};
     const char* dialog = limit == kShortCapacity ? "QV_View_Label.edit" : "QV_View_Label.editLong";
-    QV_ControlEditorAccess::showDialog(
-        *this, dialog,
+    controlHost().runDialog(
+        std::string(dialog), values,
         [this, edited, limit](const std::string& action, const std::map<std::string, std::string>& result) {
             if (action != "Edit") return;
             auto name = result.find("NameText");
@@ -209,8 +208,7 @@ void QV_View_Label::doubleClick(vecT<float> point, uint32_t modifiers) {
             QV_copyTextCut(edited, name->second.c_str(), size_t(limit - 1));
             redraw();
             ParameterValueSet(0, reinterpret_cast<float*>(edited));
-        },
-        values);
+        });
 }
 
 bool QV_View_Label::mouseDown(vecT<float> point, uint32_t modifiers) {
@@ -363,7 +361,7 @@ void QV_View_Label::updateMetaDisplay() {
     ensureLongText(std::max(textCapacity, kMetaCapacity));
     std::memset(longText, 0, size_t(longTextSize_));
     clearCaches();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     QV_ParameterInfo* author = engine ? engine->findParameter("PCore", "MetaA") : nullptr;
     QV_ParameterInfo* category = engine ? engine->findParameter("PCore", "MetaCat") : nullptr;
     if (!author || !category) {
@@ -411,7 +409,7 @@ void QV_View_Label::updateMetaDisplay() {
 }
 
 bool QV_View_Label::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     if (!menus) return false;
     if (open) {
         menus->beginMenu(this, point.x, point.y, kEditMenuKind);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -34,7 +33,7 @@ QV_View_TextInput::QV_View_TextInput(QV_ControlHost* viewMan, const QV_Rect& bou
     setNumberedName("TextInput");
     text.reserve(size_t(kDefaultLimit));
     initControl(0, 1, kTextInputPorts, 0, nullptr, 7, kTextInputColours, 2, kTextInputGraphics, false);
-    if (getColour(kTextInputText)) setColour(QV_ControlEditorAccess::findColour(*this, "black"), kTextInputText);
+    if (getColour(kTextInputText)) setColour(controlHost().findColourNamed("black"), kTextInputText);
 }
 
 void QV_View_TextInput::forgetDelegate(const QV_ControlDelegateBase* gone) {
@@ -52,7 +51,7 @@ void QV_View_TextInput::setText(const std::string& value) {
     displayText.clear();
     text = value;
     redraw();
-    if (focusAfterEdit) QV_ControlEditorAccess::setKeyFocus(*this);
+    if (focusAfterEdit) controlHost().setMouseControl(this, false);
 }
 
 void QV_View_TextInput::clearText() {
@@ -73,12 +72,12 @@ int32_t QV_View_TextInput::editLimit() const {
 }
 
 void QV_View_TextInput::beginEdit() {
-    if (QV_ControlEditorAccess::isKeyControlOn(*this)) focusAfterEdit = true;
+    if (controlHost().isKeyControlOn()) focusAfterEdit = true;
     editing = true;
     const int32_t limit = std::max(editLimit(), int32_t(1));
     editBuffer_.assign(size_t(limit), '\0');
     QV_copyTextCut(editBuffer_.data(), text.c_str(), size_t(limit - 1));
-    QV_ControlEditorAccess::startTextInputInplace(*this, limit, editBuffer_.data());
+    controlHost().startTextInputInplace(this, limit, editBuffer_.data(), 0);
 }
 
 void QV_View_TextInput::finishEdit(bool aborted) {
@@ -100,7 +99,7 @@ void QV_View_TextInput::finishEdit(bool aborted) {
     displayText.clear();
     text = copy;
     redraw();
-    if (focusAfterEdit) QV_ControlEditorAccess::setKeyFocus(*this);
+    if (focusAfterEdit) controlHost().setMouseControl(this, false);
     focusAfterEdit = false;
 }
 
@@ -109,7 +108,7 @@ void QV_View_TextInput::takeParameterText() {
     displayText.clear();
     text = value ? value : "";
     redraw();
-    if (focusAfterEdit) QV_ControlEditorAccess::setKeyFocus(*this);
+    if (focusAfterEdit) controlHost().setMouseControl(this, false);
 }
 
 void QV_View_TextInput::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {

@@ -2,7 +2,7 @@
 
 #include <boost/filesystem/operations.hpp>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
 #include "VoxarumFrame/Filesystem/QV_StandardFolders.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
 
@@ -12,7 +12,7 @@ constexpr int kNoCreation = 1;
 }  // namespace
 
 std::optional<boost::filesystem::path> QV_existingProductFolder(const QV_ViewControl& control, int kind, int domain) {
-    const QV_ProcessDescription* description = QV_ControlEditorAccess::processDescription(control);
+    const QV_ProcessDescription* description = control.controlHost().getProcessDescription();
     if (!description) return std::nullopt;
     QV_ProductIdentity names;
     QV_assignProductIdentity(names, *description);

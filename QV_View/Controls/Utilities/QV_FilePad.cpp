@@ -5,8 +5,6 @@
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
 #include "QV_Files/EditorServices/QV_Menu.h"
 #include "QV_Files/EditorServices/QV_OpenPanel.h"
-#include "QV_View/Controls/Base/QV_ControlClipboard.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Utilities/QV_ExistingProductFolder.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -90,11 +88,11 @@ void QV_FilePad::clearPaths() {
 
 bool QV_FilePad::mouseDown(vecT<float> point, uint32_t modifiers) {
     (void)modifiers;
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
-    std::shared_ptr<QV::Paste::Session> paste = QV_ControlClipboard::pasteSession(*this);
+    QV_Menu::Menu menu(getHost());
+    std::shared_ptr<QV::Paste::Session> paste = controlHost().createPasteSession();
     if (paste && paste->getClipboard()->getPath(QV_Clipboard::kWav_Audio)) {
         menu.addAction("Paste", [this] {
-            std::shared_ptr<QV::Paste::Session> session = QV_ControlClipboard::pasteSession(*this);
+            std::shared_ptr<QV::Paste::Session> session = controlHost().createPasteSession();
             if (!session) return;
             for (const std::string& path : wavPaths(*session->getClipboard())) {
                 QV_STD::printMessage("Paste: %s", path.c_str());
@@ -124,7 +122,7 @@ bool QV_FilePad::mouseDown(vecT<float> point, uint32_t modifiers) {
             }
         }
     }
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return false;
 }
 
@@ -148,7 +146,7 @@ void QV_FilePad::dragExited(QV_DragDrop::Session* session) {
 }
 
 bool QV_FilePad::performDrop(QV_DragDrop::Session* session) {
-    if (!session || QV_ControlEditorAccess::isPresetDatabaseBlocked(*this)) return false;
+    if (!session || controlHost().isPresetDatabaseBlocked()) return false;
     const std::vector<QV_Clipboard::Item*> items = session->getClipboard()->findItems(wavFilter());
     if (items.empty()) QV_STD::printMessage("No Wav files in clipboard...");
     bool sent = false;

@@ -1,6 +1,5 @@
 #include "QV_View/Controls/Utilities/QV_KeyFocusVisualizer.h"
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -30,12 +29,12 @@ QV_KeyFocusVisualizer::QV_KeyFocusVisualizer(QV_ControlHost* viewMan, const QV_R
     : QV_ViewControl(viewMan, bounds) {
     setNumberedName("KeyFocusVisualizer");
     initControl(0, 0, nullptr, 0, nullptr, 5, kKeyFocusColours, 4, kKeyFocusGraphics, true);
-    QV_ControlEditorAccess::holdPlainFocusFrameOff(*this, true);
+    controlHost().holdPlainFocusFrameOff(true);
 }
 
 QV_KeyFocusVisualizer::~QV_KeyFocusVisualizer() {
-    if (QV_ControlEditorAccess::isOverlay(*this)) QV_ControlEditorAccess::removeOverlay(*this);
-    QV_ControlEditorAccess::holdPlainFocusFrameOff(*this, false);
+    if (isOverlay()) controlHost().removeOverlay(this);
+    controlHost().holdPlainFocusFrameOff(false);
 }
 
 int QV_KeyFocusVisualizer::getAttributeNames(QV_View_Property* out) {
@@ -48,15 +47,15 @@ int QV_KeyFocusVisualizer::getAttributeNames(QV_View_Property* out) {
     return n;
 }
 
-bool QV_KeyFocusVisualizer::isKeyControlOn() const { return QV_ControlEditorAccess::isKeyControlOn(*this); }
+bool QV_KeyFocusVisualizer::isKeyControlOn() const { return controlHost().isKeyControlOn(); }
 
 void QV_KeyFocusVisualizer::invalidateFrame() {
-    if (dirtyRect_.w > 0 && dirtyRect_.h > 0) QV_ControlEditorAccess::invalidateRect(*this, dirtyRect_);
+    if (dirtyRect_.w > 0 && dirtyRect_.h > 0) controlHost().invalidateRect(dirtyRect_);
 }
 
 void QV_KeyFocusVisualizer::timer() {
     QV_ViewControl* target = nullptr;
-    if (QV_ViewControl* focus = QV_ControlEditorAccess::keyFocusControl(*this)) {
+    if (QV_ViewControl* focus = controlHost().getMouseControl()) {
         focusHasValue_ = focus->wantsValueHint();
         if (isKeyControlOn() && focus->isVisible()) target = focus;
     }
@@ -66,10 +65,10 @@ void QV_KeyFocusVisualizer::timer() {
             targetRect_ = frameAround(target->getRect(), excess);
             progress_ = 0.0f;
         } else {
-            QV_ControlEditorAccess::removeOverlay(*this);
+            controlHost().removeOverlay(this);
         }
         if (!tracked_ && target) {
-            QV_ControlEditorAccess::addOverlay(*this, false);
+            controlHost().addOverlay(this, true, false);
             currentRect_ = targetRect_;
             progress_ = 1.0f;
         }
@@ -80,7 +79,7 @@ void QV_KeyFocusVisualizer::timer() {
     if (progress_ < 1.0f) {
         invalidateFrame();
         progress_ += speed * 0.01f;
-        if (progress_ > 1.0f || QV_ControlEditorAccess::keyFocusJumped(*this)) progress_ = 1.0f;
+        if (progress_ > 1.0f || controlHost().isMouseControlFromPointer()) progress_ = 1.0f;
     }
     currentRect_ = interpolated(startRect_, targetRect_, progress_);
     if (progress_ >= 1.0f) currentRect_ = targetRect_;
@@ -89,8 +88,8 @@ void QV_KeyFocusVisualizer::timer() {
 }
 
 void QV_KeyFocusVisualizer::dropLostFocus() {
-    if (!tracked_ || QV_ControlEditorAccess::keyFocusControl(*this)) return;
-    QV_ControlEditorAccess::removeOverlay(*this);
+    if (!tracked_ || controlHost().getMouseControl()) return;
+    controlHost().removeOverlay(this);
     tracked_ = nullptr;
 }
 
@@ -159,7 +158,7 @@ void QV_KeyFocusVisualizer::draw(QV_Context* context) {
 bool QV_KeyFocusVisualizer::mouseDown(vecT<float> point, uint32_t modifiers) {
     (void)point;
     (void)modifiers;
-    QV_ControlEditorAccess::setPreference(*this, "AllViews", "KeyControl", isKeyControlOn() ? "NO" : "YES");
+    controlHost().setPreferenceValue("AllViews", "KeyControl", isKeyControlOn() ? "NO" : "YES", 0, 1, true);
     redraw();
     return false;
 }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_View_NodeView.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -69,7 +68,7 @@ QV_ViewGraphicControl::~QV_ViewGraphicControl() {
 
 QV_View_StackGraphic* QV_ViewGraphicControl::getStack() {
     if (!stack_) return nullptr;
-    for (QV_Graphic* g = QV_ControlEditorAccess::graphicsRoot(*this); g; g = g->getNextInList())
+    for (QV_Graphic* g = controlHost().getGraphicsRoot(); g; g = g->getNextInList())
         if (g == stack_) return stack_;
     QV_STD::printMessage("QV_ViewGraphicControl %s: its stack is gone", getName());
     stack_ = nullptr;
@@ -79,7 +78,7 @@ QV_View_StackGraphic* QV_ViewGraphicControl::getStack() {
 void QV_ViewGraphicControl::setStack(QV_View_StackGraphic* stack) { stack_ = stack; }
 
 QV_View_NodeView* QV_ViewGraphicControl::getClientNodeView() {
-    if (clientNodeView_ && !QV_ControlEditorAccess::isInTree(*this, clientNodeView_)) clientNodeView_ = nullptr;
+    if (clientNodeView_ && !controlHost().isInTree(clientNodeView_)) clientNodeView_ = nullptr;
     return clientNodeView_;
 }
 
@@ -212,7 +211,7 @@ void QV_ViewGraphicControl::draw(QV_Context* context) {
     const QV_Rect local = stackRect();
     if (!offscreen_) {
         QV_Rect size = local;
-        offscreen_.reset(QV_ControlEditorAccess::createDrawContext(*this, &size));
+        offscreen_.reset(controlHost().createDrawContext(&size));
         fitOffscreen();
     }
     if (offscreen_) {
@@ -261,7 +260,7 @@ void QV_ViewGraphicControl::drawElementProperties(QV_Context* context) {
 
 void QV_ViewGraphicControl::fitOffscreen() {
     if (!offscreen_) return;
-    const float scale = QV_ControlEditorAccess::guiScale(*this);
+    const float scale = controlHost().getGUIScale();
     const int pw = int(bounds_.w * scale), ph = int(bounds_.h * scale);
     offscreen_->setSize(pw, ph);
     offscreen_->setScale(scale, float(pw), float(ph));
@@ -312,7 +311,7 @@ bool QV_ViewGraphicControl::mouseDrag(vecT<float> point, uint32_t modifiers) {
 
 bool QV_ViewGraphicControl::mouseWheel(vecT<float> point, float dx, float dy, uint32_t modifiers, int32_t phase) {
     (void)point, (void)dx, (void)modifiers, (void)phase;
-    const vecT<float> at = QV_ControlEditorAccess::mousePosition(*this);
+    const vecT<float> at = controlHost().getMousePosition();
     const float y = at.y - bounds_.y;
     QV_View_Property* cells = nullptr;
     const int count = elementCells(&cells);
@@ -366,7 +365,7 @@ void QV_ViewGraphicControl::setProperty(const char* name, int32_t id, const char
         else
             QV_STD::printMessage("QV_ViewGraphicControl %s: no blend mode '%s'", getName(), value);
     } else if (std::strcmp(name, "clientNodeView") == 0) {
-        QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+        QV_ViewControl* root = controlHost().getRootViewControl();
         auto* found = root ? dynamic_cast<QV_View_NodeView*>(QV_GuiObject::findObjectByName(root, value)) : nullptr;
         clientNodeView_ = found;
         if (!found) {

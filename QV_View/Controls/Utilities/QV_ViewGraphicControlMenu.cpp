@@ -2,7 +2,6 @@
 #include <cstring>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Containers/QV_View_NodeView.h"
 #include "QV_View/Controls/Base/QV_TypeChoiceMenu.h"
 #include "QV_View/Controls/Utilities/QV_ViewGraphicControl.h"
@@ -20,31 +19,31 @@ constexpr int32_t graphicCommandWord(int32_t item, int32_t kind) { return item <
 bool QV_ViewGraphicControl::mouseDown(vecT<float> point, uint32_t modifiers) {
     pressPoint_ = lastPoint_ = point;
     if (modifiers & QV_Keys::kControl) {
-        QV_ControlEditorAccess::beginMenu(*this, point, 0);
+        controlHost().beginMenu(this, &point, 0);
         QV_View_StackGraphic* stack = getStack();
         if (stack) {
-            const int32_t kinds = QV_ControlEditorAccess::beginSubMenu(*this, 0, "Add New...");
+            const int32_t kinds = controlHost().beginSubMenu(0, "Add New...", nullptr, false);
             for (int i = 0; i < kElementKindCount; ++i) {
                 // Only the two filters the graphics offer make an element; the others are shown, not offered.
                 const bool offered =
                     std::strcmp(kElementKinds[i], "blur") == 0 || std::strcmp(kElementKinds[i], "hsv") == 0;
-                QV_ControlEditorAccess::addMenuItem(*this, kinds, graphicCommandWord(kAddElementItem, kCommandKind),
+                controlHost().addMenuEntry(kinds, graphicCommandWord(kAddElementItem, kCommandKind),
                                                     kElementKinds[i], offered ? 0u : QV_Menu::kDisabledFlag,
                                                     const_cast<char*>(kElementKinds[i]));
             }
-            QV_ControlEditorAccess::addMenuItem(*this, 0, graphicCommandWord(kNewFolderItem, kCommandKind),
+            controlHost().addMenuEntry(0, graphicCommandWord(kNewFolderItem, kCommandKind),
                                                 "New Folder", 0, nullptr);
-            const int32_t graphics = QV_ControlEditorAccess::beginSubMenu(*this, 0, "Add Graphic");
-            QV_ControlEditorAccess::addGraphicsMenu(*this, graphics, graphicCommandWord(kEditImageSlot, kGraphicKind));
+            const int32_t graphics = controlHost().beginSubMenu(0, "Add Graphic", nullptr, false);
+            controlHost().addGraphicsMenu(graphics, graphicCommandWord(kEditImageSlot, kGraphicKind));
         }
-        QV_ControlEditorAccess::addMenuItem(*this, 0, graphicCommandWord(kNewStackItem, kCommandKind), "New Stack", 0,
+        controlHost().addMenuEntry(0, graphicCommandWord(kNewStackItem, kCommandKind), "New Stack", 0,
                                             nullptr);
-        for (QV_Graphic* g = QV_ControlEditorAccess::graphicsRoot(*this); g; g = g->getNextInList())
+        for (QV_Graphic* g = controlHost().getGraphicsRoot(); g; g = g->getNextInList())
             if (std::strcmp(g->getTypeName(), "stack") == 0)
-                QV_ControlEditorAccess::addMenuItem(*this, 0, graphicCommandWord(kChooseStackItem, kCommandKind),
+                controlHost().addMenuEntry(0, graphicCommandWord(kChooseStackItem, kCommandKind),
                                                     g->getName(),
-                                                    uint32_t(QV_ControlEditorAccess::checkableFlags(g == stack)), g);
-        return QV_ControlEditorAccess::showMenu(*this) != 0;
+                                                    uint32_t(QV_ControlHost::checkableFlags(g == stack)), g);
+        return controlHost().showMenu(0) != 0;
     }
     const float y = point.y - bounds_.y;
     if (y >= 0.0f && y < kStripHeight) {
@@ -116,7 +115,7 @@ bool QV_ViewGraphicControl::performMenuCommand(vecT<float> point, int kind, bool
         if (code == kAttachNodeViewKind && index == 0) {
             // Only a node view still in the tree is taken.
             auto* chosenView = dynamic_cast<QV_View_NodeView*>(static_cast<QV_ViewControl*>(item->data));
-            clientNodeView_ = chosenView && QV_ControlEditorAccess::isInTree(*this, chosenView) ? chosenView : nullptr;
+            clientNodeView_ = chosenView && controlHost().isInTree(chosenView) ? chosenView : nullptr;
             QV_STD::printMessage("Yay! clientNodeView = (QV_View_NodeView*) inQV_MenuItem->data;");
             if (QV_View_StackGraphic* stack = getStack(); stack && clientNodeView_)
                 clientNodeView_->setRootNode(stack->getRoot());
@@ -143,9 +142,9 @@ bool QV_ViewGraphicControl::performMenuCommand(vecT<float> point, int kind, bool
     switch (index) {
         case kNewStackItem: {
             QV_STD::printMessage("creating new StackGraphic");
-            auto* stack = new QV_View_StackGraphic(editor, QV_ControlEditorAccess::graphicSetting(*this));
+            auto* stack = new QV_View_StackGraphic(editor, controlHost().getCurrentThemeIndex());
             stack->addElement(new QV_View_StackFolder());
-            QV_ControlEditorAccess::addGraphic(*this, stack);
+            controlHost().addGraphic(stack);
             showStack(stack);
             return true;
         }
@@ -164,13 +163,13 @@ bool QV_ViewGraphicControl::performMenuCommand(vecT<float> point, int kind, bool
             const char* name = static_cast<const char*>(item->data);
             if (!getStack() || !name) return true;
             QV_Graphic* filter = nullptr;
-            const int32_t setting = QV_ControlEditorAccess::graphicSetting(*this);
+            const int32_t setting = controlHost().getCurrentThemeIndex();
             if (std::strcmp(name, "blur") == 0)
                 filter = new QV_View_StackBlur(editor, setting);
             else if (std::strcmp(name, "hsv") == 0)
                 filter = new QV_View_StackHSV(editor, setting);
             if (!filter) return true;
-            QV_ControlEditorAccess::addGraphic(*this, filter);
+            controlHost().addGraphic(filter);
             addGraphicElement(filter);
             return true;
         }
@@ -191,7 +190,7 @@ bool QV_ViewGraphicControl::performMenuCommand(vecT<float> point, int kind, bool
 }
 
 bool QV_ViewGraphicControl::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_ViewControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);

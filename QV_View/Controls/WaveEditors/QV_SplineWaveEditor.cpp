@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 
 namespace SplineWaveTables {
@@ -232,8 +231,8 @@ void QV_SplineWaveEditor::buildContextMenu(QV_Menu::Menu& menu) {
 }
 
 bool QV_SplineWaveEditor::performContextMenu(vecT<float> point, uint32_t) {
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this), 0);
+    QV_Menu::Menu menu(getHost(), 0);
     buildContextMenu(menu);
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return true;
 }

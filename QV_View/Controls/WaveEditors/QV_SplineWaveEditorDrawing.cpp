@@ -1,6 +1,5 @@
 #include <cmath>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/WaveEditors/QV_SplineWaveEditor.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -66,9 +65,9 @@ void QV_SplineWaveEditor::drawPoints(QV_Context* context, int curve) {
     if (first < 0) return;
     const int count = curves.getNumSegments(curve);
     QV_Colour* dot = getColour(5);
-    if (!dot) dot = QV_ControlEditorAccess::findColour(*this, "green");
+    if (!dot) dot = controlHost().findColourNamed("green");
     QV_Colour* selected = getColour(7);
-    if (!selected) selected = QV_ControlEditorAccess::findColour(*this, "orange");
+    if (!selected) selected = controlHost().findColourNamed("orange");
     for (int i = first; i < first + count; ++i) {
         const SplineSegment s = toScreen(curves.segments[i]);
         if (isCulled(s)) continue;

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/WaveSets/QV_View_Multipoint.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -156,7 +155,7 @@ void QV_View_MultiOrder::draw(QV_Context* context) {
     if (QV_Graphic* background = getGraphic(0)) background->paint(context, &bounds_, 0, 0, 1.0f, 0.0f, 1.0f);
     auto colour = [this](int slot, const char* fallback) {
         QV_Colour* c = getColour(slot);
-        return c ? c : QV_ControlEditorAccess::findColour(*this, fallback);
+        return c ? c : controlHost().findColourNamed(fallback);
     };
     QV_Colour* fill = colour(0, "trans black");
     QV_Colour* border = colour(1, "grey");
@@ -185,13 +184,13 @@ bool QV_View_MultiOrder::mouseDown(vecT<float> point, uint32_t modifiers) {
     if (modifiers & 2u) {
         menuWave = slotAt(point);
         if (menuWave >= 0 && menuWave != selectedWave) {
-            QV_ControlEditorAccess::beginMenu(*this, point, 0);
-            QV_ControlEditorAccess::addMenuItem(*this, 0, (kMorphItem << 16) | kMenuCommand, "Morph", 0, nullptr);
-            QV_ControlEditorAccess::addMenuItem(*this, 0, (kDuplicateItem << 16) | kMenuCommand, "Duplicate", 0,
+            controlHost().beginMenu(this, &point, 0);
+            controlHost().addMenuEntry(0, (kMorphItem << 16) | kMenuCommand, "Morph", 0, nullptr);
+            controlHost().addMenuEntry(0, (kDuplicateItem << 16) | kMenuCommand, "Duplicate", 0,
                                                 nullptr);
-            QV_ControlEditorAccess::addMenuItem(*this, 0, (kExchangeItem << 16) | kMenuCommand, "Exchange", 0,
+            controlHost().addMenuEntry(0, (kExchangeItem << 16) | kMenuCommand, "Exchange", 0,
                                                 nullptr);
-            return QV_ControlEditorAccess::showMenu(*this) != 0;
+            return controlHost().showMenu(0) != 0;
         }
     }
     if ((modifiers & 12u) == 12u) {
@@ -315,7 +314,7 @@ void QV_View_MultiOrder::runMenuItem(int item) {
 }
 
 bool QV_View_MultiOrder::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::menus(*this);
+    QV_IMenuBuilder* menus = controlHost().getMenuBuilder();
     if (!menus) return false;
     if (open) {
         menus->beginMenu(this, point.x, point.y, kEditMenuKind);
@@ -337,7 +336,7 @@ bool QV_View_MultiOrder::performMenuCommand(vecT<float> point, int kind, bool ch
     const uint32_t code = item ? uint32_t(item->id) : 0;
     if (kind == kEditMenuKind && chosen && (code & 0xFFFFu) == uint32_t(kAttachCommand)) {
         auto* chosenControl = static_cast<QV_ViewControl*>(item->data);
-        if (QV_ControlEditorAccess::isInTree(*this, chosenControl))
+        if (controlHost().isInTree(chosenControl))
             linkClient(dynamic_cast<QV_View_Multipoint*>(chosenControl));
         redraw();
         return true;
@@ -359,7 +358,7 @@ void QV_View_MultiOrder::outputProperties(FILE* file) {
 void QV_View_MultiOrder::setProperty(const char* name, int32_t id, const char* value) {
     QV_ViewControl::setProperty(name, id, value);
     if (!name || !value || std::strcmp(name, "clientmultipoint") != 0) return;
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     QV_GuiObject* found = root ? QV_GuiObject::findObjectByName(root, value) : nullptr;
     auto* next = dynamic_cast<QV_View_Multipoint*>(found);
     if (!next) {

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/WaveSets/QV_View_Multipoint.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -32,7 +31,7 @@ void QV_View_Multipoint::drawMorphSegment(QV_Context* context, int i, int wave, 
 void QV_View_Multipoint::draw(QV_Context* context) {
     if (dragging && !rubberBand) {
         // The drag follows the pointer even between mouse events.
-        const vecT<float> mouse = QV_ControlEditorAccess::mousePosition(*this);
+        const vecT<float> mouse = controlHost().getMousePosition();
         dragTo({downPoint.x + mouse.x - downMouse.x, downPoint.y + mouse.y - downMouse.y}, false);
     }
     context->saveState();

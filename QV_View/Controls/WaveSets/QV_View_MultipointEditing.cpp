@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/WaveSets/QV_View_Multipoint.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -21,11 +20,11 @@ WaveSetClipboard gWaveSetClipboard;
 int multipointCode(int item) { return (item << 16) | QV_View_Multipoint::kMenuCommand; }
 
 void addMultipointItem(QV_ViewControl& control, int item, const char* text) {
-    QV_ControlEditorAccess::addMenuItem(control, 0, multipointCode(item), text, 0, nullptr);
+    control.controlHost().addMenuEntry(0, multipointCode(item), text, 0, nullptr);
 }
 
 void addMultipointSeparator(QV_ViewControl& control) {
-    QV_ControlEditorAccess::addMenuItem(control, 0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
+    control.controlHost().addMenuEntry(0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
 }
 
 }  // namespace
@@ -59,19 +58,19 @@ float QV_View_Multipoint::valueAt(vecT<float> point) const {
 
 bool QV_View_Multipoint::mouseDown(vecT<float> point, uint32_t modifiers) {
     reference = lastDrag = downPoint = point;
-    downMouse = QV_ControlEditorAccess::mousePosition(*this);
+    downMouse = controlHost().getMousePosition();
     return mode == kValues ? valueModeDown(point, modifiers) : pointModeDown(point, modifiers);
 }
 
 bool QV_View_Multipoint::openValueMenu(vecT<float> point) {
-    QV_ControlEditorAccess::beginMenu(*this, point, 0);
+    controlHost().beginMenu(this, &point, 0);
     addMultipointItem(*this, kBlurItem, "blur");
     addMultipointItem(*this, kSharpenItem, "sharpen");
     addMultipointItem(*this, kMaximizeItem, "maximize");
     addMultipointSeparator(*this);
     addMultipointItem(*this, kCopyItem, "copy waveset");
     if (gWaveSetClipboard.full) addMultipointItem(*this, kPasteItem, "paste waveset");
-    return QV_ControlEditorAccess::showMenu(*this) != 0;
+    return controlHost().showMenu(0) != 0;
 }
 
 bool QV_View_Multipoint::valueModeDown(vecT<float> point, uint32_t modifiers) {
@@ -91,7 +90,7 @@ bool QV_View_Multipoint::valueModeDown(vecT<float> point, uint32_t modifiers) {
 bool QV_View_Multipoint::openPointMenu(vecT<float> point, int hit) {
     const QV_Rect plot = plotRect();
     const int n = points();
-    QV_ControlEditorAccess::beginMenu(*this, point, 0);
+    controlHost().beginMenu(this, &point, 0);
     if (hit < 0 && n <= kPoints - 1) {
         insertPosition = {(point.x - plot.x) / plot.w, 2.0f * (point.y - plot.y) / plot.h - 1.0f};
         addMultipointItem(*this, kInsertItem, "insert point");
@@ -113,7 +112,7 @@ bool QV_View_Multipoint::openPointMenu(vecT<float> point, int hit) {
     if (gWaveSetClipboard.full) addMultipointItem(*this, kPasteItem, "paste waveset");
     addMultipointSeparator(*this);
     addLockAndLearnItems(0);
-    return QV_ControlEditorAccess::showMenu(*this) != 0;
+    return controlHost().showMenu(0) != 0;
 }
 
 bool QV_View_Multipoint::pointModeDown(vecT<float> point, uint32_t modifiers) {

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/XYPads/QV_PadGeometry.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -40,7 +39,7 @@ QV_View_MetaRange::QV_View_MetaRange(QV_ControlHost* viewMan, const QV_Rect& bou
 }
 
 void QV_View_MetaRange::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
-    if (type == QV_ControlMessage::kTextInputEnded && QV_ControlEditorAccess::isEditModeActive(*this))
+    if (type == QV_ControlMessage::kTextInputEnded && controlHost().getEditMode())
         relink(int(std::strtol(linkNumberText, nullptr, 10)));
     QV_ViewControl::receiveMessage(sender, type, argument, data);
 }
@@ -63,7 +62,7 @@ bool QV_View_MetaRange::connectParameterPort(int port, QV_ParameterInfo* param) 
         int number = 0;
         if (std::sscanf(param->shortName, "ML%d", &number) != 1) number = 0;
         if (number >= 10 && number <= 89) {
-            QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+            QV_View_Interface* engine = controlHost().getViewInterface();
             if (engine) axisParameter = engine->findParameter("PCore", kMetaAxisNames[number / 10 - 1]);
         }
     }
@@ -91,7 +90,7 @@ void QV_View_MetaRange::setTarget(float value) {
         target = nullptr;
         return;
     }
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     const int index = int(value);
     // The index comes from the engine's link; one past the parameter list is no target.
     target = engine && index < engine->getNumParameters() ? engine->getParameterInfo(index, false) : nullptr;
@@ -118,7 +117,7 @@ void QV_View_MetaRange::setTarget(float value) {
 }
 
 float QV_View_MetaRange::readEngineValue(const QV_ParameterInfo* parameter) const {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     const void* data = engine && parameter ? engine->getParameterValue(parameter->ParamID) : nullptr;
     float value = 0.0f;
     if (data) std::memcpy(&value, data, sizeof value);
@@ -187,7 +186,7 @@ bool QV_View_MetaRange::mouseDown(vecT<float> point, uint32_t modifiers) {
 }
 
 void QV_View_MetaRange::applyTargetValue(float value) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine || !target) return;
     engine->view_setParameter(target->ParamID, &value);
     engine->extern_setParameter(target->ParamID, &value, false);
@@ -233,9 +232,9 @@ void QV_View_MetaRange::mouseMoved(vecT<float> point, uint32_t) {
 }
 
 void QV_View_MetaRange::doubleClick(vecT<float>, uint32_t) {
-    if (QV_ControlEditorAccess::isEditModeActive(*this)) {
+    if (controlHost().getEditMode()) {
         std::memset(linkNumberText, 0, sizeof linkNumberText);
-        QV_ControlEditorAccess::startTextInputInplace(*this, sizeof linkNumberText, linkNumberText);
+        controlHost().startTextInputInplace(this, sizeof linkNumberText, linkNumberText, 0);
         return;
     }
     if (!target) presetCounter = 0;

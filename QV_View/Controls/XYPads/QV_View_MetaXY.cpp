@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Knobs/QV_KnobMenuEntry.h"
@@ -116,14 +115,14 @@ void QV_View_MetaXY::showValueHint(int port, void* value) {
     const QV_ParameterInfo* parameter = getParamInfo(port);
     const QV_ParameterPort* axis = getPort(port < 4 ? 0 : 4);
     if (!parameter || !value || !axis || !axis->converter) return;
-    QV_InfoDisplayRecord* info = QV_ControlEditorAccess::infoRecord(*this, 0);
+    QV_InfoDisplayRecord* info = controlHost().getInfoDisplayRecord(0);
     if (!info) return;
-    info->source = QV_ControlEditorAccess::moduleOfPort(*this, port);
+    info->source = moduleOfPort(port);
     // The record holds 31 bytes; a cut never splits a character.
     info->setLabel(QV_KnobMenuEntry::cutUtf8(parameter->longName, 31).c_str());
     const std::string text = axis->converter->convertByStyle(nullptr, parameter, value, 0).format();
     info->setValueText(QV_KnobMenuEntry::cutUtf8(text, 31));
-    QV_ControlEditorAccess::postInfoRecord(*this, 0);
+    controlHost().postInfoDisplayRecord(0, true);
 }
 
 bool QV_View_MetaXY::mouseDown(vecT<float> point, uint32_t modifiers) {
@@ -351,7 +350,7 @@ void QV_View_MetaXY::setProperty(const char* name, int32_t id, const char* value
 }
 
 bool QV_View_MetaXY::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_ViewControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
@@ -359,7 +358,7 @@ bool QV_View_MetaXY::performEditMenu(vecT<float> point, bool open) {
     const char* modeNames[3] = {"no display", "pan width", "grab feedback"};
     for (int mode = 0; mode < 3; ++mode)
         menus->addMenuItem(modes, ((3 + mode) << 16) | kDisplayModeCode, modeNames[mode], 0,
-                           QV_ControlEditorAccess::checkableFlags(displayMode == mode), nullptr);
+                           QV_ControlHost::checkableFlags(displayMode == mode), nullptr);
     menus->addMenuItem(0, kSelectionToXCode, "Selection 2 X", 0, 0, nullptr);
     menus->addMenuItem(0, kSelectionToYCode, "Selection 2 Y", 0, 0, nullptr);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);

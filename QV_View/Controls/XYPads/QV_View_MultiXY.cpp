@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/XYPads/QV_NamedCommands.h"
 #include "QV_View/Controls/XYPads/QV_PadGeometry.h"
@@ -250,12 +249,12 @@ void QV_View_MultiXY::setHandleValues(int handle, vecT<float> values) {
     float y = settle(values.y, getParamInfo(yPort(handle)));
     ParameterValueSet(xPort(handle), &x);
     ParameterValueSet(yPort(handle), &y);
-    if (QV_InfoDisplayRecord* info = QV_ControlEditorAccess::infoRecord(*this, 0)) {
+    if (QV_InfoDisplayRecord* info = controlHost().getInfoDisplayRecord(0)) {
         char label[16];
         std::snprintf(label, sizeof label, "X/Y%d", handle + 1);
         info->setLabel(label);
         info->setValueText(formatValuePair(x, y));
-        QV_ControlEditorAccess::postInfoRecord(*this, 0);
+        controlHost().postInfoDisplayRecord(0, true);
     }
 }
 
@@ -315,7 +314,7 @@ void QV_View_MultiXY::drawHandle(QV_Context* context, int handle) {
 }
 
 bool QV_View_MultiXY::createAndExecContextMenu(vecT<float> point, unsigned) {
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
+    QV_Menu::Menu menu(getHost());
     if (allowDisable) {
         for (int i = 0; i < numXY; ++i) {
             if (getHandleState(i) == kAbsent || !getParameterValue(statePort(i))) continue;
@@ -330,7 +329,7 @@ bool QV_View_MultiXY::createAndExecContextMenu(vecT<float> point, unsigned) {
         }
     }
     addMenuItemsFromPort(&menu, menuPort(), commandPort());
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return true;
 }
 

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/XYPads/QV_PadGeometry.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -57,10 +56,10 @@ bool QV_View_XY::mouseDown(vecT<float> point, uint32_t modifiers) {
         mouseDrag(point, modifiers);
         return true;
     }
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
+    QV_Menu::Menu menu(getHost());
     addMIDIandLockItems(&menu);
     addXYWizardMenu(&menu);
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return true;
 }
 

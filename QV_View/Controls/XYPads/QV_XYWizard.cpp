@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/XYPads/QV_View_XY.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -93,14 +92,14 @@ bool QV_View_XY::productHasXYWizard(const char* productName) {
 }
 
 void QV_View_XY::addXYWizardMenu(QV_Menu::Menu* menu) {
-    if (!menu || !productHasXYWizard(QV_ControlEditorAccess::productName(*this))) return;
+    if (!menu || !productHasXYWizard(controlHost().productName())) return;
     menu->addSeparator();
     for (int i = 0; i < kWizards; ++i) menu->addAction(kWizardTable[i].label, [this, i] { runXYWizard(i); });
 }
 
 void QV_View_XY::runXYWizard(int index) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
-    if (!productHasXYWizard(QV_ControlEditorAccess::productName(*this)) || index < 0 || index >= kWizards ||
+    QV_View_Interface* engine = controlHost().getViewInterface();
+    if (!productHasXYWizard(controlHost().productName()) || index < 0 || index >= kWizards ||
         !engine) {
         QV_STD::printMessage("NO WIZARD SELECTED");
         return;

@@ -13,9 +13,7 @@
 #include "QV_Files/Folders/QV_PresetFolder.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/PresetBrowser/Lists/QV_PresetListItemMarks.h"
-#include "QV_View/PresetBrowser/Lists/QV_PresetViewsEditorAccess.h"
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetSelector.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Sliders/QV_Scrollbar.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -52,7 +50,7 @@ QV_View_PresetManager::QV_View_PresetManager(QV_ControlHost* viewMan, const QV_R
     : QV_ViewControl(viewMan, bounds) {
     setNumberedName("PresetManager");
     initControl(0, 1, kFolderTreePorts, 0, nullptr, kColourCount, kFolderTreeColours, 1, kFolderTreeGraphics, true);
-    if (!getColour(kText)) setColour(QV_ControlEditorAccess::findColour(*this, "black"), kText);
+    if (!getColour(kText)) setColour(controlHost().findColourNamed("black"), kText);
 }
 
 QV_View_PresetManager::~QV_View_PresetManager() = default;
@@ -61,14 +59,14 @@ bool QV_View_PresetManager::libraryUnusable() const { return list->hasDatabase()
 
 void QV_View_PresetManager::bindList() {
     if (moduleName.empty()) return;
-    list = QV_ControlEditorAccess::presetList(*this, moduleName.c_str());
+    list = controlHost().findPresetList(moduleName.c_str());
     if (list && !list->getDatabase(0)) waitingForDatabase = true;
 }
 
 bool QV_View_PresetManager::connectParameterPort(int port, QV_ParameterInfo* param) {
     if (port == 0 && param) {
         moduleName = param->longName;
-        QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+        QV_View_Interface* engine = controlHost().getViewInterface();
         if (engine && engine->findModulePresetList(moduleName)) {
             QV_STD::printMessage("ERROR: Module '%s' got connected again with ModulePresetList in PresetManager",
                                  moduleName.c_str());
@@ -223,7 +221,7 @@ void QV_View_PresetManager::draw(QV_Context* context) {
             drawTriangle(context, bounds_.x + float(level - 1) * rowIndent + 2.0f, rowY - rowOffset,
                          folder->isExpanded());
         float offset = float(level - 1) * rowIndent + textDistance;
-        if (QV_Graphic* icon = folder->getIcon(QV_ControlEditorAccess::editorServices(*this), true)) {
+        if (QV_Graphic* icon = folder->getIcon(getHost(), true)) {
             const QV_Rect iconBox{bounds_.x + offset, rowY + textYCorrection - 0.5f, lineHeight - 2.0f,
                                   lineHeight - 2.0f};
             icon->paint(context, &iconBox, 0, 0, 1.0f, 0.0f, 1.0f);
@@ -322,7 +320,7 @@ bool QV_View_PresetManager::clickRow(vecT<float> point, uint32_t flags) {
     const uint32_t keys = flags & (QV_Keys::kShift | QV_Keys::kCommand);
     dragMode = keys == QV_Keys::kShift ? 1 : keys == (QV_Keys::kShift | QV_Keys::kCommand) ? 2 : 0;
     stepTime = now();
-    QV_PresetViewsEditorAccess::armDrag(*this, point);
+    controlHost().startDragFromControl(this, point);
     return true;
 }
 
@@ -353,7 +351,7 @@ void QV_View_PresetManager::doubleClick(vecT<float> point, uint32_t) {
 }
 
 bool QV_View_PresetManager::mouseWheel(vecT<float>, float, float dy, uint32_t, int32_t) {
-    if (QV_PresetViewsEditorAccess::isWheelInverted(*this)) dy = -dy;
+    if (controlHost().isWheelInverted()) dy = -dy;
     firstRow -= int(dy);
     if (dy < 0 && rowCount - firstRow < rowsPerPage) firstRow = rowCount - rowsPerPage;
     firstRow = std::max(firstRow, 0);
@@ -403,7 +401,7 @@ bool QV_View_PresetManager::handleKeyEvent(int character, uint32_t modifiers) {
             return true;
         case 'c':
         case 'C':
-            if (modifiers == QV_Keys::kCommand && QV_PresetViewsEditorAccess::copySelectedPresets(*this, *list))
+            if (modifiers == QV_Keys::kCommand && controlHost().copySelectedPresets(*list))
                 return true;
             break;
         case 'v':
@@ -411,7 +409,7 @@ bool QV_View_PresetManager::handleKeyEvent(int character, uint32_t modifiers) {
             if (modifiers == QV_Keys::kCommand) {
                 // A paste rebuilds the folder tree.
                 forgetFolders();
-                if (QV_PresetViewsEditorAccess::pasteIntoSelectedFolder(*this, *list)) return true;
+                if (controlHost().pasteIntoSelectedFolder(*list)) return true;
             }
             break;
         default: break;
@@ -461,7 +459,7 @@ void QV_View_PresetManager::updateFromLibrary() {
     if (!library || !library->hasUpdateFailed()) return;
     // Once per report: the report is cleared before the alert waits for the user.
     library->clearUpdateFailed();
-    showAlert(QV_ControlEditorAccess::editorServices(*this), {"Refresh failed", true},
+    showAlert(getHost(), {"Refresh failed", true},
               {"Preset database was not updated.", true}, QV_Alerts::kButtonsOK, QV_Alerts::kStyleCritical);
 }
 

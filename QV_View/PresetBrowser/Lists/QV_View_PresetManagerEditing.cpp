@@ -17,9 +17,7 @@
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_Files/PresetList/QV_PresetFileOperations.h"
 #include "QV_View/PresetBrowser/Lists/QV_PresetListItemMarks.h"
-#include "QV_View/PresetBrowser/Lists/QV_PresetViewsEditorAccess.h"
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetManager.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
@@ -73,7 +71,7 @@ bool QV_View_PresetManager::libraryBusy() const {
 }
 
 int QV_View_PresetManager::performContextMenu(vecT<float> point, uint32_t flags, PresetFolder* folder) {
-    QV_EditorServices* services = QV_ControlEditorAccess::editorServices(*this);
+    QV_EditorServices* services = getHost();
     QV_Menu::Menu menu(services);
     menu.setResultCallback([this](bool) {
         menuFolder = nullptr;
@@ -155,7 +153,7 @@ int QV_View_PresetManager::performContextMenu(vecT<float> point, uint32_t flags,
         menu.addSeparator();
         folder->addFolderMenuItems(&menu, &position, flags);
     }
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     // The popup is modal: it has closed here, chosen or dismissed.
     menuFolder = nullptr;
     redraw();
@@ -167,8 +165,8 @@ void QV_View_PresetManager::createFolder(PresetFolder* parent) {
     if (!list || !fileParent) return;
     ModulePresetList* presets = list;
     const fs::path parentPath = fileParent->getFSPath();
-    QV_ControlEditorAccess::showDialog(
-        *this, "QV_View_PresetManager.newFolder",
+    controlHost().runDialog(
+        "QV_View_PresetManager.newFolder", {{"NameSize", kFolderNameSize}},
         [presets, parentPath](const std::string& action, const std::map<std::string, std::string>& values) {
             const auto typed = values.find("NameText");
             if (action != "Create" || typed == values.end()) return;
@@ -180,8 +178,7 @@ void QV_View_PresetManager::createFolder(PresetFolder* parent) {
             }
             const std::string name = usableFolderName(presets, "Creating folder failed!", typed->second);
             if (!name.empty()) presets->createFolder(found, name, false, false);
-        },
-        {{"NameSize", kFolderNameSize}});
+        });
 }
 
 void QV_View_PresetManager::renameFolder(PresetFolder* folder) {
@@ -192,9 +189,10 @@ void QV_View_PresetManager::renameFolder(PresetFolder* folder) {
     ModulePresetList* presets = list;
     // The folder is found again by its library path when the dialog ends: it may have gone meanwhile.
     const std::string folderPath = folder->getDBPath().string();
-    QV_EditorServices* services = QV_ControlEditorAccess::editorServices(*this);
-    QV_ControlEditorAccess::showDialog(
-        *this, "QV_View_PresetManager.renameFolder",
+    QV_EditorServices* services = getHost();
+    controlHost().runDialog(
+        "QV_View_PresetManager.renameFolder",
+        {{"TitleText", title}, {"NameText", folder->getName()}, {"NameSize", kFolderNameSize}},
         [presets, folderPath, services](const std::string& action, const std::map<std::string, std::string>& values) {
             const auto typed = values.find("NameText");
             if (action != "Rename" || typed == values.end()) return;
@@ -203,13 +201,12 @@ void QV_View_PresetManager::renameFolder(PresetFolder* folder) {
             if (!found) return;
             const std::string name = usableFolderName(presets, "Renaming folder failed!", typed->second);
             if (!name.empty()) found->rename(services, name);
-        },
-        {{"TitleText", title}, {"NameText", folder->getName()}, {"NameSize", kFolderNameSize}});
+        });
 }
 
 bool QV_View_PresetManager::performEditMenu(vecT<float> point, bool open) {
     if (!open) return QV_ViewControl::performEditMenu(point, false);
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, true);
+    QV_IMenuBuilder* menus = beginEditMenu(point, true);
     if (!menus) return false;
     QV_ViewControl::performEditMenu(point, false);
     return menus->showMenu();
@@ -233,7 +230,7 @@ void QV_View_PresetManager::writeItems(QV_Clipboard::Clipboard* clipboard) {
     const vecT<float> at{bounds_.x + float(level) * rowIndent + textDistance,
                          bounds_.y + float(row) * lineHeight + 8.0f};
     clipboard->getItems().back().setUserData(QV_Clipboard::kUD_PathItemPosition,
-                                             QV_PresetViewsEditorAccess::localToGlobal(*this, at));
+                                             controlHost().localToGlobal(at));
 }
 
 int QV_View_PresetManager::getAllowedOperations() {
@@ -250,7 +247,7 @@ QV_Clipboard::DragImage QV_View_PresetManager::getDragImage(QV_Clipboard::Item& 
             folder = list->getRootFolder()->findFSPathInPresets(*path);
     if (!folder) return image;
     image.iconSize = {lineHeight - 2.0f, lineHeight - 2.0f};
-    image.icon = folder->getIcon(QV_ControlEditorAccess::editorServices(*this), true);
+    image.icon = folder->getIcon(getHost(), true);
     image.label = folder->getDisplayName();
     image.fontSize = textSize;
     return image;
@@ -271,7 +268,7 @@ void QV_View_PresetManager::dragEntered(QV_DragDrop::Session* session) {
 
 QV_DragDrop::Info QV_View_PresetManager::dragUpdated(QV_DragDrop::Session* session) {
     QV_DragDrop::Info refused;
-    if (!session || QV_ControlEditorAccess::isPresetDatabaseBlocked(*this) || !list) return refused;
+    if (!session || controlHost().isPresetDatabaseBlocked() || !list) return refused;
     if (QV_Clipboard::Initiator* source = session->getClipboard()->getInitiator())
         if (source->getPresetListName() != list->getModuleName()) return refused;
     const vecT<float> p = session->getPosition();
@@ -304,7 +301,7 @@ void QV_View_PresetManager::dragExited(QV_DragDrop::Session*) {
 }
 
 bool QV_View_PresetManager::performDrop(QV_DragDrop::Session* session) {
-    if (!session || !list || QV_ControlEditorAccess::isPresetDatabaseBlocked(*this)) return false;
+    if (!session || !list || controlHost().isPresetDatabaseBlocked()) return false;
     PresetFolder* folder = folderAt(session->getPosition());
     if (!folder) return false;
     const bool dropped = !folder->handleDrop(session).empty();

@@ -9,7 +9,6 @@
 #include "QV_Files/Searches/QV_FavouriteNames.h"
 #include "QV_Files/Tags/QV_TagDescription.h"
 #include "QV_View/PresetBrowser/Lists/QV_PresetListItemMarks.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Sliders/QV_View_Slider.h"
 #include "QV_View/Input/QV_MenuTable.h"
@@ -44,7 +43,7 @@ QV_View_PresetSelector::QV_View_PresetSelector(QV_ControlHost* viewMan, const QV
     setNumberedName("PresetSelector");
     initControl(0, 1, kPresetSelectorPorts, 0, nullptr, kColourCount, kPresetSelectorColours, int(std::size(kPresetSelectorGraphics)),
                 kPresetSelectorGraphics, false);
-    if (!getColour(kText)) setColour(QV_ControlEditorAccess::findColour(*this, "black"), kText);
+    if (!getColour(kText)) setColour(controlHost().findColourNamed("black"), kText);
 }
 
 QV_View_PresetSelector::~QV_View_PresetSelector() = default;
@@ -53,15 +52,15 @@ bool QV_View_PresetSelector::connectParameterPort(int port, QV_ParameterInfo* pa
     if (port == 0 && param) {
         moduleName = param->longName;
         const std::string type = QV_PresetListItemMarks::moduleTypeOf(param->shortName);
-        QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+        QV_View_Interface* engine = controlHost().getViewInterface();
         if (engine && !engine->findModulePresetList(moduleName))
             engine->createModulePresetList(moduleName, type, 2, size_t(param->maxValue));
-        list = QV_ControlEditorAccess::presetList(*this, moduleName.c_str());
+        list = controlHost().findPresetList(moduleName.c_str());
     }
     return QV_ViewControl::connectParameterPort(port, param);
 }
 
-void QV_View_PresetSelector::bindByName() { list = QV_ControlEditorAccess::presetList(*this, moduleName.c_str()); }
+void QV_View_PresetSelector::bindByName() { list = controlHost().findPresetList(moduleName.c_str()); }
 
 void QV_View_PresetSelector::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     switch (type) {
@@ -158,13 +157,13 @@ void QV_View_PresetSelector::setProperty(const char* name, int32_t id, const cha
 }
 
 bool QV_View_PresetSelector::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     static const char* const kColumnTexts[] = {"1 Column", "2 Cols", "3 Cols", "4 Cols"};
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);
     for (int n = 1; n <= 4; ++n)
         menus->addMenuItem(0, (n << 16) | kColumnCommand, kColumnTexts[n - 1], 0,
-                           QV_ControlEditorAccess::checkableFlags(n == columns), nullptr);
+                           QV_ControlHost::checkableFlags(n == columns), nullptr);
     QV_ViewControl::performEditMenu(point, false);
     return open ? menus->showMenu() : true;
 }

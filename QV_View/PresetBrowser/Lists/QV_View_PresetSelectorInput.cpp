@@ -8,8 +8,6 @@
 #include "QV_Files/Folders/QV_PresetListItem.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetSelector.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/PresetBrowser/Lists/QV_PresetViewsEditorAccess.h"
 #include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
@@ -75,7 +73,7 @@ bool QV_View_PresetSelector::mouseDown(vecT<float> point, uint32_t modifiers) {
     }
     if (row && list->isSelected(row) && databaseReady()) {
         dragFlags = modifiers;
-        QV_PresetViewsEditorAccess::armDrag(*this, point);
+        controlHost().startDragFromControl(this, point);
         return true;
     }
     return false;
@@ -149,14 +147,14 @@ bool QV_View_PresetSelector::mouseDrag(vecT<float> point, uint32_t) {
 void QV_View_PresetSelector::mouseUp(vecT<float>, uint32_t) { redraw(); }
 
 bool QV_View_PresetSelector::mouseWheel(vecT<float>, float dx, float dy, uint32_t, int32_t) {
-    if (QV_PresetViewsEditorAccess::isWheelInverted(*this)) {
+    if (controlHost().isWheelInverted()) {
         dx = -dx;
         dy = -dy;
     }
     float delta = dy;
     if (horizontalLayout) {
-        if (QV_ControlEditorAccess::useTwoDimensionalWheeling(*this)) delta = dx;
-        else if (QV_PresetViewsEditorAccess::isScrollHorizontalInverted(*this)) delta = -dy;
+        if (controlHost().useTwoDimensionalWheeling()) delta = dx;
+        else if (controlHost().isScrollHorizontalInverted()) delta = -dy;
     }
     firstRow = std::max(0, firstRow - int(delta));
     redraw();
@@ -203,9 +201,9 @@ bool QV_View_PresetSelector::handleKeyEvent(int character, uint32_t modifiers) {
             return true;
         }
         case 'c':
-        case 'C': return modifiers == QV_Keys::kCommand && QV_PresetViewsEditorAccess::copySelectedPresets(*this, *list);
+        case 'C': return modifiers == QV_Keys::kCommand && controlHost().copySelectedPresets(*list);
         case 'v':
-        case 'V': return modifiers == QV_Keys::kCommand && QV_PresetViewsEditorAccess::pasteIntoSelectedFolder(*this,
+        case 'V': return modifiers == QV_Keys::kCommand && controlHost().pasteIntoSelectedFolder(
                                                                                                                *list);
         default: return false;
     }

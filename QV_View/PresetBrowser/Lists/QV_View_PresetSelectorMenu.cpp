@@ -19,9 +19,7 @@
 #include "QV_View/PresetBrowser/Lists/QV_PresetListItemMarks.h"
 #include "QV_View/PresetBrowser/Lists/QV_PresetZipExport.h"
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetSelector.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "QV_View/PresetBrowser/Lists/QV_PresetViewsEditorAccess.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_AOMessage.h"
 #include "VoxarumFrame/Filesystem/QV_FilesystemSupport.h"
@@ -61,7 +59,7 @@ int QV_View_PresetSelector::optionsMenu(const vecT<float>* point, uint32_t flags
     menuItem = row;
     redraw();
     ModulePresetList* presets = list;
-    QV_EditorServices* services = QV_ControlEditorAccess::editorServices(*this);
+    QV_EditorServices* services = getHost();
     QV_Menu::Menu menu(services);
     menu.setResultCallback([this](bool) {
         menuItem = nullptr;
@@ -152,22 +150,23 @@ int QV_View_PresetSelector::optionsMenu(const vecT<float>* point, uint32_t flags
     menu.addSeparator();
     const bool copyable = !items.empty() && (!library || presets->getDatabase(1));
     menu.addAction(std::string("Copy"), [this, presets, paths] {
-            if (auto session = QV_PresetViewsEditorAccess::copySession(*this)) {
+            if (auto session = controlHost().createCopySession()) {
                 std::vector<boost::filesystem::path> files(paths.begin(), paths.end());
                 presets->copyToClipboard(files, session->getClipboard());
             }
         })->setEnabled(copyable);
     bool pastable = false;
-    if (auto session = QV_PresetViewsEditorAccess::pasteSession(*this))
+    if (auto session = controlHost().createPasteSession())
         pastable = presets->analyseClipboard(selectedFolder, session->getClipboard()).itemCount > 0;
     menu.addAction(std::string("Paste"), [this, presets] {
-            if (auto session = QV_PresetViewsEditorAccess::pasteSession(*this))
+            if (auto session = controlHost().createPasteSession())
                 presets->copyFromClipboard(presets->getSelectedFolder(), session->getClipboard());
         })->setEnabled(pastable);
     menu.addSeparator();
     menu.addAction(std::string("Move to Trash"), [presets, paths] { presets->deletePresets(presetItemsOf(*presets, paths)); })
         ->setEnabled(editEnabled);
-    QV_ControlEditorAccess::openMenu(*this, point ? *point : vecT<float>{0.0f, 0.0f}, &menu);
+    const vecT<float> at = point ? *point : vecT<float>{0.0f, 0.0f};
+    controlHost().openMenu(&at, 0, &menu);
     // The popup is modal: it has closed here, chosen or dismissed, and the row pointer may be stale by now.
     menuItem = nullptr;
     redraw();
@@ -175,7 +174,7 @@ int QV_View_PresetSelector::optionsMenu(const vecT<float>* point, uint32_t flags
 }
 
 std::optional<std::string> QV_View_PresetSelector::saveFormatText() {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     QV_ParameterInfo* parameter = engine ? engine->findParameter("PCore", "PForm") : nullptr;
     if (!parameter) return std::nullopt;
     return engine->valueToString(engine, parameter->ParamID, QV_ValueVariant::fromInt(engine->getSaveFormat()), 0)
@@ -189,8 +188,8 @@ void QV_View_PresetSelector::handleMenuRename(PresetListItem* row) {
     const std::map<std::string, std::string> values{{"NameText", row->getName()},
                                                     {"NameSize", std::to_string(list->getNameCapacity())}};
     ModulePresetList* presets = list;
-    QV_ControlEditorAccess::showDialog(
-        *this, "QV_View_PresetSelector.rename",
+    controlHost().runDialog(
+        "QV_View_PresetSelector.rename", values,
         [this, presets, path, wasSelected](const std::string& action, const std::map<std::string, std::string>& got) {
             const auto text = got.find("NameText");
             if (action != "Rename" || text == got.end()) return;
@@ -208,8 +207,7 @@ void QV_View_PresetSelector::handleMenuRename(PresetListItem* row) {
             presets->renamePreset(item, name);
             redraw();
             if (wasSelected) makeCurrentPresetVisible();
-        },
-        values);
+        });
 }
 
 void QV_View_PresetSelector::showCurrentPresetFolder() {
@@ -265,12 +263,12 @@ vecT<float> QV_View_PresetSelector::dragPosition(const PresetListItem& preset) c
     const float w = bounds_.w / float(columns);
     const float x = std::floor(-w * float(firstRow)) + float(index / rowsVisible) * w + bounds_.x + lineHeight / 2.0f;
     const float y = float(index % rowsVisible) * lineHeight + bounds_.y + lineHeight / 2.0f;
-    return QV_PresetViewsEditorAccess::localToGlobal(*this, {x, y});
+    return controlHost().localToGlobal({x, y});
 }
 
 QV_DragDrop::Info QV_View_PresetSelector::dragUpdated(QV_DragDrop::Session* session) {
     QV_DragDrop::Info refused;
-    if (!session || QV_ControlEditorAccess::isPresetDatabaseBlocked(*this)) return refused;
+    if (!session || controlHost().isPresetDatabaseBlocked()) return refused;
     QV_Clipboard::Clipboard* clipboard = session->getClipboard();
     if (QV_Clipboard::Initiator* source = clipboard->getInitiator()) {
         if (!list || source->getPresetListName() != list->getModuleName()) return refused;
@@ -284,7 +282,7 @@ QV_DragDrop::Info QV_View_PresetSelector::dragUpdated(QV_DragDrop::Session* sess
 void QV_View_PresetSelector::dragExited(QV_DragDrop::Session*) { redraw(); }
 
 bool QV_View_PresetSelector::performDrop(QV_DragDrop::Session* session) {
-    if (!session || !list || QV_ControlEditorAccess::isPresetDatabaseBlocked(*this)) return false;
+    if (!session || !list || controlHost().isPresetDatabaseBlocked()) return false;
     PresetFolder* folder = list->getSelectedFolder();
     if (!dynamic_cast<PresetFileFolder*>(folder)) return false;
     const std::vector<std::string> paths = folder->handleDrop(session);

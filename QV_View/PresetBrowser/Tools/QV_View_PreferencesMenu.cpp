@@ -5,8 +5,8 @@
 #include <cstring>
 #include <iterator>
 
+#include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
 #include "QV_View/Objects/QV_View_Property.h"
-#include "QV_View/PresetBrowser/Tools/QV_PresetToolsEditorAccess.h"
 #include "QV_View/PresetBrowser/Tools/QV_PresetToolsText.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Preferences/QV_PreferenceEntry.h"
@@ -169,7 +169,7 @@ void QV_View_PreferencesMenu::rebuildGroups() {
         groups_.push_back(std::move(group));
     }
     for (const char* key : kIgnoredPreferenceKeys) addOnce(preferenceIgnoreList_, key);
-    QV_PreferencesView* store = QV_PresetToolsEditorAccess::preferencesView(*this);
+    QV_PreferencesView* store = controlHost().getPreferencesView();
     const int count = store ? store->getNumberOfPreferences() : 0;
     for (int i = 0; i < count; ++i) {
         QV_PreferenceEntry* entry = store->getPreferenceAt(i);
@@ -208,7 +208,7 @@ bool QV_View_PreferencesMenu::setVisible(bool visible, uint32_t layerMask, bool 
         rebuildGroups();
         updateGeometry();
     }
-    QV_PresetToolsEditorAccess::suspendOverlayPanes(*this, overlayState_, visible);
+    ::suspendOverlayPanes(overlayState_, visible, getHost());
     redraw();
     return result;
 }

@@ -2,7 +2,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
@@ -34,7 +33,7 @@ int QV_View_PreferencesMenu::currentValueIndex(const QV_PreferenceEntry& entry) 
     if (std::strcmp(entry.key, "DefaultSkin") == 0) {
         std::string name;
         bool current = false;
-        for (int i = 0; QV_ControlEditorAccess::themeEntry(*this, i, &name, &current); ++i)
+        for (int i = 0; controlHost().themeEntry(i, &name, &current); ++i)
             if (current) {
                 shown = name;
                 break;
@@ -94,7 +93,7 @@ QV_View_PreferencesMenu::ScrollColumn QV_View_PreferencesMenu::scrollColumn() co
 
 QV_Colour* QV_View_PreferencesMenu::colourOr(int slot, const char* fallback) const {
     QV_Colour* assigned = getColour(slot);
-    return assigned ? assigned : QV_ControlEditorAccess::findColour(*this, fallback);
+    return assigned ? assigned : controlHost().findColourNamed(fallback);
 }
 
 bool QV_View_PreferencesMenu::showsLatencyRow() const {
@@ -107,7 +106,7 @@ bool QV_View_PreferencesMenu::showsLatencyRow() const {
 
 void QV_View_PreferencesMenu::draw(QV_Context* context) {
     if (!context) return;
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     auto* infoLabel =
         root ? dynamic_cast<QV_View_Label*>(QV_GuiObject::findObjectByName(root, infoLabelName_.c_str())) : nullptr;
     updateGeometry();
@@ -184,7 +183,7 @@ void QV_View_PreferencesMenu::drawRow(QV_Context* context, const Row& row, float
                            propertyNameWidth_, cellHeight};
     context->drawText(name.c_str(), &nameRect, nameTextAlignment_, 1);
     if ((getEditModeWord() & kEditable) != 0) {
-        if (QV_Colour* red = QV_ControlEditorAccess::findColour(*this, "red")) context->setColour(red);
+        if (QV_Colour* red = controlHost().findColourNamed("red")) context->setColour(red);
         context->strokeRect({nameX, bounds_.y + y, propertyNameWidth_, cellHeight}, 1.0f);
     }
     if (entry.uiKind == -1) return;

@@ -3,10 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Input/QV_MenuTable.h"
 #include "QV_View/Interface/QV_View_Interface.h"
-#include "QV_View/PresetBrowser/Tools/QV_PresetToolsEditorAccess.h"
 #include "QV_View/PresetBrowser/Tools/QV_View_PreferencesMenu.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -75,7 +73,7 @@ void QV_View_PreferencesMenu::mouseUp(vecT<float>, uint32_t) { dragging_ = false
 bool QV_View_PreferencesMenu::mouseWheel(vecT<float>, float, float dy, uint32_t, int32_t) {
     int32_t signX = 0, signY = dy > 0.0f ? 1 : (dy < 0.0f ? -1 : 0);
     const int32_t before = signY;
-    QV_ControlEditorAccess::normalizeWheelDirection(*this, &signX, &signY);
+    controlHost().normalizeWheelDirection(&signX, &signY);
     const float step = (signY == before ? dy : -dy) * scrollSpeed_;
     if (minimumScrollOffset() >= 0.0f) {
         scrollOffset_ = 0.0f;
@@ -89,17 +87,16 @@ bool QV_View_PreferencesMenu::mouseWheel(vecT<float>, float, float dy, uint32_t,
 
 void QV_View_PreferencesMenu::openValueMenu(vecT<float> point, QV_PreferenceEntry* entry) {
     currentEditPref_ = entry;
-    QV_ControlEditorAccess::beginMenu(*this, point, 0);
+    controlHost().beginMenu(this, &point, 0);
     // The check mark goes to the value shown, else to the first value.
     const int current = std::max(currentValueIndex(*entry), 0);
     for (int i = 0; i < entry->uiCount; ++i) {
         const std::string shown = valueText(*entry, entryText(entry->uiTexts[i]));
-        QV_ControlEditorAccess::addMenuItem(
-            *this, 0, kValueItem, shown.c_str(),
-            uint32_t(QV_ControlEditorAccess::checkableFlags(i == current)) | QV_MenuTable::kCopiedText,
+        controlHost().addMenuEntry(0, kValueItem, shown.c_str(),
+            uint32_t(QV_ControlHost::checkableFlags(i == current)) | QV_MenuTable::kCopiedText,
             entry->uiTexts[i]);
     }
-    QV_ControlEditorAccess::showMenu(*this);
+    controlHost().showMenu(0);
 }
 
 bool QV_View_PreferencesMenu::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
@@ -117,7 +114,7 @@ bool QV_View_PreferencesMenu::performMenuCommand(vecT<float> point, int kind, bo
         return true;
     }
     const bool handled = QV_FontControl::performMenuCommand(point, kind, chosen, item);
-    if (QV_ControlEditorAccess::isEditModeActive(*this)) {
+    if (controlHost().getEditMode()) {
         updateGeometry();
         redraw();
     }
@@ -128,27 +125,27 @@ void QV_View_PreferencesMenu::chooseValue(const char* chosen, int index) {
     QV_PreferenceEntry& entry = *currentEditPref_;
     const std::string key = entry.key;
     if (key == "Graphics Gamma") {
-        QV_ControlEditorAccess::setGraphicsGamma(*this, index);
+        controlHost().setGraphicsGamma(index);
         return;
     }
     if (key == "DefaultUISize") {
         if (const float scale = preferencesUiScale(chosen); scale > 0.0f)
-            QV_ControlEditorAccess::setGuiScale(*this, scale);
+            controlHost().setGUIScale(scale);
     } else if (key == "DefaultSkin") {
         std::string name;
-        for (int i = 0; QV_ControlEditorAccess::themeEntry(*this, i, &name, nullptr); ++i) {
+        for (int i = 0; controlHost().themeEntry(i, &name, nullptr); ++i) {
             if (name != chosen) continue;
-            if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this))
+            if (QV_View_Interface* engine = controlHost().getViewInterface())
                 engine->setStringParameterByName("PCore", "GFile", name);
             // Selecting the theme rebuilds the editor's tree, this table included: it is stored first and the
             // selection is the last thing the table does.
-            QV_PresetToolsEditorAccess::storePreference(*this, entry.group, entry.key, chosen, entry.typeId,
+            controlHost().storePreference(entry.group, entry.key, chosen, entry.typeId,
                                                         entry.kind, false);
-            QV_ControlEditorAccess::selectTheme(*this, i);
+            controlHost().requestTheme(i);
             return;
         }
     }
-    QV_PresetToolsEditorAccess::storePreference(*this, entry.group, entry.key, chosen, entry.typeId, entry.kind, true);
+    controlHost().storePreference(entry.group, entry.key, chosen, entry.typeId, entry.kind, true);
     if (key == "WireTransparency" || key == "WireWeight")
         sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kWireStyleChanged, 0, nullptr);
     redraw();

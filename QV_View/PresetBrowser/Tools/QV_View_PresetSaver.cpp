@@ -7,7 +7,6 @@
 
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
 #include "QV_View/PresetBrowser/Lists/QV_View_PresetManager.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Controls/Text/QV_View_Label.h"
 #include "QV_View/Drawing/QV_Context.h"
@@ -47,16 +46,16 @@ QV_View_PresetSaver::QV_View_PresetSaver(QV_ControlHost* viewMan, const QV_Rect&
 QV_View_PresetSaver::~QV_View_PresetSaver() = default;
 
 ModulePresetList* QV_View_PresetSaver::currentList() {
-    return QV_ControlEditorAccess::presetList(*this, listName_.c_str());
+    return controlHost().findPresetList(listName_.c_str());
 }
 
 QV_ViewControl* QV_View_PresetSaver::findNamed(const char* name) {
-    QV_ViewControl* root = QV_ControlEditorAccess::rootControl(*this);
+    QV_ViewControl* root = controlHost().getRootViewControl();
     return root ? dynamic_cast<QV_ViewControl*>(QV_GuiObject::findObjectByName(root, name)) : nullptr;
 }
 
 bool QV_View_PresetSaver::connectParameterPort(int port, QV_ParameterInfo* param) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (port == kPresetPort && param && engine) {
         if (std::strcmp(param->longName, "Tuning") == 0) {
             listName_ = engine->getTuningListName(param);
@@ -94,11 +93,11 @@ void QV_View_PresetSaver::setParameterValue(int port, const void* value) {
 // The choice is the view interface's, not the saver's own: the preset list saves and converts in the format the
 // interface names, and the list's "Convert to" entry names it.
 void QV_View_PresetSaver::setPresetFormat(int format) {
-    if (QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this)) engine->setSaveFormat(format);
+    if (QV_View_Interface* engine = controlHost().getViewInterface()) engine->setSaveFormat(format);
 }
 
 int QV_View_PresetSaver::getPresetFormat() const {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     return engine ? engine->getSaveFormat() : 1;
 }
 
@@ -182,7 +181,7 @@ void QV_View_PresetSaver::moduleClick() {
         presets->setPresetSaver(name, this);
     }
     if (auto* label = dynamic_cast<QV_View_Label*>(findNamed("_PresetType"))) label->setTextString(listName_);
-    if (!clientPane_ || !QV_ControlEditorAccess::isInTree(*this, clientPane_)) return;
+    if (!clientPane_ || !controlHost().isInTree(clientPane_)) return;
     if (clientPane_->isVisible()) {
         if (boundHere) clientPane_->setVisible(false, kAllLayers, false);
     } else {
@@ -191,7 +190,7 @@ void QV_View_PresetSaver::moduleClick() {
 }
 
 bool QV_View_PresetSaver::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_FontControl::performEditMenu(point, false);
     menus->addMenuItem(0, 0, "-", 0, QV_IMenuBuilder::kSeparator, nullptr);

@@ -14,8 +14,6 @@
 #include "QV_Files/Folders/QV_PresetListItem.h"
 #include "QV_Files/Formats/QV_ModuleTypeNames.h"
 #include "QV_Files/PresetList/QV_ModulePresetList.h"
-#include "QV_View/PresetBrowser/Lists/QV_PresetViewsEditorAccess.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/PresetBrowser/Tools/QV_PresetToolsText.h"
 #include "QV_View/PresetBrowser/Tools/QV_View_PresetSaver.h"
@@ -66,10 +64,10 @@ void writeMeta(QV_View_Interface& engine, QV_EditorServices* services, const cha
 }  // namespace
 
 int QV_View_PresetSaver::presetOptionsMenu(vecT<float> point) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     QV_ParameterInfo* format = getParamInfo(kFormatPort);
     if (!engine || !format) return 0;
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
+    QV_Menu::Menu menu(getHost());
     const std::string native = engine->getPresetExtension();
     for (int v = 0; float(v) <= format->maxValue; ++v) {
         const std::string text = engine->valueToString(engine, format->ParamID, QV_ValueVariant::fromInt(v), 0).format();
@@ -95,25 +93,25 @@ int QV_View_PresetSaver::presetOptionsMenu(vecT<float> point) {
         });
         if (!shown) action->setEnabled(list->getDatabase(1) != nullptr);
     }
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return 1;
 }
 
 int QV_View_PresetSaver::moduleOptionsMenu(vecT<float> point) {
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
+    QV_Menu::Menu menu(getHost());
     ModulePresetList* list = currentList();
     QV_ParameterInfo* param = getParamInfo(kPresetPort);
     if (canCopyPaste_) {
         menu.addAction(std::string("Copy"), [this] { copy(); });
         bool pastable = false;
         if (list)
-            if (auto session = QV_PresetViewsEditorAccess::pasteSession(*this))
+            if (auto session = controlHost().createPasteSession())
                 pastable = list->hasCompatibleModulePreset(*session->getClipboard());
         menu.addAction(std::string("Paste"), [this] { paste(); })->setEnabled(pastable);
     }
     if (param && listName_ != "Presets" && std::string(param->longName) != "Tuning" && canSave_) {
         const std::string text = replacePlaceholder(
-            translate(QV_ControlEditorAccess::editorServices(*this), "Save {name} settings"), "name", param->longName);
+            translate(getHost(), "Save {name} settings"), "name", param->longName);
         menu.addAction(text, true, [this] { saveModule(); });
     }
     if (!listName_.empty()) menu.addAction(std::string("Show in Finder"), [this] { showInFileViewer(); });
@@ -128,7 +126,7 @@ int QV_View_PresetSaver::moduleOptionsMenu(vecT<float> point) {
                     PresetListItem* chosen = presets ? presets->findItemByPath(path) : nullptr;
                     if (!chosen) return;
                     const std::string name = chosen->getName();
-                    if (QV_EditorServices* services = QV_ControlEditorAccess::editorServices(*this))
+                    if (QV_EditorServices* services = getHost())
                         services->addStateUndo("preset", this);
                     presets->loadPreset(chosen);
                     showPresetNameOnPort(kPresetPort, name);
@@ -140,7 +138,7 @@ int QV_View_PresetSaver::moduleOptionsMenu(vecT<float> point) {
         menu.addSeparator();
         addMIDIandLockItems(&menu);
     }
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return 1;
 }
 
@@ -148,13 +146,13 @@ void QV_View_PresetSaver::copy() {
     QV_STD::printMessage("void QV_View_PresetSaver::copy()");
     ModulePresetList* list = currentList();
     if (!list) return;
-    if (auto session = QV_PresetViewsEditorAccess::copySession(*this))
+    if (auto session = controlHost().createCopySession())
         list->copyModulePresetToClipboard(*session->getClipboard(), displayText_);
 }
 
 void QV_View_PresetSaver::paste() {
     ModulePresetList* list = currentList();
-    auto session = list ? QV_PresetViewsEditorAccess::pasteSession(*this) : nullptr;
+    auto session = list ? controlHost().createPasteSession() : nullptr;
     if (!session || !list->hasCompatibleModulePreset(*session->getClipboard())) return;
     if (std::optional<std::string> name = list->pasteModulePreset(*session->getClipboard(), 1, 1)) {
         std::string sent = PresetToolsText::cutToBytes(*name, kDisplayCapacity - 1);
@@ -164,7 +162,7 @@ void QV_View_PresetSaver::paste() {
 }
 
 void QV_View_PresetSaver::showInFileViewer() {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (listName_.empty() || !engine) return;
     ModulePresetList* list = currentList();
     if (!displayText_.empty() && list) {
@@ -177,7 +175,7 @@ void QV_View_PresetSaver::showInFileViewer() {
             return;
         }
     }
-    const QV_ProcessDescription* product = QV_ControlEditorAccess::processDescription(*this);
+    const QV_ProcessDescription* product = controlHost().getProcessDescription();
     if (!product) return;
     QV_ProductIdentity names;
     QV_assignProductIdentity(names, *product);
@@ -188,8 +186,8 @@ void QV_View_PresetSaver::showInFileViewer() {
 }
 
 void QV_View_PresetSaver::saveKFPPatch() {
-    ModulePresetList* list = QV_ControlEditorAccess::presetList(*this, "Presets");
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    ModulePresetList* list = controlHost().findPresetList("Presets");
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!list || !engine || !list->getDatabase(1)) return;
     std::map<std::string, std::string> values{{"NameText", list->makeSavePath(true, list->getCurrentPresetName())},
                                               {"NameSize", std::to_string(list->getNameCapacity())}};
@@ -200,9 +198,9 @@ void QV_View_PresetSaver::saveKFPPatch() {
         values[std::string(field.element) + "Text"] = before[field.parameter];
         values[std::string(field.element) + "Size"] = std::to_string(param ? int(param->maxValue) : 0);
     }
-    QV_EditorServices* services = QV_ControlEditorAccess::editorServices(*this);
-    QV_ControlEditorAccess::showDialog(
-        *this, "QV_View_PresetSaver.saveKFPPatch",
+    QV_EditorServices* services = getHost();
+    controlHost().runDialog(
+        "QV_View_PresetSaver.saveKFPPatch", values,
         [list, engine, services, before](const std::string& action, const std::map<std::string, std::string>& got) {
             const auto name = got.find("NameText");
             if (action != "Save" || name == got.end()) return;
@@ -215,46 +213,45 @@ void QV_View_PresetSaver::saveKFPPatch() {
             if (list->savePatch(cleaned, false, false, nullptr)) return;
             for (const MetaField& field : kMetaFields)
                 writeMeta(*engine, services, field.parameter, before.at(field.parameter));
-        },
-        values);
+        });
 }
 
 void QV_View_PresetSaver::saveNativePatch() {
-    ModulePresetList* list = QV_ControlEditorAccess::presetList(*this, "Presets");
+    ModulePresetList* list = controlHost().findPresetList("Presets");
     if (!list || !list->getDatabase(1)) return;
-    QV_ControlEditorAccess::showDialog(
-        *this, "QV_View_PresetSaver.saveNativePatch",
+    controlHost().runDialog(
+        "QV_View_PresetSaver.saveNativePatch",
+        {{"NameText", list->makeSavePath(true, list->getCurrentPresetName())},
+         {"NameSize", std::to_string(list->getNameCapacity())}},
         [list](const std::string& action, const std::map<std::string, std::string>& got) {
             const auto name = got.find("NameText");
             if (action != "Save" || name == got.end()) return;
             const std::string cleaned = cleanName(name->second);
             if (!cleaned.empty()) list->savePatch(cleaned, false, false, nullptr);
-        },
-        {{"NameText", list->makeSavePath(true, list->getCurrentPresetName())},
-         {"NameSize", std::to_string(list->getNameCapacity())}});
+        });
 }
 
 void QV_View_PresetSaver::saveModule() {
     QV_ParameterInfo* param = getParamInfo(kPresetPort);
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
-    ModulePresetList* list = param ? QV_ControlEditorAccess::presetList(*this, param->longName) : nullptr;
+    QV_View_Interface* engine = controlHost().getViewInterface();
+    ModulePresetList* list = param ? controlHost().findPresetList(param->longName) : nullptr;
     if (!list || !engine) return;
     const std::string current = parameterText(*engine, param);
     list->setModulePresetNameParameter(param->ParamID);
     const std::string title = replacePlaceholder(
-        translate(QV_ControlEditorAccess::editorServices(*this), "{moduleName} settings"), "moduleName",
+        translate(getHost(), "{moduleName} settings"), "moduleName",
         list->getModuleName());
-    QV_ControlEditorAccess::showDialog(
-        *this, "QV_View_PresetSaver.saveModule",
+    controlHost().runDialog(
+        "QV_View_PresetSaver.saveModule",
+        {{"TitleText", title},
+         {"NameText", list->makeSavePath(true, current)},
+         {"NameSize", std::to_string(list->getNameCapacity())}},
         [list](const std::string& action, const std::map<std::string, std::string>& got) {
             const auto name = got.find("NameText");
             if (action != "Save" || name == got.end()) return;
             const std::string cleaned = cleanName(name->second);
             if (!cleaned.empty()) list->saveModulePreset(cleaned, 0);
-        },
-        {{"TitleText", title},
-         {"NameText", list->makeSavePath(true, current)},
-         {"NameSize", std::to_string(list->getNameCapacity())}});
+        });
 }
 
 QV_DragDrop::Info QV_View_PresetSaver::dragUpdated(QV_DragDrop::Session* session) {
@@ -267,7 +264,7 @@ QV_DragDrop::Info QV_View_PresetSaver::dragUpdated(QV_DragDrop::Session* session
         info.mOperation = 0;
         return info;
     }
-    QV_EditorServices* services = QV_ControlEditorAccess::editorServices(*this);
+    QV_EditorServices* services = getHost();
     const std::string stem = fs::path(paths.front()).stem().string();
     info.mAffectedItems = 1;
     int kind = 0;

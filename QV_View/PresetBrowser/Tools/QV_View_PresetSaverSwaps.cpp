@@ -7,10 +7,8 @@
 
 #include "QV_Files/EditorServices/QV_EditorServices.h"
 #include "QV_Files/Formats/QV_ModuleTypeNames.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
-#include "QV_View/PresetBrowser/Tools/QV_PresetToolsEditorAccess.h"
 #include "QV_View/PresetBrowser/Tools/QV_View_PresetSaver.h"
 #include "VoxarumFrame/Base/QV_STD.h"
 #include "VoxarumFrame/Circuits/QV_ModuleInfo.h"
@@ -26,14 +24,14 @@ public:
     ~SwapModule() override = default;
 
     void perform() override {
-        QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*saver_);
+        QV_View_Interface* engine = saver_->controlHost().getViewInterface();
         if (!engine) return;
         QV_ModuleInfo* a = engine->getModuleInfo(moduleA_);
         if (!a) return;
         const QV_ModuleInfo recordA = *a;
         QV_ModuleInfo* b = engine->getModuleInfo(moduleB_);
         if (!b) return;
-        const bool remap = (QV_PresetToolsEditorAccess::lastModifiers(*saver_) & QV_Keys::kShift) == 0;
+        const bool remap = (saver_->controlHost().getLastModifiers() & QV_Keys::kShift) == 0;
         QV_View_PresetSaver::swapModules(*saver_, recordA, *b, true, remap);
     }
     int getModuleA() const { return moduleA_; }
@@ -90,7 +88,7 @@ void QV_View_PresetSaver::rebuildSwapActions() {
         lastSwapParameterId_ = param->ParamID;
     }
     clearButtonActions();
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (moduleShortName_.empty() || !engine) return;
     QV_ModuleInfo* found = engine->findModuleInfo(moduleShortName_.c_str(), moduleShortName_.size());
     if (!found) return;
@@ -112,12 +110,12 @@ void QV_View_PresetSaver::rebuildSwapActions() {
 
 void QV_View_PresetSaver::swapModules(QV_ViewControl& control, const QV_ModuleInfo& a, const QV_ModuleInfo& b,
                                       bool undo, bool remap) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(control);
+    QV_View_Interface* engine = control.controlHost().getViewInterface();
     if (!engine) return;
     const std::vector<uint8_t> stateA = engine->getStateInfo(a.longName);
     const std::vector<uint8_t> stateB = engine->getStateInfo(b.longName);
     if (undo)
-        if (QV_EditorServices* services = QV_ControlEditorAccess::editorServices(control))
+        if (QV_EditorServices* services = control.getHost())
             services->addStateUndo("preset", &control);
     engine->setStateInfo(stateB.data(), int(stateB.size()), a.longName, 0);
     engine->setStateInfo(stateA.data(), int(stateA.size()), b.longName, 0);

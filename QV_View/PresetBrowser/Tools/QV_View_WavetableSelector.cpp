@@ -5,7 +5,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_ViewControlUndo.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/PresetBrowser/Tools/QV_PresetToolsDrawing.h"
@@ -62,7 +61,7 @@ int QV_View_WavetableSelector::getAttributeNames(QV_View_Property*) { return 0; 
 
 QV_FileTree* QV_View_WavetableSelector::buildFileTree(bool rescan) {
     return WavetableFileTrees::build(profileMode_ ? WavetableFileTrees::kProfiles : WavetableFileTrees::kWavetables,
-                                     rescan, QV_ControlEditorAccess::processDescription(*this));
+                                     rescan, controlHost().getProcessDescription());
 }
 
 QV_FileTree* QV_View_WavetableSelector::currentTree() { return buildFileTree(false); }
@@ -70,7 +69,7 @@ QV_FileTree* QV_View_WavetableSelector::currentTree() { return buildFileTree(fal
 std::string QV_View_WavetableSelector::standardFolder() const {
     return WavetableFileTrees::standardFolder(
         profileMode_ ? WavetableFileTrees::kProfiles : WavetableFileTrees::kWavetables,
-        QV_ControlEditorAccess::processDescription(*this));
+        controlHost().getProcessDescription());
 }
 
 void QV_View_WavetableSelector::setParameterValue(int port, const void* value) {
@@ -123,8 +122,7 @@ void QV_View_WavetableSelector::listenerValueChanged(int index, void* value, QV_
     QV_STD::printMessage("QV_View_WavetableSelector::listenerValueChanged %d %d", index, int(received));
     if (received == 0.0f) return;
     if (QV_ParameterInfo* parameter = getParamInfo(kFilePort))
-        QV_ControlEditorAccess::addUndoObject(
-            *this, new QV_ViewControl_ParameterUndo(getHost(), "Change Wave Table", parameter, this));
+        controlHost().addUndoObject(new QV_ViewControl_ParameterUndo(getHost(), "Change Wave Table", parameter, this));
     switch (index) {
         case kPreviousFolder:
             QV_STD::printMessage("PREVIOUS FOLDER");

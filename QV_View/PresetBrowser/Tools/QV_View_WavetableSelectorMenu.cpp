@@ -1,6 +1,5 @@
 #include <boost/filesystem.hpp>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/PresetBrowser/Tools/QV_View_WavetableSelector.h"
 #include "QV_View/PresetBrowser/Tools/QV_WavetableFileTrees.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -13,10 +12,10 @@ class SelectorMenuTable final : public QV_IMenuBuilder {
 public:
     explicit SelectorMenuTable(QV_ViewControl& control) : control_(control) {}
     int addMenuItem(int menu, int value, const char* text, unsigned long, int flags, void* data) override {
-        return QV_ControlEditorAccess::addMenuItem(control_, menu, value, text, uint32_t(flags), data);
+        return control_.controlHost().addMenuEntry(menu, value, text, uint32_t(flags), data);
     }
     int beginSubMenu(int parentMenu, const char* text, unsigned long, bool) override {
-        return QV_ControlEditorAccess::beginSubMenu(control_, parentMenu, text);
+        return control_.controlHost().beginSubMenu(parentMenu, text, nullptr, false);
     }
 
 private:
@@ -38,7 +37,7 @@ bool QV_View_WavetableSelector::mouseDown(vecT<float> point, uint32_t) {
     if (!getHost()) return false;
     SelectorMenuTable table(*this);
     QV_IMenuBuilder* menus = &table;
-    QV_ControlEditorAccess::beginMenu(*this, point, 0);
+    controlHost().beginMenu(this, &point, 0);
     QV_FileTree* start = tree;
     while (start->countChildren() == 1) start = static_cast<QV_FileTree*>(start->firstChild);
     QV_FileTree* content = start->firstChild ? static_cast<QV_FileTree*>(start->firstChild) : start;
@@ -58,7 +57,7 @@ bool QV_View_WavetableSelector::mouseDown(vecT<float> point, uint32_t) {
     menus->addMenuItem(0, kShowInFolderItem, "Show in Finder", 0, 0, nullptr);
     if (!profileMode_ && reference_.status != QV_WaveReferenceRecord::kNothingLoaded)
         menus->addMenuItem(0, kUnloadItem, "Unload Current", 0, 0, nullptr);
-    return QV_ControlEditorAccess::showMenu(*this) != 0;
+    return controlHost().showMenu(0) != 0;
 }
 
 bool QV_View_WavetableSelector::performMenuCommand(vecT<float> point, int kind, bool chosen, QV_MenuItemRecord* item) {
@@ -102,7 +101,7 @@ bool QV_View_WavetableSelector::performMenuCommand(vecT<float> point, int kind, 
 }
 
 bool QV_View_WavetableSelector::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_FontControl::performEditMenu(point, false);
     return open ? menus->showMenu() : true;

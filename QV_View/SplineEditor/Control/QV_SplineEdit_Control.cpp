@@ -127,8 +127,7 @@ QV_UnorderedSplineEditor::QV_UnorderedSplineEditor(QV_ControlHost* viewMan, cons
                 int(std::size(kSplineGraphics)), kSplineGraphics, true);
     // The edit controller's context menu offers a paste entry by what the clipboard holds now.
     ownEditController_.clipboardKind = [this] {
-        QV_ControlHost* editor = getHost();
-        const std::shared_ptr<QV::Paste::Session> session = editor ? editor->createPasteSession() : nullptr;
+        const std::shared_ptr<QV::Paste::Session> session = controlHost().createPasteSession();
         QV_Clipboard::Clipboard* clipboard = session ? session->getClipboard() : nullptr;
         return clipboard ? int(classifyClipboard(*clipboard)) : 0;
     };

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "ObjectLibrary/SplineEditing/UnoSpline_Transforms.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/SVG/QV_View_SVG.h"
@@ -69,7 +68,7 @@ bool QV_UnorderedSplineEditor::curveParameterName(int curveIndex, char (&name)[3
 
 void QV_UnorderedSplineEditor::bindPort(int port, const char* module, const char* parameter,
                                         bool throughOwnConnect, const char* missingLog) {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     // An empty name is a field the module leaves unused (an envelope names one guide of three): nothing to look
     // up, and asking the engine for it would only log a failed look-up.
     const bool named = module[0] != 0 && parameter[0] != 0;
@@ -252,7 +251,7 @@ void QV_UnorderedSplineEditor::syncGuides() {
         if (shapeIconsPending) {
             char graphicName[32];
             std::snprintf(graphicName, sizeof graphicName, "Curve_Shape%d.svg", s + 1);
-            if (dynamic_cast<QV_View_SVG*>(QV_ControlEditorAccess::findGraphic(*this, graphicName)))
+            if (dynamic_cast<QV_View_SVG*>(controlHost().findGraphicNamed(graphicName)))
                 UnoSpline::fitIntoRect(*shape, QV_Rect{0.0f, 0.0f, 1.0f, 1.0f});
             lookedUp = true;
         }

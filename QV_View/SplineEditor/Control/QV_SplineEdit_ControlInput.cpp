@@ -3,7 +3,6 @@
 #include <cstring>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/SplineEditor/Control/QV_SplineEdit_Control.h"
 #include "QV_View/Controls/Base/QV_ControlHost.h"
@@ -35,13 +34,13 @@ void QV_UnorderedSplineEditor::showControllerInfo() {
     if (!activeController->getInfoText(title, text)) return;
     title[kSplineControllerTextSize - 1] = 0;
     text[kSplineControllerTextSize - 1] = 0;
-    QV_InfoDisplayRecord* record = QV_ControlEditorAccess::infoRecord(*this, 0);
+    QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(0);
     if (!record) return;
     splineCopyUtf8(record->label, sizeof record->label, title);
     splineCopyUtf8(record->valueText, sizeof record->valueText, text);
     record->extraText[0] = 0;
     record->hasExtra = false;
-    QV_ControlEditorAccess::postInfoRecord(*this, 0);
+    controlHost().postInfoDisplayRecord(0, true);
 }
 
 bool QV_UnorderedSplineEditor::hoverMoved(vecT<float> point) {
@@ -64,10 +63,8 @@ bool QV_UnorderedSplineEditor::hoverMoved(vecT<float> point) {
         if (cursorName.empty() || (editor && !editor->getCursor(cursorName))) cursorName = kSplineDefaultCursor;
     }
     helpLineCount = count;
-    if (QV_ControlHost* editor = getHost()) {
-        if (count > 0) editor->setCursorByName(cursorName);
-        else editor->setCursor(nullptr);
-    }
+    if (count > 0) controlHost().setCursorByName(cursorName);
+    else controlHost().setCursor(nullptr);
     if (changed || wanted) {
         hoverPoint = point;
         redraw();
@@ -79,7 +76,7 @@ void QV_UnorderedSplineEditor::mouseHover(vecT<float> point, uint32_t) { hoverMo
 
 void QV_UnorderedSplineEditor::mouseLeave() {
     if (!drawnOnce) return;
-    if (QV_ControlHost* editor = getHost()) editor->setCursor(nullptr);
+    controlHost().setCursor(nullptr);
     helpLineCount = 0;
     redraw();
 }
@@ -118,9 +115,9 @@ void QV_UnorderedSplineEditor::zoomAround(float f, bool zoomIn) {
 bool QV_UnorderedSplineEditor::mouseWheel(vecT<float>, float dx, float dy, uint32_t, int32_t) {
     int32_t stepX = dx > 0.0f ? 1 : (dx < 0.0f ? -1 : 0);
     int32_t stepY = dy > 0.0f ? 1 : (dy < 0.0f ? -1 : 0);
-    QV_ControlEditorAccess::normalizeWheelDirection(*this, &stepX, &stepY);
+    controlHost().normalizeWheelDirection(&stepX, &stepY);
     if (stepY == 0) return false;
-    vecT<float> anchor = QV_ControlEditorAccess::mousePosition(*this);
+    vecT<float> anchor = controlHost().getMousePosition();
     if (std::hypot(markerPoint.x - anchor.x, markerPoint.y - anchor.y) < kSplineMarkerReach) anchor = markerPoint;
     const QV_Rect area = curveArea();
     const float f = area.w > 0.0f ? (anchor.x - area.x) / area.w : 0.0f;

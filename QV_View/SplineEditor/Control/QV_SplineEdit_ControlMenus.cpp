@@ -3,7 +3,6 @@
 #include <map>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Palette/QV_View_Palette.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/SplineEditor/Control/QV_SplineEdit_Control.h"
@@ -25,7 +24,7 @@ constexpr int32_t kModuleEntryId = (kModuleItem << 16) | kSplineMenuType;
 
 void QV_UnorderedSplineEditor::collectCompatibleModules() {
     if (!compatibleModules.empty()) return;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return;
     const int32_t count = engine->getNumParameters();
     for (int32_t i = 0; i < count; ++i) {
@@ -43,14 +42,14 @@ void QV_UnorderedSplineEditor::collectCompatibleModules() {
 }
 
 bool QV_UnorderedSplineEditor::performEditMenu(vecT<float> point, bool open) {
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, open);
+    QV_IMenuBuilder* menus = beginEditMenu(point, open);
     if (!menus) return false;
     QV_ViewControl::performEditMenu(point, false);
     collectCompatibleModules();
     if (!compatibleModules.empty()) {
-        QV_ControlEditorAccess::addMenuItem(*this, 0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
+        controlHost().addMenuEntry(0, 0, "-", QV_IMenuBuilder::kSeparator, nullptr);
         for (QV_ModuleInfo* module : compatibleModules)
-            QV_ControlEditorAccess::addMenuItem(*this, 0, kModuleEntryId, module->shortName, 0, module);
+            controlHost().addMenuEntry(0, kModuleEntryId, module->shortName, 0, module);
     }
     return open ? menus->showMenu() : true;
 }
@@ -64,7 +63,7 @@ bool QV_UnorderedSplineEditor::performMenuCommand(vecT<float> point, int kind, b
         return true;
     }
     QV_STD::printMessage("Assigning a compatible Module to SplineEditor");
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     const auto* module = static_cast<const QV_ModuleInfo*>(item->data);
     // Only modules this editor listed are taken: the pointer comes back from the menu table.
     if (!engine || std::find(compatibleModules.begin(), compatibleModules.end(), module) == compatibleModules.end())
@@ -82,9 +81,9 @@ bool QV_UnorderedSplineEditor::openContextMenu(vecT<float> point) {
     std::vector<int> codes;
     std::map<int, std::string> labels;
     if (!activeController || !activeController->buildContextMenu(point, codes, labels)) return false;
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this));
+    QV_Menu::Menu menu(getHost());
     fillContextMenu(menu, codes, labels, *this);
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return true;
 }
 
@@ -127,9 +126,9 @@ void QV_UnorderedSplineEditor::mouseUp(vecT<float> point, uint32_t) {
 }
 
 void QV_UnorderedSplineEditor::recordKeyUndo() {
-    if (QV_ControlEditorAccess::isKeyUndoOpen(*this)) return;
+    if (controlHost().isUndoStepOpen()) return;
     for (int port : {kEditCurvePort, kGuide1Port, kGuide2Port, kGuide3Port}) pushParameterUndo(port);
-    QV_ControlEditorAccess::setKeyUndoOpen(*this);
+    controlHost().setUndoStepOpen(true);
 }
 
 bool QV_UnorderedSplineEditor::handleKeyEvent(int character, uint32_t modifiers) {

@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Base/QV_ViewControlUndo.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/SplineEditor/Control/QV_SplineEdit_Control.h"
@@ -25,7 +24,7 @@ QV_DragDrop::Info QV_UnorderedSplineEditor::dragUpdated(QV_DragDrop::Session* se
 }
 
 bool QV_UnorderedSplineEditor::performDrop(QV_DragDrop::Session* session) {
-    if (!session || !activeController || QV_ControlEditorAccess::isPresetDatabaseBlocked(*this)) return false;
+    if (!session || !activeController || controlHost().isPresetDatabaseBlocked()) return false;
     const vecT<float> at = session->getPosition();
     UnoSpline::Array* curve = activeController->getCurveAt(at);
     if (!curve) return false;
@@ -46,14 +45,13 @@ bool QV_UnorderedSplineEditor::performDrop(QV_DragDrop::Session* session) {
 }
 
 void QV_UnorderedSplineEditor::beginTransferUndo() {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     QV_ControlHost* manager = getHost();
     if (!engine || !manager) return;
     const std::string module(moduleDescriptor.curveSetName, strnlen(moduleDescriptor.curveSetName, 8));
     auto keep = [&](QV_ParameterInfo* parameter) {
         if (parameter)
-            QV_ControlEditorAccess::addUndoObject(
-                *this, new QV_ViewControl_ParameterUndo(manager, "Change Parameter", parameter, this));
+            controlHost().addUndoObject(new QV_ViewControl_ParameterUndo(manager, "Change Parameter", parameter, this));
     };
     keep(portAt(kPositionsPort)->parameter);
     for (int i = 0; i < std::min(numPositions, int(kMaxPositions)); ++i) {
@@ -63,4 +61,4 @@ void QV_UnorderedSplineEditor::beginTransferUndo() {
     for (int port : {kGuide1Port, kGuide2Port, kGuide3Port}) keep(portAt(port)->parameter);
 }
 
-void QV_UnorderedSplineEditor::endTransferUndo() { QV_ControlEditorAccess::closeUndoStep(*this); }
+void QV_UnorderedSplineEditor::endTransferUndo() { controlHost().closeUndoStep(); }

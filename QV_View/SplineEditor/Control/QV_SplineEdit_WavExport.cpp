@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "QV_Files/EditorServices/QV_Alerts.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/SplineEditor/Control/QV_SplineEdit_Control.h"
 #include "QV_View/SplineEditor/Control/QV_SplineEdit_Wavetable.h"
@@ -33,7 +32,7 @@ constexpr int kPathOnly = 2;
 constexpr int32_t kExportTag = 0x53464472;
 
 void exportFailed(QV_UnorderedSplineEditor& editor, const std::string& message) {
-    showAlert(QV_ControlEditorAccess::editorServices(editor), {"Wavetable Export failed"}, {message},
+    showAlert(editor.getHost(), {"Wavetable Export failed"}, {message},
               QV_Alerts::kButtonsOK, QV_Alerts::kStyleCritical);
 }
 
@@ -92,7 +91,7 @@ bool QV_UnorderedSplineEditor::hasWritePermission(const std::string& path) {
 }
 
 void QV_UnorderedSplineEditor::exportWavetable() {
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     const std::string curveModule = descriptorText(moduleDescriptor.curveSetName);
     std::vector<SplineExport::PlacedCurve> placed;
     UnoSpline::Array previous;
@@ -109,7 +108,7 @@ void QV_UnorderedSplineEditor::exportWavetable() {
     std::vector<float> table(SplineExport::kTableSamples, 0.0f);
     SplineExport::renderWavetable(placed, table.data());
 
-    const QV_ProcessDescription* product = QV_ControlEditorAccess::processDescription(*this);
+    const QV_ProcessDescription* product = controlHost().getProcessDescription();
     std::optional<fs::path> wavetables;
     if (product) {
         QV_ProductIdentity names;
@@ -162,7 +161,7 @@ void QV_UnorderedSplineEditor::exportWavetable() {
         return;
     }
     const std::string answer =
-        showAlertWithButtons(QV_ControlEditorAccess::editorServices(*this), {"Wavetable Exported"}, {file.string()},
+        showAlertWithButtons(getHost(), {"Wavetable Exported"}, {file.string()},
                              {"OK", "Show Export Folder..."}, QV_Alerts::kStyleInformational);
     if (answer == "Show Export Folder..." && showFolder) showFolder(exportFolder.string());
 }

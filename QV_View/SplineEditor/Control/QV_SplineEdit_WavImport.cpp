@@ -6,7 +6,6 @@
 
 #include "ObjectLibrary/WavetableAnalysis/WaveImportAnalysis.h"
 #include "QV_Files/EditorServices/QV_Alerts.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/SplineEditor/Control/QV_SplineEdit_Control.h"
 #include "QV_View/SplineEditor/Control/QV_SplineEdit_CycleFit.h"
 #include "VoxarumFrame/Base/QV_STD.h"
@@ -49,7 +48,7 @@ void QV_UnorderedSplineEditor::importSample(UnoSpline::Array* target) {
     if (buffer.numSamples > uint64_t(SplineImport::kMaxSamples)) {
         buffer.numSamples = uint64_t(SplineImport::kMaxSamples);
         const std::string answer = showAlertWithButtons(
-            QV_ControlEditorAccess::editorServices(*this), {"Sample too large to import"},
+            getHost(), {"Sample too large to import"},
             {"Continue with truncated version of 64000 samples? This can sometimes take a while..."},
             {"Cancel", "Continue"}, QV_Alerts::kStyleDefault);
         if (answer != "Continue") {
@@ -116,7 +115,7 @@ void QV_UnorderedSplineEditor::importMultiFrame() {
         }
     });
     if (!analysed) {
-        showAlert(QV_ControlEditorAccess::editorServices(*this), {"File Import Failes"},
+        showAlert(getHost(), {"File Import Failes"},
                   {"This File has some properties that the converter can not (yet) handle."}, QV_Alerts::kButtonsOK,
                   QV_Alerts::kStyleCritical);
         importPanelOpen = false;

@@ -13,8 +13,6 @@
 #include "ObjectLibrary/SplineMorphing/QV_UnorderedSpline_Morphing.h"
 #include "QV_Files/Clipboard/QV_Clipboard.h"
 #include "QV_Files/Clipboard/QV_ClipboardSessions.h"
-#include "QV_View/Controls/Base/QV_ControlClipboard.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/SVG/UnoSpline_SVG.h"
 #include "QV_View/SplineEditor/Selector/QV_View_UnoSplineSelect.h"
@@ -96,7 +94,7 @@ UnoSpline::Array QV_View_UnoSplineSelect::loadCurve(int slot) const {
     UnoSpline::Array curve;
     curve.count = 0;
     QV_ParameterInfo* parameter = const_cast<QV_View_UnoSplineSelect*>(this)->findCurveParameter(slot);
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     // Only a parameter that holds a whole curve record is read.
     if (!parameter || !engine || !(parameter->maxValue >= float(sizeof curve))) return curve;
     if (const void* value = engine->getParameterValue(parameter->ParamID)) std::memcpy(&curve, value, sizeof curve);
@@ -107,7 +105,7 @@ void QV_View_UnoSplineSelect::insertCurve(int kind, int position) {
     const float p = float(position);
     UnoSpline::Array curve = defaultCurve(descriptor.curveKind);
     if (kind == kInsertPasted) {
-        if (std::shared_ptr<QV::Paste::Session> session = QV_ControlClipboard::pasteSession(*this)) {
+        if (std::shared_ptr<QV::Paste::Session> session = controlHost().createPasteSession()) {
             SplineSelectPasteClipboard clipboard(*session->getClipboard());
             UnoSpline::pasteCurveText(clipboard, curve, nullptr);
         }
@@ -156,7 +154,7 @@ void QV_View_UnoSplineSelect::insertCurve(int kind, int position) {
     int slot = 0;
     while (slot < numCurves && (entries[slot].flags & kActive)) ++slot;
     if (slot >= numCurves) return;
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (QV_ParameterInfo* parameter = findCurveParameter(slot); parameter && engine) {
         QV_STD::printMessage("Storing curve %s with so many points: %d", parameter->longName, curve.count);
         engine->view_setParameter(parameter->ParamID, &curve);

@@ -5,7 +5,6 @@
 #include <cstdio>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Objects/QV_ModifierBits.h"
@@ -52,13 +51,13 @@ int splineSelectNearest(const QV_View_UnoSplineSelect& strip, vecT<float> p, flo
 }
 
 void splineSelectShowMorph(QV_ViewControl& control, float position) {
-    QV_InfoDisplayRecord* record = QV_ControlEditorAccess::infoRecord(control, 0);
+    QV_InfoDisplayRecord* record = control.controlHost().getInfoDisplayRecord(0);
     if (!record) return;
     char text[64];
     std::snprintf(text, sizeof text, "%f", double(position));
     record->setLabel("CurveMorph");
     record->setValueText(text);
-    QV_ControlEditorAccess::postInfoRecord(control, 0);
+    control.controlHost().postInfoDisplayRecord(0, true);
 }
 
 }  // namespace
@@ -168,11 +167,11 @@ void QV_View_UnoSplineSelect::doubleClick(vecT<float> point, uint32_t) {
 // --- Keys.
 
 void QV_View_UnoSplineSelect::recordKeyUndo() {
-    if (QV_ControlEditorAccess::isKeyUndoOpen(*this)) return;
+    if (controlHost().isUndoStepOpen()) return;
     // What the keys change: the curve positions, and the morph position that Return sets.
     pushParameterUndo(kPositionsPort);
     pushParameterUndo(kCurveMorphPort);
-    QV_ControlEditorAccess::setKeyUndoOpen(*this);
+    controlHost().setUndoStepOpen(true);
 }
 
 bool QV_View_UnoSplineSelect::handleKeyEvent(int character, uint32_t modifiers) {
@@ -222,7 +221,7 @@ bool QV_View_UnoSplineSelect::handleKeyEvent(int character, uint32_t modifiers) 
 
 bool QV_View_UnoSplineSelect::forwardKey(int character, uint32_t modifiers) {
     const QV_ParameterInfo* parameter = getParamInfo(kDescriptorPort);
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     if (!parameter || !engine) return false;
     for (const auto& [control, port] : engine->getConnectedControls(parameter->ParamID, false)) {
         (void)port;
@@ -235,7 +234,7 @@ bool QV_View_UnoSplineSelect::forwardKey(int character, uint32_t modifiers) {
 // --- The context menu.
 
 bool QV_View_UnoSplineSelect::performContextMenu(vecT<float> point, uint32_t, int hit) {
-    QV_Menu::Menu menu(QV_ControlEditorAccess::editorServices(*this), 0);
+    QV_Menu::Menu menu(getHost(), 0);
     const bool near = hit >= 0 && splineSelectDistance(point, dots[hit]) <= curvePointRadius;
     if (!near && numCurves > 0 && point.y - lineStart.y < 2.0f * curvePointRadius && countActive() < numCurves) {
         const int position = positionAtX(point.x);
@@ -249,6 +248,6 @@ bool QV_View_UnoSplineSelect::performContextMenu(vecT<float> point, uint32_t, in
         menu.addAction("Delete Curve", [this, hit]() { deleteCurve(hit); })->setEnabled(true);
     menu.addAction("Distribute Evenly", [this]() { distributeEvenly(); });
     menu.addAction("Reverse Order", [this]() { reverseOrder(); });
-    QV_ControlEditorAccess::openMenu(*this, point, &menu);
+    controlHost().openMenu(&point, 0, &menu);
     return true;
 }

@@ -6,7 +6,6 @@
 #include <cstring>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Interface/QV_ParameterPort.h"
 #include "QV_View/Objects/QV_View_Property.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
@@ -140,13 +139,13 @@ void QV_View_UnoSplineSelect::sendPositions() { ParameterValueSet(kPositionsPort
 
 void QV_View_UnoSplineSelect::showPosition(int slot) {
     if (slot < 0 || slot >= numCurves) return;
-    QV_InfoDisplayRecord* record = QV_ControlEditorAccess::infoRecord(*this, 0);
+    QV_InfoDisplayRecord* record = controlHost().getInfoDisplayRecord(0);
     if (!record) return;
     char text[64];
     std::snprintf(text, sizeof text, "%f", double(entries[slot].position));
     record->setLabel("Curve");
     record->setValueText(text);
-    QV_ControlEditorAccess::postInfoRecord(*this, 0);
+    controlHost().postInfoDisplayRecord(0, true);
 }
 
 // --- Ports and values.
@@ -274,7 +273,7 @@ QV_ParameterInfo* QV_View_UnoSplineSelect::findCurveParameter(int slot) {
     // The module name is read as at most 7 characters, with or without its terminator.
     char module[8] = {};
     std::memcpy(module, descriptor.curveSetName, strnlen(descriptor.curveSetName, 7));
-    QV_View_Interface* engine = QV_ControlEditorAccess::viewInterface(*this);
+    QV_View_Interface* engine = controlHost().getViewInterface();
     return engine ? engine->findParameter(module, name) : nullptr;
 }
 
@@ -311,7 +310,7 @@ void QV_View_UnoSplineSelect::timer() {
 
 bool QV_View_UnoSplineSelect::performEditMenu(vecT<float> point, bool open) {
     if (!open) return QV_ViewControl::performEditMenu(point, false);
-    QV_IMenuBuilder* menus = QV_ControlEditorAccess::beginEditMenu(*this, point, true);
+    QV_IMenuBuilder* menus = beginEditMenu(point, true);
     QV_ViewControl::performEditMenu(point, false);
     if (menus) menus->showMenu();
     return true;

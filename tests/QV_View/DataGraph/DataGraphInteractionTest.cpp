@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "QV_Files/EditorServices/QV_Menu.h"
-#include "QV_View/Controls/Base/QV_ControlClipboard.h"
 #include "VoxarumFrame/Circuits/QV_MemoryRecord.h"
 #include "tests/QV_View/DataGraph/DataGraphEditorFixture.h"
 #include "tests/support/LogCapture.h"
@@ -49,7 +48,7 @@ struct SpectrumHoverFixture : ::testing::Test {
         const float x = xOf(hz);
         path.insert(path.end(), {{x - 2, 600}, {x - 1, 450}, {x, 500 - height}, {x + 1, 450}, {x + 2, 600}});
     }
-    std::string clipboard() { return QV_ControlClipboard::pasteText(*graph, QV_Clipboard::kText, 4096).value_or(""); }
+    std::string clipboard() { return graph->controlHost().pasteClipboardText(QV_Clipboard::kText, 4096).value_or(""); }
     // The lines of the hover bubble as the overlay draws them; none without a bubble.
     std::vector<std::string> bubble() {
         TextRecordingContext context(800, 500);
@@ -172,7 +171,7 @@ TEST_F(SpectrumHoverFixture, ExportTextsAndTheirFundamental) {
     EXPECT_EQ(clipboard().rfind("Spectral Peaks Fundamental 1.0 = 1Hz\nGraph Osc (2 peaks)\n", 0), 0u) << clipboard();
 
     // Points that never rise above the bottom give no peaks: the clipboard stays as it was.
-    QV_ControlClipboard::copyText(*graph, "before");
+    graph->controlHost().copyText("before");
     graph->pathVectors[0] = {{10, 600}, {20, 550}, {30, 600}};
     graph->exportSpectralPeaks();
     EXPECT_EQ(clipboard(), "before");

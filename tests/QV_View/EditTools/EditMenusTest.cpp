@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "QV_View/Controls/Base/QV_ControlClipboard.h"
 #include "QV_View/Drawing/QV_Colour.h"
 #include "QV_View/EditTools/QV_View_EditMenus.h"
 #include "support/LogCapture.h"
@@ -105,7 +104,7 @@ TEST(EditMenusField, HueComponentShowsDegreesEditsBroadcastAndCopiesHex) {
     EXPECT_NEAR(colour->getGreen(), 0.0f, 1e-4f);
 
     EXPECT_EQ(rig.field->copyColour(), "FF0000FF");
-    std::optional<std::string> copied = QV_ControlClipboard::pasteText(*rig.field, QV_Clipboard::kText, 64);
+    std::optional<std::string> copied = rig.field->controlHost().pasteClipboardText(QV_Clipboard::kText, 64);
     ASSERT_TRUE(copied.has_value());
     EXPECT_EQ(*copied, "FF0000FF");
 

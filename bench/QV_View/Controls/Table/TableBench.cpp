@@ -2,8 +2,6 @@
 // and wheel steps through the list without drawing.
 #include <benchmark/benchmark.h>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Learn/QV_LearnEditorAccess.h"
 #include "QV_View/Controls/Table/QV_View_MidiAssignMenu.h"
 #include "QV_View/Drawing/QV_CG_Context.h"
 #include "VoxarumFrame/Midi/QV_MIDIAssign.h"
@@ -63,7 +61,7 @@ void BM_MidiAssignPageOf1024RecordsAtScaleTwo(benchmark::State& state) {
     table->setName("MidiAssignMenu");
     editor.root->addControl(table, QV_ViewControl::kAllLayers, false);
     table->setEditMode(false);
-    if (MidiAssignMap* map = QV_ControlEditorAccess::midiAssignMap(*table)) {
+    if (MidiAssignMap* map = table->controlHost().midiAssignMap()) {
         MidiAssignMap::Edit edit(*map);
         for (int i = 0; i < 1024; ++i)
             map->addAssign(MidiAssignRecord{uint8_t(1 + i % 16), uint8_t(i % 128), i % 64, 1, 0, 2, 0, 0});

@@ -2,6 +2,10 @@ voxarum_test(test_control_base SOURCES
   QV_View/Controls/Base/ViewControlTest.cpp
   LIBS voxarum_view
 )
+voxarum_test(test_detached_control_host SOURCES
+  QV_View/Controls/Base/DetachedControlHostTest.cpp
+  LIBS voxarum_view
+)
 voxarum_test(test_control_drawing SOURCES
   QV_View/Controls/Base/ViewControlDrawingTest.cpp
   LIBS voxarum_golden_images

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Palette/PaletteFixtures.h"
@@ -170,15 +169,15 @@ TEST(PaletteInput, ItemDragsOntoADropTarget) {
         QV_View_Palette& palette = *scene.palette;
 
         ASSERT_TRUE(palette.mouseDown(PaletteScene::centre(*client->find(1)), 0));
-        EXPECT_FALSE(QV_ControlEditorAccess::isOverlay(palette)) << "not an overlay before the first drag step";
+        EXPECT_FALSE(palette.isOverlay()) << "not an overlay before the first drag step";
         palette.mouseDrag({350, 50}, 0);
-        EXPECT_TRUE(QV_ControlEditorAccess::isOverlay(palette));
+        EXPECT_TRUE(palette.isOverlay());
         const float side = accepting ? 40.0f : 32.0f;
         EXPECT_FLOAT_EQ(palette.getPaintBounds().w, side);
         EXPECT_FLOAT_EQ(palette.getPaintBounds().x, 350.0f - side / 2);
         EXPECT_TRUE(log.contains(accepting ? "Yo..." : "Nay..."));
         palette.mouseUp({350, 50}, 0);
-        EXPECT_FALSE(QV_ControlEditorAccess::isOverlay(palette));
+        EXPECT_FALSE(palette.isOverlay());
         if (accepting) {
             ASSERT_EQ(target->drops.size(), 1u);
             EXPECT_EQ(target->drops[0].first, &payload);

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Registry/QV_ControlTypeRecords.h"
 #include "QV_View/Controls/Base/QV_View_ControlsRegistrar.h"
 #include "QV_View/Input/QV_MenuTable.h"
@@ -432,7 +431,7 @@ TEST(Pane, TheContextMenuListsSixteenSizesAndItsCommandsReachTheEditor) {
 
     QV_MenuItemRecord gamma{nullptr, 0, (3 << 16) | 36, nullptr};
     EXPECT_TRUE(pane->performMenuCommand({0, 0}, 0, true, &gamma));
-    EXPECT_EQ(QV_ControlEditorAccess::graphicsGamma(*pane), 3);
+    EXPECT_EQ(pane->controlHost().getGraphicsGamma(), 3);
 }
 
 namespace {

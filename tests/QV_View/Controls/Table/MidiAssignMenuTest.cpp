@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
-#include "QV_View/Controls/Learn/QV_LearnEditorAccess.h"
 #include "QV_View/Controls/Table/MidiAssignMenuColumns.h"
 #include "QV_View/Controls/Table/QV_View_MidiAssignMenu.h"
 #include "QV_View/Drawing/QV_Colour.h"
@@ -38,7 +36,7 @@ struct AssignEditor : ControlFixtures::Editor {
             }
         }
     }
-    MidiAssignMap& map() { return *QV_ControlEditorAccess::midiAssignMap(*root); }
+    MidiAssignMap& map() { return *root->controlHost().midiAssignMap(); }
     void addRecords(std::initializer_list<MidiAssignRecord> records) {
         MidiAssignMap::Edit edit(map());
         for (const MidiAssignRecord& record : records) map().addAssign(record);

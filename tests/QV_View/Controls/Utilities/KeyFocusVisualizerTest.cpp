@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 
-#include "QV_View/Controls/Base/QV_ControlEditorAccess.h"
 #include "QV_View/Controls/Utilities/QV_KeyFocusVisualizer.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "VoxarumFrame/Objects/QV_Tree.h"
@@ -57,7 +56,7 @@ TEST_F(KeyFocusVisualizerTest, TheFirstFocusGetsItsFrameAtOnceWithShortenedArms)
     focus(first, false);
     viz->timer();
     EXPECT_EQ(viz->getTracked(), first);
-    EXPECT_TRUE(QV_ControlEditorAccess::isOverlay(*viz));
+    EXPECT_TRUE(viz->isOverlay());
     const QV_Rect frame = viz->getCurrentRect();
     EXPECT_FLOAT_EQ(frame.x, 45);
     EXPECT_FLOAT_EQ(frame.w, 30);
@@ -95,7 +94,7 @@ TEST_F(KeyFocusVisualizerTest, AClickOnTheBodySwitchesKeyboardControlAndTheFrame
     EXPECT_EQ(editor.viewMan.preferences["AllViews/KeyControl"], "NO");
     viz->timer();
     EXPECT_EQ(viz->getTracked(), nullptr);
-    EXPECT_FALSE(QV_ControlEditorAccess::isOverlay(*viz));
+    EXPECT_FALSE(viz->isOverlay());
     viz->mouseDown({310, 210}, 0);
     EXPECT_EQ(editor.viewMan.preferences["AllViews/KeyControl"], "YES");
     EXPECT_FALSE(viz->wantsDoubleClick({310, 210}, 0));
@@ -118,20 +117,20 @@ TEST_F(KeyFocusVisualizerTest, TheFrameNeedsItsColourAndFollowsALostFocus) {
     context.lines.clear();
     viz->drawAsOverlay(&context);
     EXPECT_EQ(viz->getTracked(), nullptr);
-    EXPECT_FALSE(QV_ControlEditorAccess::isOverlay(*viz));
+    EXPECT_FALSE(viz->isOverlay());
 }
 
 TEST_F(KeyFocusVisualizerTest, ThePlainFocusFrameReturnsWithTheLastVisualizer) {
-    EXPECT_FALSE(QV_ControlEditorAccess::isPlainFocusFrameShown(*first));
+    EXPECT_FALSE(first->controlHost().isPlainFocusFrameShown());
     auto* another = editor.make<QV_KeyFocusVisualizer>("KeyFocusViz", {0, 0, 64, 64});
     QV_Tree::unlink(another);
     delete another;
-    EXPECT_FALSE(QV_ControlEditorAccess::isPlainFocusFrameShown(*first));
+    EXPECT_FALSE(first->controlHost().isPlainFocusFrameShown());
     focus(first, false);
     viz->timer();
     QV_Tree::unlink(viz);
     delete viz;
-    EXPECT_TRUE(QV_ControlEditorAccess::isPlainFocusFrameShown(*first));
+    EXPECT_TRUE(first->controlHost().isPlainFocusFrameShown());
     EXPECT_EQ(editor.viewMan.getOverlayIndex(viz), -1);
 }
 

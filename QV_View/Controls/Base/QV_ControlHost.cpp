@@ -1,0 +1,229 @@
+#include "QV_View/Controls/Base/QV_ControlHost.h"
+
+#include <boost/filesystem/path.hpp>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "QV_Files/Clipboard/QV_Clipboard.h"
+#include "QV_Files/Clipboard/QV_ClipboardSessions.h"
+#include "QV_Files/PresetList/QV_ModulePresetList.h"
+#include "QV_View/Controls/Base/QV_ViewControl.h"
+#include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_View/Input/QV_Cursor.h"
+#include "QV_View/Interface/QV_View_Interface.h"
+#include "VoxarumFrame/Base/QV_IMenuBuilder.h"
+#include "VoxarumFrame/Base/QV_STD.h"
+#include "VoxarumFrame/Objects/QV_ObjectHost.h"
+#include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
+#include "VoxarumFrame/Preferences/QV_PreferencesView.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
+
+QV_Colour* QV_ControlHost::findColourNamed(const char* name) { return name ? findColour(name) : nullptr; }
+
+QV_Graphic* QV_ControlHost::findGraphicNamed(const char* name) { return name ? findGraphic(name) : nullptr; }
+
+bool QV_ControlHost::adoptColour(QV_Colour* colour) {
+    if (isDetached() || !colour) return false;
+    addColour(colour);
+    return true;
+}
+
+bool QV_ControlHost::isInTree(const QV_ViewControl* control) {
+    if (!control) return false;
+    // Depth first without recursion over the root's subtree.
+    QV_ViewControl* const root = getRootViewControl();
+    QV_ViewControl* node = root;
+    while (node) {
+        if (node == control) return true;
+        if (QV_ViewControl* child = node->getFirstChildControl()) {
+            node = child;
+            continue;
+        }
+        while (node != root && !node->getNextControl()) node = node->getParentControl();
+        if (node == root) return false;
+        node = node->getNextControl();
+    }
+    return false;
+}
+
+const char* QV_ControlHost::productName() {
+    const QV_ProcessDescription* description = getProcessDescription();
+    return description ? description->sub : "";
+}
+
+const char* QV_ControlHost::pluginTitle() {
+    const QV_ProcessDescription* product = getProcessDescription();
+    return product ? product->name : "";
+}
+
+const char* QV_ControlHost::versionModule() {
+    const QV_ProcessDescription* product = getProcessDescription();
+    return product ? product->versionModule : "";
+}
+
+char* QV_ControlHost::createValueNameList(const QV_ParameterInfo* parameter) {
+    QV_View_Interface* engine = getViewInterface();
+    return engine ? engine->createValueNameList(parameter) : nullptr;
+}
+
+std::vector<QV_Object*> QV_ControlHost::registeredObjects(uint32_t mask) {
+    std::vector<QV_Object*> found;
+    QV_ObjectHost* host = getObjectHost();
+    if (!host) return found;
+    for (int32_t i = 0; i < host->getCount(); ++i) {
+        const QV_ObjectEntry& entry = host->entryAt(i);
+        if (entry.object && (uint32_t(entry.mask) & mask) != 0) found.push_back(entry.object);
+    }
+    return found;
+}
+
+float QV_ControlHost::editorHeight() {
+    QV_ViewControl* root = getRootViewControl();
+    return root ? root->getBounds().h : 0.0f;
+}
+
+QV_ViewControl* QV_ControlHost::editTreeRoot() {
+    QV_ViewControl* root = getEditRoot();
+    return root ? root : getRootViewControl();
+}
+
+int32_t QV_ControlHost::addMenuEntry(int32_t parent, int32_t code, const char* text, uint32_t flags, void* data) {
+    return addMenuItem(parent, code, text, nullptr, flags, uint64_t(uintptr_t(data)));
+}
+
+int QV_ControlHost::checkableFlags(bool checked) {
+    return QV_IMenuBuilder::kCheckable | (checked ? QV_IMenuBuilder::kChecked : 0);
+}
+
+bool QV_ControlHost::runMenuModel(QV_Menu::Menu* model) {
+    if (isDetached()) return false;
+    addMenuModel(model, 0);
+    return true;
+}
+
+bool QV_ControlHost::themeEntry(int index, std::string* name, bool* current) {
+    const QV_ThemeRecord* theme = getTheme(index);
+    if (!theme) return false;
+    if (name) *name = theme->name;
+    if (current) *current = theme == findCurrentTheme();
+    return true;
+}
+
+namespace {
+// Per editor; main thread only, like every editor object.
+std::map<const QV_ControlHost*, QV_Graphic*>& shownShapes() {
+    static std::map<const QV_ControlHost*, QV_Graphic*> shapes;
+    return shapes;
+}
+
+std::map<const QV_ControlHost*, int>& plainFocusFrameHolds() {
+    static std::map<const QV_ControlHost*, int> holds;
+    return holds;
+}
+}  // namespace
+
+QV_Graphic* QV_ControlHost::lastShownShape() {
+    auto found = shownShapes().find(this);
+    if (found == shownShapes().end()) return nullptr;
+    // The remembered pointer is used only while the editor still holds that graphic.
+    for (QV_Graphic* g = getGraphicsRoot(); g; g = g->getNextInList())
+        if (g == found->second) return g;
+    shownShapes().erase(found);
+    return nullptr;
+}
+
+void QV_ControlHost::setLastShownShape(QV_Graphic* shape) { shownShapes()[this] = shape; }
+
+void QV_ControlHost::holdPlainFocusFrameOff(bool hold) {
+    auto& holds = plainFocusFrameHolds();
+    if (hold) {
+        ++holds[this];
+        return;
+    }
+    auto found = holds.find(this);
+    if (found != holds.end() && --found->second <= 0) holds.erase(found);
+}
+
+bool QV_ControlHost::isPlainFocusFrameShown() {
+    if (!showsKeyFocusFrame()) return false;
+    return plainFocusFrameHolds().count(this) == 0;
+}
+
+QV_ControlHost::WheelSteps QV_ControlHost::normalizedWheelSteps(float dx, float dy) {
+    WheelSteps steps{int32_t(dx), int32_t(dy)};
+    normalizeWheelDirection(&steps.dx, &steps.dy);
+    return steps;
+}
+
+bool QV_ControlHost::isWheelInverted() {
+    int32_t dx = 1, dy = 1;
+    return normalizeWheelDirection(&dx, &dy);
+}
+
+void QV_ControlHost::startMidiLearn(QV_ParameterInfo* parameter) {
+    if (parameter) setMidiLearnTarget(parameter->ParamID);
+}
+
+void QV_ControlHost::selectMidiLearn(QV_ParameterInfo* parameter) {
+    if (parameter) selectMidiLearnTarget(parameter->ParamID);
+}
+
+void QV_ControlHost::addMidiLearn(QV_ParameterInfo* parameter) {
+    if (parameter) addMidiLearnTarget(parameter->ParamID);
+}
+
+void QV_ControlHost::clearMidiLearn(QV_ParameterInfo* parameter) {
+    if (parameter) unlearnMidiTarget(parameter->ParamID);
+}
+
+MidiAssignMap* QV_ControlHost::midiAssignMap() {
+    QV_PreferencesView* preferences = getPreferencesView();
+    return preferences ? preferences->getMidiAssignMap() : nullptr;
+}
+
+QV_Cursor* QV_ControlHost::storeCursor(QV_Cursor&& cursor) {
+    const std::string name = cursor.getName();
+    addCursor(std::move(cursor));
+    return getCursor(name);
+}
+
+void QV_ControlHost::storePreference(const char* group, const char* key, const char* value, int type, int kind,
+                                     bool notify) {
+    if (notify) setPreferenceValue(group, key, value, type, kind, true);
+    else setPreferenceValueNoWrite(group, key, value, type, kind, true);
+}
+
+std::optional<std::string> QV_ControlHost::pasteClipboardText(QV_Clipboard::Type type, size_t maxBytes) {
+    std::shared_ptr<QV::Paste::Session> session = createPasteSession();
+    if (!session) return std::nullopt;
+    for (const QV_Clipboard::Item& item : session->getClipboard()->getItems()) {
+        std::optional<std::string> text = item.findString(type);
+        if (!text) continue;
+        if (text->size() > maxBytes) {
+            QV_STD::printMessage("clipboard text of %zu bytes cut to %zu", text->size(), maxBytes);
+            text->resize(maxBytes);
+        }
+        return text;
+    }
+    return std::nullopt;
+}
+
+bool QV_ControlHost::copySelectedPresets(ModulePresetList& list) {
+    const std::vector<std::string>& paths = list.getSelectedPaths();
+    if (paths.empty() || (list.hasDatabase() && !list.getDatabase(1))) return false;
+    if (auto session = createCopySession()) {
+        const std::vector<boost::filesystem::path> files(paths.begin(), paths.end());
+        list.copyToClipboard(files, session->getClipboard());
+    }
+    return true;
+}
+
+bool QV_ControlHost::pasteIntoSelectedFolder(ModulePresetList& list) {
+    if (list.hasDatabase() && !list.getDatabase(1)) return false;
+    if (auto session = createPasteSession()) list.copyFromClipboard(list.getSelectedFolder(), session->getClipboard());
+    return true;
+}
