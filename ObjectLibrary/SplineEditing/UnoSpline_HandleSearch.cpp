@@ -7,6 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ObjectLibrary/SplineEditing/UnoSpline_SamplePolyline.h"
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
 
@@ -200,9 +204,25 @@ private:
     static int yCombinationOf(int c) { return c / 9 % 3 * 3 + c % 3; }
     static double limitOf(float below) { return double(below) * double(below) * 127.0 * (1.0 + 1e-9); }
 
+    // Bit k set where bits[k] equals bits[i], for k from 0 to 7 (at least).
+    static uint32_t equalBits(const uint32_t bits[9], int i) {
+#if defined(__SSE2__)
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits + 4));
+        const __m128i value = _mm_set1_epi32(int(bits[i]));
+        return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(low, value)))) |
+               uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(high, value)))) << 4;
+#else
+        uint32_t equal = 0;
+        for (int k = 0; k < 8; ++k) equal |= uint32_t(bits[k] == bits[i]) << k;
+        return equal;
+#endif
+    }
+
     // The distinct values (bit for bit) of the nine, the kept-kept one (4) first, and each one's place among them.
-    // Each value finds the first equal one before it from a mask of all nine comparisons, with no branch: how many
-    // values are equal changes from place to place and round to round, and branches on it are mispredicted.
+    // Each value finds the first equal one before it from a mask of its comparisons with the first eight, made side
+    // by side, with no branch: how many values are equal changes from place to place and round to round, and
+    // branches on it are mispredicted.
     static int distinct(const float values[9], float out[9], int index[9]) {
         static constexpr int order[9] = {4, 0, 1, 2, 3, 5, 6, 7, 8};
         uint32_t bits[9];
@@ -210,8 +230,7 @@ private:
         int found[9];
         int n = 0;
         for (int i = 0; i < 9; ++i) {
-            uint32_t equal = 1u << i;
-            for (int k = 0; k < i; ++k) equal |= uint32_t(bits[k] == bits[i]) << k;
+            const uint32_t equal = (equalBits(bits, i) & ((1u << i) - 1u)) | (1u << i);
             const int first = __builtin_ctz(equal);
             const bool fresh = first == i;
             out[n] = values[order[i]];  // kept only when fresh; otherwise a later value takes the place
