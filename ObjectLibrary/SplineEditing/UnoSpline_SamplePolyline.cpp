@@ -419,8 +419,12 @@ void SamplePolyline::distances(const float* x, int nx, const float* y, int ny, i
 bool SamplePolyline::readyAnchor(const float* x, int nx, const float* y, int ny, int j, float reach) {
     if (nx * ny <= 0) return false;
     Anchor& anchor = anchors_[size_t(j)];
-    // An anchor made for much wider moves than now is made anew: a new one keeps fewer candidates.
-    if (anchor.reach <= 4.0f * reach && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq) return true;
+    // An anchor made for much wider moves than now is made anew: a new one keeps fewer candidates. Not one that keeps
+    // a single chord whose run it has trimmed to a few segments already: a new one would hardly measure less.
+    const bool trimmedShort =
+        anchor.chords == 1 && anchor.runFrom[0] <= anchor.runTo[0] && anchor.runTo[0] - anchor.runFrom[0] <= kShortRun;
+    if ((anchor.reach <= 4.0f * reach || trimmedShort) && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq)
+        return true;
     // The new anchor stands at the centre, so the grid's spread from the centre is its spread from the anchor.
     const vecT<float> centre{x[0], y[0]};
     const float spread = spreadSq(centre, x, nx, y, ny);

@@ -75,6 +75,7 @@ public:
     static constexpr int kMaxChords = SamplePieces::kMaxRun;
     static constexpr int kFewChords = 3;  // preferred most chords of an anchor
     static constexpr int kLongRun = 8;    // runs from which on bounds pay
+    static constexpr int kShortRun = 4;   // trimmed runs an anchor keeps serving with, however much narrower the moves
     struct Run {
         int from, to;
     };
