@@ -7,6 +7,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ObjectLibrary/SplineEditing/UnoSpline_SamplePolyline.h"
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
 
@@ -78,10 +82,10 @@ public:
     }
 
     // Decides for each of trials [from, to) whether it stops before its end with `below`, or else measures all
-    // its points; error() with a `below` no higher then gives the same as the plain measure. A trial's prefix sums
-    // only grow, and they grow no faster from values no larger: so a sum of lower bounds (where a point is not
-    // measured yet) that passes the limit shows that the trial stops. Trials go side by side from place to place,
-    // so each place measures or bounds together the points it is first asked for.
+    // its points; sums() and errorOf() with a `below` no higher then give the same as the plain measure. A trial's
+    // prefix sums only grow, and they grow no faster from values no larger: so a sum of lower bounds (where a point
+    // is not measured yet) that passes the limit shows that the trial stops. Trials go side by side from place to
+    // place, so each place measures or bounds together the points it is first asked for.
     void settle(int from, int to, float below, SamplePolyline& polyline) {
         uint8_t open[kTrials];
         int count = 0;
@@ -99,31 +103,52 @@ public:
         }
     }
 
-    // Trial c cannot lower the best error: error() gives `below` without measuring it.
+    // Trial c cannot lower the best error: sums() gives it no sum below the limit, without measuring it.
     void pass(int c) { stops_[c] = true; }
 
-    // The root-mean-square distance of trial c, whose digits for the four handle values are c in base 3 (the
-    // first value's the highest); a measure that can no longer come out below `below` stops early and returns
-    // `below`. The trial was settled with a `below` at least as high.
-    float error(int c, float below) const {
-        if (stops_[c]) return below;
-        const int16_t *xOffset = xOffset_[xCombinationOf(c)], *yOffset = yOffset_[yCombinationOf(c)];
+    // The sums of squared distances of trials [from, to), whose digits for the four handle values are c in base 3
+    // (the first value's the highest), into out[c]; a sum that can no longer give an error below `below` may stop
+    // early at any value above errorOf's limit. The trials were settled with a `below` at least as high. Four trials
+    // go side by side, each summing in its own order: one sum's additions wait for each other, four do not.
+    void sums(int from, int to, float below, double* out) const {
         const double limit = limitOf(below);
-        // The sums only grow: looking at every fourth one stops the same trials.
-        double sum = 0.0;
-        int j = 1;
-        for (; j + 3 <= kPlaces; j += 4) {
-            for (int k = j; k < j + 4; ++k) {
-                const float d = value_[xOffset[k] + yOffset[k]];
-                sum += double(d) * double(d);
+        int open[kTrials];
+        int count = 0;
+        for (int c = from; c < to; ++c) {
+            if (stops_[c]) out[c] = INFINITY;
+            else open[count++] = c;
+        }
+        for (int first = 0; first < count; first += 4) {
+            // A group of fewer than four repeats its last trial.
+            const int16_t *xOffset[4], *yOffset[4];
+            for (int k = 0; k < 4; ++k) {
+                const int c = open[std::min(first + k, count - 1)];
+                xOffset[k] = xOffset_[xCombinationOf(c)], yOffset[k] = yOffset_[yCombinationOf(c)];
             }
-            if (sum > limit) return below;
+            double sum[4] = {0.0, 0.0, 0.0, 0.0};
+            bool stopped = false;
+            // The sums only grow: looking at every fourth place stops the same trials.
+            int j = 1;
+            for (; j + 3 <= kPlaces && !stopped; j += 4) {
+                for (int i = j; i < j + 4; ++i)
+                    for (int k = 0; k < 4; ++k) {
+                        const float d = value_[xOffset[k][i] + yOffset[k][i]];
+                        sum[k] += double(d) * double(d);
+                    }
+                stopped = sum[0] > limit && sum[1] > limit && sum[2] > limit && sum[3] > limit;
+            }
+            for (; j <= kPlaces && !stopped; ++j)
+                for (int k = 0; k < 4; ++k) {
+                    const float d = value_[xOffset[k][j] + yOffset[k][j]];
+                    sum[k] += double(d) * double(d);
+                }
+            for (int k = 0; k < 4 && first + k < count; ++k) out[open[first + k]] = sum[k];
         }
-        for (; j <= kPlaces; ++j) {
-            const float d = value_[xOffset[j] + yOffset[j]];
-            sum += double(d) * double(d);
-        }
-        if (sum > limit) return below;
+    }
+
+    // The root-mean-square distance of a trial from its sum; `below` where that cannot come out below it.
+    static float errorOf(double sum, float below) {
+        if (sum > limitOf(below)) return below;
         return float(std::sqrt(sum / 127.0));
     }
 
@@ -200,9 +225,25 @@ private:
     static int yCombinationOf(int c) { return c / 9 % 3 * 3 + c % 3; }
     static double limitOf(float below) { return double(below) * double(below) * 127.0 * (1.0 + 1e-9); }
 
+    // Bit k set where bits[k] equals bits[i], for k from 0 to 7 (at least).
+    static uint32_t equalBits(const uint32_t bits[9], int i) {
+#if defined(__SSE2__)
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits + 4));
+        const __m128i value = _mm_set1_epi32(int(bits[i]));
+        return uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(low, value)))) |
+               uint32_t(_mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(high, value)))) << 4;
+#else
+        uint32_t equal = 0;
+        for (int k = 0; k < 8; ++k) equal |= uint32_t(bits[k] == bits[i]) << k;
+        return equal;
+#endif
+    }
+
     // The distinct values (bit for bit) of the nine, the kept-kept one (4) first, and each one's place among them.
-    // Each value finds the first equal one before it from a mask of all nine comparisons, with no branch: how many
-    // values are equal changes from place to place and round to round, and branches on it are mispredicted.
+    // Each value finds the first equal one before it from a mask of its comparisons with the first eight, made side
+    // by side, with no branch: how many values are equal changes from place to place and round to round, and
+    // branches on it are mispredicted.
     static int distinct(const float values[9], float out[9], int index[9]) {
         static constexpr int order[9] = {4, 0, 1, 2, 3, 5, 6, 7, 8};
         uint32_t bits[9];
@@ -210,8 +251,7 @@ private:
         int found[9];
         int n = 0;
         for (int i = 0; i < 9; ++i) {
-            uint32_t equal = 1u << i;
-            for (int k = 0; k < i; ++k) equal |= uint32_t(bits[k] == bits[i]) << k;
+            const uint32_t equal = (equalBits(bits, i) & ((1u << i) - 1u)) | (1u << i);
             const int first = __builtin_ctz(equal);
             const bool fresh = first == i;
             out[n] = values[order[i]];  // kept only when fresh; otherwise a later value takes the place
@@ -284,7 +324,11 @@ float HandleSearch::fit(const Point& p, const Point& q, const std::vector<vecT<f
         // The trials of the first rounds lie far apart and most stop early, after fewer than half their places;
         // later ones stay close together and reach most of the grid, and measuring it whole costs least.
         const bool eager = round >= kEagerFrom;
-        if (eager) grid->measureAll(polyline);
+        double sums[kTrials];
+        if (eager) {
+            grid->measureAll(polyline);
+            grid->sums(0, kTrials, bestError, sums);
+        }
         for (int c = 0, settled = eager ? kTrials : 0; c < kTrials; ++c) {
             // The trials are settled together with the best error before them: a trial that lowers it makes the
             // later ones stop earlier, never later. While no trial has come below 1, none stops early, and one at
@@ -292,8 +336,9 @@ float HandleSearch::fit(const Point& p, const Point& q, const std::vector<vecT<f
             if (c == settled) {
                 settled = bestError < 1.0f ? kTrials : c + 1;
                 grid->settle(c, settled, bestError, polyline);
+                grid->sums(c, settled, bestError, sums);
             }
-            const float error = grid->error(c, bestError);
+            const float error = TrialGrid::errorOf(sums[c], bestError);
             if (error < bestError) {
                 bestError = error;
                 for (int digit = 0, rest = c, weight = 27; digit < 4; ++digit, rest %= weight, weight /= 3)

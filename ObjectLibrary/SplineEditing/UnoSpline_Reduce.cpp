@@ -8,6 +8,10 @@
 #include <mutex>
 #include <thread>
 
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 #include "ObjectLibrary/SplineEditing/UnoSpline_HandleSearch.h"
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
 #include "ObjectLibrary/Splines/UnoSpline_Points.h"
@@ -35,6 +39,16 @@ int removeMarkedPoints(Array& curve) {
         ++removed;
     }
     return removed;
+}
+
+// The processors this thread may run on, where the system tells; else all it has.
+int usableProcessors() {
+#if defined(__linux__)
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) return std::max(1, CPU_COUNT(&allowed));
+#endif
+    return std::max(1, int(std::thread::hardware_concurrency()));
 }
 
 struct HandleFit {
@@ -95,8 +109,7 @@ public:
             scan_ = 0, needed_ = 0;
             active_ = true;
         }
-        const int helpers = std::min(int(std::thread::hardware_concurrency()), 8) - 1;
-        while (int(workers_.size()) < std::min(helpers, candidates - 1)) workers_.emplace_back([this] { work(); });
+        while (int(workers_.size()) < std::min(helpers_, candidates - 1)) workers_.emplace_back([this] { work(); });
         ready_.notify_all();
     }
 
@@ -234,6 +247,9 @@ private:
         needed_ = i;
     }
 
+    // Workers beyond the processors the process may run on only take turns with the scan and each other, every
+    // turn on cold caches.
+    const int helpers_ = std::min(usableProcessors(), 8) - 1;
     Array start_;
     float tolerance_ = 0.0f;
     std::mutex mutex_;

@@ -87,9 +87,9 @@ __attribute__((always_inline)) inline void chooseChords(const SamplePolyline::An
     nearest = UNO_LANES(INFINITY);
     chosen = LaneMask{};
     for (int c = 0; c < anchor.chords; ++c) {
-        const LaneMask counts = anchor.chordReach[c] <= movedSq;
+        const LaneMask counts = anchor.listed[c].chordReach <= movedSq;
         Lanes d;
-        squaredTo<width>(chords, anchor.chord[c], px, py, d);
+        squaredTo<width>(chords, anchor.listed[c].chord, px, py, d);
         const LaneMask take = counts & (d < nearest);
         nearest = take ? d : nearest;
         chosen = take ? LaneMask{} + c : chosen;
@@ -101,13 +101,14 @@ __attribute__((always_inline)) inline void chooseChords(const SamplePolyline::An
 // run's nearest one, as the anchor's radius trims the whole run. The move is rounded up.
 inline SamplePolyline::Run movedRun(const SamplePolyline::Anchor& anchor, int c, float movedSq) {
     const float moved = std::sqrt(movedSq) * (1.0f + 8.0f * FLT_EPSILON);
-    const float limit = anchor.ownRoot[c] + 2.0f * moved + anchor.grace;
+    const SamplePolyline::Anchor::Listed& listed = anchor.listed[c];
+    const float limit = listed.ownRoot + 2.0f * moved + anchor.grace;
     const float limitSq = limit * limit * (1.0f + 8.0f * FLT_EPSILON);
-    const float* squared = anchor.runSq.data() + anchor.kept[c];
-    int lo = 0, hi = anchor.runTo[c] - anchor.runFrom[c];
+    const float* squared = anchor.runSq.data() + listed.kept;
+    int lo = 0, hi = listed.runTo - listed.runFrom;
     while (lo < hi && squared[lo] > limitSq) ++lo;
     while (hi > lo && squared[hi - 1] > limitSq) --hi;
-    return {anchor.runFrom[c] + lo, anchor.runFrom[c] + hi};
+    return {listed.runFrom + lo, listed.runFrom + hi};
 }
 
 // The squared distances of count points (a multiple of kLanes, at most kMaxServed) that the anchor serves into
@@ -125,7 +126,7 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
     using LaneMask = MaskOf<width>;
     constexpr int kLanes = width;
     if (anchor.chords <= 1) {
-        if (anchor.runFrom[0] > anchor.runTo[0]) polyline.readyRun(anchor, 0, nullptr);
+        if (anchor.listed[0].runFrom > anchor.listed[0].runTo) polyline.readyRun(anchor, 0, nullptr);
         for (int from = 0; from < count; from += kLanes) {
             Lanes px, py, squared;
             std::memcpy(&px, x + from, sizeof px);
@@ -157,13 +158,14 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
         bool alike = true;
         for (int k = 1; k < kLanes; ++k) alike = alike && chosen[from + k] == c;
         if (!alike) continue;
-        if (anchor.runFrom[c] > anchor.runTo[c] && counts[c] > 2 * kLanes) polyline.readyRun(anchor, c, nullptr);
+        if (anchor.listed[c].runFrom > anchor.listed[c].runTo && counts[c] > 2 * kLanes)
+            polyline.readyRun(anchor, c, nullptr);
         Lanes px, py, movedSq, squared;
         std::memcpy(&px, x + from, sizeof px);
         std::memcpy(&py, y + from, sizeof py);
         std::memcpy(&movedSq, moved + from, sizeof movedSq);
-        const SamplePolyline::Run run = anchor.runFrom[c] > anchor.runTo[c]
-                                            ? polyline.chordRun(anchor.chord[c])
+        const SamplePolyline::Run run = anchor.listed[c].runFrom > anchor.listed[c].runTo
+                                            ? polyline.chordRun(anchor.listed[c].chord)
                                             : movedRun(anchor, c, largestLane<width>(movedSq));
         nearestOfRun<width>(segments, run.from, run.to, px, py, squared);
         std::memcpy(out + from, &squared, sizeof squared);
@@ -189,8 +191,8 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
         if (n == 0) continue;
         // Trimming a run costs about what measuring a batch or two over all of it does: a chord that so few
         // points chose, not trimmed yet, is measured whole.
-        const bool whole = anchor.runFrom[c] > anchor.runTo[c] && n <= 2 * kLanes;
-        if (anchor.runFrom[c] > anchor.runTo[c] && !whole) polyline.readyRun(anchor, c, nullptr);
+        const bool whole = anchor.listed[c].runFrom > anchor.listed[c].runTo && n <= 2 * kLanes;
+        if (anchor.listed[c].runFrom > anchor.listed[c].runTo && !whole) polyline.readyRun(anchor, c, nullptr);
         const int first = start[c];
         for (int k = first + n; k < start[c + 1]; ++k)
             cx[k] = cx[first + n - 1], cy[k] = cy[first + n - 1], cm[k] = cm[first + n - 1];
@@ -200,7 +202,7 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
             std::memcpy(&py, cy + from, sizeof py);
             std::memcpy(&movedSq, cm + from, sizeof movedSq);
             const SamplePolyline::Run run =
-                whole ? polyline.chordRun(anchor.chord[c]) : movedRun(anchor, c, largestLane<width>(movedSq));
+                whole ? polyline.chordRun(anchor.listed[c].chord) : movedRun(anchor, c, largestLane<width>(movedSq));
             nearestOfRun<width>(segments, run.from, run.to, px, py, squared);
             for (int k = 0; k < kLanes && from + k < first + n; ++k) out[index[from + k]] = squared[k];
         }
@@ -220,7 +222,8 @@ __attribute__((always_inline)) inline void nearestChords(const SamplePolyline::A
         std::memcpy(&px, x + from, sizeof px);
         std::memcpy(&py, y + from, sizeof py);
         chooseChords<width>(anchor, chords, px, py, lanes, nearest, movedSq);
-        for (int k = 0; k < width; ++k) chord[from + k] = anchor.chord[lanes[k]], squared[from + k] = nearest[k];
+        for (int k = 0; k < width; ++k)
+            chord[from + k] = anchor.listed[lanes[k]].chord, squared[from + k] = nearest[k];
     }
 }
 
@@ -419,8 +422,13 @@ void SamplePolyline::distances(const float* x, int nx, const float* y, int ny, i
 bool SamplePolyline::readyAnchor(const float* x, int nx, const float* y, int ny, int j, float reach) {
     if (nx * ny <= 0) return false;
     Anchor& anchor = anchors_[size_t(j)];
-    // An anchor made for much wider moves than now is made anew: a new one keeps fewer candidates.
-    if (anchor.reach <= 4.0f * reach && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq) return true;
+    // An anchor made for much wider moves than now is made anew: a new one keeps fewer candidates. Not one that keeps
+    // a single chord whose run it has trimmed to a few segments already: a new one would hardly measure less.
+    const Anchor::Listed& first = anchor.listed[0];
+    const bool trimmedShort =
+        anchor.chords == 1 && first.runFrom <= first.runTo && first.runTo - first.runFrom <= kShortRun;
+    if ((anchor.reach <= 4.0f * reach || trimmedShort) && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq)
+        return true;
     // The new anchor stands at the centre, so the grid's spread from the centre is its spread from the anchor.
     const vecT<float> centre{x[0], y[0]};
     const float spread = spreadSq(centre, x, nx, y, ny);
@@ -448,7 +456,8 @@ void SamplePolyline::pointDistances(const float* px, const float* py, int count,
 bool SamplePolyline::boundsPay(int j, bool served) const {
     if (!served) return true;
     const Anchor& anchor = anchors_[size_t(j)];
-    return anchor.runTo[anchor.nearest] - anchor.runFrom[anchor.nearest] >= kLongRun;
+    const Anchor::Listed& nearest = anchor.listed[anchor.nearest];
+    return nearest.runTo - nearest.runFrom >= kLongRun;
 }
 
 void SamplePolyline::pointBounds(const float* px, const float* py, int count, int j, bool served,
@@ -514,7 +523,7 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
         if (left >= cover) {
             room = left;
             candidates = anchor.chords;
-            std::copy(anchor.chord, anchor.chord + candidates, candidate);
+            for (int k = 0; k < candidates; ++k) candidate[k] = anchor.listed[k].chord;
         }
     }
     anchor.at = p;
@@ -573,20 +582,21 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
         const float from = 0.5f * (std::sqrt(chordSq[k]) - first - 4.0f * slack);
         if (!(from <= radius)) continue;
         const int c = anchor.chords++;
-        anchor.chord[c] = candidate[k];
-        anchor.chordReach[c] = from > 0.0f ? from * from : -1.0f;
-        anchor.runFrom[c] = 1, anchor.runTo[c] = 0;
+        Anchor::Listed& listed = anchor.listed[c];
+        listed.chord = candidate[k];
+        listed.chordReach = from > 0.0f ? from * from : -1.0f;
+        listed.runFrom = 1, listed.runTo = 0;
         if (k == nearest) anchor.nearest = c;
     }
     anchor.radius = radius;
     anchor.radiusSq = radius * radius;
-    if (anchor.chords > 0 && anchor.chord[anchor.nearest] == candidate[nearest])
+    if (anchor.chords > 0 && anchor.listed[anchor.nearest].chord == candidate[nearest])
         readyRun(anchor, anchor.nearest, squared);
     return result;
 }
 
 void SamplePolyline::readyRun(Anchor& anchor, int c, const float* squared) const {
-    const Run chordRun = chordRuns_[size_t(anchor.chord[c])];
+    const Run chordRun = chordRuns_[size_t(anchor.listed[c].chord)];
     float own[SamplePieces::kMaxRun];
     if (squared == nullptr) {
         segments_.squaredDistances(anchor.at, chordRun.from, chordRun.to, own);
@@ -601,10 +611,11 @@ void SamplePolyline::readyRun(Anchor& anchor, int c, const float* squared) const
     for (int i = 0; i < chordRun.to - chordRun.from; ++i)
         if (squared[i] <= limitSq) lo = std::min(lo, chordRun.from + i), hi = chordRun.from + i + 1;
     if (lo > hi) lo = hi;
-    anchor.runFrom[c] = lo;
-    anchor.runTo[c] = hi;
-    anchor.ownRoot[c] = std::sqrt(ownBest);
-    anchor.kept[c] = int(anchor.runSq.size());
+    Anchor::Listed& listed = anchor.listed[c];
+    listed.runFrom = lo;
+    listed.runTo = hi;
+    listed.ownRoot = std::sqrt(ownBest);
+    listed.kept = int(anchor.runSq.size());
     anchor.runSq.insert(anchor.runSq.end(), squared + (lo - chordRun.from), squared + (hi - chordRun.from));
 }
 

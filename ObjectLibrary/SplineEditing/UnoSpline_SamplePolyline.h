@@ -75,6 +75,7 @@ public:
     static constexpr int kMaxChords = SamplePieces::kMaxRun;
     static constexpr int kFewChords = 3;  // preferred most chords of an anchor
     static constexpr int kLongRun = 8;    // runs from which on bounds pay
+    static constexpr int kShortRun = 4;   // trimmed runs an anchor keeps serving with, however much narrower the moves
     struct Run {
         int from, to;
     };
@@ -89,11 +90,16 @@ public:
         float within = 0.0f;  // how far beyond a run's nearest segment its trimmed run reaches
         int chords = 0;      // the nearest at the anchor among them, with a negative reach
         int nearest = 0;     // that one's place in the list
-        int chord[kMaxChords];
-        float chordReach[kMaxChords];
-        int runFrom[kMaxChords], runTo[kMaxChords];  // runFrom > runTo until the run is trimmed
-        float ownRoot[kMaxChords];                   // the distance of the run's nearest segment
-        int kept[kMaxChords];                        // where the run's squared distances start in runSq
+        // What the anchor keeps of each chord it lists, together: an anchor lists a few chords at most places, and
+        // its first entries then share a cache line or two.
+        struct Listed {
+            int chord;
+            float chordReach;
+            int runFrom, runTo;  // runFrom > runTo until the run is trimmed
+            float ownRoot;       // the distance of the run's nearest segment
+            int kept;            // where the run's squared distances start in runSq
+        };
+        Listed listed[kMaxChords];
         std::vector<float> runSq;
     };
     // Trims the run of the anchor's chord c (its place in the list) once.

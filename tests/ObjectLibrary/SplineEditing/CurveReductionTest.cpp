@@ -22,7 +22,7 @@ uint64_t recordHash(const Array& curve) {
     return hash;
 }
 
-enum class Shape { wave, noisyEveryThirdUnselected, steps, closePairs, wavyHalfSelected };
+enum class Shape { wave, noisyEveryThirdUnselected, steps, closePairs, wavyHalfSelected, random, straight, doubled };
 
 // n points over x 0..1; the noise comes from a fixed linear congruential sequence.
 Array curveOf(Shape shape, int n) {
@@ -47,6 +47,11 @@ Array curveOf(Shape shape, int n) {
             break;
         case Shape::wavyHalfSelected:
             p.XY = {x, 0.5f + 0.4f * std::sin(6.2831853f * 3.0f * x) * std::cos(11.0f * x)};
+            break;
+        case Shape::random: p.XY = {x, noise()}; break;
+        case Shape::straight: p.XY = {x, 0.2f + 0.5f * x}; break;
+        case Shape::doubled:  // every point twice, on the same place
+            p.XY = {float(i / 2) / float(n), 0.5f + 0.3f * std::sin(9.0f * float(i / 2) / float(n))};
         }
         const int at = addPoint(curve, p, -1);
         const bool selected = shape == Shape::noisyEveryThirdUnselected ? i % 3 != 0
@@ -73,6 +78,13 @@ TEST(CurveReductionTest, ResultsStayBitIdentical) {
         {"steps", Shape::steps, 24, 17, 7, 0xdf27a7d7d7fc476cull},
         {"pairs of close points", Shape::closePairs, 40, 36, 4, 0x8897d8a124fb22a0ull},
         {"a full wavy curve, its middle half selected", Shape::wavyHalfSelected, 256, 100, 134, 0xa5eec71a11bb84e7ull},
+        {"random heights", Shape::random, 40, 15, 25, 0x589e01bc29d84afbull},
+        {"many random heights", Shape::random, 120, 46, 73, 0x5bdc3d205d1e6e9full},
+        {"on one straight line", Shape::straight, 30, 28, 2, 0x24a2546d7af81280ull},
+        {"every point twice on the same place", Shape::doubled, 40, 17, 3, 0xc5bf81facf27288full},
+        {"two points", Shape::wave, 2, 0, 2, 0xba3383ed4a556fa6ull},
+        {"three points", Shape::wave, 3, 1, 2, 0x7748a717594d0aa7ull},
+        {"three points on a line", Shape::straight, 3, 1, 2, 0xbba52a4d76282c90ull},
     };
     for (const Case& c : cases) {
         Array curve = curveOf(c.shape, c.points);
