@@ -344,7 +344,7 @@ public:
     virtual void loadScriptFile(const char* name);
     // The theme index of the skin to load, its script path in out.
     virtual int32_t chooseSkin(std::string& out);
-    virtual void selectTheme(int32_t listIndex);
+    void selectTheme(int32_t listIndex);
     void makeDefaultSkin() override;
     virtual void resetRootView();
     virtual void saveScript(bool optimised);
