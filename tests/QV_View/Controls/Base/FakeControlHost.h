@@ -1,8 +1,9 @@
 #pragma once
 // A control host without a view manager, for tests of controls: numbers its objects, keeps the colours and
-// graphics it is given, the undo steps and the hint text, shows the info display records, and passes values
-// between its engine (a view interface the test gives it) and the bound controls as the view manager does. Every
-// other question is answered as by an editor that has nothing: null, false, zero or empty.
+// graphics it is given, the undo steps, the hint text and the rectangles it is asked to redraw, shows the info
+// display records, hands controls the menu builder the test gives it, and passes values between its engine (a view
+// interface the test gives it) and the bound controls as the view manager does. Every other question is answered
+// as by an editor that has nothing: null, false, zero or empty.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -29,6 +30,8 @@ public:
     const char* getHintText() const { return hintText_; }
 
     std::vector<std::unique_ptr<QV_UndoObject>> steps;
+    std::vector<QV_Rect> invalidated;
+    QV_IMenuBuilder* menuBuilder = nullptr;
 
     const std::string& getLocaleString(const std::string& key) override { return key; }
     QV_Object* getRootControl() override;
@@ -84,7 +87,7 @@ public:
     QV_Context* createDrawContext(QV_Rect*) override { return nullptr; }
     void showDialog(const std::string&, const std::map<std::string, std::string>&) override {}
     uint64_t getMouseDownCount() const override { return 0; }
-    QV_IMenuBuilder* getMenuBuilder() override { return nullptr; }
+    QV_IMenuBuilder* getMenuBuilder() override { return menuBuilder; }
     std::optional<std::string> getPath(int32_t) override { return std::nullopt; }
     void resetMidiLearn() override {}
     bool isKeyControlOn() override { return false; }
@@ -110,7 +113,7 @@ public:
     void requestTheme(int32_t) override {}
     bool fitsScreen(float, float) override { return true; }
     void makeDefaultSkin() override {}
-    void invalidateRect(const QV_Rect&) override {}
+    void invalidateRect(const QV_Rect& rect) override { invalidated.push_back(rect); }
     bool overlaysNeedRedraw(const QV_Rect&) override { return false; }
     int32_t getOverlayIndex(const QV_ViewControl*) override { return 0; }
     QV_Colour* getLastChosenColour() const override { return nullptr; }
