@@ -1,9 +1,10 @@
 #pragma once
 // A control host without a view manager, for tests of controls: numbers its objects, keeps the colours and
-// graphics it is given, the undo steps, the hint text and the rectangles it is asked to redraw, shows the info
-// display records, hands controls the menu builder the test gives it, and passes values between its engine (a view
-// interface the test gives it) and the bound controls as the view manager does. Every other question is answered
-// as by an editor that has nothing: null, false, zero or empty.
+// graphics it is given, the undo steps, the hint text, the mouse hiding mode and the rectangles it is asked to
+// redraw, shows the info display records, registers controls with an object host of its own (so that their
+// broadcasts reach each other), hands controls the menu builder and the process description the test gives it,
+// and passes values between its engine (a view interface the test gives it) and the bound controls as the view
+// manager does. Every other question is answered as by an editor that has nothing: null, false, zero or empty.
 #include <array>
 #include <cstdint>
 #include <map>
@@ -16,6 +17,7 @@
 #include "QV_View/Controls/Base/QV_ControlHost.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Objects/QV_UndoObject.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
 
 class FakeControlHost final : public QV_ControlHost {
 public:
@@ -65,11 +67,19 @@ public:
     QV_ViewControl* getMouseControl() const override { return mouse_; }
     void setHintText(const char* text, QV_ViewControl*) override;
     void setHoverControl(QV_ViewControl* control) override { hover_ = control; }
+    void setMouseHideMode(int32_t mode) override { mouseHideMode_ = mode; }
+    int32_t getMouseHideMode() const { return mouseHideMode_; }
+    void registerControl(QV_ViewControl* control, QV_ViewControl* parent) override;
+    QV_ObjectHost* getObjectHost() const override { return objects_.get(); }
     bool isGuiThread() const override { return true; }
 
     int runModalAlert(const AlertRequest&) override { return 0; }
     void runDialog(const std::string&, const std::map<std::string, std::string>&, DialogAnswer) override {}
-    const QV_ProcessDescription* getProcessDescription() const override { return nullptr; }
+    // A copy, as the view manager keeps it; without one the host describes no process.
+    void setProcessDescription(const QV_ProcessDescription* description);
+    const QV_ProcessDescription* getProcessDescription() const override {
+        return describesProcess_ ? &processDescription_ : nullptr;
+    }
     QV_PresetEngine* getPresetEngine() override { return nullptr; }
     void addStateUndo(const char*, QV_Object*) override {}
     void requestControlRefresh() override {}
@@ -153,12 +163,10 @@ public:
     void saveScriptPart(QV_ViewControl*) override {}
     int32_t getObjectInstance() const override { return 0; }
     void createParameterControls(QV_ViewControl*, int32_t) override {}
-    void registerControl(QV_ViewControl*, QV_ViewControl*) override {}
     int32_t getTypeExtraSize(const void*) override { return 0; }
     bool getEditMode() override { return false; }
     void setTemplateControl(QV_ViewControl*) override {}
     QV_ViewControl* getTemplateControl() const override { return nullptr; }
-    QV_ObjectHost* getObjectHost() const override { return nullptr; }
     void setObjectInstance(int32_t) override {}
     bool isOptimisedSave() const override { return false; }
     bool isMouseControlFromPointer() const override { return false; }
@@ -182,7 +190,6 @@ public:
     vecT<float> getMousePosition() const override { return {}; }
     uint32_t getLastModifiers() const override { return 0; }
     int32_t getEffectiveMouseHideMode(int32_t) override { return 0; }
-    void setMouseHideMode(int32_t) override {}
     bool addParameterPortExec(QV_ParameterPort*) override { return false; }
     void drainParameterPortExecs() override {}
     void updateTimerChain() override {}
@@ -221,6 +228,10 @@ private:
     int32_t nextNumber_ = 0;
     bool undoStepOpen_ = false;
     bool wheelUndoOpen_ = false;
+    bool describesProcess_ = false;
+    int32_t mouseHideMode_ = 0;
+    std::unique_ptr<QV_ObjectHost> objects_;
+    QV_ProcessDescription processDescription_{};
     char hintText_[32] = {};
     std::array<QV_InfoDisplayRecord, 2> infoRecords_{};
     std::vector<std::unique_ptr<QV_Colour>> colours_;
