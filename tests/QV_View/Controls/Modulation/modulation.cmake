@@ -6,8 +6,10 @@ voxarum_test(test_mod_client SOURCES
   AREA ControlHost
 )
 voxarum_test(test_overlay_panes SOURCES
+  QV_View/Controls/Base/FakeControlHost.cpp
   QV_View/Controls/Modulation/OverlayPanesTest.cpp
   LIBS voxarum_view
+  AREA ControlHost
 )
 voxarum_test(test_control_link SOURCES
   QV_View/Controls/Base/FakeControlHost.cpp
