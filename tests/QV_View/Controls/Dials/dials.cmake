@@ -13,6 +13,8 @@ voxarum_test(test_dpad SOURCES
   LIBS voxarum_view
 )
 voxarum_test(test_dials_golden SOURCES
+  QV_View/Controls/Base/FakeControlHost.cpp
   QV_View/Controls/Dials/DialsGoldenTest.cpp
   LIBS voxarum_golden_images
+  AREA ControlHost
 )

@@ -8,6 +8,8 @@ voxarum_test(test_knobs SOURCES
   AREA ControlHost
 )
 voxarum_test(test_knobs_golden SOURCES
+  QV_View/Controls/Base/FakeControlHost.cpp
   QV_View/Controls/Knobs/KnobsGoldenTest.cpp
   LIBS voxarum_golden_images
+  AREA ControlHost
 )
