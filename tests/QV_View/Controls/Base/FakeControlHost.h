@@ -1,7 +1,7 @@
 #pragma once
 // A control host without a view manager, for tests of controls: numbers its objects, keeps the colours and
 // graphics it is given, the undo steps, the hint text, the mouse hiding mode and the rectangles it is asked to
-// redraw, shows the info display records, registers controls with an object host of its own (so that their
+// redraw and the menus it shows, shows the info display records, registers controls with an object host of its own (so that their
 // broadcasts reach each other), hands controls the menu builder and the process description the test gives it,
 // and passes values between its engine (a view interface the test gives it) and the bound controls as the view
 // manager does. Every other question is answered as by an editor that has nothing: null, false, zero or empty.
@@ -34,6 +34,7 @@ public:
     std::vector<std::unique_ptr<QV_UndoObject>> steps;
     std::vector<QV_Rect> invalidated;
     QV_IMenuBuilder* menuBuilder = nullptr;
+    int menusShown = 0;
 
     const std::string& getLocaleString(const std::string& key) override { return key; }
     QV_Object* getRootControl() override;
@@ -143,8 +144,13 @@ public:
     int32_t addMenuItem(int32_t, int32_t, const char*, QV_Graphic*, uint32_t, uint64_t) override { return 0; }
     int32_t beginSubMenu(int32_t, const char*, QV_Graphic*, bool) override { return 0; }
     void addMenuModel(QV_Menu::Menu*, int32_t) override {}
-    void openMenu(const vecT<float>*, int32_t, QV_Menu::Menu*) override {}
-    int32_t showMenu(int32_t) override { return 0; }
+    // A menu of a model is shown at once, as by the view manager.
+    void openMenu(const vecT<float>*, int32_t initial, QV_Menu::Menu*) override { showMenu(initial); }
+    // Counts the menus and answers as a user who closes them.
+    int32_t showMenu(int32_t) override {
+        ++menusShown;
+        return 0;
+    }
     void addGraphicsMenu(int32_t, int32_t) override {}
     void dispatchCommand(uint32_t, const char*) override {}
     void openTextEditor() override {}
