@@ -1,10 +1,10 @@
 #pragma once
-// One item of the editor's deferred work: a function the view timer runs on a later tick, with the key and kind
-// that decide whether it may be merged with items of the same purpose.
+// One item of the editor's deferred work: a function the view timer runs on a later tick, given the control host
+// that runs it, with the key and kind that decide whether it may be merged with items of the same purpose.
 #include <cstdint>
 #include <functional>
 
-class QV_ViewMan;
+class QV_ControlHost;
 
 namespace QV_Exec {
 
@@ -20,7 +20,7 @@ enum class Kind : int32_t {
 };
 
 struct Item {
-    std::function<Repeat(QV_ViewMan*)> function;
+    std::function<Repeat(QV_ControlHost*)> function;
     uint64_t key = 0;  // the owner's address or the address of a static tag; 0 when unused
     int32_t kind = int32_t(Kind::Always);
 };

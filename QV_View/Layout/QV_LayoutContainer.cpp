@@ -32,6 +32,12 @@ void Container::draw(QV_Context* context) {
 }
 
 QV_ViewControl* Container::getControlInPoint(vecT<float> point, bool relative, QV_ViewControl* best) {
+    // Out of the layout the container is not painted, so neither it nor its children may take the point from
+    // what lies below: it goes on to the later siblings alone, as past a hidden control.
+    if (!inLayout) {
+        QV_ViewControl* sibling = getNextControl();
+        return sibling ? sibling->getControlInPoint(point, relative, best) : nullptr;
+    }
     return passClickThrough(this, Base::getControlInPoint(point, relative, best));
 }
 

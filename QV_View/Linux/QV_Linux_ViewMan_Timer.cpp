@@ -102,7 +102,8 @@ void QV_Linux_ViewMan::addStateUndo(const char* name, QV_Object* control) {
     // The load that follows runs at once. An undo before the next tick closes the step first.
     setUndoStepOpen(true);
     if (QV_ViewManContext* context = getContext())
-        context->addExec({[record](QV_ViewMan* viewMan) {
+        context->addExec({[record](QV_ControlHost* host) {
+                              auto* viewMan = static_cast<QV_ViewMan*>(host);
                               if (viewMan->getUndoHistory().getOpenStep() == record) viewMan->closeUndoStep();
                               return QV_Exec::Repeat::No;
                           },

@@ -7,6 +7,8 @@
 
 #include "QV_View/Controls/Base/QV_ViewControl.h"
 
+class QV_ViewMan;
+
 class QV_RootView : public QV_ViewControl {
 public:
     static constexpr int kToolCount = 10;

@@ -33,8 +33,8 @@ QV_PresetEngine* QV_ViewMan::getPresetEngine() {
 }
 
 void QV_ViewMan::runOnNextTick(std::function<void(QV_EditorServices&)> work, uint64_t key) {
-    addExec({[work = std::move(work)](QV_ViewMan* shownOn) {
-                 work(*shownOn);
+    addExec({[work = std::move(work)](QV_ControlHost* shownOn) {
+                 work(*static_cast<QV_ViewMan*>(shownOn));
                  return QV_Exec::Repeat::No;
              },
              key, int32_t(QV_Exec::Kind::LastOfKey)});

@@ -34,7 +34,7 @@ void QV_ViewManContext::discardExecRing() {
     }
 }
 
-void QV_ViewManContext::runExecs(QV_ViewMan* viewMan) {
+void QV_ViewManContext::runExecs(QV_ControlHost* host) {
     using QV_Exec::Kind;
     if (execs_.empty()) {
         std::vector<QV_Exec::Item>().swap(execs_);
@@ -53,7 +53,7 @@ void QV_ViewManContext::runExecs(QV_ViewMan* viewMan) {
     execs_.clear();
 
     auto runKept = [&](QV_Exec::Item& item) {
-        if (item.function(viewMan) == QV_Exec::Repeat::Yes) execs_.push_back(std::move(item));
+        if (item.function(host) == QV_Exec::Repeat::Yes) execs_.push_back(std::move(item));
     };
     auto isLastOfKey = [&](const QV_Exec::Item& item) {
         int64_t& count = lastOfKeyCount[item.key];

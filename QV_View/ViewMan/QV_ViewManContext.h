@@ -15,7 +15,7 @@
 
 class QV_Locale;
 class QV_ViewControl;
-class QV_ViewMan;
+class QV_ControlHost;
 
 class QV_ViewManContext {
 public:
@@ -29,7 +29,7 @@ public:
     void addExec(QV_Exec::Item&& item) { execs_.push_back(std::move(item)); }
     void addExec(const QV_Exec::Item& item) { execs_.push_back(item); }
     // One run of the list; items appended while it runs wait for the next run.
-    void runExecs(QV_ViewMan* viewMan);
+    void runExecs(QV_ControlHost* host);
     // Stable removal of every item of that key.
     void removeExecsOfOwner(uint64_t key);
     const std::vector<QV_Exec::Item>& getExecs() const { return execs_; }

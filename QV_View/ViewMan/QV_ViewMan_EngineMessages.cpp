@@ -36,8 +36,8 @@ std::string fillFileNamePlaceholder(const std::string& pattern, const std::strin
 }
 
 void queueEngineAlert(QV_ViewMan* viewMan, std::function<void(QV_ViewMan*)> show) {
-    viewMan->addExec(QV_Exec::Item{[show = std::move(show)](QV_ViewMan* target) {
-                                       show(target);
+    viewMan->addExec(QV_Exec::Item{[show = std::move(show)](QV_ControlHost* target) {
+                                       show(static_cast<QV_ViewMan*>(target));
                                        return QV_Exec::Repeat::No;
                                    },
                                    0, int32_t(QV_Exec::Kind::Always)});

@@ -1,9 +1,9 @@
 // Every text the product's editor looks up while a user goes through it is in its locale, in both themes: each
 // page and each overlay, every control clicked and right-clicked (the menus they open answered by the headless
 // chooser, which dismisses them), the menus that need a modifier or a place (the help menu with Shift, the curve
-// strips above their line and on a curve, the preferences' value cells) and every dialog the editor shows. The log
-// then holds no "not in string table" and no skin error. The drawn texts have their own test; menus, dialogs and
-// texts looked up while painting a state (an empty folder) come only this way.
+// strips above their line and on a curve, the folder tree's rows, the preferences' value cells) and every dialog
+// the editor shows. The log then holds no "not in string table" and no skin error. The drawn texts have their own
+// test; menus, dialogs and texts looked up while painting a state (an empty folder) come only this way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,6 +79,11 @@ struct MenuWalk {
         return shown;
     }
 
+    static vecT<float> middleOf(const QV_ViewControl& control) {
+        const QV_Rect b = control.getBounds();
+        return {std::floor(b.x + b.w / 2), std::floor(b.y + b.h / 2)};
+    }
+
     void clickNamed(QV_ViewControl& control, vecT<float> point, const char* press, const char* modifier = "") {
         if (click(point, press, modifier)) controlsWithMenus.insert(control.getName());
     }
@@ -141,14 +146,28 @@ struct MenuWalk {
                     break;
                 }
         }
-        // The folder tree's menu belongs to a folder: the rows from the top down, until one shows it.
-        if (QV_ViewControl* tree = controlNamed(harness, "_PresetManagerView")) {
+        // The folder tree's menu belongs to a folder: the rows from the top down, until one shows it. The tree has
+        // its column in directory mode, which its button switches on; the browser lays its columns out on a tick.
+        QV_ViewControl* tree = controlNamed(harness, "_PresetManagerView");
+        QV_ViewControl* directory = controlNamed(harness, "_DirectoryButton");
+        if (tree && tree->isVisible(true) && !reaches(*tree, middleOf(*tree)) && directory &&
+            directory->isVisible(true)) {
+            click(middleOf(*directory), "press");
+            harness.tick(2);
+            wholePicture(harness);
+        }
+        if (tree && tree->isVisible(true)) {
             const QV_Rect b = tree->getBounds();
             for (float y = b.y + 4; y < b.y + std::min(b.h, 120.0f) && !controlsWithMenus.count(tree->getName()); y += 8)
                 if (reaches(*tree, {std::floor(b.x + 24), y})) clickNamed(*tree, {std::floor(b.x + 24), y}, "rpress");
         }
         auto* preferences = dynamic_cast<QV_View_PreferencesMenu*>(controlNamed(harness, "PreferencesMenu"));
         if (preferences && preferences->isVisible(true)) {
+            // The table knows its value cells once drawn, which the tick after its showing brings.
+            if (preferences->getValueCells().empty()) {
+                harness.tick(2);
+                wholePicture(harness);
+            }
             const QV_Rect b = preferences->getBounds();
             const std::vector<QV_View_PreferencesMenu::ValueCell> cells = preferences->getValueCells();
             for (const auto& cell : cells)
@@ -236,7 +255,7 @@ TEST(ProductEditorMenuTexts, EveryMenuOverlayAndDialogFindsItsTextsInBothThemes)
 
     // The walk reached the menus it is about: without them it would pass by finding nothing.
     for (const char* name : {"HelpButton", "ThemeSizeSwitch", "PatchSaver", "OscSelect", "MsegSelect", "OscPlot",
-                             "_PresetSelectorView", "MasterVolume"})
+                             "_PresetSelectorView", "MasterVolume", "PreferencesMenu", "_PresetManagerView"})
         EXPECT_TRUE(controlsWithMenus.count(name)) << name << " showed no menu";
     std::string listed;
     for (const auto& [line, count] : problems) listed += line + " (x" + std::to_string(count) + ")\n";

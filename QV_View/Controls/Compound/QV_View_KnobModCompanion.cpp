@@ -85,13 +85,13 @@ void Control::connectPorts(QV_View_Knob* knob, QV_View_Display* display) {
     if (!knob || !display) return;
     const auto key = uint64_t(reinterpret_cast<uintptr_t>(this));
     if (!knob->hasPortExec(kKnobValuePort, key))
-        knob->addPortExec(kKnobValuePort, {[this](QV_ViewMan*) {
+        knob->addPortExec(kKnobValuePort, {[this](QV_ControlHost*) {
                                                if (targetKnob) targetKnob->redraw();
                                                return QV_Exec::Repeat::No;
                                            },
                                            key, int32_t(QV_Exec::Kind::Always)});
     if (!knob->hasPortExec(kKnobActivePort, key))
-        knob->addPortExec(kKnobActivePort, {[this](QV_ViewMan*) {
+        knob->addPortExec(kKnobActivePort, {[this](QV_ControlHost*) {
                                                 installDrawProc();
                                                 return QV_Exec::Repeat::No;
                                             },

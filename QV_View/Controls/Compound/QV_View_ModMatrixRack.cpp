@@ -245,7 +245,7 @@ void Control::registerPortListening() {
     const std::weak_ptr<int> token = listenToken_;
     const auto key = uint64_t(reinterpret_cast<uintptr_t>(this));
     forEachListenedPort([&](QV_ViewControl* control, int port, int parameter) {
-        control->addPortExec(port, {[this, token, parameter](QV_ViewMan*) {
+        control->addPortExec(port, {[this, token, parameter](QV_ControlHost*) {
                                         if (!token.expired()) onMatrixParameterChanged(parameter);
                                         return QV_Exec::Repeat::No;
                                     },

@@ -85,7 +85,7 @@ BENCHMARK(BM_FindGraphicRealisticMix);
 void BM_DeferredRunOf1000Items(benchmark::State& state) {
     std::vector<QV_Exec::Item> items;
     int64_t work = 0;
-    auto function = [&work](QV_ViewMan*) {
+    auto function = [&work](QV_ControlHost*) {
         ++work;
         return QV_Exec::Repeat::No;
     };

@@ -20,7 +20,7 @@ const char* const kFullLine = "ERROR[QV_ViewMan::addParameterPortExec]: Paramete
 
 QV_ParameterPort portCounting(int& runs) {
     QV_ParameterPort port;
-    port.execs.push_back({[&runs](QV_ViewMan*) {
+    port.execs.push_back({[&runs](QV_ControlHost*) {
                               ++runs;
                               return QV_Exec::Repeat::No;
                           },

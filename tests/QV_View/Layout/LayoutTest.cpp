@@ -551,6 +551,27 @@ TEST(LayoutContainers, OutsideEditModeClicksGoThroughToWhatLiesBelow) {
     EXPECT_EQ(stack->getControlInPoint({55, 55}, false, nullptr), spacer);
 }
 
+TEST(LayoutContainers, AContainerOutOfLayoutLetsClicksThroughToTheOneBelow) {
+    // Two frames over the same place, as a browser column switches between them; the later one is on top.
+    LayoutRig rig;
+    Stack* column = rig.root<Stack>({0, 0, 100, 100});
+    Stack* below = rig.add<Stack>(column, {0, 0, 100, 100});
+    LayoutBox* belowChild = rig.add<LayoutBox>(below, {10, 10, 80, 80});
+    Stack* above = rig.add<Stack>(column, {0, 0, 100, 100});
+    LayoutBox* aboveChild = rig.add<LayoutBox>(above, {10, 10, 80, 80});
+    rig.live();
+    for (Stack* stack : {column, below, above}) stack->needsLayout = false;
+
+    EXPECT_EQ(column->getControlInPoint({50, 50}, false, nullptr), aboveChild);
+    above->inLayout = false;
+    EXPECT_EQ(column->getControlInPoint({50, 50}, false, nullptr), belowChild);
+    above->inLayout = true;
+    below->inLayout = false;
+    EXPECT_EQ(column->getControlInPoint({50, 50}, false, nullptr), aboveChild);
+    above->inLayout = false;
+    EXPECT_EQ(column->getControlInPoint({50, 50}, false, nullptr), nullptr) << "both out: the column lets it through";
+}
+
 TEST(LayoutContainers, RegistryCreatesEachTypeWithItsProperties) {
     const struct {
         const char* type;

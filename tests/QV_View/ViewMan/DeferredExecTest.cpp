@@ -18,7 +18,7 @@ struct ExecJournal {
     std::vector<std::string> ran;
 
     Item item(const std::string& label, Kind kind, uint64_t key = 0, Repeat answer = Repeat::No) {
-        return {[this, label, answer](QV_ViewMan*) {
+        return {[this, label, answer](QV_ControlHost*) {
                     ran.push_back(label);
                     return answer;
                 },
@@ -56,7 +56,7 @@ TEST(DeferredExec, ItemsAppendedDuringARunWaitForTheNextInTheOrderOfTheAppends) 
     QV_ViewManContext context;
     ExecJournal journal;
     Item appending = journal.item("a", Kind::Always, 0, Repeat::Yes);
-    appending.function = [&](QV_ViewMan*) {
+    appending.function = [&](QV_ControlHost*) {
         journal.ran.push_back("a");
         context.addExec(journal.item("b", Kind::Always));
         return Repeat::No;

@@ -1,10 +1,12 @@
 #pragma once
 // A control host without a view manager, for tests of controls: numbers its objects, keeps the colours and
-// graphics it is given, the undo steps and the hint text, shows the info display records, and passes values
-// between its engine (a view interface the test gives it) and the bound controls as the view manager does. Every
-// other question is answered as by the detached host, an editor that has nothing, except that it has no screen
-// position (localToGlobal answers the origin), every control counts as an overlay and the preset database may be
-// used.
+// graphics it is given, the undo steps, the hint text, the mouse hiding mode, the rectangles it is asked to redraw
+// and the menus it shows; shows the info display records, registers controls with an object host of its own (so that
+// their broadcasts reach each other), hands controls the menu builder and the process description the test gives it,
+// and passes values between its engine (a view interface the test gives it) and the bound controls as the view
+// manager does. Every other question is answered as by the detached host, an editor that has nothing, except that it
+// has no screen position (localToGlobal answers the origin), every control counts as an overlay and the preset
+// database may be used.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -14,6 +16,7 @@
 #include "QV_View/Controls/Base/QV_DetachedControlHost.h"
 #include "QV_View/Objects/QV_InfoDisplayRecord.h"
 #include "QV_View/Objects/QV_UndoObject.h"
+#include "VoxarumFrame/Product/QV_ProcessDescription.h"
 
 class FakeControlHost final : public QV_DetachedControlHost {
 public:
@@ -28,6 +31,9 @@ public:
     const char* getHintText() const { return hintText_; }
 
     std::vector<std::unique_ptr<QV_UndoObject>> steps;
+    std::vector<QV_Rect> invalidated;
+    QV_IMenuBuilder* menuBuilder = nullptr;
+    int menusShown = 0;
 
     QV_Object* getRootControl() override;
     QV_Graphic* findGraphic(const char* name) override;
@@ -58,9 +64,26 @@ public:
     QV_ViewControl* getMouseControl() const override { return mouse_; }
     void setHintText(const char* text, QV_ViewControl*) override;
     void setHoverControl(QV_ViewControl* control) override { hover_ = control; }
-
     vecT<float> localToGlobal(vecT<float>) const override { return {}; }
     int32_t findOverlay(const QV_ViewControl*) const override { return 0; }
+    void setMouseHideMode(int32_t mode) override { mouseHideMode_ = mode; }
+    int32_t getMouseHideMode() const { return mouseHideMode_; }
+    void registerControl(QV_ViewControl* control, QV_ViewControl* parent) override;
+    QV_ObjectHost* getObjectHost() const override { return objects_.get(); }
+    // A copy, as the view manager keeps it; without one the host describes no process.
+    void setProcessDescription(const QV_ProcessDescription* description);
+    const QV_ProcessDescription* getProcessDescription() const override {
+        return describesProcess_ ? &processDescription_ : nullptr;
+    }
+    QV_IMenuBuilder* getMenuBuilder() override { return menuBuilder; }
+    void invalidateRect(const QV_Rect& rect) override { invalidated.push_back(rect); }
+    // A menu of a model is shown at once, as by the view manager.
+    void openMenu(const vecT<float>*, int32_t initial, QV_Menu::Menu*) override { showMenu(initial); }
+    // Counts the menus and answers as a user who closes them.
+    int32_t showMenu(int32_t) override {
+        ++menusShown;
+        return 0;
+    }
     bool isPresetDatabaseBlocked() override { return false; }
 
 private:
@@ -71,6 +94,10 @@ private:
     int32_t nextNumber_ = 0;
     bool undoStepOpen_ = false;
     bool wheelUndoOpen_ = false;
+    bool describesProcess_ = false;
+    int32_t mouseHideMode_ = 0;
+    std::unique_ptr<QV_ObjectHost> objects_;
+    QV_ProcessDescription processDescription_{};
     char hintText_[32] = {};
     std::array<QV_InfoDisplayRecord, 2> infoRecords_{};
     std::vector<std::unique_ptr<QV_Colour>> colours_;

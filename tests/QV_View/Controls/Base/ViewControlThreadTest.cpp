@@ -14,7 +14,7 @@ TEST(ViewControlThreads, AValueFromAnotherThreadArrivesOnTheNextTickOnly) {
     ASSERT_TRUE(source->connectParameterPort(0, level));
     follower->setListener(0, new QV_ListenerRecord{&source->getPortDescriptor(0)->index, source});
     int runs = 0;
-    source->addPortExec(0, {[&runs](QV_ViewMan*) {
+    source->addPortExec(0, {[&runs](QV_ControlHost*) {
                                 ++runs;
                                 return QV_Exec::Repeat::No;
                             },

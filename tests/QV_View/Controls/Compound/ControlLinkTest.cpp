@@ -16,18 +16,18 @@ namespace ControlLinkTests {
 namespace {
 
 // Two knobs side by side under a root control, and a link over them; the root owns all three.
-struct LinkBench : KnobFixture::Bench {
+struct LinkBench : KnobFixture::HostBench {
     LinkBench() {
         first = addParameter("Volume", 1, 0, 100, 50);
         second = addParameter("Cutoff", 1, 0, 100, 50);
         depth = addParameter("Depth1", 1, -10, 10, 0, matrixModule);
         open();
-        root = new QV_ViewControl(viewMan.get(), {0, 0, 400, 200});
+        root = new QV_ViewControl(host.get(), {0, 0, 400, 200});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
-        viewMan->setRootControl(root);
+        host->setRootControl(root);
         knob1 = addKnob("Knob1", {0, 0, 48, 48}, first);
         knob2 = addKnob("Knob2", {60, 0, 48, 48}, second);
-        link = new QV_View_ControlLink(viewMan.get(), {40, 10, 28, 28});
+        link = new QV_View_ControlLink(host.get(), {40, 10, 28, 28});
         root->addControl(link, QV_ViewControl::kAllLayers, false);
         link->setVisible(true, QV_ViewControl::kAllLayers, false);
         link->setProperty("linkedControl1", 1, "Knob1");
@@ -37,11 +37,11 @@ struct LinkBench : KnobFixture::Bench {
     }
     ~LinkBench() {
         // Deleting the root deletes the knobs and the link with it.
-        viewMan->setRootControl(nullptr);
+        host->setRootControl(nullptr);
         delete root;
     }
     QV_View_Knob* addKnob(const char* name, const QV_Rect& bounds, int parameterId) {
-        auto* made = new QV_View_Knob(viewMan.get(), bounds);
+        auto* made = new QV_View_Knob(host.get(), bounds);
         made->setName(name);
         root->addControl(made, QV_ViewControl::kAllLayers, false);
         made->setVisible(true, QV_ViewControl::kAllLayers, false);
@@ -101,7 +101,7 @@ TEST(ControlLink, WheelIsReversedForTheFirstPartnerOnlyByTheSwitch) {
 
 TEST(ControlLink, PressOnASpotReachesOnlyThatPartnerAndDeletedPartnersAreForgotten) {
     LinkBench bench;
-    QV_View_ModAssigner assigner(bench.viewMan.get(), {0, 0, 10, 10});
+    QV_View_ModAssigner assigner(bench.host.get(), {0, 0, 10, 10});
     bench.knob2->receiveMessage(&assigner, QV_ControlMessage::kModulationLink, bench.second,
                                 bench.parameter(bench.depth));
     ASSERT_TRUE(bench.knob2->isSpotLive());

@@ -12,10 +12,10 @@
 namespace DialFixture {
 
 template <typename Dial>
-struct Bench : KnobFixture::Bench {
+struct Bench : KnobFixture::HostBench {
     Dial& make(QV_Rect bounds = {0, 0, 64, 64}) {
         open();
-        dial = std::make_unique<Dial>(viewMan.get(), bounds);
+        dial = std::make_unique<Dial>(host.get(), bounds);
         dial->setVisible(true, QV_ViewControl::kAllLayers, false);
         return *dial;
     }

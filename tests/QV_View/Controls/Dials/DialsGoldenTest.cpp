@@ -70,9 +70,9 @@ void renderDial(const char* name, float width, float height, const std::function
     }
 }
 
-struct DialGoldenBench : KnobFixture::Bench {
+struct DialGoldenBench : KnobFixture::HostBench {
     QV_Colour* colour(const char* name, uint32_t rgba) {
-        colours.push_back(std::make_unique<QV_Colour>(viewMan.get(), name, rgba));
+        colours.push_back(std::make_unique<QV_Colour>(host.get(), name, rgba));
         return colours.back().get();
     }
     std::vector<std::unique_ptr<QV_Colour>> colours;
@@ -87,11 +87,11 @@ TEST(DialsGolden, DirectionPadAndItsMenuPane) {
     b.open();
     const std::vector<char> table = goldenPadTable();
     std::memcpy(b.engine.texts[size_t(matrix)].data(), table.data(), table.size());
-    QV_View_Pane root(b.viewMan.get(), {0, 0, 200, 160});
+    QV_View_Pane root(b.host.get(), {0, 0, 200, 160});
     root.setVisible(true, QV_ViewControl::kAllLayers, false);
-    auto* pad = new QV_View_DPad::Control(b.viewMan.get(), {4, 4, 64, 64});
+    auto* pad = new QV_View_DPad::Control(b.host.get(), {4, 4, 64, 64});
     root.addControl(pad, QV_ViewControl::kAllLayers, false);
-    auto* pane = new QV_View_Pane(b.viewMan.get(), {4, 76, 190, 80});
+    auto* pane = new QV_View_Pane(b.host.get(), {4, 76, 190, 80});
     root.addControl(pane, QV_ViewControl::kAllLayers, false);
     pane->setVisible(false, QV_ViewControl::kAllLayers, false);
     DialFrameGraphic arrow(14, 14, 0x3A4450FFu, 0xF0C040FFu);
@@ -134,7 +134,7 @@ TEST(DialsGolden, SnapshotDial) {
     DialGoldenBench b;
     const int position = b.addParameter("Pos", 1, 0, 8, 0);
     b.open();
-    QV_View_SnapshotDial dial(b.viewMan.get(), {4, 4, 64, 64});
+    QV_View_SnapshotDial dial(b.host.get(), {4, 4, 64, 64});
     dial.connectParameterPort(QV_View_SnapshotDial::kPositionPort, b.parameter(position));
     DialFrameGraphic background(64, 64, 0x202428FFu, 0x202428FFu);
     DialFrameGraphic select(64, 64, 0x00000000u, 0x5A6470FFu);
@@ -163,7 +163,7 @@ TEST(DialsGolden, EncoderRingAndPadPressedAndNot) {
     DialFrameGraphic background(64, 64, 0x202428FFu, 0x808080FFu);
     std::vector<std::unique_ptr<QV_View_EncoderRGB>> encoders;
     for (int i = 0; i < 4; ++i) {
-        encoders.push_back(std::make_unique<QV_View_EncoderRGB>(b.viewMan.get(), QV_Rect{4.0f + 68.0f * float(i), 4, 64, 64}));
+        encoders.push_back(std::make_unique<QV_View_EncoderRGB>(b.host.get(), QV_Rect{4.0f + 68.0f * float(i), 4, 64, 64}));
         QV_View_EncoderRGB& e = *encoders.back();
         e.setGraphic(&background, 0);
         e.padMode = i >= 2;
@@ -181,7 +181,7 @@ TEST(DialsGolden, EncoderRingAndPadPressedAndNot) {
 TEST(DialsGolden, RadiusDialWithBallAndMeter) {
     DialGoldenBench b;
     b.open();
-    QV_View_RadiusDial dial(b.viewMan.get(), {4, 4, 64, 64});
+    QV_View_RadiusDial dial(b.host.get(), {4, 4, 64, 64});
     DialFrameGraphic background(64, 64, 0x303038FFu, 0x606070FFu);
     DialFrameGraphic ball(14, 14, 0xF0F0F0FFu, 0x202020FFu);
     DialFrameGraphic meter(8, 8, 0x40C0F0FFu, 0x40C0F0FFu);

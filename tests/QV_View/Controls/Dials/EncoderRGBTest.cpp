@@ -91,14 +91,14 @@ TEST(EncoderRGB, TimerRedrawsOnlyForChangedColour) {
     EncoderBench bench;
     QV_View_EncoderRGB& e = bench.encoder();
     bench.engine.values[size_t(bench.colour[1])] = 0.5f;
-    size_t before = bench.viewMan->invalidated.size();
+    size_t before = bench.host->invalidated.size();
     e.timer();
-    EXPECT_GT(bench.viewMan->invalidated.size(), before);
+    EXPECT_GT(bench.host->invalidated.size(), before);
     EXPECT_FLOAT_EQ(e.green, 0.5f);
-    before = bench.viewMan->invalidated.size();
+    before = bench.host->invalidated.size();
     e.timer();
     e.timer();
-    EXPECT_EQ(bench.viewMan->invalidated.size(), before);
+    EXPECT_EQ(bench.host->invalidated.size(), before);
 }
 
 TEST(EncoderRGB, RefusesDoubleClickAndOffersPadMode) {

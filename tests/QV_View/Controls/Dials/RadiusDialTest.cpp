@@ -72,7 +72,7 @@ TEST(RadiusDial, PlainDragTurnsFromThePressAndWraps) {
         RadiusDialControl& d = bench.dial();
         bench.engineValue(bench.angleId, c.start);
         ASSERT_TRUE(d.mouseDown({32, 50}, 0));
-        EXPECT_EQ(bench.viewMan->getMouseHideMode(), 2);
+        EXPECT_EQ(bench.host->getMouseHideMode(), 2);
         d.mouseDrag({32, 50 - c.up}, 0);
         EXPECT_FLOAT_EQ(bench.sentValue(bench.angleId), c.expected) << c.start << " " << c.up;
         const size_t sent = bench.engine.sent.size();
@@ -117,7 +117,7 @@ TEST(RadiusDial, DoubleClickZonesSetAngleAndRadiusInOneStepPerPort) {
         bench.engineValue(bench.angleId, 10);
         bench.engineValue(bench.radiusId, 10);
         d.doubleClick(c.at, 0);
-        EXPECT_EQ(bench.viewMan->steps.size(), c.acts ? 2u : 0u) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(bench.host->steps.size(), c.acts ? 2u : 0u) << c.at.x << "," << c.at.y;
         EXPECT_FLOAT_EQ(bench.sentValue(bench.angleId), c.acts ? c.angle : 10) << c.at.x << "," << c.at.y;
         EXPECT_FLOAT_EQ(bench.sentValue(bench.radiusId), c.acts ? c.radius : 10) << c.at.x << "," << c.at.y;
     }
@@ -151,9 +151,9 @@ TEST(RadiusDial, MeterPollingRedrawsBeyondThresholds) {
         RadiusDialControl& d = bench.dial();
         const int id = c.angleMeter ? bench.angleMeterId : bench.radiusMeterId;
         bench.engine.values[size_t(id)] = c.change;
-        const size_t before = bench.viewMan->invalidated.size();
+        const size_t before = bench.host->invalidated.size();
         d.timer();
-        EXPECT_EQ(bench.viewMan->invalidated.size() > before, c.redraws) << c.angleMeter << " " << c.change;
+        EXPECT_EQ(bench.host->invalidated.size() > before, c.redraws) << c.angleMeter << " " << c.change;
     }
 }
 

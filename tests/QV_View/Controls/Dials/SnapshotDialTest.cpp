@@ -30,7 +30,7 @@ struct SnapBench : DialFixture::Bench<Dial> {
             engine.add(module, {("B" + suffix).c_str()}, 1, 0, 1);
         }
         Dial& d = make({0, 0, 129, 129});
-        viewMan->registerControl(&d, nullptr);
+        host->registerControl(&d, nullptr);
         bind(Dial::kPositionPort, positionId);
         bind(Dial::kMeterPort, meterId);
         bind(Dial::kEditPort, editId);
@@ -87,8 +87,8 @@ TEST(SnapshotDial, TurningWrapsAtOneTurn) {
 TEST(SnapshotDial, SelectingRebindsTheEditorsControls) {
     SnapBench bench;
     Dial& d = *bench.dial;
-    ViewInterfaceFixture::PortControl knob(bench.viewMan.get(), "knob");
-    bench.viewMan->registerControl(&knob, nullptr);
+    ViewInterfaceFixture::PortControl knob(bench.host.get(), "knob");
+    bench.host->registerControl(&knob, nullptr);
     ASSERT_TRUE(knob.connectParameterPort(0, bench.parameter(bench.a(0))));
     bench.engine.values[size_t(bench.a(3))] = 0.75f;
     EXPECT_FALSE(d.mouseDown(SnapBench::ring(3), 0));
@@ -131,17 +131,17 @@ TEST(SnapshotDial, CopyPasteAndInterpolation) {
     bench.engine.values[size_t(bench.a(1))] = 0.9f;
     bench.engine.values[size_t(bench.a(7))] = 0.1f;
     bench.engine.values[size_t(bench.a(0))] = 0.2f;
-    const size_t records = bench.viewMan->steps.size();
+    const size_t records = bench.host->steps.size();
     QV_Menu::Menu wrap;
     d.buildRingMenu(&wrap, 1);
     bench.action(wrap, "Interpolate <-")->perform();
     EXPECT_TRUE(log.contains("interpolate Snapshotdial counter clockwise 6 - 1"));
     EXPECT_NEAR(bench.sentValue(bench.a(7)), 0.3f, 1e-6);
     EXPECT_NEAR(bench.sentValue(bench.a(0)), 0.6f, 1e-6);
-    ASSERT_EQ(bench.viewMan->steps.size(), records + 4) << "two steps, two entries";
-    for (size_t i = bench.viewMan->steps.size(); i > records; --i) {
-        bench.viewMan->steps[i - 1]->commit();
-        bench.viewMan->steps[i - 1]->undo();
+    ASSERT_EQ(bench.host->steps.size(), records + 4) << "two steps, two entries";
+    for (size_t i = bench.host->steps.size(); i > records; --i) {
+        bench.host->steps[i - 1]->commit();
+        bench.host->steps[i - 1]->undo();
     }
     EXPECT_FLOAT_EQ(bench.sentValue(bench.a(7)), 0.1f);
     EXPECT_FLOAT_EQ(bench.sentValue(bench.a(0)), 0.2f);
@@ -214,8 +214,8 @@ TEST(SnapshotDial, EntryListEditsAndScriptLines) {
 TEST(SnapshotDial, TimerPollsTheMeterAndAppliesThePendingStep) {
     SnapBench bench;
     Dial& d = *bench.dial;
-    ViewInterfaceFixture::PortControl knob(bench.viewMan.get(), "knob");
-    bench.viewMan->registerControl(&knob, nullptr);
+    ViewInterfaceFixture::PortControl knob(bench.host.get(), "knob");
+    bench.host->registerControl(&knob, nullptr);
     ASSERT_TRUE(knob.connectParameterPort(0, bench.parameter(bench.b(0))));
     bench.engine.values[size_t(bench.meterId)] = 0.005f;
     d.timer();

@@ -34,7 +34,7 @@ struct BandRig : EQFixtures::Rig {
         }
         if (modeMaximum >= 0.0f) modeId = add("mode", 0, 0, modeMaximum);
         start();
-        view = std::make_unique<View>(viewMan.get(), QV_Rect{0, 0, 221, 117});
+        view = std::make_unique<View>(host.get(), QV_Rect{0, 0, 221, 117});
         for (int port = 0; bound && port <= kOutput; ++port) view->connectParameterPort(port, parameter(ids[size_t(port)]));
         if (modeId >= 0) view->connectParameterPort(kMode, parameter(modeId));
         for (int k = 0; k <= kBands; ++k) view->setGraphic(graphic("handle", 10, 10), 1 + k);
@@ -92,16 +92,16 @@ TEST(EQ6View, RightPressOnAHandleDragsQAndElsewhereOpensTheMenu) {
     ASSERT_TRUE(rig.view->mouseDown({10, 58}, 2));
     EXPECT_TRUE(rig.view->isQDrag());
     EXPECT_EQ(rig.view->getDragged(), 0);
-    EXPECT_EQ(rig.viewMan->menusShown, 0);
+    EXPECT_EQ(rig.host->menusShown, 0);
     rig.view->mouseDrag({10, 48}, 2);
     EXPECT_FLOAT_EQ(rig.lastSent(rig.ids[12]), 10.0f) << "up raises Q one unit per pixel";
     rig.view->mouseUp({10, 48}, 2);
 
     EXPECT_TRUE(rig.view->mouseDown({150, 20}, 2));
     EXPECT_EQ(rig.view->getDragged(), -1);
-    EXPECT_EQ(rig.viewMan->menusShown, 1);
+    EXPECT_EQ(rig.host->menusShown, 1);
     EXPECT_TRUE(rig.view->mouseDown({150, 20}, 0)) << "a left press elsewhere is taken and does nothing";
-    EXPECT_EQ(rig.viewMan->menusShown, 1);
+    EXPECT_EQ(rig.host->menusShown, 1);
 }
 
 TEST(EQ6View, CommandClickAppliesTheModulatedValues) {
@@ -113,7 +113,7 @@ TEST(EQ6View, CommandClickAppliesTheModulatedValues) {
 
 TEST(EQ6View, CopyStoreStartsEmptyAndIsSharedByTheClass) {
     BandRig<QV_View_EQ6_View> rig(true);
-    QV_Menu::Menu menu(rig.viewMan.get(), 0);
+    QV_Menu::Menu menu(rig.host.get(), 0);
     rig.view->buildContextMenu(menu);
     EXPECT_EQ(rig.names(menu), (std::vector<std::string>{"Copy", "Paste", "", "Clear"})) << "no mode entry unbound";
     rig.entry(menu, "Paste")->perform();
@@ -123,7 +123,7 @@ TEST(EQ6View, CopyStoreStartsEmptyAndIsSharedByTheClass) {
     rig.set(18, -12.0f);
     rig.entry(menu, "Copy")->perform();
     BandRig<QV_View_EQ6_View> other(true);
-    QV_Menu::Menu otherMenu(other.viewMan.get(), 0);
+    QV_Menu::Menu otherMenu(other.host.get(), 0);
     other.view->buildContextMenu(otherMenu);
     other.entry(otherMenu, "Paste")->perform();
     EXPECT_FLOAT_EQ(other.view->valueAt(3), 77.0f);
@@ -188,7 +188,7 @@ TEST(EQ6View, TimerPollsTheBoundMeterPorts) {
     EQFixtures::Rig meterRig;
     const int id = meterRig.add("m", 3, 0, 100);
     meterRig.start();
-    QV_View_EQ6_View view(meterRig.viewMan.get(), {0, 0, 221, 117});
+    QV_View_EQ6_View view(meterRig.host.get(), {0, 0, 221, 117});
     ASSERT_TRUE(view.connectParameterPort(20, meterRig.parameter(id)));
     meterRig.engine.values[size_t(id)] = 33.0f;
     EXPECT_EQ(view.valueAt(20), 40.0f) << "the initial modulated frequency of band 2";
@@ -209,7 +209,7 @@ TEST(EQView, ModeEntriesFollowTheModeParameter) {
     for (const Case& c : cases) {
         BandRig<QV_View_EQView> rig(false, c.maximum);
         rig.set(26, float(c.mode));
-        QV_Menu::Menu menu(rig.viewMan.get(), 0);
+        QV_Menu::Menu menu(rig.host.get(), 0);
         rig.view->buildContextMenu(menu);
         std::vector<std::string> expected = base;
         expected.insert(expected.end(), c.entries.begin(), c.entries.end());

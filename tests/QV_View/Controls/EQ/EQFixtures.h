@@ -1,6 +1,7 @@
 #pragma once
-// An engine of plain parameter records and a headless editor for the EQ views: parameters are added with a linear
-// value curve, so a value sent through a bound port arrives unchanged; colours and graphics are owned here.
+// An engine of plain parameter records and a control host for the EQ views, which counts the menus it shows:
+// parameters are added with a linear value curve, so a value sent through a bound port arrives unchanged; colours
+// and graphics are owned here.
 #include <limits>
 #include <map>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "QV_View/Drawing/QV_Colour.h"
+#include "tests/QV_View/Controls/Base/FakeControlHost.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
 
@@ -25,17 +27,6 @@ public:
     std::map<int32_t, std::vector<std::string>> names;
 };
 
-// Counts the context menus shown (the headless editor shows none).
-class MenuCountingViewMan : public ViewInterfaceFixture::RecordingViewMan {
-public:
-    using RecordingViewMan::RecordingViewMan;
-    int32_t showMenu(int32_t) override {
-        ++menusShown;
-        return 0;
-    }
-    int menusShown = 0;
-};
-
 struct Rig {
     Rig() {
         module = engine.addModule({"EQ"}, "Equaliser");
@@ -51,11 +42,11 @@ struct Rig {
     }
     void start() {
         engine.publishModules();
-        viewMan = std::make_unique<MenuCountingViewMan>(&engine);
+        host = std::make_unique<FakeControlHost>(&engine);
     }
     QV_ParameterInfo* parameter(int id) { return engine.getParameterInfo(id, false); }
     QV_Colour* colour(uint32_t rgba) {
-        colours.push_back(std::make_unique<QV_Colour>(viewMan.get(), "test", rgba));
+        colours.push_back(std::make_unique<QV_Colour>(host.get(), "test", rgba));
         return colours.back().get();
     }
     ControlFixtures::CountingGraphic* graphic(const char* name, float w, float h) {
@@ -71,7 +62,7 @@ struct Rig {
 
     EQEngine engine;
     int module = 0;
-    std::unique_ptr<MenuCountingViewMan> viewMan;
+    std::unique_ptr<FakeControlHost> host;
     std::vector<std::unique_ptr<QV_Colour>> colours;
     std::vector<std::unique_ptr<ControlFixtures::CountingGraphic>> graphics;
 };

@@ -45,7 +45,7 @@ void bandViewGolden(const char* name, int bands, float mode) {
     EQFixtures::Rig rig;
     rig.start();
     Skin skin(rig);
-    BandView view(rig.viewMan.get(), {0, 0, 221, 117});
+    BandView view(rig.host.get(), {0, 0, 221, 117});
     const uint32_t colours[4] = {0x202428FFu, 0x808890FFu, 0x3CB04AFFu, 0xE05030FFu};
     for (int i = 0; i < 4; ++i) view.setColour(rig.colour(colours[i]), i);
     for (int k = 0; k < bands; ++k) view.setGraphic(skin.handle(), 1 + k);
@@ -148,7 +148,7 @@ TEST(EQGolden, GenericViewStereoCurves) {
 TEST(EQGolden, SplineEQWithAHoveredBand) {
     EQFixtures::Rig rig;
     rig.start();
-    QV_View_SplineEQ view(rig.viewMan.get(), {0, 0, 221, 117});
+    QV_View_SplineEQ view(rig.host.get(), {0, 0, 221, 117});
     const uint32_t hues[4] = {0xE08A2CFFu, 0x2C6AE0FFu, 0x3CB04AFFu, 0xC040C0FFu};
     view.setColour(rig.colour(0x909090FFu), 1);
     view.setColour(rig.colour(0xF0F0F0FFu), 2);

@@ -33,14 +33,14 @@ struct GenericRig : EQFixtures::Rig {
     // Call add() for parameters first, then start().
     void start() {
         Rig::start();
-        view = std::make_unique<View>(viewMan.get(), QV_Rect{0, 0, 221, 117});
+        view = std::make_unique<View>(host.get(), QV_Rect{0, 0, 221, 117});
     }
     void set(int port, float value) { view->setParameterValue(port, &value); }
     void bind(int port, int id) { view->connectParameterPort(port, parameter(id)); }
     // Artwork of `frames` frames in the four slots (bells, and a rising step for the high pass).
     void giveArtwork(int frames = 5) {
         for (int slot = 1; slot <= 4; ++slot) {
-            artwork.push_back(std::make_unique<QV_MultiFrameGraphic>(viewMan.get()));
+            artwork.push_back(std::make_unique<QV_MultiFrameGraphic>(host.get()));
             QV_MultiFrameGraphic& multi = *artwork.back();
             multi.setName(("art" + std::to_string(slot)).c_str());
             for (int k = 0; k < frames; ++k) {

@@ -45,7 +45,7 @@ TEST(GenericEQInteraction, BandDragsByModifier) {
         rig.view->mouseDrag(c.to, c.modifiers);
         EXPECT_FLOAT_EQ(rig.view->getFrequency(2), c.frequency);
         EXPECT_FLOAT_EQ(rig.view->getGain(2), c.gain);
-        const QV_InfoDisplayRecord* info = rig.viewMan->getInfoDisplayRecord(0);
+        const QV_InfoDisplayRecord* info = rig.host->getInfoDisplayRecord(0);
         EXPECT_EQ(info->getLabel(), "Band 3");
         EXPECT_EQ(info->getValueText(), c.readout);
         rig.view->mouseUp(c.to, 0);
@@ -102,8 +102,8 @@ TEST(GenericEQInteraction, DoubleClickWithOptionSwitchesAnOffBandOnAndUndoes) {
         rig.view->mouseUp({10, 58.5f}, 4);
         rig.view->doubleClick({10, 58.5f}, 4);
         EXPECT_EQ(rig.lastSent(rig.idOf("T1")), c.sent) << c.mode;
-        ASSERT_FALSE(rig.viewMan->steps.empty());
-        rig.viewMan->steps.back()->undo();
+        ASSERT_FALSE(rig.host->steps.empty());
+        rig.host->steps.back()->undo();
         EXPECT_EQ(rig.lastSent(rig.idOf("T1")), 8.0f) << "the undo step restores the value";
     }
 }
@@ -135,7 +135,7 @@ TEST(GenericEQInteraction, ContextMenuEntries) {
     rig.bind(View::kQPort, q1);
     ASSERT_EQ(rig.view->getBandCount(), 4);
 
-    QV_Menu::Menu first(rig.viewMan.get(), 0);
+    QV_Menu::Menu first(rig.host.get(), 0);
     rig.view->buildContextMenu(first);
     EXPECT_EQ(names(first), (std::vector<std::string>{"Copy", "Paste", "", "Clear", "Preset Formants", "", "", "4 Bandpasses",
                                                       "LS-P-P-P-P-HS", "", "Reset", "", "Flip"}));
@@ -163,7 +163,7 @@ TEST(GenericEQInteraction, ContextMenuEntries) {
     EXPECT_TRUE(log.contains("handled perform menu is called. switching eq mode to 1"));
     EXPECT_EQ(rig.view->getBandCount(), 6);
 
-    QV_Menu::Menu second(rig.viewMan.get(), 0);
+    QV_Menu::Menu second(rig.host.get(), 0);
     rig.view->buildContextMenu(second);
     EXPECT_TRUE(dynamic_cast<QV_Menu::Action*>(find(second, "Paste"))->isEnabled());
     EXPECT_EQ(find(second, "Preset Formants"), nullptr) << "six bands offer no formants";

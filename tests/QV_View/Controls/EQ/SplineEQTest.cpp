@@ -18,7 +18,7 @@ struct SplineRig : EQFixtures::Rig {
     explicit SplineRig(bool bound = true) {
         for (int port = 0; bound && port < 24; ++port) ids[size_t(port)] = add(("p" + std::to_string(port)).c_str(), 1, -1000, 1000);
         start();
-        view = std::make_unique<QV_View_SplineEQ>(viewMan.get(), QV_Rect{0, 0, 221, 117});
+        view = std::make_unique<QV_View_SplineEQ>(host.get(), QV_Rect{0, 0, 221, 117});
         for (int port = 0; bound && port < 24; ++port) view->connectParameterPort(port, parameter(ids[size_t(port)]));
     }
     void set(int port, float value) { view->setParameterValue(port, &value); }

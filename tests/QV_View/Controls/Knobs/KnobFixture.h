@@ -1,7 +1,8 @@
 #pragma once
-// An engine of parameter records whose list parameters may name their values and an editor that records undo
-// records and broadcasts, with helpers that bind a knob-like control to a new parameter, deliver engine values to
-// it and set its styles as a skin script does; a drawing context that keeps the polylines it is asked to stroke.
+// An engine of parameter records whose list parameters may name their values and an editor (a view manager that
+// records undo records and broadcasts, or a control host without one), with helpers that bind a knob-like control
+// to a new parameter, deliver engine values to it and set its styles as a skin script does; a drawing context that
+// keeps the polylines it is asked to stroke.
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueString.h"
+#include "tests/QV_View/Controls/Base/FakeControlHost.h"
 #include "tests/QV_View/Controls/Base/ViewInterfaceFixture.h"
 
 namespace KnobFixture {
@@ -37,16 +39,11 @@ inline void setStyle(QV_ViewControl& control, const char* name, float value) {
     control.setProperty(name, 0, text);
 }
 
-struct Bench {
-    Bench() {
+// The engine side of a bench: the modules, the parameters and their values.
+struct EngineBench {
+    EngineBench() {
         module = engine.addModule({"OSC1"}, "Oscillator 1");
         matrixModule = engine.addModule({"MM3"}, "Matrix 3");
-    }
-    // Call after the parameters were added: the editor sees the modules from now on.
-    void open() {
-        engine.publishModules();
-        engine.reflect = true;
-        viewMan = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
     }
     QV_ParameterInfo* parameter(int id) { return engine.getParameterInfo(id, false); }
     int addParameter(const char* name, int32_t style, float minimum, float maximum, float defaultValue,
@@ -63,9 +60,37 @@ struct Bench {
     float sentValue(int id) const { return engine.values[size_t(id)]; }
 
     NamingInterface engine;
-    std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> viewMan;
     int module = 0;
     int matrixModule = 0;
+
+protected:
+    // Call after the parameters were added: the editor sees the modules from now on.
+    void publish() {
+        engine.publishModules();
+        engine.reflect = true;
+    }
+};
+
+// The bench over a view manager that records undo records and broadcasts.
+struct Bench : EngineBench {
+    void open() {
+        publish();
+        viewMan = std::make_unique<ViewInterfaceFixture::RecordingViewMan>(&engine);
+    }
+    QV_ControlHost* editor() { return viewMan.get(); }
+    std::unique_ptr<ViewInterfaceFixture::RecordingViewMan> viewMan;
+};
+
+// The bench over a control host without a view manager, which keeps the items controls add to its menus.
+struct HostBench : EngineBench {
+    void open() {
+        publish();
+        host = std::make_unique<FakeControlHost>(&engine);
+        host->menuBuilder = &menus;
+    }
+    QV_ControlHost* editor() { return host.get(); }
+    ControlFixtures::MenuRecorder menus;
+    std::unique_ptr<FakeControlHost> host;
 };
 
 // A graphic that shows its value: a disc filling its rectangle ("disc"), a bar as wide as the value ("bar"), or a

@@ -15,12 +15,12 @@ namespace KnobTests {
 
 namespace {
 
-struct KnobBench : KnobFixture::Bench {
+struct KnobBench : KnobFixture::HostBench {
     // A 48 x 48 knob at the origin on a new parameter of that range, at that value.
     QV_View_Knob& knob(float minimum, float maximum, float value, float defaultValue = 0.0f) {
         id = addParameter(("P" + std::to_string(engine.records.size())).c_str(), 1, minimum, maximum, defaultValue);
         open();
-        made = std::make_unique<QV_View_Knob>(viewMan.get(), QV_Rect{0, 0, 48, 48});
+        made = std::make_unique<QV_View_Knob>(host.get(), QV_Rect{0, 0, 48, 48});
         made->setVisible(true, QV_ViewControl::kAllLayers, false);
         made->connectParameterPort(0, parameter(id));
         engineValue(id, value);
@@ -113,7 +113,7 @@ TEST(Knob, ModuloDrawsOnePeriodAndDoubleClickKeepsTheNearestDefault) {
     bench.engineValue(bench.id, 700);
     knob.doubleClick({24, 24}, 0);
     EXPECT_FLOAT_EQ(bench.sentValue(bench.id), 720);
-    EXPECT_EQ(bench.viewMan->steps.size(), 1u);
+    EXPECT_EQ(bench.host->steps.size(), 1u);
 }
 
 TEST(Knob, AnglesAndRadialExtent) {
@@ -159,7 +159,7 @@ TEST(Knob, WheelStepsAndOneUndoStepPerGesture) {
         knob.mouseWheel({24, 24}, 0, c.dy, c.modifiers, 0);
         EXPECT_NEAR(bench.sentValue(bench.id), c.expected, 1e-4f) << c.what;
         knob.mouseWheel({24, 24}, 0, c.dy, c.modifiers, 0);
-        EXPECT_EQ(bench.viewMan->steps.size(), 1u) << c.what;
+        EXPECT_EQ(bench.host->steps.size(), 1u) << c.what;
     }
 }
 
@@ -172,7 +172,7 @@ TEST(Knob, NoneEntryAndInactiveKnobIgnoreInput) {
     bench.engineValue(list, 0);
     knob.mouseWheel({24, 24}, 0, 1, 0, 0);
     EXPECT_EQ(bench.sentValue(bench.id), 50);
-    EXPECT_TRUE(bench.viewMan->steps.empty());
+    EXPECT_TRUE(bench.host->steps.empty());
     EXPECT_FALSE(knob.wantsValueHint());
     bench.engineValue(list, 1);
 
@@ -227,7 +227,7 @@ TEST(Knob, TouchSelectMakesTheEntrysModuleCurrent) {
         knob.setParameterValue(QV_View_Knob::kMenuPort, &c.entry);
         if (!c.touchSelect) knob.setProperty("touchSelect", 0, "NO");
         knob.mouseDown({24, 24}, c.modifiers);
-        EXPECT_STREQ(bench.viewMan->getHintText(), c.current) << c.what;
+        EXPECT_STREQ(bench.host->getHintText(), c.current) << c.what;
     }
 }
 
@@ -322,7 +322,7 @@ TEST(Knob, ScriptPropertiesRoundTripWithTheirLogs) {
                              "customSnap' id='0' value='2.5"})
         EXPECT_NE(text.find(prefix + line), std::string::npos) << line << " in " << text;
 
-    QV_View_Knob reread(bench.viewMan.get(), {0, 0, 48, 48});
+    QV_View_Knob reread(bench.host.get(), {0, 0, 48, 48});
     reread.setProperty("customSnap", 0, "2.500000");
     reread.setProperty("Enable MatrixSpot", 0, "NO");
     EXPECT_FLOAT_EQ(reread.customSnap, 2.5f);

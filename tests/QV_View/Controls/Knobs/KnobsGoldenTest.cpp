@@ -22,7 +22,7 @@ using KnobFixture::ValueShapeGraphic;
 // An assigner with its two colour slots filled.
 class KnobGoldenAssigner : public QV_View_ModAssigner {
 public:
-    explicit KnobGoldenAssigner(QV_ViewMan* viewMan) : QV_View_ModAssigner(viewMan, {0, 0, 1, 1}) {
+    explicit KnobGoldenAssigner(QV_ControlHost* host) : QV_View_ModAssigner(host, {0, 0, 1, 1}) {
         static const SlotName kSlots[] = {"ModColour", "BeamHighlight"};
         initControl(0, 0, nullptr, 0, nullptr, 2, kSlots, 0, nullptr, false);
         setColour(&beam, 0);
@@ -32,7 +32,7 @@ public:
     QV_Colour highlight{nullptr, "highlight", 0xFFF0C0FFu};
 };
 
-struct KnobGoldenScene : KnobFixture::Bench {
+struct KnobGoldenScene : KnobFixture::HostBench {
     KnobGoldenScene() {
         value = addParameter("Cut", 1, 0, 100, 50);
         depth = addParameter("Depth1", 1, -100, 100, 0, matrixModule);
@@ -40,11 +40,11 @@ struct KnobGoldenScene : KnobFixture::Bench {
         wave2 = addParameter("Wave2", 0, 0, 4, 0);
         recParam = addParameter("Step", 1, 0, 10, 0);
         open();
-        assigner = std::make_unique<KnobGoldenAssigner>(viewMan.get());
+        assigner = std::make_unique<KnobGoldenAssigner>(host.get());
     }
     template <typename Control>
     Control* add(const QV_Rect& bounds) {
-        controls.push_back(std::make_unique<Control>(viewMan.get(), bounds));
+        controls.push_back(std::make_unique<Control>(host.get(), bounds));
         controls.back()->setVisible(true, QV_ViewControl::kAllLayers, false);
         return static_cast<Control*>(controls.back().get());
     }

@@ -13,7 +13,7 @@ namespace RecKnobTests {
 namespace {
 
 // Parameters 0..39 fill the table up to RecParam at 40; the step parameters follow it.
-struct RecBench : KnobFixture::Bench {
+struct RecBench : KnobFixture::HostBench {
     RecBench() {
         for (int i = 0; i < 40; ++i) addParameter(("F" + std::to_string(i)).c_str(), 1, 0, 1, 0);
         recParam = addParameter("Step0", 1, 0, 100, 0);
@@ -21,7 +21,7 @@ struct RecBench : KnobFixture::Bench {
         value = addParameter("Value", 1, 0, 100, 0);
         sequence = addParameter("Pos", 3, 0, 7, 0);
         open();
-        knob = std::make_unique<QV_View_Rec_Knob>(viewMan.get(), QV_Rect{0, 0, 28, 28});
+        knob = std::make_unique<QV_View_Rec_Knob>(host.get(), QV_Rect{0, 0, 28, 28});
         knob->setVisible(true, QV_ViewControl::kAllLayers, false);
         knob->connectParameterPort(0, parameter(value));
         knob->connectParameterPort(2, parameter(recParam));

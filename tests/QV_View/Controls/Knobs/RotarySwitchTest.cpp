@@ -15,13 +15,13 @@ namespace RotarySwitchTests {
 
 namespace {
 
-struct SwitchBench : KnobFixture::Bench {
+struct SwitchBench : KnobFixture::HostBench {
     // A switch on a new list parameter of that range whose values the engine names (numbers without names).
     QV_View_KnobInt& rotary(float minimum, float maximum, float value, std::vector<std::string> names = {}) {
         id = addParameter("Wave", 0, minimum, maximum, minimum);
         if (!names.empty()) engine.valueNames[id] = std::move(names);
         open();
-        made = std::make_unique<QV_View_KnobInt>(viewMan.get(), QV_Rect{0, 0, 28, 28});
+        made = std::make_unique<QV_View_KnobInt>(host.get(), QV_Rect{0, 0, 28, 28});
         made->connectParameterPort(0, parameter(id));
         engineValue(id, value);
         return *made;
@@ -61,7 +61,7 @@ TEST(RotarySwitch, WheelStepsByOneAndDownWithoutDelta) {
     rotary.mouseWheel({14, 14}, 0, 0, 0, 0);
     rotary.mouseWheel({14, 14}, 0, 0, 0, 0);
     EXPECT_EQ(bench.sentValue(bench.id), 4);
-    EXPECT_EQ(bench.viewMan->steps.size(), 1u);
+    EXPECT_EQ(bench.host->steps.size(), 1u);
 }
 
 TEST(RotarySwitch, ValueMenuListsUpToFortyValuesWithoutHiddenOnes) {
@@ -106,7 +106,7 @@ TEST(RotarySwitch, InfoRecordNamesModuleParameterAndValue) {
     rotary.names = {"saw", "square", "abcdefghijklmnopqrstuvwxyz1234\u00e9 and more"};
     float value = 1;
     rotary.ParameterValueSet(0, &value);
-    const QV_InfoDisplayRecord* record = bench.viewMan->getInfoDisplayRecord(0);
+    const QV_InfoDisplayRecord* record = bench.host->getInfoDisplayRecord(0);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->source, bench.engine.getModuleInfo(bench.module));
     EXPECT_EQ(record->getLabel(), "Wave");

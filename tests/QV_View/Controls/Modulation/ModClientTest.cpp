@@ -13,7 +13,7 @@ namespace ModClientTests {
 
 namespace {
 
-struct SpotBench : KnobFixture::Bench {
+struct SpotBench : KnobFixture::HostBench {
     SpotBench() {
         first = addParameter("Vol", 1, 0, 100, 50);
         target = addParameter("Cut", 1, 0, 100, 50);
@@ -22,11 +22,11 @@ struct SpotBench : KnobFixture::Bench {
         dest = addParameter("Dest1", 1, 0, 1000, 0, matrixModule);
         depth = addParameter("Depth1", 1, -10, 10, 0, matrixModule);
         open();
-        assigner = std::make_unique<QV_View_ModAssigner>(viewMan.get(), QV_Rect{0, 0, 10, 10});
+        assigner = std::make_unique<QV_View_ModAssigner>(host.get(), QV_Rect{0, 0, 10, 10});
         knob = makeKnob({0, 0, 48, 48});
     }
     std::unique_ptr<QV_View_Knob> makeKnob(const QV_Rect& bounds) {
-        auto made = std::make_unique<QV_View_Knob>(viewMan.get(), bounds);
+        auto made = std::make_unique<QV_View_Knob>(host.get(), bounds);
         made->setVisible(true, QV_ViewControl::kAllLayers, false);
         made->connectParameterPort(0, parameter(target));
         return made;
@@ -67,7 +67,7 @@ TEST(ModClient, LinkMessagesRegisterUpToAHundredAndReleaseUnlinksEveryone) {
     for (int i = 0; i < 120; ++i) bench.link(knob);
     EXPECT_EQ(bench.assigner->getClients().size(), QV_View_ModAssigner::kMaxClients);
 
-    QV_View_ModAssigner other(bench.viewMan.get(), {0, 0, 10, 10});
+    QV_View_ModAssigner other(bench.host.get(), {0, 0, 10, 10});
     std::unique_ptr<QV_View_Knob> second = bench.makeKnob({0, 0, 48, 48});
     second->receiveMessage(&other, QV_ControlMessage::kModulationLink, bench.target, bench.parameter(bench.depth));
     knob.receiveMessage(bench.assigner.get(), QV_ControlMessage::kModulationLink, 3, nullptr);
@@ -101,9 +101,9 @@ TEST(ModClient, DragAndWheelChangeTheDepthWithinItsRange) {
     } cases[] = {{false, 5, 0, 5.0f}, {true, 5, 0, 0.05f}, {false, 50, 2, 10.0f}, {false, -50, 2, -10.0f}};
     for (const Case& k : cases) {
         bench.engine.values[size_t(bench.depth)] = k.start;
-        bench.viewMan->steps.clear();
+        bench.host->steps.clear();
         ASSERT_TRUE(knob.MC_startMatrixDrag(c, k.fine));
-        EXPECT_EQ(bench.viewMan->steps.size(), 1u) << "\"Change Mod Depth\"";
+        EXPECT_EQ(bench.host->steps.size(), 1u) << "\"Change Mod Depth\"";
         EXPECT_TRUE(knob.MC_adjustMatrixParameter({c.x, c.y - k.up}));
         EXPECT_TRUE(knob.MC_endMatrixDrag());
         EXPECT_NEAR(bench.sentValue(bench.depth), k.expected, 1e-5f) << k.up << (k.fine ? " fine" : "");
@@ -134,7 +134,7 @@ TEST(ModClient, DragAndWheelChangeTheDepthWithinItsRange) {
 // A knob that takes wheel edits, as controls that want the wheel mark themselves for the editor.
 class WheelTakingKnob : public QV_View_Knob {
 public:
-    WheelTakingKnob(QV_ControlHost* viewMan, const QV_Rect& bounds, bool takesWheel) : QV_View_Knob(viewMan, bounds) {
+    WheelTakingKnob(QV_ControlHost* host, const QV_Rect& bounds, bool takesWheel) : QV_View_Knob(host, bounds) {
         takesWheel_ = takesWheel;
     }
 };
@@ -156,19 +156,19 @@ TEST(ModClient, WheelGestureOpensAndClosesTheDepthGesture) {
     for (const auto& c : cases) {
         SpotBench bench;
         // The editor's pointer rests at the origin: on the spot of a knob placed so.
-        WheelTakingKnob knob(bench.viewMan.get(), {-43.2f, -4.8f, 48, 48}, c.takesWheel);
+        WheelTakingKnob knob(bench.host.get(), {-43.2f, -4.8f, 48, 48}, c.takesWheel);
         knob.setVisible(true, QV_ViewControl::kAllLayers, false);
         knob.connectParameterPort(0, bench.parameter(bench.target));
         if (c.linked) bench.link(knob);
         bench.engine.values[size_t(bench.depth)] = 0;
-        bench.viewMan->steps.clear();
+        bench.host->steps.clear();
 
         knob.mouseWheelBegin();
         EXPECT_EQ(knob.wheelGestureParameter, c.gesture ? bench.depth : -1) << c.what;
-        EXPECT_EQ(bench.viewMan->steps.size(), c.gesture ? 1u : 0u) << c.what;
+        EXPECT_EQ(bench.host->steps.size(), c.gesture ? 1u : 0u) << c.what;
         knob.mouseWheelRaw({}, 0, -2, 0, 0);
         knob.mouseWheelRaw({}, 0, -1, 0, 1);
-        EXPECT_EQ(bench.viewMan->steps.size(), c.undoSteps) << c.what << ": one step per gesture";
+        EXPECT_EQ(bench.host->steps.size(), c.undoSteps) << c.what << ": one step per gesture";
         if (c.linked) {
             EXPECT_FLOAT_EQ(bench.sentValue(bench.depth), -3.0f) << c.what;
         }
@@ -207,7 +207,7 @@ TEST(ModClient, RemoveModulationMenuListsRoutingsEvenWithoutSpot) {
     action->perform();
     EXPECT_EQ(bench.sentValue(bench.dest), 0.0f);
     EXPECT_EQ(bench.sentValue(bench.depth), 0.0f);
-    EXPECT_EQ(bench.viewMan->steps.size(), 2u) << "one undo object per parameter the destination has";
+    EXPECT_EQ(bench.host->steps.size(), 2u) << "one undo object per parameter the destination has";
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "QV_View/Controls/Modulation/QV_OverlayPanes.h"
+#include "tests/QV_View/Controls/Base/FakeControlHost.h"
 #include "tests/QV_View/Input/ControlFixtures.h"
 
 namespace OverlayPanesTests {
 
 namespace {
-struct OverlayPaneEditor : ControlFixtures::Editor {
+// The panes under a root on a control host, which leaves the tree to its owner.
+struct OverlayPaneEditor : ControlFixtures::BasicEditor<FakeControlHost> {
+    ~OverlayPaneEditor() { delete root; }
     QV_ViewControl* pane(const char* name) {
         QV_ViewControl* p = add({0, 0, 50, 50});
         p->setName(name);

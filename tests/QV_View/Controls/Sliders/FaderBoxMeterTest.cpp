@@ -114,9 +114,9 @@ TEST(Meter, RedrawsOnlyWhenTheShownFrameOrValueChanges) {
         if (c.frames) m.setGraphic(&frames, QV_View_Meter::kValueGraphic);
         bench.poll(bench.value, c.from);
         bench.engine.values[size_t(bench.value)] = c.to;
-        const size_t before = bench.viewMan->invalidated.size();
+        const size_t before = bench.host->invalidated.size();
         m.timer();
-        EXPECT_EQ(bench.viewMan->invalidated.size() > before, c.redraws) << c.what;
+        EXPECT_EQ(bench.host->invalidated.size() > before, c.redraws) << c.what;
         EXPECT_FLOAT_EQ(m.value, c.redraws ? c.to : c.from) << c.what;
         m.setGraphic(nullptr, QV_View_Meter::kValueGraphic);
     }
@@ -213,7 +213,7 @@ TEST(Meter, RunningLightLampsAndTheirChain) {
         m.draw(&context);
         EXPECT_EQ(int(context.filled.size()), c.filled) << c.value;
     }
-    QV_View_Meter next(bench.viewMan.get(), {0, 0, 103, 16});
+    QV_View_Meter next(bench.host.get(), {0, 0, 103, 16});
     m.copyStyleTo(&next);
     EXPECT_TRUE(next.runningLight);
     EXPECT_FLOAT_EQ(next.runningStep, 3);

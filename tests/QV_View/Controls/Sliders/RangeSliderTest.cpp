@@ -17,7 +17,7 @@ namespace {
 // A view of the full range 0..1 and a smallest width of 0.01 that keeps the ranges it is shown.
 class ClientView : public QV_ViewControl, public iRangeSliderClient {
 public:
-    explicit ClientView(QV_ViewMan* viewMan) : QV_ViewControl(viewMan, {0, 0, 50, 50}) {}
+    explicit ClientView(QV_ControlHost* host) : QV_ViewControl(host, {0, 0, 50, 50}) {}
     float getRangeStart() override { return 0.0f; }
     float getRangeEnd() override { return 1.0f; }
     float getMinimumSpan() override { return 0.01f; }
@@ -30,7 +30,7 @@ struct RangeBench : SliderFixture::Bench<QV_View_RangeSlider> {
     // A slider with a client of the full range 0..1 attached, showing that range.
     QV_View_RangeSlider& sliderWithClient(float min, float max) {
         QV_View_RangeSlider& s = slider();
-        view = std::make_unique<ClientView>(viewMan.get());
+        view = std::make_unique<ClientView>(host.get());
         s.attachClient(view.get(), true);
         range(min, max);
         return s;
@@ -45,8 +45,8 @@ struct RangeBench : SliderFixture::Bench<QV_View_RangeSlider> {
 TEST(RangeSlider, AClientSetsTheBoundsAndHearsOtherCallersOnly) {
     RangeBench bench;
     QV_View_RangeSlider& s = bench.slider();
-    ClientView first(bench.viewMan.get());
-    ClientView second(bench.viewMan.get());
+    ClientView first(bench.host.get());
+    ClientView second(bench.host.get());
     s.attachClient(&first, true);
     s.attachClient(&second, true);
     EXPECT_FLOAT_EQ(s.minLow, 0);
@@ -76,13 +76,13 @@ TEST(RangeSlider, ClientsAndSliderForgetEachOtherInEitherOrder) {
     RangeBench bench;
     QV_View_RangeSlider& s = bench.slider();
     {
-        ClientView gone(bench.viewMan.get());
+        ClientView gone(bench.host.get());
         s.attachClient(&gone, true);
         EXPECT_EQ(gone.slider, &s);
     }
     EXPECT_EQ(s.clients[0], nullptr);
 
-    auto client = std::make_unique<ClientView>(bench.viewMan.get());
+    auto client = std::make_unique<ClientView>(bench.host.get());
     s.attachClient(client.get(), true);
     bench.made.reset();
     EXPECT_EQ(client->slider, nullptr);
@@ -92,7 +92,7 @@ TEST(RangeSlider, ClientsAndSliderForgetEachOtherInEitherOrder) {
     QV_View_RangeSlider& t = full.slider();
     std::vector<std::unique_ptr<ClientView>> views;
     for (int i = 0; i < 9; ++i) {
-        views.push_back(std::make_unique<ClientView>(full.viewMan.get()));
+        views.push_back(std::make_unique<ClientView>(full.host.get()));
         t.attachClient(views.back().get(), true);
     }
     EXPECT_EQ(views[8]->slider, nullptr);  // eight slots

@@ -14,18 +14,19 @@
 
 namespace SliderFixture {
 
-template <typename Control>
-struct Bench : KnobFixture::Bench {
+// The editor is a control host without a view manager unless the bench says otherwise.
+template <typename Control, typename Editor = KnobFixture::HostBench>
+struct Bench : Editor {
     // Parameters first (addParameter), then make: the control at those bounds, visible, in an open editor.
     Control& make(const QV_Rect& bounds) {
-        open();
-        made = std::make_unique<Control>(viewMan.get(), bounds);
+        this->open();
+        made = std::make_unique<Control>(this->editor(), bounds);
         made->setVisible(true, QV_ViewControl::kAllLayers, false);
         return *made;
     }
-    void bind(int port, int id) { made->connectParameterPort(port, parameter(id)); }
+    void bind(int port, int id) { made->connectParameterPort(port, this->parameter(id)); }
     // The bytes of a binary or record parameter as the engine holds them.
-    char* bytes(int id) { return engine.texts[size_t(id)].data(); }
+    char* bytes(int id) { return this->engine.texts[size_t(id)].data(); }
     std::unique_ptr<Control> made;
 };
 

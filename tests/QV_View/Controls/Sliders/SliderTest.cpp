@@ -171,10 +171,10 @@ TEST(Slider, OptionClickAndDoubleClickSendTheDefault) {
     EXPECT_FALSE(s.mouseDown({12, 50}, 4));
     EXPECT_EQ(bench.value(), 2);
     bench.engineValue(bench.id, 8);
-    const size_t steps = bench.viewMan->steps.size();
+    const size_t steps = bench.host->steps.size();
     s.doubleClick({12, 50}, 0);
     EXPECT_EQ(bench.value(), 2);
-    EXPECT_EQ(bench.viewMan->steps.size(), steps + 1);
+    EXPECT_EQ(bench.host->steps.size(), steps + 1);
 }
 
 TEST(Slider, FeedbackIsAdoptedBeforeAClick) {
@@ -250,9 +250,9 @@ TEST(Slider, SnapItemsListAscendingWithTheirIndices) {
     bench.bind(QV_View_Slider::kSnappingPort, snaps);
     writeSnaps(bench.bytes(snaps), {{0.8f, "high"}, {0.2f, "low"}, {0.5f, "mid"}}, 3);
     s.loadSnapPoints();
-    bench.viewMan->menus.items.clear();
+    bench.menus.items.clear();
     s.addSnapMenuItems(0);
-    const auto& items = bench.viewMan->menus.items;
+    const auto& items = bench.menus.items;
     ASSERT_EQ(items.size(), 4u);
     const struct {
         const char* text;
@@ -341,7 +341,7 @@ TEST(Slider, ScriptLinesKeepDirectionAndOrder) {
     const std::string written = SliderFixture::scriptOf(s);
     EXPECT_NE(written.find("name='direction' id='0' value='horizontal'"), std::string::npos);
     EXPECT_NE(written.find("name='order' id='0' value='upsideDown'"), std::string::npos);
-    QV_View_Slider other(bench.viewMan.get(), {0, 0, 24, 103});
+    QV_View_Slider other(bench.host.get(), {0, 0, 24, 103});
     s.copyStyleTo(&other);
     EXPECT_FALSE(other.vertical);
     EXPECT_TRUE(other.upsideDown);
@@ -350,9 +350,9 @@ TEST(Slider, ScriptLinesKeepDirectionAndOrder) {
 TEST(Slider, ContextClickWithoutParameterIsAPlainClick) {
     SliderBench bench;
     QV_View_Slider& s = bench.make({0, 0, 24, 103});
-    bench.viewMan->menus.items.clear();
+    bench.menus.items.clear();
     EXPECT_TRUE(s.mouseDown({12, 50}, QV_Keys::kControl));
-    EXPECT_TRUE(bench.viewMan->menus.items.empty());
+    EXPECT_TRUE(bench.menus.items.empty());
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ public:
 
 // An open editor whose edit mode the test can switch on, with colours it owns.
 template <typename Control>
-struct GoldenBench : SliderFixture::Bench<Control> {
+struct GoldenBench : SliderFixture::Bench<Control, KnobFixture::Bench> {
     Control& make(const QV_Rect& bounds, bool editMode = false) {
         this->engine.publishModules();
         this->engine.reflect = true;

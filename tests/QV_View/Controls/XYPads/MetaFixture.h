@@ -9,7 +9,7 @@
 
 namespace MetaFixture {
 
-struct CoreBench : KnobFixture::Bench {
+struct CoreBench : KnobFixture::HostBench {
     enum Link { ML = 0, MR = 1, MT = 2 };
     CoreBench() {
         core = engine.addModule({"PCore"}, "Core");
@@ -31,7 +31,7 @@ struct CoreBench : KnobFixture::Bench {
         open();
         QV_ProcessDescription description{};
         std::snprintf(description.sub, sizeof description.sub, "%s", product);
-        viewMan->setProcessDescription(&description);
+        host->setProcessDescription(&description);
     }
     int linkId(int kind, int axis, int slot) const { return link[kind][axis - 1][slot - 1]; }
     float linkValue(int kind, int axis, int slot) { return sentValue(linkId(kind, axis, slot)); }

@@ -15,7 +15,7 @@ struct MetaRangeBench : MetaFixture::CoreBench {
     MetaRangeBench(float minimum, float maximum, float value) {
         targetId = addParameter("Tgt", 1, minimum, maximum, 0);
         openAs("Talvin3");
-        range = std::make_unique<QV_View_MetaRange>(viewMan.get(), QV_Rect{10, 20, 107, 60});
+        range = std::make_unique<QV_View_MetaRange>(host.get(), QV_Rect{10, 20, 107, 60});
         range->setVisible(true, QV_ViewControl::kAllLayers, false);
         range->connectParameterPort(0, parameter(linkId(ML, 3, 1)));
         range->connectParameterPort(1, parameter(linkId(MR, 3, 1)));
@@ -104,12 +104,12 @@ TEST(MetaRange, PollingRedrawsOnlyOnChange) {
     MetaRangeBench bench(0, 100, 50);
     QV_View_MetaRange& range = *bench.range;
     range.timer();
-    const size_t before = bench.viewMan->invalidated.size();
+    const size_t before = bench.host->invalidated.size();
     range.timer();
-    EXPECT_EQ(bench.viewMan->invalidated.size(), before);
+    EXPECT_EQ(bench.host->invalidated.size(), before);
     bench.engine.values[size_t(bench.axes[2])] = 40;
     range.timer();
-    EXPECT_GT(bench.viewMan->invalidated.size(), before);
+    EXPECT_GT(bench.host->invalidated.size(), before);
     EXPECT_FLOAT_EQ(range.axisValue, 40);
 }
 

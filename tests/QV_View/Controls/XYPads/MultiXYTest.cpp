@@ -17,7 +17,7 @@ namespace MultiXYTests {
 namespace {
 
 // A 128 x 128 pad at (100, 50) whose handles get X and Y parameters of 0..127 (default 64) when asked.
-struct PadBench : KnobFixture::Bench {
+struct PadBench : KnobFixture::HostBench {
     struct Handle {
         float x, y;
     };
@@ -30,7 +30,7 @@ struct PadBench : KnobFixture::Bench {
             stateIds.push_back(addParameter(("S" + std::to_string(i)).c_str(), 0, 0, 1, 1));
         if (withFocus) focusId = addParameter("Focus", 0, 0, 7, 0);
         open();
-        made = std::make_unique<QV_View_MultiXY>(viewMan.get(), QV_Rect{100, 50, 128, 128});
+        made = std::make_unique<QV_View_MultiXY>(host.get(), QV_Rect{100, 50, 128, 128});
         made->setVisible(true, QV_ViewControl::kAllLayers, false);
         for (size_t i = 0; i < handles.size(); ++i) {
             made->connectParameterPort(made->xPort(int(i)), parameter(xs[i]));
@@ -118,7 +118,7 @@ TEST(MultiXY, DragsRoundToWholeNumbersOrHundredthsAndHintTheValues) {
 
     EXPECT_EQ(QV_View_MultiXY::formatValuePair(-3, 12), "-03.0/+12.0");
     EXPECT_EQ(QV_View_MultiXY::formatValuePair(64.5f, 0), "+64.5/+00.0");
-    const QV_InfoDisplayRecord* hint = bench.viewMan->getInfoDisplayRecord(0);
+    const QV_InfoDisplayRecord* hint = bench.host->getInfoDisplayRecord(0);
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->getLabel(), "X/Y1");
     EXPECT_EQ(hint->getValueText(), "+64.5/+63.8");
@@ -153,8 +153,8 @@ TEST(MultiXY, DoubleClickRestoresDefaultsWithTwoUndoEntries) {
     pad.doubleClick(bench.at(0), 0);
     EXPECT_FLOAT_EQ(bench.sentValue(bench.xs[0]), 64);
     EXPECT_FLOAT_EQ(bench.sentValue(bench.ys[0]), 64);
-    ASSERT_EQ(bench.viewMan->steps.size(), 2u);
-    for (auto& step : bench.viewMan->steps) step->undo();
+    ASSERT_EQ(bench.host->steps.size(), 2u);
+    for (auto& step : bench.host->steps) step->undo();
     EXPECT_FLOAT_EQ(bench.sentValue(bench.xs[0]), 10);
     EXPECT_FLOAT_EQ(bench.sentValue(bench.ys[0]), 120);
 }

@@ -25,7 +25,7 @@ using KnobFixture::ValueShapeGraphic;
 struct PadsGoldenScene : MetaFixture::CoreBench {
     template <typename Control>
     Control* add(const QV_Rect& bounds) {
-        controls.push_back(std::make_unique<Control>(viewMan.get(), bounds));
+        controls.push_back(std::make_unique<Control>(host.get(), bounds));
         controls.back()->setVisible(true, QV_ViewControl::kAllLayers, false);
         return static_cast<Control*>(controls.back().get());
     }

@@ -28,7 +28,7 @@ struct WizardBench : MetaFixture::CoreBench {
         label = engine.add(names, {"XY2L"}, QV_ParamStyle::k_text, 0, 16).ParamID;
         title = engine.add(names, {"XY2T"}, QV_ParamStyle::k_text, 0, 16).ParamID;
         openAs(product);
-        pad = std::make_unique<QV_View_XY>(viewMan.get(), QV_Rect{10, 20, 167, 167});
+        pad = std::make_unique<QV_View_XY>(host.get(), QV_Rect{10, 20, 167, 167});
         pad->setVisible(true, QV_ViewControl::kAllLayers, false);
     }
     std::string text(int id) { return engine.texts[size_t(id)].data(); }
@@ -40,11 +40,11 @@ struct WizardBench : MetaFixture::CoreBench {
 };
 
 TEST(XYPad, DragsMapTheTrackAndSendOnlyChanges) {
-    KnobFixture::Bench bench;
+    KnobFixture::HostBench bench;
     const int x = bench.addParameter("PX", 1, 0, 10, 5);
     const int y = bench.addParameter("PY", 1, -1, 1, 0);
     bench.open();
-    QV_View_XY pad(bench.viewMan.get(), QV_Rect{10, 20, 107, 57});
+    QV_View_XY pad(bench.host.get(), QV_Rect{10, 20, 107, 57});
     pad.connectParameterPort(QV_View_XY::kXPort, bench.parameter(x));
     pad.connectParameterPort(QV_View_XY::kYPort, bench.parameter(y));
     const struct {
