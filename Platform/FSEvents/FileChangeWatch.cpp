@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 namespace Platform::FSEvents {
 
@@ -19,11 +18,10 @@ constexpr uint32_t kWatchGone = IN_MOVE_SELF | IN_DELETE_SELF | IN_IGNORED | IN_
 }  // namespace
 
 FileChangeWatch::FileChangeWatch(const std::string& path) {
-    const std::filesystem::path file(path);
-    name_ = file.filename().string();
+    const size_t slash = path.rfind('/');
+    name_ = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name_.empty()) return;
-    std::string folder = file.parent_path().string();
-    if (folder.empty()) folder = ".";
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
     descriptor_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (descriptor_ >= 0 && inotify_add_watch(descriptor_, folder.c_str(), kFileChangeEvents) < 0) {
         close(descriptor_);
