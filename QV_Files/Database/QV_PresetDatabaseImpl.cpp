@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Platform/FSEvents/FileChangeWatch.h"
 #include "QV_Files/Database/QV_PresetTiming.h"
 #include "QV_Files/Searches/QV_SearchList.h"
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
@@ -52,6 +53,9 @@ Database::Impl::Impl(Database* owner, const std::string& databasePath)
     QV_Sqlite::setSynchronous(connection, 3);
     if (QV_Sqlite::getJournalMode(connection) != QV_Sqlite::JournalMode::Wal)
         QV_Sqlite::setJournalMode(connection, QV_Sqlite::JournalMode::Wal);
+    // A library in memory is written by this instance alone: its tick reads, as when no watch can be had.
+    if (const std::string path = getDatabaseFilePath(); !path.empty())
+        libraryWrites = std::make_unique<Platform::FSEvents::FileChangeWatch>(path);
 }
 
 Database::Impl::~Impl() {

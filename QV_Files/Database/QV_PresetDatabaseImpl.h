@@ -22,6 +22,7 @@
 #include "QV_Files/EditorServices/QV_TimerClient.h"
 
 namespace Platform::FSEvents {
+class FileChangeWatch;
 class FolderChangeWatch;
 }
 
@@ -76,6 +77,9 @@ public:
     int readScanValue();
     // The same read for the main thread's timer tick, which asks every frame: over a statement compiled once.
     int readScanValueOnTick();
+    // Whether the tick has to read the stored scan value: the library's files were written lately, or it is the
+    // tick of the periodic check; always when the files cannot be watched.
+    bool scanValueMayHaveChanged();
     // Stores the scan value; when that fails (a full disk, another instance holding the write lock past the busy
     // time-out) it is kept as unwritten and the timer tick and the next start repeat it.
     bool writeScanValue(int value);
@@ -255,6 +259,10 @@ public:
     QV_Sqlite::CachedStatement metaDataStatement;
     QV_Sqlite::CachedStatement presetTagsStatement;
     QV_Sqlite::CachedStatement scanValueStatement;  // main thread only
+    // What the tick knows of writes to the library's files (main thread only): another instance's scan value
+    // arrives as one, and an idle tick that saw none reads nothing.
+    std::unique_ptr<Platform::FSEvents::FileChangeWatch> libraryWrites;
+    int ticksSinceLibraryWrite = 0;
     // Bumped by writes on the main, scan and install threads.
     std::atomic<int64_t> knownChangeCounter{0};
     int64_t databaseVersion = 0;

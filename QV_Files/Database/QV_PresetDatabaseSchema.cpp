@@ -4,6 +4,7 @@
 
 #include "VoxarumFrame/Text/QV_FormattedLog.h"
 #include "QV_Files/Database/QV_PresetDatabaseImpl.h"
+#include "Platform/FSEvents/FileChangeWatch.h"
 #include "QV_Files/Database/QV_PresetTiming.h"
 #include "QV_Files/Sqlite/QV_SqliteExceptions.h"
 #include "QV_Files/Sqlite/QV_SqliteQueries.h"
@@ -158,6 +159,20 @@ int Database::Impl::readScanValueOnTick() {
         QV_STD::printMessage("sqlite exception: %s", e.what());
         return 1;
     }
+}
+
+bool Database::Impl::scanValueMayHaveChanged() {
+    // A commit's first write is seen at once, but what it stores becomes readable only at its end: the ticks read
+    // on for a while after every write. A writer the watch cannot see (on another machine, over a shared folder)
+    // is caught by the periodic check.
+    constexpr int kReadAfterWriteTicks = 30;
+    constexpr int kCheckTicks = 60;
+    if (!libraryWrites || libraryWrites->changed()) {
+        ticksSinceLibraryWrite = 0;
+        return true;
+    }
+    if (++ticksSinceLibraryWrite == kReadAfterWriteTicks + kCheckTicks) ticksSinceLibraryWrite = kReadAfterWriteTicks;
+    return ticksSinceLibraryWrite <= kReadAfterWriteTicks;
 }
 
 bool Database::Impl::tagsInSync() {

@@ -450,7 +450,7 @@ bool Database::Impl::timerTick() {
 void Database::Impl::followScanState() {
     const int unwritten = unwrittenScanValue;
     // While our own scan value is unwritten, the stored one is ours too and tells nothing of other instances.
-    if (!scanRunning && (unwritten < 0 || writeScanValue(unwritten))) {
+    if (!scanRunning && (unwritten < 0 || writeScanValue(unwritten)) && scanValueMayHaveChanged()) {
         switch (readScanValueOnTick()) {
             case 0: state = Ready; break;
             case 1:

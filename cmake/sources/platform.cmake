@@ -37,6 +37,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   Platform/Foundation/PrivateTempFolder.cpp
   Platform/FSEvents/InotifyStream.cpp
   Platform/FSEvents/FolderChangeWatch.cpp
+  Platform/FSEvents/FileChangeWatch.cpp
   # The VST3 preset container as the preset browser reads it.
   Platform/vst3/PresetFile.cpp
   # Stand-ins for the platform calls of the framework's small utilities: locale, URLs, images, code location.

@@ -56,7 +56,8 @@ QV_ViewControl* QV_View_ModAssigner::create(QV_ControlHost* viewMan, const QV_Re
 
 QV_View_ModAssigner::QV_View_ModAssigner(QV_ControlHost* viewMan, const QV_Rect& bounds) : QV_FontControl(viewMan, bounds) {
     setNumberedName("ModAssigner");
-    initControl(0, 0, nullptr, 0, nullptr, 5, kAssignerColours, 3, kAssignerGraphics, true);
+    // Only an active assigner has clients to follow: it joins the view timer when it becomes active.
+    initControl(0, 0, nullptr, 0, nullptr, 5, kAssignerColours, 3, kAssignerGraphics, false);
     if (!getColour(kAssignerTextSlot)) setColour(controlHost().findColourNamed("black"), kAssignerTextSlot);
 }
 
@@ -153,7 +154,7 @@ void QV_View_ModAssigner::broadcastRelease() {
 void QV_View_ModAssigner::scanRoutings() {
     clients_.clear();
     broadcastRelease();
-    active = true;
+    setActive(true);
     QV_View_Interface* engine = controlHost().getViewInterface();
     if (!engine) return;
     const int source = resolveSourceIndex();
@@ -176,6 +177,11 @@ uint32_t QV_View_ModAssigner::routingHash() {
         h = (h * kHashFactor + uint32_t(m.first)) * kHashFactor + uint32_t(m.second);
     }
     return h;
+}
+
+void QV_View_ModAssigner::setActive(bool on) {
+    active = on;
+    setTimerEnabled(on);
 }
 
 void QV_View_ModAssigner::checkMC_ModValueUpdate() {
@@ -204,7 +210,7 @@ void QV_View_ModAssigner::checkMC_ModValueUpdate() {
 void QV_View_ModAssigner::receiveMessage(QV_Object* sender, uint32_t type, int32_t argument, void* data) {
     if (type == QV_ControlMessage::kBackgroundClick) {
         if (active) {
-            active = false;
+            setActive(false);
             broadcastRelease();
             redraw();
         }
@@ -213,7 +219,7 @@ void QV_View_ModAssigner::receiveMessage(QV_Object* sender, uint32_t type, int32
     } else if (type == QV_ControlMessage::kModulationLink && sender != static_cast<QV_Object*>(this)) {
         if (argument < 0 || data) {
             if (active) {
-                active = false;
+                setActive(false);
                 redraw();
             }
         } else if (argument == sourceIndex) {

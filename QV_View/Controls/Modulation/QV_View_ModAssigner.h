@@ -109,5 +109,7 @@ private:
     };
     std::vector<MatrixModule> matrixModules();
     void broadcastRelease();
+    // The timer has work only while the assigner is active.
+    void setActive(bool on);
     void setSourceName(const char* name);
 };

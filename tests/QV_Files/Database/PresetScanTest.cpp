@@ -215,6 +215,25 @@ TEST(PresetScan, TheTimerTickFollowsTheStoredScanValue) {
     }
 }
 
+TEST(PresetScan, QuietTicksLeaveTheLibraryAloneAndTheNextStoredValueIsStillFollowed) {
+    ScanWorld w;
+    Database::Impl& impl = w.impl();
+    for (int tick = 0; tick < 120; ++tick) EXPECT_TRUE(impl.timerTick());
+    // With its files unwritten the tick reads the stored value once a second (60 ticks) at most.
+    impl.scanValueStatement.prepare();
+    sqlite3_stmt* read = impl.scanValueStatement.handle();
+    const int readsBefore = sqlite3_stmt_status(read, SQLITE_STMTSTATUS_RUN, 0);
+    for (int tick = 0; tick < 60; ++tick) EXPECT_TRUE(impl.timerTick());
+    EXPECT_LE(sqlite3_stmt_status(read, SQLITE_STMTSTATUS_RUN, 0) - readsBefore, 1);
+    // Another instance's scan is followed at the next tick all the same, and so is its end.
+    const std::pair<int, int> cases[] = {{1, Database::ForeignScan}, {0, Database::Ready}};
+    for (const auto& [scan, state] : cases) {
+        w.world.run("UPDATE main.globals SET scan=" + std::to_string(scan) + ";");
+        EXPECT_TRUE(impl.timerTick());
+        EXPECT_EQ(impl.state, state) << scan;
+    }
+}
+
 TEST(PresetScanThread, RemovingTheLastListenerStopsTheScanAndTheNextStartRecovers) {
     ScanWorld w;
     for (int i = 0; i < 40; ++i) w.write("Old/P" + std::to_string(i) + ".kfp", kAuthorMeta);

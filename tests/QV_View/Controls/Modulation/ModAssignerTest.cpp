@@ -62,11 +62,17 @@ struct AssignerEngine : TableInterface {
     int sourceSelector = 0;
 };
 
+// The view manager's own timer chain, which the recording editor only counts.
+struct TickingViewMan : RecordingViewMan {
+    using RecordingViewMan::RecordingViewMan;
+    void updateTimerChain() override { QV_ViewMan::updateTimerChain(); }
+};
+
 struct AssignerBench {
     AssignerBench() {
         engine.publishModules();
         engine.reflect = true;
-        viewMan = std::make_unique<RecordingViewMan>(&engine);
+        viewMan = std::make_unique<TickingViewMan>(&engine);
         root = new QV_ViewControl(viewMan.get(), {0, 0, 400, 200});
         root->setVisible(true, QV_ViewControl::kAllLayers, false);
         viewMan->setRootControl(root);
@@ -114,7 +120,7 @@ struct AssignerBench {
     }
 
     AssignerEngine engine;
-    std::unique_ptr<RecordingViewMan> viewMan;
+    std::unique_ptr<TickingViewMan> viewMan;
     QV_ViewControl* root = nullptr;
     std::vector<QV_View_Knob*> knobs;
     ViewInterfaceFixture::PortControl* selector = nullptr;
@@ -153,6 +159,42 @@ TEST(ModAssigner, ScanLinksTheFirstTwoDestinationsOfItsSourceAndTheTimerFollowsC
     EXPECT_TRUE(other->active);
     EXPECT_EQ(bench.knobs[0]->modDepthParameter, bench.parameter(4, "Depth1"));
     EXPECT_EQ(bench.knobs[2]->modDepthParameter, nullptr);
+}
+
+TEST(ModAssigner, OnlyAnActiveAssignerIsInTheViewTimerAndItFollowsTheEngineFromTheNextTick) {
+    AssignerBench bench;
+    auto ticked = [&](QV_ViewControl* control) {
+        for (QV_ViewControl* c = bench.viewMan->getTimerChain(); c; c = c->getNextInTimerChain())
+            if (c == control) return true;
+        return false;
+    };
+    bench.viewMan->updateTimerChain();
+    EXPECT_FALSE(ticked(bench.assigner));
+    bench.viewMan->onTimer();
+    EXPECT_FALSE(ticked(bench.assigner));
+
+    // A press activates it; the view manager's next tick runs its timer, which follows a depth the engine changed.
+    bench.route(2, 1, bench.engine.targets[1]);
+    bench.assigner->mouseDown({10, 6}, 0);
+    bench.assigner->mouseUp({10, 6}, 0);
+    ASSERT_TRUE(bench.assigner->active);
+    bench.matrix(2, "Depth1") = 25;
+    bench.viewMan->onTimer();
+    EXPECT_TRUE(ticked(bench.assigner));
+    EXPECT_FLOAT_EQ(bench.knobs[1]->lastDepthValue, 25);
+    bench.matrix(2, "Depth1") = -30;
+    bench.viewMan->onTimer();
+    EXPECT_FLOAT_EQ(bench.knobs[1]->lastDepthValue, -30);
+
+    // Another assigner's press releases it: from the next tick only the other one is ticked.
+    QV_View_ModAssigner* other = bench.addAssigner({0, 20, 64, 12}, "Env2");
+    bench.root->setEditMode(false);
+    other->mouseDown({10, 26}, 0);
+    other->mouseUp({10, 26}, 0);
+    ASSERT_FALSE(bench.assigner->active);
+    bench.viewMan->onTimer();
+    EXPECT_FALSE(ticked(bench.assigner));
+    EXPECT_TRUE(ticked(other));
 }
 
 TEST(ModAssigner, RoutingHashMixesDestinationsInModuleOrder) {
