@@ -296,6 +296,9 @@ private:
     const char* currentComSubject_ = nullptr;
     const char* currentComPayload_ = nullptr;
     bool polling_ = false;
+    // The message queue's two records, found by name once per parameter table (initialize() forgets them).
+    const QV_ParameterInfo* comQueued_ = nullptr;
+    const QV_ParameterInfo* comTransmit_ = nullptr;
     std::vector<char> inbox_;  // messages copied out of the engine's ring, handed out after the lock is released
     std::recursive_mutex formatMutex_;
     QV_ModMatrixList* modMatrixList_ = nullptr;

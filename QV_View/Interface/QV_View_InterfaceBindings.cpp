@@ -176,6 +176,8 @@ void QV_View_Interface::removeNativeConnections() { std::printf("WTF 2?!?\n"); }
 
 void QV_View_Interface::initialize(QV_ViewInterfaceHost* host) {
     host_ = host;
+    comQueued_ = nullptr;
+    comTransmit_ = nullptr;
     const int32_t count = getNumParameters();
     viewFreeTracked(connectedPorts_);
     connectedPorts_ = viewAllocateCleared<QV_ParameterPort*>(size_t(count > 0 ? count : 0) * kSlotsPerParameter,

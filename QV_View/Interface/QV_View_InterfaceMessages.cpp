@@ -83,12 +83,15 @@ void QV_View_Interface::sendCom(const char* addressee, const char* subject, cons
 void QV_View_Interface::pollComs() {
     // A handler that polls again would overwrite the messages still being handed out.
     if (polling_) return;
-    const QV_ParameterInfo* queued = findParameter("iCom", "MSGqd");
+    // Polled every tick: the records are found by name only until both are known.
+    if (!comQueued_) comQueued_ = findParameter("iCom", "MSGqd");
+    const QV_ParameterInfo* queued = comQueued_;
     if (!queued) {
         QV_STD::printMessage("can't find InterCom message queue parameter");
         return;
     }
-    const QV_ParameterInfo* transmit = findParameter("iCom", "iMSGt");
+    if (!comTransmit_) comTransmit_ = findParameter("iCom", "iMSGt");
+    const QV_ParameterInfo* transmit = comTransmit_;
     if (inbox_.empty()) inbox_.resize(kInboxMessages * (kComTextLimit + 1));
 
     // The engine posts under the same mutex, from the audio thread too: it is held only while messages are
