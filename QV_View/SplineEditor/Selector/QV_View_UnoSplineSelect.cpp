@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "QV_View/Interface/QV_ParameterPort.h"
@@ -178,6 +179,7 @@ void QV_View_UnoSplineSelect::setParameterValue(int port, const void* value) {
             }
             std::memcpy(&descriptor, value, sizeof descriptor);
             formatRefusedLogged_ = false;
+            std::fill(std::begin(curveParameters_), std::end(curveParameters_), nullptr);
             return;
         case kPositionsPort:
             takePositions(value);
@@ -259,6 +261,8 @@ void QV_View_UnoSplineSelect::receiveMessage(QV_Object* sender, uint32_t type, i
 // --- Fetching previews.
 
 QV_ParameterInfo* QV_View_UnoSplineSelect::findCurveParameter(int slot) {
+    const bool cacheable = slot >= 0 && slot < kMaxCurves;
+    if (cacheable && curveParameters_[slot]) return curveParameters_[slot];
     const size_t formatLength = strnlen(descriptor.curveNamePattern, sizeof descriptor.curveNamePattern);
     // No descriptor yet: nothing to look for.
     if (formatLength == 0) return nullptr;
@@ -274,13 +278,26 @@ QV_ParameterInfo* QV_View_UnoSplineSelect::findCurveParameter(int slot) {
     char module[8] = {};
     std::memcpy(module, descriptor.curveSetName, strnlen(descriptor.curveSetName, 7));
     QV_View_Interface* engine = controlHost().getViewInterface();
-    return engine ? engine->findParameter(module, name) : nullptr;
+    QV_ParameterInfo* found = engine ? engine->findParameter(module, name) : nullptr;
+    if (cacheable) curveParameters_[slot] = found;
+    return found;
 }
 
 void QV_View_UnoSplineSelect::fetchPreview(int slot) {
     QV_ParameterInfo* found = findCurveParameter(slot);
     if (!found) return;
     requestedCurve = slot;
+    // The selected curve is fetched every few ticks: taking it out of the binding table and putting it back each
+    // time would only find the same place again.
+    const QV_ParameterPort* bound = portAt(kRenderCurvePort);
+    QV_View_Interface* engine = controlHost().getViewInterface();
+    if (bound && bound->parameter == found && engine) {
+        // Meters are not read back on binding either.
+        const bool readBack = found->style != QV_ParamStyle::k_meter && found->style != QV_ParamStyle::k_meterBlock;
+        if (const void* value = readBack ? engine->getParameterValue(found->ParamID) : nullptr)
+            setParameterValue(kRenderCurvePort, value);
+        return;
+    }
     QV_ViewControl::connectParameterPort(kRenderCurvePort, found);
 }
 

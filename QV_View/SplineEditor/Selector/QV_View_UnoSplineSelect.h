@@ -163,7 +163,8 @@ public:
     float previewMarginY = 8.0f;
 
 private:
-    // Rebinds the curve port to the slot's curve parameter, which delivers its value at once.
+    // Binds the curve port to the slot's curve parameter, which delivers its value at once; bound already, the
+    // value is read again.
     void fetchPreview(int slot);
     // The slot's curve parameter; null when the descriptor names none or the engine has none.
     QV_ParameterInfo* findCurveParameter(int slot);
@@ -183,5 +184,7 @@ private:
     bool useColour(QV_Context* context, int slot, uint32_t fallback);
 
     bool formatRefusedLogged_ = false;
+    // Each slot's curve parameter once found by name; the descriptor names them, so a new one forgets them all.
+    QV_ParameterInfo* curveParameters_[kMaxCurves] = {};
     std::vector<vecT<float>> drawPoints_;
 };
