@@ -108,6 +108,33 @@ TEST(SelectorStrip, PreviewsArriveOnePerSixthTickThenStaleOnesInABatch) {
     EXPECT_EQ(s.refreshCountdown, 10);
 }
 
+TEST(SelectorStrip, TheSelectedCurveFollowsTheEngineUntilANewDescriptorNamesOtherCurves) {
+    SelectorEditor editor;
+    QV_View_UnoSplineSelect& s = *editor.strip;
+    editor.deliver({0, 50, 100}, 1);
+    editor.ticks(6 * 8 + 24);
+    ASSERT_EQ(s.previews.size(), 8u);
+    ASSERT_EQ(s.selectedCurve, 1);
+    // Each edit in the engine shows within six ticks, the curve port staying bound to the same curve.
+    for (const UnoSpline::Array& edit : {wave(5, 0.0f), line(0.3f, 0.7f), wave(7, 1.0f)}) {
+        editor.engine.store(editor.engine.curveIds[1], edit);
+        std::vector<vecT<float>> expected;
+        QV_View_UnoSplineSelect::buildPreview(edit, expected);
+        editor.ticks(6);
+        EXPECT_EQ(s.previews[1], expected);
+        EXPECT_EQ(s.getPort(QV_View_UnoSplineSelect::kRenderCurvePort)->parameter,
+                  editor.engine.getParameterInfo(editor.engine.curveIds[1], false));
+    }
+    // A descriptor naming a curve set the engine lacks: the old set's curves are no longer fetched.
+    const std::vector<vecT<float>> before = s.previews[1];
+    QV_ModuleDescriptor other = descriptor();
+    copyField(other.curveSetName, 8, "O1Geo2");
+    s.setParameterValue(QV_View_UnoSplineSelect::kDescriptorPort, &other);
+    editor.engine.store(editor.engine.curveIds[1], wave(5, 2.0f));
+    editor.ticks(12);
+    EXPECT_EQ(s.previews[1], before);
+}
+
 TEST(SelectorStrip, WrongCurveOnTheCurvePortKeepsTheOldPreview) {
     SelectorEditor editor;
     QV_View_UnoSplineSelect& s = *editor.strip;
