@@ -233,6 +233,8 @@ private:
     char helpLines[kMaxHelpLines][kHelpLineSize] = {};
     int helpLineCount = 0;
     bool drawnOnce = false;
+    // Where findPaletteItem last found each tool code among the items; emptied when the items are made again.
+    std::vector<size_t> paletteItemSlots_;
 
     void setDefaultCurves();
     void setupPaletteItems();

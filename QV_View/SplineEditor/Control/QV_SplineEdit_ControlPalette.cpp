@@ -1,3 +1,4 @@
+#include <cstddef>
 #include <cstdint>
 
 #include "QV_View/SplineEditor/Control/QV_SplineEdit_Control.h"
@@ -30,11 +31,22 @@ void QV_UnorderedSplineEditor::setupPaletteItems() {
     setup.gridXDefault = moduleDescriptor.defaultGrid;
     setup.curveKind = moduleDescriptor.curveKind;
     items = ToolCode::makePaletteItems(setup);
+    paletteItemSlots_.clear();
 }
 
 PaletteItem* QV_UnorderedSplineEditor::findPaletteItem(int code) {
-    for (PaletteItem& item : items)
-        if (int(item.id) == code) return &item;
+    // Asked every tick: the slot found before is tried first, and trusted only while it still holds the code.
+    const bool remembered = code >= 0 && code < ToolCode::Count;
+    if (remembered) {
+        if (paletteItemSlots_.empty()) paletteItemSlots_.assign(size_t(ToolCode::Count), SIZE_MAX);
+        const size_t slot = paletteItemSlots_[size_t(code)];
+        if (slot < items.size() && int(items[slot].id) == code) return &items[slot];
+    }
+    for (size_t i = 0; i < items.size(); ++i)
+        if (int(items[i].id) == code) {
+            if (remembered) paletteItemSlots_[size_t(code)] = i;
+            return &items[i];
+        }
     return nullptr;
 }
 
