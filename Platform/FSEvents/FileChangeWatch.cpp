@@ -3,8 +3,9 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <string_view>
+
+#include "Platform/FSEvents/InotifyDrain.h"
 
 namespace Platform::FSEvents {
 
@@ -38,22 +39,13 @@ bool FileChangeWatch::changed() {
     looked_ = true;
     if (!isAvailable()) return true;
     // Drained whole: a change answered now is not answered again at the next look.
-    alignas(inotify_event) char buffer[8 * 1024];
-    for (;;) {
-        const ssize_t length = read(descriptor_, buffer, sizeof buffer);
-        if (length < 0 && errno == EINTR) continue;
-        if (length <= 0) break;  // nothing queued (EAGAIN)
-        for (ssize_t at = 0; at < length;) {
-            inotify_event event;
-            std::memcpy(&event, buffer + at, sizeof event);
-            const char* name = buffer + at + sizeof(inotify_event);
-            at += ssize_t(sizeof(inotify_event) + event.len);
-            if (event.mask & kWatchGone) lost_ = true;
-            // The kernel dropped events: any of them may have been ours.
-            if (event.mask & IN_Q_OVERFLOW) changed = true;
-            if (event.len > 0 && std::strncmp(name, name_.c_str(), name_.size()) == 0) changed = true;
-        }
-    }
+    drainInotify(descriptor_, [&](uint32_t mask, std::string_view name) {
+        if (mask & kWatchGone) lost_ = true;
+        // The kernel dropped events: any of them may have been ours.
+        if (mask & IN_Q_OVERFLOW) changed = true;
+        if (name.substr(0, name_.size()) == name_) changed = true;
+        return true;
+    });
     return changed || lost_;
 }
 

@@ -3,8 +3,9 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
+#include <string_view>
+
+#include "Platform/FSEvents/InotifyDrain.h"
 
 namespace Platform::FSEvents {
 
@@ -35,26 +36,14 @@ bool FolderChangeWatch::changed() {
 }
 
 void FolderChangeWatch::readEvents() {
-    alignas(inotify_event) char buffer[16 * 1024];
-    for (;;) {
-        const ssize_t length = read(descriptor_, buffer, sizeof buffer);
-        if (length < 0 && errno == EINTR) continue;
-        if (length <= 0) return;  // nothing queued (EAGAIN)
-        for (ssize_t at = 0; at < length;) {
-            inotify_event event;
-            std::memcpy(&event, buffer + at, sizeof event);
-            const char* name = buffer + at + sizeof(inotify_event);
-            at += ssize_t(sizeof(inotify_event) + event.len);
-            if (event.mask & kLost) {
-                changed_ = true;
-                return;
-            }
-            if (!(event.mask & IN_ISDIR)) continue;
-            if (ignored_ && event.len > 0 && ignored_(std::string_view(name, strnlen(name, event.len)))) continue;
-            changed_ = true;
-            return;
+    drainInotify(descriptor_, [this](uint32_t mask, std::string_view name) {
+        if (!(mask & kLost)) {
+            if (!(mask & IN_ISDIR)) return true;
+            if (ignored_ && !name.empty() && ignored_(name)) return true;
         }
-    }
+        changed_ = true;
+        return false;
+    });
 }
 
 }  // namespace Platform::FSEvents
