@@ -5,6 +5,17 @@
 #include <cmath>
 #include <cstring>
 
+// Every lane rounds as the one-point measure does, so nothing may be fused into a multiply-add where the processor
+// has one: the widest registers come with it.
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#define UNO_POLYLINE_UNFUSED
+#elif defined(__GNUC__)
+#define UNO_POLYLINE_UNFUSED __attribute__((optimize("fp-contract=off")))
+#else
+#define UNO_POLYLINE_UNFUSED
+#endif
+
 namespace UnoSpline {
 
 namespace {
@@ -65,6 +76,66 @@ __attribute__((always_inline)) inline void nearestOfRun(const SamplePieces::Colu
     }
 }
 
+// The values at and after `at`, each in every other lane: the first in the even lanes, the second in the odd ones.
+__attribute__((always_inline)) inline void pairAt(const float* at, LanesOf<16>& out) {
+    typedef long long Words __attribute__((vector_size(64)));
+    long long both;
+    std::memcpy(&both, at, sizeof both);
+    const Words words = Words{} + both;
+    std::memcpy(&out, &words, sizeof out);
+}
+
+// One value of each of two neighbouring pieces, i and i + 1, in every even and every odd lane.
+#define UNO_PAIRS(lanes, column) \
+    Lanes lanes;                 \
+    pairAt(column + i, lanes)
+
+// The same for eight points in registers twice as wide: each point twice, side by side, against two neighbouring
+// segments at a time. A run of odd length measures one segment twice, which leaves the smallest value as it is.
+__attribute__((always_inline)) inline void nearestOfRunInPairs(const SamplePieces::Columns& segments, int from,
+                                                               int to, const LanesOf<8>& px8, const LanesOf<8>& py8,
+                                                               LanesOf<8>& best8) {
+    if (to - from < 2) return nearestOfRun<8>(segments, from, to, px8, py8, best8);
+    using Lanes = LanesOf<16>;
+    using LaneMask = MaskOf<16>;
+    const Lanes px = __builtin_shufflevector(px8, px8, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+    const Lanes py = __builtin_shufflevector(py8, py8, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
+    Lanes best = UNO_LANES(INFINITY);
+    for (int next = from; next < to; next += 2) {
+        const int i = next + 1 < to ? next : to - 2;
+        UNO_PAIRS(ax, segments.ax);
+        UNO_PAIRS(ay, segments.ay);
+        UNO_PAIRS(abx, segments.abx);
+        UNO_PAIRS(aby, segments.aby);
+        UNO_PAIRS(lengthSq, segments.lengthSq);
+        UNO_PAIRS(bx, segments.bx);
+        UNO_PAIRS(by, segments.by);
+        const Lanes dax = px - ax, day = py - ay;
+        const Lanes t = (dax * abx + day * aby) / lengthSq;
+        const LaneMask atStart = t < 0.0f, atEnd = t > 1.0f;
+        const Lanes insideX = ax + abx * t, insideY = ay + aby * t;
+        const Lanes endX = atEnd ? bx : insideX, endY = atEnd ? by : insideY;
+        const Lanes qx = atStart ? ax : endX, qy = atStart ? ay : endY;
+        const Lanes dx = px - qx, dy = py - qy;
+        const Lanes d = dx * dx + dy * dy;
+        best = d < best ? d : best;
+    }
+    const LanesOf<8> even = __builtin_shufflevector(best, best, 0, 2, 4, 6, 8, 10, 12, 14);
+    const LanesOf<8> odd = __builtin_shufflevector(best, best, 1, 3, 5, 7, 9, 11, 13, 15);
+    best8 = odd < even ? odd : even;
+}
+
+#undef UNO_PAIRS
+
+// The run measure that servedRows uses: in pairs where the processor has registers of sixteen lanes.
+template <int width, bool inPairs>
+__attribute__((always_inline)) inline void measureRun(const SamplePieces::Columns& segments, int from, int to,
+                                                      const LanesOf<width>& px, const LanesOf<width>& py,
+                                                      LanesOf<width>& best) {
+    if constexpr (inPairs) nearestOfRunInPairs(segments, from, to, px, py, best);
+    else nearestOfRun<width>(segments, from, to, px, py, best);
+}
+
 // The largest lane; a NaN lane, whose point measures 1 against any run, may be passed over.
 template <int width>
 __attribute__((always_inline)) inline float largestLane(const LanesOf<width>& lanes) {
@@ -117,7 +188,7 @@ inline SamplePolyline::Run movedRun(const SamplePolyline::Anchor& anchor, int c,
 // of the run their moves leave.
 constexpr int kMaxServed = 88;
 constexpr int kPadding = 8;
-template <int width>
+template <int width, bool inPairs = false>
 __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline,
                                                       const SamplePieces::Columns& segments,
                                                       const SamplePieces::Columns& chords, const float* x,
@@ -133,7 +204,7 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
             std::memcpy(&py, y + from, sizeof py);
             const Lanes mx = px - anchor.at.x, my = py - anchor.at.y;
             const SamplePolyline::Run run = movedRun(anchor, 0, largestLane<width>(mx * mx + my * my));
-            nearestOfRun<width>(segments, run.from, run.to, px, py, squared);
+            measureRun<width, inPairs>(segments, run.from, run.to, px, py, squared);
             std::memcpy(out + from, &squared, sizeof squared);
         }
         return;
@@ -167,7 +238,7 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
         const SamplePolyline::Run run = anchor.listed[c].runFrom > anchor.listed[c].runTo
                                             ? polyline.chordRun(anchor.listed[c].chord)
                                             : movedRun(anchor, c, largestLane<width>(movedSq));
-        nearestOfRun<width>(segments, run.from, run.to, px, py, squared);
+        measureRun<width, inPairs>(segments, run.from, run.to, px, py, squared);
         std::memcpy(out + from, &squared, sizeof squared);
         for (int k = 0; k < kLanes; ++k) chosen[from + k] = -1;
         counts[c] -= kLanes;
@@ -203,7 +274,7 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
             std::memcpy(&movedSq, cm + from, sizeof movedSq);
             const SamplePolyline::Run run =
                 whole ? polyline.chordRun(anchor.listed[c].chord) : movedRun(anchor, c, largestLane<width>(movedSq));
-            nearestOfRun<width>(segments, run.from, run.to, px, py, squared);
+            measureRun<width, inPairs>(segments, run.from, run.to, px, py, squared);
             for (int k = 0; k < kLanes && from + k < first + n; ++k) out[index[from + k]] = squared[k];
         }
     }
@@ -240,12 +311,13 @@ void nearestPlain(const SamplePolyline::Anchor& anchor, const SamplePieces::Colu
 
 // The served points' distances, never more than 1, from their squared distances: square roots round alike one at
 // a time and side by side.
-__attribute__((target("avx2"))) void servedWide(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline,
-                                                 const SamplePieces::Columns& segments,
-                                                 const SamplePieces::Columns& chords, const float* x, const float* y,
-                                                 int count, float* out) {
+template <bool inPairs>
+__attribute__((always_inline, target("avx2"))) inline void servedEight(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline,
+                                                       const SamplePieces::Columns& segments,
+                                                       const SamplePieces::Columns& chords, const float* x,
+                                                       const float* y, int count, float* out) {
     using Lanes = LanesOf<8>;
-    servedRows<8>(anchor, polyline, segments, chords, x, y, count, out);
+    servedRows<8, inPairs>(anchor, polyline, segments, chords, x, y, count, out);
     for (int from = 0; from < count; from += 8) {
         Lanes squared;
         std::memcpy(&squared, out + from, sizeof squared);
@@ -258,6 +330,21 @@ __attribute__((target("avx2"))) void servedWide(SamplePolyline::Anchor& anchor, 
         const Lanes distance = root < 1.0f ? root : UNO_LANES(1.0f);
         std::memcpy(out + from, &distance, sizeof distance);
     }
+}
+
+__attribute__((target("avx2"))) void servedWide(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline,
+                                                 const SamplePieces::Columns& segments,
+                                                 const SamplePieces::Columns& chords, const float* x, const float* y,
+                                                 int count, float* out) {
+    servedEight<false>(anchor, polyline, segments, chords, x, y, count, out);
+}
+
+UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void servedWidest(SamplePolyline::Anchor& anchor,
+                                                           const SamplePolyline& polyline,
+                                                           const SamplePieces::Columns& segments,
+                                                           const SamplePieces::Columns& chords, const float* x,
+                                                           const float* y, int count, float* out) {
+    servedEight<true>(anchor, polyline, segments, chords, x, y, count, out);
 }
 
 void servedPlain(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline, const SamplePieces::Columns& segments,
@@ -281,6 +368,8 @@ void servedPlain(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline,
 void serve(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline, const SamplePieces::Columns& segments,
            const SamplePieces::Columns& chords, const float* x, const float* y, int count, float* out) {
 #if defined(__x86_64__) || defined(__i386__)
+    static const bool widest = __builtin_cpu_supports("avx512f");
+    if (widest) return servedWidest(anchor, polyline, segments, chords, x, y, count, out);
     static const bool wide = __builtin_cpu_supports("avx2");
     if (wide) return servedWide(anchor, polyline, segments, chords, x, y, count, out);
 #endif
