@@ -197,13 +197,22 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
     using LaneMask = MaskOf<width>;
     constexpr int kLanes = width;
     if (anchor.chords <= 1) {
+        // One part of the run for all the points: the points of a place lie close together, and the part that
+        // their widest move leaves is hardly longer than each batch's own, which costs more to find than it saves.
         if (anchor.listed[0].runFrom > anchor.listed[0].runTo) polyline.readyRun(anchor, 0, nullptr);
+        Lanes movedSq = Lanes{};
+        for (int from = 0; from < count; from += kLanes) {
+            Lanes px, py;
+            std::memcpy(&px, x + from, sizeof px);
+            std::memcpy(&py, y + from, sizeof py);
+            const Lanes mx = px - anchor.at.x, my = py - anchor.at.y, m = mx * mx + my * my;
+            movedSq = !(m <= movedSq) ? m : movedSq;
+        }
+        const SamplePolyline::Run run = movedRun(anchor, 0, largestLane<width>(movedSq));
         for (int from = 0; from < count; from += kLanes) {
             Lanes px, py, squared;
             std::memcpy(&px, x + from, sizeof px);
             std::memcpy(&py, y + from, sizeof py);
-            const Lanes mx = px - anchor.at.x, my = py - anchor.at.y;
-            const SamplePolyline::Run run = movedRun(anchor, 0, largestLane<width>(mx * mx + my * my));
             measureRun<width, inPairs>(segments, run.from, run.to, px, py, squared);
             std::memcpy(out + from, &squared, sizeof squared);
         }
