@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 // Every lane rounds as the one-point measure does, so nothing may be fused into a multiply-add where the processor
@@ -176,10 +177,13 @@ inline SamplePolyline::Run movedRun(const SamplePolyline::Anchor& anchor, int c,
     const float limit = listed.ownRoot + 2.0f * moved + anchor.grace;
     const float limitSq = limit * limit * (1.0f + 8.0f * FLT_EPSILON);
     const float* squared = anchor.runSq.data() + listed.kept;
-    int lo = 0, hi = listed.runTo - listed.runFrom;
-    while (lo < hi && squared[lo] > limitSq) ++lo;
-    while (hi > lo && squared[hi - 1] > limitSq) --hi;
-    return {listed.runFrom + lo, listed.runFrom + hi};
+    // The first and the last segment not beyond the limit, found without a branch on each: how far the run
+    // reaches changes from batch to batch, and branches on it are mispredicted.
+    const int n = listed.runTo - listed.runFrom;
+    uint64_t within = 0;
+    for (int i = 0; i < n; ++i) within |= uint64_t(!(squared[i] > limitSq)) << i;
+    if (within == 0) return {listed.runTo, listed.runTo};
+    return {listed.runFrom + __builtin_ctzll(within), listed.runFrom + 64 - __builtin_clzll(within)};
 }
 
 // The squared distances of count points (a multiple of kLanes, at most kMaxServed) that the anchor serves into
