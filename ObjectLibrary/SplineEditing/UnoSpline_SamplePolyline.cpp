@@ -398,6 +398,34 @@ void nearest(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& 
     nearestPlain(anchor, chords, x, y, count, chord, squared);
 }
 
+// SamplePieces::squaredDistances for at least sixteen pieces, sixteen side by side; the last sixteen may overlap the
+// ones before, whose values they give again.
+UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void squaredDistancesWidest(
+    const SamplePieces::Columns& c, vecT<float> p, int from, int to, float* out) {
+    using Lanes = LanesOf<16>;
+    using LaneMask = MaskOf<16>;
+    const Lanes px = UNO_LANES(p.x), py = UNO_LANES(p.y);
+    for (int next = from; next < to; next += 16) {
+        const int i = next + 16 <= to ? next : to - 16;
+        Lanes ax, ay, bx, by, abx, aby, lengthSq;
+        std::memcpy(&ax, c.ax + i, sizeof ax);
+        std::memcpy(&ay, c.ay + i, sizeof ay);
+        std::memcpy(&bx, c.bx + i, sizeof bx);
+        std::memcpy(&by, c.by + i, sizeof by);
+        std::memcpy(&abx, c.abx + i, sizeof abx);
+        std::memcpy(&aby, c.aby + i, sizeof aby);
+        std::memcpy(&lengthSq, c.lengthSq + i, sizeof lengthSq);
+        const Lanes t = ((px - ax) * abx + (py - ay) * aby) / lengthSq;
+        const LaneMask atStart = (t < 0.0f) | ((abx == 0.0f) & (aby == 0.0f)), atEnd = t > 1.0f;
+        const Lanes insideX = ax + abx * t, insideY = ay + aby * t;
+        const Lanes endX = atEnd ? bx : insideX, endY = atEnd ? by : insideY;
+        const Lanes qx = atStart ? ax : endX, qy = atStart ? ay : endY;
+        const Lanes dx = px - qx, dy = py - qy;
+        const Lanes squared = dx * dx + dy * dy;
+        std::memcpy(out + (i - from), &squared, sizeof squared);
+    }
+}
+
 #undef UNO_LANES
 
 }  // namespace
@@ -426,6 +454,10 @@ SamplePieces::Columns SamplePieces::columns() const {
 }
 
 UNO_POLYLINE_NO_TRAPS void SamplePieces::squaredDistances(vecT<float> p, int from, int to, float* out) const {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool widest = __builtin_cpu_supports("avx512f");
+    if (widest && to - from >= 16) return squaredDistancesWidest(columns(), p, from, to, out);
+#endif
     const float *ax = ax_.data(), *ay = ay_.data(), *bx = bx_.data(), *by = by_.data();
     const float *abx = abx_.data(), *aby = aby_.data(), *lengthSq = lengthSq_.data();
     for (int i = from; i < to; ++i) {
