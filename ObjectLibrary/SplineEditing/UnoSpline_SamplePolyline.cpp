@@ -157,14 +157,34 @@ __attribute__((always_inline)) inline void chooseChords(const SamplePolyline::An
     const Lanes mx = px - anchor.at.x, my = py - anchor.at.y;
     movedSq = mx * mx + my * my;
     nearest = UNO_LANES(INFINITY);
-    chosen = LaneMask{};
+    // The chord's place kept as a float, exact at these sizes: selects between floats stay in the vector
+    // registers, where those between integers are taken apart in the widest ones.
+    Lanes place = Lanes{};
+    // A chord that does not count at a point's move stands infinitely far from it there, and is never taken.
     for (int c = 0; c < anchor.chords; ++c) {
-        const LaneMask counts = anchor.listed[c].chordReach <= movedSq;
         Lanes d;
         squaredTo<width>(chords, anchor.listed[c].chord, px, py, d);
-        const LaneMask take = counts & (d < nearest);
-        nearest = take ? d : nearest;
-        chosen = take ? LaneMask{} + c : chosen;
+        const Lanes counted = UNO_LANES(anchor.listed[c].chordReach) <= movedSq ? d : UNO_LANES(INFINITY);
+        const LaneMask take = counted < nearest;
+        nearest = take ? counted : nearest;
+        place = take ? UNO_LANES(float(c)) : place;
+    }
+    chosen = __builtin_convertvector(place, LaneMask);
+}
+
+// chooseChords for points [from, to) (a multiple of width) into chosen and moved.
+template <int width>
+__attribute__((always_inline)) inline void chooseEach(const SamplePolyline::Anchor& anchor,
+                                                      const SamplePieces::Columns& chords, const float* x,
+                                                      const float* y, int from, int to, int* chosen, float* moved) {
+    for (; from < to; from += width) {
+        LanesOf<width> px, py, nearest, movedSq;
+        MaskOf<width> lanes;
+        std::memcpy(&px, x + from, sizeof px);
+        std::memcpy(&py, y + from, sizeof py);
+        chooseChords<width>(anchor, chords, px, py, lanes, nearest, movedSq);
+        std::memcpy(chosen + from, &lanes, sizeof lanes);
+        std::memcpy(moved + from, &movedSq, sizeof movedSq);
     }
 }
 
@@ -198,7 +218,6 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
                                                       const SamplePieces::Columns& chords, const float* x,
                                                       const float* y, int count, float* out) {
     using Lanes = LanesOf<width>;
-    using LaneMask = MaskOf<width>;
     constexpr int kLanes = width;
     if (anchor.chords <= 1) {
         // One part of the run for all the points: the points of a place lie close together, and the part that
@@ -225,17 +244,13 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
     int chosen[kMaxServed];
     float moved[kMaxServed];
     int counts[SamplePolyline::kMaxChords] = {};
-    for (int from = 0; from < count; from += kLanes) {
-        Lanes px, py;
-        std::memcpy(&px, x + from, sizeof px);
-        std::memcpy(&py, y + from, sizeof py);
-        LaneMask lanes;
-        Lanes nearest, movedSq;
-        chooseChords<width>(anchor, chords, px, py, lanes, nearest, movedSq);
-        std::memcpy(chosen + from, &lanes, sizeof lanes);
-        std::memcpy(moved + from, &movedSq, sizeof movedSq);
-        for (int k = 0; k < kLanes; ++k) ++counts[lanes[k]];
+    int chosenTo = 0;
+    if constexpr (inPairs) {
+        chosenTo = count / (2 * kLanes) * (2 * kLanes);
+        chooseEach<2 * kLanes>(anchor, chords, x, y, 0, chosenTo, chosen, moved);
     }
+    chooseEach<kLanes>(anchor, chords, x, y, chosenTo, count, chosen, moved);
+    for (int k = 0; k < count; ++k) ++counts[chosen[k]];
     // A batch whose points all chose one chord is measured where it stands; the others' points are grouped.
     for (int from = 0; from < count; from += kLanes) {
         const int c = chosen[from];
@@ -309,6 +324,14 @@ __attribute__((always_inline)) inline void nearestChords(const SamplePolyline::A
         for (int k = 0; k < width; ++k)
             chord[from + k] = anchor.listed[lanes[k]].chord, squared[from + k] = nearest[k];
     }
+}
+
+UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void nearestWidest(
+    const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& chords, const float* x, const float* y,
+    int count, int* chord, float* squared) {
+    const int wideTo = count / 16 * 16;
+    nearestChords<16>(anchor, chords, x, y, wideTo, chord, squared);
+    nearestChords<8>(anchor, chords, x + wideTo, y + wideTo, count - wideTo, chord + wideTo, squared + wideTo);
 }
 
 __attribute__((target("avx2"))) void nearestWide(const SamplePolyline::Anchor& anchor,
@@ -392,6 +415,8 @@ void serve(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline, const
 void nearest(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& chords, const float* x,
              const float* y, int count, int* chord, float* squared) {
 #if defined(__x86_64__) || defined(__i386__)
+    static const bool widest = __builtin_cpu_supports("avx512f");
+    if (widest) return nearestWidest(anchor, chords, x, y, count, chord, squared);
     static const bool wide = __builtin_cpu_supports("avx2");
     if (wide) return nearestWide(anchor, chords, x, y, count, chord, squared);
 #endif
