@@ -128,6 +128,46 @@ __attribute__((always_inline)) inline void nearestOfRunInPairs(const SamplePiece
 
 #undef UNO_PAIRS
 
+// The smallest squared distance of one point to segments [from, to) (at least sixteen), sixteen segments side by
+// side in the arithmetic of squaredTo; the last sixteen may overlap the ones before.
+constexpr int kFewPoints = 4;
+__attribute__((always_inline)) inline float nearestOfRunAlone(const SamplePieces::Columns& c, int from, int to,
+                                                              float pointX, float pointY) {
+    using Lanes = LanesOf<16>;
+    using LaneMask = MaskOf<16>;
+    const Lanes px = UNO_LANES(pointX), py = UNO_LANES(pointY);
+    Lanes best = UNO_LANES(INFINITY);
+    for (int next = from; next < to; next += 16) {
+        const int i = next + 16 <= to ? next : to - 16;
+        Lanes ax, ay, bx, by, abx, aby, lengthSq;
+        std::memcpy(&ax, c.ax + i, sizeof ax);
+        std::memcpy(&ay, c.ay + i, sizeof ay);
+        std::memcpy(&bx, c.bx + i, sizeof bx);
+        std::memcpy(&by, c.by + i, sizeof by);
+        std::memcpy(&abx, c.abx + i, sizeof abx);
+        std::memcpy(&aby, c.aby + i, sizeof aby);
+        std::memcpy(&lengthSq, c.lengthSq + i, sizeof lengthSq);
+        const Lanes dax = px - ax, day = py - ay;
+        const Lanes t = (dax * abx + day * aby) / lengthSq;
+        const LaneMask atStart = t < 0.0f, atEnd = t > 1.0f;
+        const Lanes insideX = ax + abx * t, insideY = ay + aby * t;
+        const Lanes endX = atEnd ? bx : insideX, endY = atEnd ? by : insideY;
+        const Lanes qx = atStart ? ax : endX, qy = atStart ? ay : endY;
+        const Lanes dx = px - qx, dy = py - qy;
+        const Lanes d = dx * dx + dy * dy;
+        best = d < best ? d : best;
+    }
+    const LanesOf<8> eight = __builtin_shufflevector(best, best, 0, 1, 2, 3, 4, 5, 6, 7),
+                     other = __builtin_shufflevector(best, best, 8, 9, 10, 11, 12, 13, 14, 15);
+    const LanesOf<8> half = other < eight ? other : eight;
+    const LanesOf<4> four = __builtin_shufflevector(half, half, 0, 1, 2, 3),
+                     rest = __builtin_shufflevector(half, half, 4, 5, 6, 7);
+    const LanesOf<4> quarter = rest < four ? rest : four;
+    const float a = quarter[1] < quarter[0] ? quarter[1] : quarter[0];
+    const float b = quarter[3] < quarter[2] ? quarter[3] : quarter[2];
+    return b < a ? b : a;
+}
+
 // The run measure that servedRows uses: in pairs where the processor has registers of sixteen lanes.
 template <int width, bool inPairs>
 __attribute__((always_inline)) inline void measureRun(const SamplePieces::Columns& segments, int from, int to,
@@ -302,8 +342,18 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
             std::memcpy(&movedSq, cm + from, sizeof movedSq);
             const SamplePolyline::Run run =
                 whole ? polyline.chordRun(anchor.listed[c].chord) : movedRun(anchor, c, largestLane<width>(movedSq));
+            const int real = std::min(kLanes, first + n - from);
+            if constexpr (inPairs) {
+                // A batch of a few points against a long run: each point alone, against sixteen segments at a time,
+                // instead of the padding's copies alongside.
+                if (real <= kFewPoints && run.to - run.from >= 16) {
+                    for (int k = 0; k < real; ++k)
+                        out[index[from + k]] = nearestOfRunAlone(segments, run.from, run.to, cx[from + k], cy[from + k]);
+                    continue;
+                }
+            }
             measureRun<width, inPairs>(segments, run.from, run.to, px, py, squared);
-            for (int k = 0; k < kLanes && from + k < first + n; ++k) out[index[from + k]] = squared[k];
+            for (int k = 0; k < real; ++k) out[index[from + k]] = squared[k];
         }
     }
 }
