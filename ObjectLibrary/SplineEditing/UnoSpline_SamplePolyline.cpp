@@ -77,6 +77,27 @@ __attribute__((always_inline)) inline void nearestOfRun(const SamplePieces::Colu
     }
 }
 
+// A piece in each lane, and the squared distance of each lane's point to its lane's piece with the arithmetic of
+// squaredTo.
+template <int width>
+struct Pieces {
+    LanesOf<width> ax, ay, bx, by, abx, aby, lengthSq;
+};
+template <int width>
+__attribute__((always_inline)) inline void squaredOfLanes(const Pieces<width>& c, const LanesOf<width>& px,
+                                                          const LanesOf<width>& py, LanesOf<width>& out) {
+    using Lanes = LanesOf<width>;
+    using LaneMask = MaskOf<width>;
+    const Lanes dax = px - c.ax, day = py - c.ay;
+    const Lanes t = (dax * c.abx + day * c.aby) / c.lengthSq;
+    const LaneMask atStart = t < 0.0f, atEnd = t > 1.0f;
+    const Lanes insideX = c.ax + c.abx * t, insideY = c.ay + c.aby * t;
+    const Lanes endX = atEnd ? c.bx : insideX, endY = atEnd ? c.by : insideY;
+    const Lanes qx = atStart ? c.ax : endX, qy = atStart ? c.ay : endY;
+    const Lanes dx = px - qx, dy = py - qy;
+    out = dx * dx + dy * dy;
+}
+
 // The values at and after `at`, each in every other lane: the first in the even lanes, the second in the odd ones.
 __attribute__((always_inline)) inline void pairAt(const float* at, LanesOf<16>& out) {
     typedef long long Words __attribute__((vector_size(64)));
@@ -98,7 +119,6 @@ __attribute__((always_inline)) inline void nearestOfRunInPairs(const SamplePiece
                                                                LanesOf<8>& best8) {
     if (to - from < 2) return nearestOfRun<8>(segments, from, to, px8, py8, best8);
     using Lanes = LanesOf<16>;
-    using LaneMask = MaskOf<16>;
     const Lanes px = __builtin_shufflevector(px8, px8, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
     const Lanes py = __builtin_shufflevector(py8, py8, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 5, 5, 6, 6, 7, 7);
     Lanes best = UNO_LANES(INFINITY);
@@ -106,19 +126,13 @@ __attribute__((always_inline)) inline void nearestOfRunInPairs(const SamplePiece
         const int i = next + 1 < to ? next : to - 2;
         UNO_PAIRS(ax, segments.ax);
         UNO_PAIRS(ay, segments.ay);
+        UNO_PAIRS(bx, segments.bx);
+        UNO_PAIRS(by, segments.by);
         UNO_PAIRS(abx, segments.abx);
         UNO_PAIRS(aby, segments.aby);
         UNO_PAIRS(lengthSq, segments.lengthSq);
-        UNO_PAIRS(bx, segments.bx);
-        UNO_PAIRS(by, segments.by);
-        const Lanes dax = px - ax, day = py - ay;
-        const Lanes t = (dax * abx + day * aby) / lengthSq;
-        const LaneMask atStart = t < 0.0f, atEnd = t > 1.0f;
-        const Lanes insideX = ax + abx * t, insideY = ay + aby * t;
-        const Lanes endX = atEnd ? bx : insideX, endY = atEnd ? by : insideY;
-        const Lanes qx = atStart ? ax : endX, qy = atStart ? ay : endY;
-        const Lanes dx = px - qx, dy = py - qy;
-        const Lanes d = dx * dx + dy * dy;
+        Lanes d;
+        squaredOfLanes<16>({ax, ay, bx, by, abx, aby, lengthSq}, px, py, d);
         best = d < best ? d : best;
     }
     const LanesOf<8> even = __builtin_shufflevector(best, best, 0, 2, 4, 6, 8, 10, 12, 14);
@@ -129,32 +143,26 @@ __attribute__((always_inline)) inline void nearestOfRunInPairs(const SamplePiece
 #undef UNO_PAIRS
 
 // The smallest squared distance of one point to segments [from, to) (at least sixteen), sixteen segments side by
-// side in the arithmetic of squaredTo; the last sixteen may overlap the ones before.
+// side; the last sixteen may overlap the ones before. Batches of at most kFewPoints points measure so against long
+// runs, rather than with the padding's copies alongside.
 constexpr int kFewPoints = 4;
 __attribute__((always_inline)) inline float nearestOfRunAlone(const SamplePieces::Columns& c, int from, int to,
                                                               float pointX, float pointY) {
     using Lanes = LanesOf<16>;
-    using LaneMask = MaskOf<16>;
     const Lanes px = UNO_LANES(pointX), py = UNO_LANES(pointY);
     Lanes best = UNO_LANES(INFINITY);
     for (int next = from; next < to; next += 16) {
         const int i = next + 16 <= to ? next : to - 16;
-        Lanes ax, ay, bx, by, abx, aby, lengthSq;
-        std::memcpy(&ax, c.ax + i, sizeof ax);
-        std::memcpy(&ay, c.ay + i, sizeof ay);
-        std::memcpy(&bx, c.bx + i, sizeof bx);
-        std::memcpy(&by, c.by + i, sizeof by);
-        std::memcpy(&abx, c.abx + i, sizeof abx);
-        std::memcpy(&aby, c.aby + i, sizeof aby);
-        std::memcpy(&lengthSq, c.lengthSq + i, sizeof lengthSq);
-        const Lanes dax = px - ax, day = py - ay;
-        const Lanes t = (dax * abx + day * aby) / lengthSq;
-        const LaneMask atStart = t < 0.0f, atEnd = t > 1.0f;
-        const Lanes insideX = ax + abx * t, insideY = ay + aby * t;
-        const Lanes endX = atEnd ? bx : insideX, endY = atEnd ? by : insideY;
-        const Lanes qx = atStart ? ax : endX, qy = atStart ? ay : endY;
-        const Lanes dx = px - qx, dy = py - qy;
-        const Lanes d = dx * dx + dy * dy;
+        Pieces<16> pieces;
+        std::memcpy(&pieces.ax, c.ax + i, sizeof pieces.ax);
+        std::memcpy(&pieces.ay, c.ay + i, sizeof pieces.ay);
+        std::memcpy(&pieces.bx, c.bx + i, sizeof pieces.bx);
+        std::memcpy(&pieces.by, c.by + i, sizeof pieces.by);
+        std::memcpy(&pieces.abx, c.abx + i, sizeof pieces.abx);
+        std::memcpy(&pieces.aby, c.aby + i, sizeof pieces.aby);
+        std::memcpy(&pieces.lengthSq, c.lengthSq + i, sizeof pieces.lengthSq);
+        Lanes d;
+        squaredOfLanes<16>(pieces, px, py, d);
         best = d < best ? d : best;
     }
     const LanesOf<8> eight = __builtin_shufflevector(best, best, 0, 1, 2, 3, 4, 5, 6, 7),
@@ -344,11 +352,11 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
                 whole ? polyline.chordRun(anchor.listed[c].chord) : movedRun(anchor, c, largestLane<width>(movedSq));
             const int real = std::min(kLanes, first + n - from);
             if constexpr (inPairs) {
-                // A batch of a few points against a long run: each point alone, against sixteen segments at a time,
-                // instead of the padding's copies alongside.
                 if (real <= kFewPoints && run.to - run.from >= 16) {
-                    for (int k = 0; k < real; ++k)
-                        out[index[from + k]] = nearestOfRunAlone(segments, run.from, run.to, cx[from + k], cy[from + k]);
+                    for (int k = 0; k < real; ++k) {
+                        const int at = from + k;
+                        out[index[at]] = nearestOfRunAlone(segments, run.from, run.to, cx[at], cy[at]);
+                    }
                     continue;
                 }
             }
@@ -398,10 +406,12 @@ void nearestPlain(const SamplePolyline::Anchor& anchor, const SamplePieces::Colu
 // The served points' distances, never more than 1, from their squared distances: square roots round alike one at
 // a time and side by side.
 template <bool inPairs>
-__attribute__((always_inline, target("avx2"))) inline void servedEight(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline,
-                                                       const SamplePieces::Columns& segments,
-                                                       const SamplePieces::Columns& chords, const float* x,
-                                                       const float* y, int count, float* out) {
+__attribute__((always_inline, target("avx2"))) inline void servedEight(SamplePolyline::Anchor& anchor,
+                                                                       const SamplePolyline& polyline,
+                                                                       const SamplePieces::Columns& segments,
+                                                                       const SamplePieces::Columns& chords,
+                                                                       const float* x, const float* y, int count,
+                                                                       float* out) {
     using Lanes = LanesOf<8>;
     servedRows<8, inPairs>(anchor, polyline, segments, chords, x, y, count, out);
     for (int from = 0; from < count; from += 8) {
