@@ -1,6 +1,6 @@
-// The sample polyline of point reduction measures whole grids of trial points side by side through anchors it
-// keeps between calls. Every value must be exactly the one of measuring every chord and every segment of the
-// nearest chord, however the grids wander, spread and shrink from call to call.
+// The sample polyline of point reduction measures whole grids of trial points, or a few of their points, side by
+// side through anchors it keeps between calls. Every value must be exactly the one of measuring every chord and
+// every segment of the nearest chord, however the grids wander, spread and shrink from call to call.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -81,6 +81,20 @@ TEST(SamplePolylineTest, GridsMeasureExactlyAsEveryChordAndSegment) {
                                           << x[a] << ", " << y[b] << "): " << out[a * ny + b] << " instead of "
                                           << expected;
                     }
+                // A few of the same points on their own, as a search asks for those its trials reach.
+                const int few = 1 + (round + j) % 5;
+                float px[5], py[5], found[5];
+                for (int k = 0; k < few; ++k) px[k] = x[(4 * k + round) % nx], py[k] = y[(2 * k + j) % ny];
+                const bool served = polyline.readyAnchor(x, nx, y, ny, j, 3.0f * step);
+                polyline.pointDistances(px, py, few, j, served, found);
+                for (int k = 0; k < few; ++k) {
+                    ++measured;
+                    const float expected = everyChordDistance(samples, {px[k], py[k]});
+                    if (!sameBits(found[k], expected) && mismatches++ == 0)
+                        ADD_FAILURE() << shape.what << ": place " << j << ", round " << round << ", one of " << few
+                                      << " points (" << px[k] << ", " << py[k] << "): " << found[k] << " instead of "
+                                      << expected;
+                }
                 centre = {x[(round * 5 + j) % nx], y[(round * 3 + j) % ny]};
             }
         }
