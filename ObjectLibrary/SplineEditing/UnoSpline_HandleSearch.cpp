@@ -22,6 +22,8 @@ constexpr int kPlaces = 127;
 constexpr int kTrials = 81;
 constexpr int kKept = 40;      // the trial whose four digits all keep the value
 constexpr int kEagerFrom = 6;  // the first round whose grids are measured whole
+constexpr int kStraightest = 8;  // handles a quarter in from either end: the trial nearest a straight segment
+constexpr int kLeadGroup = 8;    // trials measured in full first, side by side, to give the others a limit
 
 const std::array<BezierWeights, kPlaces + 1>& placeWeights() {
     static const std::array<BezierWeights, kPlaces + 1> weights = [] {
@@ -30,6 +32,19 @@ const std::array<BezierWeights, kPlaces + 1>& placeWeights() {
         return w;
     }();
     return weights;
+}
+
+// The order in which a walk visits the places: from the middle out. The trials' points lie farthest apart in the
+// middle, where a trial that does not win shows it soonest.
+const std::array<uint8_t, kPlaces>& walkOrder() {
+    static const std::array<uint8_t, kPlaces> order = [] {
+        std::array<uint8_t, kPlaces> o{};
+        int n = 0;
+        o[size_t(n++)] = 64;
+        for (int d = 1; d < 64; ++d) o[size_t(n++)] = uint8_t(64 - d), o[size_t(n++)] = uint8_t(64 + d);
+        return o;
+    }();
+    return order;
 }
 
 uint32_t bitsOf(float v) {
@@ -81,18 +96,50 @@ public:
         std::memset(stops_, 0, sizeof stops_);
     }
 
-    // Decides for each of trials [from, to) whether it stops before its end with `below`, or else measures all
-    // its points; sums() and errorOf() with a `below` no higher then give the same as the plain measure. A trial's
-    // prefix sums only grow, and they grow no faster from values no larger: so a sum of lower bounds (where a point
-    // is not measured yet) that passes the limit shows that the trial stops. Trials go side by side from place to
-    // place, so each place measures or bounds together the points it is first asked for.
-    void settle(int from, int to, float below, SamplePolyline& polyline) {
+    // Decides for each trial not passed whether it cannot win the round, with `below` the best error so far, or
+    // else measures all its points; sums() and errorOf() with that `below` then give the same winner as the plain
+    // measure of every trial. A trial's sums only grow, and they grow no faster from values no larger: so a sum of
+    // lower bounds (where a point is not measured yet) that passes the limit shows that the trial stops. Trials go
+    // side by side from place to place, so each place measures or bounds together the points it is first asked for.
+    //
+    // Only the winner needs its sum: the first trial with the smallest error. So once some trials are measured in
+    // full, the best of them (the leader) sets a tighter limit for the rest: a trial after it must come below its
+    // error, one before it at least to it. firstLead, when given, is measured before the others are bounded; then
+    // the trials whose bounds came out lowest, a lane's worth side by side; then the rest, most of which stop on
+    // their bounds and first few measures.
+    void settle(float below, int firstLead, SamplePolyline& polyline) {
+        double limits[kTrials];
+        std::fill(limits, limits + kTrials, limitOf(below));
+        double reached[kTrials];
+        bool guessed[kTrials];
+        Leader leader{below, -1};
+        if (firstLead >= 0 && !stops_[firstLead]) {
+            uint8_t lead = uint8_t(firstLead);
+            if (walk(&lead, 1, limits, polyline, false, reached, guessed) > 0)
+                leader.consider(firstLead, errorOf(exactSum(firstLead), below));
+        }
         uint8_t open[kTrials];
         int count = 0;
-        for (int c = from; c < to; ++c)
-            if (!stops_[c]) open[count++] = uint8_t(c);
-        count = walk(open, count, below, polyline, true);
-        walk(open, count, below, polyline, false);
+        for (int c = 0; c < kTrials; ++c)
+            if (!stops_[c] && c != firstLead) open[count++] = uint8_t(c), limits[c] = leader.limitFor(c);
+        count = walk(open, count, limits, polyline, true, reached, guessed);
+        uint8_t pending[kTrials];
+        int waiting = 0;
+        for (int i = 0; i < count; ++i) {
+            if (guessed[open[i]]) pending[waiting++] = open[i];
+            else leader.consider(open[i], errorOf(exactSum(open[i]), below));
+        }
+        std::sort(pending, pending + waiting, [&](uint8_t a, uint8_t b) {
+            return reached[a] < reached[b] || (reached[a] == reached[b] && a < b);
+        });
+        for (int first = 0; first < waiting;) {
+            for (int i = first; i < waiting; ++i) limits[pending[i]] = leader.limitFor(pending[i]);
+            const int group = first == 0 ? std::min(waiting, kLeadGroup) : waiting - first;
+            const int left = walk(pending + first, group, limits, polyline, false, reached, guessed);
+            for (int i = first; i < first + left; ++i)
+                leader.consider(pending[i], errorOf(exactSum(pending[i]), below));
+            first += group;
+        }
     }
 
     // Measures every point of the grid, where trials reach most of them anyway.
@@ -157,9 +204,9 @@ private:
 
     // One pass over the places for the open trials; with bounds, points not yet known get lower bounds where
     // those pay, else they are measured. Trials shown to stop are marked and dropped; returns how many stay open
-    // (first in `open`).
-    int walk(uint8_t* open, int count, float below, SamplePolyline& polyline, bool bounds) {
-        const double limit = limitOf(below);
+    // (first in `open`), each one's sum in reached[c], and in guessed[c] whether that sum read a bound.
+    int walk(uint8_t* open, int count, const double* limits, SamplePolyline& polyline, bool bounds, double* reached,
+             bool* guessedOut) {
         const Known wanted = bounds ? bounded : exact;
         // The open trials' sums, where they read their points, and whether they read a bound; a trial that
         // stops takes the last one's place.
@@ -167,20 +214,38 @@ private:
         const int16_t *xOffset[kTrials], *yOffset[kTrials];
         const int8_t *xIndex[kTrials], *yIndex[kTrials];
         bool guessed[kTrials];
+        double limit[kTrials];
+        int kept = 0;
         for (int i = 0; i < count; ++i) {
-            const int xCombination = xCombinationOf(open[i]), yCombination = yCombinationOf(open[i]);
-            sum[i] = 0.0, guessed[i] = false;
-            xOffset[i] = xOffset_[xCombination], yOffset[i] = yOffset_[yCombination];
-            xIndex[i] = xIndex_[xCombination], yIndex[i] = yIndex_[yCombination];
+            const int c = open[i];
+            // Measuring a point only raises what the trial read there before: its values known so far, all bounds
+            // at least once a bounded walk has passed, bound its sum from below from the start.
+            const double known = bounds ? 0.0 : knownSum(c);
+            if (known > limits[c]) {
+                stops_[c] = true;
+                continue;
+            }
+            const int xCombination = xCombinationOf(c), yCombination = yCombinationOf(c);
+            open[kept] = uint8_t(c), sum[kept] = known, guessed[kept] = false, limit[kept] = limits[c];
+            xOffset[kept] = xOffset_[xCombination], yOffset[kept] = yOffset_[yCombination];
+            xIndex[kept] = xIndex_[xCombination], yIndex[kept] = yIndex_[yCombination];
+            ++kept;
         }
-        for (int j = 1; j <= kPlaces && count > 0; ++j) {
+        count = kept;
+        const auto& order = walkOrder();
+        for (int step = 0; step < kPlaces && count > 0; ++step) {
+            const int j = order[size_t(step)];
             Place& place = places_[j];
             float px[kTrials], py[kTrials], found[kTrials];
             int16_t at[kTrials], read[kTrials];
+            float before[kTrials];
             int asked = 0;
             for (int i = 0; i < count; ++i) {
                 const int k = xOffset[i][j] + yOffset[i][j];
                 read[i] = int16_t(k);
+                // A point not known yet counts 0 before it is measured; so does it for the next trial asking.
+                if (known_[k] == unknown) value_[k] = 0.0f;
+                before[i] = value_[k];
                 if (known_[k] >= wanted) continue;
                 known_[k] = asking;
                 px[asked] = place.x[xIndex[i][j]], py[asked] = place.y[yIndex[i][j]];
@@ -200,11 +265,14 @@ private:
             }
             for (int i = 0; i < count;) {
                 const float d = value_[read[i]];
-                const double s = sum[i] + double(d) * double(d);
-                if (s > limit) {
+                const double s = bounds ? sum[i] + double(d) * double(d)
+                                        : sum[i] + (double(d) * double(d) - double(before[i]) * double(before[i]));
+                if (s > limit[i]) {
                     stops_[open[i]] = true;
                     --count;
                     open[i] = open[count], sum[i] = sum[count], guessed[i] = guessed[count], read[i] = read[count];
+                    before[i] = before[count];
+                    limit[i] = limit[count];
                     xOffset[i] = xOffset[count], yOffset[i] = yOffset[count];
                     xIndex[i] = xIndex[count], yIndex[i] = yIndex[count];
                     continue;
@@ -214,12 +282,45 @@ private:
                 ++i;
             }
         }
-        // A trial that read only distances is measured in full already.
-        int kept = 0;
-        for (int i = 0; i < count; ++i)
-            if (guessed[i]) open[kept++] = open[i];
-        return kept;
+        for (int i = 0; i < count; ++i) reached[open[i]] = sum[i], guessedOut[open[i]] = guessed[i];
+        return count;
     }
+
+    // The sum of the squares of what is known of a trial's values: a lower bound of its sum.
+    double knownSum(int c) const {
+        const int16_t *xOffset = xOffset_[xCombinationOf(c)], *yOffset = yOffset_[yCombinationOf(c)];
+        double sum = 0.0;
+        for (int j = 1; j <= kPlaces; ++j) {
+            const int k = xOffset[j] + yOffset[j];
+            const float d = known_[k] == unknown ? 0.0f : value_[k];
+            sum += double(d) * double(d);
+        }
+        return sum;
+    }
+
+    // A trial's sum of squared distances, all of them measured, as sums() adds them.
+    double exactSum(int c) const {
+        const int16_t *xOffset = xOffset_[xCombinationOf(c)], *yOffset = yOffset_[yCombinationOf(c)];
+        double sum = 0.0;
+        for (int j = 1; j <= kPlaces; ++j) {
+            const float d = value_[xOffset[j] + yOffset[j]];
+            sum += double(d) * double(d);
+        }
+        return sum;
+    }
+
+    // The best of the trials measured in full so far, the first one among equals, if it comes below the limit
+    // the trials were settled with.
+    struct Leader {
+        float error;
+        int trial;
+        void consider(int c, float e) {
+            if (e < error || (e == error && trial >= 0 && c < trial)) error = e, trial = c;
+        }
+        double limitFor(int c) const {
+            return limitOf(trial >= 0 && c < trial ? std::nextafter(error, INFINITY) : error);
+        }
+    };
 
     static int xCombinationOf(int c) { return c / 27 * 3 + c / 3 % 3; }
     static int yCombinationOf(int c) { return c / 9 % 3 * 3 + c % 3; }
@@ -325,19 +426,12 @@ float HandleSearch::fit(const Point& p, const Point& q, const std::vector<vecT<f
         // later ones stay close together and reach most of the grid, and measuring it whole costs least.
         const bool eager = round >= kEagerFrom;
         double sums[kTrials];
-        if (eager) {
-            grid->measureAll(polyline);
-            grid->sums(0, kTrials, bestError, sums);
-        }
-        for (int c = 0, settled = eager ? kTrials : 0; c < kTrials; ++c) {
-            // The trials are settled together with the best error before them: a trial that lowers it makes the
-            // later ones stop earlier, never later. While no trial has come below 1, none stops early, and one at
-            // a time wastes least.
-            if (c == settled) {
-                settled = bestError < 1.0f ? kTrials : c + 1;
-                grid->settle(c, settled, bestError, polyline);
-                grid->sums(c, settled, bestError, sums);
-            }
+        // The first round has no best error to bound its trials with; the trial nearest a straight segment gives
+        // one, and often the winning one.
+        if (eager) grid->measureAll(polyline);
+        else grid->settle(bestError, round == 0 ? kStraightest : -1, polyline);
+        grid->sums(0, kTrials, bestError, sums);
+        for (int c = 0; c < kTrials; ++c) {
             const float error = TrialGrid::errorOf(sums[c], bestError);
             if (error < bestError) {
                 bestError = error;

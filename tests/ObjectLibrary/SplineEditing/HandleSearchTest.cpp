@@ -78,6 +78,9 @@ TEST(HandleSearchTest, FitsExactlyAsThePlainSearch) {
          pointAt(0.4f, 0.6f, {0.2f, 0.2f}, {0.8f, 0.8f}), pointAt(0.5f, 0.2f, {0.2f, 0.9f}, {0.8f, 0.1f})},
         {"a straight run: the first round's kept trial fits it best", pointAt(0.1f, 0.2f, {0.5f, 0.5f}, {0.5f, 0.5f}),
          pointAt(0.3f, 0.5f, {0.5f, 0.5f}, {0.5f, 0.5f}), pointAt(0.5f, 0.8f, {0.5f, 0.5f}, {0.5f, 0.5f})},
+        {"both ends on one place: every trial ties, and the first wins whichever the search measures first",
+         pointAt(0.4f, 0.4f, {0.3f, 0.3f}, {0.7f, 0.7f}), pointAt(0.5f, 0.6f, {0.3f, 0.3f}, {0.7f, 0.7f}),
+         pointAt(0.4f, 0.4f, {0.3f, 0.3f}, {0.7f, 0.7f})},
         {"far from the unit square: no trial below 1", pointAt(3.0f, -2.0f, {0.3f, 0.3f}, {0.7f, 0.7f}),
          pointAt(5.0f, 4.0f, {0.3f, 0.3f}, {0.7f, 0.7f}), pointAt(9.0f, 1.0f, {0.3f, 0.3f}, {0.7f, 0.7f})},
     };
