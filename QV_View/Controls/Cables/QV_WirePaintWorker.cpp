@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -26,7 +25,7 @@ struct Queue {
     std::mutex mutex;
     std::deque<PaintWireJob> jobs;
     std::unique_ptr<std::thread> worker;
-    // Interruption: the worker's sleep waits on this, so that a stop does not wait out the 100 ms.
+    // A new job or an interruption: the worker sleeps on this until there is one, and never wakes for nothing.
     std::condition_variable wake;
     bool interrupted = false;
     bool manual = false;
@@ -54,12 +53,8 @@ public:
         Queue& q = queue();
         for (;;) {
             std::unique_lock<std::mutex> lock(q.mutex);
+            q.wake.wait(lock, [&] { return q.interrupted || !q.jobs.empty(); });
             if (q.interrupted) break;
-            if (q.jobs.empty()) {
-                q.wake.wait_for(lock, std::chrono::milliseconds(100), [&] { return q.interrupted; });
-                if (q.interrupted) break;
-                continue;
-            }
             PaintWireJob job = popLocked();
             lock.unlock();
             processPaintWireJob(job);
@@ -87,11 +82,15 @@ void startWorkerLocked() {
 
 void addPaintWireJob(const PaintWireJob& job) {
     Queue& q = queue();
-    std::lock_guard<std::mutex> lock(q.mutex);
-    startWorkerLocked();
-    q.jobs.erase(std::remove_if(q.jobs.begin(), q.jobs.end(), [&](const PaintWireJob& j) { return j.input == job.input; }),
-                 q.jobs.end());
-    q.jobs.push_back(job);
+    {
+        std::lock_guard<std::mutex> lock(q.mutex);
+        startWorkerLocked();
+        q.jobs.erase(
+            std::remove_if(q.jobs.begin(), q.jobs.end(), [&](const PaintWireJob& j) { return j.input == job.input; }),
+            q.jobs.end());
+        q.jobs.push_back(job);
+    }
+    q.wake.notify_one();
 }
 
 PaintWireJob popPaintWireJob() {

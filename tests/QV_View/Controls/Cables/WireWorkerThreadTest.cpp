@@ -27,6 +27,15 @@ TEST(WireWorkerThread, RendersOffTheGuiThreadAndStopsWithTheEditor) {
         {
             std::lock_guard<std::mutex> lock(a->cacheMutex());
             EXPECT_TRUE(a->cachedImage().isCompressed());
+            a->cachedImage().clear();
+        }
+        // The worker sleeps on its empty queue until a job comes: the new job wakes it (the wait has no end of its
+        // own, so a job that failed to wake it would never be rendered).
+        a->requestCacheUpdate();
+        while (a->isCacheBusy() || QV_WirePaintWorker::getSizeOfPaintWireJobQueue() > 0) std::this_thread::yield();
+        {
+            std::lock_guard<std::mutex> lock(a->cacheMutex());
+            EXPECT_TRUE(a->cachedImage().isCompressed());
         }
         boss->timer();
         editor.root->sendToHost(QV_ControlMessage::kViewsMask, QV_ControlMessage::kViewDetached, 0, nullptr);
