@@ -184,7 +184,8 @@ void QV_AudioMan::setLatency(int32_t samples) {
     }
 }
 
-// Asked on every idle call: the tree's shape is kept between calls, the modules' latencies are read each time.
+// Asked on every idle call, on the idle's thread alone: the tree's shape is kept between calls, the modules'
+// latencies are read each time.
 int32_t QV_AudioMan::getLatency() { return mainCircuit ? moduleLatency.sum(mainCircuit) : 0; }
 
 void QV_AudioMan::setRenderMode(int32_t mode) {
