@@ -184,7 +184,9 @@ void QV_AudioMan::setLatency(int32_t samples) {
     }
 }
 
-int32_t QV_AudioMan::getLatency() { return mainCircuit ? mainCircuit->getLatency() : 0; }
+// Asked on every idle call, on the idle's thread alone: the tree's shape is kept between calls, the modules'
+// latencies are read each time.
+int32_t QV_AudioMan::getLatency() { return mainCircuit ? moduleLatency.sum(mainCircuit) : 0; }
 
 void QV_AudioMan::setRenderMode(int32_t mode) {
     if (mode == renderMode) return;

@@ -27,6 +27,7 @@
 #include "VoxarumFrame/Product/QV_InstanceRecs.h"
 #include "VoxarumFrame/Render/QV_MultiChannelRenderer.h"
 #include "VoxarumFrame/Midi/QV_MidiControllerPath.h"
+#include "VoxarumFrame/Circuits/QV_ModuleLatencySum.h"
 #include "VoxarumFrame/Objects/QV_Object.h"
 #include "VoxarumFrame/Parameters/QV_ParameterInfo.h"
 #include "VoxarumFrame/Product/QV_ProcessDescription.h"
@@ -473,6 +474,7 @@ protected:
     std::atomic<bool> resettingForFade{false};  // set by the preset fade around its engine reset
     std::atomic<bool> transportChangedPending{false};
     int32_t lastReportedLatency = 0;
+    QV_ModuleLatencySum moduleLatency;
     int32_t tickCountdown = kTickCountdown;
     uint64_t lastTickTime = 0;
     bool idleFailureLogged = false;

@@ -116,7 +116,9 @@ QV_GateEventChain* QV_AudioObject::linkGateChain(QV_GateEventChain* last) {
 }
 
 int32_t QV_AudioObject::getLatency() {
-    int32_t total = isActive() ? getModuleLatency() : 0;
+    // Most modules add no latency: their activity, which takes a walk up the circuits, is not asked.
+    const int32_t own = getModuleLatency();
+    int32_t total = own != 0 && isActive() ? own : 0;
     if (QV_AudioObject* sibling = nextModule()) total += sibling->getLatency();
     if (isContainer())
         if (QV_AudioObject* child = firstChildModule()) total += child->getLatency();

@@ -1,10 +1,17 @@
 #include "VoxarumFrame/Objects/QV_Tree.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace {
 size_t boundedLength(const char* text) { return strnlen(text, QV_Tree::kNameFieldSize); }
+
+std::atomic<uint64_t> gLinkGeneration{0};
+
+void linksChanged() { gLinkGeneration.fetch_add(1, std::memory_order_relaxed); }
 }  // namespace
+
+uint64_t QV_Tree::linkGeneration() { return gLinkGeneration.load(std::memory_order_relaxed); }
 
 QV_Tree::QV_Tree() = default;
 
@@ -14,7 +21,8 @@ QV_Tree::QV_Tree(const QV_Tree& other) : QV_Object(other) {}
 
 QV_Tree::~QV_Tree() {
     // Whoever still points at this node would be left dangling: cut it out of its list first. The rest
-    // of the list behind it is owned by this node and goes with it.
+    // of the list behind it is owned by this node and goes with it. A new node may take this one's address.
+    linksChanged();
     if (prev) prev->next = nullptr;
     else if (parent && parent->firstChild == this) parent->firstChild = nullptr;
 
@@ -49,6 +57,7 @@ const char* QV_Tree::getName() const { return "Tree Object"; }
 
 void QV_Tree::appendSibling(QV_Tree* node) {
     // Walked rather than forwarded link by link, so that long lists cannot exhaust the stack.
+    linksChanged();
     QV_Tree* last = this;
     while (last->next) last = last->next;
     last->next = node;
@@ -58,6 +67,7 @@ void QV_Tree::appendSibling(QV_Tree* node) {
 }
 
 void QV_Tree::add(QV_Tree* child) {
+    linksChanged();
     if (firstChild) {
         firstChild->appendSibling(child);
     } else {
@@ -95,6 +105,7 @@ QV_Tree* QV_Tree::findByNamePrefix(const char* text, int length) {
 
 void QV_Tree::unlink(QV_Tree* node) {
     if (!node) return;
+    linksChanged();
     if (node->prev) node->prev->next = node->next;
     else if (node->parent && node->parent->firstChild == node) node->parent->firstChild = node->next;
     if (node->next) node->next->prev = node->prev;

@@ -3,6 +3,8 @@
 // destroying the first node of a sibling list destroys the whole list with all subtrees; unlink a node
 // first to destroy it alone.
 
+#include <cstdint>
+
 #include "VoxarumFrame/Objects/QV_Object.h"
 
 class QV_Tree : public QV_Object {
@@ -41,6 +43,10 @@ public:
     static void moveToFront(QV_Tree* node);
     static void moveToBack(QV_Tree* node);
     static QV_Tree* findRoot(QV_Tree* node);
+
+    // Grows with every change of links made through these functions, or by a node's destruction, in any tree
+    // of the process: a walk's result holds as long as this number stays the same. Any thread.
+    static uint64_t linkGeneration();
 
     QV_Tree* prev = nullptr;
     QV_Tree* next = nullptr;

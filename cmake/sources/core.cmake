@@ -52,6 +52,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/Circuits/QV_AudioObject_Names.cpp
   VoxarumFrame/Circuits/QV_AudioObject_Memory.cpp
   VoxarumFrame/Circuits/QV_AudioObject_Parameters.cpp
+  VoxarumFrame/Circuits/QV_ModuleLatencySum.cpp
   VoxarumFrame/Circuits/QV_CircuitObject.cpp
   VoxarumFrame/Circuits/QV_CircuitObject_Setup.cpp
   VoxarumFrame/Circuits/QV_CircuitObject_Run.cpp

@@ -290,15 +290,23 @@ void Pindra3_AudioMan::allowMenuSources() {
     }
 }
 
-bool Pindra3_AudioMan::updatePolarity(const char* module, const char* source) {
-    // Checked first so that an engine without the LFO stays quiet on every tick.
-    if (findModuleIndex(module) < 0) return false;
-    QV_ParameterInfo* polar = findParameter(module, "Polar");
-    if (!polar) return false;
-    const float value = getParameterValue(polar->ParamID, false);
-    const int32_t number = findModSource(source);
-    if (number < 0 || !processBlock) return true;
+bool Pindra3_AudioMan::updatePolarity(PolarityLink& link, const char* module, const char* source) {
+    PolarityLink found = link;
+    // Asked every tick: the look-ups by name run only until the engaged engine has answered them.
+    if (found.sourceNumber < 0) {
+        // Checked first so that an engine without the LFO stays quiet on every tick.
+        if (findModuleIndex(module) < 0) return false;
+        QV_ParameterInfo* polar = findParameter(module, "Polar");
+        if (!polar) return false;
+        found = {polar->ParamID, findModSource(source)};
+        if (found.sourceNumber < 0 || !processBlock) return true;
+        // Before the end of engage the sources' numbering may not be final.
+        if (getEngageState() == kEngageStateEngaged) link = found;
+    }
+    if (!processBlock) return true;
+    const float value = getParameterValue(found.parameterId, false);
     // The audio thread reads these words while the idle tick writes them: whole-word relaxed stores only.
+    const int32_t number = found.sourceNumber;
     const int word = number <= 22 ? 0 : 1;
     const uint32_t bit = 1u << (number <= 22 ? number : number - 23);
     std::atomic_ref<uint32_t> mask(processBlock->bipolarMasks[word]);
@@ -308,6 +316,6 @@ bool Pindra3_AudioMan::updatePolarity(const char* module, const char* source) {
 }
 
 void Pindra3_AudioMan::onTimerTick(float elapsedMilliseconds) {
-    updatePolarity("LFO1", "LFO 1");
-    updatePolarity("LFO2", "LFO 2");
+    updatePolarity(lfoPolarity[0], "LFO1", "LFO 1");
+    updatePolarity(lfoPolarity[1], "LFO2", "LFO 2");
 }

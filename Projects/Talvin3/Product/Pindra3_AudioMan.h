@@ -80,8 +80,14 @@ private:
     void hideAll(const char* module, std::initializer_list<const char*> parameters);
     void hideAllFromMidiLearn(const char* module, std::initializer_list<const char*> parameters);
     void allowMenuSources();
+    // An LFO's polarity parameter and modulation source, found by name once the engine is engaged: from then on
+    // neither the parameter table nor the sources' numbering change.
+    struct PolarityLink {
+        int32_t parameterId = -1;
+        int32_t sourceNumber = -1;
+    };
     // Keeps the matrix's view of one LFO's polarity current; false when the LFO has no polarity parameter.
-    bool updatePolarity(const char* module, const char* source);
+    bool updatePolarity(PolarityLink& link, const char* module, const char* source);
 
     // Owned by the module tree; kept for direct calls.
     QV_VoiceCircuit* voiceCircuit = nullptr;
@@ -92,6 +98,7 @@ private:
     uint32_t productCode = 0;
     char versionText[64] = {};
     std::vector<QV_AudioObject*> curveModules;
+    PolarityLink lfoPolarity[2];
 
     static std::atomic<int32_t> liveInstanceCount;
 };

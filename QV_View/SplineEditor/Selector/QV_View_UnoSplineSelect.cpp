@@ -238,12 +238,17 @@ void QV_View_UnoSplineSelect::takeCurve(const void* value) {
     if (slot < previews.size()) {
         // The selected curve is fetched again every few ticks to follow its edits: unchanged, it shows nothing new,
         // and an open editor that nobody touches stays unpainted.
+        if (int(slot) == takenSlot && std::memcmp(&curve, &takenCurve, sizeof curve) == 0) return;
         buildPreview(curve, fetchedPreview);
+        takenCurve = curve;
+        takenSlot = int(slot);
         if (fetchedPreview == previews[slot]) return;
         std::swap(previews[slot], fetchedPreview);
     } else if (slot == previews.size()) {
         previews.emplace_back();
         buildPreview(curve, previews.back());
+        takenCurve = curve;
+        takenSlot = int(slot);
     }
     redraw();
 }

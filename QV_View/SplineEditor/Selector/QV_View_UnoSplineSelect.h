@@ -126,6 +126,10 @@ public:
     std::vector<std::vector<vecT<float>>> previews;
     // A fetched curve's polyline, before it replaces its slot's preview (a buffer kept between fetches).
     std::vector<vecT<float>> fetchedPreview;
+    // The curve the preview of slot `takenSlot` was last built from (a preview depends on its curve alone): the
+    // same bytes fetched again need no new polyline.
+    UnoSpline::Array takenCurve{};
+    int takenSlot = -1;
     int needsRefresh[kMaxCurves] = {};
     int refreshCountdown = 0;
     int requestedCurve = -1;

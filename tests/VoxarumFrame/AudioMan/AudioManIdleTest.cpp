@@ -156,4 +156,19 @@ TEST_F(AudioManIdle, AModuleLatencyChangeIsPickedUpByTheTick) {
     EXPECT_EQ(e.calls.count(QV_HostCode::k_latencyChanged), 1);
 }
 
+TEST_F(AudioManIdle, AModuleJoiningOrLeavingTheTreeChangesTheLatencyAtTheNextTick) {
+    LogCapture log;
+    Engaged e;
+    tick();
+    auto* late = new TestModule(&e.man, "Late: Late");
+    late->latency = 8;
+    e.man.addModule(late);
+    tick();
+    EXPECT_EQ(e.man.getPluginInfo()->reportedLatency, 24);  // with the 16-sample base latency
+    QV_Tree::unlink(late);
+    delete late;
+    tick();
+    EXPECT_EQ(e.man.getPluginInfo()->reportedLatency, 16);
+}
+
 }  // namespace AudioManIdleTests

@@ -1,6 +1,7 @@
 voxarum_test(test_circuits SOURCES
   VoxarumFrame/Circuits/AudioObjectNamesTest.cpp
   VoxarumFrame/Circuits/AudioObjectEngageTest.cpp
+  VoxarumFrame/Circuits/ModuleLatencySumTest.cpp
   VoxarumFrame/Circuits/CircuitObjectTest.cpp
   VoxarumFrame/Circuits/BypassFadeTest.cpp
   VoxarumFrame/Circuits/MainLoopCircuitTest.cpp

@@ -77,6 +77,32 @@ TEST_F(FourChildren, InsertAndUnlinkKeepFirstChildRight) {
     EXPECT_EQ(order(), "243");
 }
 
+// Walks kept between calls trust the link generation: every way of changing links must move it.
+TEST_F(FourChildren, EveryLinkChangeMovesTheLinkGeneration) {
+    const struct {
+        const char* change;
+        void (*apply)(FourChildren&);
+    } changes[] = {
+        {"add", [](FourChildren& f) { f.parent.add(new NamedNode("5")); }},
+        {"appendSibling", [](FourChildren& f) { f.children[0]->appendSibling(new NamedNode("6")); }},
+        {"insertAfter", [](FourChildren& f) { QV_Tree::insertAfter(f.children[0], f.children[3]); }},
+        {"insertBefore", [](FourChildren& f) { QV_Tree::insertBefore(f.children[0], f.children[1]); }},
+        {"moveToFront", [](FourChildren& f) { QV_Tree::moveToFront(f.children[3]); }},
+        {"moveToBack", [](FourChildren& f) { QV_Tree::moveToBack(f.children[3]); }},
+        {"unlink", [](FourChildren& f) { QV_Tree::unlink(f.children[2]); }},
+        {"destroy", [](FourChildren& f) { delete f.children[2]; }},
+    };
+    for (const auto& change : changes) {
+        const uint64_t before = QV_Tree::linkGeneration();
+        change.apply(*this);
+        EXPECT_NE(QV_Tree::linkGeneration(), before) << change.change;
+    }
+    const uint64_t before = QV_Tree::linkGeneration();
+    EXPECT_NE(parent.findByName("5"), nullptr);
+    EXPECT_EQ(parent.countChildren(), 5);
+    EXPECT_EQ(QV_Tree::linkGeneration(), before) << "reading changes nothing";
+}
+
 TEST(Tree, InsertBeforeAnotherParentsFirstChildMovesTheNodeThere) {
     NamedNode a("A"), b("B");
     auto* a1 = new NamedNode("a1");
