@@ -641,12 +641,13 @@ void SamplePolyline::distances(const float* x, int nx, const float* y, int ny, i
 bool SamplePolyline::readyAnchor(const float* x, int nx, const float* y, int ny, int j, float reach) {
     if (nx * ny <= 0) return false;
     Anchor& anchor = anchors_[size_t(j)];
-    // An anchor made for much wider moves than now is made anew: a new one keeps fewer candidates. Not one that keeps
-    // a single chord whose run it has trimmed to a few segments already: a new one would hardly measure less.
+    // An anchor made for wider moves than twice those now (before the last round: the moves halve each round) is
+    // made anew: a new one keeps fewer candidates and shorter runs. Not one that keeps a single chord whose run it
+    // has trimmed to a few segments already: a new one would hardly measure less.
     const Anchor::Listed& first = anchor.listed[0];
     const bool trimmedShort =
         anchor.chords == 1 && first.runFrom <= first.runTo && first.runTo - first.runFrom <= kShortRun;
-    if ((anchor.reach <= 4.0f * reach || trimmedShort) && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq)
+    if ((anchor.reach <= 2.0f * reach || trimmedShort) && spreadSq(anchor.at, x, nx, y, ny) <= anchor.radiusSq)
         return true;
     // The new anchor stands at the centre, so the grid's spread from the centre is its spread from the anchor.
     const vecT<float> centre{x[0], y[0]};

@@ -56,7 +56,7 @@ public:
 
     // The distances of the grid points (x[a], y[b]) of place j (1 to 127) into out[a ny + b]. The first point is
     // the centre of the trials: the place's anchor is made anew there when it does not serve every point, or was
-    // made for much wider moves than reach, how far the points of this place are expected to move while it
+    // made for wider moves than twice reach, how far the points of this place are expected to move while it
     // serves them. At most 81 points.
     void distances(const float* x, int nx, const float* y, int ny, int j, float reach, float* out);
 
