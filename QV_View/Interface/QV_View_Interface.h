@@ -16,6 +16,7 @@
 
 #include "QV_Files/EditorServices/QV_PresetEngine.h"
 #include "QV_Files/Formats/QV_ModuleTypeNames.h"
+#include "QV_View/Interface/QV_ModulePresetLists.h"
 #include "VoxarumFrame/ValueTexts/QV_ValueString.h"
 
 class ModulePresetList;
@@ -170,6 +171,8 @@ public:
                                              size_t nameCapacity);
     std::string getTuningListName(const QV_ParameterInfo* record);
     ModulePresetList* findModulePresetList(const std::string& name) const;
+    // Changes whenever a preset list is added or removed; never zero.
+    uint64_t presetListsStamp() const { return modulePresetLists_.stamp(); }
     // The host format's file extension, without its dot.
     std::string getPresetExtension() override { return presetExtension_; }
     void setSelectedModule(const char* name, int value);
@@ -250,7 +253,7 @@ protected:
     int32_t* automatableTable_ = nullptr;  // owned by the format
     std::string presetExtension_ = "kfp";
     int saveFormat_ = 1;
-    std::vector<std::unique_ptr<ModulePresetList>> modulePresetLists_;
+    ModulePresetLists modulePresetLists_;
 
     int resolveParameterId(int index, bool automatable, const char* caller);
     QV_ParameterPort** slotsOf(int32_t index) const {

@@ -22,6 +22,7 @@
 #include "QV_View/Controls/Text/QV_View_TextInput.h"
 #include "QV_View/Drawing/QV_Context.h"
 #include "QV_View/Graphics/QV_ViewGraphic.h"
+#include "QV_View/Interface/QV_View_Interface.h"
 #include "QV_View/Layout/QV_LayoutContainers.h"
 #include "QV_View/PresetBrowser/QV_PresetSearchRoad.h"
 #include "VoxarumFrame/Base/QV_IMenuBuilder.h"
@@ -61,8 +62,15 @@ QV_View_PresetBrowser::QV_View_PresetBrowser(QV_ControlHost* viewMan, const QV_R
 
 QV_View_PresetBrowser::~QV_View_PresetBrowser() = default;
 
+// The timer asks for the list on every tick: the look-up by name runs again only when the lists changed.
 ModulePresetList* QV_View_PresetBrowser::presetList() const {
-    return controlHost().findPresetList("Presets");
+    const QV_View_Interface* engine = controlHost().getViewInterface();
+    const uint64_t stamp = engine ? engine->presetListsStamp() : 0;
+    if (stamp == 0 || stamp != foundPresetListStamp_) {
+        foundPresetList_ = controlHost().findPresetList("Presets");
+        foundPresetListStamp_ = stamp;
+    }
+    return foundPresetList_;
 }
 
 int QV_View_PresetBrowser::getAttributeNames(QV_View_Property* out) {

@@ -152,6 +152,9 @@ private:
     bool layoutDirty = false;
     std::vector<Column> columnList;
     float lastProgressPixels = -1.0f;
+    // The "Presets" list found for the view interface's preset-list stamp (stamp 0: nothing kept).
+    mutable ModulePresetList* foundPresetList_ = nullptr;
+    mutable uint64_t foundPresetListStamp_ = 0;
     std::shared_ptr<QV_Presets::SearchItem> currentSearch;
     bool searchAdopted = false;
     int32_t searchBusy = 0;

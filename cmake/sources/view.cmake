@@ -455,6 +455,7 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   QV_View/Interface/QV_ValueTextRequest.cpp
   QV_View/Interface/QV_PresetFileName.cpp
   QV_View/Interface/QV_ModuleStateSelection.cpp
+  QV_View/Interface/QV_ModulePresetLists.cpp
   QV_View/Interface/QV_CopiedParameterTables.cpp
   QV_View/Interface/QV_ModMatrixList.cpp
   QV_View/Interface/QV_PluginEditorWindow.cpp

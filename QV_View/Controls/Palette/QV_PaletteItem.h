@@ -1,7 +1,9 @@
 #pragma once
 // One cell of a palette (or one of the palette's group headings), and the two small interfaces through which a
 // cell takes over its own presses or is dropped on another control. The client owns the records; the palette
-// writes the layout fields (rectangle, target, alpha, flash, icon) and reads the rest.
+// writes the layout fields (rectangle, target, alpha, flash, icon) and reads the rest. The client writes its
+// states in updateItems, which the palette calls when it lays out: a settled palette looks at its items again
+// only after a layout (refreshPalette) or a hover.
 #include <cstdint>
 
 #include "VoxarumFrame/Geometry/vecT.h"

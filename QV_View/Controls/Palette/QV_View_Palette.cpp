@@ -214,6 +214,8 @@ float QV_View_Palette::animationSpeed() const {
 // --- Layout.
 
 void QV_View_Palette::layoutItems() {
+    // The client changes its items' states only when asked here, and new targets are set here.
+    settled_ = false;
     iPaletteClient* client = firstClient();
     const bool animate = animationSpeed() <= kPaletteAnimateUpTo;
     bool changed = false;
@@ -335,6 +337,8 @@ void QV_View_Palette::layoutItems() {
 // --- Animation.
 
 void QV_View_Palette::timer() {
+    // A tick that changed nothing changes nothing again until a layout or a hover gives the items new states.
+    if (settled_) return;
     const float h = std::min(1.0f, animationSpeed() * 0.01f);
     const float flashStep = 4.0f * h, fadeInStep = 5.0f * h, fadeOutStep = 10.0f * h, follow = 25.0f * h;
     bool changed = false;
@@ -364,5 +368,6 @@ void QV_View_Palette::timer() {
         approach(entry->x, entry->targetX);
         approach(entry->y, entry->targetY);
     }
+    settled_ = !changed;
     if (changed) redraw();
 }

@@ -137,5 +137,7 @@ private:
     QV_Rect dragFeedback_{};
     int moveGroupIndex_ = -1;
     bool laidOut_ = false;
+    // The last tick moved, faded and flashed nothing: ticks do nothing until something wakes the palette.
+    bool settled_ = false;
     QV_Rect lastLayoutBounds_{};
 };

@@ -142,6 +142,20 @@ TEST(PresetBrowser, LibraryStateDrivesIndicatorAndSearchField) {
     EXPECT_FLOAT_EQ(rig.browser->progressDelegate_getProgress(rig.indicator), rig.library->getScanProgress());
 }
 
+// The browser asks for the patch list on every tick; whatever the interface's lists become shows at once.
+TEST(PresetBrowser, FollowsTheInterfacesPresetLists) {
+    BrowserRig rig;
+    const auto progress = [&] { return rig.browser->progressDelegate_getProgress(rig.indicator); };
+    EXPECT_FLOAT_EQ(progress(), rig.library->getScanProgress());
+    rig.list->setDatabase(nullptr);
+    rig.editor.engine.releaseAttachments();
+    EXPECT_FLOAT_EQ(progress(), 0.0f) << "no list any more";
+    auto replacement = std::make_unique<ModulePresetList>(&rig.editor.viewMan, "Pindra3", "Presets", "main", 0);
+    rig.list = replacement.get();
+    rig.editor.engine.addPresetList(std::move(replacement));
+    EXPECT_FLOAT_EQ(progress(), 1.0f) << "the new list, which has no library";
+}
+
 TEST(PresetBrowser, RestorePointFollowsVisibility) {
     BrowserRig rig;
     rig.loadPreset(0);

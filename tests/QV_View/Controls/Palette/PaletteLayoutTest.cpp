@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "support/LogCapture.h"
 #include "tests/QV_View/Controls/Palette/PaletteFixtures.h"
@@ -134,9 +136,12 @@ TEST(PaletteAnimation, SlowSpeedFollowsAQuarterPerTickAndFades) {
     for (int tick = 0; tick < 30; ++tick) scene.palette->timer();
     EXPECT_EQ(client->find(2)->alpha, 0.25f) << "a disabled item stops at a quarter";
 
-    cell.y = cell.targetY - 100.0f;
+    // Without headings the cell's place rises by the heading band; the layout takes the first step at once.
+    scene.palette->showHeadings = false;
+    scene.palette->layoutItems();
+    EXPECT_FLOAT_EQ(cell.y - cell.targetY, 0.75f * 21.0f);
     scene.palette->timer();
-    EXPECT_FLOAT_EQ(cell.targetY - cell.y, 75.0f);
+    EXPECT_FLOAT_EQ(cell.y - cell.targetY, 0.75f * 0.75f * 21.0f);
     int ticks = 0;
     while (cell.y != cell.targetY && ticks < 100) {
         scene.palette->timer();
@@ -144,6 +149,52 @@ TEST(PaletteAnimation, SlowSpeedFollowsAQuarterPerTickAndFades) {
     }
     EXPECT_EQ(cell.y, cell.targetY) << "lands once within a pixel";
     EXPECT_LT(ticks, 30);
+}
+
+// A palette whose last tick changed nothing skips its ticks: whatever gives an item a new state still shows at
+// the next tick.
+TEST(PaletteAnimation, SettledPaletteWakesForNewStates) {
+    PaletteScene scene({0, 0, 100, 200}, kNormalSpeed);
+    RecordingClient* client = scene.attach({"G"}, {item(1, 0), item(2, 0), item(3, 0)});
+    QV_View_Palette& palette = *scene.palette;
+    const auto settle = [&] {
+        for (int tick = 0; tick < 100; ++tick) palette.timer();
+        const int32_t redraws = palette.getRedrawCount();
+        palette.timer();
+        EXPECT_EQ(palette.getRedrawCount(), redraws) << "settled";
+    };
+    settle();
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        std::function<float()> watched;
+    };
+    const std::vector<Case> cases = {
+        // Nothing moves, so the layout itself takes no step.
+        {"disabled by the client", [&] { client->find(1)->enabled = false; client->refreshPalette(); },
+         [&] { return client->find(1)->alpha; }},
+        {"enabled again", [&] { client->find(1)->enabled = true; client->refreshPalette(); },
+         [&] { return client->find(1)->alpha; }},
+        {"hidden by the client", [&] { client->find(2)->visible = false; client->refreshPalette(); },
+         [&] { return client->find(2)->alpha; }},
+        {"moved up by the hidden one", [&] { client->find(2)->visible = false; client->refreshPalette(); },
+         [&] { return client->find(3)->x; }},
+        {"hovered", [&] { palette.mouseHover(PaletteScene::centre(*client->find(3)), 0); },
+         [&] { return client->find(3)->flash; }},
+    };
+    for (const Case& c : cases) {
+        client->find(2)->visible = true;
+        client->refreshPalette();
+        palette.mouseLeave();
+        settle();
+        c.change();
+        const float before = c.watched();
+        const int32_t redraws = palette.getRedrawCount();
+        palette.timer();
+        EXPECT_NE(c.watched(), before) << c.what;
+        EXPECT_GT(palette.getRedrawCount(), redraws) << c.what;
+    }
 }
 
 TEST(PaletteAnimation, NoAnimationMovesCellsAtOnce) {
