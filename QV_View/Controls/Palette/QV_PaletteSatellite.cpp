@@ -21,7 +21,10 @@ void PaletteSatellite::attach(QV_View_Palette* sourcePalette, int groupIndex, co
 
 void PaletteSatellite::updateItems() {
     if (!source) return;
-    if (iPaletteClient* client = source->firstClient()) client->updateItems();
+    if (iPaletteClient* client = source->firstClient()) {
+        client->updateItems();
+        source->itemStatesChanged();
+    }
     for (PaletteItem& own : items)
         for (const PaletteItem* entry : source->entries())
             if (entry->id == own.id) {

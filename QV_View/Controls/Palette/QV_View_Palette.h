@@ -59,6 +59,9 @@ public:
     void releaseFromPreviousPalette(iPaletteClient* client, QV_View_Palette* to);
     void setupItems();
     void layoutItems();
+    // The client's items changed their states outside this palette's layout (a satellite asked the client): the
+    // ticks look at them again.
+    void itemStatesChanged() { settled_ = false; }
     // Indices of the visible members of the stack around the entry.
     std::vector<int> getStackMembers(int index) const;
     void selectItem(PaletteItem* item, bool wasActive);

@@ -2,6 +2,7 @@
 // A palette in a picking editor, a client control that records what the palette reports, a drop target, and
 // helpers that make items and read the GUI script lines a control writes.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -33,7 +34,10 @@ public:
     RecordingClient(QV_ViewMan* viewMan, const char* name) : TableControl(viewMan, {0, 0, 10, 10}) {
         setName(name);
     }
-    void updateItems() override { ++updates; }
+    void updateItems() override {
+        ++updates;
+        if (whenUpdated) whenUpdated(*this);
+    }
     void itemSelected(int id, int value) override {
         reported.emplace_back(id, value);
         // A toggle's state follows its report, as a real client's does.
@@ -48,6 +52,8 @@ public:
     }
     std::vector<std::pair<int, int>> reported;
     int updates = 0;
+    // What the client changes of its items' states when asked to update them.
+    std::function<void(RecordingClient&)> whenUpdated;
 };
 
 class DropTarget : public TableControl, public iInternalPaletteDrag {

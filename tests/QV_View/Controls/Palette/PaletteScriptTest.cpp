@@ -129,6 +129,26 @@ TEST(PaletteSatellites, OnePerGroupForwardingAndLifetimes) {
     EXPECT_EQ(PaletteScene::propertyLines(&palette).find("name='satellite'"), std::string::npos);
 }
 
+// A satellite's layout asks the source's client for its states: the settled source palette animates what changed.
+TEST(PaletteSatellites, ASatelliteLayoutWakesTheSettledSource) {
+    PaletteScene scene({0, 0, 100, 200}, kNormalSpeed);
+    RecordingClient* client = scene.attach({"A", "B"}, {item(1, 0), item(2, 1), item(3, 1)});
+    auto* target = scene.editor.make<QV_View_Palette>("Palette", {300, 0, 100, 200});
+    QV_View_Palette& palette = *scene.palette;
+    palette.createSatellite(1, target);
+    for (int tick = 0; tick < 100; ++tick) palette.timer();
+    const int32_t settled = palette.getRedrawCount();
+    palette.timer();
+    ASSERT_EQ(palette.getRedrawCount(), settled);
+
+    client->whenUpdated = [](RecordingClient& self) { self.find(3)->enabled = false; };
+    target->layoutItems();
+    const float before = client->find(3)->alpha;
+    palette.timer();
+    EXPECT_LT(client->find(3)->alpha, before);
+    EXPECT_GT(palette.getRedrawCount(), settled);
+}
+
 TEST(PaletteEditMenu, EntriesAndCommands) {
     PaletteScene scene;
     RecordingClient* client = scene.attach({"A", "B"}, {item(1, 0, PaletteKind::kNumber), item(2, 1)});
