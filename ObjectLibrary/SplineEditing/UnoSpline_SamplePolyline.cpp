@@ -618,6 +618,112 @@ float spreadSq(vecT<float> p, const float* x, int nx, const float* y, int ny) {
     return mx + my;
 }
 
+
+// The values an anchor is made from, four side by side in the registers every x86-64 processor has: one copy then
+// serves every processor, and no lane can be fused into a multiply-add. A run of values is padded with NaN to whole
+// lanes: a NaN is never smaller, never equal and never within a limit, just as the one-at-a-time loops pass it over.
+using AnchorLanes = LanesOf<4>;
+using AnchorMask = MaskOf<4>;
+
+AnchorLanes anchorLanesAt(const float* at) {
+    AnchorLanes lanes;
+    std::memcpy(&lanes, at, sizeof lanes);
+    return lanes;
+}
+
+// Pads values [count, ...) with NaN up to whole lanes; returns the padded count.
+int padAnchorLanes(float* values, int count) {
+    const int padded = (count + 3) / 4 * 4;
+    for (int k = count; k < padded; ++k) values[k] = NAN;
+    return padded;
+}
+
+// One bit a lane, the first lane lowest.
+unsigned laneBits(const AnchorMask& mask) {
+#if defined(__x86_64__) || defined(__i386__)
+    AnchorLanes lanes;
+    std::memcpy(&lanes, &mask, sizeof lanes);
+    return unsigned(__builtin_ia32_movmskps(lanes));
+#else
+    return unsigned(mask[0] & 1) | unsigned(mask[1] & 2) | unsigned(mask[2] & 4) | unsigned(mask[3] & 8);
+#endif
+}
+
+AnchorLanes laneRoots(const AnchorLanes& lanes) {
+#if defined(__x86_64__) || defined(__i386__)
+    return __builtin_ia32_sqrtps(lanes);
+#else
+    AnchorLanes roots;
+    for (int k = 0; k < 4; ++k) roots[k] = std::sqrt(lanes[k]);
+    return roots;
+#endif
+}
+
+// The smallest of padded values, as std::min takes it one by one from infinity: squared distances are never -0, so
+// the smallest has a single bit pattern, whichever order finds it.
+float smallestOf(const float* values, int padded) {
+    AnchorLanes best = AnchorLanes{} + INFINITY;
+    for (int k = 0; k < padded; k += 4) {
+        const AnchorLanes v = anchorLanesAt(values + k);
+        best = v < best ? v : best;
+    }
+    const float a = best[1] < best[0] ? best[1] : best[0], b = best[3] < best[2] ? best[3] : best[2];
+    return b < a ? b : a;
+}
+
+// Bit k set where test(values[k], limit) holds, for padded values (at most 64).
+template <typename Test>
+uint64_t bitsWhere(const float* values, int padded, float limit, Test test) {
+    const AnchorLanes bound = AnchorLanes{} + limit;
+    uint64_t bits = 0;
+    for (int k = 0; k < padded; k += 4) bits |= uint64_t(laneBits(test(anchorLanesAt(values + k), bound))) << k;
+    return bits;
+}
+
+// Where the first of the smallest padded squared distances stands, as a loop that moves on only to a smaller one
+// finds it: a NaN first value is never passed.
+int firstSmallest(const float* squared, int padded) {
+    if (std::isnan(squared[0])) return 0;
+    const uint64_t equal =
+        bitsWhere(squared, padded, smallestOf(squared, padded), [](const AnchorLanes& v, const AnchorLanes& s) {
+            return v == s;
+        });
+    return __builtin_ctzll(equal);
+}
+
+// The fourth smallest of the padded values below limit, which at least four are. Each lane keeps its own four
+// smallest in order; the lanes' lists are then merged.
+float fourthSmallestBelow(const float* values, int padded, float limit) {
+    const AnchorLanes bound = AnchorLanes{} + limit, none = AnchorLanes{} + INFINITY;
+    AnchorLanes m0 = none, m1 = none, m2 = none, m3 = none;
+    for (int k = 0; k < padded; k += 4) {
+        const AnchorLanes v = anchorLanesAt(values + k);
+        AnchorLanes carry = v < bound ? v : none;
+        AnchorLanes low = carry < m0 ? carry : m0;
+        carry = carry < m0 ? m0 : carry, m0 = low;
+        low = carry < m1 ? carry : m1;
+        carry = carry < m1 ? m1 : carry, m1 = low;
+        low = carry < m2 ? carry : m2;
+        carry = carry < m2 ? m2 : carry, m2 = low;
+        m3 = carry < m3 ? carry : m3;
+    }
+    // Two ordered lists a and b of four: the smallest four of both are min(a[i], b[3 - i]), which rise and then
+    // fall; two steps of compare and swap put them in order again.
+    const auto mergeWith = [&](const AnchorLanes& b0, const AnchorLanes& b1, const AnchorLanes& b2,
+                               const AnchorLanes& b3) {
+        const AnchorLanes c0 = b3 < m0 ? b3 : m0, c1 = b2 < m1 ? b2 : m1, c2 = b1 < m2 ? b1 : m2,
+                          c3 = b0 < m3 ? b0 : m3;
+        const AnchorLanes d0 = c2 < c0 ? c2 : c0, d2 = c2 < c0 ? c0 : c2, d1 = c3 < c1 ? c3 : c1,
+                          d3 = c3 < c1 ? c1 : c3;
+        m0 = d1 < d0 ? d1 : d0, m1 = d1 < d0 ? d0 : d1, m2 = d3 < d2 ? d3 : d2, m3 = d3 < d2 ? d2 : d3;
+    };
+    mergeWith(__builtin_shufflevector(m0, m0, 2, 3, 0, 1), __builtin_shufflevector(m1, m1, 2, 3, 0, 1),
+              __builtin_shufflevector(m2, m2, 2, 3, 0, 1), __builtin_shufflevector(m3, m3, 2, 3, 0, 1));
+    mergeWith(__builtin_shufflevector(m0, m0, 1, 0, 3, 2), __builtin_shufflevector(m1, m1, 1, 0, 3, 2),
+              __builtin_shufflevector(m2, m2, 1, 0, 3, 2), __builtin_shufflevector(m3, m3, 1, 0, 3, 2));
+    return m3[0];
+}
+
 }  // namespace
 
 void SamplePolyline::distances(const float* x, int nx, const float* y, int ny, int j, float reach, float* out) {
@@ -761,76 +867,93 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
         for (int c = 0; c < candidates; ++c) chordSq[c] = chords_.squaredDistance(p, candidate[c]);
     }
     // chordSq[c] is the squared distance of chord candidate[c]; candidates rise.
-    int nearest = 0;
-    for (int c = 1; c < candidates; ++c)
-        if (chordSq[c] < chordSq[nearest]) nearest = c;
+    const int paddedCandidates = padAnchorLanes(chordSq, candidates);
+    const int nearest = firstSmallest(chordSq, paddedCandidates);
     const Run run = chordRuns_[size_t(candidate[nearest])];
     float squared[SamplePieces::kMaxRun];
     segments_.squaredDistances(p, run.from, run.to, squared);
-    float best = INFINITY;
-    for (int i = 0; i < run.to - run.from; ++i) best = std::min(best, squared[i]);
+    const float best = smallestOf(squared, padAnchorLanes(squared, run.to - run.from));
     const float result = std::min(1.0f, std::sqrt(best));
 
+    // The chords' distances, side by side: the radius and the listing below read each of them.
+    float root[SamplePieces::kMaxRun];
+    for (int k = 0; k < paddedCandidates; k += 4) {
+        const AnchorLanes lanes = laneRoots(anchorLanesAt(chordSq + k));
+        std::memcpy(root + k, &lanes, sizeof lanes);
+    }
     // How far a measure within the radius of p can be off its true distance: the rounding of the coordinates, of
     // the projection onto a piece and of the distance itself, each a few float epsilons of the lengths involved,
     // taken four times over.
-    const float first = std::sqrt(chordSq[nearest]);
+    const float first = root[nearest];
     const float far = first + 2.0f * std::max(reach, cover) + longestChord_;
     const float slack = 4.0f * FLT_EPSILON * (2.0f * scale_ + 12.0f * far);
     // Preferably a radius within which no more than a few chords can be the nearest, as long as that covers the
     // points asked for; otherwise just the radius that does, with as many chords as it takes.
     float radius = std::min({reach, 2.0f * cover, room});
     if (candidates > kFewChords) {
-        // The kFewChords + 1 smallest squared distances in order, the last of them the one that bounds the radius.
-        float smallest[kFewChords + 1];
-        std::fill(smallest, smallest + kFewChords + 1, INFINITY);
-        for (int c = 0; c < candidates; ++c) {
-            const float d = chordSq[c];
-            if (!(d < smallest[kFewChords])) continue;
-            int at = kFewChords;
-            while (at > 0 && d < smallest[at - 1]) smallest[at] = smallest[at - 1], --at;
-            smallest[at] = d;
+        // The radius that the chord kFewChords places after the nearest allows, found for every chord alike: it
+        // rises with the chord's distance, so the fourth smallest of them is the one of the fourth nearest chord.
+        // It bounds the radius only when at least that many chords allow less.
+        const AnchorLanes spare = AnchorLanes{} + 2.5f * slack;
+        float allows[SamplePieces::kMaxRun];
+        for (int k = 0; k < paddedCandidates; k += 4) {
+            const AnchorLanes lanes = 0.5f * (anchorLanesAt(root + k) - first) - spare;
+            std::memcpy(allows + k, &lanes, sizeof lanes);
         }
-        radius = std::min(radius, 0.5f * (std::sqrt(smallest[kFewChords]) - first) - 2.5f * slack);
+        const uint64_t less = bitsWhere(allows, paddedCandidates, radius,
+                                        [](const AnchorLanes& v, const AnchorLanes& r) { return v < r; });
+        if (__builtin_popcountll(less) > kFewChords)
+            radius = std::min(radius, fourthSmallestBelow(allows, paddedCandidates, radius));
     }
     if (!(radius >= cover)) radius = cover;
     if (!(radius >= 0.0f)) return result;
     anchor.grace = 4.0f * slack;
     anchor.within = 2.0f * radius + anchor.grace;
     anchor.runSq.clear();
-    for (int k = 0; k < candidates; ++k) {
-        const float from = 0.5f * (std::sqrt(chordSq[k]) - first - 4.0f * slack);
-        if (!(from <= radius)) continue;
+    // The move from which on each chord counts, side by side; only those that count within the radius are listed.
+    float from[SamplePieces::kMaxRun];
+    const AnchorLanes grace = AnchorLanes{} + 4.0f * slack;
+    for (int k = 0; k < paddedCandidates; k += 4) {
+        const AnchorLanes lanes = 0.5f * (anchorLanesAt(root + k) - first - grace);
+        std::memcpy(from + k, &lanes, sizeof lanes);
+    }
+    for (uint64_t listing = bitsWhere(from, paddedCandidates, radius,
+                                     [](const AnchorLanes& v, const AnchorLanes& r) { return v <= r; });
+         listing != 0; listing &= listing - 1) {
+        const int k = __builtin_ctzll(listing);
         const int c = anchor.chords++;
         Anchor::Listed& listed = anchor.listed[c];
         listed.chord = candidate[k];
-        listed.chordReach = from > 0.0f ? from * from : -1.0f;
+        listed.chordReach = from[k] > 0.0f ? from[k] * from[k] : -1.0f;
         listed.runFrom = 1, listed.runTo = 0;
         if (k == nearest) anchor.nearest = c;
     }
     anchor.radius = radius;
     anchor.radiusSq = radius * radius;
     if (anchor.chords > 0 && anchor.listed[anchor.nearest].chord == candidate[nearest])
-        readyRun(anchor, anchor.nearest, squared);
+        trimRun(anchor, anchor.nearest, squared, best);
     return result;
 }
 
 void SamplePolyline::readyRun(Anchor& anchor, int c, const float* squared) const {
     const Run chordRun = chordRuns_[size_t(anchor.listed[c].chord)];
     float own[SamplePieces::kMaxRun];
-    if (squared == nullptr) {
-        segments_.squaredDistances(anchor.at, chordRun.from, chordRun.to, own);
-        squared = own;
-    }
-    float ownBest = INFINITY;
-    for (int i = 0; i < chordRun.to - chordRun.from; ++i) ownBest = std::min(ownBest, squared[i]);
+    if (squared == nullptr) segments_.squaredDistances(anchor.at, chordRun.from, chordRun.to, own);
+    else std::copy(squared, squared + (chordRun.to - chordRun.from), own);
+    trimRun(anchor, c, own, smallestOf(own, padAnchorLanes(own, chordRun.to - chordRun.from)));
+}
+
+void SamplePolyline::trimRun(Anchor& anchor, int c, const float* squared, float ownBest) const {
+    const Run chordRun = chordRuns_[size_t(anchor.listed[c].chord)];
     // The run of the segments within 2 r (and the slack) of the nearest one, compared squared, with room for the
-    // rounding of both sides: it keeps at least the segments whose distance is within the limit.
+    // rounding of both sides: it keeps at least the segments whose distance is within the limit. The squared
+    // distances are padded to whole lanes.
     const float limit = std::sqrt(ownBest) + anchor.within, limitSq = limit * limit * (1.0f + 8.0f * FLT_EPSILON);
-    int lo = chordRun.to, hi = chordRun.from;
-    for (int i = 0; i < chordRun.to - chordRun.from; ++i)
-        if (squared[i] <= limitSq) lo = std::min(lo, chordRun.from + i), hi = chordRun.from + i + 1;
-    if (lo > hi) lo = hi;
+    const int n = chordRun.to - chordRun.from;
+    const uint64_t within = bitsWhere(squared, (n + 3) / 4 * 4, limitSq,
+                                      [](const AnchorLanes& v, const AnchorLanes& l) { return v <= l; });
+    const int lo = within == 0 ? chordRun.from : chordRun.from + __builtin_ctzll(within);
+    const int hi = within == 0 ? chordRun.from : chordRun.from + 64 - __builtin_clzll(within);
     Anchor::Listed& listed = anchor.listed[c];
     listed.runFrom = lo;
     listed.runTo = hi;
