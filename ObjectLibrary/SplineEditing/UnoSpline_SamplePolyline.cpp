@@ -603,22 +603,6 @@ void SamplePolyline::reset(const std::vector<vecT<float>>& samples) {
 
 namespace {
 
-// The largest squared distance from p of the grid points (x[a], y[b]): the largest squared x move plus the
-// largest squared y move, which rounds exactly as the largest of the points' own sums. NaN when a value is.
-float spreadSq(vecT<float> p, const float* x, int nx, const float* y, int ny) {
-    float mx = 0.0f, my = 0.0f;
-    for (int a = 0; a < nx; ++a) {
-        const float d = x[a] - p.x, dd = d * d;
-        mx = !(dd <= mx) ? dd : mx;
-    }
-    for (int b = 0; b < ny; ++b) {
-        const float d = y[b] - p.y, dd = d * d;
-        my = !(dd <= my) ? dd : my;
-    }
-    return mx + my;
-}
-
-
 // The values an anchor is made from, four side by side in the registers every x86-64 processor has: one copy then
 // serves every processor, and no lane can be fused into a multiply-add. A run of values is padded with NaN to whole
 // lanes: a NaN is never smaller, never equal and never within a limit, just as the one-at-a-time loops pass it over.
@@ -657,6 +641,42 @@ AnchorLanes laneRoots(const AnchorLanes& lanes) {
     for (int k = 0; k < 4; ++k) roots[k] = std::sqrt(lanes[k]);
     return roots;
 #endif
+}
+
+// The largest squared move from `from` of count values, as a loop that takes each value not at most the largest
+// so far finds it, four side by side. That loop takes a NaN wherever it stands, and what it finds then depends on
+// where: values with a NaN go through that loop itself.
+float largestSquaredMove(float from, const float* values, int count) {
+    AnchorLanes lanes = AnchorLanes{};
+    AnchorMask odd = AnchorMask{};
+    int k = 0;
+    for (; k + 4 <= count; k += 4) {
+        const AnchorLanes d = anchorLanesAt(values + k) - from, dd = d * d;
+        odd |= dd != dd;
+        lanes = dd > lanes ? dd : lanes;
+    }
+    const float a = lanes[1] > lanes[0] ? lanes[1] : lanes[0], b = lanes[3] > lanes[2] ? lanes[3] : lanes[2];
+    float largest = b > a ? b : a;
+    bool nan = laneBits(odd) != 0;
+    for (; k < count; ++k) {
+        const float d = values[k] - from, dd = d * d;
+        nan = nan || dd != dd;
+        largest = dd > largest ? dd : largest;
+    }
+    if (!nan) return largest;
+    largest = 0.0f;
+    for (k = 0; k < count; ++k) {
+        const float d = values[k] - from, dd = d * d;
+        largest = !(dd <= largest) ? dd : largest;
+    }
+    return largest;
+}
+
+// The largest squared distance from p of the grid points (x[a], y[b]): the largest squared x move plus the
+// largest squared y move, which rounds exactly as the largest of the points' own sums. NaN when the last value of
+// either is.
+float spreadSq(vecT<float> p, const float* x, int nx, const float* y, int ny) {
+    return largestSquaredMove(p.x, x, nx) + largestSquaredMove(p.y, y, ny);
 }
 
 // The smallest of padded values, as std::min takes it one by one from infinity: squared distances are never -0, so
@@ -910,12 +930,15 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
     anchor.grace = 4.0f * slack;
     anchor.within = 2.0f * radius + anchor.grace;
     anchor.runSq.clear();
-    // The move from which on each chord counts, side by side; only those that count within the radius are listed.
-    float from[SamplePieces::kMaxRun];
-    const AnchorLanes grace = AnchorLanes{} + 4.0f * slack;
+    // The move from which on each chord counts, and that squared (-1 for the ones that count from the start), side
+    // by side; only those that count within the radius are listed.
+    float from[SamplePieces::kMaxRun], fromSq[SamplePieces::kMaxRun];
+    const AnchorLanes grace = AnchorLanes{} + 4.0f * slack, always = AnchorLanes{} - 1.0f;
     for (int k = 0; k < paddedCandidates; k += 4) {
         const AnchorLanes lanes = 0.5f * (anchorLanesAt(root + k) - first - grace);
+        const AnchorLanes squaredLanes = lanes > 0.0f ? lanes * lanes : always;
         std::memcpy(from + k, &lanes, sizeof lanes);
+        std::memcpy(fromSq + k, &squaredLanes, sizeof squaredLanes);
     }
     for (uint64_t listing = bitsWhere(from, paddedCandidates, radius,
                                      [](const AnchorLanes& v, const AnchorLanes& r) { return v <= r; });
@@ -924,7 +947,7 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
         const int c = anchor.chords++;
         Anchor::Listed& listed = anchor.listed[c];
         listed.chord = candidate[k];
-        listed.chordReach = from[k] > 0.0f ? from[k] * from[k] : -1.0f;
+        listed.chordReach = fromSq[k];
         listed.runFrom = 1, listed.runTo = 0;
         if (k == nearest) anchor.nearest = c;
     }
