@@ -534,10 +534,6 @@ float SamplePieces::length(int i) const {
     return std::sqrt(abx_[k] * abx_[k] + aby_[k] * aby_[k]);
 }
 
-SamplePieces::Columns SamplePieces::columns() const {
-    return {ax_.data(), ay_.data(), bx_.data(), by_.data(), abx_.data(), aby_.data(), lengthSq_.data()};
-}
-
 UNO_POLYLINE_NO_TRAPS void SamplePieces::squaredDistances(vecT<float> p, int from, int to, float* out) const {
 #if defined(__x86_64__) || defined(__i386__)
     static const bool widest = __builtin_cpu_supports("avx512f");

@@ -27,7 +27,9 @@ public:
     struct Columns {
         const float *ax, *ay, *bx, *by, *abx, *aby, *lengthSq;
     };
-    Columns columns() const;
+    Columns columns() const {
+        return {ax_.data(), ay_.data(), bx_.data(), by_.data(), abx_.data(), aby_.data(), lengthSq_.data()};
+    }
 
 private:
     std::vector<float> ax_, ay_, bx_, by_, abx_, aby_, lengthSq_;
