@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 // Every lane rounds as the one-point measure does, so nothing may be fused into a multiply-add where the processor
 // has one: the widest registers come with it.
@@ -599,44 +600,220 @@ void SamplePolyline::reset(const std::vector<vecT<float>>& samples) {
 
 namespace {
 
-// The values an anchor is made from, four side by side in the registers every x86-64 processor has: one copy then
-// serves every processor, and no lane can be fused into a multiply-add. A run of values is padded with NaN to whole
-// lanes: a NaN is never smaller, never equal and never within a limit, just as the one-at-a-time loops pass it over.
+// The values an anchor is made from, side by side: eight where the processor has wide registers, four in the
+// plain ones. Each lane does the arithmetic of the one-at-a-time loops with no fused multiply-add, so every copy
+// gives the same bits. A run of values is padded with NaN to whole lanes of either width: a NaN is never smaller,
+// never equal and never within a limit, just as the one-at-a-time loops pass it over.
+constexpr int kAnchorPadding = 8;
 using AnchorLanes = LanesOf<4>;
 using AnchorMask = MaskOf<4>;
 
-AnchorLanes anchorLanesAt(const float* at) {
-    AnchorLanes lanes;
-    std::memcpy(&lanes, at, sizeof lanes);
-    return lanes;
-}
-
 // Pads values [count, ...) with NaN up to whole lanes; returns the padded count.
 int padAnchorLanes(float* values, int count) {
-    const int padded = (count + 3) / 4 * 4;
+    const int padded = (count + kAnchorPadding - 1) / kAnchorPadding * kAnchorPadding;
     for (int k = count; k < padded; ++k) values[k] = NAN;
     return padded;
 }
 
-// One bit a lane, the first lane lowest.
-unsigned laneBits(const AnchorMask& mask) {
-#if defined(__x86_64__) || defined(__i386__)
+// Lanes pass by reference only, as above.
+template <int width>
+__attribute__((always_inline)) inline void lanesAt(const float* at, LanesOf<width>& lanes) {
+    std::memcpy(&lanes, at, sizeof lanes);
+}
+
+AnchorLanes anchorLanesAt(const float* at) {
     AnchorLanes lanes;
+    lanesAt<4>(at, lanes);
+    return lanes;
+}
+
+// One bit a lane, the first lane lowest; four lanes at a time, so that the copies of every width share the plain
+// registers' instructions.
+template <int width>
+__attribute__((always_inline)) inline unsigned bitsOfLanes(const MaskOf<width>& mask) {
+#if defined(__x86_64__) || defined(__i386__)
+    LanesOf<width> lanes;
     std::memcpy(&lanes, &mask, sizeof lanes);
-    return unsigned(__builtin_ia32_movmskps(lanes));
+    if constexpr (width == 8) {
+        const LanesOf<4> low = __builtin_shufflevector(lanes, lanes, 0, 1, 2, 3),
+                         high = __builtin_shufflevector(lanes, lanes, 4, 5, 6, 7);
+        return unsigned(__builtin_ia32_movmskps(low)) | unsigned(__builtin_ia32_movmskps(high)) << 4;
+    } else {
+        return unsigned(__builtin_ia32_movmskps(lanes));
+    }
 #else
-    return unsigned(mask[0] & 1) | unsigned(mask[1] & 2) | unsigned(mask[2] & 4) | unsigned(mask[3] & 8);
+    unsigned bits = 0;
+    for (int k = 0; k < width; ++k) bits |= unsigned(mask[k] != 0) << k;
+    return bits;
 #endif
 }
 
-AnchorLanes laneRoots(const AnchorLanes& lanes) {
+unsigned laneBits(const AnchorMask& mask) { return bitsOfLanes<4>(mask); }
+
+// Square roots four lanes at a time, as above: they round alike one at a time and side by side.
+template <int width>
+__attribute__((always_inline)) inline void rootsOfLanes(const LanesOf<width>& lanes, LanesOf<width>& roots) {
 #if defined(__x86_64__) || defined(__i386__)
-    return __builtin_ia32_sqrtps(lanes);
+    if constexpr (width == 8) {
+        const LanesOf<4> low = __builtin_shufflevector(lanes, lanes, 0, 1, 2, 3),
+                         high = __builtin_shufflevector(lanes, lanes, 4, 5, 6, 7);
+        const LanesOf<4> lowRoots = __builtin_ia32_sqrtps(low), highRoots = __builtin_ia32_sqrtps(high);
+        roots = __builtin_shufflevector(lowRoots, highRoots, 0, 1, 2, 3, 4, 5, 6, 7);
+    } else {
+        roots = __builtin_ia32_sqrtps(lanes);
+    }
 #else
-    AnchorLanes roots;
-    for (int k = 0; k < 4; ++k) roots[k] = std::sqrt(lanes[k]);
-    return roots;
+    for (int k = 0; k < width; ++k) roots[k] = std::sqrt(lanes[k]);
 #endif
+}
+
+// Each lane's neighbour `span` lanes away.
+template <int width, int span>
+__attribute__((always_inline)) inline void swapLanes(const LanesOf<width>& v, LanesOf<width>& out) {
+    if constexpr (width == 8 && span == 4) out = __builtin_shufflevector(v, v, 4, 5, 6, 7, 0, 1, 2, 3);
+    else if constexpr (width == 8 && span == 2) out = __builtin_shufflevector(v, v, 2, 3, 0, 1, 6, 7, 4, 5);
+    else if constexpr (width == 8) out = __builtin_shufflevector(v, v, 1, 0, 3, 2, 5, 4, 7, 6);
+    else if constexpr (span == 2) out = __builtin_shufflevector(v, v, 2, 3, 0, 1);
+    else out = __builtin_shufflevector(v, v, 1, 0, 3, 2);
+}
+
+// The smallest of padded values, as std::min takes it one by one from infinity: squared distances are never -0, so
+// the smallest has a single bit pattern, whichever order finds it.
+template <int width>
+__attribute__((always_inline)) inline float smallestIn(const float* values, int padded) {
+    using Lanes = LanesOf<width>;
+    Lanes best = Lanes{} + INFINITY;
+    for (int k = 0; k < padded; k += width) {
+        Lanes v;
+        lanesAt<width>(values + k, v);
+        best = v < best ? v : best;
+    }
+    if constexpr (width == 8) {
+        Lanes other;
+        swapLanes<8, 4>(best, other);
+        best = other < best ? other : best;
+    }
+    const float a = best[1] < best[0] ? best[1] : best[0], b = best[3] < best[2] ? best[3] : best[2];
+    return b < a ? b : a;
+}
+
+// Bit k set where values[k] (padded, at most 64) is at most limit.
+template <int width>
+__attribute__((always_inline)) inline uint64_t bitsAtMostIn(const float* values, int padded, float limit) {
+    const LanesOf<width> bound = LanesOf<width>{} + limit;
+    uint64_t bits = 0;
+    for (int k = 0; k < padded; k += width) {
+        LanesOf<width> v;
+        lanesAt<width>(values + k, v);
+        bits |= uint64_t(bitsOfLanes<width>(v <= bound)) << k;
+    }
+    return bits;
+}
+
+// Where the first of the smallest padded squared distances stands, as a loop that moves on only to a smaller one
+// finds it: a NaN first value is never passed.
+template <int width>
+__attribute__((always_inline)) inline int firstSmallestIn(const float* squared, int padded) {
+    if (std::isnan(squared[0])) return 0;
+    const LanesOf<width> smallest = LanesOf<width>{} + smallestIn<width>(squared, padded);
+    uint64_t equal = 0;
+    for (int k = 0; k < padded; k += width) {
+        LanesOf<width> v;
+        lanesAt<width>(squared + k, v);
+        equal |= uint64_t(bitsOfLanes<width>(v == smallest)) << k;
+    }
+    return __builtin_ctzll(equal);
+}
+
+// The radius allowed by the chord kFewChords places after the nearest, the move from which on each chord counts and
+// that squared (-1 for the chords that count from the start), from the chords' padded squared distances. The
+// allowed radius rises with a chord's distance, so the fourth smallest of all is the one of the fourth nearest
+// chord; the radius takes it where at least four chords allow less. Each lane keeps its own four smallest in order,
+// and the lanes' lists are merged at the end; a NaN is never taken into a list.
+template <int width>
+__attribute__((always_inline)) inline void chordMovesIn(const float* chordSq, int padded, bool byFourth, float first,
+                                                       float slack, float& radius, float* from, float* fromSq) {
+    using Lanes = LanesOf<width>;
+    const Lanes spare = Lanes{} + 2.5f * slack, grace = Lanes{} + 4.0f * slack, always = Lanes{} - 1.0f;
+    const Lanes bound = Lanes{} + radius, none = Lanes{} + INFINITY;
+    Lanes m0 = none, m1 = none, m2 = none, m3 = none;
+    uint64_t less = 0;
+    for (int k = 0; k < padded; k += width) {
+        Lanes squared, root;
+        lanesAt<width>(chordSq + k, squared);
+        rootsOfLanes<width>(squared, root);
+        if (byFourth) {
+            const Lanes allows = 0.5f * (root - first) - spare;
+            less |= uint64_t(bitsOfLanes<width>(allows < bound)) << k;
+            Lanes carry = allows, low = carry < m0 ? carry : m0;
+            carry = carry < m0 ? m0 : carry, m0 = low;
+            low = carry < m1 ? carry : m1;
+            carry = carry < m1 ? m1 : carry, m1 = low;
+            low = carry < m2 ? carry : m2;
+            carry = carry < m2 ? m2 : carry, m2 = low;
+            m3 = carry < m3 ? carry : m3;
+        }
+        const Lanes moves = 0.5f * (root - first - grace);
+        const Lanes movesSq = moves > 0.0f ? moves * moves : always;
+        std::memcpy(from + k, &moves, sizeof moves);
+        std::memcpy(fromSq + k, &movesSq, sizeof movesSq);
+    }
+    if (!byFourth || __builtin_popcountll(less) <= SamplePolyline::kFewChords) return;
+    // Two ordered lists a and b of four: the smallest four of both are min(a[i], b[3 - i]), which rise and then
+    // fall; two steps of compare and swap put them in order again.
+    const auto merge = [&](const Lanes& b0, const Lanes& b1, const Lanes& b2, const Lanes& b3) {
+        const Lanes c0 = b3 < m0 ? b3 : m0, c1 = b2 < m1 ? b2 : m1, c2 = b1 < m2 ? b1 : m2, c3 = b0 < m3 ? b0 : m3;
+        const Lanes d0 = c2 < c0 ? c2 : c0, d2 = c2 < c0 ? c0 : c2, d1 = c3 < c1 ? c3 : c1, d3 = c3 < c1 ? c1 : c3;
+        m0 = d1 < d0 ? d1 : d0, m1 = d1 < d0 ? d0 : d1, m2 = d3 < d2 ? d3 : d2, m3 = d3 < d2 ? d2 : d3;
+    };
+    const auto mergeAcross = [&](auto span) {
+        Lanes b0, b1, b2, b3;
+        swapLanes<width, span()>(m0, b0), swapLanes<width, span()>(m1, b1);
+        swapLanes<width, span()>(m2, b2), swapLanes<width, span()>(m3, b3);
+        merge(b0, b1, b2, b3);
+    };
+    if constexpr (width == 8) mergeAcross(std::integral_constant<int, 4>{});
+    mergeAcross(std::integral_constant<int, 2>{});
+    mergeAcross(std::integral_constant<int, 1>{});
+    radius = std::min(radius, m3[0]);
+}
+
+__attribute__((target("avx2"))) float smallestWide(const float* values, int padded) {
+    return smallestIn<8>(values, padded);
+}
+__attribute__((target("avx2"))) uint64_t bitsAtMostWide(const float* values, int padded, float limit) {
+    return bitsAtMostIn<8>(values, padded, limit);
+}
+__attribute__((target("avx2"))) int firstSmallestWide(const float* squared, int padded) {
+    return firstSmallestIn<8>(squared, padded);
+}
+__attribute__((target("avx2"))) void chordMovesWide(const float* chordSq, int padded, bool byFourth, float first,
+                                                     float slack, float& radius, float* from, float* fromSq) {
+    chordMovesIn<8>(chordSq, padded, byFourth, first, slack, radius, from, fromSq);
+}
+
+bool anchorLanesWide() {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide;
+#else
+    return false;
+#endif
+}
+
+float smallestOf(const float* values, int padded) {
+    return anchorLanesWide() ? smallestWide(values, padded) : smallestIn<4>(values, padded);
+}
+uint64_t bitsAtMost(const float* values, int padded, float limit) {
+    return anchorLanesWide() ? bitsAtMostWide(values, padded, limit) : bitsAtMostIn<4>(values, padded, limit);
+}
+int firstSmallest(const float* squared, int padded) {
+    return anchorLanesWide() ? firstSmallestWide(squared, padded) : firstSmallestIn<4>(squared, padded);
+}
+void chordMoves(const float* chordSq, int padded, bool byFourth, float first, float slack, float& radius,
+                float* from, float* fromSq) {
+    if (anchorLanesWide()) chordMovesWide(chordSq, padded, byFourth, first, slack, radius, from, fromSq);
+    else chordMovesIn<4>(chordSq, padded, byFourth, first, slack, radius, from, fromSq);
 }
 
 // The largest squared move from `from` of count values, as a loop that takes each value not at most the largest
@@ -673,71 +850,6 @@ float largestSquaredMove(float from, const float* values, int count) {
 // either is.
 float spreadSq(vecT<float> p, const float* x, int nx, const float* y, int ny) {
     return largestSquaredMove(p.x, x, nx) + largestSquaredMove(p.y, y, ny);
-}
-
-// The smallest of padded values, as std::min takes it one by one from infinity: squared distances are never -0, so
-// the smallest has a single bit pattern, whichever order finds it.
-float smallestOf(const float* values, int padded) {
-    AnchorLanes best = AnchorLanes{} + INFINITY;
-    for (int k = 0; k < padded; k += 4) {
-        const AnchorLanes v = anchorLanesAt(values + k);
-        best = v < best ? v : best;
-    }
-    const float a = best[1] < best[0] ? best[1] : best[0], b = best[3] < best[2] ? best[3] : best[2];
-    return b < a ? b : a;
-}
-
-// Bit k set where test(values[k], limit) holds, for padded values (at most 64).
-template <typename Test>
-uint64_t bitsWhere(const float* values, int padded, float limit, Test test) {
-    const AnchorLanes bound = AnchorLanes{} + limit;
-    uint64_t bits = 0;
-    for (int k = 0; k < padded; k += 4) bits |= uint64_t(laneBits(test(anchorLanesAt(values + k), bound))) << k;
-    return bits;
-}
-
-// Where the first of the smallest padded squared distances stands, as a loop that moves on only to a smaller one
-// finds it: a NaN first value is never passed.
-int firstSmallest(const float* squared, int padded) {
-    if (std::isnan(squared[0])) return 0;
-    const uint64_t equal =
-        bitsWhere(squared, padded, smallestOf(squared, padded), [](const AnchorLanes& v, const AnchorLanes& s) {
-            return v == s;
-        });
-    return __builtin_ctzll(equal);
-}
-
-// The fourth smallest of the padded values below limit, which at least four are. Each lane keeps its own four
-// smallest in order; the lanes' lists are then merged.
-float fourthSmallestBelow(const float* values, int padded, float limit) {
-    const AnchorLanes bound = AnchorLanes{} + limit, none = AnchorLanes{} + INFINITY;
-    AnchorLanes m0 = none, m1 = none, m2 = none, m3 = none;
-    for (int k = 0; k < padded; k += 4) {
-        const AnchorLanes v = anchorLanesAt(values + k);
-        AnchorLanes carry = v < bound ? v : none;
-        AnchorLanes low = carry < m0 ? carry : m0;
-        carry = carry < m0 ? m0 : carry, m0 = low;
-        low = carry < m1 ? carry : m1;
-        carry = carry < m1 ? m1 : carry, m1 = low;
-        low = carry < m2 ? carry : m2;
-        carry = carry < m2 ? m2 : carry, m2 = low;
-        m3 = carry < m3 ? carry : m3;
-    }
-    // Two ordered lists a and b of four: the smallest four of both are min(a[i], b[3 - i]), which rise and then
-    // fall; two steps of compare and swap put them in order again.
-    const auto mergeWith = [&](const AnchorLanes& b0, const AnchorLanes& b1, const AnchorLanes& b2,
-                               const AnchorLanes& b3) {
-        const AnchorLanes c0 = b3 < m0 ? b3 : m0, c1 = b2 < m1 ? b2 : m1, c2 = b1 < m2 ? b1 : m2,
-                          c3 = b0 < m3 ? b0 : m3;
-        const AnchorLanes d0 = c2 < c0 ? c2 : c0, d2 = c2 < c0 ? c0 : c2, d1 = c3 < c1 ? c3 : c1,
-                          d3 = c3 < c1 ? c1 : c3;
-        m0 = d1 < d0 ? d1 : d0, m1 = d1 < d0 ? d0 : d1, m2 = d3 < d2 ? d3 : d2, m3 = d3 < d2 ? d2 : d3;
-    };
-    mergeWith(__builtin_shufflevector(m0, m0, 2, 3, 0, 1), __builtin_shufflevector(m1, m1, 2, 3, 0, 1),
-              __builtin_shufflevector(m2, m2, 2, 3, 0, 1), __builtin_shufflevector(m3, m3, 2, 3, 0, 1));
-    mergeWith(__builtin_shufflevector(m0, m0, 1, 0, 3, 2), __builtin_shufflevector(m1, m1, 1, 0, 3, 2),
-              __builtin_shufflevector(m2, m2, 1, 0, 3, 2), __builtin_shufflevector(m3, m3, 1, 0, 3, 2));
-    return m3[0];
 }
 
 }  // namespace
@@ -891,54 +1003,24 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
     const float best = smallestOf(squared, padAnchorLanes(squared, run.to - run.from));
     const float result = std::min(1.0f, std::sqrt(best));
 
-    // The chords' distances, side by side: the radius and the listing below read each of them.
-    float root[SamplePieces::kMaxRun];
-    for (int k = 0; k < paddedCandidates; k += 4) {
-        const AnchorLanes lanes = laneRoots(anchorLanesAt(chordSq + k));
-        std::memcpy(root + k, &lanes, sizeof lanes);
-    }
     // How far a measure within the radius of p can be off its true distance: the rounding of the coordinates, of
     // the projection onto a piece and of the distance itself, each a few float epsilons of the lengths involved,
     // taken four times over.
-    const float first = root[nearest];
+    const float first = std::sqrt(chordSq[nearest]);
     const float far = first + 2.0f * std::max(reach, cover) + longestChord_;
     const float slack = 4.0f * FLT_EPSILON * (2.0f * scale_ + 12.0f * far);
     // Preferably a radius within which no more than a few chords can be the nearest, as long as that covers the
-    // points asked for; otherwise just the radius that does, with as many chords as it takes.
+    // points asked for; otherwise just the radius that does, with as many chords as it takes. Each chord's move
+    // from which on it counts comes with it: only the chords that count within the radius are listed.
     float radius = std::min({reach, 2.0f * cover, room});
-    if (candidates > kFewChords) {
-        // The radius that the chord kFewChords places after the nearest allows, found for every chord alike: it
-        // rises with the chord's distance, so the fourth smallest of them is the one of the fourth nearest chord.
-        // It bounds the radius only when at least that many chords allow less.
-        const AnchorLanes spare = AnchorLanes{} + 2.5f * slack;
-        float allows[SamplePieces::kMaxRun];
-        for (int k = 0; k < paddedCandidates; k += 4) {
-            const AnchorLanes lanes = 0.5f * (anchorLanesAt(root + k) - first) - spare;
-            std::memcpy(allows + k, &lanes, sizeof lanes);
-        }
-        const uint64_t less = bitsWhere(allows, paddedCandidates, radius,
-                                        [](const AnchorLanes& v, const AnchorLanes& r) { return v < r; });
-        if (__builtin_popcountll(less) > kFewChords)
-            radius = std::min(radius, fourthSmallestBelow(allows, paddedCandidates, radius));
-    }
+    float from[SamplePieces::kMaxRun], fromSq[SamplePieces::kMaxRun];
+    chordMoves(chordSq, paddedCandidates, candidates > kFewChords, first, slack, radius, from, fromSq);
     if (!(radius >= cover)) radius = cover;
     if (!(radius >= 0.0f)) return result;
     anchor.grace = 4.0f * slack;
     anchor.within = 2.0f * radius + anchor.grace;
     anchor.runSq.clear();
-    // The move from which on each chord counts, and that squared (-1 for the ones that count from the start), side
-    // by side; only those that count within the radius are listed.
-    float from[SamplePieces::kMaxRun], fromSq[SamplePieces::kMaxRun];
-    const AnchorLanes grace = AnchorLanes{} + 4.0f * slack, always = AnchorLanes{} - 1.0f;
-    for (int k = 0; k < paddedCandidates; k += 4) {
-        const AnchorLanes lanes = 0.5f * (anchorLanesAt(root + k) - first - grace);
-        const AnchorLanes squaredLanes = lanes > 0.0f ? lanes * lanes : always;
-        std::memcpy(from + k, &lanes, sizeof lanes);
-        std::memcpy(fromSq + k, &squaredLanes, sizeof squaredLanes);
-    }
-    for (uint64_t listing = bitsWhere(from, paddedCandidates, radius,
-                                     [](const AnchorLanes& v, const AnchorLanes& r) { return v <= r; });
-         listing != 0; listing &= listing - 1) {
+    for (uint64_t listing = bitsAtMost(from, paddedCandidates, radius); listing != 0; listing &= listing - 1) {
         const int k = __builtin_ctzll(listing);
         const int c = anchor.chords++;
         Anchor::Listed& listed = anchor.listed[c];
@@ -969,8 +1051,8 @@ void SamplePolyline::trimRun(Anchor& anchor, int c, const float* squared, float 
     // distances are padded to whole lanes.
     const float limit = std::sqrt(ownBest) + anchor.within, limitSq = limit * limit * (1.0f + 8.0f * FLT_EPSILON);
     const int n = chordRun.to - chordRun.from;
-    const uint64_t within = bitsWhere(squared, (n + 3) / 4 * 4, limitSq,
-                                      [](const AnchorLanes& v, const AnchorLanes& l) { return v <= l; });
+    const uint64_t within =
+        bitsAtMost(squared, (n + kAnchorPadding - 1) / kAnchorPadding * kAnchorPadding, limitSq);
     const int lo = within == 0 ? chordRun.from : chordRun.from + __builtin_ctzll(within);
     const int hi = within == 0 ? chordRun.from : chordRun.from + 64 - __builtin_clzll(within);
     Anchor::Listed& listed = anchor.listed[c];
