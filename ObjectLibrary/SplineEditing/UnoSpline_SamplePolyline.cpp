@@ -713,9 +713,9 @@ __attribute__((always_inline)) inline uint64_t bitsAtMostIn(const float* values,
 // Where the first of the smallest padded squared distances stands, as a loop that moves on only to a smaller one
 // finds it: a NaN first value is never passed.
 template <int width>
-__attribute__((always_inline)) inline int firstSmallestIn(const float* squared, int padded) {
+__attribute__((always_inline)) inline int firstSmallestIn(const float* squared, int padded, float smallestSq) {
     if (std::isnan(squared[0])) return 0;
-    const LanesOf<width> smallest = LanesOf<width>{} + smallestIn<width>(squared, padded);
+    const LanesOf<width> smallest = LanesOf<width>{} + smallestSq;
     uint64_t equal = 0;
     for (int k = 0; k < padded; k += width) {
         LanesOf<width> v;
@@ -784,8 +784,42 @@ __attribute__((target("avx2"))) float smallestWide(const float* values, int padd
 __attribute__((target("avx2"))) uint64_t bitsAtMostWide(const float* values, int padded, float limit) {
     return bitsAtMostIn<8>(values, padded, limit);
 }
-__attribute__((target("avx2"))) int firstSmallestWide(const float* squared, int padded) {
-    return firstSmallestIn<8>(squared, padded);
+__attribute__((target("avx2"))) int firstSmallestWide(const float* squared, int padded, float smallest) {
+    return firstSmallestIn<8>(squared, padded, smallest);
+}
+
+// SamplePieces::squaredDistances of pieces [from, to) eight side by side, padded with NaN to whole lanes; returns
+// the smallest. The last lanes' loads are masked, so that no piece beyond `to` is read, and the values are measured
+// where they are kept, rather than stored one piece at a time and padded after.
+__attribute__((target("avx2"))) float piecesWide(const SamplePieces::Columns& c, vecT<float> p, int from, int to,
+                                                 float* out) {
+    using Lanes = LanesOf<8>;
+    using LaneMask = MaskOf<8>;
+    const Lanes px = Lanes{} + p.x, py = Lanes{} + p.y, none = Lanes{} + NAN;
+    const LaneMask lane = {0, 1, 2, 3, 4, 5, 6, 7};
+    Lanes best = Lanes{} + INFINITY;
+#define UNO_MASKED(column) __builtin_ia32_maskloadps256(reinterpret_cast<const Lanes*>(c.column + i), valid)
+    for (int k = 0; k < to - from; k += 8) {
+        const LaneMask valid = lane < to - from - k;
+        const int i = from + k;
+        const Lanes ax = UNO_MASKED(ax), ay = UNO_MASKED(ay), bx = UNO_MASKED(bx), by = UNO_MASKED(by);
+        const Lanes abx = UNO_MASKED(abx), aby = UNO_MASKED(aby), lengthSq = UNO_MASKED(lengthSq);
+        const Lanes t = ((px - ax) * abx + (py - ay) * aby) / lengthSq;
+        const LaneMask atStart = (t < 0.0f) | ((abx == 0.0f) & (aby == 0.0f)), atEnd = t > 1.0f;
+        const Lanes insideX = ax + abx * t, insideY = ay + aby * t;
+        const Lanes endX = atEnd ? bx : insideX, endY = atEnd ? by : insideY;
+        const Lanes qx = atStart ? ax : endX, qy = atStart ? ay : endY;
+        const Lanes dx = px - qx, dy = py - qy;
+        const Lanes squared = valid ? dx * dx + dy * dy : none;
+        std::memcpy(out + k, &squared, sizeof squared);
+        best = squared < best ? squared : best;
+    }
+#undef UNO_MASKED
+    Lanes other;
+    swapLanes<8, 4>(best, other);
+    best = other < best ? other : best;
+    const float a = best[1] < best[0] ? best[1] : best[0], b = best[3] < best[2] ? best[3] : best[2];
+    return b < a ? b : a;
 }
 __attribute__((target("avx2"))) void chordMovesWide(const float* chordSq, int padded, bool byFourth, float first,
                                                      float slack, float& radius, float* from, float* fromSq) {
@@ -807,8 +841,15 @@ float smallestOf(const float* values, int padded) {
 uint64_t bitsAtMost(const float* values, int padded, float limit) {
     return anchorLanesWide() ? bitsAtMostWide(values, padded, limit) : bitsAtMostIn<4>(values, padded, limit);
 }
-int firstSmallest(const float* squared, int padded) {
-    return anchorLanesWide() ? firstSmallestWide(squared, padded) : firstSmallestIn<4>(squared, padded);
+int firstSmallest(const float* squared, int padded, float smallest) {
+    return anchorLanesWide() ? firstSmallestWide(squared, padded, smallest)
+                             : firstSmallestIn<4>(squared, padded, smallest);
+}
+// The squared distances of p to pieces [from, to) into out, padded to whole lanes; returns the smallest.
+float measurePieces(const SamplePieces& pieces, vecT<float> p, int from, int to, float* out) {
+    if (anchorLanesWide()) return piecesWide(pieces.columns(), p, from, to, out);
+    pieces.squaredDistances(p, from, to, out);
+    return smallestOf(out, padAnchorLanes(out, to - from));
 }
 void chordMoves(const float* chordSq, int padded, bool byFourth, float first, float slack, float& radius,
                 float* from, float* fromSq) {
@@ -987,20 +1028,21 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
     if (chordCount == 0) return 1.0f;
     if (plain_) return fullDistance(p);
     float chordSq[SamplePieces::kMaxRun];
+    float nearestSq;
     if (candidates == 0) {
         candidates = chordCount;
         for (int k = 0; k < chordCount; ++k) candidate[k] = k;
-        chords_.squaredDistances(p, 0, chordCount, chordSq);
+        nearestSq = measurePieces(chords_, p, 0, chordCount, chordSq);
     } else {
         for (int c = 0; c < candidates; ++c) chordSq[c] = chords_.squaredDistance(p, candidate[c]);
+        nearestSq = smallestOf(chordSq, padAnchorLanes(chordSq, candidates));
     }
-    // chordSq[c] is the squared distance of chord candidate[c]; candidates rise.
-    const int paddedCandidates = padAnchorLanes(chordSq, candidates);
-    const int nearest = firstSmallest(chordSq, paddedCandidates);
+    // chordSq[c] is the squared distance of chord candidate[c], padded to whole lanes; candidates rise.
+    const int paddedCandidates = (candidates + kAnchorPadding - 1) / kAnchorPadding * kAnchorPadding;
+    const int nearest = firstSmallest(chordSq, paddedCandidates, nearestSq);
     const Run run = chordRuns_[size_t(candidate[nearest])];
     float squared[SamplePieces::kMaxRun];
-    segments_.squaredDistances(p, run.from, run.to, squared);
-    const float best = smallestOf(squared, padAnchorLanes(squared, run.to - run.from));
+    const float best = measurePieces(segments_, p, run.from, run.to, squared);
     const float result = std::min(1.0f, std::sqrt(best));
 
     // How far a measure within the radius of p can be off its true distance: the rounding of the coordinates, of
@@ -1039,8 +1081,9 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
 void SamplePolyline::readyRun(Anchor& anchor, int c, const float* squared) const {
     const Run chordRun = chordRuns_[size_t(anchor.listed[c].chord)];
     float own[SamplePieces::kMaxRun];
-    if (squared == nullptr) segments_.squaredDistances(anchor.at, chordRun.from, chordRun.to, own);
-    else std::copy(squared, squared + (chordRun.to - chordRun.from), own);
+    if (squared == nullptr)
+        return trimRun(anchor, c, own, measurePieces(segments_, anchor.at, chordRun.from, chordRun.to, own));
+    std::copy(squared, squared + (chordRun.to - chordRun.from), own);
     trimRun(anchor, c, own, smallestOf(own, padAnchorLanes(own, chordRun.to - chordRun.from)));
 }
 
