@@ -578,7 +578,6 @@ void SamplePolyline::reset(const std::vector<vecT<float>>& samples) {
         std::vector<float> room = std::move(anchor.runSq);
         anchor = Anchor{};
         anchor.runSq = std::move(room);
-        anchor.runSq.clear();
     }
     const int n = int(samples.size());
     const int step = std::max(4, n / 32);
@@ -607,6 +606,9 @@ namespace {
 constexpr int kAnchorPadding = 8;
 using AnchorLanes = LanesOf<4>;
 using AnchorMask = MaskOf<4>;
+
+// Room for a run's squared distances, padded, and for whole lanes copied from anywhere in it.
+constexpr int kRunRoom = SamplePieces::kMaxRun + kAnchorPadding;
 
 // Pads values [count, ...) with NaN up to whole lanes; returns the padded count.
 int padAnchorLanes(float* values, int count) {
@@ -1041,7 +1043,7 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
     const int paddedCandidates = (candidates + kAnchorPadding - 1) / kAnchorPadding * kAnchorPadding;
     const int nearest = firstSmallest(chordSq, paddedCandidates, nearestSq);
     const Run run = chordRuns_[size_t(candidate[nearest])];
-    float squared[SamplePieces::kMaxRun];
+    float squared[kRunRoom];
     const float best = measurePieces(segments_, p, run.from, run.to, squared);
     const float result = std::min(1.0f, std::sqrt(best));
 
@@ -1061,7 +1063,7 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
     if (!(radius >= 0.0f)) return result;
     anchor.grace = 4.0f * slack;
     anchor.within = 2.0f * radius + anchor.grace;
-    anchor.runSq.clear();
+    anchor.keptTo = 0;
     for (uint64_t listing = bitsAtMost(from, paddedCandidates, radius); listing != 0; listing &= listing - 1) {
         const int k = __builtin_ctzll(listing);
         const int c = anchor.chords++;
@@ -1080,7 +1082,7 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
 
 void SamplePolyline::readyRun(Anchor& anchor, int c, const float* squared) const {
     const Run chordRun = chordRuns_[size_t(anchor.listed[c].chord)];
-    float own[SamplePieces::kMaxRun];
+    float own[kRunRoom];
     if (squared == nullptr)
         return trimRun(anchor, c, own, measurePieces(segments_, anchor.at, chordRun.from, chordRun.to, own));
     std::copy(squared, squared + (chordRun.to - chordRun.from), own);
@@ -1102,8 +1104,14 @@ void SamplePolyline::trimRun(Anchor& anchor, int c, const float* squared, float 
     listed.runFrom = lo;
     listed.runTo = hi;
     listed.ownRoot = std::sqrt(ownBest);
-    listed.kept = int(anchor.runSq.size());
-    anchor.runSq.insert(anchor.runSq.end(), squared + (lo - chordRun.from), squared + (hi - chordRun.from));
+    // Whole lanes are copied, into room that only grows: the values past the run's end are never read.
+    const int copied = (hi - lo + kAnchorPadding - 1) / kAnchorPadding * kAnchorPadding;
+    listed.kept = anchor.keptTo;
+    anchor.keptTo += hi - lo;
+    if (anchor.runSq.size() < size_t(listed.kept + copied)) anchor.runSq.resize(size_t(listed.kept + copied) * 2);
+    float* kept = anchor.runSq.data() + listed.kept;
+    for (int k = 0; k < copied; k += kAnchorPadding)
+        std::memcpy(kept + k, squared + (lo - chordRun.from) + k, kAnchorPadding * sizeof(float));
 }
 
 float SamplePolyline::fullDistance(vecT<float> p) const {

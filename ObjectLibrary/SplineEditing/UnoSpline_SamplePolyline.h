@@ -102,7 +102,8 @@ public:
             int kept;            // where the run's squared distances start in runSq
         };
         Listed listed[kMaxChords];
-        std::vector<float> runSq;
+        std::vector<float> runSq;  // room that only grows
+        int keptTo = 0;            // how much of runSq the trimmed runs fill
     };
     // Trims the run of the anchor's chord c (its place in the list) once.
     void readyRun(Anchor& anchor, int c, const float* squared) const;
