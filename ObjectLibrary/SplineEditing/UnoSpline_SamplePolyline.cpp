@@ -629,8 +629,8 @@ AnchorLanes anchorLanesAt(const float* at) {
     return lanes;
 }
 
-// One bit a lane, the first lane lowest; four lanes at a time, so that the copies of every width share the plain
-// registers' instructions.
+// One bit a lane, the first lane lowest; four lanes at a time, since the plain copy shares these templates and no
+// wider instruction may stand in it.
 template <int width>
 __attribute__((always_inline)) inline unsigned bitsOfLanes(const MaskOf<width>& mask) {
 #if defined(__x86_64__) || defined(__i386__)

@@ -116,7 +116,8 @@ private:
     // Measures p in full and makes the anchor there, serving at least the points within cover of p; returns p's
     // distance.
     float measure(vecT<float> p, Anchor& anchor, float reach, float cover);
-    // readyRun with the run's squared distances from the anchor, padded to whole lanes of four, and the smallest.
+    // readyRun with the run's squared distances from the anchor, padded to whole lanes of eight in room for a lane
+    // more, and their smallest.
     void trimRun(Anchor& anchor, int c, const float* squared, float ownBest) const;
 
     SamplePieces segments_, chords_;
