@@ -254,6 +254,34 @@ inline SamplePolyline::Run movedRun(const SamplePolyline::Anchor& anchor, int c,
     return {listed.runFrom + __builtin_ctzll(within), listed.runFrom + 64 - __builtin_clzll(within)};
 }
 
+// The chord that every one of count points (a multiple of width) chooses when no other chord the anchor lists counts
+// at the widest of their moves, as chooseChords would choose it; else -1. The anchor's nearest chord counts at any
+// move, but a point too far from it to measure a number keeps the first chord listed.
+template <int width>
+__attribute__((always_inline)) inline int soleChord(const SamplePolyline::Anchor& anchor,
+                                                    const SamplePieces::Columns& chords, const float* x,
+                                                    const float* y, int count, float widest) {
+    using Lanes = LanesOf<width>;
+    using LaneMask = MaskOf<width>;
+    if (anchor.chords <= 1) return 0;
+    for (int c = 0; c < anchor.chords; ++c)
+        if (c != anchor.nearest && !(anchor.listed[c].chordReach > widest)) return -1;
+    if (anchor.nearest == 0) return 0;
+    const int chord = anchor.listed[anchor.nearest].chord;
+    LaneMask measured = LaneMask{} - 1;
+    for (int from = 0; from < count; from += width) {
+        Lanes px, py, d;
+        std::memcpy(&px, x + from, sizeof px);
+        std::memcpy(&py, y + from, sizeof py);
+        squaredTo<width>(chords, chord, px, py, d);
+        const Lanes mx = px - anchor.at.x, my = py - anchor.at.y, m = mx * mx + my * my;
+        measured &= (d < INFINITY) & (UNO_LANES(anchor.listed[anchor.nearest].chordReach) <= m);
+    }
+    for (int k = 0; k < width; ++k)
+        if (measured[k] == 0) return -1;
+    return anchor.nearest;
+}
+
 // The squared distances of count points (a multiple of kLanes, at most kMaxServed) that the anchor serves into
 // out. Points that chose the same chord are measured together against its run, so that a wide grid whose points
 // spread over many chords measures each run only for the points that need it, and each batch of them only the part
@@ -267,19 +295,21 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
                                                       const float* y, int count, float* out) {
     using Lanes = LanesOf<width>;
     constexpr int kLanes = width;
-    if (anchor.chords <= 1) {
+    Lanes movedSq = Lanes{};
+    for (int from = 0; from < count; from += kLanes) {
+        Lanes px, py;
+        std::memcpy(&px, x + from, sizeof px);
+        std::memcpy(&py, y + from, sizeof py);
+        const Lanes mx = px - anchor.at.x, my = py - anchor.at.y, m = mx * mx + my * my;
+        movedSq = !(m <= movedSq) ? m : movedSq;
+    }
+    const float widest = largestLane<width>(movedSq);
+    const int sole = soleChord<width>(anchor, chords, x, y, count, widest);
+    if (sole >= 0) {
         // One part of the run for all the points: the points of a place lie close together, and the part that
         // their widest move leaves is hardly longer than each batch's own, which costs more to find than it saves.
-        if (anchor.listed[0].runFrom > anchor.listed[0].runTo) polyline.readyRun(anchor, 0, nullptr);
-        Lanes movedSq = Lanes{};
-        for (int from = 0; from < count; from += kLanes) {
-            Lanes px, py;
-            std::memcpy(&px, x + from, sizeof px);
-            std::memcpy(&py, y + from, sizeof py);
-            const Lanes mx = px - anchor.at.x, my = py - anchor.at.y, m = mx * mx + my * my;
-            movedSq = !(m <= movedSq) ? m : movedSq;
-        }
-        const SamplePolyline::Run run = movedRun(anchor, 0, largestLane<width>(movedSq));
+        if (anchor.listed[sole].runFrom > anchor.listed[sole].runTo) polyline.readyRun(anchor, sole, nullptr);
+        const SamplePolyline::Run run = movedRun(anchor, sole, widest);
         for (int from = 0; from < count; from += kLanes) {
             Lanes px, py, squared;
             std::memcpy(&px, x + from, sizeof px);
