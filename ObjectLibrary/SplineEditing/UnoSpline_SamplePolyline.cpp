@@ -328,7 +328,13 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
         chooseEach<2 * kLanes>(anchor, chords, x, y, 0, chosenTo, chosen, moved);
     }
     chooseEach<kLanes>(anchor, chords, x, y, chosenTo, count, chosen, moved);
-    for (int k = 0; k < count; ++k) ++counts[chosen[k]];
+    // Counted chord by chord: most points choose the same chord, and adding to one count point after point makes
+    // each addition wait for the last one's store.
+    for (int c = 0; c < anchor.chords; ++c) {
+        int n = 0;
+        for (int k = 0; k < count; ++k) n += chosen[k] == c ? 1 : 0;
+        counts[c] = n;
+    }
     // A batch whose points all chose one chord is measured where it stands; the others' points are grouped.
     for (int from = 0; from < count; from += kLanes) {
         const int c = chosen[from];
