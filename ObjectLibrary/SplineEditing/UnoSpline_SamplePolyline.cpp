@@ -640,18 +640,50 @@ void SamplePolyline::reset(const std::vector<vecT<float>>& samples) {
 namespace {
 
 // The largest squared distance from p of the grid points (x[a], y[b]): the largest squared x move plus the
-// largest squared y move, which rounds exactly as the largest of the points' own sums. NaN when a value is.
+// largest squared y move, which rounds exactly as the largest of the points' own sums. NaN when the last value
+// is, or as long as no number follows one. Written so that the compiler takes the processor's maximum, which
+// keeps its first operand only where that is larger: a squared move is never a negative zero.
 float spreadSq(vecT<float> p, const float* x, int nx, const float* y, int ny) {
     float mx = 0.0f, my = 0.0f;
     for (int a = 0; a < nx; ++a) {
         const float d = x[a] - p.x, dd = d * d;
-        mx = !(dd <= mx) ? dd : mx;
+        mx = mx > dd ? mx : dd;
     }
     for (int b = 0; b < ny; ++b) {
         const float d = y[b] - p.y, dd = d * d;
-        my = !(dd <= my) ? dd : my;
+        my = my > dd ? my : dd;
     }
     return mx + my;
+}
+
+// The grid's points (x[a], y[b]) in rows of ny into px and py, and the padding after them copies of the last
+// point: each row is written kRowWidth wide, its tail standing for the next row's start or for the padding, with
+// no call to copy each short row. For ny up to kRowWidth - kPadding + 1; px and py have kRowWidth more room.
+constexpr int kRowWidth = 16;
+void rowsOf(const float* x, int nx, const float* y, int ny, float* px, float* py) {
+    float row[kRowWidth];
+    for (int b = 0; b < kRowWidth; ++b) row[b] = y[std::min(b, ny - 1)];
+    for (int a = 0; a < nx; ++a) {
+        float column[kRowWidth];
+        for (int b = 0; b < kRowWidth; ++b) column[b] = x[a];
+        std::memcpy(px + a * ny, column, sizeof column);
+        std::memcpy(py + a * ny, row, sizeof row);
+    }
+}
+
+// count values (at least one) from `from` into out in pieces of fixed size, the last ones overlapping those
+// before: copying a count that changes from call to call would cost a call.
+void copyOut(const float* from, int count, float* out) {
+    constexpr size_t kEight = 8 * sizeof(float), kFour = 4 * sizeof(float);
+    if (count >= 8) {
+        for (int k = 0; k + 8 <= count; k += 8) std::memcpy(out + k, from + k, kEight);
+        std::memcpy(out + count - 8, from + count - 8, kEight);
+    } else if (count >= 4) {
+        std::memcpy(out, from, kFour);
+        std::memcpy(out + count - 4, from + count - 4, kFour);
+    } else {
+        out[0] = from[0], out[count / 2] = from[count / 2], out[count - 1] = from[count - 1];
+    }
 }
 
 }  // namespace
@@ -665,13 +697,17 @@ void SamplePolyline::distances(const float* x, int nx, const float* y, int ny, i
         return;
     }
     // The grid's points in rows, padded to whole lanes of either width with copies of the last.
-    float px[kMaxServed], py[kMaxServed], found[kMaxServed];
-    for (int a = 0; a < nx; ++a)
-        for (int b = 0; b < ny; ++b) px[a * ny + b] = x[a], py[a * ny + b] = y[b];
+    float px[kMaxServed + kRowWidth], py[kMaxServed + kRowWidth], found[kMaxServed];
     const int padded = (count + kPadding - 1) / kPadding * kPadding;
-    for (int k = count; k < padded; ++k) px[k] = px[count - 1], py[k] = py[count - 1];
+    if (ny + kPadding - 1 <= kRowWidth) {
+        rowsOf(x, nx, y, ny, px, py);
+    } else {
+        for (int a = 0; a < nx; ++a)
+            for (int b = 0; b < ny; ++b) px[a * ny + b] = x[a], py[a * ny + b] = y[b];
+        for (int k = count; k < padded; ++k) px[k] = px[count - 1], py[k] = py[count - 1];
+    }
     serve(anchors_[size_t(j)], *this, segments_.columns(), chords_.columns(), px, py, padded, found);
-    std::copy(found, found + count, out);
+    copyOut(found, count, out);
 }
 
 bool SamplePolyline::readyAnchor(const float* x, int nx, const float* y, int ny, int j, float reach) {
