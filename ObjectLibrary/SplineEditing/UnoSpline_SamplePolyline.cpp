@@ -255,8 +255,9 @@ inline SamplePolyline::Run movedRun(const SamplePolyline::Anchor& anchor, int c,
 }
 
 // The chord that every one of count points (a multiple of width) chooses when no other chord the anchor lists counts
-// at the widest of their moves, as chooseChords would choose it; else -1. The anchor's nearest chord counts at any
-// move, but a point too far from it to measure a number keeps the first chord listed.
+// at the widest of their moves, as chooseChords would choose it; else -1. widest bounds only the moves that are
+// numbers, and may have passed over others before a NaN: each point's move is checked against it. The anchor's
+// nearest chord counts at any move, but a point too far from it to measure a number keeps the first chord listed.
 template <int width>
 __attribute__((always_inline)) inline int soleChord(const SamplePolyline::Anchor& anchor,
                                                     const SamplePieces::Columns& chords, const float* x,
@@ -266,19 +267,23 @@ __attribute__((always_inline)) inline int soleChord(const SamplePolyline::Anchor
     if (anchor.chords <= 1) return 0;
     for (int c = 0; c < anchor.chords; ++c)
         if (c != anchor.nearest && !(anchor.listed[c].chordReach > widest)) return -1;
-    if (anchor.nearest == 0) return 0;
+    const bool first = anchor.nearest == 0;
     const int chord = anchor.listed[anchor.nearest].chord;
-    LaneMask measured = LaneMask{} - 1;
+    LaneMask chosen = LaneMask{} - 1;
     for (int from = 0; from < count; from += width) {
-        Lanes px, py, d;
+        Lanes px, py;
         std::memcpy(&px, x + from, sizeof px);
         std::memcpy(&py, y + from, sizeof py);
-        squaredTo<width>(chords, chord, px, py, d);
         const Lanes mx = px - anchor.at.x, my = py - anchor.at.y, m = mx * mx + my * my;
-        measured &= (d < INFINITY) & (UNO_LANES(anchor.listed[anchor.nearest].chordReach) <= m);
+        chosen &= m <= widest;
+        if (!first) {
+            Lanes d;
+            squaredTo<width>(chords, chord, px, py, d);
+            chosen &= (d < INFINITY) & (UNO_LANES(anchor.listed[anchor.nearest].chordReach) <= m);
+        }
     }
     for (int k = 0; k < width; ++k)
-        if (measured[k] == 0) return -1;
+        if (chosen[k] == 0) return -1;
     return anchor.nearest;
 }
 
