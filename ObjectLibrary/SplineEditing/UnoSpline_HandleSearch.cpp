@@ -354,10 +354,11 @@ private:
         for (int i = 0; i < 9; ++i) {
             const uint32_t equal = (equalBits(bits, i) & ((1u << i) - 1u)) | (1u << i);
             const int first = __builtin_ctz(equal);
-            const bool fresh = first == i;
             out[n] = values[order[i]];  // kept only when fresh; otherwise a later value takes the place
-            found[i] = fresh ? n : found[first];
-            n += fresh ? 1 : 0;
+            // A fresh value reads back the n just stored: a choice between the two is compiled into a branch.
+            found[i] = n;
+            found[i] = found[first];
+            n += int(first == i);
             index[order[i]] = found[i];
         }
         return n;

@@ -255,6 +255,39 @@ inline SamplePolyline::Run movedRun(const SamplePolyline::Anchor& anchor, int c,
     return {listed.runFrom + __builtin_ctzll(within), listed.runFrom + 64 - __builtin_clzll(within)};
 }
 
+// The chord that every one of count points (a multiple of width) chooses when no other chord the anchor lists counts
+// at the widest of their moves, as chooseChords would choose it; else -1. widest bounds only the moves that are
+// numbers, and may have passed over others before a NaN: each point's move is checked against it. The anchor's
+// nearest chord counts at any move, but a point too far from it to measure a number keeps the first chord listed.
+template <int width>
+__attribute__((always_inline)) inline int soleChord(const SamplePolyline::Anchor& anchor,
+                                                    const SamplePieces::Columns& chords, const float* x,
+                                                    const float* y, int count, float widest) {
+    using Lanes = LanesOf<width>;
+    using LaneMask = MaskOf<width>;
+    if (anchor.chords <= 1) return 0;
+    for (int c = 0; c < anchor.chords; ++c)
+        if (c != anchor.nearest && !(anchor.listed[c].chordReach > widest)) return -1;
+    const bool first = anchor.nearest == 0;
+    const int chord = anchor.listed[anchor.nearest].chord;
+    LaneMask chosen = LaneMask{} - 1;
+    for (int from = 0; from < count; from += width) {
+        Lanes px, py;
+        std::memcpy(&px, x + from, sizeof px);
+        std::memcpy(&py, y + from, sizeof py);
+        const Lanes mx = px - anchor.at.x, my = py - anchor.at.y, m = mx * mx + my * my;
+        chosen &= m <= widest;
+        if (!first) {
+            Lanes d;
+            squaredTo<width>(chords, chord, px, py, d);
+            chosen &= (d < INFINITY) & (UNO_LANES(anchor.listed[anchor.nearest].chordReach) <= m);
+        }
+    }
+    for (int k = 0; k < width; ++k)
+        if (chosen[k] == 0) return -1;
+    return anchor.nearest;
+}
+
 // The squared distances of count points (a multiple of kLanes, at most kMaxServed) that the anchor serves into
 // out. Points that chose the same chord are measured together against its run, so that a wide grid whose points
 // spread over many chords measures each run only for the points that need it, and each batch of them only the part
@@ -268,19 +301,21 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
                                                       const float* y, int count, float* out) {
     using Lanes = LanesOf<width>;
     constexpr int kLanes = width;
-    if (anchor.chords <= 1) {
+    Lanes movedSq = Lanes{};
+    for (int from = 0; from < count; from += kLanes) {
+        Lanes px, py;
+        std::memcpy(&px, x + from, sizeof px);
+        std::memcpy(&py, y + from, sizeof py);
+        const Lanes mx = px - anchor.at.x, my = py - anchor.at.y, m = mx * mx + my * my;
+        movedSq = !(m <= movedSq) ? m : movedSq;
+    }
+    const float widest = largestLane<width>(movedSq);
+    const int sole = soleChord<width>(anchor, chords, x, y, count, widest);
+    if (sole >= 0) {
         // One part of the run for all the points: the points of a place lie close together, and the part that
         // their widest move leaves is hardly longer than each batch's own, which costs more to find than it saves.
-        if (anchor.listed[0].runFrom > anchor.listed[0].runTo) polyline.readyRun(anchor, 0, nullptr);
-        Lanes movedSq = Lanes{};
-        for (int from = 0; from < count; from += kLanes) {
-            Lanes px, py;
-            std::memcpy(&px, x + from, sizeof px);
-            std::memcpy(&py, y + from, sizeof py);
-            const Lanes mx = px - anchor.at.x, my = py - anchor.at.y, m = mx * mx + my * my;
-            movedSq = !(m <= movedSq) ? m : movedSq;
-        }
-        const SamplePolyline::Run run = movedRun(anchor, 0, largestLane<width>(movedSq));
+        if (anchor.listed[sole].runFrom > anchor.listed[sole].runTo) polyline.readyRun(anchor, sole, nullptr);
+        const SamplePolyline::Run run = movedRun(anchor, sole, widest);
         for (int from = 0; from < count; from += kLanes) {
             Lanes px, py, squared;
             std::memcpy(&px, x + from, sizeof px);
@@ -299,7 +334,13 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
         chooseEach<2 * kLanes>(anchor, chords, x, y, 0, chosenTo, chosen, moved);
     }
     chooseEach<kLanes>(anchor, chords, x, y, chosenTo, count, chosen, moved);
-    for (int k = 0; k < count; ++k) ++counts[chosen[k]];
+    // Counted chord by chord: most points choose the same chord, and adding to one count point after point makes
+    // each addition wait for the last one's store.
+    for (int c = 0; c < anchor.chords; ++c) {
+        int n = 0;
+        for (int k = 0; k < count; ++k) n += chosen[k] == c ? 1 : 0;
+        counts[c] = n;
+    }
     // A batch whose points all chose one chord is measured where it stands; the others' points are grouped.
     for (int from = 0; from < count; from += kLanes) {
         const int c = chosen[from];
@@ -859,40 +900,51 @@ void chordMoves(const float* chordSq, int padded, bool byFourth, float first, fl
     else chordMovesIn<4>(chordSq, padded, byFourth, first, slack, radius, from, fromSq);
 }
 
-// The largest squared move from `from` of count values, as a loop that takes each value not at most the largest
-// so far finds it, four side by side. That loop takes a NaN wherever it stands, and what it finds then depends on
-// where: values with a NaN go through that loop itself.
-float largestSquaredMove(float from, const float* values, int count) {
-    AnchorLanes lanes = AnchorLanes{};
-    AnchorMask odd = AnchorMask{};
-    int k = 0;
-    for (; k + 4 <= count; k += 4) {
-        const AnchorLanes d = anchorLanesAt(values + k) - from, dd = d * d;
-        odd |= dd != dd;
-        lanes = dd > lanes ? dd : lanes;
+// The largest squared distance from p of the grid points (x[a], y[b]): the largest squared x move plus the
+// largest squared y move, which rounds exactly as the largest of the points' own sums. NaN when the last value
+// is, or as long as no number follows one. Written so that the compiler takes the processor's maximum, which
+// keeps its first operand only where that is larger: a squared move is never a negative zero.
+float spreadSq(vecT<float> p, const float* x, int nx, const float* y, int ny) {
+    float mx = 0.0f, my = 0.0f;
+    for (int a = 0; a < nx; ++a) {
+        const float d = x[a] - p.x, dd = d * d;
+        mx = mx > dd ? mx : dd;
     }
-    const float a = lanes[1] > lanes[0] ? lanes[1] : lanes[0], b = lanes[3] > lanes[2] ? lanes[3] : lanes[2];
-    float largest = b > a ? b : a;
-    bool nan = laneBits(odd) != 0;
-    for (; k < count; ++k) {
-        const float d = values[k] - from, dd = d * d;
-        nan = nan || dd != dd;
-        largest = dd > largest ? dd : largest;
+    for (int b = 0; b < ny; ++b) {
+        const float d = y[b] - p.y, dd = d * d;
+        my = my > dd ? my : dd;
     }
-    if (!nan) return largest;
-    largest = 0.0f;
-    for (k = 0; k < count; ++k) {
-        const float d = values[k] - from, dd = d * d;
-        largest = !(dd <= largest) ? dd : largest;
-    }
-    return largest;
+    return mx + my;
 }
 
-// The largest squared distance from p of the grid points (x[a], y[b]): the largest squared x move plus the
-// largest squared y move, which rounds exactly as the largest of the points' own sums. NaN when the last value of
-// either is.
-float spreadSq(vecT<float> p, const float* x, int nx, const float* y, int ny) {
-    return largestSquaredMove(p.x, x, nx) + largestSquaredMove(p.y, y, ny);
+// The grid's points (x[a], y[b]) in rows of ny into px and py, and the padding after them copies of the last
+// point: each row is written kRowWidth wide, its tail standing for the next row's start or for the padding, with
+// no call to copy each short row. For ny up to kRowWidth - kPadding + 1; px and py have kRowWidth more room.
+constexpr int kRowWidth = 16;
+void rowsOf(const float* x, int nx, const float* y, int ny, float* px, float* py) {
+    float row[kRowWidth];
+    for (int b = 0; b < kRowWidth; ++b) row[b] = y[std::min(b, ny - 1)];
+    for (int a = 0; a < nx; ++a) {
+        float column[kRowWidth];
+        for (int b = 0; b < kRowWidth; ++b) column[b] = x[a];
+        std::memcpy(px + a * ny, column, sizeof column);
+        std::memcpy(py + a * ny, row, sizeof row);
+    }
+}
+
+// count values (at least one) from `from` into out in pieces of fixed size, the last ones overlapping those
+// before: copying a count that changes from call to call would cost a call.
+void copyOut(const float* from, int count, float* out) {
+    constexpr size_t kEight = 8 * sizeof(float), kFour = 4 * sizeof(float);
+    if (count >= 8) {
+        for (int k = 0; k + 8 <= count; k += 8) std::memcpy(out + k, from + k, kEight);
+        std::memcpy(out + count - 8, from + count - 8, kEight);
+    } else if (count >= 4) {
+        std::memcpy(out, from, kFour);
+        std::memcpy(out + count - 4, from + count - 4, kFour);
+    } else {
+        out[0] = from[0], out[count / 2] = from[count / 2], out[count - 1] = from[count - 1];
+    }
 }
 
 }  // namespace
@@ -906,13 +958,17 @@ void SamplePolyline::distances(const float* x, int nx, const float* y, int ny, i
         return;
     }
     // The grid's points in rows, padded to whole lanes of either width with copies of the last.
-    float px[kMaxServed], py[kMaxServed], found[kMaxServed];
-    for (int a = 0; a < nx; ++a)
-        for (int b = 0; b < ny; ++b) px[a * ny + b] = x[a], py[a * ny + b] = y[b];
+    float px[kMaxServed + kRowWidth], py[kMaxServed + kRowWidth], found[kMaxServed];
     const int padded = (count + kPadding - 1) / kPadding * kPadding;
-    for (int k = count; k < padded; ++k) px[k] = px[count - 1], py[k] = py[count - 1];
+    if (ny + kPadding - 1 <= kRowWidth) {
+        rowsOf(x, nx, y, ny, px, py);
+    } else {
+        for (int a = 0; a < nx; ++a)
+            for (int b = 0; b < ny; ++b) px[a * ny + b] = x[a], py[a * ny + b] = y[b];
+        for (int k = count; k < padded; ++k) px[k] = px[count - 1], py[k] = py[count - 1];
+    }
     serve(anchors_[size_t(j)], *this, segments_.columns(), chords_.columns(), px, py, padded, found);
-    std::copy(found, found + count, out);
+    copyOut(found, count, out);
 }
 
 bool SamplePolyline::readyAnchor(const float* x, int nx, const float* y, int ny, int j, float reach) {
