@@ -645,8 +645,6 @@ namespace {
 // gives the same bits. A run of values is padded with NaN to whole lanes of either width: a NaN is never smaller,
 // never equal and never within a limit, just as the one-at-a-time loops pass it over.
 constexpr int kAnchorPadding = 8;
-using AnchorLanes = LanesOf<4>;
-using AnchorMask = MaskOf<4>;
 
 // Room for a run's squared distances, padded, and for whole lanes copied from anywhere in it.
 constexpr int kRunRoom = SamplePieces::kMaxRun + kAnchorPadding;
@@ -662,12 +660,6 @@ int padAnchorLanes(float* values, int count) {
 template <int width>
 __attribute__((always_inline)) inline void lanesAt(const float* at, LanesOf<width>& lanes) {
     std::memcpy(&lanes, at, sizeof lanes);
-}
-
-AnchorLanes anchorLanesAt(const float* at) {
-    AnchorLanes lanes;
-    lanesAt<4>(at, lanes);
-    return lanes;
 }
 
 // One bit a lane, the first lane lowest; four lanes at a time, since the plain copy shares these templates and no
@@ -690,8 +682,6 @@ __attribute__((always_inline)) inline unsigned bitsOfLanes(const MaskOf<width>& 
     return bits;
 #endif
 }
-
-unsigned laneBits(const AnchorMask& mask) { return bitsOfLanes<4>(mask); }
 
 // Square roots four lanes at a time, as above: they round alike one at a time and side by side.
 template <int width>
