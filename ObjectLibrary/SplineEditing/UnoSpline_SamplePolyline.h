@@ -13,6 +13,7 @@ class SamplePieces {
 public:
     void add(vecT<float> a, vecT<float> b);
     float length(int i) const;
+    int count() const { return int(ax_.size()); }
     // The squared distances from p to pieces [from, to) into out, with the arithmetic of
     // QV_Geometry::squaredDistanceToSegment step for step (a piece with equal ends has ab exactly 0).
     void squaredDistances(vecT<float> p, int from, int to, float* out) const;
@@ -102,6 +103,14 @@ public:
         Listed listed[kMaxChords];
         std::vector<float> runSq;
     };
+    // An anchor's chords in columns, for measuring one point against sixteen of them side by side; the columns
+    // run on to a whole sixteen with chords that never count. Made when a place first measures points one at a
+    // time, and made anew with the anchor.
+    struct ListedChords {
+        float ax[kMaxChords], ay[kMaxChords], bx[kMaxChords], by[kMaxChords];
+        float abx[kMaxChords], aby[kMaxChords], lengthSq[kMaxChords], chordReach[kMaxChords];
+        bool ready = false;
+    };
     // Trims the run of the anchor's chord c (its place in the list) once.
     void readyRun(Anchor& anchor, int c, const float* squared) const;
     // The sample segments of chord k.
@@ -113,6 +122,8 @@ private:
     // Measures p in full and makes the anchor there, serving at least the points within cover of p; returns p's
     // distance.
     float measure(vecT<float> p, Anchor& anchor, float reach, float cover);
+    // The chords of place j's anchor in columns, made if they are not ready.
+    const ListedChords& listedChords(int j);
 
     SamplePieces segments_, chords_;
     std::vector<Run> chordRuns_;
@@ -121,6 +132,7 @@ private:
     float longestChord_ = 0.0f;
     bool plain_ = false;  // too many chords or too long ones for the anchors' fixed room
     std::vector<Anchor> anchors_ = std::vector<Anchor>(kPlaces);
+    std::vector<ListedChords> listedChords_ = std::vector<ListedChords>(kPlaces);
 };
 
 }  // namespace UnoSpline
