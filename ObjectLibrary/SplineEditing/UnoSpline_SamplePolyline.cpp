@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 // Every lane rounds as the one-point measure does, so nothing may be fused into a multiply-add where the processor
 // has one: the widest registers come with it.
 #if defined(__clang__)
@@ -568,6 +572,58 @@ UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void servedAlone(
     }
 }
 
+// The square roots of lanes, rounded as one at a time.
+__attribute__((always_inline, target("avx2,avx512f"))) inline void rootsOf(const LanesOf<16>& lanes,
+                                                                            LanesOf<16>& out) {
+    const __m512 roots = _mm512_sqrt_ps(reinterpret_cast<const __m512&>(lanes));
+    std::memcpy(&out, &roots, sizeof out);
+}
+__attribute__((always_inline, target("avx2,avx512f"))) inline void rootsOf(const LanesOf<8>& lanes,
+                                                                            LanesOf<8>& out) {
+    out = __builtin_ia32_sqrtps256(lanes);
+}
+
+// SamplePolyline::pointBounds for the points [from, from + width) that the anchor serves, side by side from the
+// choice of the chord, as chooseChords makes it, to the bound, with its arithmetic.
+template <int width>
+__attribute__((always_inline, target("avx2,avx512f"))) inline void boundsOfLanes(const SamplePolyline::Anchor& anchor,
+                                                         const SamplePolyline::ListedChords& listed,
+                                                         const SamplePieces::Columns& chords, const float* x,
+                                                         const float* y, float shift, float* out) {
+    using Lanes = LanesOf<width>;
+    using LaneMask = MaskOf<width>;
+    Lanes px, py;
+    std::memcpy(&px, x, sizeof px);
+    std::memcpy(&py, y, sizeof py);
+    const Lanes mx = px - anchor.at.x, my = py - anchor.at.y;
+    const Lanes movedSq = mx * mx + my * my;
+    // The nearest chord's width goes along with it, as its place does in chooseChords.
+    Lanes nearest = UNO_LANES(INFINITY), chordWidth = UNO_LANES(listed.width[0]);
+    for (int c = 0; c < anchor.chords; ++c) {
+        Lanes d;
+        squaredTo<width>(chords, anchor.listed[c].chord, px, py, d);
+        const Lanes counted = UNO_LANES(anchor.listed[c].chordReach) <= movedSq ? d : UNO_LANES(INFINITY);
+        const LaneMask take = counted < nearest;
+        nearest = take ? counted : nearest;
+        chordWidth = take ? UNO_LANES(listed.width[c]) : chordWidth;
+    }
+    Lanes root;
+    rootsOf(nearest, root);
+    const Lanes bound = root * (1.0f - 32.0f * FLT_EPSILON) - chordWidth * (1.0f + 32.0f * FLT_EPSILON) - shift;
+    const Lanes above = 0.0f < bound ? bound : Lanes{};
+    const Lanes clamped = above < 1.0f ? above : UNO_LANES(1.0f);
+    std::memcpy(out, &clamped, sizeof clamped);
+}
+
+// Bounds of count points (a multiple of eight), sixteen side by side and the last eight alone.
+UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void boundsWidest(
+    const SamplePolyline::Anchor& anchor, const SamplePolyline::ListedChords& listed,
+    const SamplePieces::Columns& chords, const float* x, const float* y, int count, float shift, float* out) {
+    int from = 0;
+    for (; from + 16 <= count; from += 16) boundsOfLanes<16>(anchor, listed, chords, x + from, y + from, shift, out + from);
+    if (from < count) boundsOfLanes<8>(anchor, listed, chords, x + from, y + from, shift, out + from);
+}
+
 // SamplePieces::squaredDistances for at least sixteen pieces, sixteen side by side; the last sixteen may overlap the
 // ones before, whose values they give again.
 UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void squaredDistancesWidest(
@@ -782,11 +838,12 @@ const SamplePolyline::ListedChords& SamplePolyline::listedChords(int j) {
         listed.ax[k] = c.ax[i], listed.ay[k] = c.ay[i], listed.bx[k] = c.bx[i], listed.by[k] = c.by[i];
         listed.abx[k] = c.abx[i], listed.aby[k] = c.aby[i], listed.lengthSq[k] = c.lengthSq[i];
         listed.chordReach[k] = anchor.listed[k].chordReach;
+        listed.width[k] = chordWidth_[i];
     }
     // A NaN reach counts at no move.
     for (int k = anchor.chords; k < (anchor.chords + 15) / 16 * 16; ++k) {
         listed.ax[k] = listed.ay[k] = listed.bx[k] = listed.by[k] = listed.abx[k] = listed.aby[k] = 0.0f;
-        listed.lengthSq[k] = 1.0f, listed.chordReach[k] = NAN;
+        listed.lengthSq[k] = 1.0f, listed.chordReach[k] = NAN, listed.width[k] = 0.0f;
     }
     listed.ready = true;
     return listed;
@@ -799,13 +856,26 @@ bool SamplePolyline::boundsPay(int j, bool served) const {
     return nearest.runTo - nearest.runFrom >= kLongRun;
 }
 
-void SamplePolyline::pointBounds(const float* px, const float* py, int count, int j, bool served,
-                                 float* out) const {
+void SamplePolyline::pointBounds(const float* px, const float* py, int count, int j, bool served, float* out) {
     if (count <= 0) return;
     if (chordRuns_.empty()) {
         std::fill(out, out + count, 1.0f);
         return;
     }
+    const float shift = 128.0f * FLT_EPSILON * scale_;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool widest = __builtin_cpu_supports("avx512f");
+    if (widest && served && count <= kMaxServed) {
+        const int padded = (count + kPadding - 1) / kPadding * kPadding;
+        float x[kMaxServed], y[kMaxServed], bounds[kMaxServed];
+        std::copy(px, px + count, x);
+        std::copy(py, py + count, y);
+        for (int k = count; k < padded; ++k) x[k] = px[count - 1], y[k] = py[count - 1];
+        boundsWidest(anchors_[size_t(j)], listedChords(j), chords_.columns(), x, y, padded, shift, bounds);
+        std::copy(bounds, bounds + count, out);
+        return;
+    }
+#endif
     int chord[kMaxServed];
     float squared[kMaxServed];
     if (!served || count > kMaxServed) {
@@ -830,7 +900,6 @@ void SamplePolyline::pointBounds(const float* px, const float* py, int count, in
     using Lanes = LanesOf<4>;
     const int padded = (count + 3) / 4 * 4;
     for (int k = count; k < padded; ++k) squared[k] = squared[count - 1], chord[k] = chord[count - 1];
-    const float shift = 128.0f * FLT_EPSILON * scale_;
     float bounds[kMaxServed];
     for (int from = 0; from < padded; from += 4) {
         Lanes nearestSq, width, root;

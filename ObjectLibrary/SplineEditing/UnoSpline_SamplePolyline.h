@@ -68,7 +68,7 @@ public:
     void pointDistances(const float* px, const float* py, int count, int j, bool served, float* out);
     // Lower bounds of those distances, found from the chords alone: never above the distance, and close to it
     // where a point is far from the samples against the length of a chord.
-    void pointBounds(const float* px, const float* py, int count, int j, bool served, float* out) const;
+    void pointBounds(const float* px, const float* py, int count, int j, bool served, float* out);
     // Whether bounds cost much less than distances at place j: its anchor keeps long runs of segments.
     bool boundsPay(int j, bool served) const;
 
@@ -104,11 +104,12 @@ public:
         std::vector<float> runSq;
     };
     // An anchor's chords in columns, for measuring one point against sixteen of them side by side; the columns
-    // run on to a whole sixteen with chords that never count. Made when a place first measures points one at a
-    // time, and made anew with the anchor.
+    // run on to a whole sixteen with chords that never count. Made when a place first needs them, and made anew
+    // with the anchor.
     struct ListedChords {
         float ax[kMaxChords], ay[kMaxChords], bx[kMaxChords], by[kMaxChords];
         float abx[kMaxChords], aby[kMaxChords], lengthSq[kMaxChords], chordReach[kMaxChords];
+        float width[kMaxChords];  // how far the chord's samples lie from it at most
         bool ready = false;
     };
     // Trims the run of the anchor's chord c (its place in the list) once.
