@@ -535,7 +535,8 @@ UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void servedAlone(
     using Lanes = LanesOf<16>;
     using LaneMask = MaskOf<16>;
     // A single chord's run is trimmed at once, as the lanes' measure trims it.
-    if (anchor.chords == 1 && anchor.listed[0].runFrom > anchor.listed[0].runTo) polyline.readyRun(anchor, 0, nullptr);
+    if (anchor.chords == 1 && anchor.listed[0].runFrom > anchor.listed[0].runTo)
+        polyline.readyRun(anchor, 0, nullptr);
     const Lanes lanePlace = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f,
                              8.0f, 9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f};
     for (int k = 0; k < count; ++k) {
@@ -564,8 +565,9 @@ UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void servedAlone(
         const float smallest = smallestLane(nearest);
         const int c = smallest < INFINITY ? int(smallestLane(nearest == smallest ? place : UNO_LANES(INFINITY))) : 0;
         const SamplePolyline::Anchor::Listed& chosen = anchor.listed[c];
-        const SamplePolyline::Run run = chosen.runFrom > chosen.runTo ? polyline.chordRun(chosen.chord)
-                                                                      : SamplePolyline::Run{chosen.runFrom, chosen.runTo};
+        const SamplePolyline::Run run = chosen.runFrom > chosen.runTo
+                                            ? polyline.chordRun(chosen.chord)
+                                            : SamplePolyline::Run{chosen.runFrom, chosen.runTo};
         out[k] = run.to - run.from >= 16
                      ? nearestOfRunAlone(segments, run.from, run.to, x[k], y[k])
                      : nearestOfShortRunAlone(segments, segmentCount, run.from, run.to, x[k], y[k]);
@@ -586,10 +588,9 @@ __attribute__((always_inline, target("avx2,avx512f"))) inline void rootsOf(const
 // SamplePolyline::pointBounds for the points [from, from + width) that the anchor serves, side by side from the
 // choice of the chord, as chooseChords makes it, to the bound, with its arithmetic.
 template <int width>
-__attribute__((always_inline, target("avx2,avx512f"))) inline void boundsOfLanes(const SamplePolyline::Anchor& anchor,
-                                                         const SamplePolyline::ListedChords& listed,
-                                                         const SamplePieces::Columns& chords, const float* x,
-                                                         const float* y, float shift, float* out) {
+__attribute__((always_inline, target("avx2,avx512f"))) inline void boundsOfLanes(
+    const SamplePolyline::Anchor& anchor, const SamplePolyline::ListedChords& listed,
+    const SamplePieces::Columns& chords, const float* x, const float* y, float shift, float* out) {
     using Lanes = LanesOf<width>;
     using LaneMask = MaskOf<width>;
     Lanes px, py;
@@ -620,7 +621,8 @@ UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void boundsWidest(
     const SamplePolyline::Anchor& anchor, const SamplePolyline::ListedChords& listed,
     const SamplePieces::Columns& chords, const float* x, const float* y, int count, float shift, float* out) {
     int from = 0;
-    for (; from + 16 <= count; from += 16) boundsOfLanes<16>(anchor, listed, chords, x + from, y + from, shift, out + from);
+    for (; from + 16 <= count; from += 16)
+        boundsOfLanes<16>(anchor, listed, chords, x + from, y + from, shift, out + from);
     if (from < count) boundsOfLanes<8>(anchor, listed, chords, x + from, y + from, shift, out + from);
 }
 

@@ -103,9 +103,9 @@ public:
         Listed listed[kMaxChords];
         std::vector<float> runSq;
     };
-    // An anchor's chords in columns, for measuring one point against sixteen of them side by side; the columns
-    // run on to a whole sixteen with chords that never count. Made when a place first needs them, and made anew
-    // with the anchor.
+    // An anchor's chords in columns, for measuring one point against sixteen of them side by side, and their
+    // widths, for bounds; the columns run on to a whole sixteen with chords that never count. Made when a place
+    // first needs them, and made anew with the anchor.
     struct ListedChords {
         float ax[kMaxChords], ay[kMaxChords], bx[kMaxChords], by[kMaxChords];
         float abx[kMaxChords], aby[kMaxChords], lengthSq[kMaxChords], chordReach[kMaxChords];
