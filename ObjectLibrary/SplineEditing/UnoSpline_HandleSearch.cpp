@@ -23,7 +23,7 @@ constexpr int kTrials = 81;
 constexpr int kKept = 40;      // the trial whose four digits all keep the value
 constexpr int kEagerFrom = 6;  // the first round whose grids are measured whole
 constexpr int kStraightest = 8;  // handles a quarter in from either end: the trial nearest a straight segment
-constexpr int kLeadGroup = 8;    // trials measured in full first, side by side, to give the others a limit
+constexpr int kLeadGroup = 1;    // trials measured in full first, to give the others a limit
 
 const std::array<BezierWeights, kPlaces + 1>& placeWeights() {
     static const std::array<BezierWeights, kPlaces + 1> weights = [] {
@@ -105,8 +105,8 @@ public:
     // Only the winner needs its sum: the first trial with the smallest error. So once some trials are measured in
     // full, the best of them (the leader) sets a tighter limit for the rest: a trial after it must come below its
     // error, one before it at least to it. firstLead, when given, is measured before the others are bounded; then
-    // the trials whose bounds came out lowest, a lane's worth side by side; then the rest, most of which stop on
-    // their bounds and first few measures.
+    // the trial whose bounds came out lowest, alone, whose error then stops most of the rest early; then the
+    // rest, most of which stop on their bounds and first few measures.
     void settle(float below, int firstLead, SamplePolyline& polyline) {
         double limits[kTrials];
         std::fill(limits, limits + kTrials, limitOf(below));

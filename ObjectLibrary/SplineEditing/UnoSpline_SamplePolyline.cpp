@@ -7,6 +7,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 // Every lane rounds as the one-point measure does, so nothing may be fused into a multiply-add where the processor
 // has one: the widest registers come with it.
 #if defined(__clang__)
@@ -294,6 +298,7 @@ __attribute__((always_inline)) inline int soleChord(const SamplePolyline::Anchor
 // of the run their moves leave.
 constexpr int kMaxServed = 88;
 constexpr int kPadding = 8;
+constexpr int kAlone = 4;  // calls of at most so many points measure them one at a time where registers are widest
 template <int width, bool inPairs = false>
 __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& anchor, const SamplePolyline& polyline,
                                                       const SamplePieces::Columns& segments,
@@ -525,6 +530,144 @@ void nearest(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& 
     nearestPlain(anchor, chords, x, y, count, chord, squared);
 }
 
+// The smallest of sixteen lanes, none of them NaN.
+__attribute__((always_inline)) inline float smallestLane(const LanesOf<16>& lanes) {
+    const LanesOf<8> low = __builtin_shufflevector(lanes, lanes, 0, 1, 2, 3, 4, 5, 6, 7),
+                     high = __builtin_shufflevector(lanes, lanes, 8, 9, 10, 11, 12, 13, 14, 15);
+    const LanesOf<8> half = high < low ? high : low;
+    const LanesOf<4> four = __builtin_shufflevector(half, half, 0, 1, 2, 3),
+                     rest = __builtin_shufflevector(half, half, 4, 5, 6, 7);
+    const LanesOf<4> quarter = rest < four ? rest : four;
+    const float a = quarter[1] < quarter[0] ? quarter[1] : quarter[0];
+    const float b = quarter[3] < quarter[2] ? quarter[3] : quarter[2];
+    return b < a ? b : a;
+}
+
+// The smallest squared distance of one point to segments [from, to) (fewer than sixteen) of the segmentCount (at
+// least sixteen): the sixteen segments around them side by side, the others' lanes set aside.
+__attribute__((always_inline)) inline float nearestOfShortRunAlone(const SamplePieces::Columns& c, int segmentCount,
+                                                                   int from, int to, float pointX, float pointY) {
+    using Lanes = LanesOf<16>;
+    using LaneMask = MaskOf<16>;
+    const int i = std::min(from, segmentCount - 16);
+    Pieces<16> pieces;
+    std::memcpy(&pieces.ax, c.ax + i, sizeof pieces.ax);
+    std::memcpy(&pieces.ay, c.ay + i, sizeof pieces.ay);
+    std::memcpy(&pieces.bx, c.bx + i, sizeof pieces.bx);
+    std::memcpy(&pieces.by, c.by + i, sizeof pieces.by);
+    std::memcpy(&pieces.abx, c.abx + i, sizeof pieces.abx);
+    std::memcpy(&pieces.aby, c.aby + i, sizeof pieces.aby);
+    std::memcpy(&pieces.lengthSq, c.lengthSq + i, sizeof pieces.lengthSq);
+    Lanes d;
+    squaredOfLanes<16>(pieces, UNO_LANES(pointX), UNO_LANES(pointY), d);
+    const LaneMask lane = LaneMask{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15} + i;
+    const LaneMask inRun = (lane >= from) & (lane < to);
+    const Lanes counted = inRun ? d : UNO_LANES(INFINITY);
+    // NaN lanes never win the comparisons of the one-point measure: they are set aside too.
+    return smallestLane(counted < INFINITY ? counted : UNO_LANES(INFINITY));
+}
+
+// The squared distances of count points that the anchor serves, one at a time: each point's chord chosen among
+// the anchor's chords sixteen side by side, as chooseChords chooses it, and its run sixteen segments side by side.
+// For a few points at a place with many chords or long runs, this measures much less than lanes of points padded
+// with copies.
+UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void servedAlone(
+    SamplePolyline::Anchor& anchor, const SamplePolyline::ListedChords& listed, const SamplePolyline& polyline,
+    const SamplePieces::Columns& segments, int segmentCount, const float* x, const float* y, int count, float* out) {
+    using Lanes = LanesOf<16>;
+    using LaneMask = MaskOf<16>;
+    // A single chord's run is trimmed at once, as the lanes' measure trims it.
+    if (anchor.chords == 1 && anchor.listed[0].runFrom > anchor.listed[0].runTo)
+        polyline.readyRun(anchor, 0, nullptr);
+    const Lanes lanePlace = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f,
+                             8.0f, 9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f};
+    for (int k = 0; k < count; ++k) {
+        const float mx = x[k] - anchor.at.x, my = y[k] - anchor.at.y;
+        const Lanes px = UNO_LANES(x[k]), py = UNO_LANES(y[k]), movedSq = UNO_LANES(mx * mx + my * my);
+        // Each lane keeps the first of its chords that comes nearest; the first lane among those nearest then
+        // holds the first chord overall, the one the comparisons in order would keep.
+        Lanes nearest = UNO_LANES(INFINITY), place = Lanes{};
+        for (int first = 0; first < anchor.chords; first += 16) {
+            Pieces<16> chords;
+            Lanes reach, d;
+            std::memcpy(&chords.ax, listed.ax + first, sizeof chords.ax);
+            std::memcpy(&chords.ay, listed.ay + first, sizeof chords.ay);
+            std::memcpy(&chords.bx, listed.bx + first, sizeof chords.bx);
+            std::memcpy(&chords.by, listed.by + first, sizeof chords.by);
+            std::memcpy(&chords.abx, listed.abx + first, sizeof chords.abx);
+            std::memcpy(&chords.aby, listed.aby + first, sizeof chords.aby);
+            std::memcpy(&chords.lengthSq, listed.lengthSq + first, sizeof chords.lengthSq);
+            std::memcpy(&reach, listed.chordReach + first, sizeof reach);
+            squaredOfLanes<16>(chords, px, py, d);
+            const Lanes counted = reach <= movedSq ? d : UNO_LANES(INFINITY);
+            const LaneMask take = counted < nearest;
+            nearest = take ? counted : nearest;
+            place = take ? lanePlace + float(first) : place;
+        }
+        const float smallest = smallestLane(nearest);
+        const int c = smallest < INFINITY ? int(smallestLane(nearest == smallest ? place : UNO_LANES(INFINITY))) : 0;
+        const SamplePolyline::Anchor::Listed& chosen = anchor.listed[c];
+        const SamplePolyline::Run run = chosen.runFrom > chosen.runTo
+                                            ? polyline.chordRun(chosen.chord)
+                                            : SamplePolyline::Run{chosen.runFrom, chosen.runTo};
+        out[k] = run.to - run.from >= 16
+                     ? nearestOfRunAlone(segments, run.from, run.to, x[k], y[k])
+                     : nearestOfShortRunAlone(segments, segmentCount, run.from, run.to, x[k], y[k]);
+    }
+}
+
+// The square roots of lanes, rounded as one at a time.
+__attribute__((always_inline, target("avx2,avx512f"))) inline void rootsOf(const LanesOf<16>& lanes,
+                                                                            LanesOf<16>& out) {
+    const __m512 roots = _mm512_sqrt_ps(reinterpret_cast<const __m512&>(lanes));
+    std::memcpy(&out, &roots, sizeof out);
+}
+__attribute__((always_inline, target("avx2,avx512f"))) inline void rootsOf(const LanesOf<8>& lanes,
+                                                                            LanesOf<8>& out) {
+    out = __builtin_ia32_sqrtps256(lanes);
+}
+
+// SamplePolyline::pointBounds for the points [from, from + width) that the anchor serves, side by side from the
+// choice of the chord, as chooseChords makes it, to the bound, with its arithmetic.
+template <int width>
+__attribute__((always_inline, target("avx2,avx512f"))) inline void boundsOfLanes(
+    const SamplePolyline::Anchor& anchor, const SamplePolyline::ListedChords& listed,
+    const SamplePieces::Columns& chords, const float* x, const float* y, float shift, float* out) {
+    using Lanes = LanesOf<width>;
+    using LaneMask = MaskOf<width>;
+    Lanes px, py;
+    std::memcpy(&px, x, sizeof px);
+    std::memcpy(&py, y, sizeof py);
+    const Lanes mx = px - anchor.at.x, my = py - anchor.at.y;
+    const Lanes movedSq = mx * mx + my * my;
+    // The nearest chord's width goes along with it, as its place does in chooseChords.
+    Lanes nearest = UNO_LANES(INFINITY), chordWidth = UNO_LANES(listed.width[0]);
+    for (int c = 0; c < anchor.chords; ++c) {
+        Lanes d;
+        squaredTo<width>(chords, anchor.listed[c].chord, px, py, d);
+        const Lanes counted = UNO_LANES(anchor.listed[c].chordReach) <= movedSq ? d : UNO_LANES(INFINITY);
+        const LaneMask take = counted < nearest;
+        nearest = take ? counted : nearest;
+        chordWidth = take ? UNO_LANES(listed.width[c]) : chordWidth;
+    }
+    Lanes root;
+    rootsOf(nearest, root);
+    const Lanes bound = root * (1.0f - 32.0f * FLT_EPSILON) - chordWidth * (1.0f + 32.0f * FLT_EPSILON) - shift;
+    const Lanes above = 0.0f < bound ? bound : Lanes{};
+    const Lanes clamped = above < 1.0f ? above : UNO_LANES(1.0f);
+    std::memcpy(out, &clamped, sizeof clamped);
+}
+
+// Bounds of count points (a multiple of eight), sixteen side by side and the last eight alone.
+UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void boundsWidest(
+    const SamplePolyline::Anchor& anchor, const SamplePolyline::ListedChords& listed,
+    const SamplePieces::Columns& chords, const float* x, const float* y, int count, float shift, float* out) {
+    int from = 0;
+    for (; from + 16 <= count; from += 16)
+        boundsOfLanes<16>(anchor, listed, chords, x + from, y + from, shift, out + from);
+    if (from < count) boundsOfLanes<8>(anchor, listed, chords, x + from, y + from, shift, out + from);
+}
+
 // SamplePieces::squaredDistances for at least sixteen pieces, sixteen side by side; the last sixteen may overlap the
 // ones before, whose values they give again.
 UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void squaredDistancesWidest(
@@ -620,6 +763,7 @@ void SamplePolyline::reset(const std::vector<vecT<float>>& samples) {
         anchor = Anchor{};
         anchor.runSq = std::move(room);
     }
+    for (ListedChords& listed : listedChords_) listed.ready = false;
     const int n = int(samples.size());
     const int step = std::max(4, n / 32);
     for (const vecT<float>& s : samples) scale_ = std::max({scale_, std::fabs(s.x), std::fabs(s.y)});
@@ -976,6 +1120,7 @@ bool SamplePolyline::readyAnchor(const float* x, int nx, const float* y, int ny,
     const vecT<float> centre{x[0], y[0]};
     const float spread = spreadSq(centre, x, nx, y, ny);
     measure(centre, anchor, reach, std::sqrt(spread) * (1.0f + 4.0f * FLT_EPSILON));
+    listedChords_[size_t(j)].ready = false;
     return anchor.chords > 0 && spread <= anchor.radiusSq;
 }
 
@@ -986,6 +1131,18 @@ void SamplePolyline::pointDistances(const float* px, const float* py, int count,
         for (int k = 0; k < count; ++k) out[k] = fullDistance({px[k], py[k]});
         return;
     }
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool widest = __builtin_cpu_supports("avx512f");
+    if (widest && count <= kAlone && segments_.count() >= 16) {
+        const ListedChords& listed = listedChords(j);
+        servedAlone(anchors_[size_t(j)], listed, *this, segments_.columns(), segments_.count(), px, py, count, out);
+        for (int k = 0; k < count; ++k) {
+            const float root = std::sqrt(out[k]);
+            out[k] = root < 1.0f ? root : 1.0f;
+        }
+        return;
+    }
+#endif
     // Padded to whole lanes of either width with copies of the last point.
     const int padded = (count + kPadding - 1) / kPadding * kPadding;
     float x[kMaxServed], y[kMaxServed], distances[kMaxServed];
@@ -996,6 +1153,27 @@ void SamplePolyline::pointDistances(const float* px, const float* py, int count,
     std::copy(distances, distances + count, out);
 }
 
+const SamplePolyline::ListedChords& SamplePolyline::listedChords(int j) {
+    ListedChords& listed = listedChords_[size_t(j)];
+    if (listed.ready) return listed;
+    const Anchor& anchor = anchors_[size_t(j)];
+    const SamplePieces::Columns c = chords_.columns();
+    for (int k = 0; k < anchor.chords; ++k) {
+        const size_t i = size_t(anchor.listed[k].chord);
+        listed.ax[k] = c.ax[i], listed.ay[k] = c.ay[i], listed.bx[k] = c.bx[i], listed.by[k] = c.by[i];
+        listed.abx[k] = c.abx[i], listed.aby[k] = c.aby[i], listed.lengthSq[k] = c.lengthSq[i];
+        listed.chordReach[k] = anchor.listed[k].chordReach;
+        listed.width[k] = chordWidth_[i];
+    }
+    // A NaN reach counts at no move.
+    for (int k = anchor.chords; k < (anchor.chords + 15) / 16 * 16; ++k) {
+        listed.ax[k] = listed.ay[k] = listed.bx[k] = listed.by[k] = listed.abx[k] = listed.aby[k] = 0.0f;
+        listed.lengthSq[k] = 1.0f, listed.chordReach[k] = NAN, listed.width[k] = 0.0f;
+    }
+    listed.ready = true;
+    return listed;
+}
+
 bool SamplePolyline::boundsPay(int j, bool served) const {
     if (!served) return true;
     const Anchor& anchor = anchors_[size_t(j)];
@@ -1003,13 +1181,26 @@ bool SamplePolyline::boundsPay(int j, bool served) const {
     return nearest.runTo - nearest.runFrom >= kLongRun;
 }
 
-void SamplePolyline::pointBounds(const float* px, const float* py, int count, int j, bool served,
-                                 float* out) const {
+void SamplePolyline::pointBounds(const float* px, const float* py, int count, int j, bool served, float* out) {
     if (count <= 0) return;
     if (chordRuns_.empty()) {
         std::fill(out, out + count, 1.0f);
         return;
     }
+    const float shift = 128.0f * FLT_EPSILON * scale_;
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool widest = __builtin_cpu_supports("avx512f");
+    if (widest && served && count <= kMaxServed) {
+        const int padded = (count + kPadding - 1) / kPadding * kPadding;
+        float x[kMaxServed], y[kMaxServed], bounds[kMaxServed];
+        std::copy(px, px + count, x);
+        std::copy(py, py + count, y);
+        for (int k = count; k < padded; ++k) x[k] = px[count - 1], y[k] = py[count - 1];
+        boundsWidest(anchors_[size_t(j)], listedChords(j), chords_.columns(), x, y, padded, shift, bounds);
+        std::copy(bounds, bounds + count, out);
+        return;
+    }
+#endif
     int chord[kMaxServed];
     float squared[kMaxServed];
     if (!served || count > kMaxServed) {
@@ -1034,7 +1225,6 @@ void SamplePolyline::pointBounds(const float* px, const float* py, int count, in
     using Lanes = LanesOf<4>;
     const int padded = (count + 3) / 4 * 4;
     for (int k = count; k < padded; ++k) squared[k] = squared[count - 1], chord[k] = chord[count - 1];
-    const float shift = 128.0f * FLT_EPSILON * scale_;
     float bounds[kMaxServed];
     for (int from = 0; from < padded; from += 4) {
         Lanes nearestSq, width, root;

@@ -13,6 +13,7 @@ class SamplePieces {
 public:
     void add(vecT<float> a, vecT<float> b);
     float length(int i) const;
+    int count() const { return int(ax_.size()); }
     // The squared distances from p to pieces [from, to) into out, with the arithmetic of
     // QV_Geometry::squaredDistanceToSegment step for step (a piece with equal ends has ab exactly 0).
     void squaredDistances(vecT<float> p, int from, int to, float* out) const;
@@ -69,7 +70,7 @@ public:
     void pointDistances(const float* px, const float* py, int count, int j, bool served, float* out);
     // Lower bounds of those distances, found from the chords alone: never above the distance, and close to it
     // where a point is far from the samples against the length of a chord.
-    void pointBounds(const float* px, const float* py, int count, int j, bool served, float* out) const;
+    void pointBounds(const float* px, const float* py, int count, int j, bool served, float* out);
     // Whether bounds cost much less than distances at place j: its anchor keeps long runs of segments.
     bool boundsPay(int j, bool served) const;
 
@@ -105,6 +106,15 @@ public:
         std::vector<float> runSq;  // room that only grows
         int keptTo = 0;            // how much of runSq the trimmed runs fill
     };
+    // An anchor's chords in columns, for measuring one point against sixteen of them side by side, and their
+    // widths, for bounds; the columns run on to a whole sixteen with chords that never count. Made when a place
+    // first needs them, and made anew with the anchor.
+    struct ListedChords {
+        float ax[kMaxChords], ay[kMaxChords], bx[kMaxChords], by[kMaxChords];
+        float abx[kMaxChords], aby[kMaxChords], lengthSq[kMaxChords], chordReach[kMaxChords];
+        float width[kMaxChords];  // how far the chord's samples lie from it at most
+        bool ready = false;
+    };
     // Trims the run of the anchor's chord c (its place in the list) once.
     void readyRun(Anchor& anchor, int c, const float* squared) const;
     // The sample segments of chord k.
@@ -119,6 +129,8 @@ private:
     // readyRun with the run's squared distances from the anchor, padded to whole lanes of eight in room for a lane
     // more, and their smallest.
     void trimRun(Anchor& anchor, int c, const float* squared, float ownBest) const;
+    // The chords of place j's anchor in columns, made if they are not ready.
+    const ListedChords& listedChords(int j);
 
     SamplePieces segments_, chords_;
     std::vector<Run> chordRuns_;
@@ -127,6 +139,7 @@ private:
     float longestChord_ = 0.0f;
     bool plain_ = false;  // too many chords or too long ones for the anchors' fixed room
     std::vector<Anchor> anchors_ = std::vector<Anchor>(kPlaces);
+    std::vector<ListedChords> listedChords_ = std::vector<ListedChords>(kPlaces);
 };
 
 }  // namespace UnoSpline
