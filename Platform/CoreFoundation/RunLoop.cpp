@@ -63,8 +63,10 @@ int RunLoop::runReadyDescriptors(Clock::duration wait) {
         if (wait > Clock::duration::zero()) std::this_thread::sleep_for(wait);
         return 0;
     }
-    std::vector<pollfd> polled;
-    std::vector<SourceId> ids;
+    std::vector<pollfd> polled = std::move(polledScratch_);
+    std::vector<SourceId> ids = std::move(polledIdsScratch_);
+    polled.clear();
+    ids.clear();
     for (const Descriptor& d : descriptors_) {
         polled.push_back(pollfd{d.descriptor, POLLIN, 0});
         ids.push_back(d.id);
@@ -73,19 +75,21 @@ int RunLoop::runReadyDescriptors(Clock::duration wait) {
     const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(std::max(wait, Clock::duration::zero()));
     const timespec timeout{static_cast<time_t>(nanoseconds.count() / 1000000000),
                            static_cast<long>(nanoseconds.count() % 1000000000)};
-    if (ppoll(polled.data(), polled.size(), &timeout, nullptr) <= 0) return 0;
-
     int calls = 0;
-    for (size_t i = 0; i < polled.size(); ++i) {
-        if ((polled[i].revents & (POLLIN | POLLERR | POLLHUP)) == 0) continue;
-        // An earlier callback may have removed this source.
-        auto it = std::find_if(descriptors_.begin(), descriptors_.end(),
-                               [&](const Descriptor& d) { return d.id == ids[i]; });
-        if (it == descriptors_.end()) continue;
-        Callback callback = it->callback;
-        callback();
-        ++calls;
+    if (ppoll(polled.data(), polled.size(), &timeout, nullptr) > 0) {
+        for (size_t i = 0; i < polled.size(); ++i) {
+            if ((polled[i].revents & (POLLIN | POLLERR | POLLHUP)) == 0) continue;
+            // An earlier callback may have removed this source.
+            auto it = std::find_if(descriptors_.begin(), descriptors_.end(),
+                                   [&](const Descriptor& d) { return d.id == ids[i]; });
+            if (it == descriptors_.end()) continue;
+            Callback callback = it->callback;
+            callback();
+            ++calls;
+        }
     }
+    polledScratch_ = std::move(polled);
+    polledIdsScratch_ = std::move(ids);
     return calls;
 }
 
@@ -95,7 +99,8 @@ int RunLoop::runDueTimers() {
 }
 
 int RunLoop::runTimersDueBy(TimePoint by, TimePoint current) {
-    std::vector<std::pair<TimePoint, TimerId>> due;
+    std::vector<std::pair<TimePoint, TimerId>> due = std::move(dueScratch_);
+    due.clear();
     for (const Timer& t : timers_)
         if (t.due <= by) due.emplace_back(t.due, t.id);
     std::sort(due.begin(), due.end());
@@ -115,6 +120,7 @@ int RunLoop::runTimersDueBy(TimePoint by, TimePoint current) {
         callback();
         ++calls;
     }
+    dueScratch_ = std::move(due);
     return calls;
 }
 

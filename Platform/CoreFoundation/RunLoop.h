@@ -3,9 +3,12 @@
 // Hosts drive it from their idle calls through pump(); tests drive it the same way, optionally on a clock of
 // their own so that timers fire deterministically. Everything here runs on the loop's own thread: no lock.
 
+#include <poll.h>
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace Platform::CoreFoundation {
@@ -74,6 +77,11 @@ private:
     std::function<TimePoint()> clock_;
     std::vector<Timer> timers_;
     std::vector<Descriptor> descriptors_;
+    // Storage the passes reuse, so that a pass allocates nothing once the loop has run; a pass inside a callback
+    // finds it taken and uses its own.
+    std::vector<pollfd> polledScratch_;
+    std::vector<SourceId> polledIdsScratch_;
+    std::vector<std::pair<TimePoint, TimerId>> dueScratch_;
     uint64_t nextId_ = 1;
 };
 

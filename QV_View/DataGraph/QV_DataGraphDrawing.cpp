@@ -52,6 +52,10 @@ void QV_View_DataGraph::draw(QV_Context* context) {
     const QV_Rect& rect = bounds_;
     const bool valueBound = getParamInfo(kPortValue) != nullptr;
     const int32_t mode = graphMode();
+    // Only a draw of the whole control leaves every pixel of it made from one set of inputs.
+    const QV_Rect* area = context->getClipRect();
+    const bool whole = area && area->x <= rect.x && area->y <= rect.y && area->x + area->w >= rect.x + rect.w &&
+                       area->y + area->h >= rect.y + rect.h;
     context->saveState();
     context->setClipRect(rect);
     context->setFont(getFont());
@@ -71,6 +75,8 @@ void QV_View_DataGraph::draw(QV_Context* context) {
                                  1.0f);
 
     if (valueBound && mode < kModeGlow) calculatePath();
+    if (whole && valueBound && mode < kModeGlow && graphType == GraphType_HorizontalPath) rememberDrawnInputs();
+    else drawn_.valid = false;
     if (!referencePath.empty()) {
         QV_STD::printMessage("referencePath %d", int(referencePath.size()));
         context->setColour(kReferencePathColour);

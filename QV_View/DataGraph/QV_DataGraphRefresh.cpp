@@ -92,13 +92,15 @@ void QV_View_DataGraph::timer() {
     if (!isVisible()) return;
     const int32_t hold = refreshHold;
     refreshHold = hold - 1;
-    bool forced = hold < 2;
+    const bool held = hold < 2;
+    bool forced = held;
     if (hold >= kRefreshHold + 2) refreshHold = kRefreshHold;
 
     if (getParamInfo(kPortBlur)) blurAmount = portValue(kPortBlur);
     if (getParamInfo(kPortGridYLevel)) gridYLevel = int32_t(portValue(kPortGridYLevel));
-    if (pollMeter(kPortMeterOn, meterOn)) forced = true;
-    if (pollMeter(kPortMeterOff, meterOff)) forced = true;
+    bool meterMoved = pollMeter(kPortMeterOn, meterOn);
+    if (pollMeter(kPortMeterOff, meterOff)) meterMoved = true;
+    if (meterMoved) forced = true;
 
     const int32_t mode = graphMode();
     const int32_t dividerReset = mode == kModeEco ? 2 : 1;
@@ -125,6 +127,12 @@ void QV_View_DataGraph::timer() {
     if (!fire) {
         if (redrawDivider >= 3) redrawDivider = 2;
         fire = forced;
+        // The standby refresh of a path drawn straight into the control, with nothing new to draw, would paint
+        // the same pixels again: it waits for the next hold.
+        if (fire && held && !meterMoved && drawnInputsAreCurrent()) {
+            fire = false;
+            refreshHold = kRefreshHold;
+        }
     }
     if (fire) {
         if (mode >= kModeGlow || !getParamInfo(kPortValue)) renderGraphImage(true);
@@ -184,6 +192,33 @@ void QV_View_DataGraph::applyTrailPixels(uint8_t* pixels, int width, int height,
             p[3] = uint8_t((a * 225) >> 8);
         }
     }
+}
+
+void QV_View_DataGraph::rememberDrawnInputs() {
+    drawn_.valid = !recordBytes_.empty();
+    drawn_.record.swap(recordBytes_);
+    recordBytes_.clear();
+    drawn_.mode = graphMode();
+    drawn_.bounds = bounds_;
+    drawn_.gridYLevel = gridYLevel;
+    drawn_.blurAmount = blurAmount;
+    drawn_.meterOn = meterOn;
+    drawn_.meterOff = meterOff;
+    drawn_.hoverPosition = hoverPosition;
+}
+
+bool QV_View_DataGraph::drawnInputsAreCurrent() {
+    if (!drawn_.valid || !drawsDirectly() || graphType != GraphType_HorizontalPath) return false;
+    const QV_Rect& b = drawn_.bounds;
+    if (drawn_.mode != graphMode() || b.x != bounds_.x || b.y != bounds_.y || b.w != bounds_.w || b.h != bounds_.h ||
+        drawn_.gridYLevel != gridYLevel || drawn_.blurAmount != blurAmount || drawn_.meterOn != meterOn ||
+        drawn_.meterOff != meterOff || drawn_.hoverPosition.x != hoverPosition.x ||
+        drawn_.hoverPosition.y != hoverPosition.y)
+        return false;
+    const QV_ParameterInfo* parameter = getParamInfo(kPortValue);
+    const void* record = getParameterValue(kPortValue);
+    const size_t size = size_t(std::max(parameter->maxValue, 0.0f));
+    return record && size == drawn_.record.size() && std::memcmp(record, drawn_.record.data(), size) == 0;
 }
 
 void QV_View_DataGraph::renderGraphImage(bool calculate) {

@@ -338,6 +338,25 @@ private:
     static void reportMissingParameter(int which);
 
     std::vector<float> samples_;
+    // The bytes of the last record read, whole (the parameter's size).
+    std::vector<uint8_t> recordBytes_;
+    // What the last straight draw of a record path was drawn from. A standby refresh whose inputs are these would
+    // paint the same pixels again, so it paints nothing.
+    struct DrawnInputs {
+        std::vector<uint8_t> record;
+        int32_t mode = -1;
+        QV_Rect bounds{};
+        int32_t gridYLevel = 0;
+        float blurAmount = 0.0f;
+        float meterOn = 0.0f;
+        float meterOff = 0.0f;
+        vecT<float> hoverPosition{};
+        bool valid = false;
+    };
+    DrawnInputs drawn_;
+    void rememberDrawnInputs();
+    // Whether drawing now would draw from exactly what the graph was last drawn from.
+    bool drawnInputsAreCurrent();
     int32_t samplesPerGraph_ = 0;
     int32_t recordKind0_ = 0;
     int32_t recordKinds_[kMaxGraphs] = {};

@@ -67,6 +67,11 @@ bool QV_ViewMan::splitAroundExclusion(const QV_Rect& rect, RectSink sink, void* 
 
 void QV_ViewMan::takeDirtyRects(RectSink sink, void* user) {
     if (!dirtyRects_) return;
+    // Most ticks have nothing to paint: one look over the slots instead of a search from every one. Empty, the
+    // search would go round whole times and leave the cursor where it is.
+    bool anySlotSet = false;
+    for (int k = 0; k < kDirtyRectCount; ++k) anySlotSet |= dirtyRects_[k].w != 0.0f || dirtyRects_[k].h != 0.0f;
+    if (!anySlotSet) return;
     int32_t cursor = redrawCursor_;
     for (int turn = 0; turn < kDirtyRectCount; ++turn) {
         for (int looked = 0; looked < kDirtyRectCount; ++looked) {

@@ -1,8 +1,8 @@
 // The plug-in's own editor (the product skin, installed where the plug-in finds its resources) in a host's X11
 // window under the test's own Xvfb: the size the host is given, the picture the window shows against the offscreen
-// harness's picture of the same editor, a key to the focused control, host automation on the next tick, and
-// repeated opening and two instances at once (the sanitizers' leak check covers what they leave behind); on screens
-// of several sizes, the scale it opens at and the sizes its menu offers.
+// harness's picture of the same editor, a key to the focused control, host automation on the next tick, no redraw
+// at all once it has settled, and repeated opening and two instances at once (the sanitizers' leak check covers what
+// they leave behind); on screens of several sizes, the scale it opens at and the sizes its menu offers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -507,6 +507,43 @@ TEST_F(ProductEditorInAHostWindow, AKnobTurnsWithTheMouseAndBackAgain) {
     turn({40});
     EXPECT_EQ(knob->getValue(0), before) << "40 pixels down did not undo 40 pixels up";
     EXPECT_EQ(engineValue(), before);
+    instance.host.closeEditor(instance.effect);
+    XDestroyWindow(host.display, parent);
+}
+
+// Every redraw the controls of the editor have asked for so far.
+int32_t redrawsAskedFor(QV_VST_Editor& editor) {
+    int32_t redraws = 0;
+    ProductEditor::visitControls(editor.getViewMan()->getRootViewControl(),
+                                 [&](QV_ViewControl& control) { redraws += control.getRedrawCount(); });
+    return redraws;
+}
+
+TEST_F(ProductEditorInAHostWindow, ASettledEditorRedrawsNothingAtItsIdleCalls) {
+    installProductSkin();
+    VOXARUM_START_XVFB(xvfb);
+    Vst2X11Host host(xvfb.name());
+    ASSERT_NE(host.display, nullptr);
+    Vst2Instance instance;
+    const Window parent = host.makeParent(1200, 600);
+    ASSERT_TRUE(instance.host.openEditor(instance.effect, parent));
+    QV_VST_Editor& editor = editorOf(instance);
+    idleFrames({&instance}, framesToTheComparedMoment());
+    auto* tabs = dynamic_cast<QV_View_LayerSelector*>(productControlNamed(editor, "PageTabs"));
+    ASSERT_TRUE(tabs && tabs->selectLayerByName("OSC"));
+    QV_ViewControl* plot = productControlNamed(editor, "OscPlot");
+    ASSERT_NE(plot, nullptr);
+    // The opening work done: the curve selector has fetched the previews of all its curves.
+    idleFrames({&instance}, 600);
+    ASSERT_TRUE(shownWithItsParents(*plot));
+
+    // Longer than two of the plot's standby refreshes: nothing the editor shows has changed, so nothing repaints.
+    const int32_t settled = redrawsAskedFor(editor);
+    const int32_t plotSettled = plot->getRedrawCount();
+    idleFrames({&instance}, 300);
+    EXPECT_EQ(plot->getRedrawCount(), plotSettled);
+    EXPECT_EQ(redrawsAskedFor(editor), settled);
+
     instance.host.closeEditor(instance.effect);
     XDestroyWindow(host.display, parent);
 }

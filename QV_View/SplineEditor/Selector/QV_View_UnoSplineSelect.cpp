@@ -222,6 +222,12 @@ void QV_View_UnoSplineSelect::takePositions(const void* value) {
 void QV_View_UnoSplineSelect::takeCurve(const void* value) {
     if (requestedCurve < 0) return;
     if (requestedCurve < kMaxCurves) needsRefresh[requestedCurve] = 0;
+    // The selected curve is fetched again every few ticks to follow its edits: unchanged, it is what was taken
+    // last, byte for byte, and shows nothing new (an open editor that nobody touches stays unpainted).
+    if (requestedCurve == takenSlot && size_t(requestedCurve) < previews.size() &&
+        splineSelectPortHolds(portAt(kRenderCurvePort), sizeof takenCurve) &&
+        std::memcmp(value, &takenCurve, sizeof takenCurve) == 0)
+        return;
     UnoSpline::Array curve;
     bool valid = splineSelectMagic(value) == UnoSpline::kMagic &&
                  splineSelectPortHolds(portAt(kRenderCurvePort), sizeof curve);
@@ -236,9 +242,6 @@ void QV_View_UnoSplineSelect::takeCurve(const void* value) {
     }
     const size_t slot = size_t(requestedCurve);
     if (slot < previews.size()) {
-        // The selected curve is fetched again every few ticks to follow its edits: unchanged, it shows nothing new,
-        // and an open editor that nobody touches stays unpainted.
-        if (int(slot) == takenSlot && std::memcmp(&curve, &takenCurve, sizeof curve) == 0) return;
         buildPreview(curve, fetchedPreview);
         takenCurve = curve;
         takenSlot = int(slot);

@@ -92,6 +92,48 @@ TEST(DataGraphTimer, StandbyRendersOnceIn120TicksAndOnlyAMeterMoveAboveItsThresh
     EXPECT_FLOAT_EQ(graph->meterOn, 0.6f);
 }
 
+float ramp(int k, int n) { return float(k) / float(n); }
+
+TEST(DataGraphTimer, AStandbyRefreshOfAPathDrawnStraightRedrawsOnlyWhenItWouldDrawSomethingNew) {
+    ModeGuard guard;
+    for (const int32_t mode : {DG::kModeEco, DG::kModeFast}) {
+        SCOPED_TRACE(mode);
+        EditorRig rig;
+        rig.useMode(mode);
+        rig.publish(kBigPlot, plot(flat).bytes);
+        auto graph = rig.counting();
+        graph->setVisible(true, ~0u, false);
+        ASSERT_TRUE(graph->connectParameterPort(DG::kPortValue, rig.param(kBigPlot)));
+        ASSERT_TRUE(graph->connectParameterPort(DG::kPortDoUpdate, rig.param(kDoUpdate)));
+        ASSERT_TRUE(graph->connectParameterPort(DG::kPortBlur, rig.param(kBlur)));
+        rig.setValue(kBlur, 100.0f);
+        std::vector<int> redrawn;
+        bool halfDrawn = false;
+        for (int t = 1; t <= 500; ++t) {
+            // DoUpdate never moves: only the standby refresh can show these.
+            if (t == 200) rig.publish(kBigPlot, plot(ramp).bytes);
+            if (t == 300) rig.setValue(kBlur, 40.0f);
+            const int before = graph->redraws;
+            graph->timer();
+            if (graph->redraws == before) continue;
+            redrawn.push_back(t);
+            // The view paints the whole control at the end of the tick, except once after the blur changed: a
+            // neighbour's repaint that covers half of it leaves pixels of two moments.
+            TextRecordingContext view{100, 60};
+            if (t > 300 && !halfDrawn) {
+                view.replaceClipRect({0, 0, 50, 60});
+                halfDrawn = true;
+            }
+            graph->draw(&view);
+        }
+        // Standby refreshes every 120 ticks: unchanged at the first, then the new record, the new blur and the
+        // half draw.
+        const std::vector<int> expected = mode == DG::kModeEco ? std::vector<int>{1, 241, 361, 481}
+                                                                : std::vector<int>{1, 2, 3, 4, 5, 245, 365, 485};
+        EXPECT_EQ(redrawn, expected);
+    }
+}
+
 using Pixel = std::array<uint8_t, 4>;
 
 TEST(DataGraphTrail, PerPixelFormulasOfEveryMode) {
