@@ -115,14 +115,14 @@ public:
         Leader leader{below, -1};
         if (firstLead >= 0 && !stops_[firstLead]) {
             uint8_t lead = uint8_t(firstLead);
-            if (walk(&lead, 1, limits, polyline, false, reached, guessed) > 0)
+            if (walk<false>(&lead, 1, limits, polyline, reached, guessed) > 0)
                 leader.consider(firstLead, errorOf(exactSum(firstLead), below));
         }
         uint8_t open[kTrials];
         int count = 0;
         for (int c = 0; c < kTrials; ++c)
             if (!stops_[c] && c != firstLead) open[count++] = uint8_t(c), limits[c] = leader.limitFor(c);
-        count = walk(open, count, limits, polyline, true, reached, guessed);
+        count = walk<true>(open, count, limits, polyline, reached, guessed);
         uint8_t pending[kTrials];
         int waiting = 0;
         for (int i = 0; i < count; ++i) {
@@ -135,7 +135,7 @@ public:
         for (int first = 0; first < waiting;) {
             for (int i = first; i < waiting; ++i) limits[pending[i]] = leader.limitFor(pending[i]);
             const int group = first == 0 ? std::min(waiting, kLeadGroup) : waiting - first;
-            const int left = walk(pending + first, group, limits, polyline, false, reached, guessed);
+            const int left = walk<false>(pending + first, group, limits, polyline, reached, guessed);
             for (int i = first; i < first + left; ++i)
                 leader.consider(pending[i], errorOf(exactSum(pending[i]), below));
             first += group;
@@ -205,9 +205,10 @@ private:
     // One pass over the places for the open trials; with bounds, points not yet known get lower bounds where
     // those pay, else they are measured. Trials shown to stop are marked and dropped; returns how many stay open
     // (first in `open`), each one's sum in reached[c], and in guessed[c] whether that sum read a bound.
-    int walk(uint8_t* open, int count, const double* limits, SamplePolyline& polyline, bool bounds, double* reached,
+    template <bool bounds>
+    int walk(uint8_t* open, int count, const double* limits, SamplePolyline& polyline, double* reached,
              bool* guessedOut) {
-        const Known wanted = bounds ? bounded : exact;
+        constexpr Known wanted = bounds ? bounded : exact;
         // The open trials' sums, where they read their points, and whether they read a bound; a trial that
         // stops takes the last one's place.
         double sum[kTrials];
@@ -232,26 +233,28 @@ private:
             ++kept;
         }
         count = kept;
+        // The points each open trial reads at the coming place, and those of them to measure there.
+        float px[kTrials], py[kTrials], found[kTrials];
+        int16_t at[kTrials], read[kTrials];
+        float before[kTrials];
+        int asked = 0;
+        const auto ask = [&](int i, int j) {
+            const int k = xOffset[i][j] + yOffset[i][j];
+            read[i] = int16_t(k);
+            // A point not known yet counts 0 before it is measured; so does it for the next trial asking.
+            if (known_[k] == unknown) value_[k] = 0.0f;
+            if constexpr (!bounds) before[i] = value_[k];
+            if (known_[k] >= wanted) return;
+            known_[k] = asking;
+            px[asked] = places_[j].x[xIndex[i][j]], py[asked] = places_[j].y[yIndex[i][j]];
+            at[asked++] = int16_t(k);
+        };
         const auto& order = walkOrder();
+        for (int i = 0; i < count; ++i) ask(i, order[0]);
         for (int step = 0; step < kPlaces && count > 0; ++step) {
             const int j = order[size_t(step)];
-            Place& place = places_[j];
-            float px[kTrials], py[kTrials], found[kTrials];
-            int16_t at[kTrials], read[kTrials];
-            float before[kTrials];
-            int asked = 0;
-            for (int i = 0; i < count; ++i) {
-                const int k = xOffset[i][j] + yOffset[i][j];
-                read[i] = int16_t(k);
-                // A point not known yet counts 0 before it is measured; so does it for the next trial asking.
-                if (known_[k] == unknown) value_[k] = 0.0f;
-                before[i] = value_[k];
-                if (known_[k] >= wanted) continue;
-                known_[k] = asking;
-                px[asked] = place.x[xIndex[i][j]], py[asked] = place.y[yIndex[i][j]];
-                at[asked++] = int16_t(k);
-            }
             if (asked > 0) {
+                Place& place = places_[j];
                 if (place.anchor == Anchor::none)
                     place.anchor = polyline.readyAnchor(place.x, place.nx, place.y, place.ny, j, place.reach)
                                        ? Anchor::serves
@@ -263,15 +266,20 @@ private:
                 const Known now = bound ? bounded : exact;
                 for (int i = 0; i < asked; ++i) value_[at[i]] = found[i], known_[at[i]] = now;
             }
+            // Each trial that goes on asks at once for its point at the next place: one pass over the trials a
+            // place, in the order the places' own passes would take them.
+            const int next = step + 1 < kPlaces ? order[size_t(step + 1)] : 0;
+            asked = 0;
             for (int i = 0; i < count;) {
                 const float d = value_[read[i]];
-                const double s = bounds ? sum[i] + double(d) * double(d)
-                                        : sum[i] + (double(d) * double(d) - double(before[i]) * double(before[i]));
+                double s;
+                if constexpr (bounds) s = sum[i] + double(d) * double(d);
+                else s = sum[i] + (double(d) * double(d) - double(before[i]) * double(before[i]));
                 if (s > limit[i]) {
                     stops_[open[i]] = true;
                     --count;
                     open[i] = open[count], sum[i] = sum[count], guessed[i] = guessed[count], read[i] = read[count];
-                    before[i] = before[count];
+                    if constexpr (!bounds) before[i] = before[count];
                     limit[i] = limit[count];
                     xOffset[i] = xOffset[count], yOffset[i] = yOffset[count];
                     xIndex[i] = xIndex[count], yIndex[i] = yIndex[count];
@@ -279,6 +287,7 @@ private:
                 }
                 sum[i] = s;
                 guessed[i] = guessed[i] || known_[read[i]] != exact;
+                if (next != 0) ask(i, next);
                 ++i;
             }
         }
