@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 #include "ObjectLibrary/SplineEditing/UnoSpline_SamplePolyline.h"
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
@@ -90,6 +93,8 @@ public:
                 yIndex_[k][j] = int8_t(yIndex[k]);
                 xOffset_[k][j] = int16_t(j * kTrials + xIndex[k] * place.ny);
                 yOffset_[k][j] = int16_t(yIndex[k]);
+                placeOffsets_[j].x[k] = xIndex[k] * place.ny;
+                placeOffsets_[j].y[k] = yOffset_[k][j];
             }
         }
         std::memset(known_, unknown, sizeof known_);
@@ -165,6 +170,15 @@ public:
             if (stops_[c]) out[c] = INFINITY;
             else open[count++] = c;
         }
+#if defined(__x86_64__) || defined(__i386__)
+        static const bool widest = __builtin_cpu_supports("avx512f");
+        if (widest && from == 0 && to == kTrials && count >= kSideBySideFrom) {
+            sumsSideBySide(out);
+            for (int c = 0; c < kTrials; ++c)
+                if (stops_[c]) out[c] = INFINITY;
+            return;
+        }
+#endif
         for (int first = 0; first < count; first += 4) {
             // A group of fewer than four repeats its last trial.
             const int16_t *xOffset[4], *yOffset[4];
@@ -192,6 +206,64 @@ public:
             for (int k = 0; k < 4 && first + k < count; ++k) out[open[first + k]] = sum[k];
         }
     }
+
+#if defined(__x86_64__) || defined(__i386__)
+    // Every trial's whole sum, sixteen trials to a register, each lane adding its trial's places in sums()'s order:
+    // where most trials are open and reach every place, as in the rounds that measure the whole grid, summing all of
+    // them to the end costs less than summing a few at a time and stopping some early. A square of a float is exact
+    // in a double, so a fused multiply-add would give the same sums.
+    static constexpr int kSideBySideFrom = 64;
+    __attribute__((target("avx512f"))) void sumsSideBySide(double* out) const {
+        constexpr int kGroups = (kTrials + 15) / 16;
+        // Each lane's combinations in x and in y; lanes past the last trial repeat it.
+        alignas(64) static const std::array<std::array<int32_t, 16>, kGroups> xCombinations = [] {
+            std::array<std::array<int32_t, 16>, kGroups> lanes{};
+            for (int c = 0; c < kGroups * 16; ++c)
+                lanes[size_t(c / 16)][size_t(c % 16)] = xCombinationOf(std::min(c, kTrials - 1));
+            return lanes;
+        }();
+        alignas(64) static const std::array<std::array<int32_t, 16>, kGroups> yCombinations = [] {
+            std::array<std::array<int32_t, 16>, kGroups> lanes{};
+            for (int c = 0; c < kGroups * 16; ++c)
+                lanes[size_t(c / 16)][size_t(c % 16)] = yCombinationOf(std::min(c, kTrials - 1));
+            return lanes;
+        }();
+        __m512i xc[kGroups], yc[kGroups];
+        __m512d low[kGroups], high[kGroups];
+        for (int g = 0; g < kGroups; ++g) {
+            xc[g] = _mm512_loadu_si512(xCombinations[size_t(g)].data());
+            yc[g] = _mm512_loadu_si512(yCombinations[size_t(g)].data());
+            low[g] = _mm512_setzero_pd(), high[g] = _mm512_setzero_pd();
+        }
+        const __m512i third = _mm512_set1_epi32(32), twoThirds = _mm512_set1_epi32(64);
+        for (int j = 1; j <= kPlaces; ++j) {
+            const __m512i xo = _mm512_loadu_si512(placeOffsets_[j].x), yo = _mm512_loadu_si512(placeOffsets_[j].y);
+            // The place's values in six registers, each lane's taken by its index: cheaper than a gather.
+            const float* values = value_ + j * kTrials;
+            const __m512 v0 = _mm512_loadu_ps(values), v1 = _mm512_loadu_ps(values + 16);
+            const __m512 v2 = _mm512_loadu_ps(values + 32), v3 = _mm512_loadu_ps(values + 48);
+            const __m512 v4 = _mm512_loadu_ps(values + 64), v5 = _mm512_loadu_ps(values + 80);
+            for (int g = 0; g < kGroups; ++g) {
+                const __m512i at =
+                    _mm512_add_epi32(_mm512_permutexvar_epi32(xc[g], xo), _mm512_permutexvar_epi32(yc[g], yo));
+                __m512 d = _mm512_permutex2var_ps(v0, at, v1);
+                d = _mm512_mask_mov_ps(d, _mm512_cmpge_epi32_mask(at, third), _mm512_permutex2var_ps(v2, at, v3));
+                d = _mm512_mask_mov_ps(d, _mm512_cmpge_epi32_mask(at, twoThirds), _mm512_permutex2var_ps(v4, at, v5));
+                const __m512d dLow = _mm512_cvtps_pd(_mm512_castps512_ps256(d));
+                const __m512d dHigh =
+                    _mm512_cvtps_pd(_mm256_castpd_ps(_mm512_extractf64x4_pd(_mm512_castps_pd(d), 1)));
+                low[g] = _mm512_add_pd(low[g], _mm512_mul_pd(dLow, dLow));
+                high[g] = _mm512_add_pd(high[g], _mm512_mul_pd(dHigh, dHigh));
+            }
+        }
+        alignas(64) double lanes[kGroups * 16];
+        for (int g = 0; g < kGroups; ++g) {
+            _mm512_store_pd(lanes + 16 * g, low[g]);
+            _mm512_store_pd(lanes + 16 * g + 8, high[g]);
+        }
+        std::copy(lanes, lanes + kTrials, out);
+    }
+#endif
 
     // The root-mean-square distance of a trial from its sum; `below` where that cannot come out below it.
     static float errorOf(double sum, float below) {
@@ -383,13 +455,19 @@ private:
 
     Place places_[kPlaces + 1];
     static constexpr uint8_t asking = 3;  // a point listed for the place's measure under way
-    float value_[(kPlaces + 1) * kTrials];  // a lower bound or the distance, as known_ says
+    // A lower bound or the distance, as known_ says; room after the last place for reading it sixteen at a time.
+    float value_[(kPlaces + 1) * kTrials + 16] = {};
     uint8_t known_[(kPlaces + 1) * kTrials];
     bool stops_[kTrials];
     int16_t xOffset_[9][kPlaces + 1];
     int16_t yOffset_[9][kPlaces + 1];
     int8_t xIndex_[9][kPlaces + 1];
     int8_t yIndex_[9][kPlaces + 1];
+    // xOffset_ and yOffset_ place by place, less the place's start, for summing many trials side by side.
+    struct PlaceOffsets {
+        int32_t x[16] = {}, y[16] = {};
+    };
+    PlaceOffsets placeOffsets_[kPlaces + 1];
 };
 
 }  // namespace

@@ -271,9 +271,8 @@ __attribute__((always_inline)) inline int soleChord(const SamplePolyline::Anchor
 }
 
 // The squared distances of count points (a multiple of kLanes, at most kMaxServed) that the anchor serves into
-// out. Points that chose the same chord are measured together against its run, so that a wide grid whose points
-// spread over many chords measures each run only for the points that need it, and each batch of them only the part
-// of the run their moves leave.
+// out. Each batch measures only the runs of the chords its points chose, and of each only the part that the widest
+// move of the points that chose it leaves.
 constexpr int kMaxServed = 88;
 constexpr int kPadding = 8;
 constexpr int kAlone = 4;  // calls of at most so many points measure them one at a time where registers are widest
@@ -310,84 +309,53 @@ __attribute__((always_inline)) inline void servedRows(SamplePolyline::Anchor& an
     }
     int chosen[kMaxServed];
     float moved[kMaxServed];
-    int counts[SamplePolyline::kMaxChords] = {};
     int chosenTo = 0;
     if constexpr (inPairs) {
         chosenTo = count / (2 * kLanes) * (2 * kLanes);
         chooseEach<2 * kLanes>(anchor, chords, x, y, 0, chosenTo, chosen, moved);
     }
     chooseEach<kLanes>(anchor, chords, x, y, chosenTo, count, chosen, moved);
-    // Counted chord by chord: most points choose the same chord, and adding to one count point after point makes
-    // each addition wait for the last one's store.
-    for (int c = 0; c < anchor.chords; ++c) {
-        int n = 0;
-        for (int k = 0; k < count; ++k) n += chosen[k] == c ? 1 : 0;
-        counts[c] = n;
-    }
-    // A batch whose points all chose one chord is measured where it stands; the others' points are grouped.
+    // Each batch is measured where it stands, against the run of every chord its points chose, each point keeping
+    // its own chord's measure: most batches chose one chord or two, and grouping the points by chord costs more
+    // than measuring a batch against a second run.
     for (int from = 0; from < count; from += kLanes) {
-        const int c = chosen[from];
-        bool alike = true;
-        for (int k = 1; k < kLanes; ++k) alike = alike && chosen[from + k] == c;
-        if (!alike) continue;
-        if (anchor.listed[c].runFrom > anchor.listed[c].runTo && counts[c] > 2 * kLanes)
-            polyline.readyRun(anchor, c, nullptr);
-        Lanes px, py, movedSq, squared;
+        Lanes px, py, movedSq, result = Lanes{};
+        MaskOf<width> lanes;
         std::memcpy(&px, x + from, sizeof px);
         std::memcpy(&py, y + from, sizeof py);
         std::memcpy(&movedSq, moved + from, sizeof movedSq);
-        const SamplePolyline::Run run = anchor.listed[c].runFrom > anchor.listed[c].runTo
-                                            ? polyline.chordRun(anchor.listed[c].chord)
-                                            : movedRun(anchor, c, largestLane<width>(movedSq));
-        measureRun<width, inPairs>(segments, run.from, run.to, px, py, squared);
-        std::memcpy(out + from, &squared, sizeof squared);
-        for (int k = 0; k < kLanes; ++k) chosen[from + k] = -1;
-        counts[c] -= kLanes;
-    }
-    // The points in the order of their chords, padded per chord to whole lanes with copies of the chord's last.
-    int start[SamplePolyline::kMaxChords + 1];
-    start[0] = 0;
-    for (int c = 0; c < anchor.chords; ++c) start[c + 1] = start[c] + (counts[c] + kLanes - 1) / kLanes * kLanes;
-    int index[kMaxServed + SamplePolyline::kMaxChords * kLanes];
-    float cx[kMaxServed + SamplePolyline::kMaxChords * kLanes], cy[kMaxServed + SamplePolyline::kMaxChords * kLanes];
-    float cm[kMaxServed + SamplePolyline::kMaxChords * kLanes];
-    int fill[SamplePolyline::kMaxChords];
-    std::copy(start, start + anchor.chords, fill);
-    for (int k = 0; k < count; ++k) {
-        if (chosen[k] < 0) continue;
-        const int at = fill[chosen[k]]++;
-        index[at] = k, cx[at] = x[k], cy[at] = y[k], cm[at] = moved[k];
-    }
-    for (int c = 0; c < anchor.chords; ++c) {
-        const int n = counts[c];
-        if (n == 0) continue;
-        // Trimming a run costs about what measuring a batch or two over all of it does: a chord that so few
-        // points chose, not trimmed yet, is measured whole.
-        const bool whole = anchor.listed[c].runFrom > anchor.listed[c].runTo && n <= 2 * kLanes;
-        if (anchor.listed[c].runFrom > anchor.listed[c].runTo && !whole) polyline.readyRun(anchor, c, nullptr);
-        const int first = start[c];
-        for (int k = first + n; k < start[c + 1]; ++k)
-            cx[k] = cx[first + n - 1], cy[k] = cy[first + n - 1], cm[k] = cm[first + n - 1];
-        for (int from = first; from < start[c + 1]; from += kLanes) {
-            Lanes px, py, movedSq, squared;
-            std::memcpy(&px, cx + from, sizeof px);
-            std::memcpy(&py, cy + from, sizeof py);
-            std::memcpy(&movedSq, cm + from, sizeof movedSq);
-            const SamplePolyline::Run run =
-                whole ? polyline.chordRun(anchor.listed[c].chord) : movedRun(anchor, c, largestLane<width>(movedSq));
-            const int real = std::min(kLanes, first + n - from);
+        std::memcpy(&lanes, chosen + from, sizeof lanes);
+        unsigned open = (1u << kLanes) - 1u;
+        while (open != 0) {
+            const int c = chosen[from + __builtin_ctz(open)];
+            const MaskOf<width> take = lanes == c;
+            unsigned taken = 0;
+            for (int k = 0; k < kLanes; ++k) taken |= unsigned(chosen[from + k] == c) << k;
+            open &= ~taken;
+            // Trimming a run costs about what measuring a batch or two over all of it does: a chord that so few
+            // points chose, not trimmed yet, is measured whole.
+            bool whole = false;
+            if (anchor.listed[c].runFrom > anchor.listed[c].runTo) {
+                int n = 0;
+                for (int k = 0; k < count; ++k) n += chosen[k] == c ? 1 : 0;
+                whole = n <= 2 * kLanes;
+                if (!whole) polyline.readyRun(anchor, c, nullptr);
+            }
+            const Lanes takenMoves = take ? movedSq : Lanes{};
+            const SamplePolyline::Run run = whole ? polyline.chordRun(anchor.listed[c].chord)
+                                                  : movedRun(anchor, c, largestLane<width>(takenMoves));
             if constexpr (inPairs) {
-                if (real <= kFewPoints && run.to - run.from >= 16) {
-                    for (int k = 0; k < real; ++k) {
-                        const int at = from + k;
-                        out[index[at]] = nearestOfRunAlone(segments, run.from, run.to, cx[at], cy[at]);
-                    }
+                if (__builtin_popcount(taken) <= kFewPoints && run.to - run.from >= 16) {
+                    for (int k = 0; k < kLanes; ++k)
+                        if (taken >> k & 1u) result[k] = nearestOfRunAlone(segments, run.from, run.to, px[k], py[k]);
                     continue;
                 }
             }
+            Lanes squared;
             measureRun<width, inPairs>(segments, run.from, run.to, px, py, squared);
-            for (int k = 0; k < real; ++k) out[index[from + k]] = squared[k];
+            result = take ? squared : result;
         }
+        std::memcpy(out + from, &result, sizeof result);
     }
 }
 
