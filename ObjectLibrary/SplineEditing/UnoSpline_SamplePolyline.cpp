@@ -125,6 +125,30 @@ __attribute__((always_inline)) inline void nearestOfRunInPairs(const SamplePiece
 
 #undef UNO_PAIRS
 
+// The smallest of sixteen lanes, none of them NaN.
+__attribute__((always_inline)) inline float smallestLane(const LanesOf<16>& lanes) {
+    const LanesOf<8> low = __builtin_shufflevector(lanes, lanes, 0, 1, 2, 3, 4, 5, 6, 7),
+                     high = __builtin_shufflevector(lanes, lanes, 8, 9, 10, 11, 12, 13, 14, 15);
+    const LanesOf<8> half = high < low ? high : low;
+    const LanesOf<4> four = __builtin_shufflevector(half, half, 0, 1, 2, 3),
+                     rest = __builtin_shufflevector(half, half, 4, 5, 6, 7);
+    const LanesOf<4> quarter = rest < four ? rest : four;
+    const float a = quarter[1] < quarter[0] ? quarter[1] : quarter[0];
+    const float b = quarter[3] < quarter[2] ? quarter[3] : quarter[2];
+    return b < a ? b : a;
+}
+
+// Pieces [i, i + 16) of the columns, one in each lane.
+__attribute__((always_inline)) inline void piecesAt(const SamplePieces::Columns& c, int i, Pieces<16>& pieces) {
+    std::memcpy(&pieces.ax, c.ax + i, sizeof pieces.ax);
+    std::memcpy(&pieces.ay, c.ay + i, sizeof pieces.ay);
+    std::memcpy(&pieces.bx, c.bx + i, sizeof pieces.bx);
+    std::memcpy(&pieces.by, c.by + i, sizeof pieces.by);
+    std::memcpy(&pieces.abx, c.abx + i, sizeof pieces.abx);
+    std::memcpy(&pieces.aby, c.aby + i, sizeof pieces.aby);
+    std::memcpy(&pieces.lengthSq, c.lengthSq + i, sizeof pieces.lengthSq);
+}
+
 // The smallest squared distance of one point to segments [from, to) (at least sixteen), sixteen segments side by
 // side; the last sixteen may overlap the ones before. Batches of at most kFewPoints points measure so against long
 // runs, rather than with the padding's copies alongside.
@@ -137,26 +161,12 @@ __attribute__((always_inline)) inline float nearestOfRunAlone(const SamplePieces
     for (int next = from; next < to; next += 16) {
         const int i = next + 16 <= to ? next : to - 16;
         Pieces<16> pieces;
-        std::memcpy(&pieces.ax, c.ax + i, sizeof pieces.ax);
-        std::memcpy(&pieces.ay, c.ay + i, sizeof pieces.ay);
-        std::memcpy(&pieces.bx, c.bx + i, sizeof pieces.bx);
-        std::memcpy(&pieces.by, c.by + i, sizeof pieces.by);
-        std::memcpy(&pieces.abx, c.abx + i, sizeof pieces.abx);
-        std::memcpy(&pieces.aby, c.aby + i, sizeof pieces.aby);
-        std::memcpy(&pieces.lengthSq, c.lengthSq + i, sizeof pieces.lengthSq);
+        piecesAt(c, i, pieces);
         Lanes d;
         squaredOfLanes<16>(pieces, px, py, d);
         best = d < best ? d : best;
     }
-    const LanesOf<8> eight = __builtin_shufflevector(best, best, 0, 1, 2, 3, 4, 5, 6, 7),
-                     other = __builtin_shufflevector(best, best, 8, 9, 10, 11, 12, 13, 14, 15);
-    const LanesOf<8> half = other < eight ? other : eight;
-    const LanesOf<4> four = __builtin_shufflevector(half, half, 0, 1, 2, 3),
-                     rest = __builtin_shufflevector(half, half, 4, 5, 6, 7);
-    const LanesOf<4> quarter = rest < four ? rest : four;
-    const float a = quarter[1] < quarter[0] ? quarter[1] : quarter[0];
-    const float b = quarter[3] < quarter[2] ? quarter[3] : quarter[2];
-    return b < a ? b : a;
+    return smallestLane(best);
 }
 
 // The run measure that servedRows uses: in pairs where the processor has registers of sixteen lanes.
@@ -476,19 +486,6 @@ void nearest(const SamplePolyline::Anchor& anchor, const SamplePieces::Columns& 
     nearestPlain(anchor, chords, x, y, count, chord, squared);
 }
 
-// The smallest of sixteen lanes, none of them NaN.
-__attribute__((always_inline)) inline float smallestLane(const LanesOf<16>& lanes) {
-    const LanesOf<8> low = __builtin_shufflevector(lanes, lanes, 0, 1, 2, 3, 4, 5, 6, 7),
-                     high = __builtin_shufflevector(lanes, lanes, 8, 9, 10, 11, 12, 13, 14, 15);
-    const LanesOf<8> half = high < low ? high : low;
-    const LanesOf<4> four = __builtin_shufflevector(half, half, 0, 1, 2, 3),
-                     rest = __builtin_shufflevector(half, half, 4, 5, 6, 7);
-    const LanesOf<4> quarter = rest < four ? rest : four;
-    const float a = quarter[1] < quarter[0] ? quarter[1] : quarter[0];
-    const float b = quarter[3] < quarter[2] ? quarter[3] : quarter[2];
-    return b < a ? b : a;
-}
-
 // The smallest squared distance of one point to segments [from, to) (fewer than sixteen) of the segmentCount (at
 // least sixteen): the sixteen segments around them side by side, the others' lanes set aside.
 __attribute__((always_inline)) inline float nearestOfShortRunAlone(const SamplePieces::Columns& c, int segmentCount,
@@ -497,13 +494,7 @@ __attribute__((always_inline)) inline float nearestOfShortRunAlone(const SampleP
     using LaneMask = MaskOf<16>;
     const int i = std::min(from, segmentCount - 16);
     Pieces<16> pieces;
-    std::memcpy(&pieces.ax, c.ax + i, sizeof pieces.ax);
-    std::memcpy(&pieces.ay, c.ay + i, sizeof pieces.ay);
-    std::memcpy(&pieces.bx, c.bx + i, sizeof pieces.bx);
-    std::memcpy(&pieces.by, c.by + i, sizeof pieces.by);
-    std::memcpy(&pieces.abx, c.abx + i, sizeof pieces.abx);
-    std::memcpy(&pieces.aby, c.aby + i, sizeof pieces.aby);
-    std::memcpy(&pieces.lengthSq, c.lengthSq + i, sizeof pieces.lengthSq);
+    piecesAt(c, i, pieces);
     Lanes d;
     squaredOfLanes<16>(pieces, UNO_LANES(pointX), UNO_LANES(pointY), d);
     const LaneMask lane = LaneMask{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15} + i;
