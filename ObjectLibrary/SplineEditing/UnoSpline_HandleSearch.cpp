@@ -10,10 +10,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
 
+#include "ObjectLibrary/SplineEditing/UnoSpline_Intrinsics.h"
 #include "ObjectLibrary/SplineEditing/UnoSpline_SamplePolyline.h"
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
 

@@ -7,11 +7,8 @@
 #include <cstring>
 #include <type_traits>
 
-#if defined(__x86_64__) || defined(__i386__)
-#include <immintrin.h>
-#endif
-
 #include "ObjectLibrary/SplineEditing/UnoSpline_AnchorLanes.h"
+#include "ObjectLibrary/SplineEditing/UnoSpline_Intrinsics.h"
 #include "ObjectLibrary/SplineEditing/UnoSpline_PolylineLanes.h"
 
 namespace UnoSpline {
