@@ -56,6 +56,54 @@ struct HandleFit {
     float handles[4] = {};
 };
 
+// What one thread keeps from one fit to the next: some hundred kilobytes, most of them the handle search's.
+struct FitRoom {
+    Samples samples;
+    HandleSearch search;
+};
+
+// Rooms kept from one reduction to the next: each reduction starts its workers anew, and a room made anew is
+// memory the system hands out page by page, costing a tenth of a short reduction's time again. At most one room per
+// thread a reduction runs.
+class RoomShelf {
+public:
+    static std::unique_ptr<FitRoom> take() {
+        RoomShelf& shelf = instance();
+        const std::lock_guard<std::mutex> lock(shelf.mutex_);
+        if (shelf.rooms_.empty()) return std::make_unique<FitRoom>();
+        std::unique_ptr<FitRoom> room = std::move(shelf.rooms_.back());
+        shelf.rooms_.pop_back();
+        return room;
+    }
+    static void give(std::unique_ptr<FitRoom> room) {
+        RoomShelf& shelf = instance();
+        const std::lock_guard<std::mutex> lock(shelf.mutex_);
+        if (shelf.rooms_.size() < kKept) shelf.rooms_.push_back(std::move(room));
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    static RoomShelf& instance() {
+        static RoomShelf shelf;
+        return shelf;
+    }
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<FitRoom>> rooms_;
+};
+
+// A room taken from the shelf for as long as one thread of a reduction runs, and put back after.
+class RoomOnShelf {
+public:
+    RoomOnShelf() : room_(RoomShelf::take()) {}
+    ~RoomOnShelf() { RoomShelf::give(std::move(room_)); }
+    RoomOnShelf(const RoomOnShelf&) = delete;
+    RoomOnShelf& operator=(const RoomOnShelf&) = delete;
+    FitRoom& operator*() { return *room_; }
+
+private:
+    std::unique_ptr<FitRoom> room_;
+};
+
 // The fits of the reduction passes, made on worker threads just ahead of the scan that uses them. A fit depends
 // only on the candidate and its two neighbours as the pass found them: taking a point out changes only the handles
 // of its neighbours that face it, which no later candidate's fit reads. So every fit is made from a copy of the
@@ -127,7 +175,7 @@ public:
             if (state == State::pending) {
                 state_[size_t(i)] = State::running;
                 lock.unlock();
-                const HandleFit fit = fitAt(i, nullptr, scanRoom_);
+                const HandleFit fit = fitAt(i, nullptr, *scanRoom_);
                 lock.lock();
                 fits_[size_t(i)] = fit;
                 state_[size_t(i)] = State::done;
@@ -156,13 +204,8 @@ public:
 private:
     enum class State : uint8_t { none, pending, running, done, skipped };
 
-    // What one thread keeps from one fit to the next.
-    struct Room {
-        Samples samples;
-        HandleSearch search;
-    };
 
-    HandleFit fitAt(int i, const std::atomic<bool>* abandon, Room& room) const {
+    HandleFit fitAt(int i, const std::atomic<bool>* abandon, FitRoom& room) const {
         Samples& samples = room.samples;
         samples.clear();
         const Point &p = start_.Points[i - 1], &point = start_.Points[i], &q = start_.Points[i + 1];
@@ -196,7 +239,7 @@ private:
     }
 
     void work() {
-        Room room;
+        RoomOnShelf room;
         std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
             if (stopping_) return;
@@ -208,7 +251,7 @@ private:
             state_[size_t(i)] = State::running;
             ++running_;
             lock.unlock();
-            const HandleFit fit = fitAt(i, &abandon_[size_t(i)], room);
+            const HandleFit fit = fitAt(i, &abandon_[size_t(i)], *room);
             lock.lock();
             if (abandon_[size_t(i)].load(std::memory_order_relaxed)) {
                 state_[size_t(i)] = State::skipped;  // possibly cut short, and never used
@@ -265,7 +308,7 @@ private:
     int running_ = 0;  // workers making a fit
     bool active_ = false;  // a pass is under way
     bool stopping_ = false;
-    Room scanRoom_;
+    RoomOnShelf scanRoom_;
     std::vector<std::thread> workers_;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <thread>
 
 #include "ObjectLibrary/Splines/UnoSpline_Points.h"
 #include "ObjectLibrary/SplineEditing/UnoSpline_Reduce.h"
@@ -91,6 +92,22 @@ TEST(CurveReductionTest, ResultsStayBitIdentical) {
         EXPECT_EQ(c.result, reducePoints(curve)) << c.what;
         EXPECT_EQ(c.count, curve.count) << c.what;
         EXPECT_EQ(c.hash, recordHash(curve)) << c.what;
+    }
+}
+
+// Reductions running at once, as in two editors, share the working rooms kept between reductions: each still gets
+// its own result, also when it takes rooms the other one used before.
+TEST(CurveReductionTest, ReductionsAtOnceKeepTheirResults) {
+    for (int round = 0; round < 2; ++round) {
+        Array wave = curveOf(Shape::wave, 256), random = curveOf(Shape::random, 120);
+        int waveResult = -1, randomResult = -1;
+        std::thread other([&] { randomResult = reducePoints(random); });
+        waveResult = reducePoints(wave);
+        other.join();
+        EXPECT_EQ(215, waveResult);
+        EXPECT_EQ(0x1e9271b71a1ee5adull, recordHash(wave));
+        EXPECT_EQ(46, randomResult);
+        EXPECT_EQ(0x5bdc3d205d1e6e9full, recordHash(random));
     }
 }
 
