@@ -515,6 +515,8 @@ UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void servedAlone(
         polyline.readyRun(anchor, 0, nullptr);
     const Lanes lanePlace = {0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f,
                              8.0f, 9.0f, 10.0f, 11.0f, 12.0f, 13.0f, 14.0f, 15.0f};
+    const SamplePieces::Columns columns{listed.ax, listed.ay, listed.bx, listed.by, listed.abx, listed.aby,
+                                        listed.lengthSq};
     for (int k = 0; k < count; ++k) {
         const float mx = x[k] - anchor.at.x, my = y[k] - anchor.at.y;
         const Lanes px = UNO_LANES(x[k]), py = UNO_LANES(y[k]), movedSq = UNO_LANES(mx * mx + my * my);
@@ -524,13 +526,7 @@ UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void servedAlone(
         for (int first = 0; first < anchor.chords; first += 16) {
             Pieces<16> chords;
             Lanes reach, d;
-            std::memcpy(&chords.ax, listed.ax + first, sizeof chords.ax);
-            std::memcpy(&chords.ay, listed.ay + first, sizeof chords.ay);
-            std::memcpy(&chords.bx, listed.bx + first, sizeof chords.bx);
-            std::memcpy(&chords.by, listed.by + first, sizeof chords.by);
-            std::memcpy(&chords.abx, listed.abx + first, sizeof chords.abx);
-            std::memcpy(&chords.aby, listed.aby + first, sizeof chords.aby);
-            std::memcpy(&chords.lengthSq, listed.lengthSq + first, sizeof chords.lengthSq);
+            piecesAt(columns, first, chords);
             std::memcpy(&reach, listed.chordReach + first, sizeof reach);
             squaredOfLanes<16>(chords, px, py, d);
             const Lanes counted = reach <= movedSq ? d : UNO_LANES(INFINITY);
