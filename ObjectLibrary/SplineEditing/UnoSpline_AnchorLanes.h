@@ -18,9 +18,12 @@ constexpr int kAnchorPadding = 8;
 // Room for a run's squared distances, padded, and for whole lanes copied from anywhere in it.
 constexpr int kRunRoom = SamplePieces::kMaxRun + kAnchorPadding;
 
+// count rounded up to whole lanes.
+inline int paddedCount(int count) { return (count + kAnchorPadding - 1) / kAnchorPadding * kAnchorPadding; }
+
 // Pads values [count, ...) with NaN up to whole lanes; returns the padded count.
 inline int padAnchorLanes(float* values, int count) {
-    const int padded = (count + kAnchorPadding - 1) / kAnchorPadding * kAnchorPadding;
+    const int padded = paddedCount(count);
     for (int k = count; k < padded; ++k) values[k] = NAN;
     return padded;
 }

@@ -7,10 +7,6 @@
 #include <cstring>
 #include <memory>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "ObjectLibrary/SplineEditing/UnoSpline_Intrinsics.h"
 #include "ObjectLibrary/SplineEditing/UnoSpline_SamplePolyline.h"
 #include "ObjectLibrary/Splines/UnoSpline_Evaluation.h"
@@ -214,18 +210,15 @@ public:
     __attribute__((target("avx512f"))) void sumsSideBySide(double* out) const {
         constexpr int kGroups = (kTrials + 15) / 16;
         // Each lane's combinations in x and in y; lanes past the last trial repeat it.
-        alignas(64) static const std::array<std::array<int32_t, 16>, kGroups> xCombinations = [] {
-            std::array<std::array<int32_t, 16>, kGroups> lanes{};
+        using Lanes = std::array<std::array<int32_t, 16>, kGroups>;
+        const auto lanesOf = [](int (*combinationOf)(int)) {
+            Lanes lanes{};
             for (int c = 0; c < kGroups * 16; ++c)
-                lanes[size_t(c / 16)][size_t(c % 16)] = xCombinationOf(std::min(c, kTrials - 1));
+                lanes[size_t(c / 16)][size_t(c % 16)] = combinationOf(std::min(c, kTrials - 1));
             return lanes;
-        }();
-        alignas(64) static const std::array<std::array<int32_t, 16>, kGroups> yCombinations = [] {
-            std::array<std::array<int32_t, 16>, kGroups> lanes{};
-            for (int c = 0; c < kGroups * 16; ++c)
-                lanes[size_t(c / 16)][size_t(c % 16)] = yCombinationOf(std::min(c, kTrials - 1));
-            return lanes;
-        }();
+        };
+        alignas(64) static const Lanes xCombinations = lanesOf(xCombinationOf);
+        alignas(64) static const Lanes yCombinations = lanesOf(yCombinationOf);
         __m512i xc[kGroups], yc[kGroups];
         __m512d low[kGroups], high[kGroups];
         for (int g = 0; g < kGroups; ++g) {

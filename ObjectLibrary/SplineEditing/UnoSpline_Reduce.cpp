@@ -204,7 +204,6 @@ public:
 private:
     enum class State : uint8_t { none, pending, running, done, skipped };
 
-
     HandleFit fitAt(int i, const std::atomic<bool>* abandon, FitRoom& room) const {
         Samples& samples = room.samples;
         samples.clear();

@@ -957,7 +957,7 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
         nearestSq = smallestOf(chordSq, padAnchorLanes(chordSq, candidates));
     }
     // chordSq[c] is the squared distance of chord candidate[c], padded to whole lanes; candidates rise.
-    const int paddedCandidates = (candidates + kAnchorPadding - 1) / kAnchorPadding * kAnchorPadding;
+    const int paddedCandidates = paddedCount(candidates);
     const int nearest = firstSmallest(chordSq, paddedCandidates, nearestSq);
     const Run run = chordRuns_[size_t(candidate[nearest])];
     float squared[kRunRoom];
@@ -1015,8 +1015,7 @@ void SamplePolyline::trimRun(Anchor& anchor, int c, const float* squared, float 
     // distances are padded to whole lanes.
     const float limit = std::sqrt(ownBest) + anchor.within, limitSq = limit * limit * (1.0f + 8.0f * FLT_EPSILON);
     const int n = chordRun.to - chordRun.from;
-    const uint64_t within =
-        bitsAtMost(squared, (n + kAnchorPadding - 1) / kAnchorPadding * kAnchorPadding, limitSq);
+    const uint64_t within = bitsAtMost(squared, paddedCount(n), limitSq);
     const int lo = within == 0 ? chordRun.from : chordRun.from + __builtin_ctzll(within);
     const int hi = within == 0 ? chordRun.from : chordRun.from + 64 - __builtin_clzll(within);
     Anchor::Listed& listed = anchor.listed[c];
@@ -1024,7 +1023,7 @@ void SamplePolyline::trimRun(Anchor& anchor, int c, const float* squared, float 
     listed.runTo = hi;
     listed.ownRoot = std::sqrt(ownBest);
     // Whole lanes are copied, into room that only grows: the values past the run's end are never read.
-    const int copied = (hi - lo + kAnchorPadding - 1) / kAnchorPadding * kAnchorPadding;
+    const int copied = paddedCount(hi - lo);
     listed.kept = anchor.keptTo;
     anchor.keptTo += hi - lo;
     if (anchor.runSq.size() < size_t(listed.kept + copied)) anchor.runSq.resize(size_t(listed.kept + copied) * 2);

@@ -75,7 +75,7 @@ void QV_View_DataGraph::draw(QV_Context* context) {
                                  1.0f);
 
     if (valueBound && mode < kModeGlow) calculatePath();
-    if (whole && valueBound && mode < kModeGlow && graphType == GraphType_HorizontalPath) rememberDrawnInputs();
+    if (whole && drawsDirectly() && graphType == GraphType_HorizontalPath) rememberDrawnInputs();
     else drawn_.valid = false;
     if (!referencePath.empty()) {
         QV_STD::printMessage("referencePath %d", int(referencePath.size()));

@@ -92,14 +92,11 @@ void QV_View_DataGraph::calculatePath() {
 }
 
 bool QV_View_DataGraph::readRecord() {
-    recordBytes_.clear();
     QV_ParameterInfo* parameter = getParamInfo(kPortValue);
     const void* record = getParameterValue(kPortValue);
     QV_DataGraphRecord::Header header;
     if (!record || !QV_DataGraphRecord::readHeader(record, size_t(std::max(parameter->maxValue, 0.0f)), header))
         return false;
-    const auto* bytes = static_cast<const uint8_t*>(record);
-    recordBytes_.assign(bytes, bytes + size_t(std::max(parameter->maxValue, 0.0f)));
     sampleRate = header.sampleRate;
     for (int g = 0; g < header.numGraphs; ++g) {
         zeroLine[g] = header.zeroLine[g];

@@ -194,10 +194,17 @@ void QV_View_DataGraph::applyTrailPixels(uint8_t* pixels, int width, int height,
     }
 }
 
+std::pair<const uint8_t*, size_t> QV_View_DataGraph::recordNow() const {
+    const QV_ParameterInfo* parameter = getParamInfo(kPortValue);
+    const auto* record = static_cast<const uint8_t*>(getParameterValue(kPortValue));
+    if (!parameter || !record) return {nullptr, 0};
+    return {record, size_t(std::max(parameter->maxValue, 0.0f))};
+}
+
 void QV_View_DataGraph::rememberDrawnInputs() {
-    drawn_.valid = !recordBytes_.empty();
-    drawn_.record.swap(recordBytes_);
-    recordBytes_.clear();
+    const auto [record, size] = recordNow();
+    drawn_.valid = size > 0;
+    drawn_.record.assign(record, record + size);
     drawn_.mode = graphMode();
     drawn_.bounds = bounds_;
     drawn_.gridYLevel = gridYLevel;
@@ -212,13 +219,10 @@ bool QV_View_DataGraph::drawnInputsAreCurrent() {
     const QV_Rect& b = drawn_.bounds;
     if (drawn_.mode != graphMode() || b.x != bounds_.x || b.y != bounds_.y || b.w != bounds_.w || b.h != bounds_.h ||
         drawn_.gridYLevel != gridYLevel || drawn_.blurAmount != blurAmount || drawn_.meterOn != meterOn ||
-        drawn_.meterOff != meterOff || drawn_.hoverPosition.x != hoverPosition.x ||
-        drawn_.hoverPosition.y != hoverPosition.y)
+        drawn_.meterOff != meterOff || !(drawn_.hoverPosition == hoverPosition))
         return false;
-    const QV_ParameterInfo* parameter = getParamInfo(kPortValue);
-    const void* record = getParameterValue(kPortValue);
-    const size_t size = size_t(std::max(parameter->maxValue, 0.0f));
-    return record && size == drawn_.record.size() && std::memcmp(record, drawn_.record.data(), size) == 0;
+    const auto [record, size] = recordNow();
+    return size == drawn_.record.size() && std::memcmp(record, drawn_.record.data(), size) == 0;
 }
 
 void QV_View_DataGraph::renderGraphImage(bool calculate) {

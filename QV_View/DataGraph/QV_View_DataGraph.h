@@ -12,6 +12,7 @@
 // QV_DataGraphTransfer.cpp (sample drop, peak export).
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QV_Files/Clipboard/QV_Clipboard.h"
@@ -338,8 +339,6 @@ private:
     static void reportMissingParameter(int which);
 
     std::vector<float> samples_;
-    // The bytes of the last record read, whole (the parameter's size).
-    std::vector<uint8_t> recordBytes_;
     // What the last straight draw of a record path was drawn from. A standby refresh whose inputs are these would
     // paint the same pixels again, so it paints nothing.
     struct DrawnInputs {
@@ -355,6 +354,8 @@ private:
     };
     DrawnInputs drawn_;
     void rememberDrawnInputs();
+    // The record bound to the value port, whole (the parameter's size); empty when none is.
+    std::pair<const uint8_t*, size_t> recordNow() const;
     // Whether drawing now would draw from exactly what the graph was last drawn from.
     bool drawnInputsAreCurrent();
     int32_t samplesPerGraph_ = 0;
