@@ -194,7 +194,7 @@ void QV_View_DataGraph::applyTrailPixels(uint8_t* pixels, int width, int height,
     }
 }
 
-std::pair<const uint8_t*, size_t> QV_View_DataGraph::recordNow() const {
+std::pair<const uint8_t*, size_t> QV_View_DataGraph::recordNow() {
     const QV_ParameterInfo* parameter = getParamInfo(kPortValue);
     const auto* record = static_cast<const uint8_t*>(getParameterValue(kPortValue));
     if (!parameter || !record) return {nullptr, 0};

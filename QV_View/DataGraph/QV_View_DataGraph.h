@@ -355,7 +355,7 @@ private:
     DrawnInputs drawn_;
     void rememberDrawnInputs();
     // The record bound to the value port, whole (the parameter's size); empty when none is.
-    std::pair<const uint8_t*, size_t> recordNow() const;
+    std::pair<const uint8_t*, size_t> recordNow();
     // Whether drawing now would draw from exactly what the graph was last drawn from.
     bool drawnInputsAreCurrent();
     int32_t samplesPerGraph_ = 0;
