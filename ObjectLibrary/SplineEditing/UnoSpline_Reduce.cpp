@@ -120,7 +120,7 @@ public:
             stopping_ = true;
             abandonRunning();
         }
-        ready_.notify_all();
+        workReady_.notify_all();
         for (std::thread& worker : workers_) worker.join();
     }
     PassFits(const PassFits&) = delete;
@@ -158,7 +158,7 @@ public:
             active_ = true;
         }
         while (int(workers_.size()) < std::min(helpers_, candidates - 1)) workers_.emplace_back([this] { work(); });
-        ready_.notify_all();
+        workReady_.notify_all();
     }
 
     // Fixed before the workers start, so the scan reads it without the lock the workers' states need.
@@ -168,22 +168,25 @@ public:
     HandleFit take(int i) {
         std::unique_lock<std::mutex> lock(mutex_);
         scan_ = i;
-        ready_.notify_all();  // idle workers guess from here on
+        wakeWorker();  // idle workers guess from here on
         for (;;) {
             const State state = state_[size_t(i)];
             if (state == State::done) return fits_[size_t(i)];
-            if (state == State::pending) {
-                state_[size_t(i)] = State::running;
-                lock.unlock();
-                const HandleFit fit = fitAt(i, nullptr, *scanRoom_);
-                lock.lock();
-                fits_[size_t(i)] = fit;
-                state_[size_t(i)] = State::done;
-                lookAhead();
-                ready_.notify_all();
-                return fit;
+            if (state == State::running) {
+                awaited_ = i;
+                fitDone_.wait(lock);
+                awaited_ = -1;
+                continue;
             }
-            ready_.wait(lock);
+            state_[size_t(i)] = State::running;
+            lock.unlock();
+            const HandleFit fit = fitAt(i, nullptr, *scanRoom_);
+            lock.lock();
+            fits_[size_t(i)] = fit;
+            state_[size_t(i)] = State::done;
+            lookAhead();
+            wakeWorker();
+            return fit;
         }
     }
 
@@ -237,6 +240,12 @@ private:
         return int(state_.size());
     }
 
+    // Wakes one idle worker when there is a fit to make; the one woken wakes the next while more are left. Waking
+    // them all at every turn of the scan cost more in the system than their few guesses brought.
+    void wakeWorker() {
+        if (idleWorkers_ > 0 && active_ && nextPending() < int(state_.size())) workReady_.notify_one();
+    }
+
     void work() {
         RoomOnShelf room;
         std::unique_lock<std::mutex> lock(mutex_);
@@ -244,11 +253,14 @@ private:
             if (stopping_) return;
             const int i = active_ ? nextPending() : int(state_.size());
             if (i >= int(state_.size())) {
-                ready_.wait(lock);
+                ++idleWorkers_;
+                workReady_.wait(lock);
+                --idleWorkers_;
                 continue;
             }
             state_[size_t(i)] = State::running;
             ++running_;
+            wakeWorker();
             lock.unlock();
             const HandleFit fit = fitAt(i, &abandon_[size_t(i)], *room);
             lock.lock();
@@ -260,7 +272,7 @@ private:
                 lookAhead();
             }
             if (--running_ == 0) idle_.notify_all();
-            ready_.notify_all();
+            if (awaited_ == i) fitDone_.notify_one();
         }
     }
 
@@ -295,8 +307,9 @@ private:
     Array start_;
     float tolerance_ = 0.0f;
     std::mutex mutex_;
-    std::condition_variable ready_;
-    std::condition_variable idle_;  // no worker runs a fit
+    std::condition_variable workReady_;  // for idle workers: a fit to make, or the end
+    std::condition_variable fitDone_;    // for the scan: the fit it waits for is made
+    std::condition_variable idle_;       // no worker runs a fit
     std::vector<State> state_;
     std::unique_ptr<std::atomic<bool>[]> abandon_;  // set only under the lock, for a running fit
     size_t abandonRoom_ = 0;
@@ -305,6 +318,8 @@ private:
     int scan_ = 0;    // the candidate the scan waits for or decides
     int needed_ = 0;  // the first fit the scan will certainly need that is not made yet
     int running_ = 0;  // workers making a fit
+    int idleWorkers_ = 0;  // workers waiting for a fit to make
+    int awaited_ = -1;     // the candidate whose fit the scan waits for, made by a worker
     bool active_ = false;  // a pass is under way
     bool stopping_ = false;
     RoomOnShelf scanRoom_;
