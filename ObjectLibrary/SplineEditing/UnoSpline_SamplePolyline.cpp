@@ -687,11 +687,12 @@ void SamplePolyline::reset(const std::vector<vecT<float>>& samples) {
     segments_.clear(), chords_.clear();
     chordRuns_.clear(), chordWidth_.clear();
     scale_ = 1.0f, longestChord_ = 0.0f, plain_ = false;
-    // A new anchor reads the old one at its place: every anchor starts as a new one would.
+    // A new anchor reads the old one at its place: every anchor starts as a new one would. Side-by-side measures
+    // read the list beyond its chords, so it is cleared too, but only as far as it was filled: a few entries of a
+    // hundred kilobytes in all.
     for (Anchor& anchor : anchors_) {
-        std::vector<float> room = std::move(anchor.runSq);
-        anchor = Anchor{};
-        anchor.runSq = std::move(room);
+        std::fill_n(anchor.listed, anchor.filled, Anchor::Listed{});
+        static_cast<AnchorHead&>(anchor) = AnchorHead{};
     }
     for (ListedChords& listed : listedChords_) listed.ready = false;
     const int n = int(samples.size());
@@ -990,6 +991,7 @@ float SamplePolyline::measure(vecT<float> p, Anchor& anchor, float reach, float 
         listed.runFrom = 1, listed.runTo = 0;
         if (k == nearest) anchor.nearest = c;
     }
+    anchor.filled = std::max(anchor.filled, anchor.chords);
     anchor.radius = radius;
     anchor.radiusSq = radius * radius;
     if (anchor.chords > 0 && anchor.listed[anchor.nearest].chord == candidate[nearest])

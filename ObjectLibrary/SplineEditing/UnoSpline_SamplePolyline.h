@@ -85,7 +85,7 @@ public:
     // A chord's run is trimmed, and its segments' squared distances from the anchor kept, only when a point
     // first chooses the chord: wide anchors list many chords that no point of the grid ends up nearest to. A
     // point then measures only the part of the run that its own move from the anchor (not the radius) leaves.
-    struct Anchor {
+    struct AnchorHead {
         vecT<float> at{0.0f, 0.0f};
         float radius = 0.0f, radiusSq = -1.0f;
         float reach = 0.0f;
@@ -93,6 +93,10 @@ public:
         float within = 0.0f;  // how far beyond a run's nearest segment its trimmed run reaches
         int chords = 0;      // the nearest at the anchor among them, with a negative reach
         int nearest = 0;     // that one's place in the list
+        int keptTo = 0;      // how much of runSq the trimmed runs fill
+        int filled = 0;      // the entries of the list any anchor at this place filled: all after are zero
+    };
+    struct Anchor : AnchorHead {
         // What the anchor keeps of each chord it lists, together: an anchor lists a few chords at most places, and
         // its first entries then share a cache line or two.
         struct Listed {
@@ -104,7 +108,6 @@ public:
         };
         Listed listed[kMaxChords];
         std::vector<float> runSq;  // room that only grows
-        int keptTo = 0;            // how much of runSq the trimmed runs fill
     };
     // An anchor's chords in columns, for measuring one point against sixteen of them side by side, and their
     // widths, for bounds; the columns run on to a whole sixteen with chords that never count. Made when a place
