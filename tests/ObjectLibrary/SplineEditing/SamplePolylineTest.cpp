@@ -49,11 +49,14 @@ TEST(SamplePolylineTest, GridsMeasureExactlyAsEveryChordAndSegment) {
         {"far from the unit square, distances clamped to 1", pointAt(3.0f, -2.0f, {0.3f, 0.3f}, {0.7f, 0.7f}),
          pointAt(5.0f, 4.0f, {0.3f, 0.3f}, {0.7f, 0.7f}), pointAt(9.0f, 1.0f, {0.3f, 0.3f}, {0.7f, 0.7f}), 2.0f},
     };
+    // One polyline for all the shapes, as a search keeps it from fit to fit: each is made in the room the last
+    // shape's anchors left.
+    SamplePolyline polyline;
     for (const Shape& shape : shapes) {
         Samples samples;
         sampleSegment(samples, shape.a, shape.b);
         sampleSegment(samples, shape.b, shape.c);
-        SamplePolyline polyline(samples);
+        polyline.reset(samples);
         int mismatches = 0, measured = 0;
         // Each place's grid starts at a sample near it and follows one of its own points from round to round, the
         // step halving, until its values round together.
