@@ -189,15 +189,11 @@ __attribute__((target("avx2"))) float piecesWide(const SamplePieces::Columns& c,
     for (int k = 0; k < to - from; k += 8) {
         const LaneMask valid = lane < to - from - k;
         const int i = from + k;
-        const Lanes ax = UNO_MASKED(ax), ay = UNO_MASKED(ay), bx = UNO_MASKED(bx), by = UNO_MASKED(by);
-        const Lanes abx = UNO_MASKED(abx), aby = UNO_MASKED(aby), lengthSq = UNO_MASKED(lengthSq);
-        const Lanes t = ((px - ax) * abx + (py - ay) * aby) / lengthSq;
-        const LaneMask atStart = (t < 0.0f) | ((abx == 0.0f) & (aby == 0.0f)), atEnd = t > 1.0f;
-        const Lanes insideX = ax + abx * t, insideY = ay + aby * t;
-        const Lanes endX = atEnd ? bx : insideX, endY = atEnd ? by : insideY;
-        const Lanes qx = atStart ? ax : endX, qy = atStart ? ay : endY;
-        const Lanes dx = px - qx, dy = py - qy;
-        const Lanes squared = valid ? dx * dx + dy * dy : none;
+        const Pieces<8> pieces = {UNO_MASKED(ax),  UNO_MASKED(ay),  UNO_MASKED(bx),      UNO_MASKED(by),
+                                  UNO_MASKED(abx), UNO_MASKED(aby), UNO_MASKED(lengthSq)};
+        Lanes measured;
+        squaredOfLanes<8, true>(pieces, px, py, measured);
+        const Lanes squared = valid ? measured : none;
         std::memcpy(out + k, &squared, sizeof squared);
         best = squared < best ? squared : best;
     }

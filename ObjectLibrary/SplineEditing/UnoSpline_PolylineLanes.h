@@ -29,4 +29,29 @@ using LanesOf = typename LaneSet<width>::Lanes;
 template <int width>
 using MaskOf = typename LaneSet<width>::Mask;
 
+// A piece in each lane, and the squared distance of each lane's point to its lane's piece with the arithmetic of
+// the one-point measure. fromStartWhenLengthless: a piece of length 0 measured from its start, as
+// SamplePieces::squaredDistance does; otherwise such a piece gives NaN, which a smallest-of passes over. Always
+// inlined: the callers are built for wider registers than the rest.
+template <int width>
+struct Pieces {
+    LanesOf<width> ax, ay, bx, by, abx, aby, lengthSq;
+};
+template <int width, bool fromStartWhenLengthless = false>
+__attribute__((always_inline)) inline void squaredOfLanes(const Pieces<width>& c, const LanesOf<width>& px,
+                                                          const LanesOf<width>& py, LanesOf<width>& out) {
+    using Lanes = LanesOf<width>;
+    using LaneMask = MaskOf<width>;
+    const Lanes dax = px - c.ax, day = py - c.ay;
+    const Lanes t = (dax * c.abx + day * c.aby) / c.lengthSq;
+    LaneMask atStart = t < 0.0f;
+    if constexpr (fromStartWhenLengthless) atStart = atStart | ((c.abx == 0.0f) & (c.aby == 0.0f));
+    const LaneMask atEnd = t > 1.0f;
+    const Lanes insideX = c.ax + c.abx * t, insideY = c.ay + c.aby * t;
+    const Lanes endX = atEnd ? c.bx : insideX, endY = atEnd ? c.by : insideY;
+    const Lanes qx = atStart ? c.ax : endX, qy = atStart ? c.ay : endY;
+    const Lanes dx = px - qx, dy = py - qy;
+    out = dx * dx + dy * dy;
+}
+
 }  // namespace UnoSpline

@@ -57,27 +57,6 @@ __attribute__((always_inline)) inline void nearestOfRun(const SamplePieces::Colu
     }
 }
 
-// A piece in each lane, and the squared distance of each lane's point to its lane's piece with the arithmetic of
-// squaredTo.
-template <int width>
-struct Pieces {
-    LanesOf<width> ax, ay, bx, by, abx, aby, lengthSq;
-};
-template <int width>
-__attribute__((always_inline)) inline void squaredOfLanes(const Pieces<width>& c, const LanesOf<width>& px,
-                                                          const LanesOf<width>& py, LanesOf<width>& out) {
-    using Lanes = LanesOf<width>;
-    using LaneMask = MaskOf<width>;
-    const Lanes dax = px - c.ax, day = py - c.ay;
-    const Lanes t = (dax * c.abx + day * c.aby) / c.lengthSq;
-    const LaneMask atStart = t < 0.0f, atEnd = t > 1.0f;
-    const Lanes insideX = c.ax + c.abx * t, insideY = c.ay + c.aby * t;
-    const Lanes endX = atEnd ? c.bx : insideX, endY = atEnd ? c.by : insideY;
-    const Lanes qx = atStart ? c.ax : endX, qy = atStart ? c.ay : endY;
-    const Lanes dx = px - qx, dy = py - qy;
-    out = dx * dx + dy * dy;
-}
-
 // The values at and after `at`, each in every other lane: the first in the even lanes, the second in the odd ones.
 __attribute__((always_inline)) inline void pairAt(const float* at, LanesOf<16>& out) {
     typedef long long Words __attribute__((vector_size(64)));
@@ -603,25 +582,13 @@ UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void boundsWidest(
 UNO_POLYLINE_UNFUSED __attribute__((target("avx2,avx512f"))) void squaredDistancesWidest(
     const SamplePieces::Columns& c, vecT<float> p, int from, int to, float* out) {
     using Lanes = LanesOf<16>;
-    using LaneMask = MaskOf<16>;
     const Lanes px = UNO_LANES(p.x), py = UNO_LANES(p.y);
     for (int next = from; next < to; next += 16) {
         const int i = next + 16 <= to ? next : to - 16;
-        Lanes ax, ay, bx, by, abx, aby, lengthSq;
-        std::memcpy(&ax, c.ax + i, sizeof ax);
-        std::memcpy(&ay, c.ay + i, sizeof ay);
-        std::memcpy(&bx, c.bx + i, sizeof bx);
-        std::memcpy(&by, c.by + i, sizeof by);
-        std::memcpy(&abx, c.abx + i, sizeof abx);
-        std::memcpy(&aby, c.aby + i, sizeof aby);
-        std::memcpy(&lengthSq, c.lengthSq + i, sizeof lengthSq);
-        const Lanes t = ((px - ax) * abx + (py - ay) * aby) / lengthSq;
-        const LaneMask atStart = (t < 0.0f) | ((abx == 0.0f) & (aby == 0.0f)), atEnd = t > 1.0f;
-        const Lanes insideX = ax + abx * t, insideY = ay + aby * t;
-        const Lanes endX = atEnd ? bx : insideX, endY = atEnd ? by : insideY;
-        const Lanes qx = atStart ? ax : endX, qy = atStart ? ay : endY;
-        const Lanes dx = px - qx, dy = py - qy;
-        const Lanes squared = dx * dx + dy * dy;
+        Pieces<16> pieces;
+        piecesAt(c, i, pieces);
+        Lanes squared;
+        squaredOfLanes<16, true>(pieces, px, py, squared);
         std::memcpy(out + (i - from), &squared, sizeof squared);
     }
 }
