@@ -162,21 +162,20 @@ __attribute__((always_inline)) inline float largestLane(const LanesOf<width>& la
     return largest;
 }
 
-// The anchor's chord nearest to each of eight points among those that count at the point's move, and that move
-// squared.
+// The anchor's chord nearest to each lane's point among those that count at the point's move, and that move squared;
+// carried: the value of carry (one per listed chord) at the nearest one's place, carry[0] where none counts.
 template <int width>
-__attribute__((always_inline)) inline void chooseChords(const SamplePolyline::Anchor& anchor,
-                                                        const SamplePieces::Columns& chords, const LanesOf<width>& px,
-                                                        const LanesOf<width>& py, MaskOf<width>& chosen,
-                                                        LanesOf<width>& nearest, LanesOf<width>& movedSq) {
+__attribute__((always_inline)) inline void nearestCountedChord(const SamplePolyline::Anchor& anchor,
+                                                               const SamplePieces::Columns& chords,
+                                                               const LanesOf<width>& px, const LanesOf<width>& py,
+                                                               const float* carry, LanesOf<width>& nearest,
+                                                               LanesOf<width>& carried, LanesOf<width>& movedSq) {
     using Lanes = LanesOf<width>;
     using LaneMask = MaskOf<width>;
     const Lanes mx = px - anchor.at.x, my = py - anchor.at.y;
     movedSq = mx * mx + my * my;
     nearest = UNO_LANES(INFINITY);
-    // The chord's place kept as a float, exact at these sizes: selects between floats stay in the vector
-    // registers, where those between integers are taken apart in the widest ones.
-    Lanes place = Lanes{};
+    carried = UNO_LANES(carry[0]);
     // A chord that does not count at a point's move stands infinitely far from it there, and is never taken.
     for (int c = 0; c < anchor.chords; ++c) {
         Lanes d;
@@ -184,9 +183,28 @@ __attribute__((always_inline)) inline void chooseChords(const SamplePolyline::An
         const Lanes counted = UNO_LANES(anchor.listed[c].chordReach) <= movedSq ? d : UNO_LANES(INFINITY);
         const LaneMask take = counted < nearest;
         nearest = take ? counted : nearest;
-        place = take ? UNO_LANES(float(c)) : place;
+        carried = take ? UNO_LANES(carry[c]) : carried;
     }
-    chosen = __builtin_convertvector(place, LaneMask);
+}
+
+// Each listed chord's place as a float, exact at these sizes: selects between floats stay in the vector registers,
+// where those between integers are taken apart in the widest ones.
+constexpr struct ListPlaces {
+    float place[SamplePolyline::kMaxChords];
+    constexpr ListPlaces() : place{} {
+        for (int c = 0; c < SamplePolyline::kMaxChords; ++c) place[c] = float(c);
+    }
+} kListPlaces;
+
+// The place in the anchor's list of the chord nearest to each lane's point, as nearestCountedChord finds it.
+template <int width>
+__attribute__((always_inline)) inline void chooseChords(const SamplePolyline::Anchor& anchor,
+                                                        const SamplePieces::Columns& chords, const LanesOf<width>& px,
+                                                        const LanesOf<width>& py, MaskOf<width>& chosen,
+                                                        LanesOf<width>& nearest, LanesOf<width>& movedSq) {
+    LanesOf<width> place;
+    nearestCountedChord<width>(anchor, chords, px, py, kListPlaces.place, nearest, place, movedSq);
+    chosen = __builtin_convertvector(place, MaskOf<width>);
 }
 
 // chooseChords for points [from, to) (a multiple of width) into chosen and moved.
@@ -543,22 +561,12 @@ __attribute__((always_inline, target("avx2,avx512f"))) inline void boundsOfLanes
     const SamplePolyline::Anchor& anchor, const SamplePolyline::ListedChords& listed,
     const SamplePieces::Columns& chords, const float* x, const float* y, float shift, float* out) {
     using Lanes = LanesOf<width>;
-    using LaneMask = MaskOf<width>;
     Lanes px, py;
     std::memcpy(&px, x, sizeof px);
     std::memcpy(&py, y, sizeof py);
-    const Lanes mx = px - anchor.at.x, my = py - anchor.at.y;
-    const Lanes movedSq = mx * mx + my * my;
     // The nearest chord's width goes along with it, as its place does in chooseChords.
-    Lanes nearest = UNO_LANES(INFINITY), chordWidth = UNO_LANES(listed.width[0]);
-    for (int c = 0; c < anchor.chords; ++c) {
-        Lanes d;
-        squaredTo<width>(chords, anchor.listed[c].chord, px, py, d);
-        const Lanes counted = UNO_LANES(anchor.listed[c].chordReach) <= movedSq ? d : UNO_LANES(INFINITY);
-        const LaneMask take = counted < nearest;
-        nearest = take ? counted : nearest;
-        chordWidth = take ? UNO_LANES(listed.width[c]) : chordWidth;
-    }
+    Lanes nearest, chordWidth, movedSq;
+    nearestCountedChord<width>(anchor, chords, px, py, listed.width, nearest, chordWidth, movedSq);
     Lanes root;
     rootsOf(nearest, root);
     const Lanes bound = root * (1.0f - 32.0f * FLT_EPSILON) - chordWidth * (1.0f + 32.0f * FLT_EPSILON) - shift;
