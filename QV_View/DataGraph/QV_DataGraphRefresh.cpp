@@ -201,26 +201,20 @@ std::pair<const uint8_t*, size_t> QV_View_DataGraph::recordNow() {
     return {record, size_t(std::max(parameter->maxValue, 0.0f))};
 }
 
+QV_View_DataGraph::DrawnSettings QV_View_DataGraph::settingsNow() const {
+    return {graphMode(), bounds_, gridYLevel, blurAmount, meterOn, meterOff, hoverPosition};
+}
+
 void QV_View_DataGraph::rememberDrawnInputs() {
     const auto [record, size] = recordNow();
     drawn_.valid = size > 0;
     drawn_.record.assign(record, record + size);
-    drawn_.mode = graphMode();
-    drawn_.bounds = bounds_;
-    drawn_.gridYLevel = gridYLevel;
-    drawn_.blurAmount = blurAmount;
-    drawn_.meterOn = meterOn;
-    drawn_.meterOff = meterOff;
-    drawn_.hoverPosition = hoverPosition;
+    drawn_.settings = settingsNow();
 }
 
 bool QV_View_DataGraph::drawnInputsAreCurrent() {
     if (!drawn_.valid || !drawsDirectly() || graphType != GraphType_HorizontalPath) return false;
-    const QV_Rect& b = drawn_.bounds;
-    if (drawn_.mode != graphMode() || b.x != bounds_.x || b.y != bounds_.y || b.w != bounds_.w || b.h != bounds_.h ||
-        drawn_.gridYLevel != gridYLevel || drawn_.blurAmount != blurAmount || drawn_.meterOn != meterOn ||
-        drawn_.meterOff != meterOff || !(drawn_.hoverPosition == hoverPosition))
-        return false;
+    if (!(drawn_.settings == settingsNow())) return false;
     const auto [record, size] = recordNow();
     return size == drawn_.record.size() && std::memcmp(record, drawn_.record.data(), size) == 0;
 }

@@ -341,8 +341,7 @@ private:
     std::vector<float> samples_;
     // What the last straight draw of a record path was drawn from. A standby refresh whose inputs are these would
     // paint the same pixels again, so it paints nothing.
-    struct DrawnInputs {
-        std::vector<uint8_t> record;
+    struct DrawnSettings {
         int32_t mode = -1;
         QV_Rect bounds{};
         int32_t gridYLevel = 0;
@@ -350,9 +349,16 @@ private:
         float meterOn = 0.0f;
         float meterOff = 0.0f;
         vecT<float> hoverPosition{};
+        bool operator==(const DrawnSettings&) const = default;
+    };
+    struct DrawnInputs {
+        std::vector<uint8_t> record;
+        DrawnSettings settings;
         bool valid = false;
     };
     DrawnInputs drawn_;
+    // What a draw now would draw from besides the record.
+    DrawnSettings settingsNow() const;
     void rememberDrawnInputs();
     // The record bound to the value port, whole (the parameter's size); empty when none is.
     std::pair<const uint8_t*, size_t> recordNow();

@@ -19,6 +19,8 @@ struct QV_Rect {
         float x1, y1, x2, y2;
     };
 
+    bool operator==(const QV_Rect&) const = default;
+
     // The box spanned by two points; equal points give a box of size 0 at the point.
     static constexpr QV_Rect fromPoints(vecT<float> a, vecT<float> b) {
         return {std::min(a.x, b.x), std::min(a.y, b.y), a.x < b.x ? b.x - a.x : a.x - b.x,

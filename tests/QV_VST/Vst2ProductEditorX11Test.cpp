@@ -270,6 +270,15 @@ struct ProductEditorInAHostWindow : ::testing::Test {
         }
         syncVst2PluginConnection();
     }
+    // The instance's editor opened in parent and, once it has come to the compared moment, on its oscillator page;
+    // null where either fails.
+    QV_VST_Editor* openOnTheOscPage(Vst2Instance& instance, Window parent) {
+        if (!instance.host.openEditor(instance.effect, parent)) return nullptr;
+        QV_VST_Editor& editor = editorOf(instance);
+        idleFrames({&instance}, framesToTheComparedMoment());
+        auto* tabs = dynamic_cast<QV_View_LayerSelector*>(productControlNamed(editor, "PageTabs"));
+        return tabs && tabs->selectLayerByName("OSC") ? &editor : nullptr;
+    }
 
     RunLoop::TimePoint now{};
     RunLoop loop;
@@ -468,11 +477,9 @@ TEST_F(ProductEditorInAHostWindow, AKnobTurnsWithTheMouseAndBackAgain) {
     ASSERT_NE(host.display, nullptr);
     Vst2Instance instance;
     const Window parent = host.makeParent(1200, 600);
-    ASSERT_TRUE(instance.host.openEditor(instance.effect, parent));
-    QV_VST_Editor& editor = editorOf(instance);
-    idleFrames({&instance}, framesToTheComparedMoment());
-    auto* tabs = dynamic_cast<QV_View_LayerSelector*>(productControlNamed(editor, "PageTabs"));
-    ASSERT_TRUE(tabs && tabs->selectLayerByName("OSC"));
+    QV_VST_Editor* opened = openOnTheOscPage(instance, parent);
+    ASSERT_NE(opened, nullptr);
+    QV_VST_Editor& editor = *opened;
     idleFrames({&instance}, 2);
     QV_ViewControl* knob = productControlNamed(editor, "OscPitch");
     ASSERT_NE(knob, nullptr);
@@ -526,11 +533,9 @@ TEST_F(ProductEditorInAHostWindow, ASettledEditorRedrawsNothingAtItsIdleCalls) {
     ASSERT_NE(host.display, nullptr);
     Vst2Instance instance;
     const Window parent = host.makeParent(1200, 600);
-    ASSERT_TRUE(instance.host.openEditor(instance.effect, parent));
-    QV_VST_Editor& editor = editorOf(instance);
-    idleFrames({&instance}, framesToTheComparedMoment());
-    auto* tabs = dynamic_cast<QV_View_LayerSelector*>(productControlNamed(editor, "PageTabs"));
-    ASSERT_TRUE(tabs && tabs->selectLayerByName("OSC"));
+    QV_VST_Editor* opened = openOnTheOscPage(instance, parent);
+    ASSERT_NE(opened, nullptr);
+    QV_VST_Editor& editor = *opened;
     QV_ViewControl* plot = productControlNamed(editor, "OscPlot");
     ASSERT_NE(plot, nullptr);
     // The opening work done: the curve selector has fetched the previews of all its curves.
