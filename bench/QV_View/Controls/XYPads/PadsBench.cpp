@@ -29,7 +29,7 @@ struct PadsBench : CoreBench {
         }
         target = addParameter("Tgt", 1, -50, 50, 0);
         openAs("Talvin3");
-        multi = std::make_unique<QV_View_MultiXY>(viewMan.get(), QV_Rect{0, 0, 128, 128});
+        multi = std::make_unique<QV_View_MultiXY>(host.get(), QV_Rect{0, 0, 128, 128});
         multi->setVisible(true, QV_ViewControl::kAllLayers, false);
         for (int i = 0; i < QV_View_MultiXY::kMaxHandles; ++i) {
             multi->connectParameterPort(multi->xPort(i), parameter(xs[size_t(i)]));
@@ -37,18 +37,18 @@ struct PadsBench : CoreBench {
             engineValue(xs[size_t(i)], float(i * 15));
             engineValue(ys[size_t(i)], float(127 - i * 15));
         }
-        xy = std::make_unique<QV_View_XY>(viewMan.get(), QV_Rect{0, 0, 167, 167});
+        xy = std::make_unique<QV_View_XY>(host.get(), QV_Rect{0, 0, 167, 167});
         xy->connectParameterPort(QV_View_XY::kXPort, parameter(axes[0]));
         xy->connectParameterPort(QV_View_XY::kYPort, parameter(axes[1]));
-        range = std::make_unique<QV_View_MetaRange>(viewMan.get(), QV_Rect{0, 0, 167, 167});
+        range = std::make_unique<QV_View_MetaRange>(host.get(), QV_Rect{0, 0, 167, 167});
         range->connectParameterPort(0, parameter(linkId(ML, 1, 1)));
         range->connectParameterPort(1, parameter(linkId(MR, 1, 1)));
         range->connectParameterPort(2, parameter(linkId(MT, 1, 1)));
         engineValue(linkId(MT, 1, 1), float(target));
         for (QV_ViewControl* control : {static_cast<QV_ViewControl*>(xy.get()), static_cast<QV_ViewControl*>(range.get())})
-            for (int slot = 0; slot < 4; ++slot) control->setColour(&colour, slot);
+            for (int slot = 0; slot < control->getNumColours(); ++slot) control->setColour(&colour, slot);
         colour.setRGBA(0.3f, 0.6f, 0.9f, 1.0f);
-        meta = std::make_unique<QV_View_MetaXY>(viewMan.get(), QV_Rect{0, 0, 167, 167});
+        meta = std::make_unique<QV_View_MetaXY>(host.get(), QV_Rect{0, 0, 167, 167});
         meta->connectParameterPort(0, parameter(axes[2]));
         meta->connectParameterPort(4, parameter(axes[3]));
         meta->setColour(&colour, 0);
