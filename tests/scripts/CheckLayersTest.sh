@@ -69,6 +69,21 @@ plant "foreign name sent" tests/QV_View/Controls/Knobs/KnobTest.cpp 'void plante
   'receiveMessage gets message number Knob::kRefresh, a name outside the table'
 plant "bare number handled" QV_View/Controls/Knobs/QV_View_Knob.cpp 'void P::receiveMessage(QV_Object* s, uint32_t type, int32_t a, void* d) { if (type == 75) return; }' \
   'receiveMessage tests the type against the bare number 75'
+# The same copies in the older forms, an include in angle brackets, a modifier bit tested as a number.
+plant "modifier bit as static const" QV_View/Controls/Sliders/QV_View_SliderInput.cpp 'static const uint32_t kFineShift = 1;' \
+  'declares modifier bit 1 as kFineShift'
+plant "message number in an enum" QV_View/Controls/Knobs/QV_View_Knob.h 'enum class PlantedMessages { kOther = 3, kKnobRefreshMessage = 75 };' \
+  'declares message number 75 as kKnobRefreshMessage'
+plant "modifier bit as a macro" QV_View/Controls/Knobs/QV_View_Knob.cpp '#define kCommandKey 8' \
+  'declares modifier bit 8 as kCommandKey'
+plant "upward include in brackets" QV_Files/Database/QV_PresetDatabase.cpp '#include <QV_View/ViewMan/QV_ViewMan.h>' \
+  'QV_Files/ includes "QV_View/ViewMan/QV_ViewMan.h" of QV_View/, a higher layer'
+plant "room order in brackets" QV_View/Drawing/QV_Colour.h '#include <QV_View/Controls/Knobs/QV_View_Knob.h>' \
+  'which its line in scripts/view-rooms does not allow'
+plant "bare modifier bit" QV_View/Controls/Knobs/QV_View_Knob.cpp 'bool plantedFine(uint32_t modifiers) { return (modifiers & 1u) != 0; }' \
+  'tests modifier bit 1u as a bare number'
+plant "bare modifier bit of a call" QV_View/Controls/Dials/QV_View_RadiusDial.cpp 'bool plantedMenu(const QV_ViewControl& c) { return c.getMouseDownModifiers() & 2; }' \
+  'tests modifier bit 2 as a bare number'
 
 # A door between a control and its host: a namespace of them, or one testing a control's host pointer.
 plant "door namespace" QV_View/Controls/Knobs/QV_View_Knob.h 'namespace QV_KnobEditorAccess {' \
@@ -95,6 +110,10 @@ spare "a type passed on" QV_View/Controls/Knobs/QV_View_Knob.cpp \
   'void P::receiveMessage(QV_Object* s, uint32_t type, int32_t a, void* d) { if (type == QV_Message_Ping) next->receiveMessage(s, type, a, d); }'
 spare "the engine speaks its own" tests/VoxarumFrame/Objects/QV_ObjectHostTest.cpp \
   'constexpr uint32_t kPlantedMessage = 92;'
+spare "other flags and bit positions" QV_View/Controls/Knobs/QV_View_Knob.cpp \
+  'bool plantedFlags(uint32_t flags, uint32_t modifiers) { return (flags & 1u) != 0 && (modifiers & QV_Keys::kShift) != 0; }'
+spare "an enum of other numbers" QV_View/Controls/Knobs/QV_View_Knob.h 'enum PlantedLayout { kColumns = 2, kRowsShift = 4 };'
+spare "a system header in brackets" QV_View/Drawing/QV_Colour.h '#include <vector>'
 
-[ "$failures" -eq 0 ] && echo "check-layers: 21 planted breaches found, 4 lookalikes pass, the clean tree passes"
+[ "$failures" -eq 0 ] && echo "check-layers: 28 planted breaches found, 7 lookalikes pass, the clean tree passes"
 exit "$failures"
