@@ -1,14 +1,13 @@
 #pragma once
-// The static records of every control type the editor knows by name. The view manager chains copies of them
-// into the registrar when an editor starts; a control keeps a pointer to its own record for its type name.
+// The static records of every control type the editor knows by name, in one table: a new type is one line there.
+// The view manager chains copies of them into the registrar when an editor starts, in the table's order and with
+// each record's edit-menu group; a control keeps a pointer to its own record for its type name.
 
 #include <span>
 
 #include "QV_View/Objects/QV_ControlTypeInfo.h"
 
 namespace QV_ControlTypeRecords {
-
-inline constexpr int kCount = 97;
 
 std::span<QV_ControlTypeInfo> all();
 // The static record of exactly that name; null when there is none.

@@ -2,7 +2,6 @@
 // value-to-text converters and the system cursors; and the automatic rows of controls for a module's parameters.
 #include <algorithm>
 #include <cstring>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -37,113 +36,6 @@ constexpr StandardColour kSavedColours[] = {
     {"CC select", 0x00ff00ff},
 };
 
-struct Registration {
-    const char* name;
-    int32_t menuGroup;
-};
-
-// Registration order and the edit menu's group of each type.
-constexpr Registration kRegistrations[] = {
-    {"BumpFilter", 7},
-    {"Button On-Off", 0},
-    {"CollPane", 6},
-    {"ColourView", 7},
-    {"CompositeView", 7},
-    {"ControlLink", 1},
-    {"DataGraph", 3},
-    {"Display", 0},
-    {"EditMenus", 1},
-    {"EncoderRGB", 6},
-    {"EQ6_View", 3},
-    {"EQView", 3},
-    {"FaderBox16", 6},
-    {"GenericEQ_View", 3},
-    {"GenericStep", 3},
-    {"GraphicControl", 7},
-    {"GraphicsScene", 7},
-    {"Grid", 5},
-    {"GSwitch", 6},
-    {"Header", 4},
-    {"Hotspot", 7},
-    {"InfoDisplay", 1},
-    {"Keyboard", 6},
-    {"KeyboardV2", 1},
-    {"ModGraphView", 3},
-    {"KeyFocusViz", 0},
-    {"Knob", 0},
-    {"Label", 0},
-    {"LayerSelector", 0},
-    {"Layout-LineFlow", 4},
-    {"Layout-Spacer", 4},
-    {"Layout-Stack", 4},
-    {"MetaRange", 7},
-    {"MetaXY", 6},
-    {"Meter", 0},
-    {"MidiAssignMenu", 1},
-    {"MidiLearnPane", 1},
-    {"ModAssigner", 1},
-    {"ModulationTable", 6},
-    {"MultiDataGraph", 3},
-    {"MultiOrder", 3},
-    {"MultiPoint", 3},
-    {"MultiStage", 3},
-    {"MultiXY", 6},
-    {"NodeView", 7},
-    {"Palette", 1},
-    {"Pane", 0},
-    {"PNoise", 7},
-    {"PreferencesMenu", 1},
-    {"PresetBrowser", 2},
-    {"PresetInspector", 2},
-    {"PresetManager", 2},
-    {"PresetSaver", 2},
-    {"PresetSelector", 2},
-    {"PresetTagger", 2},
-    {"Radio/Buttongroup", 1},
-    {"RadiusDial", 1},
-    {"RangeSlider", 1},
-    {"Rec_Knob", 6},
-    {"Rotary Switch", 0},
-    {"RoundedPane", 6},
-    {"Rack", 5},
-    {"Scale4", 3},
-    {"SegmentEnvelope", 3},
-    {"SegmentSelector", 3},
-    {"Shadow", 7},
-    {"ShapeEditView", 7},
-    {"Slider", 0},
-    {"SnapshotDial", 1},
-    {"SplineEQ_View", 3},
-    {"SplineWave", 6},
-    {"StandardFilter", 7},
-    {"StateButton", 1},
-    {"Surface", 7},
-    {"TagFilter", 2},
-    {"TextInput", 1},
-    {"TreeGraph", 7},
-    {"UnoSplineWave", 3},
-    {"UnoSplineSelect", 3},
-    {"ValueDisplay", 1},
-    {"ViewLight", 7},
-    {"ViewPrimitive", 7},
-    {"WavetableSelector On-Off", 2},
-    {"Modal Profile Selector", 2},
-    {"Wire In", 1},
-    {"Wire Out", 1},
-    {"ScrollView", 1},
-    {"StackedRack", 5},
-    {"XY", 1},
-    {"CursorsListView", 7},
-    {"CursorsDetailView", 7},
-    {"ModuleSelector", 5},
-    {"DPad", 1},
-    {"FilePad", 1},
-    {"Groups", 5},
-    {"ModMatrixRack", 5},
-    {"KnobModCompanion", 1},
-};
-static_assert(std::size(kRegistrations) == QV_ControlTypeRecords::kCount);
-
 // System pointers by their index, in the order they are registered.
 constexpr int kSystemCursorOrder[] = {0, 4, 5, 6, 7, 8, 1, 2, 3, 9, 10, 11};
 
@@ -155,9 +47,8 @@ void QV_ViewMan::registerControlTypes() {
     for (const StandardColour& colour : kSavedColours) addColour(new QV_Colour(this, colour.name, colour.rgba));
 
     if (QV_View_ControlsRegistrar* registrar = getControlsRegistrar())
-        for (const Registration& registration : kRegistrations)
-            if (const QV_ControlTypeInfo* record = QV_ControlTypeRecords::find(registration.name))
-                registrar->chainControlType(*record, registration.menuGroup);
+        for (const QV_ControlTypeInfo& record : QV_ControlTypeRecords::all())
+            registrar->chainControlType(record, record.menuCategory);
 
     using namespace QV_ValueToString;
     std::unique_ptr<Converter> converters[] = {

@@ -86,8 +86,8 @@ target_sources(${VOXARUM_TARGET} PRIVATE
   VoxarumFrame/Events/QV_CommandFlags.cpp
   VoxarumFrame/Events/QV_CommandTables.cpp
   # Filesystem: Folders, standard folders, the product directory, file views and maps, locks, replacing files, the
-  VoxarumFrame/Filesystem/QV_FileIdentity.cpp
   # file tree, the file-system observer.
+  VoxarumFrame/Filesystem/QV_FileIdentity.cpp
   VoxarumFrame/Filesystem/QV_FilesystemSupport.cpp
   VoxarumFrame/Filesystem/QV_FilesystemListing.cpp
   VoxarumFrame/Filesystem/QV_FilesystemWorkspace.cpp
