@@ -7,9 +7,9 @@ voxarum_test(test_controls_on_fake_host SOURCES
   LIBS voxarum_view
   AREA ControlHost
 )
-# Only where each source is an object of its own: a unity batch joins the view manager with the drawing and input
-# sources every control needs, so linking the batch brings its symbols whether a control uses them or not.
-if(TARGET ControlHost_tests AND NOT VOXARUM_UNITY)
+# The view manager's sources are compiled apart from the controls' also in unity batches (voxarum_unity_batches_apart),
+# so the proof holds in every build.
+if(TARGET ControlHost_tests)
   add_test(NAME test_controls_link_no_view_manager
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/NoViewManagerSymbols.sh $<TARGET_FILE:ControlHost_tests>)
 endif()
