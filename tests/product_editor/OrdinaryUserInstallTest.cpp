@@ -149,8 +149,9 @@ private:
             const std::string failure = list->getLibrary() && list->getLibrary()->asDatabase()
                                             ? list->getLibrary()->asDatabase()->getFailure()
                                             : std::string("no library");
-            finish("the browser never listed the factory presets (" + std::to_string(list->getItems().size()) +
-                   " listed; library failure: '" + failure + "')\n" + logTail(log));
+            expect(false, "the browser never listed the factory presets (" +
+                              std::to_string(list->getItems().size()) + " listed; library failure: '" + failure +
+                              "')");
         }
         std::set<std::string> listed;
         for (const PresetListItem& item : list->getItems()) listed.insert(item.getName());
@@ -178,7 +179,7 @@ private:
         expect(receipt && bfs::is_regular_file(*receipt) && isBelow(*receipt, root_ / "user"),
                "no install receipt in the user's folders (" + (receipt ? receipt->string() : "none") + ")");
         expect(log.find("preset database initialisation failed") == std::string::npos,
-               "the preset library did not set up:\n" + logTail(log));
+               "the preset library did not set up");
 
         // The machine-wide preset folder cannot be made by this user: said once, and the tree works without it.
         expect(occurrences(log, "createDomainFolder failed") == 1,
@@ -189,11 +190,21 @@ private:
             for (const auto& child : rootFolder->getChildren()) domains.insert(child->getName());
         expect(domains.count("User") == 1 && domains.count("Local") == 0,
                "the tree's domain folders are not just \"User\"");
+        if (!report_.empty()) report_ += "what the log says failed:\n" + failureLines(log);
     }
 
-    static std::string logTail(const std::string& log) {
-        const size_t keep = 4000;
-        return log.size() > keep ? "..." + log.substr(log.size() - keep) : log;
+    // The log lines that tell what failed.
+    static std::string failureLines(const std::string& log) {
+        std::istringstream lines(log);
+        std::string kept;
+        int count = 0;
+        for (std::string line; std::getline(lines, line) && count < 40;)
+            if (line.find("sqlite") != std::string::npos || line.find("ERROR") != std::string::npos ||
+                line.find("failed") != std::string::npos) {
+                kept += "  " + line + "\n";
+                ++count;
+            }
+        return kept;
     }
 
     void expect(bool holds, const std::string& finding) {
