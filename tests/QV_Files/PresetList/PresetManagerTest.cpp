@@ -209,6 +209,16 @@ TEST_F(WorldFixture, TheTagsDatabaseIsBuiltBesideThePresetDatabaseNotInTheScript
     EXPECT_TRUE(fs::is_regular_file(databasePath("TagsMaker", ".tagsdb")));
     EXPECT_FALSE(fs::exists(fs::path(scripts.file("TagsMaker")) / "Pindra3_Presets.tagsdb"));
     EXPECT_EQ(library(list)->getFailure(), "");
+
+    // One that cannot be opened leaves the library short of readable for good, with the reason kept for the
+    // browser.
+    fs::create_directories(databasePath("BrokenTagsMaker", ".tagsdb"));  // a folder where the file should be
+    LogCapture log;
+    ModulePresetList& broken = make(editor("BrokenTagsMaker"), "Presets", "main", 0);
+    ASSERT_NE(library(broken), nullptr);
+    EXPECT_EQ(library(broken)->getFailure(), "unable to open database file");
+    EXPECT_EQ(broken.getDatabase(0), nullptr);
+    EXPECT_TRUE(log.contains("preset database initialisation failed: unable to open database file"));
 }
 
 TEST_F(WorldFixture, AnUnopenableDatabaseIsReportedAndKeptInMemory) {
