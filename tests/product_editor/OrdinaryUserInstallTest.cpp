@@ -108,7 +108,7 @@ public:
         if (!harness.open(error)) finish("the editor did not open: " + error);
         harness.tick(3);
         checkLibrary(harness);
-        finish({});
+        finish(std::string());
     }
 
 private:
@@ -125,7 +125,7 @@ private:
         if (::setgroups(0, nullptr) != 0 || ::setresgid(gid_t(user_), gid_t(user_), gid_t(user_)) != 0 ||
             ::setresuid(user_, user_, user_) != 0) {
             report_ += "could not give up root for user id " + std::to_string(user_) + "\n";
-            finish(kCannotActAsUser);
+            exitWith(kCannotActAsUser);
         }
         setenv("HOME", (work_ / "home").c_str(), 1);
         setenv("XDG_DATA_HOME", (work_ / "home/.local/share").c_str(), 1);
@@ -211,12 +211,13 @@ private:
         if (!holds) report_ += finding + "\n";
     }
 
+    // Ends the child: 0 when nothing was found, else 1, with the findings.
     [[noreturn]] void finish(const std::string& failure) {
         if (!failure.empty()) report_ += failure + "\n";
-        finish(report_.empty() ? 0 : 1);
+        exitWith(report_.empty() ? 0 : 1);
     }
 
-    [[noreturn]] void finish(int code) {
+    [[noreturn]] void exitWith(int code) {
         std::fflush(nullptr);
         for (size_t at = 0; at < report_.size();) {
             const ssize_t written = ::write(reportFd_, report_.data() + at, report_.size() - at);
