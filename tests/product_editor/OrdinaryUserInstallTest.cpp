@@ -36,7 +36,8 @@
 #include "product_editor/FactorySoundset.h"
 #include "product_editor/ProductEditorRig.h"
 
-namespace {
+// Inside a namespace of the file's own, so that nothing of it meets the names of other files of a unity batch.
+namespace OrdinaryUserInstallTests {
 
 using namespace ProductEditor;
 using namespace FactorySoundset;
@@ -283,4 +284,4 @@ TEST(ProductOrdinaryUser, InstallsTheFactorySetAndListsItWithTheResourcesReadOnl
     EXPECT_EQ(WEXITSTATUS(status), 0) << report;
 }
 
-}  // namespace
+}  // namespace OrdinaryUserInstallTests
